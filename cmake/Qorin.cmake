@@ -68,3 +68,16 @@ function(qorin_bench name)
     _qorin_common(${name})
     target_link_libraries(${name} PRIVATE ${Q_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# Adds every immediate subdirectory that has a CMakeLists.txt, in name order, so a new
+# unit is picked up by creating its directory. Targets may name libraries declared in
+# directories added later: CMake resolves them when it generates.
+function(qorin_add_subdirectories)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()
