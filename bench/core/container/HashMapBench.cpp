@@ -1,0 +1,225 @@
+// HashMap lookups and insertions against std::unordered_map on the same keys, in one run.
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "core/container/HashMap.h"
+#include "core/container/StringKeys.h"
+
+namespace {
+
+using IntNode = HashMapNode<std::uint32_t, std::uint32_t>;
+
+std::vector<std::uint32_t> RandomKeys(std::size_t n, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> keys(n);
+    for (auto& k : keys) {
+        k = random();
+    }
+    return keys;
+}
+
+// Keys to look up: present ones in a shuffled order, so the walk does not follow insertion.
+std::vector<std::uint32_t> Probes(const std::vector<std::uint32_t>& keys)
+{
+    std::vector<std::uint32_t> probes = keys;
+    std::shuffle(probes.begin(), probes.end(), std::mt19937(7));
+    return probes;
+}
+
+void HashMap_Find_UInt32(benchmark::State& state)
+{
+    const auto keys = RandomKeys(static_cast<std::size_t>(state.range(0)), 1);
+    const auto probes = Probes(keys);
+    HashTable<IntNode> map;
+    for (std::uint32_t k : keys) {
+        map.Insert(k, k);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.FindNode(probes[i]));
+        if (++i == probes.size()) {
+            i = 0;
+        }
+    }
+}
+
+void StdUnorderedMap_Find_UInt32(benchmark::State& state)
+{
+    const auto keys = RandomKeys(static_cast<std::size_t>(state.range(0)), 1);
+    const auto probes = Probes(keys);
+    std::unordered_map<std::uint32_t, std::uint32_t> map;
+    for (std::uint32_t k : keys) {
+        map.emplace(k, k);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(probes[i]));
+        if (++i == probes.size()) {
+            i = 0;
+        }
+    }
+}
+
+void HashMap_FindMiss_UInt32(benchmark::State& state)
+{
+    const auto keys = RandomKeys(static_cast<std::size_t>(state.range(0)), 1);
+    const auto probes = RandomKeys(keys.size(), 2);
+    HashTable<IntNode> map;
+    for (std::uint32_t k : keys) {
+        map.Insert(k, k);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.FindNode(probes[i]));
+        if (++i == probes.size()) {
+            i = 0;
+        }
+    }
+}
+
+void StdUnorderedMap_FindMiss_UInt32(benchmark::State& state)
+{
+    const auto keys = RandomKeys(static_cast<std::size_t>(state.range(0)), 1);
+    const auto probes = RandomKeys(keys.size(), 2);
+    std::unordered_map<std::uint32_t, std::uint32_t> map;
+    for (std::uint32_t k : keys) {
+        map.emplace(k, k);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(probes[i]));
+        if (++i == probes.size()) {
+            i = 0;
+        }
+    }
+}
+
+// Filling a map from empty, node allocation and growth included.
+void HashMap_Insert_UInt32(benchmark::State& state)
+{
+    const auto keys = RandomKeys(static_cast<std::size_t>(state.range(0)), 3);
+    for (auto _ : state) {
+        HashTable<IntNode> map;
+        for (std::uint32_t k : keys) {
+            map.InsertNode(new IntNode(k, k));
+        }
+        benchmark::DoNotOptimize(map.Count());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
+}
+
+void StdUnorderedMap_Insert_UInt32(benchmark::State& state)
+{
+    const auto keys = RandomKeys(static_cast<std::size_t>(state.range(0)), 3);
+    for (auto _ : state) {
+        std::unordered_map<std::uint32_t, std::uint32_t> map;
+        for (std::uint32_t k : keys) {
+            map.emplace(k, k);
+        }
+        benchmark::DoNotOptimize(map.size());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
+}
+
+std::vector<std::string> Names(std::size_t n)
+{
+    std::vector<std::string> names;
+    names.reserve(n);
+    std::mt19937 random(5);
+    for (std::size_t i = 0; i < n; ++i) {
+        names.push_back("Option.Name" + std::to_string(i) + "_" + std::to_string(random() % 1000));
+    }
+    return names;
+}
+
+// String keys: the probes are the stored strings (as callers hold them), so RefString's
+// cached hash is in play exactly as in use.
+void HashMap_Find_RefString(benchmark::State& state)
+{
+    const auto names = Names(static_cast<std::size_t>(state.range(0)));
+    std::vector<RefString> keys;
+    for (const auto& n : names) {
+        keys.emplace_back(n.c_str());
+    }
+    HashTable<HashMapNode<RefString, std::uint32_t>> map;
+    for (std::uint32_t i = 0; i < keys.size(); ++i) {
+        map.Insert(keys[i], i);
+    }
+    std::vector<RefString> probes = keys;
+    std::shuffle(probes.begin(), probes.end(), std::mt19937(7));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.FindNode(probes[i]));
+        if (++i == probes.size()) {
+            i = 0;
+        }
+    }
+}
+
+void StdUnorderedMap_Find_String(benchmark::State& state)
+{
+    const auto names = Names(static_cast<std::size_t>(state.range(0)));
+    std::unordered_map<std::string, std::uint32_t> map;
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+        map.emplace(names[i], i);
+    }
+    std::vector<std::string> probes = names;
+    std::shuffle(probes.begin(), probes.end(), std::mt19937(7));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(probes[i]));
+        if (++i == probes.size()) {
+            i = 0;
+        }
+    }
+}
+
+void HashMap_Insert_RefString(benchmark::State& state)
+{
+    const auto names = Names(static_cast<std::size_t>(state.range(0)));
+    std::vector<RefString> keys;
+    for (const auto& n : names) {
+        keys.emplace_back(n.c_str());
+    }
+    for (auto _ : state) {
+        HashTable<HashMapNode<RefString, std::uint32_t>> map;
+        for (std::uint32_t i = 0; i < keys.size(); ++i) {
+            map.InsertNode(new HashMapNode<RefString, std::uint32_t>(keys[i], i));
+        }
+        benchmark::DoNotOptimize(map.Count());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
+}
+
+void StdUnorderedMap_Insert_String(benchmark::State& state)
+{
+    const auto names = Names(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::unordered_map<std::string, std::uint32_t> map;
+        for (std::uint32_t i = 0; i < names.size(); ++i) {
+            map.emplace(names[i], i);
+        }
+        benchmark::DoNotOptimize(map.size());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * names.size()));
+}
+
+} // namespace
+
+BENCHMARK(HashMap_Find_UInt32)->Arg(100)->Arg(10000)->Arg(1000000);
+BENCHMARK(StdUnorderedMap_Find_UInt32)->Arg(100)->Arg(10000)->Arg(1000000);
+BENCHMARK(HashMap_FindMiss_UInt32)->Arg(100)->Arg(10000)->Arg(1000000);
+BENCHMARK(StdUnorderedMap_FindMiss_UInt32)->Arg(100)->Arg(10000)->Arg(1000000);
+BENCHMARK(HashMap_Insert_UInt32)->Arg(1000)->Arg(100000);
+BENCHMARK(StdUnorderedMap_Insert_UInt32)->Arg(1000)->Arg(100000);
+BENCHMARK(HashMap_Find_RefString)->Arg(100)->Arg(10000);
+BENCHMARK(StdUnorderedMap_Find_String)->Arg(100)->Arg(10000);
+BENCHMARK(HashMap_Insert_RefString)->Arg(1000)->Arg(100000);
+BENCHMARK(StdUnorderedMap_Insert_String)->Arg(1000)->Arg(100000);

@@ -1,0 +1,710 @@
+// HashMap: the program's one chained hash map, intrusive over caller-allocated nodes.
+//
+// A node starts with its key and the chain link (`key`, `next`), followed by whatever
+// payload the instance needs. The map only links nodes into bucket chains; bucket counts
+// are always primes of PrimeTable, and the map grows to the next prime when it would hold
+// more than two nodes per bucket. An empty map owns no bucket array, and a lookup in it
+// returns at once.
+//
+// Ownership: HashMap (the core) frees only its bucket array when destroyed; Clear deletes
+// the nodes. HashTable is the owning form: its destructor deletes every node, and it can be
+// copied (same bucket count, same chain order). Iteration runs in bucket order from the
+// first used bucket; Erase(iterator) unlinks the current node and advances, so nodes may
+// be removed while walking.
+//
+// Keys hash through HashMapKeyTraits<Key> (32-bit ids by themselves, 64-bit ids by the sum
+// of their halves, pointers by Robert Jenkins' integer hash). The bucket of a key is its
+// hash modulo the bucket count, exactly: stored maps list their entries in this order.
+//
+// The stored forms (the prime-index byte, the entry count, the entries) belong to the
+// serialization library; HashMapBucketCountIsPlausible is the shared check its reader uses
+// before it allocates a bucket array for a count read from outside.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+// The sorted bucket counts, roughly doubling.
+inline constexpr std::uint32_t kPrimeTableSize = 23;
+inline constexpr std::uint32_t PrimeTable[kPrimeTableSize] = {
+    11,    23,    47,     89,     191,    383,     761,     1531,    3067,     6143,     12281,   24571,
+    49139, 98299, 196597, 393209, 786431, 1572853, 3145721, 6291449, 12582893, 25165813, 50331599};
+
+// Index of the first element not less than key in a sorted array; count when none is.
+inline std::uint32_t LowerBoundUInt32(const std::uint32_t* values, std::uint32_t count, std::uint32_t key) noexcept
+{
+    std::uint32_t first = 0;
+    while (count > 0) {
+        const std::uint32_t half = count / 2;
+        if (values[first + half] < key) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
+}
+
+// The PrimeTable index of the first prime not below request (the last index when none is).
+inline std::uint32_t PrimeTableIndexFor(std::uint32_t request) noexcept
+{
+    const std::uint32_t index = LowerBoundUInt32(PrimeTable, kPrimeTableSize, request);
+    return index < kPrimeTableSize ? index : kPrimeTableSize - 1;
+}
+
+inline std::uint32_t PrimeBucketCountFor(std::uint32_t request) noexcept
+{
+    return PrimeTable[PrimeTableIndexFor(request)];
+}
+
+// Whether a bucket count read from outside data is one a writer could have produced for
+// entryCount entries without asking for a table far beyond them: any count up to 49139
+// (the tables every map starts with or reaches by ordinary growth below 100,000 entries),
+// and above that no more than the prime two growth steps past the entry count. A damaged
+// prime-index byte can otherwise ask for tens of millions of buckets.
+inline bool HashMapBucketCountIsPlausible(std::uint32_t bucketCount, std::uint32_t entryCount) noexcept
+{
+    constexpr std::uint32_t kAlwaysAcceptable = 49139;
+    if (bucketCount <= kAlwaysAcceptable) {
+        return true;
+    }
+    const std::uint32_t index = PrimeTableIndexFor(entryCount);
+    const std::uint32_t limit = PrimeTable[index + 2 < kPrimeTableSize ? index + 2 : kPrimeTableSize - 1];
+    return bucketCount <= limit;
+}
+
+// Robert Jenkins' 32-bit integer hash.
+inline std::uint32_t JenkinsHash32(std::uint32_t a) noexcept
+{
+    a = (a + 0x7ed55d16u) + (a << 12);
+    a = (a ^ 0xc761c23cu) ^ (a >> 19);
+    a = (a + 0x165667b1u) + (a << 5);
+    a = (a + 0xd3a2646cu) ^ (a << 9);
+    a = (a + 0xfd7046c5u) + (a << 3);
+    a = (a ^ 0xb55a4f09u) ^ (a >> 16);
+    return a;
+}
+
+// Hash and equality of a key kind. Specialise for further key types (StringKeys.h does
+// so for the strings, an id type for its own layout).
+template <class Key, class Enable = void> struct HashMapKeyTraits;
+
+template <class Key> struct HashMapKeyTraits<Key, std::enable_if_t<std::is_integral_v<Key> && (sizeof(Key) <= 4)>> {
+    static std::uint32_t Hash(Key key) noexcept { return static_cast<std::uint32_t>(key); }
+    static bool Equal(Key a, Key b) noexcept { return a == b; }
+};
+
+// 64-bit ids: low half + high half.
+template <class Key> struct HashMapKeyTraits<Key, std::enable_if_t<std::is_integral_v<Key> && sizeof(Key) == 8>> {
+    static std::uint32_t Hash(Key key) noexcept
+    {
+        const auto v = static_cast<std::uint64_t>(key);
+        return static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(v >> 32);
+    }
+    static bool Equal(Key a, Key b) noexcept { return a == b; }
+};
+
+template <class Key> struct HashMapKeyTraits<Key, std::enable_if_t<std::is_enum_v<Key>>> {
+    static std::uint32_t Hash(Key key) noexcept { return static_cast<std::uint32_t>(key); }
+    static bool Equal(Key a, Key b) noexcept { return a == b; }
+};
+
+// Pointers: the Jenkins hash of the address divided by 4 (folded to 32 bits).
+template <class Key> struct HashMapKeyTraits<Key, std::enable_if_t<std::is_pointer_v<Key>>> {
+    static std::uint32_t Hash(Key key) noexcept
+    {
+        const auto v = reinterpret_cast<std::uintptr_t>(key) >> 2;
+        return JenkinsHash32(static_cast<std::uint32_t>(v) ^ static_cast<std::uint32_t>(std::uint64_t{v} >> 32));
+    }
+    static bool Equal(Key a, Key b) noexcept { return a == b; }
+};
+
+// Node of a map from Key to Value.
+template <class Key, class Value> struct HashMapNode {
+    using KeyType = Key;
+    using ValueType = Value;
+    HashMapNode() = default;
+    HashMapNode(const Key& k, const Value& v) : key(k), value(v) {}
+    HashMapNode(const Key& k, Value&& v) : key(k), value(std::move(v)) {}
+    HashMapNode(const HashMapNode& other) : key(other.key), value(other.value) {}
+    HashMapNode& operator=(const HashMapNode&) = delete;
+
+    Key key{};
+    HashMapNode* next = nullptr;
+    Value value{};
+};
+
+// Node of a key-only set.
+template <class Key> struct HashSetNode {
+    using KeyType = Key;
+    HashSetNode() = default;
+    explicit HashSetNode(const Key& k) : key(k) {}
+    HashSetNode(const HashSetNode& other) : key(other.key) {}
+    HashSetNode& operator=(const HashSetNode&) = delete;
+
+    Key key{};
+    HashSetNode* next = nullptr;
+};
+
+template <class Map, bool Const> class HashMapIterator;
+
+template <class Node, class Traits = HashMapKeyTraits<std::remove_cvref_t<decltype(std::declval<Node&>().key)>>>
+class HashMap {
+public:
+    using NodeType = Node;
+    using Key = std::remove_cvref_t<decltype(std::declval<Node&>().key)>;
+    using KeyTraits = Traits;
+    using Iterator = HashMapIterator<HashMap, false>;
+    using ConstIterator = HashMapIterator<HashMap, true>;
+    friend Iterator;
+    friend ConstIterator;
+
+    // An empty map whose bucket count is the first prime not below the request.
+    explicit HashMap(std::uint32_t requestedSize = 23) noexcept { SetBucketCount(PrimeBucketCountFor(requestedSize)); }
+
+    HashMap(const HashMap&) = delete;
+    HashMap& operator=(const HashMap&) = delete;
+
+    HashMap(HashMap&& other) noexcept { StealFrom(other); }
+    HashMap& operator=(HashMap&& other) noexcept
+    {
+        if (this != &other) {
+            FreeBuckets();
+            StealFrom(other);
+        }
+        return *this;
+    }
+
+    // Frees the bucket array only; the nodes belong to the owner of the map.
+    ~HashMap() { FreeBuckets(); }
+
+    std::uint32_t Count() const noexcept { return m_count; }
+    bool IsEmpty() const noexcept { return m_count == 0; }
+    std::uint32_t BucketCount() const noexcept { return m_bucketCount; }
+    bool HasBucketArray() const noexcept { return m_buckets != nullptr; }
+
+    // --- Lookup ----------------------------------------------------------------------
+
+    Iterator Find(const Key& key) noexcept
+    {
+        if (m_count == 0) {
+            return End();
+        }
+        Node** slot = m_buckets + BucketOf(Traits::Hash(key));
+        Node* node = *slot;
+        while (node != nullptr && !Traits::Equal(node->key, key)) {
+            node = node->next;
+        }
+        return Iterator(this, slot, node);
+    }
+
+    ConstIterator Find(const Key& key) const noexcept
+    {
+        auto it = const_cast<HashMap*>(this)->Find(key);
+        return ConstIterator(this, it.m_slot, it.m_node);
+    }
+
+    // The node of key, or null.
+    Node* FindNode(const Key& key) const noexcept
+    {
+        if (m_count == 0) {
+            return nullptr;
+        }
+        Node* node = m_buckets[BucketOf(Traits::Hash(key))];
+        while (node != nullptr && !Traits::Equal(node->key, key)) {
+            node = node->next;
+        }
+        return node;
+    }
+
+    // Lookup by a precomputed hash and a predicate on nodes (keys of another type).
+    template <class Predicate> Node* FindNodeHashed(std::uint32_t hash, Predicate&& matches) const
+    {
+        if (m_count == 0) {
+            return nullptr;
+        }
+        for (Node* node = m_buckets[BucketOf(hash)]; node != nullptr; node = node->next) {
+            if (matches(*node)) {
+                return node;
+            }
+        }
+        return nullptr;
+    }
+
+    bool Contains(const Key& key) const noexcept { return FindNode(key) != nullptr; }
+
+    // --- Linking prepared nodes ------------------------------------------------------
+
+    // Links a node at the head of its bucket, growing first when the map would hold more
+    // than two nodes per bucket. Keys are not tested for duplicates.
+    void InsertNode(Node* node)
+    {
+        EnsureBuckets();
+        if (2 * std::uint64_t{m_bucketCount} < std::uint64_t{m_count} + 1) {
+            Grow();
+        }
+        LinkAtHead(node);
+    }
+
+    // Links after hint when hint lies in the node's bucket, else at the head; no growth.
+    void InsertNode(Node* node, Node* hint)
+    {
+        EnsureBuckets();
+        const std::uint32_t bucket = BucketOf(Traits::Hash(node->key));
+        if (hint != nullptr && BucketOf(Traits::Hash(hint->key)) == bucket) {
+            node->next = hint->next;
+            hint->next = node;
+            ++m_count;
+            LowerFirstUsed(m_buckets + bucket);
+            return;
+        }
+        LinkAtHead(node);
+    }
+
+    // Links at the head of the node's bucket; the bucket count never changes.
+    void InsertNodeFixed(Node* node)
+    {
+        EnsureBuckets();
+        LinkAtHead(node);
+    }
+
+    // Unlinks the iterator's node, advances the iterator and hands the node back.
+    Node* Erase(Iterator& it) noexcept
+    {
+        Node* node = it.m_node;
+        if (node == nullptr) {
+            return nullptr;
+        }
+        Node** slot = it.m_slot;
+        it.Next();
+        Unlink(slot, node);
+        return node;
+    }
+
+    // Unlinks the node of key and hands it back (null when absent); the caller frees it.
+    Node* Remove(const Key& key) noexcept
+    {
+        if (m_count == 0) {
+            return nullptr;
+        }
+        Node** link = m_buckets + BucketOf(Traits::Hash(key));
+        while (*link != nullptr) {
+            Node* node = *link;
+            if (Traits::Equal(node->key, key)) {
+                *link = node->next;
+                node->next = nullptr;
+                --m_count;
+                return node;
+            }
+            link = &node->next;
+        }
+        return nullptr;
+    }
+
+    // --- Owning operations on nodes allocated with new -------------------------------
+
+    // Deletes every node; the bucket array stays allocated.
+    void Clear() noexcept
+    {
+        if (m_buckets == nullptr) {
+            m_count = 0;
+            return;
+        }
+        for (Node** slot = m_firstUsed; slot != BucketsEnd(); ++slot) {
+            Node* node = *slot;
+            *slot = nullptr;
+            while (node != nullptr) {
+                Node* next = node->next;
+                delete node;
+                node = next;
+            }
+        }
+        m_count = 0;
+        m_firstUsed = BucketsEnd();
+    }
+
+    // Unlinks every node without freeing it.
+    void UnlinkAll() noexcept
+    {
+        if (m_buckets != nullptr) {
+            std::memset(static_cast<void*>(m_buckets), 0, sizeof(Node*) * m_bucketCount);
+            m_firstUsed = BucketsEnd();
+        }
+        m_count = 0;
+    }
+
+    // Inserts a new node when the key is absent; false (nothing changed) when present or
+    // when the node cannot be allocated.
+    template <class V> bool Insert(const Key& key, V&& value)
+    {
+        if (Contains(key)) {
+            return false;
+        }
+        Node* node = new (std::nothrow) Node(key, std::forward<V>(value));
+        if (node == nullptr) {
+            return false;
+        }
+        InsertNode(node);
+        return true;
+    }
+
+    // Key-only sets: true when inserted, false when present.
+    bool InsertKey(const Key& key)
+    {
+        if (Contains(key)) {
+            return false;
+        }
+        Node* node = new (std::nothrow) Node(key);
+        if (node == nullptr) {
+            return false;
+        }
+        InsertNode(node);
+        return true;
+    }
+
+    // Overwrites the value of key or inserts a new node; false only when allocation fails.
+    template <class V> bool Set(const Key& key, V&& value)
+    {
+        if (Node* node = FindNode(key)) {
+            node->value = std::forward<V>(value);
+            return true;
+        }
+        Node* node = new (std::nothrow) Node(key, std::forward<V>(value));
+        if (node == nullptr) {
+            return false;
+        }
+        InsertNode(node);
+        return true;
+    }
+
+    // Copies the value of key out; false (out untouched) when absent.
+    template <class V> bool Get(const Key& key, V& out) const
+    {
+        if (const Node* node = FindNode(key)) {
+            out = node->value;
+            return true;
+        }
+        return false;
+    }
+
+    // Address of the value stored under key, or null.
+    auto* FindValue(const Key& key) const noexcept
+    {
+        Node* node = FindNode(key);
+        return node != nullptr ? &node->value : static_cast<decltype(&node->value)>(nullptr);
+    }
+
+    // The value of key, inserting a default one when absent; null when allocation fails.
+    auto* FindOrInsert(const Key& key)
+    {
+        if (Node* node = FindNode(key)) {
+            return &node->value;
+        }
+        Node* node = new (std::nothrow) Node();
+        if (node == nullptr) {
+            return static_cast<decltype(&node->value)>(nullptr);
+        }
+        node->key = key;
+        InsertNode(node);
+        return &node->value;
+    }
+
+    // Removes key and deletes its node; whether it was present.
+    bool RemoveAndDelete(const Key& key) noexcept
+    {
+        Node* node = Remove(key);
+        delete node;
+        return node != nullptr;
+    }
+
+    // Makes this map a copy of other: cleared, rehashed to other's bucket count, then one
+    // copied node per source node in iteration order, each linked after the previous one,
+    // so bucket count and chain order match.
+    bool Assign(const HashMap& other)
+    {
+        if (this == &other) {
+            return true;
+        }
+        Clear();
+        Rehash(other.m_bucketCount);
+        Node* previous = nullptr;
+        for (auto it = other.Begin(); it != other.End(); ++it) {
+            Node* copy = new (std::nothrow) Node(*it.m_node);
+            if (copy == nullptr) {
+                return false;
+            }
+            copy->next = nullptr;
+            InsertNode(copy, previous);
+            previous = copy;
+        }
+        return true;
+    }
+
+    // --- Bucket count ----------------------------------------------------------------
+
+    // Relinks every node into a bucket array of the first prime not below newCount.
+    bool Rehash(std::uint32_t newCount)
+    {
+        newCount = PrimeBucketCountFor(newCount);
+        if (newCount == m_bucketCount) {
+            return true;
+        }
+        // Every node is relinked at the head of its new bucket in reverse iteration order
+        // (old buckets from the last, each chain reversed first while its nodes are in
+        // cache), so nodes that share a bucket afterwards keep their iteration order. An
+        // empty map is left without a bucket array.
+        Node** const oldBuckets = m_buckets;
+        Node** const oldFirstUsed = m_firstUsed;
+        Node** const oldEnd = oldBuckets != nullptr ? BucketsEnd() : nullptr;
+        const std::uint32_t oldCount = m_count;
+        m_buckets = nullptr;
+        m_firstUsed = nullptr;
+        m_count = 0;
+        SetBucketCount(newCount);
+        if (oldCount != 0) {
+            EnsureBuckets();
+            for (Node** slot = oldEnd; slot-- > oldFirstUsed;) {
+                Node* reversed = nullptr;
+                for (Node* node = *slot; node != nullptr;) {
+                    Node* next = node->next;
+                    node->next = reversed;
+                    reversed = node;
+                    node = next;
+                }
+                while (reversed != nullptr) {
+                    Node* next = reversed->next;
+                    LinkAtHead(reversed);
+                    reversed = next;
+                }
+            }
+        }
+        delete[] oldBuckets;
+        return true;
+    }
+
+    // Moves to the next prime (the largest prime stays).
+    void Grow()
+    {
+        const std::uint32_t index = LowerBoundUInt32(PrimeTable, kPrimeTableSize, m_bucketCount);
+        if (index + 1 < kPrimeTableSize) {
+            Rehash(PrimeTable[index + 1]);
+        }
+    }
+
+    // --- Iteration -------------------------------------------------------------------
+
+    Iterator Begin() noexcept
+    {
+        Node** slot = FirstNonEmpty();
+        return slot == nullptr ? End() : Iterator(this, slot, *slot);
+    }
+    Iterator End() noexcept { return Iterator(this, nullptr, nullptr); }
+    ConstIterator Begin() const noexcept
+    {
+        Node** slot = const_cast<HashMap*>(this)->FirstNonEmpty();
+        return slot == nullptr ? End() : ConstIterator(this, slot, *slot);
+    }
+    ConstIterator End() const noexcept { return ConstIterator(this, nullptr, nullptr); }
+    Iterator begin() noexcept { return Begin(); }
+    Iterator end() noexcept { return End(); }
+    ConstIterator begin() const noexcept { return Begin(); }
+    ConstIterator end() const noexcept { return End(); }
+
+    // The bucket index of a hash (for tests and stored forms that list bucket order).
+    std::uint32_t BucketOf(std::uint32_t hash) const noexcept
+    {
+        // Exact hash % bucketCount by a precomputed reciprocal (Lemire's fastmod): lookups
+        // are the hot path and a 32-bit division costs several times more.
+        const std::uint64_t low = m_modMultiplier * hash;
+        return static_cast<std::uint32_t>((static_cast<unsigned __int128>(low) * m_bucketCount) >> 64);
+    }
+
+private:
+    Node** BucketsEnd() const noexcept { return m_buckets + m_bucketCount; }
+
+    void SetBucketCount(std::uint32_t count) noexcept
+    {
+        m_bucketCount = count;
+        m_modMultiplier = ~std::uint64_t{0} / count + 1;
+    }
+
+    void EnsureBuckets()
+    {
+        if (m_buckets == nullptr) {
+            m_buckets = new Node*[m_bucketCount]();
+            m_firstUsed = BucketsEnd();
+        }
+    }
+
+    void FreeBuckets() noexcept
+    {
+        delete[] m_buckets;
+        m_buckets = nullptr;
+        m_firstUsed = nullptr;
+        m_count = 0;
+    }
+
+    void LinkAtHead(Node* node) noexcept
+    {
+        Node** slot = m_buckets + BucketOf(Traits::Hash(node->key));
+        node->next = *slot;
+        *slot = node;
+        ++m_count;
+        LowerFirstUsed(slot);
+    }
+
+    void LowerFirstUsed(Node** slot) noexcept
+    {
+        if (slot < m_firstUsed) {
+            m_firstUsed = slot;
+        }
+    }
+
+    Node** SlotOf(Node* node) const noexcept { return m_buckets + BucketOf(Traits::Hash(node->key)); }
+
+    void Unlink(Node** slot, Node* node) noexcept
+    {
+        if (slot == nullptr) {
+            slot = SlotOf(node);
+        }
+        for (Node** link = slot; *link != nullptr; link = &(*link)->next) {
+            if (*link == node) {
+                *link = node->next;
+                node->next = nullptr;
+                --m_count;
+                return;
+            }
+        }
+    }
+
+    // Scans from the first-used hint and advances it past empty buckets.
+    Node** FirstNonEmpty() noexcept
+    {
+        if (m_count == 0 || m_buckets == nullptr) {
+            return nullptr;
+        }
+        Node** slot = m_firstUsed;
+        while (slot != BucketsEnd() && *slot == nullptr) {
+            ++slot;
+        }
+        m_firstUsed = slot;
+        return slot == BucketsEnd() ? nullptr : slot;
+    }
+
+    void StealFrom(HashMap& other) noexcept
+    {
+        m_buckets = other.m_buckets;
+        m_firstUsed = other.m_firstUsed;
+        m_bucketCount = other.m_bucketCount;
+        m_modMultiplier = other.m_modMultiplier;
+        m_count = other.m_count;
+        other.m_buckets = nullptr;
+        other.m_firstUsed = nullptr;
+        other.m_count = 0;
+    }
+
+    Node** m_buckets = nullptr;
+    Node** m_firstUsed = nullptr;
+    std::uint32_t m_bucketCount = 0;
+    std::uint32_t m_count = 0;
+    std::uint64_t m_modMultiplier = 0;
+};
+
+// {map, bucket slot, node}; the end iterator has neither slot nor node.
+template <class Map, bool Const> class HashMapIterator {
+public:
+    using Node = typename Map::NodeType;
+    using NodePtr = std::conditional_t<Const, const Node*, Node*>;
+    using MapPtr = std::conditional_t<Const, const Map*, Map*>;
+
+    HashMapIterator() = default;
+    HashMapIterator(MapPtr map, Node** slot, Node* node) noexcept : m_map(map), m_slot(slot), m_node(node) {}
+    // A mutable iterator converts to a const one.
+    template <bool C = Const, class = std::enable_if_t<C>>
+    HashMapIterator(const HashMapIterator<Map, false>& other) noexcept
+        : m_map(other.m_map), m_slot(other.m_slot), m_node(other.m_node)
+    {
+    }
+
+    NodePtr GetNode() const noexcept { return m_node; }
+    bool IsEnd() const noexcept { return m_node == nullptr; }
+    // The bucket slot the iterator names (also after a failed Find); null at the end.
+    Node* const* Slot() const noexcept { return m_slot; }
+
+    NodePtr operator->() const noexcept { return m_node; }
+    auto& operator*() const noexcept { return *static_cast<NodePtr>(m_node); }
+
+    // The next node of the chain, else the first node of a later bucket, else the end.
+    void Next() noexcept
+    {
+        if (m_node == nullptr) {
+            return;
+        }
+        if (m_node->next != nullptr) {
+            m_node = m_node->next;
+            return;
+        }
+        Node** const end = m_map->m_buckets + m_map->m_bucketCount;
+        for (Node** slot = m_slot + 1; slot < end; ++slot) {
+            if (*slot != nullptr) {
+                m_slot = slot;
+                m_node = *slot;
+                return;
+            }
+        }
+        m_slot = nullptr;
+        m_node = nullptr;
+    }
+
+    HashMapIterator& operator++() noexcept
+    {
+        Next();
+        return *this;
+    }
+    HashMapIterator PostIncrement() noexcept
+    {
+        HashMapIterator old = *this;
+        Next();
+        return old;
+    }
+
+    friend bool operator==(const HashMapIterator& a, const HashMapIterator& b) noexcept { return a.m_node == b.m_node; }
+
+private:
+    friend Map;
+    friend class HashMapIterator<Map, !Const>;
+    MapPtr m_map = nullptr;
+    Node** m_slot = nullptr;
+    Node* m_node = nullptr;
+};
+
+// The owning wrapper: deletes every node when destroyed; copies keep bucket count and
+// chain order.
+template <class Node, class Traits = HashMapKeyTraits<std::remove_cvref_t<decltype(std::declval<Node&>().key)>>>
+class HashTable : public HashMap<Node, Traits> {
+    using Base = HashMap<Node, Traits>;
+
+public:
+    explicit HashTable(std::uint32_t requestedSize = 23) noexcept : Base(requestedSize) {}
+    HashTable(const HashTable& other) : Base(23) { Base::Assign(other); }
+    HashTable& operator=(const HashTable& other)
+    {
+        Base::Assign(other);
+        return *this;
+    }
+    HashTable(HashTable&& other) noexcept = default;
+    HashTable& operator=(HashTable&& other) noexcept
+    {
+        if (this != &other) {
+            Base::Clear();
+            Base::operator=(std::move(other));
+        }
+        return *this;
+    }
+    ~HashTable() { Base::Clear(); }
+};

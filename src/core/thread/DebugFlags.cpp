@@ -1,0 +1,3 @@
+#include "core/thread/DebugFlags.h"
+
+std::uint32_t DebugFlags = 0;

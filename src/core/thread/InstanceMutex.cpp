@@ -1,0 +1,128 @@
+#include "core/thread/InstanceMutex.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace instancemutex_detail {
+
+// The folder that holds the lock files, or "" when there is no usable one.
+std::string LockFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/')
+        return runtime;
+    // A folder of our own under /tmp: it must be ours, private and not a link, or another
+    // user could take our numbers away or have us lock files of theirs.
+    const uid_t uid = getuid();
+    std::string folder = "/tmp/qorin-" + std::to_string(uid);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != uid ||
+        (info.st_mode & 0077) != 0)
+        return {};
+    return folder;
+}
+
+// The program's file name: the executable's path after its last "\", "/" or ":".
+RefString ProgramFileName()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return RefString();
+    path[n] = '\0';
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':')
+            name = p + 1;
+    return RefString(name);
+}
+
+enum class LockOutcome { Taken, Held, Failed };
+
+LockOutcome TryLock(const std::string& folder, const RefString& fullName, int* fd)
+{
+    // A name that is not one plain file name cannot name a lock (as a backslash cannot in a
+    // Windows mutex name).
+    if (std::strchr(fullName.CStr(), '/') != nullptr)
+        return LockOutcome::Failed;
+    const std::string path = folder + "/" + fullName.CStr() + ".lock";
+    const int f = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (f < 0)
+        return LockOutcome::Failed;
+    int rc;
+    do {
+        rc = flock(f, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) {
+        *fd = f;
+        return LockOutcome::Taken;
+    }
+    const int err = errno;
+    close(f);
+    return err == EWOULDBLOCK ? LockOutcome::Held : LockOutcome::Failed;
+}
+
+} // namespace instancemutex_detail
+
+InstanceMutex::InstanceMutex(const char* baseName, bool acquireNow, std::int32_t startNumber) : m_baseName(baseName)
+{
+    if (acquireNow)
+        Acquire(startNumber, nullptr);
+}
+
+InstanceMutex::~InstanceMutex()
+{
+    Release();
+}
+
+std::int32_t InstanceMutex::Acquire(std::int32_t startNumber, const char* name)
+{
+    using namespace instancemutex_detail;
+    if (m_fd >= 0)
+        return m_number;
+    if (name != nullptr && name[0] != '\0')
+        m_baseName = name;
+    if (m_baseName.IsEmpty())
+        m_baseName = ProgramFileName();
+    const std::string folder = LockFolder();
+    if (folder.empty())
+        return m_number;
+
+    std::int32_t n = startNumber != 0 ? startNumber : 1;
+    for (std::int32_t attempt = 0; attempt < kMaxAttempts; ++attempt, ++n) {
+        const RefString fullName = RefString::FromFormat("%s_%d", m_baseName.CStr(), n);
+        int fd = -1;
+        const LockOutcome outcome = TryLock(folder, fullName, &fd);
+        if (outcome == LockOutcome::Taken) {
+            m_fd = fd;
+            m_number = n;
+            m_fullName = fullName;
+            break;
+        }
+        if (outcome == LockOutcome::Held && startNumber != 0)
+            break;
+        if (n == INT32_MAX)
+            break;
+    }
+    return m_number;
+}
+
+void InstanceMutex::Release()
+{
+    if (m_fd < 0)
+        return;
+    // Closing the file drops the lock. The file stays: removing it would let a newcomer lock
+    // a fresh file of the same name while another process still waits on the old one.
+    close(m_fd);
+    m_fd = -1;
+    m_number = 0;
+}

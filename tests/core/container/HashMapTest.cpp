@@ -1,0 +1,299 @@
+#include "core/container/HashMap.h"
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using IntNode = HashMapNode<std::uint32_t, std::uint32_t>;
+using IntTable = HashTable<IntNode>;
+
+struct RequestCase {
+    std::uint32_t requested;
+    std::uint32_t buckets;
+};
+
+class HashMapRequestedSize : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(HashMapRequestedSize, givesTheFirstPrimeNotBelowTheRequest)
+{
+    IntTable map(GetParam().requested);
+    EXPECT_EQ(map.BucketCount(), GetParam().buckets);
+    EXPECT_FALSE(map.HasBucketArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HashMapRequestedSize,
+    ::testing::ValuesIn(std::initializer_list<RequestCase>{
+        {0, 11}, {11, 11}, {12, 23}, {23, 23}, {24, 47}, {50331599, 50331599}, {100000000, 50331599}}));
+
+TEST(HashMap, growsFrom23To47BucketsAtThe47thInsert)
+{
+    IntTable map(23);
+    for (std::uint32_t k = 0; k < 46; ++k) {
+        map.InsertNode(new IntNode(k * 7, k));
+    }
+    EXPECT_EQ(map.BucketCount(), 23u);
+    map.InsertNode(new IntNode(1000, 0));
+    EXPECT_EQ(map.BucketCount(), 47u);
+    EXPECT_EQ(map.Count(), 47u);
+    for (std::uint32_t k = 0; k < 46; ++k) {
+        auto it = map.Find(k * 7);
+        ASSERT_FALSE(it.IsEnd());
+        EXPECT_EQ(it->value, k);
+    }
+}
+
+TEST(HashMap, growthStopsAtTheLargestPrime)
+{
+    IntTable map(50331599);
+    map.Grow();
+    EXPECT_EQ(map.BucketCount(), 50331599u);
+}
+
+TEST(HashMap, findInAnEmptyMapReturnsTheEndWithoutABucketArray)
+{
+    IntTable map;
+    EXPECT_TRUE(map.Find(5).IsEnd());
+    EXPECT_EQ(map.Find(5), map.End());
+    EXPECT_FALSE(map.HasBucketArray());
+    EXPECT_EQ(map.Begin(), map.End());
+}
+
+TEST(HashMap, findOfAnAbsentKeyStillNamesItsBucket)
+{
+    IntTable map(11);
+    map.Insert(3u, 1u);
+    auto it = map.Find(14); // same bucket as 3
+    EXPECT_TRUE(it.IsEnd());
+    ASSERT_NE(it.Slot(), nullptr);
+    EXPECT_EQ((*it.Slot())->key, 3u);
+}
+
+TEST(HashMap, clearKeepsTheBucketArrayAndDeletesTheNodes)
+{
+    IntTable map;
+    for (std::uint32_t k = 0; k < 10; ++k) {
+        map.Insert(k, k);
+    }
+    map.Clear();
+    EXPECT_EQ(map.Count(), 0u);
+    EXPECT_TRUE(map.HasBucketArray());
+    EXPECT_EQ(map.Begin(), map.End());
+    map.Insert(4u, 4u);
+    EXPECT_EQ(map.Count(), 1u);
+    EXPECT_EQ(map.Begin()->key, 4u);
+}
+
+TEST(HashMap, iterationRunsInBucketOrderWithNewestFirstInAChain)
+{
+    IntTable map(11);
+    for (std::uint32_t k : {2u, 13u, 5u, 24u, 0u}) {
+        map.Insert(k, 0u);
+    }
+    std::vector<std::uint32_t> seen;
+    for (auto& node : map) {
+        seen.push_back(node.key);
+    }
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{0, 24, 13, 2, 5}));
+}
+
+TEST(HashMap, eraseDuringIterationUnlinksAndAdvances)
+{
+    IntTable map(11);
+    for (std::uint32_t k = 0; k < 40; ++k) {
+        map.Insert(k, k);
+    }
+    for (auto it = map.Begin(); it != map.End();) {
+        if (it->key % 2 == 0) {
+            delete map.Erase(it);
+        } else {
+            ++it;
+        }
+    }
+    EXPECT_EQ(map.Count(), 20u);
+    std::set<std::uint32_t> left;
+    for (auto& node : map) {
+        left.insert(node.key);
+    }
+    EXPECT_EQ(left.size(), 20u);
+    for (std::uint32_t k = 0; k < 40; ++k) {
+        EXPECT_EQ(map.Contains(k), k % 2 == 1) << k;
+    }
+}
+
+TEST(HashMap, insertKeepsTheFirstValueAndSetOverwrites)
+{
+    IntTable map;
+    EXPECT_TRUE(map.Insert(1u, 10u));
+    EXPECT_FALSE(map.Insert(1u, 20u));
+    std::uint32_t out = 0;
+    EXPECT_TRUE(map.Get(1u, out));
+    EXPECT_EQ(out, 10u);
+    EXPECT_TRUE(map.Set(1u, 30u));
+    EXPECT_TRUE(map.Set(2u, 40u));
+    EXPECT_EQ(*map.FindValue(1u), 30u);
+    EXPECT_EQ(*map.FindValue(2u), 40u);
+    EXPECT_EQ(map.FindValue(3u), nullptr);
+    *map.FindOrInsert(3u) += 5;
+    EXPECT_EQ(*map.FindValue(3u), 5u);
+    EXPECT_EQ(map.Count(), 3u);
+}
+
+TEST(HashMap, getOnAnEmptyMapLeavesTheOutValue)
+{
+    IntTable map;
+    std::uint32_t out = 77;
+    EXPECT_FALSE(map.Get(1u, out));
+    EXPECT_EQ(out, 77u);
+}
+
+TEST(HashMap, removeHandsTheNodeBack)
+{
+    IntTable map;
+    map.Insert(5u, 50u);
+    map.Insert(16u, 160u);
+    IntNode* node = map.Remove(5u);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->value, 50u);
+    EXPECT_EQ(map.Remove(5u), nullptr);
+    EXPECT_EQ(map.Count(), 1u);
+    delete node;
+}
+
+TEST(HashMap, rehashKeepsEveryNodeAndTheOrderWithinABucket)
+{
+    IntTable map(11);
+    for (std::uint32_t k = 0; k < 100; ++k) {
+        map.Insert(k * 3, k);
+    }
+    EXPECT_TRUE(map.Rehash(5000));
+    EXPECT_EQ(map.BucketCount(), 6143u);
+    EXPECT_EQ(map.Count(), 100u);
+    for (std::uint32_t k = 0; k < 100; ++k) {
+        EXPECT_EQ(*map.FindValue(k * 3), k);
+    }
+    // 0, 253 and 506 share bucket 0 of both 11 and 23: inserted in that order, listed
+    // newest first, and still so after the rehash.
+    IntTable small(11);
+    for (std::uint32_t k : {0u, 253u, 506u}) {
+        small.Insert(k, 0u);
+    }
+    small.Rehash(23);
+    std::vector<std::uint32_t> seen;
+    for (auto& node : small) {
+        seen.push_back(node.key);
+    }
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{506, 253, 0}));
+}
+
+TEST(HashMap, aCopyHasTheSameBucketCountAndChainOrder)
+{
+    IntTable map(11);
+    for (std::uint32_t k : {1u, 12u, 23u, 4u, 15u}) {
+        map.Insert(k, k + 100);
+    }
+    map.Rehash(11);
+    IntTable copy(map);
+    EXPECT_EQ(copy.BucketCount(), map.BucketCount());
+    std::vector<std::uint32_t> a, b;
+    for (auto& n : map) {
+        a.push_back(n.key);
+    }
+    for (auto& n : copy) {
+        b.push_back(n.key);
+        EXPECT_EQ(n.value, n.key + 100);
+    }
+    EXPECT_EQ(a, b);
+}
+
+TEST(HashMap, insertNodeFixedNeverChangesTheBucketCount)
+{
+    IntTable map(11);
+    for (std::uint32_t k = 0; k < 100; ++k) {
+        map.InsertNodeFixed(new IntNode(k, k));
+    }
+    EXPECT_EQ(map.BucketCount(), 11u);
+    EXPECT_EQ(map.Count(), 100u);
+}
+
+TEST(HashMap, theBucketOfAHashIsExactlyTheHashModuloThePrime)
+{
+    std::mt19937 random(12345);
+    for (std::uint32_t prime : PrimeTable) {
+        IntTable map(prime);
+        for (std::uint32_t hash :
+             {0u, 1u, prime - 1, prime, prime + 1, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+            ASSERT_EQ(map.BucketOf(hash), hash % prime) << hash << " mod " << prime;
+        }
+        for (int i = 0; i < 2000; ++i) {
+            const std::uint32_t hash = random();
+            ASSERT_EQ(map.BucketOf(hash), hash % prime) << hash << " mod " << prime;
+        }
+    }
+}
+
+TEST(HashMap, sixtyFourBitKeysHashByTheSumOfTheirHalves)
+{
+    EXPECT_EQ(HashMapKeyTraits<std::uint64_t>::Hash(0x0000000500000007ull), 12u);
+    EXPECT_EQ(HashMapKeyTraits<std::uint64_t>::Hash(0xFFFFFFFF00000002ull), 1u);
+    HashTable<HashMapNode<std::uint64_t, int>> map;
+    map.Insert(0x0000000100000002ull, 1);
+    map.Insert(0x0000000200000001ull, 2); // same hash, different key
+    EXPECT_EQ(*map.FindValue(0x0000000100000002ull), 1);
+    EXPECT_EQ(*map.FindValue(0x0000000200000001ull), 2);
+}
+
+TEST(HashMap, pointerKeysAndKeyOnlySetsWork)
+{
+    int objects[3];
+    HashTable<HashSetNode<int*>> set;
+    EXPECT_TRUE(set.InsertKey(&objects[0]));
+    EXPECT_TRUE(set.InsertKey(&objects[1]));
+    EXPECT_FALSE(set.InsertKey(&objects[0]));
+    EXPECT_TRUE(set.Contains(&objects[1]));
+    EXPECT_FALSE(set.Contains(&objects[2]));
+    EXPECT_TRUE(set.RemoveAndDelete(&objects[1]));
+    EXPECT_EQ(set.Count(), 1u);
+}
+
+TEST(HashMap, theCoreLeavesItsNodesToTheOwner)
+{
+    IntNode a(1, 1), b(2, 2);
+    {
+        HashMap<IntNode> core;
+        core.InsertNode(&a);
+        core.InsertNode(&b);
+        EXPECT_EQ(core.Count(), 2u);
+        core.UnlinkAll();
+        EXPECT_EQ(core.Count(), 0u);
+        core.InsertNode(&a);
+    } // only the bucket array is freed; a is on the stack
+    EXPECT_EQ(a.key, 1u);
+}
+
+TEST(LowerBoundUInt32, findsTheFirstElementNotBelowTheKey)
+{
+    EXPECT_EQ(LowerBoundUInt32(PrimeTable, kPrimeTableSize, 0), 0u);
+    EXPECT_EQ(LowerBoundUInt32(PrimeTable, kPrimeTableSize, 11), 0u);
+    EXPECT_EQ(LowerBoundUInt32(PrimeTable, kPrimeTableSize, 12), 1u);
+    EXPECT_EQ(LowerBoundUInt32(PrimeTable, kPrimeTableSize, 50331599), 22u);
+    EXPECT_EQ(LowerBoundUInt32(PrimeTable, kPrimeTableSize, 50331600), 23u);
+    EXPECT_EQ(LowerBoundUInt32(PrimeTable, 0, 5), 0u);
+}
+
+TEST(HashMapBucketCount, aDamagedIndexAskingForHugeTablesIsImplausible)
+{
+    EXPECT_TRUE(HashMapBucketCountIsPlausible(23, 0));
+    EXPECT_TRUE(HashMapBucketCountIsPlausible(49139, 0));
+    EXPECT_FALSE(HashMapBucketCountIsPlausible(50331599, 3));
+    EXPECT_FALSE(HashMapBucketCountIsPlausible(98299, 10));
+    EXPECT_TRUE(HashMapBucketCountIsPlausible(196597, 100000));
+    EXPECT_TRUE(HashMapBucketCountIsPlausible(50331599, 100000000));
+}
+
+} // namespace
