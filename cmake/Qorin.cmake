@@ -51,12 +51,20 @@ function(qorin_library name)
     endif()
 endfunction()
 
+# Executables get the program-wide operator new/delete unless the system allocator is chosen.
+function(_qorin_link_allocator target)
+    if(TARGET core_memory_new AND NOT QORIN_SYSTEM_ALLOCATOR)
+        target_link_libraries(${target} PRIVATE core_memory_new)
+    endif()
+endfunction()
+
 # qorin_test(NAME SOURCES a_test.cpp ... DEPS lib ...)
 function(qorin_test name)
     cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${Q_SOURCES})
     _qorin_common(${name})
     target_link_libraries(${name} PRIVATE ${Q_DEPS} qorin_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    _qorin_link_allocator(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 120)
 endfunction()
@@ -67,6 +75,7 @@ function(qorin_bench name)
     add_executable(${name} ${Q_SOURCES})
     _qorin_common(${name})
     target_link_libraries(${name} PRIVATE ${Q_DEPS} benchmark::benchmark benchmark::benchmark_main)
+    _qorin_link_allocator(${name})
 endfunction()
 
 # Adds every immediate subdirectory that has a CMakeLists.txt, in name order, so a new

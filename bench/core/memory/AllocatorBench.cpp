@@ -1,0 +1,177 @@
+// The program allocator (the replacement operator new/delete linked into this program)
+// against the C library's malloc/free, side by side in one run:
+//   - Churn: one thread keeps 4,096 blocks of mixed small sizes alive and replaces one at
+//     random per step;
+//   - Burst: one thread allocates 1,000 mixed blocks, then frees them all;
+//   - Pairs: one thread allocates a mixed-size block and frees it at once (the C library's
+//     per-thread cache at its best);
+//   - ProducerConsumer: four threads, two pairs; each producer allocates mixed blocks and
+//     hands them through a ring to its consumer, which frees them (every free crosses
+//     threads).
+// Compare the "Ours" and "Malloc" times of each pattern; their ratio is the figure that
+// matters.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct MallocHeap {
+    static void* Allocate(std::size_t n) { return std::malloc(n); }
+    static void Free(void* p) { std::free(p); }
+};
+
+struct ProgramHeap {
+    static void* Allocate(std::size_t n) { return ::operator new(n); }
+    static void Free(void* p) { ::operator delete(p); }
+};
+
+// Mostly small blocks, as the client's strings, nodes and messages are.
+std::vector<std::uint32_t> MixedSizes(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> sizes(count);
+    for (std::uint32_t& size : sizes) {
+        const unsigned roll = random() % 100;
+        if (roll < 70) {
+            size = 8 + random() % 121;          // 8..128
+        } else if (roll < 95) {
+            size = 129 + random() % 384;        // 129..512
+        } else {
+            size = 513 + random() % 896;        // 513..1408
+        }
+    }
+    return sizes;
+}
+
+template <class Heap>
+void Churn(benchmark::State& state)
+{
+    constexpr std::size_t kLive = 4096;
+    constexpr std::size_t kSteps = 1 << 16;
+    const std::vector<std::uint32_t> sizes = MixedSizes(kSteps, 1);
+    std::vector<std::uint32_t> victims(kSteps);
+    std::mt19937 random(2);
+    for (std::uint32_t& v : victims) {
+        v = random() % kLive;
+    }
+    std::vector<void*> live(kLive);
+    for (std::size_t i = 0; i < kLive; ++i) {
+        live[i] = Heap::Allocate(sizes[i]);
+    }
+    std::size_t step = 0;
+    for (auto _ : state) {
+        void*& slot = live[victims[step]];
+        Heap::Free(slot);
+        slot = Heap::Allocate(sizes[step]);
+        benchmark::DoNotOptimize(slot);
+        step = (step + 1) & (kSteps - 1);
+    }
+    for (void* p : live) {
+        Heap::Free(p);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+template <class Heap>
+void Burst(benchmark::State& state)
+{
+    constexpr std::size_t kBurst = 1000;
+    const std::vector<std::uint32_t> sizes = MixedSizes(kBurst, 3);
+    std::vector<void*> blocks(kBurst);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kBurst; ++i) {
+            blocks[i] = Heap::Allocate(sizes[i]);
+        }
+        benchmark::DoNotOptimize(blocks.data());
+        for (std::size_t i = 0; i < kBurst; ++i) {
+            Heap::Free(blocks[i]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBurst);
+}
+
+template <class Heap>
+void Pairs(benchmark::State& state)
+{
+    const std::vector<std::uint32_t> sizes = MixedSizes(4096, 4);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        void* p = Heap::Allocate(sizes[next]);
+        benchmark::DoNotOptimize(p);
+        Heap::Free(p);
+        next = (next + 1) & 4095;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Single producer, single consumer.
+struct alignas(64) Ring {
+    static constexpr std::size_t kCapacity = 1024;
+    alignas(64) std::atomic<std::size_t> head{0};   // written by the consumer
+    alignas(64) std::atomic<std::size_t> tail{0};   // written by the producer
+    alignas(64) void* items[kCapacity];
+
+    void Push(void* p)
+    {
+        const std::size_t t = tail.load(std::memory_order_relaxed);
+        while (t - head.load(std::memory_order_acquire) == kCapacity) {
+            std::this_thread::yield();
+        }
+        items[t % kCapacity] = p;
+        tail.store(t + 1, std::memory_order_release);
+    }
+
+    void* Pop()
+    {
+        const std::size_t h = head.load(std::memory_order_relaxed);
+        while (tail.load(std::memory_order_acquire) == h) {
+            std::this_thread::yield();
+        }
+        void* p = items[h % kCapacity];
+        head.store(h + 1, std::memory_order_release);
+        return p;
+    }
+};
+
+Ring gRings[2];
+
+template <class Heap>
+void ProducerConsumer(benchmark::State& state)
+{
+    constexpr std::size_t kBatch = 64;
+    Ring& ring = gRings[state.thread_index() / 2];
+    const bool producer = state.thread_index() % 2 == 0;
+    const std::vector<std::uint32_t> sizes = MixedSizes(4096, 10 + state.thread_index());
+    std::size_t next = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kBatch; ++i) {
+            if (producer) {
+                void* p = Heap::Allocate(sizes[next]);
+                static_cast<unsigned char*>(p)[0] = 1;
+                ring.Push(p);
+                next = (next + 1) & 4095;
+            } else {
+                Heap::Free(ring.Pop());
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+} // namespace
+
+BENCHMARK_TEMPLATE(Churn, ProgramHeap)->Name("Churn/Ours");
+BENCHMARK_TEMPLATE(Churn, MallocHeap)->Name("Churn/Malloc");
+BENCHMARK_TEMPLATE(Burst, ProgramHeap)->Name("Burst/Ours");
+BENCHMARK_TEMPLATE(Burst, MallocHeap)->Name("Burst/Malloc");
+BENCHMARK_TEMPLATE(Pairs, ProgramHeap)->Name("Pairs/Ours");
+BENCHMARK_TEMPLATE(Pairs, MallocHeap)->Name("Pairs/Malloc");
+BENCHMARK_TEMPLATE(ProducerConsumer, ProgramHeap)->Name("ProducerConsumer/Ours")->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(ProducerConsumer, MallocHeap)->Name("ProducerConsumer/Malloc")->Threads(4)->UseRealTime();

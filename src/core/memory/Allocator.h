@@ -1,0 +1,437 @@
+// Allocator: the program-wide allocator behind the replacement operator new and delete.
+//
+// Each thread that allocates claims one of 59 slots and carves small requests (up to 1,408
+// bytes) out of chunks of 160 equal blocks, one bin per size class; nothing on the
+// allocation or local free path takes a lock. A block freed by another thread is pushed
+// onto a lock-free stack of its owning slot, which the owner takes back on every 128th
+// operation of its own. When a thread ends its slot becomes free for the next thread,
+// which inherits its chunks; a sweeper later takes back frees queued to slots nobody has
+// claimed again. A 60th thread, and a thread that has already ended, use the system heap.
+//
+// Guarantees:
+// - every user pointer is 16-byte aligned (more with the aligned forms) and is preceded by
+//   a 4-byte BlockHeader {slot, class, index, tag 0xBB} directly in front of it;
+// - Free ignores a pointer whose header fails the checks (counted in RejectedFreeCount,
+//   and reported on stderr in debug builds); a second Free of a pooled block does nothing;
+// - blocks above 1,408 bytes, over-aligned blocks and system-heap blocks are freed straight
+//   to the ChunkSource by whichever thread frees them;
+// - Allocate returns null only when the ChunkSource fails; the throwing operator new turns
+//   that into ReportOutOfMemory, which never returns.
+//
+// The class is an ordinary object so tests can run their own instance with their own
+// ChunkSource and one ThreadState per simulated thread; GlobalNew.cpp puts one process-wide
+// instance behind operator new with a thread_local ThreadState.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+// Where chunks, large blocks and system-heap blocks come from. Results must be 16-byte
+// aligned; null means exhausted.
+class ChunkSource {
+public:
+    virtual void* AllocateBytes(std::size_t bytes) noexcept = 0;
+    virtual void FreeBytes(void* p, std::size_t bytes) noexcept = 0;
+
+protected:
+    ~ChunkSource() = default;
+};
+
+// The C library heap (malloc/free).
+ChunkSource& SystemHeap() noexcept;
+
+// Out of memory in a form that must not return null (the throwing operator new). The
+// handler is installed by the crash reporter; the default writes a line to stderr. The
+// process ends afterwards even if the handler returns.
+using OutOfMemoryHandler = void (*)(std::size_t requestedBytes);
+OutOfMemoryHandler SetOutOfMemoryHandler(OutOfMemoryHandler handler) noexcept;   // null: the default
+[[noreturn]] void ReportOutOfMemory(std::size_t requestedBytes) noexcept;
+
+class Allocator;
+
+// The instance behind the program's operator new, or null while the system allocator
+// serves the program (QORIN_SYSTEM_ALLOCATOR, or before the first allocation).
+Allocator* ProgramAllocator() noexcept;
+void InstallProgramAllocator(Allocator* allocator) noexcept;   // by the operator new layer only
+
+// The 4 bytes directly in front of every user pointer.
+struct BlockHeader {
+    std::uint8_t slot;        // 1..59, or 60 for a system-heap block
+    std::uint8_t sizeClass;   // 0..64, 254 over-aligned, 255 large or system heap
+    std::uint8_t index;       // block index in its chunk, 0 when not pooled
+    std::uint8_t tag;         // 0xBB
+};
+static_assert(sizeof(BlockHeader) == 4);
+
+namespace allocator_detail {
+
+constexpr std::uint32_t kClassCount = 65;
+constexpr std::uint32_t kBlocksPerChunk = 160;
+constexpr std::size_t kLargestPooledRequest = 1408;
+constexpr std::uint32_t kDrainPeriod = 128;
+constexpr std::uint32_t kSlotCount = 60;        // slot numbers 1..59 are handed out
+constexpr std::uint8_t kSystemHeapSlot = 60;
+constexpr std::uint8_t kAlignedClass = 254;
+constexpr std::uint8_t kLargeClass = 255;
+constexpr std::uint8_t kHeaderTag = 0xBB;
+constexpr std::uint32_t kFreshBlockFill = 0xFCFCFCFCu;
+constexpr std::size_t kPooledPrefix = 16;       // in front of a pooled user pointer
+constexpr std::size_t kLargePrefix = 32;        // in front of a large, aligned or system-heap one
+constexpr std::size_t kChunkHeaderBytes = 48;
+
+// The request sizes of one class; every block adds the 16-byte prefix and is rounded to
+// 16 bytes so that the next block stays aligned.
+constexpr std::uint32_t LargestRequestOfClass(std::uint32_t c)
+{
+    if (c == 0) {
+        return 4;
+    }
+    if (c <= 32) {
+        return 4 * c;
+    }
+    if (c <= 48) {
+        return 144 + 16 * (c - 33);
+    }
+    return 448 + 64 * (c - 49);
+}
+
+constexpr std::uint32_t BlockSizeOfClass(std::uint32_t c)
+{
+    return static_cast<std::uint32_t>(kPooledPrefix) + ((LargestRequestOfClass(c) + 15u) & ~15u);
+}
+
+// Request size to class by shifts; only for n <= kLargestPooledRequest.
+constexpr std::uint32_t ComputeSizeClass(std::size_t n)
+{
+    if (n <= 128) {
+        return static_cast<std::uint32_t>((n + 3) >> 2);
+    }
+    if (n <= 384) {
+        return static_cast<std::uint32_t>(((n + 15) >> 4) + 24);
+    }
+    return static_cast<std::uint32_t>(((n + 63) >> 6) + 42);
+}
+
+// The same mapping as a table over (n + 3) / 4: every class boundary falls between two
+// such groups, and a lookup costs no branch on the size.
+struct SizeClassTable {
+    std::uint8_t classOfGroup[(kLargestPooledRequest + 3) / 4 + 1];
+
+    constexpr SizeClassTable() : classOfGroup()
+    {
+        for (std::size_t group = 0; group < sizeof classOfGroup; ++group) {
+            classOfGroup[group] = static_cast<std::uint8_t>(ComputeSizeClass(group * 4));
+        }
+    }
+};
+inline constexpr SizeClassTable kSizeClassTable;
+
+constexpr std::uint32_t SizeClassOf(std::size_t n)
+{
+    return kSizeClassTable.classOfGroup[(n + 3) >> 2];
+}
+
+constexpr std::uint32_t MakeHeaderWord(std::uint32_t slot, std::uint32_t cls, std::uint32_t index)
+{
+    return slot | (cls << 8) | (index << 16) | (std::uint32_t{kHeaderTag} << 24);
+}
+
+// Headers and chunks lie outside the object the compiler knows a pointer to; hiding where
+// the pointer came from keeps its bounds warnings out of code that inlines the hot paths.
+template <class T>
+inline T* Opaque(T* p) noexcept
+{
+    asm("" : "+r"(p));
+    return p;
+}
+
+inline std::uint32_t LoadHeaderWord(const void* user) noexcept
+{
+    std::uint32_t word;
+    std::memcpy(&word, Opaque(static_cast<const unsigned char*>(user)) - 4, 4);
+    return word;
+}
+
+inline void StoreHeaderWord(void* user, std::uint32_t word) noexcept
+{
+    std::memcpy(Opaque(static_cast<unsigned char*>(user)) - 4, &word, 4);
+}
+
+// The header checks of a free: tag, slot 1..60, class 0..64 or 254..255, index below 160.
+constexpr bool HeaderPassesChecks(std::uint32_t word)
+{
+    const std::uint32_t slot = word & 0xFF;
+    const std::uint32_t cls = (word >> 8) & 0xFF;
+    const std::uint32_t index = (word >> 16) & 0xFF;
+    return (word >> 24) == kHeaderTag && slot >= 1 && slot <= kSystemHeapSlot &&
+           (cls < kClassCount || cls >= kAlignedClass) && index < kBlocksPerChunk;
+}
+
+} // namespace allocator_detail
+
+// A run of 160 blocks of one class. Bit i of `use` set means block i is handed out; the
+// 32 bits past block 159 stay set so a search never finds them.
+struct BlockChunk {
+    std::uint64_t use[3];
+    BlockChunk* next;
+    BlockChunk* prev;
+    std::uint32_t freeCount;
+    std::uint32_t reserved;
+
+    unsigned char* Blocks() noexcept { return reinterpret_cast<unsigned char*>(this) + allocator_detail::kChunkHeaderBytes; }
+};
+static_assert(sizeof(BlockChunk) == allocator_detail::kChunkHeaderBytes);
+
+struct SizeClassBin {
+    BlockChunk* partialHead = nullptr;   // chunks with at least one free block
+    BlockChunk* fullHead = nullptr;
+    std::uint32_t headerBase = 0;        // the header of block 0: slot, class number, tag
+    std::uint32_t blockSize = 0;         // prefix included
+    std::uint32_t freeCount = 0;         // over all chunks of the bin
+
+    std::uint32_t ClassNumber() const noexcept { return (headerBase >> 8) & 0xFF; }
+};
+
+// One slot's pools. The owner fields are touched only by the thread holding the slot;
+// the remote-free head sits on lines of its own because other threads write it.
+struct alignas(128) AllocatorSlot {
+    Allocator* allocator = nullptr;
+    std::uint32_t operationCount = 0;     // owner's allocations and local frees
+    std::uint32_t nonEmptyBinCount = 0;
+    std::uint8_t slotNumber = 0;
+    bool ownerActive = false;             // an allocation is running its periodic drain
+    bool initialized = false;
+    std::thread::id ownerThread;
+    SizeClassBin bins[allocator_detail::kClassCount];
+
+    alignas(128) std::atomic<void*> remoteFreeHead{nullptr};
+    unsigned char remotePadding[120] = {};
+};
+
+// What a thread knows about its slot. Trivially destructible, so the global layer can keep
+// it in a plain thread_local.
+struct AllocatorThreadState {
+    AllocatorSlot* slot = nullptr;
+    // MakeHeaderWord(slot, 0, 0) masked like a header: lets Free recognise its own pooled
+    // blocks with one compare. 0xFFFFFFFF never matches.
+    std::uint32_t localHeaderMatch = 0xFFFFFFFFu;
+    std::uint8_t slotNumber = 0;   // 0 none yet, 1..59 private, 60 system heap for good
+    bool ended = false;
+};
+
+struct AllocatorOptions {
+    ChunkSource* source = nullptr;                  // null: SystemHeap()
+    // Called once a thread has claimed a slot (the global layer arms its exit notice).
+    void (*onSlotClaimed)(AllocatorThreadState&) = nullptr;
+    // Sweep slots of ended threads from a thread of our own, started at the second claim.
+    bool runMonitor = false;
+    std::chrono::milliseconds sweepInterval{30000};
+};
+
+class Allocator {
+public:
+    using ThreadState = AllocatorThreadState;
+
+    explicit Allocator(const AllocatorOptions& options = {}) noexcept;
+    // Stops the monitor and returns every chunk to the source. Blocks still handed out
+    // become invalid; large and system-heap blocks still handed out are not tracked.
+    ~Allocator();
+    Allocator(const Allocator&) = delete;
+    Allocator& operator=(const Allocator&) = delete;
+
+    // n bytes, 16-byte aligned; null only when the source is exhausted.
+    void* Allocate(ThreadState& ts, std::size_t n) noexcept
+    {
+        void* p = AllocateFast(ts, n);
+        return p != nullptr ? p : AllocateSlow(ts, n);
+    }
+    // Alignment above 16 (a power of two) comes from the source with its own prefix.
+    void* AllocateAligned(ThreadState& ts, std::size_t n, std::size_t alignment) noexcept;
+    void Free(ThreadState& ts, void* p) noexcept
+    {
+        if (!FreeFast(ts, p)) {
+            FreeSlow(ts, p);
+        }
+    }
+
+    // The two halves of Allocate and Free. The fast halves need no instance: a thread
+    // holding a slot reaches its allocator through the slot. They change nothing when
+    // they hand over to the slow half (null, false).
+    static void* AllocateFast(ThreadState& ts, std::size_t n) noexcept;
+    void* AllocateSlow(ThreadState& ts, std::size_t n) noexcept;
+    static bool FreeFast(ThreadState& ts, void* p) noexcept;
+    void FreeSlow(ThreadState& ts, void* p) noexcept;
+
+    // The thread owning `ts` ends: its slot may be claimed at once by another thread, and
+    // is listed for the sweep. Later requests through `ts` use the system heap.
+    void OnThreadExit(ThreadState& ts) noexcept;
+
+    // Takes back the frees queued to slots of ended threads that nobody claimed again,
+    // releasing a slot that holds nothing. The monitor calls it every sweep interval.
+    void ReclaimDeadSlots() noexcept;
+
+    // AllocatorSlot::DrainRemoteFrees for the slot held through `ts`.
+    void DrainRemoteFrees(ThreadState& ts) noexcept;
+
+    // fork() support for the process-wide instance: the sweep's lock is held across the
+    // fork, and the child, which has no monitor thread, starts one again when needed.
+    void PrepareFork() noexcept;
+    void AfterForkInParent() noexcept;
+    void AfterForkInChild() noexcept;
+
+    // Introspection for tests and diagnostics.
+    const AllocatorSlot& Slot(std::uint32_t number) const noexcept { return m_slots[number]; }
+    bool SlotInUse(std::uint32_t number) const noexcept { return m_inUse[number].load(std::memory_order_acquire) != 0; }
+    std::uint32_t PendingSlotCount() const noexcept;
+    std::uint64_t RejectedFreeCount() const noexcept { return m_rejectedFrees.load(std::memory_order_relaxed); }
+    bool MonitorRunning() const noexcept { return m_monitorStarted.load(std::memory_order_acquire); }
+
+private:
+    void* AllocateFromBin(AllocatorSlot& slot, std::uint32_t cls) noexcept;
+    void* AllocatePrefixed(std::size_t n, std::size_t alignment, std::uint32_t headerWord, bool fill) noexcept;
+    static void FreeIntoSlot(AllocatorSlot& slot, void* p, std::uint32_t cls, std::uint32_t index) noexcept;
+    static void OnChunkBecameUsable(SizeClassBin& bin, BlockChunk& chunk) noexcept;
+    void OnChunkBecameFree(AllocatorSlot& slot, SizeClassBin& bin, BlockChunk& chunk) noexcept;
+    void DrainSlot(AllocatorSlot& slot, ThreadState& holder) noexcept;
+    bool ReleaseSlotIfEmpty(AllocatorSlot& slot, ThreadState& holder) noexcept;
+    bool ClaimSlot(ThreadState& ts) noexcept;
+    void BindSlot(ThreadState& ts, std::uint32_t number) noexcept;
+    void UnbindSlot(ThreadState& ts) noexcept;
+    void StartMonitorOnce() noexcept;
+    void AllocatorMonitorThread() noexcept;
+    // Lists the slot of an ended thread for the sweep and wakes the monitor.
+    void NotifyAllocatorMonitor(std::uint32_t number) noexcept;
+    static void MoveToFull(SizeClassBin& bin, BlockChunk& chunk) noexcept;
+    static void* TakeFromChunk(SizeClassBin& bin, BlockChunk& chunk) noexcept;
+
+    AllocatorOptions m_options;
+    ChunkSource* m_source;
+    AllocatorSlot m_slots[allocator_detail::kSlotCount];
+    std::atomic<std::uint32_t> m_inUse[allocator_detail::kSlotCount] = {};
+    std::atomic<std::uint32_t> m_claimCount{0};
+    std::atomic<std::uint64_t> m_rejectedFrees{0};
+
+    // Slots of ended threads waiting for the sweep, guarded by m_pendingLock (cold paths only).
+    mutable std::mutex m_pendingLock;
+    std::condition_variable m_monitorWake;
+    std::array<std::uint8_t, allocator_detail::kSlotCount - 1> m_pending{};
+    std::uint32_t m_pendingCount = 0;
+    std::chrono::steady_clock::time_point m_pendingSince{};
+    bool m_stopMonitor = false;
+    std::atomic<bool> m_monitorStarted{false};
+    std::thread m_monitor;
+};
+
+// --- Hot paths ------------------------------------------------------------------------
+
+[[gnu::always_inline]] inline void Allocator::MoveToFull(SizeClassBin& bin, BlockChunk& chunk) noexcept
+{
+    // Only ever called for the head of the partial list.
+    bin.partialHead = chunk.next;
+    if (chunk.next != nullptr) {
+        chunk.next->prev = nullptr;
+    }
+    chunk.prev = nullptr;
+    chunk.next = bin.fullHead;
+    if (bin.fullHead != nullptr) {
+        bin.fullHead->prev = &chunk;
+    }
+    bin.fullHead = &chunk;
+}
+
+[[gnu::always_inline]] inline void* Allocator::TakeFromChunk(SizeClassBin& bin, BlockChunk& chunk) noexcept
+{
+    std::uint32_t word;
+    std::uint64_t bits = chunk.use[0];
+    if (bits != ~std::uint64_t{0}) {
+        word = 0;
+    } else if ((bits = chunk.use[1]) != ~std::uint64_t{0}) {
+        word = 1;
+    } else if ((bits = chunk.use[2]) != ~std::uint64_t{0}) {
+        word = 2;
+    } else {
+        return nullptr;
+    }
+    const std::uint32_t bit = static_cast<std::uint32_t>(__builtin_ctzll(~bits));
+    chunk.use[word] = bits | (std::uint64_t{1} << bit);
+    const std::uint32_t index = word * 64 + bit;
+    --bin.freeCount;
+    if (--chunk.freeCount == 0) {
+        MoveToFull(bin, chunk);
+    }
+    unsigned char* user = chunk.Blocks() + index * bin.blockSize + allocator_detail::kPooledPrefix;
+    allocator_detail::StoreHeaderWord(user, bin.headerBase | (index << 16));
+    const std::uint32_t fill = allocator_detail::kFreshBlockFill;
+    std::memcpy(user, &fill, 4);
+    return user;
+}
+
+[[gnu::always_inline]] inline void* Allocator::AllocateFast(ThreadState& ts, std::size_t n) noexcept
+{
+    AllocatorSlot* slot = ts.slot;
+    if (slot == nullptr || n > allocator_detail::kLargestPooledRequest) [[unlikely]] {
+        return nullptr;
+    }
+    const std::uint32_t count = slot->operationCount + 1;
+    if ((count & (allocator_detail::kDrainPeriod - 1)) == 0) [[unlikely]] {
+        return nullptr;   // the slow half drains the frees queued by other threads
+    }
+    SizeClassBin& bin = slot->bins[allocator_detail::SizeClassOf(n)];
+    BlockChunk* chunk = bin.partialHead;
+    if (chunk == nullptr) [[unlikely]] {
+        return nullptr;
+    }
+    void* p = TakeFromChunk(bin, *chunk);
+    if (p != nullptr) [[likely]] {
+        slot->operationCount = count;
+    }
+    return p;
+}
+
+[[gnu::always_inline]] inline bool Allocator::FreeFast(ThreadState& ts, void* p) noexcept
+{
+    if (p == nullptr) {
+        return true;
+    }
+    const std::uint32_t word = allocator_detail::LoadHeaderWord(p);
+    const std::uint32_t cls = (word >> 8) & 0xFF;
+    const std::uint32_t index = (word >> 16) & 0xFF;
+    if ((word & 0xFF0000FFu) != ts.localHeaderMatch || cls >= allocator_detail::kClassCount ||
+        index >= allocator_detail::kBlocksPerChunk) [[unlikely]] {
+        return false;
+    }
+    AllocatorSlot& slot = *ts.slot;
+    if ((++slot.operationCount & (allocator_detail::kDrainPeriod - 1)) == 0) [[unlikely]] {
+        slot.allocator->DrainSlot(slot, ts);
+    }
+    FreeIntoSlot(slot, p, cls, index);
+    return true;
+}
+
+[[gnu::always_inline]] inline void Allocator::FreeIntoSlot(AllocatorSlot& slot, void* p, std::uint32_t cls, std::uint32_t index) noexcept
+{
+    SizeClassBin& bin = slot.bins[cls];
+    unsigned char* block = allocator_detail::Opaque(static_cast<unsigned char*>(p)) - allocator_detail::kPooledPrefix;
+    auto* chunk = reinterpret_cast<BlockChunk*>(block - index * bin.blockSize - allocator_detail::kChunkHeaderBytes);
+    const std::uint64_t mask = std::uint64_t{1} << (index & 63);
+    std::uint64_t& bits = chunk->use[index >> 6];
+    if ((bits & mask) == 0) [[unlikely]] {
+        return;
+    }
+    bits &= ~mask;
+    allocator_detail::StoreHeaderWord(p, 0);
+    ++bin.freeCount;
+    const std::uint32_t freeCount = ++chunk->freeCount;
+    if (freeCount == 1) [[unlikely]] {
+        OnChunkBecameUsable(bin, *chunk);
+    } else if (freeCount == allocator_detail::kBlocksPerChunk) [[unlikely]] {
+        slot.allocator->OnChunkBecameFree(slot, bin, *chunk);
+    }
+}

@@ -1,0 +1,515 @@
+#include "core/memory/Allocator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace allocator_test {
+
+using namespace allocator_detail;
+
+// Counts what the allocator takes from its source, and can be told to fail.
+class CountingSource final : public ChunkSource {
+public:
+    void* AllocateBytes(std::size_t bytes) noexcept override
+    {
+        if (failing.load()) {
+            return nullptr;
+        }
+        ++allocations;
+        bytesOut += static_cast<long long>(bytes);
+        return std::malloc(bytes);
+    }
+    void FreeBytes(void* p, std::size_t bytes) noexcept override
+    {
+        ++frees;
+        bytesOut -= static_cast<long long>(bytes);
+        std::free(p);
+    }
+
+    std::atomic<bool> failing{false};
+    std::atomic<long> allocations{0};
+    std::atomic<long> frees{0};
+    std::atomic<long long> bytesOut{0};
+};
+
+BlockHeader HeaderOf(const void* p)
+{
+    BlockHeader header;
+    std::memcpy(&header, Opaque(static_cast<const unsigned char*>(p)) - 4, 4);
+    return header;
+}
+
+std::uint32_t FirstWord(const void* p)
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+
+class AllocatorFixture : public ::testing::Test {
+protected:
+    std::unique_ptr<Allocator> Make(AllocatorOptions options = {})
+    {
+        options.source = &source;
+        return std::make_unique<Allocator>(options);
+    }
+
+    CountingSource source;
+    std::unique_ptr<Allocator> allocator = Make();
+    Allocator::ThreadState a;
+    Allocator::ThreadState b;
+};
+
+struct SizeCase {
+    std::size_t request;
+    std::uint32_t sizeClass;
+    std::uint32_t blockSize;   // prefix included
+};
+
+// The class boundaries of the original table, each block rounded to the 16-byte grid
+// with a 16-byte prefix.
+const SizeCase kSizeCases[] = {
+    {0, 0, 32},     {1, 1, 32},     {4, 1, 32},      {5, 2, 32},      {16, 4, 32},
+    {17, 5, 48},    {128, 32, 144}, {129, 33, 160},  {144, 33, 160},  {145, 34, 176},
+    {384, 48, 400}, {385, 49, 464}, {448, 49, 464},  {449, 50, 528},  {1408, 64, 1424},
+};
+
+TEST_F(AllocatorFixture, mapsRequestSizesToTheirClassesAndHeaders)
+{
+    for (const SizeCase& c : kSizeCases) {
+        SCOPED_TRACE(c.request);
+        EXPECT_EQ(SizeClassOf(c.request), c.sizeClass);
+        EXPECT_EQ(BlockSizeOfClass(c.sizeClass), c.blockSize);
+        EXPECT_GE(c.blockSize - kPooledPrefix, c.request);
+
+        void* p = allocator->Allocate(a, c.request);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+        const BlockHeader header = HeaderOf(p);
+        EXPECT_EQ(header.slot, 1);
+        EXPECT_EQ(header.sizeClass, c.sizeClass);
+        EXPECT_EQ(header.index, 0);   // each class starts a fresh chunk
+        EXPECT_EQ(header.tag, 0xBB);
+        EXPECT_EQ(FirstWord(p), 0xFCFCFCFCu);
+        allocator->Free(a, p);
+    }
+}
+
+TEST(AllocatorSizeClasses, tableAgreesWithTheShiftFormulaForEveryPooledSize)
+{
+    for (std::size_t n = 0; n <= kLargestPooledRequest; ++n) {
+        ASSERT_EQ(SizeClassOf(n), ComputeSizeClass(n)) << n;
+        ASSERT_LE(n, BlockSizeOfClass(SizeClassOf(n)) - kPooledPrefix) << n;
+    }
+}
+
+TEST_F(AllocatorFixture, servesRequestsAbove1408BytesAsLargeBlocksFromTheSource)
+{
+    const long before = source.allocations;
+    void* p = allocator->Allocate(a, 1409);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(source.allocations, before + 1);
+    const BlockHeader header = HeaderOf(p);
+    EXPECT_EQ(header.slot, 1);
+    EXPECT_EQ(header.sizeClass, 255);
+    EXPECT_EQ(header.index, 0);
+    EXPECT_EQ(header.tag, 0xBB);
+    EXPECT_EQ(FirstWord(p), 0xFCFCFCFCu);
+    std::uint64_t total;
+    std::memcpy(&total, static_cast<unsigned char*>(p) - 32, sizeof total);
+    EXPECT_EQ(total, 1409u + 32u);
+
+    // Freed straight back, by any thread.
+    allocator->Free(b, p);
+    EXPECT_EQ(source.bytesOut, 0);
+}
+
+TEST_F(AllocatorFixture, zeroesTheHeaderOfAFreedBlockAndIgnoresASecondFree)
+{
+    void* p = allocator->Allocate(a, 24);
+    void* keep = allocator->Allocate(a, 24);
+    const std::uint32_t freeBefore = allocator->Slot(1).bins[SizeClassOf(24)].freeCount;
+    allocator->Free(a, p);
+    EXPECT_EQ(LoadHeaderWord(p), 0u);
+    EXPECT_EQ(allocator->Slot(1).bins[SizeClassOf(24)].freeCount, freeBefore + 1);
+
+    allocator->Free(a, p);
+    EXPECT_EQ(allocator->Slot(1).bins[SizeClassOf(24)].freeCount, freeBefore + 1);
+    EXPECT_EQ(allocator->RejectedFreeCount(), 1u);
+    allocator->Free(a, keep);
+}
+
+TEST_F(AllocatorFixture, ignoresPointersWhoseHeaderIsNotOurs)
+{
+    struct Foreign {
+        const char* what;
+        std::uint32_t header;
+    };
+    const Foreign cases[] = {
+        {"zero", 0},
+        {"no tag", MakeHeaderWord(1, 3, 0) & 0x00FFFFFF},
+        {"slot 0", MakeHeaderWord(0, 3, 0)},
+        {"slot 61", MakeHeaderWord(61, 3, 0)},
+        {"class 65", MakeHeaderWord(1, 65, 0)},
+        {"class 253", MakeHeaderWord(1, 253, 0)},
+        {"index 160", MakeHeaderWord(1, 3, 160)},
+        {"pooled class on slot 60", MakeHeaderWord(60, 3, 0)},
+    };
+    allocator->Free(a, allocator->Allocate(a, 8));   // a holds slot 1
+    std::uint64_t rejected = 0;
+    for (const Foreign& c : cases) {
+        SCOPED_TRACE(c.what);
+        alignas(16) unsigned char buffer[64] = {};
+        void* p = buffer + 32;
+        StoreHeaderWord(p, c.header);
+        allocator->Free(a, p);
+        EXPECT_EQ(allocator->RejectedFreeCount(), ++rejected);
+        EXPECT_EQ(allocator->Slot(1).remoteFreeHead.load(), nullptr);
+    }
+}
+
+TEST_F(AllocatorFixture, keepsOneWhollyFreeChunkWhenAllBlocksOfTwoChunksAreFreed)
+{
+    constexpr std::size_t kRequest = 40;
+    const std::uint32_t cls = SizeClassOf(kRequest);
+    const std::size_t chunkBytes = std::size_t{BlockSizeOfClass(cls)} * kBlocksPerChunk + kChunkHeaderBytes;
+
+    for (int order = 0; order < 3; ++order) {
+        SCOPED_TRACE(order);
+        std::vector<void*> blocks;
+        for (std::uint32_t i = 0; i < kBlocksPerChunk; ++i) {
+            blocks.push_back(allocator->Allocate(a, kRequest));
+        }
+        const SizeClassBin& bin = allocator->Slot(1).bins[cls];
+        EXPECT_EQ(bin.partialHead, nullptr);
+        ASSERT_NE(bin.fullHead, nullptr);
+        EXPECT_EQ(bin.fullHead->freeCount, 0u);
+
+        blocks.push_back(allocator->Allocate(a, kRequest));
+        ASSERT_NE(bin.partialHead, nullptr);
+        EXPECT_EQ(HeaderOf(blocks.back()).index, 0);
+        EXPECT_EQ(bin.freeCount, kBlocksPerChunk - 1);
+
+        if (order == 1) {
+            std::reverse(blocks.begin(), blocks.end());
+        } else if (order == 2) {
+            std::shuffle(blocks.begin(), blocks.end(), std::mt19937(7));
+        }
+        const long long outBefore = source.bytesOut;
+        for (void* p : blocks) {
+            allocator->Free(a, p);
+        }
+        EXPECT_EQ(source.bytesOut, outBefore - static_cast<long long>(chunkBytes));
+        EXPECT_EQ(bin.fullHead, nullptr);
+        ASSERT_NE(bin.partialHead, nullptr);
+        EXPECT_EQ(bin.partialHead->next, nullptr);
+        EXPECT_EQ(bin.partialHead->freeCount, kBlocksPerChunk);
+        EXPECT_EQ(bin.freeCount, kBlocksPerChunk);
+    }
+}
+
+TEST_F(AllocatorFixture, returnsAnotherThreadsFreeOnTheOwnersNext128thOperation)
+{
+    void* p = allocator->Allocate(a, 64);
+    allocator->Free(b, p);   // b has no slot: queued to slot 1
+    EXPECT_EQ(allocator->Slot(1).remoteFreeHead.load(), p);
+    EXPECT_EQ(HeaderOf(p).tag, 0xBB);   // not freed yet
+
+    std::vector<void*> taken;
+    while ((allocator->Slot(1).operationCount + 1) % kDrainPeriod != 0) {
+        void* q = allocator->Allocate(a, 64);
+        ASSERT_NE(q, p);
+        taken.push_back(q);
+    }
+    // The 128th operation drains first, and the lowest free block is p again.
+    EXPECT_EQ(allocator->Allocate(a, 64), p);
+    EXPECT_EQ(allocator->Slot(1).remoteFreeHead.load(), nullptr);
+    for (void* q : taken) {
+        allocator->Free(a, q);
+    }
+    allocator->Free(a, p);
+}
+
+TEST_F(AllocatorFixture, drainsQueuedFreesOnALocalFreeThatIsThe128thOperation)
+{
+    void* p = allocator->Allocate(a, 64);
+    allocator->Free(b, p);
+    std::vector<void*> taken;
+    while ((allocator->Slot(1).operationCount + 2) % kDrainPeriod != 0) {
+        taken.push_back(allocator->Allocate(a, 100));
+    }
+    void* q = allocator->Allocate(a, 100);
+    EXPECT_EQ(HeaderOf(p).tag, 0xBB);
+    allocator->Free(a, q);   // the 128th operation
+    EXPECT_EQ(LoadHeaderWord(p), 0u);
+    for (void* t : taken) {
+        allocator->Free(a, t);
+    }
+}
+
+TEST_F(AllocatorFixture, letsANewThreadAdoptTheSlotOfAnEndedThreadAndFreeItsBlocksLocally)
+{
+    void* p = allocator->Allocate(a, 200);
+    void* q = allocator->Allocate(a, 200);
+    allocator->OnThreadExit(a);
+    EXPECT_FALSE(allocator->SlotInUse(1));
+    EXPECT_EQ(allocator->PendingSlotCount(), 1u);
+
+    void* r = allocator->Allocate(b, 200);
+    EXPECT_EQ(b.slotNumber, 1);
+    EXPECT_EQ(HeaderOf(r).index, 2);   // continues in the inherited chunk
+    allocator->Free(b, p);             // local: no queueing
+    EXPECT_EQ(LoadHeaderWord(p), 0u);
+    EXPECT_EQ(allocator->Slot(1).remoteFreeHead.load(), nullptr);
+    allocator->Free(b, q);
+    allocator->Free(b, r);
+
+    // The ended thread's state goes to the system heap from now on.
+    void* late = allocator->Allocate(a, 16);
+    EXPECT_EQ(HeaderOf(late).slot, 60);
+    allocator->Free(a, late);
+}
+
+TEST_F(AllocatorFixture, sendsThe60thThreadToTheSystemHeapForGood)
+{
+    std::vector<Allocator::ThreadState> states(60);
+    std::vector<void*> blocks;
+    for (std::size_t i = 0; i < 59; ++i) {
+        blocks.push_back(allocator->Allocate(states[i], 32));
+        ASSERT_EQ(states[i].slotNumber, i + 1);
+    }
+    const long before = source.allocations;
+    void* p = allocator->Allocate(states[59], 32);
+    EXPECT_EQ(source.allocations, before + 1);
+    const BlockHeader header = HeaderOf(p);
+    EXPECT_EQ(header.slot, 60);
+    EXPECT_EQ(header.sizeClass, 255);
+    EXPECT_EQ(header.index, 0);
+    EXPECT_EQ(header.tag, 0xBB);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+
+    const long long out = source.bytesOut;
+    allocator->Free(states[0], p);   // any thread frees it straight to the source
+    EXPECT_LT(source.bytesOut, out);
+
+    allocator->OnThreadExit(states[0]);   // a slot frees up, but 60 stays on the heap
+    EXPECT_EQ(HeaderOf(blocks[59 - 1]).slot, 59);
+    void* again = allocator->Allocate(states[59], 32);
+    EXPECT_EQ(HeaderOf(again).slot, 60);
+    allocator->Free(states[59], again);
+    for (std::size_t i = 0; i < 59; ++i) {
+        allocator->Free(states[i], blocks[i]);
+    }
+}
+
+TEST_F(AllocatorFixture, alignsEveryBlockTo16BytesOrTheAskedAlignment)
+{
+    std::vector<void*> blocks;
+    for (std::size_t n = 0; n <= 3000; n += 7) {
+        void* p = allocator->Allocate(a, n);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u) << n;
+        blocks.push_back(p);
+    }
+    for (std::size_t alignment : {1, 8, 16, 32, 64, 256, 4096}) {
+        for (std::size_t n : {0, 1, 100, 2000}) {
+            void* p = allocator->AllocateAligned(a, n, alignment);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % std::max<std::size_t>(alignment, 16), 0u)
+                << alignment << " " << n;
+            std::memset(p, 0x5A, n);
+            if (alignment > 16) {
+                EXPECT_EQ(HeaderOf(p).sizeClass, 254);
+            }
+            blocks.push_back(p);
+        }
+    }
+    std::shuffle(blocks.begin(), blocks.end(), std::mt19937(3));
+    for (void* p : blocks) {
+        allocator->Free(a, p);
+    }
+    allocator.reset();
+    EXPECT_EQ(source.bytesOut, 0);
+    EXPECT_EQ(source.allocations, source.frees);
+}
+
+TEST_F(AllocatorFixture, returnsNullWhenTheSourceIsExhausted)
+{
+    void* warm = allocator->Allocate(a, 8);   // slot 1 has a chunk of class 2 now
+    source.failing = true;
+    EXPECT_EQ(allocator->Allocate(a, 100), nullptr);     // needs a new chunk
+    EXPECT_EQ(allocator->Allocate(a, 5000), nullptr);    // large
+    EXPECT_EQ(allocator->AllocateAligned(a, 10, 64), nullptr);
+    EXPECT_EQ(allocator->Allocate(b, 8), nullptr);       // first allocation of a thread
+    EXPECT_EQ(b.slotNumber, 2);
+    void* fromChunk = allocator->Allocate(a, 8);         // the existing chunk still serves
+    EXPECT_NE(fromChunk, nullptr);
+    source.failing = false;
+    EXPECT_EQ(allocator->Allocate(a, SIZE_MAX - 8), nullptr);   // the size itself overflows
+    allocator->Free(a, fromChunk);
+    allocator->Free(a, warm);
+}
+
+TEST(AllocatorOutOfMemory, endsTheProcessAfterTheReport)
+{
+    EXPECT_DEATH(ReportOutOfMemory(12345), "Out of memory: 12345 bytes requested");
+}
+
+TEST(AllocatorOutOfMemory, callsTheInstalledHandlerBeforeEnding)
+{
+    EXPECT_DEATH(
+        {
+            SetOutOfMemoryHandler([](std::size_t n) { std::fprintf(stderr, "handler saw %zu\n", n); });
+            ReportOutOfMemory(77);
+        },
+        "handler saw 77");
+}
+
+TEST_F(AllocatorFixture, sweepTakesBackFreesQueuedToADeadSlot)
+{
+    void* p = allocator->Allocate(a, 64);
+    void* q = allocator->Allocate(a, 64);
+    allocator->Free(b, p);   // queued to slot 1
+    allocator->OnThreadExit(a);
+    ASSERT_EQ(allocator->PendingSlotCount(), 1u);
+
+    allocator->ReclaimDeadSlots();
+    EXPECT_EQ(LoadHeaderWord(p), 0u);
+    EXPECT_EQ(allocator->Slot(1).remoteFreeHead.load(), nullptr);
+    EXPECT_FALSE(allocator->SlotInUse(1));            // given back for the next thread
+    EXPECT_EQ(allocator->PendingSlotCount(), 1u);     // it still holds q's chunk
+
+    void* r = allocator->Allocate(b, 64);             // b adopts slot 1
+    EXPECT_EQ(b.slotNumber, 1);
+    allocator->ReclaimDeadSlots();
+    EXPECT_EQ(allocator->PendingSlotCount(), 0u);     // claimed: dropped from the list
+    allocator->Free(b, q);
+    allocator->Free(b, r);
+}
+
+TEST_F(AllocatorFixture, sweepReleasesADeadSlotThatHoldsNothing)
+{
+    void* big = allocator->Allocate(a, 4000);   // large blocks are not held by the slot
+    allocator->OnThreadExit(a);
+    allocator->ReclaimDeadSlots();
+    EXPECT_EQ(allocator->PendingSlotCount(), 0u);
+    EXPECT_FALSE(allocator->SlotInUse(1));
+    EXPECT_FALSE(allocator->Slot(1).initialized);
+    allocator->Free(b, big);
+}
+
+TEST_F(AllocatorFixture, monitorSweepsOnItsOwnAfterTheInterval)
+{
+    AllocatorOptions options;
+    options.runMonitor = true;
+    options.sweepInterval = std::chrono::milliseconds(5);
+    allocator = Make(options);
+
+    void* p = allocator->Allocate(a, 64);
+    void* q = allocator->Allocate(a, 64);
+    EXPECT_FALSE(allocator->MonitorRunning());   // started by the second claim
+    allocator->Free(b, p);                        // b claims nothing by freeing
+    allocator->Free(b, allocator->Allocate(b, 16));
+    EXPECT_TRUE(allocator->MonitorRunning());
+    allocator->OnThreadExit(a);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (allocator->Slot(1).remoteFreeHead.load() != nullptr && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    allocator->PendingSlotCount();   // waits for a sweep still running
+    EXPECT_EQ(LoadHeaderWord(p), 0u);
+    allocator->Free(b, q);   // queued to the dead slot; the destructor stops the monitor
+}
+
+// Real threads: producers allocate, consumers free, threads end and new ones adopt
+// their slots. Everything must come back to the source.
+TEST_F(AllocatorFixture, survivesProducersAndConsumersOnRealThreads)
+{
+    std::mutex lock;
+    std::vector<void*> queue;
+    std::atomic<int> producersLeft{4};
+    auto producer = [&](unsigned seed) {
+        Allocator::ThreadState state;
+        std::mt19937 random(seed);
+        std::vector<void*> own;
+        for (int i = 0; i < 20000; ++i) {
+            const std::size_t n = random() % 3 == 0 ? random() % 2000 : random() % 200;
+            auto* p = static_cast<unsigned char*>(allocator->Allocate(state, n));
+            if (p == nullptr) {
+                ADD_FAILURE() << "allocation failed";
+                break;
+            }
+            std::memset(p, 0x11, n);
+            if (random() % 4 == 0) {
+                own.push_back(p);
+            } else {
+                std::lock_guard<std::mutex> guard(lock);
+                queue.push_back(p);
+            }
+            if (own.size() > 50) {
+                allocator->Free(state, own.front());
+                own.erase(own.begin());
+            }
+        }
+        for (void* p : own) {
+            allocator->Free(state, p);
+        }
+        allocator->OnThreadExit(state);
+        --producersLeft;
+    };
+    auto consumer = [&] {
+        Allocator::ThreadState state;
+        for (;;) {
+            std::vector<void*> batch;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                batch.swap(queue);
+            }
+            for (void* p : batch) {
+                allocator->Free(state, p);
+            }
+            if (batch.empty()) {
+                if (producersLeft == 0) {
+                    std::lock_guard<std::mutex> guard(lock);
+                    if (queue.empty()) {
+                        break;
+                    }
+                }
+                std::this_thread::yield();
+            }
+        }
+        allocator->OnThreadExit(state);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < 4; ++i) {
+        threads.emplace_back(producer, i + 1);
+    }
+    threads.emplace_back(consumer);
+    threads.emplace_back(consumer);
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    allocator->ReclaimDeadSlots();
+    for (std::uint32_t number = 1; number < kSlotCount; ++number) {
+        EXPECT_EQ(allocator->Slot(number).remoteFreeHead.load(), nullptr) << number;
+        for (const SizeClassBin& bin : allocator->Slot(number).bins) {
+            EXPECT_EQ(bin.fullHead, nullptr);
+            if (bin.partialHead != nullptr) {
+                EXPECT_EQ(bin.partialHead->freeCount, kBlocksPerChunk);
+            }
+        }
+    }
+    allocator.reset();
+    EXPECT_EQ(source.bytesOut, 0);
+}
+
+} // namespace allocator_test
