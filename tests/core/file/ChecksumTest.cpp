@@ -1,0 +1,58 @@
+#include "core/file/Checksum.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/Bytes.h"
+
+namespace {
+
+TEST(Checksum, wordSumShouldAddLengthWordsAndTheHighBytesOfTheRest)
+{
+    struct Case {
+        const char* hex;
+        std::uint32_t sum;
+    };
+    const Case cases[] = {
+        {"", 0x00000000u},
+        {"01 02 03 04 05", 0x06070304u},
+        {"01 02 03 04", 0x01060304u},
+        {"AA", 0xAA010000u},
+        {"AA BB", 0xAABB0000u + 0x00020000u},
+        {"AA BB CC", 0xAABBCC00u + 0x00030000u},
+        {"FF FF FF FF FF FF FF FF", 0xFFFFFFFEu + 0x00080000u}, // wraps
+    };
+    for (const Case& c : cases) {
+        const testsupport::Bytes bytes = testsupport::HexBytes(c.hex);
+        const std::uint8_t none = 0;
+        EXPECT_EQ(WordSumChecksum(bytes.empty() ? &none : bytes.data(), static_cast<std::uint32_t>(bytes.size())),
+                  c.sum)
+            << c.hex;
+    }
+    EXPECT_EQ(WordSumChecksum(nullptr, 5), 0u);
+}
+
+TEST(Checksum, runningChecksumShouldFollowTheRegisterIn16Bits)
+{
+    // r = 0x1234, multiplier 0x8003, increment 0x0101, bytes 0x56 0xFF:
+    //   d = 0x12 ^ 0x56 = 0x44, sum 0x44, r = (0x44 + 0x1234) * 0x8003 + 0x0101 = 0x1278 * 0x8003 + 0x101
+    //     = 0x093C_3768 + 0x101 -> 0x3869
+    //   d = 0x38 ^ 0xFF = 0xC7, sum 0x10B, r = (0xC7 + 0x3869) * 0x8003 + 0x101 = 0x3930 * 0x8003 + 0x101
+    //     = 0x1C98_AB90 + 0x101 -> 0xAC91
+    RunningChecksum16 checksum(0x1234, 0x8003, 0x0101);
+    const std::uint8_t bytes[] = {0x56, 0xFF};
+    checksum.Update(bytes, 1);
+    EXPECT_EQ(checksum.GetSum(), 0x44u);
+    EXPECT_EQ(checksum.GetRegister(), 0x3869u);
+    checksum.Update(bytes + 1, 1);
+    EXPECT_EQ(checksum.GetSum(), 0x10Bu);
+    EXPECT_EQ(checksum.GetRegister(), 0xAC91u);
+
+    RunningChecksum16 together(0x1234, 0x8003, 0x0101);
+    together.Update(bytes, 2);
+    EXPECT_EQ(together.GetSum(), checksum.GetSum());
+    EXPECT_EQ(together.GetRegister(), checksum.GetRegister());
+}
+
+} // namespace
