@@ -55,18 +55,29 @@ CRASHTEST_NO_CHECKS void CrashByThrowing()
     throw std::runtime_error("crashtest: nobody catches this");
 }
 
+volatile int g_recursionLimit = 0x7FFFFFFF;
+
+// Ends only at the stack's end in practice; the limit keeps the compiler from calling it endless.
 CRASHTEST_NO_CHECKS int CrashByRecursion(int depth)
 {
     volatile char frame[512];
     frame[0] = static_cast<char>(depth);
+    if (depth >= g_recursionLimit)
+        return frame[0];
     return CrashByRecursion(depth + 1) + frame[0];
 }
 
-// Calling the pure function from the base destructor reaches the pure slot.
+// Calling the pure function while the base part is being built reaches the pure slot.
 struct PureBase {
-    virtual ~PureBase() { CallPure(); }
+    PureBase() { CallPure(this); }
+    virtual ~PureBase() = default;
     virtual void Pure() = 0;
-    CRASHTEST_NO_CHECKS void CallPure() { Pure(); }
+    // Through a pointer the compiler cannot see, so the call goes through the object's table.
+    static CRASHTEST_NO_CHECKS void CallPure(PureBase* object)
+    {
+        PureBase* volatile target = object;
+        target->Pure();
+    }
 };
 struct PureDerived : PureBase {
     void Pure() override {}
@@ -74,7 +85,8 @@ struct PureDerived : PureBase {
 
 CRASHTEST_NO_CHECKS void CrashByPureCall()
 {
-    PureDerived object;
+    PureBase* volatile object = new PureDerived();
+    delete object;
 }
 
 } // namespace

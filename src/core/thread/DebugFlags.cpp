@@ -1,3 +1,4 @@
 #include "core/thread/DebugFlags.h"
 
-std::uint32_t DebugFlags = 0;
+// All ones until the crash reporter's set-up clears the bits the entry point asks it to.
+std::uint32_t DebugFlags = 0xFFFFFFFFu;

@@ -1,7 +1,8 @@
 // DebugFlags: the process-wide debug flag word.
 //
-// Set during start-up, before any worker thread starts, and read by the crash and assertion
-// reporter, the thread start routine and the floating-point trap sites. Bits read here:
+// All ones until start-up clears the bits the command line asks for, before any worker
+// thread starts; read by the crash and assertion reporter, the thread start routine and the
+// floating-point trap sites. Bits read here:
 //   0x400  every Thread traps floating-point division by zero.
 #pragma once
 

@@ -16,6 +16,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "core/crash/AltSignalStack.h"
 #include "core/thread/DebugFlags.h"
 #include "platform/kernel/Clock.h"
 
@@ -125,6 +126,8 @@ void SetThreadName(const char* name, std::uint32_t threadId)
 std::uint32_t ThreadEntry(Thread* thread)
 {
     thread->m_threadId.store(GetCurrentThreadId(), std::memory_order_release);
+    // A stack overflow on this thread must still reach the crash reporter.
+    InstallAltSignalStackForThisThread();
     CurrentApcQueue();
     {
         std::lock_guard<std::mutex> guard(thread->m_nameLock);
