@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,8 +50,8 @@ protected:
     }
     void TearDown() override
     {
-        unlink((directory_ + "/crashtest.log").c_str());
-        rmdir(directory_.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
     }
 
     Outcome Run(const std::vector<std::string>& arguments)
@@ -67,8 +69,20 @@ protected:
         posix_spawn_file_actions_addchdir_np(&actions, directory_.c_str());
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        // The log's instance lock lives in the runtime folder: give each run its own, so runs
+        // in parallel test processes don't see each other as a second instance ("_2.log").
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            if (std::strncmp(*entry, "XDG_RUNTIME_DIR=", 16) != 0)
+                environment.emplace_back(*entry);
+        }
+        environment.push_back("XDG_RUNTIME_DIR=" + directory_);
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         Outcome outcome;
         if (spawned != 0) {
