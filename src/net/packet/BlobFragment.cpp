@@ -1,0 +1,195 @@
+#include "net/packet/BlobFragment.h"
+
+#include <cstring>
+
+#include "core/serialize/Archive.h"
+#include "core/serialize/VarUInt.h"
+#include "core/time/Clock.h"
+#include "net/packet/NetWire.h"
+#include "platform/kernel/Clock.h"
+
+using namespace netwire;
+
+namespace blob_fragment_detail {
+
+std::atomic<std::uint64_t> g_defaultId{0};
+
+// WriteVarUInt with the archive's error as the result.
+bool SerializeVar(Archive& archive, std::uint32_t& value)
+{
+    WriteVarUInt(value, archive);
+    return !archive.IsInError();
+}
+
+} // namespace blob_fragment_detail
+
+void SetDefaultFragmentId(std::uint64_t id)
+{
+    blob_fragment_detail::g_defaultId.store(id, std::memory_order_relaxed);
+}
+
+std::uint64_t GetDefaultFragmentId()
+{
+    return blob_fragment_detail::g_defaultId.load(std::memory_order_relaxed);
+}
+
+std::uint64_t HighResolutionTime(std::uint64_t scale)
+{
+    const std::int64_t counter = platform::QueryPerformanceCounter();
+    const std::int64_t frequency = platform::QueryPerformanceFrequency();
+    // counter x scale in 128 bits, so a long uptime does not overflow.
+    const unsigned __int128 product = static_cast<unsigned __int128>(counter) * scale;
+    return static_cast<std::uint64_t>(product / static_cast<unsigned __int128>(frequency));
+}
+
+bool BlobFragment::SetData(const BufferSlice& data)
+{
+    if (data.GetLength() > kMaxFragmentDataSize) return false;
+    m_data = data;
+    m_dataSize = data.GetLength();
+    return true;
+}
+
+bool BlobFragment::SerializeHeader(Archive& archive)
+{
+    using blob_fragment_detail::SerializeVar;
+    const std::uint32_t start = archive.GetCursor();
+    if (!SerializeU8(archive, kind) || !SerializeU8(archive, flags)) return false;
+    const std::uint8_t k = kind & 0x7F;
+    if (archive.IsReading()) {
+        if (k < 1 || k > 4) {
+            archive.SetError(E_FAIL);
+            return false;
+        }
+        // Defaults of the fields a kind leaves out.
+        if (k == 1) {
+            streamWord = 0xFFFF;
+            channelWord = 0;
+            blobNumber = 0;
+        } else if (k == 2) {
+            streamWord = 0xFFFE;
+        } else if (k == 3) {
+            blobNumber = 0;
+        } else {
+            streamWord = 0xFFFD;
+        }
+        index = 0;
+        count = 1;
+        extraWord = 0;
+        totalSize = 0;
+        m_dataSize = 0;
+        if ((flags & kFragmentFlagDefaultId) != 0) id = GetDefaultFragmentId();
+    }
+    if (k == 3) {
+        std::uint32_t stream = streamWord;
+        if (!SerializeVar(archive, stream)) return false;
+        streamWord = static_cast<std::uint16_t>(stream);
+    }
+    if (k != 1 && !SerializeLE16(archive, channelWord)) return false;
+    const bool multiple = (flags & kFragmentFlagMultiple) != 0;
+    if ((k == 2 || k == 4 || (k == 1 && multiple)) && !SerializeLE16(archive, blobNumber)) return false;
+    if (multiple) {
+        if (!SerializeVar(archive, index) || !SerializeVar(archive, count)) return false;
+        if (archive.IsReading() && index >= count) {
+            archive.SetError(E_FAIL);
+            return false;
+        }
+    }
+    if ((kind & 0x80) != 0 && !SerializeLE16(archive, extraWord)) return false;
+    if ((flags & kFragmentFlagDefaultId) == 0 && !SerializeLE64(archive, id)) return false;
+    if ((flags & kFragmentFlagNoSizes) == 0) {
+        if (index == 0 && !SerializeVar(archive, totalSize)) return false;
+        std::uint32_t dataSize = m_dataSize;
+        if (!SerializeVar(archive, dataSize)) return false;
+        if (archive.IsReading()) {
+            if (dataSize > kMaxFragmentDataSize) {
+                archive.SetError(E_FAIL);
+                return false;
+            }
+            m_dataSize = dataSize;
+        }
+    }
+    if (((archive.GetCursor() - start) & 1) != 0) {
+        std::uint8_t pad = 0;
+        if (!SerializeU8(archive, pad)) return false;
+    }
+    if ((extraWord & 1) != 0) {
+        if (!SerializeLE64(archive, timing.firstSendStamp) || !SerializeDouble(archive, timing.latestSendClock) ||
+            !SerializeLE64(archive, timing.resendStamp) || !SerializeLE32(archive, timing.sourceId))
+            return false;
+    }
+    return true;
+}
+
+bool BlobFragment::Encode()
+{
+    if (count > 1) flags |= kFragmentFlagMultiple;
+    if (id == GetDefaultFragmentId()) flags |= kFragmentFlagDefaultId;
+    if (extraWord != 0) kind |= 0x80;
+    if ((flags & kFragmentFlagNoSizes) != 0 && m_dataSize != 0) return false;
+    // A fixed window the size of the largest header: the archive refuses anything longer.
+    BufferSlice window(m_header, kMaxFragmentHeaderSize);
+    MemoryArchive archive;
+    archive.InitForWrite(window);
+    archive.SetCursor(0);
+    if (!SerializeHeader(archive) || archive.IsInError()) return false;
+    m_headerSize = archive.GetCursor();
+    return true;
+}
+
+std::uint32_t BlobFragment::ComputeChecksum() const
+{
+    return ComputeChecksum32(m_header, m_headerSize) + ComputeChecksum32(m_data.GetData(), m_dataSize);
+}
+
+bool BlobFragment::StampForSend(Clock* clock)
+{
+    if (!HasTiming()) return false;
+    const bool resend = timing.firstSendStamp != 0;
+    const std::uint64_t stamp = HighResolutionTime(1024);
+    if (resend)
+        timing.resendStamp = stamp;
+    else
+        timing.firstSendStamp = stamp;
+    timing.latestSendClock = clock != nullptr ? clock->GetTime() : 0.0;
+    std::uint8_t before[kMaxFragmentHeaderSize];
+    std::memcpy(before, m_header, kMaxFragmentHeaderSize);
+    if (!Encode()) return false;
+    return std::memcmp(before, m_header, kMaxFragmentHeaderSize) != 0;
+}
+
+BlobFragment* BlobFragment::Read(Archive& archive, Clock* clock)
+{
+    BlobFragment* fragment = new (std::nothrow) BlobFragment();
+    if (fragment == nullptr) {
+        archive.SetError(E_OUTOFMEMORY);
+        return nullptr;
+    }
+    const std::uint32_t start = archive.GetCursor();
+    if (!fragment->SerializeHeader(archive) || archive.IsInError()) {
+        if (!archive.IsInError()) archive.SetError(E_FAIL);
+        fragment->Release();
+        return nullptr;
+    }
+    const std::uint32_t headerSize = archive.GetCursor() - start;
+    if (headerSize > kMaxFragmentHeaderSize) {
+        archive.SetError(E_FAIL);
+        fragment->Release();
+        return nullptr;
+    }
+    std::memcpy(fragment->m_header, archive.GetBufferSlice().GetData() + start, headerSize);
+    fragment->m_headerSize = headerSize;
+    if (fragment->HasTiming()) {
+        fragment->timing.receiveStamp = HighResolutionTime(1024);
+        fragment->timing.receiveClock = clock != nullptr ? clock->GetTime() : 0.0;
+    }
+    const std::uint32_t dataSize = fragment->m_dataSize;
+    const std::uint8_t* data = dataSize != 0 ? archive.GetBytes(dataSize) : nullptr;
+    if (dataSize != 0 && data == nullptr) {
+        fragment->Release();
+        return nullptr;
+    }
+    // The receive buffer is reused for the next datagram: keep a copy.
+    fragment->m_data = dataSize != 0 ? BufferSlice(data, dataSize).Clone() : BufferSlice();
+    return fragment;
+}

@@ -1,0 +1,109 @@
+// BlobFragment: one piece of a message (a "blob") as it travels after a packet's optional
+// headers.
+//
+// Wire form, in order (little-endian unless noted):
+//   kind byte      bits 0-6 kind 1..4, bit 7: an extra 16-bit word follows
+//   flags byte     descriptor flags (0x02, 0x04) plus 0x10 several fragments, 0x40 default
+//                  id (not sent), 0x80 no size fields
+//   stream word    var-uint, kind 3 only (kinds 1, 2, 4 imply 0xFFFF, 0xFFFE, 0xFFFD)
+//   channel word   16-bit, kinds 2, 3, 4
+//   blob number    16-bit, kinds 2 and 4, and kind 1 with flag 0x10
+//   index, count   two var-uints, flag 0x10 only (else 0 and 1)
+//   extra word     16-bit, kind bit 7 only; its bit 0 announces the timing block
+//   64-bit id      unless flag 0x40
+//   total size     var-uint, index 0 and no flag 0x80
+//   data size      var-uint, no flag 0x80; at most 464
+//   padding        one zero byte when the fields above took an odd number of bytes
+//   timing block   8 + 8 + 8 + 4 bytes when the extra word has bit 0
+//   data           data-size bytes
+// The header bytes (everything before the data) and the data are checksummed separately.
+//
+// A fragment read from a packet owns a copy of its data; the index is checked against the
+// count and the data size against 464 before any byte is taken.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/object/RefCounted.h"
+#include "core/serialize/SharedBuffer.h"
+
+class Archive;
+class Clock;
+
+inline constexpr std::uint32_t kMaxFragmentDataSize = 464;
+inline constexpr std::uint32_t kMaxFragmentHeaderSize = 64;
+
+// Flags-byte bits added by the framing.
+inline constexpr std::uint8_t kFragmentFlagMultiple = 0x10;
+inline constexpr std::uint8_t kFragmentFlagDefaultId = 0x40;
+inline constexpr std::uint8_t kFragmentFlagNoSizes = 0x80;
+
+// The timing block of a traced fragment, and the two stamps its reader adds.
+struct FragmentTiming {
+    std::uint64_t firstSendStamp = 0; // high-resolution time x 1024 of the first send
+    double latestSendClock = 0.0;     // the sending manager's clock at the latest send
+    std::uint64_t resendStamp = 0;    // high-resolution time x 1024 of the latest re-send (0: none)
+    std::uint32_t sourceId = 0;
+    std::uint64_t receiveStamp = 0; // reader: high-resolution time x 1024
+    double receiveClock = 0.0;      // reader: the receiving manager's clock
+};
+
+// The process-wide default 64-bit id that a fragment leaves out (flag 0x40).
+void SetDefaultFragmentId(std::uint64_t id);
+std::uint64_t GetDefaultFragmentId();
+// High-resolution time scaled by `scale` (performance counter x scale / frequency).
+std::uint64_t HighResolutionTime(std::uint64_t scale);
+
+class BlobFragment : public RefCounted {
+public:
+    BlobFragment() = default;
+
+    // Descriptor and position fields; set them, then Encode.
+    std::uint8_t kind = 1;
+    std::uint8_t flags = 0;
+    std::uint16_t streamWord = 0xFFFF;
+    std::uint16_t channelWord = 0;
+    std::uint16_t blobNumber = 0;
+    std::uint32_t index = 0;
+    std::uint32_t count = 1;
+    std::uint16_t extraWord = 0;
+    std::uint64_t id = 0;
+    std::uint32_t totalSize = 0;
+    FragmentTiming timing;
+
+    // Sets the data (a share of the slice; nothing is copied). False above 464 bytes.
+    bool SetData(const BufferSlice& data);
+    const BufferSlice& GetData() const { return m_data; }
+    std::uint32_t GetDataSize() const { return m_dataSize; }
+
+    // Encodes the header bytes from the fields (adding flags 0x10 / 0x40 and kind bit 7
+    // as the fields require). False when a field cannot be encoded.
+    bool Encode();
+    const std::uint8_t* GetHeaderBytes() const { return m_header; }
+    std::uint32_t GetHeaderSize() const { return m_headerSize; }
+    // Header bytes plus data bytes.
+    std::uint32_t GetSize() const { return m_headerSize + m_dataSize; }
+    bool HasTiming() const { return (extraWord & 1) != 0; }
+    // Checksums of the header bytes and of the data, each on its own, summed.
+    std::uint32_t ComputeChecksum() const;
+
+    // Stamps the timing block before a send (the first send until a first-send stamp is
+    // held, then re-sends) and re-encodes the header. True when the header bytes changed.
+    bool StampForSend(Clock* clock);
+
+    // Reads one fragment at the archive's cursor. Null (archive in error) when it is
+    // malformed: index not below count, data size above 464, or bytes missing.
+    static BlobFragment* Read(Archive& archive, Clock* clock);
+
+protected:
+    ~BlobFragment() override = default;
+
+private:
+    bool SerializeHeader(Archive& archive);
+
+    BufferSlice m_data;
+    std::uint32_t m_dataSize = 0;
+    std::uint32_t m_headerSize = 0;
+    std::uint8_t m_header[kMaxFragmentHeaderSize] = {};
+};

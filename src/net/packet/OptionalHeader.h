@@ -1,0 +1,101 @@
+// OptionalHeader: one optional header of a packet, and the process-wide registry that turns
+// the header flag bits of a received packet into header objects.
+//
+// A header has exactly one registered flag bit (0x100 and above), a property word that tells
+// the packet code how to treat it (below), and its payload: the exact bytes it occupies on
+// the wire, in the order its own field routine writes them. The packet checksum covers
+// those bytes, so a received header keeps a copy of the span it was read from and a header
+// built for sending encodes its payload once (and again when it refreshes before a resend).
+//
+// Headers are shared between packet records of the network thread and their creators, so
+// their reference counts are atomic; the payload itself is changed only by the sending side.
+//
+// The registry holds at most 32 {flag, reader} entries sorted by flag. The standard readers
+// are registered exactly once (std::call_once) on the first read, whatever thread reads
+// first; registrations of further readers belong to start-up, before network threads run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/object/RefCounted.h"
+
+class Archive;
+class Clock;
+class NetPacket;
+
+// Property bits of an optional header.
+inline constexpr std::uint32_t kHeaderPropNoSequence = 0x01;    // does not make its packet sequenced
+inline constexpr std::uint32_t kHeaderPropExclusive = 0x02;     // a packet carrying it carries nothing else
+inline constexpr std::uint32_t kHeaderPropConnectionless = 0x04; // accepted without a connection; 2 zero bytes lead
+inline constexpr std::uint32_t kHeaderPropRefresh = 0x08;       // recomputes its payload before each send
+inline constexpr std::uint32_t kHeaderPropNotStandalone = 0x10; // may not be sent in a packet of its own
+inline constexpr std::uint32_t kHeaderPropUrgent = 0x20;        // sent even when the flow's allowance refuses
+inline constexpr std::uint32_t kHeaderPropSendActivity = 0x40;  // queueing it counts as send activity
+
+// The archive context key under which a received packet's archive carries the manager's
+// clock (readers that stamp arrival times take it from there).
+inline constexpr std::uint32_t kArchiveContextNetClock = 0x080A4005;
+
+class OptionalHeader : public RefCounted {
+public:
+    std::uint32_t GetFlag() const noexcept { return m_flag; }
+    std::uint32_t GetProps() const noexcept { return m_props; }
+    const std::uint8_t* GetPayload() const noexcept { return m_heap ? m_heap.get() : m_inline; }
+    std::uint32_t GetPayloadLength() const noexcept { return m_length; }
+    std::uint32_t ComputePayloadChecksum() const noexcept;
+
+    // Headers with the refresh property recompute their payload before each send of their
+    // packet. Returns true when the payload bytes changed. The clock may be null.
+    virtual bool RefreshPayload(Clock* clock);
+
+protected:
+    OptionalHeader(std::uint32_t flag, std::uint32_t props) noexcept : m_flag(flag), m_props(props) {}
+    ~OptionalHeader() override = default;
+
+    // The header's fields, read or written by the archive's direction. False on failure.
+    virtual bool SerializeFields(Archive& archive) = 0;
+
+    // Writes the fields into the payload. False when they cannot be written.
+    bool EncodePayload();
+    // Reads the fields at the archive's cursor and keeps a copy of the bytes they took.
+    // False (archive in error) when a field is missing or invalid.
+    bool DecodePayload(Archive& archive);
+    // Releases the header when it could not be read; the registry's reader convention.
+    template <class T> static OptionalHeader* ReadNew(Archive& archive)
+    {
+        T* header = new T();
+        if (!header->DecodePayload(archive)) {
+            header->Release();
+            return nullptr;
+        }
+        return header;
+    }
+
+private:
+    bool SetPayload(const std::uint8_t* bytes, std::uint32_t length);
+
+    static constexpr std::uint32_t kInlinePayload = 48;
+
+    std::uint32_t m_flag;
+    std::uint32_t m_props;
+    std::uint32_t m_length = 0;
+    std::uint8_t m_inline[kInlinePayload] = {};
+    std::unique_ptr<std::uint8_t[]> m_heap;
+};
+
+// Reads a header's payload at the archive's cursor; a new header with one reference, or null.
+using OptionalHeaderReader = OptionalHeader* (*)(Archive& archive);
+
+inline constexpr std::uint32_t kMaxOptionalHeaderReaders = 32;
+
+// Inserts {flag, reader} after entries with an equal or smaller flag. False when the table
+// is full or the flag is not a single bit of 0x100 and above.
+bool RegisterOptionalHeader(std::uint32_t flag, OptionalHeaderReader reader);
+// Registers the 18 standard readers; each bit at most once, whoever calls.
+void RegisterStandardOptionalHeaders();
+// Parses the optional headers named by `flags` in ascending flag order and attaches them to
+// the packet. False when a reader fails or a bit of 0x100 and above has no reader.
+bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, Archive& archive);
+// The flags of the registry in table order (tests).
+std::uint32_t GetRegisteredOptionalHeaderFlags(std::uint32_t* out, std::uint32_t capacity);

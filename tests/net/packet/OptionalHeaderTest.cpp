@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "core/serialize/Archive.h"
+#include "core/time/Clock.h"
+#include "net/packet/NetPacket.h"
+#include "net/packet/OptionalHeader.h"
+#include "net/packet/StandardHeaders.h"
+#include "support/Bytes.h"
+#include "support/FakeClock.h"
+
+using testsupport::Bytes;
+using testsupport::HexBytes;
+
+namespace {
+
+Bytes PayloadOf(const OptionalHeader& header)
+{
+    return Bytes(header.GetPayload(), header.GetPayload() + header.GetPayloadLength());
+}
+
+// Reads a payload through the registry's reader for the flag; null when refused.
+OptionalHeader* ReadPayload(OptionalHeaderReader reader, const Bytes& bytes)
+{
+    MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    OptionalHeader* header = reader(archive);
+    if (header != nullptr && archive.GetBytesLeft() != 0) {
+        header->Release();
+        return nullptr;
+    }
+    return header;
+}
+
+template <class T> struct Owned {
+    T* p;
+    ~Owned()
+    {
+        if (p) p->Release();
+    }
+    T* operator->() const { return p; }
+};
+
+TEST(StandardHeaders, shouldEncodeTheirPayloadsByteForByte)
+{
+    struct Case {
+        const char* name;
+        OptionalHeader* header;
+        std::uint32_t flag;
+        std::uint32_t props;
+        const char* hex;
+    };
+    auto* ack = new AckHeader(0x01020304);
+    auto* list = new RetransmitRequestHeader();
+    list->Add(5);
+    list->Add(0x10000);
+    auto* address = new ServerAddressHeader(platform::SocketAddress{2, platform::HostToNetwork16(2900),
+                                                                    platform::HostToNetwork32(0x0A000001)});
+    auto* announce = new AnnouncementHeader();
+    announce->cookie = 0x1122334455667788ull;
+    announce->address = platform::SocketAddress{2, platform::HostToNetwork16(0x1234), platform::HostToNetwork32(0x7F000001)};
+    announce->recipient = 0x0203;
+    announce->flags = 5;
+    announce->extra = 6;
+    auto* response = new ConnectResponseHeader();
+    response->unused = 1;
+    response->cookie = 2;
+    response->tag = 3;
+    response->seedA = 0xA1A2A3A4;
+    response->seedB = 0xB1B2B3B4;
+    response->codecId = {0x01020304, 0x0506, 0x0708, 0x090A0B0C0D0E0F10ull};
+    auto* request = new ConnectRequestHeader();
+    request->version = RefString::FromCString("061004");
+    const std::uint8_t auth[] = {0xAA, 0xBB};
+    request->authenticator = BufferSlice(auth, 2).Clone();
+    const Case cases[] = {
+        {"ack", ack, 0x4000, 0x81, "01 02 03 04"},
+        {"retransmit list", list, 0x1000, 0xA1, "00 00 00 02  00 00 00 05  00 01 00 00"},
+        {"server address", address, 0x200, 0x07, "0a 00 00 01 0b 54"},
+        {"announcement", announce, 0x800, 0x40000062, "88 77 66 55 44 33 22 11  7f 00 00 01 12 34  03 02  05 06"},
+        {"connect response", response, 0x40000, 0x20000007,
+         "01 00 00 00 00 00 00 00  02 00 00 00 00 00 00 00  03 00 00 00  a1 a2 a3 a4  b1 b2 b3 b4"
+         "  04 03 02 01 06 05 08 07 10 0f 0e 0d 0c 0b 0a 09"},
+        {"connect request", request, 0x10000, 0x07, "06 30 36 31 30 30 34  02 00 00 00  aa bb"},
+        {"disconnect", new DisconnectHeader(), 0x8000, 0x03, ""},
+        {"close request", new CloseRequestHeader(0x11, 0x22), 0x200000, 0x02, "11 00 00 00 22 00 00 00"},
+        {"echo request", new EchoRequestHeader(0x01020304), 0x2000000, 0x18, "01 02 03 04"},
+        {"flow bytes", new FlowBytesHeader(0x300, 0x0102), 0x8000000, 0x10, "00 03 00 00 02 01"},
+        {"word 64", new Word64Header(0x0102), 0x20000, 0x07, "02 01 00 00 00 00 00 00"},
+        {"server switch", new ServerSwitchHeader(9), 0x100, 0x60, "09 00 00 00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every class has an Encode; reach it through the concrete types above.
+        bool encoded = false;
+        if (auto* h = dynamic_cast<AckHeader*>(c.header)) encoded = h->Encode();
+        if (auto* h = dynamic_cast<SequenceNumberListHeader*>(c.header)) encoded = h->Encode();
+        if (auto* h = dynamic_cast<ServerAddressHeader*>(c.header)) encoded = h->Encode();
+        if (auto* h = dynamic_cast<AnnouncementHeader*>(c.header)) encoded = h->Encode();
+        if (auto* h = dynamic_cast<ConnectResponseHeader*>(c.header)) encoded = h->Encode();
+        if (auto* h = dynamic_cast<ConnectRequestHeader*>(c.header)) encoded = h->Encode();
+        if (auto* h = dynamic_cast<DisconnectHeader*>(c.header)) encoded = h->Encode();
+        if (auto* h = dynamic_cast<CloseRequestHeader*>(c.header)) encoded = h->Encode();
+        if (auto* h = dynamic_cast<EchoRequestHeader*>(c.header)) encoded = h->Encode();
+        if (auto* h = dynamic_cast<FlowBytesHeader*>(c.header)) encoded = h->Encode();
+        if (auto* h = dynamic_cast<Word64Header*>(c.header)) encoded = h->Encode();
+        if (auto* h = dynamic_cast<ServerSwitchHeader*>(c.header)) encoded = h->Encode();
+        EXPECT_TRUE(encoded);
+        EXPECT_EQ(c.header->GetFlag(), c.flag);
+        EXPECT_EQ(c.header->GetProps(), c.props);
+        EXPECT_BYTES_EQ(HexBytes(c.hex), PayloadOf(*c.header));
+        c.header->Release();
+    }
+}
+
+TEST(StandardHeaders, readersShouldRestoreFieldsAndKeepTheExactSpan)
+{
+    const Bytes list = HexBytes("00 00 00 02 00 00 00 05 00 01 00 00");
+    Owned<OptionalHeader> header{ReadPayload(&RetransmitRequestHeader::Read, list)};
+    ASSERT_NE(header.p, nullptr);
+    const auto* numbers = static_cast<SequenceNumberListHeader*>(header.p);
+    ASSERT_EQ(numbers->GetCount(), 2u);
+    EXPECT_EQ(numbers->GetNumbers()[1], 0x10000u);
+    EXPECT_BYTES_EQ(list, PayloadOf(*header.p));
+
+    const Bytes response = HexBytes("01 00 00 00 00 00 00 00  02 00 00 00 00 00 00 00  03 00 00 00  a1 a2 a3 a4"
+                                    "  b1 b2 b3 b4  04 03 02 01 06 05 08 07 10 0f 0e 0d 0c 0b 0a 09");
+    Owned<OptionalHeader> read{ReadPayload(&ConnectResponseHeader::Read, response)};
+    ASSERT_NE(read.p, nullptr);
+    const auto* r = static_cast<ConnectResponseHeader*>(read.p);
+    EXPECT_EQ(r->seedA, 0xA1A2A3A4u);
+    EXPECT_EQ(r->seedB, 0xB1B2B3B4u);
+    EXPECT_EQ(r->codecId.d, 0x090A0B0C0D0E0F10ull);
+}
+
+TEST(StandardHeaders, listReadersShouldAcceptCount114AndRefuse115)
+{
+    Bytes ok = HexBytes("00 00 00 72");
+    ok.resize(4 + 114 * 4, 0x01);
+    Owned<OptionalHeader> accepted{ReadPayload(&SequenceListHeader::Read, ok)};
+    EXPECT_NE(accepted.p, nullptr);
+
+    Bytes tooMany = HexBytes("00 00 00 73");
+    tooMany.resize(4 + 115 * 4, 0x01);
+    MemoryArchive archive(BufferSlice(tooMany.data(), static_cast<std::uint32_t>(tooMany.size())));
+    EXPECT_EQ(SequenceListHeader::Read(archive), nullptr);
+    EXPECT_TRUE(archive.IsInError());
+}
+
+TEST(StandardHeaders, readersShouldRefuseMissingBytes)
+{
+    const struct {
+        const char* name;
+        OptionalHeaderReader reader;
+        const char* hex;
+    } cases[] = {
+        {"ack of 2 bytes", &AckHeader::Read, "00 01"},
+        {"list count beyond the bytes", &RetransmitRequestHeader::Read, "00 00 00 03 00 00 00 01"},
+        {"connect request length beyond the bytes", &ConnectRequestHeader::Read, "01 41 ff ff 00 00 aa"},
+        {"connect request text beyond the bytes", &ConnectRequestHeader::Read, "7f 41"},
+        {"address cut short", &ServerAddressHeader::Read, "0a 00 00 01 0b"},
+        {"echo answer cut short", &EchoAnswerHeader::Read, "00 00 00 01 00 00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = HexBytes(c.hex);
+        MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+        EXPECT_EQ(c.reader(archive), nullptr);
+        EXPECT_TRUE(archive.IsInError());
+    }
+}
+
+TEST(OptionalHeaderRegistry, shouldHoldTheStandardFlagsInAscendingOrder)
+{
+    RegisterStandardOptionalHeaders();
+    RegisterStandardOptionalHeaders(); // each bit at most once
+    std::uint32_t flags[32];
+    const std::uint32_t count = GetRegisteredOptionalHeaderFlags(flags, 32);
+    const std::uint32_t expected[] = {0x100,    0x200,    0x800,    0x1000,    0x2000,    0x4000,
+                                      0x8000,   0x10000,  0x20000,  0x40000,   0x80000,   0x100000,
+                                      0x200000, 0x400000, 0x1000000, 0x2000000, 0x4000000, 0x8000000};
+    ASSERT_EQ(count, std::size(expected));
+    for (std::uint32_t i = 0; i < count; ++i) EXPECT_EQ(flags[i], expected[i]) << i;
+    EXPECT_FALSE(RegisterOptionalHeader(0x300, &AckHeader::Read)); // not a single bit
+    EXPECT_FALSE(RegisterOptionalHeader(0x80, &AckHeader::Read));  // below the header bits
+}
+
+TEST(ReadOptionalHeaders, shouldAttachHeadersInAscendingFlagOrderWithTheirChecksums)
+{
+    // 0x4000 (ack 7) and 0x8000000 (flow bytes), in wire order.
+    const Bytes payload = HexBytes("00 00 00 07  10 00 00 00 05 00");
+    MemoryArchive archive(BufferSlice(payload.data(), static_cast<std::uint32_t>(payload.size())));
+    NetPacket* packet = NetPacket::Take(0, nullptr);
+    ASSERT_TRUE(ReadOptionalHeaders(0x8004000 | 0x2 | 0x80, *packet, archive));
+    ASSERT_EQ(packet->GetHeaderCount(), 2u);
+    EXPECT_EQ(packet->GetHeader(0)->GetFlag(), 0x4000u);
+    EXPECT_EQ(packet->GetHeader(1)->GetFlag(), 0x8000000u);
+    EXPECT_EQ(packet->payloadSize, 10u);
+    EXPECT_EQ(packet->checksum, (4u << 16) + 7u + (6u << 16) + 0x10000000u + 0x05000000u);
+    EXPECT_EQ(archive.GetBytesLeft(), 0u);
+    packet->Release();
+}
+
+TEST(ReadOptionalHeaders, shouldRefuseAnUnregisteredHeaderBit)
+{
+    const Bytes payload = HexBytes("00 00 00 07");
+    MemoryArchive archive(BufferSlice(payload.data(), 4));
+    NetPacket* packet = NetPacket::Take(0, nullptr);
+    EXPECT_FALSE(ReadOptionalHeaders(0x4000 | 0x400, *packet, archive));
+    packet->Release();
+}
+
+TEST(EchoHeaders, shouldRefreshFromTheClockAndComputeTheRoundTrip)
+{
+    testsupport::FakeClock fake;
+    Clock* clock = new Clock();
+    clock->Start();
+    fake.AdvanceMilliseconds(1500);
+    Owned<EchoRequestHeader> request{new EchoRequestHeader()};
+    ASSERT_TRUE(request->Encode());
+    EXPECT_TRUE(request->RefreshPayload(clock));
+    EXPECT_EQ(request->GetRequestTime(), 1500u);
+    EXPECT_BYTES_EQ(HexBytes("00 00 05 dc"), PayloadOf(*request.p));
+
+    // The answering side held the request for 30 ms; the answer arrives at 1,600 ms.
+    Owned<EchoAnswerHeader> answer{new EchoAnswerHeader(1500, 0)};
+    fake.AdvanceMilliseconds(30);
+    ASSERT_TRUE(answer->RefreshPayload(clock));
+    EXPECT_EQ(answer->GetHoldTime(), 1530u);
+    Bytes wire = HexBytes("00 00 05 dc 00 00 00 1e"); // echoed 1500, held 30
+    fake.AdvanceMilliseconds(70);
+    MemoryArchive archive(BufferSlice(wire.data(), 8));
+    archive.AttachObject(kArchiveContextNetClock, clock);
+    Owned<OptionalHeader> read{EchoAnswerHeader::Read(archive)};
+    ASSERT_NE(read.p, nullptr);
+    EXPECT_EQ(static_cast<EchoAnswerHeader*>(read.p)->ComputeRoundTrip(), 70u); // 1600 - 1500 - 30
+    clock->Release();
+}
+
+} // namespace
+
+#include <thread>
+
+namespace {
+
+// Whichever thread reads first fills the registry; the others must see it complete. Run
+// alone (--gtest_filter) under ThreadSanitizer this is the first read of the process.
+TEST(ReadOptionalHeaders, concurrentFirstReadsShouldAllSeeTheFullRegistry)
+{
+    const Bytes payload = HexBytes("00 00 00 07  10 00 00 00 05 00");
+    std::atomic<int> accepted{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                MemoryArchive archive(BufferSlice(payload.data(), static_cast<std::uint32_t>(payload.size())));
+                NetPacket* packet = NetPacket::Take(0, nullptr);
+                if (ReadOptionalHeaders(0x8004000, *packet, archive)) ++accepted;
+                packet->Release();
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(accepted.load(), 800);
+}
+
+} // namespace
