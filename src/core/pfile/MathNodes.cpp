@@ -1,0 +1,113 @@
+#include "core/pfile/MathNodes.h"
+
+#include <cmath>
+
+#include "core/pfile/PFileNode.h"
+
+namespace pfile_math_detail {
+
+// A child's value as a float: floats and doubles directly (the text form would round),
+// everything else through its text.
+bool ReadFloatChild(const PFileNode* child, float& out)
+{
+    if (child == nullptr) return false;
+    const PFileValue* value = child->GetValue();
+    if (value->GetType() == kPFileFloat) {
+        out = static_cast<const FloatValue*>(value)->Get();
+        return true;
+    }
+    FloatValue number;
+    if (!number.AssignFrom(*value)) return false;
+    out = number.Get();
+    return true;
+}
+
+bool ReadIntChild(const PFileNode* child, std::int32_t& out)
+{
+    if (child == nullptr) return false;
+    Int32Value number;
+    if (!number.AssignFrom(*child->GetValue())) return false;
+    out = number.Get();
+    return true;
+}
+
+bool AddFloatChild(PFileNode* node, float value)
+{
+    PFileNode* child = node->CreateChild();
+    if (child == nullptr) return false;
+    child->EmplaceValue<FloatValue>(value);
+    return true;
+}
+
+} // namespace pfile_math_detail
+
+using namespace pfile_math_detail;
+
+bool ReadVec3Node(PFileNode* node, Vec3& out)
+{
+    if (node == nullptr) return false;
+    const std::uint32_t count = node->GetChildCount();
+    if (count != 1 && count != 3) {
+        node->ReportError("Invalid number of components in vector");
+        return false;
+    }
+    float c[3] = {};
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!ReadFloatChild(node->GetChild(i), c[i])) {
+            node->ReportError("Invalid vector");
+            return false;
+        }
+    }
+    if (count == 1) c[1] = c[2] = c[0];
+    const Vec3 value(c[0], c[1], c[2]);
+    if (!value.IsFinite()) return false;
+    out = value;
+    return true;
+}
+
+bool WriteVec3Node(PFileNode* node, const Vec3& value)
+{
+    if (node == nullptr || !value.IsFinite()) return false;
+    if (IsWithinTolerance(value.y, value.x, mathconst::kTolerance) &&
+        IsWithinTolerance(value.z, value.x, mathconst::kTolerance))
+        return AddFloatChild(node, value.x);
+    return AddFloatChild(node, value.x) && AddFloatChild(node, value.y) && AddFloatChild(node, value.z);
+}
+
+bool ReadColorNode(PFileNode* node, Color& out, bool withAlpha, bool asIntegers)
+{
+    if (node == nullptr) return false;
+    const std::uint32_t expected = withAlpha ? 4 : 3;
+    if (node->GetChildCount() != expected) {
+        node->ReportError(withAlpha ? "alpha color needs 4 arguments" : "non-alpha color needs 3 arguments");
+        return false;
+    }
+    float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (std::uint32_t i = 0; i < expected; ++i) {
+        if (asIntegers) {
+            std::int32_t n = 0;
+            if (!ReadIntChild(node->GetChild(i), n)) {
+                node->ReportError("reading as integers failed for color");
+                return false;
+            }
+            c[i] = static_cast<float>(n) / 255.0f;
+        } else if (!ReadFloatChild(node->GetChild(i), c[i])) {
+            node->ReportError("read failed for color");
+            return false;
+        }
+    }
+    const Color color(c[0], c[1], c[2], c[3]);
+    if (!color.IsValid()) {
+        node->ReportError("Not a valid color");
+        return false;
+    }
+    out = color;
+    return true;
+}
+
+bool WriteColorNode(PFileNode* node, const Color& value)
+{
+    if (node == nullptr) return false;
+    return AddFloatChild(node, value.r) && AddFloatChild(node, value.g) && AddFloatChild(node, value.b) &&
+           AddFloatChild(node, value.a);
+}

@@ -1,0 +1,25 @@
+// The property-file node forms of the math value types: a vector is a node with three
+// number children (or one, meaning all three alike), a colour one with three or four.
+//
+// Readers report what is wrong on the node (ReportError) and leave the target unchanged
+// when they fail; writers append children to the node and refuse values that cannot be
+// read back (NaN, infinities).
+#pragma once
+
+#include "core/math/Color.h"
+#include "core/math/Vec3.h"
+
+class PFileNode;
+
+// Three children give x, y, z; one child gives all three. Reports "Invalid number of
+// components in vector" and "Invalid vector"; a NaN or infinite component fails silently.
+bool ReadVec3Node(PFileNode* node, Vec3& out);
+// One float child when all components are within 0.0002 of x, else three.
+bool WriteVec3Node(PFileNode* node, const Vec3& value);
+
+// withAlpha: four children expected, else three (alpha 1). asIntegers: each child is an
+// integer 0..255 divided by 255. A colour outside [-0.0002, 1.0002] reports "Not a valid
+// color" and fails.
+bool ReadColorNode(PFileNode* node, Color& out, bool withAlpha, bool asIntegers);
+// Four float children r, g, b, a.
+bool WriteColorNode(PFileNode* node, const Color& value);
