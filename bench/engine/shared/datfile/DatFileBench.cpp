@@ -1,0 +1,262 @@
+// Hot paths of the archive layer, each beside the plain alternative:
+//   - 100,000 random loads of 1-4 KiB stored files vs pread of the same bytes at known
+//     offsets from one plain file;
+//   - a 64 MiB sequential read of one stored file (chained and extent layout) vs pread in
+//     1 MiB calls;
+//   - building an archive of 100,000 files (B-tree inserts), version 111 vs 112;
+//   - 10,000 allocate/free cycles: version-112 free ranges vs the version-111 free chain;
+//   - journal page-map merging of many small writes vs direct writes.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+#include "engine/shared/datfile/BlockFile.h"
+#include "engine/shared/datfile/DiskController.h"
+
+namespace {
+
+std::string BenchDir()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp != nullptr ? tmp : "/tmp") + "/qorin_datfile_bench_" + std::to_string(::getpid());
+    // Created once, removed with everything in it when the program ends.
+    static const struct Folder {
+        std::string path;
+        explicit Folder(std::string p) : path(std::move(p)) { std::filesystem::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder(dir);
+    return folder.path;
+}
+
+DiskInitParams CreateParams(const std::string& name, std::int32_t engine)
+{
+    DiskInitParams p;
+    p.fileName = name;
+    p.directory = BenchDir();
+    p.dataFileId = DataFileId::Make(1, 3, 0, 0);
+    p.flags = DiskInitParams::kCreate | DiskInitParams::kGrowable;
+    p.initialSize = 0x100000;
+    p.blockSize = 1024;
+    p.engineVersion = engine;
+    return p;
+}
+
+std::vector<std::uint8_t> Bytes(std::size_t n, std::uint32_t seed)
+{
+    std::vector<std::uint8_t> b(n);
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (auto& v : b) {
+        x = x * 1103515245u + 12345u;
+        v = static_cast<std::uint8_t>(x >> 16);
+    }
+    return b;
+}
+
+bool Save(DiskController& c, std::uint32_t id, const std::vector<std::uint8_t>& bytes)
+{
+    FileEntry entry;
+    entry.fileId = id;
+    entry.version = 1;
+    DatContent content;
+    content.bytes = bytes;
+    DiskFileOptions options;
+    options.flags = 1;
+    return c.SaveFile(entry, content, options);
+}
+
+constexpr std::uint32_t kSmallFiles = 100000;
+
+// The archive of small files and the same bytes in one plain file, built once.
+struct SmallFiles {
+    std::vector<std::uint64_t> offsets;
+    std::vector<std::uint32_t> sizes;
+    std::string plainPath;
+    SmallFiles()
+    {
+        SimpleDiskController c;
+        c.InitFile(CreateParams("small.dat", 112));
+        plainPath = BenchDir() + "/small.plain";
+        const int fd = ::open(plainPath.c_str(), O_CREAT | O_TRUNC | O_RDWR, 0644);
+        std::uint64_t at = 0;
+        for (std::uint32_t id = 1; id <= kSmallFiles; ++id) {
+            const auto bytes = Bytes(1024 + (id * 7919) % 3073, id);
+            Save(c, id, bytes);
+            offsets.push_back(at);
+            sizes.push_back(static_cast<std::uint32_t>(bytes.size()));
+            (void)::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
+            at += bytes.size();
+        }
+        ::close(fd);
+        c.Close();
+    }
+};
+
+SmallFiles& GetSmallFiles()
+{
+    static SmallFiles files;
+    return files;
+}
+
+void BM_LoadSmallFiles_Archive(benchmark::State& state)
+{
+    GetSmallFiles();
+    SimpleDiskController c;
+    DiskInitParams p = CreateParams("small.dat", -1);
+    p.flags = DiskInitParams::kReadOnly;
+    c.InitFile(p);
+    std::vector<FileEntry> list;
+    c.ListFiles(list); // caches the directory, as the client does after opening
+    std::mt19937 random(1);
+    DatContent content;
+    FileEntry entry;
+    for (auto _ : state) {
+        for (std::uint32_t i = 0; i < kSmallFiles; ++i) {
+            const std::uint32_t id = random() % kSmallFiles + 1;
+            c.LoadFile(id, &content, &entry, DiskFileOptions());
+            benchmark::DoNotOptimize(content.bytes.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSmallFiles);
+}
+BENCHMARK(BM_LoadSmallFiles_Archive)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSmallFiles_Pread(benchmark::State& state)
+{
+    SmallFiles& files = GetSmallFiles();
+    const int fd = ::open(files.plainPath.c_str(), O_RDONLY);
+    std::mt19937 random(1);
+    std::vector<std::uint8_t> buffer;
+    for (auto _ : state) {
+        for (std::uint32_t i = 0; i < kSmallFiles; ++i) {
+            const std::uint32_t index = random() % kSmallFiles;
+            buffer.resize(files.sizes[index]);
+            benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(files.offsets[index])));
+        }
+    }
+    ::close(fd);
+    state.SetItemsProcessed(state.iterations() * kSmallFiles);
+}
+BENCHMARK(BM_LoadSmallFiles_Pread)->Unit(benchmark::kMillisecond);
+
+constexpr std::uint32_t kLarge = 64u << 20;
+
+void BM_SequentialRead_Archive(benchmark::State& state)
+{
+    const std::int32_t engine = static_cast<std::int32_t>(state.range(0));
+    const std::string name = "large" + std::to_string(engine) + ".dat";
+    {
+        SimpleDiskController c;
+        c.InitFile(CreateParams(name, engine));
+        Save(c, 1, Bytes(kLarge, 1));
+        c.Close();
+    }
+    SimpleDiskController c;
+    DiskInitParams p = CreateParams(name, -1);
+    p.flags = DiskInitParams::kReadOnly;
+    c.InitFile(p);
+    DatContent content;
+    FileEntry entry;
+    c.LoadFile(1, &content, &entry, DiskFileOptions()); // the destination's first touch is not the archive's cost
+    for (auto _ : state) {
+        c.LoadFile(1, &content, &entry, DiskFileOptions());
+        benchmark::DoNotOptimize(content.bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t{kLarge});
+}
+BENCHMARK(BM_SequentialRead_Archive)->Arg(111)->Arg(112)->Unit(benchmark::kMillisecond);
+
+void BM_SequentialRead_Pread(benchmark::State& state)
+{
+    const std::string path = BenchDir() + "/large.plain";
+    {
+        const auto bytes = Bytes(kLarge, 1);
+        const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_RDWR, 0644);
+        (void)::pwrite(fd, bytes.data(), bytes.size(), 0);
+        ::close(fd);
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::vector<std::uint8_t> buffer(kLarge);
+    benchmark::DoNotOptimize(::pread(fd, buffer.data(), kLarge, 0));
+    for (auto _ : state) {
+        for (std::uint32_t at = 0; at < kLarge; at += 1u << 20)
+            benchmark::DoNotOptimize(::pread(fd, buffer.data() + at, 1u << 20, at));
+    }
+    ::close(fd);
+    state.SetBytesProcessed(state.iterations() * std::int64_t{kLarge});
+}
+BENCHMARK(BM_SequentialRead_Pread)->Unit(benchmark::kMillisecond);
+
+void BM_Build100k(benchmark::State& state)
+{
+    const std::int32_t engine = static_cast<std::int32_t>(state.range(0));
+    const auto bytes = Bytes(200, 3);
+    for (auto _ : state) {
+        SimpleDiskController c;
+        c.InitFile(CreateParams("build.dat", engine));
+        for (std::uint32_t id = 1; id <= 100000; ++id) Save(c, id * 2654435761u % 0xFFFF0000u + 1, bytes);
+        c.Close();
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_Build100k)->Arg(111)->Arg(112)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_AllocFree(benchmark::State& state)
+{
+    const std::int32_t engine = static_cast<std::int32_t>(state.range(0));
+    ArchiveHeader header;
+    header.engineVersion = engine;
+    header.endOffset = 64u << 20;
+    header.blockSize = 256;
+    std::unique_ptr<BlockFile> file;
+    OpenBlockFile(&header, BenchDir() + "/alloc.dat", BenchDir() + "/alloc.dat", DatFile::kFlagCreate | 2, file);
+    std::mt19937 random(5);
+    std::vector<BlockPointer> live(512);
+    const auto bytes = Bytes(8192, 1);
+    for (BlockPointer& p : live) file->AllocateAndWrite(bytes.data(), random() % 4096 + 1, p, 0);
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i) {
+            BlockPointer& p = live[random() % live.size()];
+            file->Free(p);
+            file->AllocateAndWrite(bytes.data(), random() % 8192 + 1, p, 0);
+        }
+    }
+    file->Close();
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_AllocFree)->Arg(111)->Arg(112)->Unit(benchmark::kMillisecond);
+
+void BM_JournalSmallWrites(benchmark::State& state)
+{
+    const bool journal = state.range(0) != 0;
+    const std::string path = BenchDir() + "/journal.dat";
+    std::mt19937 random(9);
+    const auto bytes = Bytes(64, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            DatFile create;
+            ArchiveHeader h;
+            create.Open(path, path, &h, DatFile::kFlagCreate);
+            create.SetLogicalSize(16u << 20);
+            create.Close();
+        }
+        DatFile file;
+        file.Open(path, path, nullptr, journal ? DatFile::kFlagJournal : 0);
+        state.ResumeTiming();
+        for (int i = 0; i < 20000; ++i) file.Write(bytes.data(), 64, 1024 + (random() % (16u << 14)) * 64);
+        file.Close();
+    }
+    state.SetItemsProcessed(state.iterations() * 20000);
+}
+BENCHMARK(BM_JournalSmallWrites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

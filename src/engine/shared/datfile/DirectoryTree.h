@@ -1,0 +1,112 @@
+// DirectoryTree: the B-tree of FileEntry records, keyed by 32-bit file id, that every
+// archive keeps (minimum degree 31: at most 61 entries and 62 children per node, at least
+// 30 entries in every node but the root).
+//
+// Nodes are read through the block file and stay cached until the tree is closed. Every
+// node read from disk is checked before it joins the cache: count at most 61, entries in
+// ascending id order, child pointers of an internal node present, 4-aligned, inside the
+// allocated area and without bit 0. Descents carry a depth limit, and whole-tree walks a
+// visited set, so a cycle in damaged data is an error (-101), never a hang.
+//
+// Insert and Replace allocate and write the new content first and change the slot only
+// once that succeeded, so a failed allocation leaves the directory as it was.
+//
+// Every operation takes the tree's spin lock; the archive lock is taken outside it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/thread/SpinLock.h"
+#include "engine/shared/datfile/BlockFile.h"
+#include "engine/shared/datfile/DatFormat.h"
+
+struct DirectoryNode {
+    std::uint32_t ownSize = 0;
+    std::uint32_t ownOffset = 0; // 0: no block yet
+    std::uint32_t childSize[kNodeChildren] = {};
+    std::uint32_t childOffset[kNodeChildren] = {};
+    std::uint32_t count = 0;
+    FileEntry entries[kNodeMaxEntries];
+    std::uint32_t useStamp = 0;
+    bool dirty = false;
+
+    bool IsLeaf() const { return childOffset[0] == 0; }
+    void Load(const std::uint8_t* bytes);
+    void Store(std::uint8_t* bytes) const;
+    // Binary search: true with the index when found, else false with the insertion point.
+    bool Search(std::uint32_t fileId, std::uint32_t& index) const;
+};
+
+class DirectoryTree {
+public:
+    static constexpr std::uint32_t kMaxDepth = 16;
+
+    DirectoryTree() = default;
+    ~DirectoryTree() { Close(); }
+    DirectoryTree(const DirectoryTree&) = delete;
+    DirectoryTree& operator=(const DirectoryTree&) = delete;
+
+    void SetBlockFile(BlockFile* blockFile) { m_blockFile = blockFile; }
+
+    PDISKERR Open(ArchiveHeader* header);
+    PDISKERR CreateRoot(ArchiveHeader* header);
+    // Copies the entry out; -1 when missing, -101 for damage on the way.
+    PDISKERR Find(std::uint32_t fileId, FileEntry* entry);
+    PDISKERR Insert(const FileEntry& entry, const std::uint8_t* content, std::uint32_t length, bool reservation = false);
+    // Replaces the entry of an existing id (found again under the lock). A size of
+    // FileEntry::kSizeMetadataOnly changes time, iteration and version only.
+    PDISKERR Replace(const FileEntry& entry, const std::uint8_t* content, std::uint32_t length, bool reservation = false);
+    PDISKERR Remove(std::uint32_t fileId);
+    PDISKERR Walk(std::vector<FileEntry>& list);
+    PDISKERR ClampIterations(std::uint32_t n);
+    // Sets every iteration to 1, except the ids given, which take their value.
+    PDISKERR ResetIterations(const std::unordered_map<std::uint32_t, std::uint32_t>& iterations);
+    PDISKERR Flush();
+    void Close();
+    bool IsOpen() const { return m_root != nullptr; }
+
+    std::size_t CachedNodeCount() const { return m_cache.size(); }
+    const DirectoryNode* GetRoot() const { return m_root; }
+
+private:
+    class Guard {
+    public:
+        explicit Guard(SpinLock& lock) : m_lock(lock) { m_lock.Acquire(); }
+        ~Guard() { m_lock.Release(); }
+
+    private:
+        SpinLock& m_lock;
+    };
+
+    bool CheckNode(const DirectoryNode& node) const;
+    DirectoryNode* FetchNode(std::uint32_t size, std::uint32_t offset, PDISKERR& code);
+    DirectoryNode* FetchChild(DirectoryNode* parent, std::uint32_t index, PDISKERR& code);
+    DirectoryNode* NewNode(PDISKERR& code);
+    PDISKERR WriteNode(DirectoryNode* node);
+    PDISKERR SplitChild(DirectoryNode* parent, std::uint32_t index, DirectoryNode* child);
+    PDISKERR SetRoot(DirectoryNode* node);
+    PDISKERR FreeNode(DirectoryNode* node);
+    PDISKERR FindLocked(std::uint32_t fileId, DirectoryNode** node, std::uint32_t* index);
+    // Makes child i of node hold more than 30 entries (rotating or merging); the child to
+    // descend into afterwards is returned through index (it may change on a merge with the
+    // left sibling).
+    PDISKERR FixChild(DirectoryNode* node, std::uint32_t& index, DirectoryNode*& child);
+    PDISKERR Merge(DirectoryNode* parent, std::uint32_t k, DirectoryNode* left, DirectoryNode* right);
+    PDISKERR RemoveFrom(DirectoryNode* node, std::uint32_t fileId, bool freeData, FileEntry* removed, std::uint32_t depth);
+    PDISKERR WalkNode(DirectoryNode* node, std::vector<FileEntry>* list, std::vector<DirectoryNode*>* nodes,
+                      std::unordered_set<std::uint32_t>& seen, std::uint32_t depth);
+    PDISKERR FreeContent(const FileEntry& entry);
+
+    BlockFile* m_blockFile = nullptr;
+    ArchiveHeader* m_header = nullptr;
+    DirectoryNode* m_root = nullptr;
+    std::unordered_map<std::uint32_t, std::unique_ptr<DirectoryNode>> m_cache;
+    std::vector<std::unique_ptr<DirectoryNode>> m_unplaced; // nodes without a block (none normally)
+    std::uint32_t m_useCounter = 0;
+    SpinLock m_lock;
+    std::vector<std::uint8_t> m_nodeBytes;
+};

@@ -1,0 +1,69 @@
+// ReaderWriterLock: the lock every disk controller serialises its work through. Loads may
+// run together; saves, removals and the archive's own records run alone. The members of
+// one compound archive share the compound's lock.
+//
+// Guarantees: the writing thread may take the lock again, exclusively or shared
+// (recursive); while an exclusive request is pending, new shared requests from other
+// threads wait, so a stream of readers cannot starve a writer (a thread that already holds
+// the lock shared may take it again, so nested reads never deadlock against a waiting
+// writer); a reader may upgrade to
+// exclusive, and the upgrade counts as a pending writer until it is released. Every
+// release wakes all waiters, which re-check their condition.
+//
+// Callers take the lock through a LockHolder, which releases it when it is destroyed.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+class ReaderWriterLock {
+public:
+    void AcquireShared();
+    void AcquireExclusive();
+    void ReleaseShared();
+    void ReleaseExclusive();
+    // From a shared hold of the calling thread to an exclusive one.
+    void UpgradeToExclusive();
+
+    // Observers for tests.
+    std::int32_t GetReaders() const;
+    std::int32_t GetWritersPending() const;
+    std::int32_t GetWaiting() const;
+
+private:
+    void WaitExclusive(std::unique_lock<std::mutex>& guard);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::int32_t m_readers = 0;
+    std::int32_t m_writerDepth = 0;
+    std::int32_t m_waiting = 0;
+    std::int32_t m_writersPending = 0;
+    bool m_readersMayEnter = true;
+    std::thread::id m_writer;
+    std::unordered_map<std::thread::id, std::int32_t> m_readerThreads;
+};
+
+class LockHolder {
+public:
+    enum Mode : std::uint32_t { kNone = 0, kShared = 1, kExclusive = 2, kNoLocking = 3 };
+
+    LockHolder() = default;
+    LockHolder(ReaderWriterLock* lock, Mode mode) { Acquire(lock, mode); }
+    ~LockHolder() { Release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    void Acquire(ReaderWriterLock* lock, Mode mode);
+    // Shared -> exclusive; a holder that holds nothing acquires exclusively.
+    void Upgrade(ReaderWriterLock* lock);
+    void Release();
+    Mode GetMode() const { return m_mode; }
+
+private:
+    ReaderWriterLock* m_lock = nullptr;
+    Mode m_mode = kNone;
+};

@@ -1,0 +1,112 @@
+#include "engine/shared/datfile/BlockFile.h"
+
+#include <gtest/gtest.h>
+
+#include "RawArchive.h"
+#include "support/TempHome.h"
+
+class BlockFileTest : public ::testing::Test {
+protected:
+    std::unique_ptr<BlockFile> Create(std::int32_t version, std::uint32_t endOffset, std::uint32_t blockSize,
+                                      std::uint32_t flags = 0)
+    {
+        header = ArchiveHeader();
+        header.engineVersion = version;
+        header.endOffset = endOffset;
+        header.blockSize = blockSize;
+        std::unique_ptr<BlockFile> file;
+        EXPECT_EQ(OpenBlockFile(&header, path, path, DatFile::kFlagCreate | flags, file), 0);
+        return file;
+    }
+
+    testsupport::TempHome home;
+    std::string path = home.Path("b.dat");
+    ArchiveHeader header;
+};
+
+TEST_F(BlockFileTest, aNewVersion111FileShouldHoldOneFreeBlock)
+{
+    auto file = Create(111, 0x100000, 1024);
+    EXPECT_EQ(header.freeHead, 1024u);
+    EXPECT_EQ(header.freeHeadSize, 0xFFC00u);
+    EXPECT_EQ(header.freeBytes, 0xFFC00u - 8);
+    EXPECT_EQ(header.freeCount, 1u);
+    EXPECT_EQ(file->CheckFreeSpace(), 0);
+    // 100 bytes take the head, split to the block size; the rest is the new head.
+    const std::vector<std::uint8_t> content(100, 7);
+    BlockPointer pointer;
+    ASSERT_EQ(file->AllocateAndWrite(content.data(), 100, pointer, 1), 0);
+    EXPECT_EQ(pointer.offset, 1024u);
+    EXPECT_EQ(pointer.size, 1024u);
+    EXPECT_EQ(header.freeHead, 2048u);
+    EXPECT_EQ(header.freeHeadSize, 0xFFC00u - 1024);
+    EXPECT_EQ(file->CheckFreeSpace(), 0);
+}
+
+TEST_F(BlockFileTest, anEmptyFreeChainShouldRefuseUntilGrownAndMergeWithTheHead)
+{
+    auto file = Create(111, 2048, 1024);
+    const std::vector<std::uint8_t> content(100, 7);
+    BlockPointer a, b;
+    ASSERT_EQ(file->AllocateAndWrite(content.data(), 100, a, 1), 0);
+    EXPECT_EQ(header.freeCount, 0u);
+    EXPECT_EQ(file->AllocateAndWrite(content.data(), 100, b, 1), PDISKERR_NO_SPACE);
+    ASSERT_EQ(file->Grow(1024), 0);
+    ASSERT_EQ(file->AllocateAndWrite(content.data(), 100, b, 1), 0);
+    EXPECT_EQ(b.offset, 2048u);
+    ASSERT_EQ(file->Free(a), 0);
+    ASSERT_EQ(file->Free(b), 0); // right after the head: the head grows
+    EXPECT_EQ(header.freeCount, 1u);
+    EXPECT_EQ(header.freeHeadSize, 2048u);
+    EXPECT_EQ(file->CheckFreeSpace(), 0);
+}
+
+TEST_F(BlockFileTest, aVersion112FileShouldGrowByWhatIsMissingAndMergeRanges)
+{
+    auto file = Create(112, 1024, 0);
+    auto* extent = static_cast<ExtentBlockFile*>(file.get());
+    const std::vector<std::uint8_t> content(100, 7);
+    BlockPointer pointer;
+    ASSERT_EQ(file->AllocateAndWrite(content.data(), 100, pointer, 0), 0);
+    EXPECT_EQ(header.endOffset, 1024u + BlockSizeFor(100, 0));
+    extent->AddRange(100, 2100);
+    extent->AddRange(100, 2000);
+    std::vector<BlockPointer> ranges;
+    std::uint64_t total = 0;
+    ASSERT_EQ(file->ListFree(ranges, total), 0);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].offset, 2000u);
+    EXPECT_EQ(ranges[0].size, 200u);
+}
+
+TEST_F(BlockFileTest, extentListsShouldCarryTheirTableInTheFirstExtent)
+{
+    auto file = Create(112, 1024, 0);
+    // Four blocks of 1,024 bytes; freeing the first and third leaves two separate ranges.
+    const std::vector<std::uint8_t> filler(1016, 1);
+    BlockPointer blocks[4];
+    for (BlockPointer& block : blocks) ASSERT_EQ(file->AllocateAndWrite(filler.data(), 1016, block, 1), 0);
+    ASSERT_EQ(file->Free(blocks[0]), 0);
+    ASSERT_EQ(file->Free(blocks[2]), 0);
+    const std::uint32_t end = header.endOffset;
+    const std::vector<std::uint8_t> content = rawdat::Pattern(1500, 3);
+    BlockPointer pointer;
+    ASSERT_EQ(file->AllocateAndWrite(content.data(), 1500, pointer, 0), 0);
+    EXPECT_EQ(header.endOffset, end) << "the free ranges were enough";
+    EXPECT_EQ(pointer.kind, 1u);
+    EXPECT_EQ(pointer.count, 2u);
+    // e = 1 in the first extent's header, and its table at the extent's very end.
+    const rawdat::Bytes image = rawdat::ReadFileBytes(path);
+    std::vector<std::uint8_t> back(1500);
+    ASSERT_EQ(file->Read(back.data(), 1500, pointer, 1500), 0);
+    EXPECT_EQ(back, content);
+    std::vector<BlockPointer> extents;
+    ASSERT_EQ(file->ReadExtents(pointer, extents, 1500), 0);
+    ASSERT_EQ(extents.size(), 2u);
+    ASSERT_EQ(file->Flush(true), 0);
+    const rawdat::Bytes flushed = rawdat::ReadFileBytes(path);
+    EXPECT_EQ(rawdat::Get32(flushed, pointer.offset), 1u);
+    EXPECT_EQ(rawdat::Get32(flushed, pointer.offset + pointer.size - 8), extents[1].size);
+    EXPECT_EQ(rawdat::Get32(flushed, pointer.offset + pointer.size - 4), extents[1].offset);
+    (void)image;
+}
