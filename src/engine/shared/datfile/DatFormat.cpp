@@ -1,5 +1,8 @@
 #include "engine/shared/datfile/DatFormat.h"
 
+#include "core/log/LogSystem.h"
+#include "platform/crt/Format.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -231,17 +234,18 @@ void SetDatLogSink(std::function<void(int, const std::string&)> sink)
 
 void DatLog(int level, const char* format, ...)
 {
-    char text[2048];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    const std::string text = platform::MsFormatToStringV(format, args);
     va_end(args);
-    std::lock_guard<std::mutex> guard(g_datHooksMutex);
-    if (g_logSink) {
-        g_logSink(level, text);
-        return;
+    {
+        std::lock_guard<std::mutex> guard(g_datHooksMutex);
+        if (g_logSink) {
+            g_logSink(level, text);
+            return;
+        }
     }
-    if (level <= 1) std::fprintf(stderr, "%s", text);
+    LogPrintfChannel(level, 0, "%s", text.c_str());
 }
 
 const char* CompatibilityVersionText(const char*) { return "INVALID_VERSION"; }

@@ -238,7 +238,8 @@ void SetDatTimeSource(std::function<std::uint32_t()> source);
 std::uint32_t DatCurrentTime();
 
 // Log levels of the archive code: 1 error, 2 warning, 3 info.
-// Until the program log is wired, messages go to this sink (errors to stderr by default).
+// Messages go to the program log on the default channel; tests install a sink instead
+// (an empty function restores the log).
 void SetDatLogSink(std::function<void(int level, const std::string& text)> sink);
 void DatLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
