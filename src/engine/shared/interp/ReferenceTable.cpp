@@ -1,0 +1,3 @@
+#include "engine/shared/interp/ReferenceTable.h"
+
+ReferenceTable ReferenceTable::s_instance;

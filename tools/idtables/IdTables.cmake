@@ -1,0 +1,29 @@
+# idtables_generate(KIND natives|valuetypes|scriptcalls TABLE file.tsv PREFIX Name INCLUDE_DIR dir OUT_SOURCES var OUT_INCLUDE var)
+# Runs tools/idtables/idtables.py at build time; the output lands in the build tree under
+# <binary dir>/generated/<INCLUDE_DIR>, and OUT_INCLUDE names the root to add as include path.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+
+function(idtables_generate)
+    cmake_parse_arguments(G "" "KIND;TABLE;PREFIX;INCLUDE_DIR;OUT_SOURCES;OUT_INCLUDE" "" ${ARGN})
+    set(root ${CMAKE_CURRENT_BINARY_DIR}/generated)
+    set(script ${PROJECT_SOURCE_DIR}/tools/idtables/idtables.py)
+    if(G_KIND STREQUAL "natives")
+        set(outputs ${root}/${G_INCLUDE_DIR}/${G_PREFIX}NativeIds.h ${root}/${G_INCLUDE_DIR}/${G_PREFIX}NativeRows.cpp)
+        set(source ${root}/${G_INCLUDE_DIR}/${G_PREFIX}NativeRows.cpp)
+    elseif(G_KIND STREQUAL "scriptcalls")
+        set(outputs ${root}/${G_INCLUDE_DIR}/${G_PREFIX}ScriptCallIds.h)
+        set(source ${root}/${G_INCLUDE_DIR}/${G_PREFIX}ScriptCallIds.h)
+    else()
+        set(outputs ${root}/${G_INCLUDE_DIR}/${G_PREFIX}ValueTypeIds.h ${root}/${G_INCLUDE_DIR}/${G_PREFIX}ValueTypeRows.cpp)
+        set(source ${root}/${G_INCLUDE_DIR}/${G_PREFIX}ValueTypeRows.cpp)
+    endif()
+    add_custom_command(
+        OUTPUT ${outputs}
+        COMMAND Python3::Interpreter ${script} ${G_KIND} --table ${G_TABLE} --prefix ${G_PREFIX}
+                --include-dir ${G_INCLUDE_DIR} --out ${root}
+        DEPENDS ${script} ${G_TABLE}
+        COMMENT "Generating ${G_PREFIX} ${G_KIND} id table"
+        VERBATIM)
+    set(${G_OUT_SOURCES} ${${G_OUT_SOURCES}} ${source} PARENT_SCOPE)
+    set(${G_OUT_INCLUDE} ${root} PARENT_SCOPE)
+endfunction()
