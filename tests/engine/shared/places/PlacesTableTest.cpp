@@ -1,0 +1,171 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/places/PlacesTable.h"
+#include "engine/shared/position/PositionServices.h"
+#include "support/Bytes.h"
+
+namespace {
+
+using testsupport::Bytes;
+using testsupport::HexBytes;
+
+RefWString W(const char* text)
+{
+    return RefWString::FromAnsi(text);
+}
+
+Position At(int x, int y)
+{
+    Position p;
+    p.SetOutside(1, x, y, 0);
+    return p;
+}
+
+Bytes Write(PlacesTable& table)
+{
+    MemoryArchive archive;
+    archive.InitForWrite();
+    table.Serialize(archive);
+    EXPECT_FALSE(archive.IsInError());
+    const BufferSlice s = archive.GetWrittenSlice();
+    return Bytes(s.GetData(), s.GetData() + s.GetLength());
+}
+
+bool Read(const Bytes& bytes, PlacesTable& table, bool compact = false)
+{
+    MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    if (compact) archive.SetFlags(Archive::kFlagCompact);
+    table.Serialize(archive);
+    return !archive.IsInError();
+}
+
+struct TableHolder {
+    PlacesTable* table = PlacesTable::CreateEmpty();
+    ~TableHolder() { table->Release(); }
+    PlacesTable* operator->() const { return table; }
+};
+
+TEST(PlacesTable, storedFormShouldListNamePositionAreaAndDungeon)
+{
+    TableHolder empty;
+    EXPECT_BYTES_EQ(HexBytes("01 00"), Write(*empty.table));
+
+    TableHolder t;
+    ASSERT_TRUE(t->Add(W("Ab"), At(3, 4), 0, 0x12));
+    EXPECT_BYTES_EQ(HexBytes("01 01  02 4100 6200  cb 01 03 04 00 00  00000000 12000000"), Write(*t.table));
+}
+
+TEST(PlacesTable, namesShouldMatchRegardlessOfCase)
+{
+    TableHolder t;
+    ASSERT_TRUE(t->Add(W("OLD TOWN"), At(5, 6), 0x7000001, 0));
+    Position p;
+    ASSERT_TRUE(t->FindPosition(W("old town"), p));
+    EXPECT_EQ(p.blockX, 5);
+    std::uint32_t area = 0;
+    ASSERT_TRUE(t->FindArea(W("Old Town"), area));
+    EXPECT_EQ(area, 0x7000001u);
+    Position untouched = At(1, 1);
+    EXPECT_FALSE(t->FindPosition(W("new town"), untouched));
+    EXPECT_EQ(untouched.blockX, 1);
+}
+
+TEST(PlacesTable, readingBackShouldKeepTheIterationOrder)
+{
+    TableHolder t;
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "place" + std::to_string(i);
+        ASSERT_TRUE(t->Add(W(name.c_str()), At(i, i + 1), static_cast<std::uint32_t>(i), 0));
+    }
+    const Bytes bytes = Write(*t.table);
+    TableHolder back;
+    ASSERT_TRUE(Read(bytes, *back.table));
+    EXPECT_EQ(back->GetMap().Count(), 60u);
+    EXPECT_EQ(back->GetMap().BucketCount(), t->GetMap().BucketCount());
+    EXPECT_EQ(Write(*back.table), bytes);
+    RefWString a, b;
+    t->DumpTo(a);
+    back->DumpTo(b);
+    EXPECT_EQ(a, b);
+
+    TableHolder copy;
+    copy->CopyFrom(*t.table);
+    EXPECT_EQ(Write(*copy.table), bytes);
+    copy->CopyFrom(*copy.table);
+    EXPECT_EQ(copy->GetMap().Count(), 60u);
+}
+
+TEST(PlacesTable, badStoredFormsShouldFail)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool compact;
+    };
+    const Case cases[] = {
+        {"bucket index above 22", HexBytes("17 00"), false},
+        {"bucket count above 49,999 in a compact archive", HexBytes("0d 00"), true},
+        {"more entries than bytes", HexBytes("01 05 00 00"), false},
+        {"entry cut short", HexBytes("01 01 02 4100 6200 cb 01 03 04 00 00 00000000 1200"), false},
+        {"name longer than the data", HexBytes("01 01 7f 41 00 00 00 00 00 00 00 00 00"), false},
+    };
+    for (const Case& c : cases) {
+        TableHolder t;
+        t->Add(W("old"), At(1, 1), 0, 0);
+        EXPECT_FALSE(Read(c.bytes, *t.table, c.compact)) << c.name;
+        EXPECT_EQ(t->GetMap().Count(), 0u) << c.name;
+    }
+}
+
+TEST(PlacesTable, dumpShouldPrintOneLinePerPlace)
+{
+    TableHolder t;
+    const Position p = At(3, 4);
+    ASSERT_TRUE(t->Add(W("Ab"), p, 0, 0x12));
+    RefWString out;
+    t->DumpTo(out);
+    const std::string expected = "Ab: " + std::string(p.ToString().CStr()) + " Area: 0x00000000 Dungeon: 0x00000012.\n";
+    EXPECT_EQ(std::string(RefString::FromWide(out, 0).CStr()), expected);
+}
+
+PlacesTable* g_loaded = nullptr;
+PlacesTable* LoadTable()
+{
+    if (g_loaded != nullptr) g_loaded->AddRef();
+    return g_loaded;
+}
+
+TEST(PlacesTable, lookupsShouldGoThroughTheLoadedTable)
+{
+    PlacesTable::SetSource(&LoadTable);
+    PlacesTable::RegisterPlaceLookup();
+    Position p;
+    EXPECT_FALSE(PlacesTable::GetPosition(W("Home"), p)); // the table cannot be loaded
+    RefWString dump = W("x");
+    PlacesTable::Dump(dump);
+    EXPECT_EQ(dump.Length(), 0u);
+
+    TableHolder t;
+    ASSERT_TRUE(t->Add(W("Home"), At(50, 60), 3, 4));
+    g_loaded = t.table;
+    RefString error;
+    ASSERT_TRUE(Position::ParseText(RefString("home i2"), p, &error)) << error.CStr();
+    EXPECT_EQ(p.blockX, 50);
+    EXPECT_EQ(p.instance, 2);
+    std::uint32_t area = 0;
+    EXPECT_TRUE(PlacesTable::GetArea(W("HOME"), area));
+    EXPECT_EQ(area, 3u);
+    PlacesTable::Dump(dump);
+    EXPECT_NE(dump.Length(), 0u);
+    EXPECT_EQ(t.table->GetRefCount(), 1);
+
+    g_loaded = nullptr;
+    PlacesTable::SetSource(nullptr);
+    SetPlaceLookup(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/segment/SegmentTable.h"
+#include "support/Bytes.h"
+
+namespace {
+
+using testsupport::Bytes;
+using testsupport::HexBytes;
+
+RefWString W(const char* text)
+{
+    return RefWString::FromAnsi(text);
+}
+
+struct TableHolder {
+    SegmentTable* table = SegmentTable::CreateEmpty();
+    ~TableHolder() { table->Release(); }
+    SegmentTable* operator->() const { return table; }
+};
+
+Bytes Write(SegmentTable& table)
+{
+    MemoryArchive archive;
+    archive.InitForWrite();
+    table.Serialize(archive);
+    const BufferSlice s = archive.GetWrittenSlice();
+    return Bytes(s.GetData(), s.GetData() + s.GetLength());
+}
+
+TEST(SegmentTable, storedFormShouldEndEachEntryWithTheTemplateId)
+{
+    TableHolder t;
+    Position p;
+    p.SetOutside(1, 3, 4, 0);
+    ASSERT_TRUE(t->Add(W("Seg"), p, 0x1122334455667788ull));
+    const Bytes bytes = Write(*t.table);
+    EXPECT_BYTES_EQ(HexBytes("01 01  03 5300 6500 6700  cb 01 03 04 00 00  88776655 44332211"), bytes);
+
+    TableHolder back;
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    back->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    std::uint64_t id = 0;
+    ASSERT_TRUE(back->FindTemplateID(W("SEG"), id));
+    EXPECT_EQ(id, 0x1122334455667788ull);
+    Position q;
+    ASSERT_TRUE(back->FindPosition(W("seg"), q));
+    EXPECT_TRUE(q == p);
+
+    RefWString dump;
+    back->DumpTo(dump);
+    const std::string expected = "Seg: " + std::string(p.ToString().CStr()) + " TemplateID: 0x1122334455667788 .\n";
+    EXPECT_EQ(std::string(RefString::FromWide(dump, 0).CStr()), expected);
+}
+
+SegmentTable* NoTable()
+{
+    return nullptr;
+}
+
+TEST(SegmentTable, lookupsWithoutATableShouldAnswerFalse)
+{
+    SegmentTable::SetSource(&NoTable);
+    std::uint64_t id = 5;
+    EXPECT_FALSE(SegmentTable::GetTemplateID(W("x"), id));
+    EXPECT_EQ(id, 5u);
+    Position p;
+    EXPECT_FALSE(SegmentTable::GetPosition(W("x"), p));
+    RefWString dump;
+    SegmentTable::Dump(dump);
+    EXPECT_EQ(dump.Length(), 0u);
+    SegmentTable::SetSource(nullptr);
+}
+
+} // namespace
