@@ -9,7 +9,8 @@
 // possible entries do not fit in the bytes left, and a bucket count far beyond the entries
 // that follow (HashMapBucketCountIsPlausible) — so a damaged index byte can never ask for a
 // bucket array of hundreds of megabytes. Each entry is read into a new node; a failing
-// entry is freed and E_FAIL recorded.
+// entry is freed and E_FAIL recorded. Entries are linked in the order read (after the
+// previous entry when both fall in one bucket), so writing the map again gives the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +68,9 @@ void SerializeHashMapPrimeIndexed(Archive& archive, Map& map, ValueSerializer&& 
     }
     map.Clear();
     map.Rehash(bucketCount);
+    // Each entry goes right after the one read before it when both share a bucket, so a
+    // round trip keeps the stored order (and writes the same bytes back).
+    Node* previous = nullptr;
     for (std::uint32_t i = 0; i < count; ++i) {
         Node* node = new (std::nothrow) Node();
         if (node == nullptr) {
@@ -84,6 +88,7 @@ void SerializeHashMapPrimeIndexed(Archive& archive, Map& map, ValueSerializer&& 
             if (!archive.IsInError()) archive.SetError(E_FAIL);
             return;
         }
-        map.InsertNode(node);
+        map.InsertNode(node, previous);
+        previous = node;
     }
 }

@@ -28,6 +28,23 @@ TEST(SerializeHashMapPrimeIndexed, writesThePrimeIndexTheCountAndTheEntriesInBuc
     EXPECT_BYTES_EQ(HexBytes("01 02  05 00 00 00 00 01 00 00  1e 00 00 00 00 02 00 00"), WrittenBytes(archive));
 }
 
+TEST(SerializeHashMapPrimeIndexed, aRoundTripKeepsTheOrderOfEntriesThatShareABucket)
+{
+    // 11 buckets: 1, 12 and 23 share bucket 1, stored in that order.
+    const testsupport::Bytes stored = HexBytes("00 03  01 00 00 00 0a 00 00 00  0c 00 00 00 0b 00 00 00"
+                                               "  17 00 00 00 0c 00 00 00");
+    WordMap map;
+    MemoryArchive reader(SliceOf(stored));
+    SerializeHashMapPrimeIndexed(reader, map, SerializeWordValue, 4);
+    ASSERT_FALSE(reader.IsInError());
+    ASSERT_EQ(map.BucketCount(), 11u);
+
+    MemoryArchive writer;
+    writer.InitForWrite();
+    SerializeHashMapPrimeIndexed(writer, map, SerializeWordValue, 4);
+    EXPECT_BYTES_EQ(stored, WrittenBytes(writer));
+}
+
 TEST(SerializeHashMapPrimeIndexed, readsIntoAClearedMapOfTheStoredBucketCount)
 {
     WordMap map;
