@@ -1,0 +1,414 @@
+#include "shell/client/Client.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unistd.h>
+
+#include "core/crash/CrashReporter.h"
+#include "core/log/LogSystem.h"
+#include "core/log/RedactSecrets.h"
+#include "core/settings/Registry.h"
+#include "platform/base/Result.h"
+#include "platform/crt/Numbers.h"
+#include "platform/crt/Utf16.h"
+#include "platform/kernel/ModuleRegistry.h"
+#include "shell/console/Console.h"
+#include "shell/prefs/Preferences.h"
+
+RefString WeenieFileLogTypes;
+RefString WeeniePrintLogTypes;
+bool RemoteMouse = false;
+
+namespace client_detail {
+
+Client* g_client = nullptr;
+
+// The null neighbours: the text-data service's answer when no version is known is
+// "INVALID_VERSION".
+class NullNeighbours final : public ClientNeighbours {
+public:
+    RefString GetNetworkCompatibilityVersion() override { return "INVALID_VERSION"; }
+};
+
+bool IsValidPort(std::int32_t port)
+{
+    return port >= 1 && port <= 65535;
+}
+
+// Bytes per second at 80 % of the line speed. Speeds that are not numbers or do not fit 32
+// bits (a preferences file can hold anything) give 0, which the network layer takes as
+// "search for the speed".
+std::int32_t BandwidthFromSpeed(float kilobitsPerSecond)
+{
+    const double bytes = static_cast<double>(kilobitsPerSecond) * 1024.0 * 0.125 * 0.8;
+    if (!std::isfinite(bytes) || bytes <= -2147483649.0 || bytes >= 2147483648.0)
+        return 0;
+    return static_cast<std::int32_t>(bytes);
+}
+
+} // namespace client_detail
+
+using namespace client_detail;
+
+ClientNeighbours& GetNullClientNeighbours()
+{
+    static NullNeighbours neighbours;
+    return neighbours;
+}
+
+LogonParameters::~LogonParameters()
+{
+    slice = BufferSlice();
+    if (networkObject != nullptr)
+        networkObject->Release();
+    networkObject = nullptr;
+    for (IUnknown* object : interfaces)
+        if (object != nullptr)
+            object->Release();
+    interfaces.clear();
+}
+
+void LogonParameters::AddInterface(IUnknown* object)
+{
+    if (object == nullptr)
+        return;
+    object->AddRef();
+    interfaces.push_back(object);
+}
+
+void LogonParameters::SetNetworkObject(INetworkObject* object)
+{
+    if (networkObject != nullptr)
+        networkObject->Release();
+    networkObject = object;
+}
+
+Client::Client() : m_neighbours(&GetNullClientNeighbours())
+{
+    g_client = this;
+    SetDebugFlags(kDebugFlagCleanedBySetUp, true);
+}
+
+Client::~Client()
+{
+    if (g_client == this)
+        g_client = nullptr;
+}
+
+Client* Client::Get()
+{
+    return g_client;
+}
+
+void Client::SetNeighbours(ClientNeighbours* neighbours)
+{
+    m_neighbours = neighbours != nullptr ? neighbours : &GetNullClientNeighbours();
+}
+
+bool Client::ParseCommandLine(const char* const* arguments, int count, bool skipFirst)
+{
+    m_commandLine.clear();
+    for (int i = 0; i < count; ++i)
+        m_commandLine.emplace_back(arguments[i] != nullptr ? arguments[i] : "");
+    return CommandLineOptions::ParseCommandLine(arguments, count, skipFirst);
+}
+
+void Client::PrintParserText(const RefString& text, int style)
+{
+    CommandLineOptions::PrintParserText(text, style);
+    if (!text.IsEmpty())
+        m_parserOutput.AppendString(text);
+}
+
+void Client::ReportCommandLineError()
+{
+    // The localised message box (core string 205) belongs to the core-strings service, which
+    // reports headless runs in the log; the log line below is the record.
+    std::vector<const char*> argv;
+    for (const std::string& argument : m_commandLine)
+        argv.push_back(argument.c_str());
+    const std::string commandLine = RedactArguments(static_cast<int>(argv.size()), argv.data());
+    LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Invalid Command-line %s: %s", commandLine.c_str(),
+                     m_error.CStr());
+}
+
+bool Client::Initialize()
+{
+    LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Client start-up is not available in this build\n");
+    return false;
+}
+
+bool Client::OnUnrecognizedArgument(const RefWString&, const RefWString&)
+{
+    return true;
+}
+
+bool Client::OnStrayArgument(const RefWString&)
+{
+    return true;
+}
+
+void Client::RegisterOptions(OptionRegistry& r)
+{
+    auto add = [&r](std::uint32_t type, char letter, const char* name, const char* help, void* target = nullptr,
+                    std::int32_t constant = 0, bool secret = false) {
+        OptionRecord record{type, letter, name, help, target, constant};
+        record.secret = secret;
+        r.AddOption(record);
+    };
+    add(2, 'f', "franchise", "<string>: Specifies the franchise name.");
+    add(58, 'a', "account", "<string>: Specifies the account name to logon with.", &m_accountName);
+    add(2, 0, "debug", "<32 bitfield>: Controls what kinds of debug outputs are enabled.");
+    add(2, 'h', "host", "[host/IP]:Specifies where to find the server to talk to.");
+    add(66, 0, "connspeed",
+        "<0.0-640.0>:Connection speed in Kilobits/sec for the server-client connection. 0 Defaults to speed searching",
+        &m_commandLineSpeed);
+    add(2, 0, "language", "<string>: Language to run the client in.");
+    add(34, 0, "outport", "<1-65535>: Specify the outgoing network port to use.", &m_outgoingPort);
+    add(34, 'p', "port", "<1-65535>: Specify the server port to contact. See 'host'", &m_serverPort);
+    add(50, 0, "prefs", "<string>: Specify the preferences file to use.", &m_preferencesPath);
+    add(50, 'z', "glsticketdirect", "<string>: Specify ticket data.", &m_ticketData, 0, true);
+    add(2, 0, "glsticket", "Load gls ticket data from specified registry key.");
+    add(34, 0, "glsticketfd", "<fd>: Read gls ticket data from this inherited file descriptor.",
+        &m_ticketDescriptor);
+    add(50, 0, "authserverurl", "Auth server URL for refreshing the GLS ticket.", &m_authServerAddress);
+    add(34, 0, "glsticketlifetime", "The lifetime of GLS tickets.", &m_ticketLifetime);
+    add(113, 0, "usechat", "Specify that the client should connect to a chat server.", &m_useChat, 1);
+    add(2, 0, "chatserver", "Specify the chat server to use.");
+    add(2, 0, "cwd", "Cause the client to change to the specified directory on startup.");
+    add(3, 0, "rodat", "noop. Left in for backward compatibility.");
+    add(50, 0, "wfilelog",
+        "<64-bitmask> : activates file logging for the specified weenie event types. Alternately, logtype enums "
+        "seperated by ',' are enummapped and or'ed together.",
+        &WeenieFileLogTypes);
+    add(50, 0, "wprintlog",
+        "<64-bitmask> : activates print logging for the specified weenie event types. Alternately, logtype enums "
+        "seperated by ',' are enummapped and or'ed together.",
+        &WeeniePrintLogTypes);
+    add(1, 0, "HighResOutOfDate",
+        "Tells the client that the high resolution texture dat file was not updated. We will not switch into very "
+        "high texture detail..");
+    add(2, 0, "resource-set", "<string>: A comma separated list of available resource sets. The last set is the default.");
+    add(50, 0, "bugurl", "<url> : Specifies the url that should be used for reporting bugs.", &m_bugReportAddress);
+    add(50, 0, "supporturl", "<url> : Specifies the url that should be used for in game support.", &m_supportAddress);
+    add(50, 0, "supportserviceurl",
+        "<url> : Specifies the url that should be used for auto submission of in game support tickets.",
+        &m_supportServiceAddress);
+    add(50, 0, "gametype", "<string> : Specifies the game type used for supporturl and supportserviceurl.", &m_gameType);
+    add(1, 0, "safe", "Force SAFE display settings.");
+    add(113, 0, "voiceoff", "Disables the Voice chat system.", &m_voiceEnabled, 0);
+    add(34, 0, "voicenetdelay", "<int>: Specifies the voice network delay threshold in milliseconds.",
+        &m_voiceNetworkDelay);
+    add(113, 0, "remotemouse", "Optimize for using a mouse over a remote connection.", &RemoteMouse, 1);
+    add(113, 0, "protocolplugin", "Load the protocol plug-in, which sees all network traffic.",
+        &m_protocolPluginEnabled, 1);
+}
+
+bool Client::ApplyOption(const OptionRecord& record, const RefWString& value)
+{
+    if (!CommandLineOptions::ApplyOption(record, value))
+        return false;
+    const RefString text = RefString::FromWideAnsi(value.CStr());
+    const char* name = record.name.CStr();
+    if (std::strcmp(name, "host") == 0) {
+        SetHost(text);
+    } else if (std::strcmp(name, "debug") == 0) {
+        DebugFlags = platform::StrToUL32(text.CStr(), nullptr, 0);
+    } else if (std::strcmp(name, "glsticket") == 0) {
+        m_ticketRegistryKey = text;
+    } else if (std::strcmp(name, "glsticketfd") == 0) {
+        if (!ReadTicketFromDescriptor(m_ticketDescriptor)) {
+            SetError("Cannot read the ticket from the given descriptor\n");
+            return false;
+        }
+    } else if (std::strcmp(name, "chatserver") == 0) {
+        m_useChat = true;
+        m_chatServer = text;
+    } else if (std::strcmp(name, "language") == 0) {
+        SetLanguageName(text);
+    } else if (std::strcmp(name, "prefs") == 0) {
+        m_preferencesPath = text;
+    } else if (std::strcmp(name, "outport") == 0 || std::strcmp(name, "port") == 0) {
+        // The server port is checked like the outgoing one: a port outside 16 bits would be cut
+        // silently further down.
+        const std::int32_t port = name[0] == 'o' ? m_outgoingPort : m_serverPort;
+        if (!IsValidPort(port)) {
+            SetError("Cli port must be between 1 and 65535\n");
+            return false;
+        }
+    } else if (std::strcmp(name, "safe") == 0) {
+        m_neighbours->SetDisplaySafeSettings();
+        m_neighbours->SetRenderSafeSettings();
+    } else if (std::strcmp(name, "connspeed") == 0) {
+        // NaN fails too: it would reach the 32-bit bandwidth conversion.
+        if (!(m_commandLineSpeed >= 0.0f && m_commandLineSpeed <= 640.0f)) {
+            SetError("Max Bandwidth must be between 0.0 and 640.0\n");
+            return false;
+        }
+    } else if (std::strcmp(name, "HighResOutOfDate") == 0) {
+        m_dataFileSettings.outOfDateFiles.push_back({1, 8, 0});
+    } else if (std::strcmp(name, "resource-set") == 0) {
+        const char* p = text.CStr();
+        while (true) {
+            const char* comma = std::strchr(p, ',');
+            const std::uint32_t length = comma ? static_cast<std::uint32_t>(comma - p) : static_cast<std::uint32_t>(std::strlen(p));
+            m_dataFileSettings.resourceSets.push_back(RefString::FromChars(p, length));
+            if (comma == nullptr)
+                break;
+            p = comma + 1;
+        }
+    } else if (std::strcmp(name, "franchise") == 0) {
+        m_dataFileSettings.franchise = text;
+        m_franchise = text;
+    }
+    return true;
+}
+
+bool Client::ReadTicketFromDescriptor(std::int32_t fd)
+{
+    if (fd < 0)
+        return false;
+    char buffer[kTicketBytes + 1] = {};
+    std::uint32_t total = 0;
+    while (total < kTicketBytes) {
+        const ssize_t got = ::read(fd, buffer + total, kTicketBytes - total);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        total += static_cast<std::uint32_t>(got);
+    }
+    ::close(fd);
+    while (total > 0 && (buffer[total - 1] == '\n' || buffer[total - 1] == '\r'))
+        buffer[--total] = 0;
+    m_ticketData = RefString::FromChars(buffer, total);
+    std::memset(buffer, 0, sizeof(buffer));
+    return true;
+}
+
+bool Client::ValidateOptions()
+{
+    if (m_useChat && m_chatServer.IsEmpty())
+        m_chatServer = m_host;
+    return true;
+}
+
+// ---------------------------------------------------------------- network options
+
+namespace client_detail {
+
+const char* const kNetVariables[] = {"Net.BindInterface", "Net.ComputeUniquePort", "Net.UserSpecifiedPort",
+                                     "Net.ConnectionSpeed"};
+
+} // namespace client_detail
+
+bool Client::RegisterNetworkOptions()
+{
+    InitPreferences(m_preferencesPath);
+    LoadPreferences();
+    ConsoleEntry* entry = nullptr;
+    Console::RegisterVariable(&m_bindInterface, ConsoleValueType::String, kNetVariables[0], "Network Bind Interface",
+                              nullptr, 0, nullptr, nullptr, true);
+    Console::FindVariable(kNetVariables[0], entry);
+    Console::RegisterVariable(&m_computeUniquePort, ConsoleValueType::Bool, kNetVariables[1],
+                              "Flag to compute a unique port", nullptr, 0, nullptr, nullptr, true);
+    Console::FindVariable(kNetVariables[1], entry);
+    Console::RegisterVariable(&m_userSpecifiedPort, ConsoleValueType::UInt32, kNetVariables[2],
+                              "The user specified port", nullptr, 0, nullptr, nullptr, true);
+    Console::FindVariable(kNetVariables[2], entry);
+    Console::RegisterVariable(&m_configuredSpeed, ConsoleValueType::Float, kNetVariables[3],
+                              "The user specified connection speed in Kilobits/sec", nullptr, 0, nullptr, nullptr,
+                              true);
+    Console::FindVariable(kNetVariables[3], entry);
+    m_neighbours->RegisterInputMethodFlag();
+    m_effectiveSpeed = m_commandLineSpeed != 0.0f ? m_commandLineSpeed : m_configuredSpeed;
+    return true;
+}
+
+void Client::UnregisterNetworkOptions()
+{
+    for (const char* name : kNetVariables)
+        Console::UnregisterVariable(name);
+}
+
+bool Client::PrepareLogonParameters(LogonParameters& p)
+{
+    p.bindInterface = m_bindInterface;
+    p.computeUniquePort = false;
+    p.localPort = m_outgoingPort != 0 ? static_cast<std::uint32_t>(m_outgoingPort) : m_userSpecifiedPort;
+    p.copiedFlag = true;
+    if (p.localPort == 0)
+        p.computeUniquePort = m_computeUniquePort;
+    p.bandwidth = BandwidthFromSpeed(m_effectiveSpeed);
+    p.host = m_host;
+    p.serverPort = static_cast<std::uint32_t>(m_serverPort);
+    p.SetNetworkObject(m_neighbours->GetNetworkObject());
+
+    RefString version("netver:");
+    const RefString compatibility = m_neighbours->GetNetworkCompatibilityVersion();
+    if (!compatibility.IsEmpty())
+        version.AppendString(compatibility);
+    version.Append("; didver:");
+    RefString guidText;
+    std::uint32_t number = 0;
+    if (m_neighbours->GetCacheVersionStamp(guidText, number)) {
+        const RefString dataVersion = RefString::FromFormat("%s : %lu", guidText.CStr(), number);
+        if (!dataVersion.IsEmpty())
+            version.AppendString(dataVersion);
+    }
+    p.versionText = version;
+
+    // The protocol plug-in sees every byte sent and received, so it is used only when asked
+    // for, and only as a module our own layers registered (nothing is loaded by search path).
+    if (m_protocolPluginEnabled) {
+        HMODULE module = platform::LoadLibrary("qorinpl.dll");
+        if (module == nullptr)
+            module = platform::LoadLibrary("pl.dll");
+        if (module != nullptr) {
+            p.wireReceived = reinterpret_cast<WireDataObserver>(platform::GetProcAddress(module, "LogWireDataReceived"));
+            p.wireSent = reinterpret_cast<WireDataObserver>(platform::GetProcAddress(module, "LogWireDataSent"));
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Protocol plug-in %s is active\n",
+                             platform::GetModuleName(module).c_str());
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- session ticket
+
+std::uint8_t Client::RefreshTicket()
+{
+    if (m_ticketRegistryKey.IsEmpty())
+        return 0;
+    std::vector<char> buffer(kTicketBytes + 1, 0);
+    if (!ReadRegistryValueA(m_ticketRegistryKey.CStr(), "Ticket", buffer.data(), kTicketBytes + 1,
+                            HKEY_CURRENT_USER)) {
+        if (platform::GetLastError() != ERROR_MORE_DATA)
+            return 0;
+        // A longer value is cut at 4,095 bytes.
+        std::vector<char> large(1u << 20, 0);
+        if (!ReadRegistryValueA(m_ticketRegistryKey.CStr(), "Ticket", large.data(),
+                                static_cast<std::uint32_t>(large.size()), HKEY_CURRENT_USER))
+            return 0;
+        std::memcpy(buffer.data(), large.data(), kTicketBytes);
+        std::fill(large.begin(), large.end(), 0);
+    }
+    buffer[kTicketBytes] = 0;
+    const RefString read(buffer.data());
+    std::fill(buffer.begin(), buffer.end(), 0);
+    if (platform::StrICmp(read.CStr(), m_ticketData.CStr()) == 0)
+        return m_ticketData.IsEmpty() ? 0 : 255;
+    const bool wasEmpty = m_ticketData.IsEmpty();
+    m_ticketData = read;
+    m_neighbours->SetAccountTicketProperty(m_ticketData);
+    if (!wasEmpty)
+        m_neighbours->FireTicketChanged(m_accountName, m_ticketData);
+    return 1;
+}
+
+bool Client::IsTicketValid()
+{
+    Client* client = Get();
+    return client != nullptr && client->HasTicketChanged();
+}

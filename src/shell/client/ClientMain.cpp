@@ -1,0 +1,84 @@
+#include "shell/client/ClientMain.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "core/crash/CrashReporter.h"
+#include "core/log/LogSystem.h"
+#include "core/object/ServiceRegistry.h"
+#include "core/stat/StatObject.h"
+#include "platform/crt/Numbers.h"
+#include "shell/client/Client.h"
+
+std::uint32_t ApplicationKind = 0;
+
+namespace clientmain_detail {
+
+// The address crash alerts go to; a build setting, empty in our builds.
+constexpr const char* kAlertContact = "";
+
+} // namespace clientmain_detail
+
+bool IsUnsignedNumberText(const char* text)
+{
+    if (text == nullptr)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    platform::StrToUL32(text, &end, 0);
+    return end != nullptr && *end == 0 && errno != ERANGE;
+}
+
+EarlyArguments ScanEarlyArguments(int argc, const char* const* argv)
+{
+    EarlyArguments early;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i] != nullptr ? argv[i] : "";
+        if (std::strstr(argument, "-debug") != nullptr || std::strstr(argument, "/debug") != nullptr) {
+            if (i + 1 < argc && IsUnsignedNumberText(argv[i + 1])) {
+                errno = 0;
+                early.debugClearMask = ~platform::StrToUL32(argv[i + 1], nullptr, 0);
+            }
+            break;
+        }
+        if ((std::strcmp(argument, "-cwd") == 0 || std::strcmp(argument, "/cwd") == 0) && i + 1 < argc) {
+            const char* directory = argv[i + 1] != nullptr ? argv[i + 1] : "";
+            early.directoryChanges.emplace_back(directory, ::chdir(directory) == 0);
+        }
+    }
+    return early;
+}
+
+int RunClientMain(int argc, const char* const* argv, const std::function<Client*()>& createClient)
+{
+    const EarlyArguments early = ScanEarlyArguments(argc, argv);
+    SetUpCrashReporter("Qorin", clientmain_detail::kAlertContact, early.debugClearMask);
+    // The log exists only now: report the directory changes that failed.
+    for (const auto& [directory, ok] : early.directoryChanges)
+        if (!ok)
+            LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "Cannot change to directory %s\n",
+                             directory.c_str());
+    ApplicationKind = kApplicationKindGameClient;
+
+    Client* client = createClient ? createClient() : nullptr;
+    if (client == nullptr)
+        return 1;
+    client->MoveLogToUserFolder();
+    if (!client->ParseCommandLine(argv, argc, true)) {
+        delete client;
+        return 1;
+    }
+    if (client->Initialize()) {
+        client->Run();
+        client->Shutdown();
+        delete client;
+        StatRegistry::Detach();
+        ServiceRegistry::Destroy();
+        return 0;
+    }
+    client->Shutdown();
+    delete client;
+    StatRegistry::Detach();
+    return 1;
+}

@@ -1,0 +1,72 @@
+// gmClient: the game part of the application object.
+//
+// Adds the game's command-line options (registered before the engine's, applied and
+// checked after them), chooses the preferences file, and loads and saves the player's key
+// map through the input manager.
+//
+// Preferences file: "UserPreferences.ini" in the working directory when one is there, else
+// in the client's own documents folder ($XDG_DATA_HOME/Qorin, created when missing);
+// "-prefs" replaces it. The key map "qorin.keymap" lives beside the preferences file in use.
+// A key map named by "-keymap" is read but never written. A default key map that cannot be
+// read is kept as "qorin.keymap.bad" before the first save replaces it.
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/client/Client.h"
+
+class gmClient : public Client {
+public:
+    gmClient();
+    ~gmClient() override;
+
+    void RegisterOptions(OptionRegistry& registry) override;
+    bool ApplyOption(const OptionRecord& record, const RefWString& value) override;
+    bool ValidateOptions() override;
+    bool PrepareLogonParameters(LogonParameters& parameters) override;
+    // The default channel keeps only the program log, which moves to $XDG_STATE_HOME/Qorin
+    // under its own file name. Nothing without a log system ("-debug 0").
+    void MoveLogToUserFolder() override;
+
+    // The input manager's key-map operations (null: no input manager). Not owned.
+    void SetKeyMapInput(KeyMapInput* input) { m_keyMapInput = input; }
+    virtual bool InitKeymap();
+    void SaveKeymap();
+    // The directory part of the preferences path followed by "qorin.keymap".
+    RefString GetDefaultKeymapPath() const;
+    bool IsKeymapInitialized() const { return m_keymapInitialized; }
+
+    void GetSurveyUrl(RefString& out) const { out = m_surveyUrl; }
+    const RefString& GetCharacterToPlay() const { return m_characterToPlay; }
+    const RefString& GetCharacterToCreate() const { return m_characterToCreate; }
+    const RefString& GetKeymapFile() const { return m_keymapFile; }
+    const RefString& GetRaceName() const { return m_raceName; }
+    const RefString& GetClassName() const { return m_className; }
+    const RefString& GetLoadFile() const { return m_loadFile; }
+    const RefString& GetMonsterPlaySession() const { return m_monsterPlaySession; }
+    bool GetUseExitUrl() const { return m_useExitUrl; }
+
+    static constexpr const char* kKeymapFileName = "qorin.keymap";
+    static constexpr const char* kPreferencesFileName = "UserPreferences.ini";
+    // The built-in binding sets, in the order they are added.
+    static constexpr std::uint32_t kBuiltInBindingSets[4] = {0x10000002, 0x10000005, 0x10000001, 2};
+
+protected:
+    void ChoosePreferencesPath();
+
+    RefString m_characterToPlay;
+    RefString m_characterToCreate;
+    RefString m_keymapFile;
+    RefString m_surveyUrl;
+    RefString m_raceName;
+    RefString m_className;
+    RefString m_loadFile;
+    RefString m_monsterPlaySession;
+    bool m_useExitUrl = false;
+
+    KeyMapInput* m_keyMapInput = nullptr;
+    bool m_keymapInitialized = false;
+    bool m_defaultKeymapUnreadable = false;
+};
