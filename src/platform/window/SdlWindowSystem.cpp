@@ -1,0 +1,475 @@
+// The SDL2 back end of WindowSystem.
+//
+// SDL events become the window messages of WindowMessage.h. SDL has no enter/exit size-move
+// pair: a burst of SIZE_CHANGED events is closed by one WM_EXITSIZEMOVE when the queue runs
+// dry, so the device layer applies the resize once. SDL_Init(VIDEO) is made once per back
+// end and undone when it goes away.
+#include <SDL.h>
+
+#include <cstring>
+#include <deque>
+#include <map>
+
+#include "platform/crt/Utf16.h"
+#include "platform/window/WindowSystem.h"
+
+namespace platform {
+
+namespace {
+
+WPARAM SdlKeyToVirtualKey(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<WPARAM>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<WPARAM>('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<WPARAM>(key - SDLK_F1);
+    switch (key) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+class SdlWindowSystem final : public WindowSystem {
+public:
+    SdlWindowSystem() { m_userEvent = SDL_RegisterEvents(1); }
+    ~SdlWindowSystem() override
+    {
+        for (auto& [id, cursor] : m_cursors)
+            SDL_FreeCursor(cursor);
+        if (m_arrow != nullptr) SDL_FreeCursor(m_arrow);
+        for (auto& [id, window] : m_windows)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool HasDisplay() const override { return true; }
+
+    WindowId CreateWindow(const WindowCreateParams& p) override
+    {
+        Uint32 flags = SDL_WINDOW_OPENGL;
+        if (p.borderless) flags |= SDL_WINDOW_BORDERLESS;
+        if (p.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        flags |= p.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+        if (p.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        const std::string title = Utf16ToUtf8Lossy(p.title);
+        SDL_Window* window = SDL_CreateWindow(title.c_str(), p.x, p.y, p.width, p.height, flags);
+        if (window == nullptr) return 0;
+        const WindowId id = SDL_GetWindowID(window);
+        m_windows[id] = window;
+        return id;
+    }
+    void DestroyWindow(WindowId id) override
+    {
+        if (SDL_Window* w = Find(id)) {
+            SDL_DestroyWindow(w);
+            m_windows.erase(id);
+        }
+    }
+    void SetWindowBordered(WindowId id, bool bordered) override
+    {
+        if (SDL_Window* w = Find(id)) SDL_SetWindowBordered(w, bordered ? SDL_TRUE : SDL_FALSE);
+    }
+    void SetWindowResizable(WindowId id, bool resizable) override
+    {
+        if (SDL_Window* w = Find(id)) SDL_SetWindowResizable(w, resizable ? SDL_TRUE : SDL_FALSE);
+    }
+    void SetWindowAlwaysOnTop(WindowId id, bool onTop) override
+    {
+        if (SDL_Window* w = Find(id)) SDL_SetWindowAlwaysOnTop(w, onTop ? SDL_TRUE : SDL_FALSE);
+    }
+    void SetWindowPosition(WindowId id, int x, int y) override
+    {
+        if (SDL_Window* w = Find(id)) SDL_SetWindowPosition(w, x, y);
+    }
+    void SetWindowSize(WindowId id, int width, int height) override
+    {
+        if (SDL_Window* w = Find(id)) SDL_SetWindowSize(w, width, height);
+    }
+    bool GetWindowClientSize(WindowId id, int& width, int& height) override
+    {
+        SDL_Window* w = Find(id);
+        if (w == nullptr) return false;
+        SDL_GetWindowSize(w, &width, &height);
+        return true;
+    }
+    bool GetWindowPosition(WindowId id, int& x, int& y) override
+    {
+        SDL_Window* w = Find(id);
+        if (w == nullptr) return false;
+        SDL_GetWindowPosition(w, &x, &y);
+        return true;
+    }
+    void SetWindowMinimumSize(WindowId id, int width, int height) override
+    {
+        if (SDL_Window* w = Find(id)) SDL_SetWindowMinimumSize(w, width, height);
+    }
+    void SetWindowTitle(WindowId id, const std::u16string& title) override
+    {
+        if (SDL_Window* w = Find(id)) SDL_SetWindowTitle(w, Utf16ToUtf8Lossy(title).c_str());
+    }
+    void ShowWindow(WindowId id, bool show) override
+    {
+        if (SDL_Window* w = Find(id)) show ? SDL_ShowWindow(w) : SDL_HideWindow(w);
+    }
+    void MinimizeWindow(WindowId id) override
+    {
+        if (SDL_Window* w = Find(id)) SDL_MinimizeWindow(w);
+    }
+    void RestoreWindow(WindowId id) override
+    {
+        if (SDL_Window* w = Find(id)) SDL_RestoreWindow(w);
+    }
+    void RaiseWindow(WindowId id) override
+    {
+        if (SDL_Window* w = Find(id)) SDL_RaiseWindow(w);
+    }
+    FrameSize GetFrameSize(WindowId id) override
+    {
+        FrameSize f;
+        if (SDL_Window* w = Find(id)) SDL_GetWindowBordersSize(w, &f.top, &f.left, &f.bottom, &f.right);
+        return f;
+    }
+    bool SetWindowDisplayMode(WindowId id, const DisplayModeInfo& mode) override
+    {
+        SDL_Window* w = Find(id);
+        if (w == nullptr) return false;
+        SDL_DisplayMode m{};
+        m.format = mode.bitsPerPixel >= 32 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB565;
+        m.w = static_cast<int>(mode.width);
+        m.h = static_cast<int>(mode.height);
+        m.refresh_rate = static_cast<int>(mode.refreshRate);
+        return SDL_SetWindowDisplayMode(w, &m) == 0;
+    }
+    bool SetWindowFullscreen(WindowId id, FullscreenKind kind) override
+    {
+        SDL_Window* w = Find(id);
+        if (w == nullptr) return false;
+        Uint32 flags = 0;
+        if (kind == FullscreenKind::Exclusive) flags = SDL_WINDOW_FULLSCREEN;
+        if (kind == FullscreenKind::Desktop) flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+        return SDL_SetWindowFullscreen(w, flags) == 0;
+    }
+
+    bool PollMessage(WindowMessage& message) override
+    {
+        while (m_pending.empty()) {
+            SDL_Event event;
+            if (SDL_PollEvent(&event) == 0) {
+                if (m_resizeBurst) {
+                    m_resizeBurst = false;
+                    Push(m_resizeWindow, WM_EXITSIZEMOVE, 0, 0);
+                    continue;
+                }
+                return false;
+            }
+            Translate(event);
+        }
+        message = std::move(m_pending.front());
+        m_pending.pop_front();
+        return true;
+    }
+    void PostAppMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        SDL_Event event{};
+        event.type = m_userEvent;
+        event.user.code = static_cast<Sint32>(message);
+        event.user.data1 = reinterpret_cast<void*>(wParam);
+        event.user.data2 = reinterpret_cast<void*>(lParam);
+        SDL_PushEvent(&event);
+    }
+
+    int GetDisplayCount() override { return SDL_GetNumVideoDisplays(); }
+    std::string GetDisplayName(int display) override
+    {
+        const char* name = SDL_GetDisplayName(display);
+        return name != nullptr ? name : "";
+    }
+    std::vector<DisplayModeInfo> GetDisplayModes(int display) override
+    {
+        std::vector<DisplayModeInfo> modes;
+        const int count = SDL_GetNumDisplayModes(display);
+        for (int i = 0; i < count; ++i) {
+            SDL_DisplayMode m;
+            if (SDL_GetDisplayMode(display, i, &m) == 0) modes.push_back(ToInfo(m));
+        }
+        return modes;
+    }
+    bool GetDesktopMode(int display, DisplayModeInfo& mode) override
+    {
+        SDL_DisplayMode m;
+        if (SDL_GetDesktopDisplayMode(display, &m) != 0) return false;
+        mode = ToInfo(m);
+        return true;
+    }
+    bool GetDisplayBounds(int display, RECT& bounds) override
+    {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(display, &r) != 0) return false;
+        bounds = RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+        return true;
+    }
+    bool GetDisplayUsableBounds(int display, RECT& bounds) override
+    {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(display, &r) != 0) return false;
+        bounds = RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+        return true;
+    }
+    bool GetCurrentDisplaySize(int display, int& width, int& height) override
+    {
+        SDL_DisplayMode m;
+        if (SDL_GetCurrentDisplayMode(display, &m) != 0) return false;
+        width = m.w;
+        height = m.h;
+        return true;
+    }
+    void DisableScreenSaver() override { SDL_DisableScreenSaver(); }
+    void EnableScreenSaver() override { SDL_EnableScreenSaver(); }
+
+    void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+    bool IsCursorShown() override { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+    void ClipCursor(WindowId id, const RECT* rect) override
+    {
+        SDL_Window* w = Find(id);
+        if (w == nullptr) return;
+        if (rect == nullptr) {
+            SDL_SetWindowMouseRect(w, nullptr);
+            return;
+        }
+        // SDL confines in window coordinates; ClipCursor's rectangle is on the desktop.
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(w, &x, &y);
+        const SDL_Rect r{rect->left - x, rect->top - y, rect->Width(), rect->Height()};
+        SDL_SetWindowMouseRect(w, &r);
+    }
+    CursorId CreateColorCursor(const std::uint32_t* argb, int hotspotX, int hotspotY) override
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface == nullptr) return 0;
+        for (int row = 0; row < 32; ++row)
+            std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + row * surface->pitch, argb + row * 32, 32 * 4);
+        SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotspotX, hotspotY);
+        SDL_FreeSurface(surface);
+        if (cursor == nullptr) return 0;
+        const CursorId id = m_nextCursor++;
+        m_cursors[id] = cursor;
+        return id;
+    }
+    CursorId GetSystemArrowCursor() override { return kArrowId; }
+    void SetCursor(CursorId id) override
+    {
+        if (id == kArrowId) {
+            if (m_arrow == nullptr) m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+            if (m_arrow != nullptr) SDL_SetCursor(m_arrow);
+            return;
+        }
+        auto it = m_cursors.find(id);
+        if (it != m_cursors.end()) SDL_SetCursor(it->second);
+    }
+    void DestroyCursor(CursorId id) override
+    {
+        auto it = m_cursors.find(id);
+        if (it == m_cursors.end()) return;
+        SDL_FreeCursor(it->second);
+        m_cursors.erase(it);
+    }
+
+    bool SetClipboardText(const std::u16string& text) override
+    {
+        return SDL_SetClipboardText(Utf16ToUtf8Lossy(text).c_str()) == 0;
+    }
+    bool HasClipboardText() override { return SDL_HasClipboardText() == SDL_TRUE; }
+    bool GetClipboardText(std::u16string& text) override
+    {
+        char* raw = SDL_GetClipboardText();
+        if (raw == nullptr) return false;
+        std::u16string converted;
+        const bool ok = Utf8ToUtf16(raw, converted);
+        SDL_free(raw);
+        if (!ok) return false;
+        text = std::move(converted);
+        return true;
+    }
+
+    int ShowMessageBox(const std::u16string& caption, const std::u16string& text, UINT flags) override
+    {
+        const std::string title = Utf16ToUtf8Lossy(caption);
+        const std::string message = Utf16ToUtf8Lossy(text);
+        Uint32 sdlFlags = SDL_MESSAGEBOX_INFORMATION;
+        const UINT icon = flags & 0xF0;
+        if (icon == MB_ICONHAND)
+            sdlFlags = SDL_MESSAGEBOX_ERROR;
+        else if (icon == MB_ICONEXCLAMATION)
+            sdlFlags = SDL_MESSAGEBOX_WARNING;
+        SDL_MessageBoxButtonData buttons[2];
+        int count = 0;
+        if ((flags & 0xF) == MB_YESNO) {
+            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"};
+            buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"};
+            count = 2;
+        } else {
+            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK,
+                          "OK"};
+            count = 1;
+        }
+        const SDL_MessageBoxData data{sdlFlags, nullptr, title.c_str(), message.c_str(), count, buttons, nullptr};
+        int answer = 0;
+        if (SDL_ShowMessageBox(&data, &answer) != 0) return 0;
+        return answer < 0 ? 0 : answer;
+    }
+
+private:
+    static constexpr CursorId kArrowId = 1;
+
+    SDL_Window* Find(WindowId id)
+    {
+        auto it = m_windows.find(id);
+        return it == m_windows.end() ? nullptr : it->second;
+    }
+    static DisplayModeInfo ToInfo(const SDL_DisplayMode& m)
+    {
+        return DisplayModeInfo{static_cast<std::uint32_t>(m.w), static_cast<std::uint32_t>(m.h),
+                               SDL_BITSPERPIXEL(m.format) == 24 ? 32u : SDL_BITSPERPIXEL(m.format),
+                               static_cast<std::uint32_t>(m.refresh_rate)};
+    }
+    void Push(WindowId window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        WindowMessage m;
+        m.window = window;
+        m.message = message;
+        m.wParam = wParam;
+        m.lParam = lParam;
+        m.time = SDL_GetTicks();
+        m_pending.push_back(std::move(m));
+    }
+    void PushMouse(WindowId window, UINT message, int x, int y, WPARAM extra = 0)
+    {
+        Push(window, message, extra, MakeLParam(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)));
+    }
+    void Translate(const SDL_Event& e)
+    {
+        if (e.type == m_userEvent) {
+            Push(0, static_cast<UINT>(e.user.code), reinterpret_cast<WPARAM>(e.user.data1),
+                 reinterpret_cast<LPARAM>(e.user.data2));
+            return;
+        }
+        switch (e.type) {
+        case SDL_QUIT: Push(0, WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const WPARAM vk = SdlKeyToVirtualKey(e.key.keysym.sym);
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            const bool down = e.type == SDL_KEYDOWN;
+            UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+            LPARAM lParam =
+                (e.key.keysym.scancode & 0xFF) << 16 | (e.key.repeat != 0 ? 1 << 30 : 0) | (alt ? 1 << 29 : 0) | 1;
+            if (!down) lParam |= static_cast<LPARAM>(3u << 30);
+            Push(e.key.windowID, message, vk, lParam);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            const std::u16string text = Utf8ToUtf16Lossy(e.text.text);
+            for (char16_t c : text)
+                Push(e.text.windowID, WM_CHAR, c, 1);
+            break;
+        }
+        case SDL_MOUSEMOTION: PushMouse(e.motion.windowID, WM_MOUSEMOVE, e.motion.x, e.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            const bool twice = down && e.button.clicks == 2;
+            UINT message = 0;
+            switch (e.button.button) {
+            case SDL_BUTTON_LEFT: message = twice ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+            case SDL_BUTTON_RIGHT: message = twice ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+            case SDL_BUTTON_MIDDLE: message = twice ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+            default: message = twice ? WM_XBUTTONDBLCLK : down ? WM_XBUTTONDOWN : WM_XBUTTONUP; break;
+            }
+            PushMouse(e.button.windowID, message, e.button.x, e.button.y);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            const WPARAM delta = static_cast<WPARAM>(static_cast<std::uint16_t>(e.wheel.y * 120)) << 16;
+            Push(e.wheel.windowID, WM_MOUSEWHEEL, delta, 0);
+            break;
+        }
+        case SDL_AUDIODEVICEADDED:
+        case SDL_AUDIODEVICEREMOVED: {
+            WindowMessage m;
+            m.message = WM_DEVICECHANGE;
+            m.wParam = e.type == SDL_AUDIODEVICEADDED ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE;
+            m.notice.deviceType = DBT_DEVTYP_DEVICEINTERFACE;
+            m.notice.interfaceClass = kAudioDeviceClass;
+            if (e.type == SDL_AUDIODEVICEADDED) {
+                const char* name = SDL_GetAudioDeviceName(static_cast<int>(e.adevice.which), e.adevice.iscapture);
+                if (name != nullptr) m.notice.name = Utf8ToUtf16Lossy(name);
+            }
+            m.time = SDL_GetTicks();
+            m_pending.push_back(std::move(m));
+            break;
+        }
+        default: break;
+        }
+    }
+    void TranslateWindowEvent(const SDL_WindowEvent& e)
+    {
+        switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE: Push(e.windowID, WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Push(e.windowID, WM_ACTIVATE, WA_ACTIVE, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: Push(e.windowID, WM_ACTIVATE, WA_INACTIVE, 0); break;
+        case SDL_WINDOWEVENT_MINIMIZED: Push(e.windowID, WM_SIZE, SIZE_MINIMIZED, 0); break;
+        case SDL_WINDOWEVENT_RESTORED: Push(e.windowID, WM_ACTIVATE, WA_ACTIVE, 0); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Push(e.windowID, WM_SIZE, SIZE_RESTORED,
+                 MakeLParam(static_cast<std::uint32_t>(e.data1), static_cast<std::uint32_t>(e.data2)));
+            m_resizeBurst = true;
+            m_resizeWindow = e.windowID;
+            break;
+        case SDL_WINDOWEVENT_LEAVE: Push(e.windowID, WM_MOUSELEAVE, 0, 0); break;
+        default: break;
+        }
+    }
+
+    std::map<WindowId, SDL_Window*> m_windows;
+    std::map<CursorId, SDL_Cursor*> m_cursors;
+    SDL_Cursor* m_arrow = nullptr;
+    CursorId m_nextCursor = 2;
+    std::deque<WindowMessage> m_pending;
+    Uint32 m_userEvent = 0;
+    bool m_resizeBurst = false;
+    WindowId m_resizeWindow = 0;
+};
+
+} // namespace
+
+std::unique_ptr<WindowSystem> CreateSdlWindowSystem()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+    return std::make_unique<SdlWindowSystem>();
+}
+
+} // namespace platform

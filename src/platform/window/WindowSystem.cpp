@@ -1,0 +1,23 @@
+#include "platform/window/WindowSystem.h"
+
+#include "platform/window/NullWindowSystem.h"
+
+namespace platform {
+
+namespace {
+WindowSystem* g_installedWindowSystem = nullptr;
+} // namespace
+
+WindowSystem& GetWindowSystem()
+{
+    if (g_installedWindowSystem != nullptr) return *g_installedWindowSystem;
+    static NullWindowSystem headless;
+    return headless;
+}
+
+void SetWindowSystem(WindowSystem* system)
+{
+    g_installedWindowSystem = system;
+}
+
+} // namespace platform

@@ -1,0 +1,7 @@
+#include "shell/device/DeviceNeighbours.h"
+
+DeviceNeighbours& GetDeviceNeighbours()
+{
+    static DeviceNeighbours neighbours;
+    return neighbours;
+}

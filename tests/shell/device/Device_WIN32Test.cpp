@@ -1,0 +1,331 @@
+#include "DeviceFixture.h"
+
+#include "core/crash/CrashReporter.h"
+
+using namespace platform;
+
+namespace {
+
+class Device_WIN32Pump : public DeviceFixture {
+protected:
+    static int FrameCallback()
+    {
+        ++s_frames;
+        return 1;
+    }
+    static inline int s_frames = 0;
+};
+
+TEST_F(Device_WIN32Pump, forAnEmptyQueueShouldReturnOne)
+{
+    ASSERT_TRUE(InitDevice());
+    EXPECT_EQ(Device_WIN32::PumpMessages(), 1);
+}
+
+TEST_F(Device_WIN32Pump, forEveryWayOfClosingTheWindowShouldReturnZero)
+{
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+    };
+    const Case cases[] = {{WM_CLOSE, 0}, {WM_DESTROY, 0}, {WM_SYSCOMMAND, SC_CLOSE}, {WM_SYSKEYDOWN, VK_F4}};
+    for (const Case& c : cases) {
+        Device_WIN32::ResetForTesting();
+        Console::ResetForTesting();
+        ASSERT_TRUE(InitDevice());
+        Post(c.message, c.wParam);
+        EXPECT_EQ(Device_WIN32::PumpMessages(), 0) << "message " << c.message;
+        EXPECT_EQ(Device_WIN32::PumpMessages(), 0) << "the quit flag stays";
+    }
+}
+
+TEST_F(Device_WIN32Pump, forTheFrameMessageShouldRunTheFrameOnceAndReturnTwo)
+{
+    ASSERT_TRUE(InitDevice());
+    s_frames = 0;
+    Device_WIN32::SetPumpFrameCallback(&FrameCallback);
+    m_windows.PostAppMessage(WM_APP_FRAME, 0, 0);
+    m_windows.PostAppMessage(WM_APP_FRAME, 0, 0);
+    EXPECT_EQ(Device_WIN32::PumpMessages(), 2);
+    EXPECT_EQ(s_frames, 1);
+    EXPECT_EQ(Device_WIN32::PumpMessages(), 1);
+}
+
+TEST_F(Device_WIN32Pump, forTheFrameMessageWithQuitSetShouldReturnZero)
+{
+    ASSERT_TRUE(InitDevice());
+    Device_WIN32::RequestQuit();
+    m_windows.PostAppMessage(WM_APP_FRAME, 0, 0);
+    EXPECT_EQ(Device_WIN32::PumpMessages(), 0);
+}
+
+TEST_F(Device_WIN32Pump, forQuitMessageAloneShouldNotEndTheApplication)
+{
+    ASSERT_TRUE(InitDevice());
+    m_windows.PostAppMessage(WM_QUIT, 0, 0);
+    Post(WM_CLOSE);
+    EXPECT_EQ(Device_WIN32::PumpMessages(), 1) << "WM_QUIT stops the drain before WM_CLOSE";
+    EXPECT_EQ(Device_WIN32::PumpMessages(), 0);
+}
+
+TEST_F(Device_WIN32Pump, forExitAndQuitCommandsShouldSetTheQuitFlag)
+{
+    for (const char* command : {"Exit", "Quit"}) {
+        Device_WIN32::ResetForTesting();
+        Console::ResetForTesting();
+        ASSERT_TRUE(InitDevice());
+        Console::ExecuteCommand(command);
+        EXPECT_EQ(Device_WIN32::PumpMessages(), 0) << command;
+    }
+}
+
+TEST_F(Device_WIN32Pump, forFocusLossShouldClearActiveAndPauseTheFrameRateMeter)
+{
+    ASSERT_TRUE(InitDevice());
+    Post(WM_ACTIVATE, WA_INACTIVE);
+    Device_WIN32::PumpMessages();
+    EXPECT_FALSE(Device_WIN32::IsActive());
+    EXPECT_EQ(m_meter.pauseCount, 1);
+    EXPECT_EQ(m_input.activeCalls.back(), false);
+    Post(WM_ACTIVATE, WA_INACTIVE);
+    Device_WIN32::PumpMessages();
+    EXPECT_EQ(m_meter.pauseCount, 1) << "a second loss changes nothing";
+    Post(WM_ACTIVATE, WA_ACTIVE);
+    Device_WIN32::PumpMessages();
+    EXPECT_TRUE(Device_WIN32::IsActive());
+    EXPECT_EQ(m_meter.pauseCount, 0);
+}
+
+TEST_F(Device_WIN32Pump, forMinimiseShouldDeactivateAndStayInactiveUntilRestored)
+{
+    ASSERT_TRUE(InitDevice());
+    Post(WM_SIZE, SIZE_MINIMIZED);
+    Device_WIN32::PumpMessages();
+    EXPECT_TRUE(Device_WIN32::IsMinimized());
+    EXPECT_FALSE(Device_WIN32::IsActive());
+    Post(WM_ACTIVATE, WA_ACTIVE);
+    Device_WIN32::PumpMessages();
+    EXPECT_TRUE(Device_WIN32::IsActive());
+}
+
+TEST_F(Device_WIN32Pump, forAltEnterShouldSwitchBetweenWindowedAndFullScreen)
+{
+    ASSERT_TRUE(InitDevice());
+    std::uint32_t mode = 99;
+    Post(WM_SYSKEYDOWN, VK_RETURN);
+    Device_WIN32::PumpMessages();
+    ASSERT_TRUE(Console::GetVariable("Display.ScreenMode", mode));
+    EXPECT_EQ(mode, kScreenModeFullScreen);
+    Post(WM_SYSKEYDOWN, VK_RETURN);
+    Device_WIN32::PumpMessages();
+    Console::GetVariable("Display.ScreenMode", mode);
+    EXPECT_EQ(mode, kScreenModeWindowed);
+}
+
+TEST_F(Device_WIN32Pump, forAltEnterWhileInactiveShouldDoNothing)
+{
+    ASSERT_TRUE(InitDevice());
+    Post(WM_ACTIVATE, WA_INACTIVE);
+    Post(WM_SYSKEYDOWN, VK_RETURN);
+    Device_WIN32::PumpMessages();
+    std::uint32_t mode = 99;
+    Console::GetVariable("Display.ScreenMode", mode);
+    EXPECT_EQ(mode, kScreenModeWindowed);
+}
+
+TEST_F(Device_WIN32Pump, forKeysShouldForwardToTheInputManager)
+{
+    ASSERT_TRUE(InitDevice());
+    Post(WM_KEYDOWN, 'A');
+    Post(WM_CHAR, u'a');
+    Post(WM_MOUSEMOVE);
+    Device_WIN32::PumpMessages();
+    EXPECT_EQ(m_input.messages, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_MOUSEMOVE}));
+}
+
+TEST_F(DeviceFixture, initShouldRefuseASecondCallAndCleanupShouldUndoIt)
+{
+    ASSERT_TRUE(InitDevice());
+    EXPECT_EQ(Render().probes, 1);
+    EXPECT_FALSE(InitDevice());
+    ConsoleEntry* entry = nullptr;
+    EXPECT_TRUE(Console::FindCommand("ToggleCursor", entry));
+    EXPECT_TRUE(m_windows.ScreenSaverDisabled());
+    Device_WIN32::Cleanup();
+    EXPECT_FALSE(Device_WIN32::IsInitialized());
+    EXPECT_EQ(Device_WIN32::GetWindow(), 0u);
+    EXPECT_FALSE(Console::FindCommand("ToggleCursor", entry));
+    EXPECT_EQ(m_input.shutdowns, 1);
+    EXPECT_TRUE(m_sink->Contains("Device_WIN32::Cleanup: called."));
+}
+
+TEST_F(DeviceFixture, initWithoutARenderDeviceShouldFail)
+{
+    GetDeviceNeighbours().createRenderDevice = nullptr;
+    EXPECT_FALSE(InitDevice());
+    EXPECT_TRUE(m_sink->Contains("Failed to start rendering system."));
+}
+
+TEST_F(DeviceFixture, initOnADesktopOfTwentyFourBitsShouldFailWithMessage125)
+{
+    m_windows.Displays()[0].desktop.bitsPerPixel = 24;
+    EXPECT_FALSE(InitDevice());
+    EXPECT_TRUE(m_sink->Contains("Desktop set to wrong bit depth"));
+    EXPECT_TRUE(m_sink->Contains("Tried to print stringID 125"));
+}
+
+TEST_F(DeviceFixture, initShouldReportLinuxAsTheOperatingSystem)
+{
+    ASSERT_TRUE(InitDevice());
+    EXPECT_EQ(Device_WIN32::GetOsKind(), OsKind::Linux);
+    EXPECT_GT(static_cast<int>(Device_WIN32::GetOsKind()), 5) << "ranks as a modern system";
+    EXPECT_TRUE(m_sink->Contains("Detected operating system: Linux"));
+}
+
+TEST_F(DeviceFixture, minimumClientSizeShouldBeEightHundredBySixHundred)
+{
+    Device_WIN32::SetEnforceMinimumClientSize(true);
+    ASSERT_TRUE(InitDevice());
+    EXPECT_EQ(MainWindow().minWidth, 800);
+    EXPECT_EQ(MainWindow().minHeight, 600);
+}
+
+TEST_F(DeviceFixture, resizeBelowTheMinimumShouldBeClampedAndStored)
+{
+    Device_WIN32::SetEnforceMinimumClientSize(true);
+    ASSERT_TRUE(InitDevice());
+    MainWindow().minWidth = 0; // as if the window system let it through
+    MainWindow().minHeight = 0;
+    m_windows.SetWindowSize(Device_WIN32::GetWindow(), 640, 700);
+    Post(WM_SIZE, SIZE_RESTORED);
+    Post(WM_EXITSIZEMOVE);
+    Device_WIN32::PumpMessages();
+    EXPECT_EQ(MainWindow().params.width, 800);
+    EXPECT_EQ(MainWindow().params.height, 700);
+    std::uint32_t packed = 0;
+    Console::GetVariable("Display.WindowedResolution", packed);
+    EXPECT_EQ(packed, PackResolution(800, 700));
+}
+
+TEST_F(DeviceFixture, resizeAboveTheMinimumShouldBeStoredUnchanged)
+{
+    ASSERT_TRUE(InitDevice());
+    m_windows.SetWindowSize(Device_WIN32::GetWindow(), 1100, 700);
+    Post(WM_SIZE, SIZE_RESTORED);
+    Post(WM_EXITSIZEMOVE);
+    Device_WIN32::PumpMessages();
+    std::uint32_t packed = 0;
+    Console::GetVariable("Display.WindowedResolution", packed);
+    EXPECT_EQ(packed, PackResolution(1100, 700));
+}
+
+class FrameRateLimiter : public DeviceFixture {
+protected:
+    // Runs n frames that take no time of their own; returns the elapsed clock milliseconds.
+    double RunFrames(int n)
+    {
+        const double start = GetTimerSeconds();
+        for (int i = 0; i < n; ++i)
+            Device_WIN32::LimitFrameRate();
+        return (GetTimerSeconds() - start) * 1000.0;
+    }
+};
+
+TEST_F(FrameRateLimiter, atThirtyFramesPerSecondSixtyFramesShouldTakeAboutTwoSeconds)
+{
+    ASSERT_TRUE(InitDevice());
+    ASSERT_TRUE(Console::SetVariable("Troubleshooting.MaximumFrameRate", std::int32_t{30}));
+    Device_WIN32::LimitFrameRate(); // the first frame only takes the time
+    const double elapsed = RunFrames(60);
+    EXPECT_NEAR(elapsed, 60 * 1030.0 / 30.0, 60 * 1030.0 / 30.0 * 0.10);
+}
+
+TEST_F(FrameRateLimiter, meanPeriodShouldFollowTheRateWithTheCarry)
+{
+    ASSERT_TRUE(InitDevice());
+    for (std::int32_t rate : {30, 60, 120}) {
+        ASSERT_TRUE(Console::SetVariable("Troubleshooting.MaximumFrameRate", rate));
+        Device_WIN32::LimitFrameRate();
+        const double elapsed = RunFrames(200);
+        EXPECT_NEAR(elapsed / 200.0, 1030.0 / rate, 0.05) << rate;
+    }
+}
+
+TEST_F(FrameRateLimiter, ratesOutsideFifteenToOneTwentyShouldBeUncappedAndReadBackAs121)
+{
+    ASSERT_TRUE(InitDevice());
+    struct Case {
+        std::int32_t set;
+        std::int32_t readBack;
+        std::uint32_t limit;
+    };
+    for (const Case& c :
+         {Case{14, 121, 0}, Case{121, 121, 0}, Case{15, 15, 15}, Case{120, 120, 120}, Case{-5, 121, 0}}) {
+        ASSERT_TRUE(Console::SetVariable("Troubleshooting.MaximumFrameRate", c.set));
+        std::int32_t value = 0;
+        Console::GetVariable("Troubleshooting.MaximumFrameRate", value);
+        EXPECT_EQ(value, c.readBack) << c.set;
+        EXPECT_EQ(Device_WIN32::GetFrameRateLimit(), c.limit) << c.set;
+    }
+}
+
+TEST_F(FrameRateLimiter, withSleepEveryFrameOffShouldNeverSleep)
+{
+    ASSERT_TRUE(InitDevice());
+    ConsoleEntry* entry = nullptr;
+    ASSERT_TRUE(Console::FindVariable("Device.SleepEveryFrame", entry));
+    *static_cast<bool*>(entry->AsBoundVariable()->GetAddress()) = false;
+    Console::SetVariable("Troubleshooting.MaximumFrameRate", std::int32_t{30});
+    s_sleeps = 0;
+    RunFrames(10);
+    EXPECT_EQ(s_sleeps, 0);
+}
+
+TEST_F(FrameRateLimiter, engineSpeedVeryLowShouldSleepFortyMillisecondsEveryFrame)
+{
+    ASSERT_TRUE(InitDevice());
+    ASSERT_TRUE(Console::SetVariable("Troubleshooting.EngineSpeed", std::uint32_t{0}));
+    Device_WIN32::LimitFrameRate();
+    EXPECT_NEAR(RunFrames(10), 400.0, 1.0);
+    ASSERT_TRUE(Console::SetVariable("Troubleshooting.EngineSpeed", std::uint32_t{4}));
+    Device_WIN32::LimitFrameRate();
+    EXPECT_EQ(s_lastSleep, 0u) << "VeryHigh gives up only the time slice";
+}
+
+TEST_F(FrameRateLimiter, whileInactiveShouldCapAtSixteenFramesPerSecond)
+{
+    ASSERT_TRUE(InitDevice());
+    Device_WIN32::OnDeactivate();
+    Device_WIN32::LimitFrameRate();
+    EXPECT_NEAR(RunFrames(100) / 100.0, 1030.0 / 16.0, 0.05);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeviceFixture, pauseShouldMinimiseAFullScreenWindowAtTheNextPumpAndResumeRestoreIt)
+{
+    Console::ApplyPreference("Display.ScreenMode", "FullScreen");
+    ASSERT_TRUE(Device_WIN32::Init(0, u"Qorin", 1024, 768, true, false, "", false));
+    ASSERT_FALSE(Device_WIN32::IsFakeFullScreenActive());
+    const std::uint64_t mask = PauseAll();
+    EXPECT_NE(mask, 0u);
+    EXPECT_FALSE(MainWindow().minimized) << "nothing is done inside the pause itself";
+    Device_WIN32::PumpMessages();
+    EXPECT_TRUE(MainWindow().minimized);
+    ResumeAll(mask);
+    Device_WIN32::PumpMessages();
+    EXPECT_FALSE(MainWindow().minimized);
+}
+
+TEST_F(DeviceFixture, pauseShouldLeaveAWindowedWindowAlone)
+{
+    ASSERT_TRUE(InitDevice());
+    const std::uint64_t mask = PauseAll();
+    Device_WIN32::PumpMessages();
+    EXPECT_FALSE(MainWindow().minimized);
+    ResumeAll(mask);
+}
+
+} // namespace
