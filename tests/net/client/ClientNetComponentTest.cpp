@@ -1,0 +1,561 @@
+#include "net/client/ClientNetComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "core/time/Clock.h"
+#include "net/client/NetAuthenticator.h"
+#include "net/client/NetConnection.h"
+#include "net/message/MessageDispatcher.h"
+#include "net/message/TestMessages.h"
+#include "net/message/WireMessage.h"
+#include "net/packet/NetWire.h"
+#include "net/support/LoopbackTestPeer.h"
+#include "support/Bytes.h"
+#include "support/FakeClock.h"
+
+using testsupport::LoopbackTestPeer;
+
+namespace netclienttest {
+
+constexpr std::uint16_t kRecipient = 5;
+constexpr std::uint16_t kInstance = 3;
+constexpr std::uint32_t kSeedA = 0x11223344;
+constexpr std::uint32_t kSeedB = 0x55667788;
+constexpr std::uint64_t kCookie = 0x0102030405060708ull;
+
+struct Status {
+    std::uint32_t kind, first, second;
+};
+
+class Recorder final : public NetStatusListener, public NetEventListener {
+public:
+    void OnNetStatus(std::uint32_t kind, std::uint32_t first, std::uint32_t second) override
+    {
+        statuses.push_back({kind, first, second});
+    }
+    void OnNetStatistics(const StatsBlock& block) override { statistics.push_back(block); }
+    bool OnNetRecord(const NetRecord& record) override
+    {
+        events.push_back(record.kind);
+        if (record.kind == kNetRecordPeerClosed || record.kind == kNetRecordServerLost || record.kind == kNetRecordFailed)
+            reasons.push_back(record.reason[0]);
+        return false;
+    }
+    std::uint32_t CountStatus(std::uint32_t kind) const
+    {
+        std::uint32_t n = 0;
+        for (const Status& s : statuses) n += s.kind == kind ? 1 : 0;
+        return n;
+    }
+    std::uint32_t CountEvent(std::uint32_t kind) const
+    {
+        std::uint32_t n = 0;
+        for (std::uint32_t k : events) n += k == kind ? 1 : 0;
+        return n;
+    }
+    std::vector<Status> statuses;
+    std::vector<StatsBlock> statistics;
+    std::vector<std::uint32_t> events;
+    std::vector<std::uint32_t> reasons;
+};
+
+// Keeps every received message's type id and packed bytes; handles them itself.
+class RecordingRouter final : public MessageRouter {
+public:
+    bool ResolveChannel(WireMessage& record, std::uint16_t& channel, MessageAddressValue&) override
+    {
+        channel = record.recipient;
+        return true;
+    }
+    bool BuildSendOptions(WireMessage&, MessageSendOptions& options) override
+    {
+        options.destination = MessageAddress::Single(0x0300000000000001ull);
+        return true;
+    }
+    int ShouldDeliver(WireMessage& record, const MessageSendOptions&) override
+    {
+        types.push_back(record.typeId);
+        const std::uint8_t* p = record.packedData.GetData();
+        packed.emplace_back(p, p + record.packedData.GetLength());
+        return verdict;
+    }
+    NetMessage* SubstituteMessage(WireMessage&, int) override { return nullptr; }
+    bool HasLocalDelivery() const override { return false; }
+
+    int verdict = 1;
+    std::vector<std::uint32_t> types;
+    std::vector<std::vector<std::uint8_t>> packed;
+};
+
+std::vector<std::uint8_t> Pattern(std::uint32_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return bytes;
+}
+
+WireMessage* OutgoingMessage(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    auto* message = new WireMessage();
+    message->typeId = typeId;
+    message->recipient = 0xFFFB; // the current server
+    message->descriptor = DeliveryDescriptor::Kind1(false);
+    if (!packed.empty()) message->packedData = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+    return message;
+}
+
+class ClientLoopback : public ::testing::Test {
+protected:
+    ClientLoopback()
+    {
+        authenticator = new NetAuthenticator();
+        authenticator->SetIdentity(1, RefString::FromCString("account"));
+        params.socket.serverAddress = peer.GetAddressText();
+        params.socket.localAddress = "127.0.0.1";
+        params.socket.chooseLocalPort = false;
+        params.socket.localPort = 0;
+        params.authenticator = authenticator;
+        params.allowUnsealedLogon = true;
+        component.AddListener(&recorder);
+        component.AddStatusListener(&recorder);
+        component.SetRouter(&router);
+    }
+    ~ClientLoopback() override
+    {
+        component.Stop();
+        authenticator->Release();
+    }
+
+    void Pump() { component.Pump(0); }
+    void Step(double seconds)
+    {
+        clock.AdvanceSeconds(seconds);
+        Pump();
+    }
+    // Connect and start; the first pump sees the start event and enters single-threaded mode,
+    // the second sends the first connect request.
+    void StartLogon()
+    {
+        ASSERT_TRUE(peer.IsOpen());
+        ASSERT_TRUE(component.Connect(params).Succeeded());
+        ASSERT_TRUE(component.Start());
+        Pump();
+        ASSERT_TRUE(component.IsSingleThreaded());
+        Pump();
+    }
+    void LogOn()
+    {
+        StartLogon();
+        peer.ReceiveAll();
+        ASSERT_EQ(peer.CountReceivedWith(kHeaderConnectRequest), 1u);
+        peer.SetConnection(kRecipient, kInstance, kSeedA, kSeedB, kCookie);
+        ASSERT_TRUE(peer.SendConnectResponse());
+        Pump();
+        peer.ReceiveAll();
+        ASSERT_EQ(peer.CountReceivedWith(kHeaderAnnounceAnswer), 1u);
+        ASSERT_TRUE(peer.SendAckZero());
+        Pump();
+        ASSERT_EQ(recorder.CountStatus(3), 1u);
+    }
+    NetConnection* Connection() const { return component.GetEndpoint()->FindClientConnection(kRecipient); }
+    std::uint32_t BadPackets() const { return component.GetEndpoint()->GetPlainCount(NetManager::kPlainBadPackets); }
+
+    testsupport::FakeClock clock;
+    LoopbackTestPeer peer;
+    ClientNetComponent component{false};
+    NetAuthenticator* authenticator = nullptr;
+    LogonParameters params;
+    Recorder recorder;
+    RecordingRouter router;
+};
+
+} // namespace netclienttest
+
+using namespace netclienttest;
+
+TEST_F(ClientLoopback, logonShouldTurnTheConnectionReliableAndReportStatusThree)
+{
+    LogOn();
+    const LoopbackTestPeer::Received& request = peer.GetReceived().front();
+    EXPECT_TRUE(request.connectionless);
+    EXPECT_EQ(request.header.recipientId, 0);
+    EXPECT_EQ(request.header.flags, kHeaderConnectRequest);
+    EXPECT_EQ(request.header.sequence, 0u);
+    EXPECT_EQ(request.version.CStr(), std::string("061004"));
+    // Unsealed authenticator: kind 1, flags 0, connect time, then the account text.
+    ASSERT_GE(request.authenticator.size(), 12u);
+    EXPECT_EQ(serialize_detail::LoadLE32(request.authenticator.data()), 1u);
+    EXPECT_EQ(serialize_detail::LoadLE32(request.authenticator.data() + 4), 0u);
+    // The connect request datagram: 00 00, then the big-endian header.
+    const std::vector<std::uint8_t>& bytes = request.bytes;
+    ASSERT_GE(bytes.size(), 22u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 10),
+              (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x00, bytes[4], bytes[5], 0x00, 0x01, 0x00, 0x00}));
+    EXPECT_EQ(netwire::LoadBE16(bytes.data() + 4) + 22u, bytes.size());
+
+    EXPECT_EQ(request.announceCookie, 0u);
+    bool sawCookie = false;
+    for (const auto& r : peer.GetReceived()) sawCookie |= r.announceCookie == kCookie;
+    EXPECT_TRUE(sawCookie);
+
+    ASSERT_NE(Connection(), nullptr);
+    EXPECT_EQ(Connection()->GetState(), NetConnection::kReliable);
+    EXPECT_EQ(component.GetEndpoint()->GetCurrentServer(), kRecipient);
+    const Status& last = recorder.statuses.back();
+    EXPECT_EQ(last.kind, 3u);
+    EXPECT_EQ(last.first, 0x7F000001u);
+    EXPECT_EQ(last.second, platform::NetworkToHost16(peer.GetAddress().port));
+    EXPECT_EQ(recorder.CountStatus(1), 1u);
+    EXPECT_EQ(recorder.CountStatus(2), 1u);
+}
+
+TEST_F(ClientLoopback, theConnectResponseShouldHaveItsGoldenForm)
+{
+    StartLogon();
+    peer.ReceiveAll();
+    peer.SetConnection(kRecipient, kInstance, kSeedA, kSeedB, kCookie);
+    ASSERT_TRUE(peer.SendConnectResponse());
+    const std::vector<std::uint8_t>& sent = peer.GetLastSent();
+    ASSERT_EQ(sent.size(), 2u + 20u + 44u);
+    // 00 00 | recipient 5, size 44, flags 0x40000, sequence 0 | checksum | flow 1, instance 3
+    EXPECT_EQ(std::vector<std::uint8_t>(sent.begin(), sent.begin() + 14),
+              (std::vector<std::uint8_t>{0, 0, 0x00, 0x05, 0x00, 0x2C, 0x00, 0x04, 0x00, 0x00, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(sent.begin() + 18, sent.begin() + 22), (std::vector<std::uint8_t>{0, 1, 0, 3}));
+    // payload: 64-bit unused, cookie (LE), tag 7 (LE), seed a and seed b big-endian, 16 zero bytes
+    const std::vector<std::uint8_t> payload(sent.begin() + 22, sent.end());
+    testsupport::Bytes expected = testsupport::HexBytes(
+        "00000000 00000000 08070605 04030201 07000000 11223344 55667788 00000000 00000000 00000000 00000000");
+    EXPECT_EQ(payload, std::vector<std::uint8_t>(expected.begin(), expected.end()));
+    // The checksum field: header checksum (with the filler) plus the payload checksum.
+    std::uint8_t header[20];
+    std::copy(sent.begin() + 2, sent.begin() + 22, header);
+    const std::uint32_t wire = netwire::LoadBE32(header + 12);
+    EXPECT_EQ(wire, PacketHeader::ComputeHeaderChecksum(header) + ComputeChecksum32(payload.data(), 44));
+}
+
+TEST_F(ClientLoopback, aServerThatNeverAnswersShouldGetExactlyTwentyRequestsTwoSecondsApart)
+{
+    StartLogon();
+    peer.ReceiveAll();
+    EXPECT_EQ(peer.CountReceivedWith(kHeaderConnectRequest), 1u);
+    Step(1.9);
+    peer.ReceiveAll();
+    EXPECT_EQ(peer.CountReceivedWith(kHeaderConnectRequest), 1u);
+    clock.AdvanceSeconds(0.1);
+    Pump();
+    for (int i = 0; i < 25; ++i) Step(2.0);
+    peer.ReceiveAll();
+    EXPECT_EQ(peer.CountReceivedWith(kHeaderConnectRequest), 20u);
+    EXPECT_EQ(recorder.CountStatus(1), 20u);
+    ASSERT_EQ(recorder.CountStatus(5), 1u);
+    const Status& failed = recorder.statuses.back();
+    EXPECT_EQ(failed.kind, 5u);
+    EXPECT_EQ(failed.second, kNetTimedOut);
+    EXPECT_EQ(recorder.CountEvent(kNetRecordFailed), 1u);
+}
+
+TEST_F(ClientLoopback, aLogonWithoutKeyMaterialShouldBeRefusedUnlessAllowed)
+{
+    params.allowUnsealedLogon = false;
+    EXPECT_EQ(component.Connect(params).code, kNetEncryptionFailed);
+}
+
+TEST_F(ClientLoopback, messagesShouldTravelBothWaysIncludingSeveralFragments)
+{
+    LogOn();
+    for (std::uint32_t size : {4u, 1000u, 2000u}) {
+        WireMessage* message = OutgoingMessage(0x46, Pattern(size));
+        EXPECT_TRUE(component.QueueMessage(message));
+        message->Release();
+    }
+    Pump();
+    peer.ReceiveAll();
+    ASSERT_EQ(peer.GetMessages().size(), 3u);
+    EXPECT_EQ(peer.GetMessages()[1].packed, Pattern(1000));
+    EXPECT_EQ(peer.GetMessages()[2].packed, Pattern(2000));
+
+    peer.SendMessage(0x47, Pattern(3000));
+    peer.SendMessage(0x48, Pattern(10));
+    Pump();
+    ASSERT_EQ(router.types, (std::vector<std::uint32_t>{0x47, 0x48}));
+    EXPECT_EQ(router.packed[0], Pattern(3000));
+}
+
+TEST_F(ClientLoopback, aReceivedMessageShouldReachItsTargetAsATypedMessage)
+{
+    msgtest::FactoryScope scope;
+    MessageFactory::Instance().Register(msgtest::kTestTypeId, msgtest::MakeValueMessage);
+    auto* dispatcher = new MessageDispatcher();
+    struct Target final : MessageTarget {
+        Target() : MessageTarget(0x0300000000000001ull) {}
+        HRESULT Receive(DeliveryRecord& record) override
+        {
+            values.push_back(static_cast<msgtest::ValueMessage*>(record.GetMessage())->value);
+            return S_OK;
+        }
+        std::vector<std::uint32_t> values;
+    };
+    auto* target = new Target();
+    dispatcher->RegisterTarget(target);
+    SetMessageSink(dispatcher);
+    router.verdict = 2;
+    LogOn();
+    auto* value = new msgtest::ValueMessage(0x01020304u);
+    WireMessage* packedRecord = nullptr;
+    ASSERT_EQ(PackWireMessage(value, MessageSendOptions(), &packedRecord), S_OK);
+    const std::uint8_t* p = packedRecord->packedData.GetData();
+    peer.SendMessage(msgtest::kTestTypeId, std::vector<std::uint8_t>(p, p + packedRecord->packedData.GetLength()));
+    packedRecord->Release();
+    value->Release();
+    Pump();
+    EXPECT_EQ(target->values, (std::vector<std::uint32_t>{0x01020304u}));
+    SetMessageSink(nullptr);
+    dispatcher->Release();
+    target->Release();
+}
+
+TEST_F(ClientLoopback, lostDuplicatedAndReorderedPacketsShouldStillDeliverOnce)
+{
+    LogOn();
+    const std::vector<std::uint32_t> numbers = peer.SendMessage(0x50, Pattern(1200), true);
+    ASSERT_EQ(numbers.size(), 3u);
+    EXPECT_EQ(numbers[0], 2u); // the first sequenced packet is number 2
+    peer.SendStored(numbers[2], false);
+    peer.SendStored(numbers[0], false);
+    peer.SendStored(numbers[0], false); // a duplicate
+    Pump();
+    EXPECT_TRUE(router.types.empty());
+    ASSERT_NE(Connection(), nullptr);
+    EXPECT_TRUE(Connection()->missing.Find(numbers[1]));
+    // After 0.6 s the client asks for the missing number.
+    Step(0.7);
+    peer.ReceiveAll();
+    EXPECT_EQ(peer.AnswerRetransmitRequests(), 1u);
+    Pump();
+    ASSERT_EQ(router.types, (std::vector<std::uint32_t>{0x50}));
+    EXPECT_EQ(router.packed[0], Pattern(1200));
+    EXPECT_GE(component.GetEndpoint()->GetPlainCount(NetManager::kPlainRetransmitsReceived), 1u);
+    peer.SendStored(numbers[1], true); // late re-send: a duplicate now
+    Pump();
+    EXPECT_EQ(router.types.size(), 1u);
+}
+
+TEST_F(ClientLoopback, aPacketLostOnTheWayToThePeerShouldBeSentAgainOnRequest)
+{
+    LogOn();
+    peer.DropIncoming(1);
+    WireMessage* message = OutgoingMessage(0x51, Pattern(100));
+    component.QueueMessage(message);
+    message->Release();
+    Pump();
+    peer.ReceiveAll();
+    EXPECT_TRUE(peer.GetMessages().empty());
+    // The next packet (an acknowledgement) shows the gap.
+    Step(2.1);
+    peer.ReceiveAll();
+    ASSERT_FALSE(peer.GetMissing().IsEmpty());
+    std::uint32_t missing[4];
+    const std::uint32_t n = peer.GetMissing().Walk(missing, 4);
+    peer.SendRetransmitRequest(std::vector<std::uint32_t>(missing, missing + n));
+    Pump();
+    peer.ReceiveAll();
+    ASSERT_EQ(peer.GetMessages().size(), 1u);
+    EXPECT_EQ(peer.GetMessages()[0].packed, Pattern(100));
+    bool sawResend = false;
+    for (const auto& r : peer.GetReceived()) sawResend |= (r.header.flags & kPacketFlagRetransmission) != 0;
+    EXPECT_TRUE(sawResend);
+}
+
+TEST_F(ClientLoopback, malformedAndForeignPacketsShouldBeDroppedAndCounted)
+{
+    LogOn();
+    peer.SendMessage(0x52, Pattern(20));
+    std::vector<std::uint8_t> valid = peer.GetLastSent();
+    Pump();
+    ASSERT_EQ(router.types.size(), 1u);
+    const std::uint32_t before = BadPackets();
+
+    struct Case {
+        const char* name;
+        void (*mutate)(std::vector<std::uint8_t>&);
+        bool otherPort;
+    };
+    const Case cases[] = {
+        {"older instance", [](std::vector<std::uint8_t>& b) { netwire::StoreBE16(b.data() + 18, kInstance - 1); }, false},
+        {"recipient above 255", [](std::vector<std::uint8_t>& b) { netwire::StoreBE16(b.data(), 0x100); }, false},
+        {"unknown recipient without zero prefix", [](std::vector<std::uint8_t>& b) { netwire::StoreBE16(b.data(), 9); },
+         false},
+        {"fresh sequence with a stale checksum", [](std::vector<std::uint8_t>& b) { netwire::StoreBE32(b.data() + 8, 40); },
+         false},
+        {"payload size beyond the datagram limit",
+         [](std::vector<std::uint8_t>& b) { netwire::StoreBE16(b.data() + 2, 0xFFFF); }, false},
+        {"wrong source port", [](std::vector<std::uint8_t>&) {}, true},
+    };
+    std::uint32_t expected = before;
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = valid;
+        c.mutate(bytes);
+        if (c.otherPort)
+            peer.SendRawFromOtherPort(bytes);
+        else
+            peer.SendRaw(bytes);
+        Pump();
+        ++expected;
+        EXPECT_EQ(BadPackets(), expected) << c.name;
+    }
+    EXPECT_EQ(router.types.size(), 1u);
+    ASSERT_NE(Connection(), nullptr);
+    EXPECT_EQ(Connection()->GetState(), NetConnection::kReliable);
+}
+
+TEST_F(ClientLoopback, statisticsShouldArriveAsEvent0x1003EveryTwoSeconds)
+{
+    LogOn();
+    for (int i = 0; i < 5; ++i) {
+        Step(2.0);
+        peer.ReceiveAll();
+        peer.SendAckZero();
+    }
+    ASSERT_GE(recorder.statistics.size(), 2u);
+    EXPECT_GT(recorder.statistics.back().lastSampleTime, 0.0);
+    EXPECT_GT(recorder.statistics.back().f.sum, 0.0);
+}
+
+TEST_F(ClientLoopback, disconnectAllShouldSendTheDisconnectHeaderAndRemoveTheConnection)
+{
+    LogOn();
+    component.DisconnectAll();
+    Pump();
+    peer.ReceiveAll();
+    EXPECT_EQ(peer.CountReceivedWith(kHeaderDisconnect), 1u);
+    EXPECT_EQ(Connection(), nullptr);
+    EXPECT_EQ(recorder.CountEvent(kNetRecordPeerClosed), 1u);
+    EXPECT_EQ(recorder.CountEvent(kNetRecordServerLost), 0u);
+    ASSERT_EQ(recorder.CountStatus(7), 1u);
+    EXPECT_EQ(recorder.statuses.back().second, kNetDisconnected);
+}
+
+TEST_F(ClientLoopback, aServerErrorReportShouldCloseTheConnectionAndReportTheLoss)
+{
+    LogOn();
+    auto* close = new CloseRequestHeader(0x12345678, 0);
+    ASSERT_TRUE(close->Encode());
+    ASSERT_TRUE(peer.SendHeader(close, false));
+    close->Release();
+    Pump();
+    ASSERT_EQ(recorder.CountStatus(6), 1u);
+    ASSERT_NE(Connection(), nullptr);
+    EXPECT_EQ(Connection()->GetState(), NetConnection::kClosed);
+    for (int i = 0; i < 22; ++i) Step(1.0);
+    EXPECT_EQ(Connection(), nullptr);
+    EXPECT_EQ(recorder.CountEvent(kNetRecordPeerClosed), 1u);
+    EXPECT_EQ(recorder.CountEvent(kNetRecordServerLost), 1u);
+    EXPECT_EQ(recorder.CountStatus(7), 1u);
+}
+
+TEST_F(ClientLoopback, aCloseNoticeOutsideTheLogonShouldPostServerLost)
+{
+    LogOn();
+    auto* notice = new WordPairHeader(kHeaderWordPair100000, 0x0BADBEEF, 0);
+    ASSERT_TRUE(notice->Encode());
+    ASSERT_TRUE(peer.SendHeader(notice, true));
+    notice->Release();
+    Pump();
+    EXPECT_EQ(recorder.CountEvent(kNetRecordServerLost), 1u);
+    EXPECT_EQ(recorder.reasons.back(), 0x0BADBEEFu);
+}
+
+TEST_F(ClientLoopback, aSilentServerShouldBeRemovedAfter140Seconds)
+{
+    LogOn();
+    for (int i = 0; i < 139; ++i) Step(1.0);
+    ASSERT_NE(Connection(), nullptr);
+    for (int i = 0; i < 3; ++i) Step(1.0);
+    EXPECT_EQ(Connection(), nullptr);
+    EXPECT_EQ(recorder.CountEvent(kNetRecordServerLost), 1u);
+    ASSERT_EQ(recorder.CountStatus(7), 1u);
+    EXPECT_EQ(recorder.statuses.back().second, kNetTimedOut);
+}
+
+TEST_F(ClientLoopback, aConnectResponseNamingAnUnknownCodecShouldRemoveTheConnection)
+{
+    StartLogon();
+    peer.ReceiveAll();
+    peer.SetConnection(kRecipient, kInstance, kSeedA, kSeedB, kCookie);
+    DatStampBytes unknown;
+    unknown.a = 0xDEADBEEF;
+    ASSERT_TRUE(peer.SendConnectResponse(unknown));
+    Pump();
+    EXPECT_EQ(Connection(), nullptr);
+    EXPECT_EQ(recorder.CountEvent(kNetRecordPeerClosed), 1u);
+    EXPECT_EQ(recorder.CountEvent(kNetRecordFailed), 1u);
+    EXPECT_EQ(recorder.reasons.back(), kNetUnknownCodec);
+    EXPECT_EQ(recorder.CountStatus(7), 1u);
+}
+
+TEST_F(ClientLoopback, theServerTimeShouldSetTheClockUnlessItIsNotFinite)
+{
+    LogOn();
+    Clock* endpointClock = component.GetEndpoint()->GetClock();
+    // A big-endian double on the wire: the header's two words are stored little-endian.
+    const auto send = [&](std::uint64_t bits) {
+        std::uint8_t be[8];
+        netwire::StoreBE32(be, static_cast<std::uint32_t>(bits >> 32));
+        netwire::StoreBE32(be + 4, static_cast<std::uint32_t>(bits));
+        auto* sync = new TimeSyncHeader(serialize_detail::LoadLE32(be), serialize_detail::LoadLE32(be + 4));
+        ASSERT_TRUE(sync->Encode());
+        ASSERT_TRUE(peer.SendHeader(sync, false));
+        sync->Release();
+        Pump();
+    };
+    send(0x7FF8000000000000ull); // NaN
+    EXPECT_TRUE(std::isfinite(endpointClock->GetTime()));
+    EXPECT_EQ(recorder.CountEvent(kNetRecordTimeSync), 0u);
+    send(0x408F400000000000ull); // 1000.0
+    EXPECT_NEAR(endpointClock->GetTime(), 1000.0, 1.0);
+    EXPECT_EQ(recorder.CountEvent(kNetRecordTimeSync), 1u);
+}
+
+// The real network thread; the wall-clock wait is bounded.
+TEST(ClientNetThreaded, shouldLogOnOverTheNetworkThread)
+{
+    LoopbackTestPeer peer;
+    ASSERT_TRUE(peer.IsOpen());
+    ClientNetComponent component(true);
+    Recorder recorder;
+    component.AddStatusListener(&recorder);
+    auto* authenticator = new NetAuthenticator();
+    authenticator->SetIdentity(1, RefString::FromCString("account"));
+    LogonParameters params;
+    params.socket.serverAddress = peer.GetAddressText();
+    params.socket.localAddress = "127.0.0.1";
+    params.socket.chooseLocalPort = false;
+    params.authenticator = authenticator;
+    params.allowUnsealedLogon = true;
+    ASSERT_TRUE(component.Connect(params).Succeeded());
+    ASSERT_TRUE(component.Start());
+    EXPECT_TRUE(component.IsRunning());
+    bool responded = false, acknowledged = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (recorder.CountStatus(3) == 0 && std::chrono::steady_clock::now() < deadline) {
+        component.Pump(50);
+        peer.ReceiveAll();
+        if (!responded && peer.CountReceivedWith(kHeaderConnectRequest) != 0) {
+            peer.SetConnection(kRecipient, kInstance, kSeedA, kSeedB, kCookie);
+            responded = peer.SendConnectResponse();
+        }
+        if (responded && !acknowledged && peer.CountReceivedWith(kHeaderAnnounceAnswer) != 0)
+            acknowledged = peer.SendAckZero();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(recorder.CountStatus(3), 1u);
+    EXPECT_FALSE(component.IsSingleThreaded());
+    EXPECT_TRUE(component.Stop());
+    EXPECT_FALSE(component.IsRunning());
+    authenticator->Release();
+}
