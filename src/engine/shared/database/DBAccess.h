@@ -1,0 +1,67 @@
+// The free functions through which the program reaches database objects.
+//
+// All go through the installed DBCacheInterface and answer nothing (null, false,
+// InvalidDID, 0) when no cache exists, so code running before the data-file cache is up or
+// after it is gone carries on. Objects come back with one reference for the caller, who
+// releases them.
+#pragma once
+
+#include <cstdint>
+
+#include "core/container/HashMap.h"
+#include "engine/shared/database/DBObject.h"
+#include "platform/base/Guid.h"
+
+class DBTypeCache;
+
+// Loaded and activated (mode 2), or null.
+DBObject* GetDBObject(const DataID& id);
+DBObject* GetDBObject(DID did, std::uint32_t dataType);
+// The DID the key names in the map the selector names in the master DID map.
+DID LookupMappedDID(DID& out, std::uint32_t key, std::uint32_t selector);
+DBObject* GetMappedDBObject(std::uint32_t key, std::uint32_t selector, std::uint32_t dataType);
+bool TryLookupMappedDID(std::uint32_t selector, std::uint32_t key, DID& out);
+bool ReverseLookupMappedDID(std::uint32_t selector, DID did, std::uint32_t& outKey);
+DBObject* FindCachedObject(DID did, std::uint32_t dataType);
+void FlushIdleObjects(std::uint32_t dataType);
+bool SetCachingEnabled(bool enable, std::uint32_t dataType);
+bool GetCurrentRegion(std::uint32_t& out);
+std::uint32_t GetCurrentLanguage();
+bool GetCacheFlag1();
+bool GetCacheFlag2();
+bool CacheQuery(std::uint32_t a, std::uint32_t b);
+bool ReloadDBObject(DID did, std::uint32_t dataType);
+void ReportNewObjectDependencies(DBObject* object);
+
+// Typed convenience: the object cast to T (T's kDataType), or null.
+template <class T> T* GetDBObjectAs(DID did)
+{
+    DBObject* object = GetDBObject(did, T::kDataType);
+    if (object == nullptr) return nullptr;
+    if (object->GetDataType() != T::kDataType) {
+        object->Release();
+        return nullptr;
+    }
+    return static_cast<T*>(object);
+}
+
+// Holds the property collection (data type 50) that a mapped key names, or nothing.
+class DBObjectRef {
+public:
+    static constexpr std::uint32_t kPropertyCollectionType = 50;
+    DBObjectRef(std::uint32_t key, std::uint32_t selector)
+        : m_object(GetMappedDBObject(key, selector, kPropertyCollectionType))
+    {
+    }
+    ~DBObjectRef()
+    {
+        if (m_object != nullptr) m_object->Release();
+    }
+    DBObjectRef(const DBObjectRef&) = delete;
+    DBObjectRef& operator=(const DBObjectRef&) = delete;
+    DBObject* Get() const noexcept { return m_object; }
+    explicit operator bool() const noexcept { return m_object != nullptr; }
+
+private:
+    DBObject* m_object;
+};
