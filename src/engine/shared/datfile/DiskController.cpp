@@ -205,7 +205,9 @@ DiskController::~DiskController() = default;
 
 bool DiskController::ReserveFile(const FileEntry& entry, const DiskFileOptions& options)
 {
-    return CreateZeroFile(entry, options);
+    DiskFileOptions reserve = options;
+    reserve.reservation = true;
+    return CreateZeroFile(entry, reserve);
 }
 
 bool DiskController::CreateZeroFile(const FileEntry& entry, const DiskFileOptions& options)
@@ -573,9 +575,9 @@ bool SimpleDiskController::SaveFile(const FileEntry& entry, DatContent& content,
         if ((options.flags & 0x10) == 0 && IsOrdinaryFileId(entry.fileId) && stored.iteration != 0 &&
             stored.iteration < existing.iteration)
             return true;
-        code = m_tree.Replace(stored, data->data(), size);
+        code = m_tree.Replace(stored, data->data(), size, options.reservation);
     } else {
-        code = m_tree.Insert(stored, data->data(), size);
+        code = m_tree.Insert(stored, data->data(), size, options.reservation);
     }
     m_lastError = code;
     return code == 0;

@@ -76,6 +76,8 @@ struct DiskFileOptions {
     std::uint32_t flags = 0;
     std::uint32_t offset = 0;
     const DatContent* buffer = nullptr;
+    // Set by ReserveFile: an append-mode chained archive records the size without writing.
+    bool reservation = false;
 };
 
 // Two stamps and the program's version text.

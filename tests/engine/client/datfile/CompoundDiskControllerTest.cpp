@@ -1,37 +1,27 @@
 #include "engine/client/datfile/CompoundDiskController.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "engine/client/datfile/DataFileSearch.h"
+#include "engine/client/datfile/support/CompoundSetBuilder.h"
+#include "engine/shared/datfile/ArchiveBuilder.h"
 #include "platform/kernel/Uuid.h"
 #include "support/TempHome.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes Content(std::uint32_t id, std::size_t n)
-{
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(id * 31 + i * 7);
-    return b;
-}
+using datfiletest::SetContent;
 
 bool Save(DiskController& c, std::uint32_t id, const Bytes& bytes, std::uint32_t iteration = 0, std::uint32_t mode = 1,
           std::uint16_t version = 1)
 {
-    FileEntry entry;
-    entry.fileId = id;
-    entry.version = version;
-    entry.iteration = iteration;
-    DatContent content;
-    content.bytes = bytes;
-    DiskFileOptions options;
-    options.flags = mode;
-    return c.SaveFile(entry, content, options);
+    return datfiletest::SaveBytes(c, id, bytes, mode, iteration, version);
 }
 
 Bytes Load(DiskController& c, std::uint32_t id, bool* ok = nullptr, FileEntry* entry = nullptr)
@@ -47,52 +37,22 @@ Bytes Load(DiskController& c, std::uint32_t id, bool* ok = nullptr, FileEntry* e
 
 class CompoundDiskControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SetDatTimeSource([] { return 1700000000u; });
-        SetDatLogSink([this](int level, const std::string& text) {
-            if (level <= 1) errors += text + "\n";
-        });
-    }
-    void TearDown() override
-    {
-        SetDatLogSink(nullptr);
-        SetDatTimeSource(nullptr);
-    }
-
     DiskInitParams Params(std::uint32_t flags, std::uint32_t maximumSize = 0xFFFFFFFFu)
     {
-        DiskInitParams p;
-        p.fileName = "client_general.dat";
-        p.directory = home.Root();
-        p.dataFileId = DataFileId::Make(1, 3, 0, 0);
-        p.flags = flags;
-        p.initialSize = 0x100000;
-        p.maximumSize = maximumSize;
-        p.blockSize = 1024;
-        p.engineVersion = 112;
-        p.gameVersion = 7;
-        return p;
+        return set.Params(flags, maximumSize);
     }
 
     // Main file and two auxiliary extents: every extent tops out at 10 MiB.
     void BuildThreeExtents()
     {
-        CompoundDiskController c;
-        ASSERT_TRUE(c.InitFile(Params(DiskInitParams::kCreate | DiskInitParams::kGrowable | DiskInitParams::kTrackIterations, 0xA00000)))
-            << errors;
-        std::uint32_t id = 1;
-        while (c.GetExtentCount() < 3) {
-            ASSERT_TRUE(Save(c, id, Content(id, 300000))) << id << " " << errors;
-            ++id;
-            ASSERT_LT(id, 200u);
-        }
-        lastId = id - 1;
-        ASSERT_TRUE(c.Close());
+        ASSERT_TRUE(set.Build(3)) << log.errors;
+        lastId = set.LastId();
     }
 
     testsupport::TempHome home;
-    std::string errors;
+    datfiletest::DatLogCapture log;
+    datfiletest::CompoundSetBuilder set{home.Root()};
+    const std::string& errors = log.errors;
     std::uint32_t lastId = 0;
 };
 
@@ -104,38 +64,29 @@ TEST_F(CompoundDiskControllerTest, aFullArchiveShouldGrowExtentsAndReopenWithThe
     CompoundDiskController c;
     ASSERT_TRUE(c.InitFile(Params(DiskInitParams::kReadOnly))) << errors;
     EXPECT_EQ(c.GetExtentCount(), 3u);
-    for (std::uint32_t id = 1; id <= lastId; ++id) ASSERT_EQ(Load(c, id), Content(id, 300000)) << id;
+    for (std::uint32_t id = 1; id <= lastId; ++id) ASSERT_EQ(Load(c, id), SetContent(id, 300000)) << id;
     EXPECT_EQ(c.GetFileSource(lastId), 2);
     EXPECT_EQ(c.GetFileSource(1), 0);
     std::vector<FileEntry> list;
     ASSERT_TRUE(c.ListFiles(list));
-    EXPECT_EQ(Load(c, 1), Content(1, 300000)) << "shared readers after listing";
+    EXPECT_EQ(Load(c, 1), SetContent(1, 300000)) << "shared readers after listing";
 }
 
 TEST_F(CompoundDiskControllerTest, aMissingOrExtraExtentShouldRefuseTheOpen)
 {
     BuildThreeExtents();
-    const std::string aux1 = home.Path("client_general_aux_1.datx");
-    const std::string aux3 = home.Path("client_general_aux_3.datx");
-    ASSERT_EQ(std::rename(aux1.c_str(), (aux1 + ".bak").c_str()), 0);
+    const std::string aux3 = set.MemberPath(3);
+    ASSERT_TRUE(set.HideMember(1));
     {
         CompoundDiskController c;
         EXPECT_FALSE(c.InitFile(Params(DiskInitParams::kReadOnly)));
         EXPECT_NE(errors.find("Missing extent file client_general_aux_1.datx"), std::string::npos) << errors;
         EXPECT_FALSE(c.IsOpen());
     }
-    ASSERT_EQ(std::rename((aux1 + ".bak").c_str(), aux1.c_str()), 0);
+    ASSERT_TRUE(set.UnhideMember(1));
     // An extra extent: a copy of auxiliary 2 as number 3.
-    {
-        std::FILE* in = std::fopen(home.Path("client_general_aux_2.datx").c_str(), "rb");
-        std::FILE* out = std::fopen(aux3.c_str(), "wb");
-        char buffer[65536];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), in)) > 0) std::fwrite(buffer, 1, n, out);
-        std::fclose(in);
-        std::fclose(out);
-    }
-    errors.clear();
+    ASSERT_TRUE(set.CopyPreviousMemberAs(3));
+    log.errors.clear();
     {
         CompoundDiskController c;
         EXPECT_FALSE(c.InitFile(Params(DiskInitParams::kReadOnly)));
@@ -152,17 +103,8 @@ TEST_F(CompoundDiskControllerTest, aMissingOrExtraExtentShouldRefuseTheOpen)
 TEST_F(CompoundDiskControllerTest, anExtentOfAnotherGroupShouldBeAStampMismatch)
 {
     BuildThreeExtents();
-    const std::string aux2 = home.Path("client_general_aux_2.datx");
     // A different archive with two extents of its own; its auxiliary 1 replaces ours as 2.
-    DiskInitParams other = Params(DiskInitParams::kCreate | DiskInitParams::kGrowable, 0xA00000);
-    other.fileName = "other.dat";
-    {
-        CompoundDiskController c;
-        ASSERT_TRUE(c.InitFile(other));
-        for (std::uint32_t id = 1; c.GetExtentCount() < 2; ++id) ASSERT_TRUE(Save(c, id, Content(id, 300000)));
-        ASSERT_TRUE(c.Close());
-    }
-    ASSERT_EQ(std::rename(home.Path("other_aux_1.datx").c_str(), aux2.c_str()), 0);
+    ASSERT_TRUE(set.ReplaceWithForeignExtent(2));
     CompoundDiskController c;
     PDISKERR code = 0;
     EXPECT_FALSE(c.InitFile(Params(DiskInitParams::kReadOnly), &code));
@@ -185,7 +127,7 @@ TEST_F(CompoundDiskControllerTest, aNewerIterationShouldMoveOutOfAFullExtent)
     CompoundDiskController c;
     ASSERT_TRUE(c.InitFile(Params(DiskInitParams::kGrowable, 0xA00000))) << errors;
     ASSERT_EQ(c.GetFileSource(1), 0);
-    const Bytes bigger = Content(99, 900000);
+    const Bytes bigger = SetContent(99, 900000);
     ASSERT_TRUE(Save(c, 1, bigger, 5));
     EXPECT_EQ(Load(c, 1), bigger);
     EXPECT_NE(c.GetFileSource(1), 0);
@@ -197,15 +139,15 @@ TEST_F(CompoundDiskControllerTest, aSaveNoMemberCanTakeShouldKeepTheOldFile)
     {
         CompoundDiskController c;
         ASSERT_TRUE(c.InitFile(Params(DiskInitParams::kCreate | DiskInitParams::kGrowable, 0x900000)));
-        ASSERT_TRUE(Save(c, 1, Content(1, 10)));
+        ASSERT_TRUE(Save(c, 1, SetContent(1, 10)));
         // Too large for any member under the 8 MiB reserve.
-        EXPECT_FALSE(Save(c, 1, Content(2, 2000000)));
-        EXPECT_EQ(Load(c, 1), Content(1, 10));
+        EXPECT_FALSE(Save(c, 1, SetContent(2, 2000000)));
+        EXPECT_EQ(Load(c, 1), SetContent(1, 10));
         ASSERT_TRUE(c.Close());
     }
     CompoundDiskController c;
     ASSERT_TRUE(c.InitFile(Params(DiskInitParams::kReadOnly))) << errors;
-    EXPECT_EQ(Load(c, 1), Content(1, 10));
+    EXPECT_EQ(Load(c, 1), SetContent(1, 10));
 }
 
 TEST_F(CompoundDiskControllerTest, removalsAndMetadataThroughAnOverlayShouldBeFixups)
@@ -222,11 +164,11 @@ TEST_F(CompoundDiskControllerTest, removalsAndMetadataThroughAnOverlayShouldBeFi
         EXPECT_FALSE(ok);
         ASSERT_TRUE(Save(c, 2, {}, 9, 5, 3));
         FileEntry entry;
-        EXPECT_EQ(Load(c, 2, &ok, &entry), Content(2, 300000));
+        EXPECT_EQ(Load(c, 2, &ok, &entry), SetContent(2, 300000));
         EXPECT_EQ(entry.iteration, 9u);
         EXPECT_EQ(entry.version, 3u);
         EXPECT_EQ(entry.work0, -1);
-        ASSERT_TRUE(Save(c, 5000, Content(5000, 100)));
+        ASSERT_TRUE(Save(c, 5000, SetContent(5000, 100)));
         EXPECT_EQ(c.GetFileSource(5000), -1);
         std::vector<FileEntry> list;
         ASSERT_TRUE(c.ListFiles(list));
@@ -249,13 +191,13 @@ TEST_F(CompoundDiskControllerTest, removalsAndMetadataThroughAnOverlayShouldBeFi
         bool ok = true;
         Load(c, lastId, &ok);
         EXPECT_FALSE(ok);
-        EXPECT_EQ(Load(c, 5000), Content(5000, 100));
+        EXPECT_EQ(Load(c, 5000), SetContent(5000, 100));
         EXPECT_EQ(c.GetFileIteration(2), 9u);
     }
     {
         CompoundDiskController c;
         ASSERT_TRUE(c.InitFile(Params(DiskInitParams::kIgnoreOverlay | DiskInitParams::kReadOnly))) << errors;
-        EXPECT_EQ(Load(c, lastId), Content(lastId, 300000)) << "the overlay is ignored";
+        EXPECT_EQ(Load(c, lastId), SetContent(lastId, 300000)) << "the overlay is ignored";
     }
     {
         CompoundDiskController c;
@@ -264,7 +206,7 @@ TEST_F(CompoundDiskControllerTest, removalsAndMetadataThroughAnOverlayShouldBeFi
         bool ok = true;
         Load(c, lastId, &ok);
         EXPECT_FALSE(ok) << "the merge removed it from the extents";
-        EXPECT_EQ(Load(c, 5000), Content(5000, 100));
+        EXPECT_EQ(Load(c, 5000), SetContent(5000, 100));
         EXPECT_EQ(c.GetFileIteration(2), 9u);
         ASSERT_TRUE(c.Close());
     }
@@ -273,28 +215,92 @@ TEST_F(CompoundDiskControllerTest, removalsAndMetadataThroughAnOverlayShouldBeFi
 TEST_F(CompoundDiskControllerTest, anOverlayWhoseBaseIterationDiffersShouldFailTheConsistencyCheck)
 {
     BuildThreeExtents();
-    {
-        CompoundDiskController c;
-        ASSERT_TRUE(c.InitFile(Params(DiskInitParams::kCreateOverlay | DiskInitParams::kTrackIterations | DiskInitParams::kGrowable)))
-            << errors;
-        ASSERT_TRUE(c.Close());
-    }
+    ASSERT_TRUE(set.WithNewOverlay()) << errors;
     {
         CompoundDiskController c;
         ASSERT_TRUE(c.InitFile(Params(DiskInitParams::kTrackIterations | DiskInitParams::kGrowable))) << errors;
         ASSERT_TRUE(c.Close());
     }
-    {
-        // The base files move on without the overlay.
-        CompoundDiskController c;
-        ASSERT_TRUE(c.InitFile(Params(DiskInitParams::kTrackIterations | DiskInitParams::kGrowable | DiskInitParams::kIgnoreOverlay)))
-            << errors;
-        ASSERT_TRUE(c.AddIteration(12, DataFileId{1, 1}));
-        ASSERT_TRUE(c.Close());
-    }
+    // The base files move on without the overlay.
+    ASSERT_TRUE(set.AdvanceBaseIterations(12)) << errors;
     CompoundDiskController c;
     EXPECT_FALSE(c.InitFile(Params(DiskInitParams::kTrackIterations | DiskInitParams::kGrowable)));
     EXPECT_FALSE(c.IsOpen());
+}
+
+TEST_F(CompoundDiskControllerTest, anExtentStampWithAnotherIndexShouldBeAMismatch)
+{
+    BuildThreeExtents();
+    const std::optional<ExtentStamp> stamp = set.ReadMemberStamp(2);
+    ASSERT_TRUE(stamp.has_value());
+    EXPECT_EQ(stamp->index, 2);
+    EXPECT_EQ(stamp->count, 3u);
+    ASSERT_TRUE(set.RestampMember(2, {stamp->group, 1, 3}));
+    CompoundDiskController c;
+    PDISKERR code = 0;
+    EXPECT_FALSE(c.InitFile(Params(DiskInitParams::kReadOnly), &code));
+    EXPECT_EQ(code, PDISKERR_READ);
+    EXPECT_TRUE(log.Has("Extent stamp mismatch")) << errors;
+    EXPECT_FALSE(c.IsOpen());
+}
+
+TEST_F(CompoundDiskControllerTest, versionStampsAndKindsShouldDecideWhetherTheSetOpens)
+{
+    ASSERT_TRUE(set.Build(1, 1000, 3)) << errors;
+    struct Case {
+        std::int32_t engine;
+        std::int32_t game;
+        PDISKERR code;
+    };
+    // The set is stamped engine 112, game 7; programs of 111 accept 112 whatever the game.
+    const Case cases[] = {{112, 7, 0}, {111, 8, 0}, {-1, -1, 0}, {112, 8, PDISKERR_INCOMPATIBLE},
+                          {113, 7, PDISKERR_INCOMPATIBLE}};
+    for (const Case& k : cases) {
+        DiskInitParams p = Params(DiskInitParams::kReadOnly);
+        p.engineVersion = k.engine;
+        p.gameVersion = k.game;
+        CompoundDiskController c;
+        PDISKERR code = 1;
+        EXPECT_EQ(c.InitFile(p, &code), k.code == 0) << k.engine << " " << k.game;
+        EXPECT_EQ(code, k.code) << k.engine << " " << k.game;
+        if (k.code == 0) {
+            EXPECT_EQ(c.GetKindIndex(), 0);
+            EXPECT_EQ(Load(c, 3), SetContent(3, 1000));
+        }
+    }
+    // A set whose id names no kind opens only with 0x200.
+    datfiletest::CompoundSetOptions o;
+    o.fileName = "client_nokind.dat";
+    o.dataFileId = datfiletest::NoKindDataFileId();
+    o.extraCreateFlags = DiskInitParams::kAcceptAnyKind;
+    datfiletest::CompoundSetBuilder noKind(home.Root(), o);
+    ASSERT_TRUE(noKind.Build(1, 100, 1)) << errors;
+    CompoundDiskController c;
+    PDISKERR code = 0;
+    EXPECT_FALSE(c.InitFile(noKind.Params(DiskInitParams::kReadOnly), &code));
+    EXPECT_EQ(code, PDISKERR_DAMAGED);
+    EXPECT_TRUE(c.InitFile(noKind.Params(DiskInitParams::kReadOnly | DiskInitParams::kAcceptAnyKind), &code));
+    EXPECT_EQ(c.GetKindIndex(), -1);
+}
+
+TEST_F(CompoundDiskControllerTest, anOverlayInTheOverlayPathOfGamedataIniShouldBeUsed)
+{
+    ASSERT_TRUE(home.MakeDirectory("game/data"));
+    ASSERT_TRUE(home.MakeDirectory("game/ovl"));
+    datfiletest::CompoundSetBuilder game(home.Path("game/data"));
+    ASSERT_TRUE(game.Build(1, 1000, 4)) << errors;
+    ASSERT_TRUE(game.WithNewOverlay([](CompoundDiskController& c) { return c.RemoveFile(2, 0); })) << errors;
+    ASSERT_TRUE(datfiletest::WriteGameDataIni(home.Path("game"), "data", std::string("ovl")));
+    ASSERT_EQ(std::rename(game.OverlayPath().c_str(), home.Path("game/ovl/client_general.dat.ovl").c_str()), 0);
+    DiskInitParams p = game.Params(DiskInitParams::kTrackIterations);
+    p.directory = home.Path("game");
+    CompoundDiskController c;
+    ASSERT_TRUE(c.InitFile(p)) << errors;
+    ASSERT_NE(c.GetExtentController(-1), nullptr);
+    bool ok = true;
+    Load(c, 2, &ok);
+    EXPECT_FALSE(ok) << "removed through the overlay";
+    EXPECT_EQ(Load(c, 3), SetContent(3, 1000));
 }
 
 TEST(ExtentFileName, shouldAcceptOnlyDecimalNumbersOfTheStem)
@@ -367,11 +373,11 @@ TEST_F(DataFileSearchTest, compoundOpeningShouldFollowGamedataIni)
     {
         CompoundDiskController c;
         ASSERT_TRUE(c.InitFile(p));
-        ASSERT_TRUE(Save(c, 1, Content(1, 50)));
+        ASSERT_TRUE(Save(c, 1, SetContent(1, 50)));
     }
     p.directory = home.Path("game");
     p.flags = DiskInitParams::kReadOnly;
     CompoundDiskController c;
     ASSERT_TRUE(c.InitFile(p));
-    EXPECT_EQ(Load(c, 1), Content(1, 50));
+    EXPECT_EQ(Load(c, 1), SetContent(1, 50));
 }

@@ -695,3 +695,69 @@ TEST_F(SimpleDiskControllerTest, readersAndAWriterShouldShareTheArchiveSafely)
     for (std::thread& r : readers) r.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+
+TEST_F(SimpleDiskControllerTest, reservingInAnAppendModeChainedArchiveShouldRecordTheSizeWithoutWriting)
+{
+    BuildOptions o;
+    o.engineVersion = 111;
+    o.appendMode = true;
+    SimpleDiskController c;
+    ASSERT_TRUE(Create(c, o));
+    ASSERT_TRUE(SaveBytes(c, 1, Bytes(100, 1)));
+    const std::uint32_t end = c.GetHeader().endOffset;
+    FileEntry entry;
+    entry.fileId = 2;
+    entry.version = 1;
+    entry.size = 100000;
+    ASSERT_TRUE(c.ReserveFile(entry, DiskFileOptions()));
+    EXPECT_EQ(c.GetHeader().endOffset, end) << "a reservation takes no blocks";
+    FileEntry reserved;
+    ASSERT_TRUE(c.GetFileEntry(2, &reserved));
+    EXPECT_EQ(reserved.size, 100000u);
+    EXPECT_EQ(reserved.dataSize, 100008u);
+    EXPECT_EQ(reserved.dataOffset, 0xFFFFFFFFu);
+    // The zero file of the same size is written, so the archive grows by it.
+    entry.fileId = 3;
+    ASSERT_TRUE(c.CreateZeroFile(entry, DiskFileOptions()));
+    EXPECT_GE(c.GetHeader().endOffset, end + 100008u);
+    EXPECT_EQ(LoadBytes(c, 1), Bytes(100, 1));
+    // The reservation holds no blocks: replacing and removing it frees nothing.
+    ASSERT_TRUE(SaveBytes(c, 2, Bytes(300, 4)));
+    EXPECT_EQ(LoadBytes(c, 2), Bytes(300, 4));
+    entry.fileId = 4;
+    ASSERT_TRUE(c.ReserveFile(entry, DiskFileOptions()));
+    EXPECT_TRUE(c.RemoveFile(4, 0));
+    EXPECT_FALSE(c.GetFileEntry(4, nullptr));
+    ASSERT_TRUE(c.Close());
+    // Sparse writes skipped the zero file's bytes, so the file is shorter than endOffset:
+    // it is read back with the sparse flag, which reads zeros past the physical end.
+    SimpleDiskController reopened;
+    PDISKERR openCode = 0;
+    ASSERT_TRUE(Open(reopened, DiskInitParams::kReadOnly | DatFile::kFlagSparse, &openCode)) << openCode;
+    EXPECT_TRUE(reopened.CheckDirectory());
+    EXPECT_EQ(LoadBytes(reopened, 2), Bytes(300, 4));
+    EXPECT_EQ(LoadBytes(reopened, 3), Bytes(100000, 0));
+}
+
+TEST_F(SimpleDiskControllerTest, reservingOutsideAppendModeShouldStoreZeros)
+{
+    struct Case {
+        std::int32_t engineVersion;
+        bool appendMode;
+    };
+    const Case cases[] = {{111, false}, {112, false}, {112, true}};
+    for (const Case& k : cases) {
+        BuildOptions o;
+        o.engineVersion = k.engineVersion;
+        o.appendMode = k.appendMode;
+        SimpleDiskController c;
+        ASSERT_TRUE(Create(c, o, "r.dat")) << k.engineVersion;
+        FileEntry entry;
+        entry.fileId = 2;
+        entry.version = 1;
+        entry.size = 5000;
+        ASSERT_TRUE(c.ReserveFile(entry, DiskFileOptions())) << k.engineVersion;
+        EXPECT_EQ(LoadBytes(c, 2), Bytes(5000, 0)) << k.engineVersion << " " << k.appendMode;
+        ASSERT_TRUE(c.Close());
+    }
+}
