@@ -6,6 +6,7 @@
 #include "engine/shared/database/DataIDSet.h"
 #include "support/Bytes.h"
 #include "support/DatabaseWriters.h"
+#include "support/MemoryFileStore.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ TEST(DIDMap, lookupsPreferTheFirstMap)
 
 TEST(DIDMap, collectsDependenciesWithTheirFlags)
 {
+    dbtest::EnsureEngineRegistry(); // the ids take their type from the installed registry
     auto* map = new DIDMap();
     map->DIDs1().Set(1, 0x12000001);
     map->DIDs1().Set(2, InvalidDID);
