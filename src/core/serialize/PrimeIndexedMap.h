@@ -1,8 +1,9 @@
-// The prime-indexed stored form of a HashMap with 32-bit keys, and its one shared reader.
+// The prime-indexed stored form of a HashMap, and its one shared reader.
 //
 //   uint8    index of the map's bucket count in PrimeTable
 //   varuint  entry count
-//   entries  uint32 key, then the value in its own form, in the map's bucket order
+//   entries  the key (uint32, or a string for string-keyed maps), then the value in its own
+//            form, in the map's bucket order
 //
 // Reading refuses (E_FAIL, map left cleared or partly filled) an index above 22, a bucket
 // count above 49,999 in a compact archive (mode flag 0x800), an entry count whose smallest
@@ -23,15 +24,15 @@
 constexpr std::uint32_t kMaxPrimeIndex = kPrimeTableSize - 1; // 22
 constexpr std::uint32_t kCompactMaxBucketCount = 49999;
 
-// serializeValue(Archive&, Node&) -> bool reads or writes one node's value (false: failed).
-// minValueBytes is the fewest stream bytes one value can take; with the 4-byte key it
-// bounds the entry count before anything is allocated.
-template <class Map, class ValueSerializer>
-void SerializeHashMapPrimeIndexed(Archive& archive, Map& map, ValueSerializer&& serializeValue,
-                                  std::uint32_t minValueBytes)
+// The general form: serializeKey(Archive&, Node&) moves one node's key (a 32-bit word, or a
+// string for string-keyed maps), serializeValue(Archive&, Node&) -> bool its value (false:
+// failed). minEntryBytes is the fewest stream bytes one entry can take; it bounds the entry
+// count before anything is allocated.
+template <class Map, class KeySerializer, class ValueSerializer>
+void SerializePrimeIndexedMap(Archive& archive, Map& map, KeySerializer&& serializeKey,
+                              ValueSerializer&& serializeValue, std::uint32_t minEntryBytes)
 {
     using Node = typename Map::NodeType;
-    static_assert(sizeof(typename Map::Key) == 4, "the stored form has 32-bit keys");
 
     if (archive.IsWriting()) {
         std::uint8_t* indexByte = archive.GetBytes(1);
@@ -41,8 +42,7 @@ void SerializeHashMapPrimeIndexed(Archive& archive, Map& map, ValueSerializer&& 
         WriteVarUInt(count, archive);
         for (auto it = map.Begin(); it != map.End() && !archive.IsInError(); ++it) {
             Node& node = *it.GetNode();
-            std::uint32_t key = static_cast<std::uint32_t>(node.key);
-            archive.SerializeUInt32(key);
+            serializeKey(archive, node);
             if (!serializeValue(archive, node) && !archive.IsInError()) archive.SetError(E_FAIL);
         }
         return;
@@ -61,7 +61,7 @@ void SerializeHashMapPrimeIndexed(Archive& archive, Map& map, ValueSerializer&& 
     const std::uint32_t bucketCount = PrimeTable[index];
     const bool compact = (archive.GetFlags() & Archive::kFlagCompact) != 0;
     if ((compact && bucketCount > kCompactMaxBucketCount) ||
-        std::uint64_t{count} * (4 + std::uint64_t{minValueBytes}) > archive.GetBytesLeft() ||
+        std::uint64_t{count} * minEntryBytes > archive.GetBytesLeft() ||
         !HashMapBucketCountIsPlausible(bucketCount, count)) {
         archive.SetError(E_FAIL);
         return;
@@ -77,13 +77,8 @@ void SerializeHashMapPrimeIndexed(Archive& archive, Map& map, ValueSerializer&& 
             archive.SetError(E_FAIL);
             return;
         }
-        std::uint32_t key = 0;
-        if (archive.SerializeUInt32(key) == nullptr) {
-            delete node;
-            return;
-        }
-        node->key = static_cast<typename Map::Key>(key);
-        if (!serializeValue(archive, *node) || archive.IsInError()) {
+        serializeKey(archive, *node);
+        if (archive.IsInError() || !serializeValue(archive, *node) || archive.IsInError()) {
             delete node;
             if (!archive.IsInError()) archive.SetError(E_FAIL);
             return;
@@ -91,4 +86,20 @@ void SerializeHashMapPrimeIndexed(Archive& archive, Map& map, ValueSerializer&& 
         map.InsertNode(node, previous);
         previous = node;
     }
+}
+
+// The form with 32-bit keys. minValueBytes is the fewest stream bytes one value can take.
+template <class Map, class ValueSerializer>
+void SerializeHashMapPrimeIndexed(Archive& archive, Map& map, ValueSerializer&& serializeValue,
+                                  std::uint32_t minValueBytes)
+{
+    static_assert(sizeof(typename Map::Key) == 4, "the stored form has 32-bit keys");
+    SerializePrimeIndexedMap(
+        archive, map,
+        [](Archive& a, typename Map::NodeType& node) {
+            std::uint32_t key = static_cast<std::uint32_t>(node.key);
+            a.SerializeUInt32(key);
+            node.key = static_cast<typename Map::Key>(key);
+        },
+        serializeValue, 4 + minValueBytes);
 }

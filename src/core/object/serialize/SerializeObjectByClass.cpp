@@ -6,9 +6,6 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 
-namespace serializeobject_detail {
-
-// The 16-byte GUID record; false (error recorded by the archive) when the bytes are not there.
 bool SerializeGuidRecord(Archive& archive, GUID& guid)
 {
     std::uint8_t* p = archive.GetBytes(16);
@@ -22,6 +19,31 @@ bool SerializeGuidRecord(Archive& archive, GUID& guid)
     }
     return true;
 }
+
+InterfaceHolder<SerializableObject> ReadSerializableByClass(Archive& archive, REFCLSID classId,
+                                                            bool (*isAllowed)(REFCLSID))
+{
+    InterfaceHolder<SerializableObject> serializable;
+    // Data chooses the class: only classes entered for this purpose are created.
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    if (!isAllowed(classId) || registry == nullptr) {
+        archive.SetError(E_FAIL);
+        return serializable;
+    }
+    InterfaceHolder<IUnknown> created;
+    if (FAILED(registry->CreateInstance(classId, IID_Base, nullptr, created.ReceiveVoid())) ||
+        FAILED(serializable.QueryFromPointer(created.Get()))) {
+        archive.SetError(E_FAIL);
+        serializable.Reset();
+        return serializable;
+    }
+    serializable->Serialize(archive);
+    if (archive.IsInError())
+        serializable.Reset();
+    return serializable;
+}
+
+namespace serializeobject_detail {
 
 void ReadObject(InterfaceHolder<SerializableObject>& holder, Archive& archive)
 {
@@ -38,21 +60,9 @@ void ReadObject(InterfaceHolder<SerializableObject>& holder, Archive& archive)
         holder.Reset();
         return;
     }
-    // Data chooses the class: only classes entered for this purpose are created.
-    ServiceRegistry* registry = ServiceRegistry::Get();
-    if (!SerializableClassRegistry::IsRegistered(classId) || registry == nullptr) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    InterfaceHolder<IUnknown> created;
-    InterfaceHolder<SerializableObject> serializable;
-    if (FAILED(registry->CreateInstance(classId, IID_Base, nullptr, created.ReceiveVoid())) ||
-        FAILED(serializable.QueryFromPointer(created.Get()))) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    serializable->Serialize(archive);
-    if (!archive.IsInError() && FAILED(holder.QueryFrom(serializable)))
+    InterfaceHolder<SerializableObject> serializable =
+        ReadSerializableByClass(archive, classId, &SerializableClassRegistry::IsRegistered);
+    if (serializable && FAILED(holder.QueryFrom(serializable)))
         archive.SetError(E_FAIL);
 }
 

@@ -13,6 +13,19 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/object/SerializableObject.h"
 
+#include "platform/base/Guid.h"
+
 class Archive;
 
 void SerializeObjectByClass(InterfaceHolder<SerializableObject>& holder, Archive& archive);
+
+// The 16-byte GUID record of the stored form, either direction; false (the archive has
+// recorded the shortage) when the bytes are not there.
+bool SerializeGuidRecord(Archive& archive, GUID& guid);
+
+// Creates the object a stream names by class id and reads it from the archive, but only for
+// a class id that isAllowed accepts (the allow-list of the caller's purpose). Anything else
+// (an id not allowed, no registry, a failing factory or query, a failing read) records E_FAIL
+// on the archive and gives an empty holder.
+InterfaceHolder<SerializableObject> ReadSerializableByClass(Archive& archive, REFCLSID classId,
+                                                            bool (*isAllowed)(REFCLSID));

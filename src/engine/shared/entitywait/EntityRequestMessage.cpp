@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/object/ServiceRegistry.h"
+#include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/serialize/Archive.h"
 #include "net/message/MessageFactory.h"
 
@@ -21,19 +22,6 @@ std::set<GUID>& AllowedClasses()
 NetMessage* CreateEntityRequestMessage(MessageFactory&)
 {
     return new EntityRequestMessage();
-}
-
-bool SerializeClassId(Archive& archive, GUID& classId)
-{
-    std::uint8_t* p = archive.GetBytes(16);
-    if (p == nullptr) return false;
-    if (archive.IsWriting()) {
-        const auto bytes = classId.ToBytes();
-        std::memcpy(p, bytes.data(), bytes.size());
-    } else {
-        classId = GUID::FromBytes(p);
-    }
-    return true;
 }
 
 } // namespace entityrequest_detail
@@ -115,7 +103,7 @@ void EntityRequestMessage::WriteHandler(Archive& archive)
         return;
     }
     GUID classId = *serializable->GetClassID();
-    if (!SerializeClassId(archive, classId) || classId.IsNull()) return;
+    if (!SerializeGuidRecord(archive, classId) || classId.IsNull()) return;
     serializable->Serialize(archive);
 }
 
@@ -125,24 +113,13 @@ void EntityRequestMessage::ReadHandler(Archive& archive)
     archive.SerializeBool(present);
     if (archive.IsInError()) return;
     GUID classId;
-    if (!present || !SerializeClassId(archive, classId) || classId.IsNull()) {
+    if (!present || !SerializeGuidRecord(archive, classId) || classId.IsNull()) {
         m_handler.Reset();
         return;
     }
     // The peer chooses the class: only entity-wait-handler classes are ever created.
-    ServiceRegistry* registry = ServiceRegistry::Get();
-    if (!EntityWaitHandlerClasses::IsRegistered(classId) || registry == nullptr) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    InterfaceHolder<IUnknown> created;
-    InterfaceHolder<SerializableObject> serializable;
-    if (FAILED(registry->CreateInstance(classId, IID_Base, nullptr, created.ReceiveVoid())) ||
-        FAILED(serializable.QueryFromPointer(created.Get()))) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    serializable->Serialize(archive);
-    if (archive.IsInError()) return;
+    InterfaceHolder<SerializableObject> serializable =
+        ReadSerializableByClass(archive, classId, &EntityWaitHandlerClasses::IsRegistered);
+    if (!serializable) return;
     if (FAILED(m_handler.QueryFromPointer(serializable.Get()))) archive.SetError(E_FAIL);
 }

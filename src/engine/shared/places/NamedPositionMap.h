@@ -19,7 +19,9 @@
 #include "core/container/HashMap.h"
 #include "core/container/StringKeys.h"
 #include "core/serialize/Archive.h"
-#include "core/serialize/VarUInt.h"
+#include "core/serialize/PrimeIndexedMap.h"
+#include "core/string/RefString.h"
+#include "engine/shared/position/Position.h"
 
 template <class Entry> using NamedPositionMap = HashTable<Entry, NoCaseWStringKeyTraits>;
 
@@ -31,73 +33,44 @@ template <class Entry, class FieldSerializer>
 void SerializeNamedPositionMap(Archive& archive, NamedPositionMap<Entry>& map, FieldSerializer&& serializeFields,
                                std::uint32_t minEntryBytes)
 {
-    if (archive.IsWriting()) {
-        std::uint8_t* indexByte = archive.GetBytes(1);
-        if (indexByte == nullptr) return;
-        *indexByte = static_cast<std::uint8_t>(PrimeTableIndexFor(map.BucketCount()));
-        std::uint32_t count = map.Count();
-        WriteVarUInt(count, archive);
-        for (auto it = map.Begin(); it != map.End() && !archive.IsInError(); ++it) {
-            Entry& entry = *it.GetNode();
-            archive.SerializeWString(entry.key);
-            serializeFields(archive, entry);
-        }
-        return;
-    }
-
-    map.Clear();
-    const std::uint8_t* indexByte = archive.GetBytes(1);
-    if (indexByte == nullptr) return;
-    const std::uint32_t index = *indexByte;
-    if (index >= kPrimeTableSize) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    const std::uint32_t bucketCount = PrimeTable[index];
-    if ((archive.GetFlags() & Archive::kFlagCompact) != 0 && bucketCount > 49999) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    std::uint32_t count = 0;
-    WriteVarUInt(count, archive);
-    if (archive.IsInError()) return;
-    if (std::uint64_t{count} * minEntryBytes > archive.GetBytesLeft() ||
-        !HashMapBucketCountIsPlausible(bucketCount, count)) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    map.Rehash(bucketCount);
-    Entry* previous = nullptr;
-    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) {
-        Entry* entry = new (std::nothrow) Entry();
-        if (entry == nullptr) {
-            archive.SetError(E_FAIL);
-            return;
-        }
-        archive.SerializeWString(entry->key);
-        serializeFields(archive, *entry);
-        if (archive.IsInError()) {
-            delete entry;
-            return;
-        }
-        map.InsertNode(entry, previous);
-        previous = entry;
-    }
+    if (archive.IsReading()) map.Clear();
+    SerializePrimeIndexedMap(
+        archive, map, [](Archive& a, Entry& entry) { a.SerializeWString(entry.key); },
+        [&serializeFields](Archive& a, Entry& entry) {
+            serializeFields(a, entry);
+            return !a.IsInError();
+        },
+        minEntryBytes);
 }
 
-// Copies every entry of source in its order (same bucket count), each linked behind the
-// previous copy when they share a bucket. Nothing for a map copied onto itself.
+// Copies every entry of source in its order (same bucket count). Nothing for a map copied
+// onto itself.
 template <class Entry> bool CopyNamedPositionMap(NamedPositionMap<Entry>& target, const NamedPositionMap<Entry>& source)
 {
-    if (&target == &source) return true;
-    target.Clear();
-    target.Rehash(source.BucketCount());
-    Entry* previous = nullptr;
-    for (auto it = source.Begin(); it != source.End(); ++it) {
-        Entry* copy = new (std::nothrow) Entry(*it.GetNode());
-        if (copy == nullptr) return false;
-        target.InsertNode(copy, previous);
-        previous = copy;
+    return target.Assign(source);
+}
+
+// The entry of that name, created empty when there is none; null when it cannot be made.
+template <class Entry> Entry* FindOrAddNamedEntry(NamedPositionMap<Entry>& map, const RefWString& name)
+{
+    Entry* entry = map.FindNode(name);
+    if (entry == nullptr) {
+        entry = new (std::nothrow) Entry();
+        if (entry == nullptr) return nullptr;
+        entry->key = name;
+        map.InsertNode(entry);
     }
+    return entry;
+}
+
+// The location and frame of the named entry into out (nothing else of out changes); false
+// when there is no such entry.
+template <class Entry>
+bool FindNamedPosition(const NamedPositionMap<Entry>& map, const RefWString& name, Position& out)
+{
+    const Entry* entry = map.FindNode(name);
+    if (entry == nullptr) return false;
+    out.CopyLocation(entry->position);
+    out.frame = entry->position.frame;
     return true;
 }

@@ -48,13 +48,8 @@ void PlacesTable::Serialize(Archive& archive)
 
 bool PlacesTable::Add(const RefWString& name, const Position& position, std::uint32_t area, std::uint32_t dungeon)
 {
-    PlaceEntry* entry = m_map.FindNode(name);
-    if (entry == nullptr) {
-        entry = new (std::nothrow) PlaceEntry();
-        if (entry == nullptr) return false;
-        entry->key = name;
-        m_map.InsertNode(entry);
-    }
+    PlaceEntry* entry = FindOrAddNamedEntry(m_map, name);
+    if (entry == nullptr) return false;
     entry->position = position;
     entry->area = area;
     entry->dungeon = dungeon;
@@ -63,11 +58,7 @@ bool PlacesTable::Add(const RefWString& name, const Position& position, std::uin
 
 bool PlacesTable::FindPosition(const RefWString& name, Position& out) const
 {
-    const PlaceEntry* entry = m_map.FindNode(name);
-    if (entry == nullptr) return false;
-    out.CopyLocation(entry->position);
-    out.frame = entry->position.frame;
-    return true;
+    return FindNamedPosition(m_map, name, out);
 }
 
 bool PlacesTable::FindArea(const RefWString& name, std::uint32_t& area) const

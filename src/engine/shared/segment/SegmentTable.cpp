@@ -44,13 +44,8 @@ void SegmentTable::Serialize(Archive& archive)
 
 bool SegmentTable::Add(const RefWString& name, const Position& position, std::uint64_t templateId)
 {
-    SegmentEntry* entry = m_map.FindNode(name);
-    if (entry == nullptr) {
-        entry = new (std::nothrow) SegmentEntry();
-        if (entry == nullptr) return false;
-        entry->key = name;
-        m_map.InsertNode(entry);
-    }
+    SegmentEntry* entry = FindOrAddNamedEntry(m_map, name);
+    if (entry == nullptr) return false;
     entry->position = position;
     entry->templateId = templateId;
     return true;
@@ -58,11 +53,7 @@ bool SegmentTable::Add(const RefWString& name, const Position& position, std::ui
 
 bool SegmentTable::FindPosition(const RefWString& name, Position& out) const
 {
-    const SegmentEntry* entry = m_map.FindNode(name);
-    if (entry == nullptr) return false;
-    out.CopyLocation(entry->position);
-    out.frame = entry->position.frame;
-    return true;
+    return FindNamedPosition(m_map, name, out);
 }
 
 bool SegmentTable::FindTemplateID(const RefWString& name, std::uint64_t& id) const
