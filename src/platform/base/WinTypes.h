@@ -1,4 +1,4 @@
-// Small Windows value types that the Parts pass around. Plain fixed-width structs;
+// Small Windows value types that the program passes around. Plain fixed-width structs;
 // their sizes match the originals so that stored forms built from them stay the same.
 #pragma once
 
