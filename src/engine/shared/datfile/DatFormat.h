@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/serialize/Archive.h"
 #include "platform/base/Guid.h"
 
 // --- Result codes ------------------------------------------------------------------------
@@ -74,22 +75,13 @@ constexpr bool IsOrdinaryFileId(std::uint32_t id)
 }
 
 // --- Little-endian helpers ---------------------------------------------------------------
+// Short names over the archive's own word loads and stores, for the many record layouts here.
 namespace datfile_le {
-inline std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-inline std::uint32_t Get32(const std::uint8_t* p)
-{
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
+inline std::uint16_t Get16(const std::uint8_t* p) { return serialize_detail::LoadLE16(p); }
+inline std::uint32_t Get32(const std::uint8_t* p) { return serialize_detail::LoadLE32(p); }
 inline std::uint64_t Get64(const std::uint8_t* p) { return Get32(p) | (std::uint64_t{Get32(p + 4)} << 32); }
-inline void Put16(std::uint8_t* p, std::uint16_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-inline void Put32(std::uint8_t* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+inline void Put16(std::uint8_t* p, std::uint16_t v) { serialize_detail::StoreLE16(p, v); }
+inline void Put32(std::uint8_t* p, std::uint32_t v) { serialize_detail::StoreLE32(p, v); }
 inline void Put64(std::uint8_t* p, std::uint64_t v)
 {
     Put32(p, static_cast<std::uint32_t>(v));
