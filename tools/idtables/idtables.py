@@ -10,6 +10,12 @@ source, reviewed as data, and this program emits the code that registers them:
   valuetypes  ValueTypeTableRow arrays in registration order and id constants.
   scriptcalls id constants of the script functions the client calls (stubs), named after
               their stubs, and the list of all of them.
+  notices     per family: the listener interface with one `RecvNotice_` handler per notice in
+              table order, the (id, flags) table, the subscription wrappers the client calls
+              and one `SendNotice_`/`SendNoticeToSource_` fire function per raised notice; the
+              catalogue rows; and a probe listener of every family for tests.
+  eventmsgs   type id constants of the event messages, their dispatch rows (handler interface
+              and operation) and the server event registration order.
 
 It refuses a malformed table (bad numbers, a duplicate id, a member number 0, an id that
 does not match its class and member) so a broken table stops the build. Output is
@@ -19,6 +25,8 @@ Usage:
   idtables.py natives    --table T.tsv --prefix Engine --include-dir engine/shared/interp/ids --out DIR
   idtables.py valuetypes --table T.tsv --prefix Engine --include-dir engine/shared/interp/ids --out DIR
   idtables.py scriptcalls --table T.tsv --prefix Engine --include-dir engine/shared/interp/ids --out DIR
+  idtables.py notices --table N.tsv --families F.tsv --prefix Game --include-dir game/client/notice/ids --out DIR
+  idtables.py eventmsgs --table M.tsv --registration R.tsv --prefix Game --include-dir game/client/eventmsg/ids --out DIR
 """
 
 import argparse
@@ -266,21 +274,360 @@ def generate_script_calls(args):
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ScriptCallIds.h"), "".join(hdr))
 
 
+
+# ---------------------------------------------------------------------------- notices
+
+NOTICE_FAMILY_COLUMNS = ["family", "side", "wrappers"]
+NOTICE_COLUMNS = ["event_id", "family", "position", "flags", "fire", "fire_name", "arguments", "native_id",
+                  "decoder", "state"]
+WRAPPERS = {"Subscribe": 1, "Unsubscribe": 2, "SubscribeToSource": 4, "UnsubscribeFromSource": 8}
+FIRE_KINDS = {"none": "None", "global": "Global", "source": "ToSource"}
+# Argument kind -> C++ parameter type. Everything but the by-value classes is a plain value or a
+# pointer that lives for the call.
+NOTICE_ARGUMENT_TYPES = {
+    "int": "std::int32_t", "word": "std::uint32_t", "bool": "bool", "float": "float", "double": "double",
+    "id64": "std::uint64_t", "object": "NoticeObject*", "object_or_none": "NoticeObject*",
+    "list": "NoticeObjectList*", "record": "NoticeRecord*", "PropertyCollection": "PropertyCollection*",
+    "EntityTarget": "EntityTarget*", "text_variables": "NoticeTextVariables*",
+    "property_list": "NoticePropertyList*", "record_list": "NoticeRecordList*", "text_list": "NoticeTextList*",
+    "word_map": "NoticeWordMap*", "five_field_record": "NoticeFiveFieldRecord", "value_list": "NoticeValueList",
+    "StringInfo": "StringInfo*", "CharacterDesc": "CharacterDesc*", "character_set": "NoticeCharacterSet*",
+    "string": "RefString",
+}
+
+
+def load_notices(args):
+    families = read_table(args.families, NOTICE_FAMILY_COLUMNS)
+    rows = read_table(args.table, NOTICE_COLUMNS)
+    fam_index = {}
+    for rec in families:
+        name = rec["family"].strip()
+        if not name.isidentifier() or name in fam_index:
+            raise TableError(f"{args.families}:{rec['_line']}: family '{name}' is not a new identifier")
+        if rec["side"] not in ("client", "game"):
+            raise TableError(f"{args.families}:{rec['_line']}: side must be client or game")
+        mask = 0
+        for w in filter(None, (x.strip() for x in rec["wrappers"].split(","))):
+            if w not in WRAPPERS:
+                raise TableError(f"{args.families}:{rec['_line']}: unknown wrapper '{w}'")
+            mask |= WRAPPERS[w]
+        rec["_mask"] = mask
+        rec["_wrappers"] = [w for w in WRAPPERS if mask & WRAPPERS[w]]
+        rec["_events"] = []
+        fam_index[name] = len(fam_index)
+    seen = {}
+    for rec in rows:
+        path, line = args.table, rec["_line"]
+        eid = parse_int(path, rec, "event_id", 1)
+        if eid in seen:
+            raise TableError(f"{path}:{line}: event 0x{eid:08X} also on line {seen[eid]}")
+        seen[eid] = line
+        rec["_id"] = eid
+        fam = rec["family"].strip()
+        if fam not in fam_index:
+            raise TableError(f"{path}:{line}: family '{fam}' is not in {os.path.basename(args.families)}")
+        rec["_family"] = fam_index[fam]
+        events = families[fam_index[fam]]["_events"]
+        if parse_int(path, rec, "position", 0, 0xFFFF) != len(events):
+            raise TableError(f"{path}:{line}: position must count the family's rows from 0")
+        rec["_position"] = len(events)
+        events.append(rec)
+        flags = parse_int(path, rec, "flags", 0, 7)
+        if not flags & 1:
+            raise TableError(f"{path}:{line}: flags must have bit 0 set")
+        rec["_flags"] = flags
+        fire = rec["fire"].strip()
+        if fire not in FIRE_KINDS:
+            raise TableError(f"{path}:{line}: fire must be none, global or source")
+        rec["_fire"] = fire
+        name = rec["fire_name"].strip()
+        if fire == "none":
+            if name or rec["arguments"].strip():
+                raise TableError(f"{path}:{line}: a notice that is not raised has no fire name or arguments")
+            rec["_suffix"] = f"{eid:08X}"
+        else:
+            if (fire == "global") != bool(flags & 2):
+                raise TableError(f"{path}:{line}: fire kind does not match flags {flags}")
+            stem = "SendNotice_" if fire == "global" else "SendNoticeToSource_"
+            if not name.startswith(stem) or not name[len(stem):].isidentifier() and not name[len(stem):].isalnum():
+                raise TableError(f"{path}:{line}: fire name must start with {stem}")
+            rec["_suffix"] = name[len(stem):]
+        args_text = rec["arguments"].strip()
+        rec["_args"] = [] if args_text == "" else [a.strip() for a in args_text.split(",")]
+        for a in rec["_args"]:
+            if a not in NOTICE_ARGUMENT_TYPES:
+                raise TableError(f"{path}:{line}: unknown argument kind '{a}'")
+        native = rec["native_id"].strip()
+        rec["_native"] = parse_int(path, rec, "native_id", 1) if native else 0
+        if native and fire == "none":
+            raise TableError(f"{path}:{line}: a native must raise a notice that has a fire function")
+        if rec["state"] not in STATES:
+            raise TableError(f"{path}:{line}: state must be bound or pending")
+    suffixes = {}
+    for rec in rows:
+        if rec["_suffix"] in suffixes:
+            raise TableError(f"{args.table}:{rec['_line']}: handler name also used on line {suffixes[rec['_suffix']]}")
+        suffixes[rec["_suffix"]] = rec["_line"]
+    return families, rows
+
+
+def notice_params(rec, named):
+    params = []
+    if rec["_fire"] == "source" or (rec["_fire"] == "none" and not rec["_flags"] & 2):
+        params.append(("Entity*", "source"))
+    for i, a in enumerate(rec["_args"]):
+        params.append((NOTICE_ARGUMENT_TYPES[a], f"a{i}"))
+    if named:
+        return ", ".join(f"{t} {n}" for t, n in params)
+    return ", ".join(t for t, _ in params)
+
+
+def generate_notices(args):
+    families, rows = load_notices(args)
+    prefix = args.prefix
+    header_name = f"{prefix}NoticeFamilies.h"
+    hdr = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n",
+           '#include "engine/shared/notice/NoticeArguments.h"\n',
+           '#include "engine/shared/notice/NoticeCatalogue.h"\n',
+           '#include "engine/shared/notice/NoticeRouter.h"\n\n',
+           f"inline constexpr std::uint32_t k{prefix}NoticeFamilyCount = {len(families)};\n",
+           f"inline constexpr std::uint32_t k{prefix}NoticeCount = {len(rows)};\n\n",
+           f"// Every family, every notice, as rows.\nconst NoticeCatalogue& {prefix}NoticeCatalogue();\n"]
+    for fam in families:
+        name = fam["family"]
+        hdr.append(f"\nclass {name} : public NoticeInterface {{\npublic:\n")
+        for rec in fam["_events"]:
+            hdr.append(f"    static constexpr std::uint32_t kId_{rec['_suffix']} = 0x{rec['_id']:08X};\n")
+        hdr.append("    static constexpr NoticeTableEntry kTable[] = {\n")
+        for rec in fam["_events"]:
+            hdr.append(f"        {{0x{rec['_id']:08X}, {rec['_flags']}}},\n")
+        hdr.append("        {0, 0},\n    };\n\n")
+        for rec in fam["_events"]:
+            hdr.append(f"    virtual void RecvNotice_{rec['_suffix']}({notice_params(rec, False)}) {{}}\n")
+        if fam["_wrappers"]:
+            hdr.append("\n")
+        for w in fam["_wrappers"]:
+            src_param = "Entity* source, " if "Source" in w else ""
+            hdr.append(f"    static bool {w}({src_param}std::uint32_t eventId, {name}* listener);\n")
+        fired = [r for r in fam["_events"] if r["_fire"] != "none"]
+        if fired:
+            hdr.append("\n")
+        for rec in fired:
+            hdr.append(f"    static bool {rec['fire_name'].strip()}({notice_params(rec, True)});\n")
+        hdr.append("};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, header_name), "".join(hdr))
+
+    ns = f"{prefix.lower()}_notice_detail"
+    src = [generated_banner(args.table), f'#include "{args.include_dir}/{header_name}"\n\n']
+    for fam in families:
+        name = fam["family"]
+        for w in fam["_wrappers"]:
+            if "Source" in w:
+                src.append(f"bool {name}::{w}(Entity* source, std::uint32_t eventId, {name}* listener)\n{{\n"
+                           f"    return Notice{w}(kTable, source, eventId, listener);\n}}\n\n")
+            else:
+                src.append(f"bool {name}::{w}(std::uint32_t eventId, {name}* listener)\n{{\n"
+                           f"    return Notice{w}(kTable, eventId, listener);\n}}\n\n")
+        for rec in fam["_events"]:
+            if rec["_fire"] == "none":
+                continue
+            fname = rec["fire_name"].strip()
+            handler = f"RecvNotice_{rec['_suffix']}"
+            to_source = rec["_fire"] == "source"
+            params = [(NOTICE_ARGUMENT_TYPES[a], f"a{i}") for i, a in enumerate(rec["_args"])]
+            src.append(f"bool {name}::{fname}({notice_params(rec, True)})\n{{\n")
+            fire_call = "NoticeFireToSource(source, " if to_source else "NoticeFireGlobal("
+            call_args = (["a.source"] if to_source else []) + [f"a.{n}" for _, n in params]
+            members = ([("Entity*", "source")] if to_source else []) + params
+            if members:
+                src.append("    struct Arguments {\n")
+                for t, n in members:
+                    src.append(f"        {t} const& {n};\n")
+                src.append(f"    }} arguments{{{', '.join(n for _, n in members)}}};\n")
+                src.append(f"    return {fire_call}kId_{rec['_suffix']}, [](NoticeInterface* listener, void* packed) {{\n"
+                           f"        const Arguments& a = *static_cast<const Arguments*>(packed);\n"
+                           f"        static_cast<{name}*>(listener)->{handler}({', '.join(call_args)});\n"
+                           f"    }}, &arguments);\n}}\n\n")
+            else:
+                src.append(f"    return {fire_call}kId_{rec['_suffix']}, [](NoticeInterface* listener, void*) {{\n"
+                           f"        static_cast<{name}*>(listener)->{handler}();\n"
+                           f"    }}, nullptr);\n}}\n\n")
+    src.append(f"namespace {ns} {{\n\nconst NoticeFamilyInfo kFamilies[] = {{\n")
+    for fam in families:
+        src.append(f"    {{\"{fam['family']}\", {fam['family']}::kTable, {len(fam['_events'])}, {fam['_mask']}}},\n")
+    src.append("};\n\nconst NoticeRow kRows[] = {\n")
+    for rec in rows:
+        src.append(f"    {{0x{rec['_id']:08X}, 0x{rec['_native']:08X}, {rec['_family']}, {rec['_position']}, "
+                   f"{rec['_flags']}, NoticeFireKind::{FIRE_KINDS[rec['_fire']]}, "
+                   f"{'true' if rec['decoder'].strip() else 'false'}, "
+                   f"{'false' if rec['_fire'] == 'none' else 'true'}, {c_string(rec['fire_name'].strip())}}},\n")
+    if not rows:
+        src.append('    {0, 0, 0, 0, 0, NoticeFireKind::None, false, false, ""},\n')
+    src.append(f"}};\n\n}} // namespace {ns}\n\n")
+    src.append(f"const NoticeCatalogue& {prefix}NoticeCatalogue()\n{{\n"
+               f"    static const NoticeCatalogue catalogue{{{ns}::kFamilies, {len(families)}, {ns}::kRows, "
+               f"{len(rows)}}};\n    return catalogue;\n}}\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}NoticeFamilies.cpp"), "".join(src))
+
+    # A listener of every family that records which handler ran, and a way to raise any notice
+    # with value-initialised arguments: lets tests check every handler slot and fire function.
+    probe = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n#include <vector>\n\n",
+             f'#include "{args.include_dir}/{header_name}"\n\n']
+    bases = ", ".join(f"public {fam['family']}" for fam in families)
+    probe.append(f"class {prefix}NoticeProbe final : {bases} {{\npublic:\n"
+                 "    std::vector<std::uint32_t> heard;\n    std::vector<Entity*> sources;\n\n")
+    for rec in rows:
+        fam_has_source = rec["_fire"] == "source" or (rec["_fire"] == "none" and not rec["_flags"] & 2)
+        params = notice_params(rec, True)
+        if params:
+            params = ", ".join(p.split(" ")[0] + (" source" if p.endswith(" source") else "")
+                               for p in params.split(", "))
+        body = f"heard.push_back(0x{rec['_id']:08X});" + (" sources.push_back(source);" if fam_has_source else "")
+        probe.append(f"    void RecvNotice_{rec['_suffix']}({params}) override {{ {body} }}\n")
+    probe.append("\n    // This probe as the interface of the family that owns `eventId`; null for other ids.\n"
+                 "    NoticeInterface* InterfaceFor(std::uint32_t eventId)\n    {\n        switch (eventId) {\n")
+    for rec in rows:
+        probe.append(f"        case 0x{rec['_id']:08X}: return static_cast<{families[rec['_family']]['family']}*>(this);\n")
+    probe.append("        default: return nullptr;\n        }\n    }\n};\n\n")
+    probe.append(f"// Raises `eventId` through its fire function with value-initialised arguments (on `source` for a\n"
+                 f"// notice to a source). False, without calling anything, for a notice that has no fire function.\n"
+                 f"inline bool {prefix}FireNoticeWithDefaults(std::uint32_t eventId, Entity* source)\n{{\n"
+                 "    (void)source;\n    switch (eventId) {\n")
+    for rec in rows:
+        if rec["_fire"] == "none":
+            continue
+        fam = families[rec["_family"]]["family"]
+        call = (["source"] if rec["_fire"] == "source" else []) + ["{}"] * len(rec["_args"])
+        probe.append(f"    case 0x{rec['_id']:08X}: return {fam}::{rec['fire_name'].strip()}({', '.join(call)});\n")
+    probe.append("    default: return false;\n    }\n}\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}NoticeProbe.h"), "".join(probe))
+
+
+# ---------------------------------------------------------------------------- event messages
+
+EVENT_MESSAGE_COLUMNS = ["type_id", "class", "direction", "interface", "operation", "arguments", "fields",
+                         "send_routine", "recipient", "registration", "state"]
+REGISTRATION_COLUMNS = ["step", "kind", "id"]
+DIRECTIONS = {"received": "Received", "sent": "Sent", "both": "Both"}
+HANDLER_INTERFACES = {"": "None", "IGlobalEventSink": "GlobalEventSink", "IEntityMessageTarget": "EntityMessageTarget",
+                      "IWorldViewMessageTarget": "WorldViewMessageTarget",
+                      "IObjectMaintMessageTarget": "ObjectMaintMessageTarget", "IGameEventSink": "GameEventSink"}
+
+
+def generate_event_messages(args):
+    rows = read_table(args.table, EVENT_MESSAGE_COLUMNS)
+    regs = read_table(args.registration, REGISTRATION_COLUMNS)
+    path = args.table
+    seen, classes = {}, {}
+    for rec in rows:
+        tid = parse_int(path, rec, "type_id", 1)
+        if tid in seen:
+            raise TableError(f"{path}:{rec['_line']}: type 0x{tid:X} also on line {seen[tid]}")
+        seen[tid] = rec["_line"]
+        rec["_id"] = tid
+        cls = rec["class"].strip()
+        if not cls.isidentifier() or cls in classes:
+            raise TableError(f"{path}:{rec['_line']}: class '{cls}' is not a new identifier")
+        classes[cls] = rec["_line"]
+        if rec["direction"] not in DIRECTIONS:
+            raise TableError(f"{path}:{rec['_line']}: direction must be received, sent or both")
+        if rec["interface"] not in HANDLER_INTERFACES:
+            raise TableError(f"{path}:{rec['_line']}: unknown handler interface '{rec['interface']}'")
+        if rec["direction"] == "sent" and (rec["interface"] or rec["registration"].strip()):
+            raise TableError(f"{path}:{rec['_line']}: a message the client only sends has no handler or registration")
+        if rec["direction"] != "received" and not rec["send_routine"].strip():
+            raise TableError(f"{path}:{rec['_line']}: a sent message needs its send routine")
+        if rec["state"] not in STATES:
+            raise TableError(f"{path}:{rec['_line']}: state must be bound or pending")
+    steps, seen_regs = [], set()
+    for rec in regs:
+        if rec["kind"] not in ("decoder", "type"):
+            raise TableError(f"{args.registration}:{rec['_line']}: kind must be decoder or type")
+        rid = parse_int(args.registration, rec, "id", 1)
+        if (rec["kind"], rid) in seen_regs:
+            raise TableError(f"{args.registration}:{rec['_line']}: {rec['kind']} 0x{rid:X} registered twice")
+        seen_regs.add((rec["kind"], rid))
+        step = rec["step"].strip()
+        if not steps or steps[-1] != step:
+            if step in steps:
+                raise TableError(f"{args.registration}:{rec['_line']}: step {step} is split")
+            steps.append(step)
+        rec["_id"] = rid
+        rec["_group"] = len(steps) - 1
+        if rec["kind"] == "type":
+            row = next((r for r in rows if r["_id"] == rid), None)
+            if row is None or row["direction"] == "sent" or row["registration"].strip() != step:
+                raise TableError(f"{args.registration}:{rec['_line']}: type 0x{rid:X} is not a received message "
+                                 f"registered in step {step}")
+    for rec in rows:
+        step = rec["registration"].strip()
+        if rec["direction"] != "sent" and step != "static" and \
+                not any(r["kind"] == "type" and r["_id"] == rec["_id"] for r in regs):
+            raise TableError(f"{path}:{rec['_line']}: received type 0x{rec['_id']:X} is never registered")
+    prefix = args.prefix
+    header_name = f"{prefix}EventMessageIds.h"
+    received = sum(1 for r in rows if r["direction"] != "sent")
+    hdr = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n",
+           '#include "game/client/eventmsg/EventMessageTable.h"\n\n',
+           f"inline constexpr std::uint32_t k{prefix}EventMessageCount = {len(rows)};\n",
+           f"inline constexpr std::uint32_t k{prefix}ReceivedEventMessageCount = {received};\n",
+           f"inline constexpr std::uint32_t k{prefix}ServerEventRegistrationCount = {len(regs)};\n",
+           f"inline constexpr std::uint32_t k{prefix}ServerEventRegistrationSteps = {len(steps)};\n\n",
+           f"namespace {prefix.lower()}_event_messages {{\n"]
+    for rec in rows:
+        hdr.append(f"inline constexpr std::uint32_t k{rec['class'].strip()} = 0x{rec['_id']:X};\n")
+    hdr.append(f"}} // namespace {prefix.lower()}_event_messages\n\n"
+               f"// Every event message type and the server event registration order, as rows.\n"
+               f"const EventMessageTable& {prefix}EventMessages();\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, header_name), "".join(hdr))
+
+    ns = f"{prefix.lower()}_event_message_detail"
+    src = [generated_banner(args.table), f'#include "{args.include_dir}/{header_name}"\n\n',
+           f"namespace {ns} {{\n\nconst EventMessageRow kRows[] = {{\n"]
+    for rec in rows:
+        src.append(f"    {{0x{rec['_id']:X}, {c_string(rec['class'].strip())}, "
+                   f"EventMessageDirection::{DIRECTIONS[rec['direction']]}, "
+                   f"EventHandlerInterface::{HANDLER_INTERFACES[rec['interface']]}, "
+                   f"{c_string(rec['operation'].strip())}, {c_string(rec['send_routine'].strip())}, "
+                   f"{c_string(rec['registration'].strip())}}},\n")
+    src.append("};\n\nconst ServerEventRegistration kRegistrations[] = {\n")
+    for rec in regs:
+        kind = "NoticeDecoder" if rec["kind"] == "decoder" else "MessageType"
+        src.append(f"    {{{rec['_group']}, {c_string(rec['step'].strip())}, ServerEventRegistrationKind::{kind}, "
+                   f"0x{rec['_id']:X}}},\n")
+    if not regs:
+        src.append('    {0, "", ServerEventRegistrationKind::MessageType, 0},\n')
+    src.append(f"}};\n\n}} // namespace {ns}\n\n")
+    src.append(f"const EventMessageTable& {prefix}EventMessages()\n{{\n"
+               f"    static const EventMessageTable table{{{ns}::kRows, {len(rows)}, {ns}::kRegistrations, "
+               f"{len(regs)}, {len(steps)}}};\n    return table;\n}}\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}EventMessageRows.cpp"), "".join(src))
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls"])
+    parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "notices", "eventmsgs"])
     parser.add_argument("--table", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--include-dir", required=True)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--families", help="notices: the family table")
+    parser.add_argument("--registration", help="eventmsgs: the registration order table")
     args = parser.parse_args(argv)
     try:
         if args.kind == "natives":
             generate_natives(args)
         elif args.kind == "valuetypes":
             generate_value_types(args)
-        else:
+        elif args.kind == "scriptcalls":
             generate_script_calls(args)
+        elif args.kind == "notices":
+            if not args.families:
+                raise TableError("notices needs --families")
+            generate_notices(args)
+        else:
+            if not args.registration:
+                raise TableError("eventmsgs needs --registration")
+            generate_event_messages(args)
     except (TableError, OSError) as e:
         print(f"idtables: {e}", file=sys.stderr)
         return 1

@@ -5,6 +5,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/geometry/Polygon.h"
 
 namespace collision_detail {
@@ -269,4 +270,15 @@ void CollisionMeshObject::Serialize(Archive& archive)
         m_mesh = mesh;
     }
     SetSize(archive.GetBufferSlice().GetLength());
+}
+
+bool RegisterCollisionMeshType()
+{
+    if (GetTypeCacheOf(kCollisionMeshDataType) != nullptr) return true;
+    DBTypeCache* cache = new DBTypeCache([]() -> DBObject* { return new CollisionMeshObject(); }, kCollisionMeshDataType);
+    if (!RegisterTypeCache(cache)) {
+        delete cache;
+        return false;
+    }
+    return true;
 }

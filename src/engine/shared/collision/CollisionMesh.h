@@ -131,3 +131,7 @@ private:
     ~CollisionMeshObject() override { Clear(); }
     CollisionMesh* m_mesh = nullptr;
 };
+
+// Registers the database type cache of collision geometry (data type 14), in the ordered start-up list.
+// True when registered now or before (the first registration stays); false when refused.
+bool RegisterCollisionMeshType();

@@ -5,6 +5,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/stringtable/NameFlags.h"
 #include "engine/shared/stringtable/SubstitutionText.h"
 #include "engine/shared/taboo/TabooTable.h"
@@ -435,4 +436,15 @@ void NameFilterSystem::SetTableOverride(NameFilterTable* table)
 void RegisterNameFilterWithTaboo()
 {
     SetTabooCharacterFilter(&NameFilterSystem::IsCharacterAllowed);
+}
+
+bool RegisterNameFilterTableType()
+{
+    if (GetTypeCacheOf(kNameFilterTableDataType) != nullptr) return true;
+    DBTypeCache* cache = new DBTypeCache([]() -> DBObject* { return new NameFilterTable(); }, kNameFilterTableDataType);
+    if (!RegisterTypeCache(cache)) {
+        delete cache;
+        return false;
+    }
+    return true;
 }

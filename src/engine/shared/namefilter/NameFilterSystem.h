@@ -114,3 +114,7 @@ public:
 
 // Lets the taboo table filter name characters through IsCharacterAllowed (start-up).
 void RegisterNameFilterWithTaboo();
+
+// Registers the database type cache of name filter tables (data type 20), in the ordered start-up list.
+// True when registered now or before (the first registration stays); false when refused.
+bool RegisterNameFilterTableType();

@@ -2,6 +2,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
+#include "engine/shared/database/DBTypeCache.h"
 
 void NestedTextTable::Clear()
 {
@@ -76,4 +77,15 @@ void NestedTextTable::Serialize(Archive& archive)
             return true;
         },
         2);
+}
+
+bool RegisterNestedTextTableType()
+{
+    if (GetTypeCacheOf(kNestedTextTableDataType) != nullptr) return true;
+    DBTypeCache* cache = new DBTypeCache([]() -> DBObject* { return new NestedTextTable(); }, kNestedTextTableDataType);
+    if (!RegisterTypeCache(cache)) {
+        delete cache;
+        return false;
+    }
+    return true;
 }

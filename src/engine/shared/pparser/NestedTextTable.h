@@ -40,3 +40,7 @@ private:
     ~NestedTextTable() override { Clear(); }
     OuterTable m_outer;
 };
+
+// Registers the database type cache of nested text tables (data type 61), in the ordered start-up list.
+// True when registered now or before (the first registration stays); false when refused.
+bool RegisterNestedTextTableType();

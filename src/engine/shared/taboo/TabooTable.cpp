@@ -6,6 +6,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "platform/crt/Utf16.h"
 
 namespace taboo_detail {
@@ -386,4 +387,15 @@ bool TabooMaskWords(const RefWString& text, RefWString& out, std::uint32_t mask,
     TabooTableAdaptor* adaptor = GetTabooTableAdaptor();
     if (adaptor == nullptr || adaptor->GetTable() == nullptr) return false;
     return adaptor->GetTable()->MaskWords(text, out, mask, replacement, ruleSetId);
+}
+
+bool RegisterTabooTableType()
+{
+    if (GetTypeCacheOf(kTabooTableDataType) != nullptr) return true;
+    DBTypeCache* cache = new DBTypeCache([]() -> DBObject* { return new TabooTable(); }, kTabooTableDataType);
+    if (!RegisterTypeCache(cache)) {
+        delete cache;
+        return false;
+    }
+    return true;
 }

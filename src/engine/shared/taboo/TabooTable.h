@@ -115,3 +115,7 @@ std::int32_t TabooCheckName(const RefWString& text, std::uint32_t mask, RefWStri
 bool TabooMaskText(const RefWString& text, RefWString& out, std::uint32_t mask, const RefWString& replacement);
 bool TabooMaskWords(const RefWString& text, RefWString& out, std::uint32_t mask, const RefWString& replacement,
                     std::uint32_t ruleSetId);
+
+// Registers the database type cache of taboo tables (data type 34), in the ordered start-up list.
+// True when registered now or before (the first registration stays); false when refused.
+bool RegisterTabooTableType();

@@ -8,6 +8,7 @@
 #include "core/serialize/SharedBuffer.h"
 #include "engine/shared/geometry/Polygon.h"
 #include "support/Bytes.h"
+#include "engine/shared/database/DBTypeCache.h"
 
 using testsupport::HexBytes;
 
@@ -122,4 +123,20 @@ TEST(CollisionMesh, shouldAskTheKitForAShapeOnce)
     EXPECT_EQ(kit.vertexStride, 12u);
     mesh->Release();
     SetPhysicsShapeKit(nullptr);
+}
+
+TEST(RegisterCollisionMeshType, registersOneTypeCacheWhoseFactoryMakesTheRecord)
+{
+    delete UnregisterTypeCache(kCollisionMeshDataType);
+    EXPECT_TRUE(RegisterCollisionMeshType());
+    DBTypeCache* cache = GetTypeCacheOf(kCollisionMeshDataType);
+    ASSERT_NE(nullptr, cache);
+    EXPECT_TRUE(RegisterCollisionMeshType()) << "a second registration keeps the first cache";
+    EXPECT_EQ(cache, GetTypeCacheOf(kCollisionMeshDataType));
+    DBObject* object = cache->CreateObjectFresh();
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(kCollisionMeshDataType, object->GetDataType());
+    EXPECT_NE(nullptr, dynamic_cast<CollisionMeshObject*>(object));
+    object->Release();
+    delete UnregisterTypeCache(kCollisionMeshDataType);
 }

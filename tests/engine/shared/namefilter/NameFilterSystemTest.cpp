@@ -8,6 +8,7 @@
 #include "core/serialize/SharedBuffer.h"
 #include "engine/shared/taboo/TabooTable.h"
 #include "support/Bytes.h"
+#include "engine/shared/database/DBTypeCache.h"
 
 using testsupport::HexBytes;
 
@@ -236,4 +237,20 @@ TEST(NameFilterTable, shouldReadTheGoldenArchive)
         EXPECT_EQ(r.GetError(), E_FAIL);
         t->Release();
     }
+}
+
+TEST(RegisterNameFilterTableType, registersOneTypeCacheWhoseFactoryMakesTheRecord)
+{
+    delete UnregisterTypeCache(kNameFilterTableDataType);
+    EXPECT_TRUE(RegisterNameFilterTableType());
+    DBTypeCache* cache = GetTypeCacheOf(kNameFilterTableDataType);
+    ASSERT_NE(nullptr, cache);
+    EXPECT_TRUE(RegisterNameFilterTableType()) << "a second registration keeps the first cache";
+    EXPECT_EQ(cache, GetTypeCacheOf(kNameFilterTableDataType));
+    DBObject* object = cache->CreateObjectFresh();
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(kNameFilterTableDataType, object->GetDataType());
+    EXPECT_NE(nullptr, dynamic_cast<NameFilterTable*>(object));
+    object->Release();
+    delete UnregisterTypeCache(kNameFilterTableDataType);
 }

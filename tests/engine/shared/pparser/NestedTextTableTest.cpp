@@ -7,6 +7,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
 #include "support/Bytes.h"
+#include "engine/shared/database/DBTypeCache.h"
 
 using testsupport::HexBytes;
 
@@ -88,4 +89,20 @@ TEST(NestedTextTable, copyShouldBeDeepAndKeepTheTargetsCount)
     source->Release();
     target->Release();
     target->Release();
+}
+
+TEST(RegisterNestedTextTableType, registersOneTypeCacheWhoseFactoryMakesTheRecord)
+{
+    delete UnregisterTypeCache(kNestedTextTableDataType);
+    EXPECT_TRUE(RegisterNestedTextTableType());
+    DBTypeCache* cache = GetTypeCacheOf(kNestedTextTableDataType);
+    ASSERT_NE(nullptr, cache);
+    EXPECT_TRUE(RegisterNestedTextTableType()) << "a second registration keeps the first cache";
+    EXPECT_EQ(cache, GetTypeCacheOf(kNestedTextTableDataType));
+    DBObject* object = cache->CreateObjectFresh();
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(kNestedTextTableDataType, object->GetDataType());
+    EXPECT_NE(nullptr, dynamic_cast<NestedTextTable*>(object));
+    object->Release();
+    delete UnregisterTypeCache(kNestedTextTableDataType);
 }

@@ -7,6 +7,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
 #include "support/Bytes.h"
+#include "engine/shared/database/DBTypeCache.h"
 
 using testsupport::HexBytes;
 
@@ -197,4 +198,20 @@ TEST(TabooTableAdaptor, shouldAnswerNothingWithoutATable)
     EXPECT_EQ(TabooCheckName(RefWString(u"bad"), 1, out, 0), 50);
     EXPECT_TRUE(TabooMaskWords(RefWString(u"bad"), out, 1, RefWString(u"#"), 0));
     DestroyTabooTableAdaptor();
+}
+
+TEST(RegisterTabooTableType, registersOneTypeCacheWhoseFactoryMakesTheRecord)
+{
+    delete UnregisterTypeCache(kTabooTableDataType);
+    EXPECT_TRUE(RegisterTabooTableType());
+    DBTypeCache* cache = GetTypeCacheOf(kTabooTableDataType);
+    ASSERT_NE(nullptr, cache);
+    EXPECT_TRUE(RegisterTabooTableType()) << "a second registration keeps the first cache";
+    EXPECT_EQ(cache, GetTypeCacheOf(kTabooTableDataType));
+    DBObject* object = cache->CreateObjectFresh();
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(kTabooTableDataType, object->GetDataType());
+    EXPECT_NE(nullptr, dynamic_cast<TabooTable*>(object));
+    object->Release();
+    delete UnregisterTypeCache(kTabooTableDataType);
 }

@@ -1,0 +1,32 @@
+// LoggerCommand: the console command "Logger <category> <print|file> <on|off>", which switches
+// printing and file logging of one log category through the LoggerManager service.
+//
+// The console belongs to the shell, above this library, so the shell hands its registration
+// and print functions to RegisterLoggerCommands at start-up (and calls UnregisterLoggerCommands
+// at shutdown). The command looks the service up for every use: without it the command says so
+// and counts as handled. Category names are matched exactly (the name hash is case-sensitive);
+// the keywords ignore case. Main thread only.
+#pragma once
+
+#include "core/container/Buffer.h"
+#include "core/string/RefString.h"
+
+// The console's argument list and handler shape (the words after the command name).
+using LoggerCommandArgs = Buffer<RefString>;
+using LoggerCommandHandler = bool (*)(const LoggerCommandArgs& args);
+// Registers one command: handler, name, help text, usage text.
+using LoggerCommandRegistrar = void (*)(LoggerCommandHandler handler, const RefString& name,
+                                        const RefString& description, const RefString& usage);
+using LoggerCommandUnregistrar = void (*)(const RefString& name);
+// Prints a reply on the console.
+using LoggerReplyPrinter = void (*)(const RefString& text);
+
+// The command body: false (and no reply) unless there are three arguments and the keywords
+// are known; true once it has acted or reported a missing manager or category.
+bool OnLoggerCommand(const LoggerCommandArgs& args);
+
+// Registers "Logger" through the console's registrar and keeps the printer for the replies
+// (a null printer drops them).
+void RegisterLoggerCommands(LoggerCommandRegistrar registrar, LoggerReplyPrinter printer);
+void UnregisterLoggerCommands(LoggerCommandUnregistrar unregistrar);
+void SetLoggerReplyPrinter(LoggerReplyPrinter printer);

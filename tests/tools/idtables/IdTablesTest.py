@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""The id-table generator: notice and event-message tables that it must refuse, and the shape
+of what it generates from good ones. Usage: IdTablesTest.py path/to/idtables.py"""
+
+import contextlib
+import importlib.util
+import io
+import os
+import sys
+import tempfile
+import unittest
+
+GENERATOR = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(
+    os.path.dirname(__file__), "..", "..", "..", "tools", "idtables", "idtables.py")
+spec = importlib.util.spec_from_file_location("idtables", GENERATOR)
+idtables = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(idtables)
+
+FAMILIES = "family\tside\twrappers\nECM_A\tgame\tSubscribe,Unsubscribe\nECM_B\tgame\tSubscribeToSource\n"
+NOTICE_HEADER = "event_id\tfamily\tposition\tflags\tfire\tfire_name\targuments\tnative_id\tdecoder\tstate\n"
+GOOD_NOTICES = (NOTICE_HEADER +
+                "0x10000001\tECM_A\t0\t3\tglobal\tSendNotice_10000001\tint,object\t0x01200001\t\tbound\n"
+                "0x10000002\tECM_A\t1\t3\tnone\t\t\t\t\tpending\n"
+                "0x10000003\tECM_B\t0\t1\tsource\tSendNoticeToSource_10000003\tdouble\t\tword\tbound\n")
+
+MESSAGE_HEADER = ("type_id\tclass\tdirection\tinterface\toperation\targuments\tfields\tsend_routine\trecipient"
+                  "\tregistration\tstate\n")
+GOOD_MESSAGES = (MESSAGE_HEADER +
+                 "0xAA\tEvt_Text\treceived\tIGlobalEventSink\tRecvEvt_Text\ttext\ttext: StringInfo\t\t\t1\tpending\n"
+                 "0xF4\tMsg_00F4\tsent\t\t\t\tnone\tSendMsg_00F4\trecipient 0x400\t\tpending\n"
+                 "0x98\tMsg_0098\treceived\t\t\t\tobject\t\t\tstatic\tpending\n")
+REGISTRATION_HEADER = "step\tkind\tid\n"
+GOOD_REGISTRATION = REGISTRATION_HEADER + "1\tdecoder\t0x10000003\n1\ttype\t0xAA\n"
+
+
+class GeneratorCase(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def write(self, name, text):
+        path = os.path.join(self.dir.name, name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def run_generator(self, argv):
+        err = io.StringIO()
+        with contextlib.redirect_stderr(err):
+            code = idtables.main(argv)
+        return code, err.getvalue()
+
+    def notices(self, table, families=FAMILIES):
+        out = os.path.join(self.dir.name, "out")
+        return self.run_generator(["notices", "--table", self.write("n.tsv", table), "--families",
+                                   self.write("f.tsv", families), "--prefix", "Test", "--include-dir", "ids",
+                                   "--out", out])
+
+    def messages(self, table, registration):
+        out = os.path.join(self.dir.name, "out")
+        return self.run_generator(["eventmsgs", "--table", self.write("m.tsv", table), "--registration",
+                                   self.write("r.tsv", registration), "--prefix", "Test", "--include-dir", "ids",
+                                   "--out", out])
+
+    def generated(self, name):
+        with open(os.path.join(self.dir.name, "out", "ids", name), encoding="utf-8") as f:
+            return f.read()
+
+
+class NoticeTables(GeneratorCase):
+    def test_a_good_table_gives_interfaces_fire_functions_and_catalogue(self):
+        self.assertEqual((0, ""), self.notices(GOOD_NOTICES))
+        header = self.generated("TestNoticeFamilies.h")
+        self.assertIn("class ECM_A : public NoticeInterface", header)
+        self.assertIn("virtual void RecvNotice_10000001(std::int32_t, NoticeObject*) {}", header)
+        self.assertIn("virtual void RecvNotice_10000002() {}", header)
+        self.assertIn("virtual void RecvNotice_10000003(Entity*, double) {}", header)
+        self.assertIn("static bool SendNoticeToSource_10000003(Entity* source, double a0);", header)
+        self.assertIn("static bool Unsubscribe(std::uint32_t eventId, ECM_A* listener);", header)
+        self.assertNotIn("ECM_A::SubscribeToSource", self.generated("TestNoticeFamilies.cpp"))
+        self.assertIn("{0x10000003, 0x00000000, 1, 0, 1, NoticeFireKind::ToSource, true, true,",
+                      self.generated("TestNoticeFamilies.cpp"))
+
+    def test_malformed_tables_are_refused_with_their_line(self):
+        head, first, second, third = GOOD_NOTICES.splitlines(keepends=True)
+        cases = {
+            "duplicate id": [first, second, third, first.replace("\t0\t", "\t2\t")],
+            "position gap": [first, second.replace("\t1\t3\t", "\t5\t3\t"), third],
+            "fire kind against flags": [first, second, third.replace("\t1\tsource", "\t3\tsource")],
+            "unknown argument kind": [first, second, third.replace("double", "quaternion")],
+            "unknown family": [first, second, third.replace("ECM_B", "ECM_C")],
+            "native on a notice nobody raises": [first, second.replace("\t\t\t\t\tpending", "\t\t\t0x01200002\t\tpending"),
+                                                 third],
+            "fire name of the other kind": [first.replace("SendNotice_", "SendNoticeToSource_"), second, third],
+            "handler name taken twice": [first, second, third.replace("ToSource_10000003", "ToSource_10000001")],
+        }
+        for what, rows in cases.items():
+            with self.subTest(what):
+                code, err = self.notices(head + "".join(rows))
+                self.assertEqual(1, code, what)
+                self.assertIn("n.tsv:", err)
+
+    def test_an_unknown_wrapper_or_a_bad_header_is_refused(self):
+        self.assertEqual(1, self.notices(GOOD_NOTICES, FAMILIES.replace("Unsubscribe", "Unsubscribe,Watch"))[0])
+        self.assertEqual(1, self.notices(GOOD_NOTICES.replace("flags", "flag", 1))[0])
+
+
+class EventMessageTables(GeneratorCase):
+    def test_a_good_table_gives_ids_rows_and_registration_steps(self):
+        self.assertEqual((0, ""), self.messages(GOOD_MESSAGES, GOOD_REGISTRATION))
+        self.assertIn("inline constexpr std::uint32_t kEvt_Text = 0xAA;", self.generated("TestEventMessageIds.h"))
+        self.assertIn("inline constexpr std::uint32_t kTestReceivedEventMessageCount = 2;",
+                      self.generated("TestEventMessageIds.h"))
+        rows = self.generated("TestEventMessageRows.cpp")
+        self.assertIn('{0, "1", ServerEventRegistrationKind::NoticeDecoder, 0x10000003}', rows)
+
+    def test_malformed_tables_are_refused(self):
+        rows = GOOD_MESSAGES.splitlines(keepends=True)
+        cases = {
+            "duplicate type": (GOOD_MESSAGES + rows[1].replace("Evt_Text", "Evt_Other"), GOOD_REGISTRATION),
+            "duplicate class": (GOOD_MESSAGES + rows[1].replace("0xAA", "0xAB"), GOOD_REGISTRATION),
+            "received but never registered": (GOOD_MESSAGES, REGISTRATION_HEADER + "1\tdecoder\t0x10000003\n"),
+            "a sent type registered": (GOOD_MESSAGES, GOOD_REGISTRATION + "2\ttype\t0xF4\n"),
+            "registered twice": (GOOD_MESSAGES, GOOD_REGISTRATION + "2\ttype\t0xAA\n"),
+            "a split step": (GOOD_MESSAGES, GOOD_REGISTRATION + "2\tdecoder\t0x10000004\n1\tdecoder\t0x10000005\n"),
+            "a sent message without routine": (GOOD_MESSAGES.replace("SendMsg_00F4", ""), GOOD_REGISTRATION),
+            "an unknown interface": (GOOD_MESSAGES.replace("IGlobalEventSink", "IOther"), GOOD_REGISTRATION),
+        }
+        for what, (table, registration) in cases.items():
+            with self.subTest(what):
+                self.assertEqual(1, self.messages(table, registration)[0], what)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]])
