@@ -19,7 +19,7 @@ class BenchManager final : public NetManager {
 public:
     BenchManager() : NetManager(false, RefString(), 0, 0, RefString()) {}
     bool SyncTime(OptionalHeader&, NetReceiveRecord&) override { return true; }
-    void RemoveConnection(std::uint16_t, std::uint32_t) override {}
+    void RemoveConnection(std::uint16_t, NetResult) override {}
 };
 
 void BM_ComputeChecksum32(benchmark::State& state)

@@ -96,7 +96,7 @@ ClientNet::~ClientNet()
     ReleaseLogonMachine();
     std::vector<std::uint16_t> recipients;
     for (NetConnectionBase* connection : GetConnections()) recipients.push_back(connection->GetRecipientID());
-    for (std::uint16_t recipient : recipients) RemoveConnection(recipient, kNetDisconnected);
+    for (std::uint16_t recipient : recipients) RemoveConnection(recipient, NetResult{kNetDisconnected, 0});
     CloseSocket();
     m_reassembler.reset();
     if (m_keyExchange != nullptr) m_keyExchange->Release();
@@ -137,14 +137,19 @@ void ClientNet::PostStatus(std::uint32_t kind, std::uint32_t first, std::uint32_
     PostEvent(record);
 }
 
-void ClientNet::PostReasonEvent(std::uint32_t kind, std::uint16_t recipient, std::uint32_t reason, std::uint8_t byte,
+void ClientNet::PostReasonStatus(std::uint32_t kind, NetResult reason)
+{
+    PostStatus(kind, reason.detail != 0 ? reason.detail : 6, reason.code);
+}
+
+void ClientNet::PostReasonEvent(std::uint32_t kind, std::uint16_t recipient, NetResult reason, std::uint8_t byte,
                                 const RefString& text)
 {
     auto* record = new (std::nothrow) NetRecord(kind);
     if (record == nullptr) return;
     record->recipient = recipient;
-    record->reason[0] = reason;
-    record->reason[1] = 0;
+    record->reason[0] = reason.code;
+    record->reason[1] = reason.detail;
     record->byte = byte;
     record->text = text;
     PostEvent(record);
@@ -230,6 +235,7 @@ bool ClientNet::CommandStep(bool flush)
                 HandleCommand(static_cast<NetRecord&>(*item));
             } else {
                 WireMessage* message = static_cast<NetMessageItem*>(item)->GetMessage();
+                if (message != nullptr && message->trace) message->trace->Stamp(TraceList::kHopFromCommandQueue);
                 if (message != nullptr && message->address != kNetworkSideAddress) SendMessage(message);
             }
         }
@@ -290,7 +296,7 @@ void ClientNet::HandleCommand(NetRecord& record)
         std::vector<std::uint16_t> recipients;
         for (NetConnectionBase* connection : GetConnections())
             if (connection->GetRecipientID() != m_currentServer) recipients.push_back(connection->GetRecipientID());
-        for (std::uint16_t recipient : recipients) RemoveConnection(recipient, kNetClosedByClient);
+        for (std::uint16_t recipient : recipients) RemoveConnection(recipient, NetResult{kNetClosedByClient, 0});
         m_announcementPhase = true;
         ++m_acceptEpoch;
         if (m_reassembler) m_reassembler->Reset();
@@ -309,13 +315,13 @@ void ClientNet::HandleCommand(NetRecord& record)
         StopAccepting();
         std::vector<std::uint16_t> recipients;
         for (NetConnectionBase* connection : GetConnections()) recipients.push_back(connection->GetRecipientID());
-        for (std::uint16_t recipient : recipients) RemoveConnection(recipient, kNetDisconnected);
+        for (std::uint16_t recipient : recipients) RemoveConnection(recipient, NetResult{kNetDisconnected, 0});
         break;
     }
     case kNetRecordStopAccepting: StopAccepting(); break;
     case kNetRecordPeerClosed:
         if (NetConnection* connection = FindClientConnection(record.recipient))
-            CloseConnection(*connection, record.reason[0]);
+            CloseConnection(*connection, NetResult{record.reason[0], record.reason[1]});
         break;
     case kNetRecordTimeSync:
         if (Clock* clock = GetClock()) clock->SetTime(clock->GetTime() - record.times[1] + record.times[0], false);
@@ -330,7 +336,7 @@ void ClientNet::StopAccepting()
     std::vector<NetConnection*> others;
     for (NetConnectionBase* connection : GetConnections())
         if (connection->GetRecipientID() != m_currentServer) others.push_back(static_cast<NetConnection*>(connection));
-    for (NetConnection* connection : others) CloseConnection(*connection, kNetClosedByClient);
+    for (NetConnection* connection : others) CloseConnection(*connection, NetResult{kNetClosedByClient, 0});
     if (FindConnection(m_currentServer) != nullptr)
         m_switchSeen = false;
     else
@@ -380,7 +386,7 @@ void ClientNet::StartLogonRun()
     // that could be logged).
     m_currentRun = run;
     m_runActive = true;
-    m_failureReason = 0;
+    m_failureReason = NetResult{};
     m_logonMachine->SetContextValue(run, m_valueIndices[0], 0xFFFF);
     m_logonMachine->SetContextValue(run, m_valueIndices[1], m_serverAddress.address);
     m_logonMachine->SetContextValue(run, m_valueIndices[3], 0);
@@ -402,13 +408,13 @@ void ClientNet::ConnectTick()
     if (!m_connecting) return;
     if (m_currentServer != 0) {
         NetConnection* connection = FindClientConnection(m_currentServer);
-        if (connection == nullptr || connection->GetState() > NetConnection::kReliable) FinishConnecting(kNetNotConnected);
+        if (connection == nullptr || connection->GetState() > NetConnection::kReliable) FinishConnecting(NetResult{kNetNotConnected, 0});
         return;
     }
     const double now = Now();
     if (m_attempts > 0 && now - m_lastAttemptTime < kConnectInterval) return;
     if (m_attempts >= kMaxConnectAttempts) {
-        FinishConnecting(kNetTimedOut);
+        FinishConnecting(NetResult{kNetTimedOut, 0});
         return;
     }
     m_lastAttemptTime = now;
@@ -427,48 +433,43 @@ void ClientNet::ConnectTick()
         }
     }
     if (sent || m_attempts > 1) PostStatus(1, m_attempts, kMaxConnectAttempts);
-    if (!sent && m_attempts == 1) FinishConnecting(kNetNotConnected);
+    if (!sent && m_attempts == 1) FinishConnecting(NetResult{kNetNotConnected, 0});
 }
 
-void ClientNet::FinishConnecting(std::uint32_t reason)
+void ClientNet::FinishConnecting(NetResult reason)
 {
     if (!m_runActive || !m_logonMachine) return;
     const std::uint32_t run = m_currentRun;
     m_failureReason = reason;
-    m_logonMachine->SetContextValue(run, m_valueIndices[3], reason);
+    // The run's named value holds the code; the endpoint keeps both words.
+    m_logonMachine->SetContextValue(run, m_valueIndices[3], reason.code);
     m_logonMachine->SetContextValue(run, m_valueIndices[0], m_currentServer);
     m_connecting = false;
-    if (reason == 0) {
+    if (reason.Succeeded()) {
         // Past the participant's state: the run finishes.
         m_logonMachine->SetState(run, kAsyncNextState);
         return;
     }
     if (m_currentServer == 0)
-        PostReasonEvent(kNetRecordFailed, 0, kNetNotConnected, 1, FormatSocketAddress(m_serverAddress, true));
+        PostReasonEvent(kNetRecordFailed, 0, NetResult{kNetNotConnected, 0}, 1, FormatSocketAddress(m_serverAddress, true));
     m_logonMachine->EndAndReleaseContext(run, 3);
 }
 
 void ClientNet::FinishLogon(std::uint32_t run)
 {
     if (run != m_currentRun || !m_runActive) return;
-    std::uint32_t reason = m_failureReason;
+    NetResult reason = m_failureReason;
     if (m_logonMachine) {
         const std::uint32_t stored = m_logonMachine->GetContextValue(run, m_valueIndices[3]);
-        if (stored != 0) reason = stored;
+        if (stored != 0 && stored != reason.code) reason = NetResult{stored, 0};
     }
     m_runActive = false;
     m_currentRun = 0;
     m_connecting = false;
-    if (reason == 0) {
+    if (reason.Succeeded())
         PostStatus(3, platform::NetworkToHost32(m_serverAddress.address), platform::NetworkToHost16(m_serverAddress.port));
-    } else {
-        auto* record = new (std::nothrow) NetRecord(kNetRecordStatus);
-        if (record == nullptr) return;
-        record->values[0] = 5;
-        record->values[1] = 6;
-        record->values[2] = reason;
-        PostEvent(record);
-    }
+    else
+        PostReasonStatus(5, reason);
 }
 
 // --- Sending and delivery ----------------------------------------------------------------
@@ -503,6 +504,7 @@ bool ClientNet::DeliverToMain(WireMessage* message)
         return SendMessage(message);
     }
     if (m_events == nullptr) return false;
+    if (message->trace) message->trace->Stamp(TraceList::kHopToEventQueue);
     auto* item = new (std::nothrow) NetMessageItem(message);
     if (item == nullptr) return false;
     m_events->Push(item);
@@ -516,19 +518,19 @@ bool ClientNet::DeliverReassembled(WireMessage* message)
     return connection != nullptr && connection->DeliverMessage(message);
 }
 
-void ClientNet::CloseConnection(NetConnection& connection, std::uint32_t reason)
+void ClientNet::CloseConnection(NetConnection& connection, NetResult reason)
 {
     const std::uint32_t state = connection.GetState();
     if (state < NetConnection::kReliable) {
         RemoveConnection(connection.GetRecipientID(), reason);
     } else if (state == NetConnection::kReliable) {
-        connection.closeReason[0] = reason;
-        connection.closeReason[1] = 0;
+        connection.closeReason[0] = reason.code;
+        connection.closeReason[1] = reason.detail;
         connection.SetState(NetConnection::kClosing);
     }
 }
 
-void ClientNet::RemoveConnection(std::uint16_t recipient, std::uint32_t reason)
+void ClientNet::RemoveConnection(std::uint16_t recipient, NetResult reason)
 {
     NetConnection* connection = FindClientConnection(recipient);
     if (connection != nullptr) {
@@ -541,13 +543,7 @@ void ClientNet::RemoveConnection(std::uint16_t recipient, std::uint32_t reason)
     if (recipient == m_currentServer && recipient != 0 && !m_disconnecting)
         PostReasonEvent(kNetRecordServerLost, recipient, reason, 0);
     if (GetConnections().empty()) {
-        auto* record = new (std::nothrow) NetRecord(kNetRecordStatus);
-        if (record != nullptr) {
-            record->values[0] = 7;
-            record->values[1] = 6;
-            record->values[2] = reason;
-            PostEvent(record);
-        }
+        PostReasonStatus(7, reason);
     }
 }
 
@@ -679,13 +675,21 @@ void ClientNet::PacketReceived(NetReceiveRecord& record)
             connection->GetFlow().SetPeerAddress(connection->GetPeerAddress());
         connection->cookie = 0;
         if (m_connecting) {
-            FinishConnecting(0);
+            FinishConnecting(NetResult{});
         } else {
             PostStatus(4, platform::NetworkToHost32(record.sender.address), platform::NetworkToHost16(record.sender.port));
         }
     } else if (connection->GetState() == NetConnection::kReliable) {
         connection->cookie = 0;
     }
+}
+
+bool ClientNet::AcceptsConnectionlessFrom(const NetReceiveRecord& record) const
+{
+    if (NetManager::AcceptsConnectionlessFrom(record)) return true;
+    for (const Probe& probe : m_probes)
+        if (record.sender == probe.address) return true;
+    return false;
 }
 
 bool ClientNet::IsTrustedControlSender(const NetReceiveRecord& record) const
@@ -723,7 +727,8 @@ bool ClientNet::HandleHeader(OptionalHeader& header, NetReceiveRecord& record)
             AddToCounter(kAddBadPacket, 1);
             return false;
         }
-        const std::uint32_t reason = static_cast<WordPairHeader&>(header).GetWord(0);
+        const auto& notice = static_cast<WordPairHeader&>(header);
+        const NetResult reason{notice.GetWord(0), notice.GetWord(1)};
         if (m_runActive)
             FinishConnecting(reason);
         else
@@ -733,13 +738,7 @@ bool ClientNet::HandleHeader(OptionalHeader& header, NetReceiveRecord& record)
     case kHeaderCloseRequest: {
         const auto& close = static_cast<CloseRequestHeader&>(header);
         if ((close.GetWord(0) != 0 || close.GetWord(1) != 0) && record.header.recipientId == m_currentServer) {
-            auto* status = new (std::nothrow) NetRecord(kNetRecordStatus);
-            if (status != nullptr) {
-                status->values[0] = 6;
-                status->values[1] = close.GetWord(1) != 0 ? close.GetWord(1) : 6;
-                status->values[2] = close.GetWord(0);
-                PostEvent(status);
-            }
+            PostReasonStatus(6, NetResult{close.GetWord(0), close.GetWord(1)});
         }
         return true;
     }
@@ -838,7 +837,7 @@ void ClientNet::HandleConnectResponse(const ConnectResponseHeader& header, NetRe
     if (connection != nullptr && connection->GetState() >= NetConnection::kAnswered) {
         if (instance == connection->GetInstance()) return;
         if (!netwire::IsAfter16(instance, connection->GetInstance())) return;
-        RemoveConnection(recipient, kNetTimedOut);
+        RemoveConnection(recipient, NetResult{kNetTimedOut, 0});
         connection = nullptr;
     }
     if (connection != nullptr) {
@@ -864,7 +863,7 @@ void ClientNet::HandleConnectResponse(const ConnectResponseHeader& header, NetRe
     if (!client_net_detail::IsZeroStamp(header.codecId)) {
         DictionaryCompressor* decoder = FindCodec(header.codecId);
         if (decoder == nullptr) {
-            CloseConnection(*connection, kNetUnknownCodec);
+            CloseConnection(*connection, NetResult{kNetUnknownCodec, 0});
             return;
         }
         connection->SetDecoder(decoder);
@@ -904,7 +903,7 @@ void ClientNet::HandleAnnouncement(const AnnouncementHeader& header)
             connection->cookie = header.cookie;
             return;
         }
-        RemoveConnection(header.recipient, kNetTimedOut);
+        RemoveConnection(header.recipient, NetResult{kNetTimedOut, 0});
     }
     for (const Probe& probe : m_probes)
         if (probe.recipient == header.recipient) return;
@@ -936,7 +935,7 @@ void ClientNet::ProbeTick()
                 status->values[2] = kNetTimedOut;
                 PostEvent(status);
             }
-            PostReasonEvent(kNetRecordFailed, probe.recipient, kNetTimedOut, 0, FormatSocketAddress(probe.address, true));
+            PostReasonEvent(kNetRecordFailed, probe.recipient, NetResult{kNetTimedOut, 0}, 0, FormatSocketAddress(probe.address, true));
             m_probes[i] = m_probes.back();
             m_probes.pop_back();
         }
@@ -994,7 +993,7 @@ void ClientNet::ConnectionStep(NetConnection& connection)
         if (recipient == m_currentServer) SampleStatistics(connection, now);
         connection.Tick();
         if (connection.GetState() == NetConnection::kClosed && now - connection.stateTime > 20.0) {
-            RemoveConnection(recipient, connection.closeReason[0]);
+            RemoveConnection(recipient, NetResult{connection.closeReason[0], connection.closeReason[1]});
             return;
         }
     }
@@ -1003,6 +1002,7 @@ void ClientNet::ConnectionStep(NetConnection& connection)
         if (silent > 60.0 && connection.GetState() < NetConnection::kClosing) {
             if (connection.GetState() == NetConnection::kReliable && connection.cookie != 0 && !m_disconnecting) {
                 connection.closeReason[0] = kNetTimedOut;
+                connection.closeReason[1] = 0;
                 connection.SetState(NetConnection::kClosing);
                 AnnouncementHeader probe;
                 probe.cookie = connection.cookie;
@@ -1011,7 +1011,7 @@ void ClientNet::ConnectionStep(NetConnection& connection)
                 probe.flags = 1;
                 HandleAnnouncement(probe);
             } else if (silent > 140.0) {
-                RemoveConnection(recipient, kNetTimedOut);
+                RemoveConnection(recipient, NetResult{kNetTimedOut, 0});
             }
         }
     }

@@ -9,7 +9,7 @@
 // the endpoint's BlobReassembler.
 //
 // Trust: packets without a connection are accepted only when they arrived connectionless
-// (two leading zero bytes) and, by the manager, only from the server address; the server
+// (two leading zero bytes) and only from the server address or a pending probe's; the server
 // address, connect response and close notice headers are taken only from that address, a
 // pending probe's address or the connection's own peer. Logon credentials are sealed with
 // the server's public key from the logon parameters; without key material the logon is
@@ -111,7 +111,7 @@ public:
     ~ClientNet() override;
 
     // --- main thread ---
-    NetResult Connect(const LogonParameters& params);
+    virtual NetResult Connect(const LogonParameters& params);
     NetworkThread* GetThread() const { return m_thread.get(); }
     bool IsStarted() const { return m_started.load(std::memory_order_acquire); }
     void SetStarted(bool started) { m_started.store(started, std::memory_order_release); }
@@ -119,18 +119,20 @@ public:
     // --- network side ---
     bool Begin();
     bool CommandStep(bool flush);
-    bool IoStep();
+    virtual bool IoStep();
     void HandleCommand(NetRecord& record);
     bool SendMessage(WireMessage* message);
     bool DeliverToMain(WireMessage* message);
-    void CloseConnection(NetConnection& connection, std::uint32_t reason);
-    void RemoveConnection(std::uint16_t recipient, std::uint32_t reason) override;
+    void CloseConnection(NetConnection& connection, NetResult reason);
+    void RemoveConnection(std::uint16_t recipient, NetResult reason) override;
     bool SyncTime(OptionalHeader& header, NetReceiveRecord& record) override;
     bool HandleHeader(OptionalHeader& header, NetReceiveRecord& record) override;
     bool HandleSequenceList(OptionalHeader& header, NetReceiveRecord& record) override;
     void AddToCounter(std::uint32_t id, std::int64_t amount) override;
     void PacketReceived(NetReceiveRecord& record);
     bool AcceptPacket(NetReceiveRecord& record);
+    // The server address and the addresses of pending probes (their answers come from there).
+    bool AcceptsConnectionlessFrom(const NetReceiveRecord& record) const override;
     void SetCurrentServer(std::uint16_t recipient);
     void ConnectTick();
     void Housekeeping();
@@ -165,6 +167,10 @@ public:
     void ReleaseLogonMachine();
     void PostStatus(std::uint32_t kind, std::uint32_t first, std::uint32_t second);
 
+protected:
+    // Installs the reassembler Connect uses (Connect makes a plain one when none is set).
+    void InstallReassembler(std::unique_ptr<BlobReassembler> reassembler) { m_reassembler = std::move(reassembler); }
+
 private:
     struct Probe {
         std::uint32_t tries = 0;
@@ -180,9 +186,11 @@ private:
     void HandleServerSwitch(const ServerSwitchHeader& header, NetReceiveRecord& record);
     bool IsTrustedControlSender(const NetReceiveRecord& record) const;
     void StartLogonRun();
-    void FinishConnecting(std::uint32_t reason);
-    void PostReasonEvent(std::uint32_t kind, std::uint16_t recipient, std::uint32_t reason, std::uint8_t byte,
+    void FinishConnecting(NetResult reason);
+    void PostReasonEvent(std::uint32_t kind, std::uint16_t recipient, NetResult reason, std::uint8_t byte,
                          const RefString& text = RefString());
+    // A status whose values are a reason: its second word (6 when 0), then its first.
+    void PostReasonStatus(std::uint32_t kind, NetResult reason);
     void StopAccepting();
     DictionaryCompressor* FindCodec(const DatStampBytes& id) const;
     DictionaryCompressor* FindLocalEncoder() const;
@@ -198,7 +206,7 @@ private:
     std::uint32_t m_valueIndices[4] = {0, 0, 0, 0};
     std::uint32_t m_currentRun = 0;
     bool m_runActive = false;
-    std::uint32_t m_failureReason = 0;
+    NetResult m_failureReason;
     platform::SocketAddress m_serverAddress;
     double m_lastAttemptTime = 0.0;
     std::uint32_t m_attempts = 0;

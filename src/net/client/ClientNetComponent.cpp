@@ -4,7 +4,8 @@
 #include "net/message/WireMessage.h"
 #include "platform/kernel/Clock.h"
 
-ClientNetComponent::ClientNetComponent(bool withThread) : m_withThread(withThread)
+ClientNetComponent::ClientNetComponent(bool withThread)
+    : m_withThread(withThread), m_routerArgument(WireMessage::GetDefaultAddress())
 {
     m_clock = Clock::Get();
     if (m_clock != nullptr) m_clock->AddRef();
@@ -58,13 +59,14 @@ void ClientNetComponent::SetClock(Clock* clock)
     m_clock = clock;
 }
 
-void ClientNetComponent::ClosePeer(std::uint16_t recipient, std::uint32_t reason)
+void ClientNetComponent::ClosePeer(std::uint16_t recipient, NetResult reason)
 {
     OnPeerClosed(recipient, reason);
     auto* record = new (std::nothrow) NetRecord(kNetRecordPeerClosed);
     if (record == nullptr) return;
     record->recipient = recipient;
-    record->reason[0] = reason;
+    record->reason[0] = reason.code;
+    record->reason[1] = reason.detail;
     m_commands.Push(record);
 }
 
@@ -79,7 +81,9 @@ bool ClientNetComponent::Pump(std::uint32_t budgetMs)
             }
         }
     }
-    return DrainEvents(budgetMs);
+    const bool drained = DrainEvents(budgetMs);
+    if (m_router == nullptr) return drained;
+    return m_router->FrameStep(m_routerArgument, !drained);
 }
 
 bool ClientNetComponent::CreateEndpoint()
@@ -179,6 +183,7 @@ bool ClientNetComponent::DrainEvents(std::uint32_t budgetMs)
         } else {
             WireMessage* message = static_cast<NetMessageItem*>(item)->GetMessage();
             if (message != nullptr) {
+                if (message->trace) message->trace->Stamp(TraceList::kHopFromEventQueue);
                 if (message->address == kLocalAddress)
                     HandleLocalMessage(message);
                 else
@@ -223,7 +228,7 @@ bool ClientNetComponent::OnStatusEvent(const NetRecord& record)
     case kNetRecordServerLost:
     case kNetRecordFailed:
     case kNetRecordServerChanged: return true;
-    case kNetRecordPeerClosed: OnPeerClosed(record.recipient, record.reason[0]); return true;
+    case kNetRecordPeerClosed: OnPeerClosed(record.recipient, NetResult{record.reason[0], record.reason[1]}); return true;
     default: return false;
     }
 }

@@ -61,12 +61,13 @@ public:
     bool DeliverMessage(WireMessage* message);
     virtual bool HandleLocalMessage(WireMessage*) { return false; }
     void SetClock(Clock* clock);
-    void ClosePeer(std::uint16_t recipient, std::uint32_t reason);
-    // One frame: in single-threaded mode a command step and an I/O step, then the drain.
-    // True when the drain emptied the queue.
+    void ClosePeer(std::uint16_t recipient, NetResult reason);
+    // One frame (the shell's frame loop calls it): in single-threaded mode a command step and
+    // an I/O step, then the drain, then the router's FrameStep, whose result is returned.
+    // Without a router: true when the drain emptied the queue.
     bool Pump(std::uint32_t budgetMs);
     virtual bool CreateEndpoint();
-    virtual void OnPeerClosed(std::uint16_t, std::uint32_t) {}
+    virtual void OnPeerClosed(std::uint16_t, NetResult) {}
     bool AcceptMessage(const WireMessage& message);
 
     NetResult Connect(const LogonParameters& params);
@@ -76,6 +77,9 @@ public:
     bool AddListener(NetEventListener* listener);
     void AddStatusListener(NetStatusListener* listener);
     void SetRouter(MessageRouter* router) { m_router = router; }
+    // Handed to the router's FrameStep; the process-wide default address at construction.
+    void SetRouterArgument(MessageAddressValue argument) { m_routerArgument = argument; }
+    MessageAddressValue GetRouterArgument() const { return m_routerArgument; }
     void DisconnectAll();
     void StartAccepting();
     void StopAccepting();
@@ -97,6 +101,7 @@ protected:
     NetQueue m_events;
     std::unique_ptr<ClientNet> m_endpoint;
     MessageRouter* m_router = nullptr;
+    MessageAddressValue m_routerArgument;
     Clock* m_clock = nullptr;
     bool m_singleThreaded = false;
     std::vector<NetStatusListener*> m_statusListeners;

@@ -1,10 +1,12 @@
 #include "net/client/NetConnection.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/time/Clock.h"
 #include "net/client/ClientNet.h"
 #include "net/client/KeyExchangeContext.h"
+#include "core/serialize/Archive.h"
 #include "net/flow/BlobReassembler.h"
 #include "net/message/DictionaryCompressor.h"
 #include "net/message/WireMessage.h"
@@ -96,8 +98,22 @@ void ClientNetFlow::CutMessage(WireMessage& message, std::vector<BlobFragment*>&
     }
     BufferSlice payload;
     if (!WriteBlobPayload(message, payload)) return;
+    // A traced message sends its trace list ahead of the payload, and every fragment carries
+    // a timing block; the count allows 34 bytes more, so the last pieces may carry fewer
+    // bytes or none.
+    const bool traced = static_cast<bool>(message.trace);
+    if (traced) {
+        MemoryArchive archive;
+        archive.InitForWrite();
+        message.trace->Serialize(archive);
+        std::uint8_t* p = archive.GetBytes(payload.GetLength());
+        if (p != nullptr && payload.GetLength() != 0) std::memcpy(p, payload.GetData(), payload.GetLength());
+        if (archive.IsInError()) return;
+        payload = archive.GetWrittenSlice();
+    }
     const std::uint32_t size = payload.GetLength();
-    const std::uint32_t count = size == 0 ? 1 : (size + kFragmentData - 1) / kFragmentData;
+    const std::uint32_t countedSize = traced ? size + kTracedAllowance : size;
+    const std::uint32_t count = countedSize == 0 ? 1 : (countedSize + kFragmentData - 1) / kFragmentData;
     if (count > 1 && d.kind == 1) {
         if (++m_word2 == 0) m_word2 = 1;
         message.descriptor.blobNumber = m_word2;
@@ -107,6 +123,10 @@ void ClientNetFlow::CutMessage(WireMessage& message, std::vector<BlobFragment*>&
         const std::uint32_t start = i * kFragmentData;
         const std::uint32_t length = std::min(kFragmentData, size - std::min(size, start));
         fragment->totalSize = size;
+        if (traced) {
+            fragment->extraWord |= 1;
+            fragment->timing.sourceId = TraceList::GetTraceSourceId();
+        }
         if (length != 0) fragment->SetData(payload.SubSlice(start, length));
         if (!fragment->Encode()) {
             fragment->Release();
@@ -241,7 +261,7 @@ void NetConnection::NoteDataSent()
 
 void NetConnection::CloseFromFlow(std::uint32_t reason)
 {
-    m_endpoint.CloseConnection(*this, reason);
+    m_endpoint.CloseConnection(*this, NetResult{reason, 0});
 }
 
 bool NetConnection::QueueMessage(WireMessage* message)

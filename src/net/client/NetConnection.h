@@ -25,6 +25,9 @@ class DictionaryCompressor;
 
 class ClientNetFlow final : public Flow {
 public:
+    // Bytes a traced message's fragment count allows beyond its data.
+    static constexpr std::uint32_t kTracedAllowance = 34;
+
     ClientNetFlow(NetConnection& connection, SentStateTable* sentState);
     ~ClientNetFlow() override;
 

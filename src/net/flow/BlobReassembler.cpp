@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/serialize/Archive.h"
 #include "net/packet/BlobFragment.h"
 #include "net/packet/NetWire.h"
 
@@ -21,7 +22,7 @@ bool BlobReassembler::IsIdle(const Stream& stream)
 
 std::uint32_t BlobReassembler::AddFragment(const BlobFragment& fragment, std::uint16_t recipient, double now)
 {
-    const std::uint8_t kind = fragment.kind;
+    const std::uint8_t kind = fragment.GetKind();
     if (kind < 1 || kind > 4) {
         ++m_rejected;
         return 0;
@@ -120,7 +121,7 @@ std::uint32_t BlobReassembler::Place(Stream& /*stream*/, Blob& blob, const BlobF
         blob.data.assign(static_cast<std::size_t>(size), 0);
         blob.have.assign(static_cast<std::size_t>(count), false);
     }
-    if (count != blob.count || index * kPieceSize + dataSize > blob.size) {
+    if (count != blob.count || (dataSize != 0 && index * kPieceSize + dataSize > blob.size)) {
         ++m_rejected;
         return 0;
     }
@@ -130,7 +131,13 @@ std::uint32_t BlobReassembler::Place(Stream& /*stream*/, Blob& blob, const BlobF
     blob.have[static_cast<std::size_t>(index)] = true;
     ++blob.received;
     if (index == 0) blob.address = fragment.id;
-    if (dataSize < kPieceSize && count > 1) blob.size = index * kPieceSize + dataSize;
+    // A short piece ends the data. The last pieces of a traced message may be empty, so an
+    // empty piece past the end is taken as present and never lengthens the data.
+    if (dataSize < kPieceSize && count > 1) blob.size = std::min(blob.size, index * kPieceSize + dataSize);
+    if (fragment.HasTiming()) {
+        blob.traced = true;
+        blob.timing = fragment.timing;
+    }
     if (blob.received == blob.count) blob.complete = true;
     return kIncomplete;
 }
@@ -153,6 +160,13 @@ std::uint32_t BlobReassembler::DeliverBlob(Stream& stream, std::uint16_t number)
     if (message == nullptr) return result;
     const std::uint32_t size = static_cast<std::uint32_t>(std::min<std::uint64_t>(blob.size, blob.data.size()));
     BufferSlice payload = size != 0 ? BufferSlice(blob.data.data(), size).Clone() : BufferSlice();
+    TraceList* trace = nullptr;
+    if (blob.traced && !TakeTrace(payload, blob.timing, trace)) {
+        ++m_rejected;
+        message->Release();
+        return result;
+    }
+    message->trace.Adopt(trace);
     if (ReadBlobPayload(payload, *message)) {
         message->descriptor = blob.descriptor;
         message->recipient = blob.recipient;
@@ -166,6 +180,39 @@ std::uint32_t BlobReassembler::DeliverBlob(Stream& stream, std::uint16_t number)
     }
     message->Release();
     return result;
+}
+
+namespace reassembly_detail {
+std::int64_t TimeBits(double seconds)
+{
+    std::int64_t bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    return bits;
+}
+} // namespace reassembly_detail
+
+bool BlobReassembler::TakeTrace(BufferSlice& payload, const FragmentTiming& timing, TraceList*& trace)
+{
+    MemoryArchive archive;
+    archive.InitForRead(payload);
+    auto* list = new TraceList();
+    list->Serialize(archive);
+    if (archive.IsInError()) {
+        list->Release();
+        return false;
+    }
+    const std::uint32_t used = archive.GetCursor();
+    payload = payload.SubSlice(used, payload.GetLength() - used);
+    // Clock times are doubles; an entry keeps their bit pattern as its 64-bit time.
+    const std::uint32_t own = TraceList::GetTraceSourceId();
+    list->Append({timing.sourceId, TraceList::kHopSenderFirstSend, static_cast<std::int64_t>(timing.firstSendStamp)});
+    list->Append({timing.sourceId, TraceList::kHopSenderLatestSend, reassembly_detail::TimeBits(timing.latestSendClock)});
+    if (timing.resendStamp != 0)
+        list->Append({timing.sourceId, TraceList::kHopSenderResend, static_cast<std::int64_t>(timing.resendStamp)});
+    list->Append({own, TraceList::kHopReceiveStamp, static_cast<std::int64_t>(timing.receiveStamp)});
+    list->Append({own, TraceList::kHopReceiveClock, reassembly_detail::TimeBits(timing.receiveClock)});
+    trace = list;
+    return true;
 }
 
 std::uint32_t BlobReassembler::DeliverReady(Stream& stream)

@@ -13,6 +13,9 @@
 // (a setting, 9,710 pieces by default, about 4 MiB), the index against the count and the
 // data against 432 bytes per piece and the message size, all computed in 64 bits. A
 // fragment that fails is ignored and counted; nothing is thrown. Network side only.
+//
+// A blob whose fragments carried a timing block starts with the sender's trace list; it is
+// read off the data and continued with the sender's and the receiver's time stamps.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "net/message/WireMessage.h"
+#include "net/packet/BlobFragment.h"
 
 class BlobFragment;
 
@@ -82,6 +86,9 @@ private:
         std::uint64_t address = 0;
         std::uint16_t recipient = 0;
         bool complete = false;
+        // The timing block of the latest traced fragment: the data then starts with a trace list.
+        bool traced = false;
+        FragmentTiming timing;
     };
     struct Stream {
         std::uint16_t word = 0;
@@ -104,6 +111,9 @@ private:
     std::uint32_t Place(Stream& stream, Blob& blob, const BlobFragment& fragment);
     std::uint32_t DeliverBlob(Stream& stream, std::uint16_t number);
     std::uint32_t DeliverReady(Stream& stream);
+    // Reads the trace list off the front of a traced blob's data and appends the timing
+    // hops; false when the list cannot be read.
+    static bool TakeTrace(BufferSlice& payload, const FragmentTiming& timing, TraceList*& trace);
     void Bookkeeping(std::uint64_t sender, Stream& stream, std::uint32_t result, double now);
     static bool IsIdle(const Stream& stream);
     void DestroyStream(std::uint64_t sender, std::uint16_t word);

@@ -214,7 +214,7 @@ bool Flow::Retransmit()
             for (std::uint32_t i = packet->GetFragmentCount(); i-- > 0;) {
                 const BlobFragment* fragment = packet->GetFragment(i);
                 std::uint16_t recorded = 0;
-                if (fragment->kind == 3 && m_sentState->Lookup(fragment->id, fragment->streamWord, &recorded) &&
+                if (fragment->GetKind() == 3 && m_sentState->Lookup(fragment->id, fragment->streamWord, &recorded) &&
                     netwire::IsAfter16(recorded, fragment->channelWord))
                     packet->RemoveFragment(i);
             }
@@ -272,9 +272,24 @@ void Flow::HandleRetransmitRequest(const std::uint32_t* sequences, std::uint32_t
     if (m_sentState != nullptr) m_sentState->Expire(Now());
     for (std::uint32_t i = 0; i < count; ++i)
         if (netwire::IsAfter32(sequences[i], m_sequence)) return;
+    // Packets older than a listed number count as delivered, except those the peer asked
+    // for (in this request or an earlier one still waiting): releasing them would lose
+    // every listed number but the last.
+    std::vector<std::uint32_t> kept;
+    const auto requested = [this](std::uint32_t sequence) {
+        return std::find(m_retransmitQueue.begin(), m_retransmitQueue.end(), sequence) != m_retransmitQueue.end();
+    };
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t sequence = sequences[i];
-        while (!m_storeOrder.empty() && netwire::IsAfter32(sequence, m_storeOrder.front())) ReleaseStoredFront();
-        if (m_store.count(sequence) != 0) m_retransmitQueue.push_back(sequence);
+        while (!m_storeOrder.empty() && netwire::IsAfter32(sequence, m_storeOrder.front())) {
+            if (requested(m_storeOrder.front())) {
+                kept.push_back(m_storeOrder.front());
+                m_storeOrder.pop_front();
+            } else {
+                ReleaseStoredFront();
+            }
+        }
+        if (m_store.count(sequence) != 0 && !requested(sequence)) m_retransmitQueue.push_back(sequence);
     }
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) m_storeOrder.push_front(*it);
 }

@@ -237,10 +237,31 @@ double MessageDispatcher::Now() const
     return m_now ? m_now() : MonotonicSeconds();
 }
 
+bool MessageDispatcher::AddressesLocalTarget(const MessageSendOptions& options) const
+{
+    return options.destination.kind == MessageAddress::kSingle &&
+           NormalizeTargetAddress(options.destination.address) == m_localAddress;
+}
+
+HRESULT MessageDispatcher::Forward(NetMessage* message, const MessageSendOptions& options)
+{
+    if (m_localTarget == nullptr) return E_FAIL;
+    auto* record = new DeliveryRecord(message, options, m_localTarget, m_nextSequence++);
+    const HRESULT result = ForwardDelivery(record);
+    record->Release();
+    return result;
+}
+
+HRESULT MessageDispatcher::ForwardDelivery(DeliveryRecord* record)
+{
+    return Enqueue(record);
+}
+
 HRESULT MessageDispatcher::Dispatch(NetMessage* message, const MessageSendOptions& options)
 {
-    if (m_localTarget != nullptr && options.destination.kind == MessageAddress::kSingle &&
-        NormalizeTargetAddress(options.destination.address) == m_localAddress) {
+    if (m_localTarget != nullptr && message != nullptr && dynamic_cast<MessageTarget*>(message) == m_localTarget)
+        return Forward(message, options);
+    if (m_localTarget != nullptr && AddressesLocalTarget(options)) {
         auto* record = new DeliveryRecord(message, options, m_localTarget, m_nextSequence++);
         m_localTarget->Receive(*record);
         record->Release();

@@ -158,6 +158,18 @@ public:
 
     HRESULT Enqueue(DeliveryRecord* record);
     HRESULT DeliverNow(DeliveryRecord* record);
+
+    // A message that is itself the local target is not handed to itself at once: it is
+    // wrapped in a delivery for the local target and queued like any other (E_FAIL without
+    // a local target).
+    virtual HRESULT Forward(NetMessage* message, const MessageSendOptions& options);
+    // Passes a delivery on to the queue (Enqueue).
+    virtual HRESULT ForwardDelivery(DeliveryRecord* record);
+    // The dispatcher's name, for diagnostics.
+    virtual const char* GetName() const { return "MessageDispatcher"; }
+    // Whether the options address the local target: a single destination with its address.
+    bool AddressesLocalTarget(const MessageSendOptions& options) const;
+    MessageTarget* GetLocalTarget() const { return m_localTarget; }
     bool IsDelivering() const { return m_delivering; }
 
     // With a time source the queue times every record (untimed ones get the current time

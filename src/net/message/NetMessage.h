@@ -50,6 +50,16 @@ public:
     // Hop codes stamped by the message system.
     static constexpr std::uint32_t kHopCreated = 0x02127544;
     static constexpr std::uint32_t kHopDelivered = 0x06D3C7C8;
+    // Hops of the network queues.
+    static constexpr std::uint32_t kHopToEventQueue = 0x0CD56A65;     // network side, received message queued
+    static constexpr std::uint32_t kHopFromCommandQueue = 0x0DBC5BE5; // network side, outgoing message taken
+    static constexpr std::uint32_t kHopFromEventQueue = 0x0A456A65;   // main thread, received message taken
+    // Hops a reassembled message gains from its fragments' timing block.
+    static constexpr std::uint32_t kHopSenderFirstSend = 0x0AF8ED85;
+    static constexpr std::uint32_t kHopSenderLatestSend = 0x1D8058D5;
+    static constexpr std::uint32_t kHopSenderResend = 0x058F64B4;
+    static constexpr std::uint32_t kHopReceiveStamp = 0x060D50E4;
+    static constexpr std::uint32_t kHopReceiveClock = 0x10EFA365;
 
     TraceList() { m_entries.reserve(10); }
 

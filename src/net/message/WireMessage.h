@@ -94,6 +94,15 @@ public:
     virtual NetMessage* SubstituteMessage(WireMessage& record, int createResult) = 0;
     // Whether local delivery has an object of its own (else deliveries bypass the queue).
     virtual bool HasLocalDelivery() const = 0;
+    // Once per frame, after the component drained its events: `argument` is the component's
+    // router argument, `recordsLeft` whether the drain left records for the next frame. The
+    // result is the frame's (the component's Pump returns it); the default says whether
+    // the events were all handled.
+    virtual bool FrameStep(MessageAddressValue argument, bool recordsLeft)
+    {
+        (void)argument;
+        return !recordsLeft;
+    }
 
 protected:
     ~MessageRouter() = default;

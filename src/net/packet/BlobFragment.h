@@ -85,6 +85,8 @@ public:
     // Header bytes plus data bytes.
     std::uint32_t GetSize() const { return m_headerSize + m_dataSize; }
     bool HasTiming() const { return (extraWord & 1) != 0; }
+    // The fragment kind without the extra-word bit (bit 7) of the kind byte.
+    std::uint8_t GetKind() const { return static_cast<std::uint8_t>(kind & 0x7F); }
     // Checksums of the header bytes and of the data, each on its own, summed.
     std::uint32_t ComputeChecksum() const;
 

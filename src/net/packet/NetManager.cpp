@@ -7,6 +7,7 @@
 #include "core/stat/StatObject.h"
 #include "core/time/Clock.h"
 #include "net/packet/BlobFragment.h"
+#include "net/packet/NetLogListener.h"
 #include "net/packet/NetWire.h"
 #include "net/packet/OptionalHeader.h"
 #include "net/packet/StandardHeaders.h"
@@ -112,6 +113,8 @@ NetManager::NetManager(bool /*startThread*/, const RefString& /*threadName*/, st
     m_clock = new Clock();
     m_clock->Start();
     ResetPlainCounts();
+    m_logListener = new NetLogListener();
+    m_logListener->Attach();
     m_receiveRecord = std::make_unique<NetReceiveRecord>();
     LookUpCounters();
 }
@@ -130,6 +133,8 @@ NetManager::~NetManager()
     m_freeScratch.clear();
     CloseSocket();
     if (m_clock != nullptr) m_clock->Release();
+    m_logListener->Detach();
+    m_logListener->Release();
     platform::SocketCleanup();
 }
 
@@ -499,6 +504,11 @@ void NetManager::RejectPacket()
     AddToCounter(kAddBadPacket, 1);
 }
 
+bool NetManager::AcceptsConnectionlessFrom(const NetReceiveRecord& record) const
+{
+    return !m_haveConnectionlessPeer || record.sender == m_connectionlessPeer;
+}
+
 bool NetManager::ReceivePacket(NetReceiveRecord& record)
 {
     const PacketHeader& header = record.header;
@@ -506,7 +516,7 @@ bool NetManager::ReceivePacket(NetReceiveRecord& record)
     const bool connected = record.connection != nullptr;
     bool valid = true;
 
-    if (!connected && m_haveConnectionlessPeer && !(record.sender == m_connectionlessPeer)) valid = false;
+    if (!connected && !AcceptsConnectionlessFrom(record)) valid = false;
 
     if (valid && (header.flags & kPacketFlagOptionalHeaderMask) != 0) {
         archive.AttachObject(kArchiveContextNetClock, m_clock);
@@ -615,7 +625,7 @@ bool NetManager::HandleHeader(OptionalHeader& header, NetReceiveRecord& record)
     case kHeaderRetransmitRequest: return HandleRetransmitRequest(header, record);
     case kHeaderSequenceList: return HandleSequenceList(header, record);
     case kHeaderAck: return HandleAck(header, record);
-    case kHeaderDisconnect: RemoveConnection(recipient, 0x08609D64); return true;
+    case kHeaderDisconnect: RemoveConnection(recipient, NetResult{0x08609D64, 0}); return true;
     case kHeaderCloseRequest: {
         NetConnectionBase* connection = record.connection;
         if (connection != nullptr && connection->GetState() == 8) {
@@ -624,7 +634,7 @@ bool NetManager::HandleHeader(OptionalHeader& header, NetReceiveRecord& record)
                 if (disconnect->Encode()) SendOptionalHeader(disconnect, connection->GetPeerAddress(), connection);
                 disconnect->Release();
             }
-            RemoveConnection(recipient, 0x0DCBACC4);
+            RemoveConnection(recipient, NetResult{0x0DCBACC4, 0});
         } else if (NetConnectionBase* target = FindConnection(recipient)) {
             const auto& close = static_cast<const CloseRequestHeader&>(header);
             target->BeginClosing(close.GetWord(0), close.GetWord(1));

@@ -14,7 +14,8 @@
 //   - the counters are shared by every manager of the process (looked up by name) and
 //     updated with relaxed atomic additions, so managers on several threads lose no counts;
 //   - once the endpoint names the server it was opened to (SetConnectionlessPeer), packets
-//     without a connection are accepted only from that address.
+//     without a connection are accepted only from that address, or from the addresses the
+//     endpoint itself trusts (AcceptsConnectionlessFrom: the hosts it is probing).
 // A manager is used by one thread at a time (its network thread, or the main thread in
 // single-threaded mode).
 //
@@ -33,10 +34,12 @@
 #include "core/string/RefString.h"
 #include "net/packet/NetPacket.h"
 #include "net/packet/PacketHeader.h"
+#include "net/socket/ClientSocket.h"
 #include "platform/base/Result.h"
 #include "platform/net/Socket.h"
 
 class Clock;
+class NetLogListener;
 class OptionalHeader;
 class StatCounter;
 
@@ -232,7 +235,8 @@ public:
     void SetIterationStart(std::uint32_t tickCount) { m_iterationStart = tickCount; }
     bool GetSentFlag() const { return m_sentFlag; }
     void ClearSentFlag() { m_sentFlag = false; }
-    // Only this address may send packets without a connection (any address when unset).
+    // Only this address may send packets without a connection (any address when unset);
+    // the endpoint may widen that through AcceptsConnectionlessFrom.
     void SetConnectionlessPeer(const platform::SocketAddress& server);
 
     // --- Connections --------------------------------------------------------------------
@@ -263,6 +267,9 @@ public:
     int FrameDatagram(NetReceiveRecord& record, int n);
     // Parses and validates a received packet's headers and fragments.
     virtual bool ReceivePacket(NetReceiveRecord& record);
+    // Whether a packet without a connection may come from the record's sender: the base
+    // admits the connectionless peer (anyone before one is set).
+    virtual bool AcceptsConnectionlessFrom(const NetReceiveRecord& record) const;
     NetReceiveRecord& GetReceiveRecord() { return *m_receiveRecord; }
 
     // --- Base handling of connection-level headers --------------------------------------
@@ -274,12 +281,13 @@ public:
     virtual bool HandleAck(OptionalHeader& header, NetReceiveRecord& record);
     virtual bool HandleSequenceList(OptionalHeader& header, NetReceiveRecord& record);
     virtual bool SyncTime(OptionalHeader& header, NetReceiveRecord& record) = 0;
-    // Removes a RecipientID's connection with a result code.
-    virtual void RemoveConnection(std::uint16_t recipient, std::uint32_t reason) = 0;
+    // Removes a RecipientID's connection with a result value (two words; success {0, 0}).
+    virtual void RemoveConnection(std::uint16_t recipient, NetResult reason) = 0;
 
     std::uint32_t GetContextWord1() const { return m_contextWord1; }
     std::uint32_t GetContextWord2() const { return m_contextWord2; }
     const RefString& GetName() const { return m_name; }
+    NetLogListener* GetLogListener() const { return m_logListener; }
     NetPacketPool& GetPacketPool() { return m_packetPool; }
     std::uint32_t GetFreeScratchCount() const { return static_cast<std::uint32_t>(m_freeScratch.size()); }
 
@@ -295,6 +303,7 @@ private:
 
     bool m_sentFlag = false;
     Clock* m_clock = nullptr;
+    NetLogListener* m_logListener = nullptr;
     platform::SocketHandle m_socket = platform::kInvalidSocket;
     std::uint32_t m_timeBudget = 50;
     std::uint32_t m_iterationStart = 0;

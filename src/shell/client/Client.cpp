@@ -47,6 +47,19 @@ std::int32_t BandwidthFromSpeed(float kilobitsPerSecond)
     return static_cast<std::int32_t>(bytes);
 }
 
+std::string ReadLogonSetting(const char* name);
+bool DecodeHex(const std::string& text, std::vector<std::uint8_t>& bytes);
+
+bool IsUnsignedDecimal(const std::string& text)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
 } // namespace client_detail
 
 using namespace client_detail;
@@ -57,7 +70,7 @@ ClientNeighbours& GetNullClientNeighbours()
     return neighbours;
 }
 
-LogonParameters::~LogonParameters()
+shell::LogonParameters::~LogonParameters()
 {
     slice = BufferSlice();
     if (networkObject != nullptr)
@@ -69,7 +82,7 @@ LogonParameters::~LogonParameters()
     interfaces.clear();
 }
 
-void LogonParameters::AddInterface(IUnknown* object)
+void shell::LogonParameters::AddInterface(IUnknown* object)
 {
     if (object == nullptr)
         return;
@@ -77,21 +90,28 @@ void LogonParameters::AddInterface(IUnknown* object)
     interfaces.push_back(object);
 }
 
-void LogonParameters::SetNetworkObject(INetworkObject* object)
+void shell::LogonParameters::SetNetworkObject(INetworkObject* object)
 {
     if (networkObject != nullptr)
         networkObject->Release();
     networkObject = object;
 }
 
-Client::Client() : m_neighbours(&GetNullClientNeighbours())
+namespace clientlogon_detail {
+void CreateLogon(Client& client, ClientLogonBridge*& bridge, ClientLogon*& logon);
+void DestroyLogon(ClientLogonBridge*& bridge, ClientLogon*& logon);
+} // namespace clientlogon_detail
+
+Client::Client() : m_neighbours(&GetNullClientNeighbours()), m_services(&GetDefaultClientServices())
 {
+    clientlogon_detail::CreateLogon(*this, m_logonBridge, m_logon);
     g_client = this;
     SetDebugFlags(kDebugFlagCleanedBySetUp, true);
 }
 
 Client::~Client()
 {
+    clientlogon_detail::DestroyLogon(m_logonBridge, m_logon);
     if (g_client == this)
         g_client = nullptr;
 }
@@ -99,6 +119,37 @@ Client::~Client()
 Client* Client::Get()
 {
     return g_client;
+}
+
+HRESULT Client::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    if (iid != IID_Base) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    *out = static_cast<IUnknown*>(this);
+    return S_OK;
+}
+
+std::uint32_t Client::AddRef()
+{
+    return static_cast<std::uint32_t>(m_references.fetch_add(1, std::memory_order_relaxed) + 1);
+}
+
+std::uint32_t Client::Release()
+{
+    const std::int32_t left = m_references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0)
+        delete this;
+    return static_cast<std::uint32_t>(left);
+}
+
+void Client::SetServices(ClientServices* services)
+{
+    m_services = services != nullptr ? services : &GetDefaultClientServices();
 }
 
 void Client::SetNeighbours(ClientNeighbours* neighbours)
@@ -131,12 +182,6 @@ void Client::ReportCommandLineError()
     const std::string commandLine = RedactArguments(static_cast<int>(argv.size()), argv.data());
     LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Invalid Command-line %s: %s", commandLine.c_str(),
                      m_error.CStr());
-}
-
-bool Client::Initialize()
-{
-    LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Client start-up is not available in this build\n");
-    return false;
 }
 
 bool Client::OnUnrecognizedArgument(const RefWString&, const RefWString&)
@@ -201,6 +246,8 @@ void Client::RegisterOptions(OptionRegistry& r)
     add(34, 0, "voicenetdelay", "<int>: Specifies the voice network delay threshold in milliseconds.",
         &m_voiceNetworkDelay);
     add(113, 0, "remotemouse", "Optimize for using a mouse over a remote connection.", &RemoteMouse, 1);
+    add(113, 0, "headless", "Run without a window or display (null window and render devices).", &m_headless, 1);
+    add(34, 0, "maxframes", "<n>: Quit by itself after n frames (0: run until asked to quit).", &m_frameLimitOption);
     add(113, 0, "protocolplugin", "Load the protocol plug-in, which sees all network traffic.",
         &m_protocolPluginEnabled, 1);
 }
@@ -237,6 +284,12 @@ bool Client::ApplyOption(const OptionRecord& record, const RefWString& value)
             SetError("Cli port must be between 1 and 65535\n");
             return false;
         }
+    } else if (std::strcmp(name, "maxframes") == 0) {
+        if (m_frameLimitOption < 0) {
+            SetError("The frame limit must not be negative\n");
+            return false;
+        }
+        m_frameLimit = static_cast<std::uint32_t>(m_frameLimitOption);
     } else if (std::strcmp(name, "safe") == 0) {
         m_neighbours->SetDisplaySafeSettings();
         m_neighbours->SetRenderSafeSettings();
@@ -332,7 +385,7 @@ void Client::UnregisterNetworkOptions()
         Console::UnregisterVariable(name);
 }
 
-bool Client::PrepareLogonParameters(LogonParameters& p)
+bool Client::PrepareLogonParameters(shell::LogonParameters& p)
 {
     p.bindInterface = m_bindInterface;
     p.computeUniquePort = false;
@@ -358,6 +411,7 @@ bool Client::PrepareLogonParameters(LogonParameters& p)
             version.AppendString(dataVersion);
     }
     p.versionText = version;
+    ReadLogonSecuritySettings(p);
 
     // The protocol plug-in sees every byte sent and received, so it is used only when asked
     // for, and only as a module our own layers registered (nothing is loaded by search path).
@@ -373,6 +427,55 @@ bool Client::PrepareLogonParameters(LogonParameters& p)
         }
     }
     return true;
+}
+
+// A value of the settings store, per user first, then system-wide; empty when absent.
+std::string client_detail::ReadLogonSetting(const char* name)
+{
+    std::vector<char> buffer(kRegistryStringCharacters * 2, 0);
+    for (RegistryRootKey root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+        if (ReadRegistryValueA(shell::kLogonSettingsKey, name, buffer.data(), static_cast<std::uint32_t>(buffer.size()),
+                               root))
+            return std::string(buffer.data());
+    return std::string();
+}
+
+bool client_detail::DecodeHex(const std::string& text, std::vector<std::uint8_t>& bytes)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    bytes.clear();
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = nibble(text[i]);
+        const int low = nibble(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    return true;
+}
+
+void Client::ReadLogonSecuritySettings(shell::LogonParameters& p)
+{
+    std::vector<std::uint8_t> key;
+    const std::string keyText = ReadLogonSetting(shell::kServerPublicKeyValue);
+    if (!keyText.empty()) {
+        if (DecodeHex(keyText, key) && !key.empty())
+            p.serverPublicKey = BufferSlice(key.data(), static_cast<std::uint32_t>(key.size())).Clone();
+        else
+            LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "The server public key setting is not hexadecimal\n");
+    }
+    const std::string unsealed = ReadLogonSetting(shell::kAllowUnsealedLogonValue);
+    p.allowUnsealedLogon = unsealed == "1" || platform::StrICmp(unsealed.c_str(), "true") == 0;
+    const std::string pieces = ReadLogonSetting(shell::kMaxBlobPiecesValue);
+    if (!pieces.empty() && IsUnsignedDecimal(pieces))
+        p.maxBlobPieces = platform::StrToUL32(pieces.c_str(), nullptr, 10);
 }
 
 // ---------------------------------------------------------------- session ticket

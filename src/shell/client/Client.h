@@ -14,16 +14,26 @@
 // /proc/<pid>/cmdline; launchers should prefer the settings store (a 0600 file) or pass the
 // ticket through an inherited descriptor ("-glsticketfd").
 //
+// Start-up (Initialize), the frame loop (Run, UseTime) and the shutdown drive the neighbouring
+// services in a fixed order through ClientServices; Shutdown copes with any prefix of the
+// start-up having run, and may be called after a failed Initialize.
+//
+// The object follows the interface object model: it answers IID_Base only, is created by the
+// class factory registered under CLSID_Client and ends with its last Release.
+//
 // Client::Get is valid from the end of construction to the start of destruction. Main thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/cmdline/CommandLineOptions.h"
+#include "core/object/Interface.h"
 #include "core/string/RefString.h"
 #include "shell/client/ClientNeighbours.h"
+#include "shell/client/ClientServices.h"
 #include "shell/client/LogonParameters.h"
 
 // A data file named by its disk type, file id and index.
@@ -44,12 +54,27 @@ struct DataFileSettings {
     RefString franchise;                     // "franchise"
 };
 
-class Client : public CommandLineOptions {
+// {83CD944B-BC20-4CE8-A627-A308063FF005}: the application object's class.
+constexpr CLSID CLSID_Client = MakeGuid(0x83CD944B, 0xBC20, 0x4CE8, 0xA627, 0xA308063FF005ull);
+
+class ClientLogon;
+class ClientLogonBridge;
+
+class Client : public IUnknown, public CommandLineOptions {
 public:
     Client();
     ~Client() override;
 
     static Client* Get();
+
+    // IUnknown: IID_Base only; the count is atomic and the last Release deletes.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+
+    // The services start-up, frame and shutdown drive (the program's own until set). Not owned.
+    void SetServices(ClientServices* services);
+    ClientServices& Services() { return *m_services; }
 
     // The neighbouring services (the null ones until set). Not owned.
     void SetNeighbours(ClientNeighbours* neighbours);
@@ -94,17 +119,69 @@ public:
     // after construction. Nothing here; gmClient does it.
     virtual void MoveLogToUserFolder() {}
 
-    // Start-up, frame loop and shutdown. The engine's sequences arrive with the display,
-    // data-cache and network services they drive; until then Initialize logs that start-up is
-    // not available and fails, and Run and Shutdown do nothing.
+    // Start-up: true when every step succeeded.
     virtual bool Initialize();
-    virtual int Run() { return 0; }
-    virtual void Shutdown() {}
+    virtual bool InitServices();
+    virtual bool AttachMembers();
+    virtual bool InitNetwork();
+    virtual bool InitCache();
+    virtual bool InitDisplay(const RefWString& title);
+    virtual bool CreateSoundManager();
+    virtual bool CreateNetworkConnection();
+
+    // Frame loop: Run calls UseTime until it returns 0; UseTime gives 0 (quit), 1 (a frame)
+    // or 2 (the message pump ran a frame itself; the rest was skipped).
+    virtual int Run();
+    virtual int UseTime();
+
+    // Shutdown and disconnect.
+    virtual void Shutdown();
+    virtual bool Disconnect();
+    virtual void CleanupDisplay();
+    virtual void WaitForNetworkIdle();
+    virtual void UnregisterConsoleVariables();
+    virtual void ReleaseCache();
+    // The media-center shell has no counterpart here: always false.
+    bool ReturnToMediaCenter() { return false; }
+
+    // The language value (enumeration 74) of "-language", else the default (2).
+    std::uint32_t GetLanguage() const;
+    void GetLocaleName(RefString& out) const;
+    virtual void GetAppName(RefWString& out) const { out = RefWString(u"Client"); }
+    RefWString* GetStatusText() { return &m_statusText; }
+    void SetStatusText(const RefWString& text) { m_statusText = text; }
+    // True without a data-file cache.
+    bool GetCacheStatus() const { return m_cacheState != DataFileCacheResult::Ready || m_cacheStatus; }
+    void GetBugReportAddress(RefString& out) const { out = m_bugReportAddress; }
+    void GetSupportAddress(RefString& out) const { out = m_supportAddress; }
+    void GetSupportServiceAddress(RefString& out) const { out = m_supportServiceAddress; }
+    void GetGameType(RefString& out) const { out = m_gameType; }
+
+    // Logon: begins the asynchronous logon (the network result of its start), and takes the
+    // network layer's connection events. The frame pumps the network while a logon has begun
+    // or a connection step runs.
+    virtual NetworkOutcome Connect();
+    bool OnConnectionEvent(const ClientConnectionEvent& event);
+    bool IsLogonBegun() const;
+    bool IsConnecting() const;
+    // Tests: marks a logon as begun or a connection step as running without a network.
+    void SetLogonBegun(bool begun) { m_logonBegun = begun; }
+    void SetConnecting(bool connecting) { m_connecting = connecting; }
+    ClientLogon* GetLogon() const { return m_logon; }
+
+    // The locale of the player's language (gmClient; nothing here), and the name applied.
+    virtual void ChooseLocale() {}
+    const std::string& GetAppliedLocale() const { return m_appliedLocale; }
+
+    // "-maxframes n": the run ends by itself after n frames (0: no limit).
+    std::uint32_t GetFrameLimit() const { return m_frameLimit; }
+    std::uint32_t GetFramesRun() const { return m_framesRun; }
+    bool IsHeadless() const { return m_headless; }
 
     // Network options and logon parameters.
     virtual bool RegisterNetworkOptions();
     virtual void UnregisterNetworkOptions();
-    virtual bool PrepareLogonParameters(LogonParameters& parameters);
+    virtual bool PrepareLogonParameters(shell::LogonParameters& parameters);
 
     // Session ticket: 0 (no key, unreadable, or both empty), 1 (taken over), 255 (unchanged).
     std::uint8_t RefreshTicket();
@@ -116,7 +193,16 @@ public:
     static constexpr std::uint32_t kTicketBytes = 4095;
     static constexpr std::int32_t kDefaultServerPort = 7304;
 
+    static constexpr const char* kCrashCommandName = "CrashClient";
+
 protected:
+    // The performance reporter's per-frame step and its detach at shutdown (when one exists).
+    void PerformanceFrameStep();
+    void DetachPerformanceReporter();
+
+    // The sealing settings of the logon record, from the settings store.
+    void ReadLogonSecuritySettings(shell::LogonParameters& parameters);
+
     // Reads a ticket from an inherited descriptor ("-glsticketfd"); false on failure.
     bool ReadTicketFromDescriptor(std::int32_t fd);
 
@@ -161,7 +247,42 @@ protected:
     RefString m_franchise;
     bool m_useChat = false;
     bool m_protocolPluginEnabled = false;
+
+    // Life.
+    friend class ClientLogonBridge;
+    std::atomic<std::int32_t> m_references{1};
+    ClientLogonBridge* m_logonBridge = nullptr;
+    ClientLogon* m_logon = nullptr;
+    ClientServices* m_services;
+    DataFileCacheResult m_cacheState = DataFileCacheResult::Absent;
+    bool m_cacheStatus = true;
+    bool m_hasVoice = false;
+    bool m_hasTicketHandler = false;
+    bool m_hasObjectMaintenance = false;
+    bool m_hasGameSession = false;
+    bool m_hasNetworkManager = false;
+    bool m_hasNetworkConnection = false;
+    bool m_crashCommandRegistered = false;
+    bool m_initializeStarted = false;
+    bool m_displayStarted = false;
+    std::string m_appliedLocale;
+    bool m_networkOptionsRegistered = false;
+    bool m_logonBegun = false;
+    bool m_connecting = false;
+    bool m_headless = false;
+    std::uint32_t m_frameLimit = 0;
+    std::int32_t m_frameLimitOption = 0;
+    std::uint32_t m_framesRun = 0;
 };
+
+// The window layer's frame callback: UseTime of the application object, 1 without one.
+int RunFrame();
+
+// A quit asked from outside the window layer (SIGINT, SIGTERM): async-signal-safe; the next
+// frame turns it into the window layer's quit.
+void RequestClientQuit();
+bool ClientQuitRequested();
+void ResetClientQuitForTesting();
 
 // Text of the file-logged and print-logged event types ("-wfilelog", "-wprintlog"), and the
 // remote-mouse flag ("-remotemouse").

@@ -66,19 +66,19 @@ int RunClientMain(int argc, const char* const* argv, const std::function<Client*
         return 1;
     client->MoveLogToUserFolder();
     if (!client->ParseCommandLine(argv, argc, true)) {
-        delete client;
+        client->Release();
         return 1;
     }
     if (client->Initialize()) {
         client->Run();
         client->Shutdown();
-        delete client;
+        client->Release();
         StatRegistry::Detach();
         ServiceRegistry::Destroy();
         return 0;
     }
     client->Shutdown();
-    delete client;
+    client->Release();
     StatRegistry::Detach();
     return 1;
 }

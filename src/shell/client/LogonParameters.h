@@ -1,6 +1,9 @@
 // LogonParameters: what one logon attempt hands the network layer, gathered from the command
 // line and the network console variables. Built for one attempt and destroyed after the
 // network layer has taken what it needs; it owns one reference of every object it holds.
+//
+// It lives in namespace shell: the network layer's endpoint has its own record of the same
+// name (what its Connect reads), and the two must not meet in one program under one name.
 #pragma once
 
 #include <array>
@@ -13,6 +16,8 @@
 
 // The protocol plug-in's observers of the raw traffic.
 using WireDataObserver = void (*)(const void* data, std::uint32_t length);
+
+namespace shell {
 
 struct LogonParameters {
     LogonParameters() = default;
@@ -40,4 +45,19 @@ struct LogonParameters {
     INetworkObject* networkObject = nullptr;
     BufferSlice slice;
     std::int32_t bandwidth = 0xFFFF;
+
+    // Sealing of the credentials, from the settings store (never built in): the server's RSA
+    // public key (DER), whether a logon without it may send the credentials in clear, and
+    // the most pieces one reassembled message may have (0: the network layer's default).
+    BufferSlice serverPublicKey;
+    bool allowUnsealedLogon = false;
+    std::uint32_t maxBlobPieces = 0;
 };
+
+// Where the settings above live in the settings store (per user, then system-wide).
+inline constexpr const char* kLogonSettingsKey = "Software\\Morvane\\Qorin";
+inline constexpr const char* kServerPublicKeyValue = "ServerPublicKey";    // hexadecimal DER
+inline constexpr const char* kAllowUnsealedLogonValue = "AllowUnsealedLogon"; // "1" or "true"
+inline constexpr const char* kMaxBlobPiecesValue = "MaxBlobPieces";        // decimal
+
+} // namespace shell

@@ -119,7 +119,7 @@ bool gmClient::ValidateOptions()
     return Client::ValidateOptions();
 }
 
-bool gmClient::PrepareLogonParameters(LogonParameters& parameters)
+bool gmClient::PrepareLogonParameters(shell::LogonParameters& parameters)
 {
     if (!Client::PrepareLogonParameters(parameters))
         return false;

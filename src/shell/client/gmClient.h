@@ -25,10 +25,24 @@ public:
     void RegisterOptions(OptionRegistry& registry) override;
     bool ApplyOption(const OptionRecord& record, const RefWString& value) override;
     bool ValidateOptions() override;
-    bool PrepareLogonParameters(LogonParameters& parameters) override;
+    bool PrepareLogonParameters(shell::LogonParameters& parameters) override;
     // The default channel keeps only the program log, which moves to $XDG_STATE_HOME/Qorin
     // under its own file name. Nothing without a log system ("-debug 0").
     void MoveLogToUserFolder() override;
+
+    // Start-up, frame and shutdown: the game's steps around the engine's.
+    bool InitServices() override;
+    bool AttachMembers() override;
+    bool CreateSoundManager() override;
+    bool CreateNetworkConnection() override;
+    NetworkOutcome Connect() override;
+    int UseTime() override;
+    void Shutdown() override;
+    void ChooseLocale() override;
+    // The title from the string table, else "Qorin (tm)".
+    void GetAppName(RefWString& out) const override;
+    // The folder the plug-in manager loads from: the preferences file's folder + "Plugins".
+    RefString GetPluginFolder() const;
 
     // The input manager's key-map operations (null: no input manager). Not owned.
     void SetKeyMapInput(KeyMapInput* input) { m_keyMapInput = input; }
@@ -69,4 +83,5 @@ protected:
     KeyMapInput* m_keyMapInput = nullptr;
     bool m_keymapInitialized = false;
     bool m_defaultKeymapUnreadable = false;
+    bool m_hasSupportTicketService = false;
 };

@@ -43,7 +43,10 @@ public:
     {
         events.push_back(record.kind);
         if (record.kind == kNetRecordPeerClosed || record.kind == kNetRecordServerLost || record.kind == kNetRecordFailed)
+        {
             reasons.push_back(record.reason[0]);
+            reasonDetails.push_back(record.reason[1]);
+        }
         return false;
     }
     std::uint32_t CountStatus(std::uint32_t kind) const
@@ -62,6 +65,7 @@ public:
     std::vector<StatsBlock> statistics;
     std::vector<std::uint32_t> events;
     std::vector<std::uint32_t> reasons;
+    std::vector<std::uint32_t> reasonDetails;
 };
 
 // Keeps every received message's type id and packed bytes; handles them itself.
@@ -286,6 +290,27 @@ TEST_F(ClientLoopback, messagesShouldTravelBothWaysIncludingSeveralFragments)
     EXPECT_EQ(router.packed[0], Pattern(3000));
 }
 
+TEST_F(ClientLoopback, aTracedMessageShouldArriveWithItsTraceContinuedByEveryHop)
+{
+    LogOn();
+    const std::vector<std::uint8_t> packed = Pattern(1000);
+    WireMessage* message = OutgoingMessage(0x61, packed);
+    auto* trace = new TraceList();
+    trace->Stamp(TraceList::kHopCreated);
+    message->trace.Adopt(trace);
+    ASSERT_TRUE(component.QueueMessage(message));
+    message->Release();
+    Pump();
+    peer.ReceiveAll();
+    ASSERT_EQ(peer.GetMessages().size(), 1u);
+    const LoopbackTestPeer::Message& received = peer.GetMessages().front();
+    EXPECT_EQ(received.typeId, 0x61u);
+    EXPECT_EQ(received.packed, packed);
+    EXPECT_EQ(received.hops, (std::vector<std::uint32_t>{TraceList::kHopCreated, TraceList::kHopFromCommandQueue,
+                                                         TraceList::kHopSenderFirstSend, TraceList::kHopSenderLatestSend,
+                                                         TraceList::kHopReceiveStamp, TraceList::kHopReceiveClock}));
+}
+
 TEST_F(ClientLoopback, aReceivedMessageShouldReachItsTargetAsATypedMessage)
 {
     msgtest::FactoryScope scope;
@@ -369,6 +394,35 @@ TEST_F(ClientLoopback, aPacketLostOnTheWayToThePeerShouldBeSentAgainOnRequest)
     bool sawResend = false;
     for (const auto& r : peer.GetReceived()) sawResend |= (r.header.flags & kPacketFlagRetransmission) != 0;
     EXPECT_TRUE(sawResend);
+}
+
+TEST_F(ClientLoopback, anOrderedStreamShouldArriveWholeAndInOrderDespiteTenPercentLoss)
+{
+    LogOn();
+    peer.SetIncomingLoss(10, 3);
+    constexpr std::uint32_t kMessages = 96;
+    std::vector<std::vector<std::uint8_t>> sent;
+    std::uint32_t queued = 0;
+    for (int round = 0; round < 2000 && peer.GetMessages().size() < kMessages; ++round) {
+        for (int k = 0; k < 8 && queued < kMessages; ++k, ++queued) {
+            sent.push_back(Pattern(1000 + queued));
+            WireMessage* message = OutgoingMessage(0x70, sent.back());
+            message->descriptor = DeliveryDescriptor::Kind2(static_cast<std::uint16_t>(queued));
+            ASSERT_TRUE(component.QueueMessage(message));
+            message->Release();
+        }
+        Pump();
+        const std::size_t before = peer.GetMessages().size();
+        peer.ReceiveAll();
+        std::uint32_t missing[SequenceSet::kMaxWalk];
+        const std::uint32_t n = peer.GetMissing().Walk(missing);
+        if (n != 0) peer.SendRetransmitRequest(std::vector<std::uint32_t>(missing, missing + n));
+        peer.SendAck(n != 0 ? missing[0] - 1 : peer.GetHighestReceived());
+        if (n == 0 && peer.GetMessages().size() == before) clock.AdvanceSeconds(0.5); // a lost tail
+    }
+    EXPECT_GT(peer.GetDroppedCount(), 10u);
+    ASSERT_EQ(peer.GetMessages().size(), kMessages);
+    for (std::uint32_t i = 0; i < kMessages; ++i) EXPECT_EQ(peer.GetMessages()[i].packed, sent[i]) << i;
 }
 
 TEST_F(ClientLoopback, malformedAndForeignPacketsShouldBeDroppedAndCounted)
@@ -458,6 +512,33 @@ TEST_F(ClientLoopback, aServerErrorReportShouldCloseTheConnectionAndReportTheLos
     EXPECT_EQ(recorder.CountStatus(7), 1u);
 }
 
+TEST_F(ClientLoopback, bothWordsOfACloseReasonShouldReachTheRemovalEventsAndStatuses)
+{
+    LogOn();
+    auto* close = new CloseRequestHeader(0x12345678, 9);
+    ASSERT_TRUE(close->Encode());
+    ASSERT_TRUE(peer.SendHeader(close, false));
+    close->Release();
+    Pump();
+    // A status reason value is the second word (6 when it is 0), then the first.
+    ASSERT_EQ(recorder.CountStatus(6), 1u);
+    for (const Status& s : recorder.statuses)
+        if (s.kind == 6) {
+            EXPECT_EQ(s.first, 9u);
+            EXPECT_EQ(s.second, 0x12345678u);
+        }
+    for (int i = 0; i < 22; ++i) Step(1.0);
+    ASSERT_EQ(Connection(), nullptr);
+    ASSERT_EQ(recorder.reasons.size(), 2u); // peer closed, then server lost
+    for (std::size_t i = 0; i < recorder.reasons.size(); ++i) {
+        EXPECT_EQ(recorder.reasons[i], 0x12345678u);
+        EXPECT_EQ(recorder.reasonDetails[i], 9u);
+    }
+    ASSERT_EQ(recorder.CountStatus(7), 1u);
+    EXPECT_EQ(recorder.statuses.back().first, 9u);
+    EXPECT_EQ(recorder.statuses.back().second, 0x12345678u);
+}
+
 TEST_F(ClientLoopback, aCloseNoticeOutsideTheLogonShouldPostServerLost)
 {
     LogOn();
@@ -468,6 +549,46 @@ TEST_F(ClientLoopback, aCloseNoticeOutsideTheLogonShouldPostServerLost)
     Pump();
     EXPECT_EQ(recorder.CountEvent(kNetRecordServerLost), 1u);
     EXPECT_EQ(recorder.reasons.back(), 0x0BADBEEFu);
+}
+
+TEST_F(ClientLoopback, anAnnouncedServerShouldBeProbedAndItsConnectResponseAccepted)
+{
+    LogOn();
+    LoopbackTestPeer other;
+    ASSERT_TRUE(other.IsOpen());
+    constexpr std::uint16_t kOther = 7;
+    auto* announcement = new AnnouncementHeader();
+    announcement->cookie = 0x55;
+    announcement->address = other.GetAddress();
+    announcement->recipient = kOther;
+    ASSERT_TRUE(announcement->Encode());
+    ASSERT_TRUE(peer.SendHeader(announcement, false));
+    announcement->Release();
+    Pump();
+    other.ReceiveAll();
+    ASSERT_EQ(other.CountReceivedWith(kHeaderWord64), 1u); // the probe, with the announced cookie
+    ASSERT_TRUE(other.HasClient());
+
+    // A connect response from a host the client never probed is dropped and counted.
+    LoopbackTestPeer stranger;
+    ASSERT_TRUE(stranger.IsOpen());
+    stranger.SetClient(other.GetClient());
+    stranger.SetConnection(8, 1, kSeedA, kSeedB, 0x77);
+    const std::uint32_t bad = BadPackets();
+    ASSERT_TRUE(stranger.SendConnectResponse());
+    Pump();
+    EXPECT_EQ(BadPackets(), bad + 1);
+    EXPECT_EQ(component.GetEndpoint()->FindClientConnection(8), nullptr);
+
+    other.SetConnection(kOther, 1, kSeedA, kSeedB, 0x66);
+    ASSERT_TRUE(other.SendConnectResponse());
+    Pump();
+    NetConnection* probed = component.GetEndpoint()->FindClientConnection(kOther);
+    ASSERT_NE(probed, nullptr);
+    EXPECT_EQ(probed->GetState(), NetConnection::kAnswered);
+    EXPECT_EQ(BadPackets(), bad + 1);
+    other.ReceiveAll();
+    EXPECT_EQ(other.CountReceivedWith(kHeaderAnnounceAnswer), 1u);
 }
 
 TEST_F(ClientLoopback, aSilentServerShouldBeRemovedAfter140Seconds)
@@ -519,6 +640,87 @@ TEST_F(ClientLoopback, theServerTimeShouldSetTheClockUnlessItIsNotFinite)
     send(0x408F400000000000ull); // 1000.0
     EXPECT_NEAR(endpointClock->GetTime(), 1000.0, 1.0);
     EXPECT_EQ(recorder.CountEvent(kNetRecordTimeSync), 1u);
+}
+
+namespace netclienttest {
+
+// Counts its frame steps; each record it sees takes 2 ms of the fake clock.
+class FrameRouter final : public MessageRouter, public NetEventListener {
+public:
+    explicit FrameRouter(testsupport::FakeClock& clock) : m_clock(clock) {}
+    bool ResolveChannel(WireMessage&, std::uint16_t&, MessageAddressValue&) override { return false; }
+    bool BuildSendOptions(WireMessage&, MessageSendOptions&) override { return false; }
+    int ShouldDeliver(WireMessage&, const MessageSendOptions&) override { return 0; }
+    NetMessage* SubstituteMessage(WireMessage&, int) override { return nullptr; }
+    bool HasLocalDelivery() const override { return false; }
+    bool FrameStep(MessageAddressValue argument, bool recordsLeft) override
+    {
+        steps.push_back({argument, recordsLeft});
+        return answer;
+    }
+    bool OnNetRecord(const NetRecord&) override
+    {
+        m_clock.AdvanceMilliseconds(2);
+        return true;
+    }
+    std::vector<std::pair<MessageAddressValue, bool>> steps;
+    bool answer = true;
+
+private:
+    testsupport::FakeClock& m_clock;
+};
+
+} // namespace netclienttest
+
+TEST(ClientNetComponentFrame, pumpShouldEndWithTheRoutersFrameStepAndReturnItsResult)
+{
+    testsupport::FakeClock clock;
+    FrameRouter router(clock);
+    ClientNetComponent component(false);
+    component.AddListener(&router);
+    EXPECT_TRUE(component.Pump(0)); // no router: the drain's result
+    EXPECT_EQ(component.GetRouterArgument(), WireMessage::GetDefaultAddress());
+
+    component.SetRouter(&router);
+    component.SetRouterArgument(0x0700000000000005ull);
+    for (int i = 0; i < 3; ++i) component.GetEventQueue().Push(new NetRecord(kNetRecordServerChanged));
+    router.answer = false;
+    // A 1 ms budget ends the drain after the first record.
+    EXPECT_FALSE(component.Pump(1));
+    router.answer = true;
+    EXPECT_TRUE(component.Pump(0));
+    ASSERT_EQ(router.steps.size(), 2u);
+    EXPECT_EQ(router.steps[0], std::make_pair(MessageAddressValue{0x0700000000000005ull}, true));
+    EXPECT_EQ(router.steps[1], std::make_pair(MessageAddressValue{0x0700000000000005ull}, false));
+    EXPECT_TRUE(component.GetEventQueue().IsEmpty());
+}
+
+TEST(ClientNetComponentFrame, aTracedMessageShouldBeStampedOnItsWayThroughTheEventQueue)
+{
+    testsupport::FakeClock clock;
+    struct HopRouter final : public MessageRouter {
+        bool ResolveChannel(WireMessage&, std::uint16_t&, MessageAddressValue&) override { return true; }
+        bool BuildSendOptions(WireMessage&, MessageSendOptions&) override { return true; }
+        int ShouldDeliver(WireMessage& record, const MessageSendOptions&) override
+        {
+            if (record.trace)
+                for (const TraceList::Entry& entry : record.trace->GetEntries()) hops.push_back(entry.hopCode);
+            return 1;
+        }
+        NetMessage* SubstituteMessage(WireMessage&, int) override { return nullptr; }
+        bool HasLocalDelivery() const override { return false; }
+        std::vector<std::uint32_t> hops;
+    } router;
+    ClientNetComponent component(false);
+    component.SetRouter(&router);
+    ASSERT_TRUE(component.CreateEndpoint());
+    WireMessage* message = OutgoingMessage(0x62, Pattern(8));
+    message->address = 0x0300000000000009ull;
+    message->trace.Adopt(new TraceList());
+    ASSERT_TRUE(component.GetEndpoint()->DeliverToMain(message));
+    message->Release();
+    component.DrainEvents(0);
+    EXPECT_EQ(router.hops, (std::vector<std::uint32_t>{TraceList::kHopToEventQueue, TraceList::kHopFromEventQueue}));
 }
 
 // The real network thread; the wall-clock wait is bounded.

@@ -52,6 +52,41 @@ TEST(NetAuthenticator, theClearFormShouldHoldOnlyTheFieldsThatAreSet)
     authenticator->Release();
 }
 
+TEST(NetAuthenticator, theClearFormShouldMatchItsGoldenBytes)
+{
+    struct Case {
+        const char* name;
+        const char* second; // null: no second text
+        const char* blob;   // null: no blob
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"account only", nullptr, nullptr,
+         "01 00 00 00  00 00 00 00  44 33 22 11"  // kind 1, flags 0, connect time
+         "04 75 73 65 72"},                      // "user": var-length 4, then the characters
+        {"second text and blob", "eu", "CAFE00",
+         "01 00 00 00  06 00 00 00  44 33 22 11"  // flags: second text 0x2 | blob 0x4
+         "04 75 73 65 72"                         // "user"
+         "02 65 75"                               // "eu"
+         "03 00 00 00 CA FE 00"},                 // blob: 32-bit length, then the bytes
+    };
+    for (const Case& c : cases) {
+        auto* authenticator = new NetAuthenticator();
+        authenticator->SetIdentity(1, RefString::FromCString("user"));
+        authenticator->SetConnectTime(0x11223344);
+        if (c.second != nullptr) authenticator->SetSecondText(RefString::FromCString(c.second));
+        if (c.blob != nullptr) {
+            const testsupport::Bytes blob = testsupport::HexBytes(c.blob);
+            authenticator->SetBlob(BufferSlice(blob.data(), static_cast<std::uint32_t>(blob.size())).Clone());
+        }
+        BufferSlice bytes = Write(*authenticator);
+        EXPECT_BYTES_EQ(testsupport::HexBytes(c.golden),
+                        testsupport::Bytes(bytes.GetData(), bytes.GetData() + bytes.GetLength()))
+            << c.name;
+        authenticator->Release();
+    }
+}
+
 TEST(NetAuthenticator, aBlobLengthBeyondTheBytesShouldFailTheRead)
 {
     auto* authenticator = new NetAuthenticator();

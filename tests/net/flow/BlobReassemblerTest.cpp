@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "net/packet/BlobFragment.h"
+#include "support/Bytes.h"
 
 namespace {
 
@@ -169,4 +172,149 @@ TEST(BlobReassembler, resetShouldKeepOnlyTheDefaultSenderAndTheMessageStreams)
     EXPECT_EQ(r.GetStreamCount(), 2u);
     r.Reset();
     EXPECT_EQ(r.GetStreamCount(), 1u);
+}
+
+namespace {
+
+// Keeps the last delivered message (one reference).
+class KeepingTarget final : public ReassemblyTarget {
+public:
+    ~KeepingTarget()
+    {
+        if (last != nullptr) last->Release();
+    }
+    MessageAddressValue GetOwnAddress() const override { return 0x0600000000000004ull; }
+    bool DeliverReassembled(WireMessage* message) override
+    {
+        if (last != nullptr) last->Release();
+        message->AddRef();
+        last = message;
+        ++delivered;
+        return true;
+    }
+    bool DeliverLocal(WireMessage*) override { return false; }
+    WireMessage* last = nullptr;
+    int delivered = 0;
+};
+
+// A traced blob's data: the sender's trace list, written by hand, then the payload.
+std::vector<std::uint8_t> TracedData(std::uint32_t typeId, std::uint32_t packedSize)
+{
+    std::vector<std::uint8_t> data = testsupport::HexBytes(
+        "01"                       // one entry
+        "05"                       // source 5
+        "44 75 12 02"              // hop 0x02127544, little-endian
+        "10 00 00 00 00 00 00 00"); // time 16
+    BufferSlice payload = Payload(typeId, packedSize);
+    data.insert(data.end(), payload.GetData(), payload.GetData() + payload.GetLength());
+    return data;
+}
+
+BlobFragment* MakeTraced(std::uint32_t index, std::uint32_t count, const std::vector<std::uint8_t>& data,
+                         std::uint64_t resendStamp = 0)
+{
+    const std::uint32_t start = std::min<std::uint32_t>(index * 432, static_cast<std::uint32_t>(data.size()));
+    const std::uint32_t length = std::min<std::uint32_t>(432, static_cast<std::uint32_t>(data.size()) - start);
+    BufferSlice piece = length != 0 ? BufferSlice(data.data() + start, length).Clone() : BufferSlice();
+    BlobFragment* fragment = Make({1, 0xFFFF, 0, 1, index, count}, piece);
+    fragment->extraWord = 1;
+    fragment->timing.firstSendStamp = 100;
+    fragment->timing.latestSendClock = 2.5;
+    fragment->timing.resendStamp = resendStamp;
+    fragment->timing.sourceId = 5;
+    fragment->timing.receiveStamp = 300;
+    fragment->timing.receiveClock = 3.5;
+    EXPECT_TRUE(fragment->Encode()); // sets bit 7 of the kind byte for the extra word
+    return fragment;
+}
+
+std::int64_t Bits(double value)
+{
+    std::int64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+TEST(BlobReassemblerTrace, aTracedBlobShouldContinueTheSendersTraceWithTheTimingHops)
+{
+    struct Case {
+        std::uint64_t resendStamp;
+        std::size_t entries;
+    };
+    for (const Case c : {Case{0, 5}, Case{200, 6}}) {
+        KeepingTarget target;
+        BlobReassembler r(target);
+        const std::vector<std::uint8_t> data = TracedData(0x77, 600);
+        const std::uint32_t count = static_cast<std::uint32_t>((data.size() + 34 + 431) / 432);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            BlobFragment* fragment = MakeTraced(i, count, data, c.resendStamp);
+            r.AddFragment(*fragment, 5, 0.0);
+            fragment->Release();
+        }
+        ASSERT_EQ(target.delivered, 1);
+        WireMessage* message = target.last;
+        EXPECT_EQ(message->typeId, 0x77u);
+        EXPECT_EQ(message->packedData.GetLength(), 600u);
+        ASSERT_TRUE(message->trace);
+        const auto& entries = message->trace->GetEntries();
+        ASSERT_EQ(entries.size(), c.entries);
+        EXPECT_EQ(entries[0].source, 5u);
+        EXPECT_EQ(entries[0].hopCode, 0x02127544u);
+        EXPECT_EQ(entries[0].time, 16);
+        EXPECT_EQ(entries[1].hopCode, 0x0AF8ED85u);
+        EXPECT_EQ(entries[1].time, 100);
+        EXPECT_EQ(entries[2].hopCode, 0x1D8058D5u);
+        EXPECT_EQ(entries[2].time, Bits(2.5));
+        std::size_t next = 3;
+        if (c.resendStamp != 0) {
+            EXPECT_EQ(entries[next].hopCode, 0x058F64B4u);
+            EXPECT_EQ(entries[next].time, 200);
+            ++next;
+        }
+        EXPECT_EQ(entries[next].source, TraceList::GetTraceSourceId());
+        EXPECT_EQ(entries[next].hopCode, 0x060D50E4u);
+        EXPECT_EQ(entries[next].time, 300);
+        EXPECT_EQ(entries[next + 1].hopCode, 0x10EFA365u);
+        EXPECT_EQ(entries[next + 1].time, Bits(3.5));
+    }
+}
+
+TEST(BlobReassemblerTrace, anEmptyLastPieceOfATracedBlobShouldNotStopItsDelivery)
+{
+    // 430 bytes of trace and payload count as 464: two pieces, the second without data.
+    for (const bool lastFirst : {false, true}) {
+        KeepingTarget target;
+        BlobReassembler r(target);
+        std::vector<std::uint8_t> data = TracedData(0x78, 0);
+        const std::uint32_t packed = 430 - static_cast<std::uint32_t>(data.size());
+        data = TracedData(0x78, packed);
+        ASSERT_EQ(data.size(), 430u);
+        BlobFragment* first = MakeTraced(0, 2, data);
+        BlobFragment* second = MakeTraced(1, 2, data);
+        ASSERT_EQ(second->GetDataSize(), 0u);
+        r.AddFragment(lastFirst ? *second : *first, 5, 0.0);
+        r.AddFragment(lastFirst ? *first : *second, 5, 0.0);
+        first->Release();
+        second->Release();
+        ASSERT_EQ(target.delivered, 1) << lastFirst;
+        EXPECT_EQ(target.last->packedData.GetLength(), packed);
+        EXPECT_EQ(r.GetRejectedCount(), 0u);
+    }
+}
+
+TEST(BlobReassemblerTrace, anUnreadableTraceListShouldDropTheMessage)
+{
+    KeepingTarget target;
+    BlobReassembler r(target);
+    // The entry count claims more entries than there are bytes.
+    std::vector<std::uint8_t> data = testsupport::HexBytes("80 7F");
+    BufferSlice payload = Payload(0x79, 8);
+    data.insert(data.end(), payload.GetData(), payload.GetData() + payload.GetLength());
+    BlobFragment* fragment = MakeTraced(0, 1, data);
+    r.AddFragment(*fragment, 5, 0.0);
+    fragment->Release();
+    EXPECT_EQ(target.delivered, 0);
+    EXPECT_EQ(r.GetRejectedCount(), 1u);
 }

@@ -16,7 +16,7 @@ class TestManager final : public NetManager {
 public:
     TestManager() : NetManager(false, RefString(), 0, 0, RefString::FromCString("test")) {}
     bool SyncTime(OptionalHeader&, NetReceiveRecord&) override { return true; }
-    void RemoveConnection(std::uint16_t, std::uint32_t) override {}
+    void RemoveConnection(std::uint16_t, NetResult) override {}
 };
 
 class TestFlow final : public Flow {
@@ -104,6 +104,27 @@ TEST_F(FlowFixture, aRetransmitRequestAfterTheCounterShouldBeIgnoredEntirely)
     EXPECT_TRUE(flow.GetRetransmitQueue().empty());
     ASSERT_EQ(flow.GetNotResentList().size(), 1u);
     EXPECT_EQ(flow.GetNotResentList().front(), 9u);
+}
+
+TEST_F(FlowFixture, everyNumberOfARetransmitRequestShouldStayStoredAndQueued)
+{
+    flow.SetSequenceCounter(10);
+    for (std::uint32_t s : {4u, 5u, 6u, 7u, 8u, 9u}) flow.StorePacket(flowtest::StoredPacket(manager, s));
+    const std::uint32_t first[] = {5, 7};
+    flow.HandleRetransmitRequest(first, 2);
+    // 4 and 6 count as delivered; 5 and 7 wait for their re-send.
+    EXPECT_FALSE(flow.IsStored(4));
+    EXPECT_FALSE(flow.IsStored(6));
+    EXPECT_TRUE(flow.IsStored(5));
+    EXPECT_TRUE(flow.IsStored(7));
+    EXPECT_EQ(flow.GetOldestStored(), 5u);
+    // A later request naming 9 keeps the numbers still waiting and queues nothing twice.
+    const std::uint32_t second[] = {7, 9};
+    flow.HandleRetransmitRequest(second, 2);
+    EXPECT_TRUE(flow.IsStored(5));
+    EXPECT_FALSE(flow.IsStored(8));
+    EXPECT_EQ(flow.GetRetransmitQueue(), (std::deque<std::uint32_t>{5, 7, 9}));
+    EXPECT_EQ(flow.GetStoredCount(), 3u);
 }
 
 TEST_F(FlowFixture, pendingHeadersShouldBePackedInAscendingFlagOrder)

@@ -287,6 +287,53 @@ TEST_F(MessageDispatcherTest, theLocalTargetAndTheExecutionAddressShouldRunAtOnc
     local->Release();
 }
 
+// A message that is also the dispatcher's local target (one object with both roles).
+class SelfTargetMessage final : public ValueMessage, public MessageTarget {
+public:
+    SelfTargetMessage() : ValueMessage(9), MessageTarget(kAddressB) {}
+    HRESULT Receive(DeliveryRecord& record) override
+    {
+        delivered.push_back(record.GetMessage());
+        return S_OK;
+    }
+    std::vector<NetMessage*> delivered;
+};
+
+TEST(MessageDispatcherLocal, aMessageThatIsTheLocalTargetShouldBeQueuedNotRunInPlace)
+{
+    auto* dispatcher = new MessageDispatcher();
+    auto* self = new SelfTargetMessage();
+    ASSERT_EQ(dispatcher->SetLocalTarget(self, kAddressB), S_OK);
+    MessageSendOptions toLocal;
+    toLocal.destination = MessageAddress::Single(kAddressB);
+    MessageSendOptions elsewhere;
+    elsewhere.destination = MessageAddress::Single(kAddressA);
+    EXPECT_TRUE(dispatcher->AddressesLocalTarget(toLocal));
+    EXPECT_FALSE(dispatcher->AddressesLocalTarget(elsewhere));
+
+    // Whatever its destination, it goes through the queue to the local target.
+    EXPECT_EQ(dispatcher->Dispatch(self, elsewhere), S_OK);
+    EXPECT_TRUE(self->delivered.empty());
+    EXPECT_EQ(dispatcher->GetQueue().GetCount(), 1u);
+    dispatcher->ProcessQueue(0);
+    ASSERT_EQ(self->delivered.size(), 1u);
+    EXPECT_EQ(self->delivered[0], static_cast<NetMessage*>(self));
+    EXPECT_STREQ(dispatcher->GetName(), "MessageDispatcher");
+
+    dispatcher->Release();
+    // The target side holds the last reference; the message side never reaches zero first.
+    static_cast<MessageTarget*>(self)->Release();
+}
+
+TEST(MessageDispatcherLocal, forwardingWithoutALocalTargetShouldFail)
+{
+    auto* dispatcher = new MessageDispatcher();
+    auto* message = new ValueMessage(1);
+    EXPECT_EQ(dispatcher->Forward(message, MessageSendOptions{}), E_FAIL);
+    message->Release();
+    dispatcher->Release();
+}
+
 TEST_F(MessageDispatcherTest, thousandsOfDeliveriesShouldKeepTheirOrderAcrossRingGrowth)
 {
     std::vector<std::uint32_t> expected;

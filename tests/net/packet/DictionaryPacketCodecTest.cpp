@@ -15,7 +15,7 @@ class CodecManager final : public NetManager {
 public:
     CodecManager() : NetManager(false, RefString(), 0, 0, RefString()) {}
     bool SyncTime(OptionalHeader&, NetReceiveRecord&) override { return true; }
-    void RemoveConnection(std::uint16_t, std::uint32_t) override {}
+    void RemoveConnection(std::uint16_t, NetResult) override {}
 
     bool Open()
     {

@@ -54,9 +54,10 @@ public:
         ++syncs;
         return true;
     }
-    void RemoveConnection(std::uint16_t recipient, std::uint32_t reason) override
+    void RemoveConnection(std::uint16_t recipient, NetResult reason) override
     {
-        removed.push_back({recipient, reason});
+        EXPECT_EQ(reason.detail, 0u);
+        removed.push_back({recipient, reason.code});
         DeleteConnection(recipient);
     }
 

@@ -84,7 +84,15 @@ std::uint32_t LoopbackTestPeer::ReceiveAll()
         ++count;
         if (m_dropIncoming > 0) {
             --m_dropIncoming;
+            ++m_dropped;
             continue;
+        }
+        if (m_lossPercent != 0) {
+            m_lossState = m_lossState * 1103515245u + 12345u;
+            if ((m_lossState >> 16) % 100 < m_lossPercent) {
+                ++m_dropped;
+                continue;
+            }
         }
         if (record.complete) HandleDatagram(record);
     }
@@ -173,6 +181,8 @@ bool LoopbackTestPeer::DeliverReassembled(WireMessage* message)
     copy.typeId = message->typeId;
     const std::uint8_t* p = message->packedData.GetData();
     copy.packed.assign(p, p + message->packedData.GetLength());
+    if (message->trace)
+        for (const TraceList::Entry& entry : message->trace->GetEntries()) copy.hops.push_back(entry.hopCode);
     m_messages.push_back(std::move(copy));
     return true;
 }

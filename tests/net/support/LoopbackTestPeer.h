@@ -55,8 +55,23 @@ public:
     std::vector<Received>& GetReceived() { return m_received; }
     // Drops the next n datagrams from the client unread (simulated loss on the way in).
     void DropIncoming(std::uint32_t n) { m_dropIncoming += n; }
+    // Drops about `percent` of the datagrams from the client unread, chosen by a fixed
+    // pseudo-random sequence (0 turns it off).
+    void SetIncomingLoss(std::uint32_t percent, std::uint32_t seed = 1)
+    {
+        m_lossPercent = percent;
+        m_lossState = seed;
+    }
+    std::uint32_t GetDroppedCount() const { return m_dropped; }
     std::uint32_t CountReceivedWith(std::uint32_t headerFlag) const;
     bool HasClient() const { return m_haveClient; }
+    const platform::SocketAddress& GetClient() const { return m_client; }
+    // Talks to this client without having heard from it (a host the client never contacted).
+    void SetClient(const platform::SocketAddress& client)
+    {
+        m_client = client;
+        m_haveClient = true;
+    }
 
     // --- logon ---
     void SetConnection(std::uint16_t recipient, std::uint16_t instance, std::uint32_t seedA, std::uint32_t seedB,
@@ -92,11 +107,12 @@ public:
     struct Message {
         std::uint32_t typeId;
         std::vector<std::uint8_t> packed;
+        std::vector<std::uint32_t> hops; // the trace's hop codes, when the message was traced
     };
     std::vector<Message>& GetMessages() { return m_messages; }
 
     bool SyncTime(OptionalHeader&, NetReceiveRecord&) override { return true; }
-    void RemoveConnection(std::uint16_t, std::uint32_t) override {}
+    void RemoveConnection(std::uint16_t, NetResult) override {}
 
 private:
     class PeerConnection;
@@ -125,6 +141,9 @@ private:
     SequenceSet m_missing;
     std::uint16_t m_blobCounter = 0;
     std::uint32_t m_dropIncoming = 0;
+    std::uint32_t m_lossPercent = 0;
+    std::uint32_t m_lossState = 1;
+    std::uint32_t m_dropped = 0;
     std::size_t m_answeredUpTo = 0;
     std::map<std::uint32_t, Stored> m_stored;
     std::vector<Received> m_received;

@@ -212,7 +212,7 @@ TEST_F(ClientTest, shouldBuildTheLogonRecordFromOptionsAndVariables)
     m_neighbours.stampNumber = 7;
     m_neighbours.compatibility = "1.2";
     {
-        LogonParameters p;
+        shell::LogonParameters p;
         ASSERT_TRUE(m_client->PrepareLogonParameters(p));
         EXPECT_EQ(p.bandwidth, 20480);
         EXPECT_EQ(p.localPort, 0u);
@@ -234,7 +234,7 @@ TEST_F(ClientTest, shouldPreferTheCommandLineSpeedAndPort)
     ASSERT_TRUE(m_home.WriteFile("prefs.ini", "[Net]\r\nConnectionSpeed=300\r\n"));
     ASSERT_TRUE(Parse({"-prefs", m_home.Path("prefs.ini"), "-connspeed", "100", "-outport", "5000"}));
     ASSERT_TRUE(m_client->RegisterNetworkOptions());
-    LogonParameters p;
+    shell::LogonParameters p;
     ASSERT_TRUE(m_client->PrepareLogonParameters(p));
     EXPECT_EQ(p.bandwidth, 10240);
     EXPECT_EQ(p.localPort, 5000u);
@@ -247,7 +247,7 @@ TEST_F(ClientTest, shouldKeepTheBandwidthDefinedForAnyConfiguredSpeed)
     ASSERT_TRUE(m_home.WriteFile("prefs.ini", "[Net]\r\nConnectionSpeed=1e30\r\n"));
     ASSERT_TRUE(Parse({"-prefs", m_home.Path("prefs.ini")}));
     ASSERT_TRUE(m_client->RegisterNetworkOptions());
-    LogonParameters p;
+    shell::LogonParameters p;
     m_client->PrepareLogonParameters(p);
     EXPECT_EQ(p.bandwidth, 0);
 }
@@ -258,7 +258,7 @@ TEST_F(ClientTest, shouldAddTheGameDataObjectsToTheRecord)
     m_neighbours.mapped[0x10000002] = &first;
     m_neighbours.mapped[0x10000001] = &second;
     {
-        LogonParameters p;
+        shell::LogonParameters p;
         ASSERT_TRUE(m_client->PrepareLogonParameters(p));
         EXPECT_EQ(p.identifier[0], 0xAB);
         EXPECT_EQ(p.identifier[15], 0xAB);
@@ -283,7 +283,7 @@ TEST_F(ClientTest, shouldUseTheProtocolPluginOnlyWhenAskedFor)
     ASSERT_TRUE(platform::RegisterModule(plugin));
     {
         ASSERT_TRUE(Parse({}));
-        LogonParameters p;
+        shell::LogonParameters p;
         m_client->PrepareLogonParameters(p);
         EXPECT_EQ(p.wireReceived, nullptr);
         EXPECT_EQ(p.wireSent, nullptr);
@@ -291,7 +291,7 @@ TEST_F(ClientTest, shouldUseTheProtocolPluginOnlyWhenAskedFor)
     delete m_client;
     m_client = new gmClient();
     ASSERT_TRUE(Parse({"-protocolplugin"}));
-    LogonParameters p;
+    shell::LogonParameters p;
     m_client->PrepareLogonParameters(p);
     EXPECT_EQ(p.wireReceived, &PluginReceived);
     EXPECT_EQ(p.wireSent, &PluginSent);

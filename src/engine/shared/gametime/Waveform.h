@@ -64,6 +64,8 @@ public:
 
     // The value at `time` (seconds); phaseOffset is added to the phase (units of π).
     float Evaluate(float phaseOffset, double time);
+    // The value at `time` with no phase offset.
+    float ValueAt(double time) { return Evaluate(0.0f, time); }
     bool GetMaxValue(float& out) const;
     void GetTypeName(RefString& out) const;
     static const char* TypeName(std::int32_t type);

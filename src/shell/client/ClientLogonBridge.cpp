@@ -1,0 +1,123 @@
+// The application object's side of the logon: it owns the ClientLogon and answers its
+// neighbour operations from the application object and its services.
+#include "shell/client/Client.h"
+
+#include <memory>
+
+#include "core/log/LogSystem.h"
+#include "shell/report/ClientLogon.h"
+#include "shell/report/PerformanceReporter.h"
+
+class ClientLogonBridge final : public LogonNeighbours {
+public:
+    explicit ClientLogonBridge(Client& client) : m_client(client) {}
+
+    NetResult GetSuccessResult() override { return Convert(m_client.m_services->GetLogonSuccess()); }
+    NetResult GetFailureResult() override { return Convert(m_client.m_services->GetLogonFailure()); }
+    std::uint32_t GetDefaultCategory() override { return m_client.m_services->GetDefaultNetCategory(); }
+    bool AttachNetwork() override
+    {
+        m_client.CreateNetworkConnection();
+        return m_client.m_services->AttachNetwork(m_client.m_accountName);
+    }
+    void SetAccountAlias(const RefWString& alias) override
+    {
+        m_client.m_accountAlias = alias;
+        m_client.m_services->SetAccountAlias(alias);
+    }
+    bool PrepareLogonParameters() override
+    {
+        m_record = std::make_unique<shell::LogonParameters>();
+        return m_client.PrepareLogonParameters(*m_record);
+    }
+    void LinkGameSessionHandler() override {}
+    NetResult BeginLogon() override
+    {
+        if (!m_record)
+            return GetFailureResult();
+        return Convert(m_client.m_services->BeginLogon(*m_record));
+    }
+    void StartConnection() override { m_client.m_services->StartConnection(); }
+    void ReleaseLogonParameters() override { m_record.reset(); }
+    void Disconnect() override { m_client.Disconnect(); }
+    // The reporter belongs to the game layer, which is not wired yet.
+    PerformanceReporter* CreatePerformanceReporter() override { return nullptr; }
+    void SetAccountName(const RefWString& name) override { m_client.SetAccountName(name); }
+    void NotifyConnectionLost() override {}
+    void ReportError(std::int32_t) override {}
+    std::uint64_t GetCurrentServerId() override { return 0; }
+    bool GetWorldInstanceId(std::uint32_t, std::uint64_t&) override { return false; }
+    bool GetAccountServerName(RefWString&) override { return false; }
+    void FlushTextDataCaches() override {}
+    void FlushDatabase() override {}
+    void RereadTextData() override {}
+    void RefreshSound() override {}
+    bool SessionServiceAccepts() override { return false; }
+    void PrintToConsole(const RefString& text) override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s", text.CStr());
+    }
+
+private:
+    static NetResult Convert(const NetworkOutcome& outcome) { return NetResult{outcome.code, outcome.category}; }
+
+    Client& m_client;
+    std::unique_ptr<shell::LogonParameters> m_record;
+};
+
+namespace clientlogon_detail {
+
+void CreateLogon(Client& client, ClientLogonBridge*& bridge, ClientLogon*& logon)
+{
+    bridge = new ClientLogonBridge(client);
+    logon = new ClientLogon(*bridge);
+}
+
+void DestroyLogon(ClientLogonBridge*& bridge, ClientLogon*& logon)
+{
+    delete logon;
+    logon = nullptr;
+    delete bridge;
+    bridge = nullptr;
+}
+
+} // namespace clientlogon_detail
+
+NetworkOutcome Client::Connect()
+{
+    const NetResult result = m_logon->Connect(m_accountAlias);
+    return NetworkOutcome{result.code, result.category};
+}
+
+bool Client::OnConnectionEvent(const ClientConnectionEvent& event)
+{
+    ConnectionEvent converted;
+    converted.code = event.code;
+    converted.detail = event.detail;
+    converted.serverId = event.serverId;
+    converted.address = event.address;
+    converted.result = NetResult{event.result.code, event.result.category};
+    return m_logon->OnConnectionEvent(converted);
+}
+
+bool Client::IsLogonBegun() const
+{
+    return m_logonBegun || (m_logon != nullptr && m_logon->IsLogonBegun());
+}
+
+bool Client::IsConnecting() const
+{
+    return m_connecting || (m_logon != nullptr && m_logon->IsConnecting());
+}
+
+void Client::PerformanceFrameStep()
+{
+    if (PerformanceReporter* reporter = m_logon->GetPerformanceReporter())
+        reporter->PerFrame();
+}
+
+void Client::DetachPerformanceReporter()
+{
+    // The reporter has no subscriptions of its own here; the game layer that makes it
+    // unsubscribes it from the world properties.
+}

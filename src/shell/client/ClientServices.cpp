@@ -1,0 +1,66 @@
+#include "shell/client/ClientServices.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/log/LogSystem.h"
+#include "platform/window/WindowSystem.h"
+#include "shell/client/HeadlessRenderDevice.h"
+#include "shell/device/DeviceNeighbours.h"
+
+namespace clientservices_detail {
+
+// The SDL back end, once chosen; it lives until exit like the window layer's state.
+std::unique_ptr<platform::WindowSystem> g_sdlWindows;
+
+bool HasDisplay()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != 0) || (wayland != nullptr && *wayland != 0);
+}
+
+} // namespace clientservices_detail
+
+void ClientServices::PrepareWindowSystem(bool headless)
+{
+    using namespace clientservices_detail;
+    if (g_sdlWindows != nullptr)
+        return;
+    if (headless || !HasDisplay()) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DEVICE|  No display in use: running headless\n");
+        return;
+    }
+    g_sdlWindows = platform::CreateSdlWindowSystem();
+    if (g_sdlWindows == nullptr) {
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                         "DEVICE|  The window system cannot start: running headless\n");
+        return;
+    }
+    platform::SetWindowSystem(g_sdlWindows.get());
+}
+
+void ClientServices::PrepareRenderDevice(bool)
+{
+    // No graphics core is wired yet: every run draws with the headless device.
+    DeviceNeighbours& slots = GetDeviceNeighbours();
+    if (slots.createRenderDevice == nullptr)
+        slots.createRenderDevice = &HeadlessRenderDevice::Create;
+}
+
+namespace clientservices_detail {
+
+ClientServices* g_installed = nullptr;
+
+} // namespace clientservices_detail
+
+ClientServices& GetDefaultClientServices()
+{
+    static ClientServices builtIn;
+    return clientservices_detail::g_installed != nullptr ? *clientservices_detail::g_installed : builtIn;
+}
+
+void InstallDefaultClientServices(ClientServices* services)
+{
+    clientservices_detail::g_installed = services;
+}

@@ -1,0 +1,118 @@
+// The application object's start-up, frame and shutdown sequences (game part).
+#include "shell/client/gmClient.h"
+
+#include "core/file/PathText.h"
+#include "core/log/LogSystem.h"
+#include "core/serialize/Archive.h"
+#include "shell/client/ClientLocale.h"
+
+bool gmClient::InitServices()
+{
+    m_hasGameSession = m_services->CreateGameSession();
+    m_hasSupportTicketService = m_services->CreateSupportTicketService();
+    m_services->RegisterGameComponentFactory();
+    const bool result = Client::InitServices();
+    if (result)
+        m_services->RunGameStartup();
+    return result;
+}
+
+bool gmClient::AttachMembers()
+{
+    m_services->SetUiGameIds();
+    m_services->SubscribeClientNotices();
+    if (!Client::AttachMembers())
+        return false;
+    if (m_hasSupportTicketService)
+        m_services->StartSupportTicketService(RefWString::FromAnsi(m_supportServiceAddress.CStr()));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmClient::AttachMembers Current locale set to %hs\n",
+                     m_appliedLocale.c_str());
+    m_services->SubscribeGameNotices();
+    if (!m_hasGameSession || !m_services->IsGameSessionReady()) {
+        if (m_hasGameSession)
+            m_services->ReleaseGameSession();
+        m_hasGameSession = false;
+    }
+    m_services->RegisterGameConsoleVariables();
+    RefWString title;
+    GetAppName(title);
+    m_services->StartPeripherals(title);
+    m_services->StartPluginManager(GetPluginFolder());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmClient::AttachMembers Client ready\n");
+    return true;
+}
+
+void gmClient::ChooseLocale()
+{
+    m_appliedLocale = SetClientLocale(GetLanguage());
+}
+
+RefString gmClient::GetPluginFolder() const
+{
+    const char* path = m_preferencesPath.CStr();
+    std::uint32_t directoryLength = 0;
+    for (std::uint32_t i = 0; path[i] != 0; ++i)
+        if (path[i] == '\\' || path[i] == '/' || path[i] == ':')
+            directoryLength = i + 1;
+    RefString folder = RefString::FromChars(path, directoryLength);
+    PathAppend(folder, "Plugins");
+    return folder;
+}
+
+void gmClient::GetAppName(RefWString& out) const
+{
+    if (!m_services->ResolveAppTitle(out))
+        out = RefWString(u"Qorin (tm)");
+}
+
+bool gmClient::CreateSoundManager()
+{
+    return Client::CreateSoundManager();
+}
+
+bool gmClient::CreateNetworkConnection()
+{
+    const RefString& ticket = m_ticketData;
+    if (ticket.IsEmpty())
+        return Client::CreateNetworkConnection();
+    // The ticket travels as an archive string: its length as a var-uint, then the characters.
+    MemoryArchive archive;
+    archive.InitForWrite();
+    RefString copy = ticket;
+    archive.SerializeString(copy);
+    m_hasNetworkConnection = m_services->CreateNetworkConnection(m_accountName, archive.GetWrittenSlice());
+    return true;
+}
+
+NetworkOutcome gmClient::Connect()
+{
+    m_services->PrepareGameLogon(m_accountAlias.IsEmpty() ? m_accountName : m_accountAlias);
+    return Client::Connect();
+}
+
+int gmClient::UseTime()
+{
+    if (m_hasSupportTicketService)
+        m_services->SupportTicketFrameStep();
+    return Client::UseTime();
+}
+
+void gmClient::Shutdown()
+{
+    if (m_initializeStarted) {
+        m_services->GameTeardown(1);
+        m_services->PluginManagerTeardown();
+        m_services->GameTeardown(2);
+        m_services->PeripheralsTeardown();
+        m_services->GameUiTeardown();
+        m_services->UnregisterPreferenceItems();
+        m_services->UnsubscribeGameNotices();
+        m_services->DetachReplayBuffer();
+    }
+    SaveKeymap();
+    if (m_hasSupportTicketService) {
+        m_services->ReleaseSupportTicketService();
+        m_hasSupportTicketService = false;
+    }
+    Client::Shutdown();
+}

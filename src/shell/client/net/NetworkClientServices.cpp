@@ -1,0 +1,199 @@
+#include "shell/client/net/NetworkClientServices.h"
+
+#include <cstdio>
+
+#include "core/log/LogSystem.h"
+#include "net/client/ClientNetComponent.h"
+#include "net/client/EngineClientNet.h"
+#include "net/client/NetAuthenticator.h"
+#include "net/client/NetQueue.h"
+#include "shell/client/Client.h"
+#include "shell/client/LogonParameters.h"
+
+namespace networkservices_detail {
+
+// The component over the engine's endpoint, which also watches the frame clock for stalls.
+class ShellNetComponent final : public ClientNetComponent {
+public:
+    ShellNetComponent() : ClientNetComponent(true) {}
+    bool CreateEndpoint() override
+    {
+        m_endpoint = std::make_unique<EngineClientNet>(m_withThread, &m_commands, &m_events);
+        return m_endpoint != nullptr;
+    }
+};
+
+} // namespace networkservices_detail
+
+// Turns the endpoint's records into the application's connection events.
+class NetworkClientServices::Listener final : public NetEventListener, public NetStatusListener {
+public:
+    explicit Listener(NetworkClientServices& owner) : m_owner(owner) {}
+
+    bool OnNetRecord(const NetRecord& record) override
+    {
+        ClientConnectionEvent event;
+        switch (record.kind) {
+        case kNetRecordFailed: event.code = 0x1009; break;
+        case kNetRecordServerLost: event.code = 0x1006; break;
+        default: return false;
+        }
+        event.detail = record.byte;
+        event.serverId = record.recipient;
+        event.address = record.text;
+        event.result = NetworkOutcome{record.reason[0], record.reason[1]};
+        m_owner.OnConnectionEvent(event);
+        return false; // the component's own handling still runs
+    }
+    void OnNetStatus(std::uint32_t kind, std::uint32_t, std::uint32_t) override
+    {
+        // Kinds 3 and 4: a connection step to a server has started.
+        if (kind == 3 || kind == 4) {
+            ClientConnectionEvent event;
+            event.code = 0x1000;
+            event.detail = kind;
+            m_owner.OnConnectionEvent(event);
+        }
+    }
+    void OnNetStatistics(const StatsBlock&) override {}
+
+private:
+    NetworkClientServices& m_owner;
+};
+
+NetworkClientServices::NetworkClientServices() : m_listener(std::make_unique<Listener>(*this)) {}
+
+NetworkClientServices::~NetworkClientServices()
+{
+    CloseNetworkManager();
+    ReleaseNetworkConnection();
+}
+
+bool NetworkClientServices::CreateNetworkManager()
+{
+    if (m_component != nullptr)
+        return true;
+    m_component = std::make_unique<networkservices_detail::ShellNetComponent>();
+    m_component->AddListener(m_listener.get());
+    m_component->AddStatusListener(m_listener.get());
+    return true;
+}
+
+void NetworkClientServices::PumpNetwork(std::uint32_t budgetMs)
+{
+    if (m_component != nullptr)
+        m_component->Pump(budgetMs);
+}
+
+void NetworkClientServices::DisconnectNetwork()
+{
+    if (m_component != nullptr)
+        m_component->DisconnectAll();
+}
+
+void NetworkClientServices::CloseNetworkManager()
+{
+    if (m_component == nullptr)
+        return;
+    m_component->Stop();
+    m_component.reset();
+}
+
+bool NetworkClientServices::CreateNetworkConnection(const RefWString& account, const BufferSlice& ticketBlob)
+{
+    ReleaseNetworkConnection();
+    m_authenticator = new NetAuthenticator();
+    m_authenticator->SetIdentity(1, RefString::FromWideAnsi(account.CStr()));
+    if (!ticketBlob.IsEmpty())
+        m_authenticator->SetBlob(ticketBlob);
+    return true;
+}
+
+void NetworkClientServices::ReleaseNetworkConnection()
+{
+    if (m_authenticator != nullptr)
+        m_authenticator->Release();
+    m_authenticator = nullptr;
+}
+
+NetworkOutcome NetworkClientServices::GetLogonFailure()
+{
+    return NetworkOutcome{kNetNotConnected, 0};
+}
+
+bool NetworkClientServices::AttachNetwork(const RefWString&)
+{
+    return m_component != nullptr;
+}
+
+void NetworkClientServices::ConvertLogonParameters(const shell::LogonParameters& from, LogonParameters& to)
+{
+    to.socket.serverAddress = from.host.CStr();
+    to.socket.defaultServerPort = static_cast<std::uint16_t>(from.serverPort);
+    to.socket.localAddress = from.bindInterface.CStr();
+    to.socket.localPort = static_cast<std::uint16_t>(from.localPort);
+    to.socket.chooseLocalPort = from.computeUniquePort;
+    to.versionSuffix = from.versionText.CStr();
+    to.keyMaterial = from.serverPublicKey;
+    to.allowUnsealedLogon = from.allowUnsealedLogon;
+    if (from.maxBlobPieces != 0)
+        to.maxBlobPieces = from.maxBlobPieces;
+    // The 16-byte identifier as four little-endian words.
+    for (int i = 0; i < 4; ++i)
+        to.localIdentity[i] = std::uint32_t{from.identifier[i * 4]} | (std::uint32_t{from.identifier[i * 4 + 1]} << 8) |
+                              (std::uint32_t{from.identifier[i * 4 + 2]} << 16) |
+                              (std::uint32_t{from.identifier[i * 4 + 3]} << 24);
+    to.localValue = static_cast<std::uint32_t>(from.bandwidth);
+}
+
+NetworkOutcome NetworkClientServices::BeginLogon(const shell::LogonParameters& parameters)
+{
+    if (m_component == nullptr || m_authenticator == nullptr)
+        return GetLogonFailure();
+    LogonParameters record;
+    ConvertLogonParameters(parameters, record);
+    record.authenticator = m_authenticator;
+    const NetResult result = m_component->Connect(record);
+    return NetworkOutcome{result.code, result.detail};
+}
+
+void NetworkClientServices::StartConnection()
+{
+    if (m_component != nullptr && !m_component->IsRunning())
+        m_component->Start();
+}
+
+void NetworkClientServices::OnConnectionEvent(const ClientConnectionEvent& event)
+{
+    Client* client = Client::Get();
+    if (client != nullptr)
+        client->OnConnectionEvent(event);
+    if (m_automaticLogon && event.code == 0x1009)
+        ReportFailedLogon("no server answered");
+    if (m_automaticLogon && event.code == 0x1006)
+        ReportFailedLogon("the connection to the server was lost");
+}
+
+void NetworkClientServices::UpdateUserInterface()
+{
+    if (!m_automaticLogon || m_logonTried)
+        return;
+    m_logonTried = true;
+    Client* client = Client::Get();
+    if (client == nullptr)
+        return;
+    const NetworkOutcome result = client->Connect();
+    if (result.code != 0) {
+        LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Client::Connect() failed to begin the logon (0x%08X)\n",
+                         result.code);
+        ReportFailedLogon("the logon could not begin");
+    }
+}
+
+void NetworkClientServices::ReportFailedLogon(const char* why)
+{
+    // Said once per attempt, in the log and on the terminal; the run goes on until the
+    // player quits, as it does at the logon screen.
+    LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Logon failed: %s\n", why);
+    std::fprintf(stderr, "Logon failed: %s\n", why);
+}

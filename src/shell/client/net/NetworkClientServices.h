@@ -1,0 +1,67 @@
+// NetworkClientServices: the program's client services with the network manager wired in.
+//
+// It carries the client's network object (a ClientNetComponent over the engine's endpoint),
+// the logon credentials (a NetAuthenticator: account, and the serialised session ticket as
+// its blob), turns the shell's logon record into the network layer's, and hands the network
+// layer's events to the application object as connection events. The network is pumped
+// once a frame while a logon runs; that drain is also where received messages reach the
+// message router.
+//
+// Until the game layer is wired, nothing else starts a logon, so it also stands in for the
+// game's start of the logon: on the first frame it connects with the command-line account
+// and host (when automatic logon is set), and reports in the log and on stderr when the
+// logon cannot begin or no server answers; the run then goes on until asked to quit.
+//
+// Main thread only; the network thread lives inside the component.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shell/client/ClientServices.h"
+
+class ClientNetComponent;
+class NetAuthenticator;
+struct LogonParameters;
+
+class NetworkClientServices : public ClientServices {
+public:
+    NetworkClientServices();
+    ~NetworkClientServices() override;
+
+    bool CreateNetworkManager() override;
+    void PumpNetwork(std::uint32_t budgetMs) override;
+    void DisconnectNetwork() override;
+    void CloseNetworkManager() override;
+    bool CreateNetworkConnection(const RefWString& account, const BufferSlice& ticketBlob) override;
+    void ReleaseNetworkConnection() override;
+    NetworkOutcome GetLogonSuccess() override { return NetworkOutcome{}; }
+    NetworkOutcome GetLogonFailure() override;
+    bool AttachNetwork(const RefWString& account) override;
+    NetworkOutcome BeginLogon(const shell::LogonParameters& parameters) override;
+    void StartConnection() override;
+    void UpdateUserInterface() override;
+
+    // The network layer's record for the shell's record (without the credentials).
+    static void ConvertLogonParameters(const shell::LogonParameters& from, LogonParameters& to);
+
+    // The stand-in for the game's start of the logon (off by default).
+    void SetAutomaticLogon(bool on) { m_automaticLogon = on; }
+    ClientNetComponent* GetComponent() const { return m_component.get(); }
+    NetAuthenticator* GetAuthenticator() const { return m_authenticator; }
+
+    // Connection events from the network layer (also the test entry).
+    void OnConnectionEvent(const ClientConnectionEvent& event);
+
+private:
+    class Listener;
+
+    void ReportFailedLogon(const char* why);
+
+    std::unique_ptr<ClientNetComponent> m_component;
+    std::unique_ptr<Listener> m_listener;
+    NetAuthenticator* m_authenticator = nullptr;
+    bool m_automaticLogon = false;
+    bool m_logonTried = false;
+};

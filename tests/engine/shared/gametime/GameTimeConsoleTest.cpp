@@ -1,0 +1,54 @@
+// The two clock commands wired into the real console, as the shell registers them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/time/Clock.h"
+#include "engine/shared/gametime/GameTime.h"
+#include "shell/console/Console.h"
+
+namespace {
+
+class GameTimeConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Console::ResetForTesting();
+        RegisterGameTimeConsoleCommands(&Console::RegisterCommand, &Console::Print);
+        FrameTimeSeconds.store(0.75 * 86400.0);
+        desc->dayLength = 86400.0f;
+        desc->daysPerYear = 360;
+    }
+    void TearDown() override
+    {
+        GameTime::Destroy();
+        SetGameTimeReplyPrinter(nullptr);
+        Console::ResetForTesting();
+        FrameTimeSeconds.store(0.0);
+        desc->Release();
+    }
+
+    GameTimeDesc* desc = new GameTimeDesc(0x35000001);
+};
+
+TEST_F(GameTimeConsoleTest, commandsActOnTheClock)
+{
+    ASSERT_TRUE(GameTime::CreateFromDesc(desc));
+    Console::ExecuteCommand(RefString("GameTime.SetTimeOfDay 0.25"));
+    EXPECT_FLOAT_EQ(GameTime::GetTimeOfDay(), 0.25f);
+    Console::ExecuteCommand(RefString("GameTime.SetTemporalDilation 2"));
+    EXPECT_EQ(GameTime::GetTemporalDilation(), 2.0f);
+    const std::string history = Console::GetHistory().CStr();
+    EXPECT_NE(history.find("GameTime.SetTimeOfDay time of day is now: \"0.250000\".\n"), std::string::npos);
+    EXPECT_NE(history.find("GameTime.SetTemporalDilation temporal dilation is now: \"2\".\n"), std::string::npos);
+}
+
+TEST_F(GameTimeConsoleTest, withoutAClockTheConsoleShowsTheRefusal)
+{
+    Console::ExecuteCommand(RefString("GameTime.SetTemporalDilation 2"));
+    const std::string history = Console::GetHistory().CStr();
+    EXPECT_NE(history.find("GameTime.SetTemporalDilation: there is no game clock.\n"), std::string::npos);
+    EXPECT_EQ(GameTime::GetTemporalDilation(), 1.0f);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// Whole-client runs: the qorin executable started headless in a private home folder, with
+// bounded waits. No server is involved.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/TempHome.h"
+
+namespace {
+
+constexpr auto kRunLimit = std::chrono::seconds(20);
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+class ClientRun : public ::testing::Test {
+protected:
+    ClientRun() { std::filesystem::create_directories(m_home.Path("work")); }
+
+    // Starts the client headless with args, its output going to a file.
+    pid_t Start(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {QORIN_CLIENT_BINARY, "-headless"});
+        const std::string output = OutputPath();
+        const std::string work = m_home.Path("work");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            }
+            if (::chdir(work.c_str()) != 0)
+                _exit(120);
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            _exit(121);
+        }
+        return pid;
+    }
+
+    // The exit code, or -1 when the run had to be killed after the limit.
+    int Wait(pid_t pid)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    int Run(std::vector<std::string> args) { return Wait(Start(std::move(args))); }
+
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string Output() const { return ReadFile(OutputPath()); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return ReadFile(LogPath()); }
+    std::string DocumentsPreferences() const { return m_home.DataHome() + "/Qorin/UserPreferences.ini"; }
+
+    testsupport::TempHome m_home;
+};
+
+TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
+{
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    const std::string log = Log();
+    const auto first = log.find("Initializing client - build version is [");
+    const auto ready = log.find(": Client ready");
+    const auto gameReady = log.find(": gmClient::AttachMembers Client ready");
+    const auto cleanup = log.find("Device_WIN32::Cleanup: called.");
+    ASSERT_NE(first, std::string::npos) << log;
+    ASSERT_NE(ready, std::string::npos) << log;
+    ASSERT_NE(gameReady, std::string::npos) << log;
+    ASSERT_NE(cleanup, std::string::npos) << log;
+    EXPECT_LT(first, ready);
+    EXPECT_LT(ready, gameReady);
+    EXPECT_LT(gameReady, cleanup);
+    EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
+}
+
+TEST_F(ClientRun, aTerminationSignalShouldEndTheRunCleanly)
+{
+    const pid_t pid = Start({"-account", "a", "-host", "h"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Log().find("gmClient::AttachMembers Client ready") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 0) << Output();
+    EXPECT_NE(Log().find("Device_WIN32::Cleanup: called."), std::string::npos);
+}
+
+TEST_F(ClientRun, badCommandLinesShouldFailWithCodeOneAndSayWhy)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* text;
+    } cases[] = {
+        {{"-host", "h"}, "You must specify an account name"},
+        {{"-account", "a", "-host", "h", "-outport", "70000"}, "Cli port must be between 1 and 65535"},
+        {{"-account", "a", "-host", "h", "-port", "0"}, "Cli port must be between 1 and 65535"},
+        {{"-account", "a", "-host", "h", "-connspeed", "nan"}, "Max Bandwidth must be between 0.0 and 640.0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.args), 1) << c.text;
+        const std::string output = Output();
+        EXPECT_NE(output.find(c.text), std::string::npos) << output;
+        // The usage list follows the message.
+        EXPECT_NE(output.find("account"), std::string::npos);
+    }
+}
+
+TEST_F(ClientRun, anInaccessibleTicketShouldFailStartUpWithCodeOne)
+{
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-glsticket", "Software\\Nobody\\Ticket", "-maxframes", "1"}), 1);
+    EXPECT_NE(Log().find("Inaccessible GLS Ticket"), std::string::npos) << Log();
+    // Shutdown after the failed start-up completed: the preferences were still written.
+    EXPECT_TRUE(std::filesystem::exists(DocumentsPreferences()));
+}
+
+TEST_F(ClientRun, debugZeroShouldRunWithoutALog)
+{
+    EXPECT_EQ(Run({"-debug", "0", "-account", "a", "-host", "h", "-maxframes", "2"}), 0) << Output();
+    EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
+TEST_F(ClientRun, cwdShouldChooseThePreferencesOfThatFolder)
+{
+    const std::string folder = m_home.Path("elsewhere");
+    std::filesystem::create_directories(folder);
+    { std::ofstream(folder + "/UserPreferences.ini") << "[Net]\r\nConnectionSpeed=100\r\n"; }
+    EXPECT_EQ(Run({"-cwd", folder, "-account", "a", "-host", "h", "-maxframes", "1"}), 0) << Output();
+    EXPECT_NE(ReadFile(folder + "/UserPreferences.ini").find("ConnectionSpeed=100"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(DocumentsPreferences()));
+}

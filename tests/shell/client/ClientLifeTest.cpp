@@ -1,0 +1,323 @@
+#include <algorithm>
+#include <clocale>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/time/Clock.h"
+#include "shell/client/ClientFakes.h"
+#include "shell/client/LoggingServices.h"
+#include "shell/client/TriggerScheduler.h"
+#include "shell/client/gmClient.h"
+#include "shell/console/Console.h"
+#include "shell/device/Device_WIN32.h"
+#include "support/TempHome.h"
+
+using namespace clienttest;
+
+namespace {
+
+bool NoSleep(std::uint32_t)
+{
+    return false;
+}
+
+} // namespace
+
+class ClientLifeTest : public ::testing::Test {
+protected:
+    ClientLifeTest() : m_services(m_calls)
+    {
+        LogSystem::CreateEmpty();
+        m_sink = new CapturingSink();
+        m_sinkId = LogAddSink(kLogChannelDefault, m_sink);
+        m_savedDirectory = std::filesystem::current_path();
+        std::filesystem::create_directories(m_home.Path("work"));
+        std::filesystem::current_path(m_home.Path("work"));
+        Device_WIN32::ResetForTesting();
+        Device_WIN32::SetSleepFunctionForTesting(&NoSleep);
+        ResetClientQuitForTesting();
+    }
+    ~ClientLifeTest() override
+    {
+        m_client.reset();
+        Device_WIN32::SetSleepFunctionForTesting(nullptr);
+        Device_WIN32::ResetForTesting();
+        GetDeviceNeighbours().createRenderDevice = nullptr;
+        Clock::ResetForTesting();
+        ResetClientQuitForTesting();
+        std::filesystem::current_path(m_savedDirectory);
+        Console::ResetForTesting();
+        LogRemoveSink(m_sinkId);
+        m_sink->Release();
+        LogSystem::Destroy();
+    }
+
+    gmClient& MakeClient(std::vector<std::string> args = {})
+    {
+        m_client.reset(new gmClient());
+        args.insert(args.begin(), {"qorin", "-account", "a", "-host", "h"});
+        std::vector<const char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        EXPECT_TRUE(m_client->ParseCommandLine(argv.data(), static_cast<int>(argv.size()), true));
+        m_client->SetServices(&m_services);
+        return *m_client;
+    }
+
+    struct ClientDeleter {
+        void operator()(gmClient* client) const { client->Release(); }
+    };
+
+    testsupport::TempHome m_home;
+    std::filesystem::path m_savedDirectory;
+    CallLog m_calls;
+    LoggingServices m_services;
+    CapturingSink* m_sink;
+    std::int32_t m_sinkId = 0;
+    std::unique_ptr<gmClient, ClientDeleter> m_client;
+};
+
+TEST_F(ClientLifeTest, initializeShouldStartTheServicesInOrderAndSayReadyLast)
+{
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    const CallLog expected = {
+        "CreateGameSession", "CreateSupportTicketService", "RegisterGameComponentFactory",
+        // engine services
+        "CreateGlobalEventHandler", "CreateWorldPropertySource", "CreateAccountPropertyProvider", "CreateVoice",
+        "CreateObjectMaintenance", "RunGameStartup",
+        // members
+        "SetUiGameIds", "SubscribeClientNotices", "SetUpPhysicsMemory", "SetGameTimeReference", "StartEntityService",
+        "StartTextDataService", "StartObjectMaintenance", "CreateNetworkManager", "InitDataFileCache",
+        "LoadTextDataRoot", "PrepareWindowSystem", "PrepareRenderDevice", "CreateSoundManager", "InitWorldManager",
+        "InitUserInterface", "CreateUserInterfaceService", "CreateWebViewsAndPeripherals", "StartPhysicsService",
+        "RegisterWithObjectMaintenance", "InitVoice", "SubscribeSessionNotices", "SetUpTabooTable",
+        // game members
+        "StartSupportTicketService", "SubscribeGameNotices", "IsGameSessionReady", "RegisterGameConsoleVariables",
+        "StartPeripherals", "StartPluginManager"};
+    EXPECT_EQ(m_calls, expected);
+
+    const std::string log = m_sink->All();
+    const auto first = log.find("Initializing client - build version is [");
+    const auto ready = log.find("Client ready\n");
+    const auto gameReady = log.find("gmClient::AttachMembers Client ready\n");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(ready, std::string::npos);
+    ASSERT_NE(gameReady, std::string::npos);
+    EXPECT_LT(first, ready);
+    EXPECT_LT(ready, gameReady);
+    for (const char* line : {"Initializing the global event handler...\n", "Creating trigger schedulers...\n",
+                             "Initializing the network...\n", "Initializing the cache...\n",
+                             "Initializing display with title 'Qorin (tm)'...\n",
+                             "Initializing the world manager...\n", "Initializing the user interface...\n",
+                             "gmClient::AttachMembers Current locale set to "})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_NE(TriggerScheduler::Get(), nullptr);
+    client.Shutdown();
+}
+
+TEST_F(ClientLifeTest, shutdownShouldUndoStartUpInOrderAndSaveThePreferences)
+{
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    m_calls.clear();
+    client.Shutdown();
+    const CallLog expected = {
+        "GameTeardown1", "PluginManagerTeardown", "GameTeardown2", "PeripheralsTeardown", "GameUiTeardown",
+        "UnregisterPreferenceItems", "UnsubscribeGameNotices", "DetachReplayBuffer", "ReleaseSupportTicketService",
+        // engine: disconnect (chat), then the rest
+        "CloseChatConnection", "UnsubscribeSessionNotices", "DeleteVoice", "CloseChatConnection",
+        "ReleaseClientCells", "ReleaseTextDataAndTaboo", "ReleaseUserInterface", "ShutdownWorldManager",
+        "ShutdownSoundManager", "StopPhysicsService", "StopObjectMaintenance", "CloseNetworkManager",
+        "ShutdownWorldPropertySource", "ReleaseAccountPropertyProvider", "StopTextDataService", "StopEntityService",
+        "ReleaseGlobalEventHandler", "ShutdownDataFileCache", "ShutdownPhysicsMemory"};
+    EXPECT_EQ(m_calls, expected);
+    EXPECT_TRUE(std::filesystem::exists(m_home.DataHome() + "/Qorin/UserPreferences.ini"));
+    EXPECT_EQ(TriggerScheduler::Get(), nullptr);
+    EXPECT_FALSE(Device_WIN32::IsInitialized());
+    // A second shutdown finds nothing left to stop.
+    m_calls.clear();
+    client.Shutdown();
+    EXPECT_EQ(m_calls, CallLog{});
+}
+
+TEST_F(ClientLifeTest, aFrameShouldRunTheStepsInOrderAndPumpTheNetworkOnlyAfterLogonBegan)
+{
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    m_calls.clear();
+    EXPECT_EQ(client.UseTime(), 1);
+    const CallLog expected = {"SupportTicketFrameStep", "DataFileCacheFrameStep", "UpdateUserInterface",
+                              "UpdateWorld",            "GameSessionFrameStep",   "VoiceFrameStep",
+                              "RenderFrame"};
+    EXPECT_EQ(m_calls, expected);
+
+    m_calls.clear();
+    client.SetLogonBegun(true);
+    EXPECT_EQ(client.UseTime(), 1);
+    ASSERT_GE(m_calls.size(), 2u);
+    EXPECT_EQ(m_calls[1], "PumpNetwork");
+    client.SetLogonBegun(false);
+    client.Shutdown();
+}
+
+TEST_F(ClientLifeTest, runShouldEndWhenTheQuitFlagIsSet)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        void (*ask)();
+        std::uint32_t frames;
+    } cases[] = {
+        {"frame limit", {"-maxframes", "3"}, nullptr, 3},
+        {"signal", {}, [] { RequestClientQuit(); }, 0},
+        {"window layer", {}, [] { Device_WIN32::RequestQuit(); }, 0},
+    };
+    for (const Case& c : cases) {
+        gmClient& client = MakeClient(c.args);
+        ASSERT_TRUE(client.Initialize()) << c.name;
+        if (c.ask != nullptr)
+            c.ask();
+        EXPECT_EQ(client.Run(), 0) << c.name;
+        EXPECT_EQ(client.GetFramesRun(), c.frames) << c.name;
+        client.Shutdown();
+        m_client.reset();
+        ResetClientQuitForTesting();
+        Device_WIN32::ResetForTesting();
+        Console::ResetForTesting();
+        Clock::ResetForTesting();
+    }
+}
+
+TEST_F(ClientLifeTest, aFailingStartUpStepShouldFailInitializeAndShutdownShouldStillComplete)
+{
+    struct Case {
+        const char* name;
+        void (*arrange)(LoggingServices&);
+        const char* logged; // null: nothing particular
+        const char* lastCall;
+    } cases[] = {
+        {"cache class missing", [](LoggingServices& s) { s.cache = DataFileCacheResult::ClassMissing; }, nullptr,
+         "InitDataFileCache"},
+        {"data files", [](LoggingServices& s) { s.cache = DataFileCacheResult::OpenFailed; },
+         "Failed to open the dat files!\n", "InitDataFileCache"},
+        {"cache language", [](LoggingServices& s) { s.cache = DataFileCacheResult::LanguageFailed; },
+         "Failed to set local language for CLCache!\n", "InitDataFileCache"},
+        {"text-data root", [](LoggingServices& s) { s.textDataRoot = false; }, nullptr, "LoadTextDataRoot"},
+    };
+    for (const Case& c : cases) {
+        m_calls.clear();
+        gmClient& client = MakeClient();
+        c.arrange(m_services);
+        EXPECT_FALSE(client.Initialize()) << c.name;
+        ASSERT_FALSE(m_calls.empty());
+        EXPECT_EQ(m_calls.back(), c.lastCall) << c.name;
+        if (c.logged != nullptr) {
+            EXPECT_NE(m_sink->All().find(c.logged), std::string::npos) << c.name;
+        }
+        EXPECT_EQ(m_sink->All().find("Client ready"), std::string::npos) << c.name;
+        m_calls.clear();
+        client.Shutdown();
+        // Nothing of the display was started, so nothing of it is stopped.
+        EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "CloseNetworkManager"), 1) << c.name;
+        EXPECT_FALSE(Device_WIN32::IsInitialized()) << c.name;
+        m_client.reset();
+        m_services.cache = DataFileCacheResult::Ready;
+        m_services.textDataRoot = true;
+        m_sink->lines.clear();
+        Console::ResetForTesting();
+        Clock::ResetForTesting();
+    }
+}
+
+TEST_F(ClientLifeTest, anUnreadableTicketKeyShouldFailStartUp)
+{
+    gmClient& client = MakeClient({"-glsticket", "Software\\Nobody\\Ticket"});
+    EXPECT_FALSE(client.Initialize());
+    EXPECT_NE(m_sink->All().find("Inaccessible GLS Ticket"), std::string::npos);
+    EXPECT_EQ(m_sink->All().find("Client ready"), std::string::npos);
+    client.Shutdown();
+}
+
+TEST_F(ClientLifeTest, ticketDataWithoutAnAuthServerShouldMakeNoTicketHandler)
+{
+    gmClient& client = MakeClient({"-glsticketdirect", "secret"});
+    ASSERT_TRUE(client.Initialize());
+    EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "CreateTicketHandler"), 0);
+    EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "ConfigureTicketHandler"), 0);
+    client.Shutdown();
+
+    gmClient& second = MakeClient({"-glsticketdirect", "secret", "-authserverurl", "https://auth"});
+    m_calls.clear();
+    ASSERT_TRUE(second.Initialize());
+    EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "CreateTicketHandler"), 1);
+    EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "ConfigureTicketHandler"), 1);
+    second.Shutdown();
+}
+
+TEST_F(ClientLifeTest, voiceOffShouldSkipEveryVoiceStep)
+{
+    gmClient& client = MakeClient({"-voiceoff"});
+    ASSERT_TRUE(client.Initialize());
+    client.UseTime();
+    client.Shutdown();
+    for (const char* call : {"CreateVoice", "InitVoice", "VoiceFrameStep", "DeleteVoice"})
+        EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), call), 0) << call;
+}
+
+TEST_F(ClientLifeTest, aGameSessionThatIsNotReadyShouldBeReleased)
+{
+    m_services.gameSessionReady = false;
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "ReleaseGameSession"), 1);
+    m_calls.clear();
+    client.UseTime();
+    EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "GameSessionFrameStep"), 0);
+    client.Shutdown();
+}
+
+TEST_F(ClientLifeTest, thePluginFolderShouldBeBesideThePreferencesFile)
+{
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    EXPECT_EQ(m_services.pluginFolder, m_home.DataHome() + "/Qorin/Plugins");
+    client.Shutdown();
+
+    gmClient& second = MakeClient({"-prefs", m_home.Path("elsewhere/my.ini")});
+    ASSERT_TRUE(second.Initialize());
+    EXPECT_EQ(m_services.pluginFolder, m_home.Path("elsewhere/Plugins"));
+    second.Shutdown();
+}
+
+TEST_F(ClientLifeTest, theTicketShouldReachTheConnectionAsAnArchiveString)
+{
+    gmClient& client = MakeClient({"-glsticketdirect", "abc"});
+    ASSERT_TRUE(client.CreateNetworkConnection());
+    const BufferSlice& blob = m_services.ticketBlob;
+    ASSERT_EQ(blob.GetLength(), 4u);
+    const std::uint8_t* bytes = blob.GetData();
+    EXPECT_EQ(bytes[0], 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 1), 3), "abc");
+}
+
+TEST_F(ClientLifeTest, theLanguageShouldFallBackToTheDefault)
+{
+    EXPECT_EQ(MakeClient().GetLanguage(), 2u);
+    EXPECT_EQ(MakeClient({"-language", "klingon"}).GetLanguage(), 2u);
+    RefString locale;
+    MakeClient().GetLocaleName(locale);
+    EXPECT_STREQ(locale.CStr(), "en-US");
+}
+
+TEST_F(ClientLifeTest, startUpShouldLeaveTheNumericLocaleAlone)
+{
+    gmClient& client = MakeClient({"-language", "german"});
+    ASSERT_TRUE(client.Initialize());
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ(std::strtod("1.5", nullptr), 1.5);
+    client.Shutdown();
+}

@@ -1,0 +1,144 @@
+#include "shell/client/net/NetworkClientServices.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/log/LogSystem.h"
+#include "core/settings/Registry.h"
+#include "core/time/Clock.h"
+#include "net/client/ClientNet.h"
+#include "net/client/NetAuthenticator.h"
+#include "shell/client/LogonParameters.h"
+#include "shell/client/gmClient.h"
+#include "shell/console/Console.h"
+#include "support/TempHome.h"
+
+class NetworkServicesTest : public ::testing::Test {
+protected:
+    NetworkServicesTest() { LogSystem::CreateEmpty(); }
+    ~NetworkServicesTest() override
+    {
+        if (m_client != nullptr)
+            m_client->Release();
+        Console::ResetForTesting();
+        Clock::ResetForTesting();
+        LogSystem::Destroy();
+    }
+
+    gmClient& MakeClient(std::vector<std::string> args = {})
+    {
+        m_client = new gmClient();
+        args.insert(args.begin(), {"qorin", "-account", "player", "-host", "127.0.0.1:9"});
+        std::vector<const char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        EXPECT_TRUE(m_client->ParseCommandLine(argv.data(), static_cast<int>(argv.size()), true));
+        m_client->SetServices(&m_services);
+        return *m_client;
+    }
+
+    testsupport::TempHome m_home;
+    NetworkClientServices m_services;
+    gmClient* m_client = nullptr;
+};
+
+TEST(NetworkClientServices, theLogonRecordShouldCarryOverToTheNetworkLayer)
+{
+    shell::LogonParameters from;
+    from.host = "game.example:9000";
+    from.serverPort = 7304;
+    from.bindInterface = "10.0.0.1";
+    from.localPort = 2000;
+    from.computeUniquePort = false;
+    from.versionText = "netver:7; didver:";
+    from.bandwidth = 20480;
+    for (int i = 0; i < 16; ++i)
+        from.identifier[i] = static_cast<std::uint8_t>(i + 1);
+    const std::uint8_t key[] = {0x30, 0x82, 0x01};
+    from.serverPublicKey = BufferSlice(key, 3).Clone();
+    from.allowUnsealedLogon = true;
+    from.maxBlobPieces = 64;
+
+    LogonParameters to;
+    NetworkClientServices::ConvertLogonParameters(from, to);
+    EXPECT_EQ(to.socket.serverAddress, "game.example:9000");
+    EXPECT_EQ(to.socket.defaultServerPort, 7304);
+    EXPECT_EQ(to.socket.localAddress, "10.0.0.1");
+    EXPECT_EQ(to.socket.localPort, 2000);
+    EXPECT_FALSE(to.socket.chooseLocalPort);
+    EXPECT_EQ(to.versionSuffix, "netver:7; didver:");
+    EXPECT_EQ(to.localValue, 20480u);
+    EXPECT_EQ(to.localIdentity[0], 0x04030201u);
+    EXPECT_EQ(to.localIdentity[3], 0x100F0E0Du);
+    ASSERT_EQ(to.keyMaterial.GetLength(), 3u);
+    EXPECT_EQ(to.keyMaterial.GetData()[1], 0x82);
+    EXPECT_TRUE(to.allowUnsealedLogon);
+    EXPECT_EQ(to.maxBlobPieces, 64u);
+
+    shell::LogonParameters defaults;
+    LogonParameters kept;
+    NetworkClientServices::ConvertLogonParameters(defaults, kept);
+    EXPECT_EQ(kept.maxBlobPieces, BlobReassembler::kDefaultMaxPieces);
+    EXPECT_FALSE(kept.allowUnsealedLogon);
+    EXPECT_TRUE(kept.keyMaterial.IsEmpty());
+}
+
+TEST_F(NetworkServicesTest, theConnectionShouldCarryTheAccountAndTheTicketBlob)
+{
+    gmClient& client = MakeClient({"-glsticketdirect", "tick"});
+    ASSERT_TRUE(client.CreateNetworkConnection());
+    NetAuthenticator* authenticator = m_services.GetAuthenticator();
+    ASSERT_NE(authenticator, nullptr);
+    EXPECT_STREQ(authenticator->GetAccount().CStr(), "player");
+    EXPECT_EQ(authenticator->GetIdentityKind(), 1u);
+    ASSERT_EQ(authenticator->GetBlob().GetLength(), 5u);
+    EXPECT_EQ(authenticator->GetBlob().GetData()[0], 4);
+}
+
+TEST_F(NetworkServicesTest, aLogonWithoutKeyMaterialShouldBeRefusedUnlessUnsealedLogonIsAllowed)
+{
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(m_services.CreateNetworkManager());
+    const NetworkOutcome refused = client.Connect();
+    EXPECT_EQ(refused.code, kNetEncryptionFailed);
+    EXPECT_FALSE(client.IsLogonBegun());
+    m_services.CloseNetworkManager();
+}
+
+TEST_F(NetworkServicesTest, theSealingSettingsShouldComeFromTheSettingsStore)
+{
+    gmClient& client = MakeClient();
+    const std::u16string key = u"Software\\Morvane\\Qorin";
+    ASSERT_TRUE(WriteRegistryString(key.c_str(), u"ServerPublicKey", RefWString(u"3082010a")));
+    ASSERT_TRUE(WriteRegistryString(key.c_str(), u"AllowUnsealedLogon", RefWString(u"true")));
+    ASSERT_TRUE(WriteRegistryString(key.c_str(), u"MaxBlobPieces", RefWString(u"128")));
+    shell::LogonParameters record;
+    ASSERT_TRUE(client.PrepareLogonParameters(record));
+    ASSERT_EQ(record.serverPublicKey.GetLength(), 4u);
+    EXPECT_EQ(record.serverPublicKey.GetData()[0], 0x30);
+    EXPECT_EQ(record.serverPublicKey.GetData()[3], 0x0A);
+    EXPECT_TRUE(record.allowUnsealedLogon);
+    EXPECT_EQ(record.maxBlobPieces, 128u);
+
+    // A key that is not hexadecimal is not used.
+    ASSERT_TRUE(WriteRegistryString(key.c_str(), u"ServerPublicKey", RefWString(u"30zz")));
+    shell::LogonParameters second;
+    ASSERT_TRUE(client.PrepareLogonParameters(second));
+    EXPECT_TRUE(second.serverPublicKey.IsEmpty());
+}
+
+TEST_F(NetworkServicesTest, connectionEventsShouldReachTheApplicationsLogonState)
+{
+    gmClient& client = MakeClient();
+    ClientConnectionEvent started;
+    started.code = 0x1000;
+    started.detail = 3;
+    m_services.OnConnectionEvent(started);
+    EXPECT_TRUE(client.IsConnecting());
+    ClientConnectionEvent finished;
+    finished.code = 1;
+    m_services.OnConnectionEvent(finished);
+    EXPECT_FALSE(client.IsConnecting());
+}
