@@ -139,7 +139,7 @@ void ClientNet::PostStatus(std::uint32_t kind, std::uint32_t first, std::uint32_
 
 void ClientNet::PostReasonStatus(std::uint32_t kind, NetResult reason)
 {
-    PostStatus(kind, reason.detail != 0 ? reason.detail : 6, reason.code);
+    PostStatus(kind, reason.category != 0 ? reason.category : 6, reason.code);
 }
 
 void ClientNet::PostReasonEvent(std::uint32_t kind, std::uint16_t recipient, NetResult reason, std::uint8_t byte,
@@ -149,7 +149,7 @@ void ClientNet::PostReasonEvent(std::uint32_t kind, std::uint16_t recipient, Net
     if (record == nullptr) return;
     record->recipient = recipient;
     record->reason[0] = reason.code;
-    record->reason[1] = reason.detail;
+    record->reason[1] = reason.category;
     record->byte = byte;
     record->text = text;
     PostEvent(record);
@@ -525,7 +525,7 @@ void ClientNet::CloseConnection(NetConnection& connection, NetResult reason)
         RemoveConnection(connection.GetRecipientID(), reason);
     } else if (state == NetConnection::kReliable) {
         connection.closeReason[0] = reason.code;
-        connection.closeReason[1] = reason.detail;
+        connection.closeReason[1] = reason.category;
         connection.SetState(NetConnection::kClosing);
     }
 }

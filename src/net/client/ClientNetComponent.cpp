@@ -66,7 +66,7 @@ void ClientNetComponent::ClosePeer(std::uint16_t recipient, NetResult reason)
     if (record == nullptr) return;
     record->recipient = recipient;
     record->reason[0] = reason.code;
-    record->reason[1] = reason.detail;
+    record->reason[1] = reason.category;
     m_commands.Push(record);
 }
 

@@ -10,15 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "net/socket/NetResult.h"
 #include "platform/net/Socket.h"
 
-// A network result: two 32-bit words, success {0, 0}; a failure code in the first word.
-struct NetResult {
-    std::uint32_t code = 0;
-    std::uint32_t detail = 0;
-
-    bool Succeeded() const { return code == 0; }
-};
 
 // Result codes of opening the socket.
 constexpr std::uint32_t kNetResultBadServerAddress = 0x0CADD483;

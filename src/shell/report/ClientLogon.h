@@ -16,15 +16,10 @@
 
 #include "core/string/RefString.h"
 #include "core/string/RefWString.h"
+#include "net/socket/NetResult.h"
 
 class PerformanceReporter;
 
-// A network result {code, category}; category 0 stands for the layer's default category.
-struct NetResult {
-    std::uint32_t code = 0;
-    std::uint32_t category = 0;
-    bool operator==(const NetResult& other) const { return code == other.code && category == other.category; }
-};
 
 // "0x%08X:0x%08X": the category (the default one when 0), then the code.
 RefString FormatNetResult(const NetResult& result, std::uint32_t defaultCategory);

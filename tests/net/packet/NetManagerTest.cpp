@@ -56,7 +56,7 @@ public:
     }
     void RemoveConnection(std::uint16_t recipient, NetResult reason) override
     {
-        EXPECT_EQ(reason.detail, 0u);
+        EXPECT_EQ(reason.category, 0u);
         removed.push_back({recipient, reason.code});
         DeleteConnection(recipient);
     }

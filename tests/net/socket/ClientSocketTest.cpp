@@ -111,7 +111,7 @@ TEST_F(OpenedSocket, anUnparsableServerTextShouldFailWithItsCodeAndLine)
     NetResult result = OpenClientSocket(params, m_socket, m_server);
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(result.code, kNetResultBadServerAddress);
-    EXPECT_EQ(result.detail, 0u);
+    EXPECT_EQ(result.category, 0u);
     EXPECT_EQ(out, "Couldn't parse server addr !bad\n");
     EXPECT_FALSE(platform::IsValidSocket(m_socket));
 }

@@ -154,7 +154,7 @@ NetworkOutcome NetworkClientServices::BeginLogon(const shell::LogonParameters& p
     ConvertLogonParameters(parameters, record);
     record.authenticator = m_authenticator;
     const NetResult result = m_component->Connect(record);
-    return NetworkOutcome{result.code, result.detail};
+    return NetworkOutcome{result.code, result.category};
 }
 
 void NetworkClientServices::StartConnection()
