@@ -8,13 +8,21 @@
 #include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/stat/StatCrashExit.h"
+#include "engine/shared/collision/CollisionMesh.h"
+#include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/entitywait/EntityRequestMessage.h"
+#include "engine/shared/gametime/GameTime.h"
+#include "engine/shared/gametime/GameTimeDesc.h"
+#include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
+#include "engine/shared/pparser/NestedTextTable.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "engine/shared/taboo/TabooTable.h"
 #include "platform/xml/XmlPlatform.h"
 #include "shell/client/ClientMain.h"
 #include "shell/client/gmClient.h"
+#include "shell/console/Console.h"
 #include "shell/console/ConsoleBuiltinCommands.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
@@ -118,9 +126,17 @@ void ClientProcessStartup(int argc, const char* const* argv)
     InitializeCryptoLibrary();
     RegisterPerformanceReportMessages();
     RegisterEntityWaitMessages();
+    RegisterDelayedEntityMessages();
     RegisterNameFilterWithTaboo();
     RegisterLoggerManagerService();
+    RegisterLoggerCommands(&Console::RegisterCommand, &Console::Print);
+    RegisterGameTimeConsoleCommands(&Console::RegisterCommand, &Console::Print);
     RegisterStringTableTypes();
+    RegisterCollisionMeshType();
+    RegisterNameFilterTableType();
+    RegisterTabooTableType();
+    RegisterNestedTextTableType();
+    RegisterGameTimeDescType();
     InstallDatabaseStringTableServices();
     RegisterCoreStringsForLanguage("en");
     CoreStrings::Initialize();
@@ -131,6 +147,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
 
 void ClientProcessShutdown()
 {
+    UnregisterLoggerCommands(&Console::UnregisterCommand);
     CoreStrings::Shutdown();
     if (IsXmlPlatformInitialized())
         TerminateXmlPlatform();

@@ -8,6 +8,7 @@
 #include "core/log/LogSystem.h"
 #include "core/thread/Thread.h"
 #include "core/time/Clock.h"
+#include "platform/window/FrameStallSignal.h"
 #include "shell/console/Console.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/DeviceState.h"
@@ -455,6 +456,8 @@ bool Device_WIN32::Init(std::uint32_t appFlag, const RefWString& title, std::uin
         return false;
     }
     if (s.enforceMinimumClientSize) Windows().SetWindowMinimumSize(s.window, 800, 600);
+    // The network thread may now nudge a stalled frame loop through the window.
+    platform::FrameStallSignal::Main().Enable(true);
 
     if (InputManagerPort* input = GetDeviceNeighbours().inputManager) {
         if (!input->Initialize(s.window)) {
@@ -508,6 +511,7 @@ void Device_WIN32::Cleanup()
     if (s.window != 0) {
         if (s.sessionModule != nullptr) platform::FreeLibrary(s.sessionModule);
         s.sessionModule = nullptr;
+        platform::FrameStallSignal::Main().Enable(false);
         Windows().DestroyWindow(s.window);
         if (!s.externalModule) Windows().PostAppMessage(platform::WM_QUIT, 0, 0);
         s.window = 0;
@@ -735,6 +739,8 @@ int Device_WIN32::PumpMessages()
         }
         WindowProc(message);
     }
+    // A stall raised by the network thread counts as the frame message it stands for.
+    if (platform::FrameStallSignal::Main().Take()) result = 2;
     if (result == 2 && s.pumpFrameCallback != nullptr) s.pumpFrameCallback();
     if (s.toggleRequested) {
         ToggleFullScreen();
