@@ -15,6 +15,10 @@ if(QORIN_SANITIZE)
                                                  -fno-sanitize-recover=undefined)
     target_link_options(qorin_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(QORIN_SANITIZE_THREAD)
+    target_compile_options(qorin_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(qorin_flags INTERFACE -fsanitize=thread)
+endif()
 
 # One precompiled header of standard library includes, built once and reused by
 # every target (the flags above are identical for all of them).

@@ -1,0 +1,134 @@
+#include "ClientSetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/serialize/SharedBuffer.h"
+#include "net/message/NetMessage.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+
+namespace clcachetest {
+
+namespace {
+
+bool IsDefault(const std::string& name) { return name.empty() || name == "default"; }
+
+datfiletest::BuildFile FileOf(DID did, std::vector<std::uint8_t> bytes)
+{
+    datfiletest::BuildFile file;
+    file.id = did;
+    file.bytes = std::move(bytes);
+    file.version = 38;
+    return file;
+}
+
+bool Build(const std::string& directory, const std::string& name, std::uint32_t scope, std::uint32_t setNumber,
+           std::uint32_t index, std::uint32_t low, std::vector<datfiletest::BuildFile> files)
+{
+    datfiletest::BuildOptions options;
+    options.dataFileId = DataFileId::Make(scope, setNumber, index, low);
+    PDISKERR code = 0;
+    const bool ok = datfiletest::BuildArchive(directory, name, files, options, &code);
+    EXPECT_TRUE(ok) << name << " code " << code;
+    return ok;
+}
+
+} // namespace
+
+std::string FileName(const ClientSetLayout& set, const char* kind, const std::string& suffix)
+{
+    return std::string("client_") + (IsDefault(set.name) ? std::string() : set.name + "_") + kind + suffix;
+}
+
+datfiletest::BuildFile DIDMapFile(DID did, const std::vector<std::pair<std::uint32_t, DID>>& dids,
+                                  const std::vector<std::pair<std::uint32_t, std::string>>& texts)
+{
+    dbtest::DIDMapContent content;
+    content.dids1 = dids;
+    content.texts1 = texts;
+    return FileOf(did, dbtest::WriteDIDMap(did, content));
+}
+
+bool BuildClientSet(const std::string& directory, const ClientSetLayout& set)
+{
+    std::vector<datfiletest::BuildFile> general = set.generalFiles;
+    if (set.withEnumerations) {
+        general.push_back(DIDMapFile(kMasterMap, {{7, kEnumSelectorMap}}));
+        general.push_back(DIDMapFile(kEnumSelectorMap, {{74, kLanguageEnum}, {140, kResourceSetEnum}, {76, kRegionMap}}));
+        std::vector<std::pair<std::uint32_t, DID>> regionEntries;
+        for (std::uint32_t region : set.regions) regionEntries.push_back({region, 0x28100000u + region});
+        general.push_back(DIDMapFile(kRegionMap, regionEntries));
+        dbtest::EnumMapperContent languages;
+        languages.names = {{kEnglish, "English"}, {kFrench, "French"}, {3, "Bad/Name"}, {kGerman, "German"}};
+        general.push_back(FileOf(kLanguageEnum, dbtest::WriteEnumMapper(kLanguageEnum, languages)));
+        dbtest::EnumMapperContent sets;
+        sets.names = {{1, "default"}, {2, "beta"}, {3, "gamma"}};
+        general.push_back(FileOf(kResourceSetEnum, dbtest::WriteEnumMapper(kResourceSetEnum, sets)));
+        general.push_back(FileOf(kSubstitutionTable, dbtest::WriteSubstitutionTable(kSubstitutionTable, {})));
+    }
+    if (!Build(directory, FileName(set, "general", ".dat"), 1, 3, set.index, 0, general)) return false;
+    const struct {
+        const char* kind;
+        std::uint32_t number;
+    } globals[] = {{"gamelogic", 1}, {"anim", 4}, {"mesh", 2}, {"sound", 7}, {"surface", 9}};
+    for (const auto& row : globals)
+        if (!Build(directory, FileName(set, row.kind, ".dat"), 1, row.number, set.index, 0, {})) return false;
+    if (set.highres && !Build(directory, FileName(set, "highres", ".dat"), 1, 8, set.index, 0, {})) return false;
+    for (std::uint32_t region : set.regions) {
+        const std::string suffix = "_" + std::to_string(region) + ".dat";
+        if (!Build(directory, FileName(set, "cell", suffix), 2, 3, set.index, region,
+                   region == 1 ? set.cellFiles : std::vector<datfiletest::BuildFile>()))
+            return false;
+        if (!Build(directory, FileName(set, "map", suffix), 2, 10, set.index, region, {})) return false;
+        if (!Build(directory, FileName(set, "kynpath", suffix), 2, 13, set.index, region, {})) return false;
+    }
+    for (std::uint32_t language : set.languages) {
+        const std::string name = language == kEnglish ? "English" : language == kFrench ? "French" : "German";
+        if (!Build(directory, FileName(set, "local", "_" + name + ".dat"), 3, 3, set.index, language, set.localFiles))
+            return false;
+    }
+    return true;
+}
+
+CLCacheInitParams ParamsFor(const std::string& directory, std::uint32_t language)
+{
+    CLCacheInitParams params;
+    params.searchPath = directory;
+    params.language = language;
+    params.region = 1;
+    params.ignoreGameVersion = true;
+    return params;
+}
+
+HRESULT RecordingServices::Send(NetMessage* message, const MessageSendOptions&)
+{
+    BufferSlice packed;
+    message->GetPackedData(packed, false);
+    sent.push_back({message->GetTypeId(), std::vector<std::uint8_t>(packed.GetData(), packed.GetData() + packed.GetLength())});
+    message->Release();
+    return S_OK;
+}
+
+CacheLogCapture::CacheLogCapture()
+{
+    SetCLCacheLogHook([this](int, const std::string& text) { lines += text; });
+}
+
+CacheLogCapture::~CacheLogCapture() { SetCLCacheLogHook(nullptr); }
+
+bool DrainCache(ThreadedDBCache& cache, int maxFrames)
+{
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        cache.Update(nullptr, 0);
+        if (cache.InFlight() == 0) {
+            cache.Update(nullptr, 0);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+} // namespace clcachetest

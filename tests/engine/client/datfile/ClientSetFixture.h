@@ -1,0 +1,96 @@
+// A directory of client_*.dat sets for the data-file cache's tests: every non-optional kind
+// of a resource set (six global kinds, three region kinds per region, one language file per
+// language), with the general file holding the master DID map, the selector-7 map with the
+// enumerations 74 (languages) and 140 (resource sets), the region list (key 76) and the
+// substitution table, plus whatever objects a test adds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/client/datfile/CLCache.h"
+#include "engine/shared/datfile/ArchiveBuilder.h"
+
+namespace clcachetest {
+
+inline constexpr DID kMasterMap = 0x28000000;
+inline constexpr DID kEnumSelectorMap = 0x28000007;
+inline constexpr DID kRegionMap = 0x28000076;
+inline constexpr DID kLanguageEnum = 0x23000001;
+inline constexpr DID kResourceSetEnum = 0x23000002;
+inline constexpr DID kSubstitutionTable = 0x0E100009;
+inline constexpr std::uint32_t kEnglish = 1;
+inline constexpr std::uint32_t kFrench = 2;
+inline constexpr std::uint32_t kGerman = 4;
+
+struct ClientSetLayout {
+    std::string name;         // "" or "default" for the default set
+    std::uint32_t index = 0;  // the resource-set index its files carry
+    std::vector<std::uint32_t> regions = {1};
+    std::vector<std::uint32_t> languages = {kEnglish};
+    bool withEnumerations = true; // the general file carries the maps and enumerations
+    bool highres = false;
+    std::vector<datfiletest::BuildFile> generalFiles; // extra files of the general kind
+    std::vector<datfiletest::BuildFile> cellFiles;    // extra files of client_cell_1
+    std::vector<datfiletest::BuildFile> localFiles;   // extra files of every language file
+};
+
+// The file name of a kind row for a set ("client_" + set + "_" + kind + suffix).
+std::string FileName(const ClientSetLayout& set, const char* kind, const std::string& suffix);
+// Builds every file of the set in directory; false (with a gtest failure) when one fails.
+bool BuildClientSet(const std::string& directory, const ClientSetLayout& set);
+// A stored DID map of the given content (type 73) as a build file.
+datfiletest::BuildFile DIDMapFile(DID did, const std::vector<std::pair<std::uint32_t, DID>>& dids,
+                                  const std::vector<std::pair<std::uint32_t, std::string>>& texts = {});
+
+// Parameters for the cache over the directory (versions not compared: the builder stamps its
+// own game version).
+CLCacheInitParams ParamsFor(const std::string& directory, std::uint32_t language = kEnglish);
+
+// Services that record instead of acting.
+class RecordingServices : public CLCacheServices {
+public:
+    void ReportClientError(std::uint32_t code, const std::u16string& name) override
+    {
+        errors.push_back(code);
+        errorNames.push_back(name);
+    }
+    void ImmediateExit(int code) override { exitCodes.push_back(code); }
+    HRESULT Send(NetMessage* message, const MessageSendOptions& options) override;
+    bool IsLanguageListed(std::uint32_t key, std::uint32_t language) override
+    {
+        return key == listKey && (language == kEnglish || language == kFrench);
+    }
+    void PublishResourceSetProperties(const BitSet& wanted, const BitSet& loaded) override
+    {
+        ++publishCount;
+        lastWanted = wanted;
+        lastLoaded = loaded;
+    }
+
+    // The packed bytes of every message sent, with its type id.
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> sent;
+    std::vector<std::uint32_t> errors;
+    std::vector<std::u16string> errorNames;
+    std::vector<int> exitCodes;
+    std::uint32_t listKey = 0x77;
+    std::uint32_t publishCount = 0;
+    BitSet lastWanted;
+    BitSet lastLoaded;
+};
+
+// Collects log lines of the cache while alive.
+class CacheLogCapture {
+public:
+    CacheLogCapture();
+    ~CacheLogCapture();
+    bool Has(const std::string& text) const { return lines.find(text) != std::string::npos; }
+    std::string lines;
+};
+
+// Runs the cache's per-frame completion until nothing is in flight (bounded).
+bool DrainCache(ThreadedDBCache& cache, int maxFrames = 2000);
+
+} // namespace clcachetest
