@@ -1,0 +1,159 @@
+// PropertyCollection: at most one PropertyValue per PropertyID — the property set of a
+// world object, a database record, a UI element, a script call or a network message.
+//
+// The map is the program's HashTable keyed by PropertyID (11 buckets to start, no bucket
+// array until the first insertion, growing to the next prime past two nodes per bucket).
+// The key of every node is the PropertyID of its value (0 for an unbound value). Iteration
+// runs bucket by bucket, each chain from its head, and a new node goes to the front of its
+// chain; copies keep the source's bucket count and order, so a copy iterates (and
+// serialises) exactly like its source. Single-entry operations on an absent key answer
+// false without side effects. One thread at a time.
+//
+// PropertyStore is the interface through which property sources fill a collection;
+// PropertyStoreCollection is a collection offering it. StructPayload is the payload of a
+// Struct value: a nested collection.
+#pragma once
+
+#include <cstdint>
+
+#include "core/container/Buffer.h"
+#include "core/container/HashMap.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/property/PropertyValue.h"
+
+class Archive;
+class DataIDSet;
+
+struct PropertyCollectionNode {
+    PropertyCollectionNode() = default;
+    PropertyCollectionNode(PropertyID k, const PropertyValue& v) : key(k), value(v) {}
+    PropertyCollectionNode(const PropertyCollectionNode& other) : key(other.key), value(other.value) {}
+    PropertyCollectionNode& operator=(const PropertyCollectionNode&) = delete;
+
+    PropertyID key = 0;
+    PropertyCollectionNode* next = nullptr;
+    PropertyValue value;
+};
+
+class PropertyCollection {
+public:
+    using Map = HashTable<PropertyCollectionNode>;
+
+    PropertyCollection() noexcept : m_map(11) {}
+    PropertyCollection(const PropertyCollection& other) : m_map(11) { Assign(other); }
+    PropertyCollection& operator=(const PropertyCollection& other)
+    {
+        Assign(other);
+        return *this;
+    }
+    virtual ~PropertyCollection() = default;
+
+    // Removes every node; the bucket array stays.
+    virtual void Clear() { m_map.Clear(); }
+    // A copy of other with its bucket count and order; nothing when other is this.
+    bool Assign(const PropertyCollection& other);
+
+    // --- Single entries --------------------------------------------------------------------
+
+    bool Set(PropertyID id, const PropertyValue& value);
+    bool Set(const PropertyValue& value) { return Set(value.GetPropertyID(), value); }
+    bool Get(PropertyID id, PropertyValue& out) const;
+    bool GetByName(const RefString& name, PropertyValue& out) const;
+    bool GetByName(const char16_t* name, PropertyValue& out) const;
+    bool Insert(PropertyID id, const PropertyValue& value);
+    bool Remove(PropertyID id) { return m_map.RemoveAndDelete(id); }
+    bool Take(PropertyID id, PropertyValue& out);
+    PropertyValue* Find(PropertyID id) const noexcept { return m_map.FindValue(id); }
+    bool Contains(PropertyID id) const noexcept { return m_map.Contains(id); }
+
+    bool GetBool(PropertyID id, bool& out) const;
+    bool GetUInt(PropertyID id, std::uint32_t& out) const;
+    bool GetEnum(PropertyID id, std::uint32_t& out) const;
+    bool GetInstanceID(PropertyID id, std::uint64_t& out) const;
+    bool GetInt(PropertyID id, std::int32_t& out) const;
+    bool GetStringInfo(PropertyID id, StringInfo& out) const;
+    bool SetBool(PropertyID id, bool value);
+    bool SetUInt(PropertyID id, std::uint32_t value);
+    bool SetEnum(PropertyID id, std::uint32_t value);
+    bool SetInstanceID(PropertyID id, std::uint64_t value);
+    bool SetStringInfo(PropertyID id, const StringInfo& value);
+
+    // --- Whole collection -----------------------------------------------------------------
+
+    std::uint32_t Count() const noexcept { return m_map.Count(); }
+    bool IsEmpty() const noexcept { return m_map.IsEmpty(); }
+    std::uint32_t BucketCount() const noexcept { return m_map.BucketCount(); }
+    const Map& GetMap() const noexcept { return m_map; }
+    Map& GetMap() noexcept { return m_map; }
+
+    bool GetPropertyIDs(Buffer<std::uint32_t>& out) const;
+    bool GetValues(Buffer<PropertyValue>& out) const;
+    bool Equals(const PropertyCollection& other) const;
+    bool HasTrait1Zero() const;
+    void CollectDependencies(DataIDSet& set) const;
+
+    bool CopyValuesFrom(const PropertyCollection& other, bool addAbsent);
+    bool AddMissingFrom(const PropertyCollection& other);
+    void RetainCommon(const PropertyCollection& other, bool requireEqual);
+    bool RemoveAll(const PropertyCollection& other);
+    void RemoveTrait2One();
+    void RemoveUnflagged();
+    bool GetGroups(Buffer<std::uint32_t>& out, bool sortByName) const;
+    bool FindAll(std::uint32_t group, Buffer<PropertyValue>& out, bool sortByName) const;
+
+    // Reads or writes the collection in the archive's mode: checkpoint (0x4000, reading
+    // merges), compact (0x800) or plain (reading replaces the content).
+    void Serialize(Archive& archive);
+
+private:
+    Map m_map;
+};
+
+// The interface through which property sources fill a collection.
+class PropertyStore {
+public:
+    virtual PropertyValue* FindValue(PropertyID id) = 0;
+    virtual bool Remove(PropertyID id) = 0;
+    virtual bool Get(PropertyID id, PropertyValue& out) = 0;
+    // Keyed by the value's own PropertyID.
+    virtual bool Set(const PropertyValue& value) = 0;
+
+protected:
+    ~PropertyStore() = default;
+};
+
+class PropertyStoreCollection : public PropertyCollection, public PropertyStore {
+public:
+    using PropertyCollection::Get;
+    using PropertyCollection::Remove;
+    using PropertyCollection::Set;
+    PropertyValue* FindValue(PropertyID id) override { return Find(id); }
+    bool Remove(PropertyID id) override { return PropertyCollection::Remove(id); }
+    bool Get(PropertyID id, PropertyValue& out) override { return PropertyCollection::Get(id, out); }
+    bool Set(const PropertyValue& value) override { return PropertyCollection::Set(value); }
+};
+
+// The payload of a Struct value.
+class StructPayload final : public PropertyPayload {
+public:
+    StructPayload() = default;
+    StructPayload(const StructPayload& other) : PropertyPayload(other), m_members(other.m_members) {}
+
+    PropertyPayload* Clone() const override;
+    PropertyType GetKind() const noexcept override { return PropertyType::Struct; }
+    bool Equals(const PropertyPayload& other) const override;
+    void Serialize(Archive& archive, const PropertyDefinition* definition) override;
+    bool AssignFrom(const PropertyPayload& other) override;
+    bool ToString(const PropertyDefinition* definition, RefString& out, bool detail) const override;
+    std::uint32_t Count() const override { return m_members.Count(); }
+    bool GetMember(PropertyID id, PropertyValue& out) const override { return m_members.Get(id, out); }
+    bool SetMember(PropertyID id, const PropertyValue& value) override { return m_members.Set(id, value); }
+    bool RemoveMember(PropertyID id) override { return m_members.Remove(id); }
+    bool HasMember(PropertyID id) const override { return m_members.Contains(id); }
+    PropertyCollection* GetMap() override { return &m_members; }
+    const PropertyCollection* GetMap() const override { return &m_members; }
+    PropertyValue* FindMember(PropertyID id) override { return m_members.Find(id); }
+
+private:
+    PropertyCollection m_members;
+};
