@@ -9,6 +9,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringTableServices.h"
+#include "engine/shared/stringtable/db/DataIDSetSink.h"
 
 namespace property_value_detail {
 
@@ -59,16 +60,6 @@ PayloadWord TakeTypeDefault(PropertyType type)
     g_typeDefaults[tag]->AddRef();
     return reinterpret_cast<PayloadWord>(g_typeDefaults[tag]);
 }
-
-// Adapts a DataIDSet to the string table's dependency sink.
-class DataIDSetSink final : public StringInfoDependencySink {
-public:
-    explicit DataIDSetSink(DataIDSet& set) : m_set(set) {}
-    void Add(std::uint32_t did, std::uint32_t dataType) override { m_set.Add(DataID(did, dataType), 0); }
-
-private:
-    DataIDSet& m_set;
-};
 
 } // namespace property_value_detail
 

@@ -5,19 +5,7 @@
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/emp/map/EnumMapper.h"
-
-namespace stringtabledb_detail {
-
-class DataIDSetSink final : public StringInfoDependencySink {
-public:
-    explicit DataIDSetSink(DataIDSet& set) : m_set(set) {}
-    void Add(std::uint32_t did, std::uint32_t dataType) override { m_set.Add(DataID(did, dataType), 0); }
-
-private:
-    DataIDSet& m_set;
-};
-
-} // namespace stringtabledb_detail
+#include "engine/shared/stringtable/db/DataIDSetSink.h"
 
 void StringTableObject::Serialize(Archive& archive)
 {
@@ -27,7 +15,7 @@ void StringTableObject::Serialize(Archive& archive)
 
 void StringTableObject::CollectDependencies(DataIDSet& set)
 {
-    stringtabledb_detail::DataIDSetSink sink(set);
+    DataIDSetSink sink(set);
     StringTable::GatherDependencies(sink);
 }
 
@@ -39,7 +27,7 @@ void LanguageGrammarObject::Serialize(Archive& archive)
 
 void LanguageGrammarObject::CollectDependencies(DataIDSet& set)
 {
-    stringtabledb_detail::DataIDSetSink sink(set);
+    DataIDSetSink sink(set);
     LanguageGrammar::GatherDependencies(sink);
 }
 
