@@ -19,6 +19,7 @@
 RefString WeenieFileLogTypes;
 RefString WeeniePrintLogTypes;
 bool RemoteMouse = false;
+RefWString ClientAccountName;
 
 namespace client_detail {
 
@@ -111,6 +112,7 @@ Client::Client() : m_neighbours(&GetNullClientNeighbours()), m_services(&GetDefa
 
 Client::~Client()
 {
+    UnsubscribeSessionListener();
     clientlogon_detail::DestroyLogon(m_logonBridge, m_logon);
     if (g_client == this)
         g_client = nullptr;
@@ -119,6 +121,22 @@ Client::~Client()
 Client* Client::Get()
 {
     return g_client;
+}
+
+void Client::SetAccountName(const RefWString& name)
+{
+    m_accountName = name;
+    ClientAccountName = name;
+}
+
+bool Client::FilterConnectionEvent(const ClientConnectionEvent& event)
+{
+    if (m_connectionDelegate == nullptr)
+        return false;
+    // Both are asked, as the handler always asked both.
+    const bool first = m_connectionDelegate->FilterFirst(event);
+    const bool second = m_connectionDelegate->FilterSecond(event);
+    return first || second;
 }
 
 HRESULT Client::QueryInterface(REFIID iid, void** out)

@@ -18,6 +18,10 @@
 // services in a fixed order through ClientServices; Shutdown copes with any prefix of the
 // start-up having run, and may be called after a failed Initialize.
 //
+// It hears the session notices through its session listener, and the data-file cache's
+// notices through its cache registration, which joins the cache once the cache is open and
+// leaves it before the cache closes.
+//
 // The object follows the interface object model: it answers IID_Base only, is created by the
 // class factory registered under CLSID_Client and ends with its last Release.
 //
@@ -32,6 +36,8 @@
 #include "core/cmdline/CommandLineOptions.h"
 #include "core/object/Interface.h"
 #include "core/string/RefString.h"
+#include "shell/client/CacheListener.h"
+#include "shell/client/ClientListeners.h"
 #include "shell/client/ClientNeighbours.h"
 #include "shell/client/ClientServices.h"
 #include "shell/client/LogonParameters.h"
@@ -59,6 +65,15 @@ constexpr CLSID CLSID_Client = MakeGuid(0x83CD944B, 0xBC20, 0x4CE8, 0xA627, 0xA3
 
 class ClientLogon;
 class ClientLogonBridge;
+
+// An optional party asked before the application object handles a connection event; the
+// event is filtered when either of its two answers says so.
+class ConnectionEventDelegate {
+public:
+    virtual ~ConnectionEventDelegate() = default;
+    virtual bool FilterFirst(const ClientConnectionEvent& event) = 0;
+    virtual bool FilterSecond(const ClientConnectionEvent& event) = 0;
+};
 
 class Client : public IUnknown, public CommandLineOptions {
 public:
@@ -94,7 +109,8 @@ public:
 
     // Accessors.
     RefWString* GetAccountName() { return &m_accountName; }
-    virtual void SetAccountName(const RefWString& name) { m_accountName = name; }
+    // Also kept process-wide (ClientAccountName), for readers that outlive the object.
+    virtual void SetAccountName(const RefWString& name);
     RefString* GetHost() { return &m_host; }
     virtual void SetHost(const RefString& host) { m_host = host; }
     std::int32_t GetServerPort() const { return m_serverPort; }
@@ -157,11 +173,36 @@ public:
     void GetSupportServiceAddress(RefString& out) const { out = m_supportServiceAddress; }
     void GetGameType(RefString& out) const { out = m_gameType; }
 
+    // Data-file cache listeners: false without a data-file cache, when the registration
+    // already has an owner (add) or when the cache does not hold it (remove).
+    bool AddCacheListener(CacheListenerRegistration& registration);
+    bool RemoveCacheListener(CacheListenerRegistration& registration);
+    // The application object's own registration; InitCache adds it, ReleaseCache takes it out.
+    CacheListenerRegistration& GetCacheRegistration() { return m_cacheRegistration; }
+    // A notice of the data-file cache (the data-download notice of the logon).
+    virtual void OnCacheNotice(std::uint32_t code, std::uint32_t argument);
+
+    // Session notices (the session listener hands them on). Client handles the character
+    // removal result, the account data and the text for the server; gmClient adds the
+    // system-profile request and the status text.
+    ClientSessionListener& GetSessionListener() { return m_sessionListener; }
+    virtual void OnCharacterRemoved(std::uint64_t character, std::int32_t failure);
+    virtual void OnAccountDataReady();
+    virtual void OnServerText(const RefString& text);
+    virtual void OnSystemProfileRequest() {}
+    virtual void OnStatusText(const StringInfo& text) { (void)text; }
+    // Sends the system-profile report with the quality level recommended for this machine.
+    void ReportSystemProfile(bool flag);
+
     // Logon: begins the asynchronous logon (the network result of its start), and takes the
     // network layer's connection events. The frame pumps the network while a logon has begun
     // or a connection step runs.
     virtual NetworkOutcome Connect();
     bool OnConnectionEvent(const ClientConnectionEvent& event);
+    // The network-event handler's filter: the OR of the delegate's two answers, false
+    // without a delegate. The delegate is not owned (null: none).
+    bool FilterConnectionEvent(const ClientConnectionEvent& event);
+    void SetConnectionEventDelegate(ConnectionEventDelegate* delegate) { m_connectionDelegate = delegate; }
     bool IsLogonBegun() const;
     bool IsConnecting() const;
     // Tests: marks a logon as begun or a connection step as running without a network.
@@ -273,6 +314,26 @@ protected:
     std::uint32_t m_frameLimit = 0;
     std::int32_t m_frameLimitOption = 0;
     std::uint32_t m_framesRun = 0;
+
+    // The session listener's subscriptions; undone at shutdown and, at the latest, on
+    // destruction.
+    void SubscribeSessionListener();
+    void UnsubscribeSessionListener();
+
+private:
+    class CacheRegistration final : public CacheListenerRegistration {
+    public:
+        explicit CacheRegistration(Client& client) : m_client(client) {}
+        void Notify(std::uint32_t code, std::uint32_t argument) override { m_client.OnCacheNotice(code, argument); }
+
+    private:
+        Client& m_client;
+    };
+
+    ConnectionEventDelegate* m_connectionDelegate = nullptr;
+    CacheRegistration m_cacheRegistration{*this};
+    ClientSessionListener m_sessionListener{*this};
+    bool m_sessionListenerSubscribed = false;
 };
 
 // The window layer's frame callback: UseTime of the application object, 1 without one.
@@ -289,3 +350,5 @@ void ResetClientQuitForTesting();
 extern RefString WeenieFileLogTypes;
 extern RefString WeeniePrintLogTypes;
 extern bool RemoteMouse;
+// The account name last given to SetAccountName.
+extern RefWString ClientAccountName;

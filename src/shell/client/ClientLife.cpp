@@ -200,6 +200,7 @@ bool Client::AttachMembers()
                              "CrashClient <Optional|CrashType>");
     m_crashCommandRegistered = true;
     m_services->SubscribeSessionNotices();
+    SubscribeSessionListener();
 
     if (!m_ticketData.IsEmpty() && !m_authServerAddress.IsEmpty() && m_hasTicketHandler) {
         m_services->ConfigureTicketHandler(m_ticketData, RefWString::FromAnsi(m_authServerAddress.CStr()),
@@ -231,6 +232,8 @@ bool Client::InitCache()
     m_cacheState = result;
     switch (result) {
     case DataFileCacheResult::Ready:
+        AddCacheListener(m_cacheRegistration);
+        return true;
     case DataFileCacheResult::Absent:
         return true;
     case DataFileCacheResult::ClassMissing:
@@ -346,6 +349,7 @@ void Client::Shutdown()
     }
     if (m_initializeStarted)
         m_services->UnsubscribeSessionNotices();
+    UnsubscribeSessionListener();
     DetachPerformanceReporter();
     if (m_hasVoice) {
         m_services->DeleteVoice();
@@ -440,7 +444,55 @@ void Client::UnregisterConsoleVariables()
 
 void Client::ReleaseCache()
 {
-    if (m_cacheState == DataFileCacheResult::Ready)
+    // The registration must leave the cache's array before the cache goes, or the
+    // registration's destructor would later reach into freed memory.
+    if (m_cacheState == DataFileCacheResult::Ready) {
+        RemoveCacheListener(m_cacheRegistration);
         m_services->ShutdownDataFileCache();
+    }
     m_cacheState = DataFileCacheResult::Absent;
+}
+
+bool Client::AddCacheListener(CacheListenerRegistration& registration)
+{
+    CacheListenerArray* array = m_cacheState == DataFileCacheResult::Ready ? m_services->GetCacheListenerArray() : nullptr;
+    if (array == nullptr)
+        return false;
+    return AddCacheListenerTo(*array, registration);
+}
+
+bool Client::RemoveCacheListener(CacheListenerRegistration& registration)
+{
+    CacheListenerArray* array = m_cacheState == DataFileCacheResult::Ready ? m_services->GetCacheListenerArray() : nullptr;
+    if (array == nullptr)
+        return false;
+    return RemoveCacheListenerFrom(*array, registration);
+}
+
+void Client::SubscribeSessionListener()
+{
+    ECM_Session::Subscribe(ECM_Session::kId_0000002C, &m_sessionListener);
+    ECM_Session::Subscribe(ECM_Session::kId_0000001E, &m_sessionListener);
+    ECM_Session::Subscribe(ECM_Session::kId_00000025, &m_sessionListener);
+    m_sessionListenerSubscribed = true;
+}
+
+void Client::UnsubscribeSessionListener()
+{
+    if (!m_sessionListenerSubscribed)
+        return;
+    for (const NoticeTableEntry* entry = ECM_Session::kTable; entry->id != 0; ++entry)
+        ECM_Session::Unsubscribe(entry->id, &m_sessionListener);
+    m_sessionListenerSubscribed = false;
+}
+
+void Client::OnServerText(const RefString& text)
+{
+    m_services->SendClientText(RefWString::FromAnsi(text.CStr()));
+}
+
+void Client::ReportSystemProfile(bool flag)
+{
+    const SystemProfileFacts facts = ReadSystemProfileFacts();
+    m_services->SendSystemProfile(m_services->ComputeRecommendedQuality(facts, flag));
 }

@@ -121,3 +121,18 @@ void Client::DetachPerformanceReporter()
     // The reporter has no subscriptions of its own here; the game layer that makes it
     // unsubscribes it from the world properties.
 }
+
+void Client::OnCacheNotice(std::uint32_t code, std::uint32_t argument)
+{
+    m_logon->OnDataDownloadNotice(code, argument);
+}
+
+void Client::OnCharacterRemoved(std::uint64_t character, std::int32_t failure)
+{
+    m_logon->OnCharacterRemoved(character, static_cast<std::uint32_t>(failure));
+}
+
+void Client::OnAccountDataReady()
+{
+    m_logon->OnAccountDataReady();
+}

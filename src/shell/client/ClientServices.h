@@ -12,7 +12,8 @@
 // can be checked.
 //
 // The three hooks still to be wired to their owners are marked "HOOK":
-//   - the data-file cache (InitDataFileCache, DataFileCacheFrameStep, ShutdownDataFileCache);
+//   - the data-file cache (InitDataFileCache, GetCacheListenerArray, DataFileCacheFrameStep,
+//     ShutdownDataFileCache);
 //   - the interpreter (StartPluginManager, PluginManagerTeardown);
 //   - game time (SetGameTimeReference).
 //
@@ -23,8 +24,10 @@
 
 #include "core/serialize/SharedBuffer.h"
 #include "core/string/RefString.h"
+#include "shell/client/CacheListener.h"
 
 struct DataFileSettings;
+struct SystemProfileFacts;
 
 namespace shell {
 struct LogonParameters;
@@ -132,14 +135,17 @@ public:
     virtual void StartConnection() {}
     // gmClient::Connect: the account handed to the game layer and the chat connection.
     virtual void PrepareGameLogon(const RefWString& account) { (void)account; }
-    // HOOK data-file cache: creates the cache, initialises it with settings, adds the
-    // application's listener and sets its language.
+    // HOOK data-file cache: creates the cache, initialises it with settings and sets its
+    // language. The application object then adds its listener to GetCacheListenerArray.
     virtual DataFileCacheResult InitDataFileCache(DataFileSettings& settings, std::uint32_t language)
     {
         (void)settings;
         (void)language;
         return DataFileCacheResult::Absent;
     }
+    // HOOK data-file cache: the array in which the cache keeps its listener registrations and
+    // tells them its notices; null without a cache. It lives as long as the cache.
+    virtual CacheListenerArray* GetCacheListenerArray() { return nullptr; }
     // The text-data root object (key 11, map 18, type 70); false ends start-up.
     virtual bool LoadTextDataRoot() { return true; }
     virtual void StartPhysicsService() {}
@@ -175,6 +181,24 @@ public:
     virtual void StartPeripherals(const RefWString& appName) { (void)appName; }
     // HOOK interpreter: creates the plug-in API object and the plug-in manager with its folder.
     virtual void StartPluginManager(const RefString& folder) { (void)folder; }
+
+    // ------------------------------------------------------------- notices
+    // The client text message: text for the server (the renewed session ticket).
+    virtual void SendClientText(const RefWString& text) { (void)text; }
+    // The render front end's recommended graphics quality level for these facts, its three
+    // display settings and the flag; then the system-profile report with that level.
+    virtual std::uint32_t ComputeRecommendedQuality(const SystemProfileFacts& facts, bool flag)
+    {
+        (void)facts;
+        (void)flag;
+        return 0;
+    }
+    virtual void SendSystemProfile(std::uint32_t level) { (void)level; }
+    // gmClient: the game layer's profile step (nothing without its object), and its data
+    // reload after a finished data exchange (only while its reload flag is set).
+    virtual void RunGameProfileStep() {}
+    virtual bool IsGameReloadPending() { return false; }
+    virtual void RunGameReload() {}
 
     // ------------------------------------------------------------- InitDisplay
     // Chooses the window back end (headless: the null one) before the device starts.

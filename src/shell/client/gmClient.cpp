@@ -9,12 +9,16 @@
 #include "core/log/LogSystem.h"
 #include "platform/fs/KnownFolders.h"
 
-gmClient::gmClient()
+gmClient::gmClient() : m_replayBuffer(std::make_unique<MessageReplayBuffer>())
 {
     ChoosePreferencesPath();
 }
 
-gmClient::~gmClient() = default;
+gmClient::~gmClient()
+{
+    UnsubscribeGameListeners();
+    m_replayBuffer.reset();
+}
 
 void gmClient::ChoosePreferencesPath()
 {

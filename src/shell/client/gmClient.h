@@ -14,8 +14,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "shell/client/Client.h"
+#include "shell/client/MessageReplayBuffer.h"
 
 class gmClient : public Client {
 public:
@@ -62,6 +64,17 @@ public:
     const RefString& GetMonsterPlaySession() const { return m_monsterPlaySession; }
     bool GetUseExitUrl() const { return m_useExitUrl; }
 
+    // Cache notices: the engine's handling, and after a finished data exchange (code 4) the
+    // key map and the game layer's pending reload.
+    void OnCacheNotice(std::uint32_t code, std::uint32_t argument) override;
+    // The system-profile request (then the game layer's profile step) and the status text.
+    void OnSystemProfileRequest() override;
+    void OnStatusText(const StringInfo& text) override;
+    ClientNoticeListener& GetClientNoticeListener() { return m_clientNoticeListener; }
+    MessageReplayBuffer& GetReplayBuffer() { return *m_replayBuffer; }
+
+    static constexpr std::uint32_t kCacheNoticeExchangeFinished = 4;
+
     static constexpr const char* kKeymapFileName = "qorin.keymap";
     static constexpr const char* kPreferencesFileName = "UserPreferences.ini";
     // The built-in binding sets, in the order they are added.
@@ -84,4 +97,11 @@ protected:
     bool m_keymapInitialized = false;
     bool m_defaultKeymapUnreadable = false;
     bool m_hasSupportTicketService = false;
+
+private:
+    void UnsubscribeGameListeners();
+
+    std::unique_ptr<MessageReplayBuffer> m_replayBuffer;
+    ClientNoticeListener m_clientNoticeListener{*this};
+    bool m_clientNoticesSubscribed = false;
 };

@@ -21,6 +21,8 @@ bool gmClient::AttachMembers()
 {
     m_services->SetUiGameIds();
     m_services->SubscribeClientNotices();
+    ECM_Client::Subscribe(ECM_Client::kId_000000C3, &m_clientNoticeListener);
+    m_clientNoticesSubscribed = true;
     if (!Client::AttachMembers())
         return false;
     if (m_hasSupportTicketService)
@@ -28,6 +30,9 @@ bool gmClient::AttachMembers()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmClient::AttachMembers Current locale set to %hs\n",
                      m_appliedLocale.c_str());
     m_services->SubscribeGameNotices();
+    ECM_Session::Subscribe(ECM_Session::kId_00000018, &GetSessionListener());
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, &GetSessionListener());
+    m_replayBuffer->Subscribe();
     if (!m_hasGameSession || !m_services->IsGameSessionReady()) {
         if (m_hasGameSession)
             m_services->ReleaseGameSession();
@@ -109,10 +114,42 @@ void gmClient::Shutdown()
         m_services->UnsubscribeGameNotices();
         m_services->DetachReplayBuffer();
     }
+    UnsubscribeGameListeners();
     SaveKeymap();
     if (m_hasSupportTicketService) {
         m_services->ReleaseSupportTicketService();
         m_hasSupportTicketService = false;
     }
     Client::Shutdown();
+}
+
+void gmClient::UnsubscribeGameListeners()
+{
+    if (m_replayBuffer)
+        m_replayBuffer->Unsubscribe();
+    if (m_clientNoticesSubscribed) {
+        ECM_Client::Unsubscribe(ECM_Client::kId_000000C3, &m_clientNoticeListener);
+        m_clientNoticesSubscribed = false;
+    }
+}
+
+void gmClient::OnCacheNotice(std::uint32_t code, std::uint32_t argument)
+{
+    Client::OnCacheNotice(code, argument);
+    if (code != kCacheNoticeExchangeFinished)
+        return;
+    InitKeymap();
+    if (m_services->IsGameReloadPending())
+        m_services->RunGameReload();
+}
+
+void gmClient::OnSystemProfileRequest()
+{
+    ReportSystemProfile(false);
+    m_services->RunGameProfileStep();
+}
+
+void gmClient::OnStatusText(const StringInfo& text)
+{
+    SetStatusText(text.GetText());
 }

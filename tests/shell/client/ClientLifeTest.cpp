@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/time/Clock.h"
+#include "engine/shared/notice/support/FakeNoticeRouter.h"
 #include "shell/client/ClientFakes.h"
 #include "shell/client/LoggingServices.h"
 #include "shell/client/TriggerScheduler.h"
@@ -320,4 +321,149 @@ TEST_F(ClientLifeTest, startUpShouldLeaveTheNumericLocaleAlone)
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
     EXPECT_EQ(std::strtod("1.5", nullptr), 1.5);
     client.Shutdown();
+}
+
+// ---------------------------------------------------------------- notices and cache listeners
+
+namespace {
+
+class RecordingTextDisplay final : public ECM_Text {
+public:
+    void RecvNotice_00000005(std::uint32_t, std::uint32_t, StringInfo* text) override
+    {
+        texts.push_back(text->GetRawLiteral());
+    }
+    std::vector<RefWString> texts;
+};
+
+StringInfo LiteralText(const char16_t* text)
+{
+    StringInfo info;
+    info.SetLiteral(RefWString(text), false);
+    return info;
+}
+
+} // namespace
+
+TEST_F(ClientLifeTest, sessionNoticesShouldReachTheApplicationObjectUntilShutdown)
+{
+    FakeNoticeRouter router;
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    m_calls.clear();
+
+    EXPECT_TRUE(ECM_Session::SendNotice_0000001E(RefString("ticket-text"), RefString("other")));
+    EXPECT_EQ(m_services.clientText, RefWString(u"ticket-text"));
+
+    EXPECT_TRUE(ECM_Session::SendNotice_00000025(0x1234, 1));
+    EXPECT_NE(m_sink->All().find("Character 0x0000000000001234 removal failed\n"), std::string::npos);
+
+    StringInfo status = LiteralText(u"Connecting");
+    EXPECT_TRUE(ECM_Session::SendNotice_00000018(&status));
+    EXPECT_EQ(*client.GetStatusText(), RefWString(u"Connecting"));
+
+    // The session's request adds the game layer's step; the client notice does not.
+    EXPECT_TRUE(ECM_Session::SendNotice_LoginFinished());
+    EXPECT_TRUE(ECM_Client::SendNotice_000000C3(0));
+    const CallLog expected = {"SendClientText", "ComputeRecommendedQuality(false)", "SendSystemProfile3",
+                              "RunGameProfileStep", "ComputeRecommendedQuality(false)", "SendSystemProfile3"};
+    EXPECT_EQ(m_calls, expected);
+    EXPECT_EQ(m_services.profileFacts.platformCode, 1u);
+
+    client.Shutdown();
+    m_calls.clear();
+    EXPECT_FALSE(ECM_Session::SendNotice_LoginFinished());
+    EXPECT_FALSE(ECM_Session::SendNotice_0000001E(RefString("t"), RefString()));
+    EXPECT_FALSE(ECM_Client::SendNotice_000000C3(0));
+    StringInfo text = LiteralText(u"late");
+    EXPECT_FALSE(ECM_Text::SendNotice_00000005(1, 0, &text));
+    EXPECT_TRUE(m_calls.empty());
+}
+
+TEST_F(ClientLifeTest, theReplayBufferShouldReplayChatTextOnTheGameNotice)
+{
+    FakeNoticeRouter router;
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    RecordingTextDisplay display;
+    ECM_Text::Subscribe(ECM_Text::kId_00000005, &display);
+
+    StringInfo text = LiteralText(u"hello");
+    ECM_Text::SendNotice_00000005(1, 0, &text);
+    EXPECT_EQ(client.GetReplayBuffer().Count(), 1u);
+    display.texts.clear();
+    EXPECT_TRUE(ECM_Game59::SendNotice_10000005(0));
+    const std::vector<RefWString> expected = {RefWString(u"hello")};
+    EXPECT_EQ(display.texts, expected);
+
+    ECM_Text::Unsubscribe(ECM_Text::kId_00000005, &display);
+    client.Shutdown();
+}
+
+TEST_F(ClientLifeTest, theCacheRegistrationShouldJoinTheCacheAtStartUpAndLeaveBeforeItCloses)
+{
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    ASSERT_EQ(m_services.cacheListeners.Count(), 1u);
+    EXPECT_EQ(m_services.cacheListeners[0], &client.GetCacheRegistration());
+    EXPECT_FALSE(client.AddCacheListener(client.GetCacheRegistration()));
+
+    client.Shutdown();
+    EXPECT_EQ(m_services.cacheListeners.Count(), 0u);
+    EXPECT_EQ(client.GetCacheRegistration().GetOwner(), nullptr);
+}
+
+TEST_F(ClientLifeTest, cacheListenersShouldBeAddedAndRemovedThroughTheApplicationObject)
+{
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    CacheListenerRegistration other;
+    ASSERT_TRUE(client.AddCacheListener(other));
+    ASSERT_EQ(m_services.cacheListeners.Count(), 2u);
+    EXPECT_TRUE(client.RemoveCacheListener(client.GetCacheRegistration()));
+    EXPECT_EQ(m_services.cacheListeners[0], &other);
+    EXPECT_FALSE(client.RemoveCacheListener(client.GetCacheRegistration()));
+    EXPECT_TRUE(client.RemoveCacheListener(other));
+    client.Shutdown();
+}
+
+TEST_F(ClientLifeTest, withoutADataFileCacheListenersShouldBeRefused)
+{
+    m_services.cache = DataFileCacheResult::Absent;
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    CacheListenerRegistration other;
+    EXPECT_FALSE(client.AddCacheListener(other));
+    EXPECT_FALSE(client.RemoveCacheListener(other));
+    EXPECT_EQ(other.GetOwner(), nullptr);
+    EXPECT_TRUE(client.GetCacheStatus());
+    client.Shutdown();
+}
+
+TEST_F(ClientLifeTest, aFinishedDataExchangeShouldReloadTheKeyMapAndThePendingGameData)
+{
+    struct Case {
+        std::uint32_t code;
+        bool reloadPending;
+        bool keymapLoaded;
+        bool gameReloaded;
+    };
+    const Case cases[] = {{4, true, true, true}, {4, false, true, false}, {3, true, false, false}};
+    for (const Case& c : cases) {
+        CallLog keys;
+        FakeKeyMapInput input(keys);
+        gmClient& client = MakeClient();
+        client.SetKeyMapInput(&input);
+        ASSERT_TRUE(client.Initialize());
+        m_calls.clear();
+        m_services.gameReloadPending = c.reloadPending;
+
+        m_services.cacheListeners[0]->Notify(c.code, 0);
+
+        EXPECT_EQ(client.IsKeymapInitialized(), c.keymapLoaded) << c.code;
+        EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "RunGameReload"), c.gameReloaded ? 1 : 0) << c.code;
+        client.Shutdown();
+        client.SetKeyMapInput(nullptr);
+        m_client.reset();
+    }
 }

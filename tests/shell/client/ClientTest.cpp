@@ -338,3 +338,58 @@ TEST_F(ClientTest, shouldCutALongTicketAt4095Bytes)
     EXPECT_EQ(m_client->RefreshTicket(), 1);
     EXPECT_EQ(m_client->GetTicketData().Length(), 4095u);
 }
+
+namespace clienttest {
+
+class AnsweringDelegate final : public ConnectionEventDelegate {
+public:
+    AnsweringDelegate(bool first, bool second) : m_first(first), m_second(second) {}
+    bool FilterFirst(const ClientConnectionEvent&) override
+    {
+        ++asked;
+        return m_first;
+    }
+    bool FilterSecond(const ClientConnectionEvent&) override
+    {
+        ++asked;
+        return m_second;
+    }
+    int asked = 0;
+
+private:
+    bool m_first;
+    bool m_second;
+};
+
+} // namespace clienttest
+
+TEST_F(ClientTest, shouldFilterAConnectionEventWhenEitherDelegateAnswerSaysSo)
+{
+    ClientConnectionEvent event;
+    event.code = 0x1006;
+    EXPECT_FALSE(m_client->FilterConnectionEvent(event));
+
+    struct Case {
+        bool first;
+        bool second;
+        bool filtered;
+    };
+    const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    for (const Case& c : cases) {
+        AnsweringDelegate delegate(c.first, c.second);
+        m_client->SetConnectionEventDelegate(&delegate);
+        EXPECT_EQ(m_client->FilterConnectionEvent(event), c.filtered) << c.first << c.second;
+        EXPECT_EQ(delegate.asked, 2);
+        m_client->SetConnectionEventDelegate(nullptr);
+    }
+}
+
+TEST_F(ClientTest, theAccountNameShouldAlsoBeKeptProcessWide)
+{
+    m_client->SetAccountName(RefWString(u"player"));
+    EXPECT_EQ(*m_client->GetAccountName(), RefWString(u"player"));
+    delete m_client;
+    m_client = nullptr;
+    EXPECT_EQ(ClientAccountName, RefWString(u"player"));
+    ClientAccountName = RefWString();
+}

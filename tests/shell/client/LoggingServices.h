@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/client/ClientListeners.h"
 #include "shell/client/ClientServices.h"
 #include "shell/client/HeadlessRenderDevice.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -94,6 +95,8 @@ public:
     QORIN_LOGGED_VOID(ShutdownPhysicsMemory)
 #undef QORIN_LOGGED_VOID
 #undef QORIN_LOGGED_BOOL
+#define QORIN_LOGGED_VOID_LATE(name)                                                                                   \
+    void name() override { m_log.push_back(#name); }
 
     void SetGameTimeReference(std::uint32_t) override { m_log.push_back("SetGameTimeReference"); }
     DataFileCacheResult InitDataFileCache(DataFileSettings&, std::uint32_t language) override
@@ -133,6 +136,32 @@ public:
         return true;
     }
 
+    // The cache's listener array exists while the cache does; looking it up is not logged.
+    CacheListenerArray* GetCacheListenerArray() override
+    {
+        return cache == DataFileCacheResult::Ready ? &cacheListeners : nullptr;
+    }
+    void SendClientText(const RefWString& text) override
+    {
+        m_log.push_back("SendClientText");
+        clientText = text;
+    }
+    std::uint32_t ComputeRecommendedQuality(const SystemProfileFacts& facts, bool flag) override
+    {
+        m_log.push_back(flag ? "ComputeRecommendedQuality(true)" : "ComputeRecommendedQuality(false)");
+        profileFacts = facts;
+        return recommendedQuality;
+    }
+    void SendSystemProfile(std::uint32_t level) override
+    {
+        m_log.push_back("SendSystemProfile" + std::to_string(level));
+    }
+    QORIN_LOGGED_VOID_LATE(RunGameProfileStep)
+    bool IsGameReloadPending() override { return gameReloadPending; }
+    QORIN_LOGGED_VOID_LATE(RunGameReload)
+
+#undef QORIN_LOGGED_VOID_LATE
+
     bool voice = true;
     bool gameSession = true;
     bool gameSessionReady = true;
@@ -141,6 +170,11 @@ public:
     std::uint32_t cacheLanguage = 0;
     std::string pluginFolder;
     BufferSlice ticketBlob;
+    CacheListenerArray cacheListeners;
+    RefWString clientText;
+    SystemProfileFacts profileFacts;
+    std::uint32_t recommendedQuality = 3;
+    bool gameReloadPending = false;
 
 private:
     std::vector<std::string>& m_log;
