@@ -8,6 +8,7 @@
 #include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/stat/StatCrashExit.h"
+#include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/entitywait/EntityRequestMessage.h"
@@ -17,6 +18,7 @@
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
 #include "engine/shared/pparser/NestedTextTable.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
 #include "platform/xml/XmlPlatform.h"
@@ -137,6 +139,8 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterTabooTableType();
     RegisterNestedTextTableType();
     RegisterGameTimeDescType();
+    RegisterPropertyTypes();
+    RegisterCLCacheMessages();
     InstallDatabaseStringTableServices();
     RegisterCoreStringsForLanguage("en");
     CoreStrings::Initialize();

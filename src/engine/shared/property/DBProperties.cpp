@@ -2,7 +2,9 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/property/MasterProperty.h"
 
 namespace {
 
@@ -100,4 +102,20 @@ void SerializeDBPropertiesRef(DBPropertiesRef& ref, Archive& archive)
     DBPropertiesRef resolved = ResolveDBProperties(DataID(did, 0));
     ref = resolved;
     if (!resolved) archive.SetError(E_FAIL);
+}
+
+bool RegisterPropertyTypes()
+{
+    struct Entry {
+        std::uint32_t type;
+        DBObject* (*create)();
+    };
+    static constexpr Entry kTypes[] = {
+        {37, &MasterProperty::Create}, {50, &DBProperties::Create}, {41, &DBPropertiesAlt::Create}};
+    bool ok = true;
+    for (const Entry& entry : kTypes) {
+        if (GetTypeCacheOf(entry.type) == nullptr)
+            ok = RegisterTypeCache(new DBTypeCache(entry.create, entry.type)) && ok;
+    }
+    return ok;
 }

@@ -104,3 +104,7 @@ DBPropertiesRef* NewDBPropertiesRef(const DataID& id);
 // reference; any other DID is resolved, and one that resolves to nothing empties the
 // reference and records E_FAIL.
 void SerializeDBPropertiesRef(DBPropertiesRef& ref, Archive& archive);
+
+// Registers the type caches of the property objects the database serves: the master property
+// table (37) and property collections (50 and 41). Types already registered keep their cache.
+bool RegisterPropertyTypes();
