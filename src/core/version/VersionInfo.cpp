@@ -17,10 +17,10 @@ RefString TranslationText(VersionTranslation t)
     return RefString::FromFormat("%04x%04x", static_cast<unsigned>(t.language), static_cast<unsigned>(t.codePage));
 }
 
-const std::string* FindValue(const VersionRecord* record, const RefString& translation, std::string_view name)
+const std::string* FindValue(const VersionResource* record, const RefString& translation, std::string_view name)
 {
     if (record == nullptr || translation.IsEmpty()) return nullptr;
-    for (const VersionRecord::StringTable& table : record->tables) {
+    for (const VersionResource::StringTable& table : record->tables) {
         if (table.translation != translation.GetView()) continue;
         for (const auto& [key, value] : table.values)
             if (key == name) return &value;
@@ -110,7 +110,7 @@ void VersionInfo::Load(HMODULE module)
     LoadRecord(nullptr, fileName);
 }
 
-void VersionInfo::LoadRecord(std::shared_ptr<const VersionRecord> record, const RefString& fileName)
+void VersionInfo::LoadRecord(std::shared_ptr<const VersionResource> record, const RefString& fileName)
 {
     m_record = std::move(record);
     m_translationCount = m_record ? static_cast<std::uint32_t>(m_record->translations.size()) : 0;

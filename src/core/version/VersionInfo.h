@@ -28,7 +28,7 @@ struct VersionTranslation {
 
 // What a version resource held: its translations, one string table per translation (keyed
 // by "%04x%04x" of language and code page, values UTF-8), and the fixed file information.
-struct VersionRecord {
+struct VersionResource {
     struct StringTable {
         std::string translation;
         std::vector<std::pair<std::string, std::string>> values;
@@ -41,7 +41,7 @@ struct VersionRecord {
 };
 
 // The record compiled into the program.
-std::shared_ptr<const VersionRecord> GetProgramVersionRecord();
+std::shared_ptr<const VersionResource> GetProgramVersionRecord();
 
 // The module that contains the address: the program's own handle for any address in the
 // program (platform::GetModuleHandle(nullptr)), the load address of a shared library for
@@ -59,7 +59,7 @@ public:
     // 0409/04B0 when the record has it, else its first translation.
     void Load(HMODULE module);
     // The same with a given record (null: a module without version data).
-    void LoadRecord(std::shared_ptr<const VersionRecord> record, const RefString& fileName);
+    void LoadRecord(std::shared_ptr<const VersionResource> record, const RefString& fileName);
 
     // Selects the translation when the record lists exactly that pair; false otherwise.
     bool SelectTranslation(VersionTranslation translation);
@@ -82,7 +82,7 @@ public:
     std::uint32_t GetFileVersionLow() const { return m_fileVersionLow; }
 
 private:
-    std::shared_ptr<const VersionRecord> m_record;
+    std::shared_ptr<const VersionResource> m_record;
     std::uint32_t m_translationCount = 0;
     RefString m_fileName;
     RefString m_translationText;

@@ -7,9 +7,9 @@
 
 namespace {
 
-std::shared_ptr<VersionRecord> Record(std::vector<VersionTranslation> translations)
+std::shared_ptr<VersionResource> Record(std::vector<VersionTranslation> translations)
 {
-    auto record = std::make_shared<VersionRecord>();
+    auto record = std::make_shared<VersionResource>();
     record->translations = std::move(translations);
     for (const VersionTranslation& t : record->translations) {
         char text[9];
