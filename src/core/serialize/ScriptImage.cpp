@@ -306,29 +306,12 @@ std::uint32_t ScriptImage::NextInstruction(std::uint32_t offset) const
     if (offset >= length || length - offset < 4) return length > offset ? length : offset;
     const std::uint8_t* code = m_code.GetData();
     const std::uint32_t opcode = code[offset];
-    std::uint64_t step = 4;
-    switch (opcode) {
-    case 1:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 20:
-    case 21:
-    case 22: step = 8; break;
-    case 2: step = 12; break;
-    case 87:
-    case 216:
-    case 88:
-    case 217: {
+    std::uint32_t tableCount = 0;
+    if (ScriptInstructionHasTable(opcode)) {
         if (length - offset < 12) return length;
-        const std::uint64_t n = serialize_detail::LoadLE32(code + offset + 8);
-        step = 12 + (opcode == 87 || opcode == 216 ? 8 : 12) * n;
-        break;
+        tableCount = serialize_detail::LoadLE32(code + offset + 8);
     }
-    default: break;
-    }
+    const std::uint64_t step = ScriptInstructionLength(opcode, tableCount);
     const std::uint64_t next = std::uint64_t{offset} + step;
     return next > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(next);
 }

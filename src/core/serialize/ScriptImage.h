@@ -48,6 +48,35 @@ using ScriptTripleMap = HashTable<HashMapNode<std::uint32_t, Buffer<ScriptTriple
 using ScriptPairTable = HashTable<HashMapNode<std::uint32_t, ScriptPair>>;
 using ScriptPairMap = HashTable<HashMapNode<std::uint32_t, ScriptPairTable>>;
 
+// Instructions are 4, 8 or 12 bytes, except the switch tables (87, 216: 8-byte entries;
+// 88, 217: 12-byte entries), whose entry count is the word 8 bytes into the instruction.
+inline bool ScriptInstructionHasTable(std::uint32_t opcode)
+{
+    return opcode == 87 || opcode == 216 || opcode == 88 || opcode == 217;
+}
+
+// The length in bytes of an instruction; tableCount is read only for the switch tables.
+inline std::uint64_t ScriptInstructionLength(std::uint32_t opcode, std::uint32_t tableCount)
+{
+    switch (opcode) {
+    case 1:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 20:
+    case 21:
+    case 22: return 8;
+    case 2: return 12;
+    case 87:
+    case 216: return 12 + 8 * std::uint64_t{tableCount};
+    case 88:
+    case 217: return 12 + 12 * std::uint64_t{tableCount};
+    default: return 4;
+    }
+}
+
 class ScriptImage {
 public:
     static constexpr std::uint32_t kMagic = 0x1A015342;

@@ -14,6 +14,9 @@
 #include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
+#include "engine/shared/interp/ResumeMessage.h"
+#include "engine/shared/interp/database/ScriptDatabaseObjects.h"
+#include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
@@ -140,6 +143,9 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterNestedTextTableType();
     RegisterGameTimeDescType();
     RegisterPropertyTypes();
+    RegisterScriptDatabaseTypes();
+    RegisterScriptPropertyObjects();
+    RegisterInterpMessages();
     RegisterCLCacheMessages();
     InstallDatabaseStringTableServices();
     RegisterCoreStringsForLanguage("en");

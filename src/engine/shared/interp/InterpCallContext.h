@@ -44,28 +44,43 @@ struct InterpCallId {
 };
 
 class InterpRuntime;
-class InterpCallObserver;
+struct InterpCallContext;
+
+// Told once when a call ends: finished (status 1) or failed (status 3); a suspension tells it
+// nothing. Reference-counted: the call holds one reference while it is attached.
+class InterpCallObserver {
+public:
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    virtual void OnCallFinished(InterpCallContext* context) = 0;
+    virtual void OnCallFailed(InterpCallContext* context) = 0;
+
+protected:
+    ~InterpCallObserver() = default;
+};
 
 // The memory block of one call.
 struct InterpStackBlock {
     static constexpr std::uint32_t kValueSlots = 4096;
     static constexpr std::uint32_t kFrameRecords = 512;
 
-    InterpValue values[kValueSlots];       // the value stack; values[0] is the stack base
+    InterpValue values[kValueSlots]; // the value stack; values[0] is the stack base
     InterpFrameRecord records[kFrameRecords];
     InterpCallId callId;
     InterpRuntime* runtime = nullptr;
     double startTime = 0.0;
-    std::uint32_t waitToken = 0;          // the pending native's id; 0 when nothing is pending
-    bool insideNative = false;            // a suspending native is still inside its body
+    std::uint32_t waitToken = 0; // the pending native's id; 0 when nothing is pending
+    bool insideNative = false;   // a suspending native is still inside its body
     InterpCallObserver* observer = nullptr;
+    std::uint32_t observerWord = 0; // cleared whenever the observer changes
+    bool suspended = false;         // the last run ended with status 2 and was not resumed
 };
 
 struct InterpCallContext {
-    InterpValue* sp = nullptr;            // next free slot
-    InterpValue* fp = nullptr;            // frame pointer: for a native, sp at the moment of the call
-    const std::uint32_t* ip = nullptr;    // instruction pointer of the loop
-    InterpFrameRecord* rec = nullptr;     // current frame record
-    InterpStackBlock* base = nullptr;     // the call's block; base->values is the stack base
-    bool ownsBlock = false;               // natives never touch this
+    InterpValue* sp = nullptr;         // next free slot
+    InterpValue* fp = nullptr;         // frame pointer: for a native, sp at the moment of the call
+    const std::uint32_t* ip = nullptr; // instruction pointer of the loop
+    InterpFrameRecord* rec = nullptr;  // current frame record
+    InterpStackBlock* base = nullptr;  // the call's block; base->values is the stack base
+    bool ownsBlock = false;            // natives never touch this
 };

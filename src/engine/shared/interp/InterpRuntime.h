@@ -1,43 +1,104 @@
-// InterpRuntime: the interpreter as the rest of the client calls it: open a call, run script
-// code at an offset or by call id, close the call, and resume a call that a native suspended.
+// InterpRuntime: the interpreter as the rest of the client calls it.
 //
-// This header fixes the names every unit uses; the interpreter's execution loop implements
-// them. A run reports RunStatus: Finished, Suspended (a native waits; the call stays open and
-// is resumed later through ResumeCall) or Failed.
+// A runtime is the unit on whose behalf scripts run: the default runtime for global scripts
+// (kind 2) and one per engine object that runs scripts of its own (kind 1 for a world entity,
+// whose instance id is the third and fourth words of the runtime id). Native code calls into
+// scripts with one protocol: InterpOpenCall, push arguments at `sp`, InterpCallById or
+// InterpRunByOffset, read the results from the stack base, InterpCloseCall. A run reports
+// RunStatus: Finished, Suspended (a native waits; the call stays open and is resumed later by
+// its call id through ResumeCall) or Failed.
+//
+// Everything here runs on the main thread and is unlocked.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/shared/interp/InterpCallContext.h"
+#include "engine/shared/interp/ReferenceTable.h"
 
 // A script function by id: bits 16-30 are a class index of the program image, the low 16 bits
-// the function's index in that class.
+// an exported function number of that class; bit 31 is ignored.
 using ScriptCallId = std::uint32_t;
 
-// Told when a call ends (its final status), for callers that started a call that suspended.
-class InterpCallObserver {
-public:
-    virtual void OnCallEnded(const InterpCallId& callId, RunStatus status) = 0;
+// The 16-byte runtime id as four 32-bit words; word 0 is the kind.
+using InterpRuntimeId = std::array<std::uint32_t, 4>;
+inline constexpr std::uint32_t kRuntimeKindEntity = 1;
+inline constexpr std::uint32_t kRuntimeKindDefault = 2;
 
-protected:
-    ~InterpCallObserver() = default;
+class InterpRuntime {
+public:
+    // Appends a runtime to the runtime list; null when no interpreter runs.
+    static InterpRuntime* Create(const InterpRuntimeId& id, ScriptHandle owner = kNullScriptHandle);
+    // Destroys every open call of the runtime and removes it from the list (the list's last
+    // runtime takes its index).
+    static void Destroy(InterpRuntime* runtime);
+
+    std::uint32_t GetIndex() const noexcept { return m_index; }
+    const InterpRuntimeId& GetId() const noexcept { return m_id; }
+    ScriptHandle GetOwner() const noexcept { return m_owner; }
+    void SetOwner(ScriptHandle owner) noexcept { m_owner = owner; }
+    const std::vector<InterpCallContext*>& GetOpenCalls() const noexcept { return m_openCalls; }
+
+private:
+    friend struct InterpRuntimeAccess;
+    InterpRuntime() = default;
+
+    std::uint32_t m_index = 0;
+    InterpRuntimeId m_id{};
+    std::vector<InterpCallContext*> m_openCalls;
+    ScriptHandle m_owner = kNullScriptHandle;
 };
 
-class InterpRuntime;
-
-// The runtime whose script is running on this thread (null outside a run).
+// The default runtime (entry 0 of the runtime list); null when no interpreter runs.
 InterpRuntime* InterpCurrentRuntime();
-// Opens a call on the runtime: a stack block of its own (or the one given) and a fresh call id.
-bool InterpOpenCall(InterpRuntime* runtime, InterpCallContext* context);
-// Runs the code at a byte offset of the program image within an open call.
+// Number of runtimes and the runtime at an index (tests, the collector).
+std::uint32_t InterpRuntimeCount();
+InterpRuntime* InterpRuntimeAt(std::uint32_t index);
+
+// Opens a call on the runtime: a stack block from the pool, a fresh call id, registered in
+// the map of open calls and in the runtime's list. Null without a runtime.
+InterpCallContext* InterpOpenCall(InterpRuntime* runtime);
+// The same without a runtime (the default runtime id, in no runtime's list).
+InterpCallContext* InterpOpenDetachedCall();
+// Status 1 or 3 closes the call and frees the context; any other status leaves it open.
+void InterpCloseCall(RunStatus status, InterpCallContext* context);
+inline void InterpCloseCall(std::uint32_t status, InterpCallContext* context)
+{
+    InterpCloseCall(static_cast<RunStatus>(status), context);
+}
+// Runs the function whose first instruction lies at the byte offset of the program's code.
 RunStatus InterpRunByOffset(InterpCallContext* context, std::uint32_t codeOffset);
-// Runs a script function by id within an open call.
+// Runs the loop on the context from its ip, then tells the observer about 1 or 3.
+RunStatus InterpExecute(InterpCallContext* context);
+// Runs a script function by id; 3 without touching the context when the id names nothing.
 RunStatus InterpCallById(InterpCallContext* context, ScriptCallId callId);
-// The function a class's package provides for a call id, following overrides; 0 when none.
-std::uint32_t ResolveScriptCallInPackage(InterpRuntime* runtime, ScriptCallId callId);
-// Ends a call that is not suspended; frees its block when the context owns it.
-void InterpCloseCall(InterpCallContext* context);
-// Continues a call that a native suspended, once its completion has run.
+// The code offset that class `packageNumber` holds in the slot of the id's function; -1 when
+// the id's package, the function, or the given package does not exist.
+std::int32_t ResolveScriptCallInPackage(std::uint32_t packageNumber, ScriptCallId callId);
+// Runs method `methodIndex` of class `classIndex`; 3 without running when either is missing.
+RunStatus CallClassMethod(InterpCallContext* context, std::uint32_t classIndex, std::uint32_t methodIndex);
+// Continues a suspended call that waits for nothing; ignores anything else (unknown id, a
+// call that is running, not suspended, or still waiting). Returns the run's status, or 3 when
+// nothing ran.
 RunStatus ResumeCall(const InterpCallId& callId);
-// Registers who is told when the call ends.
+// Attaches an observer (reference added, old one released); clears the word after it.
 void SetObserver(InterpCallContext* context, InterpCallObserver* observer);
+
+// Seconds since the innermost running call started its run slice; -1.0 when none runs.
+double InterpElapsedTime();
+// The owner handle of the runtime of the innermost running call; -1 when none.
+ScriptHandle InterpRunningOwner();
+
+// --- Pool and map inspection (tests, benchmarks) ----------------------------------------
+std::uint32_t InterpStackBlockChunks();
+std::uint32_t InterpOpenCallCount();
+
+// Sends the resume event of a call somewhere it will be executed; the default is a message of
+// type 160 through SendNetMessage. Tests replace it to deliver by hand.
+using InterpResumeScheduler = void (*)(const InterpCallId& callId, std::uint64_t destination);
+void InterpSetResumeScheduler(InterpResumeScheduler scheduler);
+// The destination ScheduleResume picks: the entity's instance id for a runtime of kind 1,
+// else 0 (the local address).
+std::uint64_t InterpResumeDestination(const InterpCallId& callId);

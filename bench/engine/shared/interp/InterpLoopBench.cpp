@@ -1,0 +1,269 @@
+// The execution loop on an arithmetic loop and a call-heavy loop, with and without the bounds
+// checks it adds for outside input, and Lua 5.1 running the same loops in the same run; a
+// collection; opening plus closing a call. Counters give instructions (and loop iterations)
+// per second.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/object/GuidText.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/ScriptImage.h"
+#include "engine/shared/interp/InterpInternal.h"
+#include "engine/shared/interp/InterpRuntime.h"
+#include "engine/shared/interp/Interpreter.h"
+#include "engine/shared/interp/ReferenceTable.h"
+
+#ifdef QORIN_BENCH_LUA
+#include <lua.hpp>
+#endif
+
+RunStatus InterpRunLoopUnchecked(InterpCallContext* work); // UncheckedLoop.cpp
+
+namespace {
+
+constexpr std::int32_t kLoopCount = 100000;
+
+struct Emitter {
+    std::vector<std::uint32_t> words;
+    std::uint32_t Here() const { return static_cast<std::uint32_t>(words.size() * 4); }
+    Emitter& Op(std::uint32_t op, std::uint32_t imm = 0, std::uint32_t tag = 0)
+    {
+        words.push_back(op | (tag << 8) | (imm << 16));
+        return *this;
+    }
+    Emitter& Word(std::uint32_t w)
+    {
+        words.push_back(w);
+        return *this;
+    }
+    // A branch back to target (offsets count from the word after the instruction word).
+    Emitter& BranchTo(std::uint32_t op, std::uint32_t target)
+    {
+        const auto delta = static_cast<std::int32_t>(target) - static_cast<std::int32_t>(Here() + 4);
+        return Op(op, static_cast<std::uint16_t>(delta));
+    }
+};
+
+struct Loops {
+    std::uint32_t arithmetic = 0;
+    std::uint32_t calls = 0;
+    double arithmeticInstructions = 0;
+    double callInstructions = 0;
+};
+
+Loops g_loops;
+std::vector<std::uint8_t> g_imageBytes;
+ScriptImage g_image;
+
+// arithmetic: sum = 0; i = 0; do { sum = sum + i * 3 + 1; i = i + 1 } while (i < n); return sum
+// calls:      f(x) = x + 1;  i = 0; do { i = f(i) } while (i < n); return i
+void StartOnce()
+{
+    if (InterpIsRunning()) {
+        return;
+    }
+    Emitter e;
+    g_loops.arithmetic = e.Here();
+    e.Op(16).Word(16).Op(5).Op(171).Op(5).Op(172);
+    const std::uint32_t top = e.Here();
+    e.Op(157).Op(158).Op(3, 3, 2).Op(27).Op(23).Op(7).Op(23).Op(171); // sum = sum + i * 3 + 1
+    e.Op(158).Op(35).Op(172);                                         // i = i + 1
+    e.Op(158).Op(1, 0, 2).Word(kLoopCount).BranchTo(206, top);        // back while i < n
+    e.Op(157).Op(17);
+    g_loops.arithmeticInstructions = 5 + 14.0 * kLoopCount + 2;
+
+    const std::uint32_t f = e.Here();
+    e.Op(16).Word(8u << 16).Op(69).Op(35).Op(17);
+    g_loops.calls = e.Here();
+    e.Op(16).Word(8).Op(5).Op(171);
+    const std::uint32_t callTop = e.Here();
+    e.Op(157).Op(22).Word(f).Op(171);
+    e.Op(157).Op(1, 0, 2).Word(kLoopCount).BranchTo(206, callTop);
+    e.Op(157).Op(17);
+    g_loops.callInstructions = 3 + 10.0 * kLoopCount + 2;
+
+    auto u32 = [](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            g_imageBytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    };
+    u32(0x1A015342);
+    u32(38);
+    u32(0);
+    u32(0xFEDC1234);
+    u32(1);
+    u32(static_cast<std::uint32_t>(4 + e.words.size() * 4));
+    u32(static_cast<std::uint32_t>(e.words.size() * 4));
+    for (const std::uint32_t w : e.words) {
+        u32(w);
+    }
+    u32(0x1A015342);
+    MemoryArchive archive(BufferSlice(g_imageBytes.data(), static_cast<std::uint32_t>(g_imageBytes.size())));
+    g_image.Read(archive);
+    InterpStartupOptions options;
+    options.tableEntries = 1u << 20;
+    InterpStartup(g_image, options);
+}
+
+void RunLoop(benchmark::State& state, std::uint32_t offset, double instructions, bool checked)
+{
+    StartOnce();
+    interp_internal::SetRunLoop(checked ? nullptr : &InterpRunLoopUnchecked);
+    for (auto _ : state) {
+        InterpCallContext* call = InterpOpenCall(InterpCurrentRuntime());
+        const RunStatus status = InterpRunByOffset(call, offset);
+        benchmark::DoNotOptimize(call->base->values[0].value);
+        if (status != RunStatus::Finished) {
+            state.SkipWithError("the loop did not finish");
+        }
+        InterpCloseCall(status, call);
+    }
+    interp_internal::SetRunLoop(nullptr);
+    state.counters["instructions/s"] =
+        benchmark::Counter(instructions * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["loops/s"] =
+        benchmark::Counter(double(kLoopCount) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_ArithmeticLoopChecked(benchmark::State& s)
+{
+    RunLoop(s, g_loops.arithmetic, g_loops.arithmeticInstructions, true);
+}
+void BM_ArithmeticLoopUnchecked(benchmark::State& s)
+{
+    RunLoop(s, g_loops.arithmetic, g_loops.arithmeticInstructions, false);
+}
+void BM_CallLoopChecked(benchmark::State& s)
+{
+    RunLoop(s, g_loops.calls, g_loops.callInstructions, true);
+}
+void BM_CallLoopUnchecked(benchmark::State& s)
+{
+    RunLoop(s, g_loops.calls, g_loops.callInstructions, false);
+}
+BENCHMARK(BM_ArithmeticLoopChecked);
+BENCHMARK(BM_ArithmeticLoopUnchecked);
+BENCHMARK(BM_CallLoopChecked);
+BENCHMARK(BM_CallLoopUnchecked);
+
+#ifdef QORIN_BENCH_LUA
+void RunLua(benchmark::State& state, const char* source)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    if (luaL_loadstring(L, source) != 0) {
+        state.SkipWithError("the Lua loop does not compile");
+        lua_close(L);
+        return;
+    }
+    const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : state) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+        lua_pushinteger(L, kLoopCount);
+        if (lua_pcall(L, 1, 1, 0) != 0) {
+            state.SkipWithError("the Lua loop failed");
+            break;
+        }
+        benchmark::DoNotOptimize(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+    state.counters["loops/s"] =
+        benchmark::Counter(double(kLoopCount) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_ArithmeticLoopLua(benchmark::State& s)
+{
+    RunLua(s, "local n = ... local sum, i = 0, 0 repeat sum = sum + i * 3 + 1 i = i + 1 until i >= n return sum");
+}
+void BM_CallLoopLua(benchmark::State& s)
+{
+    RunLua(s, "local n = ... local function f(x) return x + 1 end local i = 0 repeat i = f(i) until i >= n return i");
+}
+BENCHMARK(BM_ArithmeticLoopLua);
+BENCHMARK(BM_CallLoopLua);
+#endif
+
+// A collection over a graph of live objects kept by global roots (mark time per live object).
+void BM_CollectLiveObjects(benchmark::State& state)
+{
+    StartOnce();
+    ReferenceTable& table = ReferenceTable::Instance();
+    std::vector<ScriptHandle> roots;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        const ScriptHandle h = table.Add(InterpCreateScriptObject(nullptr, nullptr));
+        table.AddGlobalRoot(h);
+        roots.push_back(h);
+    }
+    table.SetGrowthEnabled(false);
+    for (auto _ : state) {
+        table.Collect();
+    }
+    table.SetGrowthEnabled(true);
+    for (const ScriptHandle h : roots) {
+        table.ReleaseGlobalRoot(h);
+    }
+    state.counters["objects/s"] = benchmark::Counter(double(state.range(0)) * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CollectLiveObjects)->Arg(1000)->Arg(100000);
+
+void BM_AddObject(benchmark::State& state)
+{
+    StartOnce();
+    ReferenceTable& table = ReferenceTable::Instance();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(table.Add(InterpCreateScriptObject(nullptr, nullptr)));
+    }
+}
+BENCHMARK(BM_AddObject);
+
+void BM_OpenAndCloseCall(benchmark::State& state)
+{
+    StartOnce();
+    InterpRuntime* runtime = InterpCurrentRuntime();
+    for (auto _ : state) {
+        InterpCallContext* call = InterpOpenCall(runtime);
+        benchmark::DoNotOptimize(call);
+        InterpCloseCall(RunStatus::Finished, call);
+    }
+}
+BENCHMARK(BM_OpenAndCloseCall);
+
+// The share of a call's cost that is the fresh GUID of its call id.
+void BM_CallIdGuid(benchmark::State& state)
+{
+    GUID guid;
+    for (auto _ : state) {
+        CreateGuid(&guid);
+        benchmark::DoNotOptimize(guid);
+    }
+}
+BENCHMARK(BM_CallIdGuid);
+
+// The alternative source a locally unique call id allows: one GUID drawn at start-up, then a
+// counter mixed into it (splitmix64), so that ids stay distinct within the process and hard
+// to guess from outside. Measured only; the core still draws a GUID per call.
+void BM_CallIdSeededCounter(benchmark::State& state)
+{
+    GUID seed;
+    CreateGuid(&seed);
+    std::uint64_t words[2];
+    std::memcpy(words, &seed, sizeof words);
+    std::uint64_t counter = 0;
+    GUID id;
+    for (auto _ : state) {
+        std::uint64_t z = (words[1] + ++counter * 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        const std::uint64_t out[2] = {words[0] ^ counter, z};
+        std::memcpy(&id, out, sizeof id);
+        benchmark::DoNotOptimize(id);
+    }
+}
+BENCHMARK(BM_CallIdSeededCounter);
+
+} // namespace

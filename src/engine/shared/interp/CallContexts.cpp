@@ -1,0 +1,361 @@
+// Call contexts: the stack-block pool, the map of open calls, the running stack, opening,
+// closing, running, suspending and resuming calls.
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "core/memory/FixedSizePool.h"
+#include "core/object/GuidText.h"
+#include "core/time/Clock.h"
+#include "engine/shared/interp/InterpInternal.h"
+#include "engine/shared/interp/InterpRuntime.h"
+#include "engine/shared/interp/Interpreter.h"
+#include "engine/shared/interp/NativeHandler.h"
+#include "engine/shared/interp/ScriptProgram.h"
+
+RunStatus InterpRunLoop(InterpCallContext* work); // InterpExecute.cpp
+
+namespace {
+interp_internal::RunLoopFunction g_runLoop = &InterpRunLoop;
+} // namespace
+
+void interp_internal::SetRunLoop(RunLoopFunction loop)
+{
+    g_runLoop = loop != nullptr ? loop : &InterpRunLoop;
+}
+
+namespace {
+
+constexpr std::uint32_t kBlocksPerChunk = 4;
+
+struct CallIdHash {
+    std::size_t operator()(const InterpCallId& id) const noexcept
+    {
+        std::uint64_t h = 1469598103934665603ull;
+        for (const std::uint8_t b : id.bytes) {
+            h = (h ^ b) * 1099511628211ull;
+        }
+        return static_cast<std::size_t>(h);
+    }
+};
+
+struct CallState {
+    // Blocks are never returned to the heap while the process runs.
+    FixedSizePool blocks{sizeof(InterpStackBlock), kBlocksPerChunk};
+    std::unordered_map<InterpCallId, InterpCallContext*, CallIdHash> open;
+    std::vector<InterpCallContext*> running; // working copies, innermost last
+    InterpResumeScheduler scheduler = nullptr;
+};
+
+CallState& Calls()
+{
+    static CallState* state = new CallState(); // lives for the process, as the pool's blocks do
+    return *state;
+}
+
+void StoreWord(std::uint8_t* p, std::uint32_t v) noexcept
+{
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+std::uint32_t LoadWord(const std::uint8_t* p) noexcept
+{
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runtimeId)
+{
+    CallState& calls = Calls();
+    void* memory = calls.blocks.Allocate();
+    auto* block = new (memory) InterpStackBlock; // default-initialised: the stack slots stay unwritten
+    auto* context = new InterpCallContext();
+    context->base = block;
+    context->ownsBlock = true;
+    context->sp = block->values;
+    context->fp = block->values;
+    context->rec = block->records;
+    context->ip = nullptr;
+    block->records[0] = {nullptr, block->values, 0};
+    block->runtime = runtime;
+    block->startTime = -1.0;
+    for (int i = 0; i < 4; ++i) {
+        StoreWord(block->callId.bytes.data() + 4 * i, runtimeId[static_cast<std::size_t>(i)]);
+    }
+    // The GUID makes the id unique; a failed draw still leaves a usable (if weaker) id, and
+    // the map refuses a duplicate below.
+    GUID guid;
+    CreateGuid(&guid);
+    std::uint8_t* g = block->callId.bytes.data() + 16;
+    StoreWord(g, guid.Data1);
+    g[4] = static_cast<std::uint8_t>(guid.Data2);
+    g[5] = static_cast<std::uint8_t>(guid.Data2 >> 8);
+    g[6] = static_cast<std::uint8_t>(guid.Data3);
+    g[7] = static_cast<std::uint8_t>(guid.Data3 >> 8);
+    std::memcpy(g + 8, guid.Data4, 8);
+    while (!calls.open.emplace(block->callId, context).second) {
+        // Same id twice (no randomness at all): count the last word up until it is free.
+        StoreWord(g + 12, LoadWord(g + 12) + 1);
+    }
+    if (runtime != nullptr) {
+        InterpRuntimeAccess::Calls(runtime).push_back(context);
+    }
+    return context;
+}
+
+InterpCallContext* RunningCopyOf(const InterpStackBlock* block)
+{
+    const auto& running = Calls().running;
+    for (auto it = running.rbegin(); it != running.rend(); ++it) {
+        if ((*it)->base == block) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+void DestroyCall(InterpCallContext* context)
+{
+    CallState& calls = Calls();
+    InterpStackBlock* block = context->base;
+    if (InterpRuntime* runtime = block->runtime) {
+        auto& list = InterpRuntimeAccess::Calls(runtime);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == context) {
+                list[i] = list.back();
+                list.pop_back();
+                break;
+            }
+        }
+    }
+    const auto it = calls.open.find(block->callId);
+    if (it != calls.open.end() && it->second == context) {
+        calls.open.erase(it);
+    }
+    if (block->observer != nullptr) {
+        block->observer->Release();
+        block->observer = nullptr;
+    }
+    if (context->ownsBlock) {
+        block->~InterpStackBlock();
+        calls.blocks.Release(block);
+    }
+    delete context;
+}
+
+} // namespace
+
+double interp_internal::Now()
+{
+    return GetCurrentTimeSeconds();
+}
+
+void interp_internal::ForEachStackRoot(const std::function<void(ScriptHandle)>& visit)
+{
+    for (std::uint32_t r = 0; r < InterpRuntimeCount(); ++r) {
+        visit(InterpRuntimeAt(r)->GetOwner());
+    }
+    // Every open call, with or without a runtime; a running call through its live registers.
+    for (const auto& [id, context] : Calls().open) {
+        const InterpCallContext* live = RunningCopyOf(context->base);
+        const InterpCallContext* regs = live != nullptr ? live : context;
+        const InterpValue* base = regs->base->values;
+        const InterpValue* top = regs->sp;
+        if (top < base || top > base + InterpStackBlock::kValueSlots) {
+            continue;
+        }
+        for (const InterpValue* slot = base; slot < top; ++slot) {
+            if (slot->tag == static_cast<std::uint32_t>(InterpTag::Handle)) {
+                visit(slot->AsInt());
+            }
+        }
+    }
+}
+
+void interp_internal::CloseAllCalls()
+{
+    CallState& calls = Calls();
+    while (!calls.open.empty()) {
+        DestroyCall(calls.open.begin()->second);
+    }
+}
+
+InterpCallContext* InterpOpenCall(InterpRuntime* runtime)
+{
+    if (runtime == nullptr) {
+        return nullptr;
+    }
+    return OpenCall(runtime, runtime->GetId());
+}
+
+InterpCallContext* InterpOpenDetachedCall()
+{
+    return OpenCall(nullptr, InterpRuntimeId{kRuntimeKindDefault, 0, 0, 0});
+}
+
+void InterpCloseCall(RunStatus status, InterpCallContext* context)
+{
+    if (context == nullptr || (status != RunStatus::Finished && status != RunStatus::Failed)) {
+        return;
+    }
+    // A call that is inside the loop right now cannot go away under it.
+    if (RunningCopyOf(context->base) != nullptr) {
+        return;
+    }
+    DestroyCall(context);
+}
+
+RunStatus InterpRunByOffset(InterpCallContext* context, std::uint32_t codeOffset)
+{
+    const ScriptProgram* program = InterpProgram();
+    const std::uint32_t* target = program != nullptr ? program->CodeAt(codeOffset) : nullptr;
+    if (context == nullptr || target == nullptr) {
+        return RunStatus::Failed;
+    }
+    InterpStackBlock* block = context->base;
+    if (context->rec >= block->records + InterpStackBlock::kFrameRecords - 1 || context->rec < block->records) {
+        return RunStatus::Failed;
+    }
+    context->rec->savedIp = context->ip;
+    ++context->rec;
+    *context->rec = {target, context->sp, 0};
+    context->ip = target;
+    context->fp = context->sp;
+    return InterpExecute(context);
+}
+
+RunStatus InterpExecute(InterpCallContext* context)
+{
+    if (context == nullptr || context->ip == nullptr) {
+        return RunStatus::Failed;
+    }
+    CallState& calls = Calls();
+    InterpCallContext work = *context;
+    work.ownsBlock = false;
+    context->base->suspended = false;
+    context->base->startTime = interp_internal::Now();
+    calls.running.push_back(&work);
+    const RunStatus status = g_runLoop(&work);
+    calls.running.pop_back();
+    context->sp = work.sp;
+    context->fp = work.fp;
+    context->ip = work.ip;
+    context->rec = work.rec;
+
+    InterpStackBlock* block = context->base;
+    if (status == RunStatus::Suspended) {
+        block->suspended = true;
+    } else if (block->observer != nullptr) {
+        InterpCallObserver* observer = block->observer;
+        block->observer = nullptr;
+        block->observerWord = 0;
+        if (status == RunStatus::Finished) {
+            observer->OnCallFinished(context);
+        } else {
+            observer->OnCallFailed(context);
+        }
+        observer->Release();
+    }
+    return status;
+}
+
+void SetObserver(InterpCallContext* context, InterpCallObserver* observer)
+{
+    if (context == nullptr || context->base->observer == observer) {
+        return;
+    }
+    if (observer != nullptr) {
+        observer->AddRef();
+    }
+    if (context->base->observer != nullptr) {
+        context->base->observer->Release();
+    }
+    context->base->observer = observer;
+    context->base->observerWord = 0;
+}
+
+InterpCallContext* FindCallContext(const InterpCallId& callId)
+{
+    CallState& calls = Calls();
+    const auto it = calls.open.find(callId);
+    if (it == calls.open.end()) {
+        return nullptr;
+    }
+    InterpCallContext* live = RunningCopyOf(it->second->base);
+    return live != nullptr ? live : it->second;
+}
+
+RunStatus ResumeCall(const InterpCallId& callId)
+{
+    CallState& calls = Calls();
+    const auto it = calls.open.find(callId);
+    if (it == calls.open.end()) {
+        return RunStatus::Failed;
+    }
+    InterpCallContext* context = it->second;
+    InterpStackBlock* block = context->base;
+    // Only a call that is suspended, not inside the loop and waiting for nothing goes on; a
+    // resume from a peer for anything else is ignored.
+    if (!block->suspended || block->waitToken != 0 || RunningCopyOf(block) != nullptr) {
+        return RunStatus::Failed;
+    }
+    const RunStatus status = InterpExecute(context);
+    InterpCloseCall(status, context);
+    return status;
+}
+
+std::uint64_t InterpResumeDestination(const InterpCallId& callId)
+{
+    const std::uint8_t* b = callId.bytes.data();
+    if (LoadWord(b) != kRuntimeKindEntity) {
+        return 0;
+    }
+    return std::uint64_t{LoadWord(b + 8)} | (std::uint64_t{LoadWord(b + 12)} << 32);
+}
+
+void InterpSetResumeScheduler(InterpResumeScheduler scheduler)
+{
+    Calls().scheduler = scheduler;
+}
+
+void InterpSendResumeMessage(const InterpCallId& callId, std::uint64_t destination); // ResumeMessage.cpp
+
+void ScheduleResume(const InterpCallId& callId)
+{
+    const std::uint64_t destination = InterpResumeDestination(callId);
+    if (InterpResumeScheduler scheduler = Calls().scheduler) {
+        scheduler(callId, destination);
+        return;
+    }
+    InterpSendResumeMessage(callId, destination);
+}
+
+double InterpElapsedTime()
+{
+    const auto& running = Calls().running;
+    if (running.empty()) {
+        return -1.0;
+    }
+    return interp_internal::Now() - running.back()->base->startTime;
+}
+
+ScriptHandle InterpRunningOwner()
+{
+    const auto& running = Calls().running;
+    if (running.empty() || running.back()->base->runtime == nullptr) {
+        return kNullScriptHandle;
+    }
+    return running.back()->base->runtime->GetOwner();
+}
+
+std::uint32_t InterpStackBlockChunks()
+{
+    return Calls().blocks.BlockCount();
+}
+
+std::uint32_t InterpOpenCallCount()
+{
+    return static_cast<std::uint32_t>(Calls().open.size());
+}

@@ -1,0 +1,473 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "InterpTestSupport.h"
+#include "engine/shared/interp/NativeHandler.h"
+
+namespace {
+
+using namespace interp_test;
+using testsupport::ScriptAssembler;
+
+constexpr std::uint32_t I(std::uint8_t op, std::uint16_t imm = 0, std::uint8_t tag = 0)
+{
+    return std::uint32_t{op} | (std::uint32_t{tag} << 8) | (std::uint32_t{imm} << 16);
+}
+std::uint32_t F(float f)
+{
+    std::uint32_t w;
+    std::memcpy(&w, &f, 4);
+    return w;
+}
+std::uint64_t D(double d)
+{
+    std::uint64_t w;
+    std::memcpy(&w, &d, 8);
+    return w;
+}
+// Push words of constants.
+std::vector<std::uint32_t> PushI(std::int32_t v)
+{
+    return {I(1, 0, 2), static_cast<std::uint32_t>(v)};
+}
+std::vector<std::uint32_t> PushF(float v)
+{
+    return {I(1, 0, 3), F(v)};
+}
+std::vector<std::uint32_t> PushL(std::int64_t v)
+{
+    const auto b = static_cast<std::uint64_t>(v);
+    return {I(2, 0, 130), static_cast<std::uint32_t>(b >> 32), static_cast<std::uint32_t>(b)};
+}
+std::vector<std::uint32_t> PushD(double v)
+{
+    const std::uint64_t b = D(v);
+    return {I(2, 0, 131), static_cast<std::uint32_t>(b >> 32), static_cast<std::uint32_t>(b)};
+}
+std::vector<std::uint32_t> Cat(std::initializer_list<std::vector<std::uint32_t>> parts)
+{
+    std::vector<std::uint32_t> all;
+    for (const auto& p : parts) {
+        all.insert(all.end(), p.begin(), p.end());
+    }
+    return all;
+}
+
+InterpValue IntV(std::int32_t v)
+{
+    return InterpValue::MakeInt(v);
+}
+InterpValue WordV(std::uint32_t v, std::uint32_t tag)
+{
+    return {v, tag};
+}
+std::vector<InterpValue> Long(std::int64_t v, std::uint32_t tag = 130)
+{
+    const auto b = static_cast<std::uint64_t>(v);
+    return {WordV(static_cast<std::uint32_t>(b), tag), WordV(static_cast<std::uint32_t>(b >> 32), tag)};
+}
+std::vector<InterpValue> Dbl(double v, std::uint32_t tag = 131)
+{
+    return Long(static_cast<std::int64_t>(D(v)), tag);
+}
+
+struct OpCase {
+    const char* name;
+    std::vector<std::uint32_t> code; // runs after the enter instruction
+    std::vector<InterpValue> result; // one or two slots; empty when the run must fail
+};
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const double kNaND = std::numeric_limits<double>::quiet_NaN();
+constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kMinLong = std::numeric_limits<std::int64_t>::min();
+
+std::vector<OpCase> Cases()
+{
+    return {
+        {"addWrapsAround", Cat({PushI(0x7FFFFFFF), PushI(1), {I(23)}}), {IntV(kMinInt)}},
+        {"subtract", Cat({PushI(3), PushI(10), {I(25)}}), {IntV(-7)}},
+        {"multiply64", Cat({PushL(0x100000000LL), PushL(3), {I(28)}}), Long(0x300000000LL)},
+        {"add64WrapsAround", Cat({PushL(std::numeric_limits<std::int64_t>::max()), PushL(1), {I(24)}}), Long(kMinLong)},
+        {"divideTruncates", Cat({PushI(7), PushI(-2), {I(29)}}), {IntV(-3)}},
+        {"remainderTakesTheDividendsSign", Cat({PushI(-7), PushI(2), {I(31)}}), {IntV(-1)}},
+        {"divide64", Cat({PushL(-9), PushL(2), {I(30)}}), Long(-4)},
+        {"divideByZeroFails", Cat({PushI(7), PushI(0), {I(29)}}), {}},
+        {"remainderByZeroFails", Cat({PushI(7), PushI(0), {I(31)}}), {}},
+        {"smallestIntByMinusOneFails", Cat({PushI(kMinInt), PushI(-1), {I(29)}}), {}},
+        {"smallestIntRemainderByMinusOneFails", Cat({PushI(kMinInt), PushI(-1), {I(31)}}), {}},
+        {"divide64ByZeroFails", Cat({PushL(1), PushL(0), {I(30)}}), {}},
+        {"smallestLongByMinusOneFails", Cat({PushL(kMinLong), PushL(-1), {I(32)}}), {}},
+        {"negateSmallestIntWraps", Cat({PushI(kMinInt), {I(33)}}), {IntV(kMinInt)}},
+        {"increment64", Cat({PushL(0xFFFFFFFFLL), {I(36)}}), Long(0x100000000LL)},
+        {"floatAdd", Cat({PushF(1.5f), PushF(2.25f), {I(39)}}), {WordV(F(3.75f), 3)}},
+        {"doubleDivide", Cat({PushD(1.0), PushD(4.0), {I(46)}}), Dbl(0.25)},
+        {"floatNegate", Cat({PushF(2.0f), {I(47)}}), {WordV(F(-2.0f), 3)}},
+        {"nanIsNotEqualToItself", Cat({PushF(kNaN), PushF(kNaN), {I(121)}}), {IntV(0)}},
+        {"nanIsUnequalToItself", Cat({PushF(kNaN), PushF(kNaN), {I(123)}}), {IntV(1)}},
+        {"nanIsNotLess", Cat({PushF(kNaN), PushF(1.0f), {I(125)}}), {IntV(0)}},
+        {"nanIsNotGreaterOrEqual", Cat({PushF(1.0f), PushF(kNaN), {I(131)}}), {IntV(0)}},
+        {"doubleNanEquality", Cat({PushD(kNaND), PushD(kNaND), {I(122)}}), {IntV(0)}},
+        {"doubleNanInequality", Cat({PushD(kNaND), PushD(1.0), {I(124)}}), {IntV(1)}},
+        {"nanIsTrueForLogicalNot", Cat({PushF(kNaN), {I(115)}}), {IntV(0)}},
+        {"logicalAndOfIntegers", Cat({PushI(5), PushI(0), {I(93)}}), {IntV(0)}},
+        {"logicalOr64", Cat({PushL(0), PushL(0x100000000LL), {I(92)}}), {IntV(1)}},
+        {"signedLess", Cat({PushI(-1), PushI(1), {I(99)}}), {IntV(1)}},
+        {"unsignedLess", Cat({PushI(-1), PushI(1), {I(107)}}), {IntV(0)}},
+        {"unsignedGreaterOrEqual64", Cat({PushL(-1), PushL(1), {I(114)}}), {IntV(1)}},
+        {"handlesEqual", {I(9), I(9), I(133)}, {IntV(1)}},
+        {"maxUnsignedToFloatRounds", Cat({PushI(-1), {I(55)}}), {WordV(F(4294967296.0f), 3)}},
+        {"intToFloat", Cat({PushI(-3), {I(53)}}), {WordV(F(-3.0f), 3)}},
+        {"int64ToDouble", Cat({PushL(-5), {I(54)}}), Dbl(-5.0)},
+        {"unsigned64ToDouble", Cat({PushL(-1), {I(56)}}), Dbl(18446744073709551616.0)},
+        {"floatToIntTruncates", Cat({PushF(-2.7f), {I(57)}}), {IntV(-2)}},
+        {"nanFloatToIntIsIndefinite", Cat({PushF(kNaN), {I(57)}}), {IntV(kMinInt)}},
+        {"largeFloatToIntIsIndefinite", Cat({PushF(3.0e9f), {I(57)}}), {IntV(kMinInt)}},
+        {"nanDoubleToLongIsIndefinite", Cat({PushD(kNaND), {I(58)}}), Long(kMinLong)},
+        {"hugeDoubleToLongIsIndefinite", Cat({PushD(-1.0e19), {I(58)}}), Long(kMinLong)},
+        {"intToLongSignExtends", Cat({PushI(-2), {I(59)}}), Long(-2)},
+        {"unsignedToLongZeroExtends", Cat({PushI(-2), {I(61)}}), Long(0xFFFFFFFELL)},
+        {"longToIntKeepsTheLowWord", Cat({PushL(0x123456789LL), {I(60)}}), {IntV(0x23456789)}},
+        {"floatToDouble", Cat({PushF(0.5f), {I(63)}}), Dbl(0.5)},
+        {"doubleToFloat", Cat({PushD(0.25), {I(64)}}), {WordV(F(0.25f), 3)}},
+        {"floatToTime", Cat({PushF(2.0f), {I(65)}}), Dbl(2.0, 195)},
+        {"doubleToTimeRetags", Cat({PushD(7.5), {I(66)}}), Dbl(7.5, 195)},
+        {"shiftLeftTakesTheCountModulo32", Cat({PushI(1), PushI(33), {I(143)}}), {IntV(2)}},
+        {"arithmeticShiftKeepsTheSign", Cat({PushI(-8), PushI(1), {I(145)}}), {IntV(-4)}},
+        {"logicalShiftFillsZeros", Cat({PushI(kMinInt), PushI(31), {I(147)}}), {IntV(1)}},
+        {"shiftLeft64By64GivesZero", Cat({PushL(1), PushL(64), {I(144)}}), Long(0)},
+        {"arithmeticShift64PastTheWidthGivesTheSign", Cat({PushL(-5), PushL(70), {I(146)}}), Long(-1)},
+        {"logicalShift64", Cat({PushL(kMinLong), PushL(63), {I(148)}}), Long(1)},
+        {"bitwiseXor64", Cat({PushL(0xFF00FF00FF00LL), PushL(0xFFFF), {I(140)}}), Long(0xFF00FF0000FFLL)},
+        {"bitwiseNot", Cat({PushI(0), {I(135)}}), {IntV(-1)}},
+        {"pushMinusOne", {I(182)}, {IntV(-1)}},
+        {"pushLongMinusOne", {I(183)}, Long(-1)},
+        {"pushDoubleMinusOne", {I(185)}, Dbl(-1.0)},
+        {"pushFloatOne", {I(188)}, {WordV(F(1.0f), 3)}},
+        {"pushSignedImmediateWithTag", {I(3, 0xFFFE, 4)}, {WordV(0xFFFFFFFEu, 4)}},
+        {"pushImmediateWidened", {I(4, 0xFFFF, 130)}, Long(-1)},
+        {"duplicateTopTwo", Cat({PushL(0x500000006LL), {I(191), I(24)}}), Long(0xA0000000CLL)},
+    };
+}
+
+class OpcodeCase : public InterpFixture, public ::testing::WithParamInterface<OpCase> {};
+
+TEST_P(OpcodeCase, givesTheExpectedResult)
+{
+    const OpCase& c = GetParam();
+    as.Enter(0, 0);
+    const std::uint32_t opStart = as.Here() + static_cast<std::uint32_t>(c.code.size() - 1) * 4;
+    for (const std::uint32_t w : c.code) {
+        as.Word(w);
+    }
+    as.Op(c.result.size() == 2 ? 18 : 17);
+    Start();
+    const RunStatus status = Run(0);
+    if (c.result.empty()) {
+        EXPECT_EQ(status, RunStatus::Failed);
+        EXPECT_EQ(IpOffset(), opStart) << "ip stays on the failing instruction";
+        return;
+    }
+    ASSERT_EQ(status, RunStatus::Finished);
+    ASSERT_EQ(Depth(), c.result.size());
+    for (std::size_t i = 0; i < c.result.size(); ++i) {
+        EXPECT_EQ(Slot(static_cast<std::uint32_t>(i)).value, c.result[i].value) << "slot " << i;
+        EXPECT_EQ(Slot(static_cast<std::uint32_t>(i)).tag, c.result[i].tag) << "slot " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Interp, OpcodeCase, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<OpCase>& info) { return std::string(info.param.name); });
+
+// --- Locals, arguments, calls and returns ------------------------------------------------
+
+class InterpExecute : public InterpFixture {};
+
+TEST_F(InterpExecute, aFunctionReturningOneValueLeavesItInTheFirstSlot)
+{
+    // add(a, b): arguments -2 and -1 (b pushed last)
+    as.Enter(1, 2);
+    as.Op(156).Op(69).Op(23).Op(171); // local 0 = a + b
+    as.Op(157).Op(35).Op(17);         // return local 0 + 1
+    Start();
+    ASSERT_EQ(Run(0, {IntV(40), IntV(1)}), RunStatus::Finished);
+    EXPECT_EQ(Depth(), 1u);
+    EXPECT_EQ(Slot(0).AsInt(), 42);
+}
+
+TEST_F(InterpExecute, aSixtyFourBitResultTakesTwoSlotsLowWordFirst)
+{
+    as.Enter(0, 0);
+    as.PushInt64(0x1122334455667788LL).Op(18);
+    Start();
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    ASSERT_EQ(Depth(), 2u);
+    EXPECT_EQ(Slot(0).value, 0x55667788u);
+    EXPECT_EQ(Slot(1).value, 0x11223344u);
+}
+
+TEST_F(InterpExecute, localsStartUnsetAndStoresKeepOrPopTheValue)
+{
+    as.Enter(2, 0);
+    as.PushInt(5).PushInt(1).Op(70); // local 1 = 5, the value stays
+    as.Op(172);                      // pop into local 1 (the 5 again)
+    as.Op(157).Op(17);               // return local 0: never written
+    Start();
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).value, 0xCDCDCDCDu);
+    EXPECT_EQ(Slot(0).tag, 0xCDCDCDCDu);
+}
+
+TEST_F(InterpExecute, scriptFunctionsCallEachOther)
+{
+    as.Enter(0, 1).Op(69).Op(69).Op(27).Op(17); // square(x)
+    const std::uint32_t main = as.Here();
+    as.Enter(0, 0).PushInt(9).CallCode(0).Op(35).Op(17); // square(9) + 1
+    Start();
+    ASSERT_EQ(Run(main), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 82);
+}
+
+TEST_F(InterpExecute, theFiveHundredTwelfthNestedCallFailsWithIpOnTheCall)
+{
+    as.Enter(0, 0);
+    const std::uint32_t callAt = as.Here();
+    as.CallCode(0).Op(19);
+    Start();
+    EXPECT_EQ(Run(0), RunStatus::Failed);
+    EXPECT_EQ(IpOffset(), callAt);
+    // the bottom record, the run's record and 510 nested frames
+    EXPECT_EQ(call->rec - call->base->records, 511);
+}
+
+TEST_F(InterpExecute, unboundedPushesFailInsteadOfLeavingTheStack)
+{
+    auto loop = as.NewLabel();
+    as.Enter(0, 0);
+    as.Bind(loop);
+    as.Op(7).Jump(86, loop);
+    Start();
+    EXPECT_EQ(Run(0), RunStatus::Failed);
+    EXPECT_EQ(Depth(), InterpStackBlock::kValueSlots);
+}
+
+TEST_F(InterpExecute, malformedCodeFailsWithStatusThree)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> code;
+    } cases[] = {
+        {"popFromEmptyStack", {I(10)}},
+        {"jumpOutOfTheCode", {I(86, 0x4000)}},
+        {"jumpIntoTheMiddleOfAWord", {I(86, 2)}},
+        {"localBelowTheStack", {I(67, static_cast<std::uint16_t>(-5))}},
+        {"unknownOpcode", {I(193)}},
+        {"fallingOffTheEnd", {I(0)}},
+        {"referenceToAStackSlotAboveTheTop", {I(9), I(1, 0, 2), 50, I(220)}},
+        {"referenceToAMissingObject", {I(1, 0, 1), 3, I(5), I(220)}},
+        {"memberOfTheNullHandle", {I(9), I(74, 0)}},
+        {"methodOfTheNullHandle", {I(9), I(20), 0}},
+        {"switchTableLongerThanTheCode", {I(5), I(87), 0, 1000}},
+        {"nativeWithoutHandler", {I(21), 0x7F00FFFF}},
+        {"valueTypeThatDoesNotExist", {I(14), 4000}},
+        {"classThatDoesNotExist", {I(12), 77}},
+        {"codeOffsetOutsideTheCode", {I(22), 0x10000}},
+        {"stringIndexOutsideTheTable", {I(15), 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        as = ScriptAssembler();
+        as.Enter(0, 0);
+        for (const std::uint32_t w : c.code) {
+            as.Word(w);
+        }
+        Start();
+        EXPECT_EQ(Run(0), RunStatus::Failed);
+        Stop();
+    }
+}
+
+TEST_F(InterpExecute, switchTablesPickTheMatchingOffsetOrTheDefault)
+{
+    struct Case {
+        std::uint8_t opcode;
+        std::int64_t value;
+        std::int32_t expected;
+    } cases[] = {
+        {87, 3, 30},    {87, 4, -1},
+        {216, -10, 10}, {216, 7, 70},
+        {216, 8, -1},   {88, 0x100000000LL, 30},
+        {88, 5, -1},    {217, -0x100000000LL, 10},
+        {217, 6, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.opcode) + " " + std::to_string(c.value));
+        as = ScriptAssembler();
+        as.Enter(0, 0);
+        auto dflt = as.NewLabel(), a = as.NewLabel(), b = as.NewLabel(), d = as.NewLabel();
+        const bool wide = c.opcode == 88 || c.opcode == 217;
+        if (wide) {
+            as.PushInt64(c.value);
+            as.Switch64(c.opcode, dflt, {{-0x100000000LL, a}, {0x100000000LL, b}, {7, d}});
+        } else {
+            as.PushInt(static_cast<std::int32_t>(c.value));
+            as.Switch32(c.opcode, dflt, {{-10, a}, {3, b}, {7, d}});
+        }
+        as.Bind(dflt);
+        as.PushInt(-1).Op(17);
+        as.Bind(a);
+        as.PushInt(10).Op(17);
+        as.Bind(b);
+        as.PushInt(30).Op(17);
+        as.Bind(d);
+        as.PushInt(70).Op(17);
+        Start();
+        ASSERT_EQ(Run(0), RunStatus::Finished);
+        EXPECT_EQ(Slot(0).AsInt(), c.expected);
+        Stop();
+    }
+}
+
+TEST_F(InterpExecute, anEmptySwitchTableTakesTheDefault)
+{
+    as.Enter(0, 0);
+    auto dflt = as.NewLabel();
+    as.PushInt(1).Switch32(87, dflt, {});
+    as.PushInt(5).Op(17);
+    as.Bind(dflt);
+    as.PushInt(6).Op(17);
+    Start();
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 6);
+}
+
+TEST_F(InterpExecute, compareAndBranchJumpsWhenTheComparisonIsFalse)
+{
+    as.Enter(0, 0);
+    auto skip = as.NewLabel();
+    as.PushInt(1).PushInt(2).Jump(200, skip); // 1 < 2 holds: no jump
+    as.PushInt(100).Op(17);
+    as.Bind(skip);
+    as.PushInt(200).Op(17);
+    Start();
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 100);
+}
+
+TEST_F(InterpExecute, inPlaceIncrementsChangeTheLocal)
+{
+    as.Enter(3, 0);
+    as.PushInt(10).Op(171);                    // local 0 = 10
+    as.PushInt64(-1).Op(179);                  // locals 1-2 = -1 (64-bit)
+    as.OpS(149, 0).OpS(149, 0).OpS(151, 0);    // +1 +1 -1
+    as.OpS(150, 1);                            // 64-bit +1
+    as.Op(157).Op(68, 1).Op(60).Op(23).Op(17); // local0 + low(local1)
+    Start();
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 11);
+}
+
+TEST_F(InterpExecute, referencesReadAndWriteStackSlots)
+{
+    as.Enter(1, 0);
+    as.PushInt(4).Op(171);            // local 0 = 4
+    as.PushInt(9).OpS(82, 0).Op(222); // *(&local0) = 9, the 9 stays
+    as.Op(10);
+    as.OpS(82, 0).Op(220).Op(17); // return *(&local0)
+    Start();
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 9);
+}
+
+TEST_F(InterpExecute, stringConstantsBecomeScriptStrings)
+{
+    as.AddString(u"hello");
+    as.Enter(0, 0).Op(15).Word(0).Op(17);
+    Start();
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    const ScriptObject* object = ReferenceTable::Instance().Lookup(Slot(0).AsInt());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->typeId, kStringType);
+    EXPECT_EQ(static_cast<const ScriptString*>(object->payload)->text.Length(), 5u);
+}
+
+// --- Script objects --------------------------------------------------------------------
+
+TEST_F(InterpExecute, newObjectsRunTheirInitialiserAndMethodsReachMembers)
+{
+    // class 1: member 0 (int, default 7); method 0 sets member 0 to 20 and returns self;
+    // method 1 returns member 0 + argument.
+    const std::uint32_t init = as.Here();
+    as.Enter(0, 1).PushInt(20).Op(80, 0).Op(10).Op(69).Op(17);
+    const std::uint32_t get = as.Here();
+    as.Enter(0, 2).Op(76, 0).Op(156).Op(23).Op(17);
+    const std::uint32_t main = as.Here();
+    as.Enter(1, 0).Op(12).Word(1).Op(171); // local 0 = new class 1
+    as.PushInt(5).Op(157).Op(20).Word(1).Op(17);
+    as.SetClass(1, {1, {IntV(7)}, {}, {init, get}, {}});
+    Start();
+    ASSERT_EQ(Run(main), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 25);
+}
+
+TEST_F(InterpExecute, aMethodIndexBeyondTheTableFails)
+{
+    const std::uint32_t init = as.Here();
+    as.Enter(0, 1).Op(69).Op(17);
+    const std::uint32_t main = as.Here();
+    as.Enter(0, 0).Op(12).Word(1);
+    const std::uint32_t callAt = as.Here();
+    as.Op(20).Word(1).Op(17);
+    as.SetClass(1, {1, {}, {}, {init}, {}});
+    Start();
+    EXPECT_EQ(Run(main), RunStatus::Failed);
+    EXPECT_EQ(IpOffset(), callAt);
+}
+
+TEST_F(InterpExecute, membersBeyondTheObjectFail)
+{
+    const std::uint32_t init = as.Here();
+    as.Enter(0, 1).Op(69).Op(17);
+    const std::uint32_t main = as.Here();
+    as.Enter(0, 0).Op(12).Word(1).Op(75, 0).Op(18); // two slots of a one-member object
+    as.SetClass(1, {1, {IntV(1)}, {}, {init}, {}});
+    Start();
+    EXPECT_EQ(Run(main), RunStatus::Failed);
+}
+
+// --- Natives -----------------------------------------------------------------------------
+
+NativeStatus AddTen(InterpCallContext* context)
+{
+    return ReturnInt(context, InterpArgInt(context, 1) + 10);
+}
+
+NativeStatus Broken(InterpCallContext*)
+{
+    return NativeStatus::Error;
+}
+
+TEST_F(InterpExecute, nativesPopTheirArgumentsAndPushTheirResult)
+{
+    natives.extra = {{TestNativeId(1), &AddTen}, {TestNativeId(2), &Broken}};
+    as.Enter(0, 0).PushInt(5).CallNative(TestNativeId(1), 8).Op(35).Op(17);
+    const std::uint32_t failing = as.Here();
+    as.Enter(0, 0).CallNative(TestNativeId(2), 0).Op(19);
+    Start();
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 16);
+    EXPECT_EQ(Run(failing), RunStatus::Failed);
+}
+
+TEST_F(InterpExecute, aNativeClaimingMoreArgumentsThanTheStackHoldsFails)
+{
+    natives.extra = {{TestNativeId(1), &AddTen}};
+    as.Enter(0, 0).PushInt(5).CallNative(TestNativeId(1), 64).Op(17);
+    Start();
+    EXPECT_EQ(Run(0), RunStatus::Failed);
+}
+
+} // namespace
