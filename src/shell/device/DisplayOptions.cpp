@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 #include "core/log/LogSystem.h"
+#include "engine/shared/interp/SharedOptionNames.h"
 #include "shell/console/Console.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/DeviceState.h"
@@ -151,10 +153,10 @@ bool Device_WIN32::RegisterDisplayOptions()
 
     RegisterResolution("Display.Resolution", "Selects display resolution", &s.resolution, false);
     RegisterResolution("Display.WindowedResolution", "Selects windowed resolution", &s.windowedResolution, true);
-    const ValueNameList& modes = DisplayModeNames();
+    const std::span<const RefString> modes = DisplayModeNames();
     Console::RegisterVariable(&s.screenMode, "Display.ScreenMode",
                               "Selects windowed vs fullscreen vs fullscreen-windowed mode.", &OnOptionChanged,
-                              modes.Count(), modes.Names(), nullptr, true);
+                              static_cast<std::uint32_t>(modes.size()), modes.data(), nullptr, true);
     MarkPreference("Display.ScreenMode");
 
     // The legacy switch: its saved value is cleared, the screen mode is left alone.

@@ -8,12 +8,6 @@ const ValueNameList& DisplayScalingNames()
     return list;
 }
 
-const ValueNameList& DisplayModeNames()
-{
-    static const ValueNameList list{"Windowed", "FullScreen", "FullScreenWindowed"};
-    return list;
-}
-
 const ValueNameList& CoolerRunningNames()
 {
     static const ValueNameList list{"VeryLow", "Low", "Medium", "High", "VeryHigh"};

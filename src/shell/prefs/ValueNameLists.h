@@ -29,8 +29,8 @@ private:
 
 // "How the display presents a low-resolution mode on a higher-resolution display."
 const ValueNameList& DisplayScalingNames();
-// "Selects windowed vs fullscreen vs fullscreen-windowed mode."
-const ValueNameList& DisplayModeNames();
+// The screen modes' names are shared with other units: DisplayModeNames in
+// engine/shared/interp/SharedOptionNames.h.
 // "Decreases game performance to potentially run cooler."
 const ValueNameList& CoolerRunningNames();
 // "Graphics core.  Sets which graphics engine to use for rendering."

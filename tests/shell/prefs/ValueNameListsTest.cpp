@@ -70,7 +70,6 @@ TEST_F(ValueNameLists, everyListHasItsNamesInOrder)
         const char* last;
     } cases[] = {
         {DisplayScalingNames(), 3, "Default", "Stretched"},
-        {DisplayModeNames(), 3, "Windowed", "FullScreenWindowed"},
         {CoolerRunningNames(), 5, "VeryLow", "VeryHigh"},
         {GraphicsCoreNames(), 4, "D3D9", "OpenGL"},
         {TextureFilteringNames(), 5, "Bilinear", "Anisotropic"},
