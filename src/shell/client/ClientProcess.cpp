@@ -24,6 +24,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
+#include "engine/shared/terrain/TerrainTypeTable.h"
 #include "platform/xml/XmlPlatform.h"
 #include "shell/client/ClientMain.h"
 #include "shell/client/gmClient.h"
@@ -141,6 +142,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterNameFilterTableType();
     RegisterTabooTableType();
     RegisterNestedTextTableType();
+    RegisterLandscapeTerrainTypeTable();
     RegisterGameTimeDescType();
     RegisterPropertyTypes();
     RegisterScriptDatabaseTypes();
