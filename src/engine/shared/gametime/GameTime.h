@@ -21,6 +21,7 @@
 
 #include "core/container/Buffer.h"
 #include "core/string/RefString.h"
+#include "core/util/ConsoleCommandPort.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
 #include "engine/shared/gametime/GameTimeWorld.h"
 
@@ -134,14 +135,9 @@ bool IsTimeOfDayInWindow(double time, double start, double end);
 
 // ---- Console commands ----------------------------------------------------------------------
 
-// The console's argument list and handler shape (the words after the command name).
-using GameTimeCommandArgs = Buffer<RefString>;
-using GameTimeCommandHandler = bool (*)(const GameTimeCommandArgs& args);
-// Registers one command: handler, name, help text, usage text.
-using GameTimeCommandRegistrar = void (*)(GameTimeCommandHandler handler, const RefString& name,
-                                          const RefString& description, const RefString& usage);
-// Prints a reply on the console.
-using GameTimeReplyPrinter = void (*)(const RefString& text);
+using GameTimeCommandArgs = ConsoleCommandArgs;
+using GameTimeCommandRegistrar = ConsoleCommandRegistrar;
+using GameTimeReplyPrinter = ConsoleReplyPrinter;
 
 // "GameTime.SetTemporalDilation <data>" and "GameTime.SetTimeOfDay <data>". Both act on the
 // clock at once (immediate) and answer false, with a reply saying why, when the argument

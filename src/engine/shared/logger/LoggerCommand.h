@@ -10,16 +10,12 @@
 
 #include "core/container/Buffer.h"
 #include "core/string/RefString.h"
+#include "core/util/ConsoleCommandPort.h"
 
-// The console's argument list and handler shape (the words after the command name).
-using LoggerCommandArgs = Buffer<RefString>;
-using LoggerCommandHandler = bool (*)(const LoggerCommandArgs& args);
-// Registers one command: handler, name, help text, usage text.
-using LoggerCommandRegistrar = void (*)(LoggerCommandHandler handler, const RefString& name,
-                                        const RefString& description, const RefString& usage);
-using LoggerCommandUnregistrar = void (*)(const RefString& name);
-// Prints a reply on the console.
-using LoggerReplyPrinter = void (*)(const RefString& text);
+using LoggerCommandArgs = ConsoleCommandArgs;
+using LoggerCommandRegistrar = ConsoleCommandRegistrar;
+using LoggerCommandUnregistrar = ConsoleCommandUnregistrar;
+using LoggerReplyPrinter = ConsoleReplyPrinter;
 
 // The command body: false (and no reply) unless there are three arguments and the keywords
 // are known; true once it has acted or reported a missing manager or category.

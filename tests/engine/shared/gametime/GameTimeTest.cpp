@@ -460,7 +460,7 @@ TEST_F(GameTimeTest, commandsAnswerFalseWhenTheClockRefusesOrIsMissing)
 }
 
 std::vector<std::string> g_registered;
-void CaptureRegistration(GameTimeCommandHandler, const RefString& name, const RefString& description,
+void CaptureRegistration(ConsoleCommandHandler, const RefString& name, const RefString& description,
                          const RefString& usage)
 {
     g_registered.push_back(std::string(name.CStr()) + "|" + description.CStr() + "|" + usage.CStr());

@@ -20,14 +20,14 @@ void CaptureReply(const RefString& text)
 }
 
 struct RegisteredCommand {
-    LoggerCommandHandler handler = nullptr;
+    ConsoleCommandHandler handler = nullptr;
     std::string name;
     std::string description;
     std::string usage;
 };
 RegisteredCommand g_registered;
 
-void CaptureRegistration(LoggerCommandHandler handler, const RefString& name, const RefString& description,
+void CaptureRegistration(ConsoleCommandHandler handler, const RefString& name, const RefString& description,
                          const RefString& usage)
 {
     g_registered = {handler, name.CStr(), description.CStr(), usage.CStr()};
