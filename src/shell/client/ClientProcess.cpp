@@ -10,6 +10,7 @@
 #include "core/stat/StatCrashExit.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/shared/collision/CollisionMesh.h"
+#include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "engine/shared/gametime/GameTime.h"
@@ -139,6 +140,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterGameTimeConsoleCommands(&Console::RegisterCommand, &Console::Print);
     RegisterStringTableTypes();
     RegisterCollisionMeshType();
+    RegisterPolygonGeometryType();
     RegisterNameFilterTableType();
     RegisterTabooTableType();
     RegisterNestedTextTableType();

@@ -1,6 +1,5 @@
 #include "engine/shared/collision/CollisionMesh.h"
 
-#include <cstring>
 #include <mutex>
 
 #include "core/serialize/Archive.h"
@@ -16,13 +15,6 @@ const Vec3 kZeroVector{};
 
 MeshBuffer* g_emptyBuffer = nullptr;
 std::mutex g_emptyLock;
-
-void SerializeFloat(Archive& archive, float& value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    if (archive.SerializeUInt32(bits) != nullptr && !archive.IsWriting()) std::memcpy(&value, &bits, 4);
-}
 
 void SerializeUInt16(Archive& archive, std::uint16_t& value)
 {
@@ -50,6 +42,11 @@ PhysicsShape* PhysicsShapeKit::CreateConvexShape(const std::vector<Vec3>&)
     return nullptr;
 }
 
+bool PhysicsShapeKit::SerializePackedObject(Archive&, std::unique_ptr<PhysicsPackedObject>&)
+{
+    return false;
+}
+
 void SetPhysicsShapeKit(PhysicsShapeKit* kit)
 {
     g_kit = kit != nullptr ? kit : &g_nullKit;
@@ -72,6 +69,8 @@ MeshBuffer* MeshBuffer::Create(std::uint32_t vertexCount, std::uint32_t triangle
 
 MeshBuffer* MeshBuffer::Empty()
 {
+    // The process keeps one reference of its own, so the shared buffer is never freed
+    // while another thread may be taking it.
     std::lock_guard<std::mutex> guard(g_emptyLock);
     if (g_emptyBuffer == nullptr) g_emptyBuffer = new MeshBuffer();
     g_emptyBuffer->AddRef();
@@ -80,10 +79,7 @@ MeshBuffer* MeshBuffer::Empty()
 
 void MeshBuffer::Release()
 {
-    if (--m_refCount == 0) {
-        if (this == g_emptyBuffer) g_emptyBuffer = nullptr;
-        delete this;
-    }
+    if (--m_refCount == 0) delete this;
 }
 
 // ---- CollisionMesh ----
@@ -176,22 +172,21 @@ void CollisionMesh::Serialize(Archive& archive)
     WriteVarUInt(vertexCount, archive);
     if (archive.IsInError()) return;
     if (archive.IsWriting()) {
-        for (Vec3& v : m_buffer->vertices) {
-            SerializeFloat(archive, v.x);
-            SerializeFloat(archive, v.y);
-            SerializeFloat(archive, v.z);
-        }
+        for (Vec3& v : m_buffer->vertices)
+            v.Serialize(archive);
         std::uint32_t triangleCount = GetTriangleCount();
         WriteVarUInt(triangleCount, archive);
         for (MeshTriangle& t : m_buffer->triangles)
             for (std::uint16_t& index : t.index)
                 SerializeUInt16(archive, index);
-        bool prebuilt = false;
+        bool prebuilt = m_prebuilt != nullptr;
         archive.SerializeBool(prebuilt);
+        if (prebuilt && !GetPhysicsShapeKit().SerializePackedObject(archive, m_prebuilt)) archive.SetError(E_FAIL);
         return;
     }
 
     SetSize(0, 0);
+    m_prebuilt.reset();
     if (std::uint64_t{vertexCount} * 12 > archive.GetBytesLeft()) {
         archive.SetError(E_FAIL);
         return;
@@ -209,11 +204,8 @@ void CollisionMesh::Serialize(Archive& archive)
     const std::uint32_t triangleStart = archive.GetCursor();
     archive.SetCursor(vertexStart);
     MeshBuffer* buffer = MeshBuffer::Create(vertexCount, triangleCount);
-    for (Vec3& v : buffer->vertices) {
-        SerializeFloat(archive, v.x);
-        SerializeFloat(archive, v.y);
-        SerializeFloat(archive, v.z);
-    }
+    for (Vec3& v : buffer->vertices)
+        v.Serialize(archive);
     archive.SetCursor(triangleStart);
     bool indicesValid = true;
     for (MeshTriangle& t : buffer->triangles)
@@ -221,15 +213,20 @@ void CollisionMesh::Serialize(Archive& archive)
             SerializeUInt16(archive, index);
             if (index >= vertexCount) indicesValid = false;
         }
+    if (!indicesValid) archive.SetError(E_FAIL);
     bool prebuilt = false;
     archive.SerializeBool(prebuilt);
-    // A prebuilt kit object has no reader here (the kit is not chosen yet): a mesh that
-    // carries one is refused rather than read out of step.
-    if (!indicesValid || prebuilt) archive.SetError(E_FAIL);
+    // A kit that cannot read its packed object leaves the archive out of step: the mesh is
+    // refused rather than read past it.
+    std::unique_ptr<PhysicsPackedObject> prebuiltObject;
+    if (prebuilt && !archive.IsInError() &&
+        (!GetPhysicsShapeKit().SerializePackedObject(archive, prebuiltObject) || prebuiltObject == nullptr))
+        archive.SetError(E_FAIL);
     if (archive.IsInError()) {
         buffer->Release();
         return;
     }
+    m_prebuilt = std::move(prebuiltObject);
     m_buffer->Release();
     m_buffer = buffer;
 }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/math/Vec3.h"
@@ -41,12 +42,23 @@ public:
     virtual ~PhysicsShape() = default;
 };
 
-// What the geometry needs of the physics kit. The default kit makes no shapes.
+// An object the physics kit keeps in its own packed format (a collision tree prebuilt
+// for a mesh).
+class PhysicsPackedObject {
+public:
+    virtual ~PhysicsPackedObject() = default;
+};
+
+// What the geometry needs of the physics kit. The default kit makes no shapes and knows
+// no packed format.
 class PhysicsShapeKit {
 public:
     virtual ~PhysicsShapeKit() = default;
     virtual PhysicsShape* CreateMeshShape(const MeshTriangleSubpart& subpart, int option1, int option2);
     virtual PhysicsShape* CreateConvexShape(const std::vector<Vec3>& points);
+    // Writes the object, or reads a new one into `object`, in the kit's packed format;
+    // false when the kit cannot (the caller records E_FAIL).
+    virtual bool SerializePackedObject(Archive& archive, std::unique_ptr<PhysicsPackedObject>& object);
 };
 // The kit in use (never null); set by the physics layer at start-up, null restores the
 // default.
@@ -102,12 +114,16 @@ public:
     // One finished polygon per triangle; true only when every triangle gave a valid one.
     bool CollectTrianglePolygons(std::vector<Polygon>& polygons) const;
 
+    const PhysicsPackedObject* GetPrebuiltObject() const { return m_prebuilt.get(); }
+    void SetPrebuiltObject(std::unique_ptr<PhysicsPackedObject> object) { m_prebuilt = std::move(object); }
+
     // Reads or writes the mesh (vertex count, vertices, triangle count, triangles, the
-    // presence flag of a prebuilt kit object).
+    // presence flag of a prebuilt kit object and that object in the kit's packed format).
     void Serialize(Archive& archive);
 
 private:
     MeshBuffer* m_buffer;
+    std::unique_ptr<PhysicsPackedObject> m_prebuilt;
     PhysicsShape* m_shape = nullptr;
     std::atomic<std::int32_t> m_refCount{1};
 };
