@@ -10,9 +10,11 @@
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "support/Bytes.h"
+#include "support/Polygons.h"
 
 using testsupport::Bytes;
 using testsupport::HexBytes;
+using testsupport::MakePolygon;
 
 namespace {
 
@@ -53,15 +55,6 @@ Bytes EmptyPropertyCollection()
     writer.InitForWrite();
     empty.Serialize(writer);
     return Written(writer);
-}
-
-Polygon MakePolygon(std::initializer_list<Vec3> points)
-{
-    Polygon polygon;
-    for (const Vec3& p : points)
-        polygon.Append(p);
-    polygon.ComputePlane();
-    return polygon;
 }
 
 // The object's stored form up to its property collection: DID 0x01000005, no mesh, a

@@ -8,22 +8,16 @@
 #include "engine/shared/geometry/BoundingSphere.h"
 #include "engine/shared/geometry/Matrix4.h"
 #include "engine/shared/geometry/Ray.h"
+#include "support/Polygons.h"
+
+using testsupport::MakePolygon;
 
 namespace {
-
-Polygon MakeLoop(std::initializer_list<Vec3> points)
-{
-    Polygon p;
-    for (const Vec3& v : points)
-        p.Append(v);
-    p.ComputePlane();
-    return p;
-}
 
 // Counter-clockwise seen from above.
 Polygon UnitSquare()
 {
-    return MakeLoop({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    return MakePolygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
 }
 
 TEST(Polygon, unitSquareShouldHaveAreaCentroidAndPlane)
@@ -42,7 +36,7 @@ TEST(Polygon, unitSquareShouldHaveAreaCentroidAndPlane)
 TEST(Polygon, tiltedLoopShouldGetItsPlane)
 {
     // A triangle in the plane x + z = 2.
-    const Polygon tri = MakeLoop({{2, 0, 0}, {0, 0, 2}, {1, 3, 1}});
+    const Polygon tri = MakePolygon({{2, 0, 0}, {0, 0, 2}, {1, 3, 1}});
     EXPECT_NEAR(std::fabs(tri.plane.normal.x), 0.70710677f, 1e-6f);
     EXPECT_NEAR(tri.plane.normal.y, 0.0f, 1e-6f);
     for (const Vec3& p : tri.Points())
@@ -52,11 +46,11 @@ TEST(Polygon, tiltedLoopShouldGetItsPlane)
 TEST(Polygon, degenerateLoopShouldGetAVerticalPlane)
 {
     // v = p0 - p1 = (1, 0, 1): normal along (-v.x·v.z, -v.y·v.z, v.x² + v.y²).
-    Polygon line = MakeLoop({{1, 0, 1}, {0, 0, 0}});
+    Polygon line = MakePolygon({{1, 0, 1}, {0, 0, 0}});
     EXPECT_VEC_NEAR(line.plane.normal, Vec3(-0.70710677f, 0.0f, 0.70710677f));
     EXPECT_NEAR(line.plane.d, 0.0f, 1e-6f);
     // The test on v is signed: a first edge pointing to -x falls back to the x axis.
-    line = MakeLoop({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    line = MakePolygon({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
     EXPECT_EQ(line.plane.normal, Vec3(1.0f, 0.0f, 0.0f));
     // One point leaves the plane as it was.
     Polygon single;
@@ -122,7 +116,7 @@ TEST(PointList, splitShouldGiveTheCutSegmentAndBothRuns)
 
 TEST(PointList, triangleTouchingThePlaneShouldGoWholeToOneSide)
 {
-    const Polygon tri = MakeLoop({{0.5f, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    const Polygon tri = MakePolygon({{0.5f, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     PointList front, back;
     ASSERT_TRUE(tri.SplitByPlane(Plane(Vec3(0, 1, 0), 0.0f), front, back, nullptr, 0.0f));
     EXPECT_EQ(front.Count(), 3u);
@@ -134,7 +128,7 @@ TEST(PointList, triangleTouchingThePlaneShouldGoWholeToOneSide)
 
 TEST(PointList, concaveLoopCrossingFourTimesShouldNotSplit)
 {
-    Polygon comb = MakeLoop({{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {2, 2, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}});
+    Polygon comb = MakePolygon({{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {2, 2, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}});
     PointList front, back;
     EXPECT_FALSE(comb.SplitByPlane(Plane(Vec3(0, 1, 0), -1.5f), front, back, nullptr, 0.0f));
     // Clipping refuses it and keeps the loop.
@@ -255,7 +249,7 @@ TEST(Polygon, closestPointShouldFindInsideEdgeOrCorner)
         EXPECT_EQ(code, c.code) << c.p.ToText().CStr();
         EXPECT_VEC_NEAR(point, c.point);
     }
-    Polygon two = MakeLoop({{0, 0, 0}, {1, 0, 0}});
+    Polygon two = MakePolygon({{0, 0, 0}, {1, 0, 0}});
     int code;
     Vec3 point;
     EXPECT_FALSE(two.ClosestPoint({0, 0, 0}, code, point));
