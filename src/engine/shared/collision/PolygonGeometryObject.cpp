@@ -150,9 +150,8 @@ void PolygonGeometryObject::Serialize(Archive& archive)
     if (m_pointList != nullptr) {
         m_pointList->Serialize(archive);
     } else {
-        CollisionPointList* empty = new CollisionPointList();
-        empty->Serialize(archive);
-        empty->Release();
+        std::uint32_t noPoints = 0;
+        WriteVarUInt(noPoints, archive);
     }
     if (archive.IsInError()) return;
 
