@@ -24,10 +24,10 @@
 
 #include "core/string/RefString.h"
 
-// Type codes handled by the base (low four bits: 1 switch, 2 parameter, 3 optional
-// parameter; bit 3: the name=value form is allowed).
+// Type codes handled by the base (the kind: 1 switch, 2 parameter, 3 optional parameter;
+// bit 3, beside the kind: the name=value form is allowed, so 0x2A is a parameter too).
 enum : std::uint32_t {
-    kOptionKindMask = 0x0F,
+    kOptionKindMask = 0x07,
     kOptionKindSwitch = 1,
     kOptionKindParameter = 2,
     kOptionKindOptional = 3,

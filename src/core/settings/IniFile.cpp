@@ -190,6 +190,25 @@ std::vector<std::u16string> IniFile::GetSectionNames() const
     return names;
 }
 
+std::vector<std::u16string> IniFile::GetSectionLines(std::u16string_view section) const
+{
+    std::vector<std::u16string> lines;
+    const std::ptrdiff_t header = FindSectionLine(section);
+    if (header < 0) return lines;
+    const std::size_t end = SectionEnd(static_cast<std::size_t>(header));
+    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
+        const Line& line = m_lines[i];
+        if (line.kind == LineKind::Entry) {
+            lines.push_back(line.name + u"=" + line.raw);
+            continue;
+        }
+        const std::u16string_view trimmed = Trim(line.text);
+        if (line.kind == LineKind::Other && !trimmed.empty() && trimmed.front() != u';' && trimmed.front() != u'#')
+            lines.emplace_back(trimmed);
+    }
+    return lines;
+}
+
 std::vector<std::u16string> IniFile::GetKeyNames(std::u16string_view section) const
 {
     std::vector<std::u16string> names;

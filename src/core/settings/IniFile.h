@@ -43,6 +43,10 @@ public:
     bool HasSection(std::u16string_view section) const;
     std::vector<std::u16string> GetSectionNames() const;
     std::vector<std::u16string> GetKeyNames(std::u16string_view section) const;
+    // The lines of a section as the profile functions' section reader gives them, in file
+    // order: "key=value" for entries (both trimmed, quotes kept), every other line that is
+    // neither blank nor a comment trimmed and whole (a line without "=", a line "=v").
+    std::vector<std::u16string> GetSectionLines(std::u16string_view section) const;
 
     // Sets the value, changing the first line of that key, or adding the line at the end of
     // the section (the section at the end of the file when it is new). A value must not

@@ -14,6 +14,7 @@
 #include "platform/crt/Utf16.h"
 #include "platform/kernel/ModuleRegistry.h"
 #include "shell/console/Console.h"
+#include "shell/device/CoreStrings.h"
 #include "shell/prefs/Preferences.h"
 
 RefString WeenieFileLogTypes;
@@ -192,8 +193,8 @@ void Client::PrintParserText(const RefString& text, int style)
 
 void Client::ReportCommandLineError()
 {
-    // The localised message box (core string 205) belongs to the core-strings service, which
-    // reports headless runs in the log; the log line below is the record.
+    // The localised message box; headless runs find its text in the log.
+    ShowCoreMessage(205);
     std::vector<const char*> argv;
     for (const std::string& argument : m_commandLine)
         argv.push_back(argument.c_str());
@@ -266,8 +267,6 @@ void Client::RegisterOptions(OptionRegistry& r)
     add(113, 0, "remotemouse", "Optimize for using a mouse over a remote connection.", &RemoteMouse, 1);
     add(113, 0, "headless", "Run without a window or display (null window and render devices).", &m_headless, 1);
     add(34, 0, "maxframes", "<n>: Quit by itself after n frames (0: run until asked to quit).", &m_frameLimitOption);
-    add(113, 0, "protocolplugin", "Load the protocol plug-in, which sees all network traffic.",
-        &m_protocolPluginEnabled, 1);
 }
 
 bool Client::ApplyOption(const OptionRecord& record, const RefWString& value)
@@ -431,18 +430,17 @@ bool Client::PrepareLogonParameters(shell::LogonParameters& p)
     p.versionText = version;
     ReadLogonSecuritySettings(p);
 
-    // The protocol plug-in sees every byte sent and received, so it is used only when asked
-    // for, and only as a module our own layers registered (nothing is loaded by search path).
-    if (m_protocolPluginEnabled) {
-        HMODULE module = platform::LoadLibrary("qorinpl.dll");
-        if (module == nullptr)
-            module = platform::LoadLibrary("pl.dll");
-        if (module != nullptr) {
-            p.wireReceived = reinterpret_cast<WireDataObserver>(platform::GetProcAddress(module, "LogWireDataReceived"));
-            p.wireSent = reinterpret_cast<WireDataObserver>(platform::GetProcAddress(module, "LogWireDataSent"));
-            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Protocol plug-in %s is active\n",
-                             platform::GetModuleName(module).c_str());
-        }
+    // The protocol plug-in sees every byte sent and received; it is only ever a module our own
+    // layers registered (the module registry loads nothing by search path), so its presence
+    // alone decides.
+    HMODULE module = platform::LoadLibrary("qorinpl.dll");
+    if (module == nullptr)
+        module = platform::LoadLibrary("pl.dll");
+    if (module != nullptr) {
+        p.wireReceived = reinterpret_cast<WireDataObserver>(platform::GetProcAddress(module, "LogWireDataReceived"));
+        p.wireSent = reinterpret_cast<WireDataObserver>(platform::GetProcAddress(module, "LogWireDataSent"));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Protocol plug-in %s is active\n",
+                         platform::GetModuleName(module).c_str());
     }
     return true;
 }

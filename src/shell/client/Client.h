@@ -53,7 +53,8 @@ struct DataFileKey {
 struct DataFileSettings {
     bool first = true;
     bool second = false;
-    std::vector<DataFileKey> outOfDateFiles; // "HighResOutOfDate"
+    // "struct": the data-file cache names a function DataFileKey too.
+    std::vector<struct DataFileKey> outOfDateFiles; // "HighResOutOfDate"
     std::uint32_t wordA = 2;
     std::uint32_t wordB = 1;
     std::vector<RefString> resourceSets;     // "resource-set"
@@ -129,7 +130,6 @@ public:
     const DataFileSettings& GetDataFileSettings() const { return m_dataFileSettings; }
     const RefString& GetFranchise() const { return m_franchise; }
     bool IsVoiceEnabled() const { return m_voiceEnabled; }
-    bool IsProtocolPluginEnabled() const { return m_protocolPluginEnabled; }
 
     // Moves the program log into the per-user state folder; the entry sequence calls it right
     // after construction. Nothing here; gmClient does it.
@@ -287,7 +287,6 @@ protected:
     RefString m_gameType;
     RefString m_franchise;
     bool m_useChat = false;
-    bool m_protocolPluginEnabled = false;
 
     // Life.
     friend class ClientLogonBridge;
@@ -307,6 +306,7 @@ protected:
     bool m_initializeStarted = false;
     bool m_displayStarted = false;
     std::string m_appliedLocale;
+    bool m_localeFellBack = false; // the language's locale is not installed here
     bool m_networkOptionsRegistered = false;
     bool m_logonBegun = false;
     bool m_connecting = false;

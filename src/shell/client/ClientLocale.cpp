@@ -14,14 +14,24 @@ const char* GetLocaleNameForLanguage(std::uint32_t language)
     }
 }
 
-std::string SetClientLocale(std::uint32_t language)
+std::string SetClientLocale(std::uint32_t language, bool* fellBack)
 {
+    if (fellBack != nullptr)
+        *fellBack = false;
     const char* name = GetLocaleNameForLanguage(language);
-    // LC_CTYPE first: when the locale is missing nothing else is touched, so the categories
+    // LC_CTYPE first: when a locale is missing nothing else is touched, so the categories
     // never disagree.
     const char* result = std::setlocale(LC_CTYPE, name);
+    for (const char* fallback : {"C.UTF-8", "C"}) {
+        if (result != nullptr)
+            break;
+        name = fallback;
+        result = std::setlocale(LC_CTYPE, name);
+        if (fellBack != nullptr)
+            *fellBack = true;
+    }
     if (result == nullptr)
-        return "(unavailable)";
+        return "C";
     std::string applied = result;
     std::setlocale(LC_COLLATE, name);
     std::setlocale(LC_TIME, name);

@@ -14,5 +14,6 @@
 const char* GetLocaleNameForLanguage(std::uint32_t language);
 
 // Sets the four categories to the language's locale and returns the name the C library
-// reports, or "(unavailable)" when the locale is not installed (nothing is changed then).
-std::string SetClientLocale(std::uint32_t language);
+// reports. When that locale is not installed, an installed UTF-8 one takes its place
+// ("C.UTF-8", else "C") and fellBack (when given) is set; text is then still read as UTF-8.
+std::string SetClientLocale(std::uint32_t language, bool* fellBack = nullptr);

@@ -27,6 +27,10 @@ bool gmClient::AttachMembers()
         return false;
     if (m_hasSupportTicketService)
         m_services->StartSupportTicketService(RefWString::FromAnsi(m_supportServiceAddress.CStr()));
+    if (m_localeFellBack)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "gmClient::AttachMembers Locale %hs is not installed; using %hs instead\n",
+                         GetLocaleNameForLanguage(GetLanguage()), m_appliedLocale.c_str());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmClient::AttachMembers Current locale set to %hs\n",
                      m_appliedLocale.c_str());
     m_services->SubscribeGameNotices();
@@ -49,7 +53,7 @@ bool gmClient::AttachMembers()
 
 void gmClient::ChooseLocale()
 {
-    m_appliedLocale = SetClientLocale(GetLanguage());
+    m_appliedLocale = SetClientLocale(GetLanguage(), &m_localeFellBack);
 }
 
 RefString gmClient::GetPluginFolder() const

@@ -110,14 +110,15 @@ bool LoadPreferences()
     // preferences cannot see half a file.
     std::vector<std::pair<RefString, RefString>> pairs;
     for (const std::u16string& section : sections) {
-        for (const std::u16string& key : file.GetKeyNames(section)) {
-            // The value as the line holds it (trimmed, quotes kept), as the section
-            // reader of the profile functions gave it.
-            const std::u16string* value = file.FindRaw(section, key);
+        for (const std::u16string& line : file.GetSectionLines(section)) {
+            // Key before the first "=", value after it; a line without "=" is all key.
+            const std::size_t equals = line.find(u'=');
+            const std::u16string key = line.substr(0, equals);
+            const std::u16string value = equals == std::u16string::npos ? std::u16string() : line.substr(equals + 1);
             RefString name = prefs_detail::Narrow(section);
             name.Append(".");
             name.AppendString(prefs_detail::Narrow(key));
-            pairs.emplace_back(name, value != nullptr ? prefs_detail::Narrow(*value) : RefString());
+            pairs.emplace_back(name, prefs_detail::Narrow(value));
         }
     }
     for (const auto& [name, value] : pairs) Console::ApplyPreference(name, value);

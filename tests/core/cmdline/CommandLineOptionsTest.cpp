@@ -153,6 +153,10 @@ TEST(CommandLineOptions, shouldFailWithTheFixedMessages)
         {{"-verbose=1"}, "No parameter 'verbose' was given a parameter"},
         {{"-user"}, "Argument -user requires parameter"},
         {{"-user", ""}, "Argument -user requires parameter"},
+        // Bit 3 (name=value allowed) does not change the kind: these still need a value.
+        {{"-mask"}, "Argument -mask requires parameter"},
+        {{"-w", ""}, "Argument -w requires parameter"},
+        {{"--wide"}, "Argument --wide requires parameter"},
         {{"/?"}, ""},
         {{"-?help"}, ""},
     };

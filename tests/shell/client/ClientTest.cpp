@@ -74,6 +74,8 @@ TEST_F(ClientTest, shouldRequireAnAccountNameAndThenAHost)
     EXPECT_NE(Output().find("--account"), std::string::npos) << "the usage list follows";
     EXPECT_NE(m_sink->All().find("Invalid Command-line qorin -host h: You must specify an account name"),
               std::string::npos);
+    // Headless, the message box of core string 205 is a log line.
+    EXPECT_NE(m_sink->All().find("[205]"), std::string::npos) << m_sink->All();
 
     delete m_client;
     m_client = new gmClient();
@@ -275,22 +277,19 @@ void PluginReceived(const void*, std::uint32_t) {}
 void PluginSent(const void*, std::uint32_t) {}
 } // namespace
 
-TEST_F(ClientTest, shouldUseTheProtocolPluginOnlyWhenAskedFor)
+TEST_F(ClientTest, shouldUseTheProtocolPluginWheneverItsModuleIsPresent)
 {
-    platform::ModuleDefinition plugin;
-    plugin.name = "pl.dll";
-    plugin.exports = {{"LogWireDataReceived", &PluginReceived}, {"LogWireDataSent", &PluginSent}};
-    ASSERT_TRUE(platform::RegisterModule(plugin));
+    ASSERT_TRUE(Parse({}));
     {
-        ASSERT_TRUE(Parse({}));
         shell::LogonParameters p;
         m_client->PrepareLogonParameters(p);
         EXPECT_EQ(p.wireReceived, nullptr);
         EXPECT_EQ(p.wireSent, nullptr);
     }
-    delete m_client;
-    m_client = new gmClient();
-    ASSERT_TRUE(Parse({"-protocolplugin"}));
+    platform::ModuleDefinition plugin;
+    plugin.name = "pl.dll";
+    plugin.exports = {{"LogWireDataReceived", &PluginReceived}, {"LogWireDataSent", &PluginSent}};
+    ASSERT_TRUE(platform::RegisterModule(plugin));
     shell::LogonParameters p;
     m_client->PrepareLogonParameters(p);
     EXPECT_EQ(p.wireReceived, &PluginReceived);

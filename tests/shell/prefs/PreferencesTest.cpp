@@ -86,6 +86,16 @@ TEST_F(Preferences, valueKeepsEverythingAfterTheFirstEqualsSign)
     EXPECT_EQ(Saved("S.Empty"), "");
 }
 
+TEST_F(Preferences, aLineWithoutEqualsSignIsAKeyWithAnEmptyValue)
+{
+    WritePrefs("[Render]\r\njustkey\r\n=v\r\n; comment\r\nDone=1\r\n");
+    EXPECT_TRUE(LoadPreferences());
+    EXPECT_EQ(Saved("Render.justkey"), "");
+    EXPECT_EQ(Saved("Render."), "v");
+    EXPECT_EQ(Saved("Render.; comment"), "<none>");
+    EXPECT_EQ(Saved("Render.Done"), "1");
+}
+
 TEST_F(Preferences, savedNamesRoundTripThroughTheirSections)
 {
     std::uint32_t deep = 5;

@@ -483,7 +483,10 @@ void Position::ToString(RefString& out) const
     AppendLocationText(*this, out);
     AppendOffsetText(frame.origin, out);
     const Heading heading = frame.GetHeading();
-    out.AppendFormat(" H[%.1f %s]", static_cast<double>(heading.GetDegrees()), heading.ToCompassText().CStr());
+    // A heading that rounds to zero (a negative zero included) prints without a sign.
+    double degrees = static_cast<double>(heading.GetDegrees());
+    if (std::fabs(degrees) < 0.05) degrees = 0.0;
+    out.AppendFormat(" H[%.1f %s]", degrees, heading.ToCompassText().CStr());
 }
 
 bool Position::FormatCommand(const Position& position, RefString& text)

@@ -154,7 +154,7 @@ TEST(PositionText, debugFormShouldPrintAndParseBack)
     p.cell = 300;
     p.ToString(text);
     EXPECT_STREQ(text.CStr(), "R[ 1] BX[ 10] BY[ 20] I[   7] C[ 300] O[5.00 6.00 7.00] H[90.0 E]");
-    EXPECT_EQ(std::string(Position().ToString().CStr()).rfind("<none> O[0.00 0.00 0.00] H[", 0), 0u);
+    EXPECT_STREQ(Position().ToString().CStr(), "<none> O[0.00 0.00 0.00] H[0.0 N]");
     EXPECT_STREQ(InvalidCellLocation.ToString().CStr(), "<none>");
     RefWString wide;
     p.ToWString(wide);
