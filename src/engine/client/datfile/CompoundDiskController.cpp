@@ -251,7 +251,7 @@ bool CompoundDiskController::InitializeExtents(DiskInitParams& params)
             const int error = DiskFile::Delete(path);
             if (error != 0 && error != ENOENT) {
                 DatLog(1, "CompoundDiskController::InitializeExtents: Failed to delete extent file %s, 0x%08x",
-                       path.c_str(), static_cast<unsigned>(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)));
+                       path.c_str(), static_cast<unsigned>(HRESULT_FROM_WIN32(platform::Win32ErrorFromErrno(error))));
                 return false;
             }
         }
@@ -285,7 +285,7 @@ bool CompoundDiskController::InitializeExtents(DiskInitParams& params)
     if (source != nullptr && (!m_extents.empty() || (params.flags & DiskInitParams::kAcceptMissingBase) != 0)) {
         m_open = source->IsOpen();
         m_readOnly = source->IsReadOnly();
-        m_dataFileId = m_extents.empty() ? source->GetDataFileId() : m_extents[0]->GetDataFileId();
+        m_dataFileId = source->GetDataFileId();
         m_versionRecord = source->GetVersionRecord();
     }
     if (mergeSource && !Merge(*mergeSource)) return false;

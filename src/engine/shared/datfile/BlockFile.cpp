@@ -232,10 +232,9 @@ PDISKERR BlockFile::ReadHeader()
         m_file.Close();
         return PDISKERR_READ;
     }
-    if ((m_file.GetFlags() & DatFile::kFlagSparse) == 0 && m_file.GetLogicalSize() < m_header->endOffset) {
-        m_file.Close();
-        return PDISKERR_NO_SPACE;
-    }
+    // A file shorter than its header says is refused (or extended) only under the open flags
+    // that ask for it, in DatFile::Open; otherwise every intact stored file stays readable and
+    // a read past the end fails on its own.
     return 0;
 }
 
@@ -372,11 +371,34 @@ PDISKERR ChainedBlockFile::TakeBlock(ChainBlock& block, std::uint32_t needed)
     ArchiveHeader& h = *m_header;
     if (m_appendMode) {
         const std::uint32_t size = RoundUp4(std::max(needed, h.blockSize));
-        if (std::uint64_t{h.endOffset} + size > 0xFFFFFFFFu) return PDISKERR_WRITE;
-        const PDISKERR code = m_file.SetLogicalSize(std::uint64_t{h.endOffset} + size);
-        if (code != 0) return code;
-        block = {size, h.endOffset};
-        h.endOffset += size;
+        // The head block Create laid down comes first: whole when it is large enough, else
+        // grown in place when it ends the file. The chain is empty after it.
+        const bool haveHead = h.freeCount != 0 && h.freeHead >= 2 && IsValidBlock(h.freeHeadSize, h.freeHead);
+        bool tookHead = true;
+        if (haveHead && h.freeHeadSize >= needed) {
+            block = {h.freeHeadSize, h.freeHead};
+        } else if (haveHead && std::uint64_t{h.freeHead} + h.freeHeadSize == h.endOffset && h.freeHeadSize < size) {
+            const std::uint32_t more = size - h.freeHeadSize;
+            if (std::uint64_t{h.endOffset} + more > 0xFFFFFFFFu) return PDISKERR_WRITE;
+            const PDISKERR code = m_file.SetLogicalSize(std::uint64_t{h.endOffset} + more);
+            if (code != 0) return code;
+            block = {size, h.freeHead};
+            h.endOffset += more;
+        } else {
+            if (std::uint64_t{h.endOffset} + size > 0xFFFFFFFFu) return PDISKERR_WRITE;
+            const PDISKERR code = m_file.SetLogicalSize(std::uint64_t{h.endOffset} + size);
+            if (code != 0) return code;
+            block = {size, h.endOffset};
+            h.endOffset += size;
+            tookHead = false;
+        }
+        if (tookHead) {
+            h.freeHead = 0;
+            h.freeHeadSize = 0;
+            h.freeTail = 0;
+            h.freeCount = 0;
+            h.freeBytes = 0;
+        }
         m_headerDirty = true;
         return 0;
     }

@@ -81,6 +81,10 @@ DirectoryNode* DirectoryTree::FetchNode(std::uint32_t size, std::uint32_t offset
         it->second->useStamp = m_useCounter++;
         return it->second.get();
     }
+    if (m_controllerFlags != nullptr && (*m_controllerFlags & kAllNodesCached) != 0) {
+        code = PDISKERR_DAMAGED;
+        return nullptr;
+    }
     auto node = std::make_unique<DirectoryNode>();
     m_nodeBytes.resize(kNodeContentSize);
     BlockPointer pointer{size, offset, 0, 0};

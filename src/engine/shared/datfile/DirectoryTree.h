@@ -51,6 +51,11 @@ public:
     DirectoryTree& operator=(const DirectoryTree&) = delete;
 
     void SetBlockFile(BlockFile* blockFile) { m_blockFile = blockFile; }
+    // The owning controller's flag word; while its bit kAllNodesCached is set (a read-only
+    // archive whose directory has been listed), a node missing from the cache is not read
+    // from the file but reported as damage.
+    static constexpr std::uint32_t kAllNodesCached = 0x4;
+    void SetControllerFlags(const std::uint32_t* flags) { m_controllerFlags = flags; }
 
     PDISKERR Open(ArchiveHeader* header);
     PDISKERR CreateRoot(ArchiveHeader* header);
@@ -102,6 +107,7 @@ private:
     PDISKERR FreeContent(const FileEntry& entry);
 
     BlockFile* m_blockFile = nullptr;
+    const std::uint32_t* m_controllerFlags = nullptr;
     ArchiveHeader* m_header = nullptr;
     DirectoryNode* m_root = nullptr;
     std::unordered_map<std::uint32_t, std::unique_ptr<DirectoryNode>> m_cache;

@@ -346,6 +346,7 @@ bool SimpleDiskController::InitFile(const DiskInitParams& params, PDISKERR* erro
         }
         if (code == 0) {
             m_tree.SetBlockFile(m_blockFile.get());
+            m_tree.SetControllerFlags(&m_controllerFlags);
             code = m_tree.Open(&m_header);
         }
         if (code == 0) {
@@ -370,6 +371,7 @@ bool SimpleDiskController::InitFile(const DiskInitParams& params, PDISKERR* erro
         if (code == 0) {
             m_readOnly = false;
             m_tree.SetBlockFile(m_blockFile.get());
+            m_tree.SetControllerFlags(&m_controllerFlags);
             code = m_tree.CreateRoot(&m_header);
         }
         if (code == 0) {

@@ -201,7 +201,7 @@ class SimpleDiskController final : public DiskController {
 public:
     static constexpr std::uint32_t kLockEnabled = 0x1;
     static constexpr std::uint32_t kSharedReaders = 0x2;
-    static constexpr std::uint32_t kAllCached = 0x4;
+    static constexpr std::uint32_t kAllCached = DirectoryTree::kAllNodesCached;
     static constexpr std::uint32_t kTrackIterationsFlag = 0x8;
 
     // A lock shared with other controllers (the compound's), or null for an own one.

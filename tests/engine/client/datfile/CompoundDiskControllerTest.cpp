@@ -121,6 +121,38 @@ TEST_F(CompoundDiskControllerTest, creatingShouldDeleteStaleExtents)
     EXPECT_FALSE(DiskFile::Exists(home.Path("client_general_aux_2.datx")));
 }
 
+TEST_F(CompoundDiskControllerTest, aStaleExtentThatCannotBeDeletedShouldLogTheSystemError)
+{
+    // A directory in place of auxiliary extent 1: unlink answers EISDIR (ERROR_DIRECTORY).
+    ASSERT_EQ(::mkdir(home.Path("client_general_aux_1.datx").c_str(), 0700), 0);
+    CompoundDiskController c;
+    EXPECT_FALSE(c.InitFile(Params(DiskInitParams::kCreate | DiskInitParams::kGrowable)));
+    EXPECT_NE(errors.find("Failed to delete extent file"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("0x8007010b"), std::string::npos) << errors;
+}
+
+TEST_F(CompoundDiskControllerTest, withAnOverlayTheDataFileIdShouldBeTheOverlays)
+{
+    ASSERT_TRUE(set.Build(1, 1000, 3)) << errors;
+    const DataFileId moved = DataFileId::Make(1, 3, 5, 0);
+    DataFileId original;
+    {
+        CompoundDiskController c;
+        ASSERT_TRUE(c.InitFile(Params(DiskInitParams::kCreateOverlay | DiskInitParams::kTrackIterations |
+                                      DiskInitParams::kGrowable)))
+            << errors;
+        original = c.GetDataFileId();
+        ASSERT_NE(original, moved);
+        c.SetDataFileId(moved); // only the overlay takes it
+        ASSERT_TRUE(c.Close());
+    }
+    CompoundDiskController c;
+    ASSERT_TRUE(c.InitFile(Params(DiskInitParams::kTrackIterations | DiskInitParams::kGrowable))) << errors;
+    ASSERT_NE(c.GetExtentController(-1), nullptr);
+    EXPECT_EQ(c.GetExtentController(0)->GetDataFileId(), original);
+    EXPECT_EQ(c.GetDataFileId(), moved);
+}
+
 TEST_F(CompoundDiskControllerTest, aNewerIterationShouldMoveOutOfAFullExtent)
 {
     BuildThreeExtents();

@@ -43,6 +43,27 @@ TEST_F(BlockFileTest, aNewVersion111FileShouldHoldOneFreeBlock)
     EXPECT_EQ(file->CheckFreeSpace(), 0);
 }
 
+TEST_F(BlockFileTest, anAppendModeFileShouldFillTheHeadBlockCreateLaidDownFirst)
+{
+    auto file = Create(111, 0x100000, 1024, BlockFile::kFlagAppend);
+    EXPECT_EQ(header.freeHead, 2048u);
+    EXPECT_EQ(header.freeHeadSize, 0x100000u - 2048);
+    const std::vector<std::uint8_t> content(100, 7);
+    BlockPointer a, b;
+    ASSERT_EQ(file->AllocateAndWrite(content.data(), 100, a, 1), 0);
+    EXPECT_EQ(a.offset, 2048u);
+    EXPECT_EQ(a.size, 1024u);
+    EXPECT_EQ(header.freeCount, 0u);
+    // The rest of the head ended the file: the end moved back to the block's end.
+    EXPECT_EQ(header.endOffset, 3072u);
+    ASSERT_EQ(file->AllocateAndWrite(content.data(), 100, b, 1), 0);
+    EXPECT_EQ(b.offset, 3072u);
+    EXPECT_EQ(header.endOffset, 4096u);
+    std::vector<std::uint8_t> back(100);
+    ASSERT_EQ(file->Read(back.data(), 100, a, 100), 0);
+    EXPECT_EQ(back, content);
+}
+
 TEST_F(BlockFileTest, anEmptyFreeChainShouldRefuseUntilGrownAndMergeWithTheHead)
 {
     auto file = Create(111, 2048, 1024);

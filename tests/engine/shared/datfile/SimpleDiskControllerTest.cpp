@@ -257,8 +257,18 @@ std::uint32_t NotClosed112(GoldenArchive& g)
 }
 std::uint32_t ShorterThanEnd(GoldenArchive& g)
 {
-    g.image.erase(g.image.end() - 100, g.image.end());
+    // The file ends inside the root node: the open reads past the end.
+    g.image.resize(rawdat::Get32(g.image, 352) + 100);
     return 0;
+}
+std::uint32_t EndBeyondFile(GoldenArchive& g)
+{
+    // The header claims 100,000 bytes more than the file holds, and file 3 lies out there.
+    const auto size = static_cast<std::uint32_t>(g.image.size());
+    rawdat::Put32(g.image, 328, size + 100000);
+    for (std::size_t at = g.leafOffset + 8 + 500; at < g.leafOffset + 8 + 500 + 30 * 32; at += 32)
+        if (rawdat::Get32(g.image, at + 4) == 3) rawdat::Put32(g.image, at + 8, size + 4096);
+    return 3;
 }
 std::uint32_t CompressedTooShort(GoldenArchive& g)
 {
@@ -303,12 +313,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"ExtentTablePastBlock", 112, ExtentTablePastBlock, PDISKERR_READ},
                       Damage{"ExtentOutsideFile", 112, ExtentOutsideFile, PDISKERR_READ},
                       Damage{"NotClosed112", 112, NotClosed112, PDISKERR_JOURNAL_PENDING},
-                      Damage{"ShorterThanEnd", 111, ShorterThanEnd, PDISKERR_NO_SPACE},
+                      Damage{"ShorterThanEnd", 111, ShorterThanEnd, PDISKERR_NOT_FOUND}, // no root to be read
+                      Damage{"EndBeyondFile", 111, EndBeyondFile, PDISKERR_READ},
+                      Damage{"EndBeyondFile112", 112, EndBeyondFile, PDISKERR_READ},
                       Damage{"CompressedTooShort", 111, CompressedTooShort, PDISKERR_READ},
                       Damage{"CompressedHuge", 111, CompressedHuge, PDISKERR_READ},
                       Damage{"EngineVersion110", 111, EngineVersion110, PDISKERR_OPEN},
                       Damage{"RootOutsideFile", 112, RootOutsideFile, PDISKERR_DAMAGED}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST_F(SimpleDiskControllerTest, onceEveryNodeIsCachedNoNodeShouldBeReadFromTheFile)
+{
+    GoldenArchive g = MakeGolden(111);
+    ASSERT_TRUE(rawdat::WriteFileBytes(Path(), g.image));
+    {
+        // A controller that claims a full cache before any listing finds no leaf.
+        SimpleDiskController c;
+        ASSERT_TRUE(Open(c, DiskInitParams::kReadOnly));
+        c.SetControllerFlags(c.GetControllerFlags() | SimpleDiskController::kAllCached);
+        bool ok = true;
+        LoadBytes(c, 3, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(c.GetLastError(), PDISKERR_DAMAGED);
+    }
+    // Listing a read-only archive caches every node: every file still loads afterwards.
+    SimpleDiskController c;
+    ASSERT_TRUE(Open(c, DiskInitParams::kReadOnly));
+    std::vector<FileEntry> list;
+    ASSERT_TRUE(c.ListFiles(list));
+    EXPECT_NE(c.GetControllerFlags() & SimpleDiskController::kAllCached, 0u);
+    for (const auto& [id, plain] : g.files) EXPECT_EQ(LoadBytes(c, id), plain) << id;
+}
 
 TEST_F(SimpleDiskControllerTest, overlappingSavedFreeRangesShouldRefuseAllocation)
 {
