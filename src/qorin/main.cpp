@@ -1,17 +1,18 @@
 // The client's entry point: the process-wide registrations in their fixed order, the class
-// factory of the application object, the program's services (with the network), then the
-// entry sequence that drives the object's life. The exit code is 0 after a completed run,
+// factories of the application object and the data-file cache, the program's services (the
+// network and the data files), then the entry sequence that drives the object's life. The exit code is 0 after a completed run,
 // 1 when start-up fails.
 #include "shell/client/ClientMain.h"
 #include "shell/client/ClientProcess.h"
-#include "shell/client/net/NetworkClientServices.h"
+#include "shell/client/program/ProgramClientServices.h"
 
 int main(int argc, char** argv)
 {
     ClientProcessStartup(argc, argv);
+    RegisterDataFileCacheClassFactory();
     int code = 0;
     {
-        NetworkClientServices services;
+        ProgramClientServices services;
         services.SetAutomaticLogon(true);
         InstallDefaultClientServices(&services);
         code = RunClientMain(argc, argv, &CreateClientFromRegistry);

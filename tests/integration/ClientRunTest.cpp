@@ -1,5 +1,6 @@
 // Whole-client runs: the qorin executable started headless in a private home folder, with
-// bounded waits. No server is involved.
+// bounded waits, in a working folder that holds a data set made by our own archive writers.
+// No server is involved.
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/datfile/ClientSetFixture.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -33,10 +35,15 @@ std::string ReadFile(const std::string& path)
 
 class ClientRun : public ::testing::Test {
 protected:
-    ClientRun() { std::filesystem::create_directories(m_home.Path("work")); }
+    ClientRun()
+    {
+        std::filesystem::create_directories(m_home.Path("work"));
+        EXPECT_TRUE(clcachetest::BuildClientSet(m_home.Path("work"), clcachetest::ClientStartupLayout()));
+    }
 
-    // Starts the client headless with args, its output going to a file.
-    pid_t Start(std::vector<std::string> args)
+    // Starts the client headless with args, its output going to a file; projectDat (when not
+    // empty) becomes the environment variable PROJECT_DAT.
+    pid_t Start(std::vector<std::string> args, const std::string& projectDat = std::string())
     {
         args.insert(args.begin(), {QORIN_CLIENT_BINARY, "-headless"});
         const std::string output = OutputPath();
@@ -51,6 +58,10 @@ protected:
             if (::chdir(work.c_str()) != 0)
                 _exit(120);
             ::unsetenv("DISPLAY");
+            if (projectDat.empty())
+                ::unsetenv("PROJECT_DAT");
+            else
+                ::setenv("PROJECT_DAT", projectDat.c_str(), 1);
             ::unsetenv("WAYLAND_DISPLAY");
             std::vector<char*> argv;
             for (std::string& a : args)
@@ -78,7 +89,10 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-    int Run(std::vector<std::string> args) { return Wait(Start(std::move(args))); }
+    int Run(std::vector<std::string> args, const std::string& projectDat = std::string())
+    {
+        return Wait(Start(std::move(args), projectDat));
+    }
 
     std::string OutputPath() const { return m_home.Path("output.txt"); }
     std::string Output() const { return ReadFile(OutputPath()); }
@@ -94,17 +108,53 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
     const std::string log = Log();
     const auto first = log.find("Initializing client - build version is [");
+    const auto cache = log.find(": Initializing the cache...");
+    const auto open = log.find(": The data files are open from '");
     const auto ready = log.find(": Client ready");
     const auto gameReady = log.find(": gmClient::AttachMembers Client ready");
     const auto cleanup = log.find("Device_WIN32::Cleanup: called.");
+    const auto closed = log.find(": The data files are closed");
     ASSERT_NE(first, std::string::npos) << log;
+    ASSERT_NE(cache, std::string::npos) << log;
+    ASSERT_NE(open, std::string::npos) << log;
     ASSERT_NE(ready, std::string::npos) << log;
     ASSERT_NE(gameReady, std::string::npos) << log;
     ASSERT_NE(cleanup, std::string::npos) << log;
-    EXPECT_LT(first, ready);
+    ASSERT_NE(closed, std::string::npos) << log;
+    EXPECT_LT(first, cache);
+    EXPECT_LT(cache, open);
+    EXPECT_LT(open, ready);
     EXPECT_LT(ready, gameReady);
     EXPECT_LT(gameReady, cleanup);
+    EXPECT_LT(cleanup, closed);
+    EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
+}
+
+TEST_F(ClientRun, withoutDataFilesStartUpShouldFailWithCodeOneAndSayWhereItLooked)
+{
+    const std::string empty = m_home.Path("empty");
+    std::filesystem::create_directories(empty);
+    EXPECT_EQ(Run({"-cwd", empty, "-account", "a", "-host", "h", "-maxframes", "3"}), 1) << Output();
+    const std::string log = Log();
+    const auto failed = log.find(": Failed to open the dat files!");
+    ASSERT_NE(failed, std::string::npos) << log;
+    EXPECT_NE(log.find("[201]"), std::string::npos) << log;
+    EXPECT_NE(log.find("were looked for in '" + empty + "' (the working folder); PROJECT_DAT is not set"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find(": Client ready"), std::string::npos) << log;
+    // Shutdown still ran after the failed start-up: the preferences were written.
+    EXPECT_TRUE(std::filesystem::exists(DocumentsPreferences()));
+}
+
+TEST_F(ClientRun, theFolderPROJECT_DATNamesShouldHoldTheDataFilesWhenTheWorkingFolderHasNone)
+{
+    const std::string empty = m_home.Path("empty");
+    std::filesystem::create_directories(empty);
+    EXPECT_EQ(Run({"-cwd", empty, "-account", "a", "-host", "h", "-maxframes", "2"}, m_home.Path("work")), 0)
+        << Output() << Log();
+    EXPECT_NE(Log().find(": The data files are open from '" + m_home.Path("work")), std::string::npos) << Log();
 }
 
 TEST_F(ClientRun, aTerminationSignalShouldEndTheRunCleanly)
@@ -129,13 +179,16 @@ TEST_F(ClientRun, badCommandLinesShouldFailWithCodeOneAndSayWhy)
         {{"-account", "a", "-host", "h", "-outport", "70000"}, "Cli port must be between 1 and 65535"},
         {{"-account", "a", "-host", "h", "-port", "0"}, "Cli port must be between 1 and 65535"},
         {{"-account", "a", "-host", "h", "-connspeed", "nan"}, "Max Bandwidth must be between 0.0 and 640.0"},
+        {{"-host", "h", "-account"}, "Argument -account requires parameter"},
+        {{"-host", "h", "-a", ""}, "Argument -a requires parameter"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.args), 1) << c.text;
         const std::string output = Output();
         EXPECT_NE(output.find(c.text), std::string::npos) << output;
-        // The usage list follows the message.
+        // The usage list follows the message, and the message box of core string 205 is logged.
         EXPECT_NE(output.find("account"), std::string::npos);
+        EXPECT_NE((Log() + output).find("[205]"), std::string::npos) << c.text;
     }
 }
 
@@ -158,6 +211,7 @@ TEST_F(ClientRun, cwdShouldChooseThePreferencesOfThatFolder)
     const std::string folder = m_home.Path("elsewhere");
     std::filesystem::create_directories(folder);
     { std::ofstream(folder + "/UserPreferences.ini") << "[Net]\r\nConnectionSpeed=100\r\n"; }
+    ASSERT_TRUE(clcachetest::BuildClientSet(folder, clcachetest::ClientStartupLayout()));
     EXPECT_EQ(Run({"-cwd", folder, "-account", "a", "-host", "h", "-maxframes", "1"}), 0) << Output();
     EXPECT_NE(ReadFile(folder + "/UserPreferences.ini").find("ConnectionSpeed=100"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(DocumentsPreferences()));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/log/LogSystem.h"
+#include "engine/shared/gametime/GameTime.h"
 #include "platform/window/WindowSystem.h"
 #include "shell/client/HeadlessRenderDevice.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -38,6 +39,11 @@ void ClientServices::PrepareWindowSystem(bool headless)
         return;
     }
     platform::SetWindowSystem(g_sdlWindows.get());
+}
+
+void ClientServices::SetGameTimeReference(std::uint32_t calendarTime)
+{
+    GameTime::SetReference(calendarTime);
 }
 
 void ClientServices::PrepareRenderDevice(bool)

@@ -11,11 +11,11 @@
 // service. Tests derive from it and log every call, so the order of start-up and shutdown
 // can be checked.
 //
-// The three hooks still to be wired to their owners are marked "HOOK":
-//   - the data-file cache (InitDataFileCache, GetCacheListenerArray, DataFileCacheFrameStep,
-//     ShutdownDataFileCache);
-//   - the interpreter (StartPluginManager, PluginManagerTeardown);
-//   - game time (SetGameTimeReference).
+// The data-file cache (InitDataFileCache, GetCacheListenerArray, DataFileCacheFrameStep,
+// ShutdownDataFileCache, LoadTextDataRoot) is the program's: ProgramClientServices opens the
+// data files; the stand-ins here answer "absent" so that units without data files can run the
+// start-up. The hook still to be wired to its owner is marked "HOOK": the interpreter
+// (StartPluginManager, PluginManagerTeardown).
 //
 // Main thread only.
 #pragma once
@@ -98,8 +98,8 @@ public:
 
     // ------------------------------------------------------------- AttachMembers
     virtual void SetUpPhysicsMemory() {}
-    // HOOK game time: the calendar time taken as the game-time reference.
-    virtual void SetGameTimeReference(std::uint32_t calendarTime) { (void)calendarTime; }
+    // The calendar time taken as the game-time reference (GameTime::SetReference).
+    virtual void SetGameTimeReference(std::uint32_t calendarTime);
     virtual void StartEntityService() {}
     virtual void StartTextDataService() {}
     virtual void StartObjectMaintenance() {}
@@ -135,7 +135,7 @@ public:
     virtual void StartConnection() {}
     // gmClient::Connect: the account handed to the game layer and the chat connection.
     virtual void PrepareGameLogon(const RefWString& account) { (void)account; }
-    // HOOK data-file cache: creates the cache, initialises it with settings and sets its
+    // Data-file cache: creates the cache, initialises it with settings and sets its
     // language. The application object then adds its listener to GetCacheListenerArray.
     virtual DataFileCacheResult InitDataFileCache(DataFileSettings& settings, std::uint32_t language)
     {
@@ -143,10 +143,11 @@ public:
         (void)language;
         return DataFileCacheResult::Absent;
     }
-    // HOOK data-file cache: the array in which the cache keeps its listener registrations and
+    // Data-file cache: the array in which the cache keeps its listener registrations and
     // tells them its notices; null without a cache. It lives as long as the cache.
     virtual CacheListenerArray* GetCacheListenerArray() { return nullptr; }
-    // The text-data root object (key 11, map 18, type 70); false ends start-up.
+    // The text-data root object (key 11, map 18, type 70); false ends start-up. The stand-in
+    // without data files answers true.
     virtual bool LoadTextDataRoot() { return true; }
     virtual void StartPhysicsService() {}
     // Replaces the object-maintenance service by the process-wide one and registers the
@@ -214,7 +215,7 @@ public:
     // ------------------------------------------------------------- frame
     // True while a network manager exists; Pump runs its work within the budget.
     virtual void PumpNetwork(std::uint32_t budgetMs) { (void)budgetMs; }
-    // HOOK data-file cache: completes the reads whose data has arrived.
+    // Data-file cache: completes the reads whose data has arrived.
     virtual void DataFileCacheFrameStep() {}
     virtual void UpdateUserInterface() {}
     virtual void UpdateWorld() {}
@@ -251,7 +252,7 @@ public:
     virtual void StopTextDataService() {}
     virtual void StopEntityService() {}
     virtual void ReleaseGlobalEventHandler() {}
-    // HOOK data-file cache: releases the interface, shuts the cache down and releases it.
+    // Data-file cache: releases the interface, shuts the cache down and releases it.
     virtual void ShutdownDataFileCache() {}
     virtual void ShutdownPhysicsMemory() {}
 };

@@ -33,7 +33,6 @@ constexpr std::uint32_t kRegionListKey = 76;
 constexpr std::uint32_t kEnumSelector = 7;
 constexpr std::uint32_t kSubstitutionType = 88;
 constexpr int kFatalExitCode = 1;
-constexpr IID IID_CLCache = MakeGuid(0x10832A54, 0x445F, 0x4428, 0xB847, 0x958CB4995EE7ull);
 
 void Log(int level, const char* format, ...)
 {

@@ -40,6 +40,9 @@
 class NetMessage;
 class MessageSendOptions;
 
+// {10832A54-445F-4428-B847-958CB4995EE7}: the interface that answers the cache object itself.
+inline constexpr IID IID_CLCache = MakeGuid(0x10832A54, 0x445F, 0x4428, 0xB847, 0x958CB4995EE7ull);
+
 // The client's error numbers the cache reports, and their texts.
 inline constexpr std::uint32_t kClientErrorDataFiles = 201;
 inline constexpr std::uint32_t kClientErrorLanguageFile = 202;

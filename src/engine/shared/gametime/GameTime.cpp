@@ -14,6 +14,7 @@
 namespace gametime_detail {
 
 GameTime* g_instance = nullptr;
+std::uint32_t g_reference = 0;
 GameTimeReplyPrinter g_printer = nullptr;
 
 // Calendar passes per advance. One pass lands inside the new day; the bound only matters
@@ -164,6 +165,16 @@ void GameTime::Destroy()
     if (instance == nullptr) return;
     delete instance;
     if (g_instance == instance) g_instance = nullptr;
+}
+
+void GameTime::SetReference(std::uint32_t calendarTime)
+{
+    gametime_detail::g_reference = calendarTime;
+}
+
+std::uint32_t GameTime::GetReference()
+{
+    return gametime_detail::g_reference;
 }
 
 GameTime* GameTime::Get()

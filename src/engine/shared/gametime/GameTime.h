@@ -58,6 +58,11 @@ public:
     static bool CreateFromDesc(GameTimeDesc* desc);
     static void Destroy();
     static GameTime* Get();
+    // The calendar time (seconds since 1970, 32 bits) start-up took as the game-time
+    // reference; 0 until it is set. It lives apart from the clock object, which the world
+    // manager creates later.
+    static void SetReference(std::uint32_t calendarTime);
+    static std::uint32_t GetReference();
     static void Update();
     static bool SetTimeOfDay(float time, bool immediate);
     static bool SetTemporalDilation(float dilation, bool immediate);

@@ -8,6 +8,8 @@
 #include "core/serialize/SharedBuffer.h"
 #include "net/message/NetMessage.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/database/support/MemoryFileStore.h"
+#include "engine/shared/stringtable/db/StringTableDatabase.h"
 
 namespace clcachetest {
 
@@ -25,10 +27,13 @@ datfiletest::BuildFile FileOf(DID did, std::vector<std::uint8_t> bytes)
 }
 
 bool Build(const std::string& directory, const std::string& name, std::uint32_t scope, std::uint32_t setNumber,
-           std::uint32_t index, std::uint32_t low, std::vector<datfiletest::BuildFile> files)
+           std::uint32_t index, std::uint32_t low, std::vector<datfiletest::BuildFile> files,
+           std::int32_t gameVersion = 7, std::uint32_t headerUserWord = 0)
 {
     datfiletest::BuildOptions options;
     options.dataFileId = DataFileId::Make(scope, setNumber, index, low);
+    options.gameVersion = gameVersion;
+    options.headerUserWord = headerUserWord;
     PDISKERR code = 0;
     const bool ok = datfiletest::BuildArchive(directory, name, files, options, &code);
     EXPECT_TRUE(ok) << name << " code " << code;
@@ -55,41 +60,74 @@ bool BuildClientSet(const std::string& directory, const ClientSetLayout& set)
 {
     std::vector<datfiletest::BuildFile> general = set.generalFiles;
     if (set.withEnumerations) {
-        general.push_back(DIDMapFile(kMasterMap, {{7, kEnumSelectorMap}}));
+        std::vector<std::pair<std::uint32_t, DID>> master = {{7, kEnumSelectorMap}};
+        master.insert(master.end(), set.masterEntries.begin(), set.masterEntries.end());
+        general.push_back(DIDMapFile(kMasterMap, master));
         general.push_back(DIDMapFile(kEnumSelectorMap, {{74, kLanguageEnum}, {140, kResourceSetEnum}, {76, kRegionMap}}));
         std::vector<std::pair<std::uint32_t, DID>> regionEntries;
         for (std::uint32_t region : set.regions) regionEntries.push_back({region, 0x28100000u + region});
         general.push_back(DIDMapFile(kRegionMap, regionEntries));
         dbtest::EnumMapperContent languages;
-        languages.names = {{kEnglish, "English"}, {kFrench, "French"}, {3, "Bad/Name"}, {kGerman, "German"}};
+        languages.names = set.languageNames;
         general.push_back(FileOf(kLanguageEnum, dbtest::WriteEnumMapper(kLanguageEnum, languages)));
         dbtest::EnumMapperContent sets;
         sets.names = {{1, "default"}, {2, "beta"}, {3, "gamma"}};
         general.push_back(FileOf(kResourceSetEnum, dbtest::WriteEnumMapper(kResourceSetEnum, sets)));
         general.push_back(FileOf(kSubstitutionTable, dbtest::WriteSubstitutionTable(kSubstitutionTable, {})));
     }
-    if (!Build(directory, FileName(set, "general", ".dat"), 1, 3, set.index, 0, general)) return false;
+    if (!Build(directory, FileName(set, "general", ".dat"), 1, 3, set.index, 0, general, set.gameVersion,
+               set.masterInHeader ? kMasterMap : 0))
+        return false;
     const struct {
         const char* kind;
         std::uint32_t number;
     } globals[] = {{"gamelogic", 1}, {"anim", 4}, {"mesh", 2}, {"sound", 7}, {"surface", 9}};
     for (const auto& row : globals)
-        if (!Build(directory, FileName(set, row.kind, ".dat"), 1, row.number, set.index, 0, {})) return false;
-    if (set.highres && !Build(directory, FileName(set, "highres", ".dat"), 1, 8, set.index, 0, {})) return false;
+        if (!Build(directory, FileName(set, row.kind, ".dat"), 1, row.number, set.index, 0, {}, set.gameVersion))
+            return false;
+    if (set.highres && !Build(directory, FileName(set, "highres", ".dat"), 1, 8, set.index, 0, {}, set.gameVersion))
+        return false;
     for (std::uint32_t region : set.regions) {
         const std::string suffix = "_" + std::to_string(region) + ".dat";
         if (!Build(directory, FileName(set, "cell", suffix), 2, 3, set.index, region,
-                   region == 1 ? set.cellFiles : std::vector<datfiletest::BuildFile>()))
+                   region == 1 ? set.cellFiles : std::vector<datfiletest::BuildFile>(), set.gameVersion))
             return false;
-        if (!Build(directory, FileName(set, "map", suffix), 2, 10, set.index, region, {})) return false;
-        if (!Build(directory, FileName(set, "kynpath", suffix), 2, 13, set.index, region, {})) return false;
+        if (!Build(directory, FileName(set, "map", suffix), 2, 10, set.index, region, {}, set.gameVersion))
+            return false;
+        if (!Build(directory, FileName(set, "kynpath", suffix), 2, 13, set.index, region, {}, set.gameVersion))
+            return false;
     }
     for (std::uint32_t language : set.languages) {
-        const std::string name = language == kEnglish ? "English" : language == kFrench ? "French" : "German";
-        if (!Build(directory, FileName(set, "local", "_" + name + ".dat"), 3, 3, set.index, language, set.localFiles))
+        std::string name;
+        for (const auto& [value, text] : set.languageNames)
+            if (value == language) name = text;
+        if (!Build(directory, FileName(set, "local", "_" + name + ".dat"), 3, 3, set.index, language, set.localFiles,
+                   set.languageGameVersion))
             return false;
     }
     return true;
+}
+
+ClientSetLayout ClientStartupLayout()
+{
+    constexpr std::uint32_t kClientDefaultLanguage = 2;
+    constexpr DID kTextDataMap = 0x28000018;
+    constexpr DID kGrammar = 0x58000000;
+    ClientSetLayout set;
+    set.languages = {kClientDefaultLanguage};
+    set.languageNames = {{kClientDefaultLanguage, "English"}};
+    set.masterEntries = {{18, kTextDataMap}};
+    set.generalFiles.push_back(DIDMapFile(kTextDataMap, {{11, kGrammar}}));
+    auto* grammar = static_cast<LanguageGrammarObject*>(LanguageGrammarObject::Create());
+    grammar->SetDID(kGrammar);
+    grammar->defaultRadix = 10;
+    grammar->digits = u"0123456789";
+    set.localFiles.push_back(FileOf(kGrammar, dbtest::WriteObject(*grammar)));
+    grammar->Release();
+    set.gameVersion = CLCache::Versions().gameGlobal;
+    set.languageGameVersion = CLCache::Versions().gameLanguage;
+    set.masterInHeader = true;
+    return set;
 }
 
 CLCacheInitParams ParamsFor(const std::string& directory, std::uint32_t language)

@@ -35,6 +35,17 @@ struct ClientSetLayout {
     std::vector<datfiletest::BuildFile> generalFiles; // extra files of the general kind
     std::vector<datfiletest::BuildFile> cellFiles;    // extra files of client_cell_1
     std::vector<datfiletest::BuildFile> localFiles;   // extra files of every language file
+    // The names of enumeration 74 (language value -> name); a language file is named after
+    // its language's entry.
+    std::vector<std::pair<std::uint32_t, std::string>> languageNames = {
+        {kEnglish, "English"}, {kFrench, "French"}, {3, "Bad/Name"}, {kGerman, "German"}};
+    // Extra entries of the master DID map (map selector -> DID of its map).
+    std::vector<std::pair<std::uint32_t, DID>> masterEntries;
+    // The data-pack game versions the files are stamped with (global and region files,
+    // language files), and whether the general file names the master map in its header.
+    std::int32_t gameVersion = 7;
+    std::int32_t languageGameVersion = 7;
+    bool masterInHeader = false;
 };
 
 // The file name of a kind row for a set ("client_" + set + "_" + kind + suffix).
@@ -44,6 +55,12 @@ bool BuildClientSet(const std::string& directory, const ClientSetLayout& set);
 // A stored DID map of the given content (type 73) as a build file.
 datfiletest::BuildFile DIDMapFile(DID did, const std::vector<std::pair<std::uint32_t, DID>>& dids,
                                   const std::vector<std::pair<std::uint32_t, std::string>>& texts = {});
+
+// The layout the client itself opens at start-up: the set "default" with region 1 and the
+// client's default language (2, "English"), stamped with the versions the client supports,
+// the master map named in the general file's header, and the text-data root (key 11 of map
+// 18, a language grammar record) in the language file.
+ClientSetLayout ClientStartupLayout();
 
 // Parameters for the cache over the directory (versions not compared: the builder stamps its
 // own game version).

@@ -35,7 +35,7 @@ DiskInitParams CreateParams(const std::string& directory, const std::string& nam
     params.maximumSize = options.maximumSize;
     params.blockSize = options.blockSize;
     params.engineVersion = options.engineVersion;
-    params.gameVersion = 7;
+    params.gameVersion = options.gameVersion;
     params.versionText = "test-1";
     return params;
 }
@@ -78,6 +78,7 @@ bool BuildArchive(const std::string& directory, const std::string& name, const s
 {
     SimpleDiskController controller;
     if (!controller.InitFile(CreateParams(directory, name, options), code)) return false;
+    if (options.headerUserWord != 0) controller.SetHeaderUserWord(options.headerUserWord);
     for (const BuildFile& file : files) {
         if (!SaveBytes(controller, file.id, file.bytes, file.compress ? 2 : 1, file.iteration, file.version)) {
             if (code != nullptr) *code = controller.GetLastError();

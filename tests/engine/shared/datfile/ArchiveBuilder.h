@@ -29,6 +29,8 @@ struct BuildOptions {
     bool appendMode = false;
     DataFileId dataFileId = DataFileId::Make(1, 3, 0, 0); // "general"
     std::uint32_t extraFlags = 0;
+    std::int32_t gameVersion = 7;
+    std::uint32_t headerUserWord = 0; // written into the header when non-zero
 };
 
 // Fixed time and GUIDs while alive.

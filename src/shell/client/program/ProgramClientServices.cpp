@@ -1,0 +1,200 @@
+#include "shell/client/program/ProgramClientServices.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "core/file/FileSystem.h"
+#include "core/log/LogSystem.h"
+#include "core/object/ServiceRegistry.h"
+#include "engine/client/datfile/CLCache.h"
+#include "engine/shared/stringtable/LanguageGrammar.h"
+#include "shell/client/Client.h"
+
+namespace programservices_detail {
+
+class CLCacheClassFactory final : public IClassFactory {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        if (iid == IID_ClassFactory || iid == IID_Base) {
+            AddRef();
+            *out = static_cast<IClassFactory*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return m_refCount.fetch_add(1, std::memory_order_relaxed) + 1; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t count = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (count == 0)
+            delete this;
+        return count;
+    }
+    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override
+    {
+        if (outer != nullptr)
+            return CLASS_E_NOAGGREGATION;
+        if (out == nullptr)
+            return E_POINTER;
+        *out = nullptr;
+        CLCache* cache = new (std::nothrow) CLCache();
+        if (cache == nullptr)
+            return E_OUTOFMEMORY;
+        const HRESULT hr = cache->QueryInterface(iid, out);
+        cache->Release(); // the creation reference; *out keeps the cache when the query succeeded
+        return hr;
+    }
+
+private:
+    ~CLCacheClassFactory() override = default;
+    std::atomic<std::uint32_t> m_refCount{1};
+};
+
+// The cache's parameters from the application object's data-file settings. The initial
+// region is 1, the one region whose files every data set must hold.
+CLCacheInitParams ParamsFromSettings(const DataFileSettings& settings, std::uint32_t language,
+                                     const std::string& searchPath)
+{
+    CLCacheInitParams params;
+    params.language = language;
+    params.region = 1;
+    params.searchPath = searchPath;
+    params.namePrefix = settings.franchise.CStr();
+    for (const struct DataFileKey& key : settings.outOfDateFiles)
+        params.outOfDateFiles.push_back(DataFileId{0, key.diskType << 24 | key.fileId << 16 | key.index});
+    for (const RefString& set : settings.resourceSets)
+        params.resourceSets.emplace_back(set.CStr());
+    return params;
+}
+
+void LogSearchedFolders(const std::string& searchPath)
+{
+    RefString folder;
+    GetCurrentDirectoryPath(folder, true);
+    const char* environment = std::getenv("PROJECT_DAT");
+    std::string searched;
+    if (!searchPath.empty())
+        searched = "'" + searchPath + "', ";
+    searched += "'" + std::string(folder.CStr()) + "' (the working folder)";
+    if (environment != nullptr && *environment != 0)
+        searched += std::string(" and in '") + environment + "' (PROJECT_DAT)";
+    else
+        searched += "; PROJECT_DAT is not set";
+    LogPrintfChannel(kLogLevelError, kLogChannelDefault,
+                     "The data files (client_general.dat and the rest) were looked for in %s\n", searched.c_str());
+}
+
+} // namespace programservices_detail
+
+void RegisterDataFileCacheClassFactory()
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    if (registry == nullptr || GetRegisteredService(CLSID_CLCache) != nullptr)
+        return;
+    auto* factory = new programservices_detail::CLCacheClassFactory();
+    registry->Register(CLSID_CLCache, factory);
+    factory->Release();
+}
+
+// Tells every registration of the array what the cache tells its listeners.
+class ProgramClientServices::CacheEvents final : public CLCacheListener {
+public:
+    explicit CacheEvents(CacheListenerArray& listeners) : m_listeners(listeners) {}
+    void OnCacheEvent(std::uint32_t event, std::uint32_t value) override
+    {
+        // A registration may leave the array while it is told; the copy keeps the walk sound.
+        std::vector<CacheListenerRegistration*> registrations;
+        for (std::uint32_t i = 0; i < m_listeners.Count(); ++i)
+            registrations.push_back(m_listeners[i]);
+        for (CacheListenerRegistration* registration : registrations)
+            if (registration->GetOwner() == &m_listeners)
+                registration->Notify(event, value);
+    }
+
+private:
+    CacheListenerArray& m_listeners;
+};
+
+ProgramClientServices::ProgramClientServices() : m_events(std::make_unique<CacheEvents>(m_listeners)) {}
+
+ProgramClientServices::~ProgramClientServices()
+{
+    ShutdownDataFileCache();
+}
+
+DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& settings, std::uint32_t language)
+{
+    using namespace programservices_detail;
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    void* object = nullptr;
+    if (registry == nullptr || FAILED(registry->CreateInstance(CLSID_CLCache, IID_CLCache, nullptr, &object)) ||
+        object == nullptr)
+        return DataFileCacheResult::ClassMissing;
+    CLCache* cache = static_cast<CLCache*>(object);
+    const CLCacheInitParams params = ParamsFromSettings(settings, language, m_searchPath);
+    if (!cache->Init(params)) {
+        LogSearchedFolders(m_searchPath);
+        cache->Release();
+        return DataFileCacheResult::OpenFailed;
+    }
+    cache->AddListener(m_events.get());
+    if (!cache->SetLanguage(language, params.ignoreGameVersion)) {
+        cache->RemoveListener(m_events.get());
+        cache->Release();
+        return DataFileCacheResult::LanguageFailed;
+    }
+    m_cache = cache;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The data files are open from '%s' (%u archives)\n",
+                     cache->GetDataDirectory().c_str(), cache->ArchiveCount());
+    return DataFileCacheResult::Ready;
+}
+
+CacheListenerArray* ProgramClientServices::GetCacheListenerArray()
+{
+    return m_cache != nullptr ? &m_listeners : nullptr;
+}
+
+void ProgramClientServices::DataFileCacheFrameStep()
+{
+    if (m_cache != nullptr)
+        m_cache->Update(nullptr, 0);
+}
+
+void ProgramClientServices::ShutdownDataFileCache()
+{
+    ReleaseTextDataAndTaboo();
+    if (m_cache == nullptr)
+        return;
+    // Registrations still in the array outlive it: they are let go, not called again.
+    while (m_listeners.Count() != 0)
+        RemoveCacheListenerFrom(m_listeners, *m_listeners[m_listeners.Count() - 1]);
+    m_cache->RemoveListener(m_events.get());
+    m_cache->SaveAndCloseArchives();
+    m_cache->Release();
+    m_cache = nullptr;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The data files are closed\n");
+}
+
+bool ProgramClientServices::LoadTextDataRoot()
+{
+    if (m_cache == nullptr)
+        return false;
+    // The holder exists from here on, found or not, and is released at shutdown.
+    m_textDataLoaded = true;
+    return LanguageGrammar::Load() && LanguageGrammar::Current() != nullptr;
+}
+
+void ProgramClientServices::ReleaseTextDataAndTaboo()
+{
+    NetworkClientServices::ReleaseTextDataAndTaboo();
+    if (!m_textDataLoaded)
+        return;
+    LanguageGrammar::Unload();
+    m_textDataLoaded = false;
+}

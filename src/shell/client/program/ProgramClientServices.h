@@ -1,0 +1,57 @@
+// ProgramClientServices: the client services the program runs with — the network (from
+// NetworkClientServices) and the client data-file cache.
+//
+// Start-up creates the cache through the ServiceRegistry from its class id (the factory is
+// registered by RegisterDataFileCacheClassFactory) and initialises it: the data files are
+// searched in the working folder, then in the folder that PROJECT_DAT names (a
+// "gamedata.ini" in either may redirect them). When they cannot be opened the log names the
+// folders that were searched. The cache's notices reach every registration of its listener
+// array; each frame completes the reads that have arrived; shutdown stops the worker, saves
+// and closes every archive and releases the cache. The text-data root (the language grammar
+// record) is loaded from the open data files and released before the cache goes.
+//
+// Main thread only; the cache's worker thread lives inside the cache.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/object/Interface.h"
+#include "shell/client/net/NetworkClientServices.h"
+
+class CLCache;
+
+// {37EE8AF1-86AB-4E1D-BBD4-FB41A4BB22BB}: the client data-file cache class.
+inline constexpr CLSID CLSID_CLCache = MakeGuid(0x37EE8AF1, 0x86AB, 0x4E1D, 0xBBD4, 0xFB41A4BB22BBull);
+
+// Registers the class factory of the data-file cache under CLSID_CLCache; nothing when one is
+// registered already.
+void RegisterDataFileCacheClassFactory();
+
+class ProgramClientServices : public NetworkClientServices {
+public:
+    ProgramClientServices();
+    ~ProgramClientServices() override;
+
+    DataFileCacheResult InitDataFileCache(DataFileSettings& settings, std::uint32_t language) override;
+    CacheListenerArray* GetCacheListenerArray() override;
+    void DataFileCacheFrameStep() override;
+    void ShutdownDataFileCache() override;
+    bool LoadTextDataRoot() override;
+    void ReleaseTextDataAndTaboo() override;
+
+    // The open cache (null before a successful start-up and after shutdown).
+    CLCache* GetDataFileCache() const { return m_cache; }
+    // Where the search looks before the working folder (tests); empty by default.
+    void SetDataSearchPath(const std::string& path) { m_searchPath = path; }
+
+private:
+    class CacheEvents;
+
+    CLCache* m_cache = nullptr;
+    CacheListenerArray m_listeners;
+    std::unique_ptr<CacheEvents> m_events;
+    std::string m_searchPath;
+    bool m_textDataLoaded = false;
+};

@@ -1,0 +1,150 @@
+#include "shell/client/program/ProgramClientServices.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/log/LogSystem.h"
+#include "core/object/ServiceRegistry.h"
+#include "engine/client/datfile/CLCache.h"
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/gametime/GameTime.h"
+#include "engine/shared/stringtable/LanguageGrammar.h"
+#include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "shell/client/Client.h"
+#include "shell/client/ClientFakes.h"
+#include "support/TempHome.h"
+
+namespace {
+
+constexpr std::uint32_t kClientDefaultLanguage = 2;
+
+class RecordingRegistration final : public CacheListenerRegistration {
+public:
+    void Notify(std::uint32_t code, std::uint32_t argument) override
+    {
+        codes.push_back(code);
+        arguments.push_back(argument);
+    }
+    std::vector<std::uint32_t> codes;
+    std::vector<std::uint32_t> arguments;
+};
+
+} // namespace
+
+class ProgramServicesTest : public ::testing::Test {
+protected:
+    ProgramServicesTest()
+    {
+        ServiceRegistry::ResetForTesting();
+        // As the program's start-up does: the text-data root is read through these.
+        RegisterStringTableTypes();
+        InstallDatabaseStringTableServices();
+        LogSystem::CreateEmpty();
+        m_sink = new clienttest::CapturingSink();
+        m_sinkId = LogAddSink(kLogChannelDefault, m_sink);
+        m_data = m_home.Path("data");
+        m_empty = m_home.Path("empty");
+        std::filesystem::create_directories(m_data);
+        std::filesystem::create_directories(m_empty);
+        ::unsetenv("PROJECT_DAT");
+    }
+    ~ProgramServicesTest() override
+    {
+        m_services.reset();
+        LogRemoveSink(m_sinkId);
+        m_sink->Release();
+        LogSystem::Destroy();
+        ServiceRegistry::ResetForTesting();
+    }
+
+    DataFileCacheResult Init(const std::string& folder)
+    {
+        m_services->SetDataSearchPath(folder + "/");
+        return m_services->InitDataFileCache(m_settings, kClientDefaultLanguage);
+    }
+
+    testsupport::TempHome m_home;
+    std::string m_data;
+    std::string m_empty;
+    clienttest::CapturingSink* m_sink = nullptr;
+    std::int32_t m_sinkId = 0;
+    DataFileSettings m_settings;
+    std::unique_ptr<ProgramClientServices> m_services = std::make_unique<ProgramClientServices>();
+};
+
+TEST_F(ProgramServicesTest, withoutTheCacheClassStartUpShouldFailQuietly)
+{
+    EXPECT_EQ(Init(m_data), DataFileCacheResult::ClassMissing);
+    EXPECT_EQ(m_services->GetCacheListenerArray(), nullptr);
+}
+
+TEST_F(ProgramServicesTest, withoutDataFilesTheLogShouldNameTheFoldersSearched)
+{
+    RegisterDataFileCacheClassFactory();
+    ::setenv("PROJECT_DAT", m_empty.c_str(), 1);
+    EXPECT_EQ(Init(m_empty), DataFileCacheResult::OpenFailed);
+    ::unsetenv("PROJECT_DAT");
+    EXPECT_EQ(m_services->GetDataFileCache(), nullptr);
+    EXPECT_EQ(m_services->GetCacheListenerArray(), nullptr);
+    EXPECT_FALSE(m_services->LoadTextDataRoot());
+    const std::string log = m_sink->All();
+    EXPECT_NE(log.find("were looked for in '" + m_empty + "/'"), std::string::npos) << log;
+    EXPECT_NE(log.find("and in '" + m_empty + "' (PROJECT_DAT)"), std::string::npos) << log;
+}
+
+TEST_F(ProgramServicesTest, theGeneratedDataSetShouldOpenAndCloseCleanly)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(m_data, clcachetest::ClientStartupLayout()));
+    RegisterDataFileCacheClassFactory();
+    ASSERT_EQ(Init(m_data), DataFileCacheResult::Ready) << m_sink->All();
+    CLCache* cache = m_services->GetDataFileCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->GetLanguage(), kClientDefaultLanguage);
+    // The master map comes from the general file's header.
+    EXPECT_EQ(cache->GetMasterDIDMap(), clcachetest::kMasterMap);
+    EXPECT_TRUE(IsCLCacheReady());
+
+    ASSERT_TRUE(m_services->LoadTextDataRoot());
+    std::uint16_t radix = 0;
+    EXPECT_TRUE(LanguageGrammar::GetDefaultRadix(radix));
+    EXPECT_EQ(radix, 10);
+
+    // The cache's notices reach the registrations of the listener array.
+    CacheListenerArray* array = m_services->GetCacheListenerArray();
+    ASSERT_NE(array, nullptr);
+    RecordingRegistration registration;
+    ASSERT_TRUE(AddCacheListenerTo(*array, registration));
+    cache->SetCurrentRegion(5);
+    ASSERT_EQ(registration.codes.size(), 1u);
+    EXPECT_EQ(registration.codes[0], 1u);
+    EXPECT_EQ(registration.arguments[0], 5u);
+    m_services->DataFileCacheFrameStep();
+
+    m_services->ReleaseTextDataAndTaboo();
+    EXPECT_FALSE(LanguageGrammar::IsLoaded());
+    m_services->ShutdownDataFileCache();
+    EXPECT_EQ(m_services->GetDataFileCache(), nullptr);
+    EXPECT_EQ(registration.GetOwner(), nullptr);
+    EXPECT_FALSE(IsCLCacheReady());
+    EXPECT_NE(m_sink->All().find("The data files are closed"), std::string::npos);
+}
+
+TEST_F(ProgramServicesTest, aDataSetWithoutTheLanguageFileShouldFailToOpen)
+{
+    clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
+    layout.languages.clear();
+    ASSERT_TRUE(clcachetest::BuildClientSet(m_data, layout));
+    RegisterDataFileCacheClassFactory();
+    EXPECT_EQ(Init(m_data), DataFileCacheResult::OpenFailed);
+    EXPECT_NE(m_sink->All().find("failed to find local dat file [English]"), std::string::npos) << m_sink->All();
+}
+
+TEST_F(ProgramServicesTest, startUpShouldTakeTheCalendarTimeAsGameTimeReference)
+{
+    m_services->SetGameTimeReference(0x5F000000u);
+    EXPECT_EQ(GameTime::GetReference(), 0x5F000000u);
+    GameTime::SetReference(0);
+}
