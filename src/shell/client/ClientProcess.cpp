@@ -6,6 +6,7 @@
 #include "core/crypto/CryptoLibrary.h"
 #include "core/file/ProcessEnv.h"
 #include "core/log/LogSystem.h"
+#include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/stat/StatCrashExit.h"
 #include "engine/client/datfile/CLCacheMessages.h"
@@ -37,50 +38,6 @@
 
 namespace clientprocess_detail {
 
-// The factory of the application object: answers IID_ClassFactory and IID_Base, refuses
-// aggregation, and leaves the caller the only reference of a new object.
-class ClientClassFactory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        if (iid != IID_ClassFactory && iid != IID_Base) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        *out = static_cast<IClassFactory*>(this);
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return ++m_references; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override
-    {
-        if (outer != nullptr) {
-            if (out != nullptr)
-                *out = nullptr;
-            return CLASS_E_NOAGGREGATION;
-        }
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        gmClient* client = new gmClient();
-        const HRESULT result = client->QueryInterface(iid, out);
-        client->Release(); // the creation reference: after a failed query the object is gone
-        return result;
-    }
-
-private:
-    std::atomic<std::uint32_t> m_references{1};
-};
-
 void OnQuitSignal(int)
 {
     RequestClientQuit();
@@ -90,17 +47,7 @@ void OnQuitSignal(int)
 
 void RegisterClientClassFactory()
 {
-    ServiceRegistry* registry = ServiceRegistry::Get();
-    if (registry == nullptr)
-        return;
-    IUnknown* existing = nullptr;
-    if (registry->Lookup(CLSID_Client, &existing) >= 0 && existing != nullptr) {
-        existing->Release();
-        return;
-    }
-    auto* factory = new clientprocess_detail::ClientClassFactory();
-    registry->Register(CLSID_Client, factory);
-    factory->Release();
+    RegisterClassFactoryOnce<gmClient>(CLSID_Client);
 }
 
 Client* CreateClientFromRegistry()

@@ -1,60 +1,17 @@
 #include "shell/client/program/ProgramClientServices.h"
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "core/file/FileSystem.h"
 #include "core/log/LogSystem.h"
+#include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "shell/client/Client.h"
 
 namespace programservices_detail {
-
-class CLCacheClassFactory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (out == nullptr)
-            return E_POINTER;
-        if (iid == IID_ClassFactory || iid == IID_Base) {
-            AddRef();
-            *out = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return m_refCount.fetch_add(1, std::memory_order_relaxed) + 1; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t count = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (count == 0)
-            delete this;
-        return count;
-    }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override
-    {
-        if (outer != nullptr)
-            return CLASS_E_NOAGGREGATION;
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        CLCache* cache = new (std::nothrow) CLCache();
-        if (cache == nullptr)
-            return E_OUTOFMEMORY;
-        const HRESULT hr = cache->QueryInterface(iid, out);
-        cache->Release(); // the creation reference; *out keeps the cache when the query succeeded
-        return hr;
-    }
-
-private:
-    ~CLCacheClassFactory() override = default;
-    std::atomic<std::uint32_t> m_refCount{1};
-};
 
 // The cache's parameters from the application object's data-file settings. The initial
 // region is 1, the one region whose files every data set must hold.
@@ -94,12 +51,7 @@ void LogSearchedFolders(const std::string& searchPath)
 
 void RegisterDataFileCacheClassFactory()
 {
-    ServiceRegistry* registry = ServiceRegistry::Get();
-    if (registry == nullptr || GetRegisteredService(CLSID_CLCache) != nullptr)
-        return;
-    auto* factory = new programservices_detail::CLCacheClassFactory();
-    registry->Register(CLSID_CLCache, factory);
-    factory->Release();
+    RegisterClassFactoryOnce<CLCache>(CLSID_CLCache);
 }
 
 // Tells every registration of the array what the cache tells its listeners.
