@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <functional>
 
+#include "core/container/BitSet.h"
 #include "core/math/Heading.h"
 #include "core/pfile/PFileNode.h"
 #include "engine/shared/database/DBAccess.h"
@@ -414,6 +418,51 @@ TEST_F(EngineValues, rowsOfLaterSubsystemsStayUnregistered)
     for (const std::uint32_t id : {27u, 45u, 2166u, 81u, 168u}) {
         EXPECT_NE(TypeRegistry::Get(id), nullptr) << id;
     }
+}
+
+} // namespace engine_values_test
+
+// Seeds for the engine value fuzz target (fuzz/interpvalues/corpus): run with
+// QORIN_WRITE_FUZZ_SEEDS=<corpus folder> to regenerate them from the writers above.
+namespace engine_values_test {
+
+TEST_F(EngineValues, writesFuzzSeedsWhenAsked)
+{
+    const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
+    if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
+    const auto write = [&](const char* name, std::uint32_t typeId, const std::vector<std::uint8_t>& body) {
+        std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(typeId), static_cast<std::uint8_t>(typeId >> 8)};
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    Position position;
+    position.SetOutside(1, 10, 20, 0);
+    position.frame.origin = {12.5f, 30.0f, 4.0f};
+    write("position", 160, Save(160, &position));
+    CellPoint point(position);
+    write("cellpoint", 162, Save(162, &point));
+    write("celllocation", 161, HexBytes("0F 02 02 03 0500 0400"));
+    write("string", 225, HexBytes("02 6100 6200"));
+    StringInfo info;
+    info.SetTokenAndTable(0x1234, 0x2500000A);
+    info.SetIntVariable(0x11, 42);
+    write("stringinfo", 199, Save(199, &info));
+    write("dbobjectref", 52, HexBytes("78563412"));
+    write("blob", 142, HexBytes("04000000 0D0C0B0A"));
+    write("boundingbox", 41, HexBytes("0000803F 00000040 00004040 00008040 0000A040 0000C040"));
+    write("datstamp", 208, HexBytes("44332211 6655 8877 0102030405060708"));
+    write("persistent", 45, HexBytes("01 7AF1CB2C 91E2 4040 9DF9DB6578E9D4CF 04030201"));
+    write("abstract", 168, HexBytes("01 A1C71E0B 0400 0040 8000000000000004 07000000"));
+    BitSet bits(40);
+    bits.SetBit(3, true);
+    bits.SetBit(39, true);
+    write("bitset", 57, Save(57, &bits));
+    PFileNode* node = PFileNode::Create();
+    write("pfilenode", 70, Save(70, node));
+    node->Release();
 }
 
 } // namespace engine_values_test
