@@ -23,6 +23,8 @@
 #include "engine/shared/interp/values/PersistentObjectValue.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "support/Bytes.h"
 #include "EngineValueTestSupport.h"
 
@@ -464,5 +466,57 @@ TEST_F(EngineValues, writesFuzzSeedsWhenAsked)
     write("pfilenode", 70, Save(70, node));
     node->Release();
 }
+
+} // namespace engine_values_test
+
+namespace engine_values_test {
+
+// A database with one property object (type 50) behind the script data object 0x70000005.
+class DBObjectRefValues : public EngineValues {
+protected:
+    static constexpr DID kScriptData = 0x70000005;
+    static constexpr DID kPropertyData = 0x79000005;
+
+    void SetUp() override
+    {
+        EngineValues::SetUp();
+        world.store.Put(kPropertyData, proptest::WriteDBProperties(kPropertyData, PropertyCollection()));
+    }
+
+    proptest::PropertyTestWorld world;
+};
+
+struct RefCase {
+    const char* name;
+    const char* hex;
+    bool loads;
+};
+
+class DBObjectRefIds : public DBObjectRefValues, public ::testing::WithParamInterface<RefCase> {};
+
+TEST_P(DBObjectRefIds, loadOnlyPropertyObjects)
+{
+    const ValueTypeDescriptor& d = Type(52);
+    void* reference = d.Create();
+    const LoadResult r = Load(52, &reference, HexBytes(GetParam().hex));
+    EXPECT_EQ(r.ok, GetParam().loads);
+    EXPECT_EQ(static_cast<bool>(As<DBObjectRef>(reference)), GetParam().loads);
+    if (GetParam().loads) {
+        EXPECT_EQ(As<DBObjectRef>(reference).Get()->GetDID(), kPropertyData);
+        // Saved again, the reference names the property object itself.
+        EXPECT_BYTES_EQ(HexBytes("05000079"), Save(52, reference));
+        void* copy = d.Clone(reference);
+        EXPECT_EQ(As<DBObjectRef>(copy).Get(), As<DBObjectRef>(reference).Get());
+        d.Destroy(copy);
+    }
+    d.Destroy(reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, DBObjectRefIds,
+                         ::testing::Values(RefCase{"ScriptDataIdMapsToItsPropertyObject", "05000070", true},
+                                           RefCase{"PropertyObjectIdLoadsDirectly", "05000079", true},
+                                           RefCase{"MissingPropertyObject", "06000079", false},
+                                           RefCase{"OtherDataType", "01000034", false}),
+                         [](const ::testing::TestParamInfo<RefCase>& info) { return std::string(info.param.name); });
 
 } // namespace engine_values_test
