@@ -282,4 +282,22 @@ void BM_Image100k_LoadIntoPlainVector(benchmark::State& state)
 }
 BENCHMARK(BM_Image100k_LoadIntoPlainVector)->Unit(benchmark::kMillisecond);
 
+// The same allocations as the interpreter's objects, without descriptors or the object head.
+void BM_Image100k_LoadIntoNewPositions(benchmark::State& state)
+{
+    const BufferSlice image = SavedImage();
+    std::vector<Position*> loaded(kImageObjects);
+    for (auto _ : state) {
+        MemoryArchive archive(image);
+        for (std::uint32_t i = 0; i < kImageObjects; ++i) {
+            archive.GetBytes(2);
+            loaded[i] = new Position();
+            loaded[i]->SerializeCompact(archive);
+        }
+        for (Position* p : loaded) delete p;
+    }
+    state.SetItemsProcessed(state.iterations() * kImageObjects);
+}
+BENCHMARK(BM_Image100k_LoadIntoNewPositions)->Unit(benchmark::kMillisecond);
+
 } // namespace engine_value_bench
