@@ -6,27 +6,14 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/TypeRegistry.h"
-#include "engine/shared/interp/ValueTypeRegistrar.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 
 namespace {
 
-class FuzzEngineTypes final : public ValueTypeRegistrar {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return 1; }
-    std::uint32_t Release() override { return 1; }
-    std::uint32_t GetHighestTypeId() override { return GetEngineMaxTypeId(); }
-    void RegisterTypes() override { RegisterValueTypes(); }
-};
 
 bool PrepareTypes()
 {
-    static FuzzEngineTypes types;
+    static EngineValueTypeRegistrar types;
     RegisterEngineValueDescriptors();
     TypeRegistry::Initialize(types);
     return true;

@@ -12,7 +12,6 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/TypeRegistry.h"
-#include "engine/shared/interp/ValueTypeRegistrar.h"
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
@@ -21,22 +20,10 @@
 
 namespace engine_value_bench {
 
-class EngineTypes final : public ValueTypeRegistrar {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return 1; }
-    std::uint32_t Release() override { return 1; }
-    std::uint32_t GetHighestTypeId() override { return GetEngineMaxTypeId(); }
-    void RegisterTypes() override { RegisterValueTypes(); }
-};
 
 void EnsureTypes()
 {
-    static EngineTypes types;
+    static EngineValueTypeRegistrar types;
     static const bool ready = [] {
         RegisterEngineValueDescriptors();
         TypeRegistry::Initialize(types);

@@ -15,6 +15,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeContainers.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataIDPair.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/datfile/DatFormat.h"
 #include "engine/shared/geometry/BoundingBox.h"
@@ -252,6 +253,7 @@ ValueTypeDescriptor InterpString225()
 
 // Table order.
 constexpr Builder kBuilders[] = {
+    [] { return ByValue<DataIDPair>(34); },
     [] { return ByValue<PropertyValue, &SavePropertyValue>(39); },
     [] { return ByValue<BoundingBox, &SaveBoundingBox>(41); },
     [] { return ByValue<DBObjectRef, &SerializeDBObjectRef>(52); },
@@ -367,4 +369,15 @@ void RegisterEngineValueDescriptors()
         if (d.typeId != 0) ContributeEngineValueType(d);
     }
     RegisterPersistentObjectDescriptors();
+}
+
+HRESULT EngineValueTypeRegistrar::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == IID_ValueTypeRegistrar || iid == IID_Base) {
+        *out = static_cast<ValueTypeRegistrar*>(this);
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
 }

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "engine/shared/interp/ValueTypeRegistrar.h"
+
 class Archive;
 class CellLocation;
 class CellPoint;
@@ -40,3 +42,15 @@ bool CellPointValueEquals(const CellPoint& a, const CellPoint& b) noexcept;
 
 // The saved form of type 52: the referenced property object's data id.
 void SerializeDBObjectRef(DBObjectRef& reference, Archive& archive);
+
+// A registrar of the engine's value types alone (no game layer): for tools, benchmarks, fuzz
+// targets and tests that run scripts against engine values. Not counted: it lives as long as
+// its owner keeps it, and destroying it clears the TypeRegistry.
+class EngineValueTypeRegistrar final : public ValueTypeRegistrar {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return 1; }
+    std::uint32_t Release() override { return 1; }
+    std::uint32_t GetHighestTypeId() override { return GetEngineMaxTypeId(); }
+    void RegisterTypes() override { RegisterValueTypes(); }
+};

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "core/object/InterfaceHolder.h"
 #include "core/string/RefWString.h"
@@ -30,6 +31,9 @@ struct InterpString {
     std::uint32_t ValueHash() const noexcept { return text.GetHash(); }
     bool operator==(const InterpString& other) const noexcept { return text == other.text; }
 };
+// The payload is exactly one RefWString: the execution loop copies string constants into
+// values of this type straight from the program's RefWString table.
+static_assert(sizeof(InterpString) == sizeof(RefWString) && std::is_standard_layout_v<InterpString>);
 
 // Value type 71: a parser that natives open files and strings with.
 class NewParserValue {

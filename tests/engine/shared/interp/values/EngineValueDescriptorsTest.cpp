@@ -12,6 +12,7 @@
 #include "core/math/Heading.h"
 #include "core/pfile/PFileNode.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataIDPair.h"
 #include "engine/shared/datfile/DatFormat.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/geometry/BoundingSphere.h"
@@ -93,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
                        As<BoundingBox>(p).max = {4, 5, 6};
                    },
                    "0000803F 00000040 00004040 00008040 0000A040 0000C040"},
+        GoldenCase{"DataIDPairIdThenCompanion", 34,
+                   [](void* p) {
+                       As<DataIDPair>(p).did = 0x12345678;
+                       As<DataIDPair>(p).companion = 0x3F800000;
+                   },
+                   "78563412 0000803F"},
         GoldenCase{"PlaneNormalThenDistance", 157,
                    [](void* p) {
                        As<Plane>(p).normal = {0, 0, 1};
@@ -333,17 +340,6 @@ TEST_F(EngineValues, aCopiedParserHasItsOwnState)
     d.Destroy(source);
 }
 
-class CountingUnknown final : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override { return --refs; }
-    std::uint32_t refs = 1;
-};
 
 TEST_F(EngineValues, copyingAnInterfaceHolderSharesTheInterface)
 {

@@ -14,18 +14,21 @@
 
 namespace engine_values_test {
 
-class EngineTypes final : public ValueTypeRegistrar {
+using EngineTypes = EngineValueTypeRegistrar;
+
+// An interface whose count the test reads; never deletes itself.
+class CountingUnknown final : public IUnknown {
 public:
     HRESULT QueryInterface(REFIID, void** out) override
     {
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    std::uint32_t AddRef() override { return 1; }
-    std::uint32_t Release() override { return 1; }
-    std::uint32_t GetHighestTypeId() override { return GetEngineMaxTypeId(); }
-    void RegisterTypes() override { RegisterValueTypes(); }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    std::uint32_t refs = 1;
 };
+
 
 inline void RegisterEngineTypesForTest(EngineTypes& types)
 {

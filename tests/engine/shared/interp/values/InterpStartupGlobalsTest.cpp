@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineValueTestSupport.h"
+
 namespace startup_globals_test {
+
+using engine_values_test::CountingUnknown;
 
 TEST(InterpStartupGlobals, wellKnownInstanceIdsCarryTheirHighWord)
 {
@@ -24,22 +28,11 @@ TEST(InterpStartupGlobals, aDefaultPositionEqualsTheInvalidPrototype)
     EXPECT_EQ(fresh.frame.origin, prototype.frame.origin);
 }
 
-class Counted final : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override { return --refs; }
-    std::uint32_t refs = 1;
-};
 
 TEST(ResolvedPositionEx, assignmentCopiesFieldsAndSwapsTheInterface)
 {
-    Counted first;
-    Counted second;
+    CountingUnknown first;
+    CountingUnknown second;
     ResolvedPositionEx a;
     a.value = 7;
     a.tail[3] = 9;
@@ -67,7 +60,7 @@ TEST(ResolvedPositionEx, assignmentCopiesFieldsAndSwapsTheInterface)
 
 TEST(ResolvedPositionEx, selfAssignmentKeepsTheReferenceCount)
 {
-    Counted object;
+    CountingUnknown object;
     {
         ResolvedPositionEx a;
         a.held = &object;
@@ -81,7 +74,7 @@ TEST(ResolvedPositionEx, selfAssignmentKeepsTheReferenceCount)
 
 TEST(ReleaseHeldInterface, releasesAndForgets)
 {
-    Counted object;
+    CountingUnknown object;
     object.AddRef();
     IUnknown* held = &object;
     EXPECT_TRUE(ReleaseHeldInterface(held));
