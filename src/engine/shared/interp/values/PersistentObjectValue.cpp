@@ -108,14 +108,9 @@ void ResetScriptPersistentClassesForTesting()
 void SerializePersistentObject(PersistentObjectHolder& holder, Archive& archive)
 {
     if (archive.IsWriting()) {
-        PersistentObjectHolder object = holder;
-        bool present = object.Get() != nullptr;
-        archive.SerializeBool(present);
-        if (present) {
-            GUID classId = *object->GetClassID();
-            SerializeGuidRecord(archive, classId);
-            object->Serialize(archive);
-        }
+        // The written form is the archive's object-by-class form; only reading needs the
+        // interpreter's own allow-list.
+        SerializeObjectByClass(holder, archive);
         return;
     }
     bool present = false;
