@@ -19,6 +19,7 @@
 #include "engine/shared/interp/ResumeMessage.h"
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/interp/property/PropertyObject.h"
+#include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
@@ -96,6 +97,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterPropertyTypes();
     RegisterScriptDatabaseTypes();
     RegisterScriptPropertyObjects();
+    RegisterEngineValueDescriptors();
     RegisterInterpMessages();
     RegisterCLCacheMessages();
     InstallDatabaseStringTableServices();

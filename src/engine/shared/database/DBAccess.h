@@ -46,9 +46,11 @@ template <class T> T* GetDBObjectAs(DID did)
 }
 
 // Holds the property collection (data type 50) that a mapped key names, or nothing.
+// Copies share the object and take a reference of their own.
 class DBObjectRef {
 public:
     static constexpr std::uint32_t kPropertyCollectionType = 50;
+    DBObjectRef() noexcept : m_object(nullptr) {}
     DBObjectRef(std::uint32_t key, std::uint32_t selector)
         : m_object(GetMappedDBObject(key, selector, kPropertyCollectionType))
     {
@@ -57,8 +59,24 @@ public:
     {
         if (m_object != nullptr) m_object->Release();
     }
-    DBObjectRef(const DBObjectRef&) = delete;
-    DBObjectRef& operator=(const DBObjectRef&) = delete;
+    DBObjectRef(const DBObjectRef& other) noexcept : m_object(other.m_object)
+    {
+        if (m_object != nullptr) m_object->AddRef();
+    }
+    DBObjectRef& operator=(const DBObjectRef& other) noexcept
+    {
+        if (other.m_object != nullptr) other.m_object->AddRef();
+        Attach(other.m_object);
+        return *this;
+    }
+    // Takes over a reference the caller owns; the old object is released.
+    void Attach(DBObject* object) noexcept
+    {
+        DBObject* old = m_object;
+        m_object = object;
+        if (old != nullptr) old->Release();
+    }
+    void Reset() noexcept { Attach(nullptr); }
     DBObject* Get() const noexcept { return m_object; }
     explicit operator bool() const noexcept { return m_object != nullptr; }
 

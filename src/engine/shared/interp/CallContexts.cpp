@@ -1,9 +1,9 @@
 // Call contexts: the stack-block pool, the map of open calls, the running stack, opening,
 // closing, running, suspending and resuming calls.
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
+#include "core/container/HashMap.h"
 #include "core/memory/FixedSizePool.h"
 #include "core/object/GuidText.h"
 #include "core/time/Clock.h"
@@ -28,21 +28,25 @@ namespace {
 
 constexpr std::uint32_t kBlocksPerChunk = 4;
 
-struct CallIdHash {
-    std::size_t operator()(const InterpCallId& id) const noexcept
+struct CallIdKeyTraits {
+    static std::uint32_t Hash(const InterpCallId& id) noexcept
     {
         std::uint64_t h = 1469598103934665603ull;
         for (const std::uint8_t b : id.bytes) {
             h = (h ^ b) * 1099511628211ull;
         }
-        return static_cast<std::size_t>(h);
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
     }
+    static bool Equal(const InterpCallId& a, const InterpCallId& b) noexcept { return a == b; }
 };
+
+using OpenCallMap = HashTable<HashMapNode<InterpCallId, InterpCallContext*>, CallIdKeyTraits>;
 
 struct CallState {
     // Blocks are never returned to the heap while the process runs.
     FixedSizePool blocks{sizeof(InterpStackBlock), kBlocksPerChunk};
-    std::unordered_map<InterpCallId, InterpCallContext*, CallIdHash> open;
+    // The registry of open calls: the first prime bucket count, no bucket array until used.
+    OpenCallMap open{PrimeTable[0]};
     std::vector<InterpCallContext*> running; // working copies, innermost last
     InterpResumeScheduler scheduler = nullptr;
 };
@@ -95,7 +99,7 @@ InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runti
     g[6] = static_cast<std::uint8_t>(guid.Data3);
     g[7] = static_cast<std::uint8_t>(guid.Data3 >> 8);
     std::memcpy(g + 8, guid.Data4, 8);
-    while (!calls.open.emplace(block->callId, context).second) {
+    while (!calls.open.Insert(block->callId, context)) {
         // Same id twice (no randomness at all): count the last word up until it is free.
         StoreWord(g + 12, LoadWord(g + 12) + 1);
     }
@@ -130,9 +134,9 @@ void DestroyCall(InterpCallContext* context)
             }
         }
     }
-    const auto it = calls.open.find(block->callId);
-    if (it != calls.open.end() && it->second == context) {
-        calls.open.erase(it);
+    InterpCallContext** entry = calls.open.FindValue(block->callId);
+    if (entry != nullptr && *entry == context) {
+        calls.open.RemoveAndDelete(block->callId);
     }
     if (block->observer != nullptr) {
         block->observer->Release();
@@ -158,7 +162,8 @@ void interp_internal::ForEachStackRoot(const std::function<void(ScriptHandle)>& 
         visit(InterpRuntimeAt(r)->GetOwner());
     }
     // Every open call, with or without a runtime; a running call through its live registers.
-    for (const auto& [id, context] : Calls().open) {
+    for (const auto& node : Calls().open) {
+        const InterpCallContext* context = node.value;
         const InterpCallContext* live = RunningCopyOf(context->base);
         const InterpCallContext* regs = live != nullptr ? live : context;
         const InterpValue* base = regs->base->values;
@@ -177,8 +182,8 @@ void interp_internal::ForEachStackRoot(const std::function<void(ScriptHandle)>& 
 void interp_internal::CloseAllCalls()
 {
     CallState& calls = Calls();
-    while (!calls.open.empty()) {
-        DestroyCall(calls.open.begin()->second);
+    while (!calls.open.IsEmpty()) {
+        DestroyCall(calls.open.Begin()->value);
     }
 }
 
@@ -279,22 +284,22 @@ void SetObserver(InterpCallContext* context, InterpCallObserver* observer)
 InterpCallContext* FindCallContext(const InterpCallId& callId)
 {
     CallState& calls = Calls();
-    const auto it = calls.open.find(callId);
-    if (it == calls.open.end()) {
+    InterpCallContext* const* entry = calls.open.FindValue(callId);
+    if (entry == nullptr) {
         return nullptr;
     }
-    InterpCallContext* live = RunningCopyOf(it->second->base);
-    return live != nullptr ? live : it->second;
+    InterpCallContext* live = RunningCopyOf((*entry)->base);
+    return live != nullptr ? live : *entry;
 }
 
 RunStatus ResumeCall(const InterpCallId& callId)
 {
     CallState& calls = Calls();
-    const auto it = calls.open.find(callId);
-    if (it == calls.open.end()) {
+    InterpCallContext* const* entry = calls.open.FindValue(callId);
+    if (entry == nullptr) {
         return RunStatus::Failed;
     }
-    InterpCallContext* context = it->second;
+    InterpCallContext* context = *entry;
     InterpStackBlock* block = context->base;
     // Only a call that is suspended, not inside the loop and waiting for nothing goes on; a
     // resume from a peer for anything else is ignored.
@@ -357,5 +362,10 @@ std::uint32_t InterpStackBlockChunks()
 
 std::uint32_t InterpOpenCallCount()
 {
-    return static_cast<std::uint32_t>(Calls().open.size());
+    return Calls().open.Count();
+}
+
+std::uint32_t InterpOpenCallBucketCount()
+{
+    return Calls().open.BucketCount();
 }

@@ -94,6 +94,8 @@ ScriptHandle InterpRunningOwner();
 // --- Pool and map inspection (tests, benchmarks) ----------------------------------------
 std::uint32_t InterpStackBlockChunks();
 std::uint32_t InterpOpenCallCount();
+// Buckets of the registry of open calls: 11 at start, growing by the hash-map rule.
+std::uint32_t InterpOpenCallBucketCount();
 
 // Sends the resume event of a call somewhere it will be executed; the default is a message of
 // type 160 through SendNetMessage. Tests replace it to deliver by hand.

@@ -461,9 +461,10 @@ ScriptObject* InterpCreateForLoad(std::uint32_t typeId)
     if (d == nullptr) {
         return nullptr;
     }
-    if (d->createOnLoad != 0 || d->IsBoxed()) {
+    if (d->createOnLoad != 0) {
         return MakeValueEntry(d, false); // Serialize makes the payload
     }
+    // Every other type, boxed ones included, reads into a default value.
     return InterpCreateDefaultObject(d);
 }
 

@@ -1006,6 +1006,7 @@ void ScriptStateBlob::BeginRead()
 {
     const BufferSlice written = m_archive->GetWrittenSlice();
     const std::uint32_t flags = m_archive->GetFlags() & (kFormDatabase | kFormNatives);
+    m_readBytes = written;
     m_archive->InitForRead(written);
     m_archive->SetFlags(Archive::kFlagCompact | flags);
 }
@@ -1013,13 +1014,15 @@ void ScriptStateBlob::BeginRead()
 void ScriptStateBlob::Serialize(Archive& archive)
 {
     if (archive.IsWriting()) {
-        BufferSlice written = m_archive->GetWrittenSlice();
-        written.Serialize(archive);
+        // A stream being read still owns its bytes: saving it again keeps them.
+        BufferSlice bytes = m_archive->IsReading() ? m_readBytes : m_archive->GetWrittenSlice();
+        bytes.Serialize(archive);
         return;
     }
     BufferSlice block;
     block.Serialize(archive);
     if (!archive.IsInError()) {
+        m_readBytes = block;
         m_archive->InitForRead(block);
         m_archive->SetFlags(Archive::kFlagCompact);
     }

@@ -75,10 +75,12 @@ public:
     Archive& GetArchive() noexcept { return *m_archive; }
     // Turns the written bytes into the read window.
     void BeginRead();
-    // Writes the written bytes as a byte block, or reads such a block and starts reading it.
+    // Writes the stream's bytes as a byte block (the written ones, or those being read), or
+    // reads such a block and starts reading it.
     void Serialize(Archive& archive);
 
 private:
     Archive* m_archive;
+    BufferSlice m_readBytes; // what the archive reads, once it reads
     std::uint32_t m_refs = 1;
 };

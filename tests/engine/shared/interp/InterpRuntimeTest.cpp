@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "InterpTestSupport.h"
 #include "engine/shared/interp/InterpScriptCall.h"
 #include "engine/shared/interp/NativeHandler.h"
@@ -41,6 +43,24 @@ TEST_F(InterpRuntimes, destroyingARuntimeMovesTheLastIntoItsIndex)
     InterpRuntime::Destroy(b); // its open call goes with it
     EXPECT_EQ(InterpOpenCallCount(), open - 1);
     InterpRuntime::Destroy(c);
+}
+
+TEST_F(InterpRuntimes, theOpenCallRegistryStartsAtElevenBucketsAndGrowsPastTwoPerBucket)
+{
+    as.Enter(0, 0).Op(19);
+    Start();
+    const std::uint32_t buckets = InterpOpenCallBucketCount();
+    EXPECT_GE(buckets, 11u);
+    std::vector<InterpCallContext*> calls;
+    // One more call than two per bucket makes the registry take the next prime.
+    while (InterpOpenCallCount() <= 2 * buckets) {
+        calls.push_back(InterpOpenDetachedCall());
+    }
+    EXPECT_EQ(InterpOpenCallBucketCount(), PrimeBucketCountFor(buckets + 1));
+    for (InterpCallContext* call : calls) {
+        EXPECT_EQ(FindCallContext(call->base->callId), call);
+        InterpCloseCall(RunStatus::Finished, call);
+    }
 }
 
 TEST_F(InterpRuntimes, callClassMethodRefusesAMethodIndexEqualToTheCount)

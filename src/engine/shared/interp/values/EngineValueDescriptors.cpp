@@ -1,0 +1,383 @@
+#include "engine/shared/interp/values/EngineValueDescriptors.h"
+
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <new>
+
+#include "core/container/BitSet.h"
+#include "core/math/Color.h"
+#include "core/math/FloatSerialize.h"
+#include "core/math/Heading.h"
+#include "core/math/Quaternion.h"
+#include "core/math/Vec3.h"
+#include "core/pfile/PFileNode.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeContainers.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/datfile/DatFormat.h"
+#include "engine/shared/geometry/BoundingBox.h"
+#include "engine/shared/geometry/BoundingSphere.h"
+#include "engine/shared/geometry/Frame.h"
+#include "engine/shared/geometry/Plane.h"
+#include "engine/shared/geometry/Ray.h"
+#include "engine/shared/interp/SavedState.h"
+#include "engine/shared/interp/ValueTypeDescriptor.h"
+#include "engine/shared/interp/ValueTypeTable.h"
+#include "engine/shared/interp/database/ScriptDatabaseObjects.h"
+#include "engine/shared/interp/property/PropertyObject.h"
+#include "engine/shared/interp/values/EngineValuePayloads.h"
+#include "engine/shared/interp/values/PersistentObjectValue.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
+
+namespace engine_values_detail {
+
+// --- Adapters ---------------------------------------------------------------------------
+
+template <class T> void SaveOwn(T& value, Archive& archive)
+{
+    value.Serialize(archive);
+}
+
+template <class T, void (*Save)(T&, Archive&)> bool SerializeWith(void** payload, Archive& archive)
+{
+    if (payload == nullptr || *payload == nullptr) {
+        archive.SetError(E_FAIL);
+        return false;
+    }
+    Save(*static_cast<T*>(*payload), archive);
+    return !archive.IsInError();
+}
+
+template <class T> void InitDefault(T&) {}
+
+template <class T, void (*Init)(T&)> void* CreateWith()
+{
+    T* value = new (std::nothrow) T();
+    if (value != nullptr) Init(*value);
+    return value;
+}
+
+template <class T, void (*Init)(T&)> void* ConstructWithAt(void* storage)
+{
+    if (storage == nullptr) return nullptr;
+    T* value = new (storage) T();
+    Init(*value);
+    return value;
+}
+
+// A payload made and copied by its constructors, ended by its destructor, saved by Save.
+template <class T, void (*Save)(T&, Archive&) = &SaveOwn<T>, void (*Init)(T&) = &InitDefault<T>>
+ValueTypeDescriptor ByValue(std::uint32_t typeId)
+{
+    ValueTypeDescriptor d;
+    d.typeId = typeId;
+    d.size = static_cast<std::int32_t>(sizeof(T));
+    d.Create = &CreateWith<T, Init>;
+    d.Clone = &interp_detail::CloneValue<T>;
+    d.Destroy = &interp_detail::DestroyValue<T>;
+    d.ConstructAt = &ConstructWithAt<T, Init>;
+    d.CopyConstructAt = &interp_detail::CopyConstructValueAt<T>;
+    d.DestructAt = &interp_detail::DestructValueAt<T>;
+    d.Serialize = &SerializeWith<T, Save>;
+    return d;
+}
+
+// A `boxed` object with an intrusive count: made with one reference, never copied, released.
+template <class T, void* (*Make)()> ValueTypeDescriptor Counted(std::uint32_t typeId)
+{
+    ValueTypeDescriptor d;
+    d.typeId = typeId;
+    d.size = static_cast<std::int32_t>(sizeof(T));
+    d.boxed = 1;
+    d.Create = Make;
+    d.Destroy = &interp_detail::ReleaseObject<T>;
+    d.Serialize = &SerializeWith<T, &SaveOwn<T>>;
+    return d;
+}
+
+template <class T> std::uint32_t HashLocation(const void* payload, std::uint32_t bucketCount)
+{
+    if (bucketCount == 0) return 0;
+    const CellLocation& location = *static_cast<const T*>(payload);
+    return CellLocationValueHash(location) % bucketCount;
+}
+
+bool EqualLocations(const void* a, const void* b)
+{
+    return static_cast<const CellLocation*>(a)->SameFields(*static_cast<const CellLocation*>(b));
+}
+
+bool EqualPositions(const void* a, const void* b)
+{
+    return *static_cast<const Position*>(a) == *static_cast<const Position*>(b);
+}
+
+bool EqualCellPoints(const void* a, const void* b)
+{
+    return CellPointValueEquals(*static_cast<const CellPoint*>(a), *static_cast<const CellPoint*>(b));
+}
+
+std::uint32_t HashStringInfo(const void* payload, std::uint32_t bucketCount)
+{
+    return static_cast<const StringInfo*>(payload)->Hash(bucketCount);
+}
+
+bool EqualStringInfos(const void* a, const void* b)
+{
+    return *static_cast<const StringInfo*>(a) == *static_cast<const StringInfo*>(b);
+}
+
+// --- Saved forms ------------------------------------------------------------------------
+
+void SaveLocation(CellLocation& location, Archive& archive)
+{
+    location.SerializeCompact(archive);
+}
+void SavePosition(Position& position, Archive& archive)
+{
+    position.SerializeCompact(archive);
+}
+void SaveCellPoint(CellPoint& point, Archive& archive)
+{
+    point.SerializeCompact(archive);
+}
+
+void SaveBoundingBox(BoundingBox& box, Archive& archive)
+{
+    box.min.Serialize(archive);
+    box.max.Serialize(archive);
+}
+
+void SavePlane(Plane& plane, Archive& archive)
+{
+    plane.normal.Serialize(archive);
+    SerializeFloat32(archive, plane.d);
+}
+
+void SaveSphere(BoundingSphere& sphere, Archive& archive)
+{
+    sphere.centre.Serialize(archive);
+    SerializeFloat32(archive, sphere.radius);
+}
+
+void SaveRay(Ray& ray, Archive& archive)
+{
+    ray.origin.Serialize(archive);
+    ray.direction.Serialize(archive);
+    SerializeFloat32(archive, ray.length);
+}
+
+// A new ray reaches 10000 units.
+void InitRay(Ray& ray)
+{
+    ray.length = 10000.0f;
+}
+
+void SaveDatStamp(DatStamp& stamp, Archive& archive)
+{
+    std::uint8_t* p = archive.GetBytes(16);
+    if (p == nullptr) return;
+    if (archive.IsWriting())
+        stamp.Store(p);
+    else
+        stamp.Load(p);
+}
+
+void SavePropertyValue(PropertyValue& value, Archive& archive)
+{
+    value.Serialize(archive);
+}
+
+void SaveBitSet(BitSet& set, Archive& archive)
+{
+    SerializeBitSet(archive, set);
+}
+
+void* MakePFileNode()
+{
+    return PFileNode::Create();
+}
+
+void* MakeStateBlob()
+{
+    return new (std::nothrow) ScriptStateBlob();
+}
+
+using Builder = ValueTypeDescriptor (*)();
+
+ValueTypeDescriptor Location161()
+{
+    ValueTypeDescriptor d = ByValue<CellLocation, &SaveLocation>(161);
+    d.Hash = &HashLocation<CellLocation>;
+    d.Equals = &EqualLocations;
+    return d;
+}
+
+ValueTypeDescriptor Position160()
+{
+    ValueTypeDescriptor d = ByValue<Position, &SavePosition>(160);
+    d.Hash = &HashLocation<Position>;
+    d.Equals = &EqualPositions;
+    return d;
+}
+
+ValueTypeDescriptor CellPoint162()
+{
+    ValueTypeDescriptor d = ByValue<CellPoint, &SaveCellPoint>(162);
+    d.Hash = &HashLocation<CellPoint>;
+    d.Equals = &EqualCellPoints;
+    return d;
+}
+
+ValueTypeDescriptor StringInfo199()
+{
+    ValueTypeDescriptor d = ByValue<StringInfo>(199);
+    d.Hash = &HashStringInfo;
+    d.Equals = &EqualStringInfos;
+    return d;
+}
+
+ValueTypeDescriptor InterpString225()
+{
+    ValueTypeDescriptor d = ByValue<InterpString>(225);
+    d.Hash = &interp_detail::HashValue<InterpString>;
+    d.Equals = &interp_detail::EqualValues<InterpString>;
+    return d;
+}
+
+// Table order.
+constexpr Builder kBuilders[] = {
+    [] { return ByValue<DataIDPair>(34); },
+    [] { return ByValue<PropertyValue, &SavePropertyValue>(39); },
+    [] { return ByValue<BoundingBox, &SaveBoundingBox>(41); },
+    [] { return ByValue<DBObjectRef, &SerializeDBObjectRef>(52); },
+    [] { return ByValue<BitSet, &SaveBitSet>(57); },
+    [] { return ByValue<InterfaceValue>(64); },
+    [] { return ByValue<InterfaceValue>(65); },
+    [] { return ByValue<NewParserValue>(71); },
+    [] { return ByValue<Frame>(72); },
+    [] { return ByValue<Heading>(76); },
+    [] { return ByValue<PlacesTableValue>(156); },
+    [] { return ByValue<Plane, &SavePlane>(157); },
+    &Position160,
+    &Location161,
+    &CellPoint162,
+    [] { return ByValue<PropertyCollection>(166); },
+    [] { return ByValue<Quaternion>(173); },
+    [] { return ByValue<Ray, &SaveRay, &InitRay>(177); },
+    [] { return ByValue<Color>(181); },
+    [] { return ByValue<BoundingSphere, &SaveSphere>(191); },
+    &StringInfo199,
+    [] { return ByValue<DatStamp, &SaveDatStamp>(208); },
+    [] { return ByValue<Vec3>(211); },
+    &InterpString225,
+    [] { return ByValue<InterfaceValue>(2506); },
+    [] { return Counted<PFileNode, &MakePFileNode>(70); },
+    [] { return Counted<ScriptStateBlob, &MakeStateBlob>(142); },
+};
+
+struct BuiltDescriptors {
+    std::array<ValueTypeDescriptor, std::size(kBuilders)> descriptors;
+    BuiltDescriptors()
+    {
+        for (std::size_t i = 0; i < std::size(kBuilders); ++i) descriptors[i] = kBuilders[i]();
+    }
+};
+
+const BuiltDescriptors& Built()
+{
+    static const BuiltDescriptors built;
+    return built;
+}
+
+} // namespace engine_values_detail
+
+std::uint32_t CellLocationValueHash(const CellLocation& location) noexcept
+{
+    std::uint32_t h = static_cast<std::uint32_t>(location.region);
+    h = (h << 8) + location.blockX;
+    h = (h << 8) + location.blockY;
+    h = (h << 8) + std::uint32_t{location.instance} + std::uint32_t{location.cell};
+    return h;
+}
+
+bool CellPointValueEquals(const CellPoint& a, const CellPoint& b) noexcept
+{
+    if (!a.SameFields(b)) return false;
+    // The difference is taken in single precision, as the offsets are stored.
+    const float dx = a.offset.x - b.offset.x;
+    const float dy = a.offset.y - b.offset.y;
+    const float dz = a.offset.z - b.offset.z;
+    constexpr float kTolerance = 0.0002f;
+    return std::fabs(dx) <= kTolerance && std::fabs(dy) <= kTolerance && std::fabs(dz) <= kTolerance;
+}
+
+void SerializeDBObjectRef(DBObjectRef& reference, Archive& archive)
+{
+    DID id = InvalidDID;
+    if (archive.IsWriting() && reference) id = reference.Get()->GetDID();
+    if (archive.SerializeUInt32(id) == nullptr || archive.IsWriting() || id == InvalidDID) return;
+    // The id comes from outside: only a property object, or the script data object that
+    // names one, may be loaded through it.
+    DID target = InvalidDID;
+    const std::uint32_t type = DataTypeRegistry::GetTypeOfDID(id);
+    if (type == kScriptDataType)
+        target = ResolvePropertyObjectDID(id);
+    else if (type == DBObjectRef::kPropertyCollectionType)
+        target = id;
+    DBObject* object = target != InvalidDID ? GetDBObject(target, DBObjectRef::kPropertyCollectionType) : nullptr;
+    if (object != nullptr && object->GetDataType() != DBObjectRef::kPropertyCollectionType) {
+        object->Release();
+        object = nullptr;
+    }
+    reference.Attach(object);
+    if (!reference) archive.SetError(E_FAIL);
+}
+
+void InterpString::Serialize(Archive& archive)
+{
+    archive.SerializeWString(text);
+}
+
+void PlacesTableValue::Serialize(Archive& archive)
+{
+    if (m_table == nullptr) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    m_table->Serialize(archive);
+}
+
+const ValueTypeDescriptor* FindEngineValueDescriptor(std::uint32_t typeId)
+{
+    if (typeId == 0) return nullptr;
+    for (const ValueTypeDescriptor& d : engine_values_detail::Built().descriptors) {
+        if (d.typeId == typeId) return &d;
+    }
+    return nullptr;
+}
+
+void RegisterEngineValueDescriptors()
+{
+    for (const ValueTypeDescriptor& d : engine_values_detail::Built().descriptors) {
+        if (d.typeId != 0) ContributeEngineValueType(d);
+    }
+    RegisterPersistentObjectDescriptors();
+}
+
+HRESULT EngineValueTypeRegistrar::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == IID_ValueTypeRegistrar || iid == IID_Base) {
+        *out = static_cast<ValueTypeRegistrar*>(this);
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}

@@ -1,0 +1,80 @@
+// Engine value payloads that exist only to be held by script values: the script string, the
+// parser a script drives, and the holders through which a value keeps a database object or a
+// COM-like interface. Each has the four operations the value-type adapters call (default
+// and copy construction, destruction, Serialize).
+//
+// Guarantees:
+//   - copies of an InterpString share the text (atomic count); its hash is the text's cached
+//     hash word, computed once and stored in the shared header;
+//   - a copy of a NewParserValue is a fresh parser: it never shares the source's open file or
+//     parse buffer, so each value closes and frees only what it opened itself;
+//   - a DatabaseObjectValue owns one reference to its object; copying it copies the object;
+//   - InterfaceValue copies share the interface (AddRef) and save as no bytes.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "core/object/InterfaceHolder.h"
+#include "core/string/RefWString.h"
+#include "engine/shared/pparser/NewParser.h"
+#include "engine/shared/places/PlacesTable.h"
+
+class Archive;
+
+// Value type 225: the script's text.
+struct InterpString {
+    RefWString text;
+
+    void Serialize(Archive& archive);
+    // The text's hash word (stored in the shared header the first time it is asked for).
+    std::uint32_t ValueHash() const noexcept { return text.GetHash(); }
+    bool operator==(const InterpString& other) const noexcept { return text == other.text; }
+};
+// The payload is exactly one RefWString: the execution loop copies string constants into
+// values of this type straight from the program's RefWString table.
+static_assert(sizeof(InterpString) == sizeof(RefWString) && std::is_standard_layout_v<InterpString>);
+
+// Value type 71: a parser that natives open files and strings with.
+class NewParserValue {
+public:
+    NewParserValue() : m_parser(nullptr) {}
+    // A copy starts as a default parser: the source's file and buffer stay the source's.
+    NewParserValue(const NewParserValue&) : m_parser(nullptr) {}
+    NewParserValue& operator=(const NewParserValue&) = delete;
+
+    NewParser& GetParser() noexcept { return m_parser; }
+    // A parser's state is not saved: a loaded value is a default parser.
+    void Serialize(Archive&) {}
+
+private:
+    NewParser m_parser;
+};
+
+// Value type 156: a places table held by value. Copies get an object of their own.
+class PlacesTableValue {
+public:
+    PlacesTableValue() : m_table(PlacesTable::CreateEmpty()) {}
+    PlacesTableValue(const PlacesTableValue& other) : m_table(PlacesTable::CreateEmpty())
+    {
+        if (m_table != nullptr && other.m_table != nullptr) m_table->CopyFrom(*other.m_table);
+    }
+    PlacesTableValue& operator=(const PlacesTableValue&) = delete;
+    ~PlacesTableValue()
+    {
+        if (m_table != nullptr) m_table->Release();
+    }
+
+    PlacesTable* Get() const noexcept { return m_table; }
+    void Serialize(Archive& archive);
+
+private:
+    PlacesTable* m_table;
+};
+
+// Value types 64, 65 and 2506: one COM-like interface, shared by copies, saved as nothing.
+struct InterfaceValue {
+    InterfaceHolder<IUnknown> held;
+
+    void Serialize(Archive&) {}
+};
