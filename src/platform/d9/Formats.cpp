@@ -182,22 +182,42 @@ void PackRow(const FormatInfo& format, const D3DCOLOR* source, std::uint32_t cou
         std::memcpy(out, source, std::size_t{count} * 4);
         return;
     }
+    // The two hot conversions run over whole blocks of a fixed size into a local array, so
+    // the loop neither assumes the output overlaps the input nor needs a variable trip
+    // count, and vectorises; the remainder goes one pixel at a time.
+    constexpr std::uint32_t kChunk = 64;
+    const std::uint32_t whole = count - count % kChunk;
     if (format.format == D3DFMT_X8R8G8B8) {
-        auto* dst = reinterpret_cast<std::uint32_t*>(out);
-        for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t block[kChunk];
+        for (std::uint32_t i = 0; i < whole; i += kChunk) {
+            for (std::uint32_t k = 0; k < kChunk; ++k)
+                block[k] = source[i + k] & 0x00FFFFFFu;
+            std::memcpy(out + std::size_t{i} * 4, block, sizeof block);
+        }
+        for (std::uint32_t i = whole; i < count; ++i) {
             const std::uint32_t v = source[i] & 0x00FFFFFFu;
-            std::memcpy(dst + i, &v, 4);
+            std::memcpy(out + std::size_t{i} * 4, &v, 4);
         }
         return;
     }
     if (format.format == D3DFMT_R5G6B5) {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint32_t c = source[i];
-            const std::uint32_t red = ((c >> 16 & 0xFF) * 31 + 127) / 255;
-            const std::uint32_t green = ((c >> 8 & 0xFF) * 63 + 127) / 255;
-            const std::uint32_t blue = ((c & 0xFF) * 31 + 127) / 255;
-            const std::uint16_t v = static_cast<std::uint16_t>(red << 11 | green << 5 | blue);
-            std::memcpy(out + 2 * i, &v, 2);
+        // Multiply-and-shift forms of round(v × 31 / 255) and round(v × 63 / 255), exact
+        // for every 8-bit v, so the loop needs no division.
+        auto pack = [](std::uint32_t c) {
+            const std::uint32_t red = ((c >> 16 & 0xFF) * 249 + 1014) >> 11;
+            const std::uint32_t green = ((c >> 8 & 0xFF) * 253 + 505) >> 10;
+            const std::uint32_t blue = ((c & 0xFF) * 249 + 1014) >> 11;
+            return static_cast<std::uint16_t>(red << 11 | green << 5 | blue);
+        };
+        std::uint16_t block[kChunk];
+        for (std::uint32_t i = 0; i < whole; i += kChunk) {
+            for (std::uint32_t k = 0; k < kChunk; ++k)
+                block[k] = pack(source[i + k]);
+            std::memcpy(out + std::size_t{i} * 2, block, sizeof block);
+        }
+        for (std::uint32_t i = whole; i < count; ++i) {
+            const std::uint16_t v = pack(source[i]);
+            std::memcpy(out + std::size_t{i} * 2, &v, 2);
         }
         return;
     }

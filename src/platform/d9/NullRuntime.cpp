@@ -24,15 +24,15 @@ struct NullGlobals {
     std::uint32_t nextSerial = 1;
 };
 
-NullGlobals& Globals()
-{
-    static NullGlobals globals;
-    return globals;
-}
+// Namespace-scope rather than function-local: every recorded call reads it, and a
+// function-local static costs a guard check per call.
+NullGlobals g_globals;
+
+inline NullGlobals& Globals() { return g_globals; }
 
 std::uint32_t FloatBits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
-template <typename... A> void Record(const char* name, A... arguments)
+template <typename... A> inline void Record(const char* name, A... arguments)
 {
     NullGlobals& g = Globals();
     if (!g.config.recordCalls) return;
@@ -40,11 +40,7 @@ template <typename... A> void Record(const char* name, A... arguments)
         ++g.dropped;
         return;
     }
-    D3DCall& call = g.log.emplace_back();
-    call.name = name;
-    call.argumentCount = static_cast<std::uint8_t>(sizeof...(A));
-    std::uint32_t i = 0;
-    ((call.arguments[i++] = static_cast<std::uint32_t>(arguments)), ...);
+    g.log.push_back(D3DCall{name, static_cast<std::uint8_t>(sizeof...(A)), {static_cast<std::uint32_t>(arguments)...}});
 }
 
 template <typename T> bool Contains(const std::vector<T>& list, T format)

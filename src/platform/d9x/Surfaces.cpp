@@ -208,7 +208,14 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* dest, const PALETTEENTRY*,
         const FormatInfo& si = *FindFormat(from.desc.Format);
         const FormatInfo& di = *FindFormat(to.desc.Format);
         std::vector<D3DCOLOR> row(dw);
+        // A8R8G8B8 rows are D3DCOLOR already (rows start on 4-byte boundaries).
+        const bool direct = from.desc.Format == D3DFMT_A8R8G8B8;
         for (std::uint32_t y = 0; y < dh; ++y) {
+            if (direct) {
+                PackRow(di, reinterpret_cast<const D3DCOLOR*>(from.bits + std::uint64_t{static_cast<std::uint32_t>(s.top) + y} * from.pitch) + s.left, dw,
+                        to.bits + std::uint64_t{static_cast<std::uint32_t>(d.top) + y} * to.pitch + std::uint64_t{di.bitsPerPixel / 8u} * static_cast<std::uint32_t>(d.left));
+                continue;
+            }
             UnpackRow(si, from.bits + std::uint64_t{static_cast<std::uint32_t>(s.top) + y} * from.pitch + std::uint64_t{si.bitsPerPixel / 8u} * static_cast<std::uint32_t>(s.left), dw, row.data());
             PackRow(di, row.data(), dw, to.bits + std::uint64_t{static_cast<std::uint32_t>(d.top) + y} * to.pitch + std::uint64_t{di.bitsPerPixel / 8u} * static_cast<std::uint32_t>(d.left));
         }
