@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -159,6 +161,30 @@ TEST(ShaderConstantTable, nothingIsReadPastTheGivenLength)
     ID3DXConstantTable* table = nullptr;
     EXPECT_EQ(D3DXGetShaderConstantTable(reinterpret_cast<const DWORD*>(shader.data()), Bytes(shader) - 4, &table), E_FAIL);
     EXPECT_EQ(D3DXGetShaderConstantTable(nullptr, 64, &table), E_FAIL);
+}
+
+} // namespace
+
+namespace {
+
+// Writes the seed corpus of the shader-constant fuzz target: run with
+// QORIN_FUZZ_SEED_DIR=fuzz/shaderconstants/corpus, --gtest_also_run_disabled_tests and
+// --gtest_filter=*writeFuzzSeeds.
+TEST(ShaderConstantTable, DISABLED_writeFuzzSeeds)
+{
+    const char* dir = std::getenv("QORIN_FUZZ_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    auto write = [dir](const char* name, const std::vector<std::uint32_t>& tokens) {
+        std::FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(tokens.data(), 4, tokens.size(), f);
+        std::fclose(f);
+    };
+    write("ps30-samplers", BuildShader(kPs30, SampleTable(), {0x02000001u, 0x800F0800u, 0xA0E40000u}));
+    CtabConstant world{"c_WorldMatrix", D3DXRS_FLOAT4, 4, 3, D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 4, 3, 1};
+    write("vs20-matrix", BuildShader(0xFFFE0200u, BuildCtab("Qorin", 0xFFFE0200u, "vs_2_0", {world}),
+                                     {0x02000001u, 0xC00F0000u, 0x90E40000u}));
+    write("ps14-empty-table", BuildShader(0xFFFF0104u, BuildCtab("Qorin", 0xFFFF0104u, "ps_1_4", {}), {0x00000001u, 0x800F0000u, 0xB0E40000u}));
 }
 
 } // namespace
