@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/d9/Formats.h"
+#include "platform/d9/RefCounted.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/ModuleRegistry.h"
 
@@ -67,21 +68,9 @@ protected:
     std::uint32_t m_serial = Globals().nextSerial++;
 };
 
-template <typename Interface> class NullObject : public Interface, public SerialTag {
-public:
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
-    }
-
+template <typename Interface> class NullObject : public RefCounted<Interface>, public SerialTag {
 protected:
     ~NullObject() override = default;
-
-private:
-    ULONG m_refs = 1;
 };
 
 template <typename T> class Ref {

@@ -1,5 +1,5 @@
-// Pieces shared by the D3DX sources: the reference-counted object base, the buffer, and the
-// parsed constant table (also what the fuzz target drives).
+// Pieces shared by the D3DX sources: the buffer and the parsed constant table (also what
+// the fuzz target drives).
 #pragma once
 
 #include <algorithm>
@@ -9,26 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/d9/RefCounted.h"
 #include "platform/d9x/D3DX9.h"
 
 namespace platform::d9x {
 
-template <typename Interface> class RefCounted : public Interface {
-public:
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
-    }
-
-protected:
-    virtual ~RefCounted() = default;
-
-private:
-    ULONG m_refs = 1;
-};
+using platform::d9::RefCounted;
 
 // A buffer holding `text` and a terminating zero (the size counts the zero).
 ID3DXBuffer* MakeTextBuffer(std::string_view text);
