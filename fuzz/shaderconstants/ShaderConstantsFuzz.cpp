@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (SUCCEEDED(table->GetConstantDesc(table->GetConstant(nullptr, i), &constant, &count))) {
                     sink = sink + std::strlen(constant.Name) + constant.RegisterIndex;
                     if (constant.DefaultValue)
-                        sink = sink + static_cast<const std::uint8_t*>(constant.DefaultValue)[constant.Bytes ? constant.Bytes - 1 : 0];
+                        sink = sink + static_cast<const std::uint8_t*>(
+                                          constant.DefaultValue)[constant.Bytes ? constant.Bytes - 1 : 0];
                 }
             }
             (void)sink;

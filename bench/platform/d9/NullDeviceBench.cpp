@@ -86,7 +86,8 @@ void BM_DynamicVertexBufferDiscardLock(benchmark::State& state)
 {
     DeviceFixture f;
     IDirect3DVertexBuffer9* buffer = nullptr;
-    f.device->CreateVertexBuffer(kVertexBytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr);
+    f.device->CreateVertexBuffer(kVertexBytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer,
+                                 nullptr);
     std::vector<std::uint8_t> vertices(kVertexBytes, 0x5C);
     for (auto _ : state) {
         void* data = nullptr;

@@ -39,8 +39,14 @@ void DecodeBench(benchmark::State& state, D3DFORMAT format)
     state.SetBytesProcessed(state.iterations() * kOutputBytes);
 }
 
-void BM_DecodeDxt1(benchmark::State& state) { DecodeBench(state, D3DFMT_DXT1); }
-void BM_DecodeDxt5(benchmark::State& state) { DecodeBench(state, D3DFMT_DXT5); }
+void BM_DecodeDxt1(benchmark::State& state)
+{
+    DecodeBench(state, D3DFMT_DXT1);
+}
+void BM_DecodeDxt5(benchmark::State& state)
+{
+    DecodeBench(state, D3DFMT_DXT5);
+}
 BENCHMARK(BM_DecodeDxt1);
 BENCHMARK(BM_DecodeDxt5);
 
@@ -54,7 +60,10 @@ void MemcpyBench(benchmark::State& state, std::int64_t bytes)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
-void BM_MemcpyDecodedBytes(benchmark::State& state) { MemcpyBench(state, kOutputBytes); }
+void BM_MemcpyDecodedBytes(benchmark::State& state)
+{
+    MemcpyBench(state, kOutputBytes);
+}
 BENCHMARK(BM_MemcpyDecodedBytes);
 
 void LoadBench(benchmark::State& state, D3DFORMAT destFormat, std::int64_t destBytesPerPixel)
@@ -86,10 +95,22 @@ void LoadBench(benchmark::State& state, D3DFORMAT destFormat, std::int64_t destB
     d3d->Release();
 }
 
-void BM_LoadSurfaceA8R8G8B8ToX8R8G8B8(benchmark::State& state) { LoadBench(state, D3DFMT_X8R8G8B8, 4); }
-void BM_LoadSurfaceA8R8G8B8ToR5G6B5(benchmark::State& state) { LoadBench(state, D3DFMT_R5G6B5, 2); }
-void BM_MemcpyX8R8G8B8Bytes(benchmark::State& state) { MemcpyBench(state, std::int64_t{kSide} * kSide * 4); }
-void BM_MemcpyR5G6B5Bytes(benchmark::State& state) { MemcpyBench(state, std::int64_t{kSide} * kSide * 2); }
+void BM_LoadSurfaceA8R8G8B8ToX8R8G8B8(benchmark::State& state)
+{
+    LoadBench(state, D3DFMT_X8R8G8B8, 4);
+}
+void BM_LoadSurfaceA8R8G8B8ToR5G6B5(benchmark::State& state)
+{
+    LoadBench(state, D3DFMT_R5G6B5, 2);
+}
+void BM_MemcpyX8R8G8B8Bytes(benchmark::State& state)
+{
+    MemcpyBench(state, std::int64_t{kSide} * kSide * 4);
+}
+void BM_MemcpyR5G6B5Bytes(benchmark::State& state)
+{
+    MemcpyBench(state, std::int64_t{kSide} * kSide * 2);
+}
 BENCHMARK(BM_LoadSurfaceA8R8G8B8ToX8R8G8B8);
 BENCHMARK(BM_MemcpyX8R8G8B8Bytes);
 BENCHMARK(BM_LoadSurfaceA8R8G8B8ToR5G6B5);

@@ -33,7 +33,10 @@ constexpr D3DCOLOR D3DCOLOR_ARGB(std::uint32_t a, std::uint32_t r, std::uint32_t
 }
 
 // ---- result codes (facility 0x876) -------------------------------------------------------
-constexpr HRESULT MakeD3DResult(std::uint32_t code) { return MakeHResult(0x88760000u | code); }
+constexpr HRESULT MakeD3DResult(std::uint32_t code)
+{
+    return MakeHResult(0x88760000u | code);
+}
 constexpr HRESULT D3D_OK = S_OK;
 constexpr HRESULT D3DERR_WRONGTEXTUREFORMAT = MakeD3DResult(2072);
 constexpr HRESULT D3DERR_NOTFOUND = MakeD3DResult(2150);
@@ -376,8 +379,14 @@ constexpr DWORD D3DTEXOPCAPS_BUMPENVMAP = 0x200000;
 constexpr DWORD D3DTEXOPCAPS_DOTPRODUCT3 = 0x800000;
 constexpr DWORD D3DSTENCILCAPS_TWOSIDED = 0x100;
 
-constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) { return 0xFFFE0000u | major << 8 | minor; }
-constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) { return 0xFFFF0000u | major << 8 | minor; }
+constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor)
+{
+    return 0xFFFE0000u | major << 8 | minor;
+}
+constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor)
+{
+    return 0xFFFF0000u | major << 8 | minor;
+}
 
 // The capability fields the adapter selection, feature flags and state defaults read.
 struct D3DCAPS9 {
@@ -486,7 +495,10 @@ struct D3DVERTEXELEMENT9 {
     BYTE UsageIndex = 0;
     friend bool operator==(const D3DVERTEXELEMENT9&, const D3DVERTEXELEMENT9&) = default;
 };
-constexpr D3DVERTEXELEMENT9 D3DDECL_END() { return {0xFF, 0, 17, 0, 0, 0}; }
+constexpr D3DVERTEXELEMENT9 D3DDECL_END()
+{
+    return {0xFF, 0, 17, 0, 0, 0};
+}
 static_assert(sizeof(D3DVERTEXELEMENT9) == 8);
 
 enum D3DDECLTYPE : BYTE {

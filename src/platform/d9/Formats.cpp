@@ -128,14 +128,16 @@ std::uint64_t RowPitch(D3DFORMAT format, std::uint32_t width)
 {
     const FormatInfo* info = FindFormat(format);
     if (!info) return 0;
-    if (info->kind == FormatInfo::Block) return std::max<std::uint64_t>(1, (std::uint64_t{width} + 3) / 4) * info->blockBytes;
+    if (info->kind == FormatInfo::Block)
+        return std::max<std::uint64_t>(1, (std::uint64_t{width} + 3) / 4) * info->blockBytes;
     const std::uint64_t bytes = (std::uint64_t{width} * info->bitsPerPixel + 7) / 8;
     return (bytes + 3) & ~std::uint64_t{3};
 }
 
 std::uint32_t StorageRows(D3DFORMAT format, std::uint32_t height)
 {
-    if (IsBlockCompressed(format)) return std::max<std::uint32_t>(1, static_cast<std::uint32_t>((std::uint64_t{height} + 3) / 4));
+    if (IsBlockCompressed(format))
+        return std::max<std::uint32_t>(1, static_cast<std::uint32_t>((std::uint64_t{height} + 3) / 4));
     return height;
 }
 

@@ -24,7 +24,7 @@ struct FormatInfo {
     D3DFORMAT format;
     std::uint8_t bitsPerPixel; // compressed formats: bits per pixel of the compressed data (4 or 8)
     Kind kind;
-    std::uint8_t blockBytes; // 8 or 16 for block-compressed formats, else 0
+    std::uint8_t blockBytes;                               // 8 or 16 for block-compressed formats, else 0
     std::uint32_t redMask, greenMask, blueMask, alphaMask; // Luminance: the red mask holds L
 };
 

@@ -29,9 +29,15 @@ struct NullGlobals {
 // function-local static costs a guard check per call.
 NullGlobals g_globals;
 
-inline NullGlobals& Globals() { return g_globals; }
+inline NullGlobals& Globals()
+{
+    return g_globals;
+}
 
-std::uint32_t FloatBits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t FloatBits(float f)
+{
+    return std::bit_cast<std::uint32_t>(f);
+}
 
 template <typename... A> inline void Record(const char* name, A... arguments)
 {
@@ -83,7 +89,10 @@ public:
         r.m_p = p;
         return r;
     }
-    Ref(T* p) : m_p(p) { if (m_p) m_p->AddRef(); }
+    Ref(T* p) : m_p(p)
+    {
+        if (m_p) m_p->AddRef();
+    }
     Ref(const Ref& o) : Ref(o.m_p) {}
     Ref& operator=(const Ref& o)
     {
@@ -141,7 +150,8 @@ HRESULT ReserveMemory(DeviceCore& core, std::uint64_t bytes, D3DPOOL pool)
 class PoolCharge {
 public:
     PoolCharge(std::shared_ptr<DeviceCore> core, D3DPOOL pool, std::uint64_t bytes, bool counted)
-        : m_core(std::move(core)), m_bytes(pool == D3DPOOL_DEFAULT ? bytes : 0), m_counted(counted && pool == D3DPOOL_DEFAULT)
+        : m_core(std::move(core)), m_bytes(pool == D3DPOOL_DEFAULT ? bytes : 0),
+          m_counted(counted && pool == D3DPOOL_DEFAULT)
     {
         if (!m_core) return;
         m_core->videoBytes += m_bytes;
@@ -200,8 +210,9 @@ public:
                 y /= 4;
             }
         }
-        const std::uint64_t column = IsBlockCompressed(m_desc.Format) ? RowPitch(m_desc.Format, x) * (x > 0)
-                                                                      : std::uint64_t{x} * FindFormat(m_desc.Format)->bitsPerPixel / 8;
+        const std::uint64_t column = IsBlockCompressed(m_desc.Format)
+                                         ? RowPitch(m_desc.Format, x) * (x > 0)
+                                         : std::uint64_t{x} * FindFormat(m_desc.Format)->bitsPerPixel / 8;
         locked->Pitch = static_cast<INT>(m_pitch);
         locked->pBits = m_bits.data() + std::uint64_t{y} * m_pitch + column;
         m_locked = true;
@@ -230,7 +241,10 @@ private:
     std::unique_ptr<PoolCharge> m_charge;
 };
 
-NullSurface* AsNullSurface(IDirect3DSurface9* surface) { return dynamic_cast<NullSurface*>(surface); }
+NullSurface* AsNullSurface(IDirect3DSurface9* surface)
+{
+    return dynamic_cast<NullSurface*>(surface);
+}
 
 bool SurfaceLockable(D3DPOOL pool, DWORD usage, D3DFORMAT format)
 {
@@ -288,18 +302,24 @@ bool CopyPixels(NullSurface& source, const RECT& from, NullSurface& dest, const 
     for (std::uint32_t y = 0; y < dh; ++y) {
         if (!linear || (sw == dw && sh == dh)) {
             const std::uint32_t syRow = static_cast<std::uint32_t>((std::uint64_t{y} * sh + sh / (2 * dh)) / dh);
-            UnpackRow(sinfo, source.Row(static_cast<std::uint32_t>(from.top) + std::min(syRow, sh - 1)) + std::uint64_t{sbpp} * from.left, sw, rowA.data());
+            UnpackRow(sinfo,
+                      source.Row(static_cast<std::uint32_t>(from.top) + std::min(syRow, sh - 1)) +
+                          std::uint64_t{sbpp} * from.left,
+                      sw, rowA.data());
             for (std::uint32_t x = 0; x < dw; ++x)
                 out[x] = rowA[std::min<std::uint32_t>(static_cast<std::uint32_t>(std::uint64_t{x} * sw / dw), sw - 1)];
         } else {
             const float fy = std::max(0.0f, (y + 0.5f) * sh / dh - 0.5f);
             const std::uint32_t y0 = std::min(static_cast<std::uint32_t>(fy), sh - 1), y1 = std::min(y0 + 1, sh - 1);
             const float ty = fy - static_cast<float>(y0);
-            UnpackRow(sinfo, source.Row(static_cast<std::uint32_t>(from.top) + y0) + std::uint64_t{sbpp} * from.left, sw, rowA.data());
-            UnpackRow(sinfo, source.Row(static_cast<std::uint32_t>(from.top) + y1) + std::uint64_t{sbpp} * from.left, sw, rowB.data());
+            UnpackRow(sinfo, source.Row(static_cast<std::uint32_t>(from.top) + y0) + std::uint64_t{sbpp} * from.left,
+                      sw, rowA.data());
+            UnpackRow(sinfo, source.Row(static_cast<std::uint32_t>(from.top) + y1) + std::uint64_t{sbpp} * from.left,
+                      sw, rowB.data());
             for (std::uint32_t x = 0; x < dw; ++x) {
                 const float fx = std::max(0.0f, (x + 0.5f) * sw / dw - 0.5f);
-                const std::uint32_t x0 = std::min(static_cast<std::uint32_t>(fx), sw - 1), x1 = std::min(x0 + 1, sw - 1);
+                const std::uint32_t x0 = std::min(static_cast<std::uint32_t>(fx), sw - 1),
+                                    x1 = std::min(x0 + 1, sw - 1);
                 const float tx = fx - static_cast<float>(x0);
                 D3DCOLOR c = 0;
                 for (int shift = 0; shift < 32; shift += 8) {
@@ -311,15 +331,16 @@ bool CopyPixels(NullSurface& source, const RECT& from, NullSurface& dest, const 
                 out[x] = c;
             }
         }
-        PackRow(dinfo, out.data(), dw, dest.Row(static_cast<std::uint32_t>(to.top) + y) + std::uint64_t{dbpp} * to.left);
+        PackRow(dinfo, out.data(), dw,
+                dest.Row(static_cast<std::uint32_t>(to.top) + y) + std::uint64_t{dbpp} * to.left);
     }
     return true;
 }
 
 bool RectInside(const RECT& r, const D3DSURFACE_DESC& desc)
 {
-    return r.left >= 0 && r.top >= 0 && r.right > r.left && r.bottom > r.top && static_cast<UINT>(r.right) <= desc.Width &&
-           static_cast<UINT>(r.bottom) <= desc.Height;
+    return r.left >= 0 && r.top >= 0 && r.right > r.left && r.bottom > r.top &&
+           static_cast<UINT>(r.right) <= desc.Width && static_cast<UINT>(r.bottom) <= desc.Height;
 }
 
 RECT WholeRect(const D3DSURFACE_DESC& desc)
@@ -337,7 +358,8 @@ bool FillColour(NullSurface& surface, const RECT& rect, D3DCOLOR colour)
     std::vector<std::uint8_t> packed(std::size_t{width} * bpp);
     PackRow(*info, colours.data(), width, packed.data());
     for (LONG y = rect.top; y < rect.bottom; ++y)
-        std::memcpy(surface.Row(static_cast<std::uint32_t>(y)) + std::uint64_t{bpp} * rect.left, packed.data(), packed.size());
+        std::memcpy(surface.Row(static_cast<std::uint32_t>(y)) + std::uint64_t{bpp} * rect.left, packed.data(),
+                    packed.size());
     return true;
 }
 
@@ -427,7 +449,8 @@ private:
 
 class NullCubeTexture final : public NullObject<IDirect3DCubeTexture9> {
 public:
-    NullCubeTexture(std::shared_ptr<DeviceCore> core, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    NullCubeTexture(std::shared_ptr<DeviceCore> core, UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                    D3DPOOL pool)
         : m_store(edge, edge, 6, levels, usage, format, pool),
           m_charge(std::move(core), pool, TextureStore::Bytes(edge, edge, 6, levels, format), true)
     {
@@ -478,7 +501,8 @@ public:
     {
         if (!data) return D3DERR_INVALIDCALL;
         *data = nullptr;
-        if (offset > m_data.size() || (size != 0 && std::uint64_t{offset} + size > m_data.size())) return D3DERR_INVALIDCALL;
+        if (offset > m_data.size() || (size != 0 && std::uint64_t{offset} + size > m_data.size()))
+            return D3DERR_INVALIDCALL;
         // Discard and no-overwrite keep the same CPU block: nothing reads it behind the caller.
         *data = m_data.data() + offset;
         ++m_locks;
@@ -622,7 +646,9 @@ public:
             surface->Charge(m_core, false);
             m_backBuffers.push_back(Ref<NullSurface>::Adopt(surface));
         }
-        if (!params.Windowed) m_desktop = {params.BackBufferWidth, params.BackBufferHeight, params.FullScreen_RefreshRateInHz, params.BackBufferFormat};
+        if (!params.Windowed)
+            m_desktop = {params.BackBufferWidth, params.BackBufferHeight, params.FullScreen_RefreshRateInHz,
+                         params.BackBufferFormat};
         m_front.assign(std::size_t{m_desktop.Width} * m_desktop.Height, 0xFF000000u);
     }
 
@@ -804,7 +830,8 @@ public:
                 if (!t.IsEmpty())
                     for (LONG y = t.top; y < t.bottom; ++y)
                         FillDepth(info, flags & D3DCLEAR_ZBUFFER, z, flags & D3DCLEAR_STENCIL, stencil,
-                                  depth->Row(static_cast<std::uint32_t>(y)) + std::uint64_t{info.bitsPerPixel / 8u} * static_cast<std::uint64_t>(t.left),
+                                  depth->Row(static_cast<std::uint32_t>(y)) +
+                                      std::uint64_t{info.bitsPerPixel / 8u} * static_cast<std::uint64_t>(t.left),
                                   static_cast<std::uint32_t>(t.Width()));
             }
         }
@@ -883,8 +910,9 @@ public:
             return D3DERR_INVALIDCALL;
         const HRESULT memory = ReserveMemory(*m_core, SurfaceBytes(format, width, height), D3DPOOL_DEFAULT);
         if (FAILED(memory)) return memory;
-        auto* s = new NullSurface(MakeDesc(format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, width, height, multiSample, quality),
-                                  format == D3DFMT_D16_LOCKABLE);
+        auto* s = new NullSurface(
+            MakeDesc(format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, width, height, multiSample, quality),
+            format == D3DFMT_D16_LOCKABLE);
         s->Charge(m_core, true);
         *surface = s;
         return D3D_OK;
@@ -907,7 +935,8 @@ public:
         return D3D_OK;
     }
 
-    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration) override
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                    IDirect3DVertexDeclaration9** declaration) override
     {
         if (!elements || !declaration) return D3DERR_INVALIDCALL;
         *declaration = nullptr;
@@ -972,7 +1001,9 @@ public:
             for (UINT level = 0; level < levels; ++level) {
                 NullSurface* from = s->Surface(face, first + level);
                 NullSurface* to = d->Surface(face, level);
-                std::memcpy(to->Bits(), from->Bits(), static_cast<std::size_t>(SurfaceBytes(to->Desc().Format, to->Desc().Width, to->Desc().Height)));
+                std::memcpy(
+                    to->Bits(), from->Bits(),
+                    static_cast<std::size_t>(SurfaceBytes(to->Desc().Format, to->Desc().Width, to->Desc().Height)));
             }
         return D3D_OK;
     }
@@ -997,8 +1028,8 @@ public:
         return m_swapChain->GetFrontBufferData(dest);
     }
 
-    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest, const RECT* destRect,
-                        D3DTEXTUREFILTERTYPE filter) override
+    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                        const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override
     {
         Record("StretchRect", SerialOf(source), SerialOf(dest), filter);
         NullSurface* s = AsNullSurface(source);
@@ -1279,7 +1310,8 @@ public:
     static HRESULT CheckPresentParameters(const NullAdapter& adapter, D3DPRESENT_PARAMETERS& params)
     {
         const NullConfig& config = Globals().config;
-        if (params.BackBufferCount > 3 || params.SwapEffect < D3DSWAPEFFECT_DISCARD || params.SwapEffect > D3DSWAPEFFECT_COPY)
+        if (params.BackBufferCount > 3 || params.SwapEffect < D3DSWAPEFFECT_DISCARD ||
+            params.SwapEffect > D3DSWAPEFFECT_COPY)
             return D3DERR_INVALIDCALL;
         if (params.MultiSampleType != D3DMULTISAMPLE_NONE && params.SwapEffect != D3DSWAPEFFECT_DISCARD)
             return D3DERR_INVALIDCALL;
@@ -1315,8 +1347,8 @@ private:
         m_renderTargets[0] = Ref<NullSurface>(back);
         m_core->state.renderTargets[0] = SerialOf(back);
         if (params.EnableAutoDepthStencil) {
-            auto* depth = new NullSurface(MakeDesc(params.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
-                                                   params.BackBufferWidth, params.BackBufferHeight,
+            auto* depth = new NullSurface(MakeDesc(params.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL,
+                                                   D3DPOOL_DEFAULT, params.BackBufferWidth, params.BackBufferHeight,
                                                    params.MultiSampleType, params.MultiSampleQuality),
                                           params.AutoDepthStencilFormat == D3DFMT_D16_LOCKABLE);
             depth->Charge(m_core, false);
@@ -1324,7 +1356,8 @@ private:
             m_core->state.depthStencil = SerialOf(depth);
         }
         m_core->state.viewport = D3DVIEWPORT9{0, 0, params.BackBufferWidth, params.BackBufferHeight, 0.0f, 1.0f};
-        m_core->state.scissor = RECT{0, 0, static_cast<LONG>(params.BackBufferWidth), static_cast<LONG>(params.BackBufferHeight)};
+        m_core->state.scissor =
+            RECT{0, 0, static_cast<LONG>(params.BackBufferWidth), static_cast<LONG>(params.BackBufferHeight)};
     }
 
     HRESULT CheckTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, UINT* count)
@@ -1332,7 +1365,8 @@ private:
         const FormatInfo* info = FindFormat(format);
         if (width == 0 || height == 0 || !info || info->kind == FormatInfo::Index || info->kind == FormatInfo::Video)
             return D3DERR_INVALIDCALL;
-        if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
+        if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
+            return D3DERR_INVALIDCALL;
         if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
         if ((info->kind == FormatInfo::Depth) != ((usage & D3DUSAGE_DEPTHSTENCIL) != 0)) return D3DERR_INVALIDCALL;
         const UINT full = FullMipCount(width, height);
@@ -1431,7 +1465,8 @@ public:
     {
         if (!Adapter(adapter)) return D3DERR_INVALIDCALL;
         if (type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
-        return Contains(Config().displayFormats, adapterFormat) && Contains(Config().backBufferFormats, backBufferFormat)
+        return Contains(Config().displayFormats, adapterFormat) &&
+                       Contains(Config().backBufferFormats, backBufferFormat)
                    ? D3D_OK
                    : D3DERR_NOTAVAILABLE;
     }
@@ -1555,7 +1590,8 @@ NullConfig DefaultNullConfig()
     caps.NumSimultaneousRTs = 4;
     adapter.desktopMode = {1024, 768, 60, D3DFMT_X8R8G8B8};
     for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5})
-        for (auto [w, h] : {std::pair{640u, 480u}, {800u, 600u}, {1024u, 768u}, {1280u, 720u}, {1280u, 1024u}, {1920u, 1080u}})
+        for (auto [w, h] :
+             {std::pair{640u, 480u}, {800u, 600u}, {1024u, 768u}, {1280u, 720u}, {1280u, 1024u}, {1920u, 1080u}})
             for (UINT refresh : {60u, 75u})
                 adapter.modes.push_back({w, h, refresh, format});
     adapter.monitor = 1;
@@ -1564,10 +1600,10 @@ NullConfig DefaultNullConfig()
     config.backBufferFormats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
     config.depthFormats = {D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D16, D3DFMT_D32};
     config.renderTargetFormats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A2R10G10B10};
-    config.textureFormats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5,
-                             D3DFMT_A4R4G4B4, D3DFMT_A8, D3DFMT_L8, D3DFMT_A8L8, D3DFMT_A8B8G8R8, D3DFMT_X8B8G8R8,
-                             D3DFMT_A2R10G10B10, D3DFMT_A2B10G10R10, D3DFMT_V8U8, D3DFMT_DXT1, D3DFMT_DXT2,
-                             D3DFMT_DXT3, D3DFMT_DXT4, D3DFMT_DXT5};
+    config.textureFormats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8,    D3DFMT_R5G6B5,      D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5,
+                             D3DFMT_A4R4G4B4, D3DFMT_A8,          D3DFMT_L8,          D3DFMT_A8L8,     D3DFMT_A8B8G8R8,
+                             D3DFMT_X8B8G8R8, D3DFMT_A2R10G10B10, D3DFMT_A2B10G10R10, D3DFMT_V8U8,     D3DFMT_DXT1,
+                             D3DFMT_DXT2,     D3DFMT_DXT3,        D3DFMT_DXT4,        D3DFMT_DXT5};
     config.surfaceFormats = config.textureFormats;
     config.multiSampleQualities[D3DMULTISAMPLE_NONE] = 1;
     config.multiSampleQualities[D3DMULTISAMPLE_NONMASKABLE] = 4;
@@ -1578,8 +1614,14 @@ NullConfig DefaultNullConfig()
     return config;
 }
 
-NullConfig& GetNullConfig() { return Globals().config; }
-NullFaults& GetNullFaults() { return Globals().faults; }
+NullConfig& GetNullConfig()
+{
+    return Globals().config;
+}
+NullFaults& GetNullFaults()
+{
+    return Globals().faults;
+}
 
 void ResetNullRuntime()
 {
@@ -1590,7 +1632,10 @@ void ResetNullRuntime()
     g.dropped = 0;
 }
 
-const std::vector<D3DCall>& GetCallLog() { return Globals().log; }
+const std::vector<D3DCall>& GetCallLog()
+{
+    return Globals().log;
+}
 
 void ClearCallLog()
 {
@@ -1598,7 +1643,10 @@ void ClearCallLog()
     Globals().dropped = 0;
 }
 
-std::size_t DroppedCallCount() { return Globals().dropped; }
+std::size_t DroppedCallCount()
+{
+    return Globals().dropped;
+}
 
 std::string FormatCall(const D3DCall& call)
 {
@@ -1630,7 +1678,10 @@ bool GetCpuSurfaceView(IDirect3DSurface9* surface, CpuSurfaceView* view)
     return true;
 }
 
-std::uint32_t GetObjectSerial(IUnknown9* object) { return SerialOf(object); }
+std::uint32_t GetObjectSerial(IUnknown9* object)
+{
+    return SerialOf(object);
+}
 
 const NullDeviceState* GetNullDeviceState(IDirect3DDevice9* device)
 {

@@ -23,7 +23,10 @@ DWORD ReadDword(const std::uint8_t* p)
     return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
            static_cast<DWORD>(p[3]) << 24;
 }
-WORD ReadWord(const std::uint8_t* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
+WORD ReadWord(const std::uint8_t* p)
+{
+    return static_cast<WORD>(p[0] | p[1] << 8);
+}
 
 // A string inside the block: its offset in range and its terminator before the block's end.
 bool StringInBlock(const std::uint8_t* block, std::size_t size, std::uint64_t offset)
@@ -32,7 +35,10 @@ bool StringInBlock(const std::uint8_t* block, std::size_t size, std::uint64_t of
     return std::memchr(block + offset, '\0', size - static_cast<std::size_t>(offset)) != nullptr;
 }
 
-bool RangeInBlock(std::size_t size, std::uint64_t offset, std::uint64_t bytes) { return offset <= size && bytes <= size - offset; }
+bool RangeInBlock(std::size_t size, std::uint64_t offset, std::uint64_t bytes)
+{
+    return offset <= size && bytes <= size - offset;
+}
 
 } // namespace
 
@@ -128,7 +134,8 @@ HRESULT ParseConstantTable(const std::uint8_t* block, std::size_t size, ParsedCo
     return S_OK;
 }
 
-HRESULT ReadShaderConstants(const DWORD* function, UINT sizeInBytes, ParsedConstantTable* table, const std::uint8_t** block)
+HRESULT ReadShaderConstants(const DWORD* function, UINT sizeInBytes, ParsedConstantTable* table,
+                            const std::uint8_t** block)
 {
     std::size_t size = 0;
     const HRESULT hr = FindConstantTableBlock(function, sizeInBytes, block, &size);
@@ -212,7 +219,8 @@ HRESULT D3DXGetShaderSamplers(const DWORD* function, UINT sizeInBytes, const cha
         const UINT end = c.desc.RegisterIndex + std::max<UINT>(1, c.desc.RegisterCount);
         if (end > kMaxSamplers) return E_FAIL;
         highest = std::max(highest, end);
-        if (!names[c.desc.RegisterIndex]) names[c.desc.RegisterIndex] = reinterpret_cast<const char*>(block + c.nameOffset);
+        if (!names[c.desc.RegisterIndex])
+            names[c.desc.RegisterIndex] = reinterpret_cast<const char*>(block + c.nameOffset);
     }
     if (samplers) std::copy(names, names + highest, samplers);
     if (count) *count = highest;

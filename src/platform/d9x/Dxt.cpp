@@ -15,7 +15,10 @@ struct Rgb {
     int r, g, b;
 };
 
-std::uint16_t Load16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t Load16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 void Store16(std::uint8_t* p, std::uint16_t v)
 {
     p[0] = static_cast<std::uint8_t>(v);
@@ -91,7 +94,10 @@ std::uint64_t Load48(const std::uint8_t* p)
     return v;
 }
 
-bool Premultiplied(D3DFORMAT f) { return f == d9::D3DFMT_DXT2 || f == d9::D3DFMT_DXT4; }
+bool Premultiplied(D3DFORMAT f)
+{
+    return f == d9::D3DFMT_DXT2 || f == d9::D3DFMT_DXT4;
+}
 
 // Colour block fit: end points along the main axis of the block's colours.
 void EncodeColour(const D3DCOLOR pixels[16], bool threeColour, std::uint8_t* out)
@@ -117,7 +123,8 @@ void EncodeColour(const D3DCOLOR pixels[16], bool threeColour, std::uint8_t* out
     float cov[6] = {};
     for (int i = 0; i < 16; ++i) {
         if (threeColour && (pixels[i] >> 24) < 128) continue;
-        const float d[3] = {channel(pixels[i], 0) - mean[0], channel(pixels[i], 1) - mean[1], channel(pixels[i], 2) - mean[2]};
+        const float d[3] = {channel(pixels[i], 0) - mean[0], channel(pixels[i], 1) - mean[1],
+                            channel(pixels[i], 2) - mean[2]};
         cov[0] += d[0] * d[0], cov[1] += d[0] * d[1], cov[2] += d[0] * d[2];
         cov[3] += d[1] * d[1], cov[4] += d[1] * d[2], cov[5] += d[2] * d[2];
     }
@@ -302,7 +309,8 @@ void EncodeDxtImage(D3DFORMAT format, const D3DCOLOR* pixels, std::uint32_t pixe
         for (std::uint32_t bx = 0; bx < width; bx += 4) {
             for (std::uint32_t y = 0; y < 4; ++y)
                 for (std::uint32_t x = 0; x < 4; ++x)
-                    block[4 * y + x] = pixels[std::uint64_t{std::min(by + y, height - 1)} * pixelPitch + std::min(bx + x, width - 1)];
+                    block[4 * y + x] =
+                        pixels[std::uint64_t{std::min(by + y, height - 1)} * pixelPitch + std::min(bx + x, width - 1)];
             EncodeDxtBlock(format, block, out + std::uint64_t{by / 4} * outPitch + std::uint64_t{bx / 4} * blockBytes);
         }
 }

@@ -14,8 +14,14 @@ namespace platform::d9x {
 
 namespace {
 
-bool IdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IdentStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IdentChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 std::string Trim(const std::string& s)
 {
@@ -50,7 +56,8 @@ std::string Clean(const std::string& text)
         const char c = text[i];
         if (c == '\r') {
             ++i;
-        } else if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '\n' || (text[i + 1] == '\r' && i + 2 < text.size() && text[i + 2] == '\n'))) {
+        } else if (c == '\\' && i + 1 < text.size() &&
+                   (text[i + 1] == '\n' || (text[i + 1] == '\r' && i + 2 < text.size() && text[i + 2] == '\n'))) {
             i += text[i + 1] == '\n' ? 2 : 3;
             ++pendingNewlines;
         } else if (c == '"' || c == '\'') {
@@ -311,7 +318,8 @@ private:
                     while (k < in.size() && std::isspace(static_cast<unsigned char>(in[k])))
                         ++k;
                     std::vector<std::string> arguments;
-                    const std::size_t after = k < in.size() && in[k] == '(' ? Arguments(in, k, arguments) : std::string::npos;
+                    const std::size_t after =
+                        k < in.size() && in[k] == '(' ? Arguments(in, k, arguments) : std::string::npos;
                     if (after == std::string::npos) {
                         out += word;
                         i = j;
@@ -417,7 +425,8 @@ private:
     long long Binary(int level)
     {
         static const std::vector<std::vector<const char*>> levels = {
-            {"||"}, {"&&"}, {"|"}, {"^"}, {"&"}, {"==", "!="}, {"<=", ">=", "<", ">"}, {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
+            {"||"},       {"&&"},     {"|"},          {"^"}, {"&"}, {"==", "!="}, {"<=", ">=", "<", ">"},
+            {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
         if (level == static_cast<int>(levels.size())) return Unary();
         long long left = Binary(level + 1);
         for (;;) {
@@ -430,27 +439,49 @@ private:
             if (!matched) return left;
             const long long right = Binary(level + 1);
             const std::string op = matched;
-            if (op == "||") left = left || right;
-            else if (op == "&&") left = left && right;
-            else if (op == "|") left |= right;
-            else if (op == "^") left ^= right;
-            else if (op == "&") left &= right;
-            else if (op == "==") left = left == right;
-            else if (op == "!=") left = left != right;
-            else if (op == "<=") left = left <= right;
-            else if (op == ">=") left = left >= right;
-            else if (op == "<") left = left < right;
-            else if (op == ">") left = left > right;
-            else if (op == "<<") left = right >= 0 && right < 63 ? static_cast<long long>(static_cast<unsigned long long>(left) << right) : 0;
-            else if (op == ">>") left = right >= 0 && right < 63 ? left >> right : 0;
-            else if (op == "+") left = static_cast<long long>(static_cast<unsigned long long>(left) + static_cast<unsigned long long>(right));
-            else if (op == "-") left = static_cast<long long>(static_cast<unsigned long long>(left) - static_cast<unsigned long long>(right));
-            else if (op == "*") left = static_cast<long long>(static_cast<unsigned long long>(left) * static_cast<unsigned long long>(right));
+            if (op == "||")
+                left = left || right;
+            else if (op == "&&")
+                left = left && right;
+            else if (op == "|")
+                left |= right;
+            else if (op == "^")
+                left ^= right;
+            else if (op == "&")
+                left &= right;
+            else if (op == "==")
+                left = left == right;
+            else if (op == "!=")
+                left = left != right;
+            else if (op == "<=")
+                left = left <= right;
+            else if (op == ">=")
+                left = left >= right;
+            else if (op == "<")
+                left = left < right;
+            else if (op == ">")
+                left = left > right;
+            else if (op == "<<")
+                left = right >= 0 && right < 63 ? static_cast<long long>(static_cast<unsigned long long>(left) << right)
+                                                : 0;
+            else if (op == ">>")
+                left = right >= 0 && right < 63 ? left >> right : 0;
+            else if (op == "+")
+                left = static_cast<long long>(static_cast<unsigned long long>(left) +
+                                              static_cast<unsigned long long>(right));
+            else if (op == "-")
+                left = static_cast<long long>(static_cast<unsigned long long>(left) -
+                                              static_cast<unsigned long long>(right));
+            else if (op == "*")
+                left = static_cast<long long>(static_cast<unsigned long long>(left) *
+                                              static_cast<unsigned long long>(right));
             else if (right == 0 || (left == INT64_MIN && right == -1)) {
                 Fail("division by zero in #if expression");
                 return 0;
-            } else if (op == "/") left /= right;
-            else left %= right;
+            } else if (op == "/")
+                left /= right;
+            else
+                left %= right;
         }
     }
     long long Unary()
@@ -470,7 +501,8 @@ private:
             while (end < m_expr.size() && IdentChar(m_expr[end]))
                 ++end;
             std::string digits = m_expr.substr(m_pos, end - m_pos);
-            while (!digits.empty() && (digits.back() == 'u' || digits.back() == 'U' || digits.back() == 'l' || digits.back() == 'L'))
+            while (!digits.empty() &&
+                   (digits.back() == 'u' || digits.back() == 'U' || digits.back() == 'l' || digits.back() == 'L'))
                 digits.pop_back();
             m_pos = end;
             char* stop = nullptr;

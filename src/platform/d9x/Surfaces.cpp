@@ -29,7 +29,10 @@ bool BlockAligned(const RECT& r, const D3DSURFACE_DESC& desc)
     return r.left % 4 == 0 && r.top % 4 == 0 && edge(r.right, desc.Width) && edge(r.bottom, desc.Height);
 }
 
-bool Readable(D3DFORMAT format) { return CanConvertPixels(format) || DxtBlockBytes(format) != 0; }
+bool Readable(D3DFORMAT format)
+{
+    return CanConvertPixels(format) || DxtBlockBytes(format) != 0;
+}
 
 // Reads a rectangle of a surface into an image.
 void ReadRect(const CpuSurfaceView& view, const RECT& r, Image& image)
@@ -47,7 +50,9 @@ void ReadRect(const CpuSurfaceView& view, const RECT& r, Image& image)
     const FormatInfo& info = *FindFormat(format);
     const std::uint32_t bpp = info.bitsPerPixel / 8;
     for (std::uint32_t y = 0; y < image.height; ++y)
-        UnpackRow(info, view.bits + std::uint64_t{static_cast<std::uint32_t>(r.top) + y} * view.pitch + std::uint64_t{bpp} * static_cast<std::uint32_t>(r.left),
+        UnpackRow(info,
+                  view.bits + std::uint64_t{static_cast<std::uint32_t>(r.top) + y} * view.pitch +
+                      std::uint64_t{bpp} * static_cast<std::uint32_t>(r.left),
                   image.width, image.pixels.data() + std::size_t{y} * image.width);
 }
 
@@ -64,7 +69,8 @@ void WriteRect(const CpuSurfaceView& view, const RECT& r, const Image& image)
     const std::uint32_t bpp = info.bitsPerPixel / 8;
     for (std::uint32_t y = 0; y < image.height; ++y)
         PackRow(info, image.pixels.data() + std::size_t{y} * image.width, image.width,
-                view.bits + std::uint64_t{static_cast<std::uint32_t>(r.top) + y} * view.pitch + std::uint64_t{bpp} * static_cast<std::uint32_t>(r.left));
+                view.bits + std::uint64_t{static_cast<std::uint32_t>(r.top) + y} * view.pitch +
+                    std::uint64_t{bpp} * static_cast<std::uint32_t>(r.left));
 }
 
 // One axis of a separable resampling: for every destination index the weighted source
@@ -85,7 +91,9 @@ std::vector<std::vector<Tap>> AxisTaps(std::uint32_t source, std::uint32_t dest,
             taps[d].push_back({std::min(source - 1, static_cast<std::uint32_t>(centre)), 1.0f});
             continue;
         }
-        const float radius = kind == D3DX_FILTER_LINEAR ? 1.0f : kind == D3DX_FILTER_BOX ? std::max(0.5f, scale / 2) : std::max(1.0f, scale);
+        const float radius = kind == D3DX_FILTER_LINEAR ? 1.0f
+                             : kind == D3DX_FILTER_BOX  ? std::max(0.5f, scale / 2)
+                                                        : std::max(1.0f, scale);
         const int first = static_cast<int>(std::floor(centre - radius - 0.5f));
         const int last = static_cast<int>(std::ceil(centre + radius - 0.5f));
         float total = 0;
@@ -149,7 +157,8 @@ IDirect3DSurface9* LevelSurface(IDirect3DBaseTexture9* texture, UINT face, UINT 
     if (texture->GetType() == D3DRTYPE_TEXTURE)
         static_cast<IDirect3DTexture9*>(texture)->GetSurfaceLevel(level, &surface);
     else if (texture->GetType() == D3DRTYPE_CUBETEXTURE)
-        static_cast<IDirect3DCubeTexture9*>(texture)->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), level, &surface);
+        static_cast<IDirect3DCubeTexture9*>(texture)->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), level,
+                                                                        &surface);
     return surface;
 }
 
@@ -178,15 +187,18 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* dest, const PALETTEENTRY*,
 {
     CpuSurfaceView to, from;
     if (!GetCpuSurfaceView(dest, &to) || !GetCpuSurfaceView(source, &from)) return D3DERR_INVALIDCALL;
-    const RECT s = sourceRect ? *sourceRect : RECT{0, 0, static_cast<LONG>(from.desc.Width), static_cast<LONG>(from.desc.Height)};
-    const RECT d = destRect ? *destRect : RECT{0, 0, static_cast<LONG>(to.desc.Width), static_cast<LONG>(to.desc.Height)};
+    const RECT s =
+        sourceRect ? *sourceRect : RECT{0, 0, static_cast<LONG>(from.desc.Width), static_cast<LONG>(from.desc.Height)};
+    const RECT d =
+        destRect ? *destRect : RECT{0, 0, static_cast<LONG>(to.desc.Width), static_cast<LONG>(to.desc.Height)};
     auto inside = [](const RECT& r, const D3DSURFACE_DESC& desc) {
-        return r.left >= 0 && r.top >= 0 && r.right > r.left && r.bottom > r.top && static_cast<UINT>(r.right) <= desc.Width &&
-               static_cast<UINT>(r.bottom) <= desc.Height;
+        return r.left >= 0 && r.top >= 0 && r.right > r.left && r.bottom > r.top &&
+               static_cast<UINT>(r.right) <= desc.Width && static_cast<UINT>(r.bottom) <= desc.Height;
     };
     if (!inside(s, from.desc) || !inside(d, to.desc)) return D3DERR_INVALIDCALL;
     if (!Readable(from.desc.Format) || !Readable(to.desc.Format)) return D3DERR_INVALIDCALL;
-    if ((DxtBlockBytes(from.desc.Format) && !BlockAligned(s, from.desc)) || (DxtBlockBytes(to.desc.Format) && !BlockAligned(d, to.desc)))
+    if ((DxtBlockBytes(from.desc.Format) && !BlockAligned(s, from.desc)) ||
+        (DxtBlockBytes(to.desc.Format) && !BlockAligned(d, to.desc)))
         return D3DERR_INVALIDCALL;
     const DWORD kind = filter == D3DX_DEFAULT ? D3DX_FILTER_TRIANGLE : (filter & 0xFF);
     if (kind < D3DX_FILTER_NONE || kind > D3DX_FILTER_BOX) return D3DERR_INVALIDCALL;
@@ -198,8 +210,10 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* dest, const PALETTEENTRY*,
     if (from.desc.Format == to.desc.Format && sw == dw && sh == dh && colorKey == 0 && !DxtBlockBytes(to.desc.Format)) {
         const std::uint32_t bpp = FindFormat(to.desc.Format)->bitsPerPixel / 8;
         for (std::uint32_t y = 0; y < dh; ++y)
-            std::memmove(to.bits + std::uint64_t{static_cast<std::uint32_t>(d.top) + y} * to.pitch + std::uint64_t{bpp} * static_cast<std::uint32_t>(d.left),
-                         from.bits + std::uint64_t{static_cast<std::uint32_t>(s.top) + y} * from.pitch + std::uint64_t{bpp} * static_cast<std::uint32_t>(s.left),
+            std::memmove(to.bits + std::uint64_t{static_cast<std::uint32_t>(d.top) + y} * to.pitch +
+                             std::uint64_t{bpp} * static_cast<std::uint32_t>(d.left),
+                         from.bits + std::uint64_t{static_cast<std::uint32_t>(s.top) + y} * from.pitch +
+                             std::uint64_t{bpp} * static_cast<std::uint32_t>(s.left),
                          std::size_t{bpp} * dw);
         return D3D_OK;
     }
@@ -212,12 +226,22 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* dest, const PALETTEENTRY*,
         const bool direct = from.desc.Format == D3DFMT_A8R8G8B8;
         for (std::uint32_t y = 0; y < dh; ++y) {
             if (direct) {
-                PackRow(di, reinterpret_cast<const D3DCOLOR*>(from.bits + std::uint64_t{static_cast<std::uint32_t>(s.top) + y} * from.pitch) + s.left, dw,
-                        to.bits + std::uint64_t{static_cast<std::uint32_t>(d.top) + y} * to.pitch + std::uint64_t{di.bitsPerPixel / 8u} * static_cast<std::uint32_t>(d.left));
+                PackRow(di,
+                        reinterpret_cast<const D3DCOLOR*>(
+                            from.bits + std::uint64_t{static_cast<std::uint32_t>(s.top) + y} * from.pitch) +
+                            s.left,
+                        dw,
+                        to.bits + std::uint64_t{static_cast<std::uint32_t>(d.top) + y} * to.pitch +
+                            std::uint64_t{di.bitsPerPixel / 8u} * static_cast<std::uint32_t>(d.left));
                 continue;
             }
-            UnpackRow(si, from.bits + std::uint64_t{static_cast<std::uint32_t>(s.top) + y} * from.pitch + std::uint64_t{si.bitsPerPixel / 8u} * static_cast<std::uint32_t>(s.left), dw, row.data());
-            PackRow(di, row.data(), dw, to.bits + std::uint64_t{static_cast<std::uint32_t>(d.top) + y} * to.pitch + std::uint64_t{di.bitsPerPixel / 8u} * static_cast<std::uint32_t>(d.left));
+            UnpackRow(si,
+                      from.bits + std::uint64_t{static_cast<std::uint32_t>(s.top) + y} * from.pitch +
+                          std::uint64_t{si.bitsPerPixel / 8u} * static_cast<std::uint32_t>(s.left),
+                      dw, row.data());
+            PackRow(di, row.data(), dw,
+                    to.bits + std::uint64_t{static_cast<std::uint32_t>(d.top) + y} * to.pitch +
+                        std::uint64_t{di.bitsPerPixel / 8u} * static_cast<std::uint32_t>(d.left));
         }
         return D3D_OK;
     }
@@ -266,7 +290,8 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* texture, const PALETTEENTRY*, U
             CpuSurfaceView target;
             if (!next.p || !GetCpuSurfaceView(next.p, &target)) return D3DERR_INVALIDCALL;
             picture = Resample(picture, target.desc.Width, target.desc.Height, kind);
-            WriteRect(target, RECT{0, 0, static_cast<LONG>(target.desc.Width), static_cast<LONG>(target.desc.Height)}, picture);
+            WriteRect(target, RECT{0, 0, static_cast<LONG>(target.desc.Width), static_cast<LONG>(target.desc.Height)},
+                      picture);
         }
     }
     return D3D_OK;
@@ -283,7 +308,8 @@ HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, ID
     CpuSurfaceView view;
     if (!top.p || !GetCpuSurfaceView(top.p, &view)) return D3DERR_INVALIDCALL;
     const FormatInfo* info = FindFormat(view.desc.Format);
-    if (!info || (info->kind != FormatInfo::Colour && info->kind != FormatInfo::Luminance && info->kind != FormatInfo::Block))
+    if (!info ||
+        (info->kind != FormatInfo::Colour && info->kind != FormatInfo::Luminance && info->kind != FormatInfo::Block))
         return D3DERR_INVALIDCALL;
     const bool block = info->kind == FormatInfo::Block;
 
@@ -328,9 +354,11 @@ HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, ID
             SurfaceRef surface(LevelSurface(texture, face, level));
             CpuSurfaceView lv;
             if (!surface.p || !GetCpuSurfaceView(surface.p, &lv)) return D3DERR_INVALIDCALL;
-            const std::uint64_t rowBytes = block ? RowPitch(lv.desc.Format, lv.desc.Width) : (std::uint64_t{lv.desc.Width} * info->bitsPerPixel + 7) / 8;
+            const std::uint64_t rowBytes = block ? RowPitch(lv.desc.Format, lv.desc.Width)
+                                                 : (std::uint64_t{lv.desc.Width} * info->bitsPerPixel + 7) / 8;
             for (std::uint32_t r = 0; r < StorageRows(lv.desc.Format, lv.desc.Height); ++r)
-                out.insert(out.end(), lv.bits + std::uint64_t{r} * lv.pitch, lv.bits + std::uint64_t{r} * lv.pitch + rowBytes);
+                out.insert(out.end(), lv.bits + std::uint64_t{r} * lv.pitch,
+                           lv.bits + std::uint64_t{r} * lv.pitch + rowBytes);
         }
 
     std::FILE* file = std::fopen(path, "wb");

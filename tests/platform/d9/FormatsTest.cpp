@@ -52,18 +52,17 @@ TEST_P(PixelConversion, packsAndUnpacksThroughD3DColor)
     EXPECT_EQ(back, c.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, PixelConversion,
-    ::testing::Values(ConversionCase{D3DFMT_X8R8G8B8, 0x80123456u, 0x00123456u, 0xFF123456u},
-                      ConversionCase{D3DFMT_R5G6B5, 0xFFFF8000u, 0xFC00u, 0xFFFF8200u},
-                      ConversionCase{D3DFMT_A1R5G5B5, 0x7F0000FFu, 0x001Fu, 0x000000FFu},
-                      ConversionCase{D3DFMT_A4R4G4B4, 0x88FF0011u, 0x8F01u, 0x88FF0011u},
-                      ConversionCase{D3DFMT_R8G8B8, 0x00A1B2C3u, 0xA1B2C3u, 0xFFA1B2C3u},
-                      ConversionCase{D3DFMT_A8B8G8R8, 0x11223344u, 0x11443322u, 0x11223344u},
-                      ConversionCase{D3DFMT_A8, 0x7F123456u, 0x7Fu, 0x7F000000u},
-                      ConversionCase{D3DFMT_L8, 0xFF0000FFu, 0x1Du, 0xFF1D1D1Du},
-                      ConversionCase{D3DFMT_A8L8, 0x40808080u, 0x4080u, 0x40808080u},
-                      ConversionCase{D3DFMT_A2R10G10B10, 0xFFFF0000u, 0xFFF00000u, 0xFFFF0000u}));
+INSTANTIATE_TEST_SUITE_P(Formats, PixelConversion,
+                         ::testing::Values(ConversionCase{D3DFMT_X8R8G8B8, 0x80123456u, 0x00123456u, 0xFF123456u},
+                                           ConversionCase{D3DFMT_R5G6B5, 0xFFFF8000u, 0xFC00u, 0xFFFF8200u},
+                                           ConversionCase{D3DFMT_A1R5G5B5, 0x7F0000FFu, 0x001Fu, 0x000000FFu},
+                                           ConversionCase{D3DFMT_A4R4G4B4, 0x88FF0011u, 0x8F01u, 0x88FF0011u},
+                                           ConversionCase{D3DFMT_R8G8B8, 0x00A1B2C3u, 0xA1B2C3u, 0xFFA1B2C3u},
+                                           ConversionCase{D3DFMT_A8B8G8R8, 0x11223344u, 0x11443322u, 0x11223344u},
+                                           ConversionCase{D3DFMT_A8, 0x7F123456u, 0x7Fu, 0x7F000000u},
+                                           ConversionCase{D3DFMT_L8, 0xFF0000FFu, 0x1Du, 0xFF1D1D1Du},
+                                           ConversionCase{D3DFMT_A8L8, 0x40808080u, 0x4080u, 0x40808080u},
+                                           ConversionCase{D3DFMT_A2R10G10B10, 0xFFFF0000u, 0xFFF00000u, 0xFFFF0000u}));
 
 TEST(D3D9Formats, depthAndBumpFormatsDoNotConvert)
 {

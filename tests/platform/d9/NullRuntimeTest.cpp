@@ -61,8 +61,8 @@ protected:
 
     HRESULT MakeDevice(IDirect3DDevice9** device, D3DPRESENT_PARAMETERS pp)
     {
-        return d3d->CreateDevice(0, D3DDEVTYPE_HAL, 1, D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE, &pp,
-                                 device);
+        return d3d->CreateDevice(0, D3DDEVTYPE_HAL, 1, D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE,
+                                 &pp, device);
     }
 
     HMODULE module = nullptr;
@@ -120,8 +120,9 @@ TEST_F(NullRuntimeTest, adaptersModesAndFormatChecksComeFromTheConfiguration)
               D3D_OK);
     EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_DXT5), D3D_OK);
     DWORD quality = 0;
-    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_NONMASKABLE, &quality),
-              D3D_OK);
+    EXPECT_EQ(
+        d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_NONMASKABLE, &quality),
+        D3D_OK);
     EXPECT_EQ(quality, 4u);
     EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
                                               static_cast<D3DMULTISAMPLE_TYPE>(8), &quality),
@@ -315,14 +316,17 @@ TEST_F(NullRuntimeTest, defaultPoolTexturesLockOnlyWhenDynamicAndRenderTargetsNe
     ASSERT_EQ(MakeDevice(&device, Windowed()), D3D_OK);
     Released<IDirect3DTexture9> plain, dynamic, target;
     ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &plain, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &dynamic, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &dynamic, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+              D3D_OK);
     D3DLOCKED_RECT locked;
     EXPECT_EQ(plain->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(dynamic->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
     EXPECT_EQ(target->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
     Released<IDirect3DTexture9> managedTarget;
-    EXPECT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &managedTarget, nullptr),
+    EXPECT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &managedTarget,
+                                    nullptr),
               D3DERR_INVALIDCALL);
 }
 
@@ -338,8 +342,9 @@ TEST_F(NullRuntimeTest, mipChainsAndAutomaticMipsHaveDirect3DsLevelCounts)
     EXPECT_EQ(desc.Width, 1u);
     EXPECT_EQ(desc.Height, 1u);
     EXPECT_EQ(full->GetLevelDesc(9, &desc), D3DERR_INVALIDCALL);
-    ASSERT_EQ(device->CreateTexture(64, 64, 7, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &autoMips, nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device->CreateTexture(64, 64, 7, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &autoMips, nullptr),
+        D3D_OK);
     EXPECT_EQ(autoMips->GetLevelCount(), 1u);
     Released<IDirect3DCubeTexture9> cube;
     ASSERT_EQ(device->CreateCubeTexture(32, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &cube, nullptr), D3D_OK);
@@ -371,7 +376,8 @@ TEST_F(NullRuntimeTest, sizesBeyond32BitsAndBeyondTextureMemoryRunOutOfVideoMemo
 
     GetNullFaults().outOfVideoMemory = 1;
     Released<IDirect3DIndexBuffer9> indices;
-    EXPECT_EQ(device->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr), D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(device->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr),
+              D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(device->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr), D3D_OK);
 }
 
@@ -380,8 +386,9 @@ TEST_F(NullRuntimeTest, dynamicVertexBufferLocksInsideItsLength)
     Released<IDirect3DDevice9> device;
     ASSERT_EQ(MakeDevice(&device, Windowed()), D3D_OK);
     Released<IDirect3DVertexBuffer9> buffer;
-    ASSERT_EQ(device->CreateVertexBuffer(256, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device->CreateVertexBuffer(256, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr),
+        D3D_OK);
     void* whole = nullptr;
     void* part = nullptr;
     ASSERT_EQ(buffer->Lock(0, 0, &whole, D3DLOCK_DISCARD), D3D_OK);
@@ -398,7 +405,8 @@ TEST_F(NullRuntimeTest, dynamicVertexBufferLocksInsideItsLength)
     ASSERT_EQ(buffer->GetDesc(&desc), D3D_OK);
     EXPECT_EQ(desc.Usage, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY);
     Released<IDirect3DIndexBuffer9> odd;
-    EXPECT_EQ(device->CreateIndexBuffer(64, 0, static_cast<D3DFORMAT>(103), D3DPOOL_DEFAULT, &odd, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->CreateIndexBuffer(64, 0, static_cast<D3DFORMAT>(103), D3DPOOL_DEFAULT, &odd, nullptr),
+              D3DERR_INVALIDCALL);
 }
 
 // ---- pixels -----------------------------------------------------------------------------
@@ -416,7 +424,8 @@ TEST_F(NullRuntimeTest, clearedColourComesBackThroughGetRenderTargetData)
 {
     Released<IDirect3DDevice9> device;
     ASSERT_EQ(MakeDevice(&device, Windowed(64, 32)), D3D_OK);
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF336699u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF336699u, 1.0f, 0),
+              D3D_OK);
     const D3DRECT corner{0, 0, 8, 4};
     ASSERT_EQ(device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), D3D_OK);
 
@@ -430,7 +439,8 @@ TEST_F(NullRuntimeTest, clearedColourComesBackThroughGetRenderTargetData)
     EXPECT_EQ(Pixel32(copy, 63, 31) & 0xFFFFFF, 0x336699u);
 
     Released<IDirect3DSurface9> wrongSize;
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(32, 32, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &wrongSize, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(32, 32, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &wrongSize, nullptr),
+              D3D_OK);
     EXPECT_EQ(device->GetRenderTargetData(back, wrongSize), D3DERR_INVALIDCALL);
 }
 
@@ -452,7 +462,8 @@ TEST_F(NullRuntimeTest, colorFillStretchRectAndFrontBufferCopyPixels)
     Released<IDirect3DDevice9> device;
     ASSERT_EQ(MakeDevice(&device, Windowed(16, 16)), D3D_OK);
     Released<IDirect3DTexture9> small;
-    ASSERT_EQ(device->CreateTexture(2, 1, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &small, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(2, 1, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &small, nullptr),
+              D3D_OK);
     Released<IDirect3DSurface9> source;
     ASSERT_EQ(small->GetSurfaceLevel(0, &source), D3D_OK);
     const RECT left{0, 0, 1, 1}, right{1, 0, 2, 1};
@@ -475,7 +486,8 @@ TEST_F(NullRuntimeTest, colorFillStretchRectAndFrontBufferCopyPixels)
     ASSERT_EQ(device->GetSwapChain(0, &chain), D3D_OK);
     ASSERT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
     Released<IDirect3DSurface9> screen;
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &screen, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &screen, nullptr),
+              D3D_OK);
     ASSERT_EQ(device->GetFrontBufferData(0, screen), D3D_OK);
     EXPECT_EQ(Pixel32(screen, 3, 0), 0xFFFF00FFu);
     EXPECT_EQ(Pixel32(screen, 2, 0), 0xFFBF00BFu);

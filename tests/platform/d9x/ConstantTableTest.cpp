@@ -27,9 +27,15 @@ std::vector<CtabConstant> SampleConstants()
     return {matrix, loops, diffuse, bump};
 }
 
-std::vector<std::uint8_t> SampleTable() { return BuildCtab("Qorin test", kPs30, "ps_3_0", SampleConstants()); }
+std::vector<std::uint8_t> SampleTable()
+{
+    return BuildCtab("Qorin test", kPs30, "ps_3_0", SampleConstants());
+}
 
-UINT Bytes(const std::vector<std::uint32_t>& tokens) { return static_cast<UINT>(tokens.size() * 4); }
+UINT Bytes(const std::vector<std::uint32_t>& tokens)
+{
+    return static_cast<UINT>(tokens.size() * 4);
+}
 
 TEST(ShaderConstantTable, handMadeTableYieldsItsConstants)
 {
@@ -81,12 +87,14 @@ TEST(ShaderConstantTable, samplersAreListedByRegister)
     const auto shader = BuildShader(kPs30, SampleTable());
     const char* names[16] = {};
     UINT count = 0;
-    ASSERT_EQ(D3DXGetShaderSamplers(reinterpret_cast<const DWORD*>(shader.data()), Bytes(shader), names, &count), D3D_OK);
+    ASSERT_EQ(D3DXGetShaderSamplers(reinterpret_cast<const DWORD*>(shader.data()), Bytes(shader), names, &count),
+              D3D_OK);
     ASSERT_EQ(count, 3u);
     EXPECT_STREQ(names[0], "Sampler_Diffuse");
     EXPECT_EQ(names[1], nullptr);
     EXPECT_STREQ(names[2], "Sampler_Bump");
-    EXPECT_EQ(D3DXGetShaderSamplers(reinterpret_cast<const DWORD*>(shader.data()), Bytes(shader), nullptr, &count), D3D_OK);
+    EXPECT_EQ(D3DXGetShaderSamplers(reinterpret_cast<const DWORD*>(shader.data()), Bytes(shader), nullptr, &count),
+              D3D_OK);
     EXPECT_EQ(count, 3u);
 }
 
@@ -134,32 +142,33 @@ const std::uint32_t kPastTheEnd = 100000;
 
 INSTANTIATE_TEST_SUITE_P(
     OutsideData, RefusedShader,
-    ::testing::Values(
-        Damage{"creator offset past the block", [](auto&, auto& t) { PokeTable(t, 4, kPastTheEnd); }},
-        Damage{"target offset past the block", [](auto&, auto& t) { PokeTable(t, 24, kPastTheEnd); }},
-        Damage{"constant records past the block", [](auto&, auto& t) { PokeTable(t, 16, kPastTheEnd); }},
-        Damage{"constant count beyond the records", [](auto&, auto& t) { PokeTable(t, 12, 0x10000000u); }},
-        Damage{"header size beyond the block", [](auto&, auto& t) { PokeTable(t, 0, kPastTheEnd); }},
-        Damage{"name offset past the block", [](auto&, auto& t) { PokeTable(t, 28, kPastTheEnd); }},
-        Damage{"type record past the block", [](auto&, auto& t) { PokeTable(t, 28 + 12, kPastTheEnd); }},
-        Damage{"register set out of range", [](auto&, auto& t) { PokeTable(t, 28 + 4, 7); }},
-        Damage{"name without terminator inside the block",
-               [](auto& table, auto& t) {
-                   const auto last = static_cast<std::uint32_t>(table.size() - 1);
-                   PokeTable(t, 28, last);
-                   reinterpret_cast<std::uint8_t*>(t.data())[kTableStart + last] = 'A';
-               }},
-        Damage{"comment longer than the code", [](auto&, auto& t) { t[1] = 0xFFFEu | 0x7000u << 16; }},
-        Damage{"no end token", [](auto&, auto& t) { t.back() = 0x02000001u; }},
-        Damage{"not a shader version token", [](auto&, auto& t) { t[0] = 0x00000300u; }},
-        Damage{"code shorter than a version and end token", [](auto&, auto& t) { t.resize(1); }}));
+    ::testing::Values(Damage{"creator offset past the block", [](auto&, auto& t) { PokeTable(t, 4, kPastTheEnd); }},
+                      Damage{"target offset past the block", [](auto&, auto& t) { PokeTable(t, 24, kPastTheEnd); }},
+                      Damage{"constant records past the block", [](auto&, auto& t) { PokeTable(t, 16, kPastTheEnd); }},
+                      Damage{"constant count beyond the records",
+                             [](auto&, auto& t) { PokeTable(t, 12, 0x10000000u); }},
+                      Damage{"header size beyond the block", [](auto&, auto& t) { PokeTable(t, 0, kPastTheEnd); }},
+                      Damage{"name offset past the block", [](auto&, auto& t) { PokeTable(t, 28, kPastTheEnd); }},
+                      Damage{"type record past the block", [](auto&, auto& t) { PokeTable(t, 28 + 12, kPastTheEnd); }},
+                      Damage{"register set out of range", [](auto&, auto& t) { PokeTable(t, 28 + 4, 7); }},
+                      Damage{"name without terminator inside the block",
+                             [](auto& table, auto& t) {
+                                 const auto last = static_cast<std::uint32_t>(table.size() - 1);
+                                 PokeTable(t, 28, last);
+                                 reinterpret_cast<std::uint8_t*>(t.data())[kTableStart + last] = 'A';
+                             }},
+                      Damage{"comment longer than the code", [](auto&, auto& t) { t[1] = 0xFFFEu | 0x7000u << 16; }},
+                      Damage{"no end token", [](auto&, auto& t) { t.back() = 0x02000001u; }},
+                      Damage{"not a shader version token", [](auto&, auto& t) { t[0] = 0x00000300u; }},
+                      Damage{"code shorter than a version and end token", [](auto&, auto& t) { t.resize(1); }}));
 
 TEST(ShaderConstantTable, nothingIsReadPastTheGivenLength)
 {
     // The end token lies beyond the length handed in: the walk must stop at the length.
     const auto shader = BuildShader(kPs30, SampleTable());
     ID3DXConstantTable* table = nullptr;
-    EXPECT_EQ(D3DXGetShaderConstantTable(reinterpret_cast<const DWORD*>(shader.data()), Bytes(shader) - 4, &table), E_FAIL);
+    EXPECT_EQ(D3DXGetShaderConstantTable(reinterpret_cast<const DWORD*>(shader.data()), Bytes(shader) - 4, &table),
+              E_FAIL);
     EXPECT_EQ(D3DXGetShaderConstantTable(nullptr, 64, &table), E_FAIL);
 }
 
@@ -184,7 +193,8 @@ TEST(ShaderConstantTable, DISABLED_writeFuzzSeeds)
     CtabConstant world{"c_WorldMatrix", D3DXRS_FLOAT4, 4, 3, D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 4, 3, 1};
     write("vs20-matrix", BuildShader(0xFFFE0200u, BuildCtab("Qorin", 0xFFFE0200u, "vs_2_0", {world}),
                                      {0x02000001u, 0xC00F0000u, 0x90E40000u}));
-    write("ps14-empty-table", BuildShader(0xFFFF0104u, BuildCtab("Qorin", 0xFFFF0104u, "ps_1_4", {}), {0x00000001u, 0x800F0000u, 0xB0E40000u}));
+    write("ps14-empty-table", BuildShader(0xFFFF0104u, BuildCtab("Qorin", 0xFFFF0104u, "ps_1_4", {}),
+                                          {0x00000001u, 0x800F0000u, 0xB0E40000u}));
 }
 
 } // namespace

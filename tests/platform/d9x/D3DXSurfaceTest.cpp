@@ -76,7 +76,9 @@ protected:
 TEST_F(D3DXSurfaceTest, convertsA8R8G8B8ToX8R8G8B8AndR5G6B5)
 {
     IDirect3DSurface9* source = Surface(4, 2, D3DFMT_A8R8G8B8);
-    Fill32(source, [](UINT x, UINT) -> D3DCOLOR { return x == 0 ? 0x80FF0000u : x == 1 ? 0x4000FF00u : x == 2 ? 0x000000FFu : 0xFF808080u; });
+    Fill32(source, [](UINT x, UINT) -> D3DCOLOR {
+        return x == 0 ? 0x80FF0000u : x == 1 ? 0x4000FF00u : x == 2 ? 0x000000FFu : 0xFF808080u;
+    });
     IDirect3DSurface9* x8 = Surface(4, 2, D3DFMT_X8R8G8B8);
     IDirect3DSurface9* r565 = Surface(4, 2, D3DFMT_R5G6B5);
     ASSERT_EQ(D3DXLoadSurfaceFromSurface(x8, nullptr, nullptr, source, nullptr, nullptr, D3DX_FILTER_NONE, 0), D3D_OK);
@@ -92,12 +94,16 @@ TEST_F(D3DXSurfaceTest, convertsA8R8G8B8ToX8R8G8B8AndR5G6B5)
 TEST_F(D3DXSurfaceTest, compressesAndDecompressesThroughDxtSurfaces)
 {
     IDirect3DSurface9* source = Surface(8, 8, D3DFMT_A8R8G8B8);
-    Fill32(source, [](UINT x, UINT y) -> D3DCOLOR { return (x < 4 ? 0xFF000000u : 0x40000000u) | (y < 4 ? 0xFF0000u : 0x0000FFu); });
+    Fill32(source, [](UINT x, UINT y) -> D3DCOLOR {
+        return (x < 4 ? 0xFF000000u : 0x40000000u) | (y < 4 ? 0xFF0000u : 0x0000FFu);
+    });
     for (D3DFORMAT format : {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5}) {
         IDirect3DSurface9* packed = Surface(8, 8, format);
         IDirect3DSurface9* back = Surface(8, 8, D3DFMT_A8R8G8B8);
-        ASSERT_EQ(D3DXLoadSurfaceFromSurface(packed, nullptr, nullptr, source, nullptr, nullptr, D3DX_FILTER_NONE, 0), D3D_OK);
-        ASSERT_EQ(D3DXLoadSurfaceFromSurface(back, nullptr, nullptr, packed, nullptr, nullptr, D3DX_FILTER_NONE, 0), D3D_OK);
+        ASSERT_EQ(D3DXLoadSurfaceFromSurface(packed, nullptr, nullptr, source, nullptr, nullptr, D3DX_FILTER_NONE, 0),
+                  D3D_OK);
+        ASSERT_EQ(D3DXLoadSurfaceFromSurface(back, nullptr, nullptr, packed, nullptr, nullptr, D3DX_FILTER_NONE, 0),
+                  D3D_OK);
         EXPECT_EQ(At(back, 0, 0, 4) & 0xFFFFFF, 0xFF0000u) << format;
         EXPECT_EQ(At(back, 3, 7, 4) & 0xFFFFFF, 0x0000FFu) << format;
         const std::uint32_t alpha = At(back, 7, 0, 4) >> 24;
@@ -108,8 +114,9 @@ TEST_F(D3DXSurfaceTest, compressesAndDecompressesThroughDxtSurfaces)
     }
     IDirect3DSurface9* packed = Surface(8, 8, D3DFMT_DXT5);
     const RECT misaligned{2, 0, 6, 4};
-    EXPECT_EQ(D3DXLoadSurfaceFromSurface(packed, nullptr, &misaligned, source, nullptr, &misaligned, D3DX_FILTER_NONE, 0),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        D3DXLoadSurfaceFromSurface(packed, nullptr, &misaligned, source, nullptr, &misaligned, D3DX_FILTER_NONE, 0),
+        D3DERR_INVALIDCALL);
 }
 
 TEST_F(D3DXSurfaceTest, resizesWithPointTriangleAndNoFilter)
@@ -117,7 +124,8 @@ TEST_F(D3DXSurfaceTest, resizesWithPointTriangleAndNoFilter)
     IDirect3DSurface9* big = Surface(8, 8, D3DFMT_A8R8G8B8);
     Fill32(big, [](UINT x, UINT) -> D3DCOLOR { return x % 2 ? 0xFFFFFFFFu : 0xFF000000u; });
     IDirect3DSurface9* half = Surface(4, 4, D3DFMT_X8R8G8B8);
-    ASSERT_EQ(D3DXLoadSurfaceFromSurface(half, nullptr, nullptr, big, nullptr, nullptr, D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER, 0),
+    ASSERT_EQ(D3DXLoadSurfaceFromSurface(half, nullptr, nullptr, big, nullptr, nullptr,
+                                         D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER, 0),
               D3D_OK);
     EXPECT_NEAR(static_cast<int>(At(half, 1, 1, 4) & 0xFF), 128, 2) << "stripes average to grey";
     ASSERT_EQ(D3DXLoadSurfaceFromSurface(half, nullptr, nullptr, big, nullptr, nullptr, D3DX_FILTER_POINT, 0), D3D_OK);
@@ -135,13 +143,17 @@ TEST_F(D3DXSurfaceTest, colourKeyAndBadArguments)
     IDirect3DSurface9* source = Surface(2, 1, D3DFMT_A8R8G8B8);
     Fill32(source, [](UINT x, UINT) -> D3DCOLOR { return x ? 0xFFFF00FFu : 0xFF102030u; });
     IDirect3DSurface9* dest = Surface(2, 1, D3DFMT_A8R8G8B8);
-    ASSERT_EQ(D3DXLoadSurfaceFromSurface(dest, nullptr, nullptr, source, nullptr, nullptr, D3DX_FILTER_NONE, 0xFFFF00FFu), D3D_OK);
+    ASSERT_EQ(
+        D3DXLoadSurfaceFromSurface(dest, nullptr, nullptr, source, nullptr, nullptr, D3DX_FILTER_NONE, 0xFFFF00FFu),
+        D3D_OK);
     EXPECT_EQ(At(dest, 0, 0, 4), 0xFF102030u);
     EXPECT_EQ(At(dest, 1, 0, 4), 0u);
     const RECT outside{0, 0, 3, 1};
-    EXPECT_EQ(D3DXLoadSurfaceFromSurface(dest, nullptr, nullptr, source, nullptr, &outside, D3DX_FILTER_NONE, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXLoadSurfaceFromSurface(dest, nullptr, nullptr, source, nullptr, &outside, D3DX_FILTER_NONE, 0),
+              D3DERR_INVALIDCALL);
     IDirect3DSurface9* bump = Surface(2, 1, D3DFMT_V8U8);
-    EXPECT_EQ(D3DXLoadSurfaceFromSurface(bump, nullptr, nullptr, source, nullptr, nullptr, D3DX_FILTER_NONE, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXLoadSurfaceFromSurface(bump, nullptr, nullptr, source, nullptr, nullptr, D3DX_FILTER_NONE, 0),
+              D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXLoadSurfaceFromSurface(dest, nullptr, nullptr, source, nullptr, nullptr, 9, 0), D3DERR_INVALIDCALL);
 }
 
@@ -152,7 +164,8 @@ TEST_F(D3DXSurfaceTest, filterTextureBuildsLevelsWithABox)
     ASSERT_EQ(texture->GetLevelCount(), 3u);
     D3DLOCKED_RECT locked;
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    const D3DCOLOR top[8] = {0xFF000000u, 0xFF0000FFu, 0xFF00FF00u, 0xFF00FF00u, 0xFF000000u, 0xFF0000FFu, 0xFFFF0000u, 0xFFFF0000u};
+    const D3DCOLOR top[8] = {0xFF000000u, 0xFF0000FFu, 0xFF00FF00u, 0xFF00FF00u,
+                             0xFF000000u, 0xFF0000FFu, 0xFFFF0000u, 0xFFFF0000u};
     for (int y = 0; y < 2; ++y)
         std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, top + 4 * y, 16);
     texture->UnlockRect(0);

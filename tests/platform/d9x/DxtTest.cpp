@@ -85,7 +85,8 @@ std::vector<D3DCOLOR> Gradient(std::uint32_t width, std::uint32_t height, bool o
     std::vector<D3DCOLOR> pixels(std::size_t{width} * height);
     for (std::uint32_t y = 0; y < height; ++y)
         for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint32_t r = x * 255 / (width - 1), g = y * 255 / (height - 1), b = (x + y) * 255 / (width + height - 2);
+            const std::uint32_t r = x * 255 / (width - 1), g = y * 255 / (height - 1),
+                                b = (x + y) * 255 / (width + height - 2);
             const std::uint32_t a = opaque ? 255 : 255 - (x * 255 / (width - 1));
             pixels[std::size_t{y} * width + x] = a << 24 | r << 16 | g << 8 | b;
         }
@@ -116,12 +117,14 @@ TEST_P(DxtRoundTrip, encodeThenDecodeStaysWithinTheStatedError)
     double total = 0;
     for (std::size_t i = 0; i < source.size(); ++i) {
         for (int shift = 0; shift < 24; shift += 8) {
-            const int d = std::abs(static_cast<int>(source[i] >> shift & 0xFF) - static_cast<int>(decoded[i] >> shift & 0xFF));
+            const int d =
+                std::abs(static_cast<int>(source[i] >> shift & 0xFF) - static_cast<int>(decoded[i] >> shift & 0xFF));
             maxColour = std::max(maxColour, d);
             total += d;
         }
         if (c.format != D3DFMT_DXT1)
-            maxAlpha = std::max(maxAlpha, std::abs(static_cast<int>(source[i] >> 24) - static_cast<int>(decoded[i] >> 24)));
+            maxAlpha =
+                std::max(maxAlpha, std::abs(static_cast<int>(source[i] >> 24) - static_cast<int>(decoded[i] >> 24)));
     }
     EXPECT_LE(maxColour, c.maxColourError);
     EXPECT_LE(total / (3.0 * static_cast<double>(source.size())), c.meanColourError);
@@ -131,7 +134,8 @@ TEST_P(DxtRoundTrip, encodeThenDecodeStaysWithinTheStatedError)
 // Colour through 5:6:5 end points and four steps: within 24 per channel, under 6 on
 // average; alpha within 9 (4-bit steps of 17) and 10 (eight steps over the block's range).
 INSTANTIATE_TEST_SUITE_P(Formats, DxtRoundTrip,
-                         ::testing::Values(RoundTripCase{D3DFMT_DXT1, 24, 6.0, 0}, RoundTripCase{D3DFMT_DXT3, 24, 6.0, 9},
+                         ::testing::Values(RoundTripCase{D3DFMT_DXT1, 24, 6.0, 0},
+                                           RoundTripCase{D3DFMT_DXT3, 24, 6.0, 9},
                                            RoundTripCase{D3DFMT_DXT5, 24, 6.0, 10}));
 
 TEST(Dxt, dxt1EncoderMarksTransparentPixels)

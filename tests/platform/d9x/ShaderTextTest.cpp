@@ -27,7 +27,8 @@ Preprocessed Preprocess(const std::string& source, const D3DXMACRO* defines = nu
 {
     ID3DXBuffer* out = nullptr;
     ID3DXBuffer* errors = nullptr;
-    const HRESULT hr = D3DXPreprocessShader(source.c_str(), static_cast<UINT>(source.size() + 1), defines, nullptr, &out, &errors);
+    const HRESULT hr =
+        D3DXPreprocessShader(source.c_str(), static_cast<UINT>(source.size() + 1), defines, nullptr, &out, &errors);
     return {hr, Text(out), Text(errors)};
 }
 
@@ -76,7 +77,8 @@ TEST_P(ShaderPreprocessorErrors, failWithALineAndAReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShaderPreprocessorErrors,
-    ::testing::Values(Broken{"\n#include \"common.fxh\"\n", "(2): error: cannot open include file \"common.fxh\": no include handler"},
+    ::testing::Values(Broken{"\n#include \"common.fxh\"\n",
+                             "(2): error: cannot open include file \"common.fxh\": no include handler"},
                       Broken{"#error stop here\n", "(1): error: #error stop here"},
                       Broken{"#if 1\nx\n", "unterminated #if"}, Broken{"#endif\n", "#endif without #if"},
                       Broken{"#if 1 / 0\n#endif\n", "division by zero"}, Broken{"#frobnicate\n", "unknown directive"},
@@ -87,7 +89,8 @@ TEST(ShaderCompiler, compilingFailsWithTheFixedMessage)
     ID3DXBuffer* code = reinterpret_cast<ID3DXBuffer*>(0x1);
     ID3DXBuffer* errors = nullptr;
     const char source[] = "float4 main() : COLOR { return 1; }";
-    EXPECT_EQ(D3DXCompileShader(source, sizeof source, nullptr, nullptr, "main", "ps_2_0", 0, &code, &errors, nullptr), E_FAIL);
+    EXPECT_EQ(D3DXCompileShader(source, sizeof source, nullptr, nullptr, "main", "ps_2_0", 0, &code, &errors, nullptr),
+              E_FAIL);
     EXPECT_EQ(code, nullptr);
     EXPECT_EQ(Text(errors), "no HLSL compiler available");
     EXPECT_EQ(D3DXCompileShaderFromFileA("", nullptr, nullptr, "main", "vs_1_1", 0, &code, &errors, nullptr), E_FAIL);
