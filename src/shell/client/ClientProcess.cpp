@@ -28,6 +28,8 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
+#include "platform/d9/D3D9.h"
+#include "platform/d9x/D3DX9.h"
 #include "platform/xml/XmlPlatform.h"
 #include "shell/client/ClientMain.h"
 #include "shell/client/gmClient.h"
@@ -102,6 +104,10 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterCLCacheMessages();
     InstallDatabaseStringTableServices();
     RegisterCoreStringsForLanguage("en");
+    // The Direct3D 9 runtime and D3DX are looked up by library name when the render core
+    // starts; here they are the null runtime until the OpenGL back end exists.
+    platform::d9::RegisterD3D9Module();
+    platform::d9x::RegisterD3DX9Module();
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RegisterClientClassFactory();
