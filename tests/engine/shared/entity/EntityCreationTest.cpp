@@ -11,7 +11,7 @@
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "support/Bytes.h"
-#include "support/EntityTestWorld.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 
 namespace {
 

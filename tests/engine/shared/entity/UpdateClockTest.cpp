@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/EntityTestWorld.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/shared/property/ComputedPropertyRegistry.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "support/Bytes.h"
-#include "support/EntityTestWorld.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 
 namespace {
 

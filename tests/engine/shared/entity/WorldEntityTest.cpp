@@ -9,7 +9,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "support/Bytes.h"
-#include "support/EntityTestWorld.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 
 namespace {
 
