@@ -44,25 +44,26 @@ std::uint64_t ReadHighResolutionCounter() noexcept
 
 void PerfHistory::AddSample(double x)
 {
-    for (auto& level : m_levels) {
+    for (std::size_t index = 0; index < m_levels.size(); ++index) {
+        auto& level = m_levels[index];
         if (level.size() < m_samplesPerLevel) {
+            level.push_back(x);
+            return;
+        }
+        // With every level kept, the top one is a sliding window: its oldest value goes.
+        if (index + 1 == m_levels.size() && m_levels.size() >= m_maxLevels) {
+            level.erase(level.begin());
             level.push_back(x);
             return;
         }
         double sum = 0.0;
         for (double sample : level) sum += sample;
-        const double mean = level.empty() ? 0.0 : sum / static_cast<double>(level.size());
+        const double mean = sum / static_cast<double>(level.size());
         level.clear();
         level.push_back(x);
         x = mean;
     }
-    if (m_levels.size() < m_maxLevels) {
-        m_levels.push_back(std::vector<double>{x});
-    } else if (!m_levels.empty()) {
-        auto& top = m_levels.back();
-        if (!top.empty()) top.erase(top.begin());
-        top.push_back(x);
-    }
+    m_levels.push_back(std::vector<double>{x});
 }
 
 double PerfHistory::Average(std::uint32_t n) const
