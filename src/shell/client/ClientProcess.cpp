@@ -9,9 +9,14 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/stat/StatCrashExit.h"
 #include "engine/client/datfile/CLCacheMessages.h"
+#include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
@@ -149,6 +154,11 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterPropertyTypes();
     RegisterScriptDatabaseTypes();
     RegisterScriptPropertyObjects();
+    RegisterEntityCounters();
+    RegisterEntityComputedProperties();
+    RegisterEntityCreationInfoClass();
+    RegisterEntityDescType();
+    RegisterClientEntityFactory();
     RegisterInterpMessages();
     RegisterCLCacheMessages();
     InstallDatabaseStringTableServices();
@@ -161,6 +171,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
 
 void ClientProcessShutdown()
 {
+    DestroyAllClientEntities();
     UnregisterLoggerCommands(&Console::UnregisterCommand);
     CoreStrings::Shutdown();
     if (IsXmlPlatformInitialized())

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/object/ServiceRegistry.h"
+#include "core/serialize/Archive.h"
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -166,6 +167,17 @@ float PlaneHeightAt(const float plane[4], float x, float y)
 {
     if (std::fabs(plane[2]) > 0.0002f) return -(plane[0] * x + plane[1] * y + plane[3]) / plane[2];
     return FLT_MAX;
+}
+
+std::uint8_t SnapToGroundClamped(GroundSnapper& snapper, Position& position, float depth, std::uint32_t flags)
+{
+    const float clamped = depth > 50.0f ? 50.0f : (depth < 0.0f ? 0.0f : depth);
+    return snapper.SnapToGround(position, clamped, flags);
+}
+
+void WordRecord::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(word);
 }
 
 float CeilFloat(float value)

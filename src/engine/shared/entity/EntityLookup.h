@@ -64,6 +64,29 @@ std::int32_t CreateEntityFromDescription(DBObject* description);
 bool GetLinkedInstanceIDs(InstanceID id, Buffer<InstanceID>& out);
 
 // --- Small functions over geometry ------------------------------------------------------------
+class Position;
+class Archive;
+
+// The ground snapper of entity physics: 1 snapped, 0 not snapped, 255 query failure.
+class GroundSnapper {
+public:
+    virtual ~GroundSnapper() = default;
+    virtual std::uint8_t SnapToGround(Position& position, float depth, std::uint32_t flags) = 0;
+};
+// Clamps the depth to [0, 50] and forwards everything to the snapper.
+std::uint8_t SnapToGroundClamped(GroundSnapper& snapper, Position& position, float depth, std::uint32_t flags);
+
+// Element of the client components' arrays of DID pairs: both words invalid.
+struct DIDPair {
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+};
+// A record of one 32-bit word and its stored form.
+struct WordRecord {
+    std::uint32_t word = 0;
+    void Serialize(Archive& archive);
+};
+
 // -(a x + b y + d) / c when |c| > 0.0002, else the largest float.
 float PlaneHeightAt(const float plane[4], float x, float y);
 float CeilFloat(float value);

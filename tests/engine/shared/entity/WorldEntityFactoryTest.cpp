@@ -11,6 +11,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityDiagnostics.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/position/Position.h"
 #include "engine/shared/property/ComputedPropertyRegistry.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "support/Bytes.h"
@@ -494,6 +495,34 @@ TEST(EntitySmallFunctions, planeHeightAndCeiling)
     EXPECT_EQ(CeilFloat(1.25f), 2.0f);
     EXPECT_EQ(CeilFloat(-1.25f), -1.0f);
     EXPECT_FALSE(RequestEntityRemoval(nullptr));
+}
+
+class DepthRecorder final : public GroundSnapper {
+public:
+    std::uint8_t SnapToGround(Position&, float depth, std::uint32_t) override
+    {
+        depths.push_back(depth);
+        return 1;
+    }
+    std::vector<float> depths;
+};
+
+TEST(EntitySmallFunctions, snapDepthIsClampedAndWordRecordsStoreOneWord)
+{
+    DepthRecorder snapper;
+    Position position;
+    EXPECT_EQ(SnapToGroundClamped(snapper, position, 80.0f, 0), 1);
+    SnapToGroundClamped(snapper, position, -3.0f, 0);
+    SnapToGroundClamped(snapper, position, 12.5f, 0);
+    EXPECT_EQ(snapper.depths, (std::vector<float>{50.0f, 0.0f, 12.5f}));
+    WordRecord record{0x01020304};
+    MemoryArchive archive;
+    archive.InitForWrite(BufferSlice());
+    record.Serialize(archive);
+    EXPECT_EQ(archive.GetWrittenSlice().GetLength(), 4u);
+    DIDPair pair;
+    EXPECT_EQ(pair.first, InvalidDID);
+    EXPECT_EQ(pair.second, InvalidDID);
 }
 
 } // namespace
