@@ -50,15 +50,7 @@ public:
     // A new node for key; false (nothing changed) when the key is present or allocation fails.
     template <class V> bool Insert(std::uint64_t key, V&& value)
     {
-        if (Base::Contains(key)) {
-            return false;
-        }
-        Node* node = new (std::nothrow) Node(key, std::forward<V>(value));
-        if (node == nullptr) {
-            return false;
-        }
-        InsertNode(node);
-        return true;
+        return !Base::Contains(key) && InsertMulti(key, std::forward<V>(value));
     }
 
     // A further node for key even when the key is present (multimaps); false only when the

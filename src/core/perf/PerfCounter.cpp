@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "core/stat/StatObject.h"
 
 PerfCounter::PerfCounter(const char* name, const char* description, std::int32_t type, bool publish, bool tracked,
@@ -57,10 +58,10 @@ void PerfCounter::Serialize(Archive& archive)
         else
             type = *p;
     }
-    SerializePerfDouble(archive, scale);
-    SerializePerfUInt64(archive, value);
-    SerializePerfUInt64(archive, lastValue);
-    SerializePerfDouble(archive, lastTime);
+    SerializeDoubleField(archive, scale);
+    SerializeUInt64Field(archive, value);
+    SerializeUInt64Field(archive, lastValue);
+    SerializeDoubleField(archive, lastTime);
     std::uint32_t rateBits = 0;
     static_assert(sizeof rateBits == sizeof rate);
     std::memcpy(&rateBits, &rate, sizeof rate);

@@ -6,24 +6,7 @@
 #include <utility>
 
 #include "core/serialize/Archive.h"
-
-bool SerializePerfUInt64(Archive& archive, std::uint64_t& value)
-{
-    std::uint32_t low = static_cast<std::uint32_t>(value);
-    std::uint32_t high = static_cast<std::uint32_t>(value >> 32);
-    if (archive.SerializeUInt32(low) == nullptr || archive.SerializeUInt32(high) == nullptr) return false;
-    if (archive.IsReading()) value = (std::uint64_t{high} << 32) | low;
-    return true;
-}
-
-bool SerializePerfDouble(Archive& archive, double& value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    if (!SerializePerfUInt64(archive, bits)) return false;
-    if (archive.IsReading()) std::memcpy(&value, &bits, sizeof bits);
-    return true;
-}
+#include "core/serialize/SerializeWords.h"
 
 std::uint64_t HighResolutionFrequency() noexcept
 {
@@ -93,7 +76,7 @@ void PerfHistory::Serialize(Archive& archive)
         for (auto& level : m_levels) {
             std::uint32_t samples = static_cast<std::uint32_t>(level.size());
             archive.SerializeUInt32(samples);
-            for (double& sample : level) SerializePerfDouble(archive, sample);
+            for (double& sample : level) SerializeDoubleField(archive, sample);
         }
         archive.SerializeUInt32(m_samplesPerLevel);
         archive.SerializeUInt32(m_maxLevels);
@@ -115,7 +98,7 @@ void PerfHistory::Serialize(Archive& archive)
         }
         level.resize(samples);
         for (double& sample : level)
-            if (!SerializePerfDouble(archive, sample)) return;
+            if (!SerializeDoubleField(archive, sample)) return;
     }
     std::uint32_t samplesPerLevel = 0;
     std::uint32_t maxLevels = 0;

@@ -32,10 +32,6 @@ private:
     std::uint32_t m_maxLevels = 8;
 };
 
-// Little-endian 64-bit words and doubles of the performance records, either direction.
-bool SerializePerfUInt64(Archive& archive, std::uint64_t& value);
-bool SerializePerfDouble(Archive& archive, double& value);
-
 // The high-resolution counter frequency (ticks per second): the monotonic nanosecond clock's.
 std::uint64_t HighResolutionFrequency() noexcept;
 // (milliseconds x frequency + 500) / 1000 in unsigned 64-bit arithmetic.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "core/stat/StatObject.h"
 
 namespace perf_timer_detail {
@@ -67,20 +68,20 @@ void PerfTimer::Serialize(Archive& archive)
     }
     for (std::uint64_t* word : {&f.startTicks, &f.stampTicks, &f.inclusiveTicks, &f.exclusiveTicks,
                                 &f.inclusiveTicksTotal, &f.exclusiveTicksTotal})
-        SerializePerfUInt64(archive, *word);
+        SerializeUInt64Field(archive, *word);
     for (double* value : {&f.frameInclusive, &f.frameExclusive, &f.inclusiveSeconds, &f.exclusiveSeconds})
-        SerializePerfDouble(archive, *value);
+        SerializeDoubleField(archive, *value);
     archive.SerializeUInt32(f.callCount);
     archive.SerializeUInt32(f.lastCallCount);
     archive.SerializeUInt32(f.thirdCount);
     for (double* value : {&f.lastTime, &f.inclusivePerSecond, &f.exclusivePerSecond})
-        SerializePerfDouble(archive, *value);
+        SerializeDoubleField(archive, *value);
     f.inclusiveHistory.Serialize(archive);
     f.exclusiveHistory.Serialize(archive);
-    for (double* value : {&f.carry, &f.previousInclusive, &f.previousExclusive}) SerializePerfDouble(archive, *value);
-    SerializePerfUInt64(archive, f.word);
-    SerializePerfDouble(archive, f.grandInclusive);
-    SerializePerfDouble(archive, f.grandExclusive);
+    for (double* value : {&f.carry, &f.previousInclusive, &f.previousExclusive}) SerializeDoubleField(archive, *value);
+    SerializeUInt64Field(archive, f.word);
+    SerializeDoubleField(archive, f.grandInclusive);
+    SerializeDoubleField(archive, f.grandExclusive);
     if (archive.IsReading() && !archive.IsInError()) m_fields = std::move(f);
 }
 

@@ -6,7 +6,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DataIDSet.h"
-#include "engine/shared/entity/EntityArchiveFields.h"
+#include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityPropertyValues.h"
 #include "engine/shared/property/PropertyValue.h"
 
@@ -33,13 +33,13 @@ void EntityCreationInfo::Serialize(Archive& archive)
 {
     std::uint32_t storedFlags = archive.IsWriting() ? (flags & ~kFlagNeverStored) : flags;
     if (archive.SerializeUInt32(storedFlags) != nullptr && archive.IsReading()) flags = storedFlags;
-    entity_archive::SerializeUInt64(archive, instanceID);
-    entity_archive::SerializeUInt64(archive, templateInstanceID);
+    SerializeUInt64Field(archive, instanceID);
+    SerializeUInt64Field(archive, templateInstanceID);
     archive.SerializeUInt32(dataID);
     initialProperties.Serialize(archive);
     if (archive.HasFlag4000()) initialProperties.Clear();
     std::uint8_t storedKind = static_cast<std::uint8_t>(kind);
-    const bool read = entity_archive::SerializeByte(archive, storedKind);
+    const bool read = SerializeByteField(archive, storedKind);
     if (read && archive.IsReading() && !archive.IsInError()) kind = storedKind;
 }
 
@@ -53,7 +53,7 @@ void EntityCreationInfo::WriteReference(Archive& archive)
 {
     if (!archive.IsWriting()) return;
     archive.SerializeUInt32(dataID);
-    entity_archive::SerializeUInt64(archive, templateInstanceID);
+    SerializeUInt64Field(archive, templateInstanceID);
 }
 
 RefString EntityCreationInfo::Describe() const
@@ -103,7 +103,7 @@ void ReadCreationInfoReference(InterfaceHolder<EntityCreationInfo>& holder, Arch
         return;
     holder.Attach(static_cast<EntityCreationInfo*>(object));
     archive.SerializeUInt32(holder->dataID);
-    entity_archive::SerializeUInt64(archive, holder->templateInstanceID);
+    SerializeUInt64Field(archive, holder->templateInstanceID);
 }
 
 namespace entity_creation_info_detail {

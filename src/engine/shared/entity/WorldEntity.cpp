@@ -7,7 +7,7 @@
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityDiagnostics.h"
-#include "engine/shared/entity/EntityArchiveFields.h"
+#include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/ComputedPropertyRegistry.h"
@@ -184,7 +184,7 @@ void WorldEntity::WriteComponents(Archive& archive)
         EntityComponent* component = components[slot];
         if (component == nullptr || !component->ShouldSerialize(archive)) continue;
         std::uint8_t type = static_cast<std::uint8_t>(component->GetComponentType());
-        entity_archive::SerializeByte(archive, type);
+        SerializeByteField(archive, type);
         GUID classId = *component->GetClassID();
         SerializeGuidRecord(archive, classId);
         std::uint32_t lengthPosition = 0;
@@ -203,7 +203,7 @@ void WorldEntity::ReadComponents(Archive& archive)
     if (archive.SerializeUInt32(count) == nullptr) return;
     for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) {
         std::uint8_t type = 0;
-        if (!entity_archive::SerializeByte(archive, type) || type == 0 || type >= kEntityComponentTypeCount) {
+        if (!SerializeByteField(archive, type) || type == 0 || type >= kEntityComponentTypeCount) {
             archive.SetError(E_FAIL);
             return;
         }

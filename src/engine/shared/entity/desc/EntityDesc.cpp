@@ -7,7 +7,7 @@
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/database/DataTypeRegistry.h"
-#include "engine/shared/entity/EntityArchiveFields.h"
+#include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityPropertyValues.h"
 #include "engine/shared/position/Position.h"
@@ -114,7 +114,7 @@ void EntityDescAuxRecord::Serialize(Archive& archive)
     if (archive.IsReading()) map.Clear();
     SerializeHashMapPrimeIndexed(
         archive, map, [](Archive& a, Map::NodeType& node) { return a.SerializeUInt32(node.value) != nullptr; }, 4);
-    entity_archive::SerializeByte(archive, byte);
+    SerializeByteField(archive, byte);
 }
 
 void SerializeAuxRecords(Archive& archive, std::vector<EntityDescAuxRecord>& records)
@@ -219,7 +219,7 @@ void EntityDesc::Serialize(Archive& archive)
     if (archive.IsReading()) flagA = (flags & kFlagA) != 0;
     if ((flags & kHasHeader) != 0) SerializeHeader(archive);
     if ((flags & kHasType) != 0) archive.SerializeUInt32(TYPE);
-    if ((flags & kHasRTIID) != 0) entity_archive::SerializeUInt64(archive, RTIID);
+    if ((flags & kHasRTIID) != 0) SerializeUInt64Field(archive, RTIID);
     if ((flags & kHasPDID) != 0) archive.SerializeUInt32(PDID);
     if ((flags & kHasFrame) != 0) frame.Serialize(archive);
     Vec3 legacyScale{1.0f, 1.0f, 1.0f};

@@ -4,7 +4,6 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
-#include "engine/shared/entity/EntityArchiveFields.h"
 #include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
