@@ -219,15 +219,20 @@ TEST_F(FactoryTest, theTemplateIndexListsEntitiesUntilTheyGo)
     EXPECT_FALSE(factory->GetInstancesOfTemplate(kTemplate, ids));
 }
 
-WorldEntity* g_root = nullptr;
-WorldEntity* RootIsFirst(WorldEntity*)
+// Every entity hangs below the first one while it lives (a hierarchy stand-in).
+WorldEntityFactory* g_rootFactory = nullptr;
+InstanceID g_rootID = kInvalidEntityInstanceID;
+WorldEntity* RootIsFirst(WorldEntity* entity)
 {
-    return g_root;
+    WorldEntity* root = g_rootFactory->Find(g_rootID);
+    return root != nullptr ? root : entity;
 }
 
 TEST_F(FactoryTest, destroyAllGoesThroughRootsUntilTheRegistryIsEmpty)
 {
-    g_root = Make(0x0300000000000020ull);
+    g_rootFactory = factory;
+    g_rootID = 0x0300000000000020ull;
+    Make(g_rootID);
     Make(0x0300000000000021ull);
     Make(0x0300000000000022ull);
     SetEntityRootResolver(&RootIsFirst);
