@@ -430,6 +430,24 @@ DID EntityDesc::GetRootDIDAt(std::uint32_t depth) const
     return parent ? parent->GetRootDIDAt(depth + 1) : InvalidDID;
 }
 
+void SerializeEntityDescArray(Archive& archive, std::vector<EntityDesc>& descs)
+{
+    std::uint32_t count = static_cast<std::uint32_t>(descs.size());
+    if (archive.SerializeUInt32(count) == nullptr) return;
+    if (archive.IsReading()) {
+        // Every description takes at least its presence word.
+        if (count > archive.GetBytesLeft() / 4) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        descs.resize(count);
+    }
+    for (auto& desc : descs) {
+        desc.Serialize(archive);
+        if (archive.IsInError()) return;
+    }
+}
+
 bool PropertyHolderHasValue(const PropertyCollection& holder, std::uint32_t id, const PropertyValue& value)
 {
     const PropertyValue* held = holder.Find(id);

@@ -133,6 +133,11 @@ private:
     void AppendDebugString(RefString& out, std::uint32_t depth) const;
 };
 
+// Placement lists' arrays of descriptions: a 32-bit count (checked against the bytes left
+// before the array is resized), then each description; the loop stops at the first element
+// that leaves the archive in error.
+void SerializeEntityDescArray(Archive& archive, std::vector<EntityDesc>& descs);
+
 // The parent-rule groups of TYPE: A (1, 2, 3, 5, 7, 9, 19, 21, 23, 31), 6, and C (the rest).
 bool IsDescTypeGroupA(std::uint32_t type) noexcept;
 

@@ -422,6 +422,28 @@ TEST_F(EntityDescTest, copiesDependenciesAndHolders)
     EXPECT_FALSE(PropertyHolderHasValue(holder, kY, proptest::IntValue(kY, 5)));
 }
 
+TEST_F(EntityDescTest, descriptionArraysRoundTripAndRefuseACountBeyondTheBytes)
+{
+    std::vector<EntityDesc> descs(2);
+    descs[1].TYPE = 6;
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    SerializeEntityDescArray(writer, descs);
+    const BufferSlice slice = writer.GetWrittenSlice();
+    EXPECT_EQ(slice.GetLength(), 4u + 4u + 8u);
+    std::vector<EntityDesc> back;
+    MemoryArchive reader(slice);
+    SerializeEntityDescArray(reader, back);
+    ASSERT_FALSE(reader.IsInError());
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1].TYPE, 6u);
+
+    const Bytes huge = HexBytes("00 00 01 00 00 00 00 00");
+    MemoryArchive bad(BufferSlice(huge.data(), static_cast<std::uint32_t>(huge.size())));
+    SerializeEntityDescArray(bad, back);
+    EXPECT_TRUE(bad.IsInError());
+}
+
 TEST_F(EntityDescTest, auxiliaryRecordArraysRefuseACountBeyondTheBytes)
 {
     std::vector<EntityDescAuxRecord> records(2);
