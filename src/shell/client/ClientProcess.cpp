@@ -10,9 +10,14 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/stat/StatCrashExit.h"
 #include "engine/client/datfile/CLCacheMessages.h"
+#include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
@@ -100,6 +105,11 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterScriptDatabaseTypes();
     RegisterScriptPropertyObjects();
     RegisterEngineValueDescriptors();
+    RegisterEntityCounters();
+    RegisterEntityComputedProperties();
+    RegisterEntityCreationInfoClass();
+    RegisterEntityDescType();
+    RegisterClientEntityFactory();
     RegisterInterpMessages();
     RegisterCLCacheMessages();
     InstallDatabaseStringTableServices();
@@ -116,6 +126,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
 
 void ClientProcessShutdown()
 {
+    DestroyAllClientEntities();
     UnregisterLoggerCommands(&Console::UnregisterCommand);
     CoreStrings::Shutdown();
     if (IsXmlPlatformInitialized())

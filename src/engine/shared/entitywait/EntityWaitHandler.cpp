@@ -79,7 +79,7 @@ bool EntityWaitHandler::RequestWithOptions(std::uint64_t instanceId, const Messa
                                            bool withOptionBit)
 {
     if (instanceId == GetInvalidInstanceID()) return false;
-    if (GetEntityByInstanceID(instanceId) != nullptr) {
+    if (FindWaitEntity(instanceId) != nullptr) {
         OnAvailable();
         return true;
     }
@@ -127,10 +127,10 @@ void EntityWaitHandler::ContinueWithSecond()
 
 Entity* EntityWaitHandler::GetFirstEntity() const
 {
-    return GetEntityByInstanceID(m_firstId);
+    return FindWaitEntity(m_firstId);
 }
 
 Entity* EntityWaitHandler::GetSecondEntity() const
 {
-    return GetEntityByInstanceID(m_secondId);
+    return FindWaitEntity(m_secondId);
 }

@@ -25,6 +25,7 @@ protected:
 void SetEntityWaitWorld(EntityWaitWorld* world);
 EntityWaitWorld* GetEntityWaitWorld();
 
-// Through the installed world: null / 0 without one.
-Entity* GetEntityByInstanceID(std::uint64_t instanceId);
+// Through the installed world: null / 0 without one. (Named apart from the entity core's
+// GetEntityByInstanceID, which answers WorldEntity pointers.)
+Entity* FindWaitEntity(std::uint64_t instanceId);
 std::uint64_t GetInvalidInstanceID();

@@ -1,0 +1,17 @@
+// Entity description records (data type 57): the presence word and the parts it announces.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    MemoryArchive archive(BufferSlice(data, static_cast<std::uint32_t>(size)));
+    auto* desc = new EntityDesc();
+    desc->Serialize(archive);
+    RefString text;
+    desc->GetDebugString(text);
+    desc->Release();
+    return 0;
+}

@@ -1,0 +1,39 @@
+// Single fields through an Archive beyond its 32-bit words: bytes, little-endian 64-bit words
+// (low word first) and 64-bit floats (their IEEE bytes unchanged), either direction by the
+// archive's flag. Each returns false (the archive has recorded the shortage) when the bytes
+// are not there; a failed read leaves the value unchanged.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/serialize/Archive.h"
+
+inline bool SerializeByteField(Archive& archive, std::uint8_t& value)
+{
+    std::uint8_t* p = archive.GetBytes(1);
+    if (p == nullptr) return false;
+    if (archive.IsWriting())
+        *p = value;
+    else
+        value = *p;
+    return true;
+}
+
+inline bool SerializeUInt64Field(Archive& archive, std::uint64_t& value)
+{
+    std::uint32_t low = static_cast<std::uint32_t>(value);
+    std::uint32_t high = static_cast<std::uint32_t>(value >> 32);
+    if (archive.SerializeUInt32(low) == nullptr || archive.SerializeUInt32(high) == nullptr) return false;
+    if (archive.IsReading()) value = (std::uint64_t{high} << 32) | low;
+    return true;
+}
+
+inline bool SerializeDoubleField(Archive& archive, double& value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (!SerializeUInt64Field(archive, bits)) return false;
+    if (archive.IsReading()) std::memcpy(&value, &bits, sizeof bits);
+    return true;
+}
