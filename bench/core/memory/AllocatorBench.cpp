@@ -5,6 +5,8 @@
 //   - Burst: one thread allocates 1,000 mixed blocks, then frees them all;
 //   - Pairs: one thread allocates a mixed-size block and frees it at once (the C library's
 //     per-thread cache at its best);
+//   - SmallChurn, SmallPairs: the same with small blocks only (8..128 bytes) over 8,192 live
+//     blocks per thread, on one and on four threads;
 //   - ProducerConsumer: four threads, two pairs; each producer allocates mixed blocks and
 //     hands them through a ring to its consumer, which frees them (every free crosses
 //     threads).
@@ -111,6 +113,62 @@ void Pairs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Small blocks only (8..128 bytes), as strings, nodes and small messages are.
+std::vector<std::uint32_t> SmallSizes(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> sizes(count);
+    for (std::uint32_t& size : sizes) {
+        size = 8 + random() % 121;
+    }
+    return sizes;
+}
+
+// Random replacement among 8,192 live small blocks; one thread per benchmark thread, each
+// with its own blocks.
+template <class Heap>
+void SmallChurn(benchmark::State& state)
+{
+    constexpr std::size_t kLive = 8192;
+    constexpr std::size_t kSteps = 1 << 16;
+    const std::vector<std::uint32_t> sizes = SmallSizes(kSteps, 5 + state.thread_index());
+    std::vector<std::uint32_t> victims(kSteps);
+    std::mt19937 random(6 + state.thread_index());
+    for (std::uint32_t& v : victims) {
+        v = random() % kLive;
+    }
+    std::vector<void*> live(kLive);
+    for (std::size_t i = 0; i < kLive; ++i) {
+        live[i] = Heap::Allocate(sizes[i]);
+    }
+    std::size_t step = 0;
+    for (auto _ : state) {
+        void*& slot = live[victims[step]];
+        Heap::Free(slot);
+        slot = Heap::Allocate(sizes[step]);
+        benchmark::DoNotOptimize(slot);
+        step = (step + 1) & (kSteps - 1);
+    }
+    for (void* p : live) {
+        Heap::Free(p);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+template <class Heap>
+void SmallPairs(benchmark::State& state)
+{
+    const std::vector<std::uint32_t> sizes = SmallSizes(4096, 7 + state.thread_index());
+    std::size_t next = 0;
+    for (auto _ : state) {
+        void* p = Heap::Allocate(sizes[next]);
+        benchmark::DoNotOptimize(p);
+        Heap::Free(p);
+        next = (next + 1) & 4095;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // Single producer, single consumer.
 struct alignas(64) Ring {
     static constexpr std::size_t kCapacity = 1024;
@@ -175,3 +233,7 @@ BENCHMARK_TEMPLATE(Pairs, ProgramHeap)->Name("Pairs/Ours");
 BENCHMARK_TEMPLATE(Pairs, MallocHeap)->Name("Pairs/Malloc");
 BENCHMARK_TEMPLATE(ProducerConsumer, ProgramHeap)->Name("ProducerConsumer/Ours")->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(ProducerConsumer, MallocHeap)->Name("ProducerConsumer/Malloc")->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, ProgramHeap)->Name("SmallChurn/Ours")->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, MallocHeap)->Name("SmallChurn/Malloc")->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, ProgramHeap)->Name("SmallPairs/Ours")->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, MallocHeap)->Name("SmallPairs/Malloc")->Threads(1)->Threads(4)->UseRealTime();

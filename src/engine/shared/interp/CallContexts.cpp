@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/memory/FixedSizePool.h"
-#include "core/object/GuidText.h"
+#include "core/object/GuidSequence.h"
 #include "core/time/Clock.h"
 #include "engine/shared/interp/InterpInternal.h"
 #include "engine/shared/interp/InterpRuntime.h"
@@ -58,14 +58,16 @@ namespace {
 
 constexpr std::uint32_t kBlocksPerChunk = 4;
 
+// Hashes the call id by 64-bit words: the last two are random (GuidSequence), the first two
+// name the runtime.
 struct CallIdHash {
     std::size_t operator()(const InterpCallId& id) const noexcept
     {
-        std::uint64_t h = 1469598103934665603ull;
-        for (const std::uint8_t b : id.bytes) {
-            h = (h ^ b) * 1099511628211ull;
-        }
-        return static_cast<std::size_t>(h);
+        std::uint64_t w[4];
+        std::memcpy(w, id.bytes.data(), sizeof w);
+        std::uint64_t h = (w[0] ^ (w[1] << 1)) * 0x9E3779B97F4A7C15ull;
+        h ^= w[2] ^ (w[3] * 0xBF58476D1CE4E5B9ull);
+        return static_cast<std::size_t>(h ^ (h >> 29));
     }
 };
 
@@ -73,6 +75,7 @@ struct CallState {
     // Blocks are never returned to the heap while the process runs.
     FixedSizePool blocks{sizeof(InterpStackBlock), kBlocksPerChunk};
     std::unordered_map<InterpCallId, InterpCallContext*, CallIdHash> open;
+    GuidSequence callIds; // seeded once from the system's random source
     std::vector<InterpCallContext*> running; // working copies, innermost last
     InterpResumeScheduler scheduler = nullptr;
 };
@@ -114,10 +117,9 @@ InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runti
     for (int i = 0; i < 4; ++i) {
         StoreWord(block->callId.bytes.data() + 4 * i, runtimeId[static_cast<std::size_t>(i)]);
     }
-    // The GUID makes the id unique; a failed draw still leaves a usable (if weaker) id, and
-    // the map refuses a duplicate below.
-    GUID guid;
-    CreateGuid(&guid);
+    // The GUID part makes the id unique in the process and hard to guess; the map refuses a
+    // duplicate below all the same.
+    const GUID guid = calls.callIds.Next();
     std::uint8_t* g = block->callId.bytes.data() + 16;
     StoreWord(g, guid.Data1);
     g[4] = static_cast<std::uint8_t>(guid.Data2);
