@@ -52,19 +52,18 @@ std::vector<std::uint32_t> MixedSizes(std::size_t count, unsigned seed)
     return sizes;
 }
 
+// Replaces one of `liveCount` live blocks at random per step.
 template <class Heap>
-void Churn(benchmark::State& state)
+void ChurnOver(benchmark::State& state, std::size_t liveCount, const std::vector<std::uint32_t>& sizes, unsigned seed)
 {
-    constexpr std::size_t kLive = 4096;
-    constexpr std::size_t kSteps = 1 << 16;
-    const std::vector<std::uint32_t> sizes = MixedSizes(kSteps, 1);
-    std::vector<std::uint32_t> victims(kSteps);
-    std::mt19937 random(2);
+    const std::size_t steps = sizes.size(); // a power of two
+    std::vector<std::uint32_t> victims(steps);
+    std::mt19937 random(seed);
     for (std::uint32_t& v : victims) {
-        v = random() % kLive;
+        v = static_cast<std::uint32_t>(random() % liveCount);
     }
-    std::vector<void*> live(kLive);
-    for (std::size_t i = 0; i < kLive; ++i) {
+    std::vector<void*> live(liveCount);
+    for (std::size_t i = 0; i < liveCount; ++i) {
         live[i] = Heap::Allocate(sizes[i]);
     }
     std::size_t step = 0;
@@ -73,12 +72,32 @@ void Churn(benchmark::State& state)
         Heap::Free(slot);
         slot = Heap::Allocate(sizes[step]);
         benchmark::DoNotOptimize(slot);
-        step = (step + 1) & (kSteps - 1);
+        step = (step + 1) & (steps - 1);
     }
     for (void* p : live) {
         Heap::Free(p);
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// One block allocated and freed at once per step.
+template <class Heap>
+void PairsOf(benchmark::State& state, const std::vector<std::uint32_t>& sizes)
+{
+    std::size_t next = 0;
+    for (auto _ : state) {
+        void* p = Heap::Allocate(sizes[next]);
+        benchmark::DoNotOptimize(p);
+        Heap::Free(p);
+        next = (next + 1) & (sizes.size() - 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+template <class Heap>
+void Churn(benchmark::State& state)
+{
+    ChurnOver<Heap>(state, 4096, MixedSizes(1 << 16, 1), 2);
 }
 
 template <class Heap>
@@ -102,15 +121,7 @@ void Burst(benchmark::State& state)
 template <class Heap>
 void Pairs(benchmark::State& state)
 {
-    const std::vector<std::uint32_t> sizes = MixedSizes(4096, 4);
-    std::size_t next = 0;
-    for (auto _ : state) {
-        void* p = Heap::Allocate(sizes[next]);
-        benchmark::DoNotOptimize(p);
-        Heap::Free(p);
-        next = (next + 1) & 4095;
-    }
-    state.SetItemsProcessed(state.iterations());
+    PairsOf<Heap>(state, MixedSizes(4096, 4));
 }
 
 // Small blocks only (8..128 bytes), as strings, nodes and small messages are.
@@ -124,49 +135,18 @@ std::vector<std::uint32_t> SmallSizes(std::size_t count, unsigned seed)
     return sizes;
 }
 
-// Random replacement among 8,192 live small blocks; one thread per benchmark thread, each
-// with its own blocks.
+// Random replacement among 8,192 live small blocks, and pairs; each benchmark thread with
+// blocks of its own.
 template <class Heap>
 void SmallChurn(benchmark::State& state)
 {
-    constexpr std::size_t kLive = 8192;
-    constexpr std::size_t kSteps = 1 << 16;
-    const std::vector<std::uint32_t> sizes = SmallSizes(kSteps, 5 + state.thread_index());
-    std::vector<std::uint32_t> victims(kSteps);
-    std::mt19937 random(6 + state.thread_index());
-    for (std::uint32_t& v : victims) {
-        v = random() % kLive;
-    }
-    std::vector<void*> live(kLive);
-    for (std::size_t i = 0; i < kLive; ++i) {
-        live[i] = Heap::Allocate(sizes[i]);
-    }
-    std::size_t step = 0;
-    for (auto _ : state) {
-        void*& slot = live[victims[step]];
-        Heap::Free(slot);
-        slot = Heap::Allocate(sizes[step]);
-        benchmark::DoNotOptimize(slot);
-        step = (step + 1) & (kSteps - 1);
-    }
-    for (void* p : live) {
-        Heap::Free(p);
-    }
-    state.SetItemsProcessed(state.iterations());
+    ChurnOver<Heap>(state, 8192, SmallSizes(1 << 16, 5 + state.thread_index()), 6 + state.thread_index());
 }
 
 template <class Heap>
 void SmallPairs(benchmark::State& state)
 {
-    const std::vector<std::uint32_t> sizes = SmallSizes(4096, 7 + state.thread_index());
-    std::size_t next = 0;
-    for (auto _ : state) {
-        void* p = Heap::Allocate(sizes[next]);
-        benchmark::DoNotOptimize(p);
-        Heap::Free(p);
-        next = (next + 1) & 4095;
-    }
-    state.SetItemsProcessed(state.iterations());
+    PairsOf<Heap>(state, SmallSizes(4096, 7 + state.thread_index()));
 }
 
 // Single producer, single consumer.
