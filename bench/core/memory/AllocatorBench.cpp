@@ -5,6 +5,8 @@
 //   - Burst: one thread allocates 1,000 mixed blocks, then frees them all;
 //   - Pairs: one thread allocates a mixed-size block and frees it at once (the C library's
 //     per-thread cache at its best);
+//   - SmallChurn, SmallPairs: the same with small blocks only (8..128 bytes) over 8,192 live
+//     blocks per thread, on one and on four threads;
 //   - ProducerConsumer: four threads, two pairs; each producer allocates mixed blocks and
 //     hands them through a ring to its consumer, which frees them (every free crosses
 //     threads).
@@ -50,19 +52,18 @@ std::vector<std::uint32_t> MixedSizes(std::size_t count, unsigned seed)
     return sizes;
 }
 
+// Replaces one of `liveCount` live blocks at random per step.
 template <class Heap>
-void Churn(benchmark::State& state)
+void ChurnOver(benchmark::State& state, std::size_t liveCount, const std::vector<std::uint32_t>& sizes, unsigned seed)
 {
-    constexpr std::size_t kLive = 4096;
-    constexpr std::size_t kSteps = 1 << 16;
-    const std::vector<std::uint32_t> sizes = MixedSizes(kSteps, 1);
-    std::vector<std::uint32_t> victims(kSteps);
-    std::mt19937 random(2);
+    const std::size_t steps = sizes.size(); // a power of two
+    std::vector<std::uint32_t> victims(steps);
+    std::mt19937 random(seed);
     for (std::uint32_t& v : victims) {
-        v = random() % kLive;
+        v = static_cast<std::uint32_t>(random() % liveCount);
     }
-    std::vector<void*> live(kLive);
-    for (std::size_t i = 0; i < kLive; ++i) {
+    std::vector<void*> live(liveCount);
+    for (std::size_t i = 0; i < liveCount; ++i) {
         live[i] = Heap::Allocate(sizes[i]);
     }
     std::size_t step = 0;
@@ -71,12 +72,32 @@ void Churn(benchmark::State& state)
         Heap::Free(slot);
         slot = Heap::Allocate(sizes[step]);
         benchmark::DoNotOptimize(slot);
-        step = (step + 1) & (kSteps - 1);
+        step = (step + 1) & (steps - 1);
     }
     for (void* p : live) {
         Heap::Free(p);
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// One block allocated and freed at once per step.
+template <class Heap>
+void PairsOf(benchmark::State& state, const std::vector<std::uint32_t>& sizes)
+{
+    std::size_t next = 0;
+    for (auto _ : state) {
+        void* p = Heap::Allocate(sizes[next]);
+        benchmark::DoNotOptimize(p);
+        Heap::Free(p);
+        next = (next + 1) & (sizes.size() - 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+template <class Heap>
+void Churn(benchmark::State& state)
+{
+    ChurnOver<Heap>(state, 4096, MixedSizes(1 << 16, 1), 2);
 }
 
 template <class Heap>
@@ -100,15 +121,32 @@ void Burst(benchmark::State& state)
 template <class Heap>
 void Pairs(benchmark::State& state)
 {
-    const std::vector<std::uint32_t> sizes = MixedSizes(4096, 4);
-    std::size_t next = 0;
-    for (auto _ : state) {
-        void* p = Heap::Allocate(sizes[next]);
-        benchmark::DoNotOptimize(p);
-        Heap::Free(p);
-        next = (next + 1) & 4095;
+    PairsOf<Heap>(state, MixedSizes(4096, 4));
+}
+
+// Small blocks only (8..128 bytes), as strings, nodes and small messages are.
+std::vector<std::uint32_t> SmallSizes(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> sizes(count);
+    for (std::uint32_t& size : sizes) {
+        size = 8 + random() % 121;
     }
-    state.SetItemsProcessed(state.iterations());
+    return sizes;
+}
+
+// Random replacement among 8,192 live small blocks, and pairs; each benchmark thread with
+// blocks of its own.
+template <class Heap>
+void SmallChurn(benchmark::State& state)
+{
+    ChurnOver<Heap>(state, 8192, SmallSizes(1 << 16, 5 + state.thread_index()), 6 + state.thread_index());
+}
+
+template <class Heap>
+void SmallPairs(benchmark::State& state)
+{
+    PairsOf<Heap>(state, SmallSizes(4096, 7 + state.thread_index()));
 }
 
 // Single producer, single consumer.
@@ -175,3 +213,7 @@ BENCHMARK_TEMPLATE(Pairs, ProgramHeap)->Name("Pairs/Ours");
 BENCHMARK_TEMPLATE(Pairs, MallocHeap)->Name("Pairs/Malloc");
 BENCHMARK_TEMPLATE(ProducerConsumer, ProgramHeap)->Name("ProducerConsumer/Ours")->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(ProducerConsumer, MallocHeap)->Name("ProducerConsumer/Malloc")->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, ProgramHeap)->Name("SmallChurn/Ours")->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, MallocHeap)->Name("SmallChurn/Malloc")->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, ProgramHeap)->Name("SmallPairs/Ours")->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, MallocHeap)->Name("SmallPairs/Malloc")->Threads(1)->Threads(4)->UseRealTime();

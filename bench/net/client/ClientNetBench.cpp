@@ -196,7 +196,9 @@ static void BM_FlowAcknowledge(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * stored);
 }
-BENCHMARK(BM_FlowAcknowledge)->Arg(64)->Arg(1024);
+// Each iteration first sends and receives a whole store untimed, which costs far more than
+// the acknowledgement it times: a fixed count keeps the program's run within a minute.
+BENCHMARK(BM_FlowAcknowledge)->Arg(64)->Arg(1024)->Iterations(200);
 
 // The main thread's drain of received messages: the queue step, the acceptance filter and
 // the router. Beside it, the drain of an empty queue.

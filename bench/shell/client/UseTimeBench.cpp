@@ -1,16 +1,13 @@
 // One frame of the shell with every neighbouring service doing nothing (headless window and
 // render devices, no sleep in the frame-rate limiter): the shell's own cost per frame,
 // against the bare sequence of the services' per-frame calls it makes (the floor).
-#include <cstdlib>
-#include <string>
-
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include "core/log/LogSystem.h"
 #include "shell/client/ClientServices.h"
 #include "shell/client/gmClient.h"
 #include "shell/device/Device_WIN32.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -19,24 +16,11 @@ bool NoSleep(std::uint32_t)
     return false;
 }
 
-// Points the user's folders into a private temporary folder, so the preferences written at
-// shutdown go nowhere that matters.
-void UsePrivateHome()
-{
-    char pattern[] = "/tmp/qorin-bench-XXXXXX";
-    const char* root = ::mkdtemp(pattern);
-    if (root == nullptr)
-        return;
-    const std::string base = root;
-    ::setenv("HOME", base.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", (base + "/state").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
-}
-
 void BM_ClientUseTime(benchmark::State& state)
 {
-    UsePrivateHome();
+    // The user's folders point into a private temporary folder (below TMPDIR), so the
+    // preferences written at shutdown go nowhere that matters; it is removed afterwards.
+    testsupport::TempHome home;
     LogSystem::CreateEmpty();
     Device_WIN32::SetSleepFunctionForTesting(&NoSleep);
     auto* client = new gmClient();

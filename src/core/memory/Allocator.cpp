@@ -289,6 +289,21 @@ void Allocator::OnChunkBecameFree(AllocatorSlot& slot, SizeClassBin& bin, BlockC
     }
 }
 
+void Allocator::FlushThreadCaches(AllocatorSlot& slot) noexcept
+{
+    for (std::uint32_t cls = 0; cls < kClassCount; ++cls) {
+        SizeClassBin& bin = slot.bins[cls];
+        while (void* cached = bin.cacheHead) {
+            auto* user = Opaque(static_cast<unsigned char*>(cached));
+            std::uint32_t header;
+            std::memcpy(&bin.cacheHead, user, sizeof(void*));
+            std::memcpy(&header, user + sizeof(void*), 4);
+            --bin.cacheCount;
+            FreeIntoSlot(slot, user, cls, (header >> 16) & 0xFF);
+        }
+    }
+}
+
 void Allocator::DrainRemoteFrees(ThreadState& ts) noexcept
 {
     if (ts.slot != nullptr) {
@@ -368,6 +383,9 @@ void Allocator::BindSlot(ThreadState& ts, std::uint32_t number) noexcept
             bin.headerBase = MakeHeaderWord(number, cls, 0);
             bin.blockSize = BlockSizeOfClass(cls);
             bin.freeCount = 0;
+            bin.cacheHead = nullptr;
+            bin.cacheCount = 0;
+            bin.cacheLimit = m_options.threadCache ? kThreadCacheBlocks : 0;
         }
         slot.initialized = true;
     }
@@ -396,6 +414,8 @@ void Allocator::OnThreadExit(ThreadState& ts) noexcept
     if (slot == nullptr) {
         return;
     }
+    // The next holder of the slot starts with the blocks back in their chunks.
+    FlushThreadCaches(*slot);
     const std::uint32_t number = slot->slotNumber;
     // From here another thread may claim the slot and adopt its chunks.
     m_inUse[number].store(0, std::memory_order_release);

@@ -76,6 +76,7 @@ constexpr std::uint32_t kClassCount = 65;
 constexpr std::uint32_t kBlocksPerChunk = 160;
 constexpr std::size_t kLargestPooledRequest = 1408;
 constexpr std::uint32_t kDrainPeriod = 128;
+constexpr std::uint32_t kThreadCacheBlocks = 64; // per class, with AllocatorOptions::threadCache
 constexpr std::uint32_t kSlotCount = 60;        // slot numbers 1..59 are handed out
 constexpr std::uint8_t kSystemHeapSlot = 60;
 constexpr std::uint8_t kAlignedClass = 254;
@@ -190,6 +191,12 @@ struct BlockChunk {
 static_assert(sizeof(BlockChunk) == allocator_detail::kChunkHeaderBytes);
 
 struct SizeClassBin {
+    // Blocks the owner freed lately, still marked in use in their chunks: the next
+    // allocations of the class take them back without touching a chunk. Each holds the next
+    // block at its start and its header word after that; its own header is cleared.
+    void* cacheHead = nullptr;
+    std::uint32_t cacheCount = 0;
+    std::uint32_t cacheLimit = 0;        // 0: frees go straight to the chunks
     BlockChunk* partialHead = nullptr;   // chunks with at least one free block
     BlockChunk* fullHead = nullptr;
     std::uint32_t headerBase = 0;        // the header of block 0: slot, class number, tag
@@ -233,6 +240,10 @@ struct AllocatorOptions {
     // Sweep slots of ended threads from a thread of our own, started at the second claim.
     bool runMonitor = false;
     std::chrono::milliseconds sweepInterval{30000};
+    // Per-class caches of locally freed blocks in front of the chunks (SizeClassBin); a
+    // thread's caches go back to its chunks when it ends. Off keeps every free in its chunk
+    // at once (what the chunk-level tests look at).
+    bool threadCache = false;
 };
 
 class Allocator {
@@ -300,6 +311,7 @@ private:
     static void OnChunkBecameUsable(SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void OnChunkBecameFree(AllocatorSlot& slot, SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void DrainSlot(AllocatorSlot& slot, ThreadState& holder) noexcept;
+    void FlushThreadCaches(AllocatorSlot& slot) noexcept;
     bool ReleaseSlotIfEmpty(AllocatorSlot& slot, ThreadState& holder) noexcept;
     bool ClaimSlot(ThreadState& ts) noexcept;
     void BindSlot(ThreadState& ts, std::uint32_t number) noexcept;
@@ -384,6 +396,18 @@ private:
         return nullptr;   // the slow half drains the frees queued by other threads
     }
     SizeClassBin& bin = slot->bins[allocator_detail::SizeClassOf(n)];
+    if (void* cached = bin.cacheHead) {
+        auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(cached));
+        std::uint32_t header;
+        std::memcpy(&bin.cacheHead, user, sizeof(void*));
+        std::memcpy(&header, user + sizeof(void*), 4);
+        --bin.cacheCount;
+        allocator_detail::StoreHeaderWord(user, header);
+        const std::uint32_t fill = allocator_detail::kFreshBlockFill;
+        std::memcpy(user, &fill, 4);
+        slot->operationCount = count;
+        return user;
+    }
     BlockChunk* chunk = bin.partialHead;
     if (chunk == nullptr) [[unlikely]] {
         return nullptr;
@@ -410,6 +434,16 @@ private:
     AllocatorSlot& slot = *ts.slot;
     if ((++slot.operationCount & (allocator_detail::kDrainPeriod - 1)) == 0) [[unlikely]] {
         slot.allocator->DrainSlot(slot, ts);
+    }
+    SizeClassBin& bin = slot.bins[cls];
+    if (bin.cacheCount < bin.cacheLimit) {
+        auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(p));
+        std::memcpy(user, &bin.cacheHead, sizeof(void*));
+        std::memcpy(user + sizeof(void*), &word, 4);
+        allocator_detail::StoreHeaderWord(user, 0);
+        bin.cacheHead = user;
+        ++bin.cacheCount;
+        return true;
     }
     FreeIntoSlot(slot, p, cls, index);
     return true;

@@ -11,6 +11,7 @@
 
 #include <new>
 
+#include <malloc.h>
 #include <pthread.h>
 
 #if !defined(QORIN_SYSTEM_ALLOCATOR)
@@ -41,6 +42,13 @@ Allocator& GlobalAllocator() noexcept
         AllocatorOptions options;
         options.onSlotClaimed = &ArmGlobalNewExitNotice;
         options.runMonitor = true;
+        options.threadCache = true;
+        // Large blocks come from the C library heap, whose default trims the top of the heap
+        // as soon as 128 KiB lie free there: a buffer that grows step by step at the top
+        // then pays a brk call, a TLB flush and fresh page faults per step. Keep up to 16 MiB
+        // free at the top, and map blocks of their own only from 1 MiB up.
+        mallopt(M_TRIM_THRESHOLD, 16 << 20);
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
         Allocator* allocator = new (storage) Allocator(options);
         InstallProgramAllocator(allocator);
         pthread_atfork([] { ProgramAllocator()->PrepareFork(); }, [] { ProgramAllocator()->AfterForkInParent(); },

@@ -134,7 +134,11 @@ public:
     // Makes the view at least `length` bytes long (see the flags). False when the block
     // cannot grow (no memory, or offset + length beyond 32 bits); the slice is then unchanged.
     bool Reserve(std::uint32_t length, std::uint32_t flags);
-    bool EnsureLength(std::uint32_t length) { return Reserve(length, kReserveGrowByPolicy); }
+    bool EnsureLength(std::uint32_t length)
+    {
+        // Growing within the block's bytes is the common case (an archive writing field by field).
+        return ExtendInPlace(length) || Reserve(length, kReserveGrowByPolicy);
+    }
     // EnsureLength when the block already holds the bytes (no growth): the archive's writing
     // fast path. False when the block would have to grow.
     bool ExtendInPlace(std::uint32_t length) noexcept

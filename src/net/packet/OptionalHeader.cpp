@@ -10,6 +10,106 @@
 #include "net/packet/NetWire.h"
 #include "net/packet/StandardHeaders.h"
 
+namespace optional_header_memory {
+
+constexpr std::size_t kGranule = 32;
+constexpr std::size_t kBuckets = 20; // blocks up to 640 bytes (the longest sequence lists) are kept
+constexpr std::uint32_t kKeptPerBucket = 64;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// Trivially destructible, so it stays usable after the thread's cleanup below has run. Only
+// a thread that makes headers keeps blocks (`armed`); a thread that only frees them, or one
+// whose cleanup has run, hands them to the heap.
+struct ThreadCache {
+    FreeBlock* heads[kBuckets];
+    std::uint32_t counts[kBuckets];
+    bool armed;
+    bool retired; // the cleanup has run: nothing is kept any more
+};
+thread_local ThreadCache t_cache{};
+
+struct ThreadCacheCleanup {
+    ~ThreadCacheCleanup()
+    {
+        t_cache.armed = false;
+        t_cache.retired = true;
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            while (FreeBlock* block = t_cache.heads[b]) {
+                t_cache.heads[b] = block->next;
+                ::operator delete(block);
+            }
+            t_cache.counts[b] = 0;
+        }
+    }
+};
+
+void ArmThreadCache() noexcept
+{
+    if (t_cache.retired) return;
+    static thread_local ThreadCacheCleanup cleanup;
+    (void)cleanup;
+    t_cache.armed = true;
+}
+
+constexpr std::size_t BucketOf(std::size_t size) noexcept
+{
+    return (size + kGranule - 1) / kGranule - 1;
+}
+
+} // namespace optional_header_memory
+
+void* OptionalHeader::operator new(std::size_t size)
+{
+    using namespace optional_header_memory;
+#ifndef QORIN_SYSTEM_ALLOCATOR
+    const std::size_t bucket = BucketOf(size);
+    if (bucket < kBuckets) {
+        ThreadCache& cache = t_cache;
+        if (FreeBlock* block = cache.heads[bucket]) {
+            cache.heads[bucket] = block->next;
+            --cache.counts[bucket];
+            return block;
+        }
+        if (!cache.armed) ArmThreadCache();
+        return ::operator new((bucket + 1) * kGranule);
+    }
+#endif
+    return ::operator new(size);
+}
+
+void* OptionalHeader::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return OptionalHeader::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void OptionalHeader::operator delete(void* p, std::size_t size) noexcept
+{
+    using namespace optional_header_memory;
+#ifndef QORIN_SYSTEM_ALLOCATOR
+    const std::size_t bucket = BucketOf(size);
+    if (bucket < kBuckets) {
+        ThreadCache& cache = t_cache;
+        if (cache.armed && cache.counts[bucket] < kKeptPerBucket) {
+            auto* block = static_cast<FreeBlock*>(p);
+            block->next = cache.heads[bucket];
+            cache.heads[bucket] = block;
+            ++cache.counts[bucket];
+            return;
+        }
+    }
+#else
+    (void)size;
+#endif
+    ::operator delete(p);
+}
+
 std::uint32_t OptionalHeader::ComputePayloadChecksum() const noexcept
 {
     return ComputeChecksum32(GetPayload(), m_length);

@@ -15,8 +15,10 @@
 // first; registrations of further readers belong to start-up, before network threads run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "core/object/RefCounted.h"
 
@@ -48,6 +50,14 @@ public:
     // Headers with the refresh property recompute their payload before each send of their
     // packet. Returns true when the payload bytes changed. The clock may be null.
     virtual bool RefreshPayload(Clock* clock);
+
+    // Every received packet makes and drops its headers: their memory is kept per thread
+    // (a few dozen blocks per size) and reused, so reading headers does not reach the heap
+    // once a thread has warmed up. A block may be freed on another thread than the one that
+    // made it. Builds for the sanitizers use the heap directly.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, std::size_t size) noexcept;
 
 protected:
     OptionalHeader(std::uint32_t flag, std::uint32_t props) noexcept : m_flag(flag), m_props(props) {}

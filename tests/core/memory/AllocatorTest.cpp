@@ -148,6 +148,53 @@ TEST_F(AllocatorFixture, zeroesTheHeaderOfAFreedBlockAndIgnoresASecondFree)
     allocator->Free(a, keep);
 }
 
+// With the thread cache (the program's own instance) a local free parks the block in front
+// of its chunk: the next allocation of the class gets it back as a fresh block, a second
+// free is still refused, and the thread's end puts the parked blocks back into their chunks.
+TEST_F(AllocatorFixture, threadCacheHandsFreedBlocksBackAndReturnsThemToTheChunksAtThreadEnd)
+{
+    AllocatorOptions options;
+    options.threadCache = true;
+    allocator = Make(options);
+    constexpr std::size_t kRequest = 24;
+    const std::uint32_t cls = SizeClassOf(kRequest);
+    void* p = allocator->Allocate(a, kRequest);
+    void* keep = allocator->Allocate(a, kRequest);
+    const BlockHeader header = HeaderOf(p);
+    const SizeClassBin& bin = allocator->Slot(1).bins[cls];
+    const std::uint32_t freeBefore = bin.freeCount;
+
+    allocator->Free(a, p);
+    EXPECT_EQ(LoadHeaderWord(p), 0u);
+    EXPECT_EQ(bin.cacheCount, 1u);
+    EXPECT_EQ(bin.freeCount, freeBefore) << "the chunk still counts the parked block as in use";
+    allocator->Free(a, p);
+    EXPECT_EQ(allocator->RejectedFreeCount(), 1u);
+    EXPECT_EQ(bin.cacheCount, 1u);
+
+    void* again = allocator->Allocate(a, kRequest);
+    EXPECT_EQ(again, p);
+    EXPECT_EQ(HeaderOf(again).index, header.index);
+    EXPECT_EQ(HeaderOf(again).tag, kHeaderTag);
+    EXPECT_EQ(FirstWord(again), kFreshBlockFill);
+
+    std::vector<void*> blocks{again, keep};
+    for (std::uint32_t i = 0; i < kThreadCacheBlocks + 10; ++i) {
+        blocks.push_back(allocator->Allocate(a, kRequest));
+    }
+    const std::uint32_t freeWithAll = bin.freeCount;
+    for (void* block : blocks) {
+        allocator->Free(a, block);
+    }
+    EXPECT_EQ(bin.cacheCount, kThreadCacheBlocks) << "a full cache sends frees to the chunks";
+    EXPECT_EQ(bin.freeCount, freeWithAll + (blocks.size() - kThreadCacheBlocks));
+
+    allocator->OnThreadExit(a);
+    EXPECT_EQ(bin.cacheCount, 0u);
+    EXPECT_EQ(bin.cacheHead, nullptr);
+    EXPECT_EQ(bin.freeCount, freeWithAll + blocks.size());
+}
+
 TEST_F(AllocatorFixture, ignoresPointersWhoseHeaderIsNotOurs)
 {
     struct Foreign {

@@ -263,3 +263,30 @@ TEST(ReadOptionalHeaders, concurrentFirstReadsShouldAllSeeTheFullRegistry)
 }
 
 } // namespace
+
+namespace {
+
+// Received headers are made and dropped with every packet: the memory of a dropped header
+// serves the next one of its size on the same thread, also when another thread dropped
+// headers meanwhile.
+TEST(OptionalHeaderMemory, aDroppedHeaderMakesRoomForTheNextWithoutTheHeap)
+{
+#ifdef QORIN_SYSTEM_ALLOCATOR
+    GTEST_SKIP() << "builds for the sanitizers take header memory from the heap";
+#else
+    OptionalHeader* first = new AckHeader(1);
+    const void* memory = first;
+    first->Release();
+    OptionalHeader* second = new AckHeader(2);
+    EXPECT_EQ(static_cast<const void*>(second), memory);
+
+    OptionalHeader* list = new RetransmitRequestHeader();
+    std::thread([list] { list->Release(); }).join();
+    second->Release();
+    OptionalHeader* third = new AckHeader(3);
+    EXPECT_EQ(static_cast<const void*>(third), memory);
+    third->Release();
+#endif
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/object/GuidSequence.h"
 #include "core/object/GuidText.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/ScriptImage.h"
@@ -232,7 +233,7 @@ void BM_OpenAndCloseCall(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAndCloseCall);
 
-// The share of a call's cost that is the fresh GUID of its call id.
+// A fresh GUID from the system's random source, as call ids were once drawn.
 void BM_CallIdGuid(benchmark::State& state)
 {
     GUID guid;
@@ -243,27 +244,15 @@ void BM_CallIdGuid(benchmark::State& state)
 }
 BENCHMARK(BM_CallIdGuid);
 
-// The alternative source a locally unique call id allows: one GUID drawn at start-up, then a
-// counter mixed into it (splitmix64), so that ids stay distinct within the process and hard
-// to guess from outside. Measured only; the core still draws a GUID per call.
-void BM_CallIdSeededCounter(benchmark::State& state)
+// What the core draws per call instead: the sequence seeded once from the system's random
+// source.
+void BM_CallIdSequence(benchmark::State& state)
 {
-    GUID seed;
-    CreateGuid(&seed);
-    std::uint64_t words[2];
-    std::memcpy(words, &seed, sizeof words);
-    std::uint64_t counter = 0;
-    GUID id;
+    GuidSequence ids;
     for (auto _ : state) {
-        std::uint64_t z = (words[1] + ++counter * 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        const std::uint64_t out[2] = {words[0] ^ counter, z};
-        std::memcpy(&id, out, sizeof id);
-        benchmark::DoNotOptimize(id);
+        benchmark::DoNotOptimize(ids.Next());
     }
 }
-BENCHMARK(BM_CallIdSeededCounter);
+BENCHMARK(BM_CallIdSequence);
 
 } // namespace

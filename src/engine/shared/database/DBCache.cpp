@@ -938,6 +938,32 @@ DID DBCacheInterface::LookupMappedDID(std::uint32_t key, std::uint32_t selector)
 {
     if (m_masterDIDMap == InvalidDID) return InvalidDID;
     DBCacheInterface* cache = GetDBCache();
+    // Maps in use elsewhere are read in place: a reference taken and dropped on them would
+    // change nothing. The sub-map of the last selector is remembered until any type cache
+    // changes what it holds. An idle or missing map takes the full path (revived, activated,
+    // back to the idle list, or loaded).
+    if (cache != nullptr) {
+        const std::uint64_t epoch = DBTypeCacheEpoch();
+        if (m_mappedMemo.epoch == epoch && m_mappedMemo.master == m_masterDIDMap && m_mappedMemo.selector == selector) {
+            DID result = InvalidDID;
+            m_mappedMemo.sub->Lookup(key, result);
+            return result;
+        }
+        if (const DBTypeCache* maps = GetTypeCacheOf(DIDMap::kDataType)) {
+            if (const auto* master = static_cast<const DIDMap*>(maps->FindInUse(m_masterDIDMap))) {
+                DID subDID = InvalidDID;
+                master->Lookup(selector, subDID);
+                const auto* sub =
+                    subDID != InvalidDID ? static_cast<const DIDMap*>(maps->FindInUse(subDID)) : nullptr;
+                if (sub != nullptr) {
+                    m_mappedMemo = {epoch, m_masterDIDMap, selector, sub};
+                    DID result = InvalidDID;
+                    sub->Lookup(key, result);
+                    return result;
+                }
+            }
+        }
+    }
     DBObject* master = cache != nullptr ? cache->GetObject(kLoadModeFull, DataID::Raw(m_masterDIDMap, DIDMap::kDataType)) : nullptr;
     if (master == nullptr) {
         DataErrorRecord error(m_masterDIDMap, __FILE__, __LINE__);
@@ -969,6 +995,7 @@ bool DBCacheInterface::Reload(DID did, std::uint32_t dataType)
         object->Deactivate();
         object->SetActivated(false);
     }
+    AdvanceDBTypeCacheEpoch();
     object->Reset();
     bool ok = LoadAndAdopt(object, id, typeCache);
     if (ok && wasActivated) {

@@ -1,5 +1,7 @@
 #include "engine/shared/database/DBTypeCache.h"
 
+#include <atomic>
+
 #include <vector>
 
 #include "core/time/Clock.h"
@@ -24,9 +26,24 @@ double CounterSeconds() { return static_cast<double>(DBPerfCounter()) / 1e9; }
 
 using namespace dbtypecache_detail;
 
+namespace dbtypecache_detail {
+std::atomic<std::uint64_t> g_epoch{1};
+} // namespace dbtypecache_detail
+
+std::uint64_t DBTypeCacheEpoch() noexcept
+{
+    return g_epoch.load(std::memory_order_relaxed);
+}
+
+void AdvanceDBTypeCacheEpoch() noexcept
+{
+    g_epoch.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool RegisterTypeCache(DBTypeCache* cache)
 {
     if (cache == nullptr) return false;
+    AdvanceDBTypeCacheEpoch();
     return TypeCacheRegistry().Insert(cache->GetDataType(), cache);
 }
 
@@ -40,6 +57,7 @@ DBTypeCache* GetTypeCacheOf(std::uint32_t dataType) noexcept
 
 DBTypeCache* UnregisterTypeCache(std::uint32_t dataType) noexcept
 {
+    AdvanceDBTypeCacheEpoch();
     auto* node = TypeCacheRegistry().Remove(dataType);
     if (node == nullptr) return nullptr;
     DBTypeCache* cache = node->value;
@@ -55,6 +73,7 @@ void ForEachTypeCacheCall(void (*fn)(DBTypeCache&, void*), void* context)
 
 void DeleteAllTypeCaches()
 {
+    AdvanceDBTypeCacheEpoch();
     auto& registry = TypeCacheRegistry();
     for (auto it = registry.Begin(); it != registry.End();) {
         auto* node = registry.Erase(it);
@@ -89,10 +108,17 @@ DBObject* DBTypeCache::FindRegistered(DID did) const noexcept
     return node != nullptr ? node->value : nullptr;
 }
 
+DBObject* DBTypeCache::FindInUse(DID did) const noexcept
+{
+    DBObject* object = FindRegistered(did);
+    return object != nullptr && object->m_refCount > 1 && object->m_activated ? object : nullptr;
+}
+
 bool DBTypeCache::AddObject(DBObject* object)
 {
     if (object == nullptr || object->GetDID() == InvalidDID || m_objects.Contains(object->GetDID())) return false;
     if (!m_objects.Insert(object->GetDID(), object)) return false;
+    AdvanceDBTypeCacheEpoch();
     object->m_owner = this;
     ++m_objectCount;
     ReportNewObjectDependencies(object);
@@ -101,6 +127,7 @@ bool DBTypeCache::AddObject(DBObject* object)
 
 void DBTypeCache::RemoveObject(DBObject* object)
 {
+    AdvanceDBTypeCacheEpoch();
     if (auto* node = m_objects.Remove(object->GetDID())) {
         if (node->value == object) {
             delete node;
@@ -190,6 +217,7 @@ bool DBTypeCache::Reload(DID did)
 
 void DBTypeCache::OnIdle(DBObject* object)
 {
+    AdvanceDBTypeCacheEpoch();
     object->Deactivate();
     object->m_activated = false;
     if (cachingEnabled && object->m_cacheable) {

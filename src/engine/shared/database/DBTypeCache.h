@@ -62,6 +62,10 @@ public:
     std::uint64_t GetIdleBytes() const noexcept { return m_lruBytes; }
     DataTypeCachePolicy& Policy() noexcept { return m_policy; }
     DBObject* FindRegistered(DID did) const noexcept;
+    // The registered object when someone besides the cache holds it and it is activated; null
+    // otherwise. Taking and dropping a reference on such an object changes nothing, so readers
+    // may use it in place (on the main thread) without the reference.
+    DBObject* FindInUse(DID did) const noexcept;
     template <class F> void ForEachObject(F&& f)
     {
         for (auto it = m_objects.Begin(); it != m_objects.End(); ++it) f(it.GetNode()->value);
@@ -85,6 +89,12 @@ private:
     double m_lastTrimTime = 0.0;
     DBObjectFactory m_factory;
 };
+
+// Changes whenever a type cache registers, idles or drops an object, an object is reloaded,
+// or a type cache is registered or removed: a reader that remembers objects it found through
+// FindInUse may keep using them while the value stays the same.
+std::uint64_t DBTypeCacheEpoch() noexcept;
+void AdvanceDBTypeCacheEpoch() noexcept;
 
 // The process-wide registry of type caches by data type number.
 bool RegisterTypeCache(DBTypeCache* cache);

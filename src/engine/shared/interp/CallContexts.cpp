@@ -5,7 +5,7 @@
 
 #include "core/container/HashMap.h"
 #include "core/memory/FixedSizePool.h"
-#include "core/object/GuidText.h"
+#include "core/object/GuidSequence.h"
 #include "core/time/Clock.h"
 #include "engine/shared/interp/InterpInternal.h"
 #include "engine/shared/interp/InterpRuntime.h"
@@ -25,17 +25,49 @@ void interp_internal::SetRunLoop(RunLoopFunction loop)
 }
 
 namespace {
+std::uint64_t g_instructionBudget = 0; // 0: no limit
+bool g_budgetExhausted = false;
+} // namespace
+
+void InterpSetInstructionBudget(std::uint64_t instructions) noexcept
+{
+    g_instructionBudget = instructions;
+}
+
+std::uint64_t InterpInstructionBudget() noexcept
+{
+    return g_instructionBudget;
+}
+
+bool InterpBudgetExhausted() noexcept
+{
+    return g_budgetExhausted;
+}
+
+std::uint64_t interp_internal::RunAllowance() noexcept
+{
+    return g_instructionBudget == 0 ? ~std::uint64_t{0} : g_instructionBudget;
+}
+
+void interp_internal::SetBudgetExhausted(bool exhausted) noexcept
+{
+    g_budgetExhausted = exhausted;
+}
+
+namespace {
 
 constexpr std::uint32_t kBlocksPerChunk = 4;
 
+// Hashes the call id by 64-bit words: the last two are random (GuidSequence), the first two
+// name the runtime.
 struct CallIdKeyTraits {
     static std::uint32_t Hash(const InterpCallId& id) noexcept
     {
-        std::uint64_t h = 1469598103934665603ull;
-        for (const std::uint8_t b : id.bytes) {
-            h = (h ^ b) * 1099511628211ull;
-        }
-        return static_cast<std::uint32_t>(h ^ (h >> 32));
+        std::uint64_t w[4];
+        std::memcpy(w, id.bytes.data(), sizeof w);
+        std::uint64_t h = (w[0] ^ (w[1] << 1)) * 0x9E3779B97F4A7C15ull;
+        h ^= w[2] ^ (w[3] * 0xBF58476D1CE4E5B9ull);
+        return static_cast<std::uint32_t>(h ^ (h >> 29) ^ (h >> 32));
     }
     static bool Equal(const InterpCallId& a, const InterpCallId& b) noexcept { return a == b; }
 };
@@ -47,6 +79,7 @@ struct CallState {
     FixedSizePool blocks{sizeof(InterpStackBlock), kBlocksPerChunk};
     // The registry of open calls: the first prime bucket count, no bucket array until used.
     OpenCallMap open{PrimeTable[0]};
+    GuidSequence callIds; // seeded once from the system's random source
     std::vector<InterpCallContext*> running; // working copies, innermost last
     InterpResumeScheduler scheduler = nullptr;
 };
@@ -88,10 +121,9 @@ InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runti
     for (int i = 0; i < 4; ++i) {
         StoreWord(block->callId.bytes.data() + 4 * i, runtimeId[static_cast<std::size_t>(i)]);
     }
-    // The GUID makes the id unique; a failed draw still leaves a usable (if weaker) id, and
-    // the map refuses a duplicate below.
-    GUID guid;
-    CreateGuid(&guid);
+    // The GUID part makes the id unique in the process and hard to guess; the map refuses a
+    // duplicate below all the same.
+    const GUID guid = calls.callIds.Next();
     std::uint8_t* g = block->callId.bytes.data() + 16;
     StoreWord(g, guid.Data1);
     g[4] = static_cast<std::uint8_t>(guid.Data2);

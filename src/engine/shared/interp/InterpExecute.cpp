@@ -7,7 +7,8 @@
 // jump targets and switch tables, and the division traps; each failure ends the run with
 // status 3 and ip on the failing instruction. Building with QORIN_INTERP_UNCHECKED drops the
 // checks that the unchecked loop never made (stack, slots, references, jumps), which is only
-// for measuring what they cost.
+// for measuring what they cost. The instruction budget (InterpSetInstructionBudget) is counted
+// in both builds.
 #include <cstring>
 
 #include "core/string/RefString.h"
@@ -50,6 +51,12 @@ std::uint32_t FloatToWord(float f) noexcept
     return w;
 }
 
+// The loop's registers must stay in general registers and every handler must keep its own
+// dispatch jump: GCC would otherwise pack sp and fp into one vector register and merge the
+// handlers' identical tails into one shared jump.
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("no-tree-slp-vectorize", "no-crossjumping", "no-gcse")]]
+#endif
 RunStatus RunLoop(InterpCallContext* work)
 {
     ScriptProgram* program = interp_internal::Program();
@@ -75,6 +82,10 @@ RunStatus RunLoop(InterpCallContext* work)
     InterpFrameRecord* rec = work->rec;
     const std::uint32_t* insn = ip;
     RunStatus status = RunStatus::Failed;
+    // Counts down once per instruction; the unlimited allowance outlasts any run.
+    std::uint64_t allowance = interp_internal::RunAllowance();
+    bool outOfBudget = false;
+    interp_internal::SetBudgetExhausted(false);
 
 #define SYNC()                                                                                                         \
     do {                                                                                                               \
@@ -227,111 +238,156 @@ RunStatus RunLoop(InterpCallContext* work)
         ip = target_;                                                                                                  \
     } while (0)
 
-    for (;;) {
-        insn = ip;
-        const std::uint32_t word = *ip++;
-        const std::uint32_t imm = word >> 16;
-        const std::int32_t simm = static_cast<std::int16_t>(word >> 16);
-        const std::uint32_t tagByte = (word >> 8) & 0xFFu;
-        switch (word & 0xFFu) {
-        case 0: break;
-        case 1: {
+    static const void* const kDispatch[256] = {
+        &&op_0, &&op_1, &&op_2, &&op_3, &&op_4, &&op_5, &&op_6, &&op_7,
+        &&op_8, &&op_9, &&op_10, &&op_11, &&op_12, &&op_13, &&op_14, &&op_15,
+        &&op_16, &&op_17, &&op_18, &&op_19, &&op_20, &&op_21, &&op_22, &&op_23,
+        &&op_24, &&op_25, &&op_26, &&op_27, &&op_28, &&op_29, &&op_30, &&op_31,
+        &&op_32, &&op_33, &&op_34, &&op_35, &&op_36, &&op_37, &&op_38, &&op_39,
+        &&op_40, &&op_41, &&op_42, &&op_43, &&op_44, &&op_45, &&op_46, &&op_47,
+        &&op_48, &&op_49, &&op_50, &&op_51, &&op_52, &&op_53, &&op_54, &&op_55,
+        &&op_56, &&op_57, &&op_58, &&op_59, &&op_60, &&op_61, &&op_62, &&op_63,
+        &&op_64, &&op_65, &&op_66, &&op_67, &&op_68, &&op_69, &&op_70, &&op_71,
+        &&op_72, &&op_73, &&op_74, &&op_75, &&op_76, &&op_77, &&op_78, &&op_79,
+        &&op_80, &&op_81, &&op_82, &&op_83, &&op_84, &&op_85, &&op_86, &&op_87,
+        &&op_88, &&op_89, &&op_90, &&op_91, &&op_92, &&op_93, &&op_94, &&op_95,
+        &&op_96, &&op_97, &&op_98, &&op_99, &&op_100, &&op_101, &&op_102, &&op_103,
+        &&op_104, &&op_105, &&op_106, &&op_107, &&op_108, &&op_109, &&op_110, &&op_111,
+        &&op_112, &&op_113, &&op_114, &&op_115, &&op_116, &&op_117, &&op_118, &&op_119,
+        &&op_120, &&op_121, &&op_122, &&op_123, &&op_124, &&op_125, &&op_126, &&op_127,
+        &&op_128, &&op_129, &&op_130, &&op_131, &&op_132, &&op_133, &&op_134, &&op_135,
+        &&op_136, &&op_137, &&op_138, &&op_139, &&op_140, &&op_141, &&op_142, &&op_143,
+        &&op_144, &&op_145, &&op_146, &&op_147, &&op_148, &&op_149, &&op_150, &&op_151,
+        &&op_152, &&op_153, &&op_154, &&op_155, &&op_156, &&op_157, &&op_158, &&op_159,
+        &&op_160, &&op_161, &&op_162, &&op_163, &&op_164, &&op_165, &&op_166, &&op_167,
+        &&op_168, &&op_169, &&op_170, &&op_171, &&op_172, &&op_173, &&op_174, &&op_175,
+        &&op_176, &&op_177, &&op_178, &&op_179, &&op_180, &&op_181, &&op_182, &&op_183,
+        &&op_184, &&op_185, &&op_186, &&op_187, &&op_188, &&op_189, &&op_190, &&op_191,
+        &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_196, &&op_197, &&op_198, &&op_199,
+        &&op_200, &&op_201, &&op_202, &&op_203, &&op_204, &&op_205, &&op_206, &&op_207,
+        &&op_208, &&op_209, &&op_210, &&op_211, &&op_212, &&op_213, &&op_214, &&op_215,
+        &&op_216, &&op_217, &&op_218, &&op_219, &&op_220, &&op_221, &&op_222, &&op_223,
+        &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid,
+        &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid,
+        &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid,
+        &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid,
+    };
+    // Threaded dispatch: every handler ends by fetching and jumping to the next one, so the
+    // branch predictor sees each handler's own successors.
+#define NEXT()                                                                                                         \
+    do {                                                                                                               \
+        insn = ip;                                                                                                     \
+        if (allowance-- == 0) [[unlikely]] {                                                                           \
+            outOfBudget = true;                                                                                        \
+            FAIL();                                                                                                    \
+        }                                                                                                              \
+        word = *ip++;                                                                                                  \
+        goto* kDispatch[word & 0xFFu];                                                                                 \
+    } while (0)
+#define imm (word >> 16)
+#define simm static_cast<std::int32_t>(static_cast<std::int16_t>(word >> 16))
+#define tagByte ((word >> 8) & 0xFFu)
+    std::uint32_t word = 0;
+    NEXT();
+    {
+        op_0: NEXT();
+        op_1: {
             NEED(1);
             const std::uint32_t v = *ip++;
             PUSH(v, tagByte);
-            break;
+            NEXT();
         }
-        case 2: {
+        op_2: {
             NEED(2);
             const std::uint32_t hi = *ip++;
             const std::uint32_t lo = *ip++;
             PUSH(lo, tagByte);
             PUSH(hi, tagByte);
-            break;
+            NEXT();
         }
-        case 3:
+        op_3:
             NEED(1);
             PUSH(static_cast<std::uint32_t>(simm), tagByte);
-            break;
-        case 4:
+            NEXT();
+        op_4:
             NEED(2);
             PUSH64(static_cast<std::uint64_t>(std::int64_t{simm}), tagByte);
-            break;
-        case 5:
+            NEXT();
+        op_5:
             NEED(1);
             PUSH(0u, kTagInt);
-            break;
-        case 7:
+            NEXT();
+        op_7:
             NEED(1);
             PUSH(1u, kTagInt);
-            break;
-        case 182:
+            NEXT();
+        op_182:
             NEED(1);
             PUSH(0xFFFFFFFFu, kTagInt);
-            break;
-        case 6:
+            NEXT();
+        op_6:
             NEED(2);
             PUSH64(0u, kTagInt64);
-            break;
-        case 8:
+            NEXT();
+        op_8:
             NEED(2);
             PUSH64(1u, kTagInt64);
-            break;
-        case 183:
+            NEXT();
+        op_183:
             NEED(2);
             PUSH64(~std::uint64_t{0}, kTagInt64);
-            break;
-        case 186:
+            NEXT();
+        op_186:
             NEED(1);
             PUSH(FloatToWord(0.0f), kTagFloat);
-            break;
-        case 188:
+            NEXT();
+        op_188:
             NEED(1);
             PUSH(FloatToWord(1.0f), kTagFloat);
-            break;
-        case 184:
+            NEXT();
+        op_184:
             NEED(1);
             PUSH(FloatToWord(-1.0f), kTagFloat);
-            break;
-        case 187:
+            NEXT();
+        op_187:
             NEED(2);
             PUSH64(DoubleToBits(0.0), kTagDouble);
-            break;
-        case 189:
+            NEXT();
+        op_189:
             NEED(2);
             PUSH64(DoubleToBits(1.0), kTagDouble);
-            break;
-        case 185:
+            NEXT();
+        op_185:
             NEED(2);
             PUSH64(DoubleToBits(-1.0), kTagDouble);
-            break;
-        case 9:
+            NEXT();
+        op_9:
             NEED(1);
             PUSH(0xFFFFFFFFu, kTagHandle);
-            break;
-        case 10:
+            NEXT();
+        op_10:
             HAVE(1);
             --sp;
-            break;
-        case 11:
+            NEXT();
+        op_11:
             HAVE(static_cast<std::ptrdiff_t>(imm));
             sp -= imm;
-            break;
-        case 190:
+            NEXT();
+        op_190:
             HAVE(1);
             NEED(1);
             *sp = sp[-1];
             ++sp;
-            break;
-        case 191:
+            NEXT();
+        op_191:
             HAVE(2);
             NEED(2);
             sp[0] = sp[-2];
             sp[1] = sp[-1];
             sp += 2;
-            break;
+            NEXT();
 
-        case 12: {
+        op_12: {
             const std::uint32_t index = *ip++;
             const ScriptClass* cls = LINK(index).scriptClass;
             REQUIRE(cls != nullptr && !cls->LacksInitialiser());
@@ -341,17 +397,17 @@ RunStatus RunLoop(InterpCallContext* work)
             REQUIRE(handle != kNullScriptHandle);
             PUSH(static_cast<std::uint32_t>(handle), kTagHandle);
             CALL_CODE(program->CodeAt(cls->methods[0]));
-            break;
+            NEXT();
         }
-        case 13: {
+        op_13: {
             const std::uint32_t classIndex = *ip++ & 0xFFFFu;
             NEED(1);
             SYNC();
             const ScriptHandle handle = LoadClassDataObject(classIndex);
             PUSH(static_cast<std::uint32_t>(handle), kTagHandle);
-            break;
+            NEXT();
         }
-        case 14: {
+        op_14: {
             const std::uint32_t index = *ip++;
             const ValueTypeDescriptor* descriptor = LINK(index).descriptor;
             REQUIRE(descriptor != nullptr);
@@ -362,9 +418,9 @@ RunStatus RunLoop(InterpCallContext* work)
             const ScriptHandle handle = table.Add(object);
             REQUIRE(handle != kNullScriptHandle);
             PUSH(static_cast<std::uint32_t>(handle), kTagHandle);
-            break;
+            NEXT();
         }
-        case 15: {
+        op_15: {
             const RefWString* text = program->GetString(*ip++);
             REQUIRE(text != nullptr);
             NEED(1);
@@ -374,9 +430,9 @@ RunStatus RunLoop(InterpCallContext* work)
             const ScriptHandle handle = table.Add(object);
             REQUIRE(handle != kNullScriptHandle);
             PUSH(static_cast<std::uint32_t>(handle), kTagHandle);
-            break;
+            NEXT();
         }
-        case 16: {
+        op_16: {
             const std::uint32_t frame = *ip++;
             const std::uint32_t localBytes = frame & 0xFFFFu;
             const std::uint32_t argumentBytes = frame >> 16;
@@ -389,11 +445,11 @@ RunStatus RunLoop(InterpCallContext* work)
                 sp[i] = {kUnsetWord, kUnsetWord};
             }
             sp += localBytes / 8;
-            break;
+            NEXT();
         }
-        case 17:
-        case 18:
-        case 19: {
+        op_17:
+        op_18:
+        op_19: {
             const std::uint32_t op = word & 0xFFu;
             const std::uint32_t results = op == 17 ? 1u : (op == 18 ? 2u : 0u);
             HAVE(static_cast<std::ptrdiff_t>(results));
@@ -413,9 +469,9 @@ RunStatus RunLoop(InterpCallContext* work)
                 goto leave;
             }
             REQUIRE(ip != nullptr);
-            break;
+            NEXT();
         }
-        case 20: {
+        op_20: {
             const std::uint32_t method = *ip++;
             HAVE(1);
             const ScriptObject* object = table.Lookup(sp[-1].AsInt());
@@ -423,9 +479,9 @@ RunStatus RunLoop(InterpCallContext* work)
             const ScriptClass* cls = object->scriptClass;
             REQUIRE(method < cls->methods.size());
             CALL_CODE(program->CodeAt(cls->methods[method]));
-            break;
+            NEXT();
         }
-        case 21: {
+        op_21: {
             const std::uint32_t index = *ip++;
             const NativeHandler handler = LINK(index).native;
             REQUIRE(handler != nullptr);
@@ -449,12 +505,12 @@ RunStatus RunLoop(InterpCallContext* work)
                 goto leave;
             }
             REQUIRE(ip != nullptr);
-            break;
+            NEXT();
         }
-        case 22: {
+        op_22: {
             const std::uint32_t index = *ip++;
             CALL_CODE(LINK(index).code);
-            break;
+            NEXT();
         }
 
         // --- Locals and arguments ---------------------------------------------------------
@@ -490,40 +546,40 @@ RunStatus RunLoop(InterpCallContext* work)
         s_[0] = sp[0];                                                                                                 \
         s_[1] = sp[1];                                                                                                 \
     } while (0)
-        case 67: PUSH_SLOT(simm); break;
-        case 68: PUSH_SLOT2(simm); break;
-        case 69: PUSH_SLOT(-1); break;
-        case 155: PUSH_SLOT(-3); break;
-        case 156: PUSH_SLOT(-2); break;
-        case 157: PUSH_SLOT(0); break;
-        case 158: PUSH_SLOT(1); break;
-        case 159: PUSH_SLOT(2); break;
-        case 160: PUSH_SLOT(3); break;
-        case 161:
-        case 162:
-        case 163:
-        case 164:
-        case 165:
-        case 166:
-        case 167: PUSH_SLOT2(static_cast<std::int32_t>(word & 0xFFu) - 164); break;
-        case 72: POP_SLOT(simm); break;
-        case 73: POP_SLOT2(simm); break;
-        case 168:
-        case 169:
-        case 170:
-        case 171:
-        case 172:
-        case 173:
-        case 174: POP_SLOT(static_cast<std::int32_t>(word & 0xFFu) - 171); break;
-        case 175:
-        case 176:
-        case 177:
-        case 178:
-        case 179:
-        case 180:
-        case 181: POP_SLOT2(static_cast<std::int32_t>(word & 0xFFu) - 178); break;
-        case 70:
-        case 71: {
+        op_67: PUSH_SLOT(simm); NEXT();
+        op_68: PUSH_SLOT2(simm); NEXT();
+        op_69: PUSH_SLOT(-1); NEXT();
+        op_155: PUSH_SLOT(-3); NEXT();
+        op_156: PUSH_SLOT(-2); NEXT();
+        op_157: PUSH_SLOT(0); NEXT();
+        op_158: PUSH_SLOT(1); NEXT();
+        op_159: PUSH_SLOT(2); NEXT();
+        op_160: PUSH_SLOT(3); NEXT();
+        op_161:
+        op_162:
+        op_163:
+        op_164:
+        op_165:
+        op_166:
+        op_167: PUSH_SLOT2(static_cast<std::int32_t>(word & 0xFFu) - 164); NEXT();
+        op_72: POP_SLOT(simm); NEXT();
+        op_73: POP_SLOT2(simm); NEXT();
+        op_168:
+        op_169:
+        op_170:
+        op_171:
+        op_172:
+        op_173:
+        op_174: POP_SLOT(static_cast<std::int32_t>(word & 0xFFu) - 171); NEXT();
+        op_175:
+        op_176:
+        op_177:
+        op_178:
+        op_179:
+        op_180:
+        op_181: POP_SLOT2(static_cast<std::int32_t>(word & 0xFFu) - 178); NEXT();
+        op_70:
+        op_71: {
             const std::uint32_t n = (word & 0xFFu) == 70 ? 1u : 2u;
             HAVE(static_cast<std::ptrdiff_t>(n + 1));
             const std::int32_t index = static_cast<std::int32_t>(POP32());
@@ -532,12 +588,12 @@ RunStatus RunLoop(InterpCallContext* work)
             for (std::uint32_t i = 0; i < n; ++i) {
                 s[i] = sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)];
             }
-            break;
+            NEXT();
         }
-        case 149:
-        case 150:
-        case 151:
-        case 152: {
+        op_149:
+        op_150:
+        op_151:
+        op_152: {
             const std::uint32_t op = word & 0xFFu;
             const bool wide = op == 150 || op == 152;
             const bool up = op == 149 || op == 150;
@@ -552,12 +608,12 @@ RunStatus RunLoop(InterpCallContext* work)
                 const auto v = static_cast<std::int32_t>(s->value);
                 s->value = static_cast<std::uint32_t>(up ? Add<std::int32_t>(v, 1) : Sub<std::int32_t>(v, 1));
             }
-            break;
+            NEXT();
         }
 
         // --- Members and references --------------------------------------------------------
-        case 74:
-        case 75: {
+        op_74:
+        op_75: {
             const std::uint32_t n = (word & 0xFFu) == 74 ? 1u : 2u;
             HAVE(1);
             const ScriptObject* object = table.Lookup(static_cast<ScriptHandle>(POP32()));
@@ -566,10 +622,10 @@ RunStatus RunLoop(InterpCallContext* work)
             for (std::uint32_t i = 0; i < n; ++i) {
                 *sp++ = object->slots[imm + i];
             }
-            break;
+            NEXT();
         }
-        case 76:
-        case 77: {
+        op_76:
+        op_77: {
             const std::uint32_t n = (word & 0xFFu) == 76 ? 1u : 2u;
             CHECK(SLOT_OK(fp - 1, 1));
             const ScriptObject* object = table.Lookup(fp[-1].AsInt());
@@ -578,10 +634,10 @@ RunStatus RunLoop(InterpCallContext* work)
             for (std::uint32_t i = 0; i < n; ++i) {
                 *sp++ = object->slots[imm + i];
             }
-            break;
+            NEXT();
         }
-        case 78:
-        case 79: {
+        op_78:
+        op_79: {
             const std::uint32_t n = (word & 0xFFu) == 78 ? 1u : 2u;
             HAVE(static_cast<std::ptrdiff_t>(n + 1));
             const ScriptObject* object = table.Lookup(static_cast<ScriptHandle>(POP32()));
@@ -589,10 +645,10 @@ RunStatus RunLoop(InterpCallContext* work)
             for (std::uint32_t i = 0; i < n; ++i) {
                 object->slots[imm + i] = sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)];
             }
-            break;
+            NEXT();
         }
-        case 80:
-        case 81: {
+        op_80:
+        op_81: {
             const std::uint32_t n = (word & 0xFFu) == 80 ? 1u : 2u;
             HAVE(static_cast<std::ptrdiff_t>(n));
             CHECK(SLOT_OK(fp - 1, 1));
@@ -601,17 +657,17 @@ RunStatus RunLoop(InterpCallContext* work)
             for (std::uint32_t i = 0; i < n; ++i) {
                 object->slots[imm + i] = sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)];
             }
-            break;
+            NEXT();
         }
-        case 82: {
+        op_82: {
             const InterpValue* s = fp + simm;
             CHECK(SLOT_OK(s, 1));
             NEED(2);
             PUSH(0xFFFFFFFFu, kTagHandle);
             PUSH(static_cast<std::uint32_t>(s - stackBase), kTagInt);
-            break;
+            NEXT();
         }
-        case 83: {
+        op_83: {
             HAVE(1);
             const ScriptHandle handle = static_cast<ScriptHandle>(POP32());
             const ScriptObject* object = table.Lookup(handle);
@@ -619,12 +675,12 @@ RunStatus RunLoop(InterpCallContext* work)
             NEED(2);
             PUSH(static_cast<std::uint32_t>(handle), kTagHandle);
             PUSH(imm, kTagInt);
-            break;
+            NEXT();
         }
-        case 220:
-        case 221:
-        case 222:
-        case 223: {
+        op_220:
+        op_221:
+        op_222:
+        op_223: {
             const std::uint32_t op = word & 0xFFu;
             const std::uint32_t n = (op == 220 || op == 222) ? 1u : 2u;
             const bool store = op >= 222;
@@ -653,43 +709,43 @@ RunStatus RunLoop(InterpCallContext* work)
                 }
                 sp += n;
             }
-            break;
+            NEXT();
         }
 
         // --- Jumps --------------------------------------------------------------------------
-        case 84: {
+        op_84: {
             HAVE(1);
             if (POP32() == 0) JUMP_BY(simm);
-            break;
+            NEXT();
         }
-        case 85: {
+        op_85: {
             HAVE(2);
             if (POP64() == 0) JUMP_BY(simm);
-            break;
+            NEXT();
         }
-        case 218: {
+        op_218: {
             HAVE(1);
             if (POP32() != 0) JUMP_BY(simm);
-            break;
+            NEXT();
         }
-        case 219: {
+        op_219: {
             HAVE(2);
             if (POP64() != 0) JUMP_BY(simm);
-            break;
+            NEXT();
         }
-        case 153: {
+        op_153: {
             HAVE(1);
             if (POP32() == 0xFFFFFFFFu) JUMP_BY(simm);
-            break;
+            NEXT();
         }
-        case 154: {
+        op_154: {
             HAVE(1);
             if (POP32() != 0xFFFFFFFFu) JUMP_BY(simm);
-            break;
+            NEXT();
         }
-        case 86: JUMP_BY(simm); break;
-        case 87:
-        case 216: {
+        op_86: JUMP_BY(simm); NEXT();
+        op_87:
+        op_216: {
             HAVE(1);
             const auto value = static_cast<std::int32_t>(POP32());
             const std::int32_t defaultOffset = static_cast<std::int32_t>(ip[0]);
@@ -721,10 +777,10 @@ RunStatus RunLoop(InterpCallContext* work)
                 }
             }
             JUMP_BY(offset);
-            break;
+            NEXT();
         }
-        case 88:
-        case 217: {
+        op_88:
+        op_217: {
             HAVE(2);
             const auto value = static_cast<std::int64_t>(POP64());
             const std::int32_t defaultOffset = static_cast<std::int32_t>(ip[0]);
@@ -760,18 +816,18 @@ RunStatus RunLoop(InterpCallContext* work)
                 }
             }
             JUMP_BY(offset);
-            break;
+            NEXT();
         }
 
         // --- Integer arithmetic -------------------------------------------------------------
-        case 23: BIN32(Add(a, b)); break;
-        case 24: BIN64(Add(a, b)); break;
-        case 25: BIN32(Sub(a, b)); break;
-        case 26: BIN64(Sub(a, b)); break;
-        case 27: BIN32(Mul(a, b)); break;
-        case 28: BIN64(Mul(a, b)); break;
-        case 29:
-        case 31: {
+        op_23: BIN32(Add(a, b)); NEXT();
+        op_24: BIN64(Add(a, b)); NEXT();
+        op_25: BIN32(Sub(a, b)); NEXT();
+        op_26: BIN64(Sub(a, b)); NEXT();
+        op_27: BIN32(Mul(a, b)); NEXT();
+        op_28: BIN64(Mul(a, b)); NEXT();
+        op_29:
+        op_31: {
             HAVE(2);
             const auto b = static_cast<std::int32_t>(sp[-1].value);
             const auto a = static_cast<std::int32_t>(sp[-2].value);
@@ -779,276 +835,279 @@ RunStatus RunLoop(InterpCallContext* work)
             --sp;
             sp[-1].value = static_cast<std::uint32_t>((word & 0xFFu) == 29 ? a / b : a % b);
             sp[-1].tag = kTagInt;
-            break;
+            NEXT();
         }
-        case 30:
-        case 32: {
+        op_30:
+        op_32: {
             HAVE(4);
             const auto b = static_cast<std::int64_t>(ReadTwoSlotBits(sp - 2));
             const auto a = static_cast<std::int64_t>(ReadTwoSlotBits(sp - 4));
             REQUIRE(interp_arith::CanDivide(a, b));
             sp -= 4;
             PUSH64(static_cast<std::uint64_t>((word & 0xFFu) == 30 ? a / b : a % b), kTagInt64);
-            break;
+            NEXT();
         }
-        case 33:
+        op_33:
             HAVE(1);
             sp[-1].value = static_cast<std::uint32_t>(Neg(static_cast<std::int32_t>(sp[-1].value)));
             sp[-1].tag = kTagInt;
-            break;
-        case 35:
+            NEXT();
+        op_35:
             HAVE(1);
             sp[-1].value += 1u;
             sp[-1].tag = kTagInt;
-            break;
-        case 37:
+            NEXT();
+        op_37:
             HAVE(1);
             sp[-1].value -= 1u;
             sp[-1].tag = kTagInt;
-            break;
-        case 34:
-        case 36:
-        case 38: {
+            NEXT();
+        op_34:
+        op_36:
+        op_38: {
             HAVE(2);
             std::uint64_t v = ReadTwoSlotBits(sp - 2);
             const std::uint32_t op = word & 0xFFu;
             v = op == 34 ? std::uint64_t{0} - v : (op == 36 ? v + 1 : v - 1);
             WriteTwoSlotBits(sp - 2, v, InterpTag::Int64);
-            break;
+            NEXT();
         }
 
         // --- Floating point -----------------------------------------------------------------
-        case 39: FBIN(a + b); break;
-        case 40: DBIN(a + b); break;
-        case 41: FBIN(a - b); break;
-        case 42: DBIN(a - b); break;
-        case 43: FBIN(a * b); break;
-        case 44: DBIN(a * b); break;
-        case 45: FBIN(a / b); break;
-        case 46: DBIN(a / b); break;
-        case 47:
-        case 49:
-        case 51: {
+        op_39: FBIN(a + b); NEXT();
+        op_40: DBIN(a + b); NEXT();
+        op_41: FBIN(a - b); NEXT();
+        op_42: DBIN(a - b); NEXT();
+        op_43: FBIN(a * b); NEXT();
+        op_44: DBIN(a * b); NEXT();
+        op_45: FBIN(a / b); NEXT();
+        op_46: DBIN(a / b); NEXT();
+        op_47:
+        op_49:
+        op_51: {
             HAVE(1);
             const float v = WordToFloat(sp[-1].value);
             const std::uint32_t op = word & 0xFFu;
             sp[-1].value = FloatToWord(op == 47 ? v * -1.0f : (op == 49 ? v + 1.0f : v - 1.0f));
             sp[-1].tag = kTagFloat;
-            break;
+            NEXT();
         }
-        case 48:
-        case 50:
-        case 52: {
+        op_48:
+        op_50:
+        op_52: {
             HAVE(2);
             const double v = BitsToDouble(ReadTwoSlotBits(sp - 2));
             const std::uint32_t op = word & 0xFFu;
             WriteTwoSlotBits(sp - 2, DoubleToBits(op == 48 ? v * -1.0 : (op == 50 ? v + 1.0 : v - 1.0)),
                              InterpTag::Double);
-            break;
+            NEXT();
         }
 
         // --- Conversions --------------------------------------------------------------------
-        case 53:
+        op_53:
             HAVE(1);
             sp[-1] = {FloatToWord(static_cast<float>(static_cast<std::int32_t>(sp[-1].value))), kTagFloat};
-            break;
-        case 55:
+            NEXT();
+        op_55:
             HAVE(1);
             sp[-1] = {FloatToWord(static_cast<float>(sp[-1].value)), kTagFloat};
-            break;
-        case 54:
+            NEXT();
+        op_54:
             HAVE(2);
             WriteTwoSlotBits(sp - 2,
                              DoubleToBits(static_cast<double>(static_cast<std::int64_t>(ReadTwoSlotBits(sp - 2)))),
                              InterpTag::Double);
-            break;
-        case 56:
+            NEXT();
+        op_56:
             HAVE(2);
             WriteTwoSlotBits(sp - 2, DoubleToBits(static_cast<double>(ReadTwoSlotBits(sp - 2))), InterpTag::Double);
-            break;
-        case 57:
+            NEXT();
+        op_57:
             HAVE(1);
             sp[-1] = {static_cast<std::uint32_t>(interp_arith::FloatToInt32(WordToFloat(sp[-1].value))), kTagInt};
-            break;
-        case 58:
+            NEXT();
+        op_58:
             HAVE(2);
             WriteTwoSlotBits(
                 sp - 2, static_cast<std::uint64_t>(interp_arith::DoubleToInt64(BitsToDouble(ReadTwoSlotBits(sp - 2)))),
                 InterpTag::Int64);
-            break;
-        case 59: {
+            NEXT();
+        op_59: {
             HAVE(1);
             NEED(1);
             const auto v = static_cast<std::int64_t>(static_cast<std::int32_t>(sp[-1].value));
             --sp;
             PUSH64(static_cast<std::uint64_t>(v), kTagInt64);
-            break;
+            NEXT();
         }
-        case 61: {
+        op_61: {
             HAVE(1);
             NEED(1);
             const std::uint64_t v = sp[-1].value;
             --sp;
             PUSH64(v, kTagInt64);
-            break;
+            NEXT();
         }
-        case 60:
-        case 62: {
+        op_60:
+        op_62: {
             HAVE(2);
             const std::uint32_t low = sp[-2].value;
             --sp;
             sp[-1] = {low, kTagInt};
-            break;
+            NEXT();
         }
-        case 63: {
+        op_63: {
             HAVE(1);
             NEED(1);
             const double v = WordToFloat(sp[-1].value);
             --sp;
             PUSH64(DoubleToBits(v), kTagDouble);
-            break;
+            NEXT();
         }
-        case 64: {
+        op_64: {
             HAVE(2);
             const auto v = static_cast<float>(BitsToDouble(ReadTwoSlotBits(sp - 2)));
             --sp;
             sp[-1] = {FloatToWord(v), kTagFloat};
-            break;
+            NEXT();
         }
-        case 65: {
+        op_65: {
             HAVE(1);
             NEED(1);
             const double v = WordToFloat(sp[-1].value);
             --sp;
             PUSH64(DoubleToBits(v), kTagTime);
-            break;
+            NEXT();
         }
-        case 66:
+        op_66:
             HAVE(2);
             sp[-1].tag = kTagTime;
             sp[-2].tag = kTagTime;
-            break;
+            NEXT();
 
         // --- Logic and comparisons ----------------------------------------------------------
-        case 89:
+        op_89:
             HAVE(1);
             sp[-1] = {sp[-1].value == 0 ? 1u : 0u, kTagInt};
-            break;
-        case 90: {
+            NEXT();
+        op_90: {
             HAVE(2);
             const std::uint64_t v = POP64();
             PUSH(v == 0 ? 1u : 0u, kTagInt);
-            break;
+            NEXT();
         }
-        case 91: CMP32(a != 0 || b != 0); break;
-        case 92: CMP64(a != 0 || b != 0); break;
-        case 93: CMP32(a != 0 && b != 0); break;
-        case 94: CMP64(a != 0 && b != 0); break;
-        case 115: {
+        op_91: CMP32(a != 0 || b != 0); NEXT();
+        op_92: CMP64(a != 0 || b != 0); NEXT();
+        op_93: CMP32(a != 0 && b != 0); NEXT();
+        op_94: CMP64(a != 0 && b != 0); NEXT();
+        op_115: {
             HAVE(1);
             const float v = WordToFloat(sp[-1].value);
             sp[-1] = {v == 0.0f ? 1u : 0u, kTagInt};
-            break;
+            NEXT();
         }
-        case 116: {
+        op_116: {
             HAVE(2);
             const double v = BitsToDouble(POP64());
             PUSH(v == 0.0 ? 1u : 0u, kTagInt);
-            break;
+            NEXT();
         }
-        case 117: FCMP(a != 0.0f || b != 0.0f); break;
-        case 118: DCMP(a != 0.0 || b != 0.0); break;
-        case 119: FCMP(a != 0.0f && b != 0.0f); break;
-        case 120: DCMP(a != 0.0 && b != 0.0); break;
-        case 95: CMP32(a == b); break;
-        case 96: CMP64(a == b); break;
-        case 97: CMP32(a != b); break;
-        case 98: CMP64(a != b); break;
-        case 99: CMP32(a < b); break;
-        case 100: CMP64(a < b); break;
-        case 101: CMP32(a > b); break;
-        case 102: CMP64(a > b); break;
-        case 103: CMP32(a <= b); break;
-        case 104: CMP64(a <= b); break;
-        case 105: CMP32(a >= b); break;
-        case 106: CMP64(a >= b); break;
-        case 107: CMP32(ua < ub); break;
-        case 108: CMP64(ua < ub); break;
-        case 109: CMP32(ua > ub); break;
-        case 110: CMP64(ua > ub); break;
-        case 111: CMP32(ua <= ub); break;
-        case 112: CMP64(ua <= ub); break;
-        case 113: CMP32(ua >= ub); break;
-        case 114: CMP64(ua >= ub); break;
-        case 121: FCMP(a == b); break;
-        case 122: DCMP(a == b); break;
-        case 123: FCMP(a != b); break;
-        case 124: DCMP(a != b); break;
-        case 125: FCMP(a < b); break;
-        case 126: DCMP(a < b); break;
-        case 127: FCMP(a > b); break;
-        case 128: DCMP(a > b); break;
-        case 129: FCMP(a <= b); break;
-        case 130: DCMP(a <= b); break;
-        case 131: FCMP(a >= b); break;
-        case 132: DCMP(a >= b); break;
-        case 133: CMP32(a == b); break;
-        case 134: CMP32(a != b); break;
+        op_117: FCMP(a != 0.0f || b != 0.0f); NEXT();
+        op_118: DCMP(a != 0.0 || b != 0.0); NEXT();
+        op_119: FCMP(a != 0.0f && b != 0.0f); NEXT();
+        op_120: DCMP(a != 0.0 && b != 0.0); NEXT();
+        op_95: CMP32(a == b); NEXT();
+        op_96: CMP64(a == b); NEXT();
+        op_97: CMP32(a != b); NEXT();
+        op_98: CMP64(a != b); NEXT();
+        op_99: CMP32(a < b); NEXT();
+        op_100: CMP64(a < b); NEXT();
+        op_101: CMP32(a > b); NEXT();
+        op_102: CMP64(a > b); NEXT();
+        op_103: CMP32(a <= b); NEXT();
+        op_104: CMP64(a <= b); NEXT();
+        op_105: CMP32(a >= b); NEXT();
+        op_106: CMP64(a >= b); NEXT();
+        op_107: CMP32(ua < ub); NEXT();
+        op_108: CMP64(ua < ub); NEXT();
+        op_109: CMP32(ua > ub); NEXT();
+        op_110: CMP64(ua > ub); NEXT();
+        op_111: CMP32(ua <= ub); NEXT();
+        op_112: CMP64(ua <= ub); NEXT();
+        op_113: CMP32(ua >= ub); NEXT();
+        op_114: CMP64(ua >= ub); NEXT();
+        op_121: FCMP(a == b); NEXT();
+        op_122: DCMP(a == b); NEXT();
+        op_123: FCMP(a != b); NEXT();
+        op_124: DCMP(a != b); NEXT();
+        op_125: FCMP(a < b); NEXT();
+        op_126: DCMP(a < b); NEXT();
+        op_127: FCMP(a > b); NEXT();
+        op_128: DCMP(a > b); NEXT();
+        op_129: FCMP(a <= b); NEXT();
+        op_130: DCMP(a <= b); NEXT();
+        op_131: FCMP(a >= b); NEXT();
+        op_132: DCMP(a >= b); NEXT();
+        op_133: CMP32(a == b); NEXT();
+        op_134: CMP32(a != b); NEXT();
 
         // --- Bits ---------------------------------------------------------------------------
-        case 135:
+        op_135:
             HAVE(1);
             sp[-1] = {~sp[-1].value, kTagInt};
-            break;
-        case 136:
+            NEXT();
+        op_136:
             HAVE(2);
             WriteTwoSlotBits(sp - 2, ~ReadTwoSlotBits(sp - 2), InterpTag::Int64);
-            break;
-        case 137: BIN32(a | b); break;
-        case 138: BIN64(a | b); break;
-        case 139: BIN32(a ^ b); break;
-        case 140: BIN64(a ^ b); break;
-        case 141: BIN32(a & b); break;
-        case 142: BIN64(a & b); break;
-        case 143: BIN32(interp_arith::ShiftLeft32(a, static_cast<std::uint32_t>(b))); break;
-        case 145: BIN32(interp_arith::ShiftRightArith32(a, static_cast<std::uint32_t>(b))); break;
-        case 147:
+            NEXT();
+        op_137: BIN32(a | b); NEXT();
+        op_138: BIN64(a | b); NEXT();
+        op_139: BIN32(a ^ b); NEXT();
+        op_140: BIN64(a ^ b); NEXT();
+        op_141: BIN32(a & b); NEXT();
+        op_142: BIN64(a & b); NEXT();
+        op_143: BIN32(interp_arith::ShiftLeft32(a, static_cast<std::uint32_t>(b))); NEXT();
+        op_145: BIN32(interp_arith::ShiftRightArith32(a, static_cast<std::uint32_t>(b))); NEXT();
+        op_147:
             BIN32(interp_arith::ShiftRightLogical32(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)));
-            break;
-        case 144: BIN64(interp_arith::ShiftLeft64(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b))); break;
-        case 146: BIN64(interp_arith::ShiftRightArith64(a, static_cast<std::uint64_t>(b))); break;
-        case 148:
+            NEXT();
+        op_144: BIN64(interp_arith::ShiftLeft64(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b))); NEXT();
+        op_146: BIN64(interp_arith::ShiftRightArith64(a, static_cast<std::uint64_t>(b))); NEXT();
+        op_148:
             BIN64(interp_arith::ShiftRightLogical64(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b)));
-            break;
+            NEXT();
 
         // --- Compare and branch (jump when the comparison is false) ------------------------
-        case 196: BR32(a == b); break;
-        case 197: BR64(a == b); break;
-        case 198: BR32(a != b); break;
-        case 199: BR64(a != b); break;
-        case 200: BR32(a < b); break;
-        case 201: BR64(a < b); break;
-        case 202: BR32(a > b); break;
-        case 203: BR64(a > b); break;
-        case 204: BR32(a <= b); break;
-        case 205: BR64(a <= b); break;
-        case 206: BR32(a >= b); break;
-        case 207: BR64(a >= b); break;
-        case 208: BR32(ua < ub); break;
-        case 209: BR64(ua < ub); break;
-        case 210: BR32(ua > ub); break;
-        case 211: BR64(ua > ub); break;
-        case 212: BR32(ua <= ub); break;
-        case 213: BR64(ua <= ub); break;
-        case 214: BR32(ua >= ub); break;
-        case 215: BR64(ua >= ub); break;
+        op_196: BR32(a == b); NEXT();
+        op_197: BR64(a == b); NEXT();
+        op_198: BR32(a != b); NEXT();
+        op_199: BR64(a != b); NEXT();
+        op_200: BR32(a < b); NEXT();
+        op_201: BR64(a < b); NEXT();
+        op_202: BR32(a > b); NEXT();
+        op_203: BR64(a > b); NEXT();
+        op_204: BR32(a <= b); NEXT();
+        op_205: BR64(a <= b); NEXT();
+        op_206: BR32(a >= b); NEXT();
+        op_207: BR64(a >= b); NEXT();
+        op_208: BR32(ua < ub); NEXT();
+        op_209: BR64(ua < ub); NEXT();
+        op_210: BR32(ua > ub); NEXT();
+        op_211: BR64(ua > ub); NEXT();
+        op_212: BR32(ua <= ub); NEXT();
+        op_213: BR64(ua <= ub); NEXT();
+        op_214: BR32(ua >= ub); NEXT();
+        op_215: BR64(ua >= ub); NEXT();
 
-        default: FAIL(); // 192-195, 224-255 and the padding after the code
-        }
+        op_invalid: FAIL(); // 192-195, 224-255 and the padding after the code
     }
+    NEXT();
 
 leave:
     SYNC();
+    if (outOfBudget) {
+        interp_internal::SetBudgetExhausted(true);
+    }
     return status;
 }
 
@@ -1076,6 +1135,10 @@ leave:
 #undef BR32
 #undef BR64
 #undef CALL_CODE
+#undef NEXT
+#undef imm
+#undef simm
+#undef tagByte
 #undef PUSH_SLOT
 #undef PUSH_SLOT2
 #undef POP_SLOT
