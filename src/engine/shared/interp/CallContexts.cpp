@@ -25,6 +25,36 @@ void interp_internal::SetRunLoop(RunLoopFunction loop)
 }
 
 namespace {
+std::uint64_t g_instructionBudget = 0; // 0: no limit
+bool g_budgetExhausted = false;
+} // namespace
+
+void InterpSetInstructionBudget(std::uint64_t instructions) noexcept
+{
+    g_instructionBudget = instructions;
+}
+
+std::uint64_t InterpInstructionBudget() noexcept
+{
+    return g_instructionBudget;
+}
+
+bool InterpBudgetExhausted() noexcept
+{
+    return g_budgetExhausted;
+}
+
+std::uint64_t interp_internal::RunAllowance() noexcept
+{
+    return g_instructionBudget == 0 ? ~std::uint64_t{0} : g_instructionBudget;
+}
+
+void interp_internal::SetBudgetExhausted(bool exhausted) noexcept
+{
+    g_budgetExhausted = exhausted;
+}
+
+namespace {
 
 constexpr std::uint32_t kBlocksPerChunk = 4;
 

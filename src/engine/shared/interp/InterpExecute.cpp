@@ -7,7 +7,8 @@
 // jump targets and switch tables, and the division traps; each failure ends the run with
 // status 3 and ip on the failing instruction. Building with QORIN_INTERP_UNCHECKED drops the
 // checks that the unchecked loop never made (stack, slots, references, jumps), which is only
-// for measuring what they cost.
+// for measuring what they cost. The instruction budget (InterpSetInstructionBudget) is counted
+// in both builds.
 #include <cstring>
 
 #include "core/string/RefString.h"
@@ -75,6 +76,10 @@ RunStatus RunLoop(InterpCallContext* work)
     InterpFrameRecord* rec = work->rec;
     const std::uint32_t* insn = ip;
     RunStatus status = RunStatus::Failed;
+    // Counts down once per instruction; the unlimited allowance outlasts any run.
+    std::uint64_t allowance = interp_internal::RunAllowance();
+    bool outOfBudget = false;
+    interp_internal::SetBudgetExhausted(false);
 
 #define SYNC()                                                                                                         \
     do {                                                                                                               \
@@ -229,6 +234,10 @@ RunStatus RunLoop(InterpCallContext* work)
 
     for (;;) {
         insn = ip;
+        if (allowance-- == 0) [[unlikely]] {
+            outOfBudget = true;
+            FAIL();
+        }
         const std::uint32_t word = *ip++;
         const std::uint32_t imm = word >> 16;
         const std::int32_t simm = static_cast<std::int16_t>(word >> 16);
@@ -1049,6 +1058,9 @@ RunStatus RunLoop(InterpCallContext* work)
 
 leave:
     SYNC();
+    if (outOfBudget) {
+        interp_internal::SetBudgetExhausted(true);
+    }
     return status;
 }
 

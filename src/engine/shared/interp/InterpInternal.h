@@ -34,6 +34,11 @@ void CloseAllCalls();
 using RunLoopFunction = RunStatus (*)(InterpCallContext* work);
 void SetRunLoop(RunLoopFunction loop);
 
+// The loop's instruction allowance for one run (no limit as the largest count), and how the
+// loop reports that a run used it up.
+std::uint64_t RunAllowance() noexcept;
+void SetBudgetExhausted(bool exhausted) noexcept;
+
 // The link side table of the running program, for the loop.
 ScriptProgram* Program() noexcept;
 

@@ -86,6 +86,15 @@ RunStatus ResumeCall(const InterpCallId& callId);
 // Attaches an observer (reference added, old one released); clears the word after it.
 void SetObserver(InterpCallContext* context, InterpCallObserver* observer);
 
+// The most instructions one run of the loop (every InterpExecute: a call, a run by offset, a
+// resume) may execute; 0, the default, sets no limit. A run that reaches the limit fails as any
+// run-time error does: status 3, ip on the instruction it did not execute. The setting holds
+// for the process until changed; it guards against scripts that never end (a fuzzer, tools).
+void InterpSetInstructionBudget(std::uint64_t instructions) noexcept;
+std::uint64_t InterpInstructionBudget() noexcept;
+// Whether the latest run, or a run a native started inside it, ran out of budget.
+bool InterpBudgetExhausted() noexcept;
+
 // Seconds since the innermost running call started its run slice; -1.0 when none runs.
 double InterpElapsedTime();
 // The owner handle of the runtime of the innermost running call; -1 when none.

@@ -254,6 +254,54 @@ TEST_F(InterpExecute, unboundedPushesFailInsteadOfLeavingTheStack)
     EXPECT_EQ(Depth(), InterpStackBlock::kValueSlots);
 }
 
+// Leaves the process-wide budget unlimited again whatever the test did.
+class InterpBudget : public InterpFixture {
+protected:
+    void TearDown() override
+    {
+        InterpSetInstructionBudget(0);
+        InterpFixture::TearDown();
+    }
+};
+
+TEST_F(InterpBudget, aRunThatNeverEndsStopsWithStatusThreeOnTheNextInstruction)
+{
+    auto loop = as.NewLabel();
+    as.Enter(0, 0);
+    const std::uint32_t loopAt = as.Here();
+    as.Bind(loop);
+    as.Jump(86, loop);
+    Start();
+    InterpSetInstructionBudget(1000);
+    EXPECT_EQ(InterpInstructionBudget(), 1000u);
+    EXPECT_EQ(Run(0), RunStatus::Failed);
+    EXPECT_TRUE(InterpBudgetExhausted());
+    EXPECT_EQ(IpOffset(), loopAt);
+    EXPECT_EQ(Depth(), 0u) << "the stack stays as the last executed instruction left it";
+}
+
+TEST_F(InterpBudget, countsEveryInstructionOfARunAndRenewsForTheNextRun)
+{
+    as.Enter(0, 0); // 1
+    const std::uint32_t returnAt = as.Here() + 8;
+    as.PushInt(5).Op(17); // 2, 3
+    Start();
+    InterpSetInstructionBudget(3);
+    EXPECT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_FALSE(InterpBudgetExhausted());
+    EXPECT_EQ(Slot(0).AsInt(), 5);
+    EXPECT_EQ(Run(0), RunStatus::Finished) << "each run starts with the whole budget";
+
+    InterpSetInstructionBudget(2);
+    EXPECT_EQ(Run(0), RunStatus::Failed);
+    EXPECT_TRUE(InterpBudgetExhausted());
+    EXPECT_EQ(IpOffset(), returnAt);
+
+    InterpSetInstructionBudget(0);
+    EXPECT_EQ(Run(0), RunStatus::Finished) << "0 sets no limit";
+    EXPECT_FALSE(InterpBudgetExhausted());
+}
+
 TEST_F(InterpExecute, malformedCodeFailsWithStatusThree)
 {
     struct Case {
