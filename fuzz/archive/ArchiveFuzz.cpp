@@ -97,8 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     params.flags = (mode & 2) != 0 ? DiskInitParams::kTrackIterations : DiskInitParams::kReadOnly;
     if ((mode & 4) != 0) params.flags |= DiskInitParams::kListOnOpen;
     std::unique_ptr<DiskController> controller;
-    if ((mode & 1) != 0) controller = std::make_unique<CompoundDiskController>();
-    else controller = std::make_unique<SimpleDiskController>();
+    if ((mode & 1) != 0)
+        controller = std::make_unique<CompoundDiskController>();
+    else
+        controller = std::make_unique<SimpleDiskController>();
     PDISKERR code = 0;
     if (controller->InitFile(params, &code)) Exercise(*controller, (mode & 2) != 0);
     SetDatTimeSource({});

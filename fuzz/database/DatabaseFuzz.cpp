@@ -110,8 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzsupport::FuzzInput input(data, size);
     const std::size_t type = input.Byte() % (kObjectTypes + 2);
     const auto bytes = input.Rest();
-    if (type == kObjectTypes) ReadTable<SegmentTable>(bytes);
-    else if (type == kObjectTypes + 1) ReadTable<PlacesTable>(bytes);
-    else ReadObject(kFactories[type], bytes);
+    if (type == kObjectTypes)
+        ReadTable<SegmentTable>(bytes);
+    else if (type == kObjectTypes + 1)
+        ReadTable<PlacesTable>(bytes);
+    else
+        ReadObject(kFactories[type], bytes);
     return 0;
 }

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzsupport::FuzzInput input(data, size);
     const std::uint16_t nodeLength = input.U16();
     std::vector<std::uint8_t> nodes;
-    for (std::uint32_t i = 0; i < nodeLength && !input.Empty(); ++i) nodes.push_back(input.Byte());
+    for (std::uint32_t i = 0; i < nodeLength && !input.Empty(); ++i)
+        nodes.push_back(input.Byte());
     const auto block = input.Rest();
 
     DictionaryData dictionary;
@@ -35,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (packResult == S_OK || packResult == DictionaryCompressor::kResultStored) {
             std::vector<std::uint8_t> back(block.size() + 1);
             std::uint32_t backLength = 0;
-            const HRESULT unpackResult = compressor->DecompressInto(packed.data(), packedLength, back.data(),
-                                                                    static_cast<std::uint32_t>(back.size()), &backLength);
+            const HRESULT unpackResult = compressor->DecompressInto(
+                packed.data(), packedLength, back.data(), static_cast<std::uint32_t>(back.size()), &backLength);
             // What a loaded dictionary compresses comes back unchanged.
             if (unpackResult != S_OK || backLength != block.size() ||
                 (backLength != 0 && std::memcmp(back.data(), block.data(), backLength) != 0))

@@ -7,8 +7,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyDump.h"
-#include "fuzz/support/FuzzInput.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "fuzz/support/FuzzInput.h"
 
 namespace {
 

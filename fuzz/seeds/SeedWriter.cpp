@@ -111,7 +111,8 @@ Bytes RawArchive(std::int32_t engineVersion, std::uint32_t entryCount)
 
 void WriteArchives()
 {
-    for (std::int32_t engine : {111, 112}) Save("archive", "simple-" + std::to_string(engine), RawArchive(engine, 12));
+    for (std::int32_t engine : {111, 112})
+        Save("archive", "simple-" + std::to_string(engine), RawArchive(engine, 12));
     // A writable compound open of a main file alone, and with a journal beside it.
     Bytes container{'Q', 'F', 'Z', 'A', 1 | 2};
     fuzzsupport::AppendPart(container, RawArchive(112, 6));
@@ -248,8 +249,10 @@ void WriteTexts()
     StringTable table;
     auto add = [&](std::uint32_t token, std::vector<const char16_t*> pieces, std::vector<std::uint32_t> hashes) {
         StringTableEntry& entry = table.AddEntry(token);
-        for (const char16_t* p : pieces) entry.pieces.Add(RefWString(p));
-        for (std::uint32_t h : hashes) entry.variableHashes.Add(h);
+        for (const char16_t* p : pieces)
+            entry.pieces.Add(RefWString(p));
+        for (std::uint32_t h : hashes)
+            entry.variableHashes.Add(h);
     };
     add(1, {u"", u" has ", u" coin{|s}."}, {0x10, 0x20});
     add(2, {u"^", u" [m]{he|she} #1:", u""}, {0x10, 0x30});
@@ -260,7 +263,8 @@ void WriteTexts()
     Bytes input;
     fuzzsupport::AppendPart(input, Written(out));
     for (std::uint32_t token : {1u, 2u, 3u}) {
-        for (int k = 0; k < 4; ++k) input.push_back(static_cast<std::uint8_t>(token >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            input.push_back(static_cast<std::uint8_t>(token >> (8 * k)));
         input.insert(input.end(), {4, 1, 0, 0, 0, 0, 2, 0, 0, 0, 1});
     }
     Save("stringtable", "table", input);
@@ -312,8 +316,10 @@ void WriteDatagrams()
         Save("netclient", "server-time-huge", input);
         input.clear();
         Bytes packed(2500);
-        for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = static_cast<std::uint8_t>(i * 7);
-        for (std::uint32_t sequence : peer.SendMessage(0x1234, packed, true)) capture(peer.SendStored(sequence, false));
+        for (std::size_t i = 0; i < packed.size(); ++i)
+            packed[i] = static_cast<std::uint8_t>(i * 7);
+        for (std::uint32_t sequence : peer.SendMessage(0x1234, packed, true))
+            capture(peer.SendStored(sequence, false));
         capture(peer.SendAck(1));
         capture(peer.SendRetransmitRequest({1, 2}));
         Save("netclient", "fragments", input);

@@ -19,9 +19,12 @@ void FillTable(StringTable& table)
     auto add = [&](std::uint32_t token, std::initializer_list<const char16_t*> pieces,
                    std::initializer_list<std::uint32_t> hashes, std::initializer_list<const char16_t*> names) {
         StringTableEntry& entry = table.AddEntry(token);
-        for (const char16_t* p : pieces) entry.pieces.Add(RefWString(p));
-        for (std::uint32_t h : hashes) entry.variableHashes.Add(h);
-        for (const char16_t* n : names) entry.variableNames.Add(RefWString(n));
+        for (const char16_t* p : pieces)
+            entry.pieces.Add(RefWString(p));
+        for (std::uint32_t h : hashes)
+            entry.variableHashes.Add(h);
+        for (const char16_t* n : names)
+            entry.variableNames.Add(RefWString(n));
     };
     add(1, {u"", u" has ", u" coin{|s}."}, {0x10, 0x20}, {u"NAME", u"COUNT"});
     add(2, {u"^", u" gives @", u" to #1:", u""}, {0x10, 0x30, 0x40}, {u"PRE", u"NAME", u"POST"});
@@ -68,8 +71,10 @@ void RenderSubstitution(std::uint8_t flags, std::span<const std::uint8_t> bytes)
         ++index;
     };
     for (std::uint8_t b : bytes) {
-        if (b == 0) finish();
-        else part.push_back(b == 0xFF ? u'\u00e9' : static_cast<char16_t>(b));
+        if (b == 0)
+            finish();
+        else
+            part.push_back(b == 0xFF ? u'\u00e9' : static_cast<char16_t>(b));
     }
     finish();
     RefWString output;

@@ -53,7 +53,8 @@ std::span<const uint8_t> FuzzInput::Rest()
 void AppendPart(std::vector<uint8_t>& out, std::span<const uint8_t> part)
 {
     uint32_t length = static_cast<uint32_t>(part.size());
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(length >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(length >> (8 * i)));
     out.insert(out.end(), part.begin(), part.end());
 }
 

@@ -17,8 +17,11 @@ inline const testsupport::ScriptAssembler& SavedStateProgram()
         auto* a = new testsupport::ScriptAssembler();
         const std::uint32_t init = a->Here();
         a->Enter(0, 1).Op(69).Op(17);
-        const std::vector<InterpValue> defaults = {InterpValue::MakeInt(1), InterpValue::MakeFloat(0.5f),
-                                                   {0, 195}, {0xBFF00000u, 195}, InterpValue::MakeHandle(-1)};
+        const std::vector<InterpValue> defaults = {InterpValue::MakeInt(1),
+                                                   InterpValue::MakeFloat(0.5f),
+                                                   {0, 195},
+                                                   {0xBFF00000u, 195},
+                                                   InterpValue::MakeHandle(-1)};
         a->SetClass(1, {1, defaults, {4}, {init}, {}});
         a->SetClass(2, {2, {InterpValue::MakeInt(0)}, {}, {init}, {}});
         a->SetClass(223, {223, {}, {}, {init}, {}});

@@ -53,10 +53,7 @@ public:
     {
         return selector == kStringTableMapSelector && key == 1 ? kTableDID : kInvalidDID;
     }
-    std::uint32_t GetTypeOfDID(std::uint32_t did) override
-    {
-        return (did >> 24) == 0x25 ? kStringTableDataType : 0;
-    }
+    std::uint32_t GetTypeOfDID(std::uint32_t did) override { return (did >> 24) == 0x25 ? kStringTableDataType : 0; }
     bool LookupEnumStringInfo(std::uint32_t, std::uint32_t value, StringInfo& out) override
     {
         if (value > 3) return false;

@@ -14,7 +14,8 @@ namespace {
 // Keeps every include inside the scratch folder: no parent-folder steps.
 std::string Confined(std::string text)
 {
-    for (std::size_t at = text.find(".."); at != std::string::npos; at = text.find("..", at)) text[at + 1] = '_';
+    for (std::size_t at = text.find(".."); at != std::string::npos; at = text.find("..", at))
+        text[at + 1] = '_';
     return text;
 }
 
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* names[] = {"main.txt", "a.txt", "b.txt", "c.txt"};
     for (const char* name : names) {
         const std::string text = Confined(input.PartString());
-        scratch.Write(name, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        scratch.Write(name,
+                      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     }
 
     PFileNode* root = PFileNode::Create();

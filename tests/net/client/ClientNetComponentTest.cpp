@@ -635,7 +635,8 @@ TEST_F(ClientLoopback, theServerTimeShouldSetTheClockUnlessItIsNoClockValue)
         Pump();
     };
     // NaN, infinity, -5 s and 1e300 s (beyond 64-bit milliseconds) are ignored.
-    for (std::uint64_t bits : {0x7FF8000000000000ull, 0x7FF0000000000000ull, 0xC014000000000000ull, 0x7E37E43C8800759Cull}) {
+    for (std::uint64_t bits :
+         {0x7FF8000000000000ull, 0x7FF0000000000000ull, 0xC014000000000000ull, 0x7E37E43C8800759Cull}) {
         send(bits);
         EXPECT_TRUE(std::isfinite(endpointClock->GetTime()));
         EXPECT_LT(std::fabs(endpointClock->GetTime()), 1e6);

@@ -227,7 +227,8 @@ TEST(WrappedMilliseconds, shouldWrapEveryTimeIntoThirtyTwoBitsWithoutOverflow)
         {std::numeric_limits<double>::infinity(), 0u},
         {std::numeric_limits<double>::quiet_NaN(), 0u},
     };
-    for (const Case& c : cases) EXPECT_EQ(WrappedMilliseconds(c.seconds), c.ms) << c.seconds;
+    for (const Case& c : cases)
+        EXPECT_EQ(WrappedMilliseconds(c.seconds), c.ms) << c.seconds;
 }
 
 TEST(EchoHeaders, shouldRefreshFromTheClockAndComputeTheRoundTrip)

@@ -194,7 +194,10 @@ bool CompressIfWorthwhile(const std::uint8_t* content, std::uint32_t length, std
 // The stored form unconditionally (the stream of compress2 at the default level).
 bool CompressAlways(const std::uint8_t* content, std::uint32_t length, std::vector<std::uint8_t>& out);
 // The most bytes a zlib stream of n bytes can inflate to (deflate's best ratio is 1032:1).
-constexpr std::uint64_t MaxInflatedLength(std::uint64_t streamLength) { return streamLength * 1032; }
+constexpr std::uint64_t MaxInflatedLength(std::uint64_t streamLength)
+{
+    return streamLength * 1032;
+}
 // The declared uncompressed length of a stored form, after the checks of loading: at least
 // 16 stored bytes, declared length not below the stored length, not above the cap and not
 // above what the stored stream can inflate to.

@@ -127,7 +127,8 @@ TEST(JournalChecksum, shouldGiveTheSameSumsOverEveryByteValueWithoutOverflowing)
     // the encryption step exceeds an int for most of them (caught by the sanitizer build).
     rawdat::Bytes bytes;
     for (int round = 0; round < 4; ++round)
-        for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<std::uint8_t>(round % 2 == 0 ? b : 255 - b));
+        for (int b = 0; b < 256; ++b)
+            bytes.push_back(static_cast<std::uint8_t>(round % 2 == 0 ? b : 255 - b));
     JournalChecksum sum;
     sum.Update(bytes.data(), bytes.size());
     EXPECT_EQ(sum.JournalId(), rawdat::JournalSum(bytes));

@@ -106,7 +106,8 @@ TEST_F(XMLDocumentReaderTest, shouldStopNestedEntityExpansionWithAClearError)
     ASSERT_TRUE(m_home.WriteFile("laughs.xml", xml));
     // Ordinary documents with many character references still parse.
     std::string escapes = "<r>";
-    for (int i = 0; i < 500; ++i) escapes += "&amp;&lt;&#65;";
+    for (int i = 0; i < 500; ++i)
+        escapes += "&amp;&lt;&#65;";
     escapes += "</r>";
     ASSERT_TRUE(m_home.WriteFile("escapes.xml", escapes));
 
