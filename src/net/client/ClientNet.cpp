@@ -1,5 +1,6 @@
 #include "net/client/ClientNet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -13,10 +14,14 @@
 #include "net/client/NetQueue.h"
 #include "net/message/DictionaryCompressor.h"
 #include "net/message/WireMessage.h"
+#include "net/packet/NetLogListener.h"
 #include "net/packet/NetWire.h"
 #include "platform/kernel/Clock.h"
 
 namespace client_net_detail {
+
+// The largest server time (seconds) whose milliseconds still fit a signed 64-bit count.
+constexpr double kMaxServerTimeSeconds = 9223372036854775.0;
 
 std::vector<std::uint8_t> StampKey(const DatStampBytes& id)
 {
@@ -783,8 +788,13 @@ bool ClientNet::SyncTime(OptionalHeader& header, NetReceiveRecord& record)
     const std::uint64_t bits = (std::uint64_t{netwire::LoadBE32(p)} << 32) | netwire::LoadBE32(p + 4);
     double serverTime = 0.0;
     std::memcpy(&serverTime, &bits, 8);
-    // A non-finite server time would turn every clock into NaN.
-    if (!std::isfinite(serverTime)) return true;
+    // Only a clock value is taken: not finite (every clock would turn into NaN), negative, or
+    // beyond what the clock's milliseconds hold in 64 bits is ignored.
+    if (!std::isfinite(serverTime) || serverTime < 0.0 || serverTime >= client_net_detail::kMaxServerTimeSeconds) {
+        LogPrintfChannel(kLogLevelWarning, kNetLogChannelA, "ClientNet: ignored a time sync with server time %g\n",
+                         serverTime);
+        return true;
+    }
     const double local = sync.GetArrivalTime();
     Clock* clock = GetClock();
     if (clock == nullptr) return true;
@@ -885,7 +895,11 @@ void ClientNet::SendAnnouncement(NetConnection& connection)
     bool sent = false;
     if (answer->Encode()) sent = SendOptionalHeader(answer, connection.GetPeerAddress(), &connection);
     answer->Release();
-    if (sent) PostStatus(2, 1 + static_cast<std::uint32_t>((now - connection.stateTime) * 3.0), 0);
+    if (sent) {
+        // Clamped before converting: the clock follows the server, so the span is not ours to trust.
+        const double thirds = std::clamp((now - connection.stateTime) * 3.0, 0.0, 4294967294.0);
+        PostStatus(2, 1 + static_cast<std::uint32_t>(std::isnan(thirds) ? 0.0 : thirds), 0);
+    }
 }
 
 void ClientNet::HandleAnnouncement(const AnnouncementHeader& header)

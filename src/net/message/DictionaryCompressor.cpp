@@ -115,9 +115,51 @@ bool DictionaryCompressor::Load(const DictionaryData& data)
             }
         }
     }
-    m_loaded = !archive.IsInError();
-    if (m_loaded) BuildDecodeTable();
+    // Two symbols with one code, or a code that begins another, cannot be told apart when
+    // decoding: what such a dictionary compresses would not come back.
+    if (archive.IsInError() || !CodesDecodeUniquely()) return false;
+    m_loaded = true;
+    BuildDecodeTable();
     return m_loaded;
+}
+
+bool DictionaryCompressor::CodesDecodeUniquely() const
+{
+    // A binary trie of every code, first bit at the root.
+    struct TrieNode {
+        std::int32_t child[2] = {kNone, kNone};
+        bool end = false;
+    };
+    std::vector<TrieNode> trie(1);
+    for (const Node& node : m_nodes) {
+        if (!node.isCode) continue;
+        std::size_t at = 0;
+        for (std::uint32_t k = 0; k < node.codeLength; ++k) {
+            if (trie[at].end) return false; // an earlier code is a prefix of this one
+            const std::uint32_t bit = (node.codeBits >> k) & 1;
+            if (trie[at].child[bit] == kNone) {
+                trie[at].child[bit] = static_cast<std::int32_t>(trie.size());
+                trie.emplace_back();
+            }
+            at = static_cast<std::size_t>(trie[at].child[bit]);
+        }
+        // The same code, or this one a prefix of an earlier one.
+        if (trie[at].end || trie[at].child[0] != kNone || trie[at].child[1] != kNone) return false;
+        trie[at].end = true;
+    }
+    // The decoding tree must lead each code's bits to that code and nowhere else, or a
+    // block would decode to other bytes than were compressed.
+    for (std::uint32_t i = 0; i < m_nodes.size(); ++i) {
+        const Node& node = m_nodes[i];
+        if (!node.isCode) continue;
+        std::int32_t current = m_decodeRoot;
+        for (std::uint32_t k = 0; k < node.codeLength && current != kNone; ++k) {
+            const Node& branch = m_nodes[static_cast<std::uint32_t>(current)];
+            current = branch.isCode ? kNone : branch.children[(node.codeBits >> k) & 1];
+        }
+        if (current != static_cast<std::int32_t>(i)) return false;
+    }
+    return true;
 }
 
 void DictionaryCompressor::BuildDecodeTable()

@@ -9,7 +9,8 @@
 // Guarantees:
 // - a compressor is immutable once loaded and may serve several threads at once; its
 //   reference count is atomic;
-// - the dictionary is checked when it is loaded (format id, version, structure); a
+// - the dictionary is checked when it is loaded (format id, version, structure, codes
+//   free of duplicates and prefixes of one another, each reached by the decoding tree); a
 //   dictionary that fails any check yields no compressor;
 // - Decompress treats its input as hostile: every bit read is bounds-checked, a branch
 //   without the child a bit selects ends decoding with kResultTruncated, and the output
@@ -105,6 +106,7 @@ private:
     using ChildTable = std::array<std::int32_t, 256>;
 
     std::int32_t FindCode(const std::uint8_t* bytes, std::uint32_t left) const;
+    bool CodesDecodeUniquely() const;
     void BuildDecodeTable();
 
     // The decoder's shortcut: for every pattern of the next kTableBits bits, the code node

@@ -34,12 +34,19 @@ bool SerializeAddress(Archive& archive, platform::SocketAddress& address)
 
 } // namespace standard_headers_detail
 
+std::uint32_t WrappedMilliseconds(double seconds)
+{
+    const double ms = std::round(seconds * 1000.0);
+    if (!std::isfinite(ms)) return 0;
+    // Wrapping 32-bit milliseconds, as the protocol's time fields are; fmod is exact.
+    double wrapped = std::fmod(ms, 4294967296.0);
+    if (wrapped < 0.0) wrapped += 4294967296.0;
+    return static_cast<std::uint32_t>(wrapped);
+}
+
 std::uint32_t ClockMilliseconds(Clock* clock)
 {
-    if (clock == nullptr) return 0;
-    const double ms = std::round(clock->GetTime() * 1000.0);
-    // Wrapping 32-bit milliseconds, as the protocol's time fields are.
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(ms));
+    return clock == nullptr ? 0 : WrappedMilliseconds(clock->GetTime());
 }
 
 bool ServerSwitchHeader::SerializeFields(Archive& archive)
@@ -207,7 +214,7 @@ bool EchoAnswerHeader::RefreshPayload(Clock* clock)
 
 std::uint32_t EchoAnswerHeader::ComputeRoundTrip() const
 {
-    const std::uint32_t now = static_cast<std::uint32_t>(static_cast<std::int64_t>(std::round(m_arrival * 1000.0)));
+    const std::uint32_t now = WrappedMilliseconds(m_arrival);
     const std::uint32_t elapsed = now - m_echoed;
     if (m_hold < elapsed) {
         const std::uint32_t roundTrip = elapsed - m_hold;

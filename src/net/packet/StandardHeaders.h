@@ -60,6 +60,9 @@ struct DatStampBytes {
 };
 bool SerializeDatStamp(Archive& archive, DatStampBytes& stamp);
 
+// Seconds as wrapping 32-bit milliseconds: times 1,000, rounded, reduced modulo 2^32 before
+// any conversion, so every time (0 when not finite) gives a defined value.
+std::uint32_t WrappedMilliseconds(double seconds);
 // Milliseconds of a clock: its seconds times 1,000, rounded (0 without clock).
 std::uint32_t ClockMilliseconds(Clock* clock);
 

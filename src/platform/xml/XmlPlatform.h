@@ -13,6 +13,11 @@
 // see ConfigureSafeParser helpers in the users.
 #pragma once
 
+// Entity expansions one document may make before a parser of ours gives up, so nested
+// entities cannot turn a few hundred bytes into minutes of work and gigabytes of text.
+// Every parser installs it through a xercesc::SecurityManager.
+constexpr unsigned long kXmlEntityExpansionLimit = 64;
+
 // True when the library is initialised (now or earlier). Never throws.
 bool InitializeXmlPlatform();
 // Tears the library down once every parser has been destroyed. Never throws.

@@ -27,8 +27,6 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr char kTrimCharacters[] = " \n\r\t\f";
 // The longest description sent, in UTF-16 units.
 constexpr std::uint32_t kDescriptionLimit = 1024;
-// Entity expansions a reply may make before the parser gives up.
-constexpr XMLSize_t kEntityExpansionLimit = 64;
 
 RefString FromStd(const std::string& text)
 {
@@ -133,7 +131,7 @@ public:
         if (!InitializeXmlPlatform()) return;
         try {
             m_security = std::make_unique<xercesc::SecurityManager>();
-            m_security->setEntityExpansionLimit(kEntityExpansionLimit);
+            m_security->setEntityExpansionLimit(kXmlEntityExpansionLimit);
             m_parser = std::make_unique<xercesc::SAXParser>();
             m_parser->setValidationScheme(xercesc::SAXParser::Val_Never);
             m_parser->setDoNamespaces(false);

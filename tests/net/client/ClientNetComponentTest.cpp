@@ -619,7 +619,7 @@ TEST_F(ClientLoopback, aConnectResponseNamingAnUnknownCodecShouldRemoveTheConnec
     EXPECT_EQ(recorder.CountStatus(7), 1u);
 }
 
-TEST_F(ClientLoopback, theServerTimeShouldSetTheClockUnlessItIsNotFinite)
+TEST_F(ClientLoopback, theServerTimeShouldSetTheClockUnlessItIsNoClockValue)
 {
     LogOn();
     Clock* endpointClock = component.GetEndpoint()->GetClock();
@@ -634,9 +634,16 @@ TEST_F(ClientLoopback, theServerTimeShouldSetTheClockUnlessItIsNotFinite)
         sync->Release();
         Pump();
     };
-    send(0x7FF8000000000000ull); // NaN
-    EXPECT_TRUE(std::isfinite(endpointClock->GetTime()));
-    EXPECT_EQ(recorder.CountEvent(kNetRecordTimeSync), 0u);
+    // NaN, infinity, -5 s and 1e300 s (beyond 64-bit milliseconds) are ignored.
+    for (std::uint64_t bits :
+         {0x7FF8000000000000ull, 0x7FF0000000000000ull, 0xC014000000000000ull, 0x7E37E43C8800759Cull}) {
+        send(bits);
+        EXPECT_TRUE(std::isfinite(endpointClock->GetTime()));
+        EXPECT_LT(std::fabs(endpointClock->GetTime()), 1e6);
+        EXPECT_EQ(recorder.CountEvent(kNetRecordTimeSync), 0u);
+    }
+    // The next echo request still measures the clock in range.
+    Step(1.0);
     send(0x408F400000000000ull); // 1000.0
     EXPECT_NEAR(endpointClock->GetTime(), 1000.0, 1.0);
     EXPECT_EQ(recorder.CountEvent(kNetRecordTimeSync), 1u);

@@ -269,6 +269,13 @@ TEST(DictionaryCompressor, brokenDictionariesShouldNotLoad)
         {"sequence of none", HexBytes("01000000 01 00 01 00 00"), true},
         {"code of 32 bits", HexBytes("01000000 01 01 61 20 0000000000"), true},
         {"child beyond the array", HexBytes("02000000 01 01 61 01 00 00 0100 0300"), true},
+        // Codes that could not be told apart: what is compressed would not decode back.
+        {"two symbols share a code", HexBytes("02000000 01 01 61 01 00 01 01 62 01 00"), true},
+        {"a code prefixes another", HexBytes("02000000 01 01 61 01 00 01 01 62 02 00"), true},
+        {"a longer code first", HexBytes("02000000 01 01 61 03 05 01 01 62 02 01"), true},
+        // 'a' is "0" and 'b' is "1", but the tree decodes bit 0 as 'b'.
+        {"tree disagrees with the codes", HexBytes("03000000 01 01 61 01 00 01 01 62 01 01 00 0200 0100"), true},
+        {"no tree for the codes", HexBytes("02000000 01 01 61 01 00 01 01 62 01 01"), true},
     };
     for (const BadDictionary& c : cases) {
         DictionaryData data = dictfixture::MakeDictionaryData(c.nodes);

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "core/serialize/Archive.h"
@@ -206,6 +208,27 @@ TEST(ReadOptionalHeaders, shouldRefuseAnUnregisteredHeaderBit)
     NetPacket* packet = NetPacket::Take(0, nullptr);
     EXPECT_FALSE(ReadOptionalHeaders(0x4000 | 0x400, *packet, archive));
     packet->Release();
+}
+
+TEST(WrappedMilliseconds, shouldWrapEveryTimeIntoThirtyTwoBitsWithoutOverflow)
+{
+    struct Case {
+        double seconds;
+        std::uint32_t ms;
+    } const cases[] = {
+        {0.0, 0u},
+        {1.2345, 1235u},
+        {-0.001, 0xFFFFFFFFu},
+        {4294967.296, 0u},
+        {4294967.297, 1u},
+        {9.3e15, 4213309440u}, // 9.3e18 ms, beyond a signed 64-bit count: modulo 2^32
+        {1e300, 0u},
+        {-1e300, 0u},
+        {std::numeric_limits<double>::infinity(), 0u},
+        {std::numeric_limits<double>::quiet_NaN(), 0u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrappedMilliseconds(c.seconds), c.ms) << c.seconds;
 }
 
 TEST(EchoHeaders, shouldRefreshFromTheClockAndComputeTheRoundTrip)

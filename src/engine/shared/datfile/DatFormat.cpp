@@ -189,6 +189,7 @@ bool CheckCompressedForm(const std::uint8_t* stored, std::uint32_t storedLength,
     if (storedLength < 16) return false;
     const std::uint32_t length = Get32(stored);
     if (length < storedLength || length > kMaxUncompressedLength) return false;
+    if (length > MaxInflatedLength(storedLength - 4)) return false;
     if (declared != nullptr) *declared = length;
     return true;
 }
@@ -200,7 +201,10 @@ bool InflateStored(const std::uint8_t* stored, std::uint32_t storedLength, std::
     if (!CheckCompressedForm(stored, storedLength, &length)) return false;
     std::vector<std::uint8_t> plain(length);
     uLongf produced = length;
-    if (uncompress(plain.data(), &produced, stored + 4, storedLength - 4) != Z_OK || produced != length) return false;
+    if (uncompress(plain.data(), &produced, stored + 4, storedLength - 4) != Z_OK || produced != length) {
+        std::vector<std::uint8_t>().swap(plain);
+        return false;
+    }
     out.swap(plain);
     return true;
 }

@@ -193,8 +193,14 @@ bool ShouldStoreCompressed(std::uint32_t length, std::uint32_t streamLength);
 bool CompressIfWorthwhile(const std::uint8_t* content, std::uint32_t length, std::vector<std::uint8_t>& out);
 // The stored form unconditionally (the stream of compress2 at the default level).
 bool CompressAlways(const std::uint8_t* content, std::uint32_t length, std::vector<std::uint8_t>& out);
+// The most bytes a zlib stream of n bytes can inflate to (deflate's best ratio is 1032:1).
+constexpr std::uint64_t MaxInflatedLength(std::uint64_t streamLength)
+{
+    return streamLength * 1032;
+}
 // The declared uncompressed length of a stored form, after the checks of loading: at least
-// 16 stored bytes, declared length not below the stored length and not above the cap.
+// 16 stored bytes, declared length not below the stored length, not above the cap and not
+// above what the stored stream can inflate to.
 bool CheckCompressedForm(const std::uint8_t* stored, std::uint32_t storedLength, std::uint32_t* declared);
 // Inflates a stored form; false for any check or zlib failure (out is then empty).
 bool InflateStored(const std::uint8_t* stored, std::uint32_t storedLength, std::vector<std::uint8_t>& out);
@@ -209,7 +215,9 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint16_t c = static_cast<std::uint16_t>((m_r >> 8) ^ bytes[i]);
             m_sum += c;
-            m_r = static_cast<std::uint16_t>((c + m_r) * m_c1 + m_c2);
+            // Unsigned arithmetic: only the low 16 bits are kept, and the sum of two
+            // 16-bit values times m_c1 does not fit an int.
+            m_r = static_cast<std::uint16_t>((std::uint32_t{c} + m_r) * m_c1 + m_c2);
         }
     }
     std::uint32_t Sum() const { return m_sum; }

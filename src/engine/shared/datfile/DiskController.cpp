@@ -475,6 +475,16 @@ bool SimpleDiskController::LoadFile(std::uint32_t fileId, DatContent* content, F
         m_lastError = code;
         return code == 0;
     }
+    // An entry cannot hold more than the whole archive (its file, or the end offset of a file
+    // still growing into its reservations): a damaged or hostile size is refused before
+    // anything is allocated for it.
+    const std::uint64_t archiveSize =
+        std::max<std::uint64_t>(m_blockFile->GetFile().GetPhysicalSize(), m_header.endOffset);
+    if (std::uint64_t{found.size} > archiveSize) {
+        DatLog(1, "DiskCon::LoadFile: file 0x%08X claims %u bytes, more than the archive holds\n", fileId, found.size);
+        m_lastError = PDISKERR_READ;
+        return false;
+    }
     if (found.dataSize >= kLinkSize && found.dataSize - kLinkSize >= found.size) pointer.count = 1;
     const bool decompress = found.IsCompressed() && (options.flags & 0x1) == 0;
     if (decompress) {

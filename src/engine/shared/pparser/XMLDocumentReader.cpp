@@ -4,6 +4,7 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include "engine/shared/pparser/XMLErrorHandler.h"
@@ -20,12 +21,17 @@ XMLDocumentReader::XMLDocumentReader()
         m_parser->setLoadExternalDTD(false);
         m_parser->setDisableDefaultEntityResolution(true);
         m_parser->setCreateEntityReferenceNodes(false);
+        m_security = new SecurityManager();
+        m_security->setEntityExpansionLimit(kXmlEntityExpansionLimit);
+        m_parser->setSecurityManager(m_security);
         m_errorHandler = new XMLErrorHandler();
         m_inputSource = new XMLInputSource();
         m_parser->setErrorHandler(m_errorHandler);
     } catch (...) {
         delete m_parser;
         m_parser = nullptr;
+        delete m_security;
+        m_security = nullptr;
     }
 }
 
@@ -40,6 +46,7 @@ XMLDocumentReader::~XMLDocumentReader()
         }
     }
     delete m_parser;
+    delete m_security;
     delete m_errorHandler;
     delete m_inputSource;
 }

@@ -1,7 +1,8 @@
 // XMLDocumentReader: parses one XML file at a time into a DOM document with Xerces-C,
 // reporting every problem through XMLErrorHandler.
 //
-// Guarantees: the parser loads no external DTD and resolves no external entity; a parse
+// Guarantees: the parser loads no external DTD, resolves no external entity and stops a
+// document after kXmlEntityExpansionLimit entity expansions (a fatal error); a parse
 // answers true only when no error or fatal error was reported, and GetDocument offers the
 // document only then (never before a first successful parse). Each parse releases the
 // document of the previous one. The Xerces platform is shared by the process
@@ -14,6 +15,7 @@
 #include "core/string/RefString.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
+class SecurityManager;
 class XercesDOMParser;
 XERCES_CPP_NAMESPACE_END
 
@@ -33,6 +35,7 @@ public:
     xercesc::DOMDocument* GetDocument() const;
 
 private:
+    xercesc::SecurityManager* m_security = nullptr;
     xercesc::XercesDOMParser* m_parser = nullptr;
     XMLErrorHandler* m_errorHandler = nullptr;
     XMLInputSource* m_inputSource = nullptr;

@@ -95,7 +95,16 @@ void SerializeCompactUInt32(Archive& archive, std::uint32_t& value)
 
 void StringInfoVariable::Serialize(Archive& archive, int)
 {
-    if (!IsCompact(archive)) SerializeU16(archive, m_kind);
+    if (!IsCompact(archive)) {
+        // The record repeats the kind it was created as; a record of another kind would be
+        // read, copied and compared as the wrong class, so it is refused.
+        std::uint16_t kind = m_kind;
+        SerializeU16(archive, kind);
+        if (archive.IsReading() && !archive.IsInError() && kind != m_kind) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+    }
     archive.SerializeUInt32(m_nameHash);
 }
 

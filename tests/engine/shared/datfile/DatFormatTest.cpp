@@ -121,6 +121,19 @@ TEST(JournalChecksum, shouldRunTheType1EncryptionStep)
     EXPECT_EQ(JournalChecksum().JournalId(), 1u) << "an empty sum is reported as 1";
 }
 
+TEST(JournalChecksum, shouldGiveTheSameSumsOverEveryByteValueWithoutOverflowing)
+{
+    // Every byte value after every register state the earlier bytes lead to: the product in
+    // the encryption step exceeds an int for most of them (caught by the sanitizer build).
+    rawdat::Bytes bytes;
+    for (int round = 0; round < 4; ++round)
+        for (int b = 0; b < 256; ++b)
+            bytes.push_back(static_cast<std::uint8_t>(round % 2 == 0 ? b : 255 - b));
+    JournalChecksum sum;
+    sum.Update(bytes.data(), bytes.size());
+    EXPECT_EQ(sum.JournalId(), rawdat::JournalSum(bytes));
+}
+
 TEST(DatStamp, shouldFormatAsGuidTextAndWord)
 {
     const DatStamp stamp{0x11223344, 0x5566, 0x7788, 0x0102030405060708ull};
@@ -159,6 +172,25 @@ TEST(CompressedForm, shouldRefuseDeclaredLengthsBelowTheStoredLengthOrAboveTheCa
     EXPECT_FALSE(InflateStored(stored.data(), static_cast<std::uint32_t>(stored.size()), plain));
     rawdat::Put32(stored, 0, 999); // declared length disagrees with the stream
     EXPECT_FALSE(InflateStored(stored.data(), static_cast<std::uint32_t>(stored.size()), plain));
+}
+
+TEST(CompressedForm, shouldRefuseDeclaredLengthsTheStoredStreamCannotGive)
+{
+    rawdat::Bytes stored = rawdat::Compressed(rawdat::Bytes(64, 'x'));
+    const auto stream = static_cast<std::uint32_t>(stored.size() - 4);
+    std::uint32_t declared = 0;
+    ASSERT_TRUE(CheckCompressedForm(stored.data(), static_cast<std::uint32_t>(stored.size()), &declared));
+    EXPECT_EQ(declared, 64u);
+    // deflate gives at most 1,032 bytes per stored byte: a longer declaration is refused
+    // before anything is allocated for it.
+    rawdat::Put32(stored, 0, stream * 1032);
+    EXPECT_TRUE(CheckCompressedForm(stored.data(), static_cast<std::uint32_t>(stored.size()), nullptr));
+    rawdat::Put32(stored, 0, stream * 1032 + 1);
+    EXPECT_FALSE(CheckCompressedForm(stored.data(), static_cast<std::uint32_t>(stored.size()), nullptr));
+    rawdat::Put32(stored, 0, kMaxUncompressedLength);
+    std::vector<std::uint8_t> plain{1, 2, 3};
+    EXPECT_FALSE(InflateStored(stored.data(), static_cast<std::uint32_t>(stored.size()), plain));
+    EXPECT_TRUE(plain.empty());
 }
 
 TEST(BlockSizeFor, shouldAddTheLinkRoundUpAndRespectTheBlockSize)

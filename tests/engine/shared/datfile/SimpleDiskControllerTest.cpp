@@ -285,6 +285,13 @@ std::uint32_t CompressedHuge(GoldenArchive& g)
         if (rawdat::Get32(g.image, at + 4) == 10) rawdat::Put32(g.image, rawdat::Get32(g.image, at + 8) + 8, 0xFFFFFFF0u);
     return 10;
 }
+std::uint32_t EntryLargerThanTheFile(GoldenArchive& g)
+{
+    // File 7's entry claims nearly 4 GiB: refused against the file's size, nothing allocated.
+    for (std::size_t at = g.leafOffset + 8 + 500; at < g.leafOffset + 8 + 500 + 30 * 32; at += 32)
+        if (rawdat::Get32(g.image, at + 4) == 7) rawdat::Put32(g.image, at + 12, 0xFFFFFFD8u);
+    return 7;
+}
 std::uint32_t EngineVersion110(GoldenArchive& g)
 {
     rawdat::Put32(g.image, 372, 110);
@@ -318,6 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"EndBeyondFile112", 112, EndBeyondFile, PDISKERR_READ},
                       Damage{"CompressedTooShort", 111, CompressedTooShort, PDISKERR_READ},
                       Damage{"CompressedHuge", 111, CompressedHuge, PDISKERR_READ},
+                      Damage{"EntryLargerThanTheFile", 111, EntryLargerThanTheFile, PDISKERR_READ},
                       Damage{"EngineVersion110", 111, EngineVersion110, PDISKERR_OPEN},
                       Damage{"RootOutsideFile", 112, RootOutsideFile, PDISKERR_DAMAGED}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });

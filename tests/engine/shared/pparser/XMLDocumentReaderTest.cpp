@@ -1,5 +1,6 @@
 #include "engine/shared/pparser/XMLDocumentReader.h"
 
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,37 @@ TEST_F(XMLDocumentReaderTest, shouldNotFetchExternalEntities)
         const char16_t* text = reinterpret_cast<const char16_t*>(document->getDocumentElement()->getTextContent());
         EXPECT_EQ(std::u16string(text).find(u"SECRET"), std::u16string::npos);
     }
+}
+
+TEST_F(XMLDocumentReaderTest, shouldStopNestedEntityExpansionWithAClearError)
+{
+    // Nine levels of four references each: 4^8 expansions if nothing stops them.
+    std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY l0 \"lol\">";
+    for (int level = 1; level <= 8; ++level) {
+        const std::string below = "&l" + std::to_string(level - 1) + ";";
+        xml += "<!ENTITY l" + std::to_string(level) + " \"" + below + below + below + below + "\">";
+    }
+    xml += "]><r>&l8;</r>";
+    ASSERT_TRUE(m_home.WriteFile("laughs.xml", xml));
+    // Ordinary documents with many character references still parse.
+    std::string escapes = "<r>";
+    for (int i = 0; i < 500; ++i)
+        escapes += "&amp;&lt;&#65;";
+    escapes += "</r>";
+    ASSERT_TRUE(m_home.WriteFile("escapes.xml", escapes));
+
+    DiagnosticCapture capture;
+    XMLDocumentReader reader;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(reader.Parse(P("laughs.xml")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(reader.GetDocument(), nullptr);
+    ASSERT_GE(capture.Count(), 1u);
+    EXPECT_NE(capture.Texts()[0].find("laughs.xml"), std::string::npos) << capture.Texts()[0];
+
+    capture.Clear();
+    EXPECT_TRUE(reader.Parse(P("escapes.xml")));
+    EXPECT_EQ(capture.Count(), 0u);
 }
 
 TEST(XMLInputSource, shouldPreferPathThenBufferThenTextThenWideText)

@@ -439,6 +439,11 @@ TEST_F(StringInfoTest, malformedRecordsFailAndStayUsable)
         {"unknown kind compact", "00 01 00 00 00 01 00 00 25 00 01 09 01 00 00 00", true},
         {"unknown kind full", "00 01 00 00 00 01 00 00 25 00 01 01 01 00 00 00 09 00 09 00 01 00 00 00", false},
         {"prime index 23", "00 01 00 00 00 01 00 00 25 00 17 00", false},
+        // Created as an integer, the record says it is a nested StringInfo.
+        {"record kind differs",
+         "00 01 00 00 00 01 00 00 25 00 01 01 01 00 00 00 04 00 01 00 01 00 00 00"
+         " 05 00 00 00 00 00 00 00",
+         false},
         {"bool byte 2", "00 01 00 00 00 01 00 00 25 00 01 04 01 00 00 00 02", true},
         {"truncated literal", "01 05 41 00", false},
     };

@@ -1,0 +1,114 @@
+// INI, preferences and registry files: the first byte chooses the reader, the rest is the
+// file. Every section and key the INI reader finds is then asked of the reader under test;
+// files are written to a scratch folder only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/settings/IniFile.h"
+#include "core/settings/IniSettings.h"
+#include "core/settings/Registry.h"
+#include "fuzz/support/FuzzInput.h"
+#include "shell/console/Console.h"
+#include "shell/prefs/Preferences.h"
+
+namespace {
+
+std::string Narrow(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text)
+        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+void QueryIni(const IniFile& file)
+{
+    for (const std::u16string& section : file.GetSectionNames())
+        for (const std::u16string& key : file.GetKeyNames(section)) {
+            file.Find(section, key);
+            file.FindRaw(section, key);
+        }
+}
+
+void ReadAsIni(std::span<const std::uint8_t> bytes)
+{
+    IniFile file;
+    file.Parse(bytes);
+    QueryIni(file);
+    file.Set(u"Fuzz", u"Key", u"value \u00e9\u4e2d");
+    file.RemoveKey(u"Default", u"Key");
+    const std::string written = file.Serialize();
+    IniFile again;
+    again.Parse(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()));
+    QueryIni(again);
+}
+
+void ReadAsRegistry(const fuzzsupport::ScratchFolder& scratch, std::span<const std::uint8_t> bytes)
+{
+    const std::string path = scratch.Write("registry.ini", bytes);
+    SetSystemRegistryPathForTest(path);
+    IniFile file;
+    file.Parse(bytes);
+    for (const std::u16string& section : file.GetSectionNames())
+        for (const std::u16string& key : file.GetKeyNames(section)) {
+            char narrow[64];
+            ReadRegistryValueA(Narrow(section).c_str(), Narrow(key).c_str(), narrow, sizeof narrow, HKEY_LOCAL_MACHINE);
+            char16_t wide[64];
+            ReadRegistryValueW(section.c_str(), key.c_str(), wide, 64, HKEY_LOCAL_MACHINE);
+            RefWString text;
+            ReadRegistryString(section.c_str(), key.c_str(), text, HKEY_LOCAL_MACHINE);
+        }
+    SetSystemRegistryPathForTest("");
+}
+
+void ReadAsSettings(const fuzzsupport::ScratchFolder& scratch, std::span<const std::uint8_t> bytes)
+{
+    const std::string path = scratch.Write("settings.ini", bytes);
+    IniFile file;
+    file.Parse(bytes);
+    const std::vector<std::u16string> sections = file.GetSectionNames();
+    if (sections.empty()) return;
+    IniSettings settings(RefWString(std::u16string(path.begin(), path.end()).c_str()));
+    settings.SetSection(RefWString(sections[0].c_str()));
+    if (sections.size() > 1) settings.SetSubSection(RefWString(sections[1].c_str()));
+    for (const std::u16string& key : file.GetKeyNames(sections[0])) {
+        settings.GetInt(key.c_str(), 7);
+        settings.GetString(key.c_str(), u"default");
+        settings.GetBool(key.c_str(), true);
+    }
+}
+
+void ReadAsPreferences(const fuzzsupport::ScratchFolder& scratch, std::span<const std::uint8_t> bytes)
+{
+    const std::string path = scratch.Write("UserPreferences.ini", bytes);
+    Console::ResetForTesting();
+    static bool flag = false;
+    static std::uint32_t number = 0;
+    static float scale = 1.0f;
+    Console::RegisterPreference(&flag, "Render.Flag", "a flag");
+    Console::RegisterPreference(&number, "Render.Number", "a number");
+    Console::RegisterPreference(&scale, "FlightCamera.MoveSpeedScale", "a scale");
+    InitPreferences(RefString(path.c_str()));
+    LoadPreferences();
+    SavePreferences();
+    UnregisterPreferencesCommands();
+    Console::ResetForTesting();
+    SetPreferencesFilePath("");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzsupport::FuzzInput input(data, size);
+    const std::uint8_t reader = input.Byte();
+    const auto file = input.Rest();
+    switch (reader % 4) {
+    case 0: ReadAsIni(file); break;
+    case 1: ReadAsRegistry(fuzzsupport::ScratchFolder(), file); break;
+    case 2: ReadAsSettings(fuzzsupport::ScratchFolder(), file); break;
+    default: ReadAsPreferences(fuzzsupport::ScratchFolder(), file); break;
+    }
+    return 0;
+}

@@ -1,0 +1,128 @@
+// The client endpoint's receive path. Each input logs a client on to a loopback server (the
+// test peer over 127.0.0.1) and then has the server send up to eight datagrams taken from
+// the input (framed parts): through acceptance, the sequence check, optional headers,
+// fragments and reassembly; reassembled messages are decoded through the message factory.
+// The server first makes each datagram's checksum valid for the connection, so that the
+// fuzzer reaches what lies behind the check; a part's first byte chooses whether it does
+// (even) or sends the bytes untouched (odd). Time moves one second after each datagram and
+// eight more at the end, so echo requests and time syncs are answered in between.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/serialize/Archive.h"
+#include "fuzz/support/FuzzInput.h"
+#include "net/client/ClientNetComponent.h"
+#include "net/client/NetAuthenticator.h"
+#include "net/client/NetConnection.h"
+#include "net/message/MessageFactory.h"
+#include "net/message/WireMessage.h"
+#include "net/packet/CodecState.h"
+#include "net/packet/NetWire.h"
+#include "net/packet/PacketHeader.h"
+#include "net/support/LoopbackTestPeer.h"
+#include "support/FakeClock.h"
+
+namespace {
+
+constexpr std::uint16_t kRecipient = 5;
+constexpr std::uint16_t kInstance = 3;
+constexpr std::uint32_t kSeedA = 0x11223344;
+constexpr std::uint32_t kSeedB = 0x55667788;
+constexpr std::uint64_t kCookie = 0x0102030405060708ull;
+
+// Decodes every message the endpoint hands up, then lets the endpoint drop it.
+class DecodingRouter final : public MessageRouter {
+public:
+    bool ResolveChannel(WireMessage& record, std::uint16_t& channel, MessageAddressValue&) override
+    {
+        channel = record.recipient;
+        return true;
+    }
+    bool BuildSendOptions(WireMessage&, MessageSendOptions&) override { return false; }
+    int ShouldDeliver(WireMessage& record, const MessageSendOptions&) override
+    {
+        NetMessage* message = nullptr;
+        MessageFactory::Instance().Create(record.typeId, record.packedData, MessageFactory::kCreateDecode, &message);
+        if (message != nullptr) message->Release();
+        return 0;
+    }
+    NetMessage* SubstituteMessage(WireMessage&, int) override { return nullptr; }
+    bool HasLocalDelivery() const override { return false; }
+};
+
+// The checksum field the client expects for these bytes: the payload checksum the server's
+// own receive path computes, keyed for sequenced packets, plus the header checksum.
+void MakeChecksumValid(testsupport::LoopbackTestPeer& peer, std::vector<std::uint8_t>& datagram)
+{
+    if (datagram.size() < kPacketHeaderSize) return;
+    NetReceiveRecord& record = peer.GetReceiveRecord();
+    record.Reset();
+    std::copy(datagram.begin(), datagram.end(), record.GetBuffer());
+    peer.FrameDatagram(record, static_cast<int>(datagram.size()));
+    if (!record.complete) return;
+    record.connection = peer.FindConnection(record.header.recipientId);
+    peer.ReceivePacket(record);
+    std::uint32_t checksum = record.checksum;
+    if ((record.header.flags & kPacketFlagSequenced) != 0)
+        CodecState(kSeedA, CodecState::Direction::Send).KeyedStep(record.header.sequence, checksum);
+    netwire::StoreBE32(datagram.data() + 12, PacketHeader::ComputeHeaderChecksum(datagram.data()) + checksum);
+    record.Reset();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    testsupport::FakeClock clock;
+    testsupport::LoopbackTestPeer peer;
+    if (!peer.IsOpen()) return 0;
+    ClientNetComponent component{false};
+    DecodingRouter router;
+    auto* authenticator = new NetAuthenticator();
+    authenticator->SetIdentity(1, RefString::FromCString("account"));
+    LogonParameters params;
+    params.socket.serverAddress = peer.GetAddressText();
+    params.socket.localAddress = "127.0.0.1";
+    params.socket.chooseLocalPort = false;
+    params.socket.localPort = 0;
+    params.authenticator = authenticator;
+    params.allowUnsealedLogon = true;
+    component.SetRouter(&router);
+
+    bool loggedOn = component.Connect(params).Succeeded() && component.Start();
+    if (loggedOn) {
+        component.Pump(0);
+        component.Pump(0);
+        peer.ReceiveAll();
+        peer.SetConnection(kRecipient, kInstance, kSeedA, kSeedB, kCookie);
+        loggedOn = peer.SendConnectResponse();
+        component.Pump(0);
+        peer.ReceiveAll();
+        loggedOn = loggedOn && peer.SendAckZero();
+        component.Pump(0);
+    }
+    if (loggedOn) {
+        fuzzsupport::FuzzInput input(data, size);
+        for (int i = 0; i < 8 && !input.Empty(); ++i) {
+            const auto part = input.Part();
+            if (part.empty()) continue;
+            std::vector<std::uint8_t> datagram(part.begin() + 1, part.end());
+            if (datagram.size() > kMaxDatagramSize) datagram.resize(kMaxDatagramSize);
+            if ((part[0] & 1) == 0) MakeChecksumValid(peer, datagram);
+            if (!datagram.empty()) peer.SendRaw(datagram);
+            component.Pump(0);
+            clock.AdvanceSeconds(1.0);
+            component.Pump(0);
+            peer.ReceiveAll();
+        }
+        // A few more seconds: echo requests and the connection's timers run on what was taken.
+        for (int i = 0; i < 4; ++i) {
+            clock.AdvanceSeconds(2.0);
+            component.Pump(0);
+        }
+    }
+    component.Stop();
+    authenticator->Release();
+    return 0;
+}

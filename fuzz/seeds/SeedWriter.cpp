@@ -1,0 +1,347 @@
+// Writes small seed inputs for the fuzz targets with the project's own writers, so the seeds
+// are forms the program itself produces: archives made by the archive code, objects and
+// collections written by their serialisers, script images by the test assembler, saved state
+// by the interpreter, datagrams sent by the loopback server.
+//   fuzz_seed_writer <fuzz folder>     writes <folder>/<target>/corpus/seed-*
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/serialize/Archive.h"
+#include "core/serialize/ScriptImage.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/datfile/RawArchive.h"
+#include "engine/shared/environment/EnvironmentTable.h"
+#include "engine/shared/gametime/GameTimeDesc.h"
+#include "engine/shared/interp/ReferenceTable.h"
+#include "engine/shared/interp/SavedState.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/stringtable/StringTable.h"
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/SavedStateProgram.h"
+#include "fuzz/support/ScriptHost.h"
+#include "net/client/ClientNetComponent.h"
+#include "net/client/NetAuthenticator.h"
+#include "net/message/DictionaryFixture.h"
+#include "net/packet/NetWire.h"
+#include "net/packet/StandardHeaders.h"
+#include "net/support/LoopbackTestPeer.h"
+#include "support/FakeClock.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string g_root;
+
+void Save(const char* target, const std::string& name, const Bytes& bytes)
+{
+    const std::string path = g_root + "/" + target + "/corpus/seed-" + name;
+    fuzzsupport::WriteWholeFile(path, bytes);
+    std::printf("%s (%zu bytes)\n", path.c_str(), bytes.size());
+}
+
+Bytes Written(const Archive& archive)
+{
+    const BufferSlice slice = archive.GetWrittenSlice();
+    return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+}
+
+Bytes WithByte(std::uint8_t first, const Bytes& rest)
+{
+    Bytes out{first};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+// --- archives ------------------------------------------------------------------------------
+
+// A small archive from the raw-layout writer: a root over two leaves, a file chained over
+// three blocks, compressed files, an extent list (version 112) and free space.
+Bytes RawArchive(std::int32_t engineVersion, std::uint32_t entryCount)
+{
+    rawdat::RawImage image;
+    image.engineVersion = engineVersion;
+    image.gameVersion = 7;
+    image.dataFileIdHigh = 0x01030000;
+    std::vector<rawdat::RawEntry> entries;
+    for (std::uint32_t id = 1; id <= entryCount; ++id) {
+        rawdat::RawEntry entry;
+        if (id == 7) {
+            const rawdat::RawChild where = image.AddChained(rawdat::Pattern(2500, 7), {1032, 1032, 1032});
+            entry.fileId = id;
+            entry.version = 1;
+            entry.dataOffset = where.offset;
+            entry.dataSize = where.size;
+            entry.size = 2500;
+        } else if (id == 9 && engineVersion >= 112) {
+            const rawdat::RawChild where = image.AddExtentList(rawdat::Pattern(3000, 9), 1024, {1024, 1200});
+            entry.fileId = id;
+            entry.flags = 2;
+            entry.version = 1;
+            entry.dataOffset = where.offset;
+            entry.dataSize = where.size;
+            entry.size = 3000;
+        } else if (id % 5 == 0) {
+            entry = image.AddFile(id, rawdat::Compressed(Bytes(600 + id, static_cast<std::uint8_t>('a' + id))), true);
+        } else {
+            entry = image.AddFile(id, rawdat::Pattern(20 + id * 3, id), false);
+        }
+        entry.iteration = id;
+        entries.push_back(entry);
+    }
+    const std::size_t half = entries.size() / 2;
+    const std::vector<rawdat::RawEntry> left(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(half));
+    const std::vector<rawdat::RawEntry> right(entries.begin() + static_cast<std::ptrdiff_t>(half) + 1, entries.end());
+    const rawdat::RawChild leaf0 = image.AddNode(left, {});
+    const rawdat::RawChild leaf1 = image.AddNode(right, {});
+    const rawdat::RawChild root = image.AddNode({entries[half]}, {leaf0, leaf1});
+    image.rootOffset = root.offset;
+    image.rootSize = root.size;
+    if (engineVersion >= 112)
+        image.AddFreeRanges({2048, 1024});
+    else
+        image.AddFreeChain({2048, 1024});
+    return image.Finish();
+}
+
+void WriteArchives()
+{
+    for (std::int32_t engine : {111, 112})
+        Save("archive", "simple-" + std::to_string(engine), RawArchive(engine, 12));
+    // A writable compound open of a main file alone, and with a journal beside it.
+    Bytes container{'Q', 'F', 'Z', 'A', 1 | 2};
+    fuzzsupport::AppendPart(container, RawArchive(112, 6));
+    Save("archive", "compound", container);
+    Bytes journalled{'Q', 'F', 'Z', 'A', 2};
+    fuzzsupport::AppendPart(journalled, RawArchive(111, 4));
+    fuzzsupport::AppendPart(journalled, rawdat::MakeJournal(0x4000, {rawdat::RawPage{0x400, Bytes(64, 0x11)}}));
+    Save("archive", "journal", journalled);
+}
+
+// --- dictionary ----------------------------------------------------------------------------
+
+void WriteDictionaries()
+{
+    const std::vector<std::vector<dictfixture::CodeEntry>> dictionaries = {
+        {{"a", "0"}, {"b", "10"}, {"ab", "11"}},
+        dictfixture::HuffmanEntries({{"e", 40}, {"t", 30}, {"a", 20}, {" ", 25}, {"th", 12}, {"the", 8}, {"\x00", 3}})};
+    const char* blocks[] = {"aab", "the tea at the"};
+    for (std::size_t i = 0; i < dictionaries.size(); ++i) {
+        const Bytes nodes = dictfixture::BuildNodeData(dictionaries[i]);
+        Bytes input{static_cast<std::uint8_t>(nodes.size()), static_cast<std::uint8_t>(nodes.size() >> 8)};
+        input.insert(input.end(), nodes.begin(), nodes.end());
+        input.insert(input.end(), blocks[i], blocks[i] + std::strlen(blocks[i]));
+        Save("dictionary", "dictionary-" + std::to_string(i), input);
+    }
+}
+
+// --- database objects, property collections ------------------------------------------------
+
+void WriteDatabaseAndProperties()
+{
+    InstallDataTypeRegistry(new EngineDataTypeRegistry());
+    // Values are bound through the world's master table, so it lives while they are made.
+    proptest::PropertyTestWorld world;
+    MasterProperty* table = proptest::BuildMasterTable();
+    // Indices into the database target's type table.
+    Save("database", "master-table", WithByte(9, proptest::WriteMasterTable(*table)));
+    PropertyCollection values;
+    values.Set(proptest::IntValue(proptest::kCount, 12));
+    values.Set(proptest::TextProperty(proptest::kName, "Seed"));
+    values.Set(proptest::Value(proptest::kSpeed));
+    values.Set(proptest::Value(proptest::kWhere));
+    values.Set(proptest::Value(proptest::kList));
+    values.Set(proptest::Value(proptest::kRecord));
+    values.Set(proptest::Value(proptest::kLabel));
+    Save("database", "properties", WithByte(10, proptest::WriteDBProperties(0x50000001, values)));
+    Save("database", "properties-alt", WithByte(11, proptest::WriteDBProperties(0x41000001, values, 41)));
+    DBObject* objects[] = {new DIDMap(), new EnvironmentTable(), new GameTimeDesc()};
+    const std::uint8_t indices[] = {0, 4, 5};
+    for (std::size_t i = 0; i < std::size(objects); ++i) {
+        MemoryArchive out;
+        out.InitForWrite();
+        objects[i]->Serialize(out);
+        Save("database", "object-" + std::to_string(indices[i]), WithByte(indices[i], Written(out)));
+        objects[i]->Release();
+    }
+
+    {
+        const char* layouts[] = {"plain", "compact", "checkpoint"};
+        const std::uint32_t flags[] = {0, Archive::kFlagCompact, Archive::kFlag4000};
+        for (std::uint8_t layout = 0; layout < 3; ++layout) {
+            MemoryArchive out;
+            out.InitForWrite();
+            out.SetFlags(flags[layout]);
+            values.Serialize(out);
+            Save("property", layouts[layout], WithByte(layout, Written(out)));
+        }
+    }
+    table->Release();
+}
+
+// --- scripts -------------------------------------------------------------------------------
+
+void WriteScripts()
+{
+    const testsupport::ScriptAssembler& program = fuzzsupport::SavedStateProgram();
+    Save("scriptimage", "classes", program.ImageBytes());
+    testsupport::ScriptAssembler code;
+    const std::uint32_t start = code.Here();
+    const auto done = code.NewLabel();
+    code.Enter(1, 0).PushInt(3).PushDouble(2.5).Jump(84, done).PushInt(1);
+    code.Bind(done);
+    code.Op(17);
+    code.SetClass(0, {0, {InterpValue::MakeInt(0)}, {}, {start}, {}});
+    code.AddString(u"hello");
+    Save("scriptimage", "code", code.ImageBytes());
+    Bytes run;
+    fuzzsupport::AppendPart(run, code.ImageBytes());
+    run.insert(run.end(), {0, 0, 0, 0, 5, 0, 0, 0, 7, 0, 0, 0});
+    Save("scriptrun", "code", run);
+
+    ScriptImage image;
+    if (!program.Load(image)) return;
+    fuzzsupport::InterpreterScope interpreter(image);
+    if (!interpreter.Started()) return;
+    const ScriptHandle a = MakeScriptObject(1, nullptr);
+    const ScriptHandle b = MakeScriptObject(1, nullptr);
+    ReferenceTable::Instance().AddGlobalRoot(a);
+    ReferenceTable::Instance().Lookup(a)->slots[4] = InterpValue::MakeHandle(b);
+    ReferenceTable::Instance().Lookup(b)->slots[0] = InterpValue::MakeInt(99);
+    for (std::uint8_t form = 0; form < 3; ++form) {
+        MemoryArchive out;
+        out.InitForWrite(BufferSlice());
+        out.SetFlags(fuzzsupport::SavedStateForm(form));
+        SetScriptStateVersion(out, kScriptStateVersion);
+        if (!SaveObjectGraph(a, out)) continue;
+        Save("savedstate", "form-" + std::to_string(form), WithByte(form, WithByte(0, Written(out))));
+    }
+}
+
+// --- texts ---------------------------------------------------------------------------------
+
+void WriteTexts()
+{
+    StringInfo info;
+    info.SetTokenAndTableID(1, 0x25000001);
+    info.SetTokenName(RefString("ID_COINS"));
+    info.SetStringVariable(0x10, RefWString(u"Ann[f]"));
+    info.SetIntVariable(0x20, -12);
+    StringInfo nested;
+    nested.SetTokenAndTableID(4, 0x25000001);
+    nested.SetFloatVariable(9, 1.5, 2);
+    info.SetVariableStringInfo(0x30, nested);
+    info.SetTaggedNumberVariable(0x40, 5, 10, 1);
+    info.SetUIntVariable(0x50, 7);
+    for (std::uint8_t compact = 0; compact < 2; ++compact) {
+        MemoryArchive out;
+        out.InitForWrite();
+        if (compact != 0) out.SetFlags(Archive::kFlagCompact);
+        info.Serialize(out);
+        Save("stringinfo", compact != 0 ? "compact" : "full", WithByte(compact, Written(out)));
+    }
+
+    StringTable table;
+    auto add = [&](std::uint32_t token, std::vector<const char16_t*> pieces, std::vector<std::uint32_t> hashes) {
+        StringTableEntry& entry = table.AddEntry(token);
+        for (const char16_t* p : pieces)
+            entry.pieces.Add(RefWString(p));
+        for (std::uint32_t h : hashes)
+            entry.variableHashes.Add(h);
+    };
+    add(1, {u"", u" has ", u" coin{|s}."}, {0x10, 0x20});
+    add(2, {u"^", u" [m]{he|she} #1:", u""}, {0x10, 0x30});
+    add(3, {u"plain"}, {});
+    MemoryArchive out;
+    out.InitForWrite();
+    table.Serialize(out);
+    Bytes input;
+    fuzzsupport::AppendPart(input, Written(out));
+    for (std::uint32_t token : {1u, 2u, 3u}) {
+        for (int k = 0; k < 4; ++k)
+            input.push_back(static_cast<std::uint8_t>(token >> (8 * k)));
+        input.insert(input.end(), {4, 1, 0, 0, 0, 0, 2, 0, 0, 0, 1});
+    }
+    Save("stringtable", "table", input);
+}
+
+// --- datagrams -----------------------------------------------------------------------------
+
+void WriteDatagrams()
+{
+    testsupport::FakeClock clock;
+    testsupport::LoopbackTestPeer peer;
+    ClientNetComponent component{false};
+    auto* authenticator = new NetAuthenticator();
+    authenticator->SetIdentity(1, RefString::FromCString("account"));
+    LogonParameters params;
+    params.socket.serverAddress = peer.GetAddressText();
+    params.socket.localAddress = "127.0.0.1";
+    params.socket.chooseLocalPort = false;
+    params.socket.localPort = 0;
+    params.authenticator = authenticator;
+    params.allowUnsealedLogon = true;
+    if (component.Connect(params).Succeeded() && component.Start()) {
+        component.Pump(0);
+        component.Pump(0);
+        peer.ReceiveAll();
+        peer.SetConnection(5, 3, 0x11223344, 0x55667788, 0x0102030405060708ull);
+        Bytes input;
+        auto capture = [&](bool sent) {
+            if (!sent) return;
+            fuzzsupport::AppendPart(input, WithByte(0, peer.GetLastSent()));
+            component.Pump(0);
+        };
+        capture(peer.SendConnectResponse());
+        capture(peer.SendAckZero());
+        // A big-endian double on the wire; the header's two words are stored little-endian.
+        auto sendTime = [&](std::uint64_t bits) {
+            std::uint8_t be[8];
+            netwire::StoreBE32(be, static_cast<std::uint32_t>(bits >> 32));
+            netwire::StoreBE32(be + 4, static_cast<std::uint32_t>(bits));
+            auto* sync = new TimeSyncHeader(serialize_detail::LoadLE32(be), serialize_detail::LoadLE32(be + 4));
+            capture(sync->Encode() && peer.SendHeader(sync, false));
+            sync->Release();
+        };
+        sendTime(0x4059000000000000ull); // 100 s
+        Save("netclient", "logon-and-sync", input);
+        // The server time of the fault: 1e188 s, far beyond 64-bit milliseconds.
+        input.clear();
+        sendTime(0x67036100000C2DC7ull);
+        Save("netclient", "server-time-huge", input);
+        input.clear();
+        Bytes packed(2500);
+        for (std::size_t i = 0; i < packed.size(); ++i)
+            packed[i] = static_cast<std::uint8_t>(i * 7);
+        for (std::uint32_t sequence : peer.SendMessage(0x1234, packed, true))
+            capture(peer.SendStored(sequence, false));
+        capture(peer.SendAck(1));
+        capture(peer.SendRetransmitRequest({1, 2}));
+        Save("netclient", "fragments", input);
+    }
+    component.Stop();
+    authenticator->Release();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seed_writer <fuzz folder>\n");
+        return 1;
+    }
+    g_root = argv[1];
+    WriteArchives();
+    WriteDictionaries();
+    WriteDatabaseAndProperties();
+    WriteScripts();
+    WriteTexts();
+    WriteDatagrams();
+    return 0;
+}
