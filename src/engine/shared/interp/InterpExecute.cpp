@@ -748,6 +748,8 @@ RunStatus RunLoop(InterpCallContext* work)
         op_216: {
             HAVE(1);
             const auto value = static_cast<std::int32_t>(POP32());
+            // The default offset and the count come before the table: both must lie inside the code.
+            REQUIRE(codeEnd - ip >= 2);
             const std::int32_t defaultOffset = static_cast<std::int32_t>(ip[0]);
             const std::uint32_t count = ip[1];
             const std::uint32_t* pairs = ip + 2;
@@ -783,6 +785,8 @@ RunStatus RunLoop(InterpCallContext* work)
         op_217: {
             HAVE(2);
             const auto value = static_cast<std::int64_t>(POP64());
+            // The default offset and the count come before the table: both must lie inside the code.
+            REQUIRE(codeEnd - ip >= 2);
             const std::int32_t defaultOffset = static_cast<std::int32_t>(ip[0]);
             const std::uint32_t count = ip[1];
             const std::uint32_t* triples = ip + 2;
