@@ -537,6 +537,18 @@ RunStatus RunLoop(InterpCallContext* work)
         CHECK(SLOT_OK(s_, 1));                                                                                         \
         *s_ = *--sp;                                                                                                   \
     } while (0)
+// A result that the next instruction stores into a local slot is stored here without a
+// dispatch of its own. The store still counts against the budget (left to the dispatch when
+// the allowance is spent) and fails with ip on itself, as it would on its own.
+#define THEN_STORE_LOCAL()                                                                                             \
+    do {                                                                                                               \
+        const std::uint32_t next_ = *ip & 0xFFu;                                                                       \
+        if (next_ - 168u <= 6u && allowance != 0) {                                                                    \
+            --allowance;                                                                                               \
+            insn = ip++;                                                                                               \
+            POP_SLOT(static_cast<std::int32_t>(next_) - 171);                                                          \
+        }                                                                                                              \
+    } while (0)
 #define POP_SLOT2(i)                                                                                                   \
     do {                                                                                                               \
         HAVE(2);                                                                                                       \
@@ -824,11 +836,11 @@ RunStatus RunLoop(InterpCallContext* work)
         }
 
         // --- Integer arithmetic -------------------------------------------------------------
-        op_23: BIN32(Add(a, b)); NEXT();
+        op_23: BIN32(Add(a, b)); THEN_STORE_LOCAL(); NEXT();
         op_24: BIN64(Add(a, b)); NEXT();
-        op_25: BIN32(Sub(a, b)); NEXT();
+        op_25: BIN32(Sub(a, b)); THEN_STORE_LOCAL(); NEXT();
         op_26: BIN64(Sub(a, b)); NEXT();
-        op_27: BIN32(Mul(a, b)); NEXT();
+        op_27: BIN32(Mul(a, b)); THEN_STORE_LOCAL(); NEXT();
         op_28: BIN64(Mul(a, b)); NEXT();
         op_29:
         op_31: {
@@ -860,11 +872,13 @@ RunStatus RunLoop(InterpCallContext* work)
             HAVE(1);
             sp[-1].value += 1u;
             sp[-1].tag = kTagInt;
+            THEN_STORE_LOCAL();
             NEXT();
         op_37:
             HAVE(1);
             sp[-1].value -= 1u;
             sp[-1].tag = kTagInt;
+            THEN_STORE_LOCAL();
             NEXT();
         op_34:
         op_36:
@@ -1147,6 +1161,7 @@ leave:
 #undef PUSH_SLOT2
 #undef POP_SLOT
 #undef POP_SLOT2
+#undef THEN_STORE_LOCAL
 
 } // namespace interp_loop_detail
 

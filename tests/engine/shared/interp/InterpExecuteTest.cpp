@@ -302,6 +302,31 @@ TEST_F(InterpBudget, countsEveryInstructionOfARunAndRenewsForTheNextRun)
     EXPECT_FALSE(InterpBudgetExhausted());
 }
 
+TEST_F(InterpBudget, aStoreRightAfterAnOperationCountsAsAnInstructionOfItsOwn)
+{
+    as.Enter(0, 0);                             // 1
+    as.PushInt(7).PushInt(2).PushInt(3).Op(23); // 2..5
+    const std::uint32_t storeAt = as.Here();
+    as.Op(171); // 6
+    const std::uint32_t incrementAt = as.Here();
+    as.Op(35).Op(171).Op(157).Op(17); // 7..10
+    Start();
+    const struct {
+        std::uint64_t budget;
+        std::uint32_t stopsAt;
+    } cases[] = {{5, storeAt}, {6, incrementAt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        InterpSetInstructionBudget(c.budget);
+        EXPECT_EQ(Run(0), RunStatus::Failed);
+        EXPECT_TRUE(InterpBudgetExhausted());
+        EXPECT_EQ(IpOffset(), c.stopsAt);
+    }
+    InterpSetInstructionBudget(10);
+    EXPECT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 6) << "2 + 3 stored, then incremented and stored again";
+}
+
 TEST_F(InterpExecute, malformedCodeFailsWithStatusThree)
 {
     struct Case {
