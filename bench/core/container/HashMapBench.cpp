@@ -213,10 +213,17 @@ void StdUnorderedMap_Insert_String(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(HashMap_Find_UInt32)->Arg(100)->Arg(10000)->Arg(1000000);
-BENCHMARK(StdUnorderedMap_Find_UInt32)->Arg(100)->Arg(10000)->Arg(1000000);
-BENCHMARK(HashMap_FindMiss_UInt32)->Arg(100)->Arg(10000)->Arg(1000000);
-BENCHMARK(StdUnorderedMap_FindMiss_UInt32)->Arg(100)->Arg(10000)->Arg(1000000);
+// Building a million-entry table costs far more than the lookups timed on it, and the
+// iteration estimate would build it again on every try: those sizes run a fixed count.
+constexpr benchmark::IterationCount kLargeTableLookups = 4'000'000;
+BENCHMARK(HashMap_Find_UInt32)->Arg(100)->Arg(10000);
+BENCHMARK(HashMap_Find_UInt32)->Arg(1000000)->Iterations(kLargeTableLookups);
+BENCHMARK(StdUnorderedMap_Find_UInt32)->Arg(100)->Arg(10000);
+BENCHMARK(StdUnorderedMap_Find_UInt32)->Arg(1000000)->Iterations(kLargeTableLookups);
+BENCHMARK(HashMap_FindMiss_UInt32)->Arg(100)->Arg(10000);
+BENCHMARK(HashMap_FindMiss_UInt32)->Arg(1000000)->Iterations(kLargeTableLookups);
+BENCHMARK(StdUnorderedMap_FindMiss_UInt32)->Arg(100)->Arg(10000);
+BENCHMARK(StdUnorderedMap_FindMiss_UInt32)->Arg(1000000)->Iterations(kLargeTableLookups);
 BENCHMARK(HashMap_Insert_UInt32)->Arg(1000)->Arg(100000);
 BENCHMARK(StdUnorderedMap_Insert_UInt32)->Arg(1000)->Arg(100000);
 BENCHMARK(HashMap_Find_RefString)->Arg(100)->Arg(10000);
