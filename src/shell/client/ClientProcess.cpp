@@ -8,6 +8,7 @@
 #include "core/log/LogSystem.h"
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
+#include "core/perf/PerfCounter.h"
 #include "core/stat/StatCrashExit.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
@@ -127,6 +128,9 @@ void ClientProcessStartup(int argc, const char* const* argv)
 void ClientProcessShutdown()
 {
     DestroyAllClientEntities();
+    // The registry holds its own reference to every named counter; the owners' holders drop
+    // theirs at exit.
+    PerfCounterRegistry::Reset();
     UnregisterLoggerCommands(&Console::UnregisterCommand);
     CoreStrings::Shutdown();
     if (IsXmlPlatformInitialized())
