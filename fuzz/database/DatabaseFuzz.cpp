@@ -18,6 +18,7 @@
 #include "engine/shared/gametime/GameTimeDesc.h"
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/places/PlacesTable.h"
 #include "engine/shared/pparser/NestedTextTable.h"
 #include "engine/shared/property/DBProperties.h"
@@ -62,6 +63,7 @@ const Factory kFactories[] = {
     &Make<CellTreeData>,
     &Make<RecordTableData<45>>,
     &Make<RecordTableData<68>>,
+    &Make<VisualDesc>,
 };
 constexpr std::size_t kObjectTypes = std::size(kFactories);
 

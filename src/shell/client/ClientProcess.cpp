@@ -29,6 +29,7 @@
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/pparser/NestedTextTable.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
@@ -110,6 +111,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();
     RegisterEntityDescType();
+    RegisterVisualDescType();
     RegisterClientEntityFactory();
     RegisterInterpMessages();
     RegisterCLCacheMessages();

@@ -1,0 +1,181 @@
+// VisualDesc: the visual description database object (data type 43) — the description it
+// inherits from, its scale, a tree of parts (each naming a model and carrying appearance
+// slots), a root part whose slots apply to the whole object, and a list of image layers.
+//
+// Stored form: a section mask, then only the sections whose bit is set, in a fixed order
+// (a default description without a DID is the four bytes 0). Maps use the prime-indexed
+// form; every count is checked against the bytes left before anything is allocated. A
+// damaged record stops reading with E_FAIL and the object keeps what was read so far.
+//
+// Parent and child links of parts are derived: rebuilt after each read, never stored or
+// copied. Linking refuses a link that would close a cycle (a part naming itself or two parts
+// naming each other): such a part stays unlinked like one whose parent is missing, so every
+// walk down the part tree ends.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "core/container/HashMap.h"
+#include "core/math/Color.h"
+#include "core/math/Vec3.h"
+#include "engine/shared/database/DBObject.h"
+
+class Archive;
+class DataIDSet;
+
+// The modifiers of one appearance slot: appearance key -> modifier value; -1.0 marks a
+// suppressed key.
+class AppearanceInfo {
+public:
+    using Map = HashTable<HashMapNode<std::uint32_t, float>>;
+    static constexpr float kSuppressed = -1.0f;
+
+    AppearanceInfo() : values(23) {}
+    AppearanceInfo(const AppearanceInfo& other) : values(23) { values.Assign(other.values); }
+    AppearanceInfo& operator=(const AppearanceInfo& other)
+    {
+        values.Assign(other.values);
+        return *this;
+    }
+
+    // Prime-indexed map form, values as 32-bit floats.
+    void Serialize(Archive& archive);
+
+    Map values;
+};
+
+// One appearance slot of a part: the appearance table's id and its modifiers.
+struct VisualSlot {
+    std::uint32_t tableId = 0;
+    AppearanceInfo info;
+};
+
+class VisualPart {
+public:
+    // Field mask bits of the stored form.
+    enum : std::uint32_t { kHasId = 0x01, kHasParentId = 0x02, kHasKind = 0x04, kHasModel = 0x08, kHasSlots = 0x20 };
+    // Ids with a fixed meaning: no part, and the root part.
+    static constexpr std::uint32_t kNoPart = 0;
+    static constexpr std::uint32_t kRootPartID = 2;
+
+    VisualPart() = default;
+    // Copies id, parentId, kind, model and the slots; never the links.
+    VisualPart(const VisualPart& other) { CopyFrom(other); }
+    VisualPart& operator=(const VisualPart& other)
+    {
+        if (this != &other) CopyFrom(other);
+        return *this;
+    }
+
+    void Serialize(Archive& archive);
+    std::uint32_t ComputeFieldMask() const;
+    bool IsEmpty() const noexcept { return model == 0 && slots.empty(); }
+
+    void AddChild(VisualPart* child);
+    bool RemoveChild(std::uint32_t partId);
+    void Detach();
+    bool CanAddChildOfKind(std::uint32_t childKind) const;
+    VisualPart* FindSelfOrChild(std::uint32_t partId);
+
+    bool SetSlot(std::uint32_t tableId, const AppearanceInfo& info);
+    bool MergeSlots(const VisualPart& other);
+    bool RemoveSlots(const VisualPart& other);
+    bool RemoveSlotValue(std::uint32_t tableId, std::uint32_t key);
+    bool GetSlotValue(std::uint32_t tableId, std::uint32_t key, float& value) const;
+    VisualSlot* FindSlot(std::uint32_t tableId);
+    const VisualSlot* FindSlot(std::uint32_t tableId) const;
+    // Empties the slots and clears the links; id, parentId, kind and model stay.
+    void ClearSlotsAndLinks();
+
+    std::uint32_t id = 0;
+    std::uint32_t parentId = 0;
+    std::uint32_t kind = 0;
+    std::uint32_t model = 0;
+    std::list<VisualSlot> slots; // in insertion order
+    VisualPart* parentLink = nullptr;
+    std::vector<VisualPart*> childLinks;
+
+private:
+    void CopyFrom(const VisualPart& other);
+};
+
+struct VisualLayer {
+    std::uint32_t key = 0;
+    std::uint32_t image = 0;
+    Color colour;
+    std::uint32_t imageBlendMode = 4;
+    std::uint32_t colourMode = 3;
+};
+
+// Whether each of the four components differs by at most 0.0002.
+bool ColoursEqual(const Color& a, const Color& b) noexcept;
+// All four components 0 (within the tolerance).
+bool IsUnsetColour(const Color& colour) noexcept;
+
+// Image layers in ascending key order (reading keeps the stream's order).
+class VisualLayerList {
+public:
+    bool AddOrUpdate(const VisualLayer& layer);
+    bool RemoveKey(std::uint32_t key);
+    bool MergeFrom(const VisualLayerList& other);
+    bool IsValid() const;
+    // 32-bit count (checked against the bytes left), then each layer: key, image, packed
+    // colour, colourMode, imageBlendMode.
+    void Serialize(Archive& archive);
+    void CollectDependencies(DataIDSet& set) const;
+    void Clear() noexcept { layers.clear(); }
+    std::uint32_t Count() const noexcept { return static_cast<std::uint32_t>(layers.size()); }
+    bool IsEmpty() const noexcept { return layers.empty(); }
+
+    std::list<VisualLayer> layers;
+};
+
+class VisualDesc : public DBObject {
+public:
+    static constexpr std::uint32_t kDataType = 43;
+    using PartMap = HashTable<HashMapNode<std::uint32_t, VisualPart>>;
+
+    // Section mask bits.
+    enum : std::uint32_t {
+        kHasHeader = 0x001,
+        kHasParent = 0x002,
+        kHasScale = 0x020,
+        kHasScaleFactor1 = 0x040,
+        kHasLayers = 0x080,
+        kHasRootPart = 0x100,
+        kHasParts = 0x200,
+        kHasScaleFactor2 = 0x400,
+    };
+
+    VisualDesc();
+    ~VisualDesc() override = default;
+
+    // --- DBObject ----------------------------------------------------------------------------
+    void Serialize(Archive& archive) override;
+    void CollectDependencies(DataIDSet& set) override;
+    void Reset() override;
+    std::uint32_t GetDataType() const override { return kDataType; }
+    DBObject* CreateNew() const override { return new VisualDesc(); }
+
+    std::uint32_t ComputeSectionMask() const;
+    VisualPart* FindPart(std::uint32_t partId);
+    bool IsEmpty() const noexcept { return parent == 0 && topPart == nullptr && rootPart.slots.empty(); }
+    std::uint32_t GetTopPartID() const noexcept { return topPart != nullptr ? topPart->id : 0; }
+    void RecomputeTopPart();
+    // Rebuilds the parent and child links from the parentIds (see the header comment).
+    void LinkParts();
+
+    std::uint32_t parent = 0;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    float scaleFactor1 = 1.0f;
+    float scaleFactor2 = 1.0f;
+    VisualPart* topPart = nullptr;
+    PartMap parts{23};
+    VisualPart rootPart;
+    VisualLayerList layers;
+};
+
+// Files the data-type-43 object cache (the first registration wins).
+bool RegisterVisualDescType();
