@@ -29,6 +29,7 @@
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
 #include "engine/shared/pparser/NestedTextTable.h"
+#include "engine/shared/random/Random.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
@@ -86,6 +87,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterStatRegistryCrashExit();
     RegisterConsoleBuiltinCommands();
     InitializeCryptoLibrary();
+    SeedRandomFromTime();
     RegisterPerformanceReportMessages();
     RegisterEntityWaitMessages();
     RegisterDelayedEntityMessages();
