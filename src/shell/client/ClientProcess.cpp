@@ -22,6 +22,7 @@
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
 #include "engine/shared/interp/ResumeMessage.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
@@ -107,6 +108,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterScriptDatabaseTypes();
     RegisterScriptPropertyObjects();
     RegisterEngineValueDescriptors();
+    RegisterSequenceValueDescriptors();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();
