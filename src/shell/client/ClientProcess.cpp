@@ -23,6 +23,7 @@
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
 #include "engine/shared/interp/ResumeMessage.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
@@ -31,6 +32,7 @@
 #include "engine/shared/namefilter/NameFilterSystem.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/pparser/NestedTextTable.h"
+#include "engine/shared/random/Random.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
@@ -88,6 +90,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterStatRegistryCrashExit();
     RegisterConsoleBuiltinCommands();
     InitializeCryptoLibrary();
+    SeedRandomFromTime();
     RegisterPerformanceReportMessages();
     RegisterEntityWaitMessages();
     RegisterDelayedEntityMessages();
@@ -107,6 +110,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterScriptDatabaseTypes();
     RegisterScriptPropertyObjects();
     RegisterEngineValueDescriptors();
+    RegisterSequenceValueDescriptors();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();

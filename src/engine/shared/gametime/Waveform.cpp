@@ -12,6 +12,7 @@
 #include "core/reflect/ReflectedFieldTransfer.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/position/ReflectedMemberIterator.h"
+#include "engine/shared/random/Random.h"
 #include "platform/crt/MsRand.h"
 #include "platform/crt/Utf16.h"
 
@@ -30,15 +31,6 @@ float WrapTime(double t)
     if (t < -3600.0 || t > 3600.0) t = std::fmod(t, 3600.0);
     return static_cast<float>(t);
 }
-
-float DefaultRandom(float low, float high)
-{
-    static platform::MsRand generator(1);
-    const float unit = static_cast<float>(generator.Next()) / static_cast<float>(platform::MsRand::kRandMax);
-    return low + (high - low) * unit;
-}
-
-RandomFloatInRangeFunction g_random = &DefaultRandom;
 
 struct PerlinTables {
     int permutation[514];
@@ -104,16 +96,6 @@ bool AppendFloatChild(PFileNode* node, float value)
 } // namespace waveform_detail
 
 using namespace waveform_detail;
-
-void SetRandomFloatInRange(RandomFloatInRangeFunction function)
-{
-    g_random = function != nullptr ? function : &DefaultRandom;
-}
-
-float WaveformRandomFloatInRange(float low, float high)
-{
-    return g_random(low, high);
-}
 
 float PerlinNoise1D(float x)
 {
@@ -255,7 +237,7 @@ float Waveform::Evaluate(float phaseOffset, double time)
 
     switch (type) {
     case Speed: return b + phi + f * t;
-    case Noise: return b + a * g_random(-1.0f, 1.0f);
+    case Noise: return b + a * RandomFloatInRange(-1.0f, 1.0f);
     case Sine: return b + a * FloatSin(theta);
     case Square: return FloatSin(theta) >= 0.0f ? b + a : b - a;
     case Bounce: return b + a * std::fabs(FloatSin(theta));

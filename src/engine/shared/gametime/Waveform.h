@@ -6,8 +6,8 @@
 // Guarantees:
 //   - every computation is in 32-bit floats, rounded after each step, so values are the same
 //     on every build;
-//   - the noise tables come from a private copy of the C runtime's rand() sequence seeded
-//     with 0; the process-wide generator is never touched;
+//   - the gradient-noise tables come from a private copy of the C runtime's rand() sequence
+//     seeded with 0; Noise waves draw from the process-wide generator (main thread);
 //   - a key-framed waveform with no positive duration evaluates at the end of its curve
 //     (100 %), never NaN;
 //   - readers of outside data (text nodes, archives) report what is wrong and never trust
@@ -113,12 +113,6 @@ private:
 float PerlinNoise1D(float x);
 // Fractional Brownian motion over PerlinNoise1D.
 float FractalNoise1D(float x, float h, float lacunarity, float octaves);
-
-// The uniform random number of Noise waves, in [low, high] (either order). The region
-// service provides it in the client; until one is installed a private generator serves.
-using RandomFloatInRangeFunction = float (*)(float low, float high);
-void SetRandomFloatInRange(RandomFloatInRangeFunction function);
-float WaveformRandomFloatInRange(float low, float high);
 
 // ---- Reflection adapters of Waveform members ----------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "core/reflect/ReflectedClass.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/gametime/Waveform.h"
+#include "engine/shared/random/Random.h"
 #include "platform/crt/MsRand.h"
 #include "support/Bytes.h"
 
@@ -154,17 +155,13 @@ TEST(Waveform, fractalNoiseShouldSumOctaves)
     EXPECT_FLOAT_EQ(half, PerlinNoise1D(0.37f) + 0.5f * PerlinNoise1D(0.74f) * 0.5f);
 }
 
-float FixedRandom(float, float high)
+TEST(Waveform, noiseShouldDrawFromTheProcessGenerator)
 {
-    return high;
-}
-
-TEST(Waveform, noiseShouldDrawFromTheInstalledRandomSource)
-{
-    SetRandomFloatInRange(&FixedRandom);
+    SeedRandom(42);
+    const float draw = RandomFloatInRange(-1.0f, 1.0f);
+    SeedRandom(42);
     Waveform w = Make(Waveform::Noise, 1.0f, 2.0f, 0.0f, 1.0f);
-    EXPECT_EQ(w.Evaluate(0.0f, 5.0), 3.0f);
-    SetRandomFloatInRange(nullptr);
+    EXPECT_EQ(w.Evaluate(0.0f, 5.0), 1.0f + 2.0f * draw);
     for (int i = 0; i < 100; ++i) {
         const float v = w.Evaluate(0.0f, 5.0);
         EXPECT_GE(v, -1.0f);
