@@ -51,6 +51,20 @@ std::vector<Position> MakePositions()
     return positions;
 }
 
+// Fills map with keys (each mapped to its index) and times finding every key once per
+// iteration: the one loop the key kinds are compared by.
+template <typename Map, typename Key>
+void MeasureLookups(benchmark::State& state, Map& map, const std::vector<Key>& keys)
+{
+    for (std::size_t i = 0; i < keys.size(); ++i) map.emplace(keys[i], static_cast<int>(i));
+    for (auto _ : state) {
+        long sum = 0;
+        for (const Key& k : keys) sum += map.find(k)->second;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
+}
+
 // The script containers' way: the value type's own hash and equality.
 struct DescriptorHash {
     const ValueTypeDescriptor* d;
@@ -68,13 +82,7 @@ void BM_PositionKeys_ValueHashAndEquality(benchmark::State& state)
     const std::vector<Position> keys = MakePositions();
     std::unordered_map<Position, int, DescriptorHash, DescriptorEquals> map(kKeys, DescriptorHash{d},
                                                                              DescriptorEquals{d});
-    for (std::size_t i = 0; i < kKeys; ++i) map.emplace(keys[i], static_cast<int>(i));
-    for (auto _ : state) {
-        long sum = 0;
-        for (const Position& p : keys) sum += map.find(p)->second;
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kKeys));
+    MeasureLookups(state, map, keys);
 }
 BENCHMARK(BM_PositionKeys_ValueHashAndEquality);
 
@@ -117,13 +125,7 @@ void BM_CellLocationKeys_ValueHashAndEquality(benchmark::State& state)
         bool operator()(const CellLocation& a, const CellLocation& b) const { return d->Equals(&a, &b); }
     };
     std::unordered_map<CellLocation, int, Hash, Equals> map(kKeys, Hash{d}, Equals{d});
-    for (std::size_t i = 0; i < kKeys; ++i) map.emplace(keys[i], static_cast<int>(i));
-    for (auto _ : state) {
-        long sum = 0;
-        for (const CellLocation& l : keys) sum += map.find(l)->second;
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kKeys));
+    MeasureLookups(state, map, keys);
 }
 BENCHMARK(BM_CellLocationKeys_ValueHashAndEquality);
 
@@ -132,16 +134,8 @@ void BM_CellLocationKeys_StdHashOfPackedFields(benchmark::State& state)
     const std::vector<Position> positions = MakePositions();
     std::vector<std::uint64_t> keys(kKeys);
     std::unordered_map<std::uint64_t, int> map(kKeys);
-    for (std::size_t i = 0; i < kKeys; ++i) {
-        keys[i] = PackLocation(positions[i]);
-        map.emplace(keys[i], static_cast<int>(i));
-    }
-    for (auto _ : state) {
-        long sum = 0;
-        for (const std::uint64_t k : keys) sum += map.find(k)->second;
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kKeys));
+    for (std::size_t i = 0; i < kKeys; ++i) keys[i] = PackLocation(positions[i]);
+    MeasureLookups(state, map, keys);
 }
 BENCHMARK(BM_CellLocationKeys_StdHashOfPackedFields);
 
