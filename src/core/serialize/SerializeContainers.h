@@ -83,3 +83,36 @@ template <class Payload> void SerializeOrderedHashMap(Archive& archive, OrderedH
         map.Set(key, std::move(payload));
     }
 }
+
+// A 32-bit count, then each element in container order through serializeRecord(archive,
+// element). Reading empties the container, refuses (E_FAIL) a count larger than the bytes
+// left allow at minRecordBytes each, and appends records in stream order; it stops at the
+// first error, keeping the records read before it.
+template <class Container, class RecordSerializer>
+void SerializeCountedList(Archive& archive, Container& container, std::uint32_t minRecordBytes,
+                          RecordSerializer&& serializeRecord)
+{
+    std::uint32_t count = static_cast<std::uint32_t>(container.size());
+    if (archive.SerializeUInt32(count) == nullptr)
+        return;
+    if (archive.IsWriting()) {
+        for (auto& record : container) {
+            serializeRecord(archive, record);
+            if (archive.IsInError())
+                return;
+        }
+        return;
+    }
+    container.clear();
+    if (count > archive.GetBytesLeft() / (minRecordBytes == 0 ? 1 : minRecordBytes)) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        typename Container::value_type record{};
+        serializeRecord(archive, record);
+        if (archive.IsInError())
+            return;
+        container.push_back(std::move(record));
+    }
+}

@@ -101,6 +101,18 @@ bool RegisterTypeCache(DBTypeCache* cache);
 DBTypeCache* GetTypeCacheOf(std::uint32_t dataType) noexcept;
 // Unregisters without deleting; answers the cache (null when none).
 DBTypeCache* UnregisterTypeCache(std::uint32_t dataType) noexcept;
+// Files a plain cache for T (T::kDataType, default-constructed objects); true when one is
+// already filed for that type (the first registration wins).
+template <class T> bool RegisterDefaultTypeCache()
+{
+    if (GetTypeCacheOf(T::kDataType) != nullptr) return true;
+    auto* cache = new DBTypeCache([]() -> DBObject* { return new T(); }, T::kDataType);
+    if (!RegisterTypeCache(cache)) {
+        delete cache;
+        return false;
+    }
+    return true;
+}
 template <class F> void ForEachTypeCache(F&& f);
 void ForEachTypeCacheCall(void (*fn)(DBTypeCache&, void*), void* context);
 template <class F> void ForEachTypeCache(F&& f)

@@ -6,6 +6,7 @@
 #include "core/math/FloatSerialize.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
+#include "core/serialize/SerializeContainers.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DataIDSet.h"
 
@@ -14,8 +15,7 @@ namespace visual_desc_detail {
 constexpr float kTolerance = 0.0002f;
 constexpr std::uint32_t kDependencyFlag = 16;
 constexpr std::uint32_t kImageDependencyFlag = 8;
-// The fewest bytes one stored layer, slot and part take.
-constexpr std::uint32_t kLayerBytes = 20;
+// The fewest bytes one stored slot and part take.
 constexpr std::uint32_t kMinSlotBytes = 4 + 2;
 constexpr std::uint32_t kMinPartBytes = 4;
 
@@ -27,19 +27,6 @@ bool DiffersFromOne(float value)
 } // namespace visual_desc_detail
 
 using namespace visual_desc_detail;
-
-// --- AppearanceInfo ----------------------------------------------------------------------------
-
-void AppearanceInfo::Serialize(Archive& archive)
-{
-    SerializeHashMapPrimeIndexed(
-        archive, values,
-        [](Archive& a, Map::NodeType& node) {
-            SerializeFloat32(a, node.value);
-            return !a.IsInError();
-        },
-        4);
-}
 
 // --- VisualPart --------------------------------------------------------------------------------
 
@@ -224,6 +211,21 @@ bool IsUnsetColour(const Color& colour) noexcept
     return ColoursEqual(colour, Color{});
 }
 
+void SerializeVisualLayer(Archive& archive, VisualLayer& layer)
+{
+    archive.SerializeUInt32(layer.key);
+    archive.SerializeUInt32(layer.image);
+    layer.colour.Serialize(archive);
+    archive.SerializeUInt32(layer.colourMode);
+    archive.SerializeUInt32(layer.imageBlendMode);
+}
+
+bool LayersEqual(const VisualLayer& a, const VisualLayer& b) noexcept
+{
+    return a.key == b.key && a.image == b.image && ColoursEqual(a.colour, b.colour) &&
+           a.imageBlendMode == b.imageBlendMode && a.colourMode == b.colourMode;
+}
+
 bool VisualLayerList::AddOrUpdate(const VisualLayer& layer)
 {
     for (VisualLayer& existing : layers) {
@@ -273,33 +275,7 @@ bool VisualLayerList::IsValid() const
 
 void VisualLayerList::Serialize(Archive& archive)
 {
-    std::uint32_t count = Count();
-    if (archive.SerializeUInt32(count) == nullptr) return;
-    if (archive.IsWriting()) {
-        for (VisualLayer& layer : layers) {
-            archive.SerializeUInt32(layer.key);
-            archive.SerializeUInt32(layer.image);
-            layer.colour.Serialize(archive);
-            archive.SerializeUInt32(layer.colourMode);
-            archive.SerializeUInt32(layer.imageBlendMode);
-        }
-        return;
-    }
-    layers.clear();
-    if (count > archive.GetBytesLeft() / kLayerBytes) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    for (std::uint32_t i = 0; i < count; ++i) {
-        VisualLayer layer;
-        archive.SerializeUInt32(layer.key);
-        archive.SerializeUInt32(layer.image);
-        layer.colour.Serialize(archive);
-        archive.SerializeUInt32(layer.colourMode);
-        archive.SerializeUInt32(layer.imageBlendMode);
-        if (archive.IsInError()) return;
-        layers.push_back(layer);
-    }
+    SerializeCountedList(archive, layers, kVisualLayerBytes, SerializeVisualLayer);
 }
 
 void VisualLayerList::CollectDependencies(DataIDSet& set) const
@@ -435,11 +411,5 @@ void VisualDesc::CollectDependencies(DataIDSet& set)
 
 bool RegisterVisualDescType()
 {
-    if (GetTypeCacheOf(VisualDesc::kDataType) != nullptr) return true;
-    auto* cache = new DBTypeCache([]() -> DBObject* { return new VisualDesc(); }, VisualDesc::kDataType);
-    if (!RegisterTypeCache(cache)) {
-        delete cache;
-        return false;
-    }
-    return true;
+    return RegisterDefaultTypeCache<VisualDesc>();
 }

@@ -21,30 +21,12 @@
 #include "core/math/Color.h"
 #include "core/math/Vec3.h"
 #include "engine/shared/database/DBObject.h"
+#include "engine/shared/objdesc/appearance/AppearanceInfo.h"
 
 class Archive;
+class AppearanceChangeSet;
 class DataIDSet;
-
-// The modifiers of one appearance slot: appearance key -> modifier value; -1.0 marks a
-// suppressed key.
-class AppearanceInfo {
-public:
-    using Map = HashTable<HashMapNode<std::uint32_t, float>>;
-    static constexpr float kSuppressed = -1.0f;
-
-    AppearanceInfo() : values(23) {}
-    AppearanceInfo(const AppearanceInfo& other) : values(23) { values.Assign(other.values); }
-    AppearanceInfo& operator=(const AppearanceInfo& other)
-    {
-        values.Assign(other.values);
-        return *this;
-    }
-
-    // Prime-indexed map form, values as 32-bit floats.
-    void Serialize(Archive& archive);
-
-    Map values;
-};
+class DescAncestorChain;
 
 // One appearance slot of a part: the appearance table's id and its modifiers.
 struct VisualSlot {
@@ -84,6 +66,8 @@ public:
     bool RemoveSlots(const VisualPart& other);
     bool RemoveSlotValue(std::uint32_t tableId, std::uint32_t key);
     bool GetSlotValue(std::uint32_t tableId, std::uint32_t key, float& value) const;
+    // AppearanceInfo::Apply for every slot in slot order; false on the first failure.
+    bool ApplyAppearances(AppearanceChangeSet& target, std::uint32_t mode) const;
     VisualSlot* FindSlot(std::uint32_t tableId);
     const VisualSlot* FindSlot(std::uint32_t tableId) const;
     // Empties the slots and clears the links; id, parentId, kind and model stay.
@@ -113,6 +97,13 @@ struct VisualLayer {
 bool ColoursEqual(const Color& a, const Color& b) noexcept;
 // All four components 0 (within the tolerance).
 bool IsUnsetColour(const Color& colour) noexcept;
+
+// The stored record: key, image, packed colour, colourMode, imageBlendMode (the modes come
+// colour first).
+void SerializeVisualLayer(Archive& archive, VisualLayer& layer);
+constexpr std::uint32_t kVisualLayerBytes = 20;
+// Every field equal, the colours within the tolerance.
+bool LayersEqual(const VisualLayer& a, const VisualLayer& b) noexcept;
 
 // Image layers in ascending key order (reading keeps the stream's order).
 class VisualLayerList {
@@ -149,23 +140,70 @@ public:
         kHasScaleFactor2 = 0x400,
     };
 
+    using SlotList = std::list<VisualSlot>;
+    // Part ids a merge has brought in.
+    using SeenParts = HashTable<HashSetNode<std::uint32_t>>;
+
     VisualDesc();
+    // The default state, then the other's parent, then the other merged in (Assign).
+    VisualDesc(const VisualDesc& other);
     ~VisualDesc() override = default;
 
     // --- DBObject ----------------------------------------------------------------------------
     void Serialize(Archive& archive) override;
     void CollectDependencies(DataIDSet& set) override;
     void Reset() override;
+    bool CopyTo(DBObject& target) const override;
     std::uint32_t GetDataType() const override { return kDataType; }
     DBObject* CreateNew() const override { return new VisualDesc(); }
 
     std::uint32_t ComputeSectionMask() const;
     VisualPart* FindPart(std::uint32_t partId);
+    const VisualPart* FindPart(std::uint32_t partId) const;
     bool IsEmpty() const noexcept { return parent == 0 && topPart == nullptr && rootPart.slots.empty(); }
     std::uint32_t GetTopPartID() const noexcept { return topPart != nullptr ? topPart->id : 0; }
     void RecomputeTopPart();
     // Rebuilds the parent and child links from the parentIds (see the header comment).
     void LinkParts();
+
+    // --- Inheritance, merging and editing ----------------------------------------------------
+    // Every operation answers false on failure and keeps the work done before it (no
+    // rollback). Parents are loaded from the database per call and released; a parent that
+    // cannot be loaded, or one that would close a chain of parents into a cycle, fails
+    // Flatten, InheritPart and RemoveSlotValue and is skipped by CollectAppearance.
+
+    // Merges the whole parent chain, farthest ancestor first, into out (never this).
+    bool Flatten(VisualDesc& out) const;
+    bool FlattenAndResolve(VisualDesc& out) const;
+    // Adds the parts the root part's appearance tables contribute.
+    bool ResolveAppearanceParts();
+    bool MergeFrom(const VisualDesc& other, SeenParts& seen);
+    bool Merge(const VisualDesc& other);
+    VisualDesc& Assign(const VisualDesc& other);
+    // out becomes a copy of the description the id names; false when the id is not of this
+    // type or cannot be loaded.
+    static bool LoadInto(DID id, VisualDesc& out);
+    bool Combine(const VisualDesc& other);
+    bool Subtract(const VisualDesc& other);
+    bool AddPart(const VisualPart& part, SeenParts& seen);
+    bool AddPart(const VisualPart& part);
+    bool AddPartTree(const VisualPart& part, SeenParts& seen);
+    // Pulls the part (id, parentId and kind only) from the parent description.
+    bool InheritPart(std::uint32_t partId);
+    bool RemovePart(VisualPart* part);
+    bool RemovePartTree(std::uint32_t partId);
+    bool PruneParts(const SeenParts& seen);
+    bool SetSlot(std::uint32_t partId, std::uint32_t tableId, const AppearanceInfo& info);
+    bool SetSlots(std::uint32_t partId, const SlotList& slots);
+    bool SetSlotValue(std::uint32_t partId, std::uint32_t tableId, std::uint32_t key, float value);
+    // When only the parent has the key, it is kept here with the suppressed value -1.0.
+    bool RemoveSlotValue(std::uint32_t partId, std::uint32_t tableId, std::uint32_t key, float value);
+    bool GetPartSlots(std::uint32_t partId, SlotList& out) const;
+    bool ClearPartSlots(std::uint32_t partId);
+    // All appearance changes for one part, farthest ancestor first, in change mode.
+    bool CollectAppearance(std::uint32_t partId, AppearanceChangeSet& set) const;
+    bool GetLayers(VisualLayerList& out) const;
+    void CollectFlattenedDependencies(DataIDSet& set) const;
 
     std::uint32_t parent = 0;
     Vec3 scale{1.0f, 1.0f, 1.0f};
@@ -175,6 +213,12 @@ public:
     PartMap parts{23};
     VisualPart rootPart;
     VisualLayerList layers;
+
+private:
+    bool FlattenIn(VisualDesc& out, DescAncestorChain& chain) const;
+    void CollectAppearanceIn(std::uint32_t partId, AppearanceChangeSet& set, DescAncestorChain& chain) const;
+    bool AddPartTreeAt(const VisualPart& part, SeenParts& seen, std::uint32_t depth);
+    bool RemovePartTreeAt(std::uint32_t partId, std::uint32_t depth);
 };
 
 // Files the data-type-43 object cache (the first registration wins).

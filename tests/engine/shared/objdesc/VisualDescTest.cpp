@@ -11,6 +11,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/objdesc/ObjDescArchives.h"
 #include "support/Bytes.h"
 
 namespace {
@@ -18,31 +19,10 @@ namespace {
 using testsupport::Bytes;
 using testsupport::HexBytes;
 
-Bytes Write(VisualDesc& desc)
-{
-    MemoryArchive archive;
-    archive.InitForWrite(BufferSlice());
-    desc.Serialize(archive);
-    EXPECT_FALSE(archive.IsInError());
-    const BufferSlice slice = archive.GetWrittenSlice();
-    return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
-}
+using objdesctest::Read;
+using objdesctest::Write;
 
-bool Read(const Bytes& bytes, VisualDesc& desc, std::uint32_t flags = 0)
-{
-    MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-    archive.SetFlags(flags);
-    desc.Serialize(archive);
-    return !archive.IsInError();
-}
-
-AppearanceInfo Info(std::initializer_list<std::pair<std::uint32_t, float>> values)
-{
-    AppearanceInfo info;
-    for (const auto& [key, value] : values)
-        info.values.Set(key, value);
-    return info;
-}
+using objdesctest::Info;
 
 // Mask 0x7C2: parent, factor 1, factor 2, layers, root part, part map (no header, no scale).
 //   parent 0x1F000005; factor1 2.0; factor2 0.5
