@@ -19,6 +19,7 @@
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
 #include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/objdesc/appearance/AppearanceTable.h"
 #include "engine/shared/places/PlacesTable.h"
 #include "engine/shared/pparser/NestedTextTable.h"
 #include "engine/shared/property/DBProperties.h"
@@ -31,41 +32,7 @@
 
 namespace {
 
-using Factory = DBObject* (*)();
-
-template <class T> DBObject* Make()
-{
-    return new T();
-}
-
-// Every database object type with a reader of its own.
-const Factory kFactories[] = {
-    &Make<DIDMap>,
-    &Make<EnumMapper>,
-    &Make<DIDSelectionTable>,
-    &Make<DIDSubstitutionTable>,
-    &Make<EnvironmentTable>,
-    &Make<GameTimeDesc>,
-    &Make<StringTableObject>,
-    &Make<LanguageGrammarObject>,
-    &Make<NestedTextTable>,
-    &Make<MasterProperty>,
-    &Make<DBProperties>,
-    &Make<DBPropertiesAlt>,
-    &Make<ScriptProgramObject>,
-    &Make<ScriptDataObject>,
-    &Make<TerrainTypeTable>,
-    &Make<NameFilterTable>,
-    &Make<TabooTable>,
-    &Make<PolygonGeometryObject>,
-    &Make<CollisionMeshObject>,
-    &Make<ScriptModuleData>,
-    &Make<CellTreeData>,
-    &Make<RecordTableData<45>>,
-    &Make<RecordTableData<68>>,
-    &Make<VisualDesc>,
-};
-constexpr std::size_t kObjectTypes = std::size(kFactories);
+using Reader = void (*)(std::span<const std::uint8_t>);
 
 template <class T> void ReadTable(std::span<const std::uint8_t> bytes)
 {
@@ -80,9 +47,9 @@ template <class T> void ReadTable(std::span<const std::uint8_t> bytes)
     table->Release();
 }
 
-void ReadObject(Factory factory, std::span<const std::uint8_t> bytes)
+template <class T> void ReadObject(std::span<const std::uint8_t> bytes)
 {
-    DBObject* object = factory();
+    DBObject* object = new T();
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     object->Serialize(archive);
     if (!archive.IsInError()) {
@@ -103,6 +70,54 @@ void ReadObject(Factory factory, std::span<const std::uint8_t> bytes)
     object->Release();
 }
 
+// A record that is read as part of other objects and has no DBObject of its own.
+template <class T> void ReadRecord(std::span<const std::uint8_t> bytes)
+{
+    T record;
+    MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    record.Serialize(archive);
+    if (!archive.IsInError()) {
+        DataIDSet dependencies;
+        record.CollectDependencies(dependencies);
+        MemoryArchive out;
+        out.InitForWrite();
+        record.Serialize(out);
+    }
+}
+
+// Every reader of stored database objects, chosen by the first byte. New readers go at the
+// end so the seeds keep their meaning.
+const Reader kReaders[] = {
+    &ReadObject<DIDMap>,
+    &ReadObject<EnumMapper>,
+    &ReadObject<DIDSelectionTable>,
+    &ReadObject<DIDSubstitutionTable>,
+    &ReadObject<EnvironmentTable>,
+    &ReadObject<GameTimeDesc>,
+    &ReadObject<StringTableObject>,
+    &ReadObject<LanguageGrammarObject>,
+    &ReadObject<NestedTextTable>,
+    &ReadObject<MasterProperty>,
+    &ReadObject<DBProperties>,
+    &ReadObject<DBPropertiesAlt>,
+    &ReadObject<ScriptProgramObject>,
+    &ReadObject<ScriptDataObject>,
+    &ReadObject<TerrainTypeTable>,
+    &ReadObject<NameFilterTable>,
+    &ReadObject<TabooTable>,
+    &ReadObject<PolygonGeometryObject>,
+    &ReadObject<CollisionMeshObject>,
+    &ReadObject<ScriptModuleData>,
+    &ReadObject<CellTreeData>,
+    &ReadObject<RecordTableData<45>>,
+    &ReadObject<RecordTableData<68>>,
+    &ReadObject<VisualDesc>,
+    &ReadTable<SegmentTable>,
+    &ReadTable<PlacesTable>,
+    &ReadObject<AppearanceTable>,
+    &ReadRecord<AppearanceChangeSet>,
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -110,13 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool registered = InstallDataTypeRegistry(new EngineDataTypeRegistry());
     (void)registered;
     fuzzsupport::FuzzInput input(data, size);
-    const std::size_t type = input.Byte() % (kObjectTypes + 2);
-    const auto bytes = input.Rest();
-    if (type == kObjectTypes)
-        ReadTable<SegmentTable>(bytes);
-    else if (type == kObjectTypes + 1)
-        ReadTable<PlacesTable>(bytes);
-    else
-        ReadObject(kFactories[type], bytes);
+    const std::size_t type = input.Byte() % std::size(kReaders);
+    kReaders[type](input.Rest());
     return 0;
 }

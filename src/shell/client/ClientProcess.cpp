@@ -31,6 +31,7 @@
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
 #include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/objdesc/appearance/AppearanceTable.h"
 #include "engine/shared/pparser/NestedTextTable.h"
 #include "engine/shared/random/Random.h"
 #include "engine/shared/property/DBProperties.h"
@@ -116,6 +117,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEntityCreationInfoClass();
     RegisterEntityDescType();
     RegisterVisualDescType();
+    RegisterAppearanceTableType();
     RegisterClientEntityFactory();
     RegisterInterpMessages();
     RegisterCLCacheMessages();

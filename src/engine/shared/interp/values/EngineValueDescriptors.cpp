@@ -30,6 +30,7 @@
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -263,6 +264,7 @@ constexpr Builder kBuilders[] = {
     [] { return ByValue<NewParserValue>(71); },
     [] { return ByValue<Frame>(72); },
     [] { return ByValue<Heading>(76); },
+    [] { return ByValue<VisualLayerList>(80); },
     [] { return ByValue<PlacesTableValue>(156); },
     [] { return ByValue<Plane, &SavePlane>(157); },
     &Position160,

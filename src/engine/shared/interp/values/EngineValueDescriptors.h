@@ -10,7 +10,8 @@
 //     not saved (parser, interface holder) saves as no bytes and loads as the default value;
 //   - a saved DBObjectRef is one data id; an empty reference writes the invalid id, and a
 //     read id whose property object cannot be loaded records E_FAIL and leaves it empty;
-//   - a saved ScriptStateBlob whose length runs past the bytes left records E_FAIL.
+//   - a saved ScriptStateBlob whose length runs past the bytes left records E_FAIL, and so
+//     does a saved VisualLayerList whose layer count runs past them.
 // Rows whose payload class belongs to a later subsystem stay pending in the table until
 // their owner contributes a descriptor (ContributeEngineValueType).
 #pragma once

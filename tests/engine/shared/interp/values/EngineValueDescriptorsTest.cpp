@@ -22,6 +22,7 @@
 #include "engine/shared/interp/SavedState.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -140,6 +141,17 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"ParserWritesNothing", 71, [](void*) {}, ""},
         GoldenCase{"InterfaceHolderWritesNothing", 64, [](void*) {}, ""},
         GoldenCase{"SecondInterfaceHolderWritesNothing", 2506, [](void*) {}, ""},
+        GoldenCase{"LayerListCountThenLayersModesColourFirst", 80,
+                   [](void* p) {
+                       VisualLayer layer;
+                       layer.key = 7;
+                       layer.image = 0x41000001;
+                       layer.colour = Color{1.0f, 0.0f, 0.0f, 1.0f};
+                       layer.colourMode = 9;
+                       layer.imageBlendMode = 6;
+                       As<VisualLayerList>(p).AddOrUpdate(layer);
+                   },
+                   "01000000 07000000 01000041 0000FFFF 09000000 06000000"},
         GoldenCase{"StateBlobAsLengthAndBytes", 142,
                    [](void* p) {
                        std::uint32_t word = 0x0A0B0C0D;
@@ -184,6 +196,17 @@ TEST_F(EngineValues, aBlobLengthBeyondTheBytesLeftFails)
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.archiveError);
     d.Destroy(blob);
+}
+
+TEST_F(EngineValues, aLayerCountBeyondTheBytesLeftFails)
+{
+    const ValueTypeDescriptor& d = Type(80);
+    void* list = d.Create();
+    const LoadResult r = Load(80, &list, HexBytes("02000000 07000000 01000041 0000FFFF 09000000 06000000"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.archiveError);
+    EXPECT_TRUE(As<VisualLayerList>(list).IsEmpty());
+    d.Destroy(list);
 }
 
 TEST_F(EngineValues, aReadBlobReadsBackWhatWasWritten)
@@ -450,6 +473,7 @@ TEST_F(EngineValues, writesFuzzSeedsWhenAsked)
     write("stringinfo", 199, Save(199, &info));
     write("dbobjectref", 52, HexBytes("78563412"));
     write("blob", 142, HexBytes("04000000 0D0C0B0A"));
+    write("layerlist", 80, HexBytes("01000000 07000000 01000041 0000FFFF 09000000 06000000"));
     write("boundingbox", 41, HexBytes("0000803F 00000040 00004040 00008040 0000A040 0000C040"));
     write("datstamp", 208, HexBytes("44332211 6655 8877 0102030405060708"));
     write("persistent", 45, HexBytes("01 7AF1CB2C 91E2 4040 9DF9DB6578E9D4CF 04030201"));
