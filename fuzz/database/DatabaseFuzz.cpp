@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/serialize/Archive.h"
+#include "core/util/ProcessMode.h"
 #include "engine/client/datfile/CLCacheTypes.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
@@ -13,7 +14,10 @@
 #include "engine/shared/database/DIDSubstitutionTable.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/VersionContext.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/entity/desc/AnimationMotionData.h"
+#include "engine/shared/entity/desc/SkeletonDesc.h"
 #include "engine/shared/environment/EnvironmentTable.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
@@ -70,6 +74,28 @@ template <class T> void ReadObject(std::span<const std::uint8_t> bytes)
     object->Release();
 }
 
+// An object whose reader asks the archive for section versions: read and written back under
+// the newest data version's context.
+template <class T> void ReadVersionedObject(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::uint32_t kNewestDataVersion = 38;
+    DBObject* object = new T();
+    MemoryArchive archive;
+    PrepareVersionedArchive(archive, kNewestDataVersion,
+                            BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())), false);
+    object->Serialize(archive);
+    if (!archive.IsInError()) {
+        DataIDSet dependencies;
+        object->CollectDependencies(dependencies);
+        DBObject* copy = object->Clone();
+        if (copy != nullptr) copy->Release();
+        MemoryArchive out;
+        PrepareVersionedArchive(out, kNewestDataVersion, BufferSlice(), true);
+        object->Serialize(out);
+    }
+    object->Release();
+}
+
 // A record that is read as part of other objects and has no DBObject of its own.
 template <class T> void ReadRecord(std::span<const std::uint8_t> bytes)
 {
@@ -116,6 +142,8 @@ const Reader kReaders[] = {
     &ReadTable<PlacesTable>,
     &ReadObject<AppearanceTable>,
     &ReadRecord<AppearanceChangeSet>,
+    &ReadVersionedObject<SkeletonDesc>,
+    &ReadVersionedObject<AnimationMotionData>,
 };
 
 } // namespace
@@ -123,6 +151,8 @@ const Reader kReaders[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool registered = InstallDataTypeRegistry(new EngineDataTypeRegistry());
+    // The client's process mode: motion data carries its client-only sections.
+    SetProcessModeWord(kClientProcessMode);
     (void)registered;
     fuzzsupport::FuzzInput input(data, size);
     const std::size_t type = input.Byte() % std::size(kReaders);

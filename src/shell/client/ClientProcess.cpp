@@ -10,6 +10,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/perf/PerfCounter.h"
 #include "core/stat/StatCrashExit.h"
+#include "core/util/ProcessMode.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/shared/collision/CollisionMesh.h"
@@ -30,6 +31,8 @@
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
+#include "engine/shared/entity/desc/AnimationMotionData.h"
+#include "engine/shared/entity/desc/SkeletonDesc.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/objdesc/appearance/AppearanceTable.h"
 #include "engine/shared/pparser/NestedTextTable.h"
@@ -88,6 +91,7 @@ void InstallClientQuitSignals()
 void ClientProcessStartup(int argc, const char* const* argv)
 {
     SetCommandLineArguments(argc, argv);
+    SetProcessModeWord(kClientProcessMode);
     RegisterStatRegistryCrashExit();
     RegisterConsoleBuiltinCommands();
     InitializeCryptoLibrary();
@@ -116,6 +120,8 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();
     RegisterEntityDescType();
+    RegisterSkeletonDescType();
+    RegisterAnimationMotionDataType();
     RegisterVisualDescType();
     RegisterAppearanceTableType();
     RegisterClientEntityFactory();
