@@ -39,11 +39,12 @@ protected:
         cache->ReleaseTypeCaches();
         cache->Release();
     }
-    // Stores the object under did and releases it.
-    void Store(DID did, DBObject* object)
+    // Stores the object under did (written with the versions of dataVersion when not 0) and
+    // releases it.
+    void Store(DID did, DBObject* object, std::uint32_t dataVersion = 0)
     {
         object->SetDID(did);
-        store.Put(did, dbtest::WriteObject(*object));
+        store.Put(did, dbtest::WriteObject(*object, dataVersion));
         object->Release();
     }
     AppearanceTable* NewTable(std::initializer_list<std::uint32_t> parents = {})

@@ -456,11 +456,5 @@ bool PropertyHolderHasValue(const PropertyCollection& holder, std::uint32_t id, 
 
 bool RegisterEntityDescType()
 {
-    if (GetTypeCacheOf(EntityDesc::kDataType) != nullptr) return true;
-    auto* cache = new DBTypeCache([]() -> DBObject* { return new EntityDesc(); }, EntityDesc::kDataType);
-    if (!RegisterTypeCache(cache)) {
-        delete cache;
-        return false;
-    }
-    return true;
+    return RegisterDefaultTypeCache<EntityDesc>();
 }

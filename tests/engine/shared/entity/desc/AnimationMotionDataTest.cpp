@@ -7,6 +7,7 @@
 #include "core/serialize/Archive.h"
 #include "core/util/ProcessMode.h"
 #include "engine/shared/database/VersionContext.h"
+#include "engine/shared/entity/desc/VersionedArchives.h"
 #include "support/Bytes.h"
 
 namespace animation_motion_data_test {
@@ -14,7 +15,8 @@ namespace animation_motion_data_test {
 using testsupport::Bytes;
 using testsupport::HexBytes;
 
-constexpr std::uint32_t kCurrentData = 38;
+using versionedtest::Read;
+using versionedtest::Write;
 
 class AnimationMotionDataTest : public ::testing::Test {
 protected:
@@ -25,23 +27,6 @@ protected:
     }
     void TearDown() override { SetProcessModeWord(savedMode); }
 
-    static Bytes Write(AnimationMotionData& data)
-    {
-        MemoryArchive archive;
-        PrepareVersionedArchive(archive, kCurrentData, BufferSlice(), true);
-        data.Serialize(archive);
-        EXPECT_FALSE(archive.IsInError());
-        const BufferSlice slice = archive.GetWrittenSlice();
-        return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
-    }
-    static HRESULT Read(const Bytes& bytes, AnimationMotionData& data, std::uint32_t dataVersion = kCurrentData)
-    {
-        MemoryArchive archive;
-        PrepareVersionedArchive(archive, dataVersion,
-                                BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())), false);
-        data.Serialize(archive);
-        return archive.IsInError() ? archive.GetError() : S_OK;
-    }
     static AnimationMotionData* Walk()
     {
         auto* data = new AnimationMotionData();

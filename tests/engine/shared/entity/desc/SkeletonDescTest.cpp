@@ -8,6 +8,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/database/VersionContext.h"
+#include "engine/shared/entity/desc/VersionedArchives.h"
 #include "support/Bytes.h"
 
 namespace skeleton_desc_test {
@@ -15,26 +16,8 @@ namespace skeleton_desc_test {
 using testsupport::Bytes;
 using testsupport::HexBytes;
 
-constexpr std::uint32_t kCurrentData = 38;
-
-Bytes Write(SkeletonDesc& desc, std::uint32_t dataVersion = kCurrentData)
-{
-    MemoryArchive archive;
-    PrepareVersionedArchive(archive, dataVersion, BufferSlice(), true);
-    desc.Serialize(archive);
-    EXPECT_FALSE(archive.IsInError());
-    const BufferSlice slice = archive.GetWrittenSlice();
-    return Bytes(slice.GetData(), slice.GetData() + slice.GetLength());
-}
-
-HRESULT Read(const Bytes& bytes, SkeletonDesc& desc, std::uint32_t dataVersion = kCurrentData)
-{
-    MemoryArchive archive;
-    PrepareVersionedArchive(archive, dataVersion, BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())),
-                            false);
-    desc.Serialize(archive);
-    return archive.IsInError() ? archive.GetError() : S_OK;
-}
+using versionedtest::Read;
+using versionedtest::Write;
 
 // DID 0x04000001; skeleton blob of 65 bytes: name "s", one bone "b" (lock 1, root,
 // translation (1, 2, 3)); bone map: index 1, count 1, key 0x10 -> bone 0; map A, keyed

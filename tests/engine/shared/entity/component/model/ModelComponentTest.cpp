@@ -8,7 +8,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
-#include "engine/shared/objdesc/appearance/AppearanceTable.h"
+#include "engine/shared/objdesc/ObjDescWorld.h"
 
 namespace model_component_test {
 
@@ -59,14 +59,11 @@ public:
     float lastScale = 0.0f;
 };
 
-class ModelComponentTest : public ::testing::Test {
+class ModelComponentTest : public objdesctest::ObjDescWorld {
 protected:
     void SetUp() override
     {
-        dbtest::EnsureEngineRegistry();
-        cache = new dbtest::TestDBCache(store);
-        ASSERT_TRUE(RegisterVisualDescType());
-        ASSERT_TRUE(RegisterAppearanceTableType());
+        ObjDescWorld::SetUp();
         ASSERT_TRUE(RegisterSkeletonDescType());
         StoreSkeleton(kSkeleton, 2);
         StoreSkeleton(kOtherSkeleton, 0);
@@ -78,18 +75,6 @@ protected:
         visual->AddPart(top);
         Store(kVisual, visual);
     }
-    void TearDown() override
-    {
-        cache->ReleaseAll();
-        cache->ReleaseTypeCaches();
-        cache->Release();
-    }
-    void Store(DID did, DBObject* object, std::uint32_t dataVersion = 0)
-    {
-        object->SetDID(did);
-        store.Put(did, dbtest::WriteObject(*object, dataVersion));
-        object->Release();
-    }
     void StoreSkeleton(DID did, std::size_t sizes)
     {
         auto* skeleton = new SkeletonDesc();
@@ -98,9 +83,6 @@ protected:
         skeleton->floats = {0.25f, 0.75f};
         Store(did, skeleton, 38);
     }
-
-    dbtest::MemoryFileStore store;
-    dbtest::TestDBCache* cache = nullptr;
 };
 
 TEST_F(ModelComponentTest, InitializingAppliesTheEntitysDescriptionOnce)
