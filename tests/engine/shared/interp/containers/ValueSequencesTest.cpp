@@ -9,43 +9,11 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
+#include "engine/shared/interp/containers/ContainerTestSupport.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-template <class T> Bytes Save(T& value)
-{
-    MemoryArchive archive;
-    archive.InitForWrite(BufferSlice());
-    value.Serialize(archive);
-    EXPECT_FALSE(archive.IsInError());
-    const BufferSlice written = archive.GetWrittenSlice();
-    return Bytes(written.GetData(), written.GetData() + written.GetLength());
-}
-
-// True when the read left the archive without error.
-template <class T> bool Load(T& value, const Bytes& bytes)
-{
-    MemoryArchive archive;
-    archive.InitForRead(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-    value.Serialize(archive);
-    return !archive.IsInError();
-}
-
-void Word(Bytes& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-Bytes Words(std::initializer_list<std::uint32_t> words)
-{
-    Bytes out;
-    for (std::uint32_t w : words)
-        Word(out, w);
-    return out;
-}
+using namespace container_test;
 
 TEST(PairQueue, capacityShouldFollowTheCreateAndCopyRules)
 {
@@ -121,12 +89,6 @@ TEST(PairQueue, memberWidthsShouldFollowTheType)
     EXPECT_EQ(back[0].first, kLong);
     EXPECT_EQ(back[0].second, 5u);
 }
-
-class CollectingVisitor final : public ReferenceVisitor {
-public:
-    void Visit(ScriptHandle handle) override { seen.push_back(handle); }
-    std::vector<ScriptHandle> seen;
-};
 
 TEST(PairQueue, handlesShouldBeVisitedAndRemapped)
 {
