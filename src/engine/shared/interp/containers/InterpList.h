@@ -4,8 +4,9 @@
 // A core List plus a modification counter that moves whenever a node may have been freed
 // (removal, clearing, assignment, reading); list iterators copy it and read as being at the
 // end once it differs. Saved form: the 32-bit node count, then every value from head to tail
-// (4 or 8 bytes, little-endian). Reading checks the count against the bytes left before
-// reading any value; an archive error in the middle keeps the values read so far.
+// (4 or 8 bytes, little-endian). Reading refuses a count above the bytes left before reading
+// any value (nodes are made one by one, so nothing is reserved for it); an archive error in
+// the middle keeps the values read so far.
 #pragma once
 
 #include <cmath>
@@ -137,7 +138,7 @@ public:
         Clear();
         std::uint32_t count = 0;
         if (archive.SerializeUInt32(count) == nullptr) return;
-        if (std::uint64_t{count} * kValueBytes > archive.GetBytesLeft()) {
+        if (count > archive.GetBytesLeft()) {
             archive.SetError(E_FAIL);
             return;
         }
