@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <initializer_list>
 #include <vector>
 
@@ -54,6 +56,17 @@ inline Bytes Cat(Bytes a, const Bytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// A seed of the container fuzz target: the 16-bit type id, then the saved form.
+inline void WriteFuzzSeed(const char* folder, const char* name, std::uint32_t typeId, const Bytes& body)
+{
+    Bytes bytes = {static_cast<std::uint8_t>(typeId), static_cast<std::uint8_t>(typeId >> 8)};
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
 }
 
 class CollectingVisitor final : public ReferenceVisitor {

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,42 @@ TEST_F(IteratorMakers, descriptorsShouldBeContributedForEveryContainerAndIterato
     void* none = nullptr;
     EXPECT_FALSE(TypeRegistry::Get(18)->Serialize(&none, archive));
     EXPECT_TRUE(archive.IsInError());
+}
+
+// Seeds for the container fuzz target (fuzz/interpcontainers/corpus): run with
+// QORIN_WRITE_FUZZ_SEEDS=<corpus folder> to regenerate them from the writers above.
+TEST(ContainerValues, writesFuzzSeedsWhenAsked)
+{
+    const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
+    if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
+    IntObjectTable objects;
+    objects.AddInt(3, 40);
+    objects.AddInt(4, 5);
+    InterpHashMap11 words;
+    words.InsertUnique(5, 7u);
+    words.InsertUnique(28, 8u);
+    WriteFuzzSeed(folder, "map11", 11, Save(words));
+    InterpHashMap109 wide;
+    wide.InsertUnique(0x100000000ull, 0x0000000900000008ull);
+    WriteFuzzSeed(folder, "map109", 109, Save(wide));
+    InterpHashMap138 objectKeys;
+    objectKeys.InsertUnique(3, 30);
+    objectKeys.InsertUnique(4, 31);
+    WriteFuzzSeed(folder, "map138", 138, Save(objectKeys));
+    InterpHashSet18 set;
+    set.InsertUnique(30);
+    set.InsertUnique(2);
+    WriteFuzzSeed(folder, "set18", 18, Save(set));
+    InterpHashSet134 objectSet;
+    objectSet.InsertUnique(3);
+    WriteFuzzSeed(folder, "set134", 134, Save(objectSet));
+    WriteFuzzSeed(folder, "set105_index200", 105, Words({0xC8000000}));
+    InterpLongWordList list;
+    list.PushBack(0x0000000100000002ull);
+    WriteFuzzSeed(folder, "list111", 111, Save(list));
+    WriteFuzzSeed(folder, "list25_short", 25, Words({3, 1, 2}));
+    WriteFuzzSeed(folder, "iterator12", 12, Words({7, 2}));
+    WriteFuzzSeed(folder, "iterator26_far", 26, Words({7, 9}));
 }
 
 } // namespace

@@ -331,12 +331,7 @@ TEST(SequenceValues, writesFuzzSeedsWhenAsked)
     const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
     if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
     const auto write = [&](const char* name, std::uint32_t typeId, const Bytes& body) {
-        Bytes bytes = {static_cast<std::uint8_t>(typeId), static_cast<std::uint8_t>(typeId >> 8)};
-        bytes.insert(bytes.end(), body.begin(), body.end());
-        std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        WriteFuzzSeed(folder, name, typeId, body);
     };
     PairQueue1974 narrow;
     narrow.Append({1, 2});
