@@ -39,7 +39,9 @@ public:
     explicit ObjectKeys(std::size_t n) : m_values(RandomKeys<std::uint32_t>(n, 3)), m_objects(n), m_entries(n)
     {
         m_descriptor.typeId = 900;
-        m_descriptor.Hash = [](const void* p, std::uint32_t buckets) { return *static_cast<const std::uint32_t*>(p) % buckets; };
+        m_descriptor.Hash = [](const void* p, std::uint32_t buckets) {
+            return *static_cast<const std::uint32_t*>(p) % buckets;
+        };
         m_descriptor.Equals = [](const void* a, const void* b) {
             return *static_cast<const std::uint32_t*>(a) == *static_cast<const std::uint32_t*>(b);
         };

@@ -34,8 +34,8 @@
 // The key record of a handle key.
 struct InterpHandleKey {
     ScriptHandle handle = kNullScriptHandle;
-    mutable std::uint32_t bucket = 0;   // the cached bucket index
-    mutable std::uint8_t cached = 0;    // whether `bucket` is set
+    mutable std::uint32_t bucket = 0;    // the cached bucket index
+    mutable std::uint8_t cached = 0;     // whether `bucket` is set
     mutable std::uint32_t cachedFor = 0; // the bucket count `bucket` was computed for
 
     InterpHandleKey() = default;
@@ -62,7 +62,10 @@ template <> struct InterpKeyTraits<std::uint64_t> {
         return static_cast<std::uint32_t>(key % bucketCount);
     }
     static bool Equal(std::uint64_t a, std::uint64_t b) noexcept { return a == b; }
-    static void SerializeKey(Archive& archive, std::uint64_t& key, std::uint32_t) { SerializeUInt64Field(archive, key); }
+    static void SerializeKey(Archive& archive, std::uint64_t& key, std::uint32_t)
+    {
+        SerializeUInt64Field(archive, key);
+    }
 };
 
 template <> struct InterpKeyTraits<InterpHandleKey> {

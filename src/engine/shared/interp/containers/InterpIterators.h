@@ -29,8 +29,7 @@ inline void SerializeHandleAndPosition(Archive& archive, ScriptHandle& handle, s
     if (archive.SerializeUInt32(word) == nullptr || archive.SerializeUInt32(position) == nullptr) return;
     if (archive.IsWriting()) return;
     handle = static_cast<ScriptHandle>(word);
-    if (std::uint64_t{position} > std::uint64_t{archive.GetCursor()} + archive.GetBytesLeft())
-        archive.SetError(E_FAIL);
+    if (std::uint64_t{position} > std::uint64_t{archive.GetCursor()} + archive.GetBytesLeft()) archive.SetError(E_FAIL);
 }
 
 // The payload of the container a remapped handle names, when it is of the expected type.

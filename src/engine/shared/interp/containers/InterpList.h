@@ -176,6 +176,6 @@ private:
     std::uint32_t m_modifications = 0;
 };
 
-using InterpWordList = InterpList<std::uint32_t>;          // type 25
-using InterpHandleList = InterpList<ScriptHandle, true>;   // type 182
-using InterpLongWordList = InterpList<std::uint64_t>;      // type 111
+using InterpWordList = InterpList<std::uint32_t>;        // type 25
+using InterpHandleList = InterpList<ScriptHandle, true>; // type 182
+using InterpLongWordList = InterpList<std::uint64_t>;    // type 111

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/ContainerTestSupport.h"
+#include "engine/shared/interp/containers/InterpHashContainers.h"
 
 namespace {
 
@@ -92,14 +92,13 @@ TEST_P(InterpHashMapDamaged, shouldFailAndKeepOnlyTheEntriesReadBefore)
     EXPECT_EQ(map.Count(), GetParam().entriesKept);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InterpHashMapDamaged,
-    ::testing::Values(DamagedMap{"indexPastTheTable", {23, 0}, 0, 0},
-                      DamagedMap{"largeIndexInCompactMode", {13, 0}, Archive::kFlagCompact, 0},
-                      DamagedMap{"countAboveTheBytesLeft", Cat({1, 3}, Words({1, 2})), 0, 0},
-                      DamagedMap{"cutInTheSecondEntry", Cat({1, 2}, Words({1, 2, 3})), 0, 0},
-                      DamagedMap{"noCount", {1}, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, InterpHashMapDamaged,
+                         ::testing::Values(DamagedMap{"indexPastTheTable", {23, 0}, 0, 0},
+                                           DamagedMap{"largeIndexInCompactMode", {13, 0}, Archive::kFlagCompact, 0},
+                                           DamagedMap{"countAboveTheBytesLeft", Cat({1, 3}, Words({1, 2})), 0, 0},
+                                           DamagedMap{"cutInTheSecondEntry", Cat({1, 2}, Words({1, 2, 3})), 0, 0},
+                                           DamagedMap{"noCount", {1}, 0, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(InterpHashMap, largeBucketCountShouldLoadOutsideCompactModeWhenTheEntriesWarrantIt)
 {
@@ -194,9 +193,9 @@ TEST(InterpHashMap, copiesShouldKeepBucketCountChainOrderAndHandles)
 TEST(InterpHashMap, handleKeysShouldHashByValueAndLoadWithTheirCachedBuckets)
 {
     IntObjectTable objects;
-    objects.AddInt(3, 40);  // bucket 40 % 23 = 17
-    objects.AddInt(4, 5);   // bucket 5
-    objects.AddInt(5, 40);  // equal to handle 3
+    objects.AddInt(3, 40); // bucket 40 % 23 = 17
+    objects.AddInt(4, 5);  // bucket 5
+    objects.AddInt(5, 40); // equal to handle 3
     InterpHashMap138 map;
     ASSERT_TRUE(map.InsertUnique(3, 30));
     ASSERT_TRUE(map.InsertUnique(4, 31));
@@ -247,7 +246,7 @@ TEST(InterpHashMap, damagedHandleKeysShouldFail)
     InterpHashMap3261 map;
     EXPECT_TRUE(Load(map, entry(22, 0)));
     EXPECT_EQ(map.Count(), 1u);
-    EXPECT_FALSE(Load(map, entry(5, 2)));  // a flag byte other than 0 or 1
+    EXPECT_FALSE(Load(map, entry(5, 2))); // a flag byte other than 0 or 1
     EXPECT_EQ(map.Count(), 0u);
     EXPECT_FALSE(Load(map, entry(23, 1))); // a bucket index outside the 23 buckets
     EXPECT_EQ(map.Count(), 0u);

@@ -216,10 +216,10 @@ TEST_F(IteratorMakers, everyCallShouldMakeANewIteratorAtItsPosition)
 
 TEST_F(IteratorMakers, descriptorsShouldBeContributedForEveryContainerAndIteratorType)
 {
-    for (std::uint32_t id : {11u,  13u,  18u,  23u,  25u,  28u,  35u,  37u,  97u,  99u,  105u, 109u,  111u, 113u,
-                             117u, 119u, 131u, 134u, 136u, 138u, 140u, 182u, 3261u, 12u, 14u,  19u,  24u,  26u,
-                             29u,  36u,  38u,  98u,  100u, 106u, 110u, 112u, 114u, 118u, 120u, 132u, 135u, 137u,
-                             139u, 141u, 183u, 3262u}) {
+    for (std::uint32_t id :
+         {11u,  13u,  18u,  23u,  25u,  28u,  35u,   37u,  97u,  99u,  105u, 109u, 111u, 113u, 117u, 119u,
+          131u, 134u, 136u, 138u, 140u, 182u, 3261u, 12u,  14u,  19u,  24u,  26u,  29u,  36u,  38u,  98u,
+          100u, 106u, 110u, 112u, 114u, 118u, 120u,  132u, 135u, 137u, 139u, 141u, 183u, 3262u}) {
         const ValueTypeDescriptor* d = TypeRegistry::Get(id);
         ASSERT_NE(d, nullptr) << id;
         EXPECT_NE(d->Serialize, nullptr) << id;
