@@ -79,129 +79,56 @@ template <class Map, class Key> void InsertAll(Map& map, const std::vector<Key>&
         map.InsertUnique(k, 1u);
 }
 
-void Interp_Insert_UInt32(benchmark::State& state)
+using StdObjectMap = std::unordered_map<ScriptHandle, std::uint32_t, HandleHash, HandleEqual>;
+
+// The keys of one kind: random 32-bit or 64-bit words, or handles of objects made for them.
+template <class Key> struct KeySource {
+    std::vector<Key> keys = RandomKeys<Key>(kOperations, sizeof(Key));
+};
+template <> struct KeySource<ScriptHandle> {
+    ObjectKeys objects{kOperations};
+    std::vector<ScriptHandle> keys = objects.Handles();
+};
+
+template <class Map, class Key> void Interp_Insert(benchmark::State& state)
 {
-    const auto keys = RandomKeys<std::uint32_t>(kOperations, 1);
+    const KeySource<Key> source;
     for (auto _ : state) {
-        InterpHashMap11 map;
-        InsertAll(map, keys);
+        Map map;
+        InsertAll(map, source.keys);
         benchmark::DoNotOptimize(map.Count());
     }
 }
-void Std_Insert_UInt32(benchmark::State& state)
+template <class Map, class Key> void Std_Insert(benchmark::State& state)
 {
-    const auto keys = RandomKeys<std::uint32_t>(kOperations, 1);
+    const KeySource<Key> source;
     for (auto _ : state) {
-        std::unordered_map<std::uint32_t, std::uint32_t> map;
-        for (std::uint32_t k : keys)
+        Map map;
+        for (const Key& k : source.keys)
             map.emplace(k, 1u);
         benchmark::DoNotOptimize(map.size());
     }
 }
-void Interp_Find_UInt32(benchmark::State& state)
+template <class Map, class Key> void Interp_Find(benchmark::State& state)
 {
-    const auto keys = RandomKeys<std::uint32_t>(kOperations, 1);
-    const auto probes = Shuffled(keys);
-    InterpHashMap11 map;
-    InsertAll(map, keys);
+    const KeySource<Key> source;
+    const auto probes = Shuffled(source.keys);
+    Map map;
+    InsertAll(map, source.keys);
     for (auto _ : state)
-        for (std::uint32_t k : probes)
+        for (const Key& k : probes)
             benchmark::DoNotOptimize(map.FindNode(k));
 }
-void Std_Find_UInt32(benchmark::State& state)
+template <class Map, class Key> void Std_Find(benchmark::State& state)
 {
-    const auto keys = RandomKeys<std::uint32_t>(kOperations, 1);
-    const auto probes = Shuffled(keys);
-    std::unordered_map<std::uint32_t, std::uint32_t> map;
-    for (std::uint32_t k : keys)
+    const KeySource<Key> source;
+    const auto probes = Shuffled(source.keys);
+    Map map;
+    for (const Key& k : source.keys)
         map.emplace(k, 1u);
     for (auto _ : state)
-        for (std::uint32_t k : probes)
+        for (const Key& k : probes)
             benchmark::DoNotOptimize(map.find(k));
-}
-
-void Interp_Insert_UInt64(benchmark::State& state)
-{
-    const auto keys = RandomKeys<std::uint64_t>(kOperations, 2);
-    for (auto _ : state) {
-        InterpHashMap97 map;
-        InsertAll(map, keys);
-        benchmark::DoNotOptimize(map.Count());
-    }
-}
-void Std_Insert_UInt64(benchmark::State& state)
-{
-    const auto keys = RandomKeys<std::uint64_t>(kOperations, 2);
-    for (auto _ : state) {
-        std::unordered_map<std::uint64_t, std::uint32_t> map;
-        for (std::uint64_t k : keys)
-            map.emplace(k, 1u);
-        benchmark::DoNotOptimize(map.size());
-    }
-}
-void Interp_Find_UInt64(benchmark::State& state)
-{
-    const auto keys = RandomKeys<std::uint64_t>(kOperations, 2);
-    const auto probes = Shuffled(keys);
-    InterpHashMap97 map;
-    InsertAll(map, keys);
-    for (auto _ : state)
-        for (std::uint64_t k : probes)
-            benchmark::DoNotOptimize(map.FindNode(k));
-}
-void Std_Find_UInt64(benchmark::State& state)
-{
-    const auto keys = RandomKeys<std::uint64_t>(kOperations, 2);
-    const auto probes = Shuffled(keys);
-    std::unordered_map<std::uint64_t, std::uint32_t> map;
-    for (std::uint64_t k : keys)
-        map.emplace(k, 1u);
-    for (auto _ : state)
-        for (std::uint64_t k : probes)
-            benchmark::DoNotOptimize(map.find(k));
-}
-
-void Interp_Insert_Object(benchmark::State& state)
-{
-    const ObjectKeys objects(kOperations);
-    for (auto _ : state) {
-        InterpHashMap3261 map;
-        for (ScriptHandle h : objects.Handles())
-            map.InsertUnique(h, 1u);
-        benchmark::DoNotOptimize(map.Count());
-    }
-}
-void Std_Insert_Object(benchmark::State& state)
-{
-    const ObjectKeys objects(kOperations);
-    for (auto _ : state) {
-        std::unordered_map<ScriptHandle, std::uint32_t, HandleHash, HandleEqual> map;
-        for (ScriptHandle h : objects.Handles())
-            map.emplace(h, 1u);
-        benchmark::DoNotOptimize(map.size());
-    }
-}
-void Interp_Find_Object(benchmark::State& state)
-{
-    const ObjectKeys objects(kOperations);
-    const auto probes = Shuffled(objects.Handles());
-    InterpHashMap3261 map;
-    for (ScriptHandle h : objects.Handles())
-        map.InsertUnique(h, 1u);
-    for (auto _ : state)
-        for (ScriptHandle h : probes)
-            benchmark::DoNotOptimize(map.FindNode(h));
-}
-void Std_Find_Object(benchmark::State& state)
-{
-    const ObjectKeys objects(kOperations);
-    const auto probes = Shuffled(objects.Handles());
-    std::unordered_map<ScriptHandle, std::uint32_t, HandleHash, HandleEqual> map;
-    for (ScriptHandle h : objects.Handles())
-        map.emplace(h, 1u);
-    for (auto _ : state)
-        for (ScriptHandle h : probes)
-            benchmark::DoNotOptimize(map.find(h));
 }
 
 void Interp_SaveLoad_100k(benchmark::State& state)
@@ -251,17 +178,25 @@ void Std_SaveLoad_100k(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Interp_Insert_UInt32)->Unit(benchmark::kMillisecond);
-BENCHMARK(Std_Insert_UInt32)->Unit(benchmark::kMillisecond);
-BENCHMARK(Interp_Find_UInt32)->Unit(benchmark::kMillisecond);
-BENCHMARK(Std_Find_UInt32)->Unit(benchmark::kMillisecond);
-BENCHMARK(Interp_Insert_UInt64)->Unit(benchmark::kMillisecond);
-BENCHMARK(Std_Insert_UInt64)->Unit(benchmark::kMillisecond);
-BENCHMARK(Interp_Find_UInt64)->Unit(benchmark::kMillisecond);
-BENCHMARK(Std_Find_UInt64)->Unit(benchmark::kMillisecond);
-BENCHMARK(Interp_Insert_Object)->Unit(benchmark::kMillisecond);
-BENCHMARK(Std_Insert_Object)->Unit(benchmark::kMillisecond);
-BENCHMARK(Interp_Find_Object)->Unit(benchmark::kMillisecond);
-BENCHMARK(Std_Find_Object)->Unit(benchmark::kMillisecond);
+BENCHMARK(Interp_Insert<InterpHashMap11, std::uint32_t>)->Name("Interp_Insert_UInt32")->Unit(benchmark::kMillisecond);
+BENCHMARK(Std_Insert<std::unordered_map<std::uint32_t, std::uint32_t>, std::uint32_t>)
+    ->Name("Std_Insert_UInt32")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Interp_Find<InterpHashMap11, std::uint32_t>)->Name("Interp_Find_UInt32")->Unit(benchmark::kMillisecond);
+BENCHMARK(Std_Find<std::unordered_map<std::uint32_t, std::uint32_t>, std::uint32_t>)
+    ->Name("Std_Find_UInt32")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Interp_Insert<InterpHashMap97, std::uint64_t>)->Name("Interp_Insert_UInt64")->Unit(benchmark::kMillisecond);
+BENCHMARK(Std_Insert<std::unordered_map<std::uint64_t, std::uint32_t>, std::uint64_t>)
+    ->Name("Std_Insert_UInt64")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Interp_Find<InterpHashMap97, std::uint64_t>)->Name("Interp_Find_UInt64")->Unit(benchmark::kMillisecond);
+BENCHMARK(Std_Find<std::unordered_map<std::uint64_t, std::uint32_t>, std::uint64_t>)
+    ->Name("Std_Find_UInt64")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Interp_Insert<InterpHashMap3261, ScriptHandle>)->Name("Interp_Insert_Object")->Unit(benchmark::kMillisecond);
+BENCHMARK(Std_Insert<StdObjectMap, ScriptHandle>)->Name("Std_Insert_Object")->Unit(benchmark::kMillisecond);
+BENCHMARK(Interp_Find<InterpHashMap3261, ScriptHandle>)->Name("Interp_Find_Object")->Unit(benchmark::kMillisecond);
+BENCHMARK(Std_Find<StdObjectMap, ScriptHandle>)->Name("Std_Find_Object")->Unit(benchmark::kMillisecond);
 BENCHMARK(Interp_SaveLoad_100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(Std_SaveLoad_100k)->Unit(benchmark::kMillisecond);

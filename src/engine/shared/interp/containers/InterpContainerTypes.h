@@ -20,45 +20,46 @@ void RegisterContainerValueDescriptors();
 // Enters a new object of the iterator type holding a copy of the iterator.
 ScriptHandle EnterIteratorObject(std::uint32_t iteratorType, const void* iterator);
 
+// An iterator of the type at a position (a core iterator, or a list node) of the container.
+template <class Iterator, class Container, class Position>
+ScriptHandle MakeIteratorAt(std::uint32_t iteratorType, Container& container, const Position& at, ScriptHandle handle)
+{
+    const Iterator it(container, at, handle);
+    return EnterIteratorObject(iteratorType, &it);
+}
+
 template <class Iterator, class Container>
 ScriptHandle MakeBeginIterator(std::uint32_t iteratorType, Container& container, ScriptHandle handle)
 {
-    const Iterator it(container, container.Begin(), handle);
-    return EnterIteratorObject(iteratorType, &it);
+    return MakeIteratorAt<Iterator>(iteratorType, container, container.Begin(), handle);
 }
 template <class Iterator, class Container>
 ScriptHandle MakeEndIterator(std::uint32_t iteratorType, Container& container, ScriptHandle handle)
 {
-    const Iterator it(container, container.End(), handle);
-    return EnterIteratorObject(iteratorType, &it);
+    return MakeIteratorAt<Iterator>(iteratorType, container, container.End(), handle);
 }
 template <class Iterator, class Container, class Key>
 ScriptHandle MakeFindIterator(std::uint32_t iteratorType, Container& container, ScriptHandle handle, const Key& key)
 {
-    const Iterator it(container, container.Find(key), handle);
-    return EnterIteratorObject(iteratorType, &it);
+    return MakeIteratorAt<Iterator>(iteratorType, container, container.Find(key), handle);
 }
 template <class Iterator, class Container, class Key>
 ScriptHandle MakeAfterIterator(std::uint32_t iteratorType, Container& container, ScriptHandle handle, const Key& key)
 {
-    const Iterator it(container, container.After(key), handle);
-    return EnterIteratorObject(iteratorType, &it);
+    return MakeIteratorAt<Iterator>(iteratorType, container, container.After(key), handle);
 }
-template <class Iterator, class List>
-ScriptHandle MakeHeadIterator(std::uint32_t iteratorType, List& list, ScriptHandle handle)
+template <class Iterator, class ListValue>
+ScriptHandle MakeHeadIterator(std::uint32_t iteratorType, ListValue& list, ScriptHandle handle)
 {
-    const Iterator it(list, list.Head(), handle);
-    return EnterIteratorObject(iteratorType, &it);
+    return MakeIteratorAt<Iterator>(iteratorType, list, list.Head(), handle);
 }
-template <class Iterator, class List>
-ScriptHandle MakeTailIterator(std::uint32_t iteratorType, List& list, ScriptHandle handle)
+template <class Iterator, class ListValue>
+ScriptHandle MakeTailIterator(std::uint32_t iteratorType, ListValue& list, ScriptHandle handle)
 {
-    const Iterator it(list, list.Tail(), handle);
-    return EnterIteratorObject(iteratorType, &it);
+    return MakeIteratorAt<Iterator>(iteratorType, list, list.Tail(), handle);
 }
-template <class Iterator, class List>
-ScriptHandle MakeListEndIterator(std::uint32_t iteratorType, List& list, ScriptHandle handle)
+template <class Iterator, class ListValue>
+ScriptHandle MakeListEndIterator(std::uint32_t iteratorType, ListValue& list, ScriptHandle handle)
 {
-    const Iterator it(list, nullptr, handle);
-    return EnterIteratorObject(iteratorType, &it);
+    return MakeIteratorAt<Iterator>(iteratorType, list, static_cast<typename ListValue::Node*>(nullptr), handle);
 }

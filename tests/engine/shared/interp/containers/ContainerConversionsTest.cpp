@@ -5,6 +5,7 @@
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/containers/ContainerConversions.h"
+#include "engine/shared/interp/containers/ContainerTestSupport.h"
 #include "engine/shared/interp/containers/InterpContainerTypes.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
@@ -14,29 +15,12 @@
 
 namespace {
 
-// The engine's value types and the containers registered, with a reference table of its own.
-class ContainerConversions : public ::testing::Test {
+class ContainerConversions : public container_test::RegisteredContainerTypes {
 protected:
-    ContainerConversions()
-    {
-        EngineValueTypeContributions().ResetForTesting();
-        RegisterEngineValueDescriptors();
-        RegisterContainerValueDescriptors();
-        TypeRegistry::Initialize(registrar);
-        ReferenceTable::Instance().Create(64, 0);
-    }
-    ~ContainerConversions() override
-    {
-        ReferenceTable::Instance().Destroy();
-        TypeRegistry::Shutdown();
-        EngineValueTypeContributions().ResetForTesting();
-    }
     ScriptHandle Enter(std::uint32_t typeId, const void* value)
     {
         return ReferenceTable::Instance().Add(InterpCreateObject(typeId, value));
     }
-
-    EngineValueTypeRegistrar registrar;
 };
 
 TEST_F(ContainerConversions, toEngineShouldSkipMissingAndForeignObjectsKeepingTheOrder)

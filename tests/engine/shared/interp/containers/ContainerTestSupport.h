@@ -12,7 +12,11 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/ReferenceTable.h"
+#include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/ValueTypeDescriptor.h"
+#include "engine/shared/interp/ValueTypeTable.h"
+#include "engine/shared/interp/containers/InterpContainerTypes.h"
+#include "engine/shared/interp/values/EngineValueDescriptors.h"
 
 namespace container_test {
 
@@ -118,6 +122,29 @@ private:
     std::vector<ScriptObject> m_objects;
     std::vector<ScriptObject*> m_entries;
     int m_values[64] = {};
+};
+
+// The engine's value types and the containers registered, with a reference table of its own,
+// for tests that make real objects.
+class RegisteredContainerTypes : public ::testing::Test {
+protected:
+    RegisteredContainerTypes()
+    {
+        EngineValueTypeContributions().ResetForTesting();
+        RegisterEngineValueDescriptors();
+        RegisterContainerValueDescriptors();
+        TypeRegistry::Initialize(m_registrar);
+        ReferenceTable::Instance().Create(64, 0);
+    }
+    ~RegisteredContainerTypes() override
+    {
+        ReferenceTable::Instance().Destroy();
+        TypeRegistry::Shutdown();
+        EngineValueTypeContributions().ResetForTesting();
+    }
+
+private:
+    EngineValueTypeRegistrar m_registrar;
 };
 
 } // namespace container_test

@@ -159,30 +159,15 @@ TEST(InterpListIterator, shouldWalkReloadAndGoStaleOnRemoval)
     EXPECT_TRUE(head.AtEnd());
 }
 
-// The makers enter real objects: the container types registered, a reference table made.
-class IteratorMakers : public ::testing::Test {
+// The makers enter real objects.
+class IteratorMakers : public RegisteredContainerTypes {
 protected:
-    IteratorMakers()
-    {
-        EngineValueTypeContributions().ResetForTesting();
-        RegisterContainerValueDescriptors();
-        TypeRegistry::Initialize(registrar);
-        ReferenceTable::Instance().Create(64, 0);
-    }
-    ~IteratorMakers() override
-    {
-        ReferenceTable::Instance().Destroy();
-        TypeRegistry::Shutdown();
-        EngineValueTypeContributions().ResetForTesting();
-    }
     template <class It> const It& Payload(ScriptHandle h)
     {
         const ScriptObject* object = ReferenceTable::Instance().Lookup(h);
         EXPECT_NE(object, nullptr);
         return *static_cast<const It*>(object->payload);
     }
-
-    EngineValueTypeRegistrar registrar;
 };
 
 TEST_F(IteratorMakers, everyCallShouldMakeANewIteratorAtItsPosition)

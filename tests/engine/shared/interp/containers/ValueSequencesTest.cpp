@@ -8,8 +8,8 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/ValueTypeTable.h"
-#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/containers/ContainerTestSupport.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 
 namespace {
 
