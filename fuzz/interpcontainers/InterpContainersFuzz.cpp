@@ -1,5 +1,5 @@
-// One saved pair queue, value buffer or weighted bag: a 16-bit type id, then the bytes that
-// type's reader takes. A value that reads cleanly is written again and must read back to the
+// One saved script container (pair queue, value buffer, weighted bag, hash map or set, list
+// or iterator): a 16-bit type id, then the bytes that type's reader takes. A value that reads cleanly is written again and must read back to the
 // same bytes.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/serialize/Archive.h"
+#include "engine/shared/interp/containers/InterpIterators.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 
 namespace {
@@ -54,6 +55,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 176: ReadWriteRead<HandleBuffer>(body, length); break;
     case 175: ReadWriteRead<WeightedBag32>(body, length); break;
     case 2432: ReadWriteRead<WeightedBag64>(body, length); break;
+    case 11: ReadWriteRead<InterpHashMap11>(body, length); break;
+    case 23: ReadWriteRead<InterpHashMap23>(body, length); break;
+    case 35: ReadWriteRead<InterpHashMap35>(body, length); break;
+    case 97: ReadWriteRead<InterpHashMap97>(body, length); break;
+    case 109: ReadWriteRead<InterpHashMap109>(body, length); break;
+    case 117: ReadWriteRead<InterpHashMap117>(body, length); break;
+    case 3261: ReadWriteRead<InterpHashMap3261>(body, length); break;
+    case 136: ReadWriteRead<InterpHashMap136>(body, length); break;
+    case 138: ReadWriteRead<InterpHashMap138>(body, length); break;
+    case 18: ReadWriteRead<InterpHashSet18>(body, length); break;
+    case 105: ReadWriteRead<InterpHashSet105>(body, length); break;
+    case 134: ReadWriteRead<InterpHashSet134>(body, length); break;
+    case 25: ReadWriteRead<InterpWordList>(body, length); break;
+    case 111: ReadWriteRead<InterpLongWordList>(body, length); break;
+    case 182: ReadWriteRead<InterpHandleList>(body, length); break;
+    case 12: ReadWriteRead<InterpMapIterator12>(body, length); break;
+    case 26: ReadWriteRead<InterpListIterator26>(body, length); break;
     default: break;
     }
     return 0;

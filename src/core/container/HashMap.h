@@ -14,7 +14,10 @@
 //
 // Keys hash through HashMapKeyTraits<Key> (32-bit ids by themselves, 64-bit ids by the sum
 // of their halves, pointers by Robert Jenkins' integer hash). The bucket of a key is its
-// hash modulo the bucket count, exactly: stored maps list their entries in this order.
+// hash modulo the bucket count, exactly: stored maps list their entries in this order. A
+// traits class may instead give `Bucket(key, bucketCount)` when a key's bucket cannot be
+// derived from one 32-bit hash (a 64-bit key taken modulo the count, a key whose bucket is
+// cached in the key itself); every placement and lookup then goes through it.
 //
 // The stored forms (the prime-index byte, the entry count, the entries) belong to the
 // serialization library; HashMapBucketCountIsPlausible is the shared check its reader uses
@@ -195,7 +198,7 @@ public:
         if (m_count == 0) {
             return End();
         }
-        Node** slot = m_buckets + BucketOf(Traits::Hash(key));
+        Node** slot = m_buckets + BucketOfKey(key);
         Node* node = *slot;
         while (node != nullptr && !Traits::Equal(node->key, key)) {
             node = node->next;
@@ -215,7 +218,7 @@ public:
         if (m_count == 0) {
             return nullptr;
         }
-        Node* node = m_buckets[BucketOf(Traits::Hash(key))];
+        Node* node = m_buckets[BucketOfKey(key)];
         while (node != nullptr && !Traits::Equal(node->key, key)) {
             node = node->next;
         }
@@ -255,8 +258,8 @@ public:
     void InsertNode(Node* node, Node* hint)
     {
         EnsureBuckets();
-        const std::uint32_t bucket = BucketOf(Traits::Hash(node->key));
-        if (hint != nullptr && BucketOf(Traits::Hash(hint->key)) == bucket) {
+        const std::uint32_t bucket = BucketOfKey(node->key);
+        if (hint != nullptr && BucketOfKey(hint->key) == bucket) {
             node->next = hint->next;
             hint->next = node;
             ++m_count;
@@ -264,6 +267,26 @@ public:
             return;
         }
         LinkAtHead(node);
+    }
+
+    // Links a node just before the first node of its chain whose key is equal, or at the end
+    // of the chain when none is, so equal keys stay adjacent, newest first. Grows first like
+    // InsertNode.
+    void InsertNodeMulti(Node* node)
+    {
+        EnsureBuckets();
+        if (2 * std::uint64_t{m_bucketCount} < std::uint64_t{m_count} + 1) {
+            Grow();
+        }
+        Node** slot = m_buckets + BucketOfKey(node->key);
+        Node** link = slot;
+        while (*link != nullptr && !Traits::Equal((*link)->key, node->key)) {
+            link = &(*link)->next;
+        }
+        node->next = *link;
+        *link = node;
+        ++m_count;
+        LowerFirstUsed(slot);
     }
 
     // Links at the head of the node's bucket; the bucket count never changes.
@@ -292,7 +315,7 @@ public:
         if (m_count == 0) {
             return nullptr;
         }
-        Node** link = m_buckets + BucketOf(Traits::Hash(key));
+        Node** link = m_buckets + BucketOfKey(key);
         while (*link != nullptr) {
             Node* node = *link;
             if (Traits::Equal(node->key, key)) {
@@ -524,6 +547,16 @@ public:
         return static_cast<std::uint32_t>((static_cast<unsigned __int128>(low) * m_bucketCount) >> 64);
     }
 
+    // The bucket index of a key under the current bucket count.
+    std::uint32_t BucketOfKey(const Key& key) const noexcept
+    {
+        if constexpr (requires { Traits::Bucket(key, std::uint32_t{1}); }) {
+            return Traits::Bucket(key, m_bucketCount);
+        } else {
+            return BucketOf(Traits::Hash(key));
+        }
+    }
+
 private:
     Node** BucketsEnd() const noexcept { return m_buckets + m_bucketCount; }
 
@@ -551,7 +584,7 @@ private:
 
     void LinkAtHead(Node* node) noexcept
     {
-        Node** slot = m_buckets + BucketOf(Traits::Hash(node->key));
+        Node** slot = m_buckets + BucketOfKey(node->key);
         node->next = *slot;
         *slot = node;
         ++m_count;
@@ -565,7 +598,7 @@ private:
         }
     }
 
-    Node** SlotOf(Node* node) const noexcept { return m_buckets + BucketOf(Traits::Hash(node->key)); }
+    Node** SlotOf(Node* node) const noexcept { return m_buckets + BucketOfKey(node->key); }
 
     void Unlink(Node** slot, Node* node) noexcept
     {

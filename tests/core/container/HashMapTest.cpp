@@ -248,6 +248,45 @@ TEST(HashMap, sixtyFourBitKeysHashByTheSumOfTheirHalves)
     EXPECT_EQ(*map.FindValue(0x0000000200000001ull), 2);
 }
 
+// Keys placed by the traits' own bucket function: the key modulo 10 of the bucket count.
+struct TensBucketTraits {
+    static std::uint32_t Hash(std::uint32_t key) noexcept { return key; }
+    static std::uint32_t Bucket(std::uint32_t key, std::uint32_t buckets) noexcept { return (key / 10) % buckets; }
+    static bool Equal(std::uint32_t a, std::uint32_t b) noexcept { return a == b; }
+};
+
+TEST(HashMap, aTraitsBucketFunctionPlacesAndFindsEveryKey)
+{
+    HashTable<IntNode, TensBucketTraits> map(11);
+    for (std::uint32_t k : {15u, 12u, 31u})
+        map.Insert(k, k);
+    // 12 and 15 share bucket 1 (newest first), 31 is in bucket 3.
+    std::vector<std::uint32_t> order;
+    for (auto it = map.Begin(); it != map.End(); ++it)
+        order.push_back(it->key);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{12, 15, 31}));
+    EXPECT_EQ(*map.FindValue(15), 15u);
+    EXPECT_EQ(map.FindValue(5), nullptr);
+    map.Rehash(23);
+    EXPECT_EQ(*map.FindValue(31), 31u);
+    delete map.Remove(12);
+    EXPECT_EQ(map.Count(), 2u);
+}
+
+TEST(HashMap, insertNodeMultiKeepsEqualKeysAdjacentNewestFirst)
+{
+    IntTable map(11);
+    const auto add = [&](std::uint32_t key, std::uint32_t value) { map.InsertNodeMulti(new IntNode(key, value)); };
+    add(1, 10);
+    add(12, 20); // bucket 1, no equal key: the end of the chain
+    add(1, 11);  // before the first 1
+    std::vector<std::uint32_t> values;
+    for (auto it = map.Begin(); it != map.End(); ++it)
+        values.push_back(it->value);
+    EXPECT_EQ(values, (std::vector<std::uint32_t>{11, 10, 20}));
+    EXPECT_EQ(map.Count(), 3u);
+}
+
 TEST(HashMap, pointerKeysAndKeyOnlySetsWork)
 {
     int objects[3];

@@ -10,9 +10,11 @@
 //     and any buffer or bag array whose elements cannot fit in the bytes left, records E_FAIL
 //     before anything is allocated and leaves the value empty;
 //   - a queue whose storage cannot be allocated holds no pairs (count 0).
-// The ordering of pairs and the tree over a bag's pool belong to the natives that use them.
+// The ordering of pairs belongs to the natives that use them; the tree over a bag's pool is
+// kept by the bag's own operations.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -20,6 +22,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/ValueTypeDescriptor.h"
+#include "engine/shared/random/Random.h"
 
 namespace value_sequences_detail {
 
@@ -214,7 +217,13 @@ public:
     }
 };
 
-// A pool of weighted entries and the entries drawn from it.
+// A pool of weighted entries and the entries drawn from it. The pool is an implicit binary
+// tree (the children of entry i are 2i + 1 and 2i + 2) whose subtree sums let a draw pick an
+// entry with probability proportional to its weight.
+//
+// Weights are signed script ints: Add counts a negative weight as 0, a draw fails while the
+// total is 0 or less, and the walk of a draw never leaves the pool, so sums brought out of
+// step by a saved image can bias a draw but never reach outside the pool.
 template <class V> class WeightedBag {
 public:
     struct Entry {
@@ -227,12 +236,101 @@ public:
     Buffer<Entry> pool;
     Buffer<Entry> drawn;
 
+    // Appends to the pool and adds the weight to every ancestor's sum; false when the pool
+    // cannot grow.
+    bool Add(V value, std::int32_t weight)
+    {
+        if (weight < 0) weight = 0;
+        if (!pool.Add(Entry{value, weight, weight})) return false;
+        AddToAncestors(pool.Count() - 1, weight);
+        return true;
+    }
+
+    // The index a draw takes: false when the pool is empty or its total is 0 or less.
+    bool PickIndex(std::uint32_t& index) const
+    {
+        const std::uint32_t count = pool.Count();
+        if (count == 0 || pool[0].subtreeSum <= 0) return false;
+        const std::int64_t r = RandomIntInRange(1, pool[0].subtreeSum);
+        std::uint32_t c = 0;
+        std::int64_t a = pool[0].weight;
+        while (a < r) {
+            const std::uint64_t left = 2 * std::uint64_t{c} + 1;
+            if (left >= count) break;
+            if (a + pool[static_cast<std::uint32_t>(left)].subtreeSum < r) {
+                if (left + 1 >= count) break;
+                a += std::int64_t{pool[static_cast<std::uint32_t>(left)].subtreeSum} +
+                     pool[static_cast<std::uint32_t>(left + 1)].weight;
+                c = static_cast<std::uint32_t>(left + 1);
+            } else {
+                a += pool[static_cast<std::uint32_t>(left)].weight;
+                c = static_cast<std::uint32_t>(left);
+            }
+        }
+        index = c;
+        return true;
+    }
+
+    // Moves the pool entry at index to the drawn list; the last pool entry takes its slot.
+    // False when the index is outside the pool.
+    bool RemoveAt(std::uint32_t index)
+    {
+        const std::uint32_t count = pool.Count();
+        if (index >= count) return false;
+        drawn.Add(pool[index]);
+        const std::uint32_t last = count - 1;
+        const std::int32_t lastWeight = pool[last].weight;
+        const std::int32_t oldWeight = pool[index].weight;
+        AddToAncestors(last, Negate(lastWeight));
+        pool[index].value = pool[last].value;
+        pool[index].weight = lastWeight;
+        const std::int32_t change = Wrap(std::int64_t{lastWeight} - oldWeight);
+        pool[index].subtreeSum = Wrap(std::int64_t{pool[index].subtreeSum} + change);
+        AddToAncestors(index, change);
+        pool.Resize(last);
+        return true;
+    }
+
+    // Draws one entry: its value, and the entry moves to the drawn list.
+    bool Draw(V& value)
+    {
+        std::uint32_t index = 0;
+        if (!PickIndex(index)) return false;
+        value = pool[index].value;
+        return RemoveAt(index);
+    }
+
+    // Every drawn entry goes back into the pool.
+    void PutBackAll()
+    {
+        for (std::uint32_t i = 0; i < drawn.Count(); ++i)
+            Add(drawn[i].value, drawn[i].weight);
+        drawn.Resize(0);
+    }
+
+    void Clear()
+    {
+        drawn.Resize(0);
+        pool.Resize(0);
+    }
+
     void Serialize(Archive& archive)
     {
         if (SerializeEntries(archive, pool)) SerializeEntries(archive, drawn);
     }
 
 private:
+    // Sums wrap as the 32-bit words they are saved as (no signed overflow).
+    static std::int32_t Wrap(std::int64_t v) noexcept { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+    static std::int32_t Negate(std::int32_t v) noexcept { return Wrap(-std::int64_t{v}); }
+    void AddToAncestors(std::uint32_t index, std::int32_t weight)
+    {
+        while (index > 0) {
+            index = (index - 1) / 2;
+            pool[index].subtreeSum = Wrap(std::int64_t{pool[index].subtreeSum} + weight);
+        }
+    }
+
     static bool SerializeEntries(Archive& archive, Buffer<Entry>& entries)
     {
         if (!value_sequences_detail::SerializeSequenceCount(archive, entries, kEntryBytes)) return false;
@@ -257,6 +355,12 @@ using HandleBuffer = ValueBuffer<ScriptHandle, true>; // type 176
 using LongWordBuffer = ValueBuffer<std::uint64_t>;    // type 104
 using WeightedBag32 = WeightedBag<std::uint32_t>;     // type 175
 using WeightedBag64 = WeightedBag<std::uint64_t>;     // type 2432
+
+// Sorts 64-bit values in ascending order of their unsigned value (not stable).
+inline void SortUInt64Values(Buffer<std::uint64_t>& values)
+{
+    std::sort(values.begin(), values.end());
+}
 
 // Contributes the twelve descriptors to the engine's value-type table (start-up list).
 void RegisterSequenceValueDescriptors();

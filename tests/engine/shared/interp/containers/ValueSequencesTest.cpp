@@ -8,44 +8,12 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/ValueTypeTable.h"
+#include "engine/shared/interp/containers/ContainerTestSupport.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-template <class T> Bytes Save(T& value)
-{
-    MemoryArchive archive;
-    archive.InitForWrite(BufferSlice());
-    value.Serialize(archive);
-    EXPECT_FALSE(archive.IsInError());
-    const BufferSlice written = archive.GetWrittenSlice();
-    return Bytes(written.GetData(), written.GetData() + written.GetLength());
-}
-
-// True when the read left the archive without error.
-template <class T> bool Load(T& value, const Bytes& bytes)
-{
-    MemoryArchive archive;
-    archive.InitForRead(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-    value.Serialize(archive);
-    return !archive.IsInError();
-}
-
-void Word(Bytes& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-Bytes Words(std::initializer_list<std::uint32_t> words)
-{
-    Bytes out;
-    for (std::uint32_t w : words)
-        Word(out, w);
-    return out;
-}
+using namespace container_test;
 
 TEST(PairQueue, capacityShouldFollowTheCreateAndCopyRules)
 {
@@ -121,12 +89,6 @@ TEST(PairQueue, memberWidthsShouldFollowTheType)
     EXPECT_EQ(back[0].first, kLong);
     EXPECT_EQ(back[0].second, 5u);
 }
-
-class CollectingVisitor final : public ReferenceVisitor {
-public:
-    void Visit(ScriptHandle handle) override { seen.push_back(handle); }
-    std::vector<ScriptHandle> seen;
-};
 
 TEST(PairQueue, handlesShouldBeVisitedAndRemapped)
 {
@@ -240,6 +202,94 @@ TEST(WeightedBag, savedFormShouldHoldThePoolThenTheDrawnEntries)
     EXPECT_EQ(Save(small), Words({1, 4, 6, 6, 0}));
 }
 
+// The subtree sums of a bag's pool as a list, for comparing with the weights.
+std::vector<std::int32_t> Sums(const WeightedBag32& bag)
+{
+    std::vector<std::int32_t> out;
+    for (std::uint32_t i = 0; i < bag.pool.Count(); ++i)
+        out.push_back(bag.pool[i].subtreeSum);
+    return out;
+}
+
+TEST(WeightedBag, addAndRemoveShouldKeepEverySubtreeSum)
+{
+    WeightedBag32 bag;
+    for (std::int32_t w : {1, 2, 3, 4, -5})
+        ASSERT_TRUE(bag.Add(static_cast<std::uint32_t>(w * 10), w));
+    // Pool 1,2,3,4,0 (the negative weight counts as 0): sums 10, 6, 3, 4, 0.
+    EXPECT_EQ(Sums(bag), (std::vector<std::int32_t>{10, 6, 3, 4, 0}));
+    ASSERT_TRUE(bag.RemoveAt(1)); // the last entry (weight 0) takes slot 1
+    EXPECT_EQ(Sums(bag), (std::vector<std::int32_t>{8, 4, 3, 4}));
+    EXPECT_EQ(bag.pool[1].value, static_cast<std::uint32_t>(-50));
+    ASSERT_TRUE(bag.RemoveAt(3));
+    EXPECT_EQ(Sums(bag), (std::vector<std::int32_t>{4, 0, 3}));
+    EXPECT_FALSE(bag.RemoveAt(3));
+    EXPECT_EQ(bag.drawn.Count(), 2u);
+    bag.PutBackAll();
+    EXPECT_EQ(bag.drawn.Count(), 0u);
+    EXPECT_EQ(bag.pool[0].subtreeSum, 10);
+    bag.Clear();
+    EXPECT_EQ(bag.pool.Count(), 0u);
+}
+
+TEST(WeightedBag, drawsShouldTakeOnlyWeightedEntriesAndFailWithoutWeight)
+{
+    SeedRandom(1);
+    WeightedBag32 bag;
+    std::uint32_t value = 0;
+    EXPECT_FALSE(bag.Draw(value));
+    bag.Add(1, 0);
+    bag.Add(2, 0);
+    EXPECT_FALSE(bag.Draw(value));
+    bag.Add(3, 5);
+    bag.Add(4, 0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(bag.Draw(value));
+        EXPECT_EQ(value, 3u);
+        bag.PutBackAll();
+    }
+    ASSERT_TRUE(bag.Draw(value));
+    EXPECT_FALSE(bag.Draw(value));
+
+    // Sums out of step (as a damaged image may hold them) never lead the walk off the pool.
+    WeightedBag32 damaged;
+    damaged.Add(1, 1);
+    damaged.Add(2, 1);
+    damaged.pool[0].subtreeSum = 1000;
+    damaged.pool[1].subtreeSum = -7;
+    for (int i = 0; i < 20; ++i) {
+        std::uint32_t index = 99;
+        ASSERT_TRUE(damaged.PickIndex(index));
+        EXPECT_LT(index, 2u);
+    }
+    damaged.pool[0].subtreeSum = -3;
+    EXPECT_FALSE(damaged.Draw(value));
+
+    // Draws follow the weights: a 1:3 bag over 4,000 draws.
+    WeightedBag32 odds;
+    odds.Add(0, 1);
+    odds.Add(1, 3);
+    int ones = 0;
+    for (int i = 0; i < 4000; ++i) {
+        ASSERT_TRUE(odds.Draw(value));
+        ones += value == 1 ? 1 : 0;
+        odds.PutBackAll();
+    }
+    EXPECT_NEAR(ones, 3000, 150);
+}
+
+TEST(ValueBuffer, sortShouldOrderSixtyFourBitValuesAsUnsigned)
+{
+    LongWordBuffer buffer;
+    buffer.values.Add(0xFFFFFFFF00000000ull);
+    buffer.values.Add(1);
+    buffer.values.Add(0x8000000000000000ull);
+    SortUInt64Values(buffer.values);
+    EXPECT_EQ(buffer.values[0], 1u);
+    EXPECT_EQ(buffer.values[1], 0x8000000000000000ull);
+    EXPECT_EQ(buffer.values[2], 0xFFFFFFFF00000000ull);
+}
+
 TEST(WeightedBag, damagedCountsShouldFailAndEndTheRead)
 {
     WeightedBag32 bag;
@@ -281,12 +331,7 @@ TEST(SequenceValues, writesFuzzSeedsWhenAsked)
     const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
     if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
     const auto write = [&](const char* name, std::uint32_t typeId, const Bytes& body) {
-        Bytes bytes = {static_cast<std::uint8_t>(typeId), static_cast<std::uint8_t>(typeId >> 8)};
-        bytes.insert(bytes.end(), body.begin(), body.end());
-        std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        WriteFuzzSeed(folder, name, typeId, body);
     };
     PairQueue1974 narrow;
     narrow.Append({1, 2});
