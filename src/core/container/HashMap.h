@@ -81,6 +81,21 @@ inline bool HashMapBucketCountIsPlausible(std::uint32_t bucketCount, std::uint32
     return bucketCount <= limit;
 }
 
+// The bucket count a reader builds for a stored table: the stored count when plausible, else
+// the largest table a writer could have chosen for entryCount. Maps never shrink, so a map
+// that once held a hundred thousand entries and was then emptied saves a large table over
+// few entries; reading it into a smaller table keeps every entry, where refusing it would
+// lose the whole saved image, and a damaged index byte still cannot ask for a huge array.
+inline std::uint32_t HashMapReadableBucketCount(std::uint32_t bucketCount, std::uint32_t entryCount) noexcept
+{
+    if (HashMapBucketCountIsPlausible(bucketCount, entryCount)) {
+        return bucketCount;
+    }
+    const std::uint32_t index = PrimeTableIndexFor(entryCount);
+    const std::uint32_t limit = PrimeTable[index + 2 < kPrimeTableSize ? index + 2 : kPrimeTableSize - 1];
+    return limit > 49139 ? limit : 49139;
+}
+
 // Robert Jenkins' 32-bit integer hash.
 inline std::uint32_t JenkinsHash32(std::uint32_t a) noexcept
 {

@@ -6,10 +6,11 @@
 //            form, in the map's bucket order
 //
 // Reading refuses (E_FAIL, map left cleared or partly filled) an index above 22, a bucket
-// count above 49,999 in a compact archive (mode flag 0x800), an entry count whose smallest
-// possible entries do not fit in the bytes left, and a bucket count far beyond the entries
-// that follow (HashMapBucketCountIsPlausible) — so a damaged index byte can never ask for a
-// bucket array of hundreds of megabytes. Each entry is read into a new node; a failing
+// count above 49,999 in a compact archive (mode flag 0x800) and an entry count whose smallest
+// possible entries do not fit in the bytes left. A bucket count far beyond the entries that
+// follow is read into a smaller table (HashMapReadableBucketCount) — so a damaged index byte
+// can never ask for a bucket array of hundreds of megabytes, and a map that grew and was
+// emptied again still loads (written back, it names the smaller table). Each entry is read into a new node; a failing
 // entry is freed and E_FAIL recorded. Entries are linked in the order read (after the
 // previous entry when both fall in one bucket), so writing the map again gives the same bytes.
 #pragma once
@@ -58,14 +59,13 @@ void SerializePrimeIndexedMap(Archive& archive, Map& map, KeySerializer&& serial
     std::uint32_t count = 0;
     WriteVarUInt(count, archive);
     if (archive.IsInError()) return;
-    const std::uint32_t bucketCount = PrimeTable[index];
     const bool compact = (archive.GetFlags() & Archive::kFlagCompact) != 0;
-    if ((compact && bucketCount > kCompactMaxBucketCount) ||
-        std::uint64_t{count} * minEntryBytes > archive.GetBytesLeft() ||
-        !HashMapBucketCountIsPlausible(bucketCount, count)) {
+    if ((compact && PrimeTable[index] > kCompactMaxBucketCount) ||
+        std::uint64_t{count} * minEntryBytes > archive.GetBytesLeft()) {
         archive.SetError(E_FAIL);
         return;
     }
+    const std::uint32_t bucketCount = HashMapReadableBucketCount(PrimeTable[index], count);
     map.Clear();
     map.Rehash(bucketCount);
     // Each entry goes right after the one read before it when both share a bucket, so a

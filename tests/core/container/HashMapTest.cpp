@@ -333,6 +333,12 @@ TEST(HashMapBucketCount, aDamagedIndexAskingForHugeTablesIsImplausible)
     EXPECT_FALSE(HashMapBucketCountIsPlausible(98299, 10));
     EXPECT_TRUE(HashMapBucketCountIsPlausible(196597, 100000));
     EXPECT_TRUE(HashMapBucketCountIsPlausible(50331599, 100000000));
+    // Readers build the stored table when plausible, else the largest a writer could have
+    // chosen for the entries that follow.
+    EXPECT_EQ(HashMapReadableBucketCount(98299, 10), 49139u);
+    EXPECT_EQ(HashMapReadableBucketCount(50331599, 0), 49139u);
+    EXPECT_EQ(HashMapReadableBucketCount(196597, 100000), 196597u);
+    EXPECT_EQ(HashMapReadableBucketCount(50331599, 100000), PrimeTable[PrimeTableIndexFor(100000) + 2]);
 }
 
 } // namespace

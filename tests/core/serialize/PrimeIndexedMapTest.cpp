@@ -80,4 +80,30 @@ TEST(SerializeHashMapPrimeIndexed, anEntryCountBeyondTheBytesLeftIsRefused)
     EXPECT_FALSE(map.HasBucketArray());
 }
 
+TEST(SerializeHashMapPrimeIndexed, aMapThatGrewLargeAndWasEmptiedStillLoads)
+{
+    // Maps never shrink: after 200,000 entries and a Clear the table is far beyond what two
+    // entries warrant. The image must still load with both entries; only a damaged index
+    // byte's huge table is avoided.
+    WordMap map;
+    for (std::uint32_t k = 0; k < 200000; ++k) map.Set(k, k);
+    map.Clear();
+    map.Set(5, 0x100);
+    map.Set(30, 0x200);
+    ASSERT_GT(map.BucketCount(), 49139u);
+    MemoryArchive writer;
+    writer.InitForWrite();
+    SerializeHashMapPrimeIndexed(writer, map, SerializeWordValue, 4);
+    const testsupport::Bytes stored = WrittenBytes(writer);
+
+    WordMap back;
+    MemoryArchive reader(SliceOf(stored));
+    SerializeHashMapPrimeIndexed(reader, back, SerializeWordValue, 4);
+    ASSERT_FALSE(reader.IsInError());
+    EXPECT_EQ(back.BucketCount(), 49139u);
+    EXPECT_EQ(back.Count(), 2u);
+    EXPECT_EQ(*back.FindValue(5), 0x100u);
+    EXPECT_EQ(*back.FindValue(30), 0x200u);
+}
+
 } // namespace

@@ -190,22 +190,30 @@ TEST(ScriptImage, aRecordBlockMustHoldEightBytesPerEntry)
     EXPECT_EQ(ReadImage(ImageWith(16, record), image), E_FAIL);
 }
 
-TEST(ScriptImage, keyedMapsRefuseImpossibleOrFarTooLargeTables)
+TEST(ScriptImage, keyedMapsRefuseImpossibleTablesAndShrinkFarTooLargeOnes)
 {
     struct Case {
         const char* name;
         std::uint32_t type;
         Bytes content;
     };
-    const Case cases[] = {
+    const Case refused[] = {
         {"prime index 23", 128, StreamBuilder().U8(23).Var(0).Get()},
-        {"the largest prime for one entry", 128, StreamBuilder().U8(22).Var(1).U32(1).U32(0).Get()},
-        {"98,299 buckets for no entry", 128, StreamBuilder().U8(13).Var(0).Get()},
         {"nested prime index 23", 256, StreamBuilder().U8(0).Var(1).U32(1).U8(23).Var(0).Get()},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : refused) {
         ScriptImage image;
         EXPECT_EQ(ReadImage(ImageWith(c.type, c.content), image), E_FAIL) << c.name;
+    }
+    // A table far beyond its entries loads into the largest one a writer could have left.
+    const Case shrunk[] = {
+        {"the largest prime for one entry", 128, StreamBuilder().U8(22).Var(1).U32(1).U32(0).Get()},
+        {"98,299 buckets for no entry", 128, StreamBuilder().U8(13).Var(0).Get()},
+    };
+    for (const Case& c : shrunk) {
+        ScriptImage image;
+        ASSERT_EQ(ReadImage(ImageWith(c.type, c.content), image), S_OK) << c.name;
+        EXPECT_EQ(image.GetTripleMap()->BucketCount(), 49139u) << c.name;
     }
     ScriptImage image;
     EXPECT_EQ(ReadImage(ImageWith(128, StreamBuilder().U8(12).Var(0).Get()), image), S_OK);

@@ -311,15 +311,13 @@ void TabooTable::Serialize(Archive& archive)
     std::uint32_t lists = 0;
     WriteVarUInt(lists, archive);
     if (archive.IsInError()) return;
-    const std::uint32_t bucketCount = PrimeTable[*index];
     const bool compact = (archive.GetFlags() & Archive::kFlagCompact) != 0;
     // An entry takes at least a one-byte name length and a four-byte pattern count.
-    if ((compact && bucketCount > 49999) || std::uint64_t{lists} * 5 > archive.GetBytesLeft() ||
-        !HashMapBucketCountIsPlausible(bucketCount, lists)) {
+    if ((compact && PrimeTable[*index] > 49999) || std::uint64_t{lists} * 5 > archive.GetBytesLeft()) {
         archive.SetError(E_FAIL);
         return;
     }
-    m_bucketCount = bucketCount;
+    m_bucketCount = HashMapReadableBucketCount(PrimeTable[*index], lists);
     for (std::uint32_t i = 0; i < lists && !archive.IsInError(); ++i) {
         WordList list;
         if (archive.SerializeString(list.name) == nullptr) return;

@@ -200,8 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VisualDescTest, BucketIndex13IsAcceptedWithoutTheCompactFlag)
 {
-    // 98299 buckets are refused for a handful of parts (a damaged index byte must not ask for a
-    // huge table), and accepted for as many parts as a writer would give that table.
+    // 98299 buckets are kept for as many parts as a writer would give that table; a handful of
+    // parts under that index load into a smaller table (a damaged index byte must not ask for a
+    // huge one).
     constexpr std::uint32_t kParts = 12282;
     Bytes bytes = HexBytes("00020000 0D");
     bytes.push_back(static_cast<std::uint8_t>(0x80 | (kParts >> 8)));
@@ -215,7 +216,9 @@ TEST(VisualDescTest, BucketIndex13IsAcceptedWithoutTheCompactFlag)
     EXPECT_EQ(desc->parts.BucketCount(), 98299u);
     EXPECT_EQ(desc->parts.Count(), kParts);
     EXPECT_FALSE(Read(bytes, *desc, Archive::kFlagCompact));
-    EXPECT_FALSE(Read(HexBytes("00020000 0D 01 04000000 01000000 04000000"), *desc));
+    ASSERT_TRUE(Read(HexBytes("00020000 0D 01 04000000 01000000 04000000"), *desc));
+    EXPECT_EQ(desc->parts.BucketCount(), 49139u);
+    EXPECT_EQ(desc->parts.Count(), 1u);
     desc->Release();
 }
 

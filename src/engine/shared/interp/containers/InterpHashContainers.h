@@ -370,14 +370,14 @@ private:
         std::uint32_t index = header >> 24;
         if (index > kMaxPrimeIndex) index = kMaxPrimeIndex;
         const std::uint32_t count = header & kMaxCount;
-        // Nothing is allocated for a count the bytes left cannot hold, nor for a bucket array
-        // far beyond the keys that follow.
-        if (std::uint64_t{count} * KeyTraits::kSavedBytes > archive.GetBytesLeft() ||
-            (count != 0 && !HashMapBucketCountIsPlausible(PrimeTable[index], count))) {
+        // Nothing is allocated for a count the bytes left cannot hold; a bucket array far
+        // beyond the keys that follow is read into a smaller one (an empty set keeps its table
+        // only when it is plausible).
+        if (std::uint64_t{count} * KeyTraits::kSavedBytes > archive.GetBytesLeft()) {
             archive.SetError(E_FAIL);
             return;
         }
-        m_table.Rehash(PrimeTable[index]);
+        m_table.Rehash(HashMapReadableBucketCount(PrimeTable[index], count));
         Node* previous = nullptr;
         for (std::uint32_t i = 0; i < count; ++i) {
             Node* node = new (std::nothrow) Node();

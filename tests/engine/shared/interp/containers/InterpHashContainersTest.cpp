@@ -68,11 +68,12 @@ TEST(InterpHashSet, packedHeaderShouldHoldIndexAndCountThenTheKeysInBucketOrder)
     EXPECT_TRUE(back.Contains(30));
     EXPECT_EQ(Save(back), expected);
 
-    // An index past the table is taken as the last one, without error.
+    // An index past the table is taken as the last one, without error; an empty set does not
+    // get that table's 50 million buckets, only the largest a writer could have left it.
     InterpHashSet105 wide;
     ASSERT_TRUE(Load(wide, Words({0xC8000000})));
     EXPECT_EQ(wide.Count(), 0u);
-    EXPECT_EQ(wide.BucketCount(), 50331599u);
+    EXPECT_EQ(wide.BucketCount(), 49139u);
 }
 
 struct DamagedMap {
