@@ -39,17 +39,19 @@ template <BitSet& (*Global)()> NativeStatus CopyGlobal(InterpCallContext* c)
 
 using Reporter = void (*)(const char* text);
 
-// Reports the message of "this" (an InterpString) through Report, with a final newline;
-// without a reporter the message is only converted.
+// Reports the message of "this" (an InterpString) through Report, with a final newline.
 template <Reporter Report> NativeStatus ReportMessage(InterpCallContext* c)
 {
     const RefWString* message = ResolveStringArg(c, 1);
     if (message == nullptr) return NativeStatus::Error;
     const RefWString held = *message; // one reference for the duration of the call
     const RefString text = RefString::FromWideAnsiLine(held.CStr());
-    if constexpr (Report != nullptr) Report(text.CStr());
+    Report(text.CStr());
     return ReturnFromNative(c);
 }
+
+// The members that only convert the message (or build a location nobody reads).
+void ReportNothing(const char*) {}
 
 template <int Output> void ReportOutput(const char* text) { ReportScriptOutput(Output, text); }
 
@@ -60,9 +62,9 @@ constexpr NativeRow kDiagnosticsRows[] = {
     {0x00DE0006, &Checked<1, &SetGlobal<&SecondDiagnosticCategorySet>>},
     {0x00DE0009, &CopyGlobal<&FirstDiagnosticCategorySet>},
     {0x00DE000A, &CopyGlobal<&SecondDiagnosticCategorySet>},
-    {0x00DE000B, &Checked<1, &ReportMessage<nullptr>>},
+    {0x00DE000B, &Checked<1, &ReportMessage<&ReportNothing>>},
     {0x00DE000C, &Checked<1, &ReportMessage<&ReportOutput<0>>>},
-    {0x00DE000D, &Checked<1, &ReportMessage<nullptr>>},
+    {0x00DE000D, &Checked<1, &ReportMessage<&ReportNothing>>},
     {0x00DE000E, &Checked<1, &ReportMessage<&ReportOutput<1>>>},
     {0x00DE000F, &Checked<1, &ReportMessage<&ReportOutput<2>>>},
     {0x00DE0010, &Checked<1, &ReportMessage<&ReportOutput<3>>>},
@@ -70,10 +72,10 @@ constexpr NativeRow kDiagnosticsRows[] = {
     {0x00DE0013, &Checked<1, &ReportMessage<&ReportScriptWarning>>},
     {0x00DE0014, &Checked<1, &ReportMessage<&ReportDataError>>},
     {0x00DE0015, &Checked<1, &ReportMessage<&ReportDataWarning>>},
-    {0x00DE0016, &Checked<1, &ReportMessage<nullptr>>},
-    {0x00DE0017, &Checked<1, &ReportMessage<nullptr>>},
-    {0x00DE0018, &Checked<1, &ReportMessage<nullptr>>},
-    {0x00DE0019, &Checked<1, &ReportMessage<nullptr>>},
+    {0x00DE0016, &Checked<1, &ReportMessage<&ReportNothing>>},
+    {0x00DE0017, &Checked<1, &ReportMessage<&ReportNothing>>},
+    {0x00DE0018, &Checked<1, &ReportMessage<&ReportNothing>>},
+    {0x00DE0019, &Checked<1, &ReportMessage<&ReportNothing>>},
 };
 
 } // namespace

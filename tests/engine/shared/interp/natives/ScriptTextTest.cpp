@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -77,6 +79,29 @@ TEST(ScriptStringText, recordTextsAndDefaultTexts)
     EXPECT_EQ(-1, script_text::InterpTextId(RefWString(u"anything")));
     EXPECT_TRUE(script_text::InterpDefaultText().IsEmpty());
     EXPECT_TRUE(script_text::InterpObjectClassText(5).IsEmpty());
+}
+
+// The seeds of fuzz/scripttext: script texts as UTF-16LE. Run with
+// QORIN_WRITE_FUZZ_SEEDS=<corpus folder> to regenerate them.
+TEST(ScriptTextFuzzSeeds, writesFuzzSeedsWhenAsked)
+{
+    const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
+    if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
+    const struct {
+        const char* name;
+        const char16_t* text;
+    } seeds[] = {{"duration", u"1mo 2d, 3h 4m 5s"}, {"date", u"12/31/2037 23:59:59"},
+                 {"hex", u"  -0x7FFFFFFF"},       {"real", u"1.5e-3"},
+                 {"path", u"c:\\dir/sub.d/file.tar.gz"}, {"blanks", u" \n\r\t\fab  ab"}};
+    for (const auto& seed : seeds) {
+        std::FILE* f = std::fopen((std::string(folder) + "/" + seed.name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        for (const char16_t* p = seed.text; *p != 0; ++p) {
+            const unsigned char bytes[2] = {static_cast<unsigned char>(*p & 0xFF), static_cast<unsigned char>(*p >> 8)};
+            std::fwrite(bytes, 1, 2, f);
+        }
+        std::fclose(f);
+    }
 }
 
 } // namespace
