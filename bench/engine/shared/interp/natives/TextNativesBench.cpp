@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringTable.h"
 #include "platform/crt/Utf16.h"
+#include "fuzz/support/ScriptHost.h"
 #include "support/script/ScriptAssembler.h"
 
 namespace text_natives_bench {
@@ -30,17 +32,6 @@ namespace text_natives_bench {
 constexpr std::uint32_t kTable = 0x25000001;
 constexpr std::uint32_t kGreeting = 0x100;
 constexpr std::uint32_t kNameVar = 0x0000ABCD;
-
-class NoNatives final : public NativeBindingRegistrar {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return 1; }
-    std::uint32_t Release() override { return 1; }
-};
 
 // One string table with "Hello, <NAME>!" under kGreeting.
 class BenchServices final : public StringTableServices {
@@ -74,11 +65,7 @@ struct World {
         as.Enter(0, 1).Op(69).Op(17);
         as.SetClass(1, {1, {InterpValue::MakeHandle(-1)}, {0}, {init}, {}});
         as.Load(image);
-        InterpStartupOptions options;
-        options.natives = &natives;
-        options.valueTypes = &types;
-        options.tableEntries = 4096;
-        InterpStartup(image, options);
+        scope.emplace(image, 4096);
         context = InterpOpenDetachedCall();
         SetStringTableServices(&services);
     }
@@ -106,8 +93,7 @@ struct World {
     static inline const std::uint32_t kReturn[2] = {0, 0};
     testsupport::ScriptAssembler as;
     ScriptImage image;
-    NoNatives natives;
-    EngineValueTypeRegistrar types;
+    std::optional<fuzzsupport::InterpreterScope> scope;
     BenchServices services;
     InterpCallContext* context = nullptr;
 };

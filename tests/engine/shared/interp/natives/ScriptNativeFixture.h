@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "core/serialize/ScriptImage.h"
@@ -21,20 +22,10 @@
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
+#include "fuzz/support/ScriptHost.h"
 #include "support/script/ScriptAssembler.h"
 
 namespace script_native_test {
-
-class NoNatives final : public NativeBindingRegistrar {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return 1; }
-    std::uint32_t Release() override { return 1; }
-};
 
 // Slot values in slot order (slot 1 first).
 using Slots = std::vector<InterpValue>;
@@ -71,12 +62,8 @@ public:
         as.Enter(0, 1).Op(69).Op(17);
         as.SetClass(1, {1, {InterpValue::MakeHandle(-1)}, {0}, {init}, {}});
         ASSERT_TRUE(as.Load(image));
-        InterpStartupOptions options;
-        options.natives = &natives;
-        options.valueTypes = &types;
-        options.tableEntries = 256;
-        options.cacheLimit = 4;
-        ASSERT_TRUE(InterpStartup(image, options));
+        scope.emplace(image);
+        ASSERT_TRUE(scope->Started());
         context = InterpOpenDetachedCall();
         ASSERT_NE(nullptr, context);
         for (std::uint32_t i = 0; i < kCallerLocals; ++i) *context->sp++ = InterpValue::MakeInt(0);
@@ -86,8 +73,7 @@ public:
     void TearDown() override
     {
         InterpCloseCall(RunStatus::Finished, context);
-        InterpShutdown();
-        TypeRegistry::Shutdown();
+        scope.reset();
         EngineValueTypeContributions().ResetForTesting();
         EngineNativeContributions().ResetForTesting();
     }
@@ -155,8 +141,7 @@ public:
     static inline const std::uint32_t kReturnCode[2] = {0, 0};
     testsupport::ScriptAssembler as;
     ScriptImage image;
-    NoNatives natives;
-    EngineValueTypeRegistrar types;
+    std::optional<fuzzsupport::InterpreterScope> scope;
     InterpCallContext* context = nullptr;
     InterpValue* callerSp = nullptr;
     InterpValue* argumentStart = nullptr;
