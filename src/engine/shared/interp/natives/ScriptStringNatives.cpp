@@ -143,42 +143,20 @@ bool IsAbove(std::int32_t r) { return r > 0; }
 bool IsAtMost(std::int32_t r) { return r <= 0; }
 bool IsAtLeast(std::int32_t r) { return r >= 0; }
 
-NativeStatus StringParseInt(InterpCallContext* c)
+// Parses the text of "this" and pushes the number as Push does.
+template <class T, T (*Parse)(const RefWString&), class R, NativeStatus (*Push)(InterpCallContext*, R)>
+NativeStatus StringParse(InterpCallContext* c)
 {
     const RefWString* s = ResolveStringArg(c, 1);
     if (s == nullptr) return NativeStatus::Error;
-    return ReturnInt(c, script_text::ParseInt32(*s));
+    return Push(c, static_cast<R>(Parse(*s)));
 }
-NativeStatus StringParseUInt(InterpCallContext* c)
-{
-    const RefWString* s = ResolveStringArg(c, 1);
-    if (s == nullptr) return NativeStatus::Error;
-    return ReturnInt(c, static_cast<std::int32_t>(script_text::ParseUInt32(*s)));
-}
-NativeStatus StringParseInt64(InterpCallContext* c)
-{
-    const RefWString* s = ResolveStringArg(c, 1);
-    if (s == nullptr) return NativeStatus::Error;
-    return ReturnInt64(c, script_text::ParseInt64(*s));
-}
-NativeStatus StringParseUInt64(InterpCallContext* c)
-{
-    const RefWString* s = ResolveStringArg(c, 1);
-    if (s == nullptr) return NativeStatus::Error;
-    return ReturnInt64(c, static_cast<std::int64_t>(script_text::ParseUInt64(*s)));
-}
-NativeStatus StringParseFloat(InterpCallContext* c)
-{
-    const RefWString* s = ResolveStringArg(c, 1);
-    if (s == nullptr) return NativeStatus::Error;
-    return ReturnFloat(c, static_cast<float>(script_text::ParseDouble(*s)));
-}
-NativeStatus StringParseDouble(InterpCallContext* c)
-{
-    const RefWString* s = ResolveStringArg(c, 1);
-    if (s == nullptr) return NativeStatus::Error;
-    return ReturnDouble(c, script_text::ParseDouble(*s));
-}
+constexpr auto StringParseInt = &StringParse<std::int32_t, &script_text::ParseInt32, std::int32_t, &ReturnInt>;
+constexpr auto StringParseUInt = &StringParse<std::uint32_t, &script_text::ParseUInt32, std::int32_t, &ReturnInt>;
+constexpr auto StringParseInt64 = &StringParse<std::int64_t, &script_text::ParseInt64, std::int64_t, &ReturnInt64>;
+constexpr auto StringParseUInt64 = &StringParse<std::uint64_t, &script_text::ParseUInt64, std::int64_t, &ReturnInt64>;
+constexpr auto StringParseFloat = &StringParse<double, &script_text::ParseDouble, float, &ReturnFloat>;
+constexpr auto StringParseDouble = &StringParse<double, &script_text::ParseDouble, double, &ReturnDouble>;
 
 NativeStatus StringNoEffect(InterpCallContext* c)
 {
@@ -269,16 +247,16 @@ constexpr NativeRow kScriptStringRows[] = {
     {0x00E10019, &Checked<3, &StringCompareAs<&IsAbove>>},
     {0x00E1001A, &Checked<3, &StringCompareAs<&IsAtMost>>},
     {0x00E1001B, &Checked<3, &StringCompareAs<&IsAtLeast>>},
-    {0x00E1001C, &Checked<1, &StringParseInt>},
-    {0x00E1001D, &Checked<1, &StringParseUInt>},
-    {0x00E1001E, &Checked<1, &StringParseInt64>},
-    {0x00E1001F, &Checked<1, &StringParseUInt64>},
-    {0x00E10020, &Checked<1, &StringParseFloat>},
+    {0x00E1001C, &Checked<1, StringParseInt>},
+    {0x00E1001D, &Checked<1, StringParseUInt>},
+    {0x00E1001E, &Checked<1, StringParseInt64>},
+    {0x00E1001F, &Checked<1, StringParseUInt64>},
+    {0x00E10020, &Checked<1, StringParseFloat>},
     {0x00E10021, &Checked<1, &StringNoEffect>},
     {0x00E10022, &Checked<1, &StringNoEffect>},
     {0x00E10023, &Checked<1, &StringToUpper>},
     {0x00E10024, &Checked<1, &StringToLower>},
-    {0x00E10025, &Checked<1, &StringParseDouble>},
+    {0x00E10025, &Checked<1, StringParseDouble>},
     {0x00CE0001, &Checked<1, &StringHash>},
     {0x00DD0001, &Checked<3, &StringConcat>},
     {0x00DD0002, &Checked<3, &StringJoinValue<&IntArg2, 3>>},

@@ -41,6 +41,14 @@ template <class T, T (*Parse)(const char16_t*, const char16_t**, int)> bool IsWh
     return errno != ERANGE && end != text.CStr() && *end == u'\0';
 }
 
+// The number at the start of the text, base from its prefix; the range indicator is reset
+// first, and nothing reports a text without a number (it gives 0).
+template <class T, T (*Parse)(const char16_t*, const char16_t**, int)> T ParseFromStart(const RefWString& text)
+{
+    errno = 0;
+    return Parse(text.CStr(), nullptr, 0);
+}
+
 // scanf's "%d"/"%u": white space, a sign, decimal digits (at least one). The value wraps
 // modulo 2^32 as the 32-bit conversions do; false without a digit.
 bool ScanNumber(const char16_t*& p, std::uint32_t& value)
@@ -129,26 +137,10 @@ std::int32_t FindText(const RefWString& text, const RefWString& what)
     return at == std::u16string_view::npos ? -1 : static_cast<std::int32_t>(at);
 }
 
-std::int32_t ParseInt32(const RefWString& text)
-{
-    errno = 0;
-    return platform::StrToL32W(text.CStr(), nullptr, 0);
-}
-std::uint32_t ParseUInt32(const RefWString& text)
-{
-    errno = 0;
-    return platform::StrToUL32W(text.CStr(), nullptr, 0);
-}
-std::int64_t ParseInt64(const RefWString& text)
-{
-    errno = 0;
-    return platform::StrToI64W(text.CStr(), nullptr, 0);
-}
-std::uint64_t ParseUInt64(const RefWString& text)
-{
-    errno = 0;
-    return platform::StrToUI64W(text.CStr(), nullptr, 0);
-}
+std::int32_t ParseInt32(const RefWString& text) { return ParseFromStart<std::int32_t, &platform::StrToL32W>(text); }
+std::uint32_t ParseUInt32(const RefWString& text) { return ParseFromStart<std::uint32_t, &platform::StrToUL32W>(text); }
+std::int64_t ParseInt64(const RefWString& text) { return ParseFromStart<std::int64_t, &platform::StrToI64W>(text); }
+std::uint64_t ParseUInt64(const RefWString& text) { return ParseFromStart<std::uint64_t, &platform::StrToUI64W>(text); }
 double ParseDouble(const RefWString& text)
 {
     errno = 0;
