@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > 1u << 20) return 0;
+    if (size > 1u << 16) return 0; // script texts are short; Replace is quadratic in the worst case
     std::u16string units;
     for (std::size_t i = 0; i + 1 < size; i += 2) {
         const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
