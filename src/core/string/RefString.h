@@ -264,6 +264,17 @@ public:
     // Conversions from the ANSI code page.
     bool AssignFromAnsi(const char* text);
     static RefWString FromAnsi(const char* text);
+
+    // Drops characters that occur in set from the front (leading) and the back (trailing);
+    // the string is reassigned only when something was dropped.
+    void Trim(const RefWString& set, bool leading, bool trailing);
+    // Case mapping in place through the fixed UTF-16 tables (copy on write first). Return
+    // the characters; null when a shared block could not be copied.
+    const char16_t* ToLower();
+    const char16_t* ToUpper();
+    // Appends "0x%08X" / "0x%016I64X" of the value; an empty string takes the text instead.
+    void AppendHex32(std::uint32_t value);
+    void AppendHex64(std::uint32_t low, std::uint32_t high);
 };
 
 static_assert(sizeof(RefString) == sizeof(void*) && sizeof(RefWString) == sizeof(void*));

@@ -345,3 +345,52 @@ RefWString RefWString::FromAnsi(const char* text)
     ConvertFromNarrow(text, result, kAnsiCodePage);
     return result;
 }
+
+void RefWString::Trim(const RefWString& set, bool leading, bool trailing)
+{
+    const char16_t* characters = set.CStr();
+    const std::uint32_t setLength = set.Length();
+    const auto inSet = [&](char16_t c) {
+        for (std::uint32_t i = 0; i < setLength; ++i) {
+            if (characters[i] == c) return true;
+        }
+        return false;
+    };
+    const std::uint32_t n = Length();
+    std::uint32_t start = 0;
+    std::uint32_t end = n;
+    if (leading) {
+        while (start < end && inSet(m_text[start])) ++start;
+    }
+    if (trailing) {
+        while (end > start && inSet(m_text[end - 1])) --end;
+    }
+    if (start == 0 && end == n) return;
+    *this = FromChars(m_text + start, end - start);
+}
+
+namespace {
+
+template <char16_t (*Map)(char16_t)> const char16_t* MapCharacters(RefWString& text)
+{
+    if (text.IsEmpty()) return text.CStr();
+    if (!text.MakeUnique()) return nullptr;
+    char16_t* p = text.GetBuffer();
+    for (; *p != u'\0'; ++p) *p = Map(*p);
+    return text.CStr();
+}
+
+} // namespace
+
+const char16_t* RefWString::ToLower() { return MapCharacters<&platform::ToLowerW>(*this); }
+const char16_t* RefWString::ToUpper() { return MapCharacters<&platform::ToUpperW>(*this); }
+
+void RefWString::AppendHex32(std::uint32_t value)
+{
+    AppendString(FromFormat(u"0x%08X", value));
+}
+
+void RefWString::AppendHex64(std::uint32_t low, std::uint32_t high)
+{
+    AppendString(FromFormat(u"0x%016I64X", (std::uint64_t{high} << 32) | low));
+}

@@ -182,6 +182,16 @@ std::uint32_t StrToUL32W(const char16_t* text, const char16_t** end, int base)
     return numbers_detail::ToUnsigned<std::uint32_t>(text, end, base);
 }
 
+std::int64_t StrToI64W(const char16_t* text, const char16_t** end, int base)
+{
+    return numbers_detail::ToSigned<std::int64_t>(text, end, base);
+}
+
+std::uint64_t StrToUI64W(const char16_t* text, const char16_t** end, int base)
+{
+    return numbers_detail::ToUnsigned<std::uint64_t>(text, end, base);
+}
+
 double StrToD(const char* text, char** end)
 {
     return strtod_l(text, end, numbers_detail::CLocale());

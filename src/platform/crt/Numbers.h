@@ -18,6 +18,8 @@ std::int64_t StrToI64(const char* text, char** end, int base);   // _strtoi64
 std::uint64_t StrToUI64(const char* text, char** end, int base); // _strtoui64
 std::int32_t StrToL32W(const char16_t* text, const char16_t** end, int base);
 std::uint32_t StrToUL32W(const char16_t* text, const char16_t** end, int base);
+std::int64_t StrToI64W(const char16_t* text, const char16_t** end, int base);   // _wcstoi64
+std::uint64_t StrToUI64W(const char16_t* text, const char16_t** end, int base); // _wcstoui64
 
 // strtod/atof that always reads "." as the decimal mark.
 double StrToD(const char* text, char** end);

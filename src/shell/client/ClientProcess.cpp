@@ -29,6 +29,7 @@
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
+#include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
@@ -118,6 +119,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEngineValueDescriptors();
     RegisterSequenceValueDescriptors();
     RegisterContainerValueDescriptors();
+    RegisterScriptTextNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();

@@ -81,6 +81,14 @@ inline double InterpArgDouble(InterpCallContext* context, std::uint32_t slot) no
     return BitsToDouble(InterpArgBits64(context, slot));
 }
 
+// Whether the call instruction passed at least `slots` argument slots. A native checks this
+// before it reads an argument: a compiled call that passes fewer would otherwise make it read
+// the caller's slots, or below the stack base.
+inline bool InterpHasArgumentSlots(const InterpCallContext* context, std::uint32_t slots) noexcept
+{
+    return context->rec->argumentBytes / sizeof(InterpValue) >= slots;
+}
+
 // --- Handles ------------------------------------------------------------------------------
 
 // The payload of the object named by the handle in the slot; null for -1, a handle beyond the
@@ -126,18 +134,20 @@ inline T* ResolveArgumentHandleAs(InterpCallContext* context, std::uint32_t slot
 // The variable a reference argument names: its index lies in `slot`, its container handle in
 // `slot + 1`. Container -1: the slot `index` counted from the stack base, which must lie below
 // the native's own frame. Otherwise field `index` of the script object the container names.
-// Null when the target does not exist.
-inline InterpValue* ResolveArgumentReference(InterpCallContext* context, std::uint32_t slot) noexcept
+// Null when the target does not exist. A two-slot value (width 2) needs both slots there.
+inline InterpValue* ResolveArgumentReference(InterpCallContext* context, std::uint32_t slot,
+                                             std::uint32_t width = 1) noexcept
 {
     const std::uint32_t index = InterpArgWord(context, slot);
     const ScriptHandle container = InterpArgHandle(context, slot + 1);
     if (container == kNullScriptHandle) {
         InterpValue* stackBase = context->base->values;
         const auto frameSlots = static_cast<std::uint32_t>(context->fp - stackBase);
-        return index < frameSlots ? stackBase + index : nullptr;
+        return index < frameSlots && width <= frameSlots - index ? stackBase + index : nullptr;
     }
     const ScriptObject* object = ReferenceTable::Instance().Lookup(container);
-    if (object == nullptr || object->slots == nullptr || index >= object->slotCount) {
+    if (object == nullptr || object->slots == nullptr || index >= object->slotCount ||
+        width > object->slotCount - index) {
         return nullptr;
     }
     return object->slots + index;

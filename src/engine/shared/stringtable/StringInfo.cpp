@@ -327,6 +327,14 @@ bool StringInfo::HasVariables() const
     return entry != nullptr && !entry->variableHashes.IsEmpty();
 }
 
+bool StringInfo::GetEntryFlag() const
+{
+    StringTableRef table(m_table);
+    if (!table) return false;
+    const StringTableEntry* entry = table->GetEntry(m_token);
+    return entry != nullptr && !entry->variableNames.IsEmpty();
+}
+
 void StringInfo::GetVariableHashes(Buffer<std::uint32_t>& out) const
 {
     StringTableRef table(m_table);

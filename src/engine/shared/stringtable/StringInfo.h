@@ -124,6 +124,9 @@ public:
     bool HasVariable(std::uint32_t nameHash) const;
     bool HasVariables() const;
     void GetVariableHashes(Buffer<std::uint32_t>& out) const;
+    // Whether the token's entry carries its variable names (the entry's flag); false when the
+    // table or the entry is missing.
+    bool GetEntryFlag() const;
     bool Resolve(bool recurse, bool traceMissing) const;
 
     // --- Dependencies ----------------------------------------------------------------------

@@ -1,0 +1,34 @@
+#include "engine/shared/interp/natives/ScriptNativeSupport.h"
+
+#include "engine/shared/interp/NativeTable.h"
+
+namespace interp_natives {
+
+std::uint32_t ContributeNativeRows(std::span<const NativeRow> rows)
+{
+    std::uint32_t refused = 0;
+    for (const NativeRow& row : rows) {
+        if (!ContributeEngineNative(row.id, row.handler)) ++refused;
+    }
+    return refused;
+}
+
+ScriptHandle NewValueObject(std::uint32_t typeId, const void* value)
+{
+    ScriptObject* object = InterpCreateObject(typeId, value);
+    return object != nullptr ? ReferenceTable::Instance().Add(object) : kNullScriptHandle;
+}
+
+ScriptHandle NewStringObject(const RefWString& text)
+{
+    const InterpString value{text};
+    return NewValueObject(kStringType, &value);
+}
+
+NativeStatus ReturnNewString(InterpCallContext* context, const RefWString& text)
+{
+    const ScriptHandle handle = NewStringObject(text);
+    return handle == kNullScriptHandle ? NativeStatus::Error : ReturnHandle(context, handle);
+}
+
+} // namespace interp_natives

@@ -1,0 +1,54 @@
+// What the text natives share: the value-type ids they resolve, the guard that refuses a call
+// with fewer argument slots than the native reads, and the making of new string results.
+//
+// Every native here resolves its receiver and handle arguments with the typed resolve (the
+// object must exist, carry a payload and be of the expected value type) and checks the
+// argument count before it reads a slot; a failure returns status 3 with the frame untouched.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/string/RefString.h"
+#include "engine/shared/interp/NativeHandler.h"
+#include "engine/shared/interp/values/EngineValuePayloads.h"
+
+namespace interp_natives {
+
+inline constexpr std::uint32_t kBitSetType = 57;
+inline constexpr std::uint32_t kPFileNodeType = 70;
+inline constexpr std::uint32_t kStateBlobType = 142;
+inline constexpr std::uint32_t kDataIDSetType = 172;
+inline constexpr std::uint32_t kStringInfoType = 199;
+inline constexpr std::uint32_t kStringType = 225;
+
+// The handler registered for a row: Body runs only when the call passed Slots argument slots.
+template <std::uint32_t Slots, NativeHandler Body> NativeStatus Checked(InterpCallContext* context)
+{
+    return InterpHasArgumentSlots(context, Slots) ? Body(context) : NativeStatus::Error;
+}
+
+struct NativeRow {
+    NativeId id;
+    NativeHandler handler;
+};
+
+// Contributes every row to the engine table; the number of rows the table refused.
+std::uint32_t ContributeNativeRows(std::span<const NativeRow> rows);
+
+// The text of the string object named by the handle in slot; null unless it is a string.
+inline RefWString* ResolveStringArg(InterpCallContext* context, std::uint32_t slot) noexcept
+{
+    InterpString* s = ResolveArgumentHandleAs<InterpString>(context, slot, kStringType);
+    return s != nullptr ? &s->text : nullptr;
+}
+
+// A new string object holding text, entered in the reference table; -1 when the string type
+// is not registered.
+ScriptHandle NewStringObject(const RefWString& text);
+// Pushes a new string object; status 3 when it cannot be made.
+NativeStatus ReturnNewString(InterpCallContext* context, const RefWString& text);
+// A new object of the type holding a copy of value, entered in the table; -1 on failure.
+ScriptHandle NewValueObject(std::uint32_t typeId, const void* value);
+
+} // namespace interp_natives
