@@ -7,14 +7,17 @@
 //     per-thread cache at its best);
 //   - SmallChurn, SmallPairs: the same with small blocks only (8..128 bytes) over 8,192 live
 //     blocks per thread, on one and on four threads;
-//   - ProducerConsumer: four threads, two pairs; each producer allocates mixed blocks and
-//     hands them through a ring to its consumer, which frees them (every free crosses
-//     threads).
+//   - ProducerConsumer: four threads, two pairs; each producer allocates batches of mixed
+//     blocks and hands each batch to its consumer, which frees it (every free crosses
+//     threads); each side's heap calls alone are timed.
 // Compare the "Ours" and "Malloc" times of each pattern; their ratio is the figure that
 // matters.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <ctime>
+#include <pthread.h>
+#include <sched.h>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -149,55 +152,119 @@ void SmallPairs(benchmark::State& state)
     PairsOf<Heap>(state, SmallSizes(4096, 7 + state.thread_index()));
 }
 
-// Single producer, single consumer.
-struct alignas(64) Ring {
-    static constexpr std::size_t kCapacity = 1024;
-    alignas(64) std::atomic<std::size_t> head{0};   // written by the consumer
-    alignas(64) std::atomic<std::size_t> tail{0};   // written by the producer
-    alignas(64) void* items[kCapacity];
+// Whole batches of blocks pass from each producer to its consumer through a ring of batch
+// buffers, so a hand-over costs one release store, not one per block.
+struct alignas(64) BatchRing {
+    static constexpr std::size_t kBatch = 1024;
+    static constexpr std::size_t kSlots = 16;
+    alignas(64) std::atomic<std::size_t> head{0}; // written by the consumer
+    alignas(64) std::atomic<std::size_t> tail{0}; // written by the producer
+    alignas(64) void* blocks[kSlots][kBatch];
 
-    void Push(void* p)
+    // The buffer the producer fills next, once the consumer has emptied it.
+    void** NextToFill()
     {
         const std::size_t t = tail.load(std::memory_order_relaxed);
-        while (t - head.load(std::memory_order_acquire) == kCapacity) {
+        while (t - head.load(std::memory_order_acquire) == kSlots) {
             std::this_thread::yield();
         }
-        items[t % kCapacity] = p;
-        tail.store(t + 1, std::memory_order_release);
+        return blocks[t % kSlots];
     }
+    void Filled() { tail.store(tail.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
 
-    void* Pop()
+    void** NextToEmpty()
     {
         const std::size_t h = head.load(std::memory_order_relaxed);
         while (tail.load(std::memory_order_acquire) == h) {
             std::this_thread::yield();
         }
-        void* p = items[h % kCapacity];
-        head.store(h + 1, std::memory_order_release);
-        return p;
+        return blocks[h % kSlots];
     }
+    void Emptied() { head.store(head.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
 };
 
-Ring gRings[2];
+BatchRing gRings[2];
 
+// The CPU time this thread has run, which stops while the thread waits or is preempted.
+double ThreadSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Keeps the calling thread on one processor of those it may use (the n-th, counting round),
+// and gives it back its former set at the end. Each producer and its consumer then always
+// run on two different processors, so every hand-over moves the blocks between caches the
+// same way from run to run.
+class PinnedThread {
+public:
+    explicit PinnedThread(int n)
+    {
+        m_pinned = ::pthread_getaffinity_np(::pthread_self(), sizeof m_former, &m_former) == 0;
+        const int count = CPU_COUNT(&m_former);
+        if (!m_pinned || count < 2) {
+            m_pinned = false;
+            return;
+        }
+        int wanted = n % count;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &m_former) && wanted-- == 0) {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(cpu, &one);
+                m_pinned = ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one) == 0;
+                return;
+            }
+        }
+    }
+    ~PinnedThread()
+    {
+        if (m_pinned) {
+            ::pthread_setaffinity_np(::pthread_self(), sizeof m_former, &m_former);
+        }
+    }
+    PinnedThread(const PinnedThread&) = delete;
+    PinnedThread& operator=(const PinnedThread&) = delete;
+
+private:
+    cpu_set_t m_former{};
+    bool m_pinned = false;
+};
+
+// Each side times only its own heap calls, in the CPU time of its thread (manual time): a
+// producer's allocations of one batch, a consumer's frees of one. Waiting for the other side
+// and time other programs take the core are left out, so the figure is the allocator's cost
+// of blocks freed by another thread, not how the scheduler interleaved the two.
 template <class Heap>
 void ProducerConsumer(benchmark::State& state)
 {
-    constexpr std::size_t kBatch = 64;
-    Ring& ring = gRings[state.thread_index() / 2];
+    constexpr std::size_t kBatch = BatchRing::kBatch;
+    BatchRing& ring = gRings[state.thread_index() / 2];
+    const PinnedThread pinned(state.thread_index());
     const bool producer = state.thread_index() % 2 == 0;
     const std::vector<std::uint32_t> sizes = MixedSizes(4096, 10 + state.thread_index());
     std::size_t next = 0;
     for (auto _ : state) {
-        for (std::size_t i = 0; i < kBatch; ++i) {
-            if (producer) {
+        void** batch = producer ? ring.NextToFill() : ring.NextToEmpty();
+        const double start = ThreadSeconds();
+        if (producer) {
+            for (std::size_t i = 0; i < kBatch; ++i) {
                 void* p = Heap::Allocate(sizes[next]);
                 static_cast<unsigned char*>(p)[0] = 1;
-                ring.Push(p);
+                batch[i] = p;
                 next = (next + 1) & 4095;
-            } else {
-                Heap::Free(ring.Pop());
             }
+        } else {
+            for (std::size_t i = 0; i < kBatch; ++i) {
+                Heap::Free(batch[i]);
+            }
+        }
+        state.SetIterationTime(ThreadSeconds() - start);
+        if (producer) {
+            ring.Filled();
+        } else {
+            ring.Emptied();
         }
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
@@ -211,8 +278,8 @@ BENCHMARK_TEMPLATE(Burst, ProgramHeap)->Name("Burst/Ours");
 BENCHMARK_TEMPLATE(Burst, MallocHeap)->Name("Burst/Malloc");
 BENCHMARK_TEMPLATE(Pairs, ProgramHeap)->Name("Pairs/Ours");
 BENCHMARK_TEMPLATE(Pairs, MallocHeap)->Name("Pairs/Malloc");
-BENCHMARK_TEMPLATE(ProducerConsumer, ProgramHeap)->Name("ProducerConsumer/Ours")->Threads(4)->UseRealTime();
-BENCHMARK_TEMPLATE(ProducerConsumer, MallocHeap)->Name("ProducerConsumer/Malloc")->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(ProducerConsumer, ProgramHeap)->Name("ProducerConsumer/Ours")->Threads(4)->UseManualTime();
+BENCHMARK_TEMPLATE(ProducerConsumer, MallocHeap)->Name("ProducerConsumer/Malloc")->Threads(4)->UseManualTime();
 BENCHMARK_TEMPLATE(SmallChurn, ProgramHeap)->Name("SmallChurn/Ours")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallChurn, MallocHeap)->Name("SmallChurn/Malloc")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, ProgramHeap)->Name("SmallPairs/Ours")->Threads(1)->Threads(4)->UseRealTime();

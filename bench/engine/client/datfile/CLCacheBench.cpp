@@ -19,32 +19,46 @@
 namespace {
 
 constexpr std::uintptr_t kRoundTrips = 1000000;
+// On a busy machine the two spinning sides are often not running at once, and the mutex pair
+// then slowed to a few thousand round trips a second: a run also ends after this long, and
+// the rate counts the round trips it made.
+constexpr auto kMostTime = std::chrono::seconds(3);
 
-// Both directions of a ring pair: the main side pushes n and pops the echo before the next.
+// Both directions of a ring pair: the main side pushes n and pops the echo before the next;
+// a null value ends the echo side.
 template <class Queue> void RoundTrips(benchmark::State& state)
 {
+    std::int64_t made = 0;
     for (auto _ : state) {
         auto out = std::make_unique<Queue>();
         auto back = std::make_unique<Queue>();
         std::thread echo([&] {
             void* value = nullptr;
-            for (std::uintptr_t n = 0; n < kRoundTrips;) {
+            for (;;) {
                 if (out->Pop(value)) {
+                    if (value == nullptr) {
+                        return;
+                    }
                     back->Push(value);
-                    ++n;
                 }
             }
         });
+        const auto until = std::chrono::steady_clock::now() + kMostTime;
         void* value = nullptr;
         for (std::uintptr_t i = 1; i <= kRoundTrips; ++i) {
             out->Push(reinterpret_cast<void*>(i));
             while (!back->Pop(value)) {
             }
+            ++made;
+            if ((i & 63) == 0 && std::chrono::steady_clock::now() > until) {
+                break;
+            }
         }
+        out->Push(nullptr);
         echo.join();
         benchmark::DoNotOptimize(value);
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRoundTrips));
+    state.SetItemsProcessed(made);
 }
 
 class LockedQueue {

@@ -8,6 +8,7 @@
 //   - journal page-map merging of many small writes vs direct writes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
@@ -127,7 +128,7 @@ void BM_LoadSmallFiles_Archive(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kSmallFiles);
 }
-BENCHMARK(BM_LoadSmallFiles_Archive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSmallFiles_Archive)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadSmallFiles_Pread(benchmark::State& state)
 {
@@ -145,20 +146,50 @@ void BM_LoadSmallFiles_Pread(benchmark::State& state)
     ::close(fd);
     state.SetItemsProcessed(state.iterations() * kSmallFiles);
 }
-BENCHMARK(BM_LoadSmallFiles_Pread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSmallFiles_Pread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 constexpr std::uint32_t kLarge = 64u << 20;
+
+// The large file's bytes, and each archive or plain file holding them, are made once: the
+// library runs a benchmark function several times while it settles the iteration count, and
+// writing 64 MiB each time took most of the program's run time. The slow cases also run a
+// fixed count, so the program stays well inside a minute on a busy machine.
+const std::vector<std::uint8_t>& LargeBytes()
+{
+    static const std::vector<std::uint8_t> bytes = Bytes(kLarge, 1);
+    return bytes;
+}
+
+std::string LargeArchive(std::int32_t engine)
+{
+    static std::vector<std::int32_t> made;
+    const std::string name = "large" + std::to_string(engine) + ".dat";
+    if (std::find(made.begin(), made.end(), engine) == made.end()) {
+        SimpleDiskController c;
+        c.InitFile(CreateParams(name, engine));
+        Save(c, 1, LargeBytes());
+        c.Close();
+        made.push_back(engine);
+    }
+    return name;
+}
+
+std::string LargePlainFile()
+{
+    static const std::string path = [] {
+        std::string p = BenchDir() + "/large.plain";
+        const int fd = ::open(p.c_str(), O_CREAT | O_TRUNC | O_RDWR, 0644);
+        (void)::pwrite(fd, LargeBytes().data(), kLarge, 0);
+        ::close(fd);
+        return p;
+    }();
+    return path;
+}
 
 void BM_SequentialRead_Archive(benchmark::State& state)
 {
     const std::int32_t engine = static_cast<std::int32_t>(state.range(0));
-    const std::string name = "large" + std::to_string(engine) + ".dat";
-    {
-        SimpleDiskController c;
-        c.InitFile(CreateParams(name, engine));
-        Save(c, 1, Bytes(kLarge, 1));
-        c.Close();
-    }
+    const std::string name = LargeArchive(engine);
     SimpleDiskController c;
     DiskInitParams p = CreateParams(name, -1);
     p.flags = DiskInitParams::kReadOnly;
@@ -172,18 +203,11 @@ void BM_SequentialRead_Archive(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t{kLarge});
 }
-BENCHMARK(BM_SequentialRead_Archive)->Arg(111)->Arg(112)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SequentialRead_Archive)->Arg(111)->Arg(112)->Unit(benchmark::kMillisecond)->Iterations(64);
 
 void BM_SequentialRead_Pread(benchmark::State& state)
 {
-    const std::string path = BenchDir() + "/large.plain";
-    {
-        const auto bytes = Bytes(kLarge, 1);
-        const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_RDWR, 0644);
-        (void)::pwrite(fd, bytes.data(), bytes.size(), 0);
-        ::close(fd);
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = ::open(LargePlainFile().c_str(), O_RDONLY);
     std::vector<std::uint8_t> buffer(kLarge);
     benchmark::DoNotOptimize(::pread(fd, buffer.data(), kLarge, 0));
     for (auto _ : state) {
@@ -193,7 +217,7 @@ void BM_SequentialRead_Pread(benchmark::State& state)
     ::close(fd);
     state.SetBytesProcessed(state.iterations() * std::int64_t{kLarge});
 }
-BENCHMARK(BM_SequentialRead_Pread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SequentialRead_Pread)->Unit(benchmark::kMillisecond)->Iterations(64);
 
 void BM_Build100k(benchmark::State& state)
 {
@@ -257,6 +281,6 @@ void BM_JournalSmallWrites(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 20000);
 }
-BENCHMARK(BM_JournalSmallWrites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalSmallWrites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace

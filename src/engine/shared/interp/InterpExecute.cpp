@@ -1,4 +1,4 @@
-// The execution loop: one switch over the opcode byte (a jump table), registers in locals,
+// The execution loop: threaded dispatch over the opcode byte, registers in locals,
 // written back to the working copy before anything that may look at them (natives, object
 // creation, which may collect) and on every exit.
 //
@@ -49,6 +49,15 @@ std::uint32_t FloatToWord(float f) noexcept
     std::uint32_t w;
     std::memcpy(&w, &f, 4);
     return w;
+}
+
+// Values are copied field by field. The operations write a value and its tag as two 32-bit
+// stores, and a 64-bit load of both right after them cannot take its data from those stores:
+// it waits until they reach the cache, which cost the arithmetic loop about a third of its time.
+inline void CopySlot(InterpValue& to, const InterpValue& from) noexcept
+{
+    to.value = from.value;
+    to.tag = from.tag;
 }
 
 // The loop's registers must stay in general registers and every handler must keep its own
@@ -376,14 +385,14 @@ RunStatus RunLoop(InterpCallContext* work)
         op_190:
             HAVE(1);
             NEED(1);
-            *sp = sp[-1];
+            CopySlot(*sp, sp[-1]);
             ++sp;
             NEXT();
         op_191:
             HAVE(2);
             NEED(2);
-            sp[0] = sp[-2];
-            sp[1] = sp[-1];
+            CopySlot(sp[0], sp[-2]);
+            CopySlot(sp[1], sp[-1]);
             sp += 2;
             NEXT();
 
@@ -457,7 +466,7 @@ RunStatus RunLoop(InterpCallContext* work)
             CHECK(to >= stackBase && to + results <= stackEnd);
             InterpValue* from = sp - results;
             for (std::uint32_t i = 0; i < results; ++i) {
-                to[i] = from[i];
+                CopySlot(to[i], from[i]);
             }
             sp = to + results;
             REQUIRE(rec > bottomRecord);
@@ -519,15 +528,15 @@ RunStatus RunLoop(InterpCallContext* work)
         const InterpValue* s_ = fp + (i);                                                                              \
         CHECK(SLOT_OK(s_, 1));                                                                                         \
         NEED(1);                                                                                                       \
-        *sp++ = *s_;                                                                                                   \
+        CopySlot(*sp++, *s_);                                                                                          \
     } while (0)
 #define PUSH_SLOT2(i)                                                                                                  \
     do {                                                                                                               \
         const InterpValue* s_ = fp + (i);                                                                              \
         CHECK(SLOT_OK(s_, 2));                                                                                         \
         NEED(2);                                                                                                       \
-        sp[0] = s_[0];                                                                                                 \
-        sp[1] = s_[1];                                                                                                 \
+        CopySlot(sp[0], s_[0]);                                                                                        \
+        CopySlot(sp[1], s_[1]);                                                                                        \
         sp += 2;                                                                                                       \
     } while (0)
 #define POP_SLOT(i)                                                                                                    \
@@ -535,7 +544,7 @@ RunStatus RunLoop(InterpCallContext* work)
         HAVE(1);                                                                                                       \
         InterpValue* s_ = fp + (i);                                                                                    \
         CHECK(SLOT_OK(s_, 1));                                                                                         \
-        *s_ = *--sp;                                                                                                   \
+        CopySlot(*s_, *--sp);                                                                                          \
     } while (0)
 // A result that the next instruction stores into a local slot is stored here without a
 // dispatch of its own. The store still counts against the budget (left to the dispatch when
@@ -555,8 +564,8 @@ RunStatus RunLoop(InterpCallContext* work)
         InterpValue* s_ = fp + (i);                                                                                    \
         CHECK(SLOT_OK(s_, 2));                                                                                         \
         sp -= 2;                                                                                                       \
-        s_[0] = sp[0];                                                                                                 \
-        s_[1] = sp[1];                                                                                                 \
+        CopySlot(s_[0], sp[0]);                                                                                        \
+        CopySlot(s_[1], sp[1]);                                                                                        \
     } while (0)
         op_67: PUSH_SLOT(simm); NEXT();
         op_68: PUSH_SLOT2(simm); NEXT();
@@ -598,7 +607,7 @@ RunStatus RunLoop(InterpCallContext* work)
             InterpValue* s = fp + index;
             CHECK(SLOT_OK(s, n));
             for (std::uint32_t i = 0; i < n; ++i) {
-                s[i] = sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)];
+                CopySlot(s[i], sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)]);
             }
             NEXT();
         }
@@ -632,7 +641,7 @@ RunStatus RunLoop(InterpCallContext* work)
             REQUIRE(object != nullptr && object->slots != nullptr && imm + n <= object->slotCount);
             NEED(static_cast<std::ptrdiff_t>(n));
             for (std::uint32_t i = 0; i < n; ++i) {
-                *sp++ = object->slots[imm + i];
+                CopySlot(*sp++, object->slots[imm + i]);
             }
             NEXT();
         }
@@ -644,7 +653,7 @@ RunStatus RunLoop(InterpCallContext* work)
             REQUIRE(object != nullptr && object->slots != nullptr && imm + n <= object->slotCount);
             NEED(static_cast<std::ptrdiff_t>(n));
             for (std::uint32_t i = 0; i < n; ++i) {
-                *sp++ = object->slots[imm + i];
+                CopySlot(*sp++, object->slots[imm + i]);
             }
             NEXT();
         }
@@ -655,7 +664,7 @@ RunStatus RunLoop(InterpCallContext* work)
             const ScriptObject* object = table.Lookup(static_cast<ScriptHandle>(POP32()));
             REQUIRE(object != nullptr && object->slots != nullptr && imm + n <= object->slotCount);
             for (std::uint32_t i = 0; i < n; ++i) {
-                object->slots[imm + i] = sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)];
+                CopySlot(object->slots[imm + i], sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)]);
             }
             NEXT();
         }
@@ -667,7 +676,7 @@ RunStatus RunLoop(InterpCallContext* work)
             const ScriptObject* object = table.Lookup(fp[-1].AsInt());
             REQUIRE(object != nullptr && object->slots != nullptr && imm + n <= object->slotCount);
             for (std::uint32_t i = 0; i < n; ++i) {
-                object->slots[imm + i] = sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)];
+                CopySlot(object->slots[imm + i], sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)]);
             }
             NEXT();
         }
@@ -712,12 +721,12 @@ RunStatus RunLoop(InterpCallContext* work)
             }
             if (store) {
                 for (std::uint32_t i = 0; i < n; ++i) {
-                    target[i] = sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)];
+                    CopySlot(target[i], sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)]);
                 }
             } else {
                 NEED(static_cast<std::ptrdiff_t>(n));
                 for (std::uint32_t i = 0; i < n; ++i) {
-                    sp[i] = target[i];
+                    CopySlot(sp[i], target[i]);
                 }
                 sp += n;
             }

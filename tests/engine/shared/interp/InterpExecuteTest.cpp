@@ -327,6 +327,94 @@ TEST_F(InterpBudget, aStoreRightAfterAnOperationCountsAsAnInstructionOfItsOwn)
     EXPECT_EQ(Slot(0).AsInt(), 6) << "2 + 3 stored, then incremented and stored again";
 }
 
+// An integer operation followed by a store to a local runs the store without a dispatch of its
+// own. Every pair must leave the stack exactly as the two instructions apart do (a no-op
+// between them), stop on the store when the budget ends after the operation, and still run
+// the store alone when a jump lands on it.
+TEST_F(InterpBudget, anOperationAndTheStoreAfterItActAsTheTwoInstructionsApart)
+{
+    const struct {
+        std::uint8_t op;
+        std::int32_t expected; // 9 op 4, or 9 alone for increment and decrement
+    } operations[] = {{23, 13}, {25, 5}, {27, 36}, {35, 10}, {37, 8}};
+    constexpr std::uint32_t kSeen = 12; // three arguments, four locals and what lies above
+    for (const auto& operation : operations) {
+        const bool unary = operation.op == 35 || operation.op == 37;
+        for (std::uint8_t store = 168; store <= 174; ++store) {
+            SCOPED_TRACE(testing::Message() << "op " << int(operation.op) << ", store " << int(store));
+            std::vector<InterpValue> stacks[2];
+            std::uint32_t storeAt = 0;
+            for (int apart = 0; apart < 2; ++apart) {
+                as = ScriptAssembler();
+                as.Enter(4, 3).PushInt(9); // 1, 2
+                if (!unary) {
+                    as.PushInt(4); // 3
+                }
+                as.Op(operation.op);
+                if (apart != 0) {
+                    as.Op(0);
+                }
+                storeAt = as.Here();
+                as.Op(store).Op(19);
+                Start();
+                ASSERT_EQ(Run(0, {IntV(-1), IntV(-2), IntV(-3)}), RunStatus::Finished);
+                for (std::uint32_t i = 0; i < kSeen; ++i) {
+                    stacks[apart].push_back(Slot(i));
+                }
+                Stop();
+            }
+            const std::uint32_t slot = 3 + (store - 171); // the frame starts above the three arguments
+            EXPECT_EQ(stacks[0][slot].AsInt(), operation.expected);
+            EXPECT_EQ(stacks[0][slot].tag, 2u);
+            for (std::uint32_t i = 0; i < kSeen; ++i) {
+                EXPECT_EQ(stacks[0][i].value, stacks[1][i].value) << "slot " << i;
+                EXPECT_EQ(stacks[0][i].tag, stacks[1][i].tag) << "slot " << i;
+            }
+
+            // The pair again, stopped by the budget right after the operation.
+            as = ScriptAssembler();
+            as.Enter(4, 3).PushInt(9);
+            if (!unary) {
+                as.PushInt(4);
+            }
+            as.Op(operation.op);
+            storeAt = as.Here();
+            as.Op(store).Op(19);
+            Start();
+            InterpSetInstructionBudget(unary ? 3 : 4);
+            EXPECT_EQ(Run(0, {IntV(-1), IntV(-2), IntV(-3)}), RunStatus::Failed);
+            EXPECT_TRUE(InterpBudgetExhausted());
+            EXPECT_EQ(IpOffset(), storeAt);
+            // Untouched: the argument it held, or a local as the enter instruction left it.
+            const std::uint32_t before = store < 171 ? static_cast<std::uint32_t>(-1 - (store - 168)) : 0xCDCDCDCDu;
+            EXPECT_EQ(Slot(slot).value, before) << "the store did not run";
+            InterpSetInstructionBudget(0);
+            Stop();
+        }
+    }
+
+    // A jump onto the store runs it alone: the value pushed before the jump is stored.
+    as = ScriptAssembler();
+    auto onStore = as.NewLabel();
+    as.Enter(1, 0).PushInt(21).Jump(86, onStore).PushInt(2).Op(23);
+    as.Bind(onStore);
+    as.Op(171).Op(157).Op(17);
+    Start();
+    EXPECT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 21);
+    Stop();
+
+    // A store below the stack after an operation fails with ip on the store, not the operation.
+    as = ScriptAssembler();
+    as.Enter(0, 0).PushInt(1).PushInt(2).Op(23);
+    const std::uint32_t badStoreAt = as.Here();
+    as.Op(168).Op(19);
+    Start();
+    EXPECT_EQ(Run(0), RunStatus::Failed);
+    EXPECT_FALSE(InterpBudgetExhausted());
+    EXPECT_EQ(IpOffset(), badStoreAt);
+}
+
 TEST_F(InterpExecute, malformedCodeFailsWithStatusThree)
 {
     struct Case {
