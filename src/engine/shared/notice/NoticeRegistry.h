@@ -110,7 +110,19 @@ public:
     NoticeIterator(const NoticeIterator&) = delete;
     NoticeIterator& operator=(const NoticeIterator&) = delete;
 
-    NoticeInterface* Next() { return m_list.Next(*this); }
+    // The next interface to call, or null once done. Live entries are handed out here; dead
+    // ones and the pending subscribers take the list's slower path.
+    NoticeInterface* Next()
+    {
+        if (!m_position.IsEnd()) {
+            NoticeListenerList::EntryNode* node = m_position.GetNode();
+            if (node->value != nullptr) {
+                m_position.Next();
+                return node->value;
+            }
+        }
+        return m_list.Next(*this);
+    }
     bool IsDone() const noexcept { return m_done; }
 
 private:
