@@ -4,6 +4,16 @@
 
 #include "engine/shared/notice/EntityNoticeSource.h"
 
+namespace {
+
+// Drops the last pending pair and keeps the storage (lowering the count compacts a Buffer).
+void DropLastPending(Buffer<NoticeListenerList::PendingPair>& pending)
+{
+    pending.RemoveAt(pending.Count() - 1);
+}
+
+} // namespace
+
 // ----------------------------------------------------------------------------- Listener
 
 Listener::~Listener()
@@ -72,7 +82,7 @@ void NoticeListenerList::Remove(Listener* listener)
     for (std::uint32_t i = m_pending.Count(); i-- > 0;) {
         if (m_pending[i].listener == listener) {
             m_pending[i] = m_pending.Last();
-            m_pending.SetCount(m_pending.Count() - 1);
+            DropLastPending(m_pending);
         }
     }
 }
@@ -114,7 +124,7 @@ NoticeInterface* NoticeListenerList::NextPendingAlone(NoticeIterator& iterator)
     while (!m_pending.IsEmpty()) {
         const PendingPair pair = m_pending[0];
         m_pending[0] = m_pending.Last();
-        m_pending.SetCount(m_pending.Count() - 1);
+        DropLastPending(m_pending);
         const bool known = m_entries.Contains(pair.listener);
         Set(pair.listener, pair.iface);
         if (!known) {
@@ -172,10 +182,10 @@ void NoticeListenerList::EndFiring()
     if (m_deadCount != 0) {
         RemoveDeadEntries();
     }
-    for (std::uint32_t i = m_pending.Count(); i-- > 0;) {
-        Set(m_pending[i].listener, m_pending[i].iface);
+    while (!m_pending.IsEmpty()) {
+        Set(m_pending.Last().listener, m_pending.Last().iface);
+        DropLastPending(m_pending);
     }
-    m_pending.SetCount(0);
 }
 
 // ----------------------------------------------------------------------------- NoticeIterator
