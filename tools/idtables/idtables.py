@@ -389,7 +389,7 @@ def generate_notices(args):
     hdr = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n",
            '#include "engine/shared/notice/NoticeArguments.h"\n',
            '#include "engine/shared/notice/NoticeCatalogue.h"\n',
-           '#include "engine/shared/notice/NoticeRouter.h"\n\n',
+           '#include "engine/shared/notice/NoticeFamily.h"\n\n',
            f"inline constexpr std::uint32_t k{prefix}NoticeFamilyCount = {len(families)};\n",
            f"inline constexpr std::uint32_t k{prefix}NoticeCount = {len(rows)};\n\n",
            f"// Every family, every notice, as rows.\nconst NoticeCatalogue& {prefix}NoticeCatalogue();\n"]

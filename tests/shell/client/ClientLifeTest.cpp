@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/time/Clock.h"
-#include "engine/shared/notice/support/FakeNoticeRouter.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "shell/client/ClientFakes.h"
 #include "shell/client/LoggingServices.h"
 #include "shell/client/TriggerScheduler.h"
@@ -347,7 +347,7 @@ StringInfo LiteralText(const char16_t* text)
 
 TEST_F(ClientLifeTest, sessionNoticesShouldReachTheApplicationObjectUntilShutdown)
 {
-    FakeNoticeRouter router;
+    NoticeTestSources sources;
     gmClient& client = MakeClient();
     ASSERT_TRUE(client.Initialize());
     m_calls.clear();
@@ -382,7 +382,7 @@ TEST_F(ClientLifeTest, sessionNoticesShouldReachTheApplicationObjectUntilShutdow
 
 TEST_F(ClientLifeTest, theReplayBufferShouldReplayChatTextOnTheGameNotice)
 {
-    FakeNoticeRouter router;
+    NoticeTestSources sources;
     gmClient& client = MakeClient();
     ASSERT_TRUE(client.Initialize());
     RecordingTextDisplay display;

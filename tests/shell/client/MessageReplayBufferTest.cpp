@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/shared/notice/support/FakeNoticeRouter.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 
 namespace replaytest {
 
@@ -58,7 +58,7 @@ protected:
         ECM_Text::SendNotice_00000005(kind, flag, &info);
     }
 
-    FakeNoticeRouter m_router;
+    NoticeTestSources m_sources;
     MessageReplayBuffer m_buffer;
     TextDisplay m_display;
 };

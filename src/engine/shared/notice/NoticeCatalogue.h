@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/shared/notice/NoticeRouter.h"
+#include "engine/shared/notice/NoticeFamily.h"
 
 enum class NoticeFireKind : std::uint8_t { None, Global, ToSource };
 

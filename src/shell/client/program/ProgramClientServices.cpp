@@ -9,6 +9,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
+#include "game/client/notice/GlobalEventHandler.h"
 #include "shell/client/Client.h"
 
 namespace programservices_detail {
@@ -78,6 +79,16 @@ ProgramClientServices::ProgramClientServices() : m_events(std::make_unique<Cache
 ProgramClientServices::~ProgramClientServices()
 {
     ShutdownDataFileCache();
+}
+
+void ProgramClientServices::CreateGlobalEventHandler()
+{
+    m_globalEventHandler = std::make_unique<GlobalEventHandler>();
+}
+
+void ProgramClientServices::ReleaseGlobalEventHandler()
+{
+    m_globalEventHandler.reset();
 }
 
 DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& settings, std::uint32_t language)

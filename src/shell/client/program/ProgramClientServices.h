@@ -1,5 +1,8 @@
 // ProgramClientServices: the client services the program runs with — the network (from
-// NetworkClientServices) and the client data-file cache.
+// NetworkClientServices), the global event handler and the client data-file cache.
+//
+// The global event handler (and with it the global notice source) lives from the start of
+// InitServices to the release near the end of shutdown; dropping the services releases it too.
 //
 // Start-up creates the cache through the ServiceRegistry from its class id (the factory is
 // registered by RegisterDataFileCacheClassFactory) and initialises it: the data files are
@@ -21,6 +24,7 @@
 #include "shell/client/net/NetworkClientServices.h"
 
 class CLCache;
+class GlobalEventHandler;
 
 // {37EE8AF1-86AB-4E1D-BBD4-FB41A4BB22BB}: the client data-file cache class.
 inline constexpr CLSID CLSID_CLCache = MakeGuid(0x37EE8AF1, 0x86AB, 0x4E1D, 0xBBD4, 0xFB41A4BB22BBull);
@@ -33,6 +37,9 @@ class ProgramClientServices : public NetworkClientServices {
 public:
     ProgramClientServices();
     ~ProgramClientServices() override;
+
+    void CreateGlobalEventHandler() override;
+    void ReleaseGlobalEventHandler() override;
 
     DataFileCacheResult InitDataFileCache(DataFileSettings& settings, std::uint32_t language) override;
     CacheListenerArray* GetCacheListenerArray() override;
@@ -53,5 +60,6 @@ private:
     CacheListenerArray m_listeners;
     std::unique_ptr<CacheEvents> m_events;
     std::string m_searchPath;
+    std::unique_ptr<GlobalEventHandler> m_globalEventHandler;
     bool m_textDataLoaded = false;
 };

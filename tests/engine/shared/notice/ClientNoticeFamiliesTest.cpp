@@ -8,7 +8,7 @@
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/notice/ids/ClientNoticeProbe.h"
-#include "engine/shared/notice/support/FakeNoticeRouter.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST(ClientNoticeFamilies, raiseOnlyThreeNoticesOnEntities)
 // arguments, and checks that exactly the notice's own handler ran.
 TEST(ClientNoticeFamilies, everyFireFunctionReachesOnlyItsOwnHandler)
 {
-    FakeNoticeRouter router;
+    NoticeTestSources sources;
     ClientNoticeProbe probe;
     Entity* entity = FakeNoticeEntity(1);
     const NoticeCatalogue& catalogue = ClientNoticeCatalogue();
@@ -106,7 +106,7 @@ TEST(ClientNoticeFamilies, everyFireFunctionReachesOnlyItsOwnHandler)
 TEST(ClientNoticeFamilies, answerFalseWhileNoRegistryIsInstalled)
 {
     ClientNoticeProbe probe;
-    ASSERT_EQ(nullptr, GetNoticeRouter());
+    ASSERT_EQ(nullptr, GetGlobalNoticeSource());
     EXPECT_FALSE(ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, &probe));
     EXPECT_FALSE(ECM_Session::SendNotice_LoginFinished());
     EXPECT_FALSE(ECM_Physics::SubscribeToSource(FakeNoticeEntity(0), ECM_Physics::kId_0000001F, &probe));
@@ -116,7 +116,7 @@ TEST(ClientNoticeFamilies, answerFalseWhileNoRegistryIsInstalled)
 
 TEST(ClientNoticeFamilies, noticesToASourceStayOnTheirEntity)
 {
-    FakeNoticeRouter router;
+    NoticeTestSources sources;
     ClientNoticeProbe onFirst;
     ClientNoticeProbe global;
     Entity* first = FakeNoticeEntity(1);
@@ -150,12 +150,12 @@ public:
 
 TEST(ClientNoticeFamilies, argumentsReachEveryListenerUnchangedAndInOrder)
 {
-    FakeNoticeRouter router;
+    NoticeTestSources sources;
     PlayerListener a;
     PlayerListener b;
     ASSERT_TRUE(ECM_Physics::Subscribe(ECM_Physics::kId_SetPlayerID, &a));
     ASSERT_TRUE(ECM_Physics::Subscribe(ECM_Physics::kId_SetPlayerID, &b));
-    EXPECT_FALSE(ECM_Physics::Subscribe(ECM_Physics::kId_SetPlayerID, &b)) << "the registry's answer passes through";
+    EXPECT_TRUE(ECM_Physics::Subscribe(ECM_Physics::kId_SetPlayerID, &b)) << "a second subscription keeps one entry";
     auto* properties = reinterpret_cast<PropertyCollection*>(&a);
     EXPECT_TRUE(ECM_Physics::SendNotice_SetPlayerID(0x0123456789ABCDEFull, properties));
     for (const PlayerListener* listener : {&a, &b}) {
@@ -176,7 +176,7 @@ public:
 
 TEST(ClientNoticeFamilies, aStringArgumentIsCopiedForEveryListenerAndReleased)
 {
-    FakeNoticeRouter router;
+    NoticeTestSources sources;
     PluginTextListener a;
     PluginTextListener b;
     ASSERT_TRUE(ECM_Plugin::Subscribe(ECM_Plugin::kId_000000BC, &a));

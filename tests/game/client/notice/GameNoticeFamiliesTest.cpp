@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "engine/shared/notice/support/FakeNoticeRouter.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeProbe.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
@@ -135,7 +135,7 @@ TEST(GameNoticeFamilies, everyNoticeNativeIsARowOfTheGameNativeTable)
 
 TEST(GameNoticeFamilies, everyFireFunctionReachesOnlyItsOwnHandler)
 {
-    FakeNoticeRouter router;
+    NoticeTestSources sources;
     GameNoticeProbe probe;
     Entity* entity = FakeNoticeEntity(4);
     const NoticeCatalogue& catalogue = GameNoticeCatalogue();
@@ -164,7 +164,7 @@ TEST(GameNoticeFamilies, everyFireFunctionReachesOnlyItsOwnHandler)
 
 TEST(GameNoticeFamilies, familiesWithoutWrappersStillFireAndFindNobody)
 {
-    FakeNoticeRouter router;
+    NoticeTestSources sources;
     const NoticeCatalogue& catalogue = GameNoticeCatalogue();
     EXPECT_EQ(0, catalogue.families[30].wrappers);
     EXPECT_EQ(0, catalogue.families[37].wrappers);
@@ -185,7 +185,7 @@ public:
 
 TEST(GameNoticeFamilies, aListByValueIsCopiedForEveryListener)
 {
-    FakeNoticeRouter router;
+    NoticeTestSources sources;
     ValueListListener a;
     ValueListListener b;
     ASSERT_TRUE(ECM_Game15::Subscribe(ECM_Game15::kId_10000307, &a));
@@ -219,7 +219,7 @@ public:
 
 TEST(GameNoticeFamilies, floatingPointAndRecordArgumentsKeepTheirValues)
 {
-    FakeNoticeRouter router;
+    NoticeTestSources sources;
     PrecisionListener listener;
     Entity* entity = FakeNoticeEntity(6);
     ASSERT_TRUE(ECM_Game10::SubscribeToSource(entity, ECM_Game10::kId_10000450, &listener));

@@ -11,8 +11,10 @@
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/shared/gametime/GameTime.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "game/client/notice/GlobalEventHandler.h"
 #include "shell/client/Client.h"
 #include "shell/client/ClientFakes.h"
 #include "support/TempHome.h"
@@ -31,6 +33,8 @@ public:
     std::vector<std::uint32_t> codes;
     std::vector<std::uint32_t> arguments;
 };
+
+class LoginProbe final : public ECM_Session {};
 
 } // namespace
 
@@ -147,4 +151,22 @@ TEST_F(ProgramServicesTest, startUpShouldTakeTheCalendarTimeAsGameTimeReference)
     m_services->SetGameTimeReference(0x5F000000u);
     EXPECT_EQ(GameTime::GetReference(), 0x5F000000u);
     GameTime::SetReference(0);
+}
+
+TEST_F(ProgramServicesTest, theGlobalEventHandlerShouldLiveFromInitServicesToItsRelease)
+{
+    ASSERT_EQ(GetGlobalEventHandler(), nullptr);
+    m_services->CreateGlobalEventHandler();
+    ASSERT_NE(GetGlobalEventHandler(), nullptr);
+    LoginProbe probe;
+    EXPECT_TRUE(ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, &probe));
+    EXPECT_TRUE(ECM_Session::SendNotice_LoginFinished());
+    m_services->ReleaseGlobalEventHandler();
+    EXPECT_EQ(GetGlobalEventHandler(), nullptr);
+    EXPECT_EQ(probe.SourceCount(), 0u);
+    EXPECT_FALSE(ECM_Session::SendNotice_LoginFinished());
+
+    m_services->CreateGlobalEventHandler();
+    m_services.reset();
+    EXPECT_EQ(GetGlobalEventHandler(), nullptr) << "dropping the services releases the handler";
 }
