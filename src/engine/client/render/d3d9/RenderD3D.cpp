@@ -98,6 +98,116 @@ std::uint32_t ChannelBits(std::uint32_t mask)
     return static_cast<std::uint32_t>(__builtin_popcount(mask));
 }
 
+// The shared dynamic buffers as the device draws them: the CPU copy of the plain buffer
+// mirrored into a dynamic device buffer made on first use. The manager may release the
+// device buffer at any time (a reset needs the default pool empty); the next append makes
+// it again.
+class D3D9VertexBuffer final : public VertexBuffer {
+public:
+    ~D3D9VertexBuffer() override { DropDeviceBuffer(); }
+    bool Append(const void* vertices, std::uint32_t count, std::uint32_t stride, std::uint32_t& start) override
+    {
+        if (!VertexBuffer::Append(vertices, count, stride, start))
+            return false;
+        IDirect3DDevice9* device = g_currentD3D9 != nullptr ? g_currentD3D9->GetDevice() : nullptr;
+        if (device == nullptr)
+            return false;
+        if (m_buffer == nullptr || m_bufferStride != stride) {
+            DropDeviceBuffer();
+            if (device->CreateVertexBuffer(m_capacity * stride, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
+                                           D3DPOOL_DEFAULT, &m_buffer, nullptr) != D3D_OK) {
+                m_buffer = nullptr;
+                return false;
+            }
+            m_bufferStride = stride;
+            SetVideoBytes(m_capacity * stride);
+            contentsLost = false;
+        }
+        void* data = nullptr;
+        if (m_buffer->Lock(start * stride, count * stride, &data, start == 0 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE) !=
+            D3D_OK)
+            return false;
+        std::memcpy(data, m_data.data() + static_cast<std::size_t>(start) * stride,
+                    static_cast<std::size_t>(count) * stride);
+        m_buffer->Unlock();
+        return true;
+    }
+    void Reset() override
+    {
+        DropDeviceBuffer();
+        VertexBuffer::Reset();
+    }
+    bool Release(bool, bool) override
+    {
+        DropDeviceBuffer();
+        return true;
+    }
+    bool Bind(IDirect3DDevice9* device)
+    {
+        return m_buffer != nullptr && device->SetStreamSource(0, m_buffer, 0, m_bufferStride) == D3D_OK;
+    }
+
+private:
+    void DropDeviceBuffer()
+    {
+        if (m_buffer != nullptr)
+            m_buffer->Release();
+        m_buffer = nullptr;
+        SetVideoBytes(0);
+    }
+    IDirect3DVertexBuffer9* m_buffer = nullptr;
+    std::uint32_t m_bufferStride = 0;
+};
+
+class D3D9IndexBuffer final : public IndexBuffer {
+public:
+    ~D3D9IndexBuffer() override { DropDeviceBuffer(); }
+    bool Append(const std::uint16_t* indices, std::uint32_t count, std::uint32_t& start) override
+    {
+        if (!IndexBuffer::Append(indices, count, start))
+            return false;
+        IDirect3DDevice9* device = g_currentD3D9 != nullptr ? g_currentD3D9->GetDevice() : nullptr;
+        if (device == nullptr)
+            return false;
+        if (m_buffer == nullptr) {
+            if (device->CreateIndexBuffer(GetCapacity() * 2, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                          D3DPOOL_DEFAULT, &m_buffer, nullptr) != D3D_OK) {
+                m_buffer = nullptr;
+                return false;
+            }
+            SetVideoBytes(GetCapacity() * 2);
+            contentsLost = false;
+        }
+        void* data = nullptr;
+        if (m_buffer->Lock(start * 2, count * 2, &data, start == 0 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE) != D3D_OK)
+            return false;
+        std::memcpy(data, indices, static_cast<std::size_t>(count) * 2);
+        m_buffer->Unlock();
+        return true;
+    }
+    void Reset() override
+    {
+        DropDeviceBuffer();
+        IndexBuffer::Reset();
+    }
+    bool Release(bool, bool) override
+    {
+        DropDeviceBuffer();
+        return true;
+    }
+    bool Bind(IDirect3DDevice9* device) { return m_buffer != nullptr && device->SetIndices(m_buffer) == D3D_OK; }
+
+private:
+    void DropDeviceBuffer()
+    {
+        if (m_buffer != nullptr)
+            m_buffer->Release();
+        m_buffer = nullptr;
+        SetVideoBytes(0);
+    }
+    IDirect3DIndexBuffer9* m_buffer = nullptr;
+};
+
 } // namespace renderd3d_detail
 
 using namespace renderd3d_detail;
@@ -793,17 +903,21 @@ void RenderDeviceD3D9::SetColorWriteMask(std::uint32_t mask)
         m_device->SetRenderState(D3DRS_COLORWRITEENABLE, mask);
 }
 
-bool RenderDeviceD3D9::DrawPrimitive(std::uint32_t type, VertexBuffer&, std::uint32_t start, std::uint32_t count)
+bool RenderDeviceD3D9::DrawPrimitive(std::uint32_t type, VertexBuffer& buffer, std::uint32_t start,
+                                     std::uint32_t count)
 {
-    return m_device != nullptr &&
+    auto* deviceBuffer = dynamic_cast<D3D9VertexBuffer*>(&buffer);
+    return m_device != nullptr && deviceBuffer != nullptr && deviceBuffer->Bind(m_device) &&
            m_device->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(type), start, count) == D3D_OK;
 }
 
-bool RenderDeviceD3D9::DrawIndexedPrimitive(std::uint32_t type, VertexBuffer&, std::uint32_t startVertex,
-                                            std::uint32_t vertexCount, IndexBuffer&, std::uint32_t startIndex,
+bool RenderDeviceD3D9::DrawIndexedPrimitive(std::uint32_t type, VertexBuffer& vertices, std::uint32_t startVertex,
+                                            std::uint32_t vertexCount, IndexBuffer& indices, std::uint32_t startIndex,
                                             std::uint32_t count)
 {
-    return m_device != nullptr &&
+    auto* vb = dynamic_cast<D3D9VertexBuffer*>(&vertices);
+    auto* ib = dynamic_cast<D3D9IndexBuffer*>(&indices);
+    return m_device != nullptr && vb != nullptr && ib != nullptr && vb->Bind(m_device) && ib->Bind(m_device) &&
            m_device->DrawIndexedPrimitive(static_cast<D3DPRIMITIVETYPE>(type), static_cast<INT>(startVertex), 0,
                                           vertexCount, startIndex, count) == D3D_OK;
 }
@@ -838,12 +952,12 @@ TexturePort* RenderDeviceD3D9::CreateTexture()
 
 IndexBuffer* RenderDeviceD3D9::CreateIndexBuffer()
 {
-    return new IndexBuffer();
+    return new D3D9IndexBuffer();
 }
 
 VertexBuffer* RenderDeviceD3D9::CreateVertexBuffer()
 {
-    return new VertexBuffer();
+    return new D3D9VertexBuffer();
 }
 
 bool RenderDeviceD3D9::SupportsQuery(std::uint32_t kind)
