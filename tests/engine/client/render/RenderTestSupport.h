@@ -31,7 +31,7 @@ struct ShownMessage {
     std::uint32_t caption;
 };
 
-class RecordingNeighbours final : public RenderNeighbours {
+class RecordingNeighbours : public RenderNeighbours {
 public:
     bool IsDisplayInitialized() override { return displayInitialized; }
     int GetOsClass() override { return osClass; }

@@ -328,10 +328,10 @@ bool CreateGraphicsCore(GraphicsCoreStartup record)
         chosen = 7;
 
     std::uint32_t offered = 0;
-    if (!Console::GetVariable(RefString("Render.D3DVersionPromptedForAtStartup"), offered))
+    if (!GetRenderOption("Render.D3DVersionPromptedForAtStartup", offered))
         offered = 0;
     bool prompted10 = false;
-    if (!Console::GetVariable(RefString("Render.HavePromptedForD3D10AtStartup"), prompted10))
+    if (!GetRenderOption("Render.HavePromptedForD3D10AtStartup", prompted10))
         prompted10 = false;
     if (prompted10)
         offered = std::max<std::uint32_t>(offered, 10);

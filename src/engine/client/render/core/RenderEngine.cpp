@@ -43,7 +43,7 @@ template <class T> bool Changed(T& remembered, T current)
 template <class T> T Display(const char* name)
 {
     T value{};
-    Console::GetVariable(RefString(name), value);
+    GetRenderOption(name, value);
     return value;
 }
 
@@ -281,7 +281,7 @@ void ApplyChangedRenderOptions()
     aspect |= Changed(r.aspect, o.AspectRatio);
     if (n.HasWorldSceneManager()) {
         if (Changed(r.ambientBoost, o.AmbientLightBoost) && n.HasWorldRenderer())
-            n.SetAmbientBoost(std::clamp(0.1f * o.AmbientLightBoost, 0.0f, 1.0f));
+            n.SetAmbientBoost(0.1f * std::clamp(o.AmbientLightBoost, 0.0f, 1.0f));
         sceneRefresh |= Changed(r.landscapeDraw, o.LandscapeDrawDistance);
         sceneRefresh |= Changed(r.imposters, o.DistantImposters);
         sceneRefresh |= Changed(r.multiPass, o.MultiPassLighting);

@@ -208,31 +208,30 @@ constexpr PresetRow kPresets[] = {
 // The option's current value as a float, or NaN when the variable is not registered.
 bool CurrentValue(const PresetRow& row, float& value)
 {
-    const RefString name(row.name);
     switch (row.kind) {
     case 'u': {
         std::uint32_t v = 0;
-        if (!Console::GetVariable(name, v))
+        if (!GetRenderOption(row.name, v))
             return false;
         value = static_cast<float>(v);
         return true;
     }
     case 'i': {
         std::int32_t v = 0;
-        if (!Console::GetVariable(name, v))
+        if (!GetRenderOption(row.name, v))
             return false;
         value = static_cast<float>(v);
         return true;
     }
     case 'b': {
         bool v = false;
-        if (!Console::GetVariable(name, v))
+        if (!GetRenderOption(row.name, v))
             return false;
         value = v ? 1.0f : 0.0f;
         return true;
     }
     default:
-        return Console::GetVariable(name, value);
+        return GetRenderOption(row.name, value);
     }
 }
 
@@ -318,24 +317,82 @@ std::uint32_t RenderOptionCount()
     return static_cast<std::uint32_t>(Rows().size());
 }
 
+namespace renderoptions_detail {
+
+// The bound variable of name when its storage has the given type, else null. Preferences and
+// plain variables alike: the program's own changes go through every registered variable.
+ConsoleBoundVariable* Bound(const char* name, ConsoleValueType type)
+{
+    ConsoleEntry* entry = nullptr;
+    if (!Console::Exists() || !Console::FindVariable(RefString(name), entry) || entry == nullptr)
+        return nullptr;
+    ConsoleBoundVariable* variable = entry->AsBoundVariable();
+    if (variable == nullptr || variable->GetValueType() != static_cast<std::uint32_t>(type))
+        return nullptr;
+    return variable;
+}
+
+template <class T> void Write(const char* name, ConsoleValueType type, T value)
+{
+    if (ConsoleBoundVariable* variable = Bound(name, type)) {
+        *static_cast<T*>(variable->GetAddress()) = value;
+        variable->NotifyChanged();
+    }
+}
+
+template <class T> bool Read(const char* name, ConsoleValueType type, T& value)
+{
+    ConsoleBoundVariable* variable = Bound(name, type);
+    if (variable == nullptr)
+        return false;
+    value = *static_cast<const T*>(variable->GetAddress());
+    return true;
+}
+
+} // namespace renderoptions_detail
+
 void SetRenderOption(const char* name, bool value)
 {
-    Console::SetVariable(RefString(name), value);
+    Write<std::uint8_t>(name, ConsoleValueType::Bool, value ? 1 : 0);
 }
 
 void SetRenderOption(const char* name, std::uint32_t value)
 {
-    Console::SetVariable(RefString(name), value);
+    Write(name, ConsoleValueType::UInt32, value);
 }
 
 void SetRenderOption(const char* name, std::int32_t value)
 {
-    Console::SetVariable(RefString(name), value);
+    Write(name, ConsoleValueType::Int32, value);
 }
 
 void SetRenderOption(const char* name, float value)
 {
-    Console::SetVariable(RefString(name), value);
+    Write(name, ConsoleValueType::Float, value);
+}
+
+bool GetRenderOption(const char* name, bool& value)
+{
+    std::uint8_t byte = 0;
+    if (!Read(name, ConsoleValueType::Bool, byte))
+        return false;
+    value = byte != 0;
+    return true;
+}
+
+bool GetRenderOption(const char* name, std::uint32_t& value)
+{
+    return Read(name, ConsoleValueType::UInt32, value);
+}
+
+bool GetRenderOption(const char* name, std::int32_t& value)
+{
+    return Read(name, ConsoleValueType::Int32, value);
+}
+
+bool GetRenderOption(const char* name, float& value)
+{
+    return Read(name, ConsoleValueType::Float, value);
 }
 
 // ---------------------------------------------------------------- registration
@@ -350,7 +407,7 @@ void RegisterRenderOptions()
             OptionRow again = row;
             again.saved = false;
             RegisterRow(again, 4);
-            Console::SetVariable(RefString(row.name), std::uint32_t{3});
+            SetRenderOption(row.name, std::uint32_t{3});
             MarkPreference(row.name);
         }
     }
@@ -552,7 +609,7 @@ void DetectGraphicsQuality()
         const RenderFeatureFlags& f = device->Features();
         std::uint32_t hardwareClass = f.hardwareClass;
         float fillRate = 0.0f;
-        if (Console::GetVariable(RefString("Render.MeasuredFillRate"), fillRate) && fillRate > 0.0f &&
+        if (GetRenderOption("Render.MeasuredFillRate", fillRate) && fillRate > 0.0f &&
             hardwareClass >= 1 && hardwareClass <= 6) {
             static const float kThreshold[7] = {0, 0, 10, 100, 200, 500, 1000};
             while (hardwareClass > 1 && fillRate < kThreshold[hardwareClass])
@@ -594,6 +651,6 @@ float MeasureAndStoreFillRate(bool redetect)
     if (redetect)
         DetectGraphicsQuality();
     float stored = result;
-    Console::GetVariable(RefString("Render.MeasuredFillRate"), stored);
+    GetRenderOption("Render.MeasuredFillRate", stored);
     return stored;
 }

@@ -121,3 +121,8 @@ void SetRenderOption(const char* name, bool value);
 void SetRenderOption(const char* name, std::uint32_t value);
 void SetRenderOption(const char* name, std::int32_t value);
 void SetRenderOption(const char* name, float value);
+// Reads a registered variable of that type; false when there is none.
+bool GetRenderOption(const char* name, bool& value);
+bool GetRenderOption(const char* name, std::uint32_t& value);
+bool GetRenderOption(const char* name, std::int32_t& value);
+bool GetRenderOption(const char* name, float& value);
