@@ -275,9 +275,12 @@ bool RenderDevice::DrawIndexedFromMemory(std::uint32_t type, std::uint32_t count
 
 const float* RenderDevice::GetShaderConstantSource(std::uint32_t id)
 {
-    const std::int32_t offset = ShaderConstantSlotOffset(id);
+    static const std::int32_t* const offsets = ShaderConstantSlotOffsets();
+    if (id >= kShaderConstantCount)
+        return nullptr;
+    const std::int32_t offset = offsets[id];
     if (offset >= 0)
-        return m_state.Slot(id);
+        return m_state.SlotAt(offset);
     if (offset == -3)
         return m_state.ComputeModelSpaceUpVector();
     if (offset != -2)

@@ -245,6 +245,11 @@ RenderStateRecord::RenderStateRecord()
     Set4(Slot(149), 1, 1, 1, 1);
 }
 
+const std::int32_t* ShaderConstantSlotOffsets()
+{
+    return Build().offsets.data();
+}
+
 float* RenderStateRecord::Slot(std::uint32_t id)
 {
     const std::int32_t offset = ShaderConstantSlotOffset(id);

@@ -80,6 +80,8 @@ public:
     // The storage of a supplied constant that lives in the record (material constants and
     // the computed up vector are the device's), or null.
     float* Slot(std::uint32_t id);
+    // The slot at a float offset that ShaderConstantSlotOffset gave.
+    float* SlotAt(std::int32_t offset) { return m_pool.data() + offset; }
     const float* Slot(std::uint32_t id) const { return const_cast<RenderStateRecord*>(this)->Slot(id); }
     // Recomputes c_ModelSpaceUpVector into its scratch place and returns it.
     float* ComputeModelSpaceUpVector();
@@ -107,3 +109,5 @@ private:
 // Where a constant's value comes from: -1 not supplied, -2 the material block, -3 computed,
 // else the float offset of its slot in the record's pool.
 std::int32_t ShaderConstantSlotOffset(std::uint32_t id);
+// The whole offset table, indexed by id (kShaderConstantCount entries).
+const std::int32_t* ShaderConstantSlotOffsets();
