@@ -6,7 +6,6 @@
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
-#include "engine/client/render/d3d9/RenderD3D.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 
@@ -96,7 +95,6 @@ RenderEngineDevice::~RenderEngineDevice()
 std::unique_ptr<RenderDevicePort> RenderEngineDevice::Create(bool, bool)
 {
     auto device = std::make_unique<RenderEngineDevice>();
-    RegisterRenderD3D();
     if (!CreateGraphicsCore(GraphicsCoreStartup{}))
         return nullptr;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Graphics core %i started on adapter '%s'\n",

@@ -129,11 +129,13 @@ bool GraphicsCore::Startup(const GraphicsCoreStartup& record)
     m_displayModes.clear();
     m_monitor = CoreRect{};
     CurrentQualityLevel() = MatchGraphicsQualityLevel();
+    m_dialBack.Subscribe();
     return true;
 }
 
 void GraphicsCore::Shutdown()
 {
+    m_dialBack.Unsubscribe();
     delete m_device;
     m_device = nullptr;
     m_displayModes.clear();
@@ -235,6 +237,68 @@ void GraphicsCore::UpdateMonitorInfo()
                              rcMonitor.bottom - rcMonitor.top};
         m_workArea = CoreRect{rcWork.left, rcWork.top, rcWork.right, rcWork.bottom};
     }
+}
+
+// ---------------------------------------------------------------- DialBackGraphics
+
+DialBackGraphicsListener::~DialBackGraphicsListener()
+{
+    Unsubscribe();
+}
+
+void DialBackGraphicsListener::Subscribe()
+{
+    Detach();
+    RenderNeighbours& n = GetRenderNeighbours();
+    if (m_subscribed)
+        n.SubscribePhysicsNotice3(false);
+    n.SubscribePhysicsNotice3(true);
+    m_subscribed = true;
+}
+
+void DialBackGraphicsListener::Unsubscribe()
+{
+    Detach();
+    if (m_subscribed)
+        GetRenderNeighbours().SubscribePhysicsNotice3(false);
+    m_subscribed = false;
+}
+
+void DialBackGraphicsListener::OnPhysicsNotice3(std::uint64_t instance)
+{
+    Detach();
+    RenderNeighbours& n = GetRenderNeighbours();
+    if (!n.HasEntity(instance))
+        return;
+    std::uint32_t type = 0, word = 0;
+    if (n.ReadEntityProperty(instance, kProperty, type, word))
+        OnPropertyValue(kProperty, type, word);
+    else
+        SetRenderOption("Render.DialBackGraphics", false);
+    n.WatchEntityProperty(instance, kProperty, true);
+    m_attached = true;
+    m_instance = instance;
+}
+
+void DialBackGraphicsListener::OnPropertyValue(std::uint32_t property, std::uint32_t type, std::uint32_t word)
+{
+    if (property == kProperty && type == 21)
+        SetRenderOption("Render.DialBackGraphics", word != 0);
+}
+
+void DialBackGraphicsListener::OnLastNotification()
+{
+    SetRenderOption("Render.DialBackGraphics", false);
+}
+
+void DialBackGraphicsListener::Detach()
+{
+    if (!m_attached)
+        return;
+    GetRenderNeighbours().WatchEntityProperty(m_instance, kProperty, false);
+    SetRenderOption("Render.DialBackGraphics", false);
+    m_attached = false;
+    m_instance = 0;
 }
 
 // ---------------------------------------------------------------- library core

@@ -42,6 +42,29 @@ struct CoreRect {
     std::int32_t bottom = 0;
 };
 
+// Drives "Render.DialBackGraphics" from property 0xAE1 of the entity the last ECM_Physics
+// notice 3 named. Detaching always turns the option off first.
+class DialBackGraphicsListener {
+public:
+    static constexpr std::uint32_t kProperty = 0xAE1;
+    ~DialBackGraphicsListener();
+    // Core start-up: a fresh subscription to the notice.
+    void Subscribe();
+    // Core shutdown: detached and unsubscribed.
+    void Unsubscribe();
+    void OnPhysicsNotice3(std::uint64_t instance);
+    void OnPropertyValue(std::uint32_t property, std::uint32_t type, std::uint32_t word);
+    void OnLastNotification();
+    void Detach();
+    bool IsAttached() const { return m_attached; }
+    bool IsSubscribed() const { return m_subscribed; }
+
+private:
+    bool m_attached = false;
+    std::uint64_t m_instance = 0;
+    bool m_subscribed = false;
+};
+
 class GraphicsCore {
 public:
     GraphicsCore() = default;
@@ -80,6 +103,7 @@ public:
     float GetFillRate() const { return m_fillRate; }
     const GraphicsCoreStartup& GetRecord() const { return m_record; }
     std::size_t SharedVertexBufferCount() const { return m_sharedVertexBuffers.size(); }
+    DialBackGraphicsListener& DialBackListener() { return m_dialBack; }
 
 protected:
     RenderDevice* m_device = nullptr;
@@ -92,6 +116,7 @@ protected:
     std::map<std::pair<std::uint32_t, std::uint32_t>, VertexBuffer*> m_sharedVertexBuffers;
     IndexBuffer* m_sharedIndexBuffer = nullptr;
     float m_fillRate = 0.0f;
+    DialBackGraphicsListener m_dialBack;
 };
 
 // A core served by a graphics-core library ("D3D10GraphicsCore.dll", ...).

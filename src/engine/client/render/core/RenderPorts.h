@@ -137,6 +137,26 @@ public:
     // ---- the model components: release every combined mesh
     virtual void ReleaseCombinedMeshes() {}
 
+    // ---- events and world entities behind "Render.DialBackGraphics": the ECM_Physics
+    // notice 3 subscription, the entity service's lookup, property reads and property
+    // change subscriptions (flags word 1) with the listener's second interface registered.
+    virtual void SubscribePhysicsNotice3(bool subscribe) { (void)subscribe; }
+    virtual bool HasEntity(std::uint64_t instance)
+    {
+        (void)instance;
+        return false;
+    }
+    virtual bool ReadEntityProperty(std::uint64_t instance, std::uint32_t property, std::uint32_t& type,
+                                    std::uint32_t& word)
+    {
+        (void)instance, (void)property, (void)type, (void)word;
+        return false;
+    }
+    virtual void WatchEntityProperty(std::uint64_t instance, std::uint32_t property, bool watch)
+    {
+        (void)instance, (void)property, (void)watch;
+    }
+
     // ---- client notice 0xC3 with the detected quality level
     virtual void SendQualityNotice(int level) { (void)level; }
 };

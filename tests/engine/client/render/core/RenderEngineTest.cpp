@@ -137,4 +137,60 @@ TEST_F(RenderEngineFixture, deviceListenersShouldBeAddedOnce)
     EXPECT_TRUE(DeviceListeners().empty());
 }
 
+// Entities with property 0xAE1 of a given type and word.
+struct EntityNeighbours final : RecordingNeighbours {
+    void SubscribePhysicsNotice3(bool subscribe) override { subscriptions.push_back(subscribe); }
+    bool HasEntity(std::uint64_t instance) override { return instance == 1 || instance == 2; }
+    bool ReadEntityProperty(std::uint64_t instance, std::uint32_t, std::uint32_t& type, std::uint32_t& word) override
+    {
+        if (instance == 2)
+            return false;
+        type = 21;
+        word = 5;
+        return true;
+    }
+    void WatchEntityProperty(std::uint64_t instance, std::uint32_t property, bool watch) override
+    {
+        watches.push_back({instance, property, watch});
+        if (!watch)
+            dialBackWhenDetached.push_back(RenderOptions().DialBackGraphics);
+    }
+    struct Watch {
+        std::uint64_t instance;
+        std::uint32_t property;
+        bool watch;
+    };
+    std::vector<bool> subscriptions;
+    std::vector<Watch> watches;
+    std::vector<bool> dialBackWhenDetached;
+};
+
+TEST_F(RenderEngineFixture, dialBackGraphicsShouldFollowTheNamedEntitysProperty)
+{
+    EntityNeighbours entities;
+    SetRenderNeighbours(&entities);
+    ASSERT_TRUE(CreateGraphicsCore(GraphicsCoreStartup{}));
+    EXPECT_EQ(entities.subscriptions, std::vector<bool>{true});
+    DialBackGraphicsListener& listener = GetActiveGraphicsCore()->DialBackListener();
+    listener.OnPhysicsNotice3(1);
+    EXPECT_TRUE(RenderOptions().DialBackGraphics);
+    ASSERT_EQ(entities.watches.size(), 1u);
+    EXPECT_EQ(entities.watches[0].property, 0xAE1u);
+    listener.OnPropertyValue(0xAE1, 20, 0); // another type: ignored
+    EXPECT_TRUE(RenderOptions().DialBackGraphics);
+    listener.OnPropertyValue(0xAE1, 21, 0);
+    EXPECT_FALSE(RenderOptions().DialBackGraphics);
+    listener.OnPropertyValue(0xAE1, 21, 1);
+    // The next notice detaches first (option off), then reads the new entity, which has no value.
+    listener.OnPhysicsNotice3(2);
+    EXPECT_EQ(entities.dialBackWhenDetached, std::vector<bool>{true});
+    EXPECT_FALSE(RenderOptions().DialBackGraphics);
+    EXPECT_TRUE(listener.IsAttached());
+    listener.OnPhysicsNotice3(99); // no such entity
+    EXPECT_FALSE(listener.IsAttached());
+    GetActiveGraphicsCore()->Shutdown();
+    EXPECT_EQ(entities.subscriptions, (std::vector<bool>{true, false}));
+    SetRenderNeighbours(&neighbours);
+}
+
 } // namespace
