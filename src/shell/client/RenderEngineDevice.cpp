@@ -39,38 +39,6 @@ public:
 
 ShellRenderNeighbours g_neighbours;
 
-RenderDisplaySettings ToRender(const DisplaySettings& s)
-{
-    RenderDisplaySettings r;
-    r.window = s.window;
-    r.width = s.width;
-    r.height = s.height;
-    r.fullScreen = s.fullScreen;
-    r.refreshRate = s.refreshRate;
-    r.bitsPerPixel = s.bitsPerPixel;
-    r.extraBackBuffer = s.tripleBuffering;
-    r.verticalSync = s.syncToRefresh;
-    r.multisampleLevel = s.antialiasing;
-    r.lastWord = s.outputScaling;
-    return r;
-}
-
-DisplaySettings FromRender(const RenderDisplaySettings& r)
-{
-    DisplaySettings s;
-    s.window = r.window;
-    s.width = r.width;
-    s.height = r.height;
-    s.fullScreen = r.fullScreen;
-    s.refreshRate = r.refreshRate;
-    s.bitsPerPixel = r.bitsPerPixel;
-    s.tripleBuffering = r.extraBackBuffer;
-    s.syncToRefresh = r.verticalSync;
-    s.antialiasing = r.multisampleLevel;
-    s.outputScaling = r.lastWord;
-    return s;
-}
-
 void LogRenderLine(const char* text)
 {
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s", text);
@@ -88,15 +56,13 @@ RenderEngineDevice::RenderEngineDevice()
 RenderEngineDevice::~RenderEngineDevice()
 {
     Teardown();
-    if (&GetRenderNeighbours() == &g_neighbours)
-        SetRenderNeighbours(nullptr);
+    if (&GetRenderNeighbours() == &g_neighbours) SetRenderNeighbours(nullptr);
 }
 
 std::unique_ptr<RenderDevicePort> RenderEngineDevice::Create(bool, bool)
 {
     auto device = std::make_unique<RenderEngineDevice>();
-    if (!CreateGraphicsCore(GraphicsCoreStartup{}))
-        return nullptr;
+    if (!CreateGraphicsCore(GraphicsCoreStartup{})) return nullptr;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Graphics core %i started on adapter '%s'\n",
                      GetGraphicsCoreType(), GetActiveGraphicsCore()->GetAdapterName().c_str());
     return device;
@@ -139,8 +105,7 @@ MonitorGeometry RenderEngineDevice::GetMonitorGeometry()
 
 void RenderEngineDevice::RefreshMonitorGeometry(platform::WindowId)
 {
-    if (GraphicsCore* core = GetActiveGraphicsCore())
-        core->UpdateMonitorInfo();
+    if (GraphicsCore* core = GetActiveGraphicsCore()) core->UpdateMonitorInfo();
 }
 
 RefString RenderEngineDevice::GetAdapterName()
@@ -156,14 +121,12 @@ std::uint32_t RenderEngineDevice::GetFrameCounter()
 
 void RenderEngineDevice::MeasureStartup(platform::WindowId probeWindow)
 {
-    if (GraphicsCore* core = GetActiveGraphicsCore())
-        core->ProbeFillRate(probeWindow);
+    if (GraphicsCore* core = GetActiveGraphicsCore()) core->ProbeFillRate(probeWindow);
 }
 
 void RenderEngineDevice::Teardown()
 {
-    if (!m_started && GetActiveGraphicsCore() == nullptr)
-        return;
+    if (!m_started && GetActiveGraphicsCore() == nullptr) return;
     ShutdownRenderEngine();
     m_started = false;
     LogRenderLine("RENDER|  Render engine shut down\n");
@@ -176,7 +139,7 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
     options.stencilWanted = window.a;
     options.forceSoftwareVertexProcessing = window.b;
     options.pureDeviceAllowed = window.c;
-    m_started = StartRenderEngine(ToRender(settings), options, checkFit);
+    m_started = StartRenderEngine(settings, options, checkFit);
     if (m_started)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Render engine started: %ux%u, frame %u\n",
                          settings.width, settings.height, DeviceFrameCounter());
@@ -185,7 +148,7 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
 
 bool RenderEngineDevice::Apply(const DisplaySettings& settings)
 {
-    RenderDisplaySettings render = ToRender(settings);
+    DisplaySettings render = settings;
     return ResetDevice(render);
 }
 
@@ -197,7 +160,7 @@ bool RenderEngineDevice::HasRenderView()
 DisplaySettings RenderEngineDevice::GetCurrentSettings()
 {
     RenderDevice* device = GetCurrentRenderDevice();
-    return device != nullptr ? FromRender(device->GetDisplaySettings()) : DisplaySettings{};
+    return device != nullptr ? device->GetDisplaySettings() : DisplaySettings{};
 }
 
 bool RenderEngineDevice::IsViewReady()
@@ -228,22 +191,19 @@ std::uint32_t RenderEngineDevice::GetAntialiasingLevel()
 bool RenderEngineDevice::IsAntialiasingLevelSupported(std::uint32_t level)
 {
     RenderDevice* device = GetCurrentRenderDevice();
-    if (level == 0)
-        return true;
+    if (level == 0) return true;
     return device != nullptr && level < 16 && device->Capabilities().multisample[level] != 0;
 }
 
 void RenderEngineDevice::RecomputeAspectRatio()
 {
-    if (RenderDevice* device = GetCurrentRenderDevice())
-        device->UpdateDisplayAspect();
+    if (RenderDevice* device = GetCurrentRenderDevice()) device->UpdateDisplayAspect();
 }
 
 void RunRenderEngineFrame()
 {
     const std::uint32_t before = DeviceFrameCounter();
-    if (!RenderEngineFrame())
-        return;
+    if (!RenderEngineFrame()) return;
     if (before == 1)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  First frame presented (frame counter %u)\n",
                          DeviceFrameCounter() - 1);

@@ -78,8 +78,7 @@ public:
     void AddRef() override { ++m_references; }
     void Release() override
     {
-        if (--m_references == 0)
-            delete this;
+        if (--m_references == 0) delete this;
     }
     bool Init(std::uint32_t w, std::uint32_t h, std::uint32_t levels, std::uint32_t format, std::uint32_t) override
     {
@@ -128,8 +127,7 @@ inline void ClearRenderWorld()
     }
     delete GetTextureKeepAlive();
     SetTextureKeepAlive(nullptr);
-    if (HasFakeTextures())
-        FakeTextureMemoryCommand(0);
+    if (HasFakeTextures()) FakeTextureMemoryCommand(0);
     ShutdownResourceManager();
     Console::ResetForTesting();
     ResetRenderOptionsForTesting();
@@ -147,8 +145,7 @@ public:
     CapturedLog()
     {
         m_created = LogSystem::Get() == nullptr;
-        if (m_created)
-            LogSystem::CreateEmpty();
+        if (m_created) LogSystem::CreateEmpty();
         m_sink = new Sink(text);
         m_id = LogAddSink(kLogChannelDefault, m_sink);
     }
@@ -156,8 +153,7 @@ public:
     {
         LogRemoveSink(m_id);
         m_sink->Release();
-        if (m_created)
-            LogSystem::Destroy();
+        if (m_created) LogSystem::Destroy();
     }
     std::string text;
 
@@ -205,8 +201,7 @@ protected:
     // The core chosen and the engine started on a windowed 800 × 600 device.
     bool StartEngine(RenderDisplaySettings settings = Windowed(800, 600), bool checkFit = true)
     {
-        if (!CreateGraphicsCore(GraphicsCoreStartup{}))
-            return false;
+        if (!CreateGraphicsCore(GraphicsCoreStartup{})) return false;
         return StartRenderEngine(settings, RenderCreationOptions{7, true, false, true}, checkFit);
     }
 
@@ -235,8 +230,7 @@ inline std::vector<std::string> CallsNamed(const char* prefix)
 {
     std::vector<std::string> calls;
     for (const std::string& line : platform::d9::FormatCallLog())
-        if (line.rfind(prefix, 0) == 0)
-            calls.push_back(line);
+        if (line.rfind(prefix, 0) == 0) calls.push_back(line);
     return calls;
 }
 

@@ -31,13 +31,13 @@ public:
         settings.window = 1;
         settings.width = 800;
         settings.height = 600;
-        started = CreateGraphicsCore(GraphicsCoreStartup{}) && StartRenderEngine(settings, RenderCreationOptions{}, false);
+        started =
+            CreateGraphicsCore(GraphicsCoreStartup{}) && StartRenderEngine(settings, RenderCreationOptions{}, false);
         ApplyChangedRenderOptions();
     }
     ~Engine()
     {
-        if (GetActiveGraphicsCore() != nullptr)
-            ShutdownRenderEngine();
+        if (GetActiveGraphicsCore() != nullptr) ShutdownRenderEngine();
     }
     bool started = false;
 };

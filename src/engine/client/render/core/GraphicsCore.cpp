@@ -24,32 +24,22 @@ HMODULE g_library = nullptr;
 std::int32_t TypeFromOption(std::uint32_t value)
 {
     switch (value) {
-    case 0:
-        return 1;
-    case 1:
-        return 2;
-    case 2:
-        return 5;
-    case 3:
-        return 6;
-    default:
-        return 0;
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 5;
+    case 3: return 6;
+    default: return 0;
     }
 }
 
 std::int32_t OptionFromType(int type)
 {
     switch (type) {
-    case 1:
-        return 0;
-    case 2:
-        return 1;
-    case 5:
-        return 2;
-    case 6:
-        return 3;
-    default:
-        return -1;
+    case 1: return 0;
+    case 2: return 1;
+    case 5: return 2;
+    case 6: return 3;
+    default: return -1;
     }
 }
 
@@ -63,8 +53,7 @@ GraphicsCoreFactory* LoadGraphicsCore(const char* libraryName)
 {
     UnloadGraphicsCore();
     g_library = platform::LoadLibrary(libraryName);
-    if (g_library == nullptr)
-        return nullptr;
+    if (g_library == nullptr) return nullptr;
     // The exchange itself belongs to the loader's own unit; a registered library without it
     // is refused like one lacking the export.
     if (platform::GetProcAddress(g_library, "GraphicsCoreDLLInterface_ExchangeData") == nullptr) {
@@ -77,8 +66,7 @@ GraphicsCoreFactory* LoadGraphicsCore(const char* libraryName)
 
 void UnloadGraphicsCore()
 {
-    if (g_library != nullptr)
-        platform::FreeLibrary(g_library);
+    if (g_library != nullptr) platform::FreeLibrary(g_library);
     g_library = nullptr;
 }
 
@@ -159,12 +147,10 @@ VertexBuffer* GraphicsCore::GetSharedVertexBuffer(std::uint32_t formatFlags, std
 {
     const auto key = std::make_pair(formatFlags, vertexCount);
     const auto it = m_sharedVertexBuffers.find(key);
-    if (it != m_sharedVertexBuffers.end())
-        return it->second;
+    if (it != m_sharedVertexBuffers.end()) return it->second;
     RenderDevice* device = GetCurrentRenderDevice();
     VertexBuffer* buffer = device != nullptr ? device->CreateVertexBuffer() : new VertexBuffer();
-    if (buffer == nullptr)
-        return nullptr;
+    if (buffer == nullptr) return nullptr;
     if (!buffer->Init(std::max<std::uint32_t>(vertexCount, 8192), formatFlags, 1)) {
         delete buffer;
         return nullptr;
@@ -175,12 +161,10 @@ VertexBuffer* GraphicsCore::GetSharedVertexBuffer(std::uint32_t formatFlags, std
 
 IndexBuffer* GraphicsCore::GetSharedIndexBuffer()
 {
-    if (m_sharedIndexBuffer != nullptr)
-        return m_sharedIndexBuffer;
+    if (m_sharedIndexBuffer != nullptr) return m_sharedIndexBuffer;
     RenderDevice* device = GetCurrentRenderDevice();
     IndexBuffer* buffer = device != nullptr ? device->CreateIndexBuffer() : new IndexBuffer();
-    if (buffer == nullptr)
-        return nullptr;
+    if (buffer == nullptr) return nullptr;
     if (!buffer->Init(65535, 1)) {
         delete buffer;
         return nullptr;
@@ -201,14 +185,12 @@ bool GraphicsCore::EndFrame()
             const std::uint32_t newCapacity = std::min<std::uint32_t>(high + growth, 0xFFFF);
             const std::uint32_t format = buffer->GetFormatFlags();
             buffer->Reset();
-            if (!buffer->Init(newCapacity, format, 1))
-                return false;
+            if (!buffer->Init(newCapacity, format, 1)) return false;
         }
     }
     for (auto& entry : m_sharedVertexBuffers)
         entry.second->NewFrame();
-    if (m_sharedIndexBuffer != nullptr)
-        m_sharedIndexBuffer->NewFrame();
+    if (m_sharedIndexBuffer != nullptr) m_sharedIndexBuffer->NewFrame();
     return true;
 }
 
@@ -220,21 +202,18 @@ void GraphicsCore::UpdateMonitorInfo()
     m_monitor = CoreRect{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
     m_workArea = CoreRect{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
     RECT work{};
-    if (windows.GetDisplayUsableBounds(0, work))
-        m_workArea = CoreRect{work.left, work.top, work.right, work.bottom};
-    if (m_record.type == 7)
-        return;
+    if (windows.GetDisplayUsableBounds(0, work)) m_workArea = CoreRect{work.left, work.top, work.right, work.bottom};
+    if (m_record.type == 7) return;
     const std::uintptr_t monitor = GetAdapterMonitor();
-    if (monitor == 0)
-        return;
+    if (monitor == 0) return;
     // A monitor handle names display (handle - 1) of the window layer.
     const int display = static_cast<int>(monitor - 1);
     RECT rcMonitor{};
     RECT rcWork{};
     if (display < windows.GetDisplayCount() && windows.GetDisplayBounds(display, rcMonitor) &&
         windows.GetDisplayUsableBounds(display, rcWork)) {
-        m_monitor = CoreRect{rcMonitor.left, rcMonitor.top, rcMonitor.right - rcMonitor.left,
-                             rcMonitor.bottom - rcMonitor.top};
+        m_monitor =
+            CoreRect{rcMonitor.left, rcMonitor.top, rcMonitor.right - rcMonitor.left, rcMonitor.bottom - rcMonitor.top};
         m_workArea = CoreRect{rcWork.left, rcWork.top, rcWork.right, rcWork.bottom};
     }
 }
@@ -250,8 +229,7 @@ void DialBackGraphicsListener::Subscribe()
 {
     Detach();
     RenderNeighbours& n = GetRenderNeighbours();
-    if (m_subscribed)
-        n.SubscribePhysicsNotice3(false);
+    if (m_subscribed) n.SubscribePhysicsNotice3(false);
     n.SubscribePhysicsNotice3(true);
     m_subscribed = true;
 }
@@ -259,8 +237,7 @@ void DialBackGraphicsListener::Subscribe()
 void DialBackGraphicsListener::Unsubscribe()
 {
     Detach();
-    if (m_subscribed)
-        GetRenderNeighbours().SubscribePhysicsNotice3(false);
+    if (m_subscribed) GetRenderNeighbours().SubscribePhysicsNotice3(false);
     m_subscribed = false;
 }
 
@@ -268,8 +245,7 @@ void DialBackGraphicsListener::OnPhysicsNotice3(std::uint64_t instance)
 {
     Detach();
     RenderNeighbours& n = GetRenderNeighbours();
-    if (!n.HasEntity(instance))
-        return;
+    if (!n.HasEntity(instance)) return;
     std::uint32_t type = 0, word = 0;
     if (n.ReadEntityProperty(instance, kProperty, type, word))
         OnPropertyValue(kProperty, type, word);
@@ -282,8 +258,7 @@ void DialBackGraphicsListener::OnPhysicsNotice3(std::uint64_t instance)
 
 void DialBackGraphicsListener::OnPropertyValue(std::uint32_t property, std::uint32_t type, std::uint32_t word)
 {
-    if (property == kProperty && type == 21)
-        SetRenderOption("Render.DialBackGraphics", word != 0);
+    if (property == kProperty && type == 21) SetRenderOption("Render.DialBackGraphics", word != 0);
 }
 
 void DialBackGraphicsListener::OnLastNotification()
@@ -293,8 +268,7 @@ void DialBackGraphicsListener::OnLastNotification()
 
 void DialBackGraphicsListener::Detach()
 {
-    if (!m_attached)
-        return;
+    if (!m_attached) return;
     GetRenderNeighbours().WatchEntityProperty(m_instance, kProperty, false);
     SetRenderOption("Render.DialBackGraphics", false);
     m_attached = false;
@@ -307,23 +281,14 @@ GraphicsCoreLib::~GraphicsCoreLib() = default;
 
 bool GraphicsCoreLib::Startup(const GraphicsCoreStartup& record)
 {
-    if (!GraphicsCore::Startup(record))
-        return false;
+    if (!GraphicsCore::Startup(record)) return false;
     const std::uint32_t adapter = RenderOptions().DisplayAdapter;
     m_adapterIndex = adapter == 0 ? -1 : static_cast<std::int32_t>(adapter) - 1;
     switch (record.type) {
-    case 6:
-        m_libraryName = "OpenGLGraphicsCore.dll";
-        break;
-    case 5:
-        m_libraryName = "D3D11GraphicsCore.dll";
-        break;
-    case 2:
-        m_libraryName = "D3D10GraphicsCore.dll";
-        break;
-    default:
-        m_libraryName = nullptr;
-        return false;
+    case 6: m_libraryName = "OpenGLGraphicsCore.dll"; break;
+    case 5: m_libraryName = "D3D11GraphicsCore.dll"; break;
+    case 2: m_libraryName = "D3D10GraphicsCore.dll"; break;
+    default: m_libraryName = nullptr; return false;
     }
     // The factory's device interface is the library unit's; without a factory the start
     // fails here.
@@ -371,16 +336,14 @@ bool& Direct3D11Available()
 
 bool AddRenderOptionListener(RenderOptionListener* listener)
 {
-    if (g_active == nullptr || listener == nullptr)
-        return false;
+    if (g_active == nullptr || listener == nullptr) return false;
     RenderOptionListeners().push_back(listener);
     return true;
 }
 
 bool CreateGraphicsCore(GraphicsCoreStartup record)
 {
-    if (g_active != nullptr)
-        return false;
+    if (g_active != nullptr) return false;
     RegisterRenderCommands();
     std::int32_t chosen = TypeFromOption(RenderOptions().GraphicsCore);
     bool forced = false;
@@ -388,17 +351,13 @@ bool CreateGraphicsCore(GraphicsCoreStartup record)
         chosen = 5;
         forced = true;
     }
-    if (record.type7)
-        chosen = 7;
+    if (record.type7) chosen = 7;
 
     std::uint32_t offered = 0;
-    if (!GetRenderOption("Render.D3DVersionPromptedForAtStartup", offered))
-        offered = 0;
+    if (!GetRenderOption("Render.D3DVersionPromptedForAtStartup", offered)) offered = 0;
     bool prompted10 = false;
-    if (!GetRenderOption("Render.HavePromptedForD3D10AtStartup", prompted10))
-        prompted10 = false;
-    if (prompted10)
-        offered = std::max<std::uint32_t>(offered, 10);
+    if (!GetRenderOption("Render.HavePromptedForD3D10AtStartup", prompted10)) prompted10 = false;
+    if (prompted10) offered = std::max<std::uint32_t>(offered, 10);
     offered = std::max<std::uint32_t>(offered, 9);
     std::uint32_t best = 9;
 
@@ -455,14 +414,12 @@ bool CreateGraphicsCore(GraphicsCoreStartup record)
                 g_active = core;
             } else {
                 core->Shutdown();
-                if (chosen != 1)
-                    UnloadGraphicsCore();
+                if (chosen != 1) UnloadGraphicsCore();
                 delete core;
             }
         }
     }
-    if (g_active == nullptr)
-        return false;
+    if (g_active == nullptr) return false;
     if (!forced)
         SetRenderOption("Render.GraphicsCore", static_cast<std::uint32_t>(OptionFromType(g_active->GetType())));
     RenderOptions().NearFarSeamBlending = true;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/client/render/core/RenderPorts.h"
+#include "platform/base/WinTypes.h"
 
 class RenderDevice;
 class VertexBuffer;
@@ -35,12 +36,9 @@ struct CoreDisplayMode {
     std::uint32_t refreshRate = 0;
 };
 
-struct CoreRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-};
+// The monitor rectangle is kept as {left, top, width, height}, the work area as
+// {left, top, right, bottom}.
+using CoreRect = RECT;
 
 // Drives "Render.DialBackGraphics" from property 0xAE1 of the entity the last ECM_Physics
 // notice 3 named. Detaching always turns the option off first.

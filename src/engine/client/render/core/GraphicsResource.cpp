@@ -118,8 +118,7 @@ bool DumpCommand(const ConsoleArgumentList& args)
     int filteredCount = 0, otherCount = 0, totalCount = 0;
     const ValueNameList& tags = ResourceKindAbbreviations();
     for (GraphicsResource* resource : Reg().list) {
-        if (resource == nullptr)
-            continue;
+        if (resource == nullptr) continue;
         const std::uint32_t kind = resource->GetKind();
         const std::int64_t amount = system ? resource->GetSystemBytes() : resource->GetVideoBytes();
         ++totalCount;
@@ -200,7 +199,7 @@ GraphicsResource::~GraphicsResource()
 
 bool GraphicsResource::GetInfo(GraphicsResourceInfo& info) const
 {
-    info = GraphicsResourceInfo{contentsLost, lastUseTime,    useSerial,     placement,
+    info = GraphicsResourceInfo{contentsLost, lastUseTime,  useSerial,     placement,
                                 restore,      m_videoBytes, m_systemBytes, registryIndex};
     return true;
 }
@@ -239,8 +238,7 @@ void UnregisterResource(GraphicsResource* resource)
 {
     Registry& r = Reg();
     const std::int32_t index = resource->registryIndex;
-    if (index == -1 || index < 0 || static_cast<std::size_t>(index) >= r.list.size())
-        return;
+    if (index == -1 || index < 0 || static_cast<std::size_t>(index) >= r.list.size()) return;
     r.freeIndices.push_back(static_cast<std::uint32_t>(index));
     r.list[static_cast<std::size_t>(index)] = nullptr;
     resource->registryIndex = -1;
@@ -249,16 +247,14 @@ void UnregisterResource(GraphicsResource* resource)
 void CompactRegistry()
 {
     Registry& r = Reg();
-    if (r.freeIndices.empty())
-        return;
+    if (r.freeIndices.empty()) return;
     std::sort(r.freeIndices.begin(), r.freeIndices.end());
     for (auto it = r.freeIndices.rbegin(); it != r.freeIndices.rend(); ++it) {
         const std::uint32_t freeIndex = *it;
         const std::size_t last = r.list.size() - 1;
         if (freeIndex < last) {
             r.list[freeIndex] = r.list[last];
-            if (r.list[freeIndex] != nullptr)
-                r.list[freeIndex]->registryIndex = static_cast<std::int32_t>(freeIndex);
+            if (r.list[freeIndex] != nullptr) r.list[freeIndex]->registryIndex = static_cast<std::int32_t>(freeIndex);
         }
         r.list.pop_back();
     }
@@ -271,8 +267,7 @@ void SortRegistry()
     CompactRegistry();
     Registry& r = Reg();
     std::stable_sort(r.list.begin(), r.list.end(), [](const GraphicsResource* a, const GraphicsResource* b) {
-        if (a->useSerial != b->useSerial)
-            return a->useSerial < b->useSerial;
+        if (a->useSerial != b->useSerial) return a->useSerial < b->useSerial;
         return a->GetSystemBytes() > b->GetSystemBytes();
     });
     for (std::size_t i = 0; i < r.list.size(); ++i)
@@ -303,10 +298,8 @@ void ReleaseAllResources(bool force, bool keepData)
     r.changed = false;
     for (std::size_t i = 0; i < r.list.size(); ++i) {
         GraphicsResource* resource = r.list[i];
-        if (resource == nullptr || resource->contentsLost)
-            continue;
-        if (resource->Release(force, keepData))
-            resource->contentsLost = true;
+        if (resource == nullptr || resource->contentsLost) continue;
+        if (resource->Release(force, keepData)) resource->contentsLost = true;
         if (r.changed) {
             r.changed = false;
             CompactRegistry();
@@ -323,8 +316,7 @@ void RestoreAllResources()
     r.changed = false;
     for (std::size_t i = 0; i < r.list.size(); ++i) {
         GraphicsResource* resource = r.list[i];
-        if (resource == nullptr || !resource->contentsLost || !resource->restore)
-            continue;
+        if (resource == nullptr || !resource->contentsLost || !resource->restore) continue;
         resource->Restore(0);
         if (r.changed) {
             // A restore that registered something restarts the walk; what was restored has
@@ -340,18 +332,15 @@ void RestoreAllResources()
 std::uint32_t ThrashVideoMemory(double minIdle, std::uint32_t maxCount, std::uint32_t maxBytes, bool& limitReached)
 {
     limitReached = false;
-    if (static_cast<std::int32_t>(maxBytes) < -2097152)
-        return 0;
+    if (static_cast<std::int32_t>(maxBytes) < -2097152) return 0;
     Registry& r = Reg();
-    if (GraphicsResourceClock() - r.lastSort > 30.0)
-        SortRegistry();
+    if (GraphicsResourceClock() - r.lastSort > 30.0) SortRegistry();
     const double now = GraphicsResourceClock();
     CompactRegistry();
     std::uint32_t count = 0;
     std::uint32_t released = 0;
     for (GraphicsResource* resource : r.list) {
-        if (resource == nullptr || !ReleaseCandidate(*resource) || !(now - resource->lastUseTime > minIdle))
-            continue;
+        if (resource == nullptr || !ReleaseCandidate(*resource) || !(now - resource->lastUseTime > minIdle)) continue;
         if (count >= maxCount || static_cast<std::int32_t>(released) >= static_cast<std::int32_t>(maxBytes)) {
             limitReached = true;
             return released;
@@ -368,22 +357,17 @@ std::uint32_t ThrashVideoMemory(double minIdle, std::uint32_t maxCount, std::uin
 std::uint32_t FreeSystemMemory(double minIdle, std::uint32_t maxCount, std::uint32_t maxBytes, bool& limitReached)
 {
     limitReached = false;
-    if (static_cast<std::int32_t>(maxBytes) < -2097152)
-        return 0;
+    if (static_cast<std::int32_t>(maxBytes) < -2097152) return 0;
     Registry& r = Reg();
-    if (GraphicsResourceClock() - r.lastSort > 30.0)
-        SortRegistry();
+    if (GraphicsResourceClock() - r.lastSort > 30.0) SortRegistry();
     const double now = GraphicsResourceClock();
     std::uint32_t count = 0;
     std::uint32_t freed = 0;
     for (GraphicsResource* resource : r.list) {
-        if (resource == nullptr)
-            continue;
+        if (resource == nullptr) continue;
         double age = now - resource->lastUseTime;
-        if (resource->GetKind() == GraphicsResource::Texture && resource->HasPendingUploadFromSource())
-            age -= 300.0;
-        if (!(age > minIdle))
-            continue;
+        if (resource->GetKind() == GraphicsResource::Texture && resource->HasPendingUploadFromSource()) age -= 300.0;
+        if (!(age > minIdle)) continue;
         if (count >= maxCount || static_cast<std::int32_t>(freed) >= static_cast<std::int32_t>(maxBytes)) {
             limitReached = true;
             return freed;
@@ -401,8 +385,7 @@ std::uint32_t FreeAllSystemMemory()
 {
     std::uint32_t sum = 0;
     for (GraphicsResource* resource : Reg().list)
-        if (resource != nullptr)
-            sum += resource->FreeSystemCopy();
+        if (resource != nullptr) sum += resource->FreeSystemCopy();
     return sum;
 }
 
@@ -411,19 +394,16 @@ bool FreeVideoMemory(std::uint32_t bytes)
     const std::uint32_t target = bytes < 0x80000000u ? bytes + bytes / 2 : bytes;
     bool limit = false;
     const std::uint32_t freed = ThrashVideoMemory(30.0, 99999, target, limit);
-    if (freed >= target)
-        return true;
+    if (freed >= target) return true;
     const std::uint32_t remaining = target - freed;
     SortRegistry();
     std::uint64_t second = 0;
     for (GraphicsResource* resource : Reg().list) {
-        if (resource == nullptr || !ReleaseCandidate(*resource))
-            continue;
+        if (resource == nullptr || !ReleaseCandidate(*resource)) continue;
         if (resource->Release(false, false)) {
             second += resource->GetVideoBytes();
             resource->contentsLost = true;
-            if (second >= remaining)
-                return true;
+            if (second >= remaining) return true;
         }
     }
     return second >= remaining;
@@ -446,8 +426,7 @@ void ShutdownResourceManager()
     CompactRegistry();
     Registry& r = Reg();
     for (GraphicsResource* resource : r.list)
-        if (resource != nullptr)
-            resource->registryIndex = -1;
+        if (resource != nullptr) resource->registryIndex = -1;
     r.changed = true;
     r.list.clear();
     r.list.shrink_to_fit();
@@ -506,8 +485,7 @@ bool FakeTextureMemoryCommand(std::uint32_t megabytes)
               static_cast<int>(releasedCount), static_cast<int>(releasedBytes));
 
     RenderDevice* device = GetCurrentRenderDevice();
-    if (device == nullptr)
-        return true;
+    if (device == nullptr) return true;
     const std::uint32_t format = device->GetDefaultTextureFormat();
     const platform::d9::FormatInfo* info = platform::d9::FindFormat(static_cast<platform::d9::D3DFORMAT>(format));
     const std::uint64_t bits = info != nullptr ? info->bitsPerPixel : 32;
@@ -524,13 +502,11 @@ bool FakeTextureMemoryCommand(std::uint32_t megabytes)
                     break;
                 }
         }
-        if (edge == 0)
-            break;
+        if (edge == 0) break;
         TexturePort* texture = device->CreateTexture();
         if (texture == nullptr || !texture->Init(edge, edge, 1, format, 0)) {
             Print("FakeTextureMemory: Failed to allocate a texture.");
-            if (texture != nullptr)
-                texture->Release();
+            if (texture != nullptr) texture->Release();
             break;
         }
         texture->keepAlive = false;
@@ -571,17 +547,14 @@ void SetTextureKeepAlive(TextureKeepAlive* set)
 void TextureKeepAlive::AddUse(TexturePort* texture)
 {
     TextureKeepAlive* set = g_keepAlive;
-    if (set == nullptr || texture == nullptr || !texture->keepAlive || !set->enabled || !clientFlag)
-        return;
-    if (set->m_textures.emplace(texture, true).second)
-        texture->AddRef();
+    if (set == nullptr || texture == nullptr || !texture->keepAlive || !set->enabled || !clientFlag) return;
+    if (set->m_textures.emplace(texture, true).second) texture->AddRef();
     ++texture->useCount;
 }
 
 void TextureKeepAlive::ReleaseReference(TexturePort*& reference)
 {
-    if (reference == nullptr)
-        return;
+    if (reference == nullptr) return;
     TextureKeepAlive* set = g_keepAlive;
     if (set != nullptr && reference->keepAlive && set->enabled && clientFlag && set->Contains(reference)) {
         --reference->useCount;
@@ -594,24 +567,20 @@ void TextureKeepAlive::ReleaseReference(TexturePort*& reference)
 void TextureKeepAlive::PurgeIdle(float minIdle, std::uint32_t bytes)
 {
     TextureKeepAlive* set = g_keepAlive;
-    if (set == nullptr || static_cast<std::int32_t>(bytes) < -5242880)
-        return;
+    if (set == nullptr || static_cast<std::int32_t>(bytes) < -5242880) return;
     const double now = GraphicsResourceClock();
     std::vector<TexturePort*> candidates;
     for (auto& entry : set->m_textures)
         if (entry.first->useCount == 0 && now - entry.first->lastReleaseTime > minIdle)
             candidates.push_back(entry.first);
     std::stable_sort(candidates.begin(), candidates.end(), [](const TexturePort* a, const TexturePort* b) {
-        if (a->lastReleaseTime != b->lastReleaseTime)
-            return a->lastReleaseTime < b->lastReleaseTime;
+        if (a->lastReleaseTime != b->lastReleaseTime) return a->lastReleaseTime < b->lastReleaseTime;
         return a->GetMemorySize() > b->GetMemorySize();
     });
     auto budget = static_cast<std::int64_t>(static_cast<double>(static_cast<std::int32_t>(bytes)) * 1.1);
     for (TexturePort* texture : candidates) {
         budget -= texture->GetMemorySize();
-        if (set->enabled && clientFlag && set->m_textures.erase(texture) != 0)
-            texture->Release();
-        if (budget < 0)
-            break;
+        if (set->enabled && clientFlag && set->m_textures.erase(texture) != 0) texture->Release();
+        if (budget < 0) break;
     }
 }

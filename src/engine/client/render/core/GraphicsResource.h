@@ -32,8 +32,16 @@ struct GraphicsResourceInfo {
 class GraphicsResource {
 public:
     // Kinds returned by GetKind.
-    enum Kind : std::uint32_t { None = 0, Texture = 1, Surface = 2, IndexBuffer = 3, VertexBuffer = 4, Query = 5,
-                                ShaderProgram = 6, Shader = 7 };
+    enum Kind : std::uint32_t {
+        None = 0,
+        Texture = 1,
+        Surface = 2,
+        IndexBuffer = 3,
+        VertexBuffer = 4,
+        Query = 5,
+        ShaderProgram = 6,
+        Shader = 7
+    };
 
     GraphicsResource();
     virtual ~GraphicsResource();
@@ -59,10 +67,7 @@ public:
     void SubtractVideoBytes(std::uint32_t bytes) { m_videoBytes = bytes > m_videoBytes ? 0 : m_videoBytes - bytes; }
     void SetVideoBytes(std::uint32_t bytes) { m_videoBytes = bytes; }
     void AddSystemBytes(std::uint32_t bytes) { m_systemBytes += bytes; }
-    void SubtractSystemBytes(std::uint32_t bytes)
-    {
-        m_systemBytes = bytes > m_systemBytes ? 0 : m_systemBytes - bytes;
-    }
+    void SubtractSystemBytes(std::uint32_t bytes) { m_systemBytes = bytes > m_systemBytes ? 0 : m_systemBytes - bytes; }
     void SetSystemBytes(std::uint32_t bytes) { m_systemBytes = bytes; }
 
     bool contentsLost = false;

@@ -35,35 +35,24 @@ const char* const kGroupNames[15] = {"Unused",
 std::uint32_t VerticesFor(std::uint32_t type, std::uint32_t count)
 {
     switch (type) {
-    case 1:
-        return count;
-    case 2:
-        return 2 * count;
-    case 3:
-        return count + 1;
-    case 4:
-        return 3 * count;
+    case 1: return count;
+    case 2: return 2 * count;
+    case 3: return count + 1;
+    case 4: return 3 * count;
     case 5:
-    case 6:
-        return count + 2;
-    default:
-        return 0;
+    case 6: return count + 2;
+    default: return 0;
     }
 }
 
 std::uint32_t ChunkPrimitives(std::uint32_t type)
 {
     switch (type) {
-    case 1:
-        return 65535;
-    case 2:
-        return 32767;
-    case 3:
-        return 65534;
-    case 4:
-        return 21845;
-    default:
-        return 65533;
+    case 1: return 65535;
+    case 2: return 32767;
+    case 3: return 65534;
+    case 4: return 21845;
+    default: return 65533;
     }
 }
 
@@ -71,20 +60,16 @@ std::uint32_t ChunkPrimitives(std::uint32_t type)
 std::uint32_t AdvanceFor(std::uint32_t type, std::uint32_t primitives)
 {
     switch (type) {
-    case 3:
-        return primitives;
+    case 3: return primitives;
     case 5:
-    case 6:
-        return primitives;
-    default:
-        return VerticesFor(type, primitives);
+    case 6: return primitives;
+    default: return VerticesFor(type, primitives);
     }
 }
 
 void ReleaseSurface(SurfacePort*& surface)
 {
-    if (surface != nullptr)
-        surface->Release();
+    if (surface != nullptr) surface->Release();
     surface = nullptr;
 }
 
@@ -169,8 +154,7 @@ void RenderDevice::InitDefaults()
                               RefString("Enable wireframe rendering"));
     m_constantNames.clear();
     for (const ShaderConstantRecord& record : ShaderConstantTable())
-        if (ShaderConstantSlotOffset(record.id) != -1)
-            m_constantNames.emplace(record.name, &record);
+        if (ShaderConstantSlotOffset(record.id) != -1) m_constantNames.emplace(record.name, &record);
     m_constantGroups.clear();
     for (int i = 0; i < 15; ++i)
         m_constantGroups.emplace(kGroupNames[i], i);
@@ -219,10 +203,11 @@ void RenderDevice::EndFrame()
 
 std::uint32_t RenderDevice::PackColor(float r, float g, float b, float a) const
 {
-    const auto channel = [](float value) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(value * 255.0f)); };
+    const auto channel = [](float value) {
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(value * 255.0f));
+    };
     const std::uint32_t R = channel(r), G = channel(g), B = channel(b), A = channel(a);
-    if (m_features.colorByteOrderReversed)
-        return (A << 24) | (B << 16) | (G << 8) | R;
+    if (m_features.colorByteOrderReversed) return (A << 24) | (B << 16) | (G << 8) | R;
     return (A << 24) | (R << 16) | (G << 8) | B;
 }
 
@@ -231,12 +216,10 @@ bool RenderDevice::DrawFromMemory(std::uint32_t type, std::uint32_t count, const
 {
     GraphicsCore* core = GetActiveGraphicsCore();
     const auto* bytes = static_cast<const std::uint8_t*>(vertices);
-    if (VerticesFor(type, 1) == 0)
-        return false;
+    if (VerticesFor(type, 1) == 0) return false;
     while (count > 0) {
         std::uint32_t primitives = count;
-        if (VerticesFor(type, primitives) > 0xFFFF)
-            primitives = ChunkPrimitives(type);
+        if (VerticesFor(type, primitives) > 0xFFFF) primitives = ChunkPrimitives(type);
         const std::uint32_t vertexCount = VerticesFor(type, primitives);
         VertexBuffer* buffer = core != nullptr ? core->GetSharedVertexBuffer(formatFlags, vertexCount) : nullptr;
         std::uint32_t start = 0;
@@ -244,8 +227,7 @@ bool RenderDevice::DrawFromMemory(std::uint32_t type, std::uint32_t count, const
             m_skipPresent = true;
             return false;
         }
-        if (!DrawPrimitive(type, *buffer, start, primitives))
-            return false;
+        if (!DrawPrimitive(type, *buffer, start, primitives)) return false;
         count -= primitives;
         bytes += static_cast<std::size_t>(AdvanceFor(type, primitives)) * stride;
     }
@@ -276,32 +258,20 @@ bool RenderDevice::DrawIndexedFromMemory(std::uint32_t type, std::uint32_t count
 const float* RenderDevice::GetShaderConstantSource(std::uint32_t id)
 {
     static const std::int32_t* const offsets = ShaderConstantSlotOffsets();
-    if (id >= kShaderConstantCount)
-        return nullptr;
+    if (id >= kShaderConstantCount) return nullptr;
     const std::int32_t offset = offsets[id];
-    if (offset >= 0)
-        return m_state.SlotAt(offset);
-    if (offset == -3)
-        return m_state.ComputeModelSpaceUpVector();
-    if (offset != -2)
-        return nullptr;
+    if (offset >= 0) return m_state.SlotAt(offset);
+    if (offset == -3) return m_state.ComputeModelSpaceUpVector();
+    if (offset != -2) return nullptr;
     switch (id) {
-    case kConstAmbientLight:
-        return m_material.ambientLight.data();
-    case kConstMaterialDiffuseColor:
-        return m_material.diffuseColor.data();
-    case kConstMaterialSpecularColor:
-        return m_material.specularColor.data();
-    case kConstMaterialDyeColor:
-        return m_material.dyeColor.data();
-    case kConstMaterialDiffuseTimesAmbientLight:
-        return m_material.diffuseTimesAmbientLight.data();
-    case kConstMaterialSpecularPower:
-        return &m_material.specularPower;
-    case kConstAlphaTestThreshold:
-        return &m_material.alphaTestThreshold;
-    default:
-        return m_material.diffuseTimesHemisphericAmbientLight.data();
+    case kConstAmbientLight: return m_material.ambientLight.data();
+    case kConstMaterialDiffuseColor: return m_material.diffuseColor.data();
+    case kConstMaterialSpecularColor: return m_material.specularColor.data();
+    case kConstMaterialDyeColor: return m_material.dyeColor.data();
+    case kConstMaterialDiffuseTimesAmbientLight: return m_material.diffuseTimesAmbientLight.data();
+    case kConstMaterialSpecularPower: return &m_material.specularPower;
+    case kConstAlphaTestThreshold: return &m_material.alphaTestThreshold;
+    default: return m_material.diffuseTimesHemisphericAmbientLight.data();
     }
 }
 
@@ -343,12 +313,9 @@ float RenderDevice::GetAspectRatio(std::uint32_t, std::uint32_t, std::uint32_t w
 float RenderDevice::GetMipLodBias() const
 {
     switch (RenderOptions().TextureFiltering) {
-    case 2:
-        return -0.8f;
-    case 3:
-        return -1.4f;
-    default:
-        return 0.0f;
+    case 2: return -0.8f;
+    case 3: return -1.4f;
+    default: return 0.0f;
     }
 }
 
@@ -356,8 +323,7 @@ std::int32_t RenderDevice::GetAnisotropyLevel() const
 {
     const std::int32_t wanted = RenderOptions().AnisotropicQuality;
     const auto maximum = static_cast<std::int32_t>(m_features.maxAnisotropy);
-    if (wanted <= maximum)
-        return wanted < 1 ? 1 : wanted;
+    if (wanted <= maximum) return wanted < 1 ? 1 : wanted;
     return maximum;
 }
 
@@ -366,14 +332,10 @@ void RenderDevice::SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t w
     const std::uint32_t T = m_targetWidth, U = m_targetHeight;
     // With no target bound the clamp has nothing to clamp against: the values are kept.
     if (T != 0 && U != 0) {
-        if (x >= T)
-            x = T - 1;
-        if (y >= U)
-            y = U - 1;
-        if (x + w > T)
-            w = T - x;
-        if (y + h > U)
-            h = U - y;
+        if (x >= T) x = T - 1;
+        if (y >= U) y = U - 1;
+        if (x + w > T) w = T - x;
+        if (y + h > U) h = U - y;
     }
     m_viewport = RenderRect{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), w, h};
     m_viewportAspect = fromSize ? static_cast<float>(w) / static_cast<float>(h) : m_displayAspect;
@@ -413,8 +375,7 @@ void RenderDevice::BindRenderTargets(SurfacePort* c0, SurfacePort* c1, SurfacePo
     UnbindTextures();
     SetRenderTargets(c0, c1, d);
     for (SurfacePort* s : {c0, c1, d})
-        if (s != nullptr)
-            s->AddRef();
+        if (s != nullptr) s->AddRef();
     for (SurfacePort*& old : m_bound)
         ReleaseSurface(old);
     m_bound = {c0, c1, d};
@@ -432,8 +393,7 @@ bool RenderDevice::BindRenderTargetTextures(TexturePort* t0, TexturePort* t1, Su
 {
     SurfacePort* s0 = nullptr;
     SurfacePort* s1 = nullptr;
-    if (t0 != nullptr && (!t0->Upload() || (s0 = t0->GetSurfaceLevel(0)) == nullptr))
-        return false;
+    if (t0 != nullptr && (!t0->Upload() || (s0 = t0->GetSurfaceLevel(0)) == nullptr)) return false;
     if (t1 != nullptr && (!t1->Upload() || (s1 = t1->GetSurfaceLevel(0)) == nullptr)) {
         ReleaseSurface(s0);
         return false;
@@ -458,42 +418,29 @@ void RenderDevice::UpdateDisplayAspect()
 {
     float d = 1.0f;
     switch (RenderOptions().AspectRatio) {
-    case 1:
-        d = 4.0f / 3.0f;
-        break;
-    case 2:
-        d = 1.25f;
-        break;
-    case 3:
-        d = 16.0f / 9.0f;
-        break;
-    case 4:
-        d = 1.6f;
-        break;
-    default:
-        break;
+    case 1: d = 4.0f / 3.0f; break;
+    case 2: d = 1.25f; break;
+    case 3: d = 16.0f / 9.0f; break;
+    case 4: d = 1.6f; break;
+    default: break;
     }
     m_displayAspect = d;
     const std::uint32_t window = GetRenderNeighbours().GetMainWindow();
     platform::WindowSystem& windows = platform::GetWindowSystem();
-    if (window == 0)
-        return;
+    if (window == 0) return;
     if (RenderOptions().AspectRatio == 0) {
         // The monitor's registry mode is the desktop mode of the display.
         platform::DisplayModeInfo mode;
-        if (!windows.GetDesktopMode(0, mode) || mode.height == 0)
-            return;
+        if (!windows.GetDesktopMode(0, mode) || mode.height == 0) return;
         d = mode.width * 4 == mode.height * 5 ? 4.0f / 3.0f
                                               : static_cast<float>(mode.width) / static_cast<float>(mode.height);
         m_displayAspect = d;
     }
     int currentWidth = 0, currentHeight = 0;
-    if (!windows.GetCurrentDisplaySize(0, currentWidth, currentHeight) || currentHeight == 0)
-        return;
+    if (!windows.GetCurrentDisplaySize(0, currentWidth, currentHeight) || currentHeight == 0) return;
     const float m = static_cast<float>(currentWidth) / static_cast<float>(currentHeight);
     int clientWidth = 0, clientHeight = 0;
-    if (!windows.GetWindowClientSize(window, clientWidth, clientHeight) || clientHeight == 0)
-        return;
+    if (!windows.GetWindowClientSize(window, clientWidth, clientHeight) || clientHeight == 0) return;
     const float c = static_cast<float>(clientWidth) / static_cast<float>(clientHeight);
     m_displayAspect = c / m * d;
 }

@@ -156,9 +156,9 @@ public:
     std::uint32_t PackColor(float r, float g, float b, float a) const;
     bool DrawFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount, const void* vertices,
                         std::uint32_t formatFlags, std::uint32_t stride);
-    bool DrawIndexedFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount,
-                               const std::uint16_t* indices, const void* vertices, std::uint32_t vertexCount,
-                               std::uint32_t formatFlags, std::uint32_t stride);
+    bool DrawIndexedFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount, const std::uint16_t* indices,
+                               const void* vertices, std::uint32_t vertexCount, std::uint32_t formatFlags,
+                               std::uint32_t stride);
     const float* GetShaderConstantSource(std::uint32_t id);
     // The record of a constant name, or null.
     const ShaderConstantRecord* FindShaderConstant(const std::string& name) const;

@@ -34,8 +34,7 @@ bool g_pulse = false;
 
 template <class T> bool Changed(T& remembered, T current)
 {
-    if (remembered == current)
-        return false;
+    if (remembered == current) return false;
     remembered = current;
     return true;
 }
@@ -51,15 +50,13 @@ void CallDeviceListeners()
 {
     std::vector<DeviceListener>& listeners = DeviceListeners();
     for (std::size_t i = 0; i < listeners.size(); ++i)
-        if (listeners[i] != nullptr)
-            listeners[i]();
+        if (listeners[i] != nullptr) listeners[i]();
 }
 
 void DestroyActiveCore()
 {
     GraphicsCore* core = GetActiveGraphicsCore();
-    if (core == nullptr)
-        return;
+    if (core == nullptr) return;
     core->Shutdown();
     delete core;
     SetActiveGraphicsCore(nullptr);
@@ -104,8 +101,7 @@ bool GraphicsCore::StartDevice(const RenderDisplaySettings& settings, const Rend
                                bool checkFit)
 {
     m_device = CreateDevice();
-    if (m_device == nullptr)
-        return false;
+    if (m_device == nullptr) return false;
     if (!GetCurrentRenderDevice()->Init(settings, options, checkFit)) {
         delete m_device;
         m_device = nullptr;
@@ -114,19 +110,16 @@ bool GraphicsCore::StartDevice(const RenderDisplaySettings& settings, const Rend
     RenderNeighbours& n = GetRenderNeighbours();
     DeferredUploadSwitch() =
         !(n.IsDisplayInitialized() && n.GetOsClass() >= 5 && m_device->GetAvailableTextureMemory() > 0xDC00000u);
-    if (n.NoPreferencesRead())
-        DetectGraphicsQuality();
+    if (n.NoPreferencesRead()) DetectGraphicsQuality();
     return true;
 }
 
 void GraphicsCore::StopDevice()
 {
-    if (HasFakeTextures())
-        FakeTextureMemoryCommand(0);
+    if (HasFakeTextures()) FakeTextureMemoryCommand(0);
     ReleaseAllResources(true, false);
     if (m_device != nullptr) {
-        if (RenderDevice* current = GetCurrentRenderDevice())
-            current->Release();
+        if (RenderDevice* current = GetCurrentRenderDevice()) current->Release();
         delete m_device;
         m_device = nullptr;
     }
@@ -134,8 +127,7 @@ void GraphicsCore::StopDevice()
 
 float GraphicsCore::ProbeFillRate(std::uint32_t window)
 {
-    if (m_device != nullptr)
-        return 0.0f;
+    if (m_device != nullptr) return 0.0f;
     RenderNeighbours& n = GetRenderNeighbours();
     const bool redetect = n.NoPreferencesRead();
     RenderDisplaySettings settings;
@@ -145,8 +137,7 @@ float GraphicsCore::ProbeFillRate(std::uint32_t window)
     settings.fullScreen = false;
     RenderCreationOptions options;
     options.focusWindow = window;
-    if (!StartRenderEngine(settings, options, false))
-        return 0.0f;
+    if (!StartRenderEngine(settings, options, false)) return 0.0f;
     m_fillRate = MeasureAndStoreFillRate(redetect);
     n.StopUIRenderObjects();
     StopDevice();
@@ -162,8 +153,7 @@ void ShutdownRenderEngine()
 {
     RenderNeighbours& n = GetRenderNeighbours();
     n.StopUIRenderObjects();
-    if (GraphicsCore* core = GetActiveGraphicsCore())
-        core->StopDevice();
+    if (GraphicsCore* core = GetActiveGraphicsCore()) core->StopDevice();
     n.StopFontCache();
     delete GetTextureKeepAlive();
     SetTextureKeepAlive(nullptr);
@@ -175,13 +165,10 @@ void ShutdownRenderEngine()
 bool ResetDeviceWithFallback(RenderDisplaySettings& settings, bool checkFit)
 {
     RenderDevice* device = GetCurrentRenderDevice();
-    if (device == nullptr)
-        return false;
+    if (device == nullptr) return false;
     const RenderDisplaySettings kept = device->GetDisplaySettings();
-    if (device->Reset(settings, checkFit))
-        return true;
-    if (!device->Reset(kept, checkFit))
-        return false;
+    if (device->Reset(settings, checkFit)) return true;
+    if (!device->Reset(kept, checkFit)) return false;
     settings = kept;
     return true;
 }
@@ -189,11 +176,9 @@ bool ResetDeviceWithFallback(RenderDisplaySettings& settings, bool checkFit)
 bool ResetDevice(RenderDisplaySettings& settings)
 {
     RenderDevice* device = GetCurrentRenderDevice();
-    if (GetActiveGraphicsCore() == nullptr || device == nullptr)
-        return false;
+    if (GetActiveGraphicsCore() == nullptr || device == nullptr) return false;
     const bool checkFit = !device->GetDisplaySettings().fullScreen && !GetRenderNeighbours().IsFakeFullScreen();
-    if (!ResetDeviceWithFallback(settings, checkFit))
-        return false;
+    if (!ResetDeviceWithFallback(settings, checkFit)) return false;
     RestoreAllResources();
     CallDeviceListeners();
     return true;
@@ -202,8 +187,7 @@ bool ResetDevice(RenderDisplaySettings& settings)
 bool ResetDeviceWithCurrentSettings()
 {
     RenderDevice* device = GetCurrentRenderDevice();
-    if (GetActiveGraphicsCore() == nullptr || device == nullptr)
-        return false;
+    if (GetActiveGraphicsCore() == nullptr || device == nullptr) return false;
     RenderDisplaySettings settings = device->GetDisplaySettings();
     return ResetDevice(settings);
 }
@@ -211,8 +195,7 @@ bool ResetDeviceWithCurrentSettings()
 bool ReloadDeviceResources(bool keepData)
 {
     RenderDevice* device = GetCurrentRenderDevice();
-    if (GetActiveGraphicsCore() == nullptr || device == nullptr)
-        return false;
+    if (GetActiveGraphicsCore() == nullptr || device == nullptr) return false;
     device->UnbindTextures();
     device->BindRenderTargets(device->GetBoundColour0(), nullptr, nullptr);
     ReleaseAllResources(false, keepData);
@@ -224,25 +207,23 @@ bool ReloadDeviceResources(bool keepData)
 void HandleLostDevice()
 {
     RenderDevice* device = GetCurrentRenderDevice();
-    if (device == nullptr || !device->IsDeviceLost() || !device->CheckDeviceLost())
-        return;
+    if (device == nullptr || !device->IsDeviceLost() || !device->CheckDeviceLost()) return;
     RenderNeighbours& n = GetRenderNeighbours();
-    if (n.IsDisplayInitialized() && (!n.IsApplicationActive() || n.IsWindowMinimized()))
-        return;
+    if (n.IsDisplayInitialized() && (!n.IsApplicationActive() || n.IsWindowMinimized())) return;
     if (!ResetDeviceWithCurrentSettings()) {
         n.ShowMessage(128, std::string(), std::string(), std::string(), 0, 0xFFFF);
         n.ExitProcess(1);
         return;
     }
-    if (RenderDevice* current = GetCurrentRenderDevice(); current != nullptr && current->GetDisplaySettings().fullScreen)
+    if (RenderDevice* current = GetCurrentRenderDevice();
+        current != nullptr && current->GetDisplaySettings().fullScreen)
         n.UpdateCursorClip();
 }
 
 void ApplyChangedRenderOptions()
 {
     RenderDevice* device = GetCurrentRenderDevice();
-    if (device == nullptr)
-        return;
+    if (device == nullptr) return;
     RenderNeighbours& n = GetRenderNeighbours();
     const RenderOptionValues& o = RenderOptions();
     Remembered& r = g_remembered;
@@ -251,8 +232,7 @@ void ApplyChangedRenderOptions()
     const bool initialized = n.IsDisplayInitialized();
     if (initialized) {
         const auto screenMode = Display<std::uint32_t>("Display.ScreenMode");
-        if (screenMode == 1 && Changed(r.resolution, Display<std::uint32_t>("Display.Resolution")))
-            displayReset = true;
+        if (screenMode == 1 && Changed(r.resolution, Display<std::uint32_t>("Display.Resolution"))) displayReset = true;
         if (screenMode != 1 && Changed(r.windowedResolution, Display<std::uint32_t>("Display.WindowedResolution")))
             displayReset = true;
         displayReset |= Changed(r.screenMode, screenMode);
@@ -261,17 +241,14 @@ void ApplyChangedRenderOptions()
         displayReset |= Changed(r.syncToRefresh, Display<bool>("Display.SyncToRefresh"));
         if (Changed(r.antialiasing, Display<std::uint32_t>("Display.Antialiasing")) && GetGraphicsCoreType() != 6)
             displayReset = true;
-        if (Changed(r.shadowMapQuality, o.ShadowMapQuality))
-            sceneRefresh = frillRefresh = displayReset = true;
-        if (Changed(r.dialBack, o.DialBackGraphics))
-            frillRefresh = true;
+        if (Changed(r.shadowMapQuality, o.ShadowMapQuality)) sceneRefresh = frillRefresh = displayReset = true;
+        if (Changed(r.dialBack, o.DialBackGraphics)) frillRefresh = true;
     }
     reload |= Changed(r.textureDetail, o.TextureDetail);
     gamma |= Changed(r.gamma, o.Gamma);
     gamma |= Changed(r.brightness, o.Brightness);
     gamma |= Changed(r.contrast, o.Contrast);
-    if (Changed(r.videoPostEffects, o.VideoPostEffects))
-        reload = postEffects = true;
+    if (Changed(r.videoPostEffects, o.VideoPostEffects)) reload = postEffects = true;
     {
         const bool glow = Changed(r.glow, o.GlowMapping);
         const bool overbright = Changed(r.overbright, o.OverbrightBloomFilter);
@@ -289,14 +266,12 @@ void ApplyChangedRenderOptions()
         sceneRefresh |= Changed(r.farNormals, o.FarLandscapeNormalMaps);
         sceneRefresh |= Changed(r.shore, o.LandscapeShoreEffects);
         frillRefresh |= Changed(r.frill, o.FrillDistance);
-        if (Changed(r.staticShadows, o.LandscapeStaticObjectShadows))
-            sceneRefresh = frillRefresh = true;
+        if (Changed(r.staticShadows, o.LandscapeStaticObjectShadows)) sceneRefresh = frillRefresh = true;
     }
     postEffects |= Changed(r.reflections, o.SurfaceReflections);
     meshCombining |= Changed(r.meshCombining, o.MeshCombining);
 
-    if (displayReset && initialized)
-        n.ApplyDisplayOptions();
+    if (displayReset && initialized) n.ApplyDisplayOptions();
     if (gamma && GetActiveGraphicsCore() != nullptr) {
         RenderDevice* current = GetCurrentRenderDevice();
         if (current != nullptr && !current->SetDisplayGamma(o.Gamma, o.Brightness, o.Contrast)) {
@@ -310,19 +285,13 @@ void ApplyChangedRenderOptions()
             r.contrast = c;
         }
     }
-    if (sceneRefresh && n.HasWorldSceneManager())
-        n.RefreshWorldSettings();
-    if (frillRefresh && n.HasWorldSceneManager() && n.HasWorldRenderer())
-        n.RefreshFrills();
-    if (reload && !(initialized && displayReset))
-        ReloadDeviceResources(true);
-    if (postEffects && n.HasWorldRenderer())
-        n.RefreshPostEffects();
+    if (sceneRefresh && n.HasWorldSceneManager()) n.RefreshWorldSettings();
+    if (frillRefresh && n.HasWorldSceneManager() && n.HasWorldRenderer()) n.RefreshFrills();
+    if (reload && !(initialized && displayReset)) ReloadDeviceResources(true);
+    if (postEffects && n.HasWorldRenderer()) n.RefreshPostEffects();
     if (aspect)
-        if (RenderDevice* current = GetCurrentRenderDevice())
-            current->UpdateDisplayAspect();
-    if (meshCombining && !o.MeshCombining)
-        n.ReleaseCombinedMeshes();
+        if (RenderDevice* current = GetCurrentRenderDevice()) current->UpdateDisplayAspect();
+    if (meshCombining && !o.MeshCombining) n.ReleaseCombinedMeshes();
     if (TextureFilterChangedFlag()) {
         TextureFilterChangedFlag() = false;
         g_pulse = true;
@@ -337,8 +306,7 @@ bool RenderEngineFrame()
     HandleLostDevice();
     ApplyChangedRenderOptions();
     RenderDevice* device = GetCurrentRenderDevice();
-    if (device == nullptr || device->IsDeviceLost())
-        return false;
+    if (device == nullptr || device->IsDeviceLost()) return false;
     device->BeginFrame();
     device->Clear(3, 0xFF000000u, 1.0f, 0);
     device->EndFrame();

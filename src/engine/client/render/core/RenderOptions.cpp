@@ -73,10 +73,9 @@ std::vector<OptionRow> Rows()
          "How far out to generate landscape topology"},
         {"Render.DistantImposters", T::Bool, &o.DistantImposters, nullptr, true, true,
          "Toggles distant landscape imposter sprites"},
-        {"Render.FrillDistance", T::UInt32, &o.FrillDistance, &FrillDistanceNames(), true, true,
-         "Frill draw distance"},
-        {"Render.LandscapeStaticObjectShadows", T::UInt32, &o.LandscapeStaticObjectShadows, &StaticShadowNames(),
-         true, true, "Enables static shadows for objects on the landscape and sets the quality"},
+        {"Render.FrillDistance", T::UInt32, &o.FrillDistance, &FrillDistanceNames(), true, true, "Frill draw distance"},
+        {"Render.LandscapeStaticObjectShadows", T::UInt32, &o.LandscapeStaticObjectShadows, &StaticShadowNames(), true,
+         true, "Enables static shadows for objects on the landscape and sets the quality"},
         {"Render.LandscapeLightingQuality", T::UInt32, &o.LandscapeLightingQuality, &LandscapeLightingNames(), true,
          true, "Sets the quality of landscape lighting"},
         {"Render.FarLandscapeNormalMaps", T::Bool, &o.FarLandscapeNormalMaps, nullptr, true, true,
@@ -92,8 +91,7 @@ std::vector<OptionRow> Rows()
          "The multiplier of global ambient light"},
         {"Render.AllowGammaChanges", T::Bool, &o.AllowGammaChanges, nullptr, true, true,
          "Allow changes to gamma/brightness/contrast display settings?"},
-        {"Render.MultiPassLighting", T::Bool, &o.MultiPassLighting, nullptr, true, true,
-         "Enables multi-pass lighting"},
+        {"Render.MultiPassLighting", T::Bool, &o.MultiPassLighting, nullptr, true, true, "Enables multi-pass lighting"},
         {"Render.VideoPostEffects", T::Bool, &o.VideoPostEffects, nullptr, true, true,
          "Enables \"render target\" effects such as heat distortion, motion blur and glare"},
         {"Render.AspectRatio", T::UInt32, &o.AspectRatio, &AspectRatioNames(), true, true,
@@ -150,8 +148,7 @@ void MarkPreference(const char* name)
 {
     ConsoleEntry* entry = nullptr;
     if (Console::FindVariable(RefString(name), entry) && entry != nullptr)
-        if (ConsoleBoundVariable* variable = entry->AsBoundVariable())
-            variable->SetPreference();
+        if (ConsoleBoundVariable* variable = entry->AsBoundVariable()) variable->SetPreference();
 }
 
 void RegisterRow(const OptionRow& row, std::uint32_t nameCount)
@@ -159,8 +156,7 @@ void RegisterRow(const OptionRow& row, std::uint32_t nameCount)
     Console::RegisterVariable(row.address, row.type, RefString(row.name), RefString(row.help),
                               row.callback ? &OnRenderOptionChanged : nullptr, row.names != nullptr ? nameCount : 0,
                               row.names != nullptr ? row.names->Names() : nullptr, nullptr, row.saved);
-    if (row.saved)
-        MarkPreference(row.name);
+    if (row.saved) MarkPreference(row.name);
 }
 
 // One preset row: the option, its kind ('u' unsigned, 'i' int, 'b' bool, 'f' float) and
@@ -211,27 +207,23 @@ bool CurrentValue(const PresetRow& row, float& value)
     switch (row.kind) {
     case 'u': {
         std::uint32_t v = 0;
-        if (!GetRenderOption(row.name, v))
-            return false;
+        if (!GetRenderOption(row.name, v)) return false;
         value = static_cast<float>(v);
         return true;
     }
     case 'i': {
         std::int32_t v = 0;
-        if (!GetRenderOption(row.name, v))
-            return false;
+        if (!GetRenderOption(row.name, v)) return false;
         value = static_cast<float>(v);
         return true;
     }
     case 'b': {
         bool v = false;
-        if (!GetRenderOption(row.name, v))
-            return false;
+        if (!GetRenderOption(row.name, v)) return false;
         value = v ? 1.0f : 0.0f;
         return true;
     }
-    default:
-        return GetRenderOption(row.name, value);
+    default: return GetRenderOption(row.name, value);
     }
 }
 
@@ -242,8 +234,7 @@ bool SetQualityCommand(const ConsoleArgumentList& args)
         return true;
     }
     const unsigned long level = std::strtoul(args[0].CStr(), nullptr, 0);
-    if (level < 1 || level > 6)
-        return false;
+    if (level < 1 || level > 6) return false;
     SetGraphicsQuality(static_cast<int>(level));
     return true;
 }
@@ -324,11 +315,9 @@ namespace renderoptions_detail {
 ConsoleBoundVariable* Bound(const char* name, ConsoleValueType type)
 {
     ConsoleEntry* entry = nullptr;
-    if (!Console::Exists() || !Console::FindVariable(RefString(name), entry) || entry == nullptr)
-        return nullptr;
+    if (!Console::Exists() || !Console::FindVariable(RefString(name), entry) || entry == nullptr) return nullptr;
     ConsoleBoundVariable* variable = entry->AsBoundVariable();
-    if (variable == nullptr || variable->GetValueType() != static_cast<std::uint32_t>(type))
-        return nullptr;
+    if (variable == nullptr || variable->GetValueType() != static_cast<std::uint32_t>(type)) return nullptr;
     return variable;
 }
 
@@ -343,8 +332,7 @@ template <class T> void Write(const char* name, ConsoleValueType type, T value)
 template <class T> bool Read(const char* name, ConsoleValueType type, T& value)
 {
     ConsoleBoundVariable* variable = Bound(name, type);
-    if (variable == nullptr)
-        return false;
+    if (variable == nullptr) return false;
     value = *static_cast<const T*>(variable->GetAddress());
     return true;
 }
@@ -374,8 +362,7 @@ void SetRenderOption(const char* name, float value)
 bool GetRenderOption(const char* name, bool& value)
 {
     std::uint8_t byte = 0;
-    if (!Read(name, ConsoleValueType::Bool, byte))
-        return false;
+    if (!Read(name, ConsoleValueType::Bool, byte)) return false;
     value = byte != 0;
     return true;
 }
@@ -476,28 +463,18 @@ void ResetTextureDetailCheckForTesting()
 void SetGraphicsQuality(int level)
 {
     RenderDevice* device = GetCurrentRenderDevice();
-    const bool meshCombining = !g_safeGraphics && GetRenderNeighbours().IsDisplayInitialized() &&
-                               device != nullptr && device->GetAvailableTextureMemory() >= 0x10000000u;
+    const bool meshCombining = !g_safeGraphics && GetRenderNeighbours().IsDisplayInitialized() && device != nullptr &&
+                               device->GetAvailableTextureMemory() >= 0x10000000u;
     SetRenderOption("Render.MeshCombining", meshCombining);
-    if (level < 1 || level > 6)
-        return;
+    if (level < 1 || level > 6) return;
     for (const PresetRow& row : kPresets) {
         float value = row.values[level - 1];
-        if (value < 0)
-            value = IsVeryHighTextureDetailUnavailable() ? 3.0f : 4.0f;
+        if (value < 0) value = IsVeryHighTextureDetailUnavailable() ? 3.0f : 4.0f;
         switch (row.kind) {
-        case 'u':
-            SetRenderOption(row.name, static_cast<std::uint32_t>(value));
-            break;
-        case 'i':
-            SetRenderOption(row.name, static_cast<std::int32_t>(value));
-            break;
-        case 'b':
-            SetRenderOption(row.name, value != 0.0f);
-            break;
-        default:
-            SetRenderOption(row.name, value);
-            break;
+        case 'u': SetRenderOption(row.name, static_cast<std::uint32_t>(value)); break;
+        case 'i': SetRenderOption(row.name, static_cast<std::int32_t>(value)); break;
+        case 'b': SetRenderOption(row.name, value != 0.0f); break;
+        default: SetRenderOption(row.name, value); break;
         }
     }
 }
@@ -514,7 +491,8 @@ int MatchGraphicsQualityLevel()
             }
             const float wanted = row.values[level - 1];
             bool match = false;
-            if (std::strcmp(row.name, "Render.PlayerCrowdQuality") == 0 || std::strcmp(row.name, "Render.MemoryUsage") == 0)
+            if (std::strcmp(row.name, "Render.PlayerCrowdQuality") == 0 ||
+                std::strcmp(row.name, "Render.MemoryUsage") == 0)
                 match = std::fabs(current - wanted) <= 0.1f;
             else if (wanted < 0)
                 match = current == 4.0f || (current == 3.0f && IsVeryHighTextureDetailUnavailable());
@@ -525,8 +503,7 @@ int MatchGraphicsQualityLevel()
                 break;
             }
         }
-        if (all)
-            return level;
+        if (all) return level;
     }
     return 0;
 }
@@ -536,8 +513,7 @@ void OnRenderOptionChanged(const RefString& name)
     g_qualityLevel = MatchGraphicsQualityLevel();
     std::vector<RenderOptionListener*>& listeners = RenderOptionListeners();
     for (std::size_t i = 0; i < listeners.size(); ++i)
-        if (listeners[i] != nullptr)
-            listeners[i]->OnRenderOptionChanged(name);
+        if (listeners[i] != nullptr) listeners[i]->OnRenderOptionChanged(name);
     if (strcasecmp(name.CStr(), "Render.TextureFiltering") == 0 ||
         strcasecmp(name.CStr(), "Render.AnisotropicQuality") == 0)
         g_textureFilterChanged = true;
@@ -551,8 +527,7 @@ std::vector<RenderOptionListener*>& RenderOptionListeners()
 
 void RemoveRenderOptionListener(RenderOptionListener* listener)
 {
-    if (GetActiveGraphicsCore() == nullptr || listener == nullptr)
-        return;
+    if (GetActiveGraphicsCore() == nullptr || listener == nullptr) return;
     std::vector<RenderOptionListener*>& list = RenderOptionListeners();
     const auto it = std::find(list.begin(), list.end(), listener);
     if (it != list.end()) {
@@ -570,8 +545,7 @@ std::vector<DeviceListener>& DeviceListeners()
 bool AddDeviceListener(DeviceListener listener)
 {
     std::vector<DeviceListener>& list = DeviceListeners();
-    if (std::find(list.begin(), list.end(), listener) == list.end())
-        list.push_back(listener);
+    if (std::find(list.begin(), list.end(), listener) == list.end()) list.push_back(listener);
     return true;
 }
 
@@ -603,14 +577,13 @@ void DetectGraphicsQuality()
         }
         std::int64_t memory =
             static_cast<std::int64_t>(std::min(n.GetPhysicalMemoryBytes(), n.GetAddressSpaceBytes()) / 1048576u) + 1;
-        if (n.GetOsClass() >= 5)
-            memory = std::max<std::int64_t>(memory - 256, 0);
+        if (n.GetOsClass() >= 5) memory = std::max<std::int64_t>(memory - 256, 0);
         const std::int64_t video = device->GetAvailableTextureMemory() / 1048576u + 1;
         const RenderFeatureFlags& f = device->Features();
         std::uint32_t hardwareClass = f.hardwareClass;
         float fillRate = 0.0f;
-        if (GetRenderOption("Render.MeasuredFillRate", fillRate) && fillRate > 0.0f &&
-            hardwareClass >= 1 && hardwareClass <= 6) {
+        if (GetRenderOption("Render.MeasuredFillRate", fillRate) && fillRate > 0.0f && hardwareClass >= 1 &&
+            hardwareClass <= 6) {
             static const float kThreshold[7] = {0, 0, 10, 100, 200, 500, 1000};
             while (hardwareClass > 1 && fillRate < kThreshold[hardwareClass])
                 --hardwareClass;
@@ -619,8 +592,8 @@ void DetectGraphicsQuality()
             std::int64_t clock, memory, video;
             std::uint32_t tier, hardwareClass;
         };
-        static const Row kRows[] = {{2700, 900, 340, 4, 5}, {2100, 900, 220, 3, 4}, {1500, 700, 100, 2, 3},
-                                    {1100, 500, 50, 1, 2}};
+        static const Row kRows[] = {
+            {2700, 900, 340, 4, 5}, {2100, 900, 220, 3, 4}, {1500, 700, 100, 2, 3}, {1100, 500, 50, 1, 2}};
         level = 1;
         for (int i = 0; i < 4; ++i) {
             const Row& r = kRows[i];
@@ -644,12 +617,10 @@ float MeasureAndStoreFillRate(bool redetect)
         n.SetupSharedRenderObjects();
         result = n.MeasureFillRate();
         n.TeardownSharedRenderObjects();
-        if (!(result > 0.0f))
-            result = 0.1f;
+        if (!(result > 0.0f)) result = 0.1f;
     }
     SetRenderOption("Render.MeasuredFillRate", result);
-    if (redetect)
-        DetectGraphicsQuality();
+    if (redetect) DetectGraphicsQuality();
     float stored = result;
     GetRenderOption("Render.MeasuredFillRate", stored);
     return stored;

@@ -18,8 +18,7 @@ void RenderNeighbours::ExitProcess(int code)
 std::uint64_t RenderNeighbours::GetPhysicalMemoryBytes()
 {
     struct sysinfo info {};
-    if (sysinfo(&info) != 0)
-        return 0;
+    if (sysinfo(&info) != 0) return 0;
     return static_cast<std::uint64_t>(info.totalram) * info.mem_unit;
 }
 

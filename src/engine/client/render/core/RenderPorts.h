@@ -13,20 +13,13 @@
 #include <cstdint>
 #include <string>
 
-// The 36-byte display settings record the device keeps and the shell hands in.
-struct RenderDisplaySettings {
-    std::uint32_t window = 0;
-    std::uint32_t width = 1024;
-    std::uint32_t height = 768;
-    bool fullScreen = false;
-    std::uint32_t refreshRate = 0;
-    std::uint32_t bitsPerPixel = 32;
-    bool extraBackBuffer = false;
-    bool verticalSync = false;
-    std::uint32_t multisampleLevel = 0;
-    std::uint32_t lastWord = 0;
-    friend bool operator==(const RenderDisplaySettings&, const RenderDisplaySettings&) = default;
-};
+#include "shell/device/DeviceNeighbours.h"
+
+// The display settings record the device keeps is the shell's DisplaySettings: window,
+// width, height, full screen, refresh rate, bits per pixel, the extra back buffer
+// (tripleBuffering), vertical sync (syncToRefresh), the multisample level (antialiasing) and
+// a last word (outputScaling).
+using RenderDisplaySettings = DisplaySettings;
 
 // How the device is created: the focus window and three switches.
 struct RenderCreationOptions {

@@ -106,12 +106,9 @@ std::uint32_t SlotFloats(std::uint32_t type)
 {
     switch (type) {
     case 6:
-    case 7:
-        return 16;
-    case 8:
-        return 12;
-    default:
-        return 4;
+    case 7: return 16;
+    case 8: return 12;
+    default: return 4;
     }
 }
 

@@ -13,20 +13,13 @@ namespace hardwareclass_detail {
 // Known chips and the highest quality level each is recommended for; the first record of an
 // id pair wins.
 constexpr GpuCapabilityRecord kTable[] = {
-    {0x1002, 0x515E, "ATI ES1000", 2},
-    {0x1002, 0x6741, "ATI Radeon HD 6750", 6},
-    {0x1002, 0x6741, "AMD Radeon HD 6630M", 4},
-    {0x1002, 0x6741, "AMD Radeon HD 6750M", 4},
-    {0x1002, 0x6718, "ATI Radeon HD 6970", 6},
-    {0x1002, 0x7210, "ATI Mobility Radeon HD 2300", 1},
-    {0x10DE, 0x0194, "GeForce 8800 Ultra", 6},
-    {0x10DE, 0x0110, "GeForce2 MX/MX 400", 1},
-    {0x10DE, 0x01D7, "GeForce Go 7300", 3},
-    {0x10DE, 0x01D7, "Quadro NVS 110M", 2},
-    {0x8086, 0x2772, "Intel 945G", 1},
-    {0x8086, 0x2772, "GMA 950", 2},
-    {0x8086, 0x2A12, "GMA X3100", 3},
-    {0x8086, 0x0116, "Intel HD Graphics 3000", 4},
+    {0x1002, 0x515E, "ATI ES1000", 2},          {0x1002, 0x6741, "ATI Radeon HD 6750", 6},
+    {0x1002, 0x6741, "AMD Radeon HD 6630M", 4}, {0x1002, 0x6741, "AMD Radeon HD 6750M", 4},
+    {0x1002, 0x6718, "ATI Radeon HD 6970", 6},  {0x1002, 0x7210, "ATI Mobility Radeon HD 2300", 1},
+    {0x10DE, 0x0194, "GeForce 8800 Ultra", 6},  {0x10DE, 0x0110, "GeForce2 MX/MX 400", 1},
+    {0x10DE, 0x01D7, "GeForce Go 7300", 3},     {0x10DE, 0x01D7, "Quadro NVS 110M", 2},
+    {0x8086, 0x2772, "Intel 945G", 1},          {0x8086, 0x2772, "GMA 950", 2},
+    {0x8086, 0x2A12, "GMA X3100", 3},           {0x8086, 0x0116, "Intel HD Graphics 3000", 4},
     {0x8086, 0x2A00, "Intel 965 Express", 3},
 };
 
@@ -87,8 +80,7 @@ void DeriveFeatureFlags(RenderFeatureFlags& f, const D3DCAPS9& caps, bool hardwa
         f.pixelShaderLevel = 0;
         if ((limit == 0 || limit >= 3) && vs >= 2 && ps >= 2) {
             f.pixelShaderLevel = 1;
-            if ((limit == 0 || limit >= 4) && vs >= 3 && ps >= 3)
-                f.pixelShaderLevel = 2;
+            if ((limit == 0 || limit >= 4) && vs >= 3 && ps >= 3) f.pixelShaderLevel = 2;
         }
     }
 }
@@ -102,28 +94,23 @@ void ClassifyHardware(RenderFeatureFlags& f, const D3DADAPTER_IDENTIFIER9* ident
         if (f.pixelShaderLevel != 0xFFFFFF && f.simultaneousTextures >= 4 && f.textureBlendStages >= 4 &&
             f.simultaneousRenderTargets >= 1 && f.colorWriteMasks && f.nonPowerOfTwoTextures) {
             tier = 2;
-            if (f.pixelShaderLevel >= 1)
-                tier = 3;
-            if (f.pixelShaderLevel >= 2)
-                tier = 4;
+            if (f.pixelShaderLevel >= 1) tier = 3;
+            if (f.pixelShaderLevel >= 2) tier = 4;
         }
     }
     std::uint32_t level = 6;
     if (identifier != nullptr) {
         for (const GpuCapabilityRecord& record : kTable) {
-            if (record.vendor != identifier->VendorId || record.device != identifier->DeviceId)
-                continue;
-            if (record.level != 0 && record.level < level)
-                level = record.level;
-            if (record.vendor == 0x8086)
-                f.intel = false;
+            if (record.vendor != identifier->VendorId || record.device != identifier->DeviceId) continue;
+            if (record.level != 0 && record.level < level) level = record.level;
+            if (record.vendor == 0x8086) f.intel = false;
             break;
         }
-        std::string description(identifier->Description, strnlen(identifier->Description, sizeof(identifier->Description)));
+        std::string description(identifier->Description,
+                                strnlen(identifier->Description, sizeof(identifier->Description)));
         for (char& c : description)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (description.find("XGI VOLARI V3") != std::string::npos)
-            level = 1;
+        if (description.find("XGI VOLARI V3") != std::string::npos) level = 1;
         for (const char* name : {"MATROX PARHELIA", "MATROX MILLENNIUM", "S3 DELTACHROME", "XGI VOLARI V8"})
             if (description.find(name) != std::string::npos) {
                 level = 2;
@@ -135,10 +122,8 @@ void ClassifyHardware(RenderFeatureFlags& f, const D3DADAPTER_IDENTIFIER9* ident
             tier = 2;
         }
     }
-    if (tier <= 2)
-        level = std::min<std::uint32_t>(level, 3);
-    if (tier <= 1)
-        level = std::min<std::uint32_t>(level, 2);
+    if (tier <= 2) level = std::min<std::uint32_t>(level, 3);
+    if (tier <= 1) level = std::min<std::uint32_t>(level, 2);
     f.shaderTier = tier;
     f.hardwareClass = level;
 }

@@ -59,8 +59,7 @@ public:
     void AddRef() override { ++m_references; }
     void Release() override
     {
-        if (--m_references == 0)
-            delete this;
+        if (--m_references == 0) delete this;
     }
     std::uint32_t GetWidth() const override { return m_width; }
     std::uint32_t GetHeight() const override { return m_height; }
@@ -107,11 +106,9 @@ public:
     ~D3D9VertexBuffer() override { DropDeviceBuffer(); }
     bool Append(const void* vertices, std::uint32_t count, std::uint32_t stride, std::uint32_t& start) override
     {
-        if (!VertexBuffer::Append(vertices, count, stride, start))
-            return false;
+        if (!VertexBuffer::Append(vertices, count, stride, start)) return false;
         IDirect3DDevice9* device = g_currentD3D9 != nullptr ? g_currentD3D9->GetDevice() : nullptr;
-        if (device == nullptr)
-            return false;
+        if (device == nullptr) return false;
         if (m_buffer == nullptr || m_bufferStride != stride) {
             DropDeviceBuffer();
             if (device->CreateVertexBuffer(m_capacity * stride, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
@@ -150,8 +147,7 @@ public:
 private:
     void DropDeviceBuffer()
     {
-        if (m_buffer != nullptr)
-            m_buffer->Release();
+        if (m_buffer != nullptr) m_buffer->Release();
         m_buffer = nullptr;
         SetVideoBytes(0);
     }
@@ -164,11 +160,9 @@ public:
     ~D3D9IndexBuffer() override { DropDeviceBuffer(); }
     bool Append(const std::uint16_t* indices, std::uint32_t count, std::uint32_t& start) override
     {
-        if (!IndexBuffer::Append(indices, count, start))
-            return false;
+        if (!IndexBuffer::Append(indices, count, start)) return false;
         IDirect3DDevice9* device = g_currentD3D9 != nullptr ? g_currentD3D9->GetDevice() : nullptr;
-        if (device == nullptr)
-            return false;
+        if (device == nullptr) return false;
         if (m_buffer == nullptr) {
             if (device->CreateIndexBuffer(GetCapacity() * 2, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
                                           D3DPOOL_DEFAULT, &m_buffer, nullptr) != D3D_OK) {
@@ -200,8 +194,7 @@ public:
 private:
     void DropDeviceBuffer()
     {
-        if (m_buffer != nullptr)
-            m_buffer->Release();
+        if (m_buffer != nullptr) m_buffer->Release();
         m_buffer = nullptr;
         SetVideoBytes(0);
     }
@@ -250,8 +243,8 @@ bool RenderD3D::Startup(const GraphicsCoreStartup& record)
     }
     using CheckVersion = BOOL (*)(UINT, UINT);
     HMODULE d3dx = platform::LoadLibrary("d3dx9_42.dll");
-    auto check = d3dx != nullptr ? platform::ProcAs<CheckVersion>(platform::GetProcAddress(d3dx, "D3DXCheckVersion"))
-                                 : nullptr;
+    auto check =
+        d3dx != nullptr ? platform::ProcAs<CheckVersion>(platform::GetProcAddress(d3dx, "D3DXCheckVersion")) : nullptr;
     if (check == nullptr || !check(32, 42)) {
         Log("RENDER|  failed to initialize Direct3D - wrong D3XD DLL.\n");
         ShowError(105);
@@ -260,8 +253,7 @@ bool RenderD3D::Startup(const GraphicsCoreStartup& record)
     Log("RENDER|  DirectX 9.0 detected and initialized successfully\n");
     m_adapter = 0;
     m_adapterName.clear();
-    if (!SelectBestDisplayAdapter())
-        return false;
+    if (!SelectBestDisplayAdapter()) return false;
     UpdateMonitorInfo();
     return DetectDisplayModes();
 }
@@ -280,8 +272,7 @@ void RenderD3D::Shutdown()
 void RenderD3D::End()
 {
     Log("RenderD3D::End: called.\n");
-    if (m_direct3d != nullptr)
-        m_direct3d->Release();
+    if (m_direct3d != nullptr) m_direct3d->Release();
     m_direct3d = nullptr;
     m_module = nullptr;
 }
@@ -299,8 +290,7 @@ std::uintptr_t RenderD3D::GetAdapterMonitor()
 bool RenderD3D::GetAdapterPciIds(std::uint32_t& vendor, std::uint32_t& device)
 {
     D3DADAPTER_IDENTIFIER9 id;
-    if (m_direct3d == nullptr || m_direct3d->GetAdapterIdentifier(m_adapter, 0, &id) != D3D_OK)
-        return false;
+    if (m_direct3d == nullptr || m_direct3d->GetAdapterIdentifier(m_adapter, 0, &id) != D3D_OK) return false;
     vendor = id.VendorId;
     device = id.DeviceId;
     return true;
@@ -332,8 +322,7 @@ bool RenderD3D::SelectBestDisplayAdapter()
         const bool qualifies = caps.MaxTextureWidth >= 2048 && caps.MaxTextureHeight >= 2048 &&
                                caps.MaxSimultaneousTextures >= 2 && caps.MaxTextureBlendStages >= 2 &&
                                (caps.TextureCaps & 0x20) == 0;
-        if (!qualifies)
-            continue;
+        if (!qualifies) continue;
         const std::uint32_t score = (caps.PixelShaderVersion >> 8) & 0xFF;
         if (best < 0 || score > bestScore) {
             best = i;
@@ -354,8 +343,7 @@ bool RenderD3D::SelectBestDisplayAdapter()
     const bool usePreferred = chosenPreferred >= 0;
     m_adapter = static_cast<std::uint32_t>(usePreferred ? chosenPreferred : best);
     m_adapterName = usePreferred ? preferredName : bestName;
-    if ((usePreferred ? preferredScore : bestScore) < 2)
-        m_lowEnd = true;
+    if ((usePreferred ? preferredScore : bestScore) < 2) m_lowEnd = true;
     return true;
 }
 
@@ -366,8 +354,7 @@ bool RenderD3D::DetectDisplayModes()
     Log("RENDER|  Detected %i display modes:\n", static_cast<int>(n));
     for (UINT i = 0; i < n; ++i) {
         D3DDISPLAYMODE mode;
-        if (m_direct3d->EnumAdapterModes(m_adapter, D3DFMT_X8R8G8B8, i, &mode) != D3D_OK)
-            return false;
+        if (m_direct3d->EnumAdapterModes(m_adapter, D3DFMT_X8R8G8B8, i, &mode) != D3D_OK) return false;
         m_displayModes.push_back(CoreDisplayMode{mode.Width, mode.Height, mode.Format, mode.RefreshRate});
     }
     return true;
@@ -383,11 +370,9 @@ RenderDeviceD3D9::RenderDeviceD3D9()
 RenderDeviceD3D9::~RenderDeviceD3D9()
 {
     ReleaseDeviceObjects();
-    if (m_device != nullptr)
-        m_device->Release();
+    if (m_device != nullptr) m_device->Release();
     m_device = nullptr;
-    if (g_currentD3D9 == this)
-        g_currentD3D9 = nullptr;
+    if (g_currentD3D9 == this) g_currentD3D9 = nullptr;
 }
 
 void RenderDeviceD3D9::Reinitialise()
@@ -423,22 +408,17 @@ std::int32_t RenderDeviceD3D9::Attempt(bool reset, std::uint32_t behaviour, std:
         else if (core != nullptr && core->GetDirect3D() != nullptr)
             hr = core->GetDirect3D()->CreateDevice(m_adapter, D3DDEVTYPE_HAL, m_options.focusWindow, behaviour,
                                                    &m_present, &m_device);
-        if (hr != D3DERR_DEVICELOST)
-            return hr;
+        if (hr != D3DERR_DEVICELOST) return hr;
         platform::Sleep(200);
-        if (Time32() - began > limitSeconds)
-            return hr;
+        if (Time32() - began > limitSeconds) return hr;
     }
 }
 
-bool RenderDeviceD3D9::Init(const RenderDisplaySettings& settings, const RenderCreationOptions& options,
-                            bool checkFit)
+bool RenderDeviceD3D9::Init(const RenderDisplaySettings& settings, const RenderCreationOptions& options, bool checkFit)
 {
-    if (!RenderDevice::Init(settings, options, checkFit))
-        return false;
+    if (!RenderDevice::Init(settings, options, checkFit)) return false;
     RenderD3D* core = Core();
-    if (core == nullptr || core->GetDirect3D() == nullptr)
-        return false;
+    if (core == nullptr || core->GetDirect3D() == nullptr) return false;
     IDirect3D9* d3d = core->GetDirect3D();
     m_adapter = core->GetAdapter();
     D3DADAPTER_IDENTIFIER9 identifier;
@@ -449,25 +429,21 @@ bool RenderDeviceD3D9::Init(const RenderDisplaySettings& settings, const RenderC
     }
     bool hardware = (m_d3dCaps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0 && !options.forceSoftwareVertexProcessing;
     DeriveFeatureFlags(m_features, m_d3dCaps, hardware);
-    if (!BuildPresentParameters(m_settings, checkFit, m_present))
-        return false;
+    if (!BuildPresentParameters(m_settings, checkFit, m_present)) return false;
 
     std::vector<DWORD> sets;
     if (hardware && options.pureDeviceAllowed)
         sets.push_back(D3DCREATE_PUREDEVICE | D3DCREATE_HARDWARE_VERTEXPROCESSING);
-    if (hardware)
-        sets.push_back(D3DCREATE_HARDWARE_VERTEXPROCESSING);
+    if (hardware) sets.push_back(D3DCREATE_HARDWARE_VERTEXPROCESSING);
     sets.push_back(D3DCREATE_SOFTWARE_VERTEXPROCESSING);
     HRESULT last = E_FAIL;
     DWORD succeeded = 0;
     for (DWORD set : sets) {
         for (int attempt = 0; attempt < 2 && succeeded == 0; ++attempt) {
             last = Attempt(false, set | D3DCREATE_FPU_PRESERVE, 10);
-            if (last == D3D_OK)
-                succeeded = set;
+            if (last == D3D_OK) succeeded = set;
         }
-        if (succeeded != 0)
-            break;
+        if (succeeded != 0) break;
     }
     if (succeeded == 0) {
         Error(last == D3DERR_OUTOFVIDEOMEMORY ? 121 : 105);
@@ -493,8 +469,7 @@ bool RenderDeviceD3D9::Init(const RenderDisplaySettings& settings, const RenderC
         Release();
         return false;
     }
-    if (!AcquireBackBuffers())
-        return false;
+    if (!AcquireBackBuffers()) return false;
     BindRenderTargets(m_backBuffer, nullptr, m_backBufferDepth);
     ApplyDeviceDefaults();
     m_deviceReady = true;
@@ -506,12 +481,10 @@ bool RenderDeviceD3D9::BuildPresentParameters(const RenderDisplaySettings& setti
 {
     RenderD3D* core = Core();
     IDirect3D9* d3d = core != nullptr ? core->GetDirect3D() : nullptr;
-    if (d3d == nullptr)
-        return false;
+    if (d3d == nullptr) return false;
     if (checkFit || !settings.fullScreen) {
         D3DDISPLAYMODE desktop;
-        if (d3d->GetAdapterDisplayMode(m_adapter, &desktop) != D3D_OK)
-            return false;
+        if (d3d->GetAdapterDisplayMode(m_adapter, &desktop) != D3D_OK) return false;
         m_desktopFormat = desktop.Format;
         if (!settings.fullScreen) {
             if (m_desktopFormat == D3DFMT_UNKNOWN) {
@@ -526,15 +499,14 @@ bool RenderDeviceD3D9::BuildPresentParameters(const RenderDisplaySettings& setti
     }
     D3DFORMAT backBuffer = D3DFMT_UNKNOWN, depth = D3DFMT_UNKNOWN;
     std::uint32_t refresh = 0;
-    if (!ChooseDisplayFormats(settings, backBuffer, depth, refresh))
-        return false;
+    if (!ChooseDisplayFormats(settings, backBuffer, depth, refresh)) return false;
     m_sourceRect = m_destRect = RECT{0, 0, static_cast<LONG>(settings.width), static_cast<LONG>(settings.height)};
     m_presentWindow = settings.window;
     params = D3DPRESENT_PARAMETERS{};
     params.BackBufferWidth = settings.width;
     params.BackBufferHeight = settings.height;
     params.BackBufferFormat = backBuffer;
-    params.BackBufferCount = settings.extraBackBuffer ? 2 : 1;
+    params.BackBufferCount = settings.tripleBuffering ? 2 : 1;
     params.MultiSampleType = D3DMULTISAMPLE_NONE;
     params.MultiSampleQuality = 0;
     params.SwapEffect = D3DSWAPEFFECT_DISCARD;
@@ -544,15 +516,15 @@ bool RenderDeviceD3D9::BuildPresentParameters(const RenderDisplaySettings& setti
     params.AutoDepthStencilFormat = depth;
     params.Flags = 0;
     params.FullScreen_RefreshRateInHz = 0;
-    const std::uint32_t level = settings.multisampleLevel;
+    const std::uint32_t level = settings.antialiasing;
     if (level >= 1 && level < 16 && m_caps.multisample[level] != 0)
         params.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(level + 1);
     UINT interval = (m_d3dCaps.PresentationIntervals & D3DPRESENT_INTERVAL_IMMEDIATE) != 0
                         ? D3DPRESENT_INTERVAL_IMMEDIATE
                         : D3DPRESENT_INTERVAL_DEFAULT;
-    if (settings.verticalSync)
-        for (UINT candidate : {D3DPRESENT_INTERVAL_ONE, D3DPRESENT_INTERVAL_TWO, D3DPRESENT_INTERVAL_THREE,
-                               D3DPRESENT_INTERVAL_FOUR})
+    if (settings.syncToRefresh)
+        for (UINT candidate :
+             {D3DPRESENT_INTERVAL_ONE, D3DPRESENT_INTERVAL_TWO, D3DPRESENT_INTERVAL_THREE, D3DPRESENT_INTERVAL_FOUR})
             if ((m_d3dCaps.PresentationIntervals & candidate) != 0) {
                 interval = candidate;
                 break;
@@ -578,28 +550,22 @@ bool RenderDeviceD3D9::ChooseDisplayFormats(const RenderDisplaySettings& setting
 {
     IDirect3D9* d3d = Core()->GetDirect3D();
     const std::uint32_t bits = settings.fullScreen ? settings.bitsPerPixel : Bits(m_desktopFormat);
-    if (bits != 16 && bits != 24 && bits != 32)
-        return false;
+    if (bits != 16 && bits != 24 && bits != 32) return false;
     const BOOL windowed = settings.fullScreen ? FALSE : TRUE;
     // A pair is usable when the device type accepts it and, full-screen, a mode of the
     // settings' size exists; the refresh is the highest that does not exceed the request.
     auto usable = [&](D3DFORMAT adapter, D3DFORMAT back, std::uint32_t& refresh) {
-        if (d3d->CheckDeviceType(m_adapter, D3DDEVTYPE_HAL, adapter, back, windowed) != D3D_OK)
-            return false;
-        if (!settings.fullScreen)
-            return true;
+        if (d3d->CheckDeviceType(m_adapter, D3DDEVTYPE_HAL, adapter, back, windowed) != D3D_OK) return false;
+        if (!settings.fullScreen) return true;
         bool matched = false;
         refresh = 0;
         const UINT count = d3d->GetAdapterModeCount(m_adapter, adapter);
         for (UINT i = 0; i < count; ++i) {
             D3DDISPLAYMODE mode;
-            if (d3d->EnumAdapterModes(m_adapter, adapter, i, &mode) != D3D_OK)
-                return false;
-            if (mode.Width != settings.width || mode.Height != settings.height)
-                continue;
+            if (d3d->EnumAdapterModes(m_adapter, adapter, i, &mode) != D3D_OK) return false;
+            if (mode.Width != settings.width || mode.Height != settings.height) continue;
             matched = true;
-            if (mode.RefreshRate <= settings.refreshRate && mode.RefreshRate > refresh)
-                refresh = mode.RefreshRate;
+            if (mode.RefreshRate <= settings.refreshRate && mode.RefreshRate > refresh) refresh = mode.RefreshRate;
         }
         return matched;
     };
@@ -660,8 +626,7 @@ bool RenderDeviceD3D9::ValidateFormats(D3DFORMAT adapter, D3DFORMAT backBuffer, 
         }
     auto first = [&](DWORD usage, std::initializer_list<D3DFORMAT> list) -> std::uint32_t {
         for (D3DFORMAT format : list)
-            if (accepts(usage, D3DRTYPE_TEXTURE, format))
-                return format;
+            if (accepts(usage, D3DRTYPE_TEXTURE, format)) return format;
         return 0;
     };
     const std::initializer_list<D3DFORMAT> opaque = {D3DFMT_R8G8B8,   D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8,
@@ -669,9 +634,9 @@ bool RenderDeviceD3D9::ValidateFormats(D3DFORMAT adapter, D3DFORMAT backBuffer, 
                                                      D3DFMT_A4R4G4B4, D3DFMT_X4R4G4B4, D3DFMT_A8R3G3B2};
     m_caps.renderTargetFormat = first(D3DUSAGE_RENDERTARGET, opaque);
     m_caps.opaqueFormat = first(0, opaque);
-    m_caps.translucentFormat = first(0, {D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A8R3G3B2, D3DFMT_A1R5G5B5,
-                                         D3DFMT_R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5,
-                                         D3DFMT_X4R4G4B4});
+    m_caps.translucentFormat =
+        first(0, {D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A8R3G3B2, D3DFMT_A1R5G5B5, D3DFMT_R8G8B8, D3DFMT_X8R8G8B8,
+                  D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_X4R4G4B4});
     const FormatInfo* o = FindFormat(static_cast<D3DFORMAT>(m_caps.opaqueFormat));
     const FormatInfo* t = FindFormat(static_cast<D3DFORMAT>(m_caps.translucentFormat));
     if (o != nullptr && t != nullptr && o->format != t->format && o->bitsPerPixel == t->bitsPerPixel &&
@@ -693,8 +658,7 @@ bool RenderDeviceD3D9::ValidateFormats(D3DFORMAT adapter, D3DFORMAT backBuffer, 
                 : 0;
     }
     m_caps.renderTargetTextures = m_caps.renderTargetFormat != 0;
-    if (m_caps.renderTargetFormat != 0)
-        m_caps.renderTargetFormat = backBuffer;
+    if (m_caps.renderTargetFormat != 0) m_caps.renderTargetFormat = backBuffer;
     m_caps.depthFormat = depth;
     m_caps.backBufferAlpha = (m_d3dCaps.Caps3 & D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD) != 0 && HasAlpha(backBuffer);
     m_caps.a8Textures = accepts(0, D3DRTYPE_TEXTURE, D3DFMT_A8);
@@ -713,8 +677,7 @@ bool RenderDeviceD3D9::ValidateFormats(D3DFORMAT adapter, D3DFORMAT backBuffer, 
         Error(128);
         return false;
     }
-    if (!m_options.stencilWanted)
-        m_caps.stencil = false;
+    if (!m_options.stencilWanted) m_caps.stencil = false;
     return true;
 }
 
@@ -722,8 +685,7 @@ bool RenderDeviceD3D9::AcquireBackBuffers()
 {
     IDirect3DSurface9* colour = nullptr;
     IDirect3DSurface9* depth = nullptr;
-    if (m_device->GetRenderTarget(0, &colour) != D3D_OK)
-        return false;
+    if (m_device->GetRenderTarget(0, &colour) != D3D_OK) return false;
     if (m_device->GetDepthStencilSurface(&depth) != D3D_OK) {
         colour->Release();
         return false;
@@ -738,8 +700,7 @@ bool RenderDeviceD3D9::AcquireBackBuffers()
 void RenderDeviceD3D9::ReleaseDeviceObjects()
 {
     ReleaseRenderTargets();
-    if (m_swapChain != nullptr)
-        m_swapChain->Release();
+    if (m_swapChain != nullptr) m_swapChain->Release();
     m_swapChain = nullptr;
 }
 
@@ -761,11 +722,9 @@ void RenderDeviceD3D9::ApplyDeviceDefaults()
 void RenderDeviceD3D9::Release()
 {
     ReleaseDeviceObjects();
-    if (m_device != nullptr)
-        m_device->Release();
+    if (m_device != nullptr) m_device->Release();
     m_device = nullptr;
-    if (g_currentD3D9 == this)
-        g_currentD3D9 = nullptr;
+    if (g_currentD3D9 == this) g_currentD3D9 = nullptr;
     m_gammaChanged = false;
     RenderDevice::Release();
     Reinitialise();
@@ -773,19 +732,16 @@ void RenderDeviceD3D9::Release()
 
 bool RenderDeviceD3D9::Reset(const RenderDisplaySettings& settings, bool checkFit)
 {
-    if (m_device == nullptr)
-        return false;
+    if (m_device == nullptr) return false;
     ReleaseAllResources(false, true);
     const bool wasWindowed = !m_settings.fullScreen;
     m_settings = settings;
-    if (!BuildPresentParameters(m_settings, wasWindowed && checkFit, m_present))
-        return false;
+    if (!BuildPresentParameters(m_settings, wasWindowed && checkFit, m_present)) return false;
     ReleaseDeviceObjects();
     HRESULT last = E_FAIL;
     for (int attempt = 0; attempt < 2; ++attempt) {
         last = Attempt(true, 0, 6);
-        if (last == D3D_OK)
-            break;
+        if (last == D3D_OK) break;
     }
     if (last != D3D_OK) {
         Error(last == D3DERR_OUTOFVIDEOMEMORY ? 121 : 105);
@@ -794,8 +750,7 @@ bool RenderDeviceD3D9::Reset(const RenderDisplaySettings& settings, bool checkFi
     m_multisampleLevel = m_present.MultiSampleType > 1 ? m_present.MultiSampleType - 1 : 0;
     m_multisampleQuality = m_present.MultiSampleQuality;
     m_deviceLost = false;
-    if (!AcquireBackBuffers())
-        return false;
+    if (!AcquireBackBuffers()) return false;
     BindRenderTargets(m_backBuffer, nullptr, m_backBufferDepth);
     ApplyDeviceDefaults();
     m_deviceReady = true;
@@ -804,10 +759,8 @@ bool RenderDeviceD3D9::Reset(const RenderDisplaySettings& settings, bool checkFi
 
 bool RenderDeviceD3D9::SetRenderTargets(SurfacePort* colour0, SurfacePort* colour1, SurfacePort* depth)
 {
-    if (m_device == nullptr)
-        return false;
-    if (IDirect3DSurface9* c0 = DeviceSurface(colour0))
-        m_device->SetRenderTarget(0, c0);
+    if (m_device == nullptr) return false;
+    if (IDirect3DSurface9* c0 = DeviceSurface(colour0)) m_device->SetRenderTarget(0, c0);
     m_device->SetRenderTarget(1, DeviceSurface(colour1));
     m_device->SetDepthStencilSurface(DeviceSurface(depth));
     return true;
@@ -815,17 +768,16 @@ bool RenderDeviceD3D9::SetRenderTargets(SurfacePort* colour0, SurfacePort* colou
 
 void RenderDeviceD3D9::BeginFrame()
 {
-    if (m_device == nullptr)
-        return;
+    if (m_device == nullptr) return;
     m_device->BeginScene();
     RenderDevice::BeginFrame();
     const std::int32_t wanted = RenderOptions().AnisotropicQuality;
-    m_anisotropy = wanted <= static_cast<std::int32_t>(m_d3dCaps.MaxAnisotropy) ? static_cast<std::uint32_t>(std::max(wanted, 1))
-                                                                             : m_d3dCaps.MaxAnisotropy;
+    m_anisotropy = wanted <= static_cast<std::int32_t>(m_d3dCaps.MaxAnisotropy)
+                       ? static_cast<std::uint32_t>(std::max(wanted, 1))
+                       : m_d3dCaps.MaxAnisotropy;
     const float bias = GetMipLodBias();
     for (int sampler = 15; sampler >= 0; --sampler) {
-        if (!m_forceStates && m_mipBias[static_cast<std::size_t>(sampler)] == bias)
-            continue;
+        if (!m_forceStates && m_mipBias[static_cast<std::size_t>(sampler)] == bias) continue;
         m_mipBias[static_cast<std::size_t>(sampler)] = bias;
         DWORD value = 0;
         std::memcpy(&value, &bias, sizeof(value));
@@ -837,33 +789,29 @@ void RenderDeviceD3D9::BeginFrame()
 void RenderDeviceD3D9::EndFrame()
 {
     m_inFrame = false;
-    if (m_device != nullptr)
-        m_device->EndScene();
+    if (m_device != nullptr) m_device->EndScene();
 }
 
 void RenderDeviceD3D9::Present()
 {
     if (!m_skipPresent && m_swapChain != nullptr) {
-        const bool rects = !m_settings.fullScreen && !m_settings.extraBackBuffer;
+        const bool rects = !m_settings.fullScreen && !m_settings.tripleBuffering;
         HRESULT hr = D3D_OK;
         do {
             hr = m_swapChain->Present(rects ? &m_sourceRect : nullptr, rects ? &m_destRect : nullptr, m_presentWindow,
                                       nullptr, 0);
         } while (hr == D3DERR_WASSTILLDRAWING);
-        if (hr == D3DERR_DEVICELOST)
-            m_deviceLost = true;
+        if (hr == D3DERR_DEVICELOST) m_deviceLost = true;
     }
     UnbindTextures();
-    if (GraphicsCore* core = GetActiveGraphicsCore())
-        core->EndFrame();
+    if (GraphicsCore* core = GetActiveGraphicsCore()) core->EndFrame();
     ++DeviceFrameCounter();
     m_skipPresent = false;
 }
 
 bool RenderDeviceD3D9::CheckDeviceLost()
 {
-    if (m_device == nullptr)
-        return true;
+    if (m_device == nullptr) return true;
     if (m_device->TestCooperativeLevel() == D3DERR_DEVICELOST) {
         m_deviceLost = true;
         return false;
@@ -873,8 +821,7 @@ bool RenderDeviceD3D9::CheckDeviceLost()
 
 void RenderDeviceD3D9::Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil)
 {
-    if (m_device != nullptr)
-        m_device->Clear(0, nullptr, flags, colour, depth, stencil);
+    if (m_device != nullptr) m_device->Clear(0, nullptr, flags, colour, depth, stencil);
 }
 
 void RenderDeviceD3D9::SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
@@ -893,18 +840,15 @@ void RenderDeviceD3D9::SetViewport(std::uint32_t x, std::uint32_t y, std::uint32
 
 void RenderDeviceD3D9::SetFillMode(std::uint32_t mode)
 {
-    if (m_device != nullptr)
-        m_device->SetRenderState(D3DRS_FILLMODE, mode);
+    if (m_device != nullptr) m_device->SetRenderState(D3DRS_FILLMODE, mode);
 }
 
 void RenderDeviceD3D9::SetColorWriteMask(std::uint32_t mask)
 {
-    if (m_device != nullptr)
-        m_device->SetRenderState(D3DRS_COLORWRITEENABLE, mask);
+    if (m_device != nullptr) m_device->SetRenderState(D3DRS_COLORWRITEENABLE, mask);
 }
 
-bool RenderDeviceD3D9::DrawPrimitive(std::uint32_t type, VertexBuffer& buffer, std::uint32_t start,
-                                     std::uint32_t count)
+bool RenderDeviceD3D9::DrawPrimitive(std::uint32_t type, VertexBuffer& buffer, std::uint32_t start, std::uint32_t count)
 {
     auto* deviceBuffer = dynamic_cast<D3D9VertexBuffer*>(&buffer);
     return m_device != nullptr && deviceBuffer != nullptr && deviceBuffer->Bind(m_device) &&
@@ -932,8 +876,7 @@ bool RenderDeviceD3D9::SetDisplayGamma(float gamma, float brightness, float cont
 
 void RenderDeviceD3D9::UnbindTextures()
 {
-    if (m_device == nullptr)
-        return;
+    if (m_device == nullptr) return;
     for (DWORD stage = 0; stage < 8; ++stage)
         m_device->SetTexture(stage, nullptr);
 }
@@ -962,7 +905,6 @@ VertexBuffer* RenderDeviceD3D9::CreateVertexBuffer()
 
 bool RenderDeviceD3D9::SupportsQuery(std::uint32_t kind)
 {
-    if (m_device == nullptr)
-        return false;
+    if (m_device == nullptr) return false;
     return m_device->CreateQuery(static_cast<D3DQUERYTYPE>(kind), nullptr) == D3D_OK;
 }

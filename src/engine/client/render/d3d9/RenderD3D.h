@@ -106,7 +106,8 @@ private:
     void Reinitialise();
     // One creation or reset attempt loop over DEVICELOST; returns the last result.
     std::int32_t Attempt(bool reset, std::uint32_t behaviour, std::int64_t limitSeconds);
-    void Error(std::uint32_t id, const std::string& insert1 = std::string(), const std::string& insert2 = std::string());
+    void Error(std::uint32_t id, const std::string& insert1 = std::string(),
+               const std::string& insert2 = std::string());
 
     platform::d9::IDirect3DDevice9* m_device = nullptr;
     platform::d9::IDirect3DSwapChain9* m_swapChain = nullptr;

@@ -203,7 +203,8 @@ TEST_F(RenderDeviceBase, mipBiasAndAnisotropyShouldFollowTheOptions)
 TEST_F(RenderDeviceBase, displayAspectShouldFollowTheOptionWithoutAWindow)
 {
     PlainDevice device;
-    for (auto [option, aspect] : {std::pair{1u, 4.0f / 3.0f}, {2u, 1.25f}, {3u, 16.0f / 9.0f}, {4u, 1.6f}, {0u, 1.0f}}) {
+    for (auto [option, aspect] :
+         {std::pair{1u, 4.0f / 3.0f}, {2u, 1.25f}, {3u, 16.0f / 9.0f}, {4u, 1.6f}, {0u, 1.0f}}) {
         RenderOptions().AspectRatio = option;
         device.UpdateDisplayAspect();
         EXPECT_FLOAT_EQ(device.GetDisplayAspect(), aspect);

@@ -143,8 +143,7 @@ struct EntityNeighbours final : RecordingNeighbours {
     bool HasEntity(std::uint64_t instance) override { return instance == 1 || instance == 2; }
     bool ReadEntityProperty(std::uint64_t instance, std::uint32_t, std::uint32_t& type, std::uint32_t& word) override
     {
-        if (instance == 2)
-            return false;
+        if (instance == 2) return false;
         type = 21;
         word = 5;
         return true;
@@ -152,8 +151,7 @@ struct EntityNeighbours final : RecordingNeighbours {
     void WatchEntityProperty(std::uint64_t instance, std::uint32_t property, bool watch) override
     {
         watches.push_back({instance, property, watch});
-        if (!watch)
-            dialBackWhenDetached.push_back(RenderOptions().DialBackGraphics);
+        if (!watch) dialBackWhenDetached.push_back(RenderOptions().DialBackGraphics);
     }
     struct Watch {
         std::uint64_t instance;

@@ -41,7 +41,7 @@ TEST_F(RenderOptionsFixture, registrationShouldOfferEveryOptionWithItsValueNames
     struct Case {
         const char* name;
         const char* first;
-    } cases[] = {{"Render.GraphicsCore", "D3D9"},      {"Render.TextureFiltering", "Bilinear"},
+    } cases[] = {{"Render.GraphicsCore", "D3D9"},       {"Render.TextureFiltering", "Bilinear"},
                  {"Render.StencilShadows", "Disabled"}, {"Render.TextureDetail", "VeryLow"},
                  {"Render.MaterialDetail", "Low"},      {"Render.AspectRatio", "Auto"}};
     for (const Case& c : cases) {
@@ -125,8 +125,7 @@ TEST_F(RenderOptionsFixture, theSetGraphicsQualityCommandShouldAcceptOneToSixWit
     EXPECT_EQ(RenderOptions().ModelDetail, 4u);
     Console::ExecuteCommand(RefString("set Render.ModelDetail Low"));
     Console::ExecuteCommand(RefString("SetGraphicsQuality"));
-    EXPECT_NE(std::string(Console::GetHistory().CStr()).find("Current graphics quality level: 0\n"),
-              std::string::npos);
+    EXPECT_NE(std::string(Console::GetHistory().CStr()).find("Current graphics quality level: 0\n"), std::string::npos);
 }
 
 TEST_F(RenderOptionsFixture, theFilterFlagShouldRiseOnlyForFilteringOptions)
@@ -186,7 +185,7 @@ TEST_F(RenderOptionsFixture, extraProcessorsShouldAddAThirdThenASixthOfTheClock)
     GetNullConfig().availableTextureMemory = 512u << 20;
     ASSERT_TRUE(StartEngine());
     neighbours.cyclesPerMs = 2000.0 * 1000.0; // 2000 MHz
-    neighbours.processors = 4;               // 3165 MHz: level 5
+    neighbours.processors = 4;                // 3165 MHz: level 5
     DetectGraphicsQuality();
     EXPECT_EQ(neighbours.notices.back(), 5);
     neighbours.processors = 1; // 2000 MHz: level 3

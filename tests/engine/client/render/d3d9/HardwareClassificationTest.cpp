@@ -44,18 +44,18 @@ TEST_P(ClassifyHardwareTest, shouldGiveTheTierAndLevel)
     EXPECT_EQ(flags.hardwareClass, c.level);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RenderD3D, ClassifyHardwareTest,
-    ::testing::Values(Classification{"unknownChip", 0x1234, 0x1, "Some Card", 3, 0, 4, 6},
-                      Classification{"firstRecordWins", 0x1002, 0x6741, "Radeon", 3, 0, 4, 6},
-                      Classification{"tableLevel", 0x10DE, 0x01D7, "GeForce Go 7300", 3, 0, 4, 3},
-                      Classification{"matroxInAnyCase", 0x102B, 0x527, "Matrox Parhelia 128MB", 3, 0, 4, 2},
-                      Classification{"xgiV3", 0x18CA, 0x1, "XGI Volari V3XT", 3, 0, 4, 1},
-                      Classification{"weakIntelDemoted", 0x8086, 0x2A00, "Intel 965", 3, 0, 2, 3},
-                      Classification{"maxHardwareClass2", 0x1234, 0x1, "Card", 3, 2, 2, 3},
-                      Classification{"shader2", 0x1234, 0x1, "Card", 2, 0, 3, 6},
-                      Classification{"shader1", 0x1234, 0x1, "Card", 1, 0, 2, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RenderD3D, ClassifyHardwareTest,
+                         ::testing::Values(Classification{"unknownChip", 0x1234, 0x1, "Some Card", 3, 0, 4, 6},
+                                           Classification{"firstRecordWins", 0x1002, 0x6741, "Radeon", 3, 0, 4, 6},
+                                           Classification{"tableLevel", 0x10DE, 0x01D7, "GeForce Go 7300", 3, 0, 4, 3},
+                                           Classification{"matroxInAnyCase", 0x102B, 0x527, "Matrox Parhelia 128MB", 3,
+                                                          0, 4, 2},
+                                           Classification{"xgiV3", 0x18CA, 0x1, "XGI Volari V3XT", 3, 0, 4, 1},
+                                           Classification{"weakIntelDemoted", 0x8086, 0x2A00, "Intel 965", 3, 0, 2, 3},
+                                           Classification{"maxHardwareClass2", 0x1234, 0x1, "Card", 3, 2, 2, 3},
+                                           Classification{"shader2", 0x1234, 0x1, "Card", 2, 0, 3, 6},
+                                           Classification{"shader1", 0x1234, 0x1, "Card", 1, 0, 2, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClassifyHardware, aTableIntelChipShouldClearTheIntelFlag)
 {
@@ -105,8 +105,7 @@ TEST(GpuCapabilityTable, shouldHoldTheTellingRows)
     ASSERT_GT(count, 0u);
     bool es1000 = false;
     for (std::size_t i = 0; i < count; ++i)
-        if (table[i].vendor == 0x1002 && table[i].device == 0x515E)
-            es1000 = table[i].level == 2;
+        if (table[i].vendor == 0x1002 && table[i].device == 0x515E) es1000 = table[i].level == 2;
     EXPECT_TRUE(es1000);
 }
 

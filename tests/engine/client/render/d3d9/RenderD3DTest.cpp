@@ -32,16 +32,16 @@ TEST_P(RenderD3DStartup, shouldFailWithItsLogLineAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     RenderD3D, RenderD3DStartup,
-    ::testing::Values(
-        StartupFailure{"withoutTheRuntime", [] { platform::UnregisterModule("d3d9.dll"); },
-                       "RENDER|  failed to load D3D9.dll.\n", 105},
-        StartupFailure{"withoutD3DX", [] { platform::UnregisterModule("d3dx9_42.dll"); },
-                       "RENDER|  failed to initialize Direct3D - wrong D3XD DLL.\n", 105},
-        StartupFailure{"withoutASuitableAdapter", [] { GetNullConfig().adapters[0].caps.MaxTextureWidth = 1024; },
-                       "RENDER|  failed to find a suitable graphics device.\n", 122},
-        StartupFailure{"withSquareOnlyTextures",
-                       [] { GetNullConfig().adapters[0].caps.TextureCaps |= 0x20; },
-                       "RENDER|  failed to find a suitable graphics device.\n", 122}),
+    ::testing::Values(StartupFailure{"withoutTheRuntime", [] { platform::UnregisterModule("d3d9.dll"); },
+                                     "RENDER|  failed to load D3D9.dll.\n", 105},
+                      StartupFailure{"withoutD3DX", [] { platform::UnregisterModule("d3dx9_42.dll"); },
+                                     "RENDER|  failed to initialize Direct3D - wrong D3XD DLL.\n", 105},
+                      StartupFailure{"withoutASuitableAdapter",
+                                     [] { GetNullConfig().adapters[0].caps.MaxTextureWidth = 1024; },
+                                     "RENDER|  failed to find a suitable graphics device.\n", 122},
+                      StartupFailure{"withSquareOnlyTextures",
+                                     [] { GetNullConfig().adapters[0].caps.TextureCaps |= 0x20; },
+                                     "RENDER|  failed to find a suitable graphics device.\n", 122}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderFixture, theDirect3D9CoreShouldStartWithTheAdapterItsModesAndItsMonitor)
@@ -177,13 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
                       129},
         DeviceFailure{"noDepthFormat", [](RenderDisplaySettings&) { GetNullConfig().depthFormats.clear(); }, false,
                       128},
-        DeviceFailure{"noBackBufferPair",
-                      [](RenderDisplaySettings&) {
-                          GetNullConfig().displayFormats.clear();
-                      },
-                      false, 128},
-        DeviceFailure{"noShaderTier", [](RenderDisplaySettings&) { GetNullConfig().adapters[0].caps.MaxActiveLights = 4; },
-                      false, 122},
+        DeviceFailure{"noBackBufferPair", [](RenderDisplaySettings&) { GetNullConfig().displayFormats.clear(); }, false,
+                      128},
+        DeviceFailure{"noShaderTier",
+                      [](RenderDisplaySettings&) { GetNullConfig().adapters[0].caps.MaxActiveLights = 4; }, false, 122},
         DeviceFailure{"outOfVideoMemory",
                       [](RenderDisplaySettings&) {
                           GetNullFaults().createDeviceFailures = 100;
@@ -273,7 +270,7 @@ TEST_F(RenderFixture, onlyPresentIntervalTwoShouldPresentWithTwoUnderVerticalSyn
 {
     GetNullConfig().adapters[0].caps.PresentationIntervals = D3DPRESENT_INTERVAL_TWO;
     RenderDisplaySettings settings = Windowed(800, 600);
-    settings.verticalSync = true;
+    settings.syncToRefresh = true;
     ASSERT_TRUE(StartEngine(settings));
     auto* device = dynamic_cast<RenderDeviceD3D9*>(GetCurrentRenderDevice());
     EXPECT_EQ(device->GetPresentParameters().PresentationInterval, D3DPRESENT_INTERVAL_TWO);
@@ -283,7 +280,7 @@ TEST_F(RenderFixture, multisampleLevelsShouldFollowTheTable)
 {
     for (auto [level, expected] : {std::pair{0u, 0u}, {16u, 0u}, {1u, 2u}, {3u, 4u}, {2u, 0u}}) {
         RenderDisplaySettings settings = Windowed(800, 600);
-        settings.multisampleLevel = level;
+        settings.antialiasing = level;
         ASSERT_TRUE(StartEngine(settings)) << level;
         auto* device = dynamic_cast<RenderDeviceD3D9*>(GetCurrentRenderDevice());
         EXPECT_EQ(static_cast<std::uint32_t>(device->GetPresentParameters().MultiSampleType), expected) << level;
@@ -296,7 +293,7 @@ TEST_F(RenderFixture, multisampleLevelsShouldFollowTheTable)
 TEST_F(RenderFixture, anExtraBackBufferShouldPresentWithoutRectangles)
 {
     RenderDisplaySettings settings = Windowed(800, 600);
-    settings.extraBackBuffer = true;
+    settings.tripleBuffering = true;
     ASSERT_TRUE(StartEngine(settings));
     auto* device = dynamic_cast<RenderDeviceD3D9*>(GetCurrentRenderDevice());
     EXPECT_EQ(device->GetPresentParameters().BackBufferCount, 2u);
