@@ -158,6 +158,7 @@ void RenderDevice::InitDefaults()
     m_constantGroups.clear();
     for (int i = 0; i < 15; ++i)
         m_constantGroups.emplace(kGroupNames[i], i);
+    GetRenderNeighbours().ReadDepthBiasPresets(m_depthBiasPresets);
 }
 
 void RenderDevice::Shutdown()

@@ -210,6 +210,7 @@ public:
     RenderStateRecord& State() { return m_state; }
     MaterialConstantBlock& MaterialConstants() { return m_material; }
     bool IsWireframe() const { return m_wireframe; }
+    const std::array<std::array<float, 3>, 16>& GetDepthBiasPresets() const { return m_depthBiasPresets; }
     // The scene projection's near and far distances (the scene sets them).
     static float sceneNear;
     static float sceneFar;

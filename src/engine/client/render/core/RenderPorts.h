@@ -10,6 +10,7 @@
 // Everything here runs on the main thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -99,6 +100,10 @@ public:
 
     // ---- the data archive layer: the very-high-detail texture content (key 0x01080000)
     virtual bool HasVeryHighTextureContent() { return false; }
+
+    // ---- the database objects of the depth-bias presets (mapped keys 355 and 356): fills the
+    // entries they name and leaves the others as they are
+    virtual void ReadDepthBiasPresets(std::array<std::array<float, 3>, 16>& presets) { (void)presets; }
 
     // ---- system facts for the quality detection
     // Processor clock in cycles per millisecond (0 when unmeasured) and logical processors.

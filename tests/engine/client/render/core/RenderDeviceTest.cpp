@@ -224,4 +224,19 @@ TEST_F(RenderDeviceBase, bindingTexturesWithoutASurfaceShouldLeaveTheTargets)
     EXPECT_FALSE(device.IsDeviceReady());
 }
 
+TEST_F(RenderDeviceBase, depthBiasPresetsShouldComeFromTheDataAtEveryReset)
+{
+    struct Presets final : RenderNeighbours {
+        void ReadDepthBiasPresets(std::array<std::array<float, 3>, 16>& presets) override
+        {
+            presets[3] = {0.5f, 1.5f, 2.5f};
+        }
+    } presets;
+    SetRenderNeighbours(&presets);
+    PlainDevice device;
+    EXPECT_EQ(device.GetDepthBiasPresets()[3], (std::array<float, 3>{0.5f, 1.5f, 2.5f}));
+    EXPECT_EQ(device.GetDepthBiasPresets()[2], (std::array<float, 3>{0, 0, 0}));
+    SetRenderNeighbours(nullptr);
+}
+
 } // namespace
