@@ -80,6 +80,8 @@ void ResetRenderEngineForTesting()
 bool StartRenderEngine(const RenderDisplaySettings& settings, const RenderCreationOptions& options, bool checkFit)
 {
     RegisterResourceManagerCommands();
+    // A set left by a failed start is replaced, not leaked.
+    delete GetTextureKeepAlive();
     SetTextureKeepAlive(new TextureKeepAlive());
     RenderNeighbours& n = GetRenderNeighbours();
     n.StartFontCache();

@@ -75,8 +75,8 @@ TEST_F(RenderDeviceBase, packColorShouldTruncateEachChannelInEitherByteOrder)
 
 TEST_F(RenderDeviceBase, theViewportShouldBeClampedToTheTarget)
 {
-    PlainDevice device;
     FakeSurface target(800, 600);
+    PlainDevice device;
     device.BindRenderTargets(&target, nullptr, nullptr);
     EXPECT_EQ(target.references, 2);
     device.SetViewport(700, 0, 200, 100, false);
@@ -94,13 +94,13 @@ TEST_F(RenderDeviceBase, theViewportShouldBeClampedToTheTarget)
 
 TEST_F(RenderDeviceBase, viewportAndDepthConstantsShouldFollowTheViewportAndTheProjection)
 {
+    FakeSurface target(800, 600);
     PlainDevice device;
     const float* viewport = device.GetShaderConstantSource(kConstViewportConfig);
     const float* depth = device.GetShaderConstantSource(kConstDepthConfig);
     EXPECT_EQ(std::vector<float>(viewport, viewport + 4), (std::vector<float>{800, 600, 0, 0}));
     EXPECT_EQ(std::vector<float>(depth, depth + 4), (std::vector<float>{1, 1, 1, 1}));
     EXPECT_FLOAT_EQ(device.GetShaderConstantSource(kConstDistanceFogRange)[0], 100.0f);
-    FakeSurface target(800, 600);
     device.SetHalfPixel(true);
     device.BindRenderTargets(&target, nullptr, nullptr);
     EXPECT_FLOAT_EQ(viewport[2], 0.000625f);
@@ -213,8 +213,8 @@ TEST_F(RenderDeviceBase, displayAspectShouldFollowTheOptionWithoutAWindow)
 
 TEST_F(RenderDeviceBase, bindingTexturesWithoutASurfaceShouldLeaveTheTargets)
 {
-    PlainDevice device;
     FakeSurface target(640, 480);
+    PlainDevice device;
     device.BindRenderTargets(&target, nullptr, nullptr);
     FakeTexture* texture = static_cast<FakeTexture*>(FakeTexture::Create());
     EXPECT_FALSE(device.BindRenderTargetTextures(texture, nullptr, nullptr));

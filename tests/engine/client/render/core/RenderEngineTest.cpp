@@ -67,7 +67,8 @@ TEST_F(RenderEngineFixture, theFirstOptionStepShouldSeeEveryNonZeroOptionChanged
         ++told;
         return true;
     });
-    Console::RegisterVariable(new std::uint32_t(1), ConsoleValueType::UInt32, RefString("Display.ScreenMode"),
+    static std::uint32_t screenMode = 1;
+    Console::RegisterVariable(&screenMode, ConsoleValueType::UInt32, RefString("Display.ScreenMode"),
                               RefString("test"));
     ApplyChangedRenderOptions();
     EXPECT_EQ(neighbours.displayResets, 1);
