@@ -35,6 +35,7 @@ class RecordingNeighbours : public RenderNeighbours {
 public:
     bool IsDisplayInitialized() override { return displayInitialized; }
     int GetOsClass() override { return osClass; }
+    bool AllowsLibraryCores() override { return libraryCores; }
     bool NoPreferencesRead() override { return noPreferences; }
     int ShowMessage(std::uint32_t id, const std::string& insert1, const std::string& insert2, const std::string&,
                     std::uint32_t kind, std::uint32_t caption) override
@@ -56,6 +57,7 @@ public:
 
     bool displayInitialized = false;
     int osClass = 8;
+    bool libraryCores = false;
     bool noPreferences = false;
     bool veryHighContent = true;
     double cyclesPerMs = 3'000'000.0;

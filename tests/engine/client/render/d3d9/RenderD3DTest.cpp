@@ -456,6 +456,41 @@ TEST_F(RenderFixture, anOutOfRangeCoreOptionShouldFailTheChoice)
     EXPECT_EQ(GetGraphicsCoreType(), 0);
 }
 
+TEST_F(RenderFixture, theProbeWithoutLibrariesShouldOfferNothingAndKeepDirect3D9)
+{
+    neighbours.osClass = 5;
+    neighbours.libraryCores = true;
+    ASSERT_TRUE(CreateGraphicsCore(GraphicsCoreStartup{}));
+    EXPECT_EQ(GetGraphicsCoreType(), 1);
+    EXPECT_TRUE(neighbours.messages.empty());
+    EXPECT_FALSE(Direct3D10Available());
+    EXPECT_FALSE(Direct3D11Available());
+    EXPECT_EQ(RenderOptions().GraphicsCore, 0u);
+}
+
+TEST_F(RenderFixture, aLibraryCoreShouldPassTheAdapterIndexAndNameItsLibrary)
+{
+    struct Case {
+        std::uint32_t option;
+        std::int32_t index;
+        std::int32_t type;
+        const char* library;
+    } cases[] = {{0, -1, 2, "D3D10GraphicsCore.dll"},
+                 {2, 1, 5, "D3D11GraphicsCore.dll"},
+                 {1, 0, 6, "OpenGLGraphicsCore.dll"},
+                 {0, -1, 7, nullptr}};
+    for (const Case& c : cases) {
+        RenderOptions().DisplayAdapter = c.option;
+        GraphicsCoreLib core;
+        GraphicsCoreStartup record;
+        record.type = c.type;
+        EXPECT_FALSE(core.Startup(record));
+        EXPECT_EQ(core.GetLastAdapterIndex(), c.index);
+        EXPECT_STREQ(core.GetLastLibraryName(), c.library);
+        core.Shutdown();
+    }
+}
+
 TEST_F(RenderFixture, windowsXpShouldNeitherProbeNorAsk)
 {
     neighbours.osClass = 3;
