@@ -129,6 +129,21 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
+
+    // The render engine starts on the null Direct3D 9 runtime, presents frames and stops.
+    const auto core = log.find("RenderD3D::Startup: called.");
+    const auto engine = log.find("RENDER|  Render engine started: ");
+    const auto presented = log.find("RENDER|  First frame presented (frame counter 1)");
+    const auto stopped = log.find("RENDER|  Render engine shut down");
+    ASSERT_NE(core, std::string::npos) << log;
+    ASSERT_NE(engine, std::string::npos) << log;
+    ASSERT_NE(presented, std::string::npos) << log;
+    ASSERT_NE(stopped, std::string::npos) << log;
+    EXPECT_LT(core, engine);
+    EXPECT_LT(engine, presented);
+    EXPECT_LT(presented, cleanup);
+    EXPECT_LT(cleanup, stopped);
+    EXPECT_NE(log.find("RENDER|  DirectX 9.0 detected and initialized successfully"), std::string::npos) << log;
 }
 
 TEST_F(ClientRun, withoutDataFilesStartUpShouldFailWithCodeOneAndSayWhereItLooked)

@@ -9,6 +9,7 @@
 #include "core/log/LogSystem.h"
 #include "core/log/RedactSecrets.h"
 #include "core/settings/Registry.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "platform/base/Result.h"
 #include "platform/crt/Numbers.h"
 #include "platform/crt/Utf16.h"
@@ -31,6 +32,8 @@ Client* g_client = nullptr;
 class NullNeighbours final : public ClientNeighbours {
 public:
     RefString GetNetworkCompatibilityVersion() override { return "INVALID_VERSION"; }
+    // The render front end is built: "-safe" reaches its quality options directly.
+    void SetRenderSafeSettings() override { SetGraphicsSafeMode(); }
 };
 
 bool IsValidPort(std::int32_t port)

@@ -13,6 +13,7 @@
 #include "core/util/ProcessMode.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
+#include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
@@ -137,6 +138,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     // starts; here they are the null runtime until the OpenGL back end exists.
     platform::d9::RegisterD3D9Module();
     platform::d9x::RegisterD3DX9Module();
+    RegisterRenderD3D();
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RegisterClientClassFactory();

@@ -6,7 +6,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "platform/window/WindowSystem.h"
-#include "shell/client/HeadlessRenderDevice.h"
+#include "shell/client/RenderEngineDevice.h"
 #include "shell/device/DeviceNeighbours.h"
 
 namespace clientservices_detail {
@@ -48,10 +48,15 @@ void ClientServices::SetGameTimeReference(std::uint32_t calendarTime)
 
 void ClientServices::PrepareRenderDevice(bool)
 {
-    // No graphics core is wired yet: every run draws with the headless device.
+    // The render engine over the Direct3D 9 core; headless its null runtime draws.
     DeviceNeighbours& slots = GetDeviceNeighbours();
     if (slots.createRenderDevice == nullptr)
-        slots.createRenderDevice = &HeadlessRenderDevice::Create;
+        slots.createRenderDevice = &RenderEngineDevice::Create;
+}
+
+void ClientServices::RenderFrame()
+{
+    RunRenderEngineFrame();
 }
 
 namespace clientservices_detail {

@@ -223,7 +223,8 @@ public:
     virtual void VoiceFrameStep() {}
     virtual void TicketHandlerFrameStep() {}
     virtual void SupportTicketFrameStep() {}
-    virtual void RenderFrame() {}
+    // The render engine's frame (nothing without a device).
+    virtual void RenderFrame();
 
     // ------------------------------------------------------------- shutdown
     virtual void GameTeardown(int step) { (void)step; }

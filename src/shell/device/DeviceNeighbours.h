@@ -29,6 +29,7 @@ struct DisplaySettings {
     bool syncToRefresh = false;
     std::uint32_t antialiasing = 0;
     std::uint32_t outputScaling = 0; // 0 default, 1 centered, 2 stretched
+    friend bool operator==(const DisplaySettings&, const DisplaySettings&) = default;
 };
 
 // The window record of the graphics engine's start.

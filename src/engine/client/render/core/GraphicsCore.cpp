@@ -1,0 +1,427 @@
+#include "engine/client/render/core/GraphicsCore.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/client/render/core/GraphicsCoreLoader.h"
+#include "engine/client/render/core/GraphicsResource.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderEngine.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/VertexBuffer.h"
+#include "platform/kernel/ModuleRegistry.h"
+#include "platform/window/WindowSystem.h"
+#include "shell/console/Console.h"
+
+namespace graphicscore_detail {
+
+GraphicsCore* g_active = nullptr;
+BuiltInCoreFactory g_builtIn = nullptr;
+bool g_d3d10 = false;
+bool g_d3d11 = false;
+HMODULE g_library = nullptr;
+
+std::int32_t TypeFromOption(std::uint32_t value)
+{
+    switch (value) {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 5;
+    case 3: return 6;
+    default: return 0;
+    }
+}
+
+std::int32_t OptionFromType(int type)
+{
+    switch (type) {
+    case 1: return 0;
+    case 2: return 1;
+    case 5: return 2;
+    case 6: return 3;
+    default: return -1;
+    }
+}
+
+} // namespace graphicscore_detail
+
+using namespace graphicscore_detail;
+
+// ---------------------------------------------------------------- loader names
+
+GraphicsCoreFactory* LoadGraphicsCore(const char* libraryName)
+{
+    UnloadGraphicsCore();
+    g_library = platform::LoadLibrary(libraryName);
+    if (g_library == nullptr) return nullptr;
+    // The exchange itself belongs to the loader's own unit; a registered library without it
+    // is refused like one lacking the export.
+    if (platform::GetProcAddress(g_library, "GraphicsCoreDLLInterface_ExchangeData") == nullptr) {
+        UnloadGraphicsCore();
+        return nullptr;
+    }
+    UnloadGraphicsCore();
+    return nullptr;
+}
+
+void UnloadGraphicsCore()
+{
+    if (g_library != nullptr) platform::FreeLibrary(g_library);
+    g_library = nullptr;
+}
+
+bool RenderFormatToCoreFormat(std::uint32_t, std::uint32_t& coreFormat)
+{
+    coreFormat = 0;
+    return false;
+}
+
+bool CoreFormatToRenderFormat(std::uint32_t, std::uint32_t& renderFormat)
+{
+    renderFormat = 0;
+    return false;
+}
+
+std::uint32_t ConvertCoreEnum(std::uint32_t value)
+{
+    return value;
+}
+
+std::uint32_t CoreBlendOp(std::uint32_t op)
+{
+    return op;
+}
+
+std::uint32_t CoreBlendFactor(std::uint32_t factor)
+{
+    return factor;
+}
+
+// ---------------------------------------------------------------- GraphicsCore
+
+GraphicsCore::~GraphicsCore()
+{
+    delete m_device;
+    m_device = nullptr;
+    ReleaseSharedBuffers();
+}
+
+bool GraphicsCore::Startup(const GraphicsCoreStartup& record)
+{
+    m_record.forceD3D11 = record.forceD3D11;
+    m_record.type7 = record.type7;
+    m_record.third = record.third;
+    m_record.fourth = record.fourth;
+    m_record.type = record.type;
+    m_adapterName.clear();
+    m_displayModes.clear();
+    m_monitor = CoreRect{};
+    CurrentQualityLevel() = MatchGraphicsQualityLevel();
+    m_dialBack.Subscribe();
+    return true;
+}
+
+void GraphicsCore::Shutdown()
+{
+    m_dialBack.Unsubscribe();
+    delete m_device;
+    m_device = nullptr;
+    m_displayModes.clear();
+    ReleaseSharedBuffers();
+    m_adapterName.clear();
+    m_monitor = CoreRect{};
+    m_word = 1;
+    m_fillRate = 0.0f;
+}
+
+void GraphicsCore::ReleaseSharedBuffers()
+{
+    delete m_sharedIndexBuffer;
+    m_sharedIndexBuffer = nullptr;
+    for (auto& entry : m_sharedVertexBuffers)
+        delete entry.second;
+    m_sharedVertexBuffers.clear();
+}
+
+VertexBuffer* GraphicsCore::GetSharedVertexBuffer(std::uint32_t formatFlags, std::uint32_t vertexCount)
+{
+    const auto key = std::make_pair(formatFlags, vertexCount);
+    const auto it = m_sharedVertexBuffers.find(key);
+    if (it != m_sharedVertexBuffers.end()) return it->second;
+    RenderDevice* device = GetCurrentRenderDevice();
+    VertexBuffer* buffer = device != nullptr ? device->CreateVertexBuffer() : new VertexBuffer();
+    if (buffer == nullptr) return nullptr;
+    if (!buffer->Init(std::max<std::uint32_t>(vertexCount, 8192), formatFlags, 1)) {
+        delete buffer;
+        return nullptr;
+    }
+    m_sharedVertexBuffers.emplace(key, buffer);
+    return buffer;
+}
+
+IndexBuffer* GraphicsCore::GetSharedIndexBuffer()
+{
+    if (m_sharedIndexBuffer != nullptr) return m_sharedIndexBuffer;
+    RenderDevice* device = GetCurrentRenderDevice();
+    IndexBuffer* buffer = device != nullptr ? device->CreateIndexBuffer() : new IndexBuffer();
+    if (buffer == nullptr) return nullptr;
+    if (!buffer->Init(65535, 1)) {
+        delete buffer;
+        return nullptr;
+    }
+    m_sharedIndexBuffer = buffer;
+    return buffer;
+}
+
+bool GraphicsCore::EndFrame()
+{
+    for (auto& entry : m_sharedVertexBuffers) {
+        VertexBuffer* buffer = entry.second;
+        const std::uint32_t high = std::min<std::uint32_t>(buffer->GetAppendedThisFrame(), 0xFFFF);
+        const std::uint32_t capacity = buffer->GetCapacity();
+        if (high > capacity) {
+            const std::uint32_t excess = high - capacity;
+            const std::uint32_t growth = std::max<std::uint32_t>(excess + (excess >> 1), 0x1000);
+            const std::uint32_t newCapacity = std::min<std::uint32_t>(high + growth, 0xFFFF);
+            const std::uint32_t format = buffer->GetFormatFlags();
+            buffer->Reset();
+            if (!buffer->Init(newCapacity, format, 1)) return false;
+        }
+    }
+    for (auto& entry : m_sharedVertexBuffers)
+        entry.second->NewFrame();
+    if (m_sharedIndexBuffer != nullptr) m_sharedIndexBuffer->NewFrame();
+    return true;
+}
+
+void GraphicsCore::UpdateMonitorInfo()
+{
+    platform::WindowSystem& windows = platform::GetWindowSystem();
+    RECT bounds{0, 0, 1024, 768};
+    windows.GetDisplayBounds(0, bounds);
+    m_monitor = CoreRect{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    m_workArea = CoreRect{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    RECT work{};
+    if (windows.GetDisplayUsableBounds(0, work)) m_workArea = CoreRect{work.left, work.top, work.right, work.bottom};
+    if (m_record.type == 7) return;
+    const std::uintptr_t monitor = GetAdapterMonitor();
+    if (monitor == 0) return;
+    // A monitor handle names display (handle - 1) of the window layer.
+    const int display = static_cast<int>(monitor - 1);
+    RECT rcMonitor{};
+    RECT rcWork{};
+    if (display < windows.GetDisplayCount() && windows.GetDisplayBounds(display, rcMonitor) &&
+        windows.GetDisplayUsableBounds(display, rcWork)) {
+        m_monitor =
+            CoreRect{rcMonitor.left, rcMonitor.top, rcMonitor.right - rcMonitor.left, rcMonitor.bottom - rcMonitor.top};
+        m_workArea = CoreRect{rcWork.left, rcWork.top, rcWork.right, rcWork.bottom};
+    }
+}
+
+// ---------------------------------------------------------------- DialBackGraphics
+
+DialBackGraphicsListener::~DialBackGraphicsListener()
+{
+    Unsubscribe();
+}
+
+void DialBackGraphicsListener::Subscribe()
+{
+    Detach();
+    RenderNeighbours& n = GetRenderNeighbours();
+    if (m_subscribed) n.SubscribePhysicsNotice3(false);
+    n.SubscribePhysicsNotice3(true);
+    m_subscribed = true;
+}
+
+void DialBackGraphicsListener::Unsubscribe()
+{
+    Detach();
+    if (m_subscribed) GetRenderNeighbours().SubscribePhysicsNotice3(false);
+    m_subscribed = false;
+}
+
+void DialBackGraphicsListener::OnPhysicsNotice3(std::uint64_t instance)
+{
+    Detach();
+    RenderNeighbours& n = GetRenderNeighbours();
+    if (!n.HasEntity(instance)) return;
+    std::uint32_t type = 0, word = 0;
+    if (n.ReadEntityProperty(instance, kProperty, type, word))
+        OnPropertyValue(kProperty, type, word);
+    else
+        SetRenderOption("Render.DialBackGraphics", false);
+    n.WatchEntityProperty(instance, kProperty, true);
+    m_attached = true;
+    m_instance = instance;
+}
+
+void DialBackGraphicsListener::OnPropertyValue(std::uint32_t property, std::uint32_t type, std::uint32_t word)
+{
+    if (property == kProperty && type == 21) SetRenderOption("Render.DialBackGraphics", word != 0);
+}
+
+void DialBackGraphicsListener::OnLastNotification()
+{
+    SetRenderOption("Render.DialBackGraphics", false);
+}
+
+void DialBackGraphicsListener::Detach()
+{
+    if (!m_attached) return;
+    GetRenderNeighbours().WatchEntityProperty(m_instance, kProperty, false);
+    SetRenderOption("Render.DialBackGraphics", false);
+    m_attached = false;
+    m_instance = 0;
+}
+
+// ---------------------------------------------------------------- library core
+
+GraphicsCoreLib::~GraphicsCoreLib() = default;
+
+bool GraphicsCoreLib::Startup(const GraphicsCoreStartup& record)
+{
+    if (!GraphicsCore::Startup(record)) return false;
+    const std::uint32_t adapter = RenderOptions().DisplayAdapter;
+    m_adapterIndex = adapter == 0 ? -1 : static_cast<std::int32_t>(adapter) - 1;
+    switch (record.type) {
+    case 6: m_libraryName = "OpenGLGraphicsCore.dll"; break;
+    case 5: m_libraryName = "D3D11GraphicsCore.dll"; break;
+    case 2: m_libraryName = "D3D10GraphicsCore.dll"; break;
+    default: m_libraryName = nullptr; return false;
+    }
+    // The factory's device interface is the library unit's; without a factory the start
+    // fails here.
+    return LoadGraphicsCore(m_libraryName) != nullptr;
+}
+
+void GraphicsCoreLib::Shutdown()
+{
+    ReleaseSharedBuffers();
+    m_adapterName.clear();
+    GraphicsCore::Shutdown();
+}
+
+// ---------------------------------------------------------------- the choice
+
+GraphicsCore* GetActiveGraphicsCore()
+{
+    return g_active;
+}
+
+void SetActiveGraphicsCore(GraphicsCore* core)
+{
+    g_active = core;
+}
+
+int GetGraphicsCoreType()
+{
+    return g_active != nullptr ? g_active->GetType() : 0;
+}
+
+void SetBuiltInCoreFactory(BuiltInCoreFactory factory)
+{
+    g_builtIn = factory;
+}
+
+bool& Direct3D10Available()
+{
+    return g_d3d10;
+}
+
+bool& Direct3D11Available()
+{
+    return g_d3d11;
+}
+
+bool AddRenderOptionListener(RenderOptionListener* listener)
+{
+    if (g_active == nullptr || listener == nullptr) return false;
+    RenderOptionListeners().push_back(listener);
+    return true;
+}
+
+bool CreateGraphicsCore(GraphicsCoreStartup record)
+{
+    if (g_active != nullptr) return false;
+    RegisterRenderCommands();
+    std::int32_t chosen = TypeFromOption(RenderOptions().GraphicsCore);
+    bool forced = false;
+    if (record.forceD3D11) {
+        chosen = 5;
+        forced = true;
+    }
+    if (record.type7) chosen = 7;
+
+    std::uint32_t offered = 0;
+    if (!GetRenderOption("Render.D3DVersionPromptedForAtStartup", offered)) offered = 0;
+    bool prompted10 = false;
+    if (!GetRenderOption("Render.HavePromptedForD3D10AtStartup", prompted10)) prompted10 = false;
+    if (prompted10) offered = std::max<std::uint32_t>(offered, 10);
+    offered = std::max<std::uint32_t>(offered, 9);
+    std::uint32_t best = 9;
+
+    RenderNeighbours& n = GetRenderNeighbours();
+    if (n.GetOsClass() >= 5 && n.AllowsLibraryCores() && !record.type7) {
+        auto* probe = new GraphicsCoreLib();
+        record.type = 2;
+        if (probe->Startup(record)) {
+            g_d3d10 = true;
+            best = 10;
+        }
+        probe->Shutdown();
+        UnloadGraphicsCore();
+        record.type = 5;
+        bool d3d11 = false;
+        if (probe->Startup(record)) {
+            g_d3d11 = true;
+            d3d11 = true;
+            best = 11;
+        }
+        if (best > offered) {
+            const std::string level = std::to_string(best);
+            const int answer = n.ShowMessage(134, level, std::string(), std::string(), 3, 135);
+            if (answer == 1) {
+                if (best == 10)
+                    chosen = 2;
+                else if (best == 11)
+                    chosen = 5;
+                else {
+                    probe->Shutdown();
+                    delete probe;
+                    return false;
+                }
+            }
+            SetRenderOption("Render.D3DVersionPromptedForAtStartup", best);
+        }
+        if (chosen == 5 && d3d11) {
+            g_active = probe;
+        } else {
+            probe->Shutdown();
+            UnloadGraphicsCore();
+            delete probe;
+        }
+    }
+    if (g_active == nullptr) {
+        record.type = chosen;
+        GraphicsCore* core = nullptr;
+        if (chosen == 1)
+            core = g_builtIn != nullptr ? g_builtIn() : nullptr;
+        else
+            core = new GraphicsCoreLib();
+        if (core != nullptr) {
+            if (core->Startup(record)) {
+                g_active = core;
+            } else {
+                core->Shutdown();
+                if (chosen != 1) UnloadGraphicsCore();
+                delete core;
+            }
+        }
+    }
+    if (g_active == nullptr) return false;
+    if (!forced)
+        SetRenderOption("Render.GraphicsCore", static_cast<std::uint32_t>(OptionFromType(g_active->GetType())));
+    RenderOptions().NearFarSeamBlending = true;
+    return true;
+}

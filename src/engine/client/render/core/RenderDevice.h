@@ -1,0 +1,259 @@
+// RenderDevice: the renderer's abstract device, the one object through which render code
+// sets state, creates graphics resources, draws and presents.
+//
+// The base keeps the display settings, the hardware's feature flags, the capability and
+// format block, the viewport with its shader constants, the bound targets, the render state
+// record with the shader constant table, the noise table and the draws from user memory
+// (through the active core's shared dynamic buffers, in chunks of at most 0xFFFF vertices).
+// Every constructed device becomes the current one; Shutdown clears the pointer whichever
+// device is current. The concrete devices (the built-in Direct3D 9 device, later the
+// library-core device) fill in the rest. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/client/render/core/RenderPorts.h"
+#include "engine/client/render/core/ShaderConstantTable.h"
+
+class VertexBuffer;
+class IndexBuffer;
+
+// The hardware's feature flags (filled by the concrete device from its capabilities).
+struct RenderFeatureFlags {
+    std::uint32_t maxTextureWidth = 0;
+    std::uint32_t maxTextureHeight = 0;
+    std::uint32_t simultaneousTextures = 0;
+    std::uint32_t textureBlendStages = 0;
+    std::uint32_t simultaneousRenderTargets = 0;
+    std::uint32_t activeLights = 0;
+    std::uint32_t userClipPlanes = 0;
+    std::uint32_t maxAnisotropy = 1;
+    bool alwaysTrue1 = true;
+    bool alwaysTrue2 = true;
+    bool dotProduct3 = false;
+    bool bumpMapping = false;
+    bool squareTexturesOnly = false;
+    bool volumeTextures = false;
+    bool cubeTextures = false;
+    bool colorWriteMasks = false;
+    bool shaderSupport1 = false;
+    bool shaderSupport2 = false;
+    std::uint32_t pixelShaderLevel = 0xFFFFFF; // none; 0 = 1.x, 1 = 2.x, 2 = 3.x
+    bool nonPowerOfTwoTextures = false;
+    bool largePointSprites = false;
+    bool autoMipMaps = false;
+    bool dynamicTextures = false;
+    bool depthBias = false;
+    bool slopeScaleDepthBias = false;
+    bool blendOperations = false;
+    bool twoSidedStencil = false;
+    bool stretchFromTextures = false;
+    bool filteredStretchFromTextures = false;
+    bool scissorTest = false;
+    bool further1 = false;
+    bool further2 = true;
+    bool further3 = false;
+    std::uint32_t shaderTier = 0;
+    std::uint32_t hardwareClass = 6;
+    bool intel = true;
+    bool hardwareVertexProcessing = false;
+    bool occlusionQueries = false;
+    bool colorByteOrderReversed = false;
+};
+
+// The capability and format block, cleared at every reset to defaults.
+struct RenderCapabilityBlock {
+    bool stencil = false;
+    bool backBufferAlpha = false;
+    bool renderTargetTextures = false;
+    bool a8Textures = false;
+    bool alphaToCoverage = false;
+    bool transparencySupersampling = false;
+    std::array<std::uint8_t, 16> multisample{};
+    std::uint32_t renderTargetFormat = 0;
+    std::uint32_t depthFormat = 0;
+    std::uint32_t opaqueFormat = 0;
+    std::uint32_t translucentFormat = 0;
+    std::uint32_t alphaFormat = 0;
+    std::array<std::uint32_t, 3> further{};
+    std::uint32_t opaqueCopy = 0;
+    std::uint32_t translucentCopy = 0;
+    std::uint32_t alphaCopy = 0;
+    std::uint32_t lastFormat = 0;
+};
+
+struct RenderRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+class RenderDevice {
+public:
+    RenderDevice();
+    virtual ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    // ---- operations of the device table (the ones the engine and its neighbours call)
+    virtual int GetCoreType() = 0;
+    virtual bool Init(const RenderDisplaySettings& settings, const RenderCreationOptions& options, bool checkFit);
+    virtual void Release();
+    virtual std::uint32_t GetAvailableTextureMemory() = 0;
+    virtual bool GetFreeTextureMemory(std::uint32_t& bytes)
+    {
+        bytes = 0;
+        return false;
+    }
+    virtual bool IsTextureMemoryLow() { return false; }
+    virtual bool SetRenderTargets(SurfacePort* colour0, SurfacePort* colour1, SurfacePort* depth) = 0;
+    virtual void BeginFrame();
+    virtual void EndFrame();
+    virtual void SetFillMode(std::uint32_t mode) = 0;
+    virtual void SetColorWriteMask(std::uint32_t mask) = 0;
+    virtual bool DrawPrimitive(std::uint32_t primitiveType, VertexBuffer& buffer, std::uint32_t startVertex,
+                               std::uint32_t primitiveCount) = 0;
+    virtual bool DrawIndexedPrimitive(std::uint32_t primitiveType, VertexBuffer& vertices, std::uint32_t startVertex,
+                                      std::uint32_t vertexCount, IndexBuffer& indices, std::uint32_t startIndex,
+                                      std::uint32_t primitiveCount) = 0;
+    virtual bool SetDisplayGamma(float gamma, float brightness, float contrast) = 0;
+    virtual void UnbindTextures() = 0;
+    virtual bool IsDirect3D10Or11() = 0;
+    virtual SurfacePort* CreatePlainSurface();
+    virtual SurfacePort* CreateSurface() = 0;
+    virtual TexturePort* CreateTexture() = 0;
+    virtual IndexBuffer* CreateIndexBuffer() = 0;
+    virtual VertexBuffer* CreateVertexBuffer() = 0;
+    virtual bool SupportsQuery(std::uint32_t kind) = 0;
+    virtual void* CreateLibraryBuffer(const void* description) = 0;
+    virtual void* CreateShaderDataBlock() = 0;
+    virtual bool ResetStateCache() { return false; }
+    virtual void Present() {}
+    virtual void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil)
+    {
+        (void)flags, (void)colour, (void)depth, (void)stencil;
+    }
+    virtual bool CheckDeviceLost() { return !m_deviceLost; }
+    virtual bool IsRenderTargetVFlipped() { return false; }
+    virtual bool Reset(const RenderDisplaySettings& settings, bool checkFit)
+    {
+        (void)settings, (void)checkFit;
+        return false;
+    }
+    virtual void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                             bool aspectFromSize);
+    virtual void SetViewportRect(const RenderRect& rect, bool aspectFromSize);
+    virtual void GetScreenRect(RenderRect& rect);
+
+    // ---- base operations
+    void InitDefaults();
+    void Shutdown();
+    std::uint32_t PackColor(float r, float g, float b, float a) const;
+    bool DrawFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount, const void* vertices,
+                        std::uint32_t formatFlags, std::uint32_t stride);
+    bool DrawIndexedFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount, const std::uint16_t* indices,
+                               const void* vertices, std::uint32_t vertexCount, std::uint32_t formatFlags,
+                               std::uint32_t stride);
+    const float* GetShaderConstantSource(std::uint32_t id);
+    // The record of a constant name, or null.
+    const ShaderConstantRecord* FindShaderConstant(const std::string& name) const;
+    // The index of a constant group name, or -1.
+    int FindConstantGroup(const std::string& name) const;
+
+    std::uint32_t GetScreenWidth() const;
+    std::uint32_t GetScreenHeight() const;
+    float GetAspectRatio(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                         bool fromSize) const;
+    float GetMipLodBias() const;
+    std::int32_t GetAnisotropyLevel() const;
+    void UpdateViewportConstants();
+    void BindRenderTargets(SurfacePort* colour0, SurfacePort* colour1, SurfacePort* depth);
+    bool BindRenderTargetTextures(TexturePort* texture0, TexturePort* texture1, SurfacePort* depth);
+    void ReleaseRenderTargets();
+    void UpdateDisplayAspect();
+
+    // ---- fields read by the engine, the options and the tests
+    const RenderDisplaySettings& GetDisplaySettings() const { return m_settings; }
+    const RenderCreationOptions& GetCreationOptions() const { return m_options; }
+    RenderFeatureFlags& Features() { return m_features; }
+    const RenderFeatureFlags& Features() const { return m_features; }
+    RenderCapabilityBlock& Capabilities() { return m_caps; }
+    const RenderCapabilityBlock& Capabilities() const { return m_caps; }
+    std::uint32_t GetDefaultTextureFormat() const { return m_caps.opaqueFormat; }
+    bool IsDeviceLost() const { return m_deviceLost; }
+    void SetDeviceLost(bool lost) { m_deviceLost = lost; }
+    bool IsDeviceReady() const { return m_deviceReady; }
+    bool IsInFrame() const { return m_inFrame; }
+    bool GetSkipPresent() const { return m_skipPresent; }
+    void SetSkipPresent(bool skip) { m_skipPresent = skip; }
+    std::uint32_t GetMultisampleLevel() const { return m_multisampleLevel; }
+    std::uint32_t GetMultisampleQuality() const { return m_multisampleQuality; }
+    void GetAppliedGamma(float& gamma, float& brightness, float& contrast) const
+    {
+        gamma = m_gamma, brightness = m_brightness, contrast = m_contrast;
+    }
+    const RenderRect& GetViewport() const { return m_viewport; }
+    std::uint32_t GetTargetWidth() const { return m_targetWidth; }
+    std::uint32_t GetTargetHeight() const { return m_targetHeight; }
+    float GetDisplayAspect() const { return m_displayAspect; }
+    float GetViewportAspect() const { return m_viewportAspect; }
+    bool GetHalfPixel() const { return m_halfPixel; }
+    void SetHalfPixel(bool halfPixel) { m_halfPixel = halfPixel; }
+    SurfacePort* GetBackBuffer() const { return m_backBuffer; }
+    SurfacePort* GetBoundColour0() const { return m_bound[0]; }
+    const std::vector<std::array<float, 4>>& GetNoiseTable() const { return m_noise; }
+    RenderStateRecord& State() { return m_state; }
+    MaterialConstantBlock& MaterialConstants() { return m_material; }
+    bool IsWireframe() const { return m_wireframe; }
+    const std::array<std::array<float, 3>, 16>& GetDepthBiasPresets() const { return m_depthBiasPresets; }
+    // The scene projection's near and far distances (the scene sets them).
+    static float sceneNear;
+    static float sceneFar;
+
+protected:
+    RenderDisplaySettings m_settings;
+    RenderCreationOptions m_options;
+    RenderFeatureFlags m_features;
+    RenderCapabilityBlock m_caps;
+    bool m_halfPixel = false;
+    RenderRect m_viewport;
+    std::uint32_t m_targetWidth = 0;
+    std::uint32_t m_targetHeight = 0;
+    float m_displayAspect = 1.0f;
+    float m_viewportAspect = 1.0f;
+    bool m_inFrame = false;
+    bool m_deviceLost = false;
+    SurfacePort* m_backBuffer = nullptr;
+    SurfacePort* m_backBufferDepth = nullptr;
+    std::array<SurfacePort*, 3> m_bound{}; // colour 0, colour 1, depth
+    std::uint32_t m_multisampleLevel = 0;
+    std::uint32_t m_multisampleQuality = 0;
+    bool m_wireframe = false;
+    bool m_flipCulling = false;
+    bool m_depthOnlyPass = false;
+    bool m_occlusionDraw = false;
+    RenderStateRecord m_state;
+    MaterialConstantBlock m_material;
+    std::array<std::array<float, 3>, 16> m_depthBiasPresets{};
+    bool m_skipPresent = false;
+    float m_gamma = 1.0f;
+    float m_brightness = 1.0f;
+    float m_contrast = 1.0f;
+    std::vector<std::array<float, 4>> m_noise;
+    std::unordered_map<std::string, const ShaderConstantRecord*> m_constantNames;
+    std::unordered_map<std::string, int> m_constantGroups;
+    bool m_deviceReady = false;
+    std::uint32_t m_depthWriteOverride = 0;
+    std::uint32_t m_blendOverride = 0;
+};
+
+// The current device (null when none), the device frame counter (1 at start, one more per
+// presented frame) and the deferred-upload switch.
+RenderDevice* GetCurrentRenderDevice();
+std::uint32_t& DeviceFrameCounter();
+bool& DeferredUploadSwitch();

@@ -1,0 +1,144 @@
+// The built-in Direct3D 9 graphics core and its render device.
+//
+// RenderD3D loads "d3d9.dll" and "d3dx9_42.dll" through the module registry, creates the
+// runtime object, chooses the display adapter by shader score (with the selection minimums
+// and the preferred "Render.DisplayAdapter") and lists its display modes. RenderDeviceD3D9
+// builds the present parameters and chooses the formats, creates the device over up to three
+// behaviour-flag sets with two attempts each (retrying DEVICELOST every 200 ms for up to
+// 10 s, measured in whole seconds of the platform clock), classifies the hardware, survives
+// a lost device by Reset and runs the frame. Failures answer false with the log line and the
+// message box the device reports. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/client/render/core/GraphicsCore.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "platform/d9/D3D9.h"
+#include "platform/kernel/ModuleRegistry.h"
+
+class RenderD3D final : public GraphicsCore {
+public:
+    RenderD3D() = default;
+    ~RenderD3D() override;
+
+    bool Startup(const GraphicsCoreStartup& record) override;
+    void Shutdown() override;
+    RenderDevice* CreateDevice() override;
+    std::uintptr_t GetAdapterMonitor() override;
+    bool IsLowEndAdapter() override { return m_lowEnd; }
+    bool GetAdapterPciIds(std::uint32_t& vendor, std::uint32_t& device) override;
+    int GetType() override { return 1; }
+    bool RunDxDiagReport(std::string& path);
+
+    bool SelectBestDisplayAdapter();
+    bool DetectDisplayModes();
+    void End();
+
+    platform::d9::IDirect3D9* GetDirect3D() const { return m_direct3d; }
+    std::uint32_t GetAdapter() const { return m_adapter; }
+
+private:
+    HMODULE m_module = nullptr;
+    platform::d9::IDirect3D9* m_direct3d = nullptr;
+    std::uint32_t m_adapter = 0;
+    bool m_lowEnd = false;
+};
+
+// The constructor CreateGraphicsCore calls for type 1.
+GraphicsCore* CreateRenderD3D();
+// Installs it (start-up).
+void RegisterRenderD3D();
+
+class RenderDeviceD3D9 final : public RenderDevice {
+public:
+    RenderDeviceD3D9();
+    ~RenderDeviceD3D9() override;
+
+    int GetCoreType() override { return 1; }
+    bool Init(const RenderDisplaySettings& settings, const RenderCreationOptions& options, bool checkFit) override;
+    void Release() override;
+    std::uint32_t GetAvailableTextureMemory() override { return m_textureMemory; }
+    bool SetRenderTargets(SurfacePort* colour0, SurfacePort* colour1, SurfacePort* depth) override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void SetFillMode(std::uint32_t mode) override;
+    void SetColorWriteMask(std::uint32_t mask) override;
+    bool DrawPrimitive(std::uint32_t type, VertexBuffer& buffer, std::uint32_t start, std::uint32_t count) override;
+    bool DrawIndexedPrimitive(std::uint32_t type, VertexBuffer& vertices, std::uint32_t startVertex,
+                              std::uint32_t vertexCount, IndexBuffer& indices, std::uint32_t startIndex,
+                              std::uint32_t count) override;
+    bool SetDisplayGamma(float gamma, float brightness, float contrast) override;
+    void UnbindTextures() override;
+    bool IsDirect3D10Or11() override { return false; }
+    SurfacePort* CreateSurface() override;
+    TexturePort* CreateTexture() override;
+    IndexBuffer* CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    bool SupportsQuery(std::uint32_t kind) override;
+    void* CreateLibraryBuffer(const void*) override { return nullptr; }
+    void* CreateShaderDataBlock() override { return nullptr; }
+    void Present() override;
+    void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) override;
+    bool CheckDeviceLost() override;
+    bool Reset(const RenderDisplaySettings& settings, bool checkFit) override;
+    void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                     bool aspectFromSize) override;
+
+    bool BuildPresentParameters(const RenderDisplaySettings& settings, bool checkFit,
+                                platform::d9::D3DPRESENT_PARAMETERS& params);
+    bool ChooseDisplayFormats(const RenderDisplaySettings& settings, platform::d9::D3DFORMAT& backBuffer,
+                              platform::d9::D3DFORMAT& depth, std::uint32_t& refreshRate);
+    bool ValidateFormats(platform::d9::D3DFORMAT adapterFormat, platform::d9::D3DFORMAT backBuffer,
+                         platform::d9::D3DFORMAT depth, bool stencil, bool fullScreen);
+    bool AcquireBackBuffers();
+    void ReleaseDeviceObjects();
+    void ApplyDeviceDefaults();
+
+    platform::d9::IDirect3DDevice9* GetDevice() const { return m_device; }
+    const platform::d9::D3DCAPS9& GetCaps() const { return m_d3dCaps; }
+    const platform::d9::D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_present; }
+    std::uint32_t GetAnisotropy() const { return m_anisotropy; }
+
+private:
+    void Reinitialise();
+    // One creation or reset attempt loop over DEVICELOST; returns the last result.
+    std::int32_t Attempt(bool reset, std::uint32_t behaviour, std::int64_t limitSeconds);
+    void Error(std::uint32_t id, const std::string& insert1 = std::string(),
+               const std::string& insert2 = std::string());
+
+    platform::d9::IDirect3DDevice9* m_device = nullptr;
+    platform::d9::IDirect3DSwapChain9* m_swapChain = nullptr;
+    std::uint32_t m_adapter = 0;
+    platform::d9::D3DCAPS9 m_d3dCaps;
+    platform::d9::D3DPRESENT_PARAMETERS m_present;
+    RECT m_sourceRect{};
+    RECT m_destRect{};
+    std::uint32_t m_presentWindow = 0;
+    platform::d9::D3DFORMAT m_desktopFormat = platform::d9::D3DFMT_UNKNOWN;
+    std::uint32_t m_textureMemory = 0;
+    std::uint32_t m_anisotropy = 1;
+    bool m_atiAlphaToCoverage = false;
+    bool m_gammaChanged = false;
+    std::array<float, 16> m_mipBias{};
+    bool m_forceStates = true;
+};
+
+// ---- display adapter selection and hardware classification
+struct GpuCapabilityRecord {
+    std::uint16_t vendor;
+    std::uint16_t device;
+    const char* name;
+    std::uint32_t level;
+};
+const GpuCapabilityRecord* GpuCapabilityTable(std::size_t& count);
+void DeriveFeatureFlags(RenderFeatureFlags& flags, const platform::d9::D3DCAPS9& caps, bool hardwareVertexProcessing);
+// Sets the shader tier, highest quality level and Intel flag; identifier may be null when
+// it could not be read.
+void ClassifyHardware(RenderFeatureFlags& flags, const platform::d9::D3DADAPTER_IDENTIFIER9* identifier);
+// DxDiag has no counterpart: no video memory figure is ever read.
+std::int32_t GetDxDiagVideoMemory(std::uintptr_t monitor, std::uint64_t& bytes);
+// The leading decimal megabytes of a DxDiag memory text, in bytes.
+std::uint64_t ParseDxDiagMemoryText(const char* text);

@@ -1,0 +1,210 @@
+#include "shell/client/RenderEngineDevice.h"
+
+#include <cstdlib>
+
+#include "core/log/LogSystem.h"
+#include "engine/client/render/core/GraphicsCore.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderEngine.h"
+#include "shell/device/CoreStrings.h"
+#include "shell/device/Device_WIN32.h"
+
+namespace renderenginedevice_detail {
+
+// The shell's answers to the render engine.
+class ShellRenderNeighbours final : public RenderNeighbours {
+public:
+    bool IsDisplayInitialized() override { return Device_WIN32::IsInitialized(); }
+    bool IsApplicationActive() override { return Device_WIN32::IsActive(); }
+    bool IsWindowMinimized() override { return Device_WIN32::IsMinimized(); }
+    bool IsFakeFullScreen() override { return Device_WIN32::IsFakeFullScreenActive(); }
+    int GetOsClass() override { return static_cast<int>(Device_WIN32::GetOsKind()); }
+    std::uint32_t GetMainWindow() override { return Device_WIN32::GetWindow(); }
+    void UpdateCursorClip() override { Device_WIN32::UpdateCursorClip(); }
+    void ApplyDisplayOptions() override { Device_WIN32::UpdatePresentation(); }
+    bool HasSmallAddressSpace() override { return Device_WIN32::HasSmallAddressSpace(); }
+    std::uint32_t GetLogicalProcessorCount() override
+    {
+        std::uint32_t logical = 1, cores = 1, packages = 1;
+        Device_WIN32::CountProcessors(logical, cores, packages);
+        return logical;
+    }
+    int ShowMessage(std::uint32_t id, const std::string& insert1, const std::string& insert2,
+                    const std::string& insert3, std::uint32_t kind, std::uint32_t caption) override
+    {
+        return ShowCoreMessage(id, RefWString::FromAnsi(insert1.c_str()), RefWString::FromAnsi(insert2.c_str()),
+                               RefWString::FromAnsi(insert3.c_str()), kind, caption);
+    }
+};
+
+ShellRenderNeighbours g_neighbours;
+
+void LogRenderLine(const char* text)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s", text);
+}
+
+} // namespace renderenginedevice_detail
+
+using namespace renderenginedevice_detail;
+
+RenderEngineDevice::RenderEngineDevice()
+{
+    SetRenderNeighbours(&g_neighbours);
+}
+
+RenderEngineDevice::~RenderEngineDevice()
+{
+    Teardown();
+    if (&GetRenderNeighbours() == &g_neighbours) SetRenderNeighbours(nullptr);
+}
+
+std::unique_ptr<RenderDevicePort> RenderEngineDevice::Create(bool, bool)
+{
+    auto device = std::make_unique<RenderEngineDevice>();
+    if (!CreateGraphicsCore(GraphicsCoreStartup{})) return nullptr;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Graphics core %i started on adapter '%s'\n",
+                     GetGraphicsCoreType(), GetActiveGraphicsCore()->GetAdapterName().c_str());
+    return device;
+}
+
+int RenderEngineDevice::GetGraphicsCoreKind()
+{
+    return GetGraphicsCoreType();
+}
+
+bool RenderEngineDevice::IsLowEnd()
+{
+    GraphicsCore* core = GetActiveGraphicsCore();
+    return core != nullptr && core->IsLowEndAdapter();
+}
+
+std::vector<RenderDisplayMode> RenderEngineDevice::GetDisplayModes()
+{
+    std::vector<RenderDisplayMode> modes;
+    if (GraphicsCore* core = GetActiveGraphicsCore())
+        for (const CoreDisplayMode& m : core->GetDisplayModes())
+            modes.push_back(RenderDisplayMode{m.width, m.height, m.format, 32, m.refreshRate});
+    return modes;
+}
+
+MonitorGeometry RenderEngineDevice::GetMonitorGeometry()
+{
+    MonitorGeometry geometry;
+    if (GraphicsCore* core = GetActiveGraphicsCore()) {
+        const CoreRect& monitor = core->GetMonitorRect();
+        const CoreRect& work = core->GetWorkArea();
+        geometry.desktopX = monitor.left;
+        geometry.desktopY = monitor.top;
+        geometry.desktopWidth = static_cast<std::uint32_t>(monitor.right);
+        geometry.desktopHeight = static_cast<std::uint32_t>(monitor.bottom);
+        geometry.workArea = RECT{work.left, work.top, work.right, work.bottom};
+    }
+    return geometry;
+}
+
+void RenderEngineDevice::RefreshMonitorGeometry(platform::WindowId)
+{
+    if (GraphicsCore* core = GetActiveGraphicsCore()) core->UpdateMonitorInfo();
+}
+
+RefString RenderEngineDevice::GetAdapterName()
+{
+    GraphicsCore* core = GetActiveGraphicsCore();
+    return core != nullptr ? RefString(core->GetAdapterName().c_str()) : RefString();
+}
+
+std::uint32_t RenderEngineDevice::GetFrameCounter()
+{
+    return DeviceFrameCounter();
+}
+
+void RenderEngineDevice::MeasureStartup(platform::WindowId probeWindow)
+{
+    if (GraphicsCore* core = GetActiveGraphicsCore()) core->ProbeFillRate(probeWindow);
+}
+
+void RenderEngineDevice::Teardown()
+{
+    if (!m_started && GetActiveGraphicsCore() == nullptr) return;
+    ShutdownRenderEngine();
+    m_started = false;
+    LogRenderLine("RENDER|  Render engine shut down\n");
+}
+
+bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWindowRecord& window, bool checkFit)
+{
+    RenderCreationOptions options;
+    options.focusWindow = window.window;
+    options.stencilWanted = window.a;
+    options.forceSoftwareVertexProcessing = window.b;
+    options.pureDeviceAllowed = window.c;
+    m_started = StartRenderEngine(settings, options, checkFit);
+    if (m_started)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Render engine started: %ux%u, frame %u\n",
+                         settings.width, settings.height, DeviceFrameCounter());
+    return m_started;
+}
+
+bool RenderEngineDevice::Apply(const DisplaySettings& settings)
+{
+    DisplaySettings render = settings;
+    return ResetDevice(render);
+}
+
+bool RenderEngineDevice::HasRenderView()
+{
+    return GetCurrentRenderDevice() != nullptr;
+}
+
+DisplaySettings RenderEngineDevice::GetCurrentSettings()
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    return device != nullptr ? device->GetDisplaySettings() : DisplaySettings{};
+}
+
+bool RenderEngineDevice::IsViewReady()
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    return device != nullptr && device->IsDeviceReady();
+}
+
+bool RenderEngineDevice::IsViewFullScreen()
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    return device != nullptr && device->GetDisplaySettings().fullScreen;
+}
+
+void RenderEngineDevice::GetBackBufferSize(std::uint32_t& width, std::uint32_t& height)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    width = device != nullptr ? device->GetScreenWidth() : 0;
+    height = device != nullptr ? device->GetScreenHeight() : 0;
+}
+
+std::uint32_t RenderEngineDevice::GetAntialiasingLevel()
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    return device != nullptr ? device->GetMultisampleLevel() : 0;
+}
+
+bool RenderEngineDevice::IsAntialiasingLevelSupported(std::uint32_t level)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    if (level == 0) return true;
+    return device != nullptr && level < 16 && device->Capabilities().multisample[level] != 0;
+}
+
+void RenderEngineDevice::RecomputeAspectRatio()
+{
+    if (RenderDevice* device = GetCurrentRenderDevice()) device->UpdateDisplayAspect();
+}
+
+void RunRenderEngineFrame()
+{
+    const std::uint32_t before = DeviceFrameCounter();
+    if (!RenderEngineFrame()) return;
+    if (before == 1)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  First frame presented (frame counter %u)\n",
+                         DeviceFrameCounter() - 1);
+}
