@@ -284,6 +284,8 @@ bool IlbmReader::ReadPlaneRow(std::uint8_t* out, std::size_t count, std::size_t 
 
 int IlbmReader::DecodeBody(std::size_t end)
 {
+    if (width <= 0 || height <= 0)
+        return 0; // an empty picture has no rows to read
     const auto rowBytes = static_cast<std::size_t>(PlaneRowBytes(width));
     const auto w = static_cast<std::size_t>(width);
     std::vector<std::uint8_t> plane(rowBytes), components(w * 3);
