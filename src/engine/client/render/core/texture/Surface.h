@@ -50,6 +50,13 @@ public:
     virtual bool Unlock();
     virtual bool CopyIfSameShape(Surface& other);
     virtual bool CopyFrom(Surface& other);
+    // Reads a DDS, JPEG or (through the image file reader) TGA/ILBM file into the source
+    // image, classifying the surface by its path; FinishLoad then makes the surface image.
+    virtual bool LoadFromFile(const char* path);
+    // By extension: ".dds", ".jpg" or ".tga"; false for others and unsupported formats.
+    bool SaveToFile(const char* path);
+    // Converts to R8G8B8 first when needed (through a temporary surface), then saves.
+    bool SaveAs24Bit(const char* path);
     // "<format name> <width>x<height>".
     RefString Describe() const;
 
