@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class RenderTexture;
 class Surface;
 
 class SurfaceDevice {
@@ -24,6 +25,19 @@ public:
     virtual Surface* CreateSurface() { return nullptr; }
     // A plain surface (CreatePlainSurface).
     virtual Surface* CreatePlainSurface();
+
+    // Texture side: the device's texture class (CreateTexture); null without a device.
+    virtual RenderTexture* CreateTexture() { return nullptr; }
+    // The "Render.TextureDetail" option: 0 VeryLow .. 4 VeryHigh.
+    virtual std::int32_t TextureDetail() const { return 4; }
+    // Whether the archives hold the data object (VeryHigh asks for 0x01080000).
+    virtual bool HasDataObject(std::uint32_t) const { return false; }
+    virtual bool SupportsCubeTextures() const { return true; }
+    // The format-substitution switch and the preferred formats it maps to.
+    virtual bool SubstituteFormats() const { return false; }
+    virtual std::uint32_t PreferredColourAlphaFormat() const { return 21; }
+    virtual std::uint32_t PreferredAlphaFormat() const { return 28; }
+    virtual std::uint32_t PreferredColourFormat() const { return 22; }
 };
 
 // The installed device services (never null); the default when none is installed.
