@@ -74,7 +74,9 @@ int ImageFileReader::Fail(const char* what) const
 void ImageFileReader::StorePixel(std::uint8_t*& at, std::uint32_t a, std::uint32_t r, std::uint32_t g,
                                  std::uint32_t b) const
 {
-    const std::uint32_t value = outputFormat.ConvertPixel(a << 24 | r << 16 | g << 8 | b, sourceFormat);
+    const std::uint32_t colour = a << 24 | r << 16 | g << 8 | b;
+    // A8R8G8B8 out is the source layout itself: no conversion per pixel.
+    const std::uint32_t value = outputFormat.format == 21 ? colour : outputFormat.ConvertPixel(colour, sourceFormat);
     switch (bytesPerPixel) {
     case 1: at[0] = static_cast<std::uint8_t>(value); break;
     case 2:

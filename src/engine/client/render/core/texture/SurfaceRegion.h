@@ -127,6 +127,12 @@ public:
                                   std::uint16_t character, std::uint32_t colour, std::uint32_t flags,
                                   std::uint32_t outlineColour);
 
+    // The general compositor: any formats, per pixel from the bottom-right corner, flags 4
+    // convert, 0x10 blend, 0x20 tint (through the mask), 0x40 accumulate alpha. Both regions
+    // (and the mask) must be locked.
+    static bool GeneralComposite(SurfaceRegion& dest, SurfaceRegion* source, std::uint32_t flags, float opacity,
+                                 std::uint32_t tint, SurfaceRegion* mask);
+
     // Colour that CopyRegion fills under an A8 source copied into a colour format.
     static void SetDefaultFillColour(const FloatColour& colour);
 
@@ -137,8 +143,6 @@ private:
     std::uint32_t ReadPixel(std::int32_t x, std::int32_t y) const;
     void WritePixel(std::uint8_t* at, std::uint32_t value) const;
     static bool PlainKernelCopy(SurfaceRegion& dest, SurfaceRegion& source);
-    static bool GeneralComposite(SurfaceRegion& dest, SurfaceRegion* source, std::uint32_t flags, float opacity,
-                                 std::uint32_t tint, SurfaceRegion* mask);
 
     Surface* m_surface = nullptr;
     SurfaceRegion* m_parent = nullptr;
