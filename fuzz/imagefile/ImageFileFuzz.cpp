@@ -18,8 +18,7 @@ void ReadThroughImageFileReader(const char* name, const uint8_t* data, size_t si
 {
     int width = 0, height = 0, format = 0;
     ImageFileReader* reader = OpenImageFileBytes(name, data, size, &width, &height, &format);
-    if (reader == nullptr)
-        return;
+    if (reader == nullptr) return;
     const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (pixels <= kMaxPixels) {
         static const int kFormats[] = {21, 20, 25, 28};
@@ -34,18 +33,15 @@ void ReadThroughImageFileReader(const char* name, const uint8_t* data, size_t si
 void ReadDds(const uint8_t* data, size_t size)
 {
     Surface* surface = new Surface();
-    if (ReadDdsBytes(*surface, data, size))
-        surface->FinishLoad();
+    if (ReadDdsBytes(*surface, data, size)) surface->FinishLoad();
     surface->Release();
 }
 
 void ReadJpeg(const uint8_t* data, size_t size)
 {
     JpegInfo info;
-    if (!ReadJpegInfo(data, size, info))
-        return;
-    if (static_cast<std::uint64_t>(info.width) * info.height > kMaxPixels)
-        return;
+    if (!ReadJpegInfo(data, size, info)) return;
+    if (static_cast<std::uint64_t>(info.width) * info.height > kMaxPixels) return;
     const std::int32_t pitch = static_cast<std::int32_t>(info.width * 3);
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(pitch) * info.height + 1);
     DecodeJpegBgr(data, size, info.width, info.height, rows.data(), pitch);
@@ -55,8 +51,7 @@ void ReadJpeg(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > (1u << 20))
-        return 0;
+    if (size < 1 || size > (1u << 20)) return 0;
     switch (data[0] & 3) {
     case 0: ReadThroughImageFileReader("fuzz.tga", data + 1, size - 1); break;
     case 1: ReadThroughImageFileReader("fuzz.iff", data + 1, size - 1); break;

@@ -55,8 +55,7 @@ Bytes IffChunk(const char id[4], const Bytes& data)
     PutId(out, id);
     Put32Be(out, static_cast<std::uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
-    if ((data.size() & 1) != 0)
-        out.push_back(0);
+    if ((data.size() & 1) != 0) out.push_back(0);
     return out;
 }
 

@@ -16,8 +16,7 @@ bool MappedFile::Open(std::string_view path)
     Close();
     const std::string osPath = ResolvePathCase(path);
     const int fd = ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0;
     if (ok && st.st_size > 0) {
@@ -36,8 +35,7 @@ bool MappedFile::Open(std::string_view path)
 
 void MappedFile::Close()
 {
-    if (m_data != nullptr)
-        ::munmap(const_cast<std::uint8_t*>(m_data), m_size);
+    if (m_data != nullptr) ::munmap(const_cast<std::uint8_t*>(m_data), m_size);
     m_data = nullptr;
     m_size = 0;
     m_open = false;

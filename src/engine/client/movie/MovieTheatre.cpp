@@ -24,8 +24,14 @@ constexpr std::uint32_t kOpenSoundTrack = 0x4000;
 constexpr std::uint32_t kCopyAll = 0x80000000;
 constexpr std::uint32_t kCopyExtra = 0x80000;
 
-void* MovieAlloc(std::size_t bytes) { return ::operator new(bytes, std::nothrow); }
-void MovieFree(void* block) { ::operator delete(block); }
+void* MovieAlloc(std::size_t bytes)
+{
+    return ::operator new(bytes, std::nothrow);
+}
+void MovieFree(void* block)
+{
+    ::operator delete(block);
+}
 
 template <typename F> bool Resolve(HMODULE module, const char* name, F& out)
 {
@@ -49,8 +55,7 @@ std::uint32_t BinkSurfaceType(std::uint32_t format)
 bool BinkLibrary::Load()
 {
     HMODULE module = platform::LoadLibrary(kBinkModuleName);
-    if (module == nullptr)
-        return false;
+    if (module == nullptr) return false;
     return Resolve(module, "BinkSetMemory", SetMemory) && Resolve(module, "BinkSetSoundSystem", SetSoundSystem) &&
            Resolve(module, "BinkOpenWaveOut", OpenWaveOut) && Resolve(module, "BinkSetSoundTrack", SetSoundTrack) &&
            Resolve(module, "BinkOpen", Open) && Resolve(module, "BinkGetSummary", GetSummary) &&
@@ -65,7 +70,10 @@ MovieEnvironment& GetMovieEnvironment()
     return g_movieEnvironment != nullptr ? *g_movieEnvironment : g_defaultMovieEnvironment;
 }
 
-void SetMovieEnvironment(MovieEnvironment* environment) { g_movieEnvironment = environment; }
+void SetMovieEnvironment(MovieEnvironment* environment)
+{
+    g_movieEnvironment = environment;
+}
 
 // --- MovieData ---
 
@@ -74,8 +82,7 @@ void MovieData::Serialize(Archive& archive)
     SerializeHeader(archive);
     std::uint32_t count = Size();
     WriteVarUInt(count, archive);
-    if (archive.IsInError())
-        return;
+    if (archive.IsInError()) return;
     if (archive.IsWriting()) {
         if (std::uint8_t* out = archive.GetBytes(count); out != nullptr && count > 0)
             std::memcpy(out, m_bytes.data(), count);
@@ -86,20 +93,20 @@ void MovieData::Serialize(Archive& archive)
         return;
     }
     const std::uint8_t* in = archive.GetBytes(count);
-    if (in == nullptr)
-        return;
+    if (in == nullptr) return;
     m_bytes.assign(in, in + count);
 }
 
-void MovieData::FreeData() { std::vector<std::uint8_t>().swap(m_bytes); }
+void MovieData::FreeData()
+{
+    std::vector<std::uint8_t>().swap(m_bytes);
+}
 
 bool MovieData::LoadFromFile(const char* path)
 {
-    if (path == nullptr)
-        return false;
+    if (path == nullptr) return false;
     std::FILE* file = std::fopen(platform::ResolvePathCase(path).c_str(), "rb");
-    if (file == nullptr)
-        return false;
+    if (file == nullptr) return false;
     bool ok = false;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long length = std::ftell(file);
@@ -108,8 +115,7 @@ bool MovieData::LoadFromFile(const char* path)
             FreeData();
             m_bytes.resize(static_cast<std::size_t>(length));
             ok = std::fread(m_bytes.data(), m_bytes.size(), 1, file) == 1;
-            if (!ok)
-                FreeData();
+            if (!ok) FreeData();
         }
     }
     std::fclose(file);
@@ -121,25 +127,21 @@ bool MovieData::LoadFromFile(const char* path)
 std::uint32_t Movie::Release()
 {
     const std::uint32_t count = --m_refCount;
-    if (count == 0)
-        delete this;
+    if (count == 0) delete this;
     return count;
 }
 
 bool Movie::Open(MovieData* data, const RefString& fileName, std::uint32_t flags)
 {
     const bool library = m_bink.Load();
-    if (library)
-        m_bink.SetMemory(&MovieAlloc, &MovieFree);
+    if (library) m_bink.SetMemory(&MovieAlloc, &MovieFree);
     m_flags = flags;
     m_framesDecoded = 0;
     m_alphaPresent = false;
-    if (m_data != nullptr)
-        m_data->Release();
+    if (m_data != nullptr) m_data->Release();
     m_data = nullptr;
     m_fileName = RefString();
-    if (data != nullptr)
-        data->AddRef();
+    if (data != nullptr) data->AddRef();
     m_data = data;
     m_fileName = fileName;
     MovieEnvironment& environment = GetMovieEnvironment();
@@ -147,16 +149,13 @@ bool Movie::Open(MovieData* data, const RefString& fileName, std::uint32_t flags
         environment.NotifyMoviePlaying(true);
         m_notified = true;
     }
-    if (!library)
-        return false;
+    if (!library) return false;
     const bool sound =
         (flags & MovieFlag_NoSound) == 0 && environment.HasSoundManager() && !environment.IsSoundSwitchedOff();
     m_bink.SetSoundSystem(m_bink.OpenWaveOut, 0);
     std::uint32_t openFlags = m_data != nullptr ? kOpenFromMemory : 0;
-    if (!sound)
-        openFlags |= kOpenNoSkip;
-    if ((flags & MovieFlag_Alpha) != 0)
-        openFlags |= kOpenAlpha;
+    if (!sound) openFlags |= kOpenNoSkip;
+    if ((flags & MovieFlag_Alpha) != 0) openFlags |= kOpenAlpha;
     const void* source = nullptr;
     if (m_data != nullptr) {
         source = m_data->Data();
@@ -169,8 +168,7 @@ bool Movie::Open(MovieData* data, const RefString& fileName, std::uint32_t flags
         source = m_fileName.CStr();
     }
     m_handle = m_bink.Open(source, openFlags);
-    if (m_handle == nullptr)
-        return false;
+    if (m_handle == nullptr) return false;
     BinkSummary summary;
     m_bink.GetSummary(m_handle, &summary);
     m_width = summary.width;
@@ -187,34 +185,33 @@ Movie::~Movie()
         m_bink.Close(m_handle);
         m_handle = nullptr;
     }
-    if (m_data != nullptr)
-        m_data->Release();
+    if (m_data != nullptr) m_data->Release();
     m_data = nullptr;
     m_fileName = RefString();
     MovieEnvironment& environment = GetMovieEnvironment();
-    if (m_notified && environment.HasSoundManager())
-        environment.NotifyMoviePlaying(false);
+    if (m_notified && environment.HasSoundManager()) environment.NotifyMoviePlaying(false);
 }
 
-bool Movie::IsFrameDue() const { return m_handle != nullptr && m_bink.Wait(m_handle) == 0; }
+bool Movie::IsFrameDue() const
+{
+    return m_handle != nullptr && m_bink.Wait(m_handle) == 0;
+}
 
-bool Movie::IsFinished() const { return (m_flags & MovieFlag_Loop) == 0 && m_framesDecoded >= m_totalFrames; }
+bool Movie::IsFinished() const
+{
+    return (m_flags & MovieFlag_Loop) == 0 && m_framesDecoded >= m_totalFrames;
+}
 
 void Movie::DecodeFrame(Surface& target, bool paced, bool* copied)
 {
-    if (copied != nullptr)
-        *copied = false;
+    if (copied != nullptr) *copied = false;
     const std::uint32_t frameCounter = GetMovieEnvironment().DeviceFrameCounter();
-    if (m_handle == nullptr)
-        return;
-    if (paced && (m_decodeStamp == frameCounter || m_bink.Wait(m_handle) != 0))
-        return;
-    if (m_bink.DoFrame(m_handle) != 0 && paced)
-        return;
+    if (m_handle == nullptr) return;
+    if (paced && (m_decodeStamp == frameCounter || m_bink.Wait(m_handle) != 0)) return;
+    if (m_bink.DoFrame(m_handle) != 0 && paced) return;
     const bool copyAll = !paced || m_framesDecoded == 0;
     std::uint32_t copyFlags = (copyAll ? kCopyAll : 0) | BinkSurfaceType(target.GetFormat());
-    if ((m_flags & MovieFlag_CopyExtra) != 0)
-        copyFlags |= kCopyExtra;
+    if ((m_flags & MovieFlag_CopyExtra) != 0) copyFlags |= kCopyExtra;
     const SurfaceRect rect = target.GetWholeRegion().GetRect();
     if (static_cast<std::uint32_t>(rect.right - rect.left) < m_width ||
         static_cast<std::uint32_t>(rect.bottom - rect.top) < m_height) {
@@ -225,8 +222,7 @@ void Movie::DecodeFrame(Surface& target, bool paced, bool* copied)
     std::uint8_t* bits = nullptr;
     if (target.Lock(&rect, 0, &pitch, &bits)) {
         const bool ok = m_bink.CopyToBuffer(m_handle, bits, pitch, target.GetHeight(), 0, 0, copyFlags) == 0;
-        if (copied != nullptr)
-            *copied = ok;
+        if (copied != nullptr) *copied = ok;
         target.Unlock();
     }
     m_bink.NextFrame(m_handle);
@@ -237,27 +233,21 @@ void Movie::DecodeFrame(Surface& target, bool paced, bool* copied)
 void CreateMovie(HRESULT* result, MovieData* data, const RefString& fileName, std::uint32_t flags, Movie** movie)
 {
     Movie* created = new (std::nothrow) Movie();
-    if (movie != nullptr)
-        *movie = created;
+    if (movie != nullptr) *movie = created;
     if (created == nullptr || !created->Open(data, fileName, flags)) {
-        if (created != nullptr)
-            created->Release();
-        if (movie != nullptr)
-            *movie = nullptr;
-        if (result != nullptr)
-            *result = E_FAIL;
+        if (created != nullptr) created->Release();
+        if (movie != nullptr) *movie = nullptr;
+        if (result != nullptr) *result = E_FAIL;
         return;
     }
-    if (result != nullptr)
-        *result = S_OK;
+    if (result != nullptr) *result = S_OK;
 }
 
 void OpenMovie(HRESULT* result, DID movieDataId, std::uint32_t flags, Movie** movie)
 {
     MovieData* data = GetDBObjectAs<MovieData>(movieDataId);
     if (data == nullptr) {
-        if (result != nullptr)
-            *result = E_FAIL;
+        if (result != nullptr) *result = E_FAIL;
         return;
     }
     CreateMovie(result, data, RefString(), flags, movie);

@@ -42,8 +42,7 @@ bool WorkerRequest::SignalStarted()
 
 bool RunOnWorkerThread(WorkerRoutine routine, std::shared_ptr<WorkerRequest> request)
 {
-    if (routine == nullptr || request == nullptr)
-        return false;
+    if (routine == nullptr || request == nullptr) return false;
     auto signal = std::make_shared<StartSignal>();
     std::thread worker;
     try {
@@ -65,8 +64,7 @@ bool RunOnWorkerThread(WorkerRoutine routine, std::shared_ptr<WorkerRequest> req
             std::unique_lock<std::mutex> guard(signal->lock);
             started = signal->changed.wait_for(guard, std::chrono::milliseconds(5), [&] { return signal->started; });
         }
-        if (started || platform::GetClockSource().NowNanoseconds() - start >= kStartLimitNanoseconds)
-            break;
+        if (started || platform::GetClockSource().NowNanoseconds() - start >= kStartLimitNanoseconds) break;
     }
     if (!started) {
         int expected = WorkerRequest::kPending;
@@ -83,8 +81,7 @@ bool RunOnWorkerThread(WorkerRoutine routine, std::shared_ptr<WorkerRequest> req
 std::uint32_t MessageBoxThreadProc(WorkerRequest& request)
 {
     auto& box = static_cast<MessageBoxRequest&>(request);
-    if (!box.SignalStarted())
-        return 0;
+    if (!box.SignalStarted()) return 0;
     box.result = platform::GetWindowSystem().ShowMessageBox(std::u16string(box.caption.CStr()),
                                                             std::u16string(box.text.CStr()), box.style);
     return 0;

@@ -110,8 +110,8 @@ __attribute__((noinline)) void ScalarLoop(const PixelOpArgs& a)
 void BM_ScalarLoop(benchmark::State& state)
 {
     Pictures p;
-    const PixelOpArgs args =
-        Args(p, static_cast<std::uint32_t>(state.range(0)), kPixelFormatBgra, static_cast<std::uint32_t>(state.range(1)));
+    const PixelOpArgs args = Args(p, static_cast<std::uint32_t>(state.range(0)), kPixelFormatBgra,
+                                  static_cast<std::uint32_t>(state.range(1)));
     for (auto _ : state) {
         std::memcpy(p.dest.data(), p.original.data(), kBytes);
         ScalarLoop(args);

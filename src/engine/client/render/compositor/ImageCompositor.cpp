@@ -22,25 +22,21 @@ constexpr std::uint32_t kSubLayerBytes = 12; // id, two ids
 
 Surface* LoadTexture(DID id)
 {
-    if (id == InvalidDID)
-        return nullptr;
-    if (g_textureLoader)
-        return g_textureLoader(id);
+    if (id == InvalidDID) return nullptr;
+    if (g_textureLoader) return g_textureLoader(id);
     return GetDBObjectAs<Surface>(id);
 }
 
 void ReleaseTexture(Surface*& texture)
 {
-    if (texture != nullptr)
-        texture->Release();
+    if (texture != nullptr) texture->Release();
     texture = nullptr;
 }
 
 bool ReadCount(Archive& archive, std::uint32_t& count, std::uint32_t minimumBytes)
 {
     archive.SerializeUInt32(count);
-    if (archive.IsInError())
-        return false;
+    if (archive.IsInError()) return false;
     if (archive.IsReading() && std::uint64_t{count} * minimumBytes > archive.GetBytesLeft()) {
         archive.SetError(E_FAIL);
         return false;
@@ -48,28 +44,34 @@ bool ReadCount(Archive& archive, std::uint32_t& count, std::uint32_t minimumByte
     return true;
 }
 
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); }
+std::uint8_t ToByte(float v)
+{
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f);
+}
 
 } // namespace
 
 bool CompositorSelection::operator==(const CompositorSelection& other) const
 {
-    if (pairs.size() != other.pairs.size() || tints.size() != other.tints.size())
-        return false;
+    if (pairs.size() != other.pairs.size() || tints.size() != other.tints.size()) return false;
     for (std::size_t i = 0; i < pairs.size(); ++i)
-        if (pairs[i].layerId != other.pairs[i].layerId || pairs[i].weight != other.pairs[i].weight)
-            return false;
+        if (pairs[i].layerId != other.pairs[i].layerId || pairs[i].weight != other.pairs[i].weight) return false;
     for (const auto& [id, colour] : tints) {
         auto found = other.tints.find(id);
-        if (found == other.tints.end() || found->second != colour)
-            return false;
+        if (found == other.tints.end() || found->second != colour) return false;
     }
     return true;
 }
 
-void ImageCompositor::SetTextureLoader(std::function<Surface*(DID)> loader) { g_textureLoader = std::move(loader); }
+void ImageCompositor::SetTextureLoader(std::function<Surface*(DID)> loader)
+{
+    g_textureLoader = std::move(loader);
+}
 
-ImageCompositor::~ImageCompositor() { Clear(); }
+ImageCompositor::~ImageCompositor()
+{
+    Clear();
+}
 
 void ImageCompositor::Serialize(Archive& archive)
 {
@@ -80,19 +82,15 @@ void ImageCompositor::Serialize(Archive& archive)
         Clear();
         m_complete = true;
     }
-    if (!ReadCount(archive, levelCount, kLevelBytes))
-        return;
+    if (!ReadCount(archive, levelCount, kLevelBytes)) return;
     for (std::uint32_t i = 0; i < levelCount && !archive.IsInError(); ++i) {
-        if (reading)
-            m_levels.emplace_back();
+        if (reading) m_levels.emplace_back();
         ImageCompositorLevel& level = m_levels[i];
         archive.SerializeUInt32(level.id);
         std::uint32_t layerCount = static_cast<std::uint32_t>(level.layers.size());
-        if (!ReadCount(archive, layerCount, kLayerBytes))
-            return;
+        if (!ReadCount(archive, layerCount, kLayerBytes)) return;
         for (std::uint32_t j = 0; j < layerCount && !archive.IsInError(); ++j) {
-            if (reading)
-                level.layers.emplace_back();
+            if (reading) level.layers.emplace_back();
             ImageCompositorLayer& layer = level.layers[j];
             archive.SerializeUInt32(layer.id);
             archive.SerializeUInt32(layer.unusedId);
@@ -104,29 +102,23 @@ void ImageCompositor::Serialize(Archive& archive)
             layer.y = static_cast<std::int32_t>(y);
             if (reading) {
                 layer.unusedId = InvalidDID;
-                if (layer.textureId == InvalidDID)
-                    m_complete = false;
+                if (layer.textureId == InvalidDID) m_complete = false;
             }
             std::uint32_t subCount = static_cast<std::uint32_t>(layer.subLayers.size());
-            if (!ReadCount(archive, subCount, kSubLayerBytes))
-                return;
+            if (!ReadCount(archive, subCount, kSubLayerBytes)) return;
             for (std::uint32_t k = 0; k < subCount && !archive.IsInError(); ++k) {
-                if (reading)
-                    layer.subLayers.emplace_back();
+                if (reading) layer.subLayers.emplace_back();
                 ImageCompositorSubLayer& sub = layer.subLayers[k];
                 archive.SerializeUInt32(sub.id);
                 archive.SerializeUInt32(sub.unusedId);
                 archive.SerializeUInt32(sub.maskId);
-                if (reading)
-                    sub.unusedId = InvalidDID;
+                if (reading) sub.unusedId = InvalidDID;
             }
         }
     }
-    if (archive.IsInError())
-        return;
+    if (archive.IsInError()) return;
     std::uint8_t* flag = archive.GetBytes(1);
-    if (flag == nullptr)
-        return;
+    if (flag == nullptr) return;
     if (!reading) {
         *flag = m_flag ? 1 : 0;
     } else if (*flag > 1) {
@@ -140,18 +132,15 @@ void ImageCompositor::CollectDependencies(DataIDSet& set)
 {
     for (const ImageCompositorLevel& level : m_levels)
         for (const ImageCompositorLayer& layer : level.layers) {
-            if (layer.textureId != InvalidDID)
-                set.Add(DataID(layer.textureId, Surface::kDataType));
+            if (layer.textureId != InvalidDID) set.Add(DataID(layer.textureId, Surface::kDataType));
             for (const ImageCompositorSubLayer& sub : layer.subLayers)
-                if (sub.maskId != InvalidDID)
-                    set.Add(DataID(sub.maskId, Surface::kDataType));
+                if (sub.maskId != InvalidDID) set.Add(DataID(sub.maskId, Surface::kDataType));
         }
 }
 
 bool ImageCompositor::LoadTextures()
 {
-    if (m_loaded)
-        return true;
+    if (m_loaded) return true;
     for (ImageCompositorLevel& level : m_levels)
         for (ImageCompositorLayer& layer : level.layers) {
             layer.unusedTexture = LoadTexture(layer.unusedId);
@@ -188,8 +177,7 @@ void ImageCompositor::Clear()
 std::uint32_t ImageCompositor::GetLayerCount(std::uint32_t levelId) const
 {
     for (const ImageCompositorLevel& level : m_levels)
-        if (level.id == levelId)
-            return static_cast<std::uint32_t>(level.layers.size());
+        if (level.id == levelId) return static_cast<std::uint32_t>(level.layers.size());
     return 0;
 }
 
@@ -204,8 +192,7 @@ struct KernelView {
 bool ViewOf(Surface& s, KernelView& view)
 {
     const int index = KernelFormatIndex(s.GetFormat());
-    if (index < 0 || s.GetPixels() == nullptr)
-        return false;
+    if (index < 0 || s.GetPixels() == nullptr) return false;
     view = {static_cast<std::uint32_t>(index), s.GetPixels(), s.GetPitch()};
     return true;
 }
@@ -216,8 +203,7 @@ bool Combine(Surface& target, Surface& layer, std::uint32_t imageMode, Surface* 
              const TintColour& tint)
 {
     KernelView dst, src;
-    if (!ViewOf(target, dst) || !ViewOf(layer, src))
-        return false;
+    if (!ViewOf(target, dst) || !ViewOf(layer, src)) return false;
     PixelOpArgs image;
     image.mode = imageMode;
     image.sourceFormat = src.format;
@@ -239,8 +225,7 @@ bool Combine(Surface& target, Surface& layer, std::uint32_t imageMode, Surface* 
     colour.height = image.height;
     if (mask != nullptr && colourMode != kPixelOpNone) {
         const int kind = MaskFormatIndex(mask->GetFormat());
-        if (kind < 0 || mask->GetPixels() == nullptr)
-            return false;
+        if (kind < 0 || mask->GetPixels() == nullptr) return false;
         colour.maskKind = static_cast<std::uint32_t>(kind);
         colour.maskBits = mask->GetPixels();
         colour.maskPitch = mask->GetPitch();
@@ -254,18 +239,14 @@ bool Combine(Surface& target, Surface& layer, std::uint32_t imageMode, Surface* 
 bool Transfer(Surface& output, Surface& from, std::int32_t x, std::int32_t y, bool plain, float weight)
 {
     KernelView dst, src;
-    if (!ViewOf(output, dst) || !ViewOf(from, src))
-        return false;
+    if (!ViewOf(output, dst) || !ViewOf(from, src)) return false;
     std::int32_t sx = 0, sy = 0;
     std::int32_t w = static_cast<std::int32_t>(from.GetWidth()), h = static_cast<std::int32_t>(from.GetHeight());
-    if (x < 0)
-        sx = -x, w += x, x = 0;
-    if (y < 0)
-        sy = -y, h += y, y = 0;
+    if (x < 0) sx = -x, w += x, x = 0;
+    if (y < 0) sy = -y, h += y, y = 0;
     w = std::min(w, static_cast<std::int32_t>(output.GetWidth()) - x);
     h = std::min(h, static_cast<std::int32_t>(output.GetHeight()) - y);
-    if (w <= 0 || h <= 0)
-        return true;
+    if (w <= 0 || h <= 0) return true;
     const std::uint32_t dstBpp = dst.format == kPixelFormatBgr ? 3 : 4, srcBpp = src.format == kPixelFormatBgr ? 3 : 4;
     PixelOpArgs args;
     args.mode = plain ? kPixelOpNormal : kPixelOpOverlay;
@@ -296,15 +277,11 @@ Surface* NewTarget(std::uint32_t width, std::uint32_t height, std::uint32_t form
 
 HRESULT ImageCompositor::Compose(const CompositorSelection& selection, bool useDeviceFormat, Surface** target)
 {
-    if (target == nullptr)
-        return E_FAIL;
+    if (target == nullptr) return E_FAIL;
     ReleaseTexture(*target);
-    if (!m_complete || !m_loaded)
-        return E_FAIL;
-    if (m_levels.empty())
-        return S_OK;
-    if (selection.pairs.size() != m_levels.size())
-        return E_FAIL;
+    if (!m_complete || !m_loaded) return E_FAIL;
+    if (m_levels.empty()) return S_OK;
+    if (selection.pairs.size() != m_levels.size()) return E_FAIL;
     const ImageCompositorLevel& base = m_levels[0];
     std::size_t baseIndex = 0;
     if (selection.pairs[0].layerId != 0)
@@ -315,30 +292,24 @@ HRESULT ImageCompositor::Compose(const CompositorSelection& selection, bool useD
             }
     for (std::size_t i = m_levels.size(); i-- > 1;) {
         const std::uint32_t wanted = selection.pairs[i].layerId;
-        if (wanted == 0)
-            continue;
+        if (wanted == 0) continue;
         for (const ImageCompositorLayer& layer : m_levels[i].layers) {
-            if (layer.texture == nullptr)
-                return E_FAIL;
-            if (layer.id == wanted)
-                break;
+            if (layer.texture == nullptr) return E_FAIL;
+            if (layer.id == wanted) break;
         }
     }
-    if (base.layers.empty() || base.layers[0].texture == nullptr)
-        return E_FAIL;
+    if (base.layers.empty() || base.layers[0].texture == nullptr) return E_FAIL;
     const Surface& first = *base.layers[0].texture;
     for (const ImageCompositorLayer& layer : base.layers)
         if (layer.texture == nullptr || layer.texture->GetWidth() != first.GetWidth() ||
             layer.texture->GetHeight() != first.GetHeight() || layer.x != 0 || layer.y != 0)
             return E_FAIL;
-    if (baseIndex >= base.layers.size())
-        return E_FAIL;
+    if (baseIndex >= base.layers.size()) return E_FAIL;
     Surface& baseTexture = *base.layers[baseIndex].texture;
     const std::uint32_t format =
         useDeviceFormat ? GetSurfaceDevice().PreferredColourAlphaFormat() : baseTexture.GetFormat();
     Surface* output = NewTarget(baseTexture.GetWidth(), baseTexture.GetHeight(), format);
-    if (output == nullptr)
-        return E_FAIL;
+    if (output == nullptr) return E_FAIL;
     std::uint32_t drawn = 0;
     for (std::size_t i = 0; i < m_levels.size(); ++i) {
         const ImageCompositorLevel& level = m_levels[i];
@@ -352,8 +323,7 @@ HRESULT ImageCompositor::Compose(const CompositorSelection& selection, bool useD
                     break;
                 }
         }
-        if (layer == nullptr || layer->texture == nullptr || !(selection.pairs[i].weight > kMinimumWeight))
-            continue;
+        if (layer == nullptr || layer->texture == nullptr || !(selection.pairs[i].weight > kMinimumWeight)) continue;
         Surface& texture = *layer->texture;
         Surface* temporary = NewTarget(texture.GetWidth(), texture.GetHeight(), texture.GetFormat());
         if (temporary == nullptr) {
@@ -367,18 +337,15 @@ HRESULT ImageCompositor::Compose(const CompositorSelection& selection, bool useD
             if (mask != nullptr && (mask->GetWidth() != texture.GetWidth() || mask->GetHeight() != texture.GetHeight()))
                 continue;
             TintColour tint{1, 1, 1, 1};
-            if (auto found = selection.tints.find(sub.id); found != selection.tints.end())
-                tint = found->second;
+            if (auto found = selection.tints.find(sub.id); found != selection.tints.end()) tint = found->second;
             tint[3] = 1.0f;
             const bool white = tint[0] == 1.0f && tint[1] == 1.0f && tint[2] == 1.0f;
             ok = Combine(*temporary, texture, combined ? kPixelOpNone : kPixelOpNormal, mask,
                          white ? kPixelOpNone : kPixelOpMultiply, tint);
             combined = true;
-            if (!ok)
-                break;
+            if (!ok) break;
         }
-        if (ok && !combined)
-            ok = Combine(*temporary, texture, kPixelOpNormal, nullptr, kPixelOpNone, {1, 1, 1, 1});
+        if (ok && !combined) ok = Combine(*temporary, texture, kPixelOpNormal, nullptr, kPixelOpNone, {1, 1, 1, 1});
         ok = ok && Transfer(*output, *temporary, layer->x, layer->y, i == 0, selection.pairs[i].weight);
         temporary->Release();
         if (!ok) {
@@ -397,30 +364,25 @@ HRESULT ImageCompositor::Compose(const CompositorSelection& selection, bool useD
 ComposedImage::ComposedImage(ImageCompositor* owner, const CompositorSelection& chosen)
     : compositor(owner), selection(chosen)
 {
-    if (compositor != nullptr)
-        compositor->AddRef();
+    if (compositor != nullptr) compositor->AddRef();
 }
 
 ComposedImage::~ComposedImage()
 {
-    if (deviceTexture != nullptr)
-        deviceTexture->Release();
+    if (deviceTexture != nullptr) deviceTexture->Release();
     ReleaseTexture(composed);
-    if (compositor != nullptr)
-        compositor->Release();
+    if (compositor != nullptr) compositor->Release();
 }
 
 bool ComposedImage::Build()
 {
     ReleaseTexture(composed);
     if (compositor == nullptr || FAILED(compositor->Compose(selection, true, &composed)) || composed == nullptr) {
-        if (deviceTexture != nullptr)
-            deviceTexture->Release();
+        if (deviceTexture != nullptr) deviceTexture->Release();
         deviceTexture = nullptr;
         return false;
     }
-    if (deviceTexture != nullptr)
-        deviceTexture->Release();
+    if (deviceTexture != nullptr) deviceTexture->Release();
     TextureFromSurfaceRequest request;
     request.surface = composed;
     request.withAlpha = true;
@@ -431,28 +393,28 @@ bool ComposedImage::Build()
 
 HRESULT ComposedImageCache::Startup()
 {
-    if (g_composedImageCache == nullptr)
-        g_composedImageCache = new ComposedImageCache();
+    if (g_composedImageCache == nullptr) g_composedImageCache = new ComposedImageCache();
     return S_OK;
 }
 
 void ComposedImageCache::Shutdown()
 {
-    if (g_composedImageCache == nullptr)
-        return;
+    if (g_composedImageCache == nullptr) return;
     for (ComposedImage* entry : g_composedImageCache->m_entries)
         delete entry;
     delete g_composedImageCache;
     g_composedImageCache = nullptr;
 }
 
-ComposedImageCache* ComposedImageCache::Instance() { return g_composedImageCache; }
+ComposedImageCache* ComposedImageCache::Instance()
+{
+    return g_composedImageCache;
+}
 
 HRESULT ComposedImageCache::Acquire(ImageCompositor* compositor, const CompositorSelection& selection,
                                     ComposedImage** entry)
 {
-    if (entry == nullptr)
-        return E_FAIL;
+    if (entry == nullptr) return E_FAIL;
     *entry = nullptr;
     for (ComposedImage* candidate : m_entries)
         if (candidate->compositor == compositor && candidate->selection == selection) {
@@ -461,8 +423,7 @@ HRESULT ComposedImageCache::Acquire(ImageCompositor* compositor, const Composito
             return S_OK;
         }
     auto created = std::make_unique<ComposedImage>(compositor, selection);
-    if (!created->Build())
-        return E_FAIL;
+    if (!created->Build()) return E_FAIL;
     created->useCount = 1;
     m_entries.push_back(created.get());
     *entry = created.release();
@@ -472,10 +433,8 @@ HRESULT ComposedImageCache::Acquire(ImageCompositor* compositor, const Composito
 void ComposedImageCache::Release(ComposedImage* entry)
 {
     auto found = std::find(m_entries.begin(), m_entries.end(), entry);
-    if (found == m_entries.end())
-        return;
-    if (--entry->useCount > 0)
-        return;
+    if (found == m_entries.end()) return;
+    if (--entry->useCount > 0) return;
     *found = m_entries.back();
     m_entries.pop_back();
     delete entry;
@@ -486,26 +445,21 @@ void ComposedImageCache::Release(ComposedImage* entry)
 CompositorRequest::CompositorRequest(ImageCompositor* compositor, std::uint32_t word1, std::uint32_t word2)
     : m_compositor(compositor), m_word1(word1), m_word2(word2)
 {
-    if (m_compositor != nullptr)
-        m_compositor->AddRef();
+    if (m_compositor != nullptr) m_compositor->AddRef();
 }
 
 CompositorRequest::~CompositorRequest()
 {
     Release();
-    if (m_compositor != nullptr)
-        m_compositor->Release();
+    if (m_compositor != nullptr) m_compositor->Release();
 }
 
 void CompositorRequest::Refresh()
 {
-    if (!dirty)
-        return;
+    if (!dirty) return;
     ComposedImageCache* cache = ComposedImageCache::Instance();
-    if (cache == nullptr)
-        return;
-    if (current != nullptr)
-        cache->Release(current);
+    if (cache == nullptr) return;
+    if (current != nullptr) cache->Release(current);
     current = nullptr;
     cache->Acquire(m_compositor, selection, &current);
     dirty = false;
@@ -513,12 +467,13 @@ void CompositorRequest::Refresh()
 
 void CompositorRequest::Release()
 {
-    if (current == nullptr)
-        return;
-    if (ComposedImageCache* cache = ComposedImageCache::Instance())
-        cache->Release(current);
+    if (current == nullptr) return;
+    if (ComposedImageCache* cache = ComposedImageCache::Instance()) cache->Release(current);
     current = nullptr;
     dirty = true;
 }
 
-RenderTexture* CompositorRequest::GetTexture() const { return current != nullptr ? current->deviceTexture : nullptr; }
+RenderTexture* CompositorRequest::GetTexture() const
+{
+    return current != nullptr ? current->deviceTexture : nullptr;
+}

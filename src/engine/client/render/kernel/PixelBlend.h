@@ -55,8 +55,7 @@ template <std::uint32_t F> inline void WriteColour(std::uint8_t* p, std::int32_t
 
 template <std::uint32_t F> inline void WriteAlpha(std::uint8_t* p, std::int32_t a)
 {
-    if constexpr (F != kPixelFormatBgr)
-        p[3] = static_cast<std::uint8_t>(a);
+    if constexpr (F != kPixelFormatBgr) p[3] = static_cast<std::uint8_t>(a);
 }
 
 template <std::uint32_t F> inline void WritePixel(std::uint8_t* p, const Pixel& s)
@@ -65,7 +64,10 @@ template <std::uint32_t F> inline void WritePixel(std::uint8_t* p, const Pixel& 
     WriteAlpha<F>(p, s.a);
 }
 
-inline std::int32_t Lift(std::int32_t x) { return x > 0 ? x + 1 : 0; }
+inline std::int32_t Lift(std::int32_t x)
+{
+    return x > 0 ? x + 1 : 0;
+}
 
 // Coverage rule A: 0 when the pixel is not covered, else the weight a + 1 (2 to 256).
 inline std::int32_t CoverageA(std::int32_t sA, std::int32_t opacity, std::int32_t& a)
@@ -78,8 +80,7 @@ inline std::int32_t CoverageA(std::int32_t sA, std::int32_t opacity, std::int32_
 inline std::int32_t CoverageB(std::int32_t sA, std::int32_t opacity)
 {
     std::int32_t a = Lift(sA);
-    if (opacity != 255)
-        a = (a * (opacity + 1)) >> 8;
+    if (opacity != 255) a = (a * (opacity + 1)) >> 8;
     return a;
 }
 
@@ -97,8 +98,7 @@ template <std::uint32_t F> inline void OverlayPixel(std::uint8_t* p, const Pixel
 {
     std::int32_t a;
     const std::int32_t w = CoverageA(s.a, opacity, a);
-    if (w == 0)
-        return;
+    if (w == 0) return;
     if (a == 255) {
         WriteColour<F>(p, s.r, s.g, s.b);
         return;
@@ -119,8 +119,8 @@ inline void AlphaBlendChannelsSse(const Pixel& d, const Pixel& s, std::int32_t a
     const __m128i rounded = _mm_cvtps_epi32(_mm_sub_ps(dv, quot));
     const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), _mm_setzero_si128());
     const std::uint32_t bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed));
-    out[0] = static_cast<std::int32_t>(bytes & 0xFF);        // blue
-    out[1] = static_cast<std::int32_t>((bytes >> 8) & 0xFF); // green
+    out[0] = static_cast<std::int32_t>(bytes & 0xFF);         // blue
+    out[1] = static_cast<std::int32_t>((bytes >> 8) & 0xFF);  // green
     out[2] = static_cast<std::int32_t>((bytes >> 16) & 0xFF); // red
 }
 
@@ -128,8 +128,7 @@ template <std::uint32_t F, bool Sse> inline void AlphaBlendPixel(std::uint8_t* p
 {
     std::int32_t a;
     const std::int32_t a1 = CoverageA(s.a, opacity, a);
-    if (a1 == 0)
-        return;
+    if (a1 == 0) return;
     if (a1 == 256) {
         WritePixel<F>(p, s);
         return;
@@ -223,8 +222,7 @@ inline Pixel ColorTarget(const Pixel& s, const Pixel& d)
 template <std::uint32_t F> inline void ColorPixel(std::uint8_t* p, const Pixel& s, std::int32_t opacity)
 {
     const std::int32_t w = CoverageB(s.a, opacity);
-    if (w == 0)
-        return;
+    if (w == 0) return;
     const Pixel d = ReadDest<F>(p);
     const Pixel x = ColorTarget(s, d);
     if (w == 256) {
@@ -238,8 +236,7 @@ template <std::uint32_t F> inline void ColorPixel(std::uint8_t* p, const Pixel& 
 template <std::uint32_t F> inline void MultiplyPixel(std::uint8_t* p, const Pixel& s, std::int32_t opacity)
 {
     const std::int32_t w = CoverageB(s.a, opacity);
-    if (w == 0)
-        return;
+    if (w == 0) return;
     const Pixel d = ReadDest<F>(p);
     const Pixel x{(Lift(s.b) * d.b) >> 8, (Lift(s.g) * d.g) >> 8, (Lift(s.r) * d.r) >> 8, 0};
     MixColour<F>(p, d, x, w);
@@ -249,8 +246,7 @@ template <std::uint32_t F> inline void ScreenPixel(std::uint8_t* p, const Pixel&
 {
     std::int32_t a;
     const std::int32_t w = CoverageA(s.a, opacity, a);
-    if (w == 0)
-        return;
+    if (w == 0) return;
     const Pixel d = ReadDest<F>(p);
     const Pixel x{d.b + s.b - ((Lift(s.b) * d.b) >> 8), d.g + s.g - ((Lift(s.g) * d.g) >> 8),
                   d.r + s.r - ((Lift(s.r) * d.r) >> 8), 0};
@@ -261,8 +257,7 @@ template <std::uint32_t F> inline void GrayscalePixel(std::uint8_t* p, const Pix
 {
     std::int32_t a;
     const std::int32_t w = CoverageA(s.a, opacity, a);
-    if (w == 0)
-        return;
+    if (w == 0) return;
     const Pixel d = ReadDest<F>(p);
     const std::int32_t m = std::max({d.r, d.g, d.b});
     if (a == 255) {

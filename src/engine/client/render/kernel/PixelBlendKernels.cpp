@@ -6,16 +6,13 @@
 #include <array>
 #include <utility>
 
-
-
 namespace {
 
 using pixelblend::Pixel;
 
 template <std::uint32_t Mode, std::uint32_t SF, std::uint32_t DF, bool Sse> void ImageKernel(const PixelOpArgs& args)
 {
-    if (args.width == 0 || args.height == 0 || args.opacity == 0)
-        return;
+    if (args.width == 0 || args.height == 0 || args.opacity == 0) return;
     const std::int32_t opacity = args.opacity;
     const std::uint8_t* srcRow = args.sourceBits;
     std::uint8_t* dstRow = args.destBits;
@@ -37,8 +34,7 @@ template <std::uint32_t Mode, std::uint32_t SF, std::uint32_t DF, bool Sse> void
 template <std::uint32_t Mode, std::uint32_t MaskKind, std::uint32_t DF, bool Sse>
 void ColourKernel(const PixelOpArgs& args)
 {
-    if (args.width == 0 || args.height == 0)
-        return;
+    if (args.width == 0 || args.height == 0) return;
     const PixelOpColourRegisters colour = PixelOpColour;
     // Without a mask the colour's alpha arrives split between the opacity and the register.
     const std::int32_t unmaskedAlpha = (((args.opacity + 1) * (colour.alpha + 1)) >> 8) - 1;
@@ -61,8 +57,7 @@ void ColourKernel(const PixelOpArgs& args)
             else
                 pixelblend::BlendPixel<Mode, DF, Sse>(p, s, opacity);
         }
-        if constexpr (MaskKind != kPixelMaskNone)
-            maskRow += args.sourcePitch;
+        if constexpr (MaskKind != kPixelMaskNone) maskRow += args.sourcePitch;
         dstRow += args.destPitch;
     }
 }

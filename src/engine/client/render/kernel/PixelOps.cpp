@@ -16,20 +16,17 @@ std::atomic<bool> g_forceInteger{false};
 bool CpuHasSse()
 {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0)
-        return false;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
     return (edx & bit_SSE) != 0;
 }
 
 template <std::uint32_t SourceKind, std::uint32_t DestKind> void AlphaCopyKernelOf(const AlphaCopyArgs& args)
 {
-    if (args.height <= 0)
-        return;
+    if (args.height <= 0) return;
     const std::uint8_t* src = args.sourceBits;
     std::uint8_t* dst = args.destBits;
     for (std::int32_t y = 0; y < args.height; ++y, src += args.sourcePitch, dst += args.destPitch) {
-        if (args.width <= 0)
-            continue;
+        if (args.width <= 0) continue;
         const auto width = static_cast<std::size_t>(args.width);
         if constexpr (SourceKind == kPixelMaskNone && DestKind == kPixelMaskA8) {
             std::memset(dst, src[0], width);
@@ -70,22 +67,25 @@ bool ProbeSse()
     return g_sseFlag.load(std::memory_order_relaxed);
 }
 
-void ForceIntegerPixelOps(bool force) { g_forceInteger.store(force, std::memory_order_relaxed); }
+void ForceIntegerPixelOps(bool force)
+{
+    g_forceInteger.store(force, std::memory_order_relaxed);
+}
 
-bool PixelOpsUseSse() { return ProbeSse() && !g_forceInteger.load(std::memory_order_relaxed); }
+bool PixelOpsUseSse()
+{
+    return ProbeSse() && !g_forceInteger.load(std::memory_order_relaxed);
+}
 
 void ApplyPixelOps(const PixelOpArgs& image, const ColourOpArgs* colour)
 {
     if (image.sourceBits != nullptr && image.mode != kPixelOpNone) {
         const PixelOpKernel kernel = ImageBlendTable[image.mode * 16 + image.sourceFormat * 4 + image.destFormat];
-        if (kernel != nullptr)
-            kernel(image);
+        if (kernel != nullptr) kernel(image);
     }
-    if (colour == nullptr || colour->mode == kPixelOpNone)
-        return;
+    if (colour == nullptr || colour->mode == kPixelOpNone) return;
     const PixelOpKernel kernel = ColourBlendTable[colour->mode * 12 + colour->maskKind * 4 + image.destFormat];
-    if (kernel == nullptr)
-        return;
+    if (kernel == nullptr) return;
     PixelOpColour.blue = colour->colour[0];
     PixelOpColour.green = colour->colour[1];
     PixelOpColour.red = colour->colour[2];
@@ -108,6 +108,5 @@ void ApplyPixelOps(const PixelOpArgs& image, const ColourOpArgs* colour)
 void CopyAlphaChannel(const AlphaCopyArgs& args)
 {
     const AlphaCopyKernel kernel = AlphaCopyTable[args.sourceKind * 3 + args.destKind];
-    if (kernel != nullptr)
-        kernel(args);
+    if (kernel != nullptr) kernel(args);
 }

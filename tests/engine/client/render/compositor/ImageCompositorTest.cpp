@@ -66,8 +66,7 @@ protected:
         SetSurfaceDevice(&m_device);
         ImageCompositor::SetTextureLoader([this](DID id) -> Surface* {
             auto found = m_textures.find(id);
-            if (found == m_textures.end())
-                return nullptr;
+            if (found == m_textures.end()) return nullptr;
             found->second->AddRef();
             return found->second.get();
         });
@@ -97,8 +96,7 @@ protected:
         MemoryArchive archive;
         archive.InitForRead(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
         c->Serialize(archive);
-        if (error != nullptr)
-            *error = archive.IsInError() ? archive.GetError() : S_OK;
+        if (error != nullptr) *error = archive.IsInError() ? archive.GetError() : S_OK;
         return c;
     }
     static CompositorSelection Select(std::vector<std::pair<std::uint32_t, float>> pairs)

@@ -19,7 +19,10 @@ struct ImageCase {
     Kernels kernels = Kernels::Both;
 };
 
-void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ImageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ImageBlendKernel : public testing::TestWithParam<ImageCase> {
 protected:
@@ -30,8 +33,7 @@ TEST_P(ImageBlendKernel, givesThePixelOfTheTable)
 {
     const ImageCase& c = GetParam();
     for (bool integer : {false, true}) {
-        if ((c.kernels == Kernels::Sse && integer) || (c.kernels == Kernels::Integer && !integer))
-            continue;
+        if ((c.kernels == Kernels::Sse && integer) || (c.kernels == Kernels::Integer && !integer)) continue;
         ForceIntegerPixelOps(integer);
         PixelRow src(c.sourceFormat, 1, c.source), dst(c.destFormat, 1, c.dest);
         PixelOpArgs args;
@@ -48,30 +50,95 @@ TEST_P(ImageBlendKernel, givesThePixelOfTheTable)
     }
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Modes, ImageBlendKernel,
     testing::Values(
-        ImageCase{"overlayOpaque", kPixelOpOverlay, 255, F0, F0, {128, 200, 10, 0}, {77, 100, 100, 100}, {77, 150, 55, 50}},
-        ImageCase{"overlayHalf", kPixelOpOverlay, 128, F0, F0, {128, 200, 10, 0}, {77, 100, 100, 100}, {77, 125, 77, 75}},
-        ImageCase{"overlayAbgrBoth", kPixelOpOverlay, 255, F3, F3, {128, 200, 10, 0}, {77, 100, 100, 100}, {77, 150, 55, 50}},
+        ImageCase{
+            "overlayOpaque", kPixelOpOverlay, 255, F0, F0, {128, 200, 10, 0}, {77, 100, 100, 100}, {77, 150, 55, 50}},
+        ImageCase{
+            "overlayHalf", kPixelOpOverlay, 128, F0, F0, {128, 200, 10, 0}, {77, 100, 100, 100}, {77, 125, 77, 75}},
+        ImageCase{
+            "overlayAbgrBoth", kPixelOpOverlay, 255, F3, F3, {128, 200, 10, 0}, {77, 100, 100, 100}, {77, 150, 55, 50}},
         ImageCase{"overlayFullAlpha", kPixelOpOverlay, 255, F0, F0, {255, 1, 2, 3}, {77, 100, 100, 100}, {77, 1, 2, 3}},
-        ImageCase{"alphaBlendSse", kPixelOpAlphaBlend, 255, F0, F0, {128, 200, 10, 0}, {128, 100, 100, 100}, {192, 167, 40, 33}, Kernels::Sse},
-        ImageCase{"alphaBlendInteger", kPixelOpAlphaBlend, 255, F0, F0, {128, 200, 10, 0}, {128, 100, 100, 100}, {192, 166, 40, 34}, Kernels::Integer},
-        ImageCase{"alphaBlendAbgrSse", kPixelOpAlphaBlend, 255, F0, F3, {128, 200, 10, 0}, {128, 100, 100, 100}, {192, 167, 40, 33}, Kernels::Sse},
-        ImageCase{"alphaBlendOntoClear", kPixelOpAlphaBlend, 128, F0, F0, {200, 200, 10, 0}, {0, 100, 100, 100}, {200, 200, 10, 0}},
-        ImageCase{"alphaBlendOntoOpaque", kPixelOpAlphaBlend, 255, F0, F0, {128, 200, 10, 0}, {255, 100, 100, 100}, {255, 150, 55, 50}},
-        ImageCase{"alphaBlendNoAlphaDest", kPixelOpAlphaBlend, 255, F0, F1, {128, 200, 10, 0}, {7, 100, 100, 100}, {255, 150, 55, 50}},
-        ImageCase{"alphaBlendRgbDest", kPixelOpAlphaBlend, 255, F0, F2, {128, 200, 10, 0}, {0, 100, 100, 100}, {-1, 150, 55, 50}},
-        ImageCase{"alphaBlendFull", kPixelOpAlphaBlend, 255, F0, F0, {255, 1, 2, 3}, {9, 100, 100, 100}, {255, 1, 2, 3}},
+        ImageCase{"alphaBlendSse",
+                  kPixelOpAlphaBlend,
+                  255,
+                  F0,
+                  F0,
+                  {128, 200, 10, 0},
+                  {128, 100, 100, 100},
+                  {192, 167, 40, 33},
+                  Kernels::Sse},
+        ImageCase{"alphaBlendInteger",
+                  kPixelOpAlphaBlend,
+                  255,
+                  F0,
+                  F0,
+                  {128, 200, 10, 0},
+                  {128, 100, 100, 100},
+                  {192, 166, 40, 34},
+                  Kernels::Integer},
+        ImageCase{"alphaBlendAbgrSse",
+                  kPixelOpAlphaBlend,
+                  255,
+                  F0,
+                  F3,
+                  {128, 200, 10, 0},
+                  {128, 100, 100, 100},
+                  {192, 167, 40, 33},
+                  Kernels::Sse},
+        ImageCase{"alphaBlendOntoClear",
+                  kPixelOpAlphaBlend,
+                  128,
+                  F0,
+                  F0,
+                  {200, 200, 10, 0},
+                  {0, 100, 100, 100},
+                  {200, 200, 10, 0}},
+        ImageCase{"alphaBlendOntoOpaque",
+                  kPixelOpAlphaBlend,
+                  255,
+                  F0,
+                  F0,
+                  {128, 200, 10, 0},
+                  {255, 100, 100, 100},
+                  {255, 150, 55, 50}},
+        ImageCase{"alphaBlendNoAlphaDest",
+                  kPixelOpAlphaBlend,
+                  255,
+                  F0,
+                  F1,
+                  {128, 200, 10, 0},
+                  {7, 100, 100, 100},
+                  {255, 150, 55, 50}},
+        ImageCase{"alphaBlendRgbDest",
+                  kPixelOpAlphaBlend,
+                  255,
+                  F0,
+                  F2,
+                  {128, 200, 10, 0},
+                  {0, 100, 100, 100},
+                  {-1, 150, 55, 50}},
+        ImageCase{
+            "alphaBlendFull", kPixelOpAlphaBlend, 255, F0, F0, {255, 1, 2, 3}, {9, 100, 100, 100}, {255, 1, 2, 3}},
         ImageCase{"colorPureRed", kPixelOpColor, 255, F0, F0, {255, 255, 0, 0}, {9, 0, 128, 64}, {9, 128, 0, 0}},
-        ImageCase{"colorHueOfSource", kPixelOpColor, 255, F0, F0, {255, 30, 200, 90}, {9, 200, 50, 20}, {9, 31, 200, 91}},
-        ImageCase{"colorHalfAlpha", kPixelOpColor, 255, F0, F0, {128, 30, 200, 90}, {9, 200, 50, 20}, {9, 115, 125, 55}},
+        ImageCase{
+            "colorHueOfSource", kPixelOpColor, 255, F0, F0, {255, 30, 200, 90}, {9, 200, 50, 20}, {9, 31, 200, 91}},
+        ImageCase{
+            "colorHalfAlpha", kPixelOpColor, 255, F0, F0, {128, 30, 200, 90}, {9, 200, 50, 20}, {9, 115, 125, 55}},
         ImageCase{"colorGrey", kPixelOpColor, 255, F0, F0, {255, 40, 40, 40}, {9, 10, 70, 20}, {9, 70, 70, 70}},
         ImageCase{"multiply", kPixelOpMultiply, 255, F0, F0, {255, 255, 128, 0}, {5, 200, 200, 200}, {5, 200, 100, 0}},
-        ImageCase{"multiplyClearSource", kPixelOpMultiply, 255, F0, F0, {0, 255, 128, 0}, {5, 200, 200, 200}, {5, 200, 200, 200}},
+        ImageCase{"multiplyClearSource",
+                  kPixelOpMultiply,
+                  255,
+                  F0,
+                  F0,
+                  {0, 255, 128, 0},
+                  {5, 200, 200, 200},
+                  {5, 200, 200, 200}},
         ImageCase{"screen", kPixelOpScreen, 255, F0, F0, {255, 128, 0, 255}, {5, 128, 128, 128}, {5, 192, 128, 255}},
-        ImageCase{"screenRgbSource", kPixelOpScreen, 255, F2, F0, {0, 128, 0, 255}, {5, 128, 128, 128}, {5, 192, 128, 255}},
+        ImageCase{
+            "screenRgbSource", kPixelOpScreen, 255, F2, F0, {0, 128, 0, 255}, {5, 128, 128, 128}, {5, 192, 128, 255}},
         ImageCase{"normalConverts", kPixelOpNormal, 255, F0, F3, {10, 1, 2, 3}, {0, 0, 0, 0}, {10, 1, 2, 3}},
         ImageCase{"normalOpacityOne", kPixelOpNormal, 1, F3, F0, {10, 1, 2, 3}, {0, 0, 0, 0}, {10, 1, 2, 3}},
         ImageCase{"normalKeepsOwnAlpha", kPixelOpNormal, 255, F0, F1, {10, 1, 2, 3}, {0, 0, 0, 0}, {10, 1, 2, 3}},
@@ -79,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"normalRgbDest", kPixelOpNormal, 255, F0, F2, {10, 1, 2, 3}, {0, 0, 0, 0}, {-1, 1, 2, 3}},
         ImageCase{"opacityZero", kPixelOpNormal, 0, F0, F0, {10, 1, 2, 3}, {4, 5, 6, 7}, {4, 5, 6, 7}},
         ImageCase{"opacityZeroOverlay", kPixelOpOverlay, 0, F0, F0, {255, 1, 2, 3}, {4, 5, 6, 7}, {4, 5, 6, 7}},
-        ImageCase{"grayscaleDrawsNothing", kPixelOpGrayscale, 255, F0, F0, {255, 1, 2, 3}, {4, 5, 6, 7}, {4, 5, 6, 7}}));
+        ImageCase{
+            "grayscaleDrawsNothing", kPixelOpGrayscale, 255, F0, F0, {255, 1, 2, 3}, {4, 5, 6, 7}, {4, 5, 6, 7}}));
 
 TEST(ImageBlendKernel, sseAlphaBlendMatchesSinglePrecisionReferenceAndIntegerWithinOne)
 {

@@ -155,16 +155,20 @@ TEST(CopyAlphaChannel, eachKernelWritesOnlyAlphaWithinTheRow)
     for (const AlphaCopyCase& c : cases) {
         const int srcBpp = c.sourceKind == 2 ? 4 : 1, dstBpp = c.destKind == 2 ? 4 : 1;
         const int srcPitch = width * srcBpp + 5, dstPitch = width * dstBpp + 5;
-        std::vector<std::uint8_t> src(static_cast<std::size_t>(srcPitch * height)), dst(static_cast<std::size_t>(dstPitch * height), 0xEE);
+        std::vector<std::uint8_t> src(static_cast<std::size_t>(srcPitch * height)),
+            dst(static_cast<std::size_t>(dstPitch * height), 0xEE);
         for (std::size_t i = 0; i < src.size(); ++i)
             src[i] = static_cast<std::uint8_t>(i);
         AlphaCopyArgs args{c.sourceKind, src.data(), srcPitch, c.destKind, dst.data(), dstPitch, width, height};
         CopyAlphaChannel(args);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const int srcIndex = c.sourceKind == 0 ? y * srcPitch : c.sourceKind == 1 ? y * srcPitch + x : y * srcPitch + x * 4 + 3;
+                const int srcIndex = c.sourceKind == 0   ? y * srcPitch
+                                     : c.sourceKind == 1 ? y * srcPitch + x
+                                                         : y * srcPitch + x * 4 + 3;
                 const std::uint8_t* px = dst.data() + y * dstPitch + x * dstBpp;
-                EXPECT_EQ(px[dstBpp - 1], src[static_cast<std::size_t>(srcIndex)]) << c.sourceKind << "->" << c.destKind;
+                EXPECT_EQ(px[dstBpp - 1], src[static_cast<std::size_t>(srcIndex)])
+                    << c.sourceKind << "->" << c.destKind;
                 for (int k = 0; k + 1 < dstBpp; ++k)
                     EXPECT_EQ(px[k], 0xEE);
             }

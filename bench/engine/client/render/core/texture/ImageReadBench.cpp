@@ -73,9 +73,18 @@ void ReadWithImageFileReader(benchmark::State& state, const char* name, const te
     state.counters["file_bytes"] = static_cast<double>(file.size());
 }
 
-void BM_ReadTgaPlain(benchmark::State& state) { ReadWithImageFileReader(state, "a.tga", TgaFile(false)); }
-void BM_ReadTgaRle(benchmark::State& state) { ReadWithImageFileReader(state, "a.tga", TgaFile(true)); }
-void BM_ReadIlbmByteRun1(benchmark::State& state) { ReadWithImageFileReader(state, "a.iff", IlbmFile()); }
+void BM_ReadTgaPlain(benchmark::State& state)
+{
+    ReadWithImageFileReader(state, "a.tga", TgaFile(false));
+}
+void BM_ReadTgaRle(benchmark::State& state)
+{
+    ReadWithImageFileReader(state, "a.tga", TgaFile(true));
+}
+void BM_ReadIlbmByteRun1(benchmark::State& state)
+{
+    ReadWithImageFileReader(state, "a.iff", IlbmFile());
+}
 BENCHMARK(BM_ReadTgaPlain);
 BENCHMARK(BM_ReadTgaRle);
 BENCHMARK(BM_ReadIlbmByteRun1);
@@ -85,8 +94,9 @@ testsupport::Bytes DdsFile()
     Surface* s = new Surface();
     s->Init(kPictureSide, kPictureSide, 21, 0);
     testsupport::Bytes file(128, 0);
-    const std::uint32_t fields[][2] = {{0, 0x20534444}, {4, 124}, {12, kPictureSide}, {16, kPictureSide}, {76, 32}, {80, 0x41},
-                                       {88, 32},        {92, 0xFF0000}, {96, 0xFF00}, {100, 0xFF}, {104, 0xFF000000}};
+    const std::uint32_t fields[][2] = {{0, 0x20534444}, {4, 124},    {12, kPictureSide}, {16, kPictureSide},
+                                       {76, 32},        {80, 0x41},  {88, 32},           {92, 0xFF0000},
+                                       {96, 0xFF00},    {100, 0xFF}, {104, 0xFF000000}};
     for (const auto& [at, v] : fields)
         for (int i = 0; i < 4; ++i)
             file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -119,7 +129,10 @@ void BM_MemcpyFileBytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 // The sizes of the files above: plain TGA / DDS, RLE TGA, ILBM.
-BENCHMARK(BM_MemcpyFileBytes)->Arg(262162)->Arg(262272)->Arg(static_cast<std::int64_t>(TgaFile(true).size()))
+BENCHMARK(BM_MemcpyFileBytes)
+    ->Arg(262162)
+    ->Arg(262272)
+    ->Arg(static_cast<std::int64_t>(TgaFile(true).size()))
     ->Arg(static_cast<std::int64_t>(IlbmFile().size()));
 
 void BM_DecodeJpeg(benchmark::State& state)

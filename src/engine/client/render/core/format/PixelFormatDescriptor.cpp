@@ -93,7 +93,10 @@ constexpr IdentifyRule kIdentifyRules[] = {
     {1, 0, false, 24, 0xFF, 0xFF00, 0xFF0000, kAnyMask, 242},
 };
 
-bool MaskMatches(std::uint64_t want, std::uint32_t have) { return want == kAnyMask || want == have; }
+bool MaskMatches(std::uint64_t want, std::uint32_t have)
+{
+    return want == kAnyMask || want == have;
+}
 
 void ChannelInfo(std::uint32_t mask, std::uint8_t& bits, std::uint8_t& shift, std::uint32_t& max)
 {
@@ -122,8 +125,7 @@ bool PixelFormatDescriptor::InitFromFormat(std::uint32_t code)
         return true;
     }
     for (const PixelFormatRow& row : kPixelFormatRows) {
-        if (row.format != code)
-            continue;
+        if (row.format != code) continue;
         flags = row.flags;
         bitsPerPixel = row.bits;
         redMask = row.red;
@@ -148,20 +150,16 @@ bool PixelFormatDescriptor::IdentifyFormat()
 {
     format = 0;
     if (IsBlockCompressed()) {
-        if (IsDxtCode(fourCC))
-            return InitFromFormat(fourCC);
+        if (IsDxtCode(fourCC)) return InitFromFormat(fourCC);
         return false;
     }
     const int colour = HasColour() ? 1 : 0;
     const int alpha = HasAlpha() ? 1 : 0;
     const std::uint8_t bits = static_cast<std::uint8_t>(bitsPerPixel);
     for (const IdentifyRule& rule : kIdentifyRules) {
-        if (rule.needColour >= 0 && rule.needColour != colour)
-            continue;
-        if (rule.needAlpha >= 0 && rule.needAlpha != alpha)
-            continue;
-        if (rule.needSignedPair && (flags & kSignedPair) == 0)
-            continue;
+        if (rule.needColour >= 0 && rule.needColour != colour) continue;
+        if (rule.needAlpha >= 0 && rule.needAlpha != alpha) continue;
+        if (rule.needSignedPair && (flags & kSignedPair) == 0) continue;
         if (rule.bits != bits || !MaskMatches(rule.red, redMask) || !MaskMatches(rule.green, greenMask) ||
             !MaskMatches(rule.blue, blueMask) || !MaskMatches(rule.alpha, alphaMask))
             continue;
@@ -173,8 +171,7 @@ bool PixelFormatDescriptor::IdentifyFormat()
 
 std::uint32_t PixelFormatDescriptor::ConvertPixel(std::uint32_t value, const PixelFormatDescriptor& source) const
 {
-    if (IsBlockCompressed() || source.IsBlockCompressed())
-        return 0;
+    if (IsBlockCompressed() || source.IsBlockCompressed()) return 0;
     std::uint32_t result = 0;
     if (HasColour()) {
         const bool sourceColour = source.HasColour();
@@ -183,7 +180,7 @@ std::uint32_t PixelFormatDescriptor::ConvertPixel(std::uint32_t value, const Pix
         result |= MoveChannel(sourceColour ? value : 0, source.blueMask, source.blueShift, blueShift, blueMask);
     }
     if (HasAlpha())
-        result |= MoveChannel(source.HasAlpha() ? value : 0, source.alphaMask, source.alphaShift, alphaShift,
-                              alphaMask);
+        result |=
+            MoveChannel(source.HasAlpha() ? value : 0, source.alphaMask, source.alphaShift, alphaShift, alphaMask);
     return result;
 }

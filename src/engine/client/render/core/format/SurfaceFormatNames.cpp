@@ -1,6 +1,5 @@
 #include "engine/client/render/core/format/SurfaceFormatNames.h"
 
-
 namespace {
 
 struct FormatNameRow {
@@ -81,9 +80,7 @@ constexpr FormatNameRow kFormatNameRows[] = {
 RefString GetSurfaceFormatName(std::uint32_t format)
 {
     for (const FormatNameRow& row : kFormatNameRows) {
-        if (row.code == format)
-            return RefString(row.name);
+        if (row.code == format) return RefString(row.name);
     }
     return RefString("unrecognized");
 }
-

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-
 // Direct3D 9 numbers for the classic formats, four-character codes as their little-endian
 // value, and the renderer's own codes for what Direct3D 9 lacks.
 enum SurfaceFormat : std::uint32_t {
@@ -42,4 +41,3 @@ enum SurfaceFormat : std::uint32_t {
 
 // The name of a format code; "unrecognized" for codes outside the renderer's list.
 RefString GetSurfaceFormatName(std::uint32_t format);
-

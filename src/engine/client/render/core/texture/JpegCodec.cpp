@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -26,8 +27,7 @@ void JpegQuiet(j_common_ptr, int) {}
 
 void SetError(std::string* error, const char* text)
 {
-    if (error != nullptr)
-        *error = text;
+    if (error != nullptr) *error = text;
 }
 
 // Output colour space BGR where the library has it (libjpeg-turbo's extension); else RGB
@@ -40,7 +40,12 @@ constexpr bool kLibraryGivesBgr = false;
 
 } // namespace
 
-bool ReadJpegInfo(const std::uint8_t* data, std::size_t size, JpegInfo& info, std::string* error)
+namespace {
+
+// Reads the header and, when rows are given, decodes the picture (which must be exactly
+// width × height) into them. The one place that runs libjpeg's decompressor.
+bool RunJpegDecode(const std::uint8_t* data, std::size_t size, JpegInfo& info, std::uint8_t* rows, std::uint32_t width,
+                   std::uint32_t height, std::int32_t pitch, std::string* error)
 {
     jpeg_decompress_struct cinfo;
     JpegErrorManager errors;
@@ -58,27 +63,10 @@ bool ReadJpegInfo(const std::uint8_t* data, std::size_t size, JpegInfo& info, st
     jpeg_read_header(&cinfo, TRUE);
     info.width = cinfo.image_width;
     info.height = cinfo.image_height;
-    jpeg_destroy_decompress(&cinfo);
-    return true;
-}
-
-bool DecodeJpegBgr(const std::uint8_t* data, std::size_t size, std::uint32_t width, std::uint32_t height,
-                   std::uint8_t* rows, std::int32_t pitch, std::string* error)
-{
-    jpeg_decompress_struct cinfo;
-    JpegErrorManager errors;
-    cinfo.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = JpegErrorExit;
-    errors.base.emit_message = JpegQuiet;
-    errors.message[0] = 0;
-    if (setjmp(errors.jump) != 0) {
-        SetError(error, errors.message);
+    if (rows == nullptr) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return true;
     }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&cinfo, TRUE);
     if (cinfo.image_width != width || cinfo.image_height != height) {
         SetError(error, "JPEG size differs from the surface's");
         jpeg_destroy_decompress(&cinfo);
@@ -107,8 +95,22 @@ bool DecodeJpegBgr(const std::uint8_t* data, std::size_t size, std::uint32_t wid
     return true;
 }
 
-bool EncodeJpegBgr(const std::uint8_t* rows, std::int32_t pitch, std::uint32_t width, std::uint32_t height,
-                   int quality, std::string& out, std::string* error)
+} // namespace
+
+bool ReadJpegInfo(const std::uint8_t* data, std::size_t size, JpegInfo& info, std::string* error)
+{
+    return RunJpegDecode(data, size, info, nullptr, 0, 0, 0, error);
+}
+
+bool DecodeJpegBgr(const std::uint8_t* data, std::size_t size, std::uint32_t width, std::uint32_t height,
+                   std::uint8_t* rows, std::int32_t pitch, std::string* error)
+{
+    JpegInfo info;
+    return rows != nullptr && RunJpegDecode(data, size, info, rows, width, height, pitch, error);
+}
+
+bool EncodeJpegBgr(const std::uint8_t* rows, std::int32_t pitch, std::uint32_t width, std::uint32_t height, int quality,
+                   std::string& out, std::string* error)
 {
     jpeg_compress_struct cinfo;
     JpegErrorManager errors;

@@ -21,5 +21,5 @@ bool ReadJpegInfo(const std::uint8_t* data, std::size_t size, JpegInfo& info, st
 bool DecodeJpegBgr(const std::uint8_t* data, std::size_t size, std::uint32_t width, std::uint32_t height,
                    std::uint8_t* rows, std::int32_t pitch, std::string* error = nullptr);
 // Encodes rows of 3-byte blue, green, red pixels at the quality (0-100) into `out`.
-bool EncodeJpegBgr(const std::uint8_t* rows, std::int32_t pitch, std::uint32_t width, std::uint32_t height,
-                   int quality, std::string& out, std::string* error = nullptr);
+bool EncodeJpegBgr(const std::uint8_t* rows, std::int32_t pitch, std::uint32_t width, std::uint32_t height, int quality,
+                   std::string& out, std::string* error = nullptr);

@@ -39,18 +39,15 @@ RefString SurfaceName(const Surface& surface)
 RenderTexture::~RenderTexture()
 {
     ReleaseSurfaces();
-    if (m_source != nullptr)
-        m_source->Release();
-    if (m_level0Surface != nullptr)
-        m_level0Surface->Release();
+    if (m_source != nullptr) m_source->Release();
+    if (m_level0Surface != nullptr) m_level0Surface->Release();
 }
 
 void RenderTexture::Serialize(Archive& archive)
 {
     SerializeHeader(archive);
     std::uint8_t* p = archive.GetBytes(5);
-    if (p == nullptr)
-        return;
+    if (p == nullptr) return;
     std::uint32_t count = static_cast<std::uint32_t>(m_fullLevels.size());
     if (archive.IsWriting()) {
         p[0] = m_kind;
@@ -93,29 +90,24 @@ void RenderTexture::Serialize(Archive& archive)
 
 void RenderTexture::ReduceResolution()
 {
-    if (m_reduced)
-        return;
+    if (m_reduced) return;
     m_reduced = true;
     m_levels = m_fullLevels;
-    if (!GetSurfaceDevice().HasGraphicsCore() || (m_loadFlags & kLoadNeverReduce) != 0)
-        return;
+    if (!GetSurfaceDevice().HasGraphicsCore() || (m_loadFlags & kLoadNeverReduce) != 0) return;
     const std::uint32_t n = static_cast<std::uint32_t>(m_fullLevels.size());
-    if (n <= 1)
-        return;
+    if (n <= 1) return;
     std::uint32_t drop = std::min(LevelsToDrop(GetSurfaceDevice().TextureDetail()), n - 1);
     std::uint32_t repeats = 0;
     for (std::uint32_t k = 1; k < n && m_fullLevels[k][0].surfaceId == m_fullLevels[k - 1][0].surfaceId; ++k)
         ++repeats;
-    if (repeats > drop)
-        drop = repeats;
+    if (repeats > drop) drop = repeats;
     drop = std::min(drop, n - 1);
     m_levels.assign(m_fullLevels.begin() + drop, m_fullLevels.end());
 }
 
 void RenderTexture::CollectDependencies(DataIDSet& set)
 {
-    if (GetSurfaceDevice().IsClient())
-        ReduceResolution();
+    if (GetSurfaceDevice().IsClient()) ReduceResolution();
     if (m_source == nullptr && !(m_initialized && HasDeviceObject())) {
         const bool protectTop = m_levels.size() >= 2 && (m_loadFlags & kLoadNeverReduce) == 0;
         for (std::size_t i = 0; i < m_levels.size(); ++i)
@@ -123,8 +115,7 @@ void RenderTexture::CollectDependencies(DataIDSet& set)
                 if (entry.surfaceId != InvalidDID)
                     set.Add(DataID(entry.surfaceId, Surface::kDataType), i == 0 && protectTop ? 20 : 16);
     }
-    if (m_movieId != InvalidDID)
-        set.Add(DataID(m_movieId, 8), 16);
+    if (m_movieId != InvalidDID) set.Add(DataID(m_movieId, 8), 16);
 }
 
 bool RenderTexture::LoadSurfaces()
@@ -132,11 +123,9 @@ bool RenderTexture::LoadSurfaces()
     for (Level& level : m_levels)
         for (std::uint32_t f = 0; f < FacesOfKind(); ++f) {
             LevelEntry& entry = level[f];
-            if (entry.surface != nullptr || entry.surfaceId == InvalidDID)
-                continue;
+            if (entry.surface != nullptr || entry.surfaceId == InvalidDID) continue;
             entry.surface = GetDBObjectAs<Surface>(entry.surfaceId);
-            if (entry.surface == nullptr)
-                return false;
+            if (entry.surface == nullptr) return false;
         }
     return true;
 }
@@ -146,21 +135,17 @@ void RenderTexture::ReleaseSurfaces()
     for (std::vector<Level>* table : {&m_levels, &m_fullLevels})
         for (Level& level : *table)
             for (LevelEntry& entry : level) {
-                if (entry.surface != nullptr)
-                    entry.surface->Release();
+                if (entry.surface != nullptr) entry.surface->Release();
                 entry.surface = nullptr;
             }
 }
 
 bool RenderTexture::AttachLevelSurface(std::uint32_t level, std::uint32_t face, Surface* surface)
 {
-    if (level >= m_levels.size() || face >= 6)
-        return false;
+    if (level >= m_levels.size() || face >= 6) return false;
     LevelEntry& entry = m_levels[level][face];
-    if (surface != nullptr)
-        surface->AddRef();
-    if (entry.surface != nullptr)
-        entry.surface->Release();
+    if (surface != nullptr) surface->AddRef();
+    if (entry.surface != nullptr) entry.surface->Release();
     entry.surface = surface;
     return true;
 }
@@ -168,19 +153,16 @@ bool RenderTexture::AttachLevelSurface(std::uint32_t level, std::uint32_t face, 
 bool RenderTexture::Build()
 {
     SurfaceDevice& device = GetSurfaceDevice();
-    if (!device.IsClient() || !device.HasGraphicsCore())
-        return false;
-    if (m_kind != kKind2D && m_kind != kKindCube)
-        return false;
-    if (m_levels.empty() || !LoadSurfaces() || m_levels[0][0].surface == nullptr)
-        return false;
+    if (!device.IsClient() || !device.HasGraphicsCore()) return false;
+    if (m_kind != kKind2D && m_kind != kKindCube) return false;
+    if (m_levels.empty() || !LoadSurfaces() || m_levels[0][0].surface == nullptr) return false;
     std::vector<Surface*> surfaces;
     for (std::uint32_t f = 0; f < FacesOfKind(); ++f)
         for (Level& level : m_levels)
-            if (level[f].surface != nullptr)
-                surfaces.push_back(level[f].surface);
+            if (level[f].surface != nullptr) surfaces.push_back(level[f].surface);
     Surface& first = *surfaces.front();
-    const std::uint32_t target = m_formatOverride != kNoFormat ? m_formatOverride : ChooseDeviceFormat(first.GetFormat());
+    const std::uint32_t target =
+        m_formatOverride != kNoFormat ? m_formatOverride : ChooseDeviceFormat(first.GetFormat());
     auto reportMismatch = [&](const Surface& surface) {
         char text[512];
         std::snprintf(text, sizeof text,
@@ -204,8 +186,7 @@ bool RenderTexture::Build()
         if (target != first.GetFormat()) {
             Surface* copy = device.CreateSurface();
             if (copy == nullptr || !copy->Init(s->GetWidth(), s->GetHeight(), target, 0) || !copy->CopyFrom(*s)) {
-                if (copy != nullptr)
-                    copy->Release();
+                if (copy != nullptr) copy->Release();
                 releaseConverted();
                 return false;
             }
@@ -222,31 +203,27 @@ bool RenderTexture::Build()
             return false;
         }
     }
-    const bool ok = (m_kind == kKindCube ? built->InitCube(first.GetWidth(), count / 6, target, kUsageSystemMemory)
-                                         : built->Init2D(first.GetWidth(), first.GetHeight(), count, target,
-                                                         kUsageSystemMemory)) &&
-                    SUCCEEDED(built->SetLevelsFromSurfaces(levels));
+    const bool ok =
+        (m_kind == kKindCube ? built->InitCube(first.GetWidth(), count / 6, target, kUsageSystemMemory)
+                             : built->Init2D(first.GetWidth(), first.GetHeight(), count, target, kUsageSystemMemory)) &&
+        SUCCEEDED(built->SetLevelsFromSurfaces(levels));
     releaseConverted();
     if (!ok) {
-        if (built != this)
-            built->Release();
+        if (built != this) built->Release();
         return false;
     }
     if (built != this) {
-        if (m_source != nullptr)
-            m_source->Release();
+        if (m_source != nullptr) m_source->Release();
         m_source = built;
     }
-    if (m_levels[0][0].surfaceId != InvalidDID && GetDID() != InvalidDID)
-        ReleaseSurfaces();
+    if (m_levels[0][0].surfaceId != InvalidDID && GetDID() != InvalidDID) ReleaseSurfaces();
     return true;
 }
 
 bool RenderTexture::Init2D(std::uint32_t width, std::uint32_t height, std::uint32_t mips, std::uint32_t format,
                            std::uint32_t usage)
 {
-    if ((usage & kUsageRenderTarget) != 0 && (usage & kUsageSystemMemory) != 0)
-        return false;
+    if ((usage & kUsageRenderTarget) != 0 && (usage & kUsageSystemMemory) != 0) return false;
     m_kind = kKind2D;
     m_layers = 1;
     m_width = width;
@@ -262,8 +239,7 @@ bool RenderTexture::Init2D(std::uint32_t width, std::uint32_t height, std::uint3
 bool RenderTexture::InitArray(std::uint32_t width, std::uint32_t height, std::uint32_t layers, std::uint32_t mips,
                               std::uint32_t format, std::uint32_t usage)
 {
-    if (!Init2D(width, height, mips, format, usage))
-        return false;
+    if (!Init2D(width, height, mips, format, usage)) return false;
     m_kind = kKindArray;
     m_layers = static_cast<std::uint8_t>(layers);
     return true;
@@ -271,8 +247,7 @@ bool RenderTexture::InitArray(std::uint32_t width, std::uint32_t height, std::ui
 
 bool RenderTexture::InitCube(std::uint32_t edge, std::uint32_t mips, std::uint32_t format, std::uint32_t usage)
 {
-    if (!GetSurfaceDevice().SupportsCubeTextures() || !Init2D(edge, edge, mips, format, usage))
-        return false;
+    if (!GetSurfaceDevice().SupportsCubeTextures() || !Init2D(edge, edge, mips, format, usage)) return false;
     m_kind = kKindCube;
     m_layers = 6;
     m_edge = edge;
@@ -281,8 +256,7 @@ bool RenderTexture::InitCube(std::uint32_t edge, std::uint32_t mips, std::uint32
 
 HRESULT RenderTexture::GetSurfaceLevel(std::uint32_t face, std::uint32_t level, Surface** surface)
 {
-    if (surface == nullptr)
-        return E_INVALIDARG;
+    if (surface == nullptr) return E_INVALIDARG;
     if (m_kind == kKind2D && face == 0 && level == 0 && m_level0Surface != nullptr) {
         m_level0Surface->AddRef();
         *surface = m_level0Surface;
@@ -293,14 +267,11 @@ HRESULT RenderTexture::GetSurfaceLevel(std::uint32_t face, std::uint32_t level, 
 
 HRESULT RenderTexture::SetLevelFromRegion(SurfaceRegion& region, std::uint32_t face, std::uint32_t level)
 {
-    if (level >= m_mips)
-        return E_INVALIDARG;
-    if (region.GetSurface() == nullptr || region.GetSurface()->GetFormat() != m_format)
-        return E_FAIL;
+    if (level >= m_mips) return E_INVALIDARG;
+    if (region.GetSurface() == nullptr || region.GetSurface()->GetFormat() != m_format) return E_FAIL;
     Surface* target = nullptr;
     const HRESULT hr = GetSurfaceLevel(face, level, &target);
-    if (FAILED(hr) || target == nullptr)
-        return FAILED(hr) ? hr : E_FAIL;
+    if (FAILED(hr) || target == nullptr) return FAILED(hr) ? hr : E_FAIL;
     const bool ok = SurfaceRegion::CopyRegion(target->GetWholeRegion(), region);
     target->Release();
     return ok ? S_OK : E_FAIL;
@@ -311,19 +282,16 @@ HRESULT RenderTexture::SetLevelsFromSurfaces(const std::vector<Surface*>& surfac
     std::size_t next = 0;
     for (std::uint32_t layer = 0; layer < m_layers; ++layer)
         for (std::uint32_t level = 0; level < m_mips; ++level) {
-            if (next >= surfaces.size())
-                return E_FAIL;
+            if (next >= surfaces.size()) return E_FAIL;
             const HRESULT hr = SetLevelFromRegion(surfaces[next++]->GetWholeRegion(), layer, level);
-            if (FAILED(hr))
-                return hr;
+            if (FAILED(hr)) return hr;
         }
     return S_OK;
 }
 
 RefString RenderTexture::Describe() const
 {
-    if (!m_initialized)
-        return RefString("UNINITIALIZED");
+    if (!m_initialized) return RefString("UNINITIALIZED");
     char text[160];
     const RefString name = GetSurfaceFormatName(m_format);
     switch (m_kind) {
@@ -362,12 +330,9 @@ std::uint32_t ChooseDeviceFormat(std::uint32_t format)
     const PixelFormatDescriptor d(format);
     if (!device.IsClient() || !device.HasGraphicsCore() || !device.SubstituteFormats() || d.IsBlockCompressed())
         return format;
-    if (d.HasColour() && d.HasAlpha())
-        return device.PreferredColourAlphaFormat();
-    if (d.HasAlpha())
-        return device.PreferredAlphaFormat();
-    if (d.HasColour())
-        return device.PreferredColourFormat();
+    if (d.HasColour() && d.HasAlpha()) return device.PreferredColourAlphaFormat();
+    if (d.HasAlpha()) return device.PreferredAlphaFormat();
+    if (d.HasColour()) return device.PreferredColourFormat();
     return format;
 }
 
@@ -375,12 +340,10 @@ std::uint32_t MipCountForSurface(std::uint32_t width, std::uint32_t height, bool
 {
     std::uint32_t mips = 1;
     std::uint32_t d = std::max(width, height);
-    if (!makeMips || d < 2)
-        return mips;
+    if (!makeMips || d < 2) return mips;
     for (;;) {
         ++mips;
-        if (d <= 3)
-            break;
+        if (d <= 3) break;
         d /= 2;
     }
     return mips;
@@ -389,8 +352,7 @@ std::uint32_t MipCountForSurface(std::uint32_t width, std::uint32_t height, bool
 HRESULT CreateTextureFromSurface(TextureFromSurfaceRequest& request)
 {
     request.texture = nullptr;
-    if (request.surface == nullptr)
-        return E_FAIL;
+    if (request.surface == nullptr) return E_FAIL;
     Surface& surface = *request.surface;
     SurfaceDevice& device = GetSurfaceDevice();
     const std::uint32_t mips = MipCountForSurface(surface.GetWidth(), surface.GetHeight(), request.makeMips);
@@ -399,18 +361,18 @@ HRESULT CreateTextureFromSurface(TextureFromSurfaceRequest& request)
     if (format != surface.GetFormat() || request.makeMips) {
         intermediate = device.CreateTexture();
         if (intermediate == nullptr ||
-            !intermediate->Init2D(surface.GetWidth(), surface.GetHeight(), mips, format, RenderTexture::kUsageSystemMemory) ||
+            !intermediate->Init2D(surface.GetWidth(), surface.GetHeight(), mips, format,
+                                  RenderTexture::kUsageSystemMemory) ||
             FAILED(intermediate->SetLevelFromRegion(surface.GetWholeRegion(), 0, 0)) ||
             (request.makeMips && FAILED(intermediate->GenerateMips()))) {
-            if (intermediate != nullptr)
-                intermediate->Release();
+            if (intermediate != nullptr) intermediate->Release();
             return E_FAIL;
         }
     }
     const std::uint32_t finalFormat = request.compress ? (request.withAlpha ? 0x33545844u : 0x31545844u) : format;
     RenderTexture* texture = device.CreateTexture();
-    bool ok = texture != nullptr &&
-              texture->Init2D(surface.GetWidth(), surface.GetHeight(), mips, finalFormat, RenderTexture::kUsageSystemMemory);
+    bool ok = texture != nullptr && texture->Init2D(surface.GetWidth(), surface.GetHeight(), mips, finalFormat,
+                                                    RenderTexture::kUsageSystemMemory);
     for (std::uint32_t level = 0; ok && level < mips; ++level) {
         Surface* destination = nullptr;
         ok = SUCCEEDED(texture->GetSurfaceLevel(0, level, &destination)) && destination != nullptr;
@@ -423,16 +385,12 @@ HRESULT CreateTextureFromSurface(TextureFromSurfaceRequest& request)
         if (ok)
             ok = request.compress ? destination->CopyFrom(*from)
                                   : SurfaceRegion::CopyRegion(destination->GetWholeRegion(), from->GetWholeRegion());
-        if (fromLevel != nullptr)
-            fromLevel->Release();
-        if (destination != nullptr)
-            destination->Release();
+        if (fromLevel != nullptr) fromLevel->Release();
+        if (destination != nullptr) destination->Release();
     }
-    if (intermediate != nullptr)
-        intermediate->Release();
+    if (intermediate != nullptr) intermediate->Release();
     if (!ok) {
-        if (texture != nullptr)
-            texture->Release();
+        if (texture != nullptr) texture->Release();
         return E_FAIL;
     }
     request.texture = texture;

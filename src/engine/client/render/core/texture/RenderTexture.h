@@ -23,7 +23,14 @@ class SurfaceRegion;
 class RenderTexture : public DBObject {
 public:
     static constexpr std::uint32_t kDataType = 10;
-    enum Kind : std::uint8_t { kKindNone = 1, kKind2D = 2, kKindUnsupported = 3, kKindCube = 4, kKindMovie = 5, kKindArray = 6 };
+    enum Kind : std::uint8_t {
+        kKindNone = 1,
+        kKind2D = 2,
+        kKindUnsupported = 3,
+        kKindCube = 4,
+        kKindMovie = 5,
+        kKindArray = 6
+    };
     static constexpr std::uint32_t kNoFormat = 0xFFFFFFFF;
     // Usage flags.
     static constexpr std::uint32_t kUsageRenderTarget = 1;

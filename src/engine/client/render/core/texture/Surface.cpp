@@ -24,13 +24,25 @@ bool IsCompressedData(const PixelFormatDescriptor& format)
 
 } // namespace
 
-Surface* SurfaceDevice::CreatePlainSurface() { return new Surface(); }
+Surface* SurfaceDevice::CreatePlainSurface()
+{
+    return new Surface();
+}
 
-SurfaceDevice& GetSurfaceDevice() { return g_surfaceDevice != nullptr ? *g_surfaceDevice : g_defaultSurfaceDevice; }
+SurfaceDevice& GetSurfaceDevice()
+{
+    return g_surfaceDevice != nullptr ? *g_surfaceDevice : g_defaultSurfaceDevice;
+}
 
-void SetSurfaceDevice(SurfaceDevice* device) { g_surfaceDevice = device; }
+void SetSurfaceDevice(SurfaceDevice* device)
+{
+    g_surfaceDevice = device;
+}
 
-Surface::Surface() { m_region.SetRect(this, {0, 0, 0, 0}); }
+Surface::Surface()
+{
+    m_region.SetRect(this, {0, 0, 0, 0});
+}
 
 Surface::~Surface()
 {
@@ -56,8 +68,7 @@ void Surface::SetSurfaceClass(std::uint32_t surfaceClass)
 
 void Surface::FreeSource()
 {
-    if (m_sourceCounted)
-        m_systemMemory -= m_sourceSize;
+    if (m_sourceCounted) m_systemMemory -= m_sourceSize;
     m_sourceCounted = false;
     m_sourceSlice.Release();
     m_sourceData = nullptr;
@@ -65,8 +76,7 @@ void Surface::FreeSource()
 
 void Surface::FreePixels()
 {
-    if (m_pixels != nullptr && m_countsMemory && m_pixelSlice.GetBlock() != nullptr)
-        m_systemMemory -= m_byteSize;
+    if (m_pixels != nullptr && m_countsMemory && m_pixelSlice.GetBlock() != nullptr) m_systemMemory -= m_byteSize;
     m_pixelSlice.Release();
     m_pixels = nullptr;
 }
@@ -74,11 +84,9 @@ void Surface::FreePixels()
 bool Surface::AllocatePixels()
 {
     FreePixels();
-    if (m_byteSize == 0)
-        return true;
+    if (m_byteSize == 0) return true;
     BufferSlice slice;
-    if (!slice.Reserve(m_byteSize, BufferSlice::kReserveExactLength) || slice.GetData() == nullptr)
-        return false;
+    if (!slice.Reserve(m_byteSize, BufferSlice::kReserveExactLength) || slice.GetData() == nullptr) return false;
     m_pixelSlice = std::move(slice);
     m_pixels = m_pixelSlice.GetData();
     std::memset(m_pixels, 0, m_byteSize);
@@ -101,8 +109,7 @@ bool Surface::Init(std::uint32_t width, std::uint32_t height, std::uint32_t form
     m_usage = usage;
     m_countsMemory = true;
     const std::uint64_t bytes = ImageBytes(m_format, width, height);
-    if (bytes > 0xFFFFFFFFu)
-        return false;
+    if (bytes > 0xFFFFFFFFu) return false;
     m_byteSize = static_cast<std::uint32_t>(bytes);
     m_region.SetRect(this, {0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
     return m_hasCpuCopy ? AllocatePixels() : true;
@@ -122,8 +129,7 @@ bool Surface::Wrap(const BufferSlice& owner, std::uint32_t width, std::uint32_t 
     const std::uint64_t usedPitch = pitch != 0 ? pitch : rowBytes;
     // The view must hold every row the surface's size implies.
     const std::uint64_t needed = height == 0 ? 0 : usedPitch * (height - 1) + rowBytes;
-    if (bytes > 0xFFFFFFFFu || usedPitch > 0x7FFFFFFFu || needed > owner.GetLength())
-        return false;
+    if (bytes > 0xFFFFFFFFu || usedPitch > 0x7FFFFFFFu || needed > owner.GetLength()) return false;
     m_byteSize = static_cast<std::uint32_t>(bytes);
     m_pitch = static_cast<std::int32_t>(usedPitch);
     m_hasCpuCopy = true;
@@ -137,8 +143,7 @@ bool Surface::Wrap(const BufferSlice& owner, std::uint32_t width, std::uint32_t 
 
 bool Surface::InitRenderTarget(std::uint32_t width, std::uint32_t height, bool)
 {
-    if (width == 0 || height == 0)
-        return false;
+    if (width == 0 || height == 0) return false;
     m_region.Unlock();
     FreePixels();
     m_width = width;
@@ -154,14 +159,12 @@ bool Surface::InitRenderTarget(std::uint32_t width, std::uint32_t height, bool)
 
 bool Surface::Lock(const SurfaceRect* rect, std::uint32_t flags, std::int32_t* pitch, std::uint8_t** bits)
 {
-    if (m_locked || !m_hasCpuCopy || m_pixels == nullptr)
-        return false;
+    if (m_locked || !m_hasCpuCopy || m_pixels == nullptr) return false;
     const std::int32_t x = rect != nullptr ? rect->left : 0;
     const std::int32_t y = rect != nullptr ? rect->top : 0;
     if (x < 0 || y < 0 || static_cast<std::uint32_t>(x) > m_width || static_cast<std::uint32_t>(y) > m_height)
         return false;
-    if (pitch != nullptr)
-        *pitch = m_pitch;
+    if (pitch != nullptr) *pitch = m_pitch;
     if (bits != nullptr)
         *bits = m_pixels + static_cast<std::ptrdiff_t>(y) * m_pitch +
                 static_cast<std::ptrdiff_t>(std::uint64_t{static_cast<std::uint32_t>(x)} * m_format.bitsPerPixel / 8);
@@ -172,10 +175,8 @@ bool Surface::Lock(const SurfaceRect* rect, std::uint32_t flags, std::int32_t* p
 
 bool Surface::Unlock()
 {
-    if (!m_locked)
-        return false;
-    if (!m_readOnlyLock)
-        m_modified = true;
+    if (!m_locked) return false;
+    if (!m_readOnlyLock) m_modified = true;
     m_locked = false;
     m_readOnlyLock = false;
     return false;
@@ -228,8 +229,7 @@ void Surface::Serialize(Archive& archive)
         archive.SerializeUInt32(size);
         if (size > 0) {
             std::uint8_t* out = archive.GetBytes(size);
-            if (out != nullptr)
-                std::memcpy(out, data, size);
+            if (out != nullptr) std::memcpy(out, data, size);
         }
         return;
     }
@@ -238,8 +238,7 @@ void Surface::Serialize(Archive& archive)
     archive.SerializeUInt32(height);
     archive.SerializeUInt32(format);
     archive.SerializeUInt32(size);
-    if (archive.IsInError())
-        return;
+    if (archive.IsInError()) return;
     PixelFormatDescriptor descriptor;
     if (!descriptor.InitFromFormat(format)) {
         archive.SetError(E_FAIL);
@@ -260,8 +259,7 @@ void Surface::Serialize(Archive& archive)
         return;
     }
     const std::uint32_t at = archive.GetCursor();
-    if (archive.GetBytes(size) == nullptr)
-        return;
+    if (archive.GetBytes(size) == nullptr) return;
     FreeSource();
     m_sourceFormat = descriptor;
     m_sourceWidth = width;
@@ -278,8 +276,7 @@ bool Surface::DecodeSourceInto(Surface& target)
 {
     std::int32_t pitch = 0;
     std::uint8_t* bits = nullptr;
-    if (!target.Lock(nullptr, 0, &pitch, &bits))
-        return false;
+    if (!target.Lock(nullptr, 0, &pitch, &bits)) return false;
     bool ok = true;
     if (m_sourceFormat.format == kJpegFormat) {
         std::string error;
@@ -300,8 +297,7 @@ bool Surface::DecodeSourceInto(Surface& target)
 
 bool Surface::FinishLoad()
 {
-    if (m_sourceData == nullptr)
-        return true;
+    if (m_sourceData == nullptr) return true;
     SurfaceDevice& device = GetSurfaceDevice();
     const bool jpeg = m_sourceFormat.format == kJpegFormat;
     std::uint32_t target = jpeg ? kR8G8B8 : m_sourceFormat.format;
@@ -323,13 +319,11 @@ bool Surface::FinishLoad()
             m_pixelSlice = std::move(m_sourceSlice);
             m_pixels = m_sourceData;
             m_sourceData = nullptr;
-            if (!m_sourceCounted)
-                m_systemMemory += m_byteSize;
+            if (!m_sourceCounted) m_systemMemory += m_byteSize;
             m_sourceCounted = false;
             return true;
         }
-        if (!AllocatePixels())
-            return false;
+        if (!AllocatePixels()) return false;
         std::memcpy(m_pixels, m_sourceData, m_byteSize);
         return true;
     }
@@ -337,16 +331,13 @@ bool Surface::FinishLoad()
     const bool inPlace = jpeg && target == kR8G8B8;
     Surface* intermediate = inPlace ? this : new Surface();
     bool ok = intermediate->Init(m_sourceWidth, m_sourceHeight, decodedFormat, 0) && DecodeSourceInto(*intermediate);
-    if (device.IsClient())
-        FreeSource();
+    if (device.IsClient()) FreeSource();
     if (ok && !inPlace) {
         ok = Init(m_sourceWidth, m_sourceHeight, target, 0) &&
              SurfaceRegion::CopyRegion(m_region, intermediate->GetWholeRegion());
     }
-    if (!inPlace)
-        intermediate->Release();
-    if (!ok)
-        FreePixels();
+    if (!inPlace) intermediate->Release();
+    if (!ok) FreePixels();
     return ok;
 }
 
@@ -355,15 +346,13 @@ namespace {
 // Format pairs whose whole-region copy the CPU does directly.
 bool DirectCopyPair(std::uint32_t source, std::uint32_t dest)
 {
-    if (source == dest)
-        return true;
+    if (source == dest) return true;
     struct Pair {
         std::uint32_t from, to;
     };
     static constexpr Pair kPairs[] = {{21, 32}, {32, 21}, {21, 28}, {28, 21}, {20, 21}, {21, 20}, {28, 32}, {20, 32}};
     for (const Pair& p : kPairs)
-        if (p.from == source && p.to == dest)
-            return true;
+        if (p.from == source && p.to == dest) return true;
     return false;
 }
 
@@ -397,12 +386,9 @@ bool Surface::CopyFrom(Surface& other)
         ok = hardwareDest != nullptr && hardwareDest->Init(m_width, m_height, m_format.format, kUsageHardwareOnly);
     }
     ok = ok && hardwareDest->CopyFrom(*hardwareSource);
-    if (ok && m_hasCpuCopy)
-        ok = CopyIfSameShape(*hardwareDest);
-    if (hardwareSource != nullptr && hardwareSource != &other)
-        hardwareSource->Release();
-    if (hardwareDest != nullptr && hardwareDest != this)
-        hardwareDest->Release();
+    if (ok && m_hasCpuCopy) ok = CopyIfSameShape(*hardwareDest);
+    if (hardwareSource != nullptr && hardwareSource != &other) hardwareSource->Release();
+    if (hardwareDest != nullptr && hardwareDest != this) hardwareDest->Release();
     return ok;
 }
 

@@ -17,10 +17,16 @@ constexpr std::int32_t kScratchFillWidth = 256;
 std::vector<std::uint8_t> g_fillScratchRow;
 FloatColour g_defaultFillColour{0, 0, 0, 1};
 
-std::uint32_t ToByte(float v) { return static_cast<std::uint32_t>(v * 255.0f) & 0xFF; }
+std::uint32_t ToByte(float v)
+{
+    return static_cast<std::uint32_t>(v * 255.0f) & 0xFF;
+}
 
 // Maps Composite's blend modes onto the kernels' modes; a source mode 7 is a plain copy.
-std::uint32_t SourceKernelMode(std::uint32_t mode) { return mode == 7 ? kPixelOpNormal : mode; }
+std::uint32_t SourceKernelMode(std::uint32_t mode)
+{
+    return mode == 7 ? kPixelOpNormal : mode;
+}
 
 struct ChannelBytes {
     std::int32_t a, r, g, b;
@@ -31,19 +37,18 @@ struct ChannelBytes {
 ChannelBytes ReadChannels(const PixelFormatDescriptor& f, std::uint32_t v)
 {
     auto scale = [v](std::uint32_t mask, std::uint8_t shift, std::uint32_t max) -> std::int32_t {
-        if (mask == 0 || max == 0)
-            return 0;
+        if (mask == 0 || max == 0) return 0;
         return static_cast<std::int32_t>(((v & mask) >> shift) * 255 / max);
     };
-    return {f.alphaMask != 0 ? scale(f.alphaMask, f.alphaShift, f.alphaMax) : 255, scale(f.redMask, f.redShift, f.redMax),
-            scale(f.greenMask, f.greenShift, f.greenMax), scale(f.blueMask, f.blueShift, f.blueMax)};
+    return {f.alphaMask != 0 ? scale(f.alphaMask, f.alphaShift, f.alphaMax) : 255,
+            scale(f.redMask, f.redShift, f.redMax), scale(f.greenMask, f.greenShift, f.greenMax),
+            scale(f.blueMask, f.blueShift, f.blueMax)};
 }
 
 std::uint32_t WriteChannels(const PixelFormatDescriptor& f, const ChannelBytes& c)
 {
     auto put = [](std::int32_t value, std::uint32_t mask, std::uint8_t shift, std::uint32_t max) -> std::uint32_t {
-        if (mask == 0)
-            return 0;
+        if (mask == 0) return 0;
         return ((static_cast<std::uint32_t>(std::clamp(value, 0, 255)) * max / 255) << shift) & mask;
     };
     return put(c.a, f.alphaMask, f.alphaShift, f.alphaMax) | put(c.r, f.redMask, f.redShift, f.redMax) |
@@ -68,10 +73,8 @@ void StorePixelBytes(std::uint8_t* p, std::uint32_t bytes, std::uint32_t v)
 
 std::uint32_t PackSurfaceColour(std::uint32_t format, const FloatColour& c)
 {
-    if (format == 21 || format == 22)
-        return ToByte(c.a) << 24 | ToByte(c.r) << 16 | ToByte(c.g) << 8 | ToByte(c.b);
-    if (format == 32 || format == 33)
-        return ToByte(c.a) << 24 | ToByte(c.b) << 16 | ToByte(c.g) << 8 | ToByte(c.r);
+    if (format == 21 || format == 22) return ToByte(c.a) << 24 | ToByte(c.r) << 16 | ToByte(c.g) << 8 | ToByte(c.b);
+    if (format == 32 || format == 33) return ToByte(c.a) << 24 | ToByte(c.b) << 16 | ToByte(c.g) << 8 | ToByte(c.r);
     return 0;
 }
 
@@ -101,8 +104,7 @@ int KernelFormatIndex(std::uint32_t format)
 
 int MaskFormatIndex(std::uint32_t format)
 {
-    if (format == 21 || format == 32)
-        return 2;
+    if (format == 21 || format == 32) return 2;
     return format == kA8 ? 1 : -1;
 }
 
@@ -112,14 +114,12 @@ const GlyphRecord* GlyphFont::FindGlyph(std::uint16_t character) const
 {
     auto find = [this](std::uint16_t c) -> const GlyphRecord* {
         if (!index.empty()) {
-            if (c < lowest || c > highest)
-                return nullptr;
+            if (c < lowest || c > highest) return nullptr;
             const std::uint16_t i = index[c - lowest];
             return i == 0xFFFF || i >= glyphs.size() ? nullptr : &glyphs[i];
         }
         for (const GlyphRecord& g : glyphs)
-            if (g.character == c)
-                return &g;
+            if (g.character == c) return &g;
         return nullptr;
     };
     const GlyphRecord* glyph = find(character);
@@ -129,8 +129,7 @@ const GlyphRecord* GlyphFont::FindGlyph(std::uint16_t character) const
 void GlyphFont::BuildGlyphIndex()
 {
     index.clear();
-    if (glyphs.empty())
-        return;
+    if (glyphs.empty()) return;
     lowest = highest = glyphs.front().character;
     for (const GlyphRecord& g : glyphs) {
         lowest = std::min(lowest, g.character);
@@ -143,8 +142,7 @@ void GlyphFont::BuildGlyphIndex()
 
 bool GlyphFont::LockPages()
 {
-    if (page == nullptr || !page->GetWholeRegion().Lock(true))
-        return false;
+    if (page == nullptr || !page->GetWholeRegion().Lock(true)) return false;
     if (outlinePage != nullptr && !outlinePage->GetWholeRegion().Lock(true)) {
         page->GetWholeRegion().Unlock();
         return false;
@@ -154,10 +152,8 @@ bool GlyphFont::LockPages()
 
 void GlyphFont::UnlockPages()
 {
-    if (page != nullptr)
-        page->GetWholeRegion().Unlock();
-    if (outlinePage != nullptr)
-        outlinePage->GetWholeRegion().Unlock();
+    if (page != nullptr) page->GetWholeRegion().Unlock();
+    if (outlinePage != nullptr) outlinePage->GetWholeRegion().Unlock();
 }
 
 // --- regions ---
@@ -210,27 +206,22 @@ std::uint32_t SurfaceRegion::BytesPerPixel() const
 
 bool SurfaceRegion::Lock(bool readOnly)
 {
-    if (m_surface == nullptr)
-        return false;
+    if (m_surface == nullptr) return false;
     if (m_lockCount > 0) {
-        if (m_writeLock != !readOnly)
-            return false;
+        if (m_writeLock != !readOnly) return false;
         ++m_lockCount;
         return true;
     }
     if (m_parent != nullptr) {
-        if (!m_parent->Lock(readOnly))
-            return false;
+        if (!m_parent->Lock(readOnly)) return false;
         const std::uint32_t bits = m_surface->GetFormatDescriptor().bitsPerPixel;
         m_pitch = m_parent->m_pitch;
         m_bits = m_parent->m_bits + static_cast<std::ptrdiff_t>(m_left - m_parent->m_left) * bits / 8 +
                  static_cast<std::ptrdiff_t>(m_top - m_parent->m_top) * m_pitch;
     } else {
-        if (m_surface->IsLocked())
-            return false;
+        if (m_surface->IsLocked()) return false;
         const SurfaceRect rect = GetRect();
-        if (!m_surface->Lock(&rect, readOnly ? Surface::kLockReadOnly : 0, &m_pitch, &m_bits))
-            return false;
+        if (!m_surface->Lock(&rect, readOnly ? Surface::kLockReadOnly : 0, &m_pitch, &m_bits)) return false;
     }
     m_lockCount = 1;
     m_writeLock = !readOnly;
@@ -239,10 +230,8 @@ bool SurfaceRegion::Lock(bool readOnly)
 
 void SurfaceRegion::Unlock()
 {
-    if (m_lockCount <= 0 || m_surface == nullptr || (m_parent == nullptr && !m_surface->IsLocked()))
-        return;
-    if (--m_lockCount > 0)
-        return;
+    if (m_lockCount <= 0 || m_surface == nullptr || (m_parent == nullptr && !m_surface->IsLocked())) return;
+    if (--m_lockCount > 0) return;
     if (m_parent != nullptr)
         m_parent->Unlock();
     else
@@ -269,29 +258,24 @@ void SurfaceRegion::WritePixel(std::uint8_t* at, std::uint32_t value) const
 
 bool SurfaceRegion::FillRect(const FloatColour& colour, const SurfaceRect* rect)
 {
-    if (m_surface == nullptr || m_surface->GetFormatDescriptor().IsBlockCompressed())
-        return false;
+    if (m_surface == nullptr || m_surface->GetFormatDescriptor().IsBlockCompressed()) return false;
     SurfaceRect area{0, 0, Width(), Height()};
     if (rect != nullptr)
         area = {std::max(rect->left, 0), std::max(rect->top, 0), std::min(rect->right, Width()),
                 std::min(rect->bottom, Height())};
-    if (area.right <= area.left || area.bottom <= area.top)
-        return true;
+    if (area.right <= area.left || area.bottom <= area.top) return true;
     RegionLockGuard guard(*this);
-    if (!guard.Lock(false))
-        return false;
+    if (!guard.Lock(false)) return false;
     const std::uint32_t format = m_surface->GetFormat();
     const std::uint32_t value = (format == 21 || format == 22 || format == 32 || format == 33)
                                     ? PackSurfaceColour(format, colour)
                                     : ToByte(colour.a);
     const std::uint32_t bytes = std::min<std::uint32_t>(BytesPerPixel(), 4);
-    if (bytes == 0)
-        return false;
+    if (bytes == 0) return false;
     const std::int32_t width = area.right - area.left;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * bytes;
     if (width > kScratchFillWidth) {
-        if (g_fillScratchRow.size() < rowBytes)
-            g_fillScratchRow.resize(rowBytes);
+        if (g_fillScratchRow.size() < rowBytes) g_fillScratchRow.resize(rowBytes);
         for (std::int32_t x = 0; x < width; ++x)
             StorePixelBytes(g_fillScratchRow.data() + static_cast<std::size_t>(x) * bytes, bytes, value);
         for (std::int32_t y = area.top; y < area.bottom; ++y)
@@ -310,23 +294,18 @@ bool SurfaceRegion::DrawLine(const FloatColour& colour, std::int32_t x0, std::in
                              std::int32_t y1)
 {
     const std::int32_t w = Width(), h = Height();
-    if ((x0 >= w && x1 >= w) || (x0 < 0 && x1 < 0) || (y0 >= h && y1 >= h) || (y0 < 0 && y1 < 0))
-        return false;
-    if (m_surface == nullptr)
-        return false;
+    if ((x0 >= w && x1 >= w) || (x0 < 0 && x1 < 0) || (y0 >= h && y1 >= h) || (y0 < 0 && y1 < 0)) return false;
+    if (m_surface == nullptr) return false;
     const std::uint32_t value = PackSurfaceColour(m_surface->GetFormat(), colour);
     RegionLockGuard guard(*this);
-    if (!guard.Lock(false))
-        return false;
+    if (!guard.Lock(false)) return false;
     const std::int64_t dx = std::abs(std::int64_t{x1} - x0), dy = -std::abs(std::int64_t{y1} - y0);
     const std::int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     std::int64_t err = dx + dy;
     std::int32_t x = x0, y = y0;
     for (;;) {
-        if (x >= 0 && x < w && y >= 0 && y < h)
-            WritePixel(PixelAt(x, y), value);
-        if (x == x1 && y == y1)
-            break;
+        if (x >= 0 && x < w && y >= 0 && y < h) WritePixel(PixelAt(x, y), value);
+        if (x == x1 && y == y1) break;
         const std::int64_t e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -349,46 +328,37 @@ bool SurfaceRegion::DrawRect(const FloatColour& colour, std::int32_t x0, std::in
 
 bool SurfaceRegion::IsPixelSet(std::int32_t x, std::int32_t y)
 {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height())
-        return false;
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return false;
     RegionLockGuard guard(*this);
-    if (!guard.Lock(true))
-        return false;
+    if (!guard.Lock(true)) return false;
     return (ReadPixel(x, y) & ~m_surface->GetFormatDescriptor().alphaMask) != 0;
 }
 
 std::uint32_t SurfaceRegion::GetPixelAlpha(std::int32_t x, std::int32_t y)
 {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height())
-        return 0;
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
     RegionLockGuard guard(*this);
-    if (!guard.Lock(true))
-        return 0;
+    if (!guard.Lock(true)) return 0;
     const PixelFormatDescriptor& f = m_surface->GetFormatDescriptor();
     return (ReadPixel(x, y) & f.alphaMask) >> f.alphaShift;
 }
 
 bool SurfaceRegion::GetPixel(FloatColour& colour, std::int32_t x, std::int32_t y)
 {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height())
-        return false;
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return false;
     RegionLockGuard guard(*this);
-    if (!guard.Lock(true))
-        return false;
+    if (!guard.Lock(true)) return false;
     UnpackSurfaceColour(m_surface->GetFormat(), ReadPixel(x, y), colour);
     return true;
 }
 
 bool SurfaceRegion::FindColour(std::int32_t& outX, std::int32_t& outY, const FloatColour& colour, bool nearest)
 {
-    if (m_surface == nullptr)
-        return false;
+    if (m_surface == nullptr) return false;
     const std::uint32_t format = m_surface->GetFormat();
-    if (format != 21 && format != 22 && format != 32 && format != 33)
-        return false;
+    if (format != 21 && format != 22 && format != 32 && format != 33) return false;
     RegionLockGuard guard(*this);
-    if (!guard.Lock(true))
-        return false;
+    if (!guard.Lock(true)) return false;
     const std::uint32_t wanted = PackSurfaceColour(format, colour) & 0xFFFFFF;
     float best = 3.0f;
     bool haveNearest = false;
@@ -419,11 +389,9 @@ bool SurfaceRegion::FindColour(std::int32_t& outX, std::int32_t& outY, const Flo
 void SurfaceRegion::GetOpaqueBounds(SurfaceRect& bounds)
 {
     bounds = GetRect();
-    if (m_surface == nullptr || (m_surface->GetFormat() != 21 && m_surface->GetFormat() != 32))
-        return;
+    if (m_surface == nullptr || (m_surface->GetFormat() != 21 && m_surface->GetFormat() != 32)) return;
     RegionLockGuard guard(*this);
-    if (!guard.Lock(true))
-        return;
+    if (!guard.Lock(true)) return;
     SurfaceRect box{Width(), Height(), -1, -1};
     for (std::int32_t y = 0; y < Height(); ++y)
         for (std::int32_t x = 0; x < Width(); ++x)
@@ -433,24 +401,19 @@ void SurfaceRegion::GetOpaqueBounds(SurfaceRect& bounds)
                 box.right = std::max(box.right, x + 1);
                 box.bottom = std::max(box.bottom, y + 1);
             }
-    if (box.right > 0)
-        bounds = box;
+    if (box.right > 0) bounds = box;
 }
 
 bool SurfaceRegion::InvertColours(const SurfaceRect& rect)
 {
-    if (m_surface == nullptr)
-        return false;
+    if (m_surface == nullptr) return false;
     const PixelFormatDescriptor& f = m_surface->GetFormatDescriptor();
-    if (f.IsBlockCompressed() || f.bitsPerPixel != 32)
-        return false;
+    if (f.IsBlockCompressed() || f.bitsPerPixel != 32) return false;
     const SurfaceRect area{std::max(rect.left, m_left) - m_left, std::max(rect.top, m_top) - m_top,
                            std::min(rect.right, m_right) - m_left, std::min(rect.bottom, m_bottom) - m_top};
-    if (area.right <= area.left || area.bottom <= area.top)
-        return true;
+    if (area.right <= area.left || area.bottom <= area.top) return true;
     RegionLockGuard guard(*this);
-    if (!guard.Lock(false))
-        return false;
+    if (!guard.Lock(false)) return false;
     const std::uint32_t colourBits = ~f.alphaMask;
     for (std::int32_t y = area.top; y < area.bottom; ++y)
         for (std::int32_t x = area.left; x < area.right; ++x) {
@@ -460,28 +423,28 @@ bool SurfaceRegion::InvertColours(const SurfaceRect& rect)
     return true;
 }
 
-void SurfaceRegion::SetDefaultFillColour(const FloatColour& colour) { g_defaultFillColour = colour; }
+void SurfaceRegion::SetDefaultFillColour(const FloatColour& colour)
+{
+    g_defaultFillColour = colour;
+}
 
 bool SurfaceRegion::PlainKernelCopy(SurfaceRegion& dest, SurfaceRegion& source)
 {
     RegionLockGuard destLock(dest), sourceLock(source);
-    if (!destLock.Lock(false) || !sourceLock.Lock(true))
-        return false;
+    if (!destLock.Lock(false) || !sourceLock.Lock(true)) return false;
     const std::uint32_t sf = source.m_surface->GetFormat(), df = dest.m_surface->GetFormat();
     const std::int32_t width = std::min(dest.Width(), source.Width());
     const std::int32_t height = std::min(dest.Height(), source.Height());
     if (sf == kA8 || df == kA8) {
         // Alpha moves between A8 and the 32-bit formats with alpha.
         const int sk = MaskFormatIndex(sf), dk = MaskFormatIndex(df);
-        if (sk < 0 || dk < 0)
-            return false;
+        if (sk < 0 || dk < 0) return false;
         CopyAlphaChannel({static_cast<std::uint32_t>(sk), source.m_bits, source.m_pitch, static_cast<std::uint32_t>(dk),
                           dest.m_bits, dest.m_pitch, width, height});
         return true;
     }
     const int si = KernelFormatIndex(sf), di = KernelFormatIndex(df);
-    if (si < 0 || di < 0)
-        return false;
+    if (si < 0 || di < 0) return false;
     PixelOpArgs args;
     args.mode = kPixelOpNormal;
     args.sourceFormat = static_cast<std::uint32_t>(si);
@@ -501,8 +464,7 @@ bool SurfaceRegion::CopyRegion(SurfaceRegion& dest, SurfaceRegion& source)
 {
     Surface* ds = dest.m_surface;
     Surface* ss = source.m_surface;
-    if (ds == nullptr || ss == nullptr)
-        return false;
+    if (ds == nullptr || ss == nullptr) return false;
     const std::uint32_t df = ds->GetFormat(), sf = ss->GetFormat();
     const bool whole = dest.m_parent == nullptr && source.m_parent == nullptr && dest.GetRect().left == 0 &&
                        dest.GetRect().top == 0 && dest.Width() == static_cast<std::int32_t>(ds->GetWidth()) &&
@@ -511,11 +473,11 @@ bool SurfaceRegion::CopyRegion(SurfaceRegion& dest, SurfaceRegion& source)
                        source.Height() == static_cast<std::int32_t>(ss->GetHeight());
     if (df == sf && whole && ds->GetWidth() == ss->GetWidth() && ds->GetHeight() == ss->GetHeight()) {
         RegionLockGuard destLock(dest), sourceLock(source);
-        if (!destLock.Lock(false) || !sourceLock.Lock(true))
-            return false;
+        if (!destLock.Lock(false) || !sourceLock.Lock(true)) return false;
         const PixelFormatDescriptor& f = ds->GetFormatDescriptor();
         const std::uint64_t rowBytes = std::uint64_t{f.bitsPerPixel} * ds->GetWidth() / 8;
-        if (static_cast<std::uint64_t>(dest.m_pitch) == rowBytes && static_cast<std::uint64_t>(source.m_pitch) == rowBytes) {
+        if (static_cast<std::uint64_t>(dest.m_pitch) == rowBytes &&
+            static_cast<std::uint64_t>(source.m_pitch) == rowBytes) {
             std::memcpy(dest.m_bits, source.m_bits, std::min(ds->GetByteSize(), ss->GetByteSize()));
             return true;
         }
@@ -532,13 +494,12 @@ bool SurfaceRegion::CopyRegion(SurfaceRegion& dest, SurfaceRegion& source)
         return true;
     }
     if (sf == kA8 && df != kA8) {
-        const SurfaceRect common{0, 0, std::min(dest.Width(), source.Width()), std::min(dest.Height(), source.Height())};
-        if (!dest.FillRect(g_defaultFillColour, &common))
-            return false;
+        const SurfaceRect common{0, 0, std::min(dest.Width(), source.Width()),
+                                 std::min(dest.Height(), source.Height())};
+        if (!dest.FillRect(g_defaultFillColour, &common)) return false;
         return PlainKernelCopy(dest, source);
     }
-    if (df == kA8)
-        return PlainKernelCopy(dest, source);
+    if (df == kA8) return PlainKernelCopy(dest, source);
     ImageBlitParams params;
     params.region = &source;
     params.mode = 7;
@@ -571,15 +532,12 @@ bool SurfaceRegion::Composite(SurfaceRegion& dest, const ImageBlitParams& source
         unshifted.offsetX = unshifted.offsetY = 0;
         return Composite(shifted, unshifted, mask);
     }
-    if (dest.m_surface == nullptr)
-        return false;
+    if (dest.m_surface == nullptr) return false;
     RegionLockGuard destLock(dest);
-    if (!destLock.Lock(false))
-        return false;
+    if (!destLock.Lock(false)) return false;
     SurfaceRegion* src = source.region;
     RegionLockGuard sourceLock(src != nullptr ? *src : dest);
-    if (src != nullptr && !sourceLock.Lock(true))
-        return false;
+    if (src != nullptr && !sourceLock.Lock(true)) return false;
     const std::uint8_t opacity = static_cast<std::uint8_t>(ToByte(std::clamp(source.opacity, 0.0f, 1.0f)));
     std::int32_t width = dest.Width(), height = dest.Height();
     if (src != nullptr) {
@@ -590,8 +548,7 @@ bool SurfaceRegion::Composite(SurfaceRegion& dest, const ImageBlitParams& source
     const int sourceIndex = src != nullptr ? KernelFormatIndex(src->m_surface->GetFormat()) : 0;
     if (destIndex < 0 || sourceIndex < 0) {
         std::uint32_t flags = source.mode == 1 ? 0x14 : source.mode == 2 ? 0x54 : 4;
-        if (mask.mode != 7)
-            flags |= 0x20;
+        if (mask.mode != 7) flags |= 0x20;
         return GeneralComposite(dest, src, flags, source.opacity, mask.colour, mask.region);
     }
     ColourOpArgs colour;
@@ -602,11 +559,9 @@ bool SurfaceRegion::Composite(SurfaceRegion& dest, const ImageBlitParams& source
     colour.colour[3] = static_cast<std::uint8_t>(mask.colour >> 24);
     RegionLockGuard maskLock(mask.region != nullptr ? *mask.region : dest);
     if (mask.mode != 7 && mask.region != nullptr) {
-        if (!maskLock.Lock(true))
-            return false;
+        if (!maskLock.Lock(true)) return false;
         const int maskIndex = MaskFormatIndex(mask.region->m_surface->GetFormat());
-        if (maskIndex < 0)
-            return false;
+        if (maskIndex < 0) return false;
         width = std::min(width, mask.region->Width());
         height = std::min(height, mask.region->Height());
         colour.maskKind = static_cast<std::uint32_t>(maskIndex);
@@ -635,30 +590,28 @@ bool SurfaceRegion::GeneralComposite(SurfaceRegion& dest, SurfaceRegion* source,
 {
     const PixelFormatDescriptor& df = dest.m_surface->GetFormatDescriptor();
     if (source == nullptr) {
-        if ((flags & 0x20) == 0)
-            return true;
+        if ((flags & 0x20) == 0) return true;
         source = &dest;
     }
     const PixelFormatDescriptor& sf = source->m_surface->GetFormatDescriptor();
     if (df.IsBlockCompressed() || sf.IsBlockCompressed()) {
-        if (df.format != sf.format)
-            return false;
-        std::memcpy(dest.m_bits, source->m_bits, std::min(dest.m_surface->GetByteSize(), source->m_surface->GetByteSize()));
+        if (df.format != sf.format) return false;
+        std::memcpy(dest.m_bits, source->m_bits,
+                    std::min(dest.m_surface->GetByteSize(), source->m_surface->GetByteSize()));
         return true;
     }
     const std::uint32_t db = df.bitsPerPixel / 8, sb = sf.bitsPerPixel / 8;
-    if (db == 0 || sb == 0 || db > 4 || sb > 4)
-        return false;
+    if (db == 0 || sb == 0 || db > 4 || sb > 4) return false;
     const bool pairXA = (df.format == 21 && sf.format == 22) || (df.format == 22 && sf.format == 21);
     const bool convert = (flags & 4) != 0 && df.format != sf.format && !pairXA;
     const bool blend = (flags & 0x10) != 0 && sf.format == 21 && (df.format == sf.format || pairXA);
     const bool accumulate = blend && (flags & 0x40) != 0 && df.format == 21;
     const bool tinted = (flags & 0x20) != 0;
     const std::int32_t tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
-    const bool maskUsable = mask != nullptr && (mask->m_surface->GetFormat() == 21 || mask->m_surface->GetFormat() == kA8);
+    const bool maskUsable =
+        mask != nullptr && (mask->m_surface->GetFormat() == 21 || mask->m_surface->GetFormat() == kA8);
     RegionLockGuard maskLock(maskUsable ? *mask : dest);
-    if (maskUsable && mask != &dest && !maskLock.Lock(true))
-        return false;
+    if (maskUsable && mask != &dest && !maskLock.Lock(true)) return false;
     const std::int32_t dw = dest.Width(), dh = dest.Height(), sw = source->Width(), sh = source->Height();
     const std::int32_t q255 = static_cast<std::int32_t>(opacity * 256.0f);
     for (std::int32_t y = dh - 1; y >= 0; --y) {
@@ -670,22 +623,18 @@ bool SurfaceRegion::GeneralComposite(SurfaceRegion& dest, SurfaceRegion* source,
             const std::uint32_t dv = LoadPixel(at, db);
             ChannelBytes s = ReadChannels(sf, sv);
             ChannelBytes d = ReadChannels(df, dv);
-            if (df.alphaMask == 0)
-                d.a = 255;
+            if (df.alphaMask == 0) d.a = 255;
             ChannelBytes out = s;
             if (blend) {
-                if (s.a == 0)
-                    continue;
+                if (s.a == 0) continue;
                 std::int32_t q = s.a + 1;
-                if (opacity != 1.0f)
-                    q = (q * q255) >> 8;
+                if (opacity != 1.0f) q = (q * q255) >> 8;
                 if (!tinted && s.a == 255 && opacity == 1.0f) {
                     out = {accumulate ? 255 : d.a, s.r, s.g, s.b};
                 } else if (accumulate) {
                     const std::int32_t a0 = d.a + (d.a > 0 ? 1 : 0);
                     std::int32_t a1 = a0 + q - q * a0 / 256;
-                    if (a1 != 0)
-                        --a1;
+                    if (a1 != 0) --a1;
                     const std::int32_t div = std::max(a1, 1);
                     out = {a1, d.r + (s.r - d.r) * q / div, d.g + (s.g - d.g) * q / div, d.b + (s.b - d.b) * q / div};
                 } else {
@@ -698,14 +647,13 @@ bool SurfaceRegion::GeneralComposite(SurfaceRegion& dest, SurfaceRegion* source,
                 auto apply = [](std::int32_t c, std::int32_t t) { return (c * (t + (t > 0 ? 1 : 0))) >> 8; };
                 std::int32_t m = -1;
                 if (maskUsable) {
-                    const std::uint32_t mv = LoadPixel(mask->PixelAt(std::min(x, mask->Width() - 1),
-                                                                     std::min(y, mask->Height() - 1)),
-                                                       mask->BytesPerPixel());
+                    const std::uint32_t mv =
+                        LoadPixel(mask->PixelAt(std::min(x, mask->Width() - 1), std::min(y, mask->Height() - 1)),
+                                  mask->BytesPerPixel());
                     m = static_cast<std::int32_t>(mask->m_surface->GetFormat() == kA8 ? mv & 0xFF : mv >> 24);
                 }
                 auto channel = [&](std::int32_t c, std::int32_t t) {
-                    if (m < 0)
-                        return apply(c, t);
+                    if (m < 0) return apply(c, t);
                     return c - (m + (m > 0 ? 1 : 0)) * (c - apply(c, t)) / 256;
                 };
                 out.r = channel(out.r, tr);
@@ -724,8 +672,7 @@ std::int32_t SurfaceRegion::DrawGlyph(SurfaceRegion& dest, std::int32_t x, std::
                                       std::uint32_t outlineColour)
 {
     const GlyphRecord* glyph = font.FindGlyph(character);
-    if (glyph == nullptr)
-        return 0;
+    if (glyph == nullptr) return 0;
     std::int32_t advance = glyph->width;
     std::int32_t gx = x;
     if ((flags & kGlyphFixedAdvance) != 0) {
@@ -733,30 +680,38 @@ std::int32_t SurfaceRegion::DrawGlyph(SurfaceRegion& dest, std::int32_t x, std::
     } else if ((flags & kGlyphBearings) != 0) {
         advance = glyph->leftBearing + glyph->rightBearing + glyph->width;
     }
-    if ((flags & kGlyphBearings) != 0)
-        gx += glyph->leftBearing;
+    if ((flags & kGlyphBearings) != 0) gx += glyph->leftBearing;
     std::int32_t gy = y + glyph->verticalOffset;
-    if ((flags & kGlyphBaseline) != 0)
-        gy -= font.baseline;
+    if ((flags & kGlyphBaseline) != 0) gy -= font.baseline;
 
     auto drawLayer = [&](Surface* page, std::int32_t ex, std::int32_t ey, std::uint32_t layerColour) {
-        if (page == nullptr)
-            return;
+        if (page == nullptr) return;
         SurfaceRect src{glyph->pageX - ex, glyph->pageY - ey, glyph->pageX + glyph->width + ex,
                         glyph->pageY + glyph->height + ey};
         SurfaceRect dst{gx - ex, gy - ey, gx + glyph->width + ex, gy + glyph->height + ey};
         // Clip the destination to the region and the source to the page, moving the other
         // rectangle's edges by the same amounts.
         auto clipEdges = [](SurfaceRect& a, SurfaceRect& b, std::int32_t w, std::int32_t h) {
-            if (a.left < 0) { b.left -= a.left; a.left = 0; }
-            if (a.top < 0) { b.top -= a.top; a.top = 0; }
-            if (a.right > w) { b.right -= a.right - w; a.right = w; }
-            if (a.bottom > h) { b.bottom -= a.bottom - h; a.bottom = h; }
+            if (a.left < 0) {
+                b.left -= a.left;
+                a.left = 0;
+            }
+            if (a.top < 0) {
+                b.top -= a.top;
+                a.top = 0;
+            }
+            if (a.right > w) {
+                b.right -= a.right - w;
+                a.right = w;
+            }
+            if (a.bottom > h) {
+                b.bottom -= a.bottom - h;
+                a.bottom = h;
+            }
         };
         clipEdges(dst, src, dest.Width(), dest.Height());
         clipEdges(src, dst, static_cast<std::int32_t>(page->GetWidth()), static_cast<std::int32_t>(page->GetHeight()));
-        if (dst.right <= dst.left || dst.bottom <= dst.top || src.right <= src.left || src.bottom <= src.top)
-            return;
+        if (dst.right <= dst.left || dst.bottom <= dst.top || src.right <= src.left || src.bottom <= src.top) return;
         SurfaceRegion target, glyphArea;
         target.SetSubRect(&dest, dst);
         glyphArea.SetSubRect(&page->GetWholeRegion(), src);
@@ -778,7 +733,6 @@ std::int32_t SurfaceRegion::DrawGlyph(SurfaceRegion& dest, std::int32_t x, std::
     };
     if (font.outlinePage != nullptr && (flags & kGlyphOutline) != 0)
         drawLayer(font.outlinePage, font.outlineExtentX, font.outlineExtentY, outlineColour);
-    if ((flags & kGlyphNoGlyphLayer) == 0)
-        drawLayer(font.page, 0, 0, colour);
+    if ((flags & kGlyphNoGlyphLayer) == 0) drawLayer(font.page, 0, 0, colour);
     return advance;
 }

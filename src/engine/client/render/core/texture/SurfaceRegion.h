@@ -159,8 +159,7 @@ public:
     explicit RegionLockGuard(SurfaceRegion& region) : m_region(region) {}
     ~RegionLockGuard()
     {
-        if (m_locked)
-            m_region.Unlock();
+        if (m_locked) m_region.Unlock();
     }
     RegionLockGuard(const RegionLockGuard&) = delete;
     RegionLockGuard& operator=(const RegionLockGuard&) = delete;

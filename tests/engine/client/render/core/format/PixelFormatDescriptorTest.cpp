@@ -66,22 +66,21 @@ TEST_P(PixelFormatIdentifyTest, findsTheFirstMatchingRule)
     EXPECT_EQ(d.format, c.format);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, PixelFormatIdentifyTest,
-    testing::Values(IdentifyCase{1, 24, 0xFF0000, 0xFF00, 0xFF, 0, true, 20},
-                    IdentifyCase{3, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, true, 21},
-                    // The masks of 241 are met first by rule 11.
-                    IdentifyCase{3, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, true, 32},
-                    IdentifyCase{1, 24, 0xFF, 0xFF00, 0xFF0000, 0, true, 242},
-                    IdentifyCase{2, 8, 0, 0, 0, 0xFF, true, 28},
-                    IdentifyCase{9, 16, 0xFF00, 0xFF, 0, 0, true, 60},
-                    IdentifyCase{3, 32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF, true, 240},
-                    // No alpha flag but an alpha mask: the colour-only rules ignore it.
-                    IdentifyCase{1, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, true, 22},
-                    // Bits compared as an 8-bit value.
-                    IdentifyCase{1, 256 + 16, 0xF800, 0x7E0, 0x1F, 0, true, 23},
-                    IdentifyCase{1, 16, 0xF800, 0x7E0, 0x1E, 0, false, 0},
-                    IdentifyCase{4, 4, 0, 0, 0, 0, false, 0}));
+INSTANTIATE_TEST_SUITE_P(Rules, PixelFormatIdentifyTest,
+                         testing::Values(IdentifyCase{1, 24, 0xFF0000, 0xFF00, 0xFF, 0, true, 20},
+                                         IdentifyCase{3, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, true, 21},
+                                         // The masks of 241 are met first by rule 11.
+                                         IdentifyCase{3, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, true, 32},
+                                         IdentifyCase{1, 24, 0xFF, 0xFF00, 0xFF0000, 0, true, 242},
+                                         IdentifyCase{2, 8, 0, 0, 0, 0xFF, true, 28},
+                                         IdentifyCase{9, 16, 0xFF00, 0xFF, 0, 0, true, 60},
+                                         IdentifyCase{3, 32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF, true, 240},
+                                         // No alpha flag but an alpha mask: the colour-only rules ignore it.
+                                         IdentifyCase{1, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, true, 22},
+                                         // Bits compared as an 8-bit value.
+                                         IdentifyCase{1, 256 + 16, 0xF800, 0x7E0, 0x1F, 0, true, 23},
+                                         IdentifyCase{1, 16, 0xF800, 0x7E0, 0x1E, 0, false, 0},
+                                         IdentifyCase{4, 4, 0, 0, 0, 0, false, 0}));
 
 TEST(PixelFormatDescriptor, identifiesBlockFormatsByFourCharacterCode)
 {

@@ -7,9 +7,9 @@
 #include "support/ImageFiles.h"
 #include "support/TempHome.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -32,8 +32,7 @@ struct Decoded {
     bool CanaryIntact(std::size_t from) const
     {
         for (std::size_t i = from; i < pixels.size(); ++i)
-            if (pixels[i] != kCanary)
-                return false;
+            if (pixels[i] != kCanary) return false;
         return true;
     }
 };
@@ -43,8 +42,7 @@ Decoded DecodeBytes(const char* name, const Bytes& file, int outFormat = 21, int
     Decoded d;
     ImageFileReader* reader = OpenImageFileBytes(name, file.data(), file.size(), &d.width, &d.height, &d.format);
     d.opened = reader != nullptr;
-    if (!d.opened)
-        return d;
+    if (!d.opened) return d;
     d.pixels.assign(static_cast<std::size_t>(d.width) * d.height * outBytes + 64, kCanary);
     d.ok = DecodeImageFile(reader, d.pixels.data(), d.width * outBytes, outFormat);
     CloseImageFile(&reader);
@@ -151,19 +149,24 @@ TEST(TgaReader, convertsIntoTheFormatTheCallerNames)
     EXPECT_EQ(Bytes(alpha.pixels.begin(), alpha.pixels.begin() + 3), (Bytes{0x80, 0x40, kCanary}));
 }
 
-struct BadTga {
+// A malformed file, read under the name that picks its reader.
+struct BadImage {
     const char* what;
+    const char* name;
     Bytes file;
     bool opens;
 };
 
-void PrintTo(const BadTga& c, std::ostream* os) { *os << c.what; }
-
-class TgaReaderRefuses : public testing::TestWithParam<BadTga> {};
-
-TEST_P(TgaReaderRefuses, malformedFilesWithoutWritingOutsideThePicture)
+void PrintTo(const BadImage& c, std::ostream* os)
 {
-    const Decoded d = DecodeBytes("bad.tga", GetParam().file);
+    *os << c.what;
+}
+
+class ImageFileReaderRefuses : public testing::TestWithParam<BadImage> {};
+
+TEST_P(ImageFileReaderRefuses, malformedFilesWithoutWritingOutsideThePicture)
+{
+    const Decoded d = DecodeBytes(GetParam().name, GetParam().file);
     EXPECT_EQ(d.opened, GetParam().opens);
     EXPECT_FALSE(d.ok);
     if (d.opened) {
@@ -184,15 +187,15 @@ Bytes Tga(std::uint8_t type, std::uint8_t depth, std::uint16_t w, std::uint16_t 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, TgaReaderRefuses,
-    testing::Values(BadTga{"shortHeader", Bytes(17, 0), false},
-                    BadTga{"depth12", Tga(2, 12, 1, 1, {1, 2}), false},
-                    BadTga{"truncatedPixels", Tga(2, 32, 2, 2, {1, 2, 3, 4, 5, 6, 7}), true},
-                    BadTga{"truncatedRun", Tga(10, 24, 4, 1, {0x83, 1, 2}), true},
-                    BadTga{"missingPacket", Tga(10, 24, 4, 1, {0x81, 1, 2, 3}), true},
-                    BadTga{"runLongerThanRow", Tga(10, 24, 3, 2, {0xFF, 1, 2, 3}), true},
-                    BadTga{"rawPacketLongerThanRow", Tga(9, 8, 2, 1, {0x05, 1, 2, 3, 4, 5, 6}), true},
-                    BadTga{"imageType4", Tga(4, 32, 1, 1, {1, 2, 3, 4}), true}));
+    Tga, ImageFileReaderRefuses,
+    testing::Values(BadImage{"shortHeader", "bad.tga", Bytes(17, 0), false},
+                    BadImage{"depth12", "bad.tga", Tga(2, 12, 1, 1, {1, 2}), false},
+                    BadImage{"truncatedPixels", "bad.tga", Tga(2, 32, 2, 2, {1, 2, 3, 4, 5, 6, 7}), true},
+                    BadImage{"truncatedRun", "bad.tga", Tga(10, 24, 4, 1, {0x83, 1, 2}), true},
+                    BadImage{"missingPacket", "bad.tga", Tga(10, 24, 4, 1, {0x81, 1, 2, 3}), true},
+                    BadImage{"runLongerThanRow", "bad.tga", Tga(10, 24, 3, 2, {0xFF, 1, 2, 3}), true},
+                    BadImage{"rawPacketLongerThanRow", "bad.tga", Tga(9, 8, 2, 1, {0x05, 1, 2, 3, 4, 5, 6}), true},
+                    BadImage{"imageType4", "bad.tga", Tga(4, 32, 1, 1, {1, 2, 3, 4}), true}));
 
 TEST(TgaReader, imageIdPastTheEndFailsTheOpen)
 {
@@ -227,7 +230,8 @@ TEST(IlbmReader, decodesPlainAndByteRun1PicturesAlike)
         rgb[i] = i < 17 ? 0x123456u : static_cast<std::uint32_t>(i * 0x010203u * 37u) & 0xFFFFFFu;
     for (bool compress : {false, true}) {
         // An odd-length chunk before the body is skipped with its pad byte.
-        const Decoded d = DecodeBytes("pic.iff", IlbmOf(17, 3, rgb, compress, testsupport::IffChunk("CMAP", {1, 2, 3})));
+        const Decoded d =
+            DecodeBytes("pic.iff", IlbmOf(17, 3, rgb, compress, testsupport::IffChunk("CMAP", {1, 2, 3})));
         ASSERT_TRUE(d.ok) << compress;
         EXPECT_EQ(d.format, 20);
         for (int y = 0; y < 3; ++y)
@@ -251,26 +255,6 @@ TEST(IlbmReader, byteRun1RepeatRunFillsThePlaneRow)
     ASSERT_TRUE(d.ok);
     for (int x = 0; x < 17; ++x)
         EXPECT_EQ(d.At(x, 0), x % 2 == 1 ? 0xFFFFFFFFu : 0xFF000000u) << x;
-}
-
-struct BadIlbm {
-    const char* what;
-    Bytes file;
-    bool opens;
-};
-
-void PrintTo(const BadIlbm& c, std::ostream* os) { *os << c.what; }
-
-class IlbmReaderRefuses : public testing::TestWithParam<BadIlbm> {};
-
-TEST_P(IlbmReaderRefuses, malformedFilesWithoutWritingOutsideThePicture)
-{
-    const Decoded d = DecodeBytes("bad.iff", GetParam().file);
-    EXPECT_EQ(d.opened, GetParam().opens);
-    EXPECT_FALSE(d.ok);
-    if (d.opened) {
-        EXPECT_TRUE(d.CanaryIntact(static_cast<std::size_t>(d.width) * d.height * 4));
-    }
 }
 
 Bytes IlbmWithBody(std::uint16_t w, std::uint16_t h, Bytes body, std::uint8_t compression = 1, std::uint8_t planes = 24,
@@ -301,16 +285,17 @@ Bytes RunsPerPlane(std::initializer_list<std::uint8_t> run, int planes)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, IlbmReaderRefuses,
-    testing::Values(BadIlbm{"notForm", testsupport::HexBytes("464F524E 00000000 494C424D 424D4844 00000014"), false},
-                    BadIlbm{"shortBitmapHeader", Cut(IlbmWithBody(2, 1, {}, 0, 24, false), 4), false},
-                    BadIlbm{"eightPlanes", IlbmWithBody(2, 1, Bytes(16, 0), 0, 8), false},
-                    BadIlbm{"noBody", IlbmWithBody(2, 1, {}, 0, 24, false), true},
-                    BadIlbm{"truncatedBody", IlbmWithBody(2, 1, Bytes(47, 0), 0), true},
-                    BadIlbm{"bodyLongerThanFile", Cut(IlbmWithBody(2, 1, Bytes(48, 0), 0), 10), true},
-                    BadIlbm{"repeatPastPlaneRow", IlbmWithBody(17, 1, RunsPerPlane({0xFB, 0x55}, 24)), true},
-                    BadIlbm{"literalPastPlaneRow", IlbmWithBody(16, 1, RunsPerPlane({0x03, 1, 2, 3, 4}, 24)), true},
-                    BadIlbm{"onlyNoOps", IlbmWithBody(16, 1, Bytes(100, 0x80)), true}));
+    Ilbm, ImageFileReaderRefuses,
+    testing::Values(
+        BadImage{"notForm", "bad.iff", testsupport::HexBytes("464F524E 00000000 494C424D 424D4844 00000014"), false},
+        BadImage{"shortBitmapHeader", "bad.iff", Cut(IlbmWithBody(2, 1, {}, 0, 24, false), 4), false},
+        BadImage{"eightPlanes", "bad.iff", IlbmWithBody(2, 1, Bytes(16, 0), 0, 8), false},
+        BadImage{"noBody", "bad.iff", IlbmWithBody(2, 1, {}, 0, 24, false), true},
+        BadImage{"truncatedBody", "bad.iff", IlbmWithBody(2, 1, Bytes(47, 0), 0), true},
+        BadImage{"bodyLongerThanFile", "bad.iff", Cut(IlbmWithBody(2, 1, Bytes(48, 0), 0), 10), true},
+        BadImage{"repeatPastPlaneRow", "bad.iff", IlbmWithBody(17, 1, RunsPerPlane({0xFB, 0x55}, 24)), true},
+        BadImage{"literalPastPlaneRow", "bad.iff", IlbmWithBody(16, 1, RunsPerPlane({0x03, 1, 2, 3, 4}, 24)), true},
+        BadImage{"onlyNoOps", "bad.iff", IlbmWithBody(16, 1, Bytes(100, 0x80)), true}));
 
 class ImageFileOpen : public testsupport::TempHomeTest {
 protected:

@@ -36,8 +36,7 @@ protected:
     static Bytes Record(std::uint8_t kind, const std::vector<std::uint32_t>& ids, std::uint8_t loadFlags = 0)
     {
         Bytes out = testsupport::HexBytes("0100000A");
-        if (DataTypeRegistry::HasHeaderWord(RenderTexture::kDataType))
-            out.insert(out.end(), {0, 0, 0, 0});
+        if (DataTypeRegistry::HasHeaderWord(RenderTexture::kDataType)) out.insert(out.end(), {0, 0, 0, 0});
         out.insert(out.end(), {kind, static_cast<std::uint8_t>(ids.size()), loadFlags, 0, 0});
         auto le = [&out](std::uint32_t v) {
             for (int i = 0; i < 4; ++i)
@@ -55,8 +54,7 @@ protected:
         MemoryArchive archive;
         archive.InitForRead(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
         t->Serialize(archive);
-        if (ok != nullptr)
-            *ok = !archive.IsInError();
+        if (ok != nullptr) *ok = !archive.IsInError();
         return t;
     }
     TestDevice m_device;

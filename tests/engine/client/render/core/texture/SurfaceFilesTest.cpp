@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "SurfaceTestSupport.h"
+#include "platform/fs/MappedFile.h"
 #include "support/Bytes.h"
 #include "support/ImageFiles.h"
 #include "support/TempHome.h"
-#include "platform/fs/MappedFile.h"
 
 #include <tuple>
 
@@ -50,8 +50,7 @@ protected:
     static SurfacePtr Load(const std::string& path)
     {
         SurfacePtr s(new Surface());
-        if (!s->LoadFromFile(path.c_str()) || !s->FinishLoad())
-            return nullptr;
+        if (!s->LoadFromFile(path.c_str()) || !s->FinishLoad()) return nullptr;
         return s;
     }
 };
@@ -69,7 +68,8 @@ TEST_F(SurfaceFileTest, ddsTgaAndJpegWrittenAndReadBack)
         EXPECT_EQ(back->GetWidth(), 5u);
         EXPECT_EQ(back->GetHeight(), 3u);
         EXPECT_EQ(back->GetFormat(), 20u);
-        EXPECT_BYTES_EQ(Bytes(rgb->GetPixels(), rgb->GetPixels() + 45), Bytes(back->GetPixels(), back->GetPixels() + 45));
+        EXPECT_BYTES_EQ(Bytes(rgb->GetPixels(), rgb->GetPixels() + 45),
+                        Bytes(back->GetPixels(), back->GetPixels() + 45));
     }
     const std::string jpegPath = m_home.Path("out.jpg");
     ASSERT_TRUE(rgb->SaveToFile(jpegPath.c_str()));
@@ -159,7 +159,10 @@ struct BadDds {
     Bytes bytes;
 };
 
-void PrintTo(const BadDds& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadDds& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class DdsRefused : public testing::TestWithParam<BadDds> {};
 
@@ -177,15 +180,14 @@ Bytes WrongMagic()
     return b;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DdsRefused,
-    testing::Values(BadDds{"shortHeader", Bytes(100, 0)}, BadDds{"wrongMagic", WrongMagic()},
-                    BadDds{"truncatedPixels", Dds(4, 4, 0x41, 0, 32, 0, 63)},
-                    // 32-bit arithmetic would wrap this size to 0.
-                    BadDds{"wrappingSize", Dds(0x10000, 0x10000, 0x41, 0, 32, 0, 16)},
-                    BadDds{"unknownMasks", Dds(1, 1, 0x40, 0, 16, 0, 2)},
-                    BadDds{"unknownCode", Dds(4, 4, 4, 0x32595559, 0, 0, 16)},
-                    BadDds{"codeSizeMismatch", Dds(4, 4, 4, 0x31545844, 0, 16, 16)}));
+INSTANTIATE_TEST_SUITE_P(Files, DdsRefused,
+                         testing::Values(BadDds{"shortHeader", Bytes(100, 0)}, BadDds{"wrongMagic", WrongMagic()},
+                                         BadDds{"truncatedPixels", Dds(4, 4, 0x41, 0, 32, 0, 63)},
+                                         // 32-bit arithmetic would wrap this size to 0.
+                                         BadDds{"wrappingSize", Dds(0x10000, 0x10000, 0x41, 0, 32, 0, 16)},
+                                         BadDds{"unknownMasks", Dds(1, 1, 0x40, 0, 16, 0, 2)},
+                                         BadDds{"unknownCode", Dds(4, 4, 4, 0x32595559, 0, 0, 16)},
+                                         BadDds{"codeSizeMismatch", Dds(4, 4, 4, 0x31545844, 0, 16, 16)}));
 
 TEST(SurfaceFiles, blockDdsReadsWholeBlocks)
 {
@@ -227,7 +229,8 @@ TEST_F(SurfaceFileTest, DISABLED_writeFuzzSeeds)
     for (std::uint32_t i = 0; i < rgb->GetByteSize(); ++i)
         rgb->GetPixels()[i] = static_cast<std::uint8_t>(i * 7);
     SurfacePtr argb = MakeSurface(3, 2, 21);
-    for (const auto& [surface, name, kind] : {std::tuple{rgb.get(), "seed.jpg", 3}, std::tuple{argb.get(), "seed.dds", 2}}) {
+    for (const auto& [surface, name, kind] :
+         {std::tuple{rgb.get(), "seed.jpg", 3}, std::tuple{argb.get(), "seed.dds", 2}}) {
         const std::string path = m_home.Path(name);
         ASSERT_TRUE(surface->SaveToFile(path.c_str()));
         platform::MappedFile file;

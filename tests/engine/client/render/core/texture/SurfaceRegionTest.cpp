@@ -185,8 +185,7 @@ TEST(SurfaceRegion, drawGlyphClipsTheSourceToThePage)
     GlyphFont font;
     font.page = page.get();
     font.glyphs = {{6, 5, 0, 0, 0, 'x', 1, 0}};
-    const std::int32_t advance =
-        SurfaceRegion::DrawGlyph(dst->GetWholeRegion(), 2, 3, font, 'x', 0xFF00FF00, 0, 0);
+    const std::int32_t advance = SurfaceRegion::DrawGlyph(dst->GetWholeRegion(), 2, 3, font, 'x', 0xFF00FF00, 0, 0);
     EXPECT_EQ(advance, 6);
     // Page columns 1..3 and rows 0..1 land at x 2..4, y 3..4; nothing else is drawn.
     for (std::uint32_t y = 0; y < 8; ++y)

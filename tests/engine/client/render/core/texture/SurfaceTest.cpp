@@ -104,7 +104,10 @@ struct BadRecord {
     Bytes bytes;
 };
 
-void PrintTo(const BadRecord& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadRecord& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class SurfaceRecordRefused : public testing::TestWithParam<BadRecord> {};
 
@@ -117,15 +120,14 @@ TEST_P(SurfaceRecordRefused, withAnArchiveErrorAndNoPixels)
     EXPECT_EQ(s->GetPixels(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, SurfaceRecordRefused,
-    testing::Values(BadRecord{"sizeDiffers", Record(2, 2, 21, 12, Bytes(12, 0))},
-                    BadRecord{"unknownFormat", Record(1, 1, 99, 4, Bytes(4, 0))},
-                    BadRecord{"dataPastEnd", Record(2, 1, 21, 8, Bytes(5, 0))},
-                    // 32-bit arithmetic would wrap 0x10000 × 0x10000 × 4 to 0.
-                    BadRecord{"wrappingSize", Record(0x10000, 0x10000, 21, 0, {})},
-                    BadRecord{"shortBlocks", Record(8, 8, 0x31545844, 24, Bytes(24, 0))},
-                    BadRecord{"emptyJpeg", Record(8, 8, 500, 0, {})}));
+INSTANTIATE_TEST_SUITE_P(Records, SurfaceRecordRefused,
+                         testing::Values(BadRecord{"sizeDiffers", Record(2, 2, 21, 12, Bytes(12, 0))},
+                                         BadRecord{"unknownFormat", Record(1, 1, 99, 4, Bytes(4, 0))},
+                                         BadRecord{"dataPastEnd", Record(2, 1, 21, 8, Bytes(5, 0))},
+                                         // 32-bit arithmetic would wrap 0x10000 × 0x10000 × 4 to 0.
+                                         BadRecord{"wrappingSize", Record(0x10000, 0x10000, 21, 0, {})},
+                                         BadRecord{"shortBlocks", Record(8, 8, 0x31545844, 24, Bytes(24, 0))},
+                                         BadRecord{"emptyJpeg", Record(8, 8, 500, 0, {})}));
 
 TEST(Surface, blockRecordsNeedTheirWholeBlocks)
 {
@@ -153,8 +155,7 @@ TEST(Surface, jpegRecordOfAUiSurfaceDecodesThenTakesTheUiFormat)
     const Bytes data(jpeg.begin(), jpeg.end());
     for (bool uiFormat : {false, true}) {
         RecordingDevice device;
-        if (uiFormat)
-            SetSurfaceDevice(&device);
+        if (uiFormat) SetSurfaceDevice(&device);
         SurfacePtr s(new Surface());
         ASSERT_EQ(ReadRecord(*s, Record(4, 2, 500, static_cast<std::uint32_t>(data.size()), data)), S_OK);
         ASSERT_TRUE(s->FinishLoad());

@@ -8,8 +8,7 @@
 struct SurfaceReleaser {
     void operator()(Surface* s) const
     {
-        if (s != nullptr)
-            s->Release();
+        if (s != nullptr) s->Release();
     }
 };
 using SurfacePtr = std::unique_ptr<Surface, SurfaceReleaser>;
@@ -17,8 +16,7 @@ using SurfacePtr = std::unique_ptr<Surface, SurfaceReleaser>;
 inline SurfacePtr MakeSurface(std::uint32_t width, std::uint32_t height, std::uint32_t format)
 {
     SurfacePtr s(new Surface());
-    if (!s->Init(width, height, format, 0))
-        return nullptr;
+    if (!s->Init(width, height, format, 0)) return nullptr;
     return s;
 }
 

@@ -17,8 +17,7 @@ public:
     bool Init2D(std::uint32_t width, std::uint32_t height, std::uint32_t mips, std::uint32_t format,
                 std::uint32_t usage) override
     {
-        if (!RenderTexture::Init2D(width, height, mips, format, usage))
-            return false;
+        if (!RenderTexture::Init2D(width, height, mips, format, usage)) return false;
         for (std::uint32_t level = 0; level < mips; ++level) {
             levels.emplace_back(new Surface());
             levels.back()->Init(std::max(width >> level, 1u), std::max(height >> level, 1u), format, 0);
@@ -27,8 +26,7 @@ public:
     }
     HRESULT GetSurfaceLevel(std::uint32_t, std::uint32_t level, Surface** surface) override
     {
-        if (level >= levels.size())
-            return E_FAIL;
+        if (level >= levels.size()) return E_FAIL;
         levels[level]->AddRef();
         *surface = levels[level].get();
         return S_OK;
@@ -51,4 +49,3 @@ public:
     bool cube = true;
     bool substitute = false;
 };
-
