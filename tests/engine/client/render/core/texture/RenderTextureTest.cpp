@@ -26,7 +26,7 @@ class RenderTextureTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        static const bool registered = InstallDataTypeRegistry(new EngineDataTypeRegistry());
+        static const bool registered = InstallEngineTypesOnce();
         static_cast<void>(registered);
         SetSurfaceDevice(&m_device);
     }

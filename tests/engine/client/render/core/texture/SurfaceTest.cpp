@@ -71,7 +71,7 @@ Bytes Record(std::uint32_t w, std::uint32_t h, std::uint32_t format, std::uint32
 HRESULT ReadRecord(Surface& s, const Bytes& bytes)
 {
     // Surface records carry the header word of their data type.
-    static const bool registered = InstallDataTypeRegistry(new EngineDataTypeRegistry());
+    static const bool registered = InstallEngineTypesOnce();
     static_cast<void>(registered);
     EXPECT_TRUE(DataTypeRegistry::HasHeaderWord(Surface::kDataType));
     MemoryArchive archive;

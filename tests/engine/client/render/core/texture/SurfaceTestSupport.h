@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 
 #include <memory>
 
@@ -31,4 +32,13 @@ inline void SetPixel32(Surface& s, std::uint32_t x, std::uint32_t y, std::uint32
     std::uint8_t* p = s.GetPixels() + static_cast<std::ptrdiff_t>(y) * s.GetPitch() + x * 4;
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// Installs the engine's data types unless a registry is already there (a refused one stays ours).
+inline bool InstallEngineTypesOnce()
+{
+    auto registry = std::make_unique<EngineDataTypeRegistry>();
+    if (InstallDataTypeRegistry(registry.get()))
+        registry.release();
+    return true;
 }
