@@ -1,0 +1,249 @@
+#include "engine/client/movie/MovieTheatre.h"
+
+#include "core/serialize/Archive.h"
+#include "engine/client/render/core/texture/Surface.h"
+#include "platform/fs/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include "support/Bytes.h"
+#include "support/FakeModule.h"
+#include "support/TempHome.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A movie library that plays a fixed number of frames of one colour.
+struct FakeBinkState {
+    std::uint32_t openFlags = 0;
+    std::uint32_t soundTrackCalls = 0;
+    std::uint32_t width = 2, height = 2, frames = 3;
+    bool failOpen = false;
+    std::int32_t waitAnswer = 0;
+    std::vector<std::uint32_t> copyFlags;
+    std::uint32_t nextFrames = 0;
+    bool closed = false;
+};
+FakeBinkState g_bink;
+int g_handle = 0;
+
+void FakeSetMemory(BinkAllocRoutine, BinkFreeRoutine) {}
+void* FakeOpenWaveOut(std::uintptr_t)
+{
+    return nullptr;
+}
+void FakeSetSoundSystem(BinkSoundOpenRoutine, std::uintptr_t) {}
+void FakeSetSoundTrack(std::uint32_t, const std::uint32_t*)
+{
+    ++g_bink.soundTrackCalls;
+}
+BinkHandle FakeOpen(const void*, std::uint32_t flags)
+{
+    g_bink.openFlags = flags;
+    return g_bink.failOpen ? nullptr : &g_handle;
+}
+void FakeGetSummary(BinkHandle, BinkSummary* s)
+{
+    *s = {g_bink.width, g_bink.height, g_bink.frames};
+}
+void FakeInt(BinkHandle, std::int32_t) {}
+std::int32_t FakeWait(BinkHandle)
+{
+    return g_bink.waitAnswer;
+}
+std::int32_t FakeDoFrame(BinkHandle)
+{
+    return 0;
+}
+std::int32_t FakeCopy(BinkHandle, void* bits, std::int32_t pitch, std::uint32_t height, std::uint32_t, std::uint32_t,
+                      std::uint32_t flags)
+{
+    g_bink.copyFlags.push_back(flags);
+    for (std::uint32_t y = 0; y < height; ++y)
+        std::memset(static_cast<std::uint8_t*>(bits) + static_cast<std::ptrdiff_t>(y) * pitch, 0x5A, g_bink.width * 4);
+    return 0;
+}
+void FakeNextFrame(BinkHandle)
+{
+    ++g_bink.nextFrames;
+}
+void FakeClose(BinkHandle)
+{
+    g_bink.closed = true;
+}
+
+class FakeEnvironment : public MovieEnvironment {
+public:
+    bool HasSoundManager() const override { return true; }
+    bool IsSoundSwitchedOff() const override { return soundOff; }
+    void NotifyMoviePlaying(bool on) override { notices.push_back(on); }
+    std::uint32_t DeviceFrameCounter() const override { return frame; }
+    bool soundOff = false;
+    std::vector<bool> notices;
+    std::uint32_t frame = 1;
+};
+
+class MovieWithLibrary : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_bink = FakeBinkState();
+        SetMovieEnvironment(&m_environment);
+    }
+    void TearDown() override { SetMovieEnvironment(nullptr); }
+
+    testsupport::FakeModule m_module{kBinkModuleName,
+                                     {{"BinkSetMemory", &FakeSetMemory},
+                                      {"BinkSetSoundSystem", &FakeSetSoundSystem},
+                                      {"BinkOpenWaveOut", &FakeOpenWaveOut},
+                                      {"BinkSetSoundTrack", &FakeSetSoundTrack},
+                                      {"BinkOpen", &FakeOpen},
+                                      {"BinkGetSummary", &FakeGetSummary},
+                                      {"BinkPause", &FakeInt},
+                                      {"BinkSetVideoOnOff", &FakeInt},
+                                      {"BinkWait", &FakeWait},
+                                      {"BinkDoFrame", &FakeDoFrame},
+                                      {"BinkCopyToBuffer", &FakeCopy},
+                                      {"BinkNextFrame", &FakeNextFrame},
+                                      {"BinkClose", &FakeClose}}};
+    FakeEnvironment m_environment;
+};
+
+struct SurfaceHolder {
+    explicit SurfaceHolder(std::uint32_t w, std::uint32_t h) : surface(new Surface()) { surface->Init(w, h, 21, 0); }
+    ~SurfaceHolder() { surface->Release(); }
+    Surface* surface;
+};
+
+TEST(Movie, withoutAMovieLibraryEveryOpenFails)
+{
+    HRESULT result = S_OK;
+    Movie* movie = reinterpret_cast<Movie*>(0x1);
+    OpenMovieFile(&result, RefString("intro.bik"), 0, &movie);
+    EXPECT_EQ(result, E_FAIL);
+    EXPECT_EQ(movie, nullptr);
+}
+
+TEST(Movie, missingMovieObjectLeavesTheOutPointerUntouched)
+{
+    HRESULT result = S_OK;
+    Movie* movie = reinterpret_cast<Movie*>(0x1234);
+    OpenMovie(&result, 0x40000001, 0, &movie);
+    EXPECT_EQ(result, E_FAIL);
+    EXPECT_EQ(movie, reinterpret_cast<Movie*>(0x1234));
+}
+
+TEST_F(MovieWithLibrary, fileMovieWithoutSoundGetsAnEmptyTrackListAndNoSkip)
+{
+    m_environment.soundOff = true;
+    HRESULT result = E_FAIL;
+    Movie* movie = nullptr;
+    OpenMovieFile(&result, RefString("intro.bik"), MovieFlag_Alpha, &movie);
+    ASSERT_EQ(result, S_OK);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(g_bink.openFlags, 0x80000u | 0x100000u | 0x4000u);
+    EXPECT_EQ(g_bink.soundTrackCalls, 1u);
+    EXPECT_FALSE(movie->HasAlpha());
+    movie->Release();
+    EXPECT_TRUE(g_bink.closed);
+    EXPECT_EQ(m_environment.notices, (std::vector<bool>{true, false}));
+}
+
+TEST_F(MovieWithLibrary, pacedDecodingCopiesOneFrameAPerRenderedFrameAndFirstCopiesAll)
+{
+    HRESULT result = E_FAIL;
+    Movie* movie = nullptr;
+    OpenMovieFile(&result, RefString("a.bik"), MovieFlag_NoSound | MovieFlag_CopyExtra, &movie);
+    ASSERT_EQ(result, S_OK);
+    SurfaceHolder target(2, 2);
+    bool copied = false;
+    m_environment.frame = 7;
+    movie->DecodeFrame(*target.surface, true, &copied);
+    EXPECT_TRUE(copied);
+    movie->DecodeFrame(*target.surface, true, &copied);
+    EXPECT_FALSE(copied);
+    ASSERT_EQ(g_bink.copyFlags.size(), 1u);
+    EXPECT_EQ(g_bink.copyFlags[0], 0x80000000u | 5u | 0x80000u);
+    m_environment.frame = 8;
+    movie->DecodeFrame(*target.surface, true, &copied);
+    ASSERT_EQ(g_bink.copyFlags.size(), 2u);
+    EXPECT_EQ(g_bink.copyFlags[1], 5u | 0x80000u);
+    EXPECT_EQ(target.surface->GetPixels()[0], 0x5A);
+    EXPECT_FALSE(movie->IsFinished());
+    movie->DecodeFrame(*target.surface, false, &copied);
+    EXPECT_TRUE(movie->IsFinished());
+    movie->Release();
+}
+
+TEST_F(MovieWithLibrary, aSurfaceSmallerThanTheMovieEndsItAndLoopingNeverEnds)
+{
+    HRESULT result = E_FAIL;
+    Movie* movie = nullptr;
+    OpenMovieFile(&result, RefString("a.bik"), 0, &movie);
+    ASSERT_EQ(result, S_OK);
+    SurfaceHolder small(1, 2);
+    movie->DecodeFrame(*small.surface, false, nullptr);
+    EXPECT_TRUE(g_bink.copyFlags.empty());
+    EXPECT_EQ(g_bink.nextFrames, 0u);
+    EXPECT_TRUE(movie->IsFinished());
+    movie->Release();
+    Movie* looping = nullptr;
+    OpenMovieFile(&result, RefString("a.bik"), MovieFlag_Loop, &looping);
+    SurfaceHolder target(2, 2);
+    for (int i = 0; i < 5; ++i)
+        looping->DecodeFrame(*target.surface, false, nullptr);
+    EXPECT_EQ(looping->FramesDecoded(), 5u);
+    EXPECT_FALSE(looping->IsFinished());
+    looping->Release();
+}
+
+TEST_F(MovieWithLibrary, failedLibraryOpenReleasesTheMovie)
+{
+    g_bink.failOpen = true;
+    HRESULT result = S_OK;
+    Movie* movie = reinterpret_cast<Movie*>(0x1);
+    OpenMovieFile(&result, RefString("a.bik"), 0, &movie);
+    EXPECT_EQ(result, E_FAIL);
+    EXPECT_EQ(movie, nullptr);
+}
+
+struct MovieDataReleaser {
+    void operator()(MovieData* d) const { d->Release(); }
+};
+
+TEST(MovieData, readsItsBytesAndRefusesACountBeyondTheRecord)
+{
+    // DID, count 3 (one byte), three bytes.
+    const testsupport::Bytes good = testsupport::HexBytes("01000008 03 AABBCC");
+    std::unique_ptr<MovieData, MovieDataReleaser> data(new MovieData());
+    MemoryArchive in;
+    in.InitForRead(BufferSlice(good.data(), static_cast<std::uint32_t>(good.size())));
+    data->Serialize(in);
+    ASSERT_FALSE(in.IsInError());
+    ASSERT_EQ(data->Size(), 3u);
+    EXPECT_EQ(data->Data()[2], 0xCC);
+    const testsupport::Bytes bad = testsupport::HexBytes("01000008 8100 AABBCC");
+    std::unique_ptr<MovieData, MovieDataReleaser> other(new MovieData());
+    MemoryArchive badIn;
+    badIn.InitForRead(BufferSlice(bad.data(), static_cast<std::uint32_t>(bad.size())));
+    other->Serialize(badIn);
+    EXPECT_TRUE(badIn.IsInError());
+    EXPECT_EQ(other->Size(), 0u);
+}
+
+class MovieDataFile : public testsupport::TempHomeTest {};
+
+TEST_F(MovieDataFile, loadsWholeFilesAndRefusesEmptyOrMissingOnes)
+{
+    std::unique_ptr<MovieData, MovieDataReleaser> data(new MovieData());
+    ASSERT_EQ(platform::WriteFileAtomically(m_home.Path("intro.bik"), std::string_view("BIKi1234")), S_OK);
+    ASSERT_EQ(platform::WriteFileAtomically(m_home.Path("empty.bik"), std::string_view("")), S_OK);
+    ASSERT_TRUE(data->LoadFromFile(m_home.Path("INTRO.BIK").c_str()));
+    EXPECT_EQ(data->Size(), 8u);
+    EXPECT_FALSE(data->LoadFromFile(m_home.Path("empty.bik").c_str()));
+    EXPECT_FALSE(data->LoadFromFile(m_home.Path("missing.bik").c_str()));
+}
+
+} // namespace
