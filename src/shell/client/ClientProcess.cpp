@@ -33,6 +33,7 @@
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/pparser/NestedTextTable.h"
 #include "engine/shared/random/Random.h"
+#include "engine/shared/region/Region.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
@@ -116,6 +117,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEntityCreationInfoClass();
     RegisterEntityDescType();
     RegisterVisualDescType();
+    RegisterRegionDataTypes();
     RegisterClientEntityFactory();
     RegisterInterpMessages();
     RegisterCLCacheMessages();

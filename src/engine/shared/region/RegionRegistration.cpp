@@ -1,6 +1,8 @@
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/region/BlockAttributeTable.h"
+#include "engine/shared/region/EntityDescSet.h"
+#include "engine/shared/region/LBI.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/SceneDesc.h"
 #include "engine/shared/region/SkyDesc.h"
@@ -33,5 +35,7 @@ bool RegisterRegionDataTypes()
     ok &= RegisterType(WaterDesc::kDataType, &WaterDesc::Create);
     ok &= RegisterType(SkyDesc::kDataType, &SkyDesc::Create);
     ok &= RegisterType(BlockAttributeTable::kDataType, &BlockAttributeTable::Create);
+    ok &= RegisterType(LBI::kDataType, &LBI::Create);
+    ok &= RegisterType(EntityDescSet::kDataType, &EntityDescSet::Create);
     return ok;
 }
