@@ -28,6 +28,7 @@
 #include "engine/shared/region/EntityDescSet.h"
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/Region.h"
+#include "engine/shared/region/RegionPropertyTable.h"
 #include "engine/shared/region/SceneDesc.h"
 #include "engine/shared/region/SkyDesc.h"
 #include "engine/shared/region/SkyState.h"
@@ -99,6 +100,7 @@ const Factory kWorldFactories[] = {
     &Make<BlockAttributeTable>,
     &Make<LBI>,
     &Make<EntityDescSet>,
+    &Make<RegionPropertyTable>,
 };
 constexpr std::size_t kWorldTypes = std::size(kWorldFactories);
 

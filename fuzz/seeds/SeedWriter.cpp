@@ -17,6 +17,7 @@
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/Region.h"
+#include "engine/shared/region/RegionPropertyTable.h"
 #include "engine/shared/region/SceneDesc.h"
 #include "engine/shared/region/SkyDesc.h"
 #include "engine/shared/region/SkyState.h"
@@ -315,6 +316,16 @@ void WriteWorldData()
     SaveWorld("lbi", 8, *lbi);
     SaveWorld("placement-list", 9, *lbi->entitySet);
     lbi->Release();
+
+    auto* properties = new RegionPropertyTable();
+    properties->SetDID(0x21000001);
+    auto propertyEntry = std::make_unique<RegionPropertyEntry>();
+    propertyEntry->propertyId = 5;
+    propertyEntry->attributeIndex = 3;
+    propertyEntry->unblended = true;
+    properties->entries.Insert(5u, std::move(propertyEntry));
+    SaveWorld("region-properties", 10, *properties);
+    properties->Release();
 }
 
 // --- scripts -------------------------------------------------------------------------------

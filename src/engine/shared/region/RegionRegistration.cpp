@@ -4,6 +4,7 @@
 #include "engine/shared/region/EntityDescSet.h"
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/Region.h"
+#include "engine/shared/region/RegionPropertyTable.h"
 #include "engine/shared/region/SceneDesc.h"
 #include "engine/shared/region/SkyDesc.h"
 #include "engine/shared/region/WaterDesc.h"
@@ -36,6 +37,7 @@ bool RegisterRegionDataTypes()
     ok &= RegisterType(SkyDesc::kDataType, &SkyDesc::Create);
     ok &= RegisterType(BlockAttributeTable::kDataType, &BlockAttributeTable::Create);
     ok &= RegisterType(LBI::kDataType, &LBI::Create);
+    ok &= RegisterType(RegionPropertyTable::kDataType, &RegionPropertyTable::Create);
     ok &= RegisterType(EntityDescSet::kDataType, &EntityDescSet::Create);
     return ok;
 }
