@@ -27,6 +27,7 @@
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/EntityDescSet.h"
 #include "engine/shared/region/LBI.h"
+#include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/RegionPropertyTable.h"
 #include "engine/shared/region/SceneDesc.h"
@@ -101,6 +102,7 @@ const Factory kWorldFactories[] = {
     &Make<LBI>,
     &Make<EntityDescSet>,
     &Make<RegionPropertyTable>,
+    &Make<LandBlockData>,
 };
 constexpr std::size_t kWorldTypes = std::size(kWorldFactories);
 

@@ -16,6 +16,7 @@
 #include "engine/shared/database/VersionContext.h"
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/LBI.h"
+#include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/RegionPropertyTable.h"
 #include "engine/shared/region/SceneDesc.h"
@@ -326,6 +327,19 @@ void WriteWorldData()
     properties->entries.Insert(5u, std::move(propertyEntry));
     SaveWorld("region-properties", 10, *properties);
     properties->Release();
+
+    auto* land = new LandBlockData();
+    land->SetDID(0x80010203);
+    land->hasSecondarySurface = true;
+    land->secondaryHeights.samples.assign(kHeightGridSize, 7);
+    land->primaryLayer.batches.push_back(LayerBatch{7, 0x06000001, false, 0, 2, 0, 4});
+    land->primaryLayer.indices = {0, 1, 2};
+    land->primaryLayer.cellAttributes.assign(kCellAttributeCount, 1);
+    land->primaryCollisionTree = std::make_unique<CollisionTreeHolder>(
+        std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3}));
+    land->boxList = std::make_unique<std::vector<TerrainBox>>(1);
+    SaveWorld("landblock", 11, *land);
+    land->Release();
 }
 
 // --- scripts -------------------------------------------------------------------------------
