@@ -28,6 +28,7 @@
 #include "engine/shared/region/EntityDescSet.h"
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/LandBlockLayerSet.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/RegionPropertyTable.h"
 #include "engine/shared/region/SceneDesc.h"
@@ -103,6 +104,7 @@ const Factory kWorldFactories[] = {
     &Make<EntityDescSet>,
     &Make<RegionPropertyTable>,
     &Make<LandBlockData>,
+    &Make<LandBlockLayerSet>,
 };
 constexpr std::size_t kWorldTypes = std::size(kWorldFactories);
 

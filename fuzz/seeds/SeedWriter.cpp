@@ -17,6 +17,7 @@
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/LandBlockLayerSet.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/RegionPropertyTable.h"
 #include "engine/shared/region/SceneDesc.h"
@@ -340,6 +341,15 @@ void WriteWorldData()
     land->boxList = std::make_unique<std::vector<TerrainBox>>(1);
     SaveWorld("landblock", 11, *land);
     land->Release();
+
+    auto* layers = new LandBlockLayerSet();
+    layers->SetDID(0x24010203);
+    layers->first.terrainWords = {0x11223344};
+    layers->first.records.push_back({1, 2, {0xAA, 0xBB}});
+    layers->first.layer.batches.push_back(LayerBatch{7, 0x06000001, true, 0, 2, 0, 4});
+    layers->first.layer.indices = {0, 1, 2};
+    SaveWorld("layer-set", 12, *layers);
+    layers->Release();
 }
 
 // --- scripts -------------------------------------------------------------------------------

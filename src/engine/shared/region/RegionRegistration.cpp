@@ -4,6 +4,7 @@
 #include "engine/shared/region/EntityDescSet.h"
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/LandBlockLayerSet.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/RegionPropertyTable.h"
 #include "engine/shared/region/SceneDesc.h"
@@ -39,6 +40,7 @@ bool RegisterRegionDataTypes()
     ok &= RegisterType(BlockAttributeTable::kDataType, &BlockAttributeTable::Create);
     ok &= RegisterType(LBI::kDataType, &LBI::Create);
     ok &= RegisterType(LandBlockData::kDataType, &LandBlockData::Create);
+    ok &= RegisterType(LandBlockLayerSet::kDataType, &LandBlockLayerSet::Create);
     ok &= RegisterType(RegionPropertyTable::kDataType, &RegionPropertyTable::Create);
     ok &= RegisterType(EntityDescSet::kDataType, &EntityDescSet::Create);
     return ok;
