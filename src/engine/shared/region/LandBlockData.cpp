@@ -84,7 +84,15 @@ using namespace landblock_detail;
 
 float HeightOfSample(std::uint16_t sample)
 {
-    return static_cast<float>(static_cast<long double>(sample) * 2000.0L * (1.0L / 65535.0L));
+    // The product is formed in extended precision; a table made once keeps exactly those
+    // values without the slow arithmetic on every query.
+    static const std::vector<float> table = [] {
+        std::vector<float> heights(65536);
+        for (std::uint32_t s = 0; s < heights.size(); ++s)
+            heights[s] = static_cast<float>(static_cast<long double>(s) * 2000.0L * (1.0L / 65535.0L));
+        return heights;
+    }();
+    return table[sample];
 }
 
 void CellAttributeLayer::Serialize(Archive& archive)
