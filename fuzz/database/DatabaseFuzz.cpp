@@ -25,6 +25,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/region/BlockAttributeTable.h"
+#include "engine/shared/region/CellEntityTree.h"
 #include "engine/shared/region/EntityDescSet.h"
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/LandBlockData.h"
@@ -105,6 +106,7 @@ const Factory kWorldFactories[] = {
     &Make<RegionPropertyTable>,
     &Make<LandBlockData>,
     &Make<LandBlockLayerSet>,
+    &Make<CellEntityTree>,
 };
 constexpr std::size_t kWorldTypes = std::size(kWorldFactories);
 

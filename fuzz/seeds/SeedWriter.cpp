@@ -15,6 +15,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
 #include "engine/shared/region/BlockAttributeTable.h"
+#include "engine/shared/region/CellEntityTree.h"
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/LandBlockLayerSet.h"
@@ -350,6 +351,16 @@ void WriteWorldData()
     layers->first.layer.indices = {0, 1, 2};
     SaveWorld("layer-set", 12, *layers);
     layers->Release();
+
+    auto* cellTree = new CellEntityTree();
+    cellTree->SetDID(0x0E100001);
+    cellTree->root = new CellEntityNode();
+    cellTree->root->payload = std::make_unique<CellEntityPayload>();
+    cellTree->root->payload->entity.desc.RTIID = 0x0110203000000042ull;
+    cellTree->root->second = new CellEntityNode();
+    cellTree->root->second->parent = cellTree->root;
+    SaveWorld("cell-entity-tree", 13, *cellTree);
+    cellTree->Release();
 }
 
 // --- scripts -------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/region/BlockAttributeTable.h"
+#include "engine/shared/region/CellEntityTree.h"
 #include "engine/shared/region/EntityDescSet.h"
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/LandBlockData.h"
@@ -41,6 +42,7 @@ bool RegisterRegionDataTypes()
     ok &= RegisterType(LBI::kDataType, &LBI::Create);
     ok &= RegisterType(LandBlockData::kDataType, &LandBlockData::Create);
     ok &= RegisterType(LandBlockLayerSet::kDataType, &LandBlockLayerSet::Create);
+    ok &= RegisterType(CellEntityTree::kDataType, &CellEntityTree::Create);
     ok &= RegisterType(RegionPropertyTable::kDataType, &RegionPropertyTable::Create);
     ok &= RegisterType(EntityDescSet::kDataType, &EntityDescSet::Create);
     return ok;
