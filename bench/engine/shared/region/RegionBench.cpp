@@ -2,9 +2,11 @@
 //   - making a streamed-in landblock ready (read, derived data, both normals, scenes) against
 //     a memcpy of its stored bytes (the floor);
 //   - HashNoise and the terrain scene hash against a 32-bit xorshift;
-//   - reading a landblock's instance data with 200 cell records and 500 descriptions.
+//   - reading a landblock's instance data with 200 cell records and 500 descriptions;
+//   - the mesh's triangle queries against a brute-force scan of its 2,048 triangles.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/serialize/Archive.h"
@@ -15,6 +17,7 @@
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/LandBlockMesh.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/SceneDesc.h"
 #include "engine/shared/region/WaterDesc.h"
@@ -254,5 +257,106 @@ void BM_ReadInstanceDataMemcpyFloor(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_ReadInstanceDataMemcpyFloor);
+
+struct MeshFixture {
+    LandBlockData* block = nullptr;
+    std::unique_ptr<LandBlockMesh> mesh;
+    MeshFixture()
+    {
+        TheWorld();
+        const Bytes bytes = StoredBlock();
+        block = new LandBlockData();
+        MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+        archive.DeclareVersion(LandBlockData::kVersionTag, 6);
+        block->Serialize(archive);
+        mesh = std::make_unique<LandBlockMesh>(block);
+        mesh->LoadMesh(false, false);
+    }
+    ~MeshFixture() { mesh.reset(), block->Release(); }
+};
+
+Vec3 QueryPoint(std::uint32_t& s)
+{
+    s = s * 1664525u + 1013904223u;
+    const float x = static_cast<float>(s >> 8 & 0xFFFF) / 65536.0f * 160.0f;
+    s = s * 1664525u + 1013904223u;
+    const float y = static_cast<float>(s >> 8 & 0xFFFF) / 65536.0f * 160.0f;
+    return Vec3(x, y, 100.0f);
+}
+
+bool InTriangle2D(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    auto edge = [](const Vec3& u, const Vec3& v, const Vec3& q) { return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x); };
+    const float e0 = edge(a, b, p), e1 = edge(b, c, p), e2 = edge(c, a, p);
+    return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+}
+
+void BM_GetTriangleAt(benchmark::State& state)
+{
+    MeshFixture f;
+    std::uint32_t s = 7;
+    SurfaceTriangle t;
+    for (auto _ : state) benchmark::DoNotOptimize(f.mesh->GetTriangleAt(QueryPoint(s), t));
+}
+BENCHMARK(BM_GetTriangleAt);
+
+void BM_GetTriangleAtBruteForce(benchmark::State& state)
+{
+    MeshFixture f;
+    const SurfaceMesh& m = *f.mesh->primary;
+    std::uint32_t s = 7;
+    for (auto _ : state) {
+        const Vec3 p = QueryPoint(s);
+        std::size_t found = m.triangles.size();
+        for (std::size_t i = 0; i < m.triangles.size(); ++i) {
+            const SurfaceTriangle& t = m.triangles[i];
+            if (InTriangle2D(p, m.vertices[t.v[0]], m.vertices[t.v[1]], m.vertices[t.v[2]])) {
+                found = i;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_GetTriangleAtBruteForce);
+
+void BM_GetTrianglesNear(benchmark::State& state)
+{
+    MeshFixture f;
+    std::uint32_t s = 7;
+    std::vector<SurfaceTriangle> out;
+    for (auto _ : state) {
+        out.clear();
+        f.mesh->GetTrianglesNear(QueryPoint(s), 2.0f, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_GetTrianglesNear);
+
+void BM_GetTrianglesNearBruteForce(benchmark::State& state)
+{
+    MeshFixture f;
+    const SurfaceMesh& m = *f.mesh->primary;
+    std::uint32_t s = 7;
+    std::vector<SurfaceTriangle> out;
+    for (auto _ : state) {
+        out.clear();
+        const Vec3 q = QueryPoint(s);
+        const float r = 2.0f;
+        for (const SurfaceTriangle& t : m.triangles) {
+            float lx = 1e9f, ly = 1e9f, hx = -1e9f, hy = -1e9f;
+            for (std::uint16_t v : t.v) {
+                lx = std::min(lx, m.vertices[v].x);
+                ly = std::min(ly, m.vertices[v].y);
+                hx = std::max(hx, m.vertices[v].x);
+                hy = std::max(hy, m.vertices[v].y);
+            }
+            const float dx = std::clamp(q.x, lx, hx) - q.x, dy = std::clamp(q.y, ly, hy) - q.y;
+            if (dx * dx + dy * dy <= r * r) out.push_back(t);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_GetTrianglesNearBruteForce);
 
 } // namespace
