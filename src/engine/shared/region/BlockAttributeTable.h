@@ -26,7 +26,7 @@ public:
 
     bool GetAttribute(std::uint32_t attributeIndex, std::uint8_t& out) const;
 
-    HashMap<HashMapNode<std::uint32_t, std::uint8_t>> attributes;
+    HashTable<HashMapNode<std::uint32_t, std::uint8_t>> attributes;
     CellLocation location;
 
 protected:

@@ -92,7 +92,7 @@ void EntityDescSet::Reset()
 void EntityDescSet::BuildIndex()
 {
     if (index != nullptr) return;
-    index.reset(new (std::nothrow) HashMap<HashMapNode<std::uint64_t, const EntityDesc*>>(
+    index.reset(new (std::nothrow) HashTable<HashMapNode<std::uint64_t, const EntityDesc*>>(
         static_cast<std::uint32_t>(descs.size())));
     if (index == nullptr) return;
     for (const EntityDesc& desc : descs) index->Insert(desc.RTIID, &desc); // a duplicate keeps the first

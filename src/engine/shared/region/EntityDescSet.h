@@ -45,7 +45,7 @@ public:
     std::vector<EntityDesc> descs;
     std::vector<EntityDesc> auxiliary;
     std::vector<EntityLink> links;
-    std::unique_ptr<HashMap<HashMapNode<std::uint64_t, const EntityDesc*>>> index;
+    std::unique_ptr<HashTable<HashMapNode<std::uint64_t, const EntityDesc*>>> index;
     InstanceID ownerID = kInvalidEntityInstanceID;
     std::uint32_t word = 0;
 

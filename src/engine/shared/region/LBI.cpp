@@ -250,7 +250,7 @@ void LBI::Serialize(Archive& archive)
             archive.SetError(E_FAIL);
         } else {
             // Old form: text keys, parsed; texts that do not parse are dropped.
-            using TextMap = HashMap<HashMapNode<RefString, std::uint64_t>>;
+            using TextMap = HashTable<HashMapNode<RefString, std::uint64_t>>;
             TextMap texts(11);
             SerializePrimeIndexedMap(
                 archive, texts, [](Archive& a, TextMap::NodeType& node) { a.SerializeString(node.key); },

@@ -29,7 +29,7 @@ class LBISharedLists {
 public:
     static constexpr std::uint16_t kInvalidKey = 0xFFFF;
 
-    using Map = HashMap<HashMapNode<std::uint16_t, std::vector<std::uint16_t>>>;
+    using Map = HashTable<HashMapNode<std::uint16_t, std::vector<std::uint16_t>>>;
 
     // The key of a stored list equal to entries (as sorted sequences) unless forced, else a
     // new key under which a copy is stored (sorted; forced: as given, and the table is then
@@ -114,9 +114,9 @@ public:
     static constexpr std::uint32_t kDataType = 46;
     static constexpr std::uint32_t kVersionTag = 0x4C424954; // "LBIT"
 
-    using OverrideMap = HashMap<HashMapNode<std::uint64_t, PropertyCollection>>;
-    using CellMap = HashMap<HashMapNode<std::uint16_t, LBICellRecordRef>>;
-    using KeyMap = HashMap<HashMapNode<EntityLinkKey, InstanceID>, EntityLinkKeyTraits>;
+    using OverrideMap = HashTable<HashMapNode<std::uint64_t, PropertyCollection>>;
+    using CellMap = HashTable<HashMapNode<std::uint16_t, LBICellRecordRef>>;
+    using KeyMap = HashTable<HashMapNode<EntityLinkKey, InstanceID>, EntityLinkKeyTraits>;
 
     LBI();
 

@@ -89,7 +89,7 @@ bool Region::GetCellSize(std::uint32_t, float& out)
 namespace region_cache_detail {
 
 struct RegionCache {
-    HashMap<HashMapNode<std::uint32_t, Region*>> map{23};
+    HashTable<HashMapNode<std::uint32_t, Region*>> map{23};
     ~RegionCache() { Drop(); }
     void Drop()
     {

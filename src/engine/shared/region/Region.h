@@ -20,7 +20,7 @@
 
 class CellLocation;
 
-using RegionDescMap = HashMap<HashMapNode<std::uint32_t, DID>>;
+using RegionDescMap = HashTable<HashMapNode<std::uint32_t, DID>>;
 
 class Region : public DBObject {
 public:

@@ -33,7 +33,7 @@ class RegionPropertyTable : public DBObject {
 public:
     static constexpr std::uint32_t kDataType = 33;
 
-    using Map = HashMap<HashMapNode<std::uint32_t, std::unique_ptr<RegionPropertyEntry>>>;
+    using Map = HashTable<HashMapNode<std::uint32_t, std::unique_ptr<RegionPropertyEntry>>>;
 
     RegionPropertyTable() noexcept : DBObject(InvalidDID) {}
 
