@@ -7,20 +7,6 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
 
-bool IsPlacedObjectInstanceID(InstanceID id) noexcept
-{
-    switch (InstanceIDKind(id)) {
-    case 1:
-    case 4:
-    case 5:
-    case 9:
-    case 10:
-    case 130:
-    case 131: return true;
-    default: return false;
-    }
-}
-
 bool InstanceIDToCellLocation(InstanceID id, CellLocation& out)
 {
     if (!IsPlacedObjectInstanceID(id)) return false;
@@ -29,18 +15,6 @@ bool InstanceIDToCellLocation(InstanceID id, CellLocation& out)
     out.blockY = static_cast<std::uint8_t>(id >> 36);
     out.cell = static_cast<std::uint16_t>((id >> 24) & 0xFFF);
     return true;
-}
-
-bool SetInstanceOfInstanceID(std::uint32_t instance, InstanceID& id) noexcept
-{
-    if (instance > 0xFFF || !IsPlacedObjectInstanceID(id)) return false;
-    id = (id & ~(InstanceID{0xFFF} << 24)) | (InstanceID{instance} << 24);
-    return true;
-}
-
-std::uint32_t GetInstanceOfInstanceID(InstanceID id) noexcept
-{
-    return IsPlacedObjectInstanceID(id) ? static_cast<std::uint32_t>((id >> 24) & 0xFFF) : 0;
 }
 
 bool AppendRTIID(std::uint16_t ownerInstance, const EntityDesc& desc, Buffer<InstanceID>& out)

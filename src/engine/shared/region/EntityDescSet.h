@@ -2,8 +2,8 @@
 // entity descriptions, a second unarchived array, the entity links, and an index by RTIID
 // built after reading (copies start without one and search linearly until BuildIndex).
 //
-// Also the placed-object InstanceID helpers: the landblock an id names and its instance
-// number, and the RTIID gathering that applies an owner's instance number.
+// Also the landblock a placed object's InstanceID names, and the RTIID gathering that applies
+// an owner's instance number.
 #pragma once
 
 #include <cstdint>
@@ -56,12 +56,6 @@ using PlacementList = EntityDescSet;
 
 bool AppendRTIID(std::uint16_t ownerInstance, const EntityDesc& desc, Buffer<InstanceID>& out);
 
-// Placed objects (kinds 1, 4, 5, 9, 10, 130, 131) carry their landblock in bits 36-55 and an
-// instance number in bits 24-35.
-bool IsPlacedObjectInstanceID(InstanceID id) noexcept;
-// Region, block x and y of a placed object's id, cell = bits 24-35; false for other kinds.
+// Region, block x and y of a placed object's id (IsPlacedObjectInstanceID), cell = bits 24-35;
+// false for other kinds.
 bool InstanceIDToCellLocation(InstanceID id, CellLocation& out);
-// Writes a 12-bit instance number into a placed object's id; false for other kinds or numbers
-// above 4095 (the id unchanged).
-bool SetInstanceOfInstanceID(std::uint32_t instance, InstanceID& id) noexcept;
-std::uint32_t GetInstanceOfInstanceID(InstanceID id) noexcept;

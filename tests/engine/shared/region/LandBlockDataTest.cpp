@@ -220,33 +220,21 @@ TEST(LandBlockData, heightsClampTheirIndices)
 }
 
 // A region with a water description, its blocks' attribute tables, and neighbour blocks.
-class TerrainWorldTest : public ::testing::Test {
+class TerrainWorldTest : public RegionWorld {
 protected:
-    static constexpr DID kMaster = 0x28000000, kRegionMap = 0x28000011, kRegion = 0x0F000001, kWater = 0x16000001;
+    static constexpr DID kRegion = 0x0F000001, kWater = 0x16000001;
 
     void SetUp() override
     {
-        dbtest::EnsureEngineRegistry();
-        ResetRegionCacheForTesting();
-        cache = new dbtest::TestDBCache(store);
-        RegisterTypeCache(new DBTypeCache(&Region::Create, Region::kDataType));
-        RegisterTypeCache(new DBTypeCache(&DIDMap::Create, DIDMap::kDataType));
+        SetUpRegions({{1, kRegion}});
         RegisterTypeCache(new DBTypeCache(&WaterDesc::Create, WaterDesc::kDataType));
         RegisterTypeCache(new DBTypeCache(&BlockAttributeTable::Create, BlockAttributeTable::kDataType));
         RegisterTypeCache(new DBTypeCache(&LandBlockData::Create, LandBlockData::kDataType));
-        cache->SetMasterDIDMap(kMaster);
-        dbtest::DIDMapContent master;
-        master.dids1 = {{Region::kMapSelector, kRegionMap}};
-        store.Put(kMaster, dbtest::WriteDIDMap(kMaster, master));
-        dbtest::DIDMapContent regions;
-        regions.dids1 = {{1, kRegion}};
-        store.Put(kRegionMap, dbtest::WriteDIDMap(kRegionMap, regions));
         auto* region = new Region();
         region->SetDID(kRegion);
         region->descMaps[Region::kWaterDescSlot].Insert(0u, kWater);
         region->cellAttributeTable = 0x35000001;
-        store.Put(kRegion, dbtest::WriteObject(*region, 38));
-        region->Release();
+        PutRegion(region);
         auto* water = new WaterDesc();
         water->SetDID(kWater);
         water->heightLayerKey = 11;
@@ -271,14 +259,8 @@ protected:
     void TearDown() override
     {
         SetTerrainTableSource(nullptr);
-        ResetRegionCacheForTesting();
-        cache->ReleaseAll();
-        cache->ReleaseTypeCaches();
-        cache->Release();
+        RegionWorld::TearDown();
     }
-
-    dbtest::MemoryFileStore store;
-    dbtest::TestDBCache* cache = nullptr;
 };
 
 TEST_F(TerrainWorldTest, heightsPastTheBorderComeFromTheNeighbour)

@@ -206,39 +206,17 @@ TEST(WorldCell, invalidLocationsMakeNoCellDataID)
     EXPECT_EQ(did, 5u);
 }
 
-class RegionCacheTest : public ::testing::Test {
+class RegionCacheTest : public RegionWorld {
 protected:
-    static constexpr DID kMaster = 0x28000000, kRegionMap = 0x28000011, kRegion2 = 0x0F000002;
+    static constexpr DID kRegion2 = 0x0F000002;
 
     void SetUp() override
     {
-        dbtest::EnsureEngineRegistry();
-        ResetRegionCacheForTesting();
-        cache = new dbtest::TestDBCache(store);
-        RegisterTypeCache(new DBTypeCache(&Region::Create, Region::kDataType));
-        RegisterTypeCache(new DBTypeCache(&DIDMap::Create, DIDMap::kDataType));
-        cache->SetMasterDIDMap(kMaster);
-        dbtest::DIDMapContent master;
-        master.dids1 = {{Region::kMapSelector, kRegionMap}};
-        store.Put(kMaster, dbtest::WriteDIDMap(kMaster, master));
-        dbtest::DIDMapContent regions;
-        regions.dids1 = {{2, kRegion2}, {3, 0x0F000003}};
-        store.Put(kRegionMap, dbtest::WriteDIDMap(kRegionMap, regions));
+        SetUpRegions({{2, kRegion2}, {3, 0x0F000003}});
         Region* region = Filled();
         region->SetDID(kRegion2);
-        store.Put(kRegion2, dbtest::WriteObject(*region, 38));
-        region->Release();
+        PutRegion(region);
     }
-    void TearDown() override
-    {
-        ResetRegionCacheForTesting();
-        cache->ReleaseAll();
-        cache->ReleaseTypeCaches();
-        cache->Release();
-    }
-
-    dbtest::MemoryFileStore store;
-    dbtest::TestDBCache* cache = nullptr;
 };
 
 TEST_F(RegionCacheTest, regionsAreLoadedOnceAndKept)
@@ -266,8 +244,7 @@ TEST_F(RegionCacheTest, aMissingRegionIsNotCachedSoALaterCallTriesAgain)
     EXPECT_FALSE(GetRegionSceneDescID(3, did));
     Region* region = Filled();
     region->SetDID(0x0F000003);
-    store.Put(0x0F000003, dbtest::WriteObject(*region, 38));
-    region->Release();
+    PutRegion(region);
     EXPECT_NE(GetRegion(3), nullptr);
 }
 

@@ -6,7 +6,13 @@
 #include <initializer_list>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "core/serialize/Archive.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/region/Region.h"
 #include "support/Bytes.h"
 
 namespace regiontest {
@@ -45,5 +51,44 @@ inline Bytes Join(std::initializer_list<const char*> parts)
     }
     return out;
 }
+
+// A database over an in-memory store whose master map names regions through selector 17.
+class RegionWorld : public ::testing::Test {
+protected:
+    static constexpr DID kMaster = 0x28000000, kRegionMap = 0x28000011;
+
+    // The region map: region number -> DID of its Region object.
+    void SetUpRegions(std::initializer_list<std::pair<std::uint32_t, DID>> regions)
+    {
+        dbtest::EnsureEngineRegistry();
+        ResetRegionCacheForTesting();
+        cache = new dbtest::TestDBCache(store);
+        RegisterTypeCache(new DBTypeCache(&Region::Create, Region::kDataType));
+        RegisterTypeCache(new DBTypeCache(&DIDMap::Create, DIDMap::kDataType));
+        cache->SetMasterDIDMap(kMaster);
+        dbtest::DIDMapContent master;
+        master.dids1 = {{Region::kMapSelector, kRegionMap}};
+        store.Put(kMaster, dbtest::WriteDIDMap(kMaster, master));
+        dbtest::DIDMapContent map;
+        map.dids1.assign(regions.begin(), regions.end());
+        store.Put(kRegionMap, dbtest::WriteDIDMap(kRegionMap, map));
+    }
+    // Stores the region (under its DID) and releases it.
+    void PutRegion(Region* region)
+    {
+        store.Put(region->GetDID(), dbtest::WriteObject(*region, 38));
+        region->Release();
+    }
+    void TearDown() override
+    {
+        ResetRegionCacheForTesting();
+        cache->ReleaseAll();
+        cache->ReleaseTypeCaches();
+        cache->Release();
+    }
+
+    dbtest::MemoryFileStore store;
+    dbtest::TestDBCache* cache = nullptr;
+};
 
 } // namespace regiontest

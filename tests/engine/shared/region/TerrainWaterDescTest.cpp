@@ -60,43 +60,21 @@ TEST(TerrainDesc, damagedFlagsAndCountsAreRefused)
     }
 }
 
-class TerrainSceneTest : public ::testing::Test {
+class TerrainSceneTest : public RegionWorld {
 protected:
-    static constexpr DID kMaster = 0x28000000, kRegionMap = 0x28000011, kRegion = 0x0F000002, kScenes = 0x4A000001;
+    static constexpr DID kRegion = 0x0F000002, kScenes = 0x4A000001;
 
     void SetUp() override
     {
-        dbtest::EnsureEngineRegistry();
-        ResetRegionCacheForTesting();
-        cache = new dbtest::TestDBCache(store);
-        RegisterTypeCache(new DBTypeCache(&Region::Create, Region::kDataType));
+        SetUpRegions({{2, kRegion}});
         RegisterTypeCache(new DBTypeCache(&SceneDesc::Create, SceneDesc::kDataType));
-        RegisterTypeCache(new DBTypeCache(&DIDMap::Create, DIDMap::kDataType));
-        cache->SetMasterDIDMap(kMaster);
-        dbtest::DIDMapContent master;
-        master.dids1 = {{Region::kMapSelector, kRegionMap}};
-        store.Put(kMaster, dbtest::WriteDIDMap(kMaster, master));
-        dbtest::DIDMapContent regions;
-        regions.dids1 = {{2, kRegion}};
-        store.Put(kRegionMap, dbtest::WriteDIDMap(kRegionMap, regions));
         auto* region = new Region();
         region->SetDID(kRegion);
         region->descMaps[Region::kSceneDescSlot].Insert(0u, kScenes);
-        store.Put(kRegion, dbtest::WriteObject(*region, 38));
-        region->Release();
+        PutRegion(region);
         const Bytes scenes = HexBytes("00000000 0100004A 01000000 05000000 02000000 01000060 0000803F 01 02000060 0000803F 01");
         store.Put(kScenes, scenes);
     }
-    void TearDown() override
-    {
-        ResetRegionCacheForTesting();
-        cache->ReleaseAll();
-        cache->ReleaseTypeCaches();
-        cache->Release();
-    }
-
-    dbtest::MemoryFileStore store;
-    dbtest::TestDBCache* cache = nullptr;
 };
 
 TEST_F(TerrainSceneTest, getScenePicksThroughTheRegionsSceneTable)
