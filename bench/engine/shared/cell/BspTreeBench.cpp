@@ -40,8 +40,16 @@ struct TreeFixture {
         const Vec3 n(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
         node->plane = Plane(centre, n);
         Vec3 midLow = low, midHigh = high;
-        (axis == 0 ? midLow.x : axis == 1 ? midLow.y : midLow.z) = axis == 0 ? centre.x : axis == 1 ? centre.y : centre.z;
-        (axis == 0 ? midHigh.x : axis == 1 ? midHigh.y : midHigh.z) = axis == 0 ? centre.x : axis == 1 ? centre.y : centre.z;
+        (axis == 0   ? midLow.x
+         : axis == 1 ? midLow.y
+                     : midLow.z) = axis == 0   ? centre.x
+                                   : axis == 1 ? centre.y
+                                               : centre.z;
+        (axis == 0   ? midHigh.x
+         : axis == 1 ? midHigh.y
+                     : midHigh.z) = axis == 0   ? centre.x
+                                    : axis == 1 ? centre.y
+                                                : centre.z;
         node->positive = Build(midLow, high, depth + 1, s);
         node->negative = Build(low, midHigh, depth + 1, s);
         return node;

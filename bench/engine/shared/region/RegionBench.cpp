@@ -120,7 +120,8 @@ Bytes StoredBlock()
         block->primaryHeights.samples[i] = static_cast<std::uint16_t>(20000 + (seed >> 20));
         block->vertexFlags[i] = (seed & 0x100) != 0 ? 0x80 : 0;
     }
-    for (std::uint32_t i = 0; i < kTerrainGridSize; ++i) block->terrainWords[i] = (i % 4) | ((i % 3) << 8);
+    for (std::uint32_t i = 0; i < kTerrainGridSize; ++i)
+        block->terrainWords[i] = (i % 4) | ((i % 3) << 8);
     block->primaryLayer.cellAttributes.assign(kCellAttributeCount, 1);
     const Bytes bytes = WriteVersioned(*block, LandBlockData::kVersionTag, 6);
     block->Release();
@@ -163,7 +164,8 @@ void BM_HashNoise(benchmark::State& state)
     for (auto _ : state) {
         float sum = 0.0f;
         for (std::int32_t x = 0; x < 17; ++x)
-            for (std::int32_t y = 0; y < 17; ++y) sum += HashNoise(x + 160, y + 320, 7);
+            for (std::int32_t y = 0; y < 17; ++y)
+                sum += HashNoise(x + 160, y + 320, 7);
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -174,7 +176,8 @@ void BM_TerrainSceneFraction(benchmark::State& state)
     for (auto _ : state) {
         float sum = 0.0f;
         for (std::uint32_t x = 0; x < 17; ++x)
-            for (std::uint32_t y = 0; y < 17; ++y) sum += TerrainSceneFraction(x + 160, y + 320);
+            for (std::uint32_t y = 0; y < 17; ++y)
+                sum += TerrainSceneFraction(x + 160, y + 320);
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -206,9 +209,10 @@ Bytes StoredInstanceData()
         record->structureDataID = 0x01000000u + c;
         record->packed = true;
         record->links.resize(4);
-        for (CellLink& link : record->links) link.cells = {static_cast<std::uint16_t>(0x100 + c)};
-        const std::uint16_t key =
-            lbi->sharedLists->FindOrAddList({static_cast<std::uint16_t>(c % 20), static_cast<std::uint16_t>(c % 7 + 30)}, false);
+        for (CellLink& link : record->links)
+            link.cells = {static_cast<std::uint16_t>(0x100 + c)};
+        const std::uint16_t key = lbi->sharedLists->FindOrAddList(
+            {static_cast<std::uint16_t>(c % 20), static_cast<std::uint16_t>(c % 7 + 30)}, false);
         record->visibleCells.Set({static_cast<std::uint16_t>(0x100 + c)}, lbi->sharedLists, 0xFFFF);
         record->visibleCells.keys = {key};
         record->sharedKey = key;
@@ -286,7 +290,9 @@ Vec3 QueryPoint(std::uint32_t& s)
 
 bool InTriangle2D(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c)
 {
-    auto edge = [](const Vec3& u, const Vec3& v, const Vec3& q) { return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x); };
+    auto edge = [](const Vec3& u, const Vec3& v, const Vec3& q) {
+        return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x);
+    };
     const float e0 = edge(a, b, p), e1 = edge(b, c, p), e2 = edge(c, a, p);
     return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
 }
@@ -296,7 +302,8 @@ void BM_GetTriangleAt(benchmark::State& state)
     MeshFixture f;
     std::uint32_t s = 7;
     SurfaceTriangle t;
-    for (auto _ : state) benchmark::DoNotOptimize(f.mesh->GetTriangleAt(QueryPoint(s), t));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.mesh->GetTriangleAt(QueryPoint(s), t));
 }
 BENCHMARK(BM_GetTriangleAt);
 

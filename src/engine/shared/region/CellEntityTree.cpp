@@ -93,8 +93,10 @@ void CellEntityTree::Serialize(Archive& archive)
 void CellEntityTree::CollectDependencies(DataIDSet& set)
 {
     std::vector<EntityDesc*> descs;
-    Walk([&descs](const CellEntityPayload& payload) { descs.push_back(const_cast<EntityDesc*>(&payload.entity.desc)); });
-    for (auto it = descs.rbegin(); it != descs.rend(); ++it) (*it)->CollectDependencies(set);
+    Walk(
+        [&descs](const CellEntityPayload& payload) { descs.push_back(const_cast<EntityDesc*>(&payload.entity.desc)); });
+    for (auto it = descs.rbegin(); it != descs.rend(); ++it)
+        (*it)->CollectDependencies(set);
 }
 
 void CellEntityTree::CollectEntities(std::vector<LocatedEntityDesc>& out) const

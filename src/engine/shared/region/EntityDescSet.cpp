@@ -37,8 +37,10 @@ void EntityDescSet::Serialize(Archive& archive)
 
 void EntityDescSet::CollectDependencies(DataIDSet& set)
 {
-    for (EntityDesc& desc : descs) desc.CollectDependencies(set);
-    for (const EntityLink& link : links) link.properties.CollectDependencies(set);
+    for (EntityDesc& desc : descs)
+        desc.CollectDependencies(set);
+    for (const EntityLink& link : links)
+        link.properties.CollectDependencies(set);
 }
 
 bool EntityDescSet::CopyTo(DBObject& target) const
@@ -66,10 +68,11 @@ void EntityDescSet::Reset()
 void EntityDescSet::BuildIndex()
 {
     if (index != nullptr) return;
-    index.reset(new (std::nothrow) HashTable<HashMapNode<std::uint64_t, const EntityDesc*>>(
-        static_cast<std::uint32_t>(descs.size())));
+    index.reset(new (std::nothrow)
+                    HashTable<HashMapNode<std::uint64_t, const EntityDesc*>>(static_cast<std::uint32_t>(descs.size())));
     if (index == nullptr) return;
-    for (const EntityDesc& desc : descs) index->Insert(desc.RTIID, &desc); // a duplicate keeps the first
+    for (const EntityDesc& desc : descs)
+        index->Insert(desc.RTIID, &desc); // a duplicate keeps the first
 }
 
 const EntityDesc* EntityDescSet::FindDesc(InstanceID rtiid) const
@@ -94,7 +97,8 @@ bool EntityDescSet::CopyDesc(InstanceID rtiid, EntityDesc& out) const
 bool EntityDescSet::AppendAllRTIIDs(std::uint16_t ownerInstance, Buffer<InstanceID>& out) const
 {
     bool any = false;
-    for (const EntityDesc& desc : descs) any |= AppendRTIID(ownerInstance, desc, out);
+    for (const EntityDesc& desc : descs)
+        any |= AppendRTIID(ownerInstance, desc, out);
     return any;
 }
 

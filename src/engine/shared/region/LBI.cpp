@@ -89,7 +89,8 @@ bool LBISharedLists::AddList(std::uint16_t key, const std::vector<std::uint16_t>
 void LBISharedLists::UpdateLargestKey()
 {
     lastKey = 0;
-    for (auto it = lists.Begin(); it != lists.End(); ++it) lastKey = std::max(lastKey, it.GetNode()->key);
+    for (auto it = lists.Begin(); it != lists.End(); ++it)
+        lastKey = std::max(lastKey, it.GetNode()->key);
 }
 
 void LBISharedLists::Serialize(Archive& archive)
@@ -238,8 +239,7 @@ void LBI::Serialize(Archive& archive)
     if ((flags & 0x2) != 0) {
         if (archive.QueryContext(EntityLink::kVersionTag) > 1) {
             SerializePrimeIndexedMap(
-                archive, idTable,
-                [](Archive& a, KeyMap::NodeType& node) { node.key.Serialize(a); },
+                archive, idTable, [](Archive& a, KeyMap::NodeType& node) { node.key.Serialize(a); },
                 [this](Archive& a, KeyMap::NodeType& node) {
                     if (a.IsReading() && idTable.Contains(node.key)) return false;
                     return SerializeUInt64Field(a, node.value);
@@ -259,7 +259,8 @@ void LBI::Serialize(Archive& archive)
                 idTable.Clear();
                 for (auto it = texts.Begin(); it != texts.End(); ++it) {
                     EntityLinkKey key;
-                    if (key.Parse(it.GetNode()->key) && !idTable.Contains(key)) idTable.Insert(key, it.GetNode()->value);
+                    if (key.Parse(it.GetNode()->key) && !idTable.Contains(key))
+                        idTable.Insert(key, it.GetNode()->value);
                 }
             }
         }
@@ -302,8 +303,7 @@ void LBI::Serialize(Archive& archive)
     if (archive.IsInError()) return;
     if (archive.IsReading()) entityOverrides.Clear();
     SerializePrimeIndexedMap(
-        archive, entityOverrides,
-        [](Archive& a, OverrideMap::NodeType& node) { SerializeUInt64Field(a, node.key); },
+        archive, entityOverrides, [](Archive& a, OverrideMap::NodeType& node) { SerializeUInt64Field(a, node.key); },
         [this](Archive& a, OverrideMap::NodeType& node) {
             if (a.IsReading() && entityOverrides.Contains(node.key)) return false;
             node.value.Serialize(a);

@@ -54,9 +54,9 @@ void FillSurfaceVertices(std::uint32_t surface, const LandBlockData& data, Surfa
     mesh.vertices.resize(kHeightGridSize);
     for (std::uint32_t y = 0; y < kHeightGridWidth; ++y)
         for (std::uint32_t x = 0; x < kHeightGridWidth; ++x)
-            mesh.vertices[VertexNumber(x, y)] = Vec3(static_cast<float>(x) * 5.0f, static_cast<float>(y) * 5.0f,
-                                                     data.GetHeight(surface, static_cast<std::int32_t>(x),
-                                                                    static_cast<std::int32_t>(y)));
+            mesh.vertices[VertexNumber(x, y)] =
+                Vec3(static_cast<float>(x) * 5.0f, static_cast<float>(y) * 5.0f,
+                     data.GetHeight(surface, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
 }
 
 void FillSurfaceTriangles(std::uint32_t surface, const LandBlockData& data, SurfaceMesh& mesh)
@@ -81,7 +81,8 @@ void FillSurfaceTriangles(std::uint32_t surface, const LandBlockData& data, Surf
     }
 }
 
-HRESULT BuildCollisionTree(const LandBlockData& data, const SurfaceMesh& mesh, std::unique_ptr<CollisionTreeHolder>& out)
+HRESULT BuildCollisionTree(const LandBlockData& data, const SurfaceMesh& mesh,
+                           std::unique_ptr<CollisionTreeHolder>& out)
 {
     if (!mesh.HasGeometry() || g_treeBuilder == nullptr) return E_FAIL;
     float c = 0.0f;
@@ -237,10 +238,14 @@ bool LandBlockMesh::GetPerimeter(std::vector<Vec3>& primaryPoints, std::vector<V
     if (primary == nullptr || primary->vertices.size() < kHeightGridSize) return false;
     auto walk = [](const SurfaceMesh& mesh, std::vector<Vec3>& out) {
         out.clear();
-        for (std::uint32_t x = 0; x <= 32; ++x) out.push_back(mesh.vertices[VertexNumber(x, 32)]);
-        for (std::uint32_t y = 31; y >= 1; --y) out.push_back(mesh.vertices[VertexNumber(32, y)]);
-        for (std::uint32_t x = 32; x >= 1; --x) out.push_back(mesh.vertices[VertexNumber(x, 0)]);
-        for (std::uint32_t y = 0; y <= 31; ++y) out.push_back(mesh.vertices[VertexNumber(0, y)]);
+        for (std::uint32_t x = 0; x <= 32; ++x)
+            out.push_back(mesh.vertices[VertexNumber(x, 32)]);
+        for (std::uint32_t y = 31; y >= 1; --y)
+            out.push_back(mesh.vertices[VertexNumber(32, y)]);
+        for (std::uint32_t x = 32; x >= 1; --x)
+            out.push_back(mesh.vertices[VertexNumber(x, 0)]);
+        for (std::uint32_t y = 0; y <= 31; ++y)
+            out.push_back(mesh.vertices[VertexNumber(0, y)]);
     };
     walk(*primary, primaryPoints);
     if (data->HasSecondarySurface() && secondary != nullptr && secondary->vertices.size() >= kHeightGridSize)

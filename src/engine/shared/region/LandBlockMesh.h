@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
-#include "platform/base/Result.h"
 #include "engine/shared/region/LandBlockData.h"
+#include "platform/base/Result.h"
 
 struct SurfaceTriangle {
     std::uint16_t v[3] = {0, 0, 0};
@@ -36,7 +36,7 @@ class TerrainTreeBuilder {
 public:
     virtual ~TerrainTreeBuilder() = default;
     virtual std::shared_ptr<const std::vector<std::uint8_t>> Build(const SurfaceMesh& mesh, float scalarTolerance,
-                                                                    const float (&axisTolerance)[4]) = 0;
+                                                                   const float (&axisTolerance)[4]) = 0;
 };
 void SetTerrainTreeBuilder(TerrainTreeBuilder* builder);
 
@@ -77,6 +77,9 @@ public:
     std::unique_ptr<SurfaceMesh> secondary;
 
 private:
-    static const SurfaceMesh* Usable(const SurfaceMesh* mesh) { return mesh != nullptr && mesh->HasGeometry() ? mesh : nullptr; }
+    static const SurfaceMesh* Usable(const SurfaceMesh* mesh)
+    {
+        return mesh != nullptr && mesh->HasGeometry() ? mesh : nullptr;
+    }
     float CellSize() const;
 };

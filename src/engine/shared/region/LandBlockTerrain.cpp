@@ -267,7 +267,8 @@ bool LandBlockData::ComputeWater()
     else
         secondaryMinHeight = secondaryMaxHeight = 0.0f;
     DID descId = InvalidDID;
-    if (!GetRegionWaterDescID(static_cast<std::uint32_t>(location.region), descId) || descId == InvalidDID) return false;
+    if (!GetRegionWaterDescID(static_cast<std::uint32_t>(location.region), descId) || descId == InvalidDID)
+        return false;
     WaterDesc* desc = GetDBObjectAs<WaterDesc>(descId);
     if (desc == nullptr) {
         const DataErrorRecord dropped(descId, "engine/shared/cell/LandBlockData", 912);
@@ -281,7 +282,8 @@ bool LandBlockData::ComputeWater()
         if (!desc->HasWater(waterType)) {
             ok = waterReady = true;
         } else if (ReadBlockAttribute(location, desc->heightLayerKey, heightByte)) {
-            for (std::uint32_t i = 0; i < 6; ++i) waterDataIDs[i] = desc->GetDataID(waterType, i + 1);
+            for (std::uint32_t i = 0; i < 6; ++i)
+                waterDataIDs[i] = desc->GetDataID(waterType, i + 1);
             waterParameter = desc->GetValue(waterType);
             const float level = static_cast<float>(static_cast<long double>(heightByte) * 1000.0L * (1.0L / 255.0L));
             if (level > primaryMinHeight) {
@@ -357,8 +359,7 @@ DID LandBlockData::GetEncounterDataID(std::uint32_t x, std::uint32_t y, const Ve
 {
     if (x >= kTerrainGridWidth || y >= kTerrainGridWidth) return InvalidDID;
     const std::uint32_t w = terrainWords[x * kTerrainGridWidth + y];
-    const float distance =
-        waterPlane[0] * point.x + waterPlane[1] * point.y + waterPlane[2] * point.z + waterPlane[3];
+    const float distance = waterPlane[0] * point.x + waterPlane[1] * point.y + waterPlane[2] * point.z + waterPlane[3];
     const bool underWater = hasWater && distance < -kPlaneTolerance;
     DID table = InvalidDID;
     if (!GetRegionEncounterID(static_cast<std::uint32_t>(location.region), table) || table == InvalidDID ||
@@ -407,7 +408,8 @@ bool LandBlockData::IsAreaClear(const Vec3& point, float radius) const
         for (std::int32_t cy = y0; cy <= y1; ++cy) {
             const float dx = std::fabs(static_cast<float>(cx) + 0.5f - px);
             const float dy = std::fabs(static_cast<float>(cy) + 0.5f - py);
-            const bool touched = dx < 0.5f || dy < 0.5f || (dx - 0.5f) * (dx - 0.5f) + (dy - 0.5f) * (dy - 0.5f) <= r * r;
+            const bool touched =
+                dx < 0.5f || dy < 0.5f || (dx - 0.5f) * (dx - 0.5f) + (dy - 0.5f) * (dy - 0.5f) <= r * r;
             if (!touched) continue;
             bool found = false;
             CellAttributeRow row;
@@ -436,6 +438,7 @@ void LandBlockData::CollectSceneDependencies(bool withSecondDID, DataIDSet& set)
         }
     }
     ComputeScenes();
-    for (DID scene : scenes) set.Add(DataID::Raw(scene, SceneData::kDataType), 16);
+    for (DID scene : scenes)
+        set.Add(DataID::Raw(scene, SceneData::kDataType), 16);
     if (waterDataIDs[5] != InvalidDID) set.Add(DataID(waterDataIDs[5], 0), 16);
 }

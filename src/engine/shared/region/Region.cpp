@@ -22,7 +22,8 @@ void Region::Serialize(Archive& archive)
     SerializeFloatField(archive, mapOffsetY);
     SerializeFloatField(archive, mapScale);
     if (v < 24)
-        for (int i = 0; i < 3; ++i) SkipWord(archive);
+        for (int i = 0; i < 3; ++i)
+            SkipWord(archive);
     if (v < 4) SkipWord(archive);
     if (archive.IsInError()) return;
     SerializeDIDMap(archive, descMaps[0]);
@@ -49,7 +50,8 @@ void Region::CollectDependencies(DataIDSet& set)
     set.Add(dependencyB);
     const std::uint32_t last = GetDBTextResolutionFlag() ? kTextDependencySlot : kDependencySlot;
     for (std::uint32_t slot = 0; slot <= last; ++slot)
-        for (auto it = descMaps[slot].Begin(); it != descMaps[slot].End(); ++it) set.Add(it.GetNode()->value);
+        for (auto it = descMaps[slot].Begin(); it != descMaps[slot].End(); ++it)
+            set.Add(it.GetNode()->value);
     set.Add(cellAttributeTable);
 }
 
@@ -59,7 +61,8 @@ void Region::Reset()
     word1 = word2 = mapOriginX = mapOriginY = 0;
     mapOffsetX = mapOffsetY = 0.0f;
     mapScale = 1.0f;
-    for (auto& map : descMaps) map.Clear();
+    for (auto& map : descMaps)
+        map.Clear();
 }
 
 bool Region::GetDescID(std::uint32_t slot, DID& out) const

@@ -84,12 +84,30 @@ Region* GetRegion(std::uint32_t region);
 bool GetRegionMapCoordinates(std::uint32_t region, std::uint32_t& originX, std::uint32_t& originY, float& offsetX,
                              float& offsetY, float& scale);
 bool GetRegionDescID(std::uint32_t region, std::uint32_t slot, DID& out);
-inline bool GetRegionSceneDescID(std::uint32_t r, DID& out) { return GetRegionDescID(r, Region::kSceneDescSlot, out); }
-inline bool GetRegionTerrainDescID(std::uint32_t r, DID& out) { return GetRegionDescID(r, Region::kTerrainDescSlot, out); }
-inline bool GetRegionEncounterID(std::uint32_t r, DID& out) { return GetRegionDescID(r, Region::kEncounterSlot, out); }
-inline bool GetRegionSkyDescID(std::uint32_t r, DID& out) { return GetRegionDescID(r, Region::kSkyDescSlot, out); }
-inline bool GetRegionWaterDescID(std::uint32_t r, DID& out) { return GetRegionDescID(r, Region::kWaterDescSlot, out); }
-inline bool GetRegionEnvironmentID(std::uint32_t r, DID& out) { return GetRegionDescID(r, Region::kEnvironmentSlot, out); }
+inline bool GetRegionSceneDescID(std::uint32_t r, DID& out)
+{
+    return GetRegionDescID(r, Region::kSceneDescSlot, out);
+}
+inline bool GetRegionTerrainDescID(std::uint32_t r, DID& out)
+{
+    return GetRegionDescID(r, Region::kTerrainDescSlot, out);
+}
+inline bool GetRegionEncounterID(std::uint32_t r, DID& out)
+{
+    return GetRegionDescID(r, Region::kEncounterSlot, out);
+}
+inline bool GetRegionSkyDescID(std::uint32_t r, DID& out)
+{
+    return GetRegionDescID(r, Region::kSkyDescSlot, out);
+}
+inline bool GetRegionWaterDescID(std::uint32_t r, DID& out)
+{
+    return GetRegionDescID(r, Region::kWaterDescSlot, out);
+}
+inline bool GetRegionEnvironmentID(std::uint32_t r, DID& out)
+{
+    return GetRegionDescID(r, Region::kEnvironmentSlot, out);
+}
 inline bool GetRegionPropertyTableID(std::uint32_t r, DID& out)
 {
     return GetRegionDescID(r, Region::kPropertyTableSlot, out);

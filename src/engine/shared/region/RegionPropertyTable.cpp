@@ -165,7 +165,8 @@ void RegionPropertyTable::CollectDependencies(DataIDSet& set)
 {
     for (auto it = entries.Begin(); it != entries.End(); ++it)
         if (it.GetNode()->value != nullptr)
-            for (const PropertyValue& value : it.GetNode()->value->values) value.CollectDependencies(set);
+            for (const PropertyValue& value : it.GetNode()->value->values)
+                value.CollectDependencies(set);
 }
 
 void RegionPropertyTable::Reset()

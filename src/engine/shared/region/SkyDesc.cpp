@@ -119,7 +119,8 @@ void SkyWeightedChoice::Serialize(Archive& archive)
 void SkyWeightedChoice::ComputeTotal()
 {
     totalWeight = 0.0f;
-    for (const Entry& entry : entries) totalWeight += entry.weight;
+    for (const Entry& entry : entries)
+        totalWeight += entry.weight;
 }
 
 bool SkyWeightedChoice::Draw(std::uint32_t seed, std::uint32_t k1, std::uint32_t k2, std::uint32_t& out) const
@@ -210,13 +211,16 @@ void SkyDesc::CollectDependencies(DataIDSet& set)
     for (const SkyDay& day : days)
         for (const SkyLocalEntry& entry : day.entries)
             if (!entry.isReference && entry.dayGroup != nullptr)
-                for (const auto& e : entry.dayGroup->entries) set.Add(e.value);
+                for (const auto& e : entry.dayGroup->entries)
+                    set.Add(e.value);
     for (const auto& group : dayGroups)
         if (group != nullptr)
-            for (const auto& e : group->entries) set.Add(e.value);
+            for (const auto& e : group->entries)
+                set.Add(e.value);
     for (const SkyLocalEntry& entry : localDefault)
         if (!entry.isReference && entry.dayGroup != nullptr)
-            for (const auto& e : entry.dayGroup->entries) set.Add(e.value);
+            for (const auto& e : entry.dayGroup->entries)
+                set.Add(e.value);
     set.Add(dataId);
 }
 

@@ -35,7 +35,8 @@ void SkyState::Reset()
     c1 = c2 = c3 = c4 = c5 = c6 = c7 = Color(1, 1, 1, 1);
     d = InvalidDID;
     w = s8 = copiedWord = 0;
-    for (Waveform& wave : v) wave = Waveform::WaveformConstant(0.0f);
+    for (Waveform& wave : v)
+        wave = Waveform::WaveformConstant(0.0f);
     s9 = 0.0f;
     s10 = 1.0f;
     s11 = 2.0f;
@@ -63,7 +64,8 @@ void SkyState::CopyFrom(const SkyState& o)
     s7 = o.s7;
     c6 = o.c6;
     c7 = o.c7;
-    for (int i = 0; i < 4; ++i) v[i].Assign(o.v[i]);
+    for (int i = 0; i < 4; ++i)
+        v[i].Assign(o.v[i]);
     s8 = o.s8;
     copiedWord = o.copiedWord;
     entries = o.entries;

@@ -15,7 +15,8 @@ void WaterType::Serialize(Archive& archive)
     archive.SerializeUInt32(typeId);
     archive.SerializeBool(noWater);
     if (noWater || archive.IsInError()) return;
-    for (DID& did : dataIds) archive.SerializeUInt32(did);
+    for (DID& did : dataIds)
+        archive.SerializeUInt32(did);
     SerializeFloatField(archive, value);
 }
 
@@ -65,7 +66,8 @@ void WaterDesc::CollectDependencies(DataIDSet& set)
 {
     for (const auto& type : types)
         if (type != nullptr)
-            for (DID did : type->dataIds) set.Add(did);
+            for (DID did : type->dataIds)
+                set.Add(did);
 }
 
 void WaterDesc::Clear()

@@ -111,10 +111,9 @@ TEST(LBI, anOldKeyMapIsParsedFromTextAndUnparsableKeysAreDropped)
 {
     dbtest::EnsureEngineRegistry();
     // flags 2; two text keys: one that parses, one that does not.
-    const Bytes bytes = Join({"03022180 02000000 00 02",
-                              "13 5231425831425932 5F 5231425832425933 5F 37 4200000030201001",
-                              "03 626164 0100000000000000",
-                              "00 00 00000000 00000000 00000000 00 00 00000000 00 00"});
+    const Bytes bytes =
+        Join({"03022180 02000000 00 02", "13 5231425831425932 5F 5231425832425933 5F 37 4200000030201001",
+              "03 626164 0100000000000000", "00 00 00000000 00000000 00000000 00 00 00000000 00 00"});
     auto* lbi = new LBI();
     ASSERT_TRUE(Read(bytes, *lbi, {{kLbiLdvt, 1}}));
     EXPECT_EQ(lbi->idTable.Count(), 1u);
@@ -126,11 +125,11 @@ TEST(LBI, anOldKeyMapIsParsedFromTextAndUnparsableKeysAreDropped)
 
 TEST(LBI, damagedTablesAreRefusedBeforeAllocating)
 {
-    for (const char* hex : {"03022180 04000000 00 7F",                    // shared lists count
-                            "03022180 04000000 00 01 0100 FFFFFF0F",      // shared list length
-                            "03022180 00000000 17 00",                    // cell bucket index
-                            "03022180 00000000 00 02 0001 00 00000000",   // short cell record
-                            "03022180 02000000 00 7F"}) {                 // key map count
+    for (const char* hex : {"03022180 04000000 00 7F",                  // shared lists count
+                            "03022180 04000000 00 01 0100 FFFFFF0F",    // shared list length
+                            "03022180 00000000 17 00",                  // cell bucket index
+                            "03022180 00000000 00 02 0001 00 00000000", // short cell record
+                            "03022180 02000000 00 7F"}) {               // key map count
         auto* lbi = new LBI();
         EXPECT_FALSE(Read(HexBytes(hex), *lbi, {{kLbiLdvt, 2}})) << hex;
         lbi->Release();
@@ -264,7 +263,8 @@ TEST_F(InstanceLookupTest, theWalkerChoosesDeterministicallyAndResolvesKeys)
         // h = ((1648573821 − lo·hi·735283457)·seed − lo·1248134875 − hi·1799118609) >> 16
         const std::uint32_t lo = static_cast<std::uint32_t>(Placed(0x42));
         const std::uint32_t hi = static_cast<std::uint32_t>(Placed(0x42) >> 32);
-        const std::uint32_t h = ((1648573821u - lo * hi * 735283457u) * seed - lo * 1248134875u - hi * 1799118609u) >> 16;
+        const std::uint32_t h =
+            ((1648573821u - lo * hi * 735283457u) * seed - lo * 1248134875u - hi * 1799118609u) >> 16;
         EXPECT_EQ(first, Placed(0x50 + h * 3 / 65536));
     }
     EXPECT_EQ(walker.ChooseLink(LinkWalker::kBackward), kInvalidEntityInstanceID);

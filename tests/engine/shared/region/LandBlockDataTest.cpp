@@ -29,7 +29,10 @@ struct ByteBuilder {
         return *this;
     }
     ByteBuilder& U16(std::uint16_t v) { return U8(static_cast<std::uint8_t>(v)).U8(static_cast<std::uint8_t>(v >> 8)); }
-    ByteBuilder& U32(std::uint32_t v) { return U16(static_cast<std::uint16_t>(v)).U16(static_cast<std::uint16_t>(v >> 16)); }
+    ByteBuilder& U32(std::uint32_t v)
+    {
+        return U16(static_cast<std::uint16_t>(v)).U16(static_cast<std::uint16_t>(v >> 16));
+    }
     ByteBuilder& Hex(const char* hex)
     {
         const Bytes b = HexBytes(hex);
@@ -42,8 +45,10 @@ LandBlockData* Block(DID did = 0x80010203)
 {
     auto* block = new LandBlockData();
     block->SetDID(did);
-    for (std::uint32_t i = 0; i < kHeightGridSize; ++i) block->primaryHeights.samples[i] = static_cast<std::uint16_t>(i);
-    for (std::uint32_t i = 0; i < kTerrainGridSize; ++i) block->terrainWords[i] = i;
+    for (std::uint32_t i = 0; i < kHeightGridSize; ++i)
+        block->primaryHeights.samples[i] = static_cast<std::uint16_t>(i);
+    for (std::uint32_t i = 0; i < kTerrainGridSize; ++i)
+        block->terrainWords[i] = i;
     block->vertexFlags[5] = 0x81;
     block->lbiDataID = 0x80210203;
     return block;
@@ -55,17 +60,21 @@ Bytes StoredV6()
     ByteBuilder b;
     b.U32(0x80010203).U32(0x80210203).U32(0);
     b.U32(kHeightGridSize);
-    for (std::uint32_t i = 0; i < kHeightGridSize; ++i) b.U16(static_cast<std::uint16_t>(i));
+    for (std::uint32_t i = 0; i < kHeightGridSize; ++i)
+        b.U16(static_cast<std::uint16_t>(i));
     b.U8(0).U8(0); // no secondary surface, no secondary tree
     b.U32(kHeightGridSize);
-    for (std::uint32_t i = 0; i < kHeightGridSize; ++i) b.U8(i == 5 ? 0x81 : 0);
+    for (std::uint32_t i = 0; i < kHeightGridSize; ++i)
+        b.U8(i == 5 ? 0x81 : 0);
     b.U32(kTerrainGridSize);
-    for (std::uint32_t i = 0; i < kTerrainGridSize; ++i) b.U32(i);
+    for (std::uint32_t i = 0; i < kTerrainGridSize; ++i)
+        b.U32(i);
     b.U32(1).U32(7).U32(0x06000001).U8(0).U16(0).U16(2).U16(0).U16(4); // one batch (17 bytes)
     b.U8(0);                                                           // no indices
     b.Hex("84 00");                                                    // 1,024 cell attributes
-    for (std::uint32_t i = 0; i < kCellAttributeCount; ++i) b.U16(static_cast<std::uint16_t>(i & 3));
-    b.U8(1).U32(3).Hex("AA BB CC");                                    // the primary tree
+    for (std::uint32_t i = 0; i < kCellAttributeCount; ++i)
+        b.U16(static_cast<std::uint16_t>(i & 3));
+    b.U8(1).U32(3).Hex("AA BB CC"); // the primary tree
     b.U8(1).U32(1).Hex("0000803F 00000040 00004040 00008040 0000A040 0000C040");
     return b.bytes;
 }
@@ -273,7 +282,7 @@ TEST_F(TerrainWorldTest, heightsPastTheBorderComeFromTheNeighbour)
     EXPECT_FLOAT_EQ(h, HeightOfSample(32 * 33 + 4));
     EXPECT_FALSE(block->GetVertexHeight(33, 4, false, h)); // no eastern neighbour
     EXPECT_FLOAT_EQ(h, 0.0f);
-    EXPECT_FALSE(block->GetVertexHeight(-1, 4, true, h)); // the neighbour has no secondary surface
+    EXPECT_FALSE(block->GetVertexHeight(-1, 4, true, h));    // the neighbour has no secondary surface
     EXPECT_TRUE(block->GetCellDiagonalAcross(40, 4, false)); // missing neighbour
     block->Release();
 }

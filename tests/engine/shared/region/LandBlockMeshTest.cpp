@@ -11,13 +11,13 @@ namespace {
 class CountingTreeBuilder : public TerrainTreeBuilder {
 public:
     std::shared_ptr<const std::vector<std::uint8_t>> Build(const SurfaceMesh& mesh, float scalar,
-                                                            const float (&axis)[4]) override
+                                                           const float (&axis)[4]) override
     {
         ++builds;
         lastScalar = scalar;
         lastAxis = axis[0];
-        return std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{
-            static_cast<std::uint8_t>(mesh.triangles.size() >> 8)});
+        return std::make_shared<const std::vector<std::uint8_t>>(
+            std::vector<std::uint8_t>{static_cast<std::uint8_t>(mesh.triangles.size() >> 8)});
     }
     int builds = 0;
     float lastScalar = 0, lastAxis = 0;
@@ -29,7 +29,8 @@ LandBlockData* FlatBlock(std::uint8_t diagonalFlags)
     auto* block = new LandBlockData();
     block->SetDID(0x80010203);
     block->vertexFlags.assign(kHeightGridSize, diagonalFlags);
-    for (std::uint32_t i = 0; i < kHeightGridSize; ++i) block->primaryHeights.samples[i] = static_cast<std::uint16_t>(i * 10);
+    for (std::uint32_t i = 0; i < kHeightGridSize; ++i)
+        block->primaryHeights.samples[i] = static_cast<std::uint16_t>(i * 10);
     return block;
 }
 
@@ -44,7 +45,7 @@ TEST(LandBlockMesh, numbersVerticesAndWindsTrianglesByTheDiagonal)
     ASSERT_NE(mesh.GetPrimaryMesh(), nullptr);
     EXPECT_EQ(mesh.primary->vertices.size(), 1089u);
     EXPECT_EQ(mesh.primary->triangles.size(), 2048u);
-    EXPECT_FLOAT_EQ(mesh.primary->vertices[2 * 33 + 1].x, 5.0f);  // vertex (1, 2)
+    EXPECT_FLOAT_EQ(mesh.primary->vertices[2 * 33 + 1].x, 5.0f); // vertex (1, 2)
     EXPECT_FLOAT_EQ(mesh.primary->vertices[2 * 33 + 1].y, 10.0f);
     EXPECT_FLOAT_EQ(mesh.primary->vertices[2 * 33 + 1].z, HeightOfSample(1 * 33 * 10 + 2 * 10));
     // Cell (0, 0), d = 0: C A B, B D C. Cell (1, 0), d = 1: C A D, D A B.

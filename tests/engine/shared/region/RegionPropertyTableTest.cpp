@@ -37,7 +37,8 @@ protected:
         }
         table = new RegionPropertyTable();
         Add(proptest::kSpeed, kFloatAttribute, false, {Float(0), Float(10), Float(20), Float(30)});
-        Add(proptest::kCount, kIntAttribute, false, {proptest::IntValue(proptest::kCount, 1), proptest::IntValue(proptest::kCount, 2)});
+        Add(proptest::kCount, kIntAttribute, false,
+            {proptest::IntValue(proptest::kCount, 1), proptest::IntValue(proptest::kCount, 2)});
         Add(proptest::kHealth, kFloatAttribute, true, {proptest::IntValue(proptest::kHealth, 7)});
         Add(proptest::kVisible, kFloatAttribute, false, {});
     }

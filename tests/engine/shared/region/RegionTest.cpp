@@ -37,7 +37,8 @@ Bytes Stored(std::uint32_t version, bool asWritten = false)
     add(kMap0);
     add(kEmptyMap);
     if (version < 4) add(asWritten ? kEmptyMap : "01 01 09000000 09000099"); // obsolete map, dropped
-    for (int slot = 2; slot < 9; ++slot) add(slot == 6 ? kMap6 : kEmptyMap);
+    for (int slot = 2; slot < 9; ++slot)
+        add(slot == 6 ? kMap6 : kEmptyMap);
     if (version >= 2) add("01000035");
     if (version == 3 || version == 4) add("00000000");
     return out;

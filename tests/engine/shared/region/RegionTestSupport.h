@@ -25,7 +25,8 @@ template <class T> Bytes Write(T& object, Versions versions = {}, bool* failed =
 {
     MemoryArchive archive;
     archive.InitForWrite(BufferSlice());
-    for (const auto& [tag, version] : versions) archive.DeclareVersion(tag, version);
+    for (const auto& [tag, version] : versions)
+        archive.DeclareVersion(tag, version);
     object.Serialize(archive);
     if (failed != nullptr) *failed = archive.IsInError();
     const BufferSlice slice = archive.GetWrittenSlice();
@@ -36,7 +37,8 @@ template <class T> Bytes Write(T& object, Versions versions = {}, bool* failed =
 template <class T> bool Read(const Bytes& bytes, T& object, Versions versions = {}, std::uint32_t* left = nullptr)
 {
     MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-    for (const auto& [tag, version] : versions) archive.DeclareVersion(tag, version);
+    for (const auto& [tag, version] : versions)
+        archive.DeclareVersion(tag, version);
     object.Serialize(archive);
     if (left != nullptr) *left = archive.GetBytesLeft();
     return !archive.IsInError();

@@ -43,10 +43,11 @@ TEST(SceneDesc, pickWalksTheRunningSumOfWeights)
         float x;
         DID expected;
     } cases[] = {
-        {5, 0.0f, 0x60000001}, {5, 0.3f, 0x60000002}, {5, 0.6f, 0x60000003}, {5, 0.99f, 0x60000003},
-        {6, 0.5f, InvalidDID}, {7, 0.5f, InvalidDID},
+        {5, 0.0f, 0x60000001},  {5, 0.3f, 0x60000002}, {5, 0.6f, 0x60000003},
+        {5, 0.99f, 0x60000003}, {6, 0.5f, InvalidDID}, {7, 0.5f, InvalidDID},
     };
-    for (const auto& c : cases) EXPECT_EQ(desc->PickScene(c.scene, c.x), c.expected) << c.scene << " " << c.x;
+    for (const auto& c : cases)
+        EXPECT_EQ(desc->PickScene(c.scene, c.x), c.expected) << c.scene << " " << c.x;
     EXPECT_STREQ(SceneDesc::UnknownSceneName(7).CStr(), "<UNKNOWN SCENE 7>");
     desc->Release();
 }
@@ -55,14 +56,15 @@ TEST(SceneDesc, aSingleChoiceAnswersEveryValue)
 {
     auto* desc = new SceneDesc();
     ASSERT_TRUE(Read(HexBytes("00000000 0100004A 01000000 05000000 01000000 01000060 0000A040 01"), *desc));
-    for (float x : {0.0f, 0.5f, 0.999f}) EXPECT_EQ(desc->PickScene(5, x), 0x60000001u);
+    for (float x : {0.0f, 0.5f, 0.999f})
+        EXPECT_EQ(desc->PickScene(5, x), 0x60000001u);
     desc->Release();
 }
 
 TEST(SceneDesc, damagedInputIsRefused)
 {
-    for (const char* hex : {"00000000 0100004A FFFFFF0F",                                   // entry count
-                            "00000000 0100004A 01000000 05000000 FFFFFF0F",                 // choice count
+    for (const char* hex : {"00000000 0100004A FFFFFF0F",                                           // entry count
+                            "00000000 0100004A 01000000 05000000 FFFFFF0F",                         // choice count
                             "00000000 0100004A 01000000 05000000 01000000 01000060 0000803F 02"}) { // bool
         auto* desc = new SceneDesc();
         EXPECT_FALSE(Read(HexBytes(hex), *desc)) << hex;
@@ -107,7 +109,8 @@ TEST(SceneData, readsAndWritesTheGoldenFormWithPlacementRules)
     EXPECT_BYTES_EQ(HexBytes(kSceneData), Write(*data));
     DataIDSet set;
     data->CollectDependencies(set);
-    for (DID did : {0x01000005u, 0x01000008u, 0x3C00000Au, 0x01000007u}) EXPECT_TRUE(set.Contains(DataID(did, 0)));
+    for (DID did : {0x01000005u, 0x01000008u, 0x3C00000Au, 0x01000007u})
+        EXPECT_TRUE(set.Contains(DataID(did, 0)));
     data->Reset();
     EXPECT_FALSE(data->useDefaultPlacement);
     EXPECT_EQ(data->defaultPlacement, nullptr);
@@ -118,10 +121,10 @@ TEST(SceneData, readsAndWritesTheGoldenFormWithPlacementRules)
 TEST(SceneData, damagedInputIsRefused)
 {
     SetScenePlacementDescFactory(nullptr);
-    for (const char* hex : {"00000000 0100003C 01 02",                             // presence byte
-                            "00000000 0100003C 01 00 FFFFFF7F",                    // group count
-                            "00000000 0100003C 01 00 01000000 01000000 01000000 05", // kind 5
-                            "00000000 0100003C 01 00 01000000 01000000 01000000 00", // kind 0
+    for (const char* hex : {"00000000 0100003C 01 02",                                           // presence byte
+                            "00000000 0100003C 01 00 FFFFFF7F",                                  // group count
+                            "00000000 0100003C 01 00 01000000 01000000 01000000 05",             // kind 5
+                            "00000000 0100003C 01 00 01000000 01000000 01000000 00",             // kind 0
                             "00000000 0100003C 01 00 01000000 01000000 01000000 02 00000000"}) { // no rule reader
         auto* data = new SceneData();
         EXPECT_FALSE(Read(HexBytes(hex), *data)) << hex;

@@ -55,19 +55,22 @@ TEST(SkyDesc, readsAndWritesTheGoldenForm)
     EXPECT_BYTES_EQ(HexBytes(kSky), Write(*sky));
     DataIDSet set;
     sky->CollectDependencies(set);
-    for (DID did : {0x30000001u, 0x30000002u, 0x30000009u, 0x1F000005u}) EXPECT_TRUE(set.Contains(DataID(did, 0)));
+    for (DID did : {0x30000001u, 0x30000002u, 0x30000009u, 0x1F000005u})
+        EXPECT_TRUE(set.Contains(DataID(did, 0)));
     sky->Release();
 }
 
 TEST(SkyDesc, nextDayFollowsTheGroupOrDrawsByTheDayNumber)
 {
     SkyDesc* sky = LoadSky();
-    for (std::uint32_t day : {0u, 1u, 10u}) EXPECT_EQ(sky->PickNextDayOn(day, 1), 2u);
+    for (std::uint32_t day : {0u, 1u, 10u})
+        EXPECT_EQ(sky->PickNextDayOn(day, 1), 2u);
     // Day 2's follow group is missing: t = r(day) · 4 against the running sums 1 and 4.
     EXPECT_EQ(sky->PickNextDayOn(0, 2), 1u);
     EXPECT_EQ(sky->PickNextDayOn(1, 2), 2u);
     EXPECT_EQ(sky->PickNextDayOn(1, 2), sky->PickNextDayOn(1, 2));
-    for (SkyDay& day : sky->days) day.weight = 0.0f;
+    for (SkyDay& day : sky->days)
+        day.weight = 0.0f;
     sky->totalDayWeight = 0.0f;
     EXPECT_EQ(sky->PickNextDayOn(1, 2), 0u);
     sky->Release();
@@ -98,8 +101,8 @@ TEST(SkyDesc, damagedCountsAndFlagsAreRefused)
 {
     const std::string head = "01000000 0100003F 0000000000001440 0000000000002440 0000000000003E40 "
                              "0000000000004440 00000000 ";
-    for (const std::string tail : {"FFFFFF0F", "01000000 01000000 0000803F 02", "00000000 7F",
-                                   "00000000 00 01 28000000 FFFFFF0F"}) {
+    for (const std::string tail :
+         {"FFFFFF0F", "01000000 01000000 0000803F 02", "00000000 7F", "00000000 00 01 28000000 FFFFFF0F"}) {
         auto* sky = new SkyDesc();
         EXPECT_FALSE(Read(HexBytes(head + tail), *sky)) << tail;
         EXPECT_TRUE(sky->dayGroups.empty());
@@ -118,7 +121,7 @@ const char* const kStateV1 = "0000803F 00000000 00401C46 00000000" // S0 S1 S2 S
                              "00000000"                            // no entries
                              "0000803F 00000040 00004040 00008040" // four constant waveforms
                              "00000000 0000803F 00000040 295C8F3D 9A99193F 00000000"
-                             "07000000";                           // S9..S14, S8
+                             "07000000"; // S9..S14, S8
 
 TEST(SkyState, olderVersionsDeriveWhatTheyLack)
 {

@@ -46,7 +46,8 @@ TEST(TerrainDesc, onlyADefaultTerrainAnswersEveryType)
 {
     auto* desc = new TerrainDesc();
     ASSERT_TRUE(Read(HexBytes("0100001C 00000000 01 03416E79 00000000 00000000 3333333F 00 00000000 00000000"), *desc));
-    for (std::uint32_t type : {0u, 4u, 31u}) EXPECT_STREQ(desc->GetTerrainName(type).CStr(), "Any");
+    for (std::uint32_t type : {0u, 4u, 31u})
+        EXPECT_STREQ(desc->GetTerrainName(type).CStr(), "Any");
     desc->Release();
 }
 
@@ -72,7 +73,8 @@ protected:
         region->SetDID(kRegion);
         region->descMaps[Region::kSceneDescSlot].Insert(0u, kScenes);
         PutRegion(region);
-        const Bytes scenes = HexBytes("00000000 0100004A 01000000 05000000 02000000 01000060 0000803F 01 02000060 0000803F 01");
+        const Bytes scenes =
+            HexBytes("00000000 0100004A 01000000 05000000 02000000 01000060 0000803F 01 02000060 0000803F 01");
         store.Put(kScenes, scenes);
     }
 };
@@ -123,15 +125,16 @@ TEST(WaterDesc, onlyADefaultTypeAnswersEveryId)
     ASSERT_TRUE(Read(HexBytes("01000017 00000000 00000000 00000000 01 09000000 00 01000011 00000000 00000000"
                               "00000000 00000000 00000000 0000803F 00"),
                      *desc));
-    for (std::uint32_t id : {0u, 9u, 100u}) EXPECT_EQ(desc->GetDataID1(id), 0x11000001u);
+    for (std::uint32_t id : {0u, 9u, 100u})
+        EXPECT_EQ(desc->GetDataID1(id), 0x11000001u);
     desc->Release();
 }
 
 TEST(WaterDesc, damagedInputIsRefusedAndEmptiesTheList)
 {
-    for (const char* hex : {"01000017 00000000 00000000 00000000 00 7F",
-                            "01000017 00000000 00000000 00000000 00 01 02000000 02",
-                            "01000017 00000000 00000000 00000000 03"}) {
+    for (const char* hex :
+         {"01000017 00000000 00000000 00000000 00 7F", "01000017 00000000 00000000 00000000 00 01 02000000 02",
+          "01000017 00000000 00000000 00000000 03"}) {
         auto* desc = new WaterDesc();
         EXPECT_FALSE(Read(HexBytes(hex), *desc)) << hex;
         EXPECT_TRUE(desc->types.empty());
