@@ -26,6 +26,7 @@ InstanceID Placed(std::uint32_t low, std::uint32_t instance = 0)
 
 TEST(LBI, anEmptyBlockWritesNoOptionalPart)
 {
+    dbtest::EnsureEngineRegistry();
     auto* lbi = new LBI();
     lbi->SetDID(kBlock);
     lbi->lbiWord2 = 6;
@@ -71,6 +72,7 @@ LBI* FullBlock()
 
 TEST(LBI, aFullBlockRoundTrips)
 {
+    dbtest::EnsureEngineRegistry();
     LBI* lbi = FullBlock();
     bool failed = true;
     const Bytes bytes = Write(*lbi, {{kLbiLdvt, 2}, {kLbit, 2}}, &failed);
