@@ -28,6 +28,19 @@
 #include "engine/shared/pparser/NestedTextTable.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/region/BlockAttributeTable.h"
+#include "engine/shared/region/CellEntityTree.h"
+#include "engine/shared/region/EntityDescSet.h"
+#include "engine/shared/region/LBI.h"
+#include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/LandBlockLayerSet.h"
+#include "engine/shared/region/Region.h"
+#include "engine/shared/region/RegionPropertyTable.h"
+#include "engine/shared/region/SceneDesc.h"
+#include "engine/shared/region/SkyDesc.h"
+#include "engine/shared/region/SkyState.h"
+#include "engine/shared/region/WaterDesc.h"
+#include "engine/shared/region/terrain/TerrainDesc.h"
 #include "engine/shared/segment/SegmentTable.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
@@ -111,6 +124,23 @@ template <class T> void ReadRecord(std::span<const std::uint8_t> bytes)
     }
 }
 
+// Static world data: read both without section versions and under the newest data version.
+template <class T> void ReadWorldObject(std::span<const std::uint8_t> bytes)
+{
+    ReadObject<T>(bytes);
+    ReadVersionedObject<T>(bytes);
+}
+
+// The sky state record is not a database object of its own; this carries it through the
+// same read, write and read-again path.
+class SkyStateObject : public DBObject {
+public:
+    void Serialize(Archive& archive) override { state.Serialize(archive); }
+    void CollectDependencies(DataIDSet& set) override { state.CollectDependencies(set); }
+    DBObject* CreateNew() const override { return new SkyStateObject(); }
+    SkyState state;
+};
+
 // Every reader of stored database objects, chosen by the first byte. New readers go at the
 // end so the seeds keep their meaning.
 const Reader kReaders[] = {
@@ -144,6 +174,20 @@ const Reader kReaders[] = {
     &ReadRecord<AppearanceChangeSet>,
     &ReadVersionedObject<SkeletonDesc>,
     &ReadVersionedObject<AnimationMotionData>,
+    &ReadWorldObject<Region>,
+    &ReadWorldObject<SceneDesc>,
+    &ReadWorldObject<SceneData>,
+    &ReadWorldObject<TerrainDesc>,
+    &ReadWorldObject<WaterDesc>,
+    &ReadWorldObject<SkyDesc>,
+    &ReadWorldObject<SkyStateObject>,
+    &ReadWorldObject<BlockAttributeTable>,
+    &ReadWorldObject<LBI>,
+    &ReadWorldObject<EntityDescSet>,
+    &ReadWorldObject<RegionPropertyTable>,
+    &ReadWorldObject<LandBlockData>,
+    &ReadWorldObject<LandBlockLayerSet>,
+    &ReadWorldObject<CellEntityTree>,
 };
 
 } // namespace

@@ -13,6 +13,19 @@
 #include "core/serialize/ScriptImage.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/VersionContext.h"
+#include "engine/shared/region/BlockAttributeTable.h"
+#include "engine/shared/region/CellEntityTree.h"
+#include "engine/shared/region/LBI.h"
+#include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/LandBlockLayerSet.h"
+#include "engine/shared/region/Region.h"
+#include "engine/shared/region/RegionPropertyTable.h"
+#include "engine/shared/region/SceneDesc.h"
+#include "engine/shared/region/SkyDesc.h"
+#include "engine/shared/region/SkyState.h"
+#include "engine/shared/region/WaterDesc.h"
+#include "engine/shared/region/terrain/TerrainDesc.h"
 #include "engine/shared/datfile/RawArchive.h"
 #include "engine/shared/environment/EnvironmentTable.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
@@ -184,6 +197,174 @@ void WriteDatabaseAndProperties()
     table->Release();
 }
 
+// --- static world data ---------------------------------------------------------------------
+
+// Written with the newest data version's section versions; the first byte picks the world
+// type in the database target, whose world readers follow its 30 other readers.
+constexpr std::uint8_t kFirstWorldReader = 30;
+
+template <class T> void SaveWorld(const char* name, std::uint8_t index, T& object)
+{
+    MemoryArchive out;
+    PrepareVersionedArchive(out, kDataVersionCount - 1, BufferSlice(), true);
+    object.Serialize(out);
+    if (out.IsInError()) std::printf("world seed %s did not write\n", name);
+    Save("database", std::string("world-") + name, WithByte(static_cast<std::uint8_t>(kFirstWorldReader + index), Written(out)));
+}
+
+void WriteWorldData()
+{
+    InstallDataTypeRegistry(new EngineDataTypeRegistry());
+    auto* region = new Region();
+    region->SetDID(0x0F000001);
+    region->descMaps[Region::kSceneDescSlot].Insert(0u, DID{0x4A000001});
+    region->descMaps[Region::kPropertyTableSlot].Insert(0u, DID{0x21000001});
+    region->cellAttributeTable = 0x35000001;
+    SaveWorld("region", 0, *region);
+    region->Release();
+
+    auto* scenes = new SceneDesc();
+    auto entry = std::make_unique<SceneDescEntry>();
+    entry->sceneId = 5;
+    for (DID did : {0x3C000001u, 0x3C000002u}) {
+        auto choice = std::make_unique<SceneChoice>();
+        choice->sceneDataId = did;
+        entry->choices.push_back(std::move(choice));
+    }
+    scenes->entries.push_back(std::move(entry));
+    SaveWorld("scene-desc", 1, *scenes);
+    scenes->Release();
+
+    auto* data = new SceneData();
+    auto group = std::make_unique<SceneGroup>();
+    group->groupId = 1;
+    for (std::uint32_t kind : {1u, 3u, 4u}) {
+        auto variant = std::make_unique<SceneVariant>();
+        variant->kind = kind;
+        variant->targetId = 0x01000001;
+        group->variants.push_back(std::move(variant));
+    }
+    data->groups.push_back(std::move(group));
+    SaveWorld("scene-data", 2, *data);
+    data->Release();
+
+    auto* terrain = new TerrainDesc();
+    terrain->defaultTerrain = std::make_unique<TerrainEntry>();
+    auto grass = std::make_unique<TerrainEntry>();
+    grass->name = RefString("Grass");
+    grass->terrainIndex = 4;
+    grass->scenes.push_back(std::make_unique<TerrainScene>(TerrainScene{5, 0, 2}));
+    terrain->terrains.push_back(std::move(grass));
+    SaveWorld("terrain-desc", 3, *terrain);
+    terrain->Release();
+
+    auto* water = new WaterDesc();
+    water->types.push_back(std::make_unique<WaterType>());
+    auto dry = std::make_unique<WaterType>();
+    dry->typeId = 3;
+    dry->noWater = true;
+    water->types.push_back(std::move(dry));
+    SaveWorld("water-desc", 4, *water);
+    water->Release();
+
+    auto* sky = new SkyDesc();
+    SkyDay day;
+    day.id = 1;
+    day.weight = 1.0f;
+    day.followGroup = std::make_shared<SkyWeightedChoice>();
+    day.followGroup->entries.push_back({1, 1.0f});
+    SkyLocalEntry local;
+    local.localNameId = 7;
+    local.isReference = true;
+    local.dayGroupId = 40;
+    day.entries.push_back(local);
+    sky->days.push_back(day);
+    auto dayGroup = std::make_shared<SkyWeightedChoice>();
+    dayGroup->id = 40;
+    dayGroup->entries.push_back({0x30000001, 1.0f});
+    sky->dayGroups.push_back(dayGroup);
+    SaveWorld("sky-desc", 5, *sky);
+    sky->Release();
+
+    SkyState state;
+    state.d = 0x1F000001;
+    state.entries.push_back({4, 0x1F000002, 5, 6, Color(1, 1, 1, 1), 0});
+    SaveWorld("sky-state", 6, state);
+
+    auto* attributes = new BlockAttributeTable();
+    attributes->SetDID(0x80110102);
+    attributes->attributes.Insert(5u, std::uint8_t{7});
+    SaveWorld("block-attributes", 7, *attributes);
+    attributes->Release();
+
+    auto* lbi = new LBI();
+    lbi->SetDID(0x80210203);
+    lbi->lbiWord = 5;
+    lbi->idTable.Insert(EntityLinkKey{7, 0x80210102, 0x80210203, 0}, InstanceID{0x0110203000000042ull});
+    lbi->sharedLists = std::make_shared<LBISharedLists>();
+    const std::uint16_t key = lbi->sharedLists->FindOrAddList({3, 4}, false);
+    auto record = std::make_shared<LBICellRecord>();
+    record->packed = true;
+    record->links.resize(1);
+    record->visibleCells.Set({0x105}, lbi->sharedLists, 0xFFFF);
+    record->visibleCells.keys = {key};
+    record->sharedKey = key;
+    lbi->cellRecords.Insert(std::uint16_t{0x100}, record);
+    EntityDesc desc(7, InvalidDID);
+    desc.RTIID = 0x0110203000000042ull;
+    lbi->entitySet->descs.push_back(desc);
+    EntityLink link;
+    link.type = 9;
+    link.from = desc.RTIID;
+    link.key.reset(new EntityLinkKey{7, 0x80210102, 0x80210203, 0});
+    lbi->entitySet->links.push_back(link);
+    SaveWorld("lbi", 8, *lbi);
+    SaveWorld("placement-list", 9, *lbi->entitySet);
+    lbi->Release();
+
+    auto* properties = new RegionPropertyTable();
+    properties->SetDID(0x21000001);
+    auto propertyEntry = std::make_unique<RegionPropertyEntry>();
+    propertyEntry->propertyId = 5;
+    propertyEntry->attributeIndex = 3;
+    propertyEntry->unblended = true;
+    properties->entries.Insert(5u, std::move(propertyEntry));
+    SaveWorld("region-properties", 10, *properties);
+    properties->Release();
+
+    auto* land = new LandBlockData();
+    land->SetDID(0x80010203);
+    land->hasSecondarySurface = true;
+    land->secondaryHeights.samples.assign(kHeightGridSize, 7);
+    land->primaryLayer.batches.push_back(LayerBatch{7, 0x06000001, false, 0, 2, 0, 4});
+    land->primaryLayer.indices = {0, 1, 2};
+    land->primaryLayer.cellAttributes.assign(kCellAttributeCount, 1);
+    land->primaryCollisionTree = std::make_unique<CollisionTreeHolder>(
+        std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3}));
+    land->boxList = std::make_unique<std::vector<TerrainBox>>(1);
+    SaveWorld("landblock", 11, *land);
+    land->Release();
+
+    auto* layers = new LandBlockLayerSet();
+    layers->SetDID(0x24010203);
+    layers->first.terrainWords = {0x11223344};
+    layers->first.records.push_back({1, 2, {0xAA, 0xBB}});
+    layers->first.layer.batches.push_back(LayerBatch{7, 0x06000001, true, 0, 2, 0, 4});
+    layers->first.layer.indices = {0, 1, 2};
+    SaveWorld("layer-set", 12, *layers);
+    layers->Release();
+
+    auto* cellTree = new CellEntityTree();
+    cellTree->SetDID(0x0E100001);
+    cellTree->root = new CellEntityNode();
+    cellTree->root->payload = std::make_unique<CellEntityPayload>();
+    cellTree->root->payload->entity.desc.RTIID = 0x0110203000000042ull;
+    cellTree->root->second = new CellEntityNode();
+    cellTree->root->second->parent = cellTree->root;
+    SaveWorld("cell-entity-tree", 13, *cellTree);
+    cellTree->Release();
+}
+
 // --- scripts -------------------------------------------------------------------------------
 
 void WriteScripts()
@@ -340,6 +521,7 @@ int main(int argc, char** argv)
     WriteArchives();
     WriteDictionaries();
     WriteDatabaseAndProperties();
+    WriteWorldData();
     WriteScripts();
     WriteTexts();
     WriteDatagrams();

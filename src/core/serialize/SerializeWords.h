@@ -1,4 +1,4 @@
-// Single fields through an Archive beyond its 32-bit words: bytes, little-endian 64-bit words
+// Single fields through an Archive beyond its 32-bit words: bytes, 16-bit words, 32-bit floats, little-endian 64-bit words
 // (low word first) and 64-bit floats (their IEEE bytes unchanged), either direction by the
 // archive's flag. Each returns false (the archive has recorded the shortage) when the bytes
 // are not there; a failed read leaves the value unchanged.
@@ -17,6 +17,26 @@ inline bool SerializeByteField(Archive& archive, std::uint8_t& value)
         *p = value;
     else
         value = *p;
+    return true;
+}
+
+inline bool SerializeUInt16Field(Archive& archive, std::uint16_t& value)
+{
+    std::uint8_t* p = archive.GetBytes(2);
+    if (p == nullptr) return false;
+    if (archive.IsWriting())
+        serialize_detail::StoreLE16(p, value);
+    else
+        value = serialize_detail::LoadLE16(p);
+    return true;
+}
+
+inline bool SerializeFloatField(Archive& archive, float& value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (archive.SerializeUInt32(bits) == nullptr) return false;
+    if (archive.IsReading()) std::memcpy(&value, &bits, sizeof bits);
     return true;
 }
 

@@ -40,6 +40,7 @@
 #include "engine/shared/objdesc/appearance/AppearanceTable.h"
 #include "engine/shared/pparser/NestedTextTable.h"
 #include "engine/shared/random/Random.h"
+#include "engine/shared/region/Region.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
@@ -129,6 +130,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterAnimationMotionDataType();
     RegisterVisualDescType();
     RegisterAppearanceTableType();
+    RegisterRegionDataTypes();
     RegisterClientEntityFactory();
     RegisterInterpMessages();
     RegisterCLCacheMessages();

@@ -141,3 +141,17 @@ void ReportNewObjectDependencies(DBObject* object)
         if (type == skipped) return;
     object->ReportDependencies(*cache->GetDependencySink());
 }
+
+namespace dbaccess_detail {
+bool g_textResolution = false;
+} // namespace dbaccess_detail
+
+bool GetDBTextResolutionFlag()
+{
+    return dbaccess_detail::g_textResolution;
+}
+
+void SetDBTextResolutionFlag(bool on)
+{
+    dbaccess_detail::g_textResolution = on;
+}

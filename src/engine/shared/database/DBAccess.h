@@ -32,6 +32,9 @@ bool GetCacheFlag2();
 bool CacheQuery(std::uint32_t a, std::uint32_t b);
 bool ReloadDBObject(DID did, std::uint32_t dataType);
 void ReportNewObjectDependencies(DBObject* object);
+// Whether text-only dependencies are resolved with the objects that name them (off by default).
+bool GetDBTextResolutionFlag();
+void SetDBTextResolutionFlag(bool on);
 
 // Typed convenience: the object cast to T (T's kDataType), or null.
 template <class T> T* GetDBObjectAs(DID did)

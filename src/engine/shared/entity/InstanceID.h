@@ -24,6 +24,34 @@ constexpr bool IsKind81InstanceID(InstanceID id) noexcept
     return InstanceIDKind(id) == 0x81;
 }
 
+// Placed objects (kinds 1, 4, 5, 9, 10, 130, 131) carry their landblock in bits 36-55 and a
+// 12-bit instance number in bits 24-35.
+constexpr bool IsPlacedObjectInstanceID(InstanceID id) noexcept
+{
+    switch (InstanceIDKind(id)) {
+    case 1:
+    case 4:
+    case 5:
+    case 9:
+    case 10:
+    case 130:
+    case 131: return true;
+    default: return false;
+    }
+}
+// Writes an instance number into a placed object's id; false (the id unchanged) for other
+// kinds or numbers above 4095.
+constexpr bool SetInstanceOfInstanceID(std::uint32_t instance, InstanceID& id) noexcept
+{
+    if (instance > 0xFFF || !IsPlacedObjectInstanceID(id)) return false;
+    id = (id & ~(InstanceID{0xFFF} << 24)) | (InstanceID{instance} << 24);
+    return true;
+}
+constexpr std::uint32_t GetInstanceOfInstanceID(InstanceID id) noexcept
+{
+    return IsPlacedObjectInstanceID(id) ? static_cast<std::uint32_t>((id >> 24) & 0xFFF) : 0;
+}
+
 // The next client-side InstanceID: a counter from 0 with kind 0x81 in bits 56-63; the invalid
 // InstanceID once the counter no longer fits in 48 bits (the counter then stays exhausted).
 InstanceID AllocateClientInstanceID();

@@ -63,18 +63,7 @@ bool IsIdentity(const Frame& frame)
 
 bool EncodesCellLocation(InstanceID id)
 {
-    switch (InstanceIDKind(id)) {
-    case 1:
-    case 4:
-    case 5:
-    case 9:
-    case 10:
-    case 130:
-    case 131:
-        return true;
-    default:
-        return false;
-    }
+    return IsPlacedObjectInstanceID(id);
 }
 
 } // namespace entity_desc_detail

@@ -1,0 +1,101 @@
+#include "engine/shared/region/EnvCell.h"
+
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/PropertyValue.h"
+
+namespace env_cell_detail {
+CellRegistry* g_cellRegistry = nullptr;
+} // namespace env_cell_detail
+
+void SetCellRegistry(CellRegistry* registry)
+{
+    env_cell_detail::g_cellRegistry = registry;
+}
+
+EnvCell::~EnvCell()
+{
+    if (structure != nullptr) structure->Release();
+    if (mode == 1 && env_cell_detail::g_cellRegistry != nullptr)
+        env_cell_detail::g_cellRegistry->UnregisterCell(position, this);
+}
+
+bool EnvCell::LoadStructure(DID did)
+{
+    DBObject* object = GetDBObject(did, CellStructure::kDataType);
+    if (object != nullptr && object->GetDataType() != CellStructure::kDataType) {
+        object->Release();
+        object = nullptr;
+    }
+    if (structure != nullptr) structure->Release();
+    structure = static_cast<CellStructure*>(object);
+    return structure != nullptr;
+}
+
+void EnvCell::SetPosition(const Position& p)
+{
+    position.CopyLocation(p);
+    position.frame = p.frame;
+}
+
+bool EnvCell::ApplyProperty(const PropertyValue& value)
+{
+    if (value.GetPropertyID() != kCellDataProperty || value.GetType() != PropertyType::UInt32) return false;
+    cellDataID = value.GetWord32();
+    return true;
+}
+
+bool EnvCell::ApplyProperties(const PropertyCollection& values)
+{
+    bool ok = true;
+    for (auto it = values.GetMap().Begin(); it != values.GetMap().End(); ++it) {
+        const PropertyValue& value = it->value;
+        const std::uint32_t kind = value.GetSourceKind();
+        if (kind == 81 || kind == 34 || value.GetPropertyID() == kCellDataProperty) ok = ApplyProperty(value) && ok;
+    }
+    return ok;
+}
+
+bool EnvCell::AttachRecord(const LBICellRecordRef& r)
+{
+    record = r;
+    if (r == nullptr) return false;
+    SetPosition(r->position);
+    if (!LoadStructure(r->structureDataID)) return false;
+    // A structure whose openings do not match the record's links does not fit it.
+    if (r->links.size() != structure->GetOpeningCount()) return false;
+    properties.Assign(structure->GetDefaultProperties());
+    for (auto it = r->properties.GetMap().Begin(); it != r->properties.GetMap().End(); ++it)
+        properties.Set(it->key, it->value);
+    ApplyProperties(properties);
+    return true;
+}
+
+bool EnvCell::Attach(const LBICellRecordRef& r, CellCollisionHost& host)
+{
+    mode = 1;
+    if (!AttachRecord(r)) return false;
+    position.instance = host.GetInstance();
+    if (env_cell_detail::g_cellRegistry != nullptr) env_cell_detail::g_cellRegistry->RegisterCell(position, this);
+    if (structure != nullptr) host.AddCellStructure(structure, position);
+    return true;
+}
+
+bool EnvCell::Load(DID did)
+{
+    mode = 2;
+    record = std::make_shared<LBICellRecord>();
+    if (!LoadStructure(did)) return false;
+    CellLinkList::Resize(record->links, structure->GetOpeningCount());
+    for (std::uint32_t j = 0; j < record->links.size(); ++j) {
+        record->links[j].index = static_cast<std::int32_t>(j);
+        record->links[j].cellID = 0xFFFF;
+    }
+    return true;
+}
+
+bool EnvCell::GetStructureTriangles(std::vector<Vec3>& out) const
+{
+    if (structure == nullptr) return false;
+    structure->CopyTriangles(out); // a structure without geometry leaves the list empty
+    return true;
+}

@@ -1,0 +1,306 @@
+#include "engine/shared/region/LandBlockMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/shared/region/Region.h"
+
+namespace landblock_mesh_detail {
+
+TerrainTreeBuilder* g_treeBuilder = nullptr;
+constexpr float kSideTolerance = 0.0002f;
+
+std::uint16_t VertexNumber(std::uint32_t x, std::uint32_t y)
+{
+    return static_cast<std::uint16_t>(y * kHeightGridWidth + x);
+}
+
+float SegmentDistanceSquared(const Vec3& p, const Vec3& a, const Vec3& b)
+{
+    const Vec3 ab(b.x - a.x, b.y - a.y, b.z - a.z);
+    const Vec3 ap(p.x - a.x, p.y - a.y, p.z - a.z);
+    const float length2 = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
+    float t = length2 > 0.0f ? (ap.x * ab.x + ap.y * ab.y + ap.z * ab.z) / length2 : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const Vec3 d(ap.x - ab.x * t, ap.y - ab.y * t, ap.z - ab.z * t);
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+// -1 behind, 0 on, 1 in front of the vertical plane through a and b.
+int SideOf(const Vec3& p, const Vec3& a, const Vec3& b)
+{
+    float nx = b.y - a.y, ny = -(b.x - a.x);
+    const float length = std::sqrt(nx * nx + ny * ny);
+    if (length > 0.0f) {
+        nx /= length;
+        ny /= length;
+    }
+    const float distance = nx * (p.x - a.x) + ny * (p.y - a.y);
+    return distance > kSideTolerance ? 1 : (distance < -kSideTolerance ? -1 : 0);
+}
+
+} // namespace landblock_mesh_detail
+
+using namespace landblock_mesh_detail;
+
+void SetTerrainTreeBuilder(TerrainTreeBuilder* builder)
+{
+    g_treeBuilder = builder;
+}
+
+void FillSurfaceVertices(std::uint32_t surface, const LandBlockData& data, SurfaceMesh& mesh)
+{
+    mesh.vertices.resize(kHeightGridSize);
+    for (std::uint32_t y = 0; y < kHeightGridWidth; ++y)
+        for (std::uint32_t x = 0; x < kHeightGridWidth; ++x)
+            mesh.vertices[VertexNumber(x, y)] =
+                Vec3(static_cast<float>(x) * 5.0f, static_cast<float>(y) * 5.0f,
+                     data.GetHeight(surface, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
+}
+
+void FillSurfaceTriangles(std::uint32_t surface, const LandBlockData& data, SurfaceMesh& mesh)
+{
+    const bool secondary = surface == LandBlockData::kSecondary;
+    mesh.triangles.resize(2 * kCellAttributeCount);
+    for (std::uint32_t y = 0; y < kCellGridWidth; ++y) {
+        for (std::uint32_t x = 0; x < kCellGridWidth; ++x) {
+            const std::uint16_t a = VertexNumber(x, y), b = VertexNumber(x + 1, y), c = VertexNumber(x, y + 1),
+                                d = VertexNumber(x + 1, y + 1);
+            const bool diagonal = data.GetCellDiagonal(x, y, secondary);
+            SurfaceTriangle& t0 = mesh.triangles[2 * (y * kCellGridWidth + x)];
+            SurfaceTriangle& t1 = mesh.triangles[2 * (y * kCellGridWidth + x) + 1];
+            if (!secondary) {
+                t0 = diagonal ? SurfaceTriangle{{c, a, d}} : SurfaceTriangle{{c, a, b}};
+                t1 = diagonal ? SurfaceTriangle{{d, a, b}} : SurfaceTriangle{{b, d, c}};
+            } else {
+                t0 = diagonal ? SurfaceTriangle{{d, a, c}} : SurfaceTriangle{{b, a, c}};
+                t1 = diagonal ? SurfaceTriangle{{b, a, d}} : SurfaceTriangle{{c, d, b}};
+            }
+        }
+    }
+}
+
+HRESULT BuildCollisionTree(const LandBlockData& data, const SurfaceMesh& mesh,
+                           std::unique_ptr<CollisionTreeHolder>& out)
+{
+    if (!mesh.HasGeometry() || g_treeBuilder == nullptr) return E_FAIL;
+    float c = 0.0f;
+    if (!Region::GetCellSize(static_cast<std::uint32_t>(data.location.region), c)) return E_FAIL;
+    const float axis[4] = {0.02f * c, 0.02f * c, 0.02f * c, 0.0f};
+    auto tree = g_treeBuilder->Build(mesh, 0.1f * c, axis);
+    if (tree == nullptr) return E_FAIL;
+    out = std::make_unique<CollisionTreeHolder>(std::move(tree));
+    return S_OK;
+}
+
+HRESULT BuildSurfaceMesh(LandBlockData& data, std::uint32_t surface, bool allowTreeBuild, bool cacheTree,
+                         std::unique_ptr<SurfaceMesh>& out)
+{
+    out.reset(new (std::nothrow) SurfaceMesh());
+    if (out == nullptr) return E_OUTOFMEMORY;
+    out->vertices.reserve(kHeightGridSize);
+    out->triangles.reserve(2 * kCellAttributeCount);
+    data.PrepareDerivedData();
+    FillSurfaceVertices(surface, data, *out);
+    FillSurfaceTriangles(surface, data, *out);
+    const auto& cached = surface == LandBlockData::kSecondary ? data.secondaryCollisionTree : data.primaryCollisionTree;
+    if (cached != nullptr) {
+        out->tree = std::make_unique<CollisionTreeHolder>(*cached);
+        return S_OK;
+    }
+    if (!allowTreeBuild || data.HasUniformDiagonals(surface)) return S_OK;
+    std::unique_ptr<CollisionTreeHolder> holder;
+    if (BuildCollisionTree(data, *out, holder) != S_OK) return E_FAIL;
+    if (cacheTree) data.SetCollisionTree(surface, std::make_unique<CollisionTreeHolder>(*holder));
+    out->tree = std::move(holder);
+    return S_OK;
+}
+
+LandBlockMesh::LandBlockMesh(LandBlockData* blockData) : data(blockData)
+{
+    if (data != nullptr) data->AddRef();
+}
+
+LandBlockMesh::~LandBlockMesh()
+{
+    if (data != nullptr) data->Release();
+}
+
+HRESULT LandBlockMesh::LoadMesh(bool allowTreeBuild, bool cacheTree)
+{
+    if (data == nullptr) return E_FAIL;
+    HRESULT result = BuildSurfaceMesh(*data, LandBlockData::kPrimary, allowTreeBuild, cacheTree, primary);
+    if (data->HasSecondarySurface()) {
+        const HRESULT second = BuildSurfaceMesh(*data, LandBlockData::kSecondary, allowTreeBuild, cacheTree, secondary);
+        if (result == S_OK) result = second;
+    }
+    return result;
+}
+
+float LandBlockMesh::CellSize() const
+{
+    float c = 5.0f;
+    Region::GetCellSize(data != nullptr ? static_cast<std::uint32_t>(data->location.region) : 0, c);
+    return c;
+}
+
+bool LandBlockMesh::GetPrimaryTriangles(std::vector<SurfaceTriangle>& out) const
+{
+    out.clear();
+    if (primary == nullptr) return false;
+    out = primary->triangles;
+    return true;
+}
+
+bool LandBlockMesh::GetSecondaryTriangles(std::vector<SurfaceTriangle>& out) const
+{
+    out.clear();
+    if (secondary == nullptr) return false;
+    out = secondary->triangles;
+    return true;
+}
+
+bool LandBlockMesh::LocateTriangle(const Vec3& p, std::uint32_t& cx, std::uint32_t& cy, std::uint32_t& half,
+                                   bool secondarySurface) const
+{
+    if (data == nullptr) return false;
+    const float c = CellSize();
+    const float fx = std::floor(p.x / c), fy = std::floor(p.y / c);
+    if (!(fx >= 0.0f && fx <= 32.0f && fy >= 0.0f && fy <= 32.0f)) return false;
+    cx = std::min(static_cast<std::uint32_t>(fx), 31u);
+    cy = std::min(static_cast<std::uint32_t>(fy), 31u);
+    half = 0;
+    const float ox = p.x - static_cast<float>(cx) * c, oy = p.y - static_cast<float>(cy) * c;
+    if (data->GetCellDiagonal(cx, cy, secondarySurface))
+        half = ox > oy ? 1 : 0;
+    else
+        half = oy > c - ox ? 1 : 0;
+    return true;
+}
+
+bool LandBlockMesh::GetTriangleAt(const Vec3& point, SurfaceTriangle& out) const
+{
+    std::uint32_t cx = 0, cy = 0, half = 0;
+    if (primary == nullptr || !LocateTriangle(point, cx, cy, half, false)) return false;
+    const std::uint32_t index = half + cy * 64 + cx * 2;
+    if (index >= primary->triangles.size()) return false;
+    out = primary->triangles[index];
+    return true;
+}
+
+bool LandBlockMesh::GetTrianglesNear(const Vec3& q, float r, std::vector<SurfaceTriangle>& out) const
+{
+    if (primary == nullptr || primary->triangles.size() < 2 * kCellAttributeCount) return false;
+    const float c = CellSize();
+    const float i = 1.0f / c;
+    if (q.x - r >= 160.0f || q.y - r >= 160.0f || q.x + r < 0.0f || q.y + r < 0.0f) return false;
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(r)) return false;
+    auto low = [i](float v) { return v > 0.0f ? std::min(31, static_cast<std::int32_t>(std::floor(v * i))) : 0; };
+    auto high = [i](float v) { return v < 159.9998f ? std::max(0, static_cast<std::int32_t>(std::floor(v * i))) : 31; };
+    const std::int32_t x0 = low(q.x - r), x1 = high(q.x + r), y0 = low(q.y - r), y1 = high(q.y + r);
+    bool ok = true;
+    const float r2 = r * r;
+    for (std::int32_t cx = x0; cx <= x1; ++cx) {
+        for (std::int32_t cy = y0; cy <= y1; ++cy) {
+            const float left = static_cast<float>(cx) * c, bottom = static_cast<float>(cy) * c;
+            const float nx = std::clamp(q.x, left, left + c) - q.x, ny = std::clamp(q.y, bottom, bottom + c) - q.y;
+            if (nx * nx + ny * ny > r2) continue;
+            const std::uint32_t k = static_cast<std::uint32_t>(cy) * kCellGridWidth + static_cast<std::uint32_t>(cx);
+            const bool d = data->GetCellDiagonal(static_cast<std::uint32_t>(cx), static_cast<std::uint32_t>(cy), false);
+            const Vec3 a(left, bottom, q.z), b(left + c, bottom, q.z), cc(left, bottom + c, q.z),
+                dd(left + c, bottom + c, q.z);
+            const Vec3& s0 = d ? a : b;
+            const Vec3& s1 = d ? dd : cc;
+            bool take0 = false, take1 = false;
+            if (SegmentDistanceSquared(q, s0, s1) <= r2) {
+                take0 = take1 = true;
+            } else {
+                const int side = SideOf(q, s0, s1);
+                if (d)
+                    (side == SideOf(b, s0, s1) ? take1 : take0) = true;
+                else
+                    (side == SideOf(a, s0, s1) ? take0 : take1) = true;
+            }
+            try {
+                if (take0) out.push_back(primary->triangles[2 * k]);
+                if (take1) out.push_back(primary->triangles[2 * k + 1]);
+            } catch (const std::bad_alloc&) {
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+bool LandBlockMesh::GetPerimeter(std::vector<Vec3>& primaryPoints, std::vector<Vec3>& secondaryPoints) const
+{
+    if (primary == nullptr || primary->vertices.size() < kHeightGridSize) return false;
+    auto walk = [](const SurfaceMesh& mesh, std::vector<Vec3>& out) {
+        out.clear();
+        for (std::uint32_t x = 0; x <= 32; ++x)
+            out.push_back(mesh.vertices[VertexNumber(x, 32)]);
+        for (std::uint32_t y = 31; y >= 1; --y)
+            out.push_back(mesh.vertices[VertexNumber(32, y)]);
+        for (std::uint32_t x = 32; x >= 1; --x)
+            out.push_back(mesh.vertices[VertexNumber(x, 0)]);
+        for (std::uint32_t y = 0; y <= 31; ++y)
+            out.push_back(mesh.vertices[VertexNumber(0, y)]);
+    };
+    walk(*primary, primaryPoints);
+    if (data->HasSecondarySurface() && secondary != nullptr && secondary->vertices.size() >= kHeightGridSize)
+        walk(*secondary, secondaryPoints);
+    return true;
+}
+
+bool LandBlockMesh::OnDataEdited(std::uint32_t kind)
+{
+    if (data == nullptr) return true;
+    if (kind != 12) data->PrepareDerivedData();
+    if (kind == 1 || kind == 11) {
+        if (primary != nullptr) FillSurfaceTriangles(LandBlockData::kPrimary, *data, *primary);
+        if (secondary != nullptr) FillSurfaceTriangles(LandBlockData::kSecondary, *data, *secondary);
+    }
+    if (kind == 6 || kind == 7) {
+        data->InvalidateDerived();
+        data->PrepareDerivedData();
+    }
+    return true;
+}
+
+bool LandBlockMesh::ApplyEdit(std::uint32_t kind, std::uint32_t x, std::uint32_t y, std::uint32_t value,
+                              bool secondarySurface)
+{
+    if (data == nullptr) return false;
+    switch (kind) {
+    case 1:
+    case 12: {
+        if (primary == nullptr || x >= kHeightGridWidth || y >= kHeightGridWidth) return false;
+        if (secondarySurface && data->HasSecondarySurface()) {
+            data->secondaryHeights.SetSample(x, y, static_cast<std::uint16_t>(value));
+            if (secondary != nullptr && secondary->vertices.size() == kHeightGridSize)
+                secondary->vertices[VertexNumber(x, y)].z = HeightOfSample(static_cast<std::uint16_t>(value));
+        } else if (!secondarySurface) {
+            data->primaryHeights.SetSample(x, y, static_cast<std::uint16_t>(value));
+            if (primary->vertices.size() == kHeightGridSize)
+                primary->vertices[VertexNumber(x, y)].z = HeightOfSample(static_cast<std::uint16_t>(value));
+        }
+        break;
+    }
+    case 11:
+        if (primary == nullptr || x >= kHeightGridWidth || y >= kHeightGridWidth) return false;
+        data->vertexFlags[x * kHeightGridWidth + y] = static_cast<std::uint8_t>(value);
+        break;
+    case 3:
+    case 4:
+    case 5:
+        if (x >= kTerrainGridWidth || y >= kTerrainGridWidth) return false;
+        if (kind == 3) data->SetTerrainType(x, y, value);
+        if (kind == 4) data->SetSceneIndex(x, y, value);
+        if (kind == 5) data->SetEncounterIndex(x, y, value);
+        break;
+    default: return false;
+    }
+    data->InvalidateDerived();
+    return true;
+}

@@ -1,0 +1,284 @@
+// Landblock instance data: the stored form (optional parts, key map forms, shared lists and
+// cell records), packed visible-cell lists, the instance lookups and the link walker.
+#include "engine/shared/region/LBI.h"
+
+#include <gtest/gtest.h>
+
+#include "RegionTestSupport.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/region/Region.h"
+
+namespace {
+
+using namespace regiontest;
+
+constexpr std::uint32_t kLbiLdvt = EntityLink::kVersionTag;
+constexpr std::uint32_t kLbit = LBI::kVersionTag;
+constexpr DID kBlock = 0x80210203; // region 1, block (2, 3)
+
+InstanceID Placed(std::uint32_t low, std::uint32_t instance = 0)
+{
+    return (InstanceID{1} << 56) | (InstanceID{1} << 52) | (InstanceID{2} << 44) | (InstanceID{3} << 36) |
+           (InstanceID{instance} << 24) | low;
+}
+
+TEST(LBI, anEmptyBlockWritesNoOptionalPart)
+{
+    dbtest::EnsureEngineRegistry();
+    auto* lbi = new LBI();
+    lbi->SetDID(kBlock);
+    lbi->lbiWord2 = 6;
+    // header, flags 0, no cells, the entity set (DID, no descriptions, no links), no
+    // properties, no cell ids, no overrides, the second word.
+    const char* const expected = "03022180 00000000 00 00 00000000 00000000 00000000 00 00 00000000 00 00 06000000";
+    EXPECT_BYTES_EQ(HexBytes(expected), Write(*lbi, {{kLbiLdvt, 2}, {kLbit, 2}}));
+    auto* back = new LBI();
+    std::uint32_t left = 9;
+    ASSERT_TRUE(Read(HexBytes(expected), *back, {{kLbiLdvt, 2}, {kLbit, 1}}, &left));
+    EXPECT_EQ(left, 4u); // "LBIT" 1 has no second word
+    EXPECT_EQ(back->lbiWord2, 0u);
+    EXPECT_EQ(back->location.blockY, 3);
+    lbi->Release();
+    back->Release();
+}
+
+LBI* FullBlock()
+{
+    auto* lbi = new LBI();
+    lbi->SetDID(kBlock);
+    lbi->lbiWord = 5;
+    lbi->idTable.Insert(EntityLinkKey{7, 0x80210102, kBlock, 0}, Placed(0x42));
+    lbi->sharedLists = std::make_shared<LBISharedLists>();
+    const std::uint16_t key = lbi->sharedLists->FindOrAddList({4, 3}, false);
+    auto record = std::make_shared<LBICellRecord>();
+    record->structureDataID = 0x0D000001;
+    record->packed = true;
+    record->links.resize(2);
+    record->links[1].cells = {0x100, 0x101};
+    record->visibleCells.Set({0x105}, lbi->sharedLists, 0xFFFF);
+    record->visibleCells.keys = {key};
+    record->sharedKey = key;
+    lbi->cellRecords.Insert(std::uint16_t{0x100}, record);
+    lbi->cellIds = {0x100};
+    EntityDesc desc(7, InvalidDID);
+    desc.RTIID = Placed(0x42);
+    desc.frame.origin = Vec3(10.0f, 20.0f, 1.0f);
+    desc.flagA = true;
+    lbi->entitySet->descs.push_back(desc);
+    return lbi;
+}
+
+TEST(LBI, aFullBlockRoundTrips)
+{
+    dbtest::EnsureEngineRegistry();
+    LBI* lbi = FullBlock();
+    bool failed = true;
+    const Bytes bytes = Write(*lbi, {{kLbiLdvt, 2}, {kLbit, 2}}, &failed);
+    ASSERT_FALSE(failed);
+    EXPECT_BYTES_EQ(HexBytes("03022180 07000000 05000000"), Bytes(bytes.begin(), bytes.begin() + 12));
+    auto* back = new LBI();
+    std::uint32_t left = 1;
+    ASSERT_TRUE(Read(bytes, *back, {{kLbiLdvt, 2}, {kLbit, 2}}, &left));
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(back->lbiWord, 5u);
+    InstanceID found = 0;
+    EXPECT_TRUE(back->idTable.Get(EntityLinkKey{7, 0x80210102, kBlock, 9}, found));
+    EXPECT_EQ(found, Placed(0x42));
+    ASSERT_NE(back->sharedLists, nullptr);
+    EXPECT_EQ(back->sharedLists->lastKey, 1u);
+    const LBICellRecord* cell = back->FindCell(0x100);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->visibleCells.Validate());
+    std::vector<std::uint16_t> seen;
+    cell->visibleCells.ForEach([&](std::uint16_t v) {
+        seen.push_back(v);
+        return true;
+    });
+    EXPECT_EQ(seen, (std::vector<std::uint16_t>{0x105, 3, 4}));
+    EXPECT_EQ(cell->GetSharedList(), (std::vector<std::uint16_t>{3, 4}));
+    EXPECT_EQ(cell->links[1].cells.size(), 2u);
+    DataIDSet set;
+    back->CollectDependencies(set);
+    EXPECT_TRUE(set.Contains(DataID(0x0D000001, 0)));
+    // Writing the key map into an "LDVT" 1 file would lose it.
+    Write(*back, {{kLbiLdvt, 1}, {kLbit, 2}}, &failed);
+    EXPECT_TRUE(failed);
+    lbi->Release();
+    back->Release();
+}
+
+TEST(LBI, anOldKeyMapIsParsedFromTextAndUnparsableKeysAreDropped)
+{
+    dbtest::EnsureEngineRegistry();
+    // flags 2; two text keys: one that parses, one that does not.
+    const Bytes bytes =
+        Join({"03022180 02000000 00 02", "13 5231425831425932 5F 5231425832425933 5F 37 4200000030201001",
+              "03 626164 0100000000000000", "00 00 00000000 00000000 00000000 00 00 00000000 00 00"});
+    auto* lbi = new LBI();
+    ASSERT_TRUE(Read(bytes, *lbi, {{kLbiLdvt, 1}}));
+    EXPECT_EQ(lbi->idTable.Count(), 1u);
+    InstanceID found = 0;
+    EXPECT_TRUE(lbi->idTable.Get(EntityLinkKey{7, 0x80210102, kBlock, 0}, found));
+    EXPECT_EQ(found, Placed(0x42));
+    lbi->Release();
+}
+
+TEST(LBI, damagedTablesAreRefusedBeforeAllocating)
+{
+    for (const char* hex : {"03022180 04000000 00 7F",                  // shared lists count
+                            "03022180 04000000 00 01 0100 FFFFFF0F",    // shared list length
+                            "03022180 00000000 17 00",                  // cell bucket index
+                            "03022180 00000000 00 02 0001 00 00000000", // short cell record
+                            "03022180 02000000 00 7F"}) {               // key map count
+        auto* lbi = new LBI();
+        EXPECT_FALSE(Read(HexBytes(hex), *lbi, {{kLbiLdvt, 2}})) << hex;
+        lbi->Release();
+    }
+}
+
+TEST(CellLinkList, aLinkWith300CellsTakes615Bytes)
+{
+    std::vector<CellLink> links(1);
+    links[0].cells.assign(300, 7);
+    struct Holder {
+        std::vector<CellLink>* links;
+        void Serialize(Archive& a) { CellLinkList::Serialize(a, *links); }
+    } holder{&links};
+    const Bytes bytes = Write(holder);
+    EXPECT_EQ(bytes.size(), 4u + 4 + 2 + 4 + 4 + 600 + 1);
+    std::vector<CellLink> back;
+    Holder reader{&back};
+    ASSERT_TRUE(Read(bytes, reader));
+    EXPECT_EQ(back[0].cells.size(), 300u);
+    EXPECT_EQ(back[0].cellID, 0xFFFF);
+}
+
+TEST(SharedIndexList, iteratesTheSharedListsInKeyOrderSkippingTheSeparator)
+{
+    auto table = std::make_shared<LBISharedLists>();
+    table->AddList(5, {1, 0x7777, 2});
+    table->AddList(9, {3});
+    table->UpdateLargestKey();
+    EXPECT_EQ(table->lastKey, 9u);
+    SharedIndexList list;
+    list.Set({}, table, 0x7777);
+    list.keys = {5, 9};
+    std::vector<std::uint16_t> seen;
+    list.ForEach([&](std::uint16_t v) {
+        seen.push_back(v);
+        return true;
+    });
+    EXPECT_EQ(seen, (std::vector<std::uint16_t>{1, 2, 3}));
+    EXPECT_TRUE(list.Contains(3));
+    EXPECT_FALSE(list.Contains(0x7777));
+    EXPECT_TRUE(list.Validate());
+    for (std::uint16_t bad : {std::uint16_t{0xFFFF}, std::uint16_t{4}}) {
+        list.keys = {5, bad};
+        EXPECT_FALSE(list.Validate());
+    }
+    LBICellRecord record;
+    EXPECT_TRUE(record.GetSharedList().empty());
+}
+
+TEST(LBISharedLists, equalListsShareAKeyUnlessForced)
+{
+    LBISharedLists table;
+    EXPECT_EQ(table.FindOrAddList({}, false), LBISharedLists::kInvalidKey);
+    const std::uint16_t a = table.FindOrAddList({3, 1, 2}, false);
+    EXPECT_EQ(table.FindOrAddList({1, 2, 3}, false), a);
+    EXPECT_TRUE(table.IsWritten());
+    const std::uint16_t forced = table.FindOrAddList({3, 1, 2}, true);
+    EXPECT_NE(forced, a);
+    EXPECT_EQ(*table.Find(forced), (std::vector<std::uint16_t>{3, 1, 2}));
+    EXPECT_FALSE(table.IsWritten());
+}
+
+class InstanceLookupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dbtest::EnsureEngineRegistry();
+        cache = new dbtest::TestDBCache(store);
+        RegisterTypeCache(new DBTypeCache(&LBI::Create, LBI::kDataType));
+        LBI* lbi = FullBlock();
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            EntityDesc desc(7, InvalidDID);
+            desc.RTIID = Placed(0x50 + i);
+            lbi->entitySet->descs.push_back(desc);
+        }
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            EntityLink link;
+            link.type = 9;
+            link.from = Placed(0x42);
+            link.to = Placed(0x50 + i);
+            lbi->entitySet->links.push_back(link);
+        }
+        EntityLink keyed;
+        keyed.type = 9;
+        keyed.from = Placed(0x50);
+        keyed.key.reset(new EntityLinkKey{7, 0x80210102, kBlock, 0});
+        lbi->entitySet->links.push_back(keyed);
+        store.Put(kBlock, dbtest::WriteObject(*lbi, 38));
+        lbi->Release();
+    }
+    void TearDown() override
+    {
+        cache->ReleaseAll();
+        cache->ReleaseTypeCaches();
+        cache->Release();
+    }
+
+    dbtest::MemoryFileStore store;
+    dbtest::TestDBCache* cache = nullptr;
+};
+
+TEST_F(InstanceLookupTest, descriptionsPositionsAndLinksAreFoundByInstanceID)
+{
+    EntityDesc desc;
+    ASSERT_TRUE(FindEntityDescByInstanceID(Placed(0x42), desc));
+    EXPECT_EQ(desc.RTIID, Placed(0x42));
+    ASSERT_TRUE(FindEntityDescByInstanceID(Placed(0x42, 5), desc));
+    EXPECT_EQ(desc.RTIID, Placed(0x42, 5));
+    EXPECT_FALSE(FindEntityDescByInstanceID(Placed(0x43), desc));
+    EXPECT_FALSE(FindEntityDescByInstanceID(InstanceID{2} << 56 | 0x42, desc));
+    Position position;
+    ASSERT_TRUE(FindEntityDescPosition(Placed(0x42), position));
+    EXPECT_EQ(position.cell, CellUnresolved);
+    EXPECT_FLOAT_EQ(position.frame.origin.y, 20.0f);
+    std::vector<EntityLink> links;
+    ASSERT_TRUE(FindEntityLinks(Placed(0x42, 5), links));
+    EXPECT_EQ(links.size(), 3u);
+    EXPECT_EQ(links[0].from, Placed(0x42, 5));
+}
+
+TEST_F(InstanceLookupTest, theWalkerChoosesDeterministicallyAndResolvesKeys)
+{
+    LinkWalker walker;
+    ASSERT_TRUE(walker.SetCurrent(Placed(0x42)));
+    for (std::uint32_t seed : {0u, 1u, 77u, 123456u}) {
+        walker.seed = seed;
+        const InstanceID first = walker.ChooseLink(LinkWalker::kForward);
+        EXPECT_NE(first, kInvalidEntityInstanceID);
+        EXPECT_EQ(walker.ChooseLink(LinkWalker::kForward), first);
+        // h = ((1648573821 − lo·hi·735283457)·seed − lo·1248134875 − hi·1799118609) >> 16
+        const std::uint32_t lo = static_cast<std::uint32_t>(Placed(0x42));
+        const std::uint32_t hi = static_cast<std::uint32_t>(Placed(0x42) >> 32);
+        const std::uint32_t h =
+            ((1648573821u - lo * hi * 735283457u) * seed - lo * 1248134875u - hi * 1799118609u) >> 16;
+        EXPECT_EQ(first, Placed(0x50 + h * 3 / 65536));
+    }
+    EXPECT_EQ(walker.ChooseLink(LinkWalker::kBackward), kInvalidEntityInstanceID);
+    // The keyed link resolves its missing end through the block's key map.
+    ASSERT_TRUE(walker.SetCurrent(Placed(0x50)));
+    EXPECT_EQ(walker.ChooseLink(LinkWalker::kForward), Placed(0x42));
+    EXPECT_EQ(walker.ChooseLink(LinkWalker::kBackward), Placed(0x42));
+    LinkWalker copy(walker);
+    EXPECT_EQ(copy.GetCurrent(), walker.GetCurrent());
+    EXPECT_FALSE(walker.SetCurrent(Placed(0x99)));
+    EXPECT_TRUE(walker.SetCurrent(kInvalidEntityInstanceID));
+    EXPECT_EQ(walker.GetCurrent(), nullptr);
+}
+
+} // namespace
