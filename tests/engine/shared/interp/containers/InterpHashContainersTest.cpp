@@ -268,11 +268,14 @@ TEST(InterpHashMap, damagedHandleKeysShouldFail)
     EXPECT_FALSE(Load(set, Words({0x01000003, 4}))); // keys past the bytes left
 }
 
-TEST(InterpHashMap, readingShouldRefuseAnImplausibleSetTableBeforeAllocatingIt)
+TEST(InterpHashMap, readingShouldLoadAnImplausibleSetTableIntoASmallerOne)
 {
+    // Index 22 (50 million buckets) over one key: the key is kept, the table is not allocated.
     InterpHashSet18 set;
-    EXPECT_FALSE(Load(set, Words({0x16000001, 5})));
-    EXPECT_EQ(set.Count(), 0u);
+    ASSERT_TRUE(Load(set, Words({0x16000001, 5})));
+    EXPECT_EQ(set.Count(), 1u);
+    EXPECT_TRUE(set.Contains(5));
+    EXPECT_EQ(set.BucketCount(), 49139u);
 }
 
 TEST(InterpHashMap, modificationCounterShouldMoveOnEveryChangeThatFreesOrMovesNodes)
