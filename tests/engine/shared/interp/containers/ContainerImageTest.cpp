@@ -3,69 +3,23 @@
 // so the iterator stands on the same entry of the new map.
 #include <gtest/gtest.h>
 
-#include "core/serialize/Archive.h"
-#include "core/serialize/ScriptImage.h"
-#include "engine/shared/interp/Interpreter.h"
-#include "engine/shared/interp/NativeBindingRegistrar.h"
 #include "engine/shared/interp/ReferenceTable.h"
-#include "engine/shared/interp/SavedState.h"
-#include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/containers/InterpContainerTypes.h"
-#include "engine/shared/interp/values/EngineValueDescriptors.h"
+#include "engine/shared/interp/values/EngineValueGraphFixture.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
-#include "support/script/ScriptAssembler.h"
 
 namespace container_image_test {
 
-class NoContainerNatives final : public NativeBindingRegistrar {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return 1; }
-    std::uint32_t Release() override { return 1; }
-};
-
-class ContainerImage : public ::testing::Test {
+class ContainerImage : public engine_values_test::EngineValueGraphFixture {
 protected:
-    void SetUp() override
-    {
-        EngineValueTypeContributions().ResetForTesting();
-        RegisterEngineValueDescriptors();
-        RegisterContainerValueDescriptors();
-        // class 1: two handle members
-        const std::uint32_t init = as.Here();
-        as.Enter(0, 1).Op(69).Op(17);
-        as.SetClass(1, {1, {InterpValue::MakeHandle(-1), InterpValue::MakeHandle(-1)}, {0, 1}, {init}, {}});
-        ASSERT_TRUE(as.Load(image));
-        InterpStartupOptions options;
-        options.natives = &natives;
-        options.valueTypes = &types;
-        options.tableEntries = 256;
-        options.cacheLimit = 4;
-        ASSERT_TRUE(InterpStartup(image, options));
-    }
-    void TearDown() override
-    {
-        InterpShutdown();
-        TypeRegistry::Shutdown();
-        EngineValueTypeContributions().ResetForTesting();
-    }
+    void RegisterTypes() override { RegisterContainerValueDescriptors(); }
 
-    static ScriptObject& Obj(ScriptHandle h) { return *ReferenceTable::Instance().Lookup(h); }
     static ScriptHandle Text(const char16_t* text)
     {
         InterpString value;
         value.text = RefWString(text);
         return ReferenceTable::Instance().Add(InterpCreateObject(225, &value));
     }
-
-    testsupport::ScriptAssembler as;
-    ScriptImage image;
-    NoContainerNatives natives;
-    EngineValueTypeRegistrar types;
 };
 
 TEST_F(ContainerImage, mapAndIteratorComeBackRemappedOnTheSameEntry)
@@ -85,13 +39,7 @@ TEST_F(ContainerImage, mapAndIteratorComeBackRemappedOnTheSameEntry)
     Obj(root).slots[0] = InterpValue::MakeHandle(mapHandle);
     Obj(root).slots[1] = InterpValue::MakeHandle(iteratorHandle);
 
-    MemoryArchive writer;
-    writer.InitForWrite(BufferSlice());
-    SetScriptStateVersion(writer, kScriptStateVersion);
-    ASSERT_TRUE(SaveObjectGraph(root, writer));
-    MemoryArchive reader(writer.GetWrittenSlice());
-    SetScriptStateVersion(reader, kScriptStateVersion);
-    const ScriptHandle loaded = LoadObjectGraph(reader);
+    const ScriptHandle loaded = LoadGraph(SaveGraph(root));
     ASSERT_NE(loaded, kNullScriptHandle);
 
     const auto newMap = static_cast<ScriptHandle>(Obj(loaded).slots[0].value);

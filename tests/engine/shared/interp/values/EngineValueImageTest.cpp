@@ -3,79 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/math/Heading.h"
-#include "core/serialize/Archive.h"
-#include "core/serialize/ScriptImage.h"
-#include "engine/shared/interp/Interpreter.h"
-#include "engine/shared/interp/NativeBindingRegistrar.h"
 #include "engine/shared/interp/ReferenceTable.h"
-#include "engine/shared/interp/SavedState.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/position/Position.h"
-#include "support/script/ScriptAssembler.h"
-#include "EngineValueTestSupport.h"
+#include "engine/shared/interp/values/EngineValueGraphFixture.h"
 
 namespace engine_value_image_test {
 
-class NoNatives final : public NativeBindingRegistrar {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return 1; }
-    std::uint32_t Release() override { return 1; }
-};
-
-class EngineValueImage : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        EngineValueTypeContributions().ResetForTesting();
-        RegisterEngineValueDescriptors();
-        // class 1: two handle members
-        const std::uint32_t init = as.Here();
-        as.Enter(0, 1).Op(69).Op(17);
-        as.SetClass(1, {1, {InterpValue::MakeHandle(-1), InterpValue::MakeHandle(-1)}, {0, 1}, {init}, {}});
-        ASSERT_TRUE(as.Load(image));
-        InterpStartupOptions options;
-        options.natives = &natives;
-        options.valueTypes = &types;
-        options.tableEntries = 256;
-        options.cacheLimit = 4;
-        ASSERT_TRUE(InterpStartup(image, options));
-    }
-    void TearDown() override
-    {
-        InterpShutdown();
-        engine_values_test::UnregisterEngineTypesForTest();
-    }
-
-    std::vector<std::uint8_t> SaveGraph(ScriptHandle root)
-    {
-        MemoryArchive archive;
-        archive.InitForWrite(BufferSlice());
-        SetScriptStateVersion(archive, kScriptStateVersion);
-        EXPECT_TRUE(SaveObjectGraph(root, archive));
-        const BufferSlice written = archive.GetWrittenSlice();
-        return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
-    }
-    ScriptHandle LoadGraph(const std::vector<std::uint8_t>& bytes, HRESULT* error = nullptr)
-    {
-        MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-        SetScriptStateVersion(archive, kScriptStateVersion);
-        const ScriptHandle h = LoadObjectGraph(archive);
-        if (error != nullptr) *error = archive.GetError();
-        return h;
-    }
-    static ScriptObject& Obj(ScriptHandle h) { return *ReferenceTable::Instance().Lookup(h); }
-    static ScriptHandle Add(ScriptObject* o) { return ReferenceTable::Instance().Add(o); }
-
-    testsupport::ScriptAssembler as;
-    ScriptImage image;
-    NoNatives natives;
-    engine_values_test::EngineTypes types;
-};
+using EngineValueImage = engine_values_test::EngineValueGraphFixture;
 
 TEST_F(EngineValueImage, valuesReadBackAsNewObjectsAndHandlesAreRemapped)
 {
