@@ -12,6 +12,7 @@
 
 #include "core/file/Checksum.h"
 #include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 
 namespace netwire {
 
@@ -50,23 +51,11 @@ inline bool IsAfter16(std::uint16_t a, std::uint16_t b) noexcept
 // archive is (or falls) in error; a failed read leaves the value unchanged.
 inline bool SerializeU8(Archive& archive, std::uint8_t& value)
 {
-    std::uint8_t* p = archive.GetBytes(1);
-    if (p == nullptr) return false;
-    if (archive.IsWriting())
-        *p = value;
-    else
-        value = *p;
-    return true;
+    return SerializeByteField(archive, value);
 }
 inline bool SerializeLE16(Archive& archive, std::uint16_t& value)
 {
-    std::uint8_t* p = archive.GetBytes(2);
-    if (p == nullptr) return false;
-    if (archive.IsWriting())
-        serialize_detail::StoreLE16(p, value);
-    else
-        value = serialize_detail::LoadLE16(p);
-    return true;
+    return SerializeUInt16Field(archive, value);
 }
 inline bool SerializeLE32(Archive& archive, std::uint32_t& value)
 {
