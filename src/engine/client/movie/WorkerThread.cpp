@@ -44,6 +44,9 @@ bool RunOnWorkerThread(WorkerRoutine routine, std::shared_ptr<WorkerRequest> req
 {
     if (routine == nullptr || request == nullptr) return false;
     auto signal = std::make_shared<StartSignal>();
+    // The limit counts from the launch: read before the thread exists, so a routine that runs
+    // (or moves a test's clock) before this thread is scheduled again cannot shift it.
+    const std::uint64_t start = platform::GetClockSource().NowNanoseconds();
     std::thread worker;
     try {
         worker = std::thread([routine, request, signal] {
@@ -57,7 +60,6 @@ bool RunOnWorkerThread(WorkerRoutine routine, std::shared_ptr<WorkerRequest> req
     }
     // Wait in short real slices, measuring the limit on the platform clock so that tests
     // with a fake clock decide the time-out.
-    const std::uint64_t start = platform::GetClockSource().NowNanoseconds();
     bool started = false;
     for (;;) {
         {
