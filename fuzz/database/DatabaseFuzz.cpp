@@ -7,6 +7,10 @@
 #include "core/serialize/Archive.h"
 #include "core/util/ProcessMode.h"
 #include "engine/client/datfile/CLCacheTypes.h"
+#include "engine/client/movie/MovieTheatre.h"
+#include "engine/client/render/compositor/ImageCompositor.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/core/texture/Surface.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/DIDMap.h"
@@ -131,6 +135,18 @@ template <class T> void ReadWorldObject(std::span<const std::uint8_t> bytes)
     ReadVersionedObject<T>(bytes);
 }
 
+// A surface record keeps its pixels as a view of the archive's bytes and decodes them (JPEG,
+// or a format conversion) when the load finishes.
+void ReadSurface(std::span<const std::uint8_t> bytes)
+{
+    ReadObject<Surface>(bytes);
+    Surface* surface = new Surface();
+    MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    surface->Serialize(archive);
+    if (!archive.IsInError()) surface->FinishLoad();
+    surface->Release();
+}
+
 // The sky state record is not a database object of its own; this carries it through the
 // same read, write and read-again path.
 class SkyStateObject : public DBObject {
@@ -188,6 +204,10 @@ const Reader kReaders[] = {
     &ReadWorldObject<LandBlockData>,
     &ReadWorldObject<LandBlockLayerSet>,
     &ReadWorldObject<CellEntityTree>,
+    &ReadSurface,
+    &ReadObject<RenderTexture>,
+    &ReadObject<ImageCompositor>,
+    &ReadObject<MovieData>,
 };
 
 } // namespace

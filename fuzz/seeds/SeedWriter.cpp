@@ -11,6 +11,10 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/ScriptImage.h"
+#include "engine/client/movie/MovieTheatre.h"
+#include "engine/client/render/compositor/ImageCompositor.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/core/texture/Surface.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -43,6 +47,7 @@
 #include "net/packet/NetWire.h"
 #include "net/packet/StandardHeaders.h"
 #include "net/support/LoopbackTestPeer.h"
+#include "support/Bytes.h"
 #include "support/FakeClock.h"
 
 namespace {
@@ -509,6 +514,45 @@ void WriteDatagrams()
     authenticator->Release();
 }
 
+// --- render records ------------------------------------------------------------------------
+
+// Surface, texture, compositor and movie records, read from the forms their tests pin and
+// written back by their own serialisers; they follow the world readers in the database target.
+template <class T> Bytes RoundTrip(const Bytes& stored)
+{
+    T* object = new T();
+    MemoryArchive reader(BufferSlice(stored.data(), static_cast<std::uint32_t>(stored.size())));
+    object->Serialize(reader);
+    MemoryArchive out;
+    out.InitForWrite();
+    if (!reader.IsInError()) object->Serialize(out);
+    if (reader.IsInError() || out.IsInError()) std::printf("render seed did not round trip\n");
+    Bytes written = Written(out);
+    object->Release();
+    return written;
+}
+
+void WriteRenderRecords()
+{
+    constexpr std::uint8_t kFirstRenderReader = kFirstWorldReader + 14;
+    using testsupport::HexBytes;
+    Save("database", "surface",
+         WithByte(kFirstRenderReader,
+                  RoundTrip<Surface>(HexBytes("01000041 0F000000 02000000 01000000 15000000 08000000 10203040 50607080"))));
+    Bytes texture = HexBytes("0100000A");
+    if (DataTypeRegistry::HasHeaderWord(RenderTexture::kDataType)) texture.insert(texture.end(), {0, 0, 0, 0});
+    const Bytes level = HexBytes("02 01 00 00 00  01000041  00000000  0F000000"); // 2D, one id, no flags; id; movie; rate
+    texture.insert(texture.end(), level.begin(), level.end());
+    Save("database", "texture", WithByte(kFirstRenderReader + 1, RoundTrip<RenderTexture>(texture)));
+    ImageCompositor* compositor = new ImageCompositor();
+    MemoryArchive out;
+    out.InitForWrite();
+    compositor->Serialize(out);
+    Save("database", "compositor", WithByte(kFirstRenderReader + 2, Written(out)));
+    compositor->Release();
+    Save("database", "movie", WithByte(kFirstRenderReader + 3, RoundTrip<MovieData>(HexBytes("01000008 03 AABBCC"))));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -522,6 +566,7 @@ int main(int argc, char** argv)
     WriteDictionaries();
     WriteDatabaseAndProperties();
     WriteWorldData();
+    WriteRenderRecords();
     WriteScripts();
     WriteTexts();
     WriteDatagrams();
