@@ -1,4 +1,3 @@
-#include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/CellEntityTree.h"
@@ -13,37 +12,21 @@
 #include "engine/shared/region/WaterDesc.h"
 #include "engine/shared/region/terrain/TerrainDesc.h"
 
-namespace region_registration_detail {
-
-bool RegisterType(std::uint32_t dataType, DBObject* (*factory)())
-{
-    if (GetTypeCacheOf(dataType) != nullptr) return true;
-    auto* cache = new DBTypeCache(factory, dataType);
-    if (!RegisterTypeCache(cache)) {
-        delete cache;
-        return false;
-    }
-    return true;
-}
-
-} // namespace region_registration_detail
-
 bool RegisterRegionDataTypes()
 {
-    using region_registration_detail::RegisterType;
     bool ok = true;
-    ok &= RegisterType(Region::kDataType, &Region::Create);
-    ok &= RegisterType(SceneDesc::kDataType, &SceneDesc::Create);
-    ok &= RegisterType(SceneData::kDataType, &SceneData::Create);
-    ok &= RegisterType(TerrainDesc::kDataType, &TerrainDesc::Create);
-    ok &= RegisterType(WaterDesc::kDataType, &WaterDesc::Create);
-    ok &= RegisterType(SkyDesc::kDataType, &SkyDesc::Create);
-    ok &= RegisterType(BlockAttributeTable::kDataType, &BlockAttributeTable::Create);
-    ok &= RegisterType(LBI::kDataType, &LBI::Create);
-    ok &= RegisterType(LandBlockData::kDataType, &LandBlockData::Create);
-    ok &= RegisterType(LandBlockLayerSet::kDataType, &LandBlockLayerSet::Create);
-    ok &= RegisterType(CellEntityTree::kDataType, &CellEntityTree::Create);
-    ok &= RegisterType(RegionPropertyTable::kDataType, &RegionPropertyTable::Create);
-    ok &= RegisterType(EntityDescSet::kDataType, &EntityDescSet::Create);
+    ok &= RegisterDefaultTypeCache<Region>();
+    ok &= RegisterDefaultTypeCache<SceneDesc>();
+    ok &= RegisterDefaultTypeCache<SceneData>();
+    ok &= RegisterDefaultTypeCache<TerrainDesc>();
+    ok &= RegisterDefaultTypeCache<WaterDesc>();
+    ok &= RegisterDefaultTypeCache<SkyDesc>();
+    ok &= RegisterDefaultTypeCache<BlockAttributeTable>();
+    ok &= RegisterDefaultTypeCache<LBI>();
+    ok &= RegisterDefaultTypeCache<LandBlockData>();
+    ok &= RegisterDefaultTypeCache<LandBlockLayerSet>();
+    ok &= RegisterDefaultTypeCache<CellEntityTree>();
+    ok &= RegisterDefaultTypeCache<RegionPropertyTable>();
+    ok &= RegisterDefaultTypeCache<EntityDescSet>();
     return ok;
 }
