@@ -8,6 +8,7 @@
 
 #include "platform/d9/Formats.h"
 #include "platform/d9/RefCounted.h"
+#include "platform/d9shader/ShaderCode.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/ModuleRegistry.h"
 
@@ -547,27 +548,15 @@ private:
     std::vector<DWORD> m_tokens;
 };
 
-// Copies a shader token stream up to its end token; empty when the version token is wrong
-// for the kind or a comment runs past the cap.
-std::vector<DWORD> CopyShaderTokens(const DWORD* function, DWORD versionTag)
+// Validates shader byte code as a real runtime does at creation and copies it up to its end
+// token; empty when refused. The create calls carry no size, so the walk is capped and stops
+// at the end token.
+std::vector<DWORD> CopyShaderTokens(const DWORD* function, d9shader::ShaderType type)
 {
-    constexpr std::size_t kMaxTokens = 1u << 20;
-    std::vector<DWORD> tokens;
-    if (!function || (function[0] & 0xFFFF0000u) != versionTag) return tokens;
-    tokens.push_back(function[0]);
-    for (std::size_t i = 1; i < kMaxTokens;) {
-        const DWORD token = function[i];
-        if (token == 0x0000FFFFu) {
-            tokens.push_back(token);
-            return tokens;
-        }
-        std::size_t length = 1;
-        if ((token & 0x8000FFFFu) == 0xFFFEu) length += (token >> 16) & 0x7FFFu;
-        if (i + length > kMaxTokens) break;
-        tokens.insert(tokens.end(), function + i, function + i + length);
-        i += length;
-    }
-    return {};
+    if (!function) return {};
+    d9shader::DecodedShader decoded;
+    if (!d9shader::DecodeShader({function, d9shader::kMaxShaderTokens}, type, decoded)) return {};
+    return std::vector<DWORD>(function, function + decoded.tokenCount);
 }
 
 // ---- queries ----------------------------------------------------------------------------
@@ -956,7 +945,7 @@ public:
     {
         if (!shader) return D3DERR_INVALIDCALL;
         *shader = nullptr;
-        std::vector<DWORD> tokens = CopyShaderTokens(function, 0xFFFE0000u);
+        std::vector<DWORD> tokens = CopyShaderTokens(function, d9shader::ShaderType::Vertex);
         if (tokens.empty()) return D3DERR_INVALIDCALL;
         *shader = new NullShader<IDirect3DVertexShader9>(std::move(tokens));
         return D3D_OK;
@@ -966,7 +955,7 @@ public:
     {
         if (!shader) return D3DERR_INVALIDCALL;
         *shader = nullptr;
-        std::vector<DWORD> tokens = CopyShaderTokens(function, 0xFFFF0000u);
+        std::vector<DWORD> tokens = CopyShaderTokens(function, d9shader::ShaderType::Pixel);
         if (tokens.empty()) return D3DERR_INVALIDCALL;
         *shader = new NullShader<IDirect3DPixelShader9>(std::move(tokens));
         return D3D_OK;

@@ -4,26 +4,6 @@
 
 namespace platform::d9shader {
 
-std::size_t StreamLength(std::span<const std::uint32_t> tokens)
-{
-    if (tokens.empty()) return 0;
-    const bool modern = (tokens[0] >> 8 & 0xFF) >= 2;
-    const std::size_t n = std::min(tokens.size(), kMaxShaderTokens);
-    for (std::size_t i = 1; i < n;) {
-        const std::uint32_t t = tokens[i];
-        if (t == kEndToken) return i + 1;
-        if ((t & 0x8000FFFFu) == static_cast<std::uint32_t>(Opcode::Comment))
-            i += 1 + (t >> 16 & 0x7FFF);
-        else if (t & 0x80000000u)
-            ++i; // a parameter of shader model 1 code
-        else if (modern)
-            i += 1 + (t >> 24 & 0xF);
-        else
-            i += (t & 0xFFFF) == static_cast<std::uint32_t>(Opcode::Def) ? 6 : 1; // literals may look like anything
-    }
-    return 0;
-}
-
 std::uint64_t ShaderCache::Hash(std::span<const std::uint32_t> tokens)
 {
     // FNV-1a over whole tokens, folded at the end so that the low bits (the slot) mix well.

@@ -49,9 +49,6 @@ private:
     std::size_t m_count = 0;
 };
 
-// Tokens up to and including the end token by a light walk (no validation), 0 when none.
-std::size_t StreamLength(std::span<const std::uint32_t> tokens);
-
 // Canonical text of the options, the key of a translation.
 std::string TranslationKey(const TranslateOptions& options);
 

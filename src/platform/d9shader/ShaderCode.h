@@ -143,4 +143,8 @@ const char* OpcodeName(Opcode opcode, ShaderType shader, std::uint32_t version);
 bool DecodeShader(std::span<const std::uint32_t> tokens, ShaderType expected, DecodedShader& shader,
                   std::string* error = nullptr);
 
+// Tokens up to and including the end token by a light walk that skips comments and def
+// literals (no validation), 0 when no end token is found. For hashing a blob before decoding.
+std::size_t StreamLength(std::span<const std::uint32_t> tokens);
+
 } // namespace platform::d9shader

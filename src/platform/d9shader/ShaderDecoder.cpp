@@ -1,4 +1,5 @@
 // Decoding and validation of shader token streams (see ShaderCode.h for the guarantees).
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -495,6 +496,26 @@ bool DecodeShader(std::span<const std::uint32_t> tokens, ShaderType expected, De
     if (error) *error = decoder.Error();
     shader.instructions.clear();
     return false;
+}
+
+std::size_t StreamLength(std::span<const std::uint32_t> tokens)
+{
+    if (tokens.empty()) return 0;
+    const bool modern = (tokens[0] >> 8 & 0xFF) >= 2;
+    const std::size_t n = std::min(tokens.size(), kMaxShaderTokens);
+    for (std::size_t i = 1; i < n;) {
+        const std::uint32_t t = tokens[i];
+        if (t == kEndToken) return i + 1;
+        if ((t & 0x8000FFFFu) == static_cast<std::uint32_t>(Opcode::Comment))
+            i += 1 + (t >> 16 & 0x7FFF);
+        else if (t & 0x80000000u)
+            ++i; // a parameter of shader model 1 code
+        else if (modern)
+            i += 1 + (t >> 24 & 0xF);
+        else
+            i += (t & 0xFFFF) == static_cast<std::uint32_t>(Opcode::Def) ? 6 : 1; // literals may look like anything
+    }
+    return 0;
 }
 
 } // namespace platform::d9shader

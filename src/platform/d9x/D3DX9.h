@@ -159,7 +159,9 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* dest, const PALETTEENTRY* 
 // "(line): error: text" lines in `errors` with E_FAIL.
 HRESULT D3DXPreprocessShader(const char* source, UINT length, const D3DXMACRO* defines, void* include,
                              ID3DXBuffer** shaderText, ID3DXBuffer** errors);
-// E_FAIL until the shader translator supplies the listing.
+// The assembly listing of validated shader byte code, headed by the given comment lines and
+// the constant table's registers; D3DERR_INVALIDCALL for code that does not validate. The
+// colour-coded form is not produced (plain text either way).
 HRESULT D3DXDisassembleShader(const DWORD* shader, BOOL colorCode, const char* comments, ID3DXBuffer** disassembly);
 // E_FAIL with kNoCompilerMessage in `errors`.
 HRESULT D3DXCompileShader(const char* source, UINT length, const D3DXMACRO* defines, void* include,

@@ -1,5 +1,6 @@
-// Shader text functions: the preprocessor, and the compiler and disassembler entry points
-// that have nothing behind them yet.
+// Shader text functions: the preprocessor, the disassembler (the listing of the shader
+// translator's decoder, headed by the constant table) and the compiler entry points that have
+// nothing behind them.
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "platform/d9x/D3DX9.h"
 #include "platform/d9x/D3DXObjects.h"
+#include "platform/d9shader/ShaderDisassembler.h"
 
 namespace platform::d9x {
 
@@ -560,11 +562,41 @@ HRESULT D3DXPreprocessShader(const char* source, UINT length, const D3DXMACRO* d
     return D3D_OK;
 }
 
-HRESULT D3DXDisassembleShader(const DWORD* shader, BOOL, const char*, ID3DXBuffer** disassembly)
+HRESULT D3DXDisassembleShader(const DWORD* shader, BOOL, const char* comments, ID3DXBuffer** disassembly)
 {
     if (disassembly) *disassembly = nullptr;
-    (void)shader;
-    return E_FAIL;
+    if (!shader || !disassembly) return D3DERR_INVALIDCALL;
+    std::string listing;
+    if (!d9shader::DisassembleTokens({shader, d9shader::kMaxShaderTokens}, listing)) return D3DERR_INVALIDCALL;
+    std::string header;
+    if (comments) {
+        std::string line;
+        for (const char* c = comments;; ++c) {
+            if (*c == '\n' || *c == '\0') {
+                header += "// " + line + "\n";
+                line.clear();
+                if (!*c) break;
+            } else if (*c != '\r') {
+                line += *c;
+            }
+        }
+    }
+    // The tokens validated, so their size is known: list the constant table when there is one.
+    const std::size_t tokens = d9shader::StreamLength({shader, d9shader::kMaxShaderTokens});
+    const std::uint8_t* block = nullptr;
+    std::size_t blockSize = 0;
+    ParsedConstantTable table;
+    if (SUCCEEDED(FindConstantTableBlock(shader, static_cast<UINT>(tokens * 4), &block, &blockSize)) && block &&
+        SUCCEEDED(ParseConstantTable(block, blockSize, &table)) && !table.constants.empty()) {
+        static const char* const sets[] = {"b", "i", "c", "s"};
+        header += "//\n// Registers:\n//\n//   Name Reg Size\n";
+        for (const ParsedConstant& c : table.constants)
+            header += "//   " + c.name + " " + sets[c.desc.RegisterSet & 3] + std::to_string(c.desc.RegisterIndex) + " " +
+                      std::to_string(c.desc.RegisterCount) + "\n";
+        header += "//\n";
+    }
+    *disassembly = MakeTextBuffer(header + listing);
+    return D3D_OK;
 }
 
 HRESULT D3DXCompileShader(const char* source, UINT, const D3DXMACRO*, void*, const char*, const char*, DWORD,

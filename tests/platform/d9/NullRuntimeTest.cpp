@@ -9,6 +9,7 @@
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/ModuleRegistry.h"
 #include "support/FakeClock.h"
+#include "support/ShaderAssembler.h"
 
 namespace {
 
@@ -576,6 +577,26 @@ TEST_F(NullRuntimeTest, invalidStateIdsAndDrawsWithoutBuffersAreRefused)
     const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
     Released<IDirect3DVertexDeclaration9> declaration;
     EXPECT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+}
+
+TEST_F(NullRuntimeTest, malformedShaderCodeIsRefusedAtCreation)
+{
+    Released<IDirect3DDevice9> device;
+    ASSERT_EQ(MakeDevice(&device, Windowed()), D3D_OK);
+    const auto good = testsupport::Asm("vs_2_0\ndcl_position v0\nmov oPos, v0\n");
+    Released<IDirect3DVertexShader9> vs;
+    EXPECT_EQ(device->CreateVertexShader(good.data(), &vs), D3D_OK);
+    const std::vector<std::vector<DWORD>> bad = {
+        testsupport::Asm("vs_2_0\nmov r40, v0\n"),                         // register out of range
+        testsupport::Asm("vs_2_0\nrep i0\nmov r0, v0\n"),                 // unbalanced rep
+        {0xFFFE0200u, 0x000000C8u, 0x0000FFFFu},                           // unknown opcode
+        {0xFFFE0200u, 0x7FFFFFFEu, 0x0000FFFFu},                           // comment longer than the stream
+        {0xFFFE0200u, 0x02000001u, 0x800F0000u, 0x0000FFFFu},              // instruction cut short
+    };
+    for (const auto& tokens : bad) {
+        Released<IDirect3DVertexShader9> refused;
+        EXPECT_EQ(device->CreateVertexShader(tokens.data(), &refused), D3DERR_INVALIDCALL);
+    }
 }
 
 TEST_F(NullRuntimeTest, gammaRampIsKeptPerSwapChain)

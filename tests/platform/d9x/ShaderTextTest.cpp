@@ -5,6 +5,8 @@
 
 #include "platform/d9x/D3DX9.h"
 #include "platform/kernel/ModuleRegistry.h"
+#include "support/ShaderAssembler.h"
+#include "support/ShaderBlobs.h"
 
 namespace {
 
@@ -95,9 +97,20 @@ TEST(ShaderCompiler, compilingFailsWithTheFixedMessage)
     EXPECT_EQ(Text(errors), "no HLSL compiler available");
     EXPECT_EQ(D3DXCompileShaderFromFileA("", nullptr, nullptr, "main", "vs_1_1", 0, &code, &errors, nullptr), E_FAIL);
     EXPECT_EQ(Text(errors), ": cannot open file");
-    ID3DXBuffer* listing = reinterpret_cast<ID3DXBuffer*>(0x1);
-    const DWORD shader[] = {0xFFFF0200u, 0x0000FFFFu};
-    EXPECT_EQ(D3DXDisassembleShader(shader, FALSE, nullptr, &listing), E_FAIL);
+}
+
+TEST(ShaderDisassembly, listsValidCodeUnderItsCommentsAndConstantTable)
+{
+    const auto ctab = testsupport::BuildCtab("hand", 0xFFFF0200u, "ps_2_0", {{"Tint", 2, 3, 1}, {"Base", 3, 0, 1}});
+    const auto shader = testsupport::Asm("ps_2_0\ndcl t0\ndcl_2d s0\ntexld r0, t0, s0\nmul oC0, r0, c3\n", ctab);
+    ID3DXBuffer* listing = nullptr;
+    ASSERT_EQ(D3DXDisassembleShader(shader.data(), FALSE, "tinted\nbase", &listing), D3D_OK);
+    EXPECT_EQ(Text(listing), "// tinted\n// base\n//\n// Registers:\n//\n//   Name Reg Size\n//   Tint c3 1\n"
+                             "//   Base s0 1\n//\n    ps_2_0\n    dcl t0\n    dcl_2d s0\n    texld r0, t0, s0\n"
+                             "    mul oC0, r0, c3\n");
+    listing = reinterpret_cast<ID3DXBuffer*>(0x1);
+    const DWORD broken[] = {0xFFFF0200u, 0x03000002u, 0x0000FFFFu};
+    EXPECT_EQ(D3DXDisassembleShader(broken, FALSE, nullptr, &listing), D3DERR_INVALIDCALL);
     EXPECT_EQ(listing, nullptr);
 }
 
