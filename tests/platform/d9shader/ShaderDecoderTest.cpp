@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "platform/d9shader/ShaderCode.h"
@@ -210,6 +213,29 @@ TEST(ShaderDisassembler, commentsAreSkippedAndTheConstantTableStaysReadable)
     std::string listing;
     ASSERT_TRUE(DisassembleTokens(tokens, listing));
     EXPECT_EQ(listing, "    vs_2_0\n    dcl_position v0\n    m4x4 oPos, v0, c0\n");
+}
+
+} // namespace
+
+namespace {
+
+// Writes the seed corpus of the shader-code fuzz target from the samples: run with
+// QORIN_FUZZ_SEED_DIR=fuzz/shadercode/corpus, --gtest_also_run_disabled_tests and
+// --gtest_filter=*writeFuzzSeeds.
+TEST(ShaderDecoder, DISABLED_writeFuzzSeeds)
+{
+    const char* dir = std::getenv("QORIN_FUZZ_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    auto write = [dir](const std::string& name, const std::vector<std::uint32_t>& tokens) {
+        std::FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(tokens.data(), 4, tokens.size(), f);
+        std::fclose(f);
+    };
+    for (const auto& sample : d9shadertest::Samples())
+        write(sample.name, Asm(sample.text));
+    write("vs20-with-ctab", Asm("vs_2_0\ndcl_position v0\nm4x4 oPos, v0, c0\n",
+                                testsupport::BuildCtab("hand", 0xFFFE0200u, "vs_2_0", {{"World", 2, 0, 4}})));
 }
 
 } // namespace
