@@ -1,6 +1,8 @@
 // Translated shaders compiled, linked and drawn in a hidden OpenGL 3.3 core context. Needs a
 // display (Xvfb in CI); without DISPLAY the tests are skipped.
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <SDL.h>
@@ -235,23 +237,31 @@ protected:
 
 const char* kFlatPixel = "out vec4 colour;\nvoid main()\n{\n    colour = vec4(1.0);\n}\n";
 
+// Also reports the GL compile and link time of each program (the driver's cost per program).
 TEST_F(GlslCompile, everySampleTranslatesCompilesAndLinks)
 {
     for (const auto& sample : d9shadertest::Samples()) {
         SCOPED_TRACE(sample.name);
         TranslatedShader shader = Translate(sample.text);
+        std::string vs, ps;
         if (shader.type == ShaderType::Vertex) {
             TranslateOptions options;
             options.positionFixup = true;
             options.clipPlanes = 0x21;
-            shader = Translate(sample.text, options);
-            s_gl.glDeleteProgram(Link(shader.glsl, std::string("#version 330\n") + kFlatPixel));
+            vs = Translate(sample.text, options).glsl;
+            ps = std::string("#version 330\n") + kFlatPixel;
         } else {
             TranslateOptions options;
             options.alphaFunc = 5;
             shader = Translate(sample.text, options);
-            s_gl.glDeleteProgram(Link(PassThrough(shader).glsl, shader.glsl));
+            vs = PassThrough(shader).glsl;
+            ps = shader.glsl;
         }
+        const auto start = std::chrono::steady_clock::now();
+        s_gl.glDeleteProgram(Link(vs, ps));
+        const auto us =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        std::printf("compile and link %s: %lld us\n", sample.name, static_cast<long long>(us));
     }
 }
 
