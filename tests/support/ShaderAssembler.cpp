@@ -51,10 +51,14 @@ std::uint32_t TypeBits(RegisterType type)
 int ComponentOf(char c)
 {
     switch (c) {
-    case 'x': case 'r': return 0;
-    case 'y': case 'g': return 1;
-    case 'z': case 'b': return 2;
-    case 'w': case 'a': return 3;
+    case 'x':
+    case 'r': return 0;
+    case 'y':
+    case 'g': return 1;
+    case 'z':
+    case 'b': return 2;
+    case 'w':
+    case 'a': return 3;
     default: return -1;
     }
 }
@@ -148,8 +152,8 @@ private:
             }
         }
         static const std::map<std::string, std::pair<RegisterType, std::uint32_t>> named = {
-            {"oPos", {RegisterType::RastOut, 0}}, {"oFog", {RegisterType::RastOut, 1}},
-            {"oPts", {RegisterType::RastOut, 2}}, {"oDepth", {RegisterType::DepthOut, 0}},
+            {"oPos", {RegisterType::RastOut, 0}},  {"oFog", {RegisterType::RastOut, 1}},
+            {"oPts", {RegisterType::RastOut, 2}},  {"oDepth", {RegisterType::DepthOut, 0}},
             {"vPos", {RegisterType::MiscType, 0}}, {"vFace", {RegisterType::MiscType, 1}},
             {"aL", {RegisterType::Loop, 0}}};
         if (auto it = named.find(text); it != named.end()) {
@@ -166,10 +170,10 @@ private:
             return Fail("bad register " + text);
         reg.index = static_cast<std::uint32_t>(std::strtoul(number.c_str(), nullptr, 10)) + offset;
         static const std::map<std::string, RegisterType> prefixes = {
-            {"r", RegisterType::Temp},      {"v", RegisterType::Input},     {"c", RegisterType::Const},
-            {"a", RegisterType::Address},   {"t", RegisterType::Address},   {"oD", RegisterType::AttrOut},
-            {"oT", RegisterType::Output},   {"o", RegisterType::Output},    {"i", RegisterType::ConstInt},
-            {"oC", RegisterType::ColorOut}, {"s", RegisterType::Sampler},   {"b", RegisterType::ConstBool},
+            {"r", RegisterType::Temp},      {"v", RegisterType::Input},    {"c", RegisterType::Const},
+            {"a", RegisterType::Address},   {"t", RegisterType::Address},  {"oD", RegisterType::AttrOut},
+            {"oT", RegisterType::Output},   {"o", RegisterType::Output},   {"i", RegisterType::ConstInt},
+            {"oC", RegisterType::ColorOut}, {"s", RegisterType::Sampler},  {"b", RegisterType::ConstBool},
             {"l", RegisterType::Label},     {"p", RegisterType::Predicate}};
         const auto it = prefixes.find(prefix);
         if (it == prefixes.end()) return Fail("bad register " + text);
@@ -338,16 +342,17 @@ private:
                     --d;
                 const std::string usageName = part.substr(0, d);
                 bool found = false;
-                static const char* const names[] = {"position", "blendweight", "blendindices", "normal", "psize",
-                                                    "texcoord", "tangent",     "binormal",     "tessfactor",
-                                                    "positiont", "color",      "fog",          "depth", "sample"};
+                static const char* const names[] = {
+                    "position", "blendweight", "blendindices", "normal", "psize", "texcoord", "tangent",
+                    "binormal", "tessfactor",  "positiont",    "color",  "fog",   "depth",    "sample"};
                 for (std::uint32_t u = 0; u < 14; ++u)
                     if (usageName == names[u]) {
                         usage = u;
                         found = true;
                     }
                 if (!found) return Fail("bad dcl usage " + part);
-                if (d < part.size()) usageIndex = static_cast<std::uint32_t>(std::strtoul(part.c_str() + d, nullptr, 10));
+                if (d < part.size())
+                    usageIndex = static_cast<std::uint32_t>(std::strtoul(part.c_str() + d, nullptr, 10));
             } else
                 return Fail("bad suffix " + part);
         }
@@ -411,13 +416,24 @@ private:
     static int DestCount(Opcode op)
     {
         switch (op) {
-        case Opcode::Nop: case Opcode::Call: case Opcode::CallNz: case Opcode::Loop: case Opcode::Ret:
-        case Opcode::EndLoop: case Opcode::Label: case Opcode::Rep: case Opcode::EndRep: case Opcode::If:
-        case Opcode::Ifc: case Opcode::Else: case Opcode::EndIf: case Opcode::Break: case Opcode::Breakc:
-        case Opcode::Breakp: case Opcode::Phase:
-            return 0;
-        default:
-            return 1;
+        case Opcode::Nop:
+        case Opcode::Call:
+        case Opcode::CallNz:
+        case Opcode::Loop:
+        case Opcode::Ret:
+        case Opcode::EndLoop:
+        case Opcode::Label:
+        case Opcode::Rep:
+        case Opcode::EndRep:
+        case Opcode::If:
+        case Opcode::Ifc:
+        case Opcode::Else:
+        case Opcode::EndIf:
+        case Opcode::Break:
+        case Opcode::Breakc:
+        case Opcode::Breakp:
+        case Opcode::Phase: return 0;
+        default: return 1;
         }
     }
 

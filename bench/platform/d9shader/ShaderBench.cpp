@@ -39,7 +39,8 @@ dp3 r3.x, r2, c4
 pow r3.y, r3.x, c100.z
 mad o2, r0, c5, r3.y
 mov o1, v2
-)").tokens;
+)")
+                                                         .tokens;
     return tokens;
 }
 

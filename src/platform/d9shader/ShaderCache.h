@@ -36,7 +36,7 @@ public:
     // The GLSL for `entry` under `options`, translated on first request; null when the
     // translator cannot handle the shader.
     static std::shared_ptr<const TranslatedShader> Translation(CachedShader& entry, const TranslateOptions& options,
-                                                                std::string* error = nullptr);
+                                                               std::string* error = nullptr);
 
     std::size_t Size() const { return m_count; }
     void Clear();

@@ -37,6 +37,7 @@ constexpr std::uint32_t PixelVersion(unsigned major, unsigned minor)
     return kPixelVersionTag | major << 8 | minor;
 }
 
+// clang-format off
 enum class Opcode : std::uint16_t {
     Nop = 0, Mov, Add, Sub, Mad, Mul, Rcp, Rsq, Dp3, Dp4, Min, Max, Slt, Sge, Exp, Log, Lit, Dst, Lrp, Frc,
     M4x4, M4x3, M3x4, M3x3, M3x2, Call, CallNz, Loop, Ret, EndLoop, Label, Dcl, Pow, Crs, Sgn, Abs, Nrm,
@@ -57,6 +58,8 @@ enum class RegisterType : std::uint8_t {
 enum class SourceModifier : std::uint8_t {
     None = 0, Neg, Bias, BiasNeg, Sign, SignNeg, Comp, X2, X2Neg, Dz, Dw, Abs, AbsNeg, Not,
 };
+
+// clang-format on
 
 enum class TextureType : std::uint8_t { Unknown = 0, Tex2D = 2, Cube = 3, Volume = 4 };
 

@@ -205,9 +205,9 @@ private:
     {
         if (!(token & (1u << 13))) return true;
         const bool vs = m_shader.type == ShaderType::Vertex;
-        const bool allowed = type == RegisterType::Const ? vs || m_version >= 0x300
+        const bool allowed = type == RegisterType::Const                                   ? vs || m_version >= 0x300
                              : type == RegisterType::Input || type == RegisterType::Output ? m_version >= 0x300
-                                                                                             : false;
+                                                                                           : false;
         if (!allowed) return Fail("relative addressing not allowed here");
         relative.present = true;
         if (!Modern()) { // vertex shader 1.1: a0.x implied
@@ -354,9 +354,7 @@ private:
             if (afterRet && in.opcode != Opcode::Label) return Fail("code after ret outside a label");
             switch (in.opcode) {
             case Opcode::If:
-            case Opcode::Ifc:
-                stack.push_back(Block::If);
-                break;
+            case Opcode::Ifc: stack.push_back(Block::If); break;
             case Opcode::Else:
                 if (stack.empty() || stack.back() != Block::If) return Fail("else without if");
                 stack.back() = Block::Else;
@@ -400,8 +398,7 @@ private:
                 if (in.sources[0].type != RegisterType::Label) return Fail("call needs l#");
                 calls[current].insert(in.sources[0].index);
                 break;
-            default:
-                break;
+            default: break;
             }
             if (stack.size() > 28) return Fail("blocks nested too deeply");
         }
@@ -488,8 +485,7 @@ const char* OpcodeName(Opcode opcode, ShaderType shader, std::uint32_t version)
     return info ? info->name : nullptr;
 }
 
-bool DecodeShader(std::span<const std::uint32_t> tokens, ShaderType expected, DecodedShader& shader,
-                  std::string* error)
+bool DecodeShader(std::span<const std::uint32_t> tokens, ShaderType expected, DecodedShader& shader, std::string* error)
 {
     Decoder decoder(tokens, shader);
     if (decoder.Run(expected)) return true;

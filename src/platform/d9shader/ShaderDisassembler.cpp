@@ -9,9 +9,8 @@ namespace platform::d9shader {
 
 namespace {
 
-const char* const kUsageNames[] = {"position", "blendweight", "blendindices", "normal", "psize",
-                                   "texcoord", "tangent",     "binormal",     "tessfactor", "positiont",
-                                   "color",    "fog",         "depth",        "sample"};
+const char* const kUsageNames[] = {"position", "blendweight", "blendindices", "normal", "psize", "texcoord", "tangent",
+                                   "binormal", "tessfactor",  "positiont",    "color",  "fog",   "depth",    "sample"};
 
 const char* ComparisonSuffix(std::uint8_t c)
 {
@@ -71,8 +70,8 @@ private:
         std::string base = RegisterName(type, 0);
         while (!base.empty() && base.back() >= '0' && base.back() <= '9')
             base.pop_back();
-        std::string address = relative.type == RegisterType::Loop ? std::string("aL")
-                                                                   : std::string("a0.") + "xyzw"[relative.component];
+        std::string address =
+            relative.type == RegisterType::Loop ? std::string("aL") : std::string("a0.") + "xyzw"[relative.component];
         if (index) address += " + " + std::to_string(index);
         return base + "[" + address + "]";
     }
@@ -98,10 +97,7 @@ private:
         return "." + std::string(c, static_cast<std::size_t>(n));
     }
 
-    std::string Dest(const DestParam& d) const
-    {
-        return Addressed(d.type, d.index, d.relative) + Mask(d.writeMask);
-    }
+    std::string Dest(const DestParam& d) const { return Addressed(d.type, d.index, d.relative) + Mask(d.writeMask); }
 
     std::string Source(const SourceParam& s) const
     {

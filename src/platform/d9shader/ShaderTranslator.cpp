@@ -44,16 +44,16 @@ const char* CompareOp(std::uint8_t c)
 
 const char* CompareVec(std::uint8_t c)
 {
-    static const char* const ops[] = {"", "greaterThan", "equal", "greaterThanEqual", "lessThan", "notEqual",
-                                      "lessThanEqual"};
+    static const char* const ops[] = {"",         "greaterThan", "equal",        "greaterThanEqual",
+                                      "lessThan", "notEqual",    "lessThanEqual"};
     return c <= 6 ? ops[c] : "equal";
 }
 
 class Translator {
 public:
     Translator(const DecodedShader& shader, const TranslateOptions& options, TranslatedShader& out)
-        : m_shader(shader), m_options(options), m_out(out), m_version(shader.Version()),
-          m_pixel(shader.IsPixel()), m_prefix(m_pixel ? "ps_" : "vs_")
+        : m_shader(shader), m_options(options), m_out(out), m_version(shader.Version()), m_pixel(shader.IsPixel()),
+          m_prefix(m_pixel ? "ps_" : "vs_")
     {
     }
 
@@ -188,8 +188,8 @@ private:
             if (in.opcode == Opcode::Mova) m_usesA0 = true;
             const int rows = in.opcode == Opcode::M4x4 || in.opcode == Opcode::M3x4   ? 4
                              : in.opcode == Opcode::M4x3 || in.opcode == Opcode::M3x3 ? 3
-                             : in.opcode == Opcode::M3x2                               ? 2
-                                                                                       : 1;
+                             : in.opcode == Opcode::M3x2                              ? 2
+                                                                                      : 1;
             for (std::size_t k = 0; k < in.sourceCount; ++k)
                 Read(in.sources[k], k == 1 ? rows : 1);
         }
@@ -229,10 +229,7 @@ private:
         return name;
     }
 
-    std::uint32_t ConstCount() const
-    {
-        return RegisterLimit(m_shader.type, m_version, RegisterType::Const);
-    }
+    std::uint32_t ConstCount() const { return RegisterLimit(m_shader.type, m_version, RegisterType::Const); }
 
     // The vec4 a source register names (before swizzle and modifier), or empty when it cannot
     // be read as a value.
@@ -364,7 +361,8 @@ private:
         if (name.empty() || value.empty()) return Fail(m_error.empty() ? "register cannot be written" : m_error);
         if (d.writeMask == 0) return true;
         if (d.shift) {
-            const float factor = d.shift > 0 ? static_cast<float>(1 << d.shift) : 1.0f / static_cast<float>(1 << -d.shift);
+            const float factor =
+                d.shift > 0 ? static_cast<float>(1 << d.shift) : 1.0f / static_cast<float>(1 << -d.shift);
             char buf[32];
             std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(factor));
             value = "(" + value + " * " + buf + (std::string(buf).find('.') == std::string::npos ? ".0" : "") + ")";
@@ -377,13 +375,13 @@ private:
         }
         std::string line;
         if (in.predicated)
-            line = target + " = mix(" + target + ", (" + value + ")." + mask + ", " + Predicate(in.predicate, d.writeMask) +
-                   ");";
+            line = target + " = mix(" + target + ", (" + value + ")." + mask + ", " +
+                   Predicate(in.predicate, d.writeMask) + ");";
         else
             line = target + " = (" + value + ")." + mask + ";";
         if (d.type == RegisterType::Address && !m_pixel && in.predicated)
-            line = "if (any(" + Predicate(in.predicate, d.writeMask) + ")) " + target + " = (" + value + ")." + mask +
-                   ";";
+            line =
+                "if (any(" + Predicate(in.predicate, d.writeMask) + ")) " + target + " = (" + value + ")." + mask + ";";
         Line(body, depth, line);
         return true;
     }
@@ -464,7 +462,10 @@ private:
             m_needLogp |= m_version < 0x200;
             v = m_version < 0x200 ? "d3d_logp(" + S(0) + ")" : "vec4(log2(abs(" + S(0) + ")))";
             break;
-        case Opcode::Lit: m_needLit = true; v = "d3d_lit(" + V(0) + ")"; break;
+        case Opcode::Lit:
+            m_needLit = true;
+            v = "d3d_lit(" + V(0) + ")";
+            break;
         case Opcode::Dst: {
             const std::string a = V(0), b = V(1);
             v = "vec4(1.0, " + a + ".y * " + b + ".y, " + a + ".z, " + b + ".w)";
@@ -480,7 +481,7 @@ private:
             const bool four = in.opcode == Opcode::M4x4 || in.opcode == Opcode::M4x3;
             const int rows = in.opcode == Opcode::M4x4 || in.opcode == Opcode::M3x4   ? 4
                              : in.opcode == Opcode::M4x3 || in.opcode == Opcode::M3x3 ? 3
-                                                                                       : 2;
+                                                                                      : 2;
             const std::string a = V(0);
             v = "vec4(";
             for (int r = 0; r < 4; ++r) {
@@ -578,8 +579,8 @@ private:
         case Opcode::Rep: {
             if (src[0].type != RegisterType::ConstInt) return Fail("rep needs i#");
             const std::string n = "d3d_n" + Num(m_counter++);
-            Line(body, depth++, "for (int " + n + " = 0; " + n + " < min(" + IntConst(src[0].index) + ".x, 255); ++" +
-                                    n + ") {");
+            Line(body, depth++,
+                 "for (int " + n + " = 0; " + n + " < min(" + IntConst(src[0].index) + ".x, 255); ++" + n + ") {");
             return true;
         }
         case Opcode::Loop: {
@@ -592,8 +593,8 @@ private:
             Line(body, depth, "int d3d_aLsave" + k + " = aL;");
             Line(body, depth, "ivec4 " + l + " = " + IntConst(src[1].index) + ";");
             Line(body, depth, "aL = " + l + ".y;");
-            Line(body, depth++, "for (int " + n + " = 0; " + n + " < min(" + l + ".x, 255); ++" + n + ", aL += " + l +
-                                    ".z) {");
+            Line(body, depth++,
+                 "for (int " + n + " = 0; " + n + " < min(" + l + ".x, 255); ++" + n + ", aL += " + l + ".z) {");
             return true;
         }
         case Opcode::Break: Line(body, depth, "break;"); return true;
@@ -688,8 +689,8 @@ private:
         if (m_out.boolConstantsRead.any()) g += "uniform bool " + p + "b[16];\n";
         for (const auto& [index, value] : m_defs) {
             g += "vec4 " + p + "def" + Num(index) + ";\n";
-            init += "    " + p + "def" + Num(index) + " = uintBitsToFloat(uvec4(" + Hex(value[0]) + ", " + Hex(value[1]) +
-                    ", " + Hex(value[2]) + ", " + Hex(value[3]) + "));\n";
+            init += "    " + p + "def" + Num(index) + " = uintBitsToFloat(uvec4(" + Hex(value[0]) + ", " +
+                    Hex(value[1]) + ", " + Hex(value[2]) + ", " + Hex(value[3]) + "));\n";
         }
         for (const auto& [index, value] : m_defis) {
             g += "ivec4 " + p + "defi" + Num(index) + ";\n";
@@ -740,7 +741,9 @@ private:
             VertexInterface(g, init, epilogue);
         for (std::uint32_t stage : m_samplersUsed) {
             const TextureType type = SamplerType(stage);
-            const char* glsl = type == TextureType::Cube ? "samplerCube" : type == TextureType::Volume ? "sampler3D" : "sampler2D";
+            const char* glsl = type == TextureType::Cube     ? "samplerCube"
+                               : type == TextureType::Volume ? "sampler3D"
+                                                             : "sampler2D";
             g += std::string("uniform ") + glsl + " " + SamplerName(stage) + ";\n";
             m_out.samplers.push_back({stage, type, SamplerName(stage)});
         }
@@ -748,8 +751,7 @@ private:
             g += "vec4 d3d_lit(vec4 s)\n{\n    float d = max(s.x, 0.0);\n"
                  "    float p = s.x > 0.0 && s.y > 0.0 ? pow(s.y, clamp(s.w, -128.0, 128.0)) : 0.0;\n"
                  "    return vec4(1.0, d, p, 1.0);\n}\n";
-        if (m_needExpp)
-            g += "vec4 d3d_expp(float x)\n{\n    return vec4(exp2(floor(x)), fract(x), exp2(x), 1.0);\n}\n";
+        if (m_needExpp) g += "vec4 d3d_expp(float x)\n{\n    return vec4(exp2(floor(x)), fract(x), exp2(x), 1.0);\n}\n";
         if (m_needLogp)
             g += "vec4 d3d_logp(float x)\n{\n    float a = abs(x);\n    float e = floor(log2(a));\n"
                  "    return vec4(e, a / exp2(e), log2(a), 1.0);\n}\n";
@@ -775,7 +777,8 @@ private:
         if (m_inputRelative) {
             init += "    vec4 vs_vin[16];\n";
             for (std::uint32_t r = 0; r < 16; ++r)
-                init += "    vs_vin[" + Num(r) + "] = " + (inputs.count(r) ? "vs_v" + Num(r) : std::string("vec4(0.0)")) + ";\n";
+                init += "    vs_vin[" + Num(r) +
+                        "] = " + (inputs.count(r) ? "vs_v" + Num(r) : std::string("vec4(0.0)")) + ";\n";
         }
         // Outputs gathered as (semantic -> expression).
         std::vector<std::pair<ShaderSemantic, std::string>> varyings;

@@ -45,7 +45,7 @@ struct ShaderSemantic {
 };
 
 struct TranslateOptions {
-    bool positionFixup = false; // vertex: apply the d3d_posFixup uniform
+    bool positionFixup = false;  // vertex: apply the d3d_posFixup uniform
     std::uint8_t clipPlanes = 0; // vertex: bit n enables user clip plane n (0..5)
     std::uint8_t alphaFunc = 0;  // pixel: 0 off, else a D3DCMP value (1 never .. 8 always)
     // Pixel shader 1.x carries no sampler declarations: the bound textures' types.
@@ -72,10 +72,10 @@ struct ShaderSampler {
 struct TranslatedShader {
     ShaderType type = ShaderType::Vertex;
     std::string glsl;
-    std::vector<ShaderInput> inputs;      // vertex: attributes (location = reg); pixel: varyings read
-    std::vector<ShaderSemantic> outputs;  // vertex: varyings written; pixel: colour targets (usage color)
+    std::vector<ShaderInput> inputs;     // vertex: attributes (location = reg); pixel: varyings read
+    std::vector<ShaderSemantic> outputs; // vertex: varyings written; pixel: colour targets (usage color)
     std::vector<ShaderSampler> samplers;
-    std::string floatConstants;           // uniform array names
+    std::string floatConstants; // uniform array names
     std::string intConstants;
     std::string boolConstants;
     std::uint32_t floatConstantCount = 0; // declared array sizes

@@ -9,10 +9,10 @@
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
+#include "ShaderSamples.h"
 #include "platform/d9shader/ShaderCode.h"
 #include "platform/d9shader/ShaderTranslator.h"
 #include "support/ShaderAssembler.h"
-#include "ShaderSamples.h"
 
 using namespace platform::d9shader;
 using testsupport::Asm;

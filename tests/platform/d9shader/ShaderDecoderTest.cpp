@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ShaderSamples.h"
 #include "platform/d9shader/ShaderCode.h"
 #include "platform/d9shader/ShaderDisassembler.h"
 #include "support/ShaderAssembler.h"
 #include "support/ShaderBlobs.h"
-#include "ShaderSamples.h"
 
 using namespace platform::d9shader;
 using testsupport::Asm;
@@ -16,8 +16,8 @@ namespace {
 
 // vs_2_0 / dcl_position v0 / dp4 oPos.x, v0, c3 / end, encoded by hand from the token layout.
 const std::vector<std::uint32_t> kGoldenVs20 = {
-    0xFFFE0200u,                         // version
-    0x0200001Fu, 0x80000000u, 0x900F0000u, // dcl (length 2), usage position 0, v0 all components
+    0xFFFE0200u,                                        // version
+    0x0200001Fu, 0x80000000u, 0x900F0000u,              // dcl (length 2), usage position 0, v0 all components
     0x03000009u, 0xC0010000u, 0x90E40000u, 0xA0E40003u, // dp4 (length 3), oPos.x, v0, c3
     0x0000FFFFu,
 };
@@ -44,8 +44,9 @@ TEST(ShaderDecoder, decodesHandEncodedTokensAndTheAssemblerWritesTheSame)
 
 TEST(ShaderDecoder, readsModifiersPredicatesAndRelativeAddressing)
 {
-    const auto tokens = Asm("vs_2_x\ndcl_position v0\ndefi i0, 2, 0, 1, 0\nsetp_lt p0.xy, v0, c1\n"
-                            "(!p0.y) add_sat r0.xz, -v0_abs.wzyx, c[a0.y + 7]\nloop aL, i0\nmov r1, c[aL + 2]\nendloop\n");
+    const auto tokens =
+        Asm("vs_2_x\ndcl_position v0\ndefi i0, 2, 0, 1, 0\nsetp_lt p0.xy, v0, c1\n"
+            "(!p0.y) add_sat r0.xz, -v0_abs.wzyx, c[a0.y + 7]\nloop aL, i0\nmov r1, c[aL + 2]\nendloop\n");
     DecodedShader shader;
     ASSERT_TRUE(DecodeShader(tokens, ShaderType::Vertex, shader));
     const Instruction& add = shader.instructions[3];
@@ -125,7 +126,8 @@ std::vector<BadStream> BadStreams()
         {"endrepClosingALoop", Asm("vs_2_0\nloop aL, i0\nendrep\n"), ShaderType::Vertex},
         {"elseWithoutIf", Asm("vs_2_0\nelse\n"), ShaderType::Vertex},
         {"breakOutsideALoop", Asm("vs_2_x\nbreak\n"), ShaderType::Vertex},
-        {"loopsTooDeep", Asm("vs_2_0\nrep i0\nrep i0\nrep i0\nrep i0\nrep i0\nendrep\nendrep\nendrep\nendrep\nendrep\n"),
+        {"loopsTooDeep",
+         Asm("vs_2_0\nrep i0\nrep i0\nrep i0\nrep i0\nrep i0\nendrep\nendrep\nendrep\nendrep\nendrep\n"),
          ShaderType::Vertex},
         {"unknownOpcode", Patched(vs, 4, 0x020000C8u), ShaderType::Vertex},
         {"pixelOnlyOpcodeInAVertexShader", Asm("ps_2_0\ndcl t0\ntexkill t0\n"), ShaderType::Vertex},
@@ -196,8 +198,8 @@ TEST(ShaderDisassembler, listsInTheAssemblyForm)
     std::string listing;
     ASSERT_TRUE(DisassembleTokens(kGoldenVs20, listing));
     EXPECT_EQ(listing, "    vs_2_0\n    dcl_position v0\n    dp4 oPos.x, v0, c3\n");
-    ASSERT_TRUE(DisassembleTokens(Asm("ps_1_4\ntexld r0, t0_dz\n+mov_sat r0.a, -r0_bx2.w\ndef c1, 0.5, -2, 0x7f800000, 1\n"),
-                                  listing));
+    ASSERT_TRUE(DisassembleTokens(
+        Asm("ps_1_4\ntexld r0, t0_dz\n+mov_sat r0.a, -r0_bx2.w\ndef c1, 0.5, -2, 0x7f800000, 1\n"), listing));
     EXPECT_EQ(listing, "    ps_1_4\n    texld r0, t0_dz\n    +mov_sat r0.w, -r0_bx2.w\n"
                        "    def c1, 0.5, -2, 0x7f800000, 1\n");
 }

@@ -68,8 +68,8 @@ TEST(ShaderTranslator, vertexEpilogueAddsThePositionFixupAndUserClipPlanes)
 TEST(ShaderTranslator, relativeConstantReadsSeeDefsAndGiveZeroOutOfRange)
 {
     TranslatedShader out;
-    ASSERT_TRUE(Translate("vs_2_0\ndcl_position v0\ndef c3, 1, 2, 3, 4\nmova a0.x, v0.x\nmov oPos, c[a0.x + 1]\n",
-                          out));
+    ASSERT_TRUE(
+        Translate("vs_2_0\ndcl_position v0\ndef c3, 1, 2, 3, 4\nmova a0.x, v0.x\nmov oPos, c[a0.x + 1]\n", out));
     EXPECT_TRUE(Has(out.glsl, "if (n == 3) return vs_def3;"));
     EXPECT_TRUE(Has(out.glsl, "(n >= 0 && n < 256) ? vs_c[clamp(n, 0, 255)] : vec4(0.0)"));
     EXPECT_TRUE(out.floatConstantsRead.all());
