@@ -541,6 +541,10 @@ private:
         bool handled = false;
         if (!Arithmetic(in, v, handled)) return false;
         if (handled) return Write(in, v, body, depth);
+        // Predication is applied where a register is written; other instructions under a
+        // predicate (flow control, setp, texkill) have no translation.
+        if (in.predicated && in.opcode != Opcode::Tex && in.opcode != Opcode::TexLdl && in.opcode != Opcode::TexLdd)
+            return Fail("predicated instruction without a register write");
         const auto& src = in.sources;
         switch (in.opcode) {
         case Opcode::Nop:

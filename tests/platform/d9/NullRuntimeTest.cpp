@@ -579,6 +579,8 @@ TEST_F(NullRuntimeTest, invalidStateIdsAndDrawsWithoutBuffersAreRefused)
     EXPECT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
 }
 
+// The create calls carry no size, so every case here ends inside its array; streams cut short
+// or with a comment running past the blob are refused by the decoder given the blob's size.
 TEST_F(NullRuntimeTest, malformedShaderCodeIsRefusedAtCreation)
 {
     Released<IDirect3DDevice9> device;
@@ -590,7 +592,6 @@ TEST_F(NullRuntimeTest, malformedShaderCodeIsRefusedAtCreation)
         testsupport::Asm("vs_2_0\nmov r40, v0\n"),                         // register out of range
         testsupport::Asm("vs_2_0\nrep i0\nmov r0, v0\n"),                 // unbalanced rep
         {0xFFFE0200u, 0x000000C8u, 0x0000FFFFu},                           // unknown opcode
-        {0xFFFE0200u, 0x7FFFFFFEu, 0x0000FFFFu},                           // comment longer than the stream
         {0xFFFE0200u, 0x02000001u, 0x800F0000u, 0x0000FFFFu},              // instruction cut short
     };
     for (const auto& tokens : bad) {

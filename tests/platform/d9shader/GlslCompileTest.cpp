@@ -148,6 +148,19 @@ protected:
         return out;
     }
 
+    // A width x 1 RGBA texture with nearest filtering, bound on texture unit `unit`.
+    static GLuint Texture(GLenum unit, GLsizei width, const unsigned char* texels)
+    {
+        GLuint texture = 0;
+        s_gl.glActiveTexture(GL_TEXTURE0 + unit);
+        s_gl.GenTextures(1, &texture);
+        s_gl.BindTexture(GL_TEXTURE_2D, texture);
+        s_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        s_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        s_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        return texture;
+    }
+
     static GLuint Compile(GLenum stage, const std::string& source)
     {
         const GLuint shader = s_gl.glCreateShader(stage);
@@ -322,13 +335,8 @@ TEST_F(GlslCompile, texturesAreSampledThroughTheDeclaredSampler)
     const TranslatedShader ps = Translate("ps_2_0\ndcl t0\ndcl_2d s3\ntexld r0, t0, s3\nmov oC0, r0.zyxw\n");
     ASSERT_EQ(ps.samplers.size(), 1u);
     EXPECT_EQ(ps.samplers[0].stage, 3u);
-    GLuint texture = 0;
     const unsigned char texel[4] = {200, 100, 50, 255};
-    s_gl.glActiveTexture(GL_TEXTURE3);
-    s_gl.GenTextures(1, &texture);
-    s_gl.BindTexture(GL_TEXTURE_2D, texture);
-    s_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    s_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    GLuint texture = Texture(3, 1, texel);
     const GLuint program = Link(PassThrough(ps).glsl, ps.glsl);
     s_gl.glUseProgram(program);
     s_gl.glUniform1i(s_gl.glGetUniformLocation(program, ps.samplers[0].name.c_str()), 3);
@@ -363,14 +371,8 @@ TEST_F(GlslCompile, ps14DependentReadsUseTheSecondPhase)
     // Phase 1 copies texture coordinate 0; phase 2 samples stage 1 with it.
     const TranslatedShader ps = Translate("ps_1_4\ntexcrd r0.rgb, t0\nphase\ntexld r1, r0\nmov r0, r1\n");
     const TranslatedShader vs = Translate("vs_1_1\ndcl_position v0\nmov oPos, v0\nmov oT0, c0\n");
-    GLuint texture = 0;
     const unsigned char texels[8] = {255, 0, 0, 255, 0, 0, 255, 255}; // 2x1: red, blue
-    s_gl.glActiveTexture(GL_TEXTURE1);
-    s_gl.GenTextures(1, &texture);
-    s_gl.BindTexture(GL_TEXTURE_2D, texture);
-    s_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    s_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    s_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    GLuint texture = Texture(1, 2, texels);
     const GLuint program = Link(vs.glsl, ps.glsl);
     s_gl.glUseProgram(program);
     s_gl.glUniform1i(s_gl.glGetUniformLocation(program, "ps_s1"), 1);

@@ -126,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Untranslatable{"matrixTextureOps", "ps_1_1\ntexm3x2pad t1, t0\ntexm3x2tex t2, t0\n"},
                       Untranslatable{"undeclaredSampler", "ps_2_0\ndcl t0\ntexld r0, t0, s2\nmov oC0, r0\n"},
                       Untranslatable{"samplerAsAValue", "ps_2_0\ndcl_2d s0\nmov oC0, s0\n"},
-                      Untranslatable{"texldWithoutASampler", "ps_2_0\ndcl t0\ntexld r0, t0, t0\n"}),
+                      Untranslatable{"texldWithoutASampler", "ps_2_0\ndcl t0\ntexld r0, t0, t0\n"},
+                      Untranslatable{"predicatedCall", "vs_2_x\ncall l0\n(p0.x) call l0\nret\nlabel l0\nret\n"},
+                      Untranslatable{"constantRowPastTheFile", "vs_2_0\ndcl_position v0\nm4x4 oPos, v0, c254\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
