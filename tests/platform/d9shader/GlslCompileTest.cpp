@@ -330,6 +330,35 @@ TEST_F(GlslCompile, relativeAddressingAndDeclaredUsagesReachThePixel)
     ExpectColour(Draw(program, positionLocation), 128, 128, 64, 255);
 }
 
+TEST_F(GlslCompile, relativeReadsSeeDefinedConstantsAndGiveZeroOutOfRange)
+{
+    const TranslatedShader vs = Translate("vs_2_0\ndcl_position v0\ndef c3, 0.25, 0.5, 0.75, 1\n"
+                                          "mova a0.x, c0.x\nmov oPos, v0\nmov oT0, c[a0.x + 1]\n");
+    const TranslatedShader ps = Translate("ps_2_0\ndcl t0\ndef c0, 0, 0, 0, 1\nadd oC0, t0, c0\n");
+    for (const float index : {2.0f, 300.0f}) {
+        const GLuint program = Link(vs.glsl, ps.glsl);
+        s_gl.glUseProgram(program);
+        SetFloat(program, "vs_c[0]", {index, 0, 0, 0});
+        SetFloat(program, "vs_c[3]", {1, 0, 0, 1}); // shadowed by the def
+        if (index < 256)
+            ExpectColour(Draw(program), 64, 128, 191, 255);
+        else
+            ExpectColour(Draw(program), 0, 0, 0, 255);
+    }
+}
+
+TEST_F(GlslCompile, packedVertexOutputsReachMaskedPixelInputs)
+{
+    // Two texture coordinates share one register on each side.
+    const TranslatedShader vs = Translate("vs_3_0\ndcl_position v0\ndcl_position o0\ndcl_texcoord o1.xy\n"
+                                          "dcl_texcoord1 o1.zw\nmov o0, v0\nmov o1, c0\n");
+    const TranslatedShader ps = Translate("ps_3_0\ndcl_texcoord v0.xy\ndcl_texcoord1 v0.zw\nmov oC0, v0.wzyx\n");
+    const GLuint program = Link(vs.glsl, ps.glsl);
+    s_gl.glUseProgram(program);
+    SetFloat(program, "vs_c[0]", {0.25f, 0.5f, 0.75f, 1.0f});
+    ExpectColour(Draw(program), 255, 191, 128, 64);
+}
+
 TEST_F(GlslCompile, texturesAreSampledThroughTheDeclaredSampler)
 {
     const TranslatedShader ps = Translate("ps_2_0\ndcl t0\ndcl_2d s3\ntexld r0, t0, s3\nmov oC0, r0.zyxw\n");
