@@ -179,9 +179,13 @@ private:
                 if (d.relative.present && d.relative.type == RegisterType::Loop) m_usesLoop = true;
                 if (in.opcode == Opcode::TexKill && m_pixel && m_version < 0x104 && d.type == RegisterType::Address)
                     m_texcoordsRead.insert(d.index);
-                if ((in.opcode == Opcode::Tex || in.opcode == Opcode::TexCoord) && Ps1() && m_version < 0x104)
+                if ((in.opcode == Opcode::Tex || in.opcode == Opcode::TexCoord || TextureMatrixOp(in.opcode)) &&
+                    Ps1() && m_version < 0x104)
                     m_texcoordsRead.insert(d.index);
-                if (in.opcode == Opcode::Tex && Ps1()) m_ps1Samplers.insert(m_version < 0x104 ? d.index : d.index);
+                if (in.opcode == Opcode::TexBem || in.opcode == Opcode::TexBeml || in.opcode == Opcode::Bem)
+                    m_out.usesBumpEnvironment = true;
+                if (in.opcode >= Opcode::TexM3x2Pad && in.opcode <= Opcode::TexM3x3VSpec) m_usesTexMatrix = true;
+                if (in.opcode == Opcode::TexM3x3) m_usesTexMatrix = true;
             }
             if (in.predicated) m_usesP0 = true;
             if (in.opcode == Opcode::Loop) m_usesLoop = true;
@@ -196,6 +200,112 @@ private:
         if (Ps1()) m_colorsWritten.insert(0);
         if (m_pixel && m_version < 0x104) m_temps = std::max(m_temps, 1u);
         return true;
+    }
+
+    // ps 1.1-1.3 instructions that read texture coordinate `dest` and a texture register.
+    static bool TextureMatrixOp(Opcode op)
+    {
+        switch (op) {
+        case Opcode::TexBem:
+        case Opcode::TexBeml:
+        case Opcode::TexM3x2Pad:
+        case Opcode::TexM3x2Tex:
+        case Opcode::TexM3x3Pad:
+        case Opcode::TexM3x3Tex:
+        case Opcode::TexM3x3Spec:
+        case Opcode::TexM3x3VSpec:
+        case Opcode::TexM3x3:
+        case Opcode::TexDp3Tex:
+        case Opcode::TexDp3: return true;
+        default: return false;
+        }
+    }
+
+    // The texture register a ps 1.1-1.3 texture instruction reads.
+    std::string TexSource(const Instruction& in)
+    {
+        if (in.sourceCount < 1 || in.sources[0].type != RegisterType::Address) {
+            Fail("texture instruction needs a texture register");
+            return {};
+        }
+        return "t" + Num(in.sources[0].index);
+    }
+
+    // Texture coordinate register `stage` as read by the ps 1.1-1.3 texture instructions.
+    static std::string Coord(std::uint32_t stage)
+    {
+        return VaryingName({kUsageTexcoord, static_cast<std::uint8_t>(stage)});
+    }
+
+    // Bump-mapped coordinates: stage's coordinate moved by the bump environment matrix.
+    std::string Bumped(std::uint32_t stage, const std::string& du, const std::string& dv)
+    {
+        const std::string m = "ps_bumpEnv[" + Num(stage) + "]";
+        return "vec4(" + Coord(stage) + ".x + " + m + ".x * " + du + " + " + m + ".z * " + dv + ", " + Coord(stage) +
+               ".y + " + m + ".y * " + du + " + " + m + ".w * " + dv + ", 0.0, 1.0)";
+    }
+
+    // ps 1.1-1.3 texture matrix and bump instructions; false with an error when not handled.
+    bool TextureMatrix(const Instruction& in, std::string& body, int depth)
+    {
+        const std::uint32_t stage = in.dest.index;
+        const std::string t = TexSource(in);
+        if (t.empty()) return false;
+        const std::string row = "dot(" + Coord(stage) + ".xyz, " + t + ".xyz)";
+        static const char* const components[] = {"x", "y", "z"};
+        switch (in.opcode) {
+        case Opcode::TexM3x2Pad:
+        case Opcode::TexM3x3Pad:
+            if (m_matrixRow > 1) return Fail("texture matrix rows out of order");
+            m_matrixStages[m_matrixRow] = stage;
+            Line(body, depth, std::string("d3d_texm.") + components[m_matrixRow++] + " = " + row + ";");
+            return true;
+        case Opcode::TexM3x2Tex:
+            if (m_matrixRow != 1) return Fail("texm3x2tex without its pad");
+            m_matrixRow = 0;
+            Line(body, depth, "d3d_texm.y = " + row + ";");
+            return Write(in, Sample(stage, "vec4(d3d_texm.xy, 0.0, 1.0)", 0), body, depth);
+        case Opcode::TexM3x3Tex:
+        case Opcode::TexM3x3Spec:
+        case Opcode::TexM3x3VSpec:
+        case Opcode::TexM3x3: {
+            if (m_matrixRow != 2) return Fail("texm3x3 without its two pads");
+            m_matrixRow = 0;
+            Line(body, depth, "d3d_texm.z = " + row + ";");
+            if (in.opcode == Opcode::TexM3x3) return Write(in, "vec4(d3d_texm, 1.0)", body, depth);
+            std::string direction = "vec4(d3d_texm, 1.0)";
+            if (in.opcode != Opcode::TexM3x3Tex) {
+                std::string eye;
+                if (in.opcode == Opcode::TexM3x3Spec) {
+                    if (in.sourceCount < 2) return Fail("texm3x3spec needs an eye vector");
+                    eye = Value(in.sources[1]);
+                    if (eye.empty()) return false;
+                    eye += ".xyz";
+                } else {
+                    eye = "vec3(" + Coord(m_matrixStages[0]) + ".w, " + Coord(m_matrixStages[1]) + ".w, " +
+                          Coord(stage) + ".w)";
+                }
+                direction =
+                    "vec4(2.0 * d3d_texm * dot(d3d_texm, " + eye + ") / dot(d3d_texm, d3d_texm) - " + eye + ", 1.0)";
+            }
+            return Write(in, Sample(stage, direction, 0), body, depth);
+        }
+        case Opcode::TexDp3Tex: return Write(in, Sample(stage, "vec4(" + row + ", 0.0, 0.0, 1.0)", 0), body, depth);
+        case Opcode::TexDp3: return Write(in, "vec4(" + row + ")", body, depth);
+        case Opcode::TexReg2Ar: return Write(in, Sample(stage, "vec4(" + t + ".wx, 0.0, 1.0)", 0), body, depth);
+        case Opcode::TexReg2Gb: return Write(in, Sample(stage, "vec4(" + t + ".yz, 0.0, 1.0)", 0), body, depth);
+        case Opcode::TexReg2Rgb: return Write(in, Sample(stage, "vec4(" + t + ".xyz, 1.0)", 0), body, depth);
+        case Opcode::TexBem:
+        case Opcode::TexBeml: {
+            std::string value = Sample(stage, Bumped(stage, t + ".x", t + ".y"), 0);
+            if (in.opcode == Opcode::TexBeml) {
+                const std::string l = "ps_bumpLuminance[" + Num(stage) + "]";
+                value = "(" + value + " * vec4(vec3(clamp(" + t + ".z * " + l + ".x + " + l + ".y, 0.0, 1.0)), 1.0))";
+            }
+            return Write(in, value, body, depth);
+        }
+        default: return Fail("no translation for this texture instruction");
+        }
     }
 
     struct Declared {
@@ -641,6 +751,30 @@ private:
                         : "if (any(lessThan(" + reg + components + ", " + zero + "))) discard;");
             return true;
         }
+        case Opcode::TexBem:
+        case Opcode::TexBeml:
+        case Opcode::TexReg2Ar:
+        case Opcode::TexReg2Gb:
+        case Opcode::TexReg2Rgb:
+        case Opcode::TexM3x2Pad:
+        case Opcode::TexM3x2Tex:
+        case Opcode::TexM3x3Pad:
+        case Opcode::TexM3x3Tex:
+        case Opcode::TexM3x3Spec:
+        case Opcode::TexM3x3VSpec:
+        case Opcode::TexM3x3:
+        case Opcode::TexDp3Tex:
+        case Opcode::TexDp3: return TextureMatrix(in, body, depth);
+        case Opcode::Bem: {
+            // The red and green of src0 moved by the bump matrix of the destination's stage.
+            const std::string a = Value(src[0]), b = Value(src[1]);
+            if (a.empty() || b.empty()) return false;
+            const std::string m = "ps_bumpEnv[" + Num(in.dest.index) + "]";
+            return Write(in,
+                         "vec4(" + a + ".x + " + m + ".x * " + b + ".x + " + m + ".z * " + b + ".y, " + a + ".y + " +
+                             m + ".y * " + b + ".x + " + m + ".w * " + b + ".y, 0.0, 0.0)",
+                         body, depth);
+        }
         case Opcode::TexCoord:
             if (m_version < 0x104) {
                 const std::string t = VaryingName({kUsageTexcoord, static_cast<std::uint8_t>(in.dest.index)});
@@ -904,6 +1038,11 @@ private:
                 init += "    t" + Num(t) + " = vec4(0.0);\n";
             }
         }
+        if (m_out.usesBumpEnvironment) g += "uniform vec4 ps_bumpEnv[6];\nuniform vec2 ps_bumpLuminance[6];\n";
+        if (m_usesTexMatrix) {
+            g += "vec3 d3d_texm;\n";
+            init += "    d3d_texm = vec3(0.0);\n";
+        }
         if (m_out.usesPixelPosition) {
             g += "uniform vec2 d3d_vPosFixup;\nvec4 d3d_vPos;\n";
             init += "    d3d_vPos = vec4(gl_FragCoord.x - 0.5, gl_FragCoord.y * d3d_vPosFixup.x + d3d_vPosFixup.y, "
@@ -956,6 +1095,9 @@ private:
     bool m_constRelative = false, m_inputRelative = false;
     bool m_needLit = false, m_needExpp = false, m_needLogp = false;
     int m_loopDepth = 0;
+    int m_matrixRow = 0;                           // texm3x# rows seen so far
+    std::array<std::uint32_t, 2> m_matrixStages{}; // their stages
+    bool m_usesTexMatrix = false;
     std::uint32_t m_counter = 0;
     bool m_inFunction = false;
     std::string m_main, m_prototypes, m_discard;

@@ -83,6 +83,9 @@ struct TranslatedShader {
     std::bitset<16> intConstantsRead;
     std::bitset<16> boolConstantsRead;
     bool writesDepth = false;
+    // ps 1.x bump mapping: set ps_bumpEnv[stage] = (m00, m01, m10, m11) and
+    // ps_bumpLuminance[stage] = (scale, offset) from the texture stage states.
+    bool usesBumpEnvironment = false;
     bool usesPositionFixup = false;
     bool usesPixelPosition = false; // vPos: set d3d_vPosFixup = (y scale, y offset)
 };

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/d9shader/ShaderDisassembler.h"
 #include "platform/d9x/D3DX9.h"
 #include "platform/d9x/D3DXObjects.h"
-#include "platform/d9shader/ShaderDisassembler.h"
 
 namespace platform::d9x {
 
@@ -591,8 +591,8 @@ HRESULT D3DXDisassembleShader(const DWORD* shader, BOOL, const char* comments, I
         static const char* const sets[] = {"b", "i", "c", "s"};
         header += "//\n// Registers:\n//\n//   Name Reg Size\n";
         for (const ParsedConstant& c : table.constants)
-            header += "//   " + c.name + " " + sets[c.desc.RegisterSet & 3] + std::to_string(c.desc.RegisterIndex) + " " +
-                      std::to_string(c.desc.RegisterCount) + "\n";
+            header += "//   " + c.name + " " + sets[c.desc.RegisterSet & 3] + std::to_string(c.desc.RegisterIndex) +
+                      " " + std::to_string(c.desc.RegisterCount) + "\n";
         header += "//\n";
     }
     *disassembly = MakeTextBuffer(header + listing);

@@ -589,10 +589,10 @@ TEST_F(NullRuntimeTest, malformedShaderCodeIsRefusedAtCreation)
     Released<IDirect3DVertexShader9> vs;
     EXPECT_EQ(device->CreateVertexShader(good.data(), &vs), D3D_OK);
     const std::vector<std::vector<DWORD>> bad = {
-        testsupport::Asm("vs_2_0\nmov r40, v0\n"),                         // register out of range
-        testsupport::Asm("vs_2_0\nrep i0\nmov r0, v0\n"),                 // unbalanced rep
-        {0xFFFE0200u, 0x000000C8u, 0x0000FFFFu},                           // unknown opcode
-        {0xFFFE0200u, 0x02000001u, 0x800F0000u, 0x0000FFFFu},              // instruction cut short
+        testsupport::Asm("vs_2_0\nmov r40, v0\n"),            // register out of range
+        testsupport::Asm("vs_2_0\nrep i0\nmov r0, v0\n"),     // unbalanced rep
+        {0xFFFE0200u, 0x000000C8u, 0x0000FFFFu},              // unknown opcode
+        {0xFFFE0200u, 0x02000001u, 0x800F0000u, 0x0000FFFFu}, // instruction cut short
     };
     for (const auto& tokens : bad) {
         Released<IDirect3DVertexShader9> refused;

@@ -411,4 +411,30 @@ TEST_F(GlslCompile, ps14DependentReadsUseTheSecondPhase)
     s_gl.glActiveTexture(GL_TEXTURE0);
 }
 
+TEST_F(GlslCompile, bumpMappingMovesTheDependentRead)
+{
+    // Stage 0 holds the bump (du = 1), stage 1 a red|blue texture read at u = 0 + m00 * du.
+    const TranslatedShader ps = Translate("ps_1_1\ntex t0\ntexbem t1, t0\nmov r0, t1\n");
+    const TranslatedShader vs = Translate("vs_1_1\ndcl_position v0\nmov oPos, v0\nmov oT0, c0\nmov oT1, c0\n");
+    const unsigned char bump[4] = {255, 0, 0, 255};
+    const unsigned char texels[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    GLuint bumpTexture = Texture(0, 1, bump);
+    GLuint texture = Texture(1, 2, texels);
+    for (const float m00 : {0.0f, 0.75f}) {
+        const GLuint program = Link(vs.glsl, ps.glsl);
+        s_gl.glUseProgram(program);
+        s_gl.glUniform1i(s_gl.glGetUniformLocation(program, "ps_s0"), 0);
+        s_gl.glUniform1i(s_gl.glGetUniformLocation(program, "ps_s1"), 1);
+        SetFloat(program, "vs_c[0]", {0.0f, 0.5f, 0.0f, 1.0f});
+        SetFloat(program, "ps_bumpEnv[1]", {m00, 0.0f, 0.0f, 0.0f});
+        if (m00 == 0.0f)
+            ExpectColour(Draw(program), 255, 0, 0, 255);
+        else
+            ExpectColour(Draw(program), 0, 0, 255, 255);
+    }
+    s_gl.DeleteTextures(1, &texture);
+    s_gl.DeleteTextures(1, &bumpTexture);
+    s_gl.glActiveTexture(GL_TEXTURE0);
+}
+
 } // namespace

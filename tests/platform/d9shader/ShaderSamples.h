@@ -229,6 +229,51 @@ mad_x4 r0.rgb, r2, c0, r0
 texkill r1
 cnd r0, r0, r2, -r1
 )"},
+        {"ps11_bump", R"(ps_1_1
+tex t0
+texbem t1, t0
+texbeml t2, t0
+texreg2ar t3, t0
+add r0, t1, t2
+add r0, r0, t3
+)"},
+        {"ps12_specular", R"(ps_1_2
+tex t0
+texm3x3pad t1, t0_bx2
+texm3x3pad t2, t0_bx2
+texm3x3spec t3, t0_bx2, c0
+mov r0, t3
+)"},
+        {"ps12_viewSpecular", R"(ps_1_2
+tex t0
+texm3x3pad t1, t0
+texm3x3pad t2, t0
+texm3x3vspec t3, t0
+mov r0, t3
+)"},
+        {"ps13_matrices", R"(ps_1_3
+tex t0
+texm3x2pad t1, t0
+texm3x2tex t2, t0
+texdp3tex t3, t0
+add r0, t2, t3
+)"},
+        {"ps13_registers", R"(ps_1_3
+tex t0
+texreg2gb t1, t0
+texreg2rgb t2, t0
+texdp3 t3, t0
+mul r0, t1, t2
+add r0, r0, t3
+)"},
+        {"ps14_bem", R"(ps_1_4
+texld r0, t0
+texcrd r1.rgb, t1
+bem r2.rg, r1, r0
+phase
+texld r2, r2
+mov r0, r2
+)"},
     };
     return samples;
 }

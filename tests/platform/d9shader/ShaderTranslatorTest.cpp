@@ -104,6 +104,16 @@ TEST(ShaderTranslator, ps1xSamplersTakeTheTypesOfTheBoundTextures)
     EXPECT_TRUE(Has(out.glsl, "uniform sampler3D ps_s1;"));
 }
 
+TEST(ShaderTranslator, bumpMappingReadsTheBumpEnvironmentOfItsStage)
+{
+    TranslatedShader out;
+    ASSERT_TRUE(Translate("ps_1_1\ntex t0\ntexbem t2, t0\nmov r0, t2\n", out));
+    EXPECT_TRUE(out.usesBumpEnvironment);
+    EXPECT_TRUE(Has(out.glsl, "d3d_texcoord2.x + ps_bumpEnv[2].x * t0.x + ps_bumpEnv[2].z * t0.y"));
+    ASSERT_TRUE(Translate("ps_1_1\ntex t0\nmov r0, t0\n", out));
+    EXPECT_FALSE(out.usesBumpEnvironment);
+}
+
 struct Untranslatable {
     const char* name;
     const char* text;
@@ -122,8 +132,9 @@ TEST_P(RefusedTranslation, failsWithAReasonAndNoText)
 
 INSTANTIATE_TEST_SUITE_P(
     ShaderTranslator, RefusedTranslation,
-    ::testing::Values(Untranslatable{"bumpMapping", "ps_1_1\ntex t0\ntexbem t1, t0\nmov r0, t1\n"},
-                      Untranslatable{"matrixTextureOps", "ps_1_1\ntexm3x2pad t1, t0\ntexm3x2tex t2, t0\n"},
+    ::testing::Values(Untranslatable{"depthFromATextureMatrix",
+                                     "ps_1_3\ntex t0\ntexm3x2pad t1, t0\ntexm3x2depth t2, t0\n"},
+                      Untranslatable{"matrixRowsWithoutTheirPads", "ps_1_1\ntex t0\ntexm3x2tex t2, t0\n"},
                       Untranslatable{"undeclaredSampler", "ps_2_0\ndcl t0\ntexld r0, t0, s2\nmov oC0, r0\n"},
                       Untranslatable{"samplerAsAValue", "ps_2_0\ndcl_2d s0\nmov oC0, s0\n"},
                       Untranslatable{"texldWithoutASampler", "ps_2_0\ndcl t0\ntexld r0, t0, t0\n"},
