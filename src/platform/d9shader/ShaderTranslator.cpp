@@ -655,6 +655,9 @@ private:
         // predicate (flow control, setp, texkill) have no translation.
         if (in.predicated && in.opcode != Opcode::Tex && in.opcode != Opcode::TexLdl && in.opcode != Opcode::TexLdd)
             return Fail("predicated instruction without a register write");
+        if (TextureMatrixOp(in.opcode) || in.opcode == Opcode::TexReg2Ar || in.opcode == Opcode::TexReg2Gb ||
+            in.opcode == Opcode::TexReg2Rgb)
+            return TextureMatrix(in, body, depth);
         const auto& src = in.sources;
         switch (in.opcode) {
         case Opcode::Nop:
@@ -751,20 +754,6 @@ private:
                         : "if (any(lessThan(" + reg + components + ", " + zero + "))) discard;");
             return true;
         }
-        case Opcode::TexBem:
-        case Opcode::TexBeml:
-        case Opcode::TexReg2Ar:
-        case Opcode::TexReg2Gb:
-        case Opcode::TexReg2Rgb:
-        case Opcode::TexM3x2Pad:
-        case Opcode::TexM3x2Tex:
-        case Opcode::TexM3x3Pad:
-        case Opcode::TexM3x3Tex:
-        case Opcode::TexM3x3Spec:
-        case Opcode::TexM3x3VSpec:
-        case Opcode::TexM3x3:
-        case Opcode::TexDp3Tex:
-        case Opcode::TexDp3: return TextureMatrix(in, body, depth);
         case Opcode::Bem: {
             // The red and green of src0 moved by the bump matrix of the destination's stage.
             const std::string a = Value(src[0]), b = Value(src[1]);
