@@ -16,12 +16,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/core/RenderPorts.h"
 #include "engine/client/render/core/ShaderConstantTable.h"
 
 class VertexBuffer;
 class IndexBuffer;
 class QueryHandle;
+
+// The per-draw states a material pass decides with its constants.
+struct MaterialPassOutputs {
+    std::uint8_t alphaTest = 0;
+    std::uint8_t depthWrite = 0;
+    std::uint32_t depthFunction = 4;
+    std::uint32_t cullMode = 1;
+    bool alphaToCoverage = false;
+};
 
 // The hardware's feature flags (filled by the concrete device from its capabilities).
 struct RenderFeatureFlags {
@@ -193,6 +203,37 @@ public:
     virtual void SetViewportRect(const RenderRect& rect, bool aspectFromSize);
     virtual void GetScreenRect(RenderRect& rect);
 
+    // ---- material passes
+    // Turns a material layer into device state: shaders and their constants (or the fixed
+    // pipeline), blend, alpha, depth and cull states and the stage textures. False when a
+    // stage texture cannot be bound.
+    virtual bool ApplyMaterialPass(const MaterialInstance* instance, const MaterialLayer& layer,
+                                   const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset,
+                                   bool flagF, double time)
+    {
+        (void)instance, (void)layer, (void)tint, (void)ambientOffset, (void)flagF, (void)time;
+        return false;
+    }
+    // The texture a stage's slot names now, or null.
+    virtual TexturePort* ResolveMaterialTexture(const MaterialStage& stage);
+    void ApplyMaterialConstants(const MaterialInstance* instance, const MaterialLayer& layer,
+                                const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset,
+                                bool flagF, double time, bool flagB, MaterialPassOutputs& out);
+    void UpdateLightConstants();
+    void ComposeTextureMatrices(const MaterialLayer& layer, double time);
+    void SetSkinMatrices(const Matrix4* matrices, std::uint32_t count);
+    void SetSkinMatricesIndexed(const Matrix4* matrices, std::uint32_t count, const std::uint8_t* indices,
+                                std::size_t indexCount);
+    void ResetSkinMatrices(std::uint32_t count);
+    bool UseGpuSkinning(bool force);
+    bool AreShadowMapsActive() { return false; }
+    void SetFlipCulling(bool flip) { m_flipCulling = flip; }
+    void SetDepthOnlyPass(bool on) { m_depthOnlyPass = on; }
+    void SetBlendOverride(std::uint32_t mode) { m_blendOverride = mode; }
+    void SetDepthWriteOverride(std::uint32_t mode) { m_depthWriteOverride = mode; }
+    std::uint32_t& DisplayColourWord() { return m_displayColourWord; }
+    float* ConstantSlot(const char* name);
+
     // ---- base operations
     void InitDefaults();
     void Shutdown();
@@ -293,6 +334,7 @@ protected:
     bool m_deviceReady = false;
     std::uint32_t m_depthWriteOverride = 0;
     std::uint32_t m_blendOverride = 0;
+    std::uint32_t m_displayColourWord = 0xFFFFFF;
 };
 
 // The current device (null when none), the device frame counter (1 at start, one more per

@@ -116,6 +116,34 @@ public:
     void SetAlphaToCoverage(bool on) override { m_stateCache.SetAlphaToCoverage(on); }
     void SetTransparencySupersampling(bool on) override { m_stateCache.SetTransparencySupersampling(on); }
     D3D9StateCache& StateCache() { return m_stateCache; }
+
+    // ---- material passes
+    bool ApplyMaterialPass(const MaterialInstance* instance, const MaterialLayer& layer,
+                           const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset, bool flagF,
+                           double time) override;
+    void CommitVertexConstants();
+    void SetClipPlane(std::uint32_t index, const std::array<float, 4>& plane) override;
+    void SetClipPlaneCount(std::uint32_t count) override;
+    // 0 off, 1 world planes, 2 planes transformed by the clip matrix.
+    void SetClipPlaneMode(std::uint32_t mode);
+    void SetClipMatrix(const Matrix4& matrix) { m_clipMatrix = matrix; }
+    void BeginOcclusionDraw();
+    // The fixed-function flag record of a pass: lighting, texture factor from the extra
+    // colour, specular, diffuse/ambient/emissive/specular from the vertex colour, fog.
+    using FixedFunctionFlags = std::array<std::uint8_t, 8>;
+    void ApplyFixedFunctionLighting(const FixedFunctionFlags& flags);
+    void ApplyFixedFunctionColourSources(const FixedFunctionFlags& flags);
+    // Fixed-function inputs kept beside the state record.
+    struct FixedFunctionState {
+        std::array<float, 4> fogColour{0, 0, 0, 0};
+        float fogStart = 0.0f, fogEnd = 1000.0f;
+        std::array<float, 4> emissive{0, 0, 0, 0};
+        std::vector<platform::d9::D3DLIGHT9> lights;
+        bool lightsChanged = true;
+        std::uint32_t usedLights = 0;
+        float specularState = 1.0f;
+    };
+    FixedFunctionState& FixedFunction() { return m_fixed; }
     void ForgetStreamSource(const void* buffer) { m_stateCache.ForgetStreamSource(buffer); }
 
     // ---- vertex declarations and streams
@@ -171,7 +199,24 @@ private:
     platform::d9::D3DGAMMARAMP m_desktopRamp{};
     D3D9StateCache m_stateCache;
     std::unordered_map<std::uint32_t, platform::d9::IDirect3DVertexDeclaration9*> m_declarations;
+    FixedFunctionState m_fixed;
+    const ShaderProgram* m_currentProgram = nullptr;
+    platform::d9::IDirect3DVertexShader9* m_cachedVertexShader = nullptr;
+    platform::d9::IDirect3DPixelShader9* m_cachedPixelShader = nullptr;
+    std::vector<float> m_scratch = std::vector<float>(256 * 4);
+    std::uint32_t m_clipPlaneCount = 0;
+    std::uint32_t m_clipMask = 0;
+    std::uint32_t m_clipMode = 0;
+    bool m_clipPlanesStale = true;
+    std::array<std::array<float, 4>, 4> m_worldClipPlanes{};
+    std::array<std::array<float, 4>, 4> m_transformedClipPlanes{};
+    Matrix4 m_clipMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
+
+// The quaternion (w, x, y, z) turning unit vector a onto unit vector b by the shortest arc.
+std::array<float, 4> ShortestArcRotation(const std::array<float, 3>& a, const std::array<float, 3>& b);
+// The inverse of a 4 × 4 matrix; false (and identity) when it is singular.
+bool InvertMatrix(const Matrix4& m, Matrix4& out);
 
 // The Direct3D surface behind a surface the device binds, or null.
 platform::d9::IDirect3DSurface9* GetD3D9DeviceSurface(SurfacePort* surface);
