@@ -16,6 +16,7 @@
 
 #include "engine/client/render/core/CoreDeviceInterface.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/VertexFormat.h"
 
 // The vertex shader of a library program: its input signature decides its input layouts.
 struct CoreVertexShader {
