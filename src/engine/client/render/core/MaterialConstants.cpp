@@ -18,7 +18,7 @@ void Identity(float* m)
     m[0] = m[5] = m[10] = m[15] = 1.0f;
 }
 
-void WriteSkinEntry(float* entry, const Matrix4& m)
+void WriteSkinEntry(float* entry, const RenderMatrix& m)
 {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
@@ -184,7 +184,7 @@ void RenderDevice::ComposeTextureMatrices(const MaterialLayer& layer, double tim
         if (t.index > 3 || !t.apply) continue;
         float* slot = m_state.Slot(kConstTextureMatrix0 + t.index);
         if (slot == nullptr) continue;
-        Matrix4 m;
+        RenderMatrix m;
         if (!touched[t.index]) {
             Identity(m.data());
             touched[t.index] = true;
@@ -203,7 +203,7 @@ void RenderDevice::ComposeTextureMatrices(const MaterialLayer& layer, double tim
     }
 }
 
-void RenderDevice::SetSkinMatrices(const Matrix4* matrices, std::uint32_t count)
+void RenderDevice::SetSkinMatrices(const RenderMatrix* matrices, std::uint32_t count)
 {
     float* palette = m_state.Slot(kConstSkinToModelMatrix);
     if (palette == nullptr) return;
@@ -212,7 +212,7 @@ void RenderDevice::SetSkinMatrices(const Matrix4* matrices, std::uint32_t count)
         WriteSkinEntry(palette + i * 12, matrices[i]);
 }
 
-void RenderDevice::SetSkinMatricesIndexed(const Matrix4* matrices, std::uint32_t count, const std::uint8_t* indices,
+void RenderDevice::SetSkinMatricesIndexed(const RenderMatrix* matrices, std::uint32_t count, const std::uint8_t* indices,
                                           std::size_t indexCount)
 {
     float* palette = m_state.Slot(kConstSkinToModelMatrix);

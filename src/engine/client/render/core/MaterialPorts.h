@@ -15,11 +15,11 @@
 struct ShaderProgram;
 class TexturePort;
 
-using Matrix4 = std::array<float, 16>; // row-major, vectors as rows
+using RenderMatrix = std::array<float, 16>; // row-major, vectors as rows
 
 struct MaterialTransform {
     std::uint32_t index = 0; // texture matrix index (modifiers) or stage index (animations)
-    std::function<void(Matrix4&, double)> apply;
+    std::function<void(RenderMatrix&, double)> apply;
 };
 
 struct MaterialStage {

@@ -221,8 +221,8 @@ public:
                                 bool flagF, double time, bool flagB, MaterialPassOutputs& out);
     void UpdateLightConstants();
     void ComposeTextureMatrices(const MaterialLayer& layer, double time);
-    void SetSkinMatrices(const Matrix4* matrices, std::uint32_t count);
-    void SetSkinMatricesIndexed(const Matrix4* matrices, std::uint32_t count, const std::uint8_t* indices,
+    void SetSkinMatrices(const RenderMatrix* matrices, std::uint32_t count);
+    void SetSkinMatricesIndexed(const RenderMatrix* matrices, std::uint32_t count, const std::uint8_t* indices,
                                 std::size_t indexCount);
     void ResetSkinMatrices(std::uint32_t count);
     bool UseGpuSkinning(bool force);

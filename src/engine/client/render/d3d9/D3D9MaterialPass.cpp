@@ -19,7 +19,7 @@ D3DMATRIX ToD3D(const float* m)
     return out;
 }
 
-const Matrix4 kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const RenderMatrix kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 std::uint32_t PackColour(const std::array<float, 4>& c)
 {
@@ -27,9 +27,9 @@ std::uint32_t PackColour(const std::array<float, 4>& c)
     return (channel(c[3]) << 24) | (channel(c[0]) << 16) | (channel(c[1]) << 8) | channel(c[2]);
 }
 
-Matrix4 Multiply(const Matrix4& a, const Matrix4& b)
+RenderMatrix Multiply(const RenderMatrix& a, const RenderMatrix& b)
 {
-    Matrix4 r{};
+    RenderMatrix r{};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             float sum = 0;
@@ -89,7 +89,7 @@ std::array<float, 4> ShortestArcRotation(const std::array<float, 3>& a, const st
     return {0.0f, a[1] / s, -a[0] / s, 0.0f};
 }
 
-bool InvertMatrix(const Matrix4& m, Matrix4& out)
+bool InvertMatrix(const RenderMatrix& m, RenderMatrix& out)
 {
     double a[4][8];
     for (int r = 0; r < 4; ++r)
@@ -266,7 +266,7 @@ bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialInstance* instance, const
             static const std::uint32_t kGeneration[9] = {0,       0x30000, 0x10000, 0x20000, 0x40000,
                                                          0x30000, 0x30000, 0x10000, 0x20000};
             if (mode < 9) index |= kGeneration[mode];
-            Matrix4 matrix = kIdentity;
+            RenderMatrix matrix = kIdentity;
             bool send = mode != 0;
             if (mode <= 4) {
                 for (const MaterialTransform& a : layer.textureAnimations)
@@ -275,9 +275,9 @@ bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialInstance* instance, const
                         send = true;
                     }
             } else {
-                Matrix4 view = m_state.sourceTransforms[1].m;
+                RenderMatrix view = m_state.sourceTransforms[1].m;
                 if (mode == 5 || mode == 7 || mode == 6) view[12] = view[13] = view[14] = 0.0f;
-                Matrix4 inverse;
+                RenderMatrix inverse;
                 InvertMatrix(view, inverse);
                 if (mode == 6) {
                     matrix = kIdentity;
@@ -290,7 +290,7 @@ bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialInstance* instance, const
                                 v /= length;
                         const auto q = ShortestArcRotation({0, 0, -1}, d);
                         const float w = q[0], x = q[1], y = q[2], z = q[3];
-                        const Matrix4 rotation{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0,
+                        const RenderMatrix rotation{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0,
                                                2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0,
                                                2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0,
                                                0, 0, 0, 1};

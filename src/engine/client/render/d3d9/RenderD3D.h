@@ -126,7 +126,7 @@ public:
     void SetClipPlaneCount(std::uint32_t count) override;
     // 0 off, 1 world planes, 2 planes transformed by the clip matrix.
     void SetClipPlaneMode(std::uint32_t mode);
-    void SetClipMatrix(const Matrix4& matrix) { m_clipMatrix = matrix; }
+    void SetClipMatrix(const RenderMatrix& matrix) { m_clipMatrix = matrix; }
     void BeginOcclusionDraw();
     // The fixed-function flag record of a pass: lighting, texture factor from the extra
     // colour, specular, diffuse/ambient/emissive/specular from the vertex colour, fog.
@@ -210,13 +210,13 @@ private:
     bool m_clipPlanesStale = true;
     std::array<std::array<float, 4>, 4> m_worldClipPlanes{};
     std::array<std::array<float, 4>, 4> m_transformedClipPlanes{};
-    Matrix4 m_clipMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    RenderMatrix m_clipMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 // The quaternion (w, x, y, z) turning unit vector a onto unit vector b by the shortest arc.
 std::array<float, 4> ShortestArcRotation(const std::array<float, 3>& a, const std::array<float, 3>& b);
 // The inverse of a 4 × 4 matrix; false (and identity) when it is singular.
-bool InvertMatrix(const Matrix4& m, Matrix4& out);
+bool InvertMatrix(const RenderMatrix& m, RenderMatrix& out);
 
 // The Direct3D surface behind a surface the device binds, or null.
 platform::d9::IDirect3DSurface9* GetD3D9DeviceSurface(SurfacePort* surface);

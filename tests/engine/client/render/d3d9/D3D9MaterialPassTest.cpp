@@ -232,7 +232,7 @@ TEST_F(MaterialPassFixture, theThresholdShouldBeQuantisedOrMinusOne)
 
 TEST_F(MaterialPassFixture, skinMatricesShouldStopAt65AndSkipHighIndices)
 {
-    std::vector<Matrix4> matrices(100, Matrix4{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    std::vector<RenderMatrix> matrices(100, RenderMatrix{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
     device->ResetSkinMatrices(65);
     device->SetSkinMatrices(matrices.data(), 100);
     const float* palette = device->GetShaderConstantSource(kConstSkinToModelMatrix);
@@ -249,7 +249,7 @@ TEST_F(MaterialPassFixture, textureTransformsShouldComposeAndSkipIndicesOutsideT
 {
     MaterialLayer layer;
     const auto translate = [](float x) {
-        return [x](Matrix4& m, double) { m[12] += x; };
+        return [x](RenderMatrix& m, double) { m[12] += x; };
     };
     layer.textureTransforms = {{1, translate(1.0f)}, {1, translate(2.0f)}, {7, translate(9.0f)},
                                {0xFFFFFFFFu, translate(9.0f)}};
