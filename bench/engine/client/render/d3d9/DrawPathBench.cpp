@@ -2,12 +2,14 @@
 // redundant state sets through the cache against a direct call into the layer and an empty
 // call; a typical material pass; dynamic buffer fills and weight packing against memcpy; the
 // forwarding device's state-key cache against std::unordered_map on the same keys.
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "engine/client/render/core/DeviceVertexArray.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderDeviceCoreLib.h"
 #include "engine/client/render/core/RenderEngine.h"
@@ -250,3 +252,80 @@ void BM_BlendKeyUnorderedMap(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BlendKeyUnorderedMap);
+
+namespace drawpathbench {
+
+// A 32 × 32 grid of quads in the plane z = 0 and rays straight down onto it.
+struct Grid {
+    Grid()
+    {
+        for (int y = 0; y <= 32; ++y)
+            for (int x = 0; x <= 32; ++x)
+                positions.insert(positions.end(), {static_cast<float>(x), static_cast<float>(y), 0.0f});
+        std::vector<std::uint16_t> list;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const auto i = static_cast<std::uint16_t>(y * 33 + x);
+                list.insert(list.end(), {i, static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(i + 33),
+                                         static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(i + 34),
+                                         static_cast<std::uint16_t>(i + 33)});
+            }
+        indices.Init(static_cast<std::uint32_t>(list.size()), 2);
+        std::memcpy(indices.Lock(), list.data(), list.size() * 2);
+        indices.Unlock();
+        raw = list;
+    }
+    std::vector<float> positions;
+    std::vector<std::uint16_t> raw;
+    IndexArray indices;
+};
+
+// The plain scalar ray–triangle loop (Möller–Trumbore, nearest hit) over the same triangles.
+__attribute__((noinline)) float ScalarPick(const Grid& g, const float o[3], const float d[3])
+{
+    float best = 1e30f;
+    for (std::size_t t = 0; t + 2 < g.raw.size(); t += 3) {
+        const float* a = &g.positions[g.raw[t] * 3u];
+        const float* b = &g.positions[g.raw[t + 1] * 3u];
+        const float* c = &g.positions[g.raw[t + 2] * 3u];
+        const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const float e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const float p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+        const float det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
+        if (std::fabs(det) < 1e-7f) continue;
+        const float inv = 1.0f / det;
+        const float s[3] = {o[0] - a[0], o[1] - a[1], o[2] - a[2]};
+        const float u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) * inv;
+        if (u < 0 || u > 1) continue;
+        const float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
+        const float v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) * inv;
+        if (v < 0 || u + v > 1) continue;
+        const float t1 = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) * inv;
+        if (t1 < best) best = t1;
+    }
+    return best;
+}
+
+} // namespace drawpathbench
+
+void BM_RayPickIndexArray(benchmark::State& state)
+{
+    Grid grid;
+    PickRay ray{{10.3f, 20.6f, 5.0f}, {0, 0, -1}, 10.0f};
+    PickHit hit;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RayIntersectTriangles(ray, reinterpret_cast<const std::uint8_t*>(grid.positions.data()),
+                                                       12, 33 * 33, grid.indices, false, hit));
+    state.SetItemsProcessed(state.iterations() * 2048);
+}
+BENCHMARK(BM_RayPickIndexArray);
+
+void BM_RayPickScalarLoop(benchmark::State& state)
+{
+    Grid grid;
+    const float o[3] = {10.3f, 20.6f, 5.0f}, d[3] = {0, 0, -1};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScalarPick(grid, o, d));
+    state.SetItemsProcessed(state.iterations() * 2048);
+}
+BENCHMARK(BM_RayPickScalarLoop);
