@@ -67,8 +67,7 @@ std::uint32_t VerticesForPrimitives(std::uint32_t type, std::uint32_t n)
     }
 }
 
-void AddDirtyRange(std::vector<DirtyRange>& ranges, std::uint32_t first, std::uint32_t count,
-                   std::uint32_t vertexCount)
+void AddDirtyRange(std::vector<DirtyRange>& ranges, std::uint32_t first, std::uint32_t count, std::uint32_t vertexCount)
 {
     if (first >= vertexCount || static_cast<std::uint64_t>(first) + count > vertexCount) return;
     const std::uint64_t end = static_cast<std::uint64_t>(first) + count;
@@ -185,7 +184,8 @@ bool RayIntersectTriangles(const PickRay& ray, const std::uint8_t* vertices, std
     for (std::uint32_t t = 0; t + 2 < indices.GetCount(); t += 3) {
         const std::uint32_t ia = indices.GetIndex(t), ib = indices.GetIndex(t + 1), ic = indices.GetIndex(t + 2);
         if (ia >= vertexCount || ib >= vertexCount || ic >= vertexCount) continue;
-        const Vec A = Position(vertices, stride, ia), B = Position(vertices, stride, ib), C = Position(vertices, stride, ic);
+        const Vec A = Position(vertices, stride, ia), B = Position(vertices, stride, ib),
+                  C = Position(vertices, stride, ic);
         const Vec e1 = Sub(B, A), e2 = Sub(C, A);
         Vec n = Cross(e1, e2);
         const float nl = std::sqrt(Dot(n, n));

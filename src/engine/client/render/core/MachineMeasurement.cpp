@@ -116,9 +116,11 @@ float RunFillRateLoop(FullScreenPass& pass)
         std::uint64_t frequency = 0, ticks = 0;
         bool flag = false, lost = false;
         std::int32_t result = 1;
-        while ((result = frame.GetData(frequency, flag, lost, true)) == 1) {}
+        while ((result = frame.GetData(frequency, flag, lost, true)) == 1) {
+        }
         if (result != 0 || flag || frequency == 0) return 0.0f;
-        while ((result = elapsed.GetData(ticks, flag, lost, true)) == 1) {}
+        while ((result = elapsed.GetData(ticks, flag, lost, true)) == 1) {
+        }
         if (result != 0 || flag) return 0.0f;
         draws += 100;
         sum += static_cast<double>(ticks) / static_cast<double>(frequency);

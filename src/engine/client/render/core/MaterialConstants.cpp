@@ -49,7 +49,8 @@ void RenderDevice::ApplyMaterialConstants(const MaterialInstance* instance, cons
 {
     MaterialConstantBlock& m = m_material;
     for (int i = 0; i < 4; ++i)
-        m.diffuseColor[static_cast<std::size_t>(i)] = layer.diffuse[static_cast<std::size_t>(i)] * tint[static_cast<std::size_t>(i)];
+        m.diffuseColor[static_cast<std::size_t>(i)] =
+            layer.diffuse[static_cast<std::size_t>(i)] * tint[static_cast<std::size_t>(i)];
     for (int i = 0; i < 3; ++i)
         m.ambientLight[static_cast<std::size_t>(i)] =
             m_state.baseAmbient[static_cast<std::size_t>(i)] + ambientOffset[static_cast<std::size_t>(i)];
@@ -57,7 +58,8 @@ void RenderDevice::ApplyMaterialConstants(const MaterialInstance* instance, cons
                                   m.diffuseColor[2] * m.ambientLight[2], m.diffuseColor[3]};
     if (const float* hemi = ConstantSlot("c_HemisphericAmbientLight"))
         for (int i = 0; i < 3; ++i)
-            m.diffuseTimesHemisphericAmbientLight[static_cast<std::size_t>(i)] = m.diffuseColor[static_cast<std::size_t>(i)] * hemi[i];
+            m.diffuseTimesHemisphericAmbientLight[static_cast<std::size_t>(i)] =
+                m.diffuseColor[static_cast<std::size_t>(i)] * hemi[i];
     m.specularPower = layer.specularPower ? layer.specularPower(time) : 0.0f;
     m.extraColor = layer.extra;
     if ((instance == nullptr || !instance->hasAnimationRecord) && (layer.flags & 0x8) == 0) {
@@ -65,7 +67,8 @@ void RenderDevice::ApplyMaterialConstants(const MaterialInstance* instance, cons
     } else {
         const std::array<float, 4> base = m.specularPower < 0.5f ? std::array<float, 4>{0, 0, 0, 1} : layer.specular;
         for (int i = 0; i < 4; ++i)
-            m.specularColor[static_cast<std::size_t>(i)] = base[static_cast<std::size_t>(i)] * tint[static_cast<std::size_t>(i)];
+            m.specularColor[static_cast<std::size_t>(i)] =
+                base[static_cast<std::size_t>(i)] * tint[static_cast<std::size_t>(i)];
     }
     m.specularPower *= m_state.specularPowerScale;
     m.dyeColor = layer.dye;
@@ -165,8 +168,7 @@ void RenderDevice::UpdateLightConstants()
     if (countSlot == nullptr || points == nullptr) return;
     std::int32_t n = 0;
     std::memcpy(&n, countSlot, sizeof(n));
-    const std::int64_t first =
-        static_cast<std::int64_t>(m_state.directionalLightCount) + m_state.pointLightCount - n;
+    const std::int64_t first = static_cast<std::int64_t>(m_state.directionalLightCount) + m_state.pointLightCount - n;
     for (std::int32_t i = 0; i < n && i < 8; ++i) {
         const std::int64_t index = first + i;
         if (index < 0 || index >= static_cast<std::int64_t>(m_state.lights.size())) continue;
@@ -212,8 +214,8 @@ void RenderDevice::SetSkinMatrices(const RenderMatrix* matrices, std::uint32_t c
         WriteSkinEntry(palette + i * 12, matrices[i]);
 }
 
-void RenderDevice::SetSkinMatricesIndexed(const RenderMatrix* matrices, std::uint32_t count, const std::uint8_t* indices,
-                                          std::size_t indexCount)
+void RenderDevice::SetSkinMatricesIndexed(const RenderMatrix* matrices, std::uint32_t count,
+                                          const std::uint8_t* indices, std::size_t indexCount)
 {
     float* palette = m_state.Slot(kConstSkinToModelMatrix);
     if (palette == nullptr) return;

@@ -66,8 +66,8 @@ public:
         contentsLost = data == nullptr;
         ++m_wrapCount;
         m_position = 0;
-        GraphicsMemoryStats::Add(system ? GraphicsMemoryStats::SystemVertexBuffers : GraphicsMemoryStats::VideoVertexBuffers,
-                                 m_bytes);
+        GraphicsMemoryStats::Add(
+            system ? GraphicsMemoryStats::SystemVertexBuffers : GraphicsMemoryStats::VideoVertexBuffers, m_bytes);
         return m_handle;
     }
     bool Fill(const VertexFillRequest& r) override
@@ -396,7 +396,8 @@ bool RenderDeviceCoreLib::CreateConstantBufferPools()
     const int type = m_library->GetLibraryType();
     std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> plan;
     if (type == 2 || type == 5)
-        plan.push_back({kGlobalsGroup, {16, 32, 64, 128, 192, 256, 320, 384, 448, 512, 768, 1024, 1280, 1536, 2048, 4096}});
+        plan.push_back(
+            {kGlobalsGroup, {16, 32, 64, 128, 192, 256, 320, 384, 448, 512, 768, 1024, 1280, 1536, 2048, 4096}});
     else if (type == 1 || type == 6 || type == 3)
         plan = {{9, {1024, 4096}}, {14, {1024}}, {10, {1024}}};
     for (const auto& [group, sizes] : plan) {
@@ -432,7 +433,8 @@ bool RenderDeviceCoreLib::GetConstantBuffer(const CoreConstantLayout& layout, vo
     desc.bind = 4;
     desc.cpuAccess = 1;
     void* created = nullptr;
-    if (m_library == nullptr || m_library->CreateBuffer(desc, nullptr, &created) < 0 || created == nullptr) return false;
+    if (m_library == nullptr || m_library->CreateBuffer(desc, nullptr, &created) < 0 || created == nullptr)
+        return false;
     m_dedicatedBuffers.push_back(created);
     buffer = created;
     return true;
@@ -441,8 +443,8 @@ bool RenderDeviceCoreLib::GetConstantBuffer(const CoreConstantLayout& layout, vo
 // ---------------------------------------------------------------- pass and draws
 
 bool RenderDeviceCoreLib::ApplyMaterialPass(const MaterialInstance* instance, const MaterialLayer& layer,
-                                            const std::array<float, 4>& tint,
-                                            const std::array<float, 3>& ambientOffset, bool flagF, double time)
+                                            const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset,
+                                            bool flagF, double time)
 {
     if (m_library == nullptr) return false;
     MaterialPassOutputs out;
@@ -463,8 +465,7 @@ bool RenderDeviceCoreLib::ApplyMaterialPass(const MaterialInstance* instance, co
 
     const bool depthWrite = m_depthWriteOverride != 0 ? m_depthWriteOverride == 2 : out.depthWrite != 0;
     std::uint32_t low = 0;
-    if (depthWrite || out.depthFunction != 8)
-        low = 1u | (depthWrite ? 2u : 0u) | (((out.depthFunction - 1) & 7) << 2);
+    if (depthWrite || out.depthFunction != 8) low = 1u | (depthWrite ? 2u : 0u) | (((out.depthFunction - 1) & 7) << 2);
     UpdateStencilKey();
     const std::uint64_t depthKey = (static_cast<std::uint64_t>(m_stencilKey[1]) << 32) | (low | m_stencilKey[0]);
     m_library->SetDepthStencilState(GetDepthStencilState(depthKey), m_stencilRef);
@@ -504,8 +505,8 @@ bool RenderDeviceCoreLib::DrawPrimitive(std::uint32_t type, VertexBuffer& buffer
     return true;
 }
 
-bool RenderDeviceCoreLib::DrawIndexedPrimitive(std::uint32_t, VertexBuffer&, std::uint32_t, std::uint32_t,
-                                               IndexBuffer&, std::uint32_t, std::uint32_t)
+bool RenderDeviceCoreLib::DrawIndexedPrimitive(std::uint32_t, VertexBuffer&, std::uint32_t, std::uint32_t, IndexBuffer&,
+                                               std::uint32_t, std::uint32_t)
 {
     // Index buffers of the library are made by the buffer unit's library subclass; until then
     // an indexed draw succeeds only where the core draws nothing.

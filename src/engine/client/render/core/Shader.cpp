@@ -31,7 +31,8 @@ bool Shader::MapSamplers(const std::vector<std::string>& shaderSamplers,
         std::int32_t slot = -1;
         for (std::size_t j = 0; j < shaderSamplers.size(); ++j) {
             const std::string& s = shaderSamplers[j];
-            if (!s.empty() && (strcasecmp(s.c_str(), name.c_str()) == 0 || strcasecmp(s.c_str(), prefixed.c_str()) == 0)) {
+            if (!s.empty() &&
+                (strcasecmp(s.c_str(), name.c_str()) == 0 || strcasecmp(s.c_str(), prefixed.c_str()) == 0)) {
                 slot = static_cast<std::int32_t>(j);
                 break;
             }

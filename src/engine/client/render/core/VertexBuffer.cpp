@@ -14,6 +14,24 @@ bool DerivedCpuWritable(bool dynamic)
     return f.preferCpuWritableBuffers && (dynamic || !f.dynamicBuffersInVideoMemory);
 }
 
+// The CPU block of a plain buffer, made on first lock; size 0 locks to the end.
+std::int32_t LockCpuBlock(GraphicsResource& resource, std::vector<std::uint8_t>& block, std::size_t bytes,
+                          std::uint32_t offset, std::uint32_t size, void*& data)
+{
+    if (block.size() != bytes) {
+        block.assign(bytes, 0);
+        resource.SetSystemBytes(static_cast<std::uint32_t>(bytes));
+    }
+    if (size == 0) size = offset <= bytes ? static_cast<std::uint32_t>(bytes - offset) : 0;
+    if (static_cast<std::size_t>(offset) + size > bytes) {
+        data = nullptr;
+        return static_cast<std::int32_t>(0x80070057u);
+    }
+    data = block.data() + offset;
+    resource.Touch();
+    return 0;
+}
+
 } // namespace vertexbuffer_detail
 
 // ---------------------------------------------------------------- VertexBuffer
@@ -57,22 +75,10 @@ void VertexBuffer::RestartRing()
     m_appended = 0;
 }
 
-std::int32_t VertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t lockType, void*& data)
+std::int32_t VertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t, void*& data)
 {
-    (void)lockType;
-    const std::size_t bytes = static_cast<std::size_t>(m_capacity) * m_format.stride;
-    if (m_cpu.size() != bytes) {
-        m_cpu.assign(bytes, 0);
-        SetSystemBytes(static_cast<std::uint32_t>(bytes));
-    }
-    if (size == 0) size = static_cast<std::uint32_t>(bytes) - offset;
-    if (static_cast<std::size_t>(offset) + size > bytes) {
-        data = nullptr;
-        return static_cast<std::int32_t>(0x80070057u);
-    }
-    data = m_cpu.data() + offset;
-    Touch();
-    return 0;
+    return vertexbuffer_detail::LockCpuBlock(*this, m_cpu, static_cast<std::size_t>(m_capacity) * m_format.stride,
+                                             offset, size, data);
 }
 
 void VertexBuffer::KeepSource(const VertexFillRequest& request)
@@ -141,8 +147,8 @@ bool VertexBuffer::Append(const void* vertices, std::uint32_t count, std::uint32
 
 void IndexBuffer::Describe(RefString& text) const
 {
-    text = RefString::FromFormat("%i indices (%i tris)", static_cast<int>(m_capacity),
-                                 static_cast<int>(m_capacity / 3u));
+    text =
+        RefString::FromFormat("%i indices (%i tris)", static_cast<int>(m_capacity), static_cast<int>(m_capacity / 3u));
 }
 
 bool IndexBuffer::Init(std::uint32_t count, std::uint32_t usage)
@@ -176,22 +182,10 @@ void IndexBuffer::RestartRing()
     m_position = 0;
 }
 
-std::int32_t IndexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t lockType, void*& data)
+std::int32_t IndexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t, void*& data)
 {
-    (void)lockType;
-    const std::size_t bytes = static_cast<std::size_t>(m_capacity) * m_indexSize;
-    if (m_cpu.size() != bytes) {
-        m_cpu.assign(bytes, 0);
-        SetSystemBytes(static_cast<std::uint32_t>(bytes));
-    }
-    if (size == 0) size = static_cast<std::uint32_t>(bytes) - offset;
-    if (static_cast<std::size_t>(offset) + size > bytes) {
-        data = nullptr;
-        return static_cast<std::int32_t>(0x80070057u);
-    }
-    data = m_cpu.data() + offset;
-    Touch();
-    return 0;
+    return vertexbuffer_detail::LockCpuBlock(*this, m_cpu, static_cast<std::size_t>(m_capacity) * m_indexSize, offset,
+                                             size, data);
 }
 
 bool IndexBuffer::Fill(std::uint32_t count, const void* source, bool keep, std::uint32_t* outStart)

@@ -26,8 +26,7 @@ bool HardwareVertexProcessing()
 }
 
 // Creation with the one retry after freeing video memory.
-template <typename Create>
-HRESULT CreateWithRetry(std::uint32_t bytes, Create create)
+template <typename Create> HRESULT CreateWithRetry(std::uint32_t bytes, Create create)
 {
     HRESULT hr = create();
     while (hr == D3DERR_OUTOFVIDEOMEMORY) {
@@ -36,6 +35,29 @@ HRESULT CreateWithRetry(std::uint32_t bytes, Create create)
         if (hr == D3DERR_OUTOFVIDEOMEMORY) break;
     }
     return hr;
+}
+
+// The entry rule of Lock, Unlock and Restore: nothing while lost contents cannot be restored;
+// otherwise stamp the use and create the Direct3D buffer when it is missing.
+template <typename Create> bool EnterBuffer(GraphicsResource& resource, bool missing, Create create)
+{
+    if (resource.contentsLost && !resource.GraphicsResource::Restore(0)) return false;
+    resource.Touch();
+    if (missing) create();
+    return true;
+}
+
+template <typename D3DBuffer>
+std::int32_t LockBuffer(D3DBuffer* buffer, bool direct3dDynamic, std::uint32_t offset, std::uint32_t size,
+                        std::uint32_t lockType, void*& data)
+{
+    std::uint32_t flags = 0;
+    if (!D3D9LockFlags(lockType, direct3dDynamic, flags)) return kInvalidArg;
+    if (buffer == nullptr) return kFail;
+    void* bits = nullptr;
+    if (buffer->Lock(offset, size, &bits, flags) != D3D_OK || bits == nullptr) return kFail;
+    data = bits;
+    return 0;
 }
 
 } // namespace d3d9buffers_detail
@@ -79,10 +101,7 @@ void D3D9VertexBuffer::Reset()
 
 bool D3D9VertexBuffer::Enter()
 {
-    if (contentsLost && !GraphicsResource::Restore(0)) return false;
-    Touch();
-    if (m_buffer == nullptr) CreateDeviceBuffer();
-    return true;
+    return EnterBuffer(*this, m_buffer == nullptr, [this] { CreateDeviceBuffer(); });
 }
 
 IDirect3DVertexBuffer9* D3D9VertexBuffer::GetDeviceBuffer()
@@ -101,13 +120,7 @@ std::int32_t D3D9VertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, st
 {
     data = nullptr;
     if (!Enter()) return kFail;
-    std::uint32_t flags = 0;
-    if (!D3D9LockFlags(lockType, IsDirect3DDynamic(), flags)) return kInvalidArg;
-    if (m_buffer == nullptr) return kFail;
-    void* bits = nullptr;
-    if (m_buffer->Lock(offset, size, &bits, flags) != D3D_OK || bits == nullptr) return kFail;
-    data = bits;
-    return 0;
+    return LockBuffer(m_buffer, IsDirect3DDynamic(), offset, size, lockType, data);
 }
 
 void D3D9VertexBuffer::Unlock()
@@ -155,7 +168,8 @@ bool D3D9VertexBuffer::CreateDeviceBuffer()
             if (m_keptStart < m_capacity) {
                 const std::uint32_t count = std::min(m_keptCount, m_capacity - m_keptStart);
                 ConvertVertices(m_keptSource, m_keptFormat,
-                                static_cast<std::uint8_t*>(data) + static_cast<std::size_t>(m_keptStart) * m_format.stride,
+                                static_cast<std::uint8_t*>(data) +
+                                    static_cast<std::size_t>(m_keptStart) * m_format.stride,
                                 m_format, count, !m_keptNoSwap);
             }
             m_buffer->Unlock();
@@ -165,8 +179,8 @@ bool D3D9VertexBuffer::CreateDeviceBuffer()
             contentsLost = true;
         }
     }
-    GraphicsMemoryStats::Add(system ? GraphicsMemoryStats::SystemVertexBuffers : GraphicsMemoryStats::VideoVertexBuffers,
-                             bytes);
+    GraphicsMemoryStats::Add(
+        system ? GraphicsMemoryStats::SystemVertexBuffers : GraphicsMemoryStats::VideoVertexBuffers, bytes);
     return true;
 }
 
@@ -206,10 +220,7 @@ void D3D9IndexBuffer::Reset()
 
 bool D3D9IndexBuffer::Enter()
 {
-    if (contentsLost && !GraphicsResource::Restore(0)) return false;
-    Touch();
-    if (m_buffer == nullptr) CreateDeviceBuffer();
-    return true;
+    return EnterBuffer(*this, m_buffer == nullptr, [this] { CreateDeviceBuffer(); });
 }
 
 IDirect3DIndexBuffer9* D3D9IndexBuffer::GetDeviceBuffer()
@@ -228,13 +239,7 @@ std::int32_t D3D9IndexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std
 {
     data = nullptr;
     if (!Enter()) return kFail;
-    std::uint32_t flags = 0;
-    if (!D3D9LockFlags(lockType, IsDirect3DDynamic(), flags)) return kInvalidArg;
-    if (m_buffer == nullptr) return kFail;
-    void* bits = nullptr;
-    if (m_buffer->Lock(offset, size, &bits, flags) != D3D_OK || bits == nullptr) return kFail;
-    data = bits;
-    return 0;
+    return LockBuffer(m_buffer, IsDirect3DDynamic(), offset, size, lockType, data);
 }
 
 void D3D9IndexBuffer::Unlock()
@@ -276,8 +281,8 @@ bool D3D9IndexBuffer::CreateDeviceBuffer()
     ++m_wrapCount;
     m_position = 0;
     void* data = nullptr;
-    if ((m_usage & kDynamic) == 0 && m_keptSource != nullptr && m_buffer->Lock(0, 0, &data, D3DLOCK_NOSYSLOCK) == D3D_OK &&
-        data != nullptr) {
+    if ((m_usage & kDynamic) == 0 && m_keptSource != nullptr &&
+        m_buffer->Lock(0, 0, &data, D3DLOCK_NOSYSLOCK) == D3D_OK && data != nullptr) {
         std::memcpy(data, m_keptSource, static_cast<std::size_t>(std::min(m_keptCount, m_capacity)) * m_indexSize);
         m_buffer->Unlock();
         ++m_lockCount;
@@ -295,8 +300,8 @@ void D3D9IndexBuffer::ReleaseDeviceBuffer()
     m_buffer->Release();
     m_buffer = nullptr;
     const bool system = (m_usage & kSystemMemory) != 0;
-    GraphicsMemoryStats::Remove(system ? GraphicsMemoryStats::SystemIndexBuffers : GraphicsMemoryStats::VideoIndexBuffers,
-                                m_bytes);
+    GraphicsMemoryStats::Remove(
+        system ? GraphicsMemoryStats::SystemIndexBuffers : GraphicsMemoryStats::VideoIndexBuffers, m_bytes);
     SetSystemBytes(0);
     SetVideoBytes(0);
 }

@@ -127,8 +127,8 @@ bool RenderDeviceD3D9::DrawIndexedPrimitive(std::uint32_t type, VertexBuffer& ve
                                           vertexCount, startIndex, count) == D3D_OK;
 }
 
-void RenderDeviceD3D9::Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil,
-                             bool wholeTarget, bool zeroAlpha)
+void RenderDeviceD3D9::Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth,
+                             std::uint32_t stencil, bool wholeTarget, bool zeroAlpha)
 {
     if (m_device == nullptr) return;
     const bool colourBound = m_bound[0] != nullptr;
@@ -148,7 +148,8 @@ void RenderDeviceD3D9::Clear(std::uint32_t flags, const std::array<float, 4>& co
             return static_cast<std::uint32_t>(static_cast<std::int32_t>(v * 255.0f)) & 0xFF;
         };
         const std::uint32_t alpha = zeroAlpha ? 0 : channel(colour[3]);
-        const D3DCOLOR packed = (alpha << 24) | (channel(colour[0]) << 16) | (channel(colour[1]) << 8) | channel(colour[2]);
+        const D3DCOLOR packed =
+            (alpha << 24) | (channel(colour[0]) << 16) | (channel(colour[1]) << 8) | channel(colour[2]);
         m_device->Clear(0, nullptr, d3dFlags, packed, depth, stencil);
     }
     if (wholeTarget) {

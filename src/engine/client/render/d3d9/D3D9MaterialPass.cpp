@@ -23,7 +23,9 @@ const RenderMatrix kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 std::uint32_t PackColour(const std::array<float, 4>& c)
 {
-    const auto channel = [](float v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(v * 255.0f)) & 0xFF; };
+    const auto channel = [](float v) {
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(v * 255.0f)) & 0xFF;
+    };
     return (channel(c[3]) << 24) | (channel(c[0]) << 16) | (channel(c[1]) << 8) | channel(c[2]);
 }
 
@@ -63,6 +65,21 @@ void UploadDeviceConstants(const std::vector<D3D9DeviceConstant>& table, std::ve
         high = std::max<std::uint32_t>(high, static_cast<std::uint32_t>(end));
     }
     if (low < high) sendF(low, scratch.data() + low * 4, high - low);
+}
+
+// Projection, view and world, each only when it changed.
+void SendChangedTransforms(IDirect3DDevice9* device, RenderStateRecord& state)
+{
+    if (device == nullptr) return;
+    static const D3DTRANSFORMSTATETYPE kStates[3] = {D3DTS_PROJECTION, D3DTS_VIEW, D3DTS_WORLD};
+    static const int kIndex[3] = {2, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+        const auto index = static_cast<std::size_t>(kIndex[i]);
+        if (!state.transformChanged[index]) continue;
+        const D3DMATRIX matrix = ToD3D(state.sourceTransforms[index].m.data());
+        device->SetTransform(kStates[i], &matrix);
+        state.transformChanged[index] = false;
+    }
 }
 
 } // namespace d3d9materialpass_detail
@@ -141,8 +158,8 @@ void RenderDeviceD3D9::ApplyFixedFunctionLighting(const FixedFunctionFlags& flag
         const auto& a = m_material.ambientLight;
         c.SetAmbient(0xFF000000u | (channel(a[0]) << 16) | (channel(a[1]) << 8) | channel(a[2]));
         if (m_fixed.lightsChanged && m_device != nullptr) {
-            const std::uint32_t m = std::min<std::uint32_t>(static_cast<std::uint32_t>(m_fixed.lights.size()),
-                                                            m_features.activeLights);
+            const std::uint32_t m =
+                std::min<std::uint32_t>(static_cast<std::uint32_t>(m_fixed.lights.size()), m_features.activeLights);
             for (std::uint32_t i = 0; i < m; ++i) {
                 c.SetLightEnable(i, true);
                 m_device->SetLight(i, &m_fixed.lights[i]);
@@ -153,17 +170,7 @@ void RenderDeviceD3D9::ApplyFixedFunctionLighting(const FixedFunctionFlags& flag
             m_fixed.lightsChanged = false;
         }
     }
-    if (m_device != nullptr) {
-        static const D3DTRANSFORMSTATETYPE kStates[3] = {D3DTS_PROJECTION, D3DTS_VIEW, D3DTS_WORLD};
-        static const int kIndex[3] = {2, 1, 0};
-        for (int i = 0; i < 3; ++i) {
-            const auto index = static_cast<std::size_t>(kIndex[i]);
-            if (!m_state.transformChanged[index]) continue;
-            const D3DMATRIX matrix = ToD3D(m_state.sourceTransforms[index].m.data());
-            m_device->SetTransform(kStates[i], &matrix);
-            m_state.transformChanged[index] = false;
-        }
-    }
+    SendChangedTransforms(m_device, m_state);
     SetClipPlaneMode(m_clipPlaneCount != 0 ? 1 : 0);
 }
 
@@ -183,17 +190,10 @@ void RenderDeviceD3D9::ApplyFixedFunctionColourSources(const FixedFunctionFlags&
 void RenderDeviceD3D9::CommitVertexConstants()
 {
     if (m_device == nullptr) return;
-    const auto* vertex = m_currentProgram != nullptr ? dynamic_cast<const D3D9Shader*>(m_currentProgram->vertex) : nullptr;
+    const auto* vertex =
+        m_currentProgram != nullptr ? dynamic_cast<const D3D9Shader*>(m_currentProgram->vertex) : nullptr;
     if (vertex == nullptr) {
-        static const D3DTRANSFORMSTATETYPE kStates[3] = {D3DTS_PROJECTION, D3DTS_VIEW, D3DTS_WORLD};
-        static const int kIndex[3] = {2, 1, 0};
-        for (int i = 0; i < 3; ++i) {
-            const auto index = static_cast<std::size_t>(kIndex[i]);
-            if (!m_state.transformChanged[index]) continue;
-            const D3DMATRIX matrix = ToD3D(m_state.sourceTransforms[index].m.data());
-            m_device->SetTransform(kStates[i], &matrix);
-            m_state.transformChanged[index] = false;
-        }
+        SendChangedTransforms(m_device, m_state);
         return;
     }
     UploadDeviceConstants(
@@ -229,7 +229,8 @@ bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialInstance* instance, const
     const auto uploadMaterial = [&](const D3D9Shader& shader, bool vertexStage) {
         const auto& table = shader.GetMaterialConstants();
         for (auto it = table.rbegin(); it != table.rend(); ++it) {
-            const float* value = instance != nullptr && instance->property ? instance->property(it->property, time) : nullptr;
+            const float* value =
+                instance != nullptr && instance->property ? instance->property(it->property, time) : nullptr;
             if (value == nullptr) continue;
             if (vertexStage)
                 m_device->SetVertexShaderConstantF(it->firstRegister, value, it->registerCount);
@@ -290,10 +291,22 @@ bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialInstance* instance, const
                                 v /= length;
                         const auto q = ShortestArcRotation({0, 0, -1}, d);
                         const float w = q[0], x = q[1], y = q[2], z = q[3];
-                        const RenderMatrix rotation{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0,
-                                               2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0,
-                                               2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0,
-                                               0, 0, 0, 1};
+                        const RenderMatrix rotation{1 - 2 * (y * y + z * z),
+                                                    2 * (x * y + w * z),
+                                                    2 * (x * z - w * y),
+                                                    0,
+                                                    2 * (x * y - w * z),
+                                                    1 - 2 * (x * x + z * z),
+                                                    2 * (y * z + w * x),
+                                                    0,
+                                                    2 * (x * z + w * y),
+                                                    2 * (y * z - w * x),
+                                                    1 - 2 * (x * x + y * y),
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    1};
                         matrix = Multiply(inverse, rotation);
                     }
                 } else {
@@ -372,7 +385,8 @@ bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialInstance* instance, const
         if (!c.SetTexture(static_cast<std::uint32_t>(sampler), bindable)) return false;
         c.SetSamplerAddress(static_cast<std::uint32_t>(sampler), s.addressU, s.addressV);
         c.SetSamplerFilter(static_cast<std::uint32_t>(sampler), s.minFilter, s.magFilter, s.mipFilter);
-        c.SetSamplerAnisotropy(static_cast<std::uint32_t>(sampler), s.maxAnisotropy != 0 ? s.maxAnisotropy : m_anisotropy);
+        c.SetSamplerAnisotropy(static_cast<std::uint32_t>(sampler),
+                               s.maxAnisotropy != 0 ? s.maxAnisotropy : m_anisotropy);
     }
     return true;
 }

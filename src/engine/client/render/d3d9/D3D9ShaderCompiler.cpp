@@ -153,8 +153,8 @@ std::int32_t D3D9ShaderCompiler::CompileFile(const RefString& path, std::uint32_
 std::int32_t D3D9ShaderCompiler::Disassemble(const BufferSlice& code, std::uint8_t colourCode, RefString& listing)
 {
     ID3DXBuffer* output = nullptr;
-    const HRESULT hr = D3DXDisassembleShader(reinterpret_cast<const DWORD*>(code.GetData()), colourCode != 0 ? TRUE : FALSE,
-                                             nullptr, &output);
+    const HRESULT hr = D3DXDisassembleShader(reinterpret_cast<const DWORD*>(code.GetData()),
+                                             colourCode != 0 ? TRUE : FALSE, nullptr, &output);
     if (hr < 0) {
         if (output != nullptr) output->Release();
         return kScFail;

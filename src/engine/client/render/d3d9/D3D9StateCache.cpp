@@ -17,7 +17,9 @@ std::uint32_t FloatBits(float value)
 
 std::uint32_t PackFogColour(const std::array<float, 4>& c)
 {
-    const auto channel = [](float v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(v * 255.0f)) & 0xFF; };
+    const auto channel = [](float v) {
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(v * 255.0f)) & 0xFF;
+    };
     return (channel(c[3]) << 24) | (channel(c[0]) << 16) | (channel(c[1]) << 8) | channel(c[2]);
 }
 
@@ -124,17 +126,50 @@ void D3D9StateCache::SetMultisampleAntialias(bool on)
     SetCachedByte(m_multisample, D3DRS_MULTISAMPLEANTIALIAS, on ? 1 : 0);
 }
 
-void D3D9StateCache::SetCcwStencilZFail(std::uint32_t op) { SetCached(m_ccwZFail, D3DRS_CCW_STENCILZFAIL, op); }
-void D3D9StateCache::SetCcwStencilFail(std::uint32_t op) { SetCached(m_ccwFail, D3DRS_CCW_STENCILFAIL, op); }
-void D3D9StateCache::SetCcwStencilPass(std::uint32_t op) { SetCached(m_ccwPass, D3DRS_CCW_STENCILPASS, op); }
-void D3D9StateCache::SetCcwStencilFunc(std::uint32_t func) { SetCached(m_ccwFunc, D3DRS_CCW_STENCILFUNC, func); }
-void D3D9StateCache::SetStencilZFail(std::uint32_t op) { SetCached(m_zFail, D3DRS_STENCILZFAIL, op); }
-void D3D9StateCache::SetStencilEnable(bool on) { SetCachedByte(m_stencilEnable, D3DRS_STENCILENABLE, on ? 1 : 0); }
-void D3D9StateCache::SetStencilFail(std::uint32_t op) { SetCached(m_fail, D3DRS_STENCILFAIL, op); }
-void D3D9StateCache::SetStencilPass(std::uint32_t op) { SetCached(m_pass, D3DRS_STENCILPASS, op); }
-void D3D9StateCache::SetStencilRef(std::uint8_t ref) { SetCachedByte(m_stencilRef, D3DRS_STENCILREF, ref); }
-void D3D9StateCache::SetStencilFunc(std::uint32_t func) { SetCached(m_func, D3DRS_STENCILFUNC, func); }
-void D3D9StateCache::SetStencilMask(std::uint8_t mask) { SetCachedByte(m_stencilMask, D3DRS_STENCILMASK, mask); }
+void D3D9StateCache::SetCcwStencilZFail(std::uint32_t op)
+{
+    SetCached(m_ccwZFail, D3DRS_CCW_STENCILZFAIL, op);
+}
+void D3D9StateCache::SetCcwStencilFail(std::uint32_t op)
+{
+    SetCached(m_ccwFail, D3DRS_CCW_STENCILFAIL, op);
+}
+void D3D9StateCache::SetCcwStencilPass(std::uint32_t op)
+{
+    SetCached(m_ccwPass, D3DRS_CCW_STENCILPASS, op);
+}
+void D3D9StateCache::SetCcwStencilFunc(std::uint32_t func)
+{
+    SetCached(m_ccwFunc, D3DRS_CCW_STENCILFUNC, func);
+}
+void D3D9StateCache::SetStencilZFail(std::uint32_t op)
+{
+    SetCached(m_zFail, D3DRS_STENCILZFAIL, op);
+}
+void D3D9StateCache::SetStencilEnable(bool on)
+{
+    SetCachedByte(m_stencilEnable, D3DRS_STENCILENABLE, on ? 1 : 0);
+}
+void D3D9StateCache::SetStencilFail(std::uint32_t op)
+{
+    SetCached(m_fail, D3DRS_STENCILFAIL, op);
+}
+void D3D9StateCache::SetStencilPass(std::uint32_t op)
+{
+    SetCached(m_pass, D3DRS_STENCILPASS, op);
+}
+void D3D9StateCache::SetStencilRef(std::uint8_t ref)
+{
+    SetCachedByte(m_stencilRef, D3DRS_STENCILREF, ref);
+}
+void D3D9StateCache::SetStencilFunc(std::uint32_t func)
+{
+    SetCached(m_func, D3DRS_STENCILFUNC, func);
+}
+void D3D9StateCache::SetStencilMask(std::uint8_t mask)
+{
+    SetCachedByte(m_stencilMask, D3DRS_STENCILMASK, mask);
+}
 void D3D9StateCache::SetStencilWriteMask(std::uint8_t mask)
 {
     SetCachedByte(m_stencilWriteMask, D3DRS_STENCILWRITEMASK, mask);
@@ -183,9 +218,18 @@ void D3D9StateCache::UnbindTextures()
     }
 }
 
-void D3D9StateCache::SetAlphaTest(std::uint8_t on) { SetCachedByte(m_alphaTest, D3DRS_ALPHATESTENABLE, on); }
-void D3D9StateCache::SetAlphaFunc(std::uint32_t func) { SetCached(m_alphaFunc, D3DRS_ALPHAFUNC, func); }
-void D3D9StateCache::SetAlphaRef(std::uint32_t ref) { SetCached(m_alphaRef, D3DRS_ALPHAREF, ref); }
+void D3D9StateCache::SetAlphaTest(std::uint8_t on)
+{
+    SetCachedByte(m_alphaTest, D3DRS_ALPHATESTENABLE, on);
+}
+void D3D9StateCache::SetAlphaFunc(std::uint32_t func)
+{
+    SetCached(m_alphaFunc, D3DRS_ALPHAFUNC, func);
+}
+void D3D9StateCache::SetAlphaRef(std::uint32_t ref)
+{
+    SetCached(m_alphaRef, D3DRS_ALPHAREF, ref);
+}
 
 void D3D9StateCache::SetBlend(std::uint32_t source, std::uint32_t destination, std::uint32_t operation)
 {
@@ -199,7 +243,10 @@ void D3D9StateCache::SetBlend(std::uint32_t source, std::uint32_t destination, s
     SetCachedByte(m_alphaBlend, D3DRS_ALPHABLENDENABLE, blend ? 1 : 0);
 }
 
-void D3D9StateCache::SetCullMode(std::uint32_t mode) { SetCached(m_cull, D3DRS_CULLMODE, mode); }
+void D3D9StateCache::SetCullMode(std::uint32_t mode)
+{
+    SetCached(m_cull, D3DRS_CULLMODE, mode);
+}
 
 void D3D9StateCache::SetDepthBias(float slopeScale, float bias)
 {
@@ -230,7 +277,10 @@ void D3D9StateCache::SetDepthWrite(std::uint8_t on)
     SetDepthEnable();
 }
 
-void D3D9StateCache::SetFogEnable(std::uint8_t on) { SetCachedByte(m_fogEnable, D3DRS_FOGENABLE, on); }
+void D3D9StateCache::SetFogEnable(std::uint8_t on)
+{
+    SetCachedByte(m_fogEnable, D3DRS_FOGENABLE, on);
+}
 
 void D3D9StateCache::SetFog(const std::array<float, 4>& colour, float start, float end)
 {
@@ -276,7 +326,10 @@ void D3D9StateCache::SetTextureFactor(std::uint32_t colour)
     SetCached(m_textureFactor, D3DRS_TEXTUREFACTOR, colour);
 }
 
-void D3D9StateCache::SetAmbient(std::uint32_t colour) { SetCached(m_ambient, D3DRS_AMBIENT, colour); }
+void D3D9StateCache::SetAmbient(std::uint32_t colour)
+{
+    SetCached(m_ambient, D3DRS_AMBIENT, colour);
+}
 
 void D3D9StateCache::SetMaterialSources(std::uint32_t diffuse, std::uint32_t ambient, std::uint32_t emissive)
 {
@@ -285,7 +338,10 @@ void D3D9StateCache::SetMaterialSources(std::uint32_t diffuse, std::uint32_t amb
     SetCached(m_emissiveSource, D3DRS_EMISSIVEMATERIALSOURCE, emissive);
 }
 
-void D3D9StateCache::SetLighting(std::uint8_t on) { SetCachedByte(m_lighting, D3DRS_LIGHTING, on); }
+void D3D9StateCache::SetLighting(std::uint8_t on)
+{
+    SetCachedByte(m_lighting, D3DRS_LIGHTING, on);
+}
 
 void D3D9StateCache::SetLightEnable(std::uint32_t index, bool on)
 {
@@ -372,8 +428,7 @@ void D3D9StateCache::SetTexCoordIndex(std::uint32_t stage, std::uint32_t index)
 
 void D3D9StateCache::SetTextureTransformFlags(std::uint32_t stage, std::uint32_t flags)
 {
-    if (stage < m_stages.size())
-        SetStage(stage, m_stages[stage].transformFlags, D3DTSS_TEXTURETRANSFORMFLAGS, flags);
+    if (stage < m_stages.size()) SetStage(stage, m_stages[stage].transformFlags, D3DTSS_TEXTURETRANSFORMFLAGS, flags);
 }
 
 bool D3D9StateCache::SetTexture(std::uint32_t stage, D3D9BindableTexture* texture)
@@ -421,53 +476,113 @@ void D3D9StateCache::ApplyDeviceDefaults()
         std::uint32_t value;
     };
     const std::uint32_t one = FloatBits(1.0f);
-    const Pair states[] = {
-        {D3DRS_ZENABLE, 1}, {D3DRS_FILLMODE, 3}, {D3DRS_SHADEMODE, 2}, {D3DRS_ZWRITEENABLE, 1},
-        {D3DRS_ALPHATESTENABLE, 0}, {D3DRS_LASTPIXEL, 1}, {D3DRS_SRCBLEND, 2}, {D3DRS_DESTBLEND, 1},
-        {D3DRS_CULLMODE, 3}, {D3DRS_ZFUNC, 4}, {D3DRS_ALPHAREF, 0}, {D3DRS_ALPHAFUNC, 8}, {D3DRS_DITHERENABLE, 1},
-        {D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_FOGENABLE, 0}, {D3DRS_SPECULARENABLE, 0}, {D3DRS_FOGCOLOR, 0},
-        {D3DRS_FOGTABLEMODE, 0}, {D3DRS_FOGSTART, 0}, {D3DRS_FOGEND, FloatBits(1000.0f)}, {D3DRS_FOGDENSITY, 0},
-        {D3DRS_RANGEFOGENABLE, 0}, {D3DRS_STENCILENABLE, 0}, {D3DRS_STENCILFAIL, 1}, {D3DRS_STENCILZFAIL, 1},
-        {D3DRS_STENCILPASS, 1}, {D3DRS_STENCILFUNC, 8}, {D3DRS_STENCILREF, 0}, {D3DRS_STENCILMASK, 0xFFFFFFFF},
-        {D3DRS_STENCILWRITEMASK, 0xFFFFFFFF}, {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF}};
+    const Pair states[] = {{D3DRS_ZENABLE, 1},
+                           {D3DRS_FILLMODE, 3},
+                           {D3DRS_SHADEMODE, 2},
+                           {D3DRS_ZWRITEENABLE, 1},
+                           {D3DRS_ALPHATESTENABLE, 0},
+                           {D3DRS_LASTPIXEL, 1},
+                           {D3DRS_SRCBLEND, 2},
+                           {D3DRS_DESTBLEND, 1},
+                           {D3DRS_CULLMODE, 3},
+                           {D3DRS_ZFUNC, 4},
+                           {D3DRS_ALPHAREF, 0},
+                           {D3DRS_ALPHAFUNC, 8},
+                           {D3DRS_DITHERENABLE, 1},
+                           {D3DRS_ALPHABLENDENABLE, 1},
+                           {D3DRS_FOGENABLE, 0},
+                           {D3DRS_SPECULARENABLE, 0},
+                           {D3DRS_FOGCOLOR, 0},
+                           {D3DRS_FOGTABLEMODE, 0},
+                           {D3DRS_FOGSTART, 0},
+                           {D3DRS_FOGEND, FloatBits(1000.0f)},
+                           {D3DRS_FOGDENSITY, 0},
+                           {D3DRS_RANGEFOGENABLE, 0},
+                           {D3DRS_STENCILENABLE, 0},
+                           {D3DRS_STENCILFAIL, 1},
+                           {D3DRS_STENCILZFAIL, 1},
+                           {D3DRS_STENCILPASS, 1},
+                           {D3DRS_STENCILFUNC, 8},
+                           {D3DRS_STENCILREF, 0},
+                           {D3DRS_STENCILMASK, 0xFFFFFFFF},
+                           {D3DRS_STENCILWRITEMASK, 0xFFFFFFFF},
+                           {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF}};
     for (const Pair& p : states)
         m_device->SetRenderState(p.state, p.value);
     for (std::uint32_t wrap = D3DRS_WRAP0; wrap <= D3DRS_WRAP7; ++wrap)
         m_device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(wrap), 0);
-    const Pair more[] = {
-        {D3DRS_CLIPPING, 1}, {D3DRS_LIGHTING, 0}, {D3DRS_AMBIENT, 0}, {D3DRS_FOGVERTEXMODE, 0},
-        {D3DRS_COLORVERTEX, 1}, {D3DRS_LOCALVIEWER, 1}, {D3DRS_NORMALIZENORMALS, 1},
-        {D3DRS_DIFFUSEMATERIALSOURCE, 0}, {D3DRS_SPECULARMATERIALSOURCE, 0}, {D3DRS_AMBIENTMATERIALSOURCE, 0},
-        {D3DRS_EMISSIVEMATERIALSOURCE, 0}, {D3DRS_VERTEXBLEND, 0}, {D3DRS_CLIPPLANEENABLE, 0},
-        {D3DRS_POINTSIZE, one}, {D3DRS_POINTSIZE_MIN, 0}, {D3DRS_POINTSPRITEENABLE, 0},
-        {D3DRS_POINTSCALEENABLE, 0}, {D3DRS_POINTSCALE_A, 0}, {D3DRS_POINTSCALE_B, 0}, {D3DRS_POINTSCALE_C, one},
-        {D3DRS_MULTISAMPLEANTIALIAS, m_caps.multisample ? 1u : 0u}, {D3DRS_MULTISAMPLEMASK, 0xFFFFFFFF},
-        {D3DRS_PATCHEDGESTYLE, 0}, {D3DRS_DEBUGMONITORTOKEN, 0}, {D3DRS_POINTSIZE_MAX, FloatBits(m_caps.maxPointSize)},
-        {D3DRS_INDEXEDVERTEXBLENDENABLE, 0}, {D3DRS_COLORWRITEENABLE, 7}, {D3DRS_TWEENFACTOR, 0},
-        {D3DRS_BLENDOP, 1}, {D3DRS_POSITIONDEGREE, 3}, {D3DRS_NORMALDEGREE, 1}, {D3DRS_SCISSORTESTENABLE, 0},
-        {D3DRS_ANTIALIASEDLINEENABLE, 0}, {D3DRS_MINTESSELLATIONLEVEL, one}, {D3DRS_MAXTESSELLATIONLEVEL, one},
-        {D3DRS_ADAPTIVETESS_X, 0}, {D3DRS_ADAPTIVETESS_Y, 0}, {D3DRS_ADAPTIVETESS_Z, one}, {D3DRS_ADAPTIVETESS_W, 0},
-        {D3DRS_ENABLEADAPTIVETESSELLATION, 0}, {D3DRS_CCW_STENCILFAIL, 1}, {D3DRS_CCW_STENCILZFAIL, 1},
-        {D3DRS_CCW_STENCILPASS, 1}, {D3DRS_CCW_STENCILFUNC, 8}, {D3DRS_BLENDFACTOR, 0xFFFFFFFF},
-        {D3DRS_SRGBWRITEENABLE, 0}, {D3DRS_DEPTHBIAS, 0}};
+    const Pair more[] = {{D3DRS_CLIPPING, 1},
+                         {D3DRS_LIGHTING, 0},
+                         {D3DRS_AMBIENT, 0},
+                         {D3DRS_FOGVERTEXMODE, 0},
+                         {D3DRS_COLORVERTEX, 1},
+                         {D3DRS_LOCALVIEWER, 1},
+                         {D3DRS_NORMALIZENORMALS, 1},
+                         {D3DRS_DIFFUSEMATERIALSOURCE, 0},
+                         {D3DRS_SPECULARMATERIALSOURCE, 0},
+                         {D3DRS_AMBIENTMATERIALSOURCE, 0},
+                         {D3DRS_EMISSIVEMATERIALSOURCE, 0},
+                         {D3DRS_VERTEXBLEND, 0},
+                         {D3DRS_CLIPPLANEENABLE, 0},
+                         {D3DRS_POINTSIZE, one},
+                         {D3DRS_POINTSIZE_MIN, 0},
+                         {D3DRS_POINTSPRITEENABLE, 0},
+                         {D3DRS_POINTSCALEENABLE, 0},
+                         {D3DRS_POINTSCALE_A, 0},
+                         {D3DRS_POINTSCALE_B, 0},
+                         {D3DRS_POINTSCALE_C, one},
+                         {D3DRS_MULTISAMPLEANTIALIAS, m_caps.multisample ? 1u : 0u},
+                         {D3DRS_MULTISAMPLEMASK, 0xFFFFFFFF},
+                         {D3DRS_PATCHEDGESTYLE, 0},
+                         {D3DRS_DEBUGMONITORTOKEN, 0},
+                         {D3DRS_POINTSIZE_MAX, FloatBits(m_caps.maxPointSize)},
+                         {D3DRS_INDEXEDVERTEXBLENDENABLE, 0},
+                         {D3DRS_COLORWRITEENABLE, 7},
+                         {D3DRS_TWEENFACTOR, 0},
+                         {D3DRS_BLENDOP, 1},
+                         {D3DRS_POSITIONDEGREE, 3},
+                         {D3DRS_NORMALDEGREE, 1},
+                         {D3DRS_SCISSORTESTENABLE, 0},
+                         {D3DRS_ANTIALIASEDLINEENABLE, 0},
+                         {D3DRS_MINTESSELLATIONLEVEL, one},
+                         {D3DRS_MAXTESSELLATIONLEVEL, one},
+                         {D3DRS_ADAPTIVETESS_X, 0},
+                         {D3DRS_ADAPTIVETESS_Y, 0},
+                         {D3DRS_ADAPTIVETESS_Z, one},
+                         {D3DRS_ADAPTIVETESS_W, 0},
+                         {D3DRS_ENABLEADAPTIVETESSELLATION, 0},
+                         {D3DRS_CCW_STENCILFAIL, 1},
+                         {D3DRS_CCW_STENCILZFAIL, 1},
+                         {D3DRS_CCW_STENCILPASS, 1},
+                         {D3DRS_CCW_STENCILFUNC, 8},
+                         {D3DRS_BLENDFACTOR, 0xFFFFFFFF},
+                         {D3DRS_SRGBWRITEENABLE, 0},
+                         {D3DRS_DEPTHBIAS, 0}};
     for (const Pair& p : more)
         m_device->SetRenderState(p.state, p.value);
     for (DWORD stage = 0; stage < 8; ++stage) {
         const std::pair<D3DTEXTURESTAGESTATETYPE, std::uint32_t> stageStates[] = {
-            {D3DTSS_COLOROP, 1}, {D3DTSS_COLORARG1, 2}, {D3DTSS_COLORARG2, 0}, {D3DTSS_ALPHAOP, 1},
-            {D3DTSS_ALPHAARG1, 2}, {D3DTSS_ALPHAARG2, 0}, {D3DTSS_BUMPENVMAT00, 0}, {D3DTSS_BUMPENVMAT01, 0},
-            {D3DTSS_BUMPENVMAT10, 0}, {D3DTSS_BUMPENVMAT11, 0}, {D3DTSS_TEXCOORDINDEX, stage},
-            {D3DTSS_BUMPENVLSCALE, 0}, {D3DTSS_BUMPENVLOFFSET, 0}, {D3DTSS_TEXTURETRANSFORMFLAGS, 0},
-            {D3DTSS_COLORARG0, 1}, {D3DTSS_ALPHAARG0, 1}, {D3DTSS_RESULTARG, 1}};
+            {D3DTSS_COLOROP, 1},           {D3DTSS_COLORARG1, 2},
+            {D3DTSS_COLORARG2, 0},         {D3DTSS_ALPHAOP, 1},
+            {D3DTSS_ALPHAARG1, 2},         {D3DTSS_ALPHAARG2, 0},
+            {D3DTSS_BUMPENVMAT00, 0},      {D3DTSS_BUMPENVMAT01, 0},
+            {D3DTSS_BUMPENVMAT10, 0},      {D3DTSS_BUMPENVMAT11, 0},
+            {D3DTSS_TEXCOORDINDEX, stage}, {D3DTSS_BUMPENVLSCALE, 0},
+            {D3DTSS_BUMPENVLOFFSET, 0},    {D3DTSS_TEXTURETRANSFORMFLAGS, 0},
+            {D3DTSS_COLORARG0, 1},         {D3DTSS_ALPHAARG0, 1},
+            {D3DTSS_RESULTARG, 1}};
         for (const auto& p : stageStates)
             m_device->SetTextureStageState(stage, p.first, p.second);
     }
     for (DWORD sampler = 0; sampler < 16; ++sampler) {
         const std::pair<D3DSAMPLERSTATETYPE, std::uint32_t> samplerStates[] = {
-            {D3DSAMP_ADDRESSU, 1}, {D3DSAMP_ADDRESSV, 1}, {D3DSAMP_ADDRESSW, 3}, {D3DSAMP_BORDERCOLOR, 0},
-            {D3DSAMP_MAGFILTER, 2}, {D3DSAMP_MINFILTER, 2}, {D3DSAMP_MIPFILTER, 1}, {D3DSAMP_MIPMAPLODBIAS, 0},
-            {D3DSAMP_MAXMIPLEVEL, 0}, {D3DSAMP_MAXANISOTROPY, m_caps.maxAnisotropy}, {D3DSAMP_SRGBTEXTURE, 0},
-            {D3DSAMP_ELEMENTINDEX, 0}, {D3DSAMP_DMAPOFFSET, 256}};
+            {D3DSAMP_ADDRESSU, 1},    {D3DSAMP_ADDRESSV, 1},
+            {D3DSAMP_ADDRESSW, 3},    {D3DSAMP_BORDERCOLOR, 0},
+            {D3DSAMP_MAGFILTER, 2},   {D3DSAMP_MINFILTER, 2},
+            {D3DSAMP_MIPFILTER, 1},   {D3DSAMP_MIPMAPLODBIAS, 0},
+            {D3DSAMP_MAXMIPLEVEL, 0}, {D3DSAMP_MAXANISOTROPY, m_caps.maxAnisotropy},
+            {D3DSAMP_SRGBTEXTURE, 0}, {D3DSAMP_ELEMENTINDEX, 0},
+            {D3DSAMP_DMAPOFFSET, 256}};
         for (const auto& p : samplerStates)
             m_device->SetSamplerState(sampler, p.first, p.second);
     }

@@ -22,10 +22,10 @@ struct D3D9StateCaps {
     bool slopeScaleDepthBias = true;
     bool scissorTest = true;
     bool twoSidedStencil = true;
-    bool multisample = false;       // the device has a multisample level
-    bool alphaToCoverage = false;   // available at all
-    bool atocMethod = true;         // the ATOC format method; false: the vendor 0x1002 method
-    bool supersampling = false;     // transparency supersampling available
+    bool multisample = false;     // the device has a multisample level
+    bool alphaToCoverage = false; // available at all
+    bool atocMethod = true;       // the ATOC format method; false: the vendor 0x1002 method
+    bool supersampling = false;   // transparency supersampling available
     bool hardwareVertexProcessing = true;
     std::uint32_t textureBlendStages = 8;
     std::uint32_t textureFilterCaps = 0;
@@ -99,7 +99,8 @@ public:
     void SetFogEnable(std::uint8_t on);
     void SetFog(const std::array<float, 4>& colour, float start, float end);
     // 0 off, 1 world planes, 2 transformed planes; the planes are the device's.
-    void SetClipPlaneMode(std::uint32_t mode, std::uint32_t enableMask, const std::array<std::array<float, 4>, 4>& planes);
+    void SetClipPlaneMode(std::uint32_t mode, std::uint32_t enableMask,
+                          const std::array<std::array<float, 4>, 4>& planes);
     void SetMaterial(const platform::d9::D3DMATERIAL9& material);
     void SetSpecularFromVertex(bool on);
     void SetSpecularEnable(std::uint8_t on);

@@ -64,8 +64,8 @@ public:
     {
         log.push_back("BindShaderProgram");
     }
-    void SetVertexInput(std::uint32_t topology, void*, std::uint32_t, void*, std::uint32_t stride,
-                        std::uint32_t offset, void*) override
+    void SetVertexInput(std::uint32_t topology, void*, std::uint32_t, void*, std::uint32_t stride, std::uint32_t offset,
+                        void*) override
     {
         log.push_back("SetVertexInput(" + std::to_string(topology) + ", " + std::to_string(stride) + ", " +
                       std::to_string(offset) + ")");

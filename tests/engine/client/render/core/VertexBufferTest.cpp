@@ -142,8 +142,8 @@ TEST(VertexBuffer, aWholeStaticWriteShouldDiscardAndLockTheWholeBuffer)
     ASSERT_TRUE(buffer.Fill(Request(data, 0, 10)));
     ASSERT_TRUE(buffer.Fill(Request(data, 2, 4)));
     EXPECT_FALSE(buffer.Fill(Request(data, 8, 4))); // runs past the end
-    EXPECT_EQ(buffer.locks, (std::vector<RecordingVertexBuffer::Call>{{0, 0, kLockDiscard},
-                                                                      {24, 48, kLockNoOverwrite}}));
+    EXPECT_EQ(buffer.locks,
+              (std::vector<RecordingVertexBuffer::Call>{{0, 0, kLockDiscard}, {24, 48, kLockNoOverwrite}}));
     EXPECT_EQ(buffer.GetLockCount(), 2u);
 }
 

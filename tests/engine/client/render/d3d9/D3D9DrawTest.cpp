@@ -182,7 +182,8 @@ TEST_F(DrawFixture, drawsShouldBindTheStreamOnlyWhenItChanges)
     ASSERT_TRUE(device->DrawFromMemory(4, 1, vertices.data(), 0x2, 12));
     ASSERT_TRUE(device->DrawFromMemory(4, 1, vertices.data(), 0x2, 12));
     EXPECT_EQ(CallsNamed("SetStreamSource").size(), 1u);
-    EXPECT_EQ(CallsNamed("DrawPrimitive"), (std::vector<std::string>{"DrawPrimitive(4, 0, 1)", "DrawPrimitive(4, 3, 1)"}));
+    EXPECT_EQ(CallsNamed("DrawPrimitive"),
+              (std::vector<std::string>{"DrawPrimitive(4, 0, 1)", "DrawPrimitive(4, 3, 1)"}));
 }
 
 TEST_F(DrawFixture, aStencilOnlyClearWithoutStencilShouldSendNothing)

@@ -86,7 +86,8 @@ TEST_F(MaterialPassFixture, constantsShouldBindToTheDeviceOrTheMaterialOrFail)
 
 TEST_F(MaterialPassFixture, samplersShouldMapByNameWithTheSamplerPrefix)
 {
-    D3D9Shader* shader = NewShader(2, {Sampler("Sampler_Diffuse", 0), Sampler("Normal", 1)}, {"diffuse", "normal", "spec"});
+    D3D9Shader* shader =
+        NewShader(2, {Sampler("Sampler_Diffuse", 0), Sampler("Normal", 1)}, {"diffuse", "normal", "spec"});
     ASSERT_TRUE(ok);
     EXPECT_EQ(shader->GetMaterialSamplerMap(), (std::vector<std::int32_t>{0, 1, -1}));
     EXPECT_EQ(shader->GetShaderSlotMap(), (std::vector<std::int32_t>{0, 1}));
@@ -125,8 +126,8 @@ TEST_F(MaterialPassFixture, floatConstantsShouldGoOutAsOneSpan)
 }
 
 struct AlphaCase {
-    float alpha;     // the alpha waveform value
-    bool alphaTest;  // the layer's alpha-test byte
+    float alpha;    // the alpha waveform value
+    bool alphaTest; // the layer's alpha-test byte
     std::uint32_t sourceBlend;
     DWORD enable;
     DWORD reference;
@@ -248,11 +249,9 @@ TEST_F(MaterialPassFixture, skinMatricesShouldStopAt65AndSkipHighIndices)
 TEST_F(MaterialPassFixture, textureTransformsShouldComposeAndSkipIndicesOutsideTheFour)
 {
     MaterialLayer layer;
-    const auto translate = [](float x) {
-        return [x](RenderMatrix& m, double) { m[12] += x; };
-    };
-    layer.textureTransforms = {{1, translate(1.0f)}, {1, translate(2.0f)}, {7, translate(9.0f)},
-                               {0xFFFFFFFFu, translate(9.0f)}};
+    const auto translate = [](float x) { return [x](RenderMatrix& m, double) { m[12] += x; }; };
+    layer.textureTransforms = {
+        {1, translate(1.0f)}, {1, translate(2.0f)}, {7, translate(9.0f)}, {0xFFFFFFFFu, translate(9.0f)}};
     const float* m1 = device->GetShaderConstantSource(kConstTextureMatrix0 + 1);
     const float* m2 = device->GetShaderConstantSource(kConstTextureMatrix0 + 2);
     const float before = m2[3];

@@ -55,8 +55,8 @@ TEST(D3D9ShaderCompiler, compilingShouldFailWithoutAnHlslCompiler)
     Compiler c;
     BufferSlice code;
     RefString errors;
-    EXPECT_EQ(c.object->CompileText(RefString("float4 main() : COLOR { return 0; }"), 2, 1, 0, RefString("main"), 0,
-                                    0, code, 0, errors),
+    EXPECT_EQ(c.object->CompileText(RefString("float4 main() : COLOR { return 0; }"), 2, 1, 0, RefString("main"), 0, 0,
+                                    code, 0, errors),
               kFail);
     EXPECT_STREQ(errors.CStr(), "no HLSL compiler available");
     EXPECT_EQ(code.GetLength(), 0u);

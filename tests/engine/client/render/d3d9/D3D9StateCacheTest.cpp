@@ -134,10 +134,11 @@ TEST_F(StateCacheFixture, alphaToCoverageShouldUseTheVendorCodes)
     cache->Caps().atocMethod = false;
     device->SetAlphaToCoverage(false);
     device->SetAlphaToCoverage(true);
-    EXPECT_EQ(CallsNamed("SetRenderState"),
-              (std::vector<std::string>{"SetRenderState(181, " + std::to_string(FourLetters('A', 'T', 'O', 'C')) + ")",
-                                        "SetRenderState(154, " + std::to_string(FourLetters('A', '2', 'M', '0')) + ")",
-                                        "SetRenderState(154, " + std::to_string(FourLetters('A', '2', 'M', '1')) + ")"}));
+    EXPECT_EQ(
+        CallsNamed("SetRenderState"),
+        (std::vector<std::string>{"SetRenderState(181, " + std::to_string(FourLetters('A', 'T', 'O', 'C')) + ")",
+                                  "SetRenderState(154, " + std::to_string(FourLetters('A', '2', 'M', '0')) + ")",
+                                  "SetRenderState(154, " + std::to_string(FourLetters('A', '2', 'M', '1')) + ")"}));
 }
 
 TEST_F(StateCacheFixture, aDisabledColourStageShouldSkipItsArguments)
