@@ -105,6 +105,16 @@ private:
     std::uintptr_t m_next = 0;
 };
 
+// A bound target of a given size that the device only counts references on.
+class TargetSurface final : public SurfacePort {
+public:
+    void AddRef() override { ++references; }
+    void Release() override { --references; }
+    std::uint32_t GetWidth() const override { return 64; }
+    std::uint32_t GetHeight() const override { return 32; }
+    int references = 1;
+};
+
 } // namespace corelibtest
 using namespace corelibtest;
 
@@ -256,4 +266,19 @@ TEST_F(CoreLibFixture, aClearShouldDropTheTargetsThatAreNotBound)
 {
     device->Clear(0xF, {0, 0, 0, 1}, 1.0f, 0, false, false);
     EXPECT_EQ(library.log, std::vector<std::string>{"Clear(0)"});
+}
+
+TEST_F(CoreLibFixture, aClearOfEverythingShouldKeepOnlyTheBoundColourAndDepth)
+{
+    TargetSurface colour, depth;
+    device->Capabilities().stencil = false;
+    device->BindRenderTargets(&colour, nullptr, &depth);
+    device->SetViewport(4, 4, 10, 10, true);
+    const float aspect = device->GetViewportAspect();
+    library.log.clear();
+    device->Clear(0xF, {0, 0, 0, 1}, 1.0f, 0, true, false);
+    EXPECT_EQ(library.log, std::vector<std::string>{"Clear(9)"});
+    EXPECT_EQ(device->GetViewport().x, 4);
+    EXPECT_EQ(device->GetViewportAspect(), aspect);
+    device->ReleaseRenderTargets();
 }
