@@ -4,6 +4,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/render/core/GraphicsCore.h"
+#include "engine/client/render/core/MachineMeasurement.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
 #include "shell/device/CoreStrings.h"
@@ -29,6 +30,13 @@ public:
         Device_WIN32::CountProcessors(logical, cores, packages);
         return logical;
     }
+    // Measured once per run: the measurement blocks for about half a second.
+    double GetProcessorCyclesPerMillisecond() override
+    {
+        static const double measured = MeasureProcessorClock();
+        return measured;
+    }
+    float MeasureFillRate() override { return ::MeasureFillRate(); }
     int ShowMessage(std::uint32_t id, const std::string& insert1, const std::string& insert2,
                     const std::string& insert3, std::uint32_t kind, std::uint32_t caption) override
     {

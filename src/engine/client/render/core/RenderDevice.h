@@ -16,11 +16,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/core/RenderPorts.h"
 #include "engine/client/render/core/ShaderConstantTable.h"
 
 class VertexBuffer;
 class IndexBuffer;
+class QueryHandle;
+
+// The per-draw states a material pass decides with its constants.
+struct MaterialPassOutputs {
+    std::uint8_t alphaTest = 0;
+    std::uint8_t depthWrite = 0;
+    std::uint32_t depthFunction = 4;
+    std::uint32_t cullMode = 1;
+    bool alphaToCoverage = false;
+};
 
 // The hardware's feature flags (filled by the concrete device from its capabilities).
 struct RenderFeatureFlags {
@@ -63,6 +74,10 @@ struct RenderFeatureFlags {
     bool hardwareVertexProcessing = false;
     bool occlusionQueries = false;
     bool colorByteOrderReversed = false;
+    // Buffer placement: whether the device wants CPU-writable buffers and whether it allows
+    // dynamic buffers in video memory.
+    bool preferCpuWritableBuffers = false;
+    bool dynamicBuffersInVideoMemory = true;
 };
 
 // The capability and format block, cleared at every reset to defaults.
@@ -130,14 +145,52 @@ public:
     virtual IndexBuffer* CreateIndexBuffer() = 0;
     virtual VertexBuffer* CreateVertexBuffer() = 0;
     virtual bool SupportsQuery(std::uint32_t kind) = 0;
+    // A query handle of the kind in handle (a different handle held there is released);
+    // the result code of the device.
+    virtual std::int32_t CreateQuery(QueryHandle*& handle, std::uint32_t kind)
+    {
+        (void)kind;
+        handle = nullptr;
+        return static_cast<std::int32_t>(0x80004005u);
+    }
     virtual void* CreateLibraryBuffer(const void* description) = 0;
     virtual void* CreateShaderDataBlock() = 0;
     virtual bool ResetStateCache() { return false; }
     virtual void Present() {}
-    virtual void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil)
+    // Flags: 1 colour target 0, 2 colour target 1, 4 stencil, 8 depth. The whole-target flag
+    // clears past the viewport; zeroAlpha clears alpha to 0 whatever the colour says.
+    virtual void Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil,
+                       bool wholeTarget, bool zeroAlpha)
     {
-        (void)flags, (void)colour, (void)depth, (void)stencil;
+        (void)flags, (void)colour, (void)depth, (void)stencil, (void)wholeTarget, (void)zeroAlpha;
     }
+    // ---- render states (Direct3D 9 numbering; the Direct3D 9 device sends them through its
+    // state cache, the forwarding device records them)
+    virtual void SetDepthBiasPreset(std::uint32_t index) { (void)index; }
+    virtual void SetScissor(const RenderRect* rect) { (void)rect; }
+    virtual void SetPointSprites(bool on) { (void)on; }
+    virtual void SetPointSize(float size) { (void)size; }
+    virtual void SetMultisampleAntialias(bool on) { (void)on; }
+    virtual bool GetMultisampleAntialias() { return false; }
+    virtual void SetCcwStencilZFail(std::uint32_t op) { (void)op; }
+    virtual void SetCcwStencilFail(std::uint32_t op) { (void)op; }
+    virtual void SetCcwStencilPass(std::uint32_t op) { (void)op; }
+    virtual void SetCcwStencilFunc(std::uint32_t func) { (void)func; }
+    virtual void SetStencilZFail(std::uint32_t op) { (void)op; }
+    virtual void SetStencilEnable(bool on) { (void)on; }
+    virtual bool GetStencilEnable() { return false; }
+    virtual void SetStencilFail(std::uint32_t op) { (void)op; }
+    virtual void SetStencilPass(std::uint32_t op) { (void)op; }
+    virtual void SetStencilRef(std::uint8_t ref) { (void)ref; }
+    virtual void SetStencilFunc(std::uint32_t func) { (void)func; }
+    virtual void SetStencilMask(std::uint8_t mask) { (void)mask; }
+    virtual void SetStencilWriteMask(std::uint8_t mask) { (void)mask; }
+    virtual void SetTwoSidedStencil(bool on) { (void)on; }
+    virtual void SetAlphaToCoverage(bool on) { (void)on; }
+    virtual void SetTransparencySupersampling(bool on) { (void)on; }
+    virtual void SetClipPlane(std::uint32_t index, const std::array<float, 4>& plane) { (void)index, (void)plane; }
+    virtual void SetClipPlaneCount(std::uint32_t count) { (void)count; }
+    virtual void SetVertexBuffer(VertexBuffer& buffer) { (void)buffer; }
     virtual bool CheckDeviceLost() { return !m_deviceLost; }
     virtual bool IsRenderTargetVFlipped() { return false; }
     virtual bool Reset(const RenderDisplaySettings& settings, bool checkFit)
@@ -149,6 +202,37 @@ public:
                              bool aspectFromSize);
     virtual void SetViewportRect(const RenderRect& rect, bool aspectFromSize);
     virtual void GetScreenRect(RenderRect& rect);
+
+    // ---- material passes
+    // Turns a material layer into device state: shaders and their constants (or the fixed
+    // pipeline), blend, alpha, depth and cull states and the stage textures. False when a
+    // stage texture cannot be bound.
+    virtual bool ApplyMaterialPass(const MaterialInstance* instance, const MaterialLayer& layer,
+                                   const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset,
+                                   bool flagF, double time)
+    {
+        (void)instance, (void)layer, (void)tint, (void)ambientOffset, (void)flagF, (void)time;
+        return false;
+    }
+    // The texture a stage's slot names now, or null.
+    virtual TexturePort* ResolveMaterialTexture(const MaterialStage& stage);
+    void ApplyMaterialConstants(const MaterialInstance* instance, const MaterialLayer& layer,
+                                const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset,
+                                bool flagF, double time, bool flagB, MaterialPassOutputs& out);
+    void UpdateLightConstants();
+    void ComposeTextureMatrices(const MaterialLayer& layer, double time);
+    void SetSkinMatrices(const RenderMatrix* matrices, std::uint32_t count);
+    void SetSkinMatricesIndexed(const RenderMatrix* matrices, std::uint32_t count, const std::uint8_t* indices,
+                                std::size_t indexCount);
+    void ResetSkinMatrices(std::uint32_t count);
+    bool UseGpuSkinning(bool force);
+    bool AreShadowMapsActive() { return false; }
+    void SetFlipCulling(bool flip) { m_flipCulling = flip; }
+    void SetDepthOnlyPass(bool on) { m_depthOnlyPass = on; }
+    void SetBlendOverride(std::uint32_t mode) { m_blendOverride = mode; }
+    void SetDepthWriteOverride(std::uint32_t mode) { m_depthWriteOverride = mode; }
+    std::uint32_t& DisplayColourWord() { return m_displayColourWord; }
+    float* ConstantSlot(const char* name);
 
     // ---- base operations
     void InitDefaults();
@@ -250,6 +334,7 @@ protected:
     bool m_deviceReady = false;
     std::uint32_t m_depthWriteOverride = 0;
     std::uint32_t m_blendOverride = 0;
+    std::uint32_t m_displayColourWord = 0xFFFFFF;
 };
 
 // The current device (null when none), the device frame counter (1 at start, one more per

@@ -310,7 +310,7 @@ bool RenderEngineFrame()
     RenderDevice* device = GetCurrentRenderDevice();
     if (device == nullptr || device->IsDeviceLost()) return false;
     device->BeginFrame();
-    device->Clear(3, 0xFF000000u, 1.0f, 0);
+    device->Clear(1 | 8, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, false, false);
     device->EndFrame();
     device->Present();
     return true;

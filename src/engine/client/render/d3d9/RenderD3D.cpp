@@ -97,110 +97,6 @@ std::uint32_t ChannelBits(std::uint32_t mask)
     return static_cast<std::uint32_t>(__builtin_popcount(mask));
 }
 
-// The shared dynamic buffers as the device draws them: the CPU copy of the plain buffer
-// mirrored into a dynamic device buffer made on first use. The manager may release the
-// device buffer at any time (a reset needs the default pool empty); the next append makes
-// it again.
-class D3D9VertexBuffer final : public VertexBuffer {
-public:
-    ~D3D9VertexBuffer() override { DropDeviceBuffer(); }
-    bool Append(const void* vertices, std::uint32_t count, std::uint32_t stride, std::uint32_t& start) override
-    {
-        if (!VertexBuffer::Append(vertices, count, stride, start)) return false;
-        IDirect3DDevice9* device = g_currentD3D9 != nullptr ? g_currentD3D9->GetDevice() : nullptr;
-        if (device == nullptr) return false;
-        if (m_buffer == nullptr || m_bufferStride != stride) {
-            DropDeviceBuffer();
-            if (device->CreateVertexBuffer(m_capacity * stride, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
-                                           D3DPOOL_DEFAULT, &m_buffer, nullptr) != D3D_OK) {
-                m_buffer = nullptr;
-                return false;
-            }
-            m_bufferStride = stride;
-            SetVideoBytes(m_capacity * stride);
-            contentsLost = false;
-        }
-        void* data = nullptr;
-        if (m_buffer->Lock(start * stride, count * stride, &data, start == 0 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE) !=
-            D3D_OK)
-            return false;
-        std::memcpy(data, m_data.data() + static_cast<std::size_t>(start) * stride,
-                    static_cast<std::size_t>(count) * stride);
-        m_buffer->Unlock();
-        return true;
-    }
-    void Reset() override
-    {
-        DropDeviceBuffer();
-        VertexBuffer::Reset();
-    }
-    bool Release(bool, bool) override
-    {
-        DropDeviceBuffer();
-        return true;
-    }
-    bool Bind(IDirect3DDevice9* device)
-    {
-        return m_buffer != nullptr && device->SetStreamSource(0, m_buffer, 0, m_bufferStride) == D3D_OK;
-    }
-
-private:
-    void DropDeviceBuffer()
-    {
-        if (m_buffer != nullptr) m_buffer->Release();
-        m_buffer = nullptr;
-        SetVideoBytes(0);
-    }
-    IDirect3DVertexBuffer9* m_buffer = nullptr;
-    std::uint32_t m_bufferStride = 0;
-};
-
-class D3D9IndexBuffer final : public IndexBuffer {
-public:
-    ~D3D9IndexBuffer() override { DropDeviceBuffer(); }
-    bool Append(const std::uint16_t* indices, std::uint32_t count, std::uint32_t& start) override
-    {
-        if (!IndexBuffer::Append(indices, count, start)) return false;
-        IDirect3DDevice9* device = g_currentD3D9 != nullptr ? g_currentD3D9->GetDevice() : nullptr;
-        if (device == nullptr) return false;
-        if (m_buffer == nullptr) {
-            if (device->CreateIndexBuffer(GetCapacity() * 2, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                          D3DPOOL_DEFAULT, &m_buffer, nullptr) != D3D_OK) {
-                m_buffer = nullptr;
-                return false;
-            }
-            SetVideoBytes(GetCapacity() * 2);
-            contentsLost = false;
-        }
-        void* data = nullptr;
-        if (m_buffer->Lock(start * 2, count * 2, &data, start == 0 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE) != D3D_OK)
-            return false;
-        std::memcpy(data, indices, static_cast<std::size_t>(count) * 2);
-        m_buffer->Unlock();
-        return true;
-    }
-    void Reset() override
-    {
-        DropDeviceBuffer();
-        IndexBuffer::Reset();
-    }
-    bool Release(bool, bool) override
-    {
-        DropDeviceBuffer();
-        return true;
-    }
-    bool Bind(IDirect3DDevice9* device) { return m_buffer != nullptr && device->SetIndices(m_buffer) == D3D_OK; }
-
-private:
-    void DropDeviceBuffer()
-    {
-        if (m_buffer != nullptr) m_buffer->Release();
-        m_buffer = nullptr;
-        SetVideoBytes(0);
-    }
-    IDirect3DIndexBuffer9* m_buffer = nullptr;
-};
-
 } // namespace renderd3d_detail
 
 using namespace renderd3d_detail;
@@ -387,9 +283,11 @@ void RenderDeviceD3D9::Reinitialise()
     m_atiAlphaToCoverage = false;
     m_anisotropy = 1;
     m_desktopFormat = D3DFMT_UNKNOWN;
-    m_forceStates = true;
     m_textureMemory = 0;
     m_gammaChanged = false;
+    m_stateCache.Detach();
+    m_stateCache.Reinitialise();
+    GetGammaDisplay().Read(m_desktopRamp);
 }
 
 void RenderDeviceD3D9::Error(std::uint32_t id, const std::string& insert1, const std::string& insert2)
@@ -699,6 +597,9 @@ bool RenderDeviceD3D9::AcquireBackBuffers()
 
 void RenderDeviceD3D9::ReleaseDeviceObjects()
 {
+    for (auto& entry : m_declarations)
+        if (entry.second != nullptr) entry.second->Release();
+    m_declarations.clear();
     ReleaseRenderTargets();
     if (m_swapChain != nullptr) m_swapChain->Release();
     m_swapChain = nullptr;
@@ -713,7 +614,25 @@ void RenderDeviceD3D9::ApplyDeviceDefaults()
         SetRenderOption("Render.Contrast", m_contrast);
     }
     UpdateDisplayAspect();
-    m_forceStates = true;
+    D3D9StateCaps caps;
+    caps.colorWriteMasks = m_features.colorWriteMasks;
+    caps.blendOperations = m_features.blendOperations;
+    caps.depthBias = m_features.depthBias;
+    caps.slopeScaleDepthBias = m_features.slopeScaleDepthBias;
+    caps.scissorTest = m_features.scissorTest;
+    caps.twoSidedStencil = m_features.twoSidedStencil;
+    caps.multisample = m_multisampleLevel != 0;
+    caps.alphaToCoverage = m_caps.alphaToCoverage;
+    caps.atocMethod = !m_atiAlphaToCoverage;
+    caps.supersampling = m_caps.transparencySupersampling;
+    caps.hardwareVertexProcessing = m_features.hardwareVertexProcessing;
+    caps.textureBlendStages = m_features.textureBlendStages;
+    caps.textureFilterCaps = m_d3dCaps.TextureFilterCaps;
+    caps.maxAnisotropy = m_d3dCaps.MaxAnisotropy;
+    caps.maxPointSize = m_d3dCaps.MaxPointSize;
+    m_stateCache.Attach(m_device, caps);
+    m_stateCache.Reinitialise();
+    m_stateCache.ApplyDeviceDefaults();
     ResetStateCache();
     SetViewport(0, 0, m_settings.width, m_settings.height, false);
     m_device->SetDialogBoxMode(m_settings.fullScreen ? TRUE : FALSE);
@@ -721,6 +640,7 @@ void RenderDeviceD3D9::ApplyDeviceDefaults()
 
 void RenderDeviceD3D9::Release()
 {
+    if (m_gammaChanged && GetGammaDisplay().Available()) GetGammaDisplay().Write(m_desktopRamp);
     ReleaseDeviceObjects();
     if (m_device != nullptr) m_device->Release();
     m_device = nullptr;
@@ -757,14 +677,6 @@ bool RenderDeviceD3D9::Reset(const RenderDisplaySettings& settings, bool checkFi
     return true;
 }
 
-bool RenderDeviceD3D9::SetRenderTargets(SurfacePort* colour0, SurfacePort* colour1, SurfacePort* depth)
-{
-    if (m_device == nullptr) return false;
-    if (IDirect3DSurface9* c0 = DeviceSurface(colour0)) m_device->SetRenderTarget(0, c0);
-    m_device->SetRenderTarget(1, DeviceSurface(colour1));
-    m_device->SetDepthStencilSurface(DeviceSurface(depth));
-    return true;
-}
 
 void RenderDeviceD3D9::BeginFrame()
 {
@@ -775,15 +687,7 @@ void RenderDeviceD3D9::BeginFrame()
     m_anisotropy = wanted <= static_cast<std::int32_t>(m_d3dCaps.MaxAnisotropy)
                        ? static_cast<std::uint32_t>(std::max(wanted, 1))
                        : m_d3dCaps.MaxAnisotropy;
-    const float bias = GetMipLodBias();
-    for (int sampler = 15; sampler >= 0; --sampler) {
-        if (!m_forceStates && m_mipBias[static_cast<std::size_t>(sampler)] == bias) continue;
-        m_mipBias[static_cast<std::size_t>(sampler)] = bias;
-        DWORD value = 0;
-        std::memcpy(&value, &bias, sizeof(value));
-        m_device->SetSamplerState(static_cast<DWORD>(sampler), D3DSAMP_MIPMAPLODBIAS, value);
-    }
-    m_forceStates = false;
+    m_stateCache.SetMipLodBias(GetMipLodBias());
 }
 
 void RenderDeviceD3D9::EndFrame()
@@ -819,67 +723,13 @@ bool RenderDeviceD3D9::CheckDeviceLost()
     return true;
 }
 
-void RenderDeviceD3D9::Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil)
-{
-    if (m_device != nullptr) m_device->Clear(0, nullptr, flags, colour, depth, stencil);
-}
 
-void RenderDeviceD3D9::SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
-                                   bool aspectFromSize)
-{
-    if (m_device != nullptr) {
-        D3DVIEWPORT9 viewport;
-        viewport.X = x;
-        viewport.Y = y;
-        viewport.Width = width;
-        viewport.Height = height;
-        m_device->SetViewport(&viewport);
-    }
-    RenderDevice::SetViewport(x, y, width, height, aspectFromSize);
-}
 
-void RenderDeviceD3D9::SetFillMode(std::uint32_t mode)
-{
-    if (m_device != nullptr) m_device->SetRenderState(D3DRS_FILLMODE, mode);
-}
 
-void RenderDeviceD3D9::SetColorWriteMask(std::uint32_t mask)
-{
-    if (m_device != nullptr) m_device->SetRenderState(D3DRS_COLORWRITEENABLE, mask);
-}
 
-bool RenderDeviceD3D9::DrawPrimitive(std::uint32_t type, VertexBuffer& buffer, std::uint32_t start, std::uint32_t count)
-{
-    auto* deviceBuffer = dynamic_cast<D3D9VertexBuffer*>(&buffer);
-    return m_device != nullptr && deviceBuffer != nullptr && deviceBuffer->Bind(m_device) &&
-           m_device->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(type), start, count) == D3D_OK;
-}
 
-bool RenderDeviceD3D9::DrawIndexedPrimitive(std::uint32_t type, VertexBuffer& vertices, std::uint32_t startVertex,
-                                            std::uint32_t vertexCount, IndexBuffer& indices, std::uint32_t startIndex,
-                                            std::uint32_t count)
-{
-    auto* vb = dynamic_cast<D3D9VertexBuffer*>(&vertices);
-    auto* ib = dynamic_cast<D3D9IndexBuffer*>(&indices);
-    return m_device != nullptr && vb != nullptr && ib != nullptr && vb->Bind(m_device) && ib->Bind(m_device) &&
-           m_device->DrawIndexedPrimitive(static_cast<D3DPRIMITIVETYPE>(type), static_cast<INT>(startVertex), 0,
-                                          vertexCount, startIndex, count) == D3D_OK;
-}
 
-bool RenderDeviceD3D9::SetDisplayGamma(float gamma, float brightness, float contrast)
-{
-    m_gamma = gamma;
-    m_brightness = brightness;
-    m_contrast = contrast;
-    return true;
-}
 
-void RenderDeviceD3D9::UnbindTextures()
-{
-    if (m_device == nullptr) return;
-    for (DWORD stage = 0; stage < 8; ++stage)
-        m_device->SetTexture(stage, nullptr);
-}
 
 SurfacePort* RenderDeviceD3D9::CreateSurface()
 {
@@ -893,18 +743,15 @@ TexturePort* RenderDeviceD3D9::CreateTexture()
     return create != nullptr ? create() : nullptr;
 }
 
-IndexBuffer* RenderDeviceD3D9::CreateIndexBuffer()
+
+
+
+RenderDeviceD3D9* GetCurrentD3D9Device()
 {
-    return new D3D9IndexBuffer();
+    return g_currentD3D9;
 }
 
-VertexBuffer* RenderDeviceD3D9::CreateVertexBuffer()
+IDirect3DSurface9* GetD3D9DeviceSurface(SurfacePort* surface)
 {
-    return new D3D9VertexBuffer();
-}
-
-bool RenderDeviceD3D9::SupportsQuery(std::uint32_t kind)
-{
-    if (m_device == nullptr) return false;
-    return m_device->CreateQuery(static_cast<D3DQUERYTYPE>(kind), nullptr) == D3D_OK;
+    return DeviceSurface(surface);
 }

@@ -13,9 +13,12 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/d3d9/D3D9StateCache.h"
 #include "platform/d9/D3D9.h"
 #include "platform/kernel/ModuleRegistry.h"
 
@@ -78,10 +81,80 @@ public:
     IndexBuffer* CreateIndexBuffer() override;
     VertexBuffer* CreateVertexBuffer() override;
     bool SupportsQuery(std::uint32_t kind) override;
+    std::int32_t CreateQuery(QueryHandle*& handle, std::uint32_t kind) override;
     void* CreateLibraryBuffer(const void*) override { return nullptr; }
     void* CreateShaderDataBlock() override { return nullptr; }
     void Present() override;
-    void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) override;
+    void Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil,
+               bool wholeTarget, bool zeroAlpha) override;
+    bool GetFreeTextureMemory(std::uint32_t& bytes) override;
+    bool IsTextureMemoryLow() override;
+    bool ResetStateCache() override;
+    void SetVertexBuffer(VertexBuffer& buffer) override;
+
+    // ---- render states through the state cache
+    void SetDepthBiasPreset(std::uint32_t index) override;
+    void SetScissor(const RenderRect* rect) override;
+    void SetPointSprites(bool on) override { m_stateCache.SetPointSprites(on); }
+    void SetPointSize(float size) override { m_stateCache.SetPointSize(size); }
+    void SetMultisampleAntialias(bool on) override { m_stateCache.SetMultisampleAntialias(on); }
+    bool GetMultisampleAntialias() override { return m_stateCache.GetMultisampleAntialias(); }
+    void SetCcwStencilZFail(std::uint32_t op) override { m_stateCache.SetCcwStencilZFail(op); }
+    void SetCcwStencilFail(std::uint32_t op) override { m_stateCache.SetCcwStencilFail(op); }
+    void SetCcwStencilPass(std::uint32_t op) override { m_stateCache.SetCcwStencilPass(op); }
+    void SetCcwStencilFunc(std::uint32_t func) override { m_stateCache.SetCcwStencilFunc(func); }
+    void SetStencilZFail(std::uint32_t op) override { m_stateCache.SetStencilZFail(op); }
+    void SetStencilEnable(bool on) override { m_stateCache.SetStencilEnable(on); }
+    bool GetStencilEnable() override { return m_stateCache.GetStencilEnable(); }
+    void SetStencilFail(std::uint32_t op) override { m_stateCache.SetStencilFail(op); }
+    void SetStencilPass(std::uint32_t op) override { m_stateCache.SetStencilPass(op); }
+    void SetStencilRef(std::uint8_t ref) override { m_stateCache.SetStencilRef(ref); }
+    void SetStencilFunc(std::uint32_t func) override { m_stateCache.SetStencilFunc(func); }
+    void SetStencilMask(std::uint8_t mask) override { m_stateCache.SetStencilMask(mask); }
+    void SetStencilWriteMask(std::uint8_t mask) override { m_stateCache.SetStencilWriteMask(mask); }
+    void SetTwoSidedStencil(bool on) override { m_stateCache.SetTwoSidedStencil(on); }
+    void SetAlphaToCoverage(bool on) override { m_stateCache.SetAlphaToCoverage(on); }
+    void SetTransparencySupersampling(bool on) override { m_stateCache.SetTransparencySupersampling(on); }
+    D3D9StateCache& StateCache() { return m_stateCache; }
+
+    // ---- material passes
+    bool ApplyMaterialPass(const MaterialInstance* instance, const MaterialLayer& layer,
+                           const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset, bool flagF,
+                           double time) override;
+    void CommitVertexConstants();
+    void SetClipPlane(std::uint32_t index, const std::array<float, 4>& plane) override;
+    void SetClipPlaneCount(std::uint32_t count) override;
+    // 0 off, 1 world planes, 2 planes transformed by the clip matrix.
+    void SetClipPlaneMode(std::uint32_t mode);
+    void SetClipMatrix(const RenderMatrix& matrix) { m_clipMatrix = matrix; }
+    void BeginOcclusionDraw();
+    // The fixed-function flag record of a pass: lighting, texture factor from the extra
+    // colour, specular, diffuse/ambient/emissive/specular from the vertex colour, fog.
+    using FixedFunctionFlags = std::array<std::uint8_t, 8>;
+    void ApplyFixedFunctionLighting(const FixedFunctionFlags& flags);
+    void ApplyFixedFunctionColourSources(const FixedFunctionFlags& flags);
+    // Fixed-function inputs kept beside the state record.
+    struct FixedFunctionState {
+        std::array<float, 4> fogColour{0, 0, 0, 0};
+        float fogStart = 0.0f, fogEnd = 1000.0f;
+        std::array<float, 4> emissive{0, 0, 0, 0};
+        std::vector<platform::d9::D3DLIGHT9> lights;
+        bool lightsChanged = true;
+        std::uint32_t usedLights = 0;
+        float specularState = 1.0f;
+    };
+    FixedFunctionState& FixedFunction() { return m_fixed; }
+    void ForgetStreamSource(const void* buffer) { m_stateCache.ForgetStreamSource(buffer); }
+
+    // ---- vertex declarations and streams
+    // The declaration of a format's flag word, made once and cached; null when it cannot be made.
+    platform::d9::IDirect3DVertexDeclaration9* GetVertexDeclaration(const VertexFormat& format);
+    void SetVertexFormat(const VertexFormat& format);
+    void SetStreamSource(std::uint32_t stream, VertexBuffer& buffer);
+    std::size_t GetDeclarationCount() const { return m_declarations.size(); }
+    // The gamma ramp of gamma, brightness and contrast (already clamped).
+    static void BuildGammaRamp(float gamma, float brightness, float contrast, platform::d9::D3DGAMMARAMP& ramp);
+    bool HasGammaChanged() const { return m_gammaChanged; }
     bool CheckDeviceLost() override;
     bool Reset(const RenderDisplaySettings& settings, bool checkFit) override;
     void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
@@ -98,6 +171,7 @@ public:
     void ApplyDeviceDefaults();
 
     platform::d9::IDirect3DDevice9* GetDevice() const { return m_device; }
+    platform::d9::IDirect3DSwapChain9* GetSwapChain() const { return m_swapChain; }
     const platform::d9::D3DCAPS9& GetCaps() const { return m_d3dCaps; }
     const platform::d9::D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_present; }
     std::uint32_t GetAnisotropy() const { return m_anisotropy; }
@@ -122,9 +196,48 @@ private:
     std::uint32_t m_anisotropy = 1;
     bool m_atiAlphaToCoverage = false;
     bool m_gammaChanged = false;
-    std::array<float, 16> m_mipBias{};
-    bool m_forceStates = true;
+    platform::d9::D3DGAMMARAMP m_desktopRamp{};
+    D3D9StateCache m_stateCache;
+    std::unordered_map<std::uint32_t, platform::d9::IDirect3DVertexDeclaration9*> m_declarations;
+    FixedFunctionState m_fixed;
+    const ShaderProgram* m_currentProgram = nullptr;
+    platform::d9::IDirect3DVertexShader9* m_cachedVertexShader = nullptr;
+    platform::d9::IDirect3DPixelShader9* m_cachedPixelShader = nullptr;
+    std::vector<float> m_scratch = std::vector<float>(256 * 4);
+    std::uint32_t m_clipPlaneCount = 0;
+    std::uint32_t m_clipMask = 0;
+    std::uint32_t m_clipMode = 0;
+    bool m_clipPlanesStale = true;
+    std::array<std::array<float, 4>, 4> m_worldClipPlanes{};
+    std::array<std::array<float, 4>, 4> m_transformedClipPlanes{};
+    RenderMatrix m_clipMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
+
+// The quaternion (w, x, y, z) turning unit vector a onto unit vector b by the shortest arc.
+std::array<float, 4> ShortestArcRotation(const std::array<float, 3>& a, const std::array<float, 3>& b);
+// The inverse of a 4 × 4 matrix; false (and identity) when it is singular.
+bool InvertMatrix(const RenderMatrix& m, RenderMatrix& out);
+
+// The Direct3D surface behind a surface the device binds, or null.
+platform::d9::IDirect3DSurface9* GetD3D9DeviceSurface(SurfacePort* surface);
+
+// The display's gamma ramp as the windowed device sees it (the screen's ramp on Windows): by
+// default the current device's swap-chain ramp. Tests install a display that rounds.
+class GammaDisplay {
+public:
+    virtual ~GammaDisplay() = default;
+    virtual bool Available();
+    virtual void Read(platform::d9::D3DGAMMARAMP& ramp);
+    virtual void Write(const platform::d9::D3DGAMMARAMP& ramp);
+};
+GammaDisplay& GetGammaDisplay();
+// Null restores the default display; the caller keeps ownership.
+void SetGammaDisplay(GammaDisplay* display);
+
+// The current Direct3D 9 device (null when none).
+RenderDeviceD3D9* GetCurrentD3D9Device();
+// The vertex elements of a format, ending with the end marker.
+void BuildVertexElements(const VertexFormat& format, std::vector<platform::d9::D3DVERTEXELEMENT9>& elements);
 
 // ---- display adapter selection and hardware classification
 struct GpuCapabilityRecord {

@@ -325,10 +325,8 @@ TEST_F(RenderFixture, aFrameShouldBeginEndAndPresentAndCountIt)
     EXPECT_EQ(CallsNamed("BeginScene").size(), 1u);
     EXPECT_EQ(CallsNamed("EndScene").size(), 1u);
     EXPECT_EQ(CallsNamed("Present"), std::vector<std::string>{"Present(1, 1, 7, 0)"});
-    // The mip bias goes to all sixteen samplers once; the next frame sends nothing new.
-    EXPECT_EQ(CallsNamed("SetSamplerState").size(), 16u);
-    ClearCallLog();
-    EXPECT_TRUE(RenderEngineFrame());
+    // The cache reset already sent a mip bias of 0 to every sampler; the frame's bias of 0 is
+    // redundant.
     EXPECT_TRUE(CallsNamed("SetSamplerState").empty());
 }
 

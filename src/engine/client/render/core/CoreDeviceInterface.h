@@ -1,0 +1,83 @@
+// CoreDeviceInterface: what the forwarding render device asks of a graphics-core library
+// (Direct3D 10, Direct3D 11 or OpenGL behind a library of its own). No such library exists on
+// Linux; the records and operations here are the exchange the device's call sites fix, and
+// tests drive the device through a recording implementation.
+//
+// Objects the library makes (states, buffers, layouts) are opaque handles; the library owns
+// them until ReleaseObject. Results are HRESULT-style: negative is failure.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct CoreBlendDesc {
+    std::uint8_t alphaToCoverage = 0;
+    std::array<std::uint8_t, 8> blendEnable{};
+    std::uint32_t source = 2, destination = 1, operation = 1;
+    std::uint32_t alphaSource = 2, alphaDestination = 1, alphaOperation = 1;
+    std::array<std::uint32_t, 8> writeMask{};
+};
+
+struct CoreDepthStencilDesc {
+    std::uint8_t depthEnable = 0, depthWrite = 0;
+    std::uint32_t depthFunction = 1;
+    std::uint8_t stencilEnable = 0, readMask = 0, writeMask = 0;
+    std::uint32_t frontFail = 1, frontDepthFail = 1, frontPass = 1, frontFunction = 1;
+    std::uint32_t backFail = 1, backDepthFail = 1, backPass = 1, backFunction = 1;
+};
+
+struct CoreRasterizerDesc {
+    std::uint32_t fillMode = 3;
+    std::uint32_t cullMode = 1;
+    std::array<float, 3> depthBias{};
+    std::uint8_t zero = 0, scissor = 0, multisample = 0, zero2 = 0;
+};
+
+struct CoreBufferDesc {
+    std::uint32_t size = 0;
+    std::uint32_t usage = 2; // 1 immutable, 2 default, 4 dynamic, 8 staging
+    std::uint32_t bind = 1;  // 1 vertex, 2 index, 4 constants
+    std::uint32_t cpuAccess = 0;
+    std::uint32_t reserved[3] = {};
+};
+
+struct CoreVertexElement {
+    std::uint32_t usage = 0;
+    std::uint32_t index = 0;
+    std::uint32_t zero = 0;
+    std::uint32_t offset = 0;
+};
+
+class CoreDeviceInterface {
+public:
+    virtual ~CoreDeviceInterface() = default;
+    // 1 Direct3D 9 (never a library), 2 Direct3D 10, 3 OpenGL, 5 Direct3D 11, 6 OpenGL ES, 7 none.
+    virtual int GetLibraryType() = 0;
+    virtual void ReleaseObject(void* object) = 0;
+    virtual std::int32_t CreateBlendState(const CoreBlendDesc& desc, void** state) = 0;
+    virtual std::int32_t CreateDepthStencilState(const CoreDepthStencilDesc& desc, void** state) = 0;
+    virtual std::int32_t CreateRasterizerState(const CoreRasterizerDesc& desc, void** state) = 0;
+    virtual std::int32_t CreateBuffer(const CoreBufferDesc& desc, const void* initialData, void** buffer) = 0;
+    virtual std::int32_t UpdateBuffer(void* buffer, const void* data, std::uint32_t offset, std::uint32_t size) = 0;
+    virtual std::int32_t CreateInputLayout(void** layout, const CoreVertexElement* elements, std::uint32_t count,
+                                           std::uint32_t stride, const void* signatureRecord) = 0;
+    virtual void SetBlendState(void* state, const std::array<float, 4>& factor, std::uint32_t sampleMask) = 0;
+    virtual void SetDepthStencilState(void* state, std::uint32_t stencilReference) = 0;
+    virtual void SetRasterizerState(void* state) = 0;
+    virtual void SetAlphaTest(bool on, float threshold) = 0;
+    virtual void SetScissorRect(const std::array<std::int32_t, 4>& rect) = 0;
+    virtual bool SetGammaRamp(std::int32_t swapChain, bool windowed, float gamma, float brightness, float contrast) = 0;
+    virtual void BindShaderProgram(void* program, void* const* vertexBuffers, std::uint32_t vertexCount,
+                                   void* const* pixelBuffers, std::uint32_t pixelCount) = 0;
+    virtual void SetVertexInput(std::uint32_t topology, void* layout, std::uint32_t bufferCount, void* buffer,
+                                std::uint32_t stride, std::uint32_t offset, void* indexBuffer) = 0;
+    virtual void Draw(std::uint32_t vertexCount, std::uint32_t primitiveCount) = 0;
+    virtual void DrawIndexed(std::uint32_t indexCount, std::uint32_t startIndex, std::uint32_t minimumVertex,
+                             std::uint32_t vertexCount, std::uint32_t primitiveCount) = 0;
+    virtual std::int32_t Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth,
+                               std::uint32_t stencil) = 0;
+};
+
+// The graphics core's topology of a primitive type (identity here: the libraries take the
+// Direct3D 9 numbering).
+std::uint32_t ToCoreTopology(std::uint32_t primitiveType);

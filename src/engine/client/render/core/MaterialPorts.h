@@ -1,0 +1,65 @@
+// The material layer and material instance as the device reads them, until the material
+// unit supplies its own classes (which then fill these records or derive from them).
+//
+// Values are Direct3D 9 numbers: blend factors (1 zero, 2 one, 5 source alpha), compare
+// functions (8 always), cull modes (1 none, 2 clockwise, 3 counter-clockwise). Waveforms are
+// functions of the time. A texture transform names one of the four texture matrices; an index
+// outside 0-3 is skipped (it would write past the matrices).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct ShaderProgram;
+class TexturePort;
+
+using RenderMatrix = std::array<float, 16>; // row-major, vectors as rows
+
+struct MaterialTransform {
+    std::uint32_t index = 0; // texture matrix index (modifiers) or stage index (animations)
+    std::function<void(RenderMatrix&, double)> apply;
+};
+
+struct MaterialStage {
+    std::uint32_t addressU = 1, addressV = 1;
+    std::uint32_t minFilter = 2, magFilter = 2, mipFilter = 1;
+    std::uint32_t maxAnisotropy = 0; // 0: the frame's level
+    std::uint32_t colourOp = 4, colourArg1 = 2, colourArg2 = 0;
+    std::uint32_t alphaOp = 2, alphaArg1 = 2, alphaArg2 = 0;
+    std::uint32_t texCoordWord = 0; // low byte index, bits 8..15 generation mode
+    bool projected = false;
+    // The texture slot: its kind (Part of the material code) and the texture it names.
+    std::uint32_t textureKind = 0;
+    TexturePort* texture = nullptr;
+};
+
+struct MaterialLayer {
+    std::uint32_t flags = 0;
+    std::uint32_t sourceBlend = 2, destinationBlend = 1, blendOperation = 1;
+    std::uint32_t depthFunction = 4;
+    std::uint8_t depthWrite = 1;
+    std::uint32_t cullMode = 3;
+    std::uint8_t alphaTest = 0;
+    std::function<float(double)> alpha = [](double) { return 1.0f; };
+    std::array<float, 4> diffuse{1, 1, 1, 1};
+    std::array<float, 4> specular{0, 0, 0, 1};
+    std::array<float, 4> extra{0, 0, 0, 1};
+    std::function<float(double)> specularPower = [](double) { return 0.0f; };
+    std::array<float, 4> dye{1, 1, 1, 1};
+    std::vector<MaterialTransform> textureTransforms; // index = texture matrix 0..3
+    std::vector<MaterialTransform> textureAnimations; // index = stage
+    std::vector<MaterialStage> stages;
+};
+
+struct MaterialInstance {
+    bool hasAnimationRecord = false;
+    std::uint32_t animationCount1 = 0;
+    std::uint32_t animationCount2 = 0;
+    ShaderProgram* program = nullptr;
+    // The value of material property i at a time (floats), or null.
+    std::function<const float*(std::uint32_t, double)> property;
+
+    bool Animates() const { return hasAnimationRecord && (animationCount1 != 0 || animationCount2 != 0); }
+};

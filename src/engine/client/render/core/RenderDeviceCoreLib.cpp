@@ -1,0 +1,536 @@
+#include "engine/client/render/core/RenderDeviceCoreLib.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/client/render/core/GraphicsCoreLoader.h"
+#include "engine/client/render/core/GraphicsMemoryStats.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/VertexBuffer.h"
+
+namespace corelibdevice_detail {
+
+constexpr std::uint32_t kGlobalsGroup = 12;
+
+// A buffer whose device object is a library buffer; written through UpdateBuffer.
+class CoreLibVertexBuffer final : public VertexBuffer {
+public:
+    explicit CoreLibVertexBuffer(CoreDeviceInterface* library) : m_library(library) {}
+    ~CoreLibVertexBuffer() override { ReleaseHandle(); }
+    bool HasDeviceObject() const override { return m_handle != nullptr; }
+    bool IsCpuWritable() const override { return false; }
+    bool IsFilledStatic() const override { return (m_usage & kStatic) != 0 && m_lockCount > 0; }
+    bool Restore() override { return GetDeviceObject() != nullptr; }
+    void Reset() override
+    {
+        VertexBuffer::Reset();
+        ReleaseHandle();
+    }
+    bool Release(bool force, bool keepData) override
+    {
+        GraphicsResource::Release(force, keepData);
+        if ((m_usage & kSystemMemory) == 0 || force) ReleaseHandle();
+        return m_handle == nullptr;
+    }
+    void* GetDeviceObject()
+    {
+        Touch();
+        if (m_handle != nullptr || m_library == nullptr) return m_handle;
+        CoreBufferDesc desc;
+        const std::uint64_t size = static_cast<std::uint64_t>(m_capacity) * m_format.stride;
+        if (size > 0xFFFFFFFFu) return nullptr;
+        desc.size = static_cast<std::uint32_t>(size);
+        const bool dynamic = (m_usage & kDynamic) != 0;
+        desc.usage = (m_usage & kSystemMemory) != 0 ? 8 : dynamic ? 4 : ((m_usage & kStatic) && m_keptSource) ? 1 : 2;
+        const RenderDevice* device = GetCurrentRenderDevice();
+        const bool videoDynamic = device == nullptr || device->Features().dynamicBuffersInVideoMemory;
+        desc.cpuAccess = desc.usage == 2 ? (videoDynamic ? 0 : 1) : desc.usage == 4 ? 1 : desc.usage == 8 ? 3 : 0;
+        desc.bind = 1;
+        std::vector<std::uint8_t> initial;
+        const void* data = nullptr;
+        if (m_keptSource != nullptr && !dynamic) {
+            initial.assign(desc.size, 0);
+            const std::uint32_t count = std::min(m_keptCount, m_capacity - std::min(m_keptStart, m_capacity));
+            ConvertVertices(m_keptSource, m_keptFormat, initial.data() + m_keptStart * m_format.stride, m_format, count,
+                            !m_keptNoSwap);
+            data = initial.data();
+            ++m_lockCount;
+        }
+        void* handle = nullptr;
+        if (m_library->CreateBuffer(desc, data, &handle) < 0 || handle == nullptr) return nullptr;
+        m_handle = handle;
+        m_bytes = desc.size;
+        const bool system = (m_usage & kSystemMemory) != 0;
+        SetSystemBytes(system ? m_bytes : 0);
+        SetVideoBytes(system ? 0 : m_bytes);
+        contentsLost = data == nullptr;
+        ++m_wrapCount;
+        m_position = 0;
+        GraphicsMemoryStats::Add(
+            system ? GraphicsMemoryStats::SystemVertexBuffers : GraphicsMemoryStats::VideoVertexBuffers, m_bytes);
+        return m_handle;
+    }
+    bool Fill(const VertexFillRequest& r) override
+    {
+        const bool dynamic = (m_usage & kDynamic) != 0;
+        if (!dynamic && m_handle == nullptr) {
+            KeepSource(r);
+            GetDeviceObject();
+            if (!r.keep) ForgetSource();
+            if (r.outStart != nullptr) *r.outStart = r.start;
+            return m_handle != nullptr;
+        }
+        if (dynamic) {
+            m_appended += r.count;
+            if (r.count > m_capacity) return false;
+            if (m_position + r.count > m_capacity) {
+                ++m_wrapCount;
+                m_position = 0;
+            }
+        } else {
+            m_position = r.start;
+        }
+        if (static_cast<std::uint64_t>(m_position) + r.count > m_capacity) return false;
+        ++m_lockCount;
+        std::vector<std::uint8_t> converted;
+        const void* data = r.source;
+        if (r.sourceFormat.flags != m_format.flags || r.swap) {
+            converted.assign(static_cast<std::size_t>(r.count) * m_format.stride, 0);
+            ConvertVertices(r.source, r.sourceFormat, converted.data(), m_format, r.count, r.swap);
+            data = converted.data();
+        }
+        void* handle = GetDeviceObject();
+        if (handle == nullptr) return false;
+        m_library->UpdateBuffer(handle, data, m_position * m_format.stride, r.count * m_format.stride);
+        if (r.keep) KeepSource(r);
+        if (r.outStart != nullptr) *r.outStart = m_position;
+        if (dynamic) m_position += r.count;
+        return true;
+    }
+
+private:
+    void ReleaseHandle()
+    {
+        if (m_handle == nullptr) return;
+        m_library->ReleaseObject(m_handle);
+        m_handle = nullptr;
+        m_lockCount = 0;
+        GraphicsMemoryStats::Remove((m_usage & kSystemMemory) != 0 ? GraphicsMemoryStats::SystemVertexBuffers
+                                                                   : GraphicsMemoryStats::VideoVertexBuffers,
+                                    m_bytes);
+        SetSystemBytes(0);
+        SetVideoBytes(0);
+    }
+    CoreDeviceInterface* m_library;
+    void* m_handle = nullptr;
+    std::uint32_t m_bytes = 0;
+};
+
+std::uint32_t Bits(std::uint64_t value, int first, int count)
+{
+    return static_cast<std::uint32_t>((value >> first) & ((1ull << count) - 1));
+}
+
+} // namespace corelibdevice_detail
+
+using namespace corelibdevice_detail;
+
+std::uint32_t ToCoreTopology(std::uint32_t primitiveType)
+{
+    return primitiveType;
+}
+
+std::uint32_t PackShaderGlobals(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& constants,
+                                std::vector<std::uint32_t>& offsets, std::vector<std::uint32_t>& sizes)
+{
+    offsets.clear();
+    sizes.clear();
+    std::uint32_t current = 0; // byte offset of the register in use
+    std::uint32_t used = 0;    // its components taken
+    bool any = false;
+    std::uint32_t end = 16;
+    for (const auto& [valueType, count] : constants) {
+        std::uint32_t g = 0, f = 1;
+        switch (valueType) {
+        case 2: g = 1; break;
+        case 3: g = 2; break;
+        case 4: g = 3; break;
+        case 6: g = 3, f = 3; break;
+        case 7: g = 4, f = 4; break;
+        case 8: g = 4, f = 3; break;
+        case 5:
+        case 9: g = 4; break;
+        default: g = 0; break;
+        }
+        const std::uint32_t d = std::max<std::uint32_t>(count, 1);
+        const bool single = f * d == 1;
+        const std::uint32_t size = single ? 4 * g : (g + 4 * f * d - 4) * 4;
+        std::uint32_t offset = 0;
+        if (single && any && used + g <= 4) {
+            offset = current + used * 4;
+            used += g;
+        } else {
+            offset = any ? current + 16 : 0;
+            current = offset;
+            used = g;
+            if (!single) {
+                // Arrays and matrices take whole registers; the next constant starts after them.
+                current = offset + ((size + 15) / 16 - 1) * 16;
+                used = 4;
+            }
+        }
+        any = true;
+        offsets.push_back(offset);
+        sizes.push_back(size);
+        end = current + 16;
+    }
+    return end;
+}
+
+RenderDeviceCoreLib::RenderDeviceCoreLib(CoreDeviceInterface* library) : m_library(library) {}
+
+RenderDeviceCoreLib::~RenderDeviceCoreLib()
+{
+    if (m_library == nullptr) return;
+    for (LayoutRecord& record : m_layoutRecords)
+        for (auto& entry : record.layouts)
+            m_library->ReleaseObject(entry.second);
+    for (auto& entry : m_blendStates)
+        m_library->ReleaseObject(entry.second);
+    for (auto& entry : m_depthStencilStates)
+        m_library->ReleaseObject(entry.second);
+    for (auto& entry : m_rasterizerStates)
+        m_library->ReleaseObject(entry.second);
+    for (auto& pool : m_pools)
+        for (auto& buffer : pool.second)
+            m_library->ReleaseObject(buffer.second);
+    for (void* buffer : m_dedicatedBuffers)
+        m_library->ReleaseObject(buffer);
+}
+
+VertexBuffer* RenderDeviceCoreLib::CreateVertexBuffer()
+{
+    return new CoreLibVertexBuffer(m_library);
+}
+
+IndexBuffer* RenderDeviceCoreLib::CreateIndexBuffer()
+{
+    return new IndexBuffer();
+}
+
+// ---------------------------------------------------------------- recorded states
+
+void RenderDeviceCoreLib::SetScissor(const RenderRect* rect)
+{
+    if (rect == nullptr) {
+        m_scissorEnabled = false;
+        return;
+    }
+    const std::array<std::int32_t, 4> r{rect->x, rect->y, rect->x + static_cast<std::int32_t>(rect->width),
+                                        rect->y + static_cast<std::int32_t>(rect->height)};
+    if (r != m_scissorRect && m_library != nullptr) {
+        m_library->SetScissorRect(r);
+        m_scissorRect = r;
+    }
+    m_scissorEnabled = true;
+}
+
+bool RenderDeviceCoreLib::SetDisplayGamma(float gamma, float brightness, float contrast)
+{
+    if (!RenderOptions().AllowGammaChanges || m_library == nullptr) return false;
+    const bool ok = m_library->SetGammaRamp(m_swapChain, !m_settings.fullScreen, std::clamp(gamma, 0.5f, 4.4f),
+                                            std::clamp(brightness, 0.5f, 1.5f), std::clamp(contrast, 0.3f, 1.8f));
+    if (ok) m_gamma = gamma, m_brightness = brightness, m_contrast = contrast;
+    return ok;
+}
+
+void RenderDeviceCoreLib::SetClipPlane(std::uint32_t index, const std::array<float, 4>& plane)
+{
+    if (index > 3) return;
+    float* slot = m_state.Slot(kConstWorldSpaceClippingPlane0 + index);
+    if (slot != nullptr) std::memcpy(slot, plane.data(), sizeof(float) * 4);
+}
+
+void RenderDeviceCoreLib::SetClipPlaneCount(std::uint32_t count)
+{
+    m_clipPlaneCount = count;
+    for (std::uint32_t i = count; i <= 3; ++i)
+        SetClipPlane(i, {0.0f, 0.0f, 0.0f, 1.0f});
+}
+
+void RenderDeviceCoreLib::UpdateStencilKey()
+{
+    if (!m_stencilChanged) return;
+    std::uint32_t low = 0, high = 0;
+    if ((m_stencilEnable & 0xFF) != 0) {
+        low = (1u << 23) | ((m_readMask & 0xFF) << 24);
+        high = m_writeMask & 0xFF;
+        const bool two = (m_twoSided & 0xFF) != 0;
+        const auto field = [](std::uint32_t v) { return (v - 1) & 7; };
+        high |= field(two ? m_ccwFail : m_fail) << 8;
+        high |= field(two ? m_ccwZFail : m_zFail) << 11;
+        high |= field(two ? m_ccwPass : m_pass) << 14;
+        high |= field(two ? m_ccwFunc : m_func) << 17;
+        high |= field(m_fail) << 20;
+        high |= field(m_zFail) << 23;
+        high |= field(m_pass) << 26;
+        high |= field(m_func) << 29;
+    }
+    m_stencilKey = {low, high};
+    m_stencilChanged = false;
+}
+
+// ---------------------------------------------------------------- state objects
+
+void* RenderDeviceCoreLib::GetBlendState(std::uint32_t key)
+{
+    const auto found = m_blendStates.find(key);
+    if (found != m_blendStates.end()) return found->second;
+    CoreBlendDesc desc;
+    desc.alphaToCoverage = static_cast<std::uint8_t>(key & 1);
+    desc.source = CoreBlendFactor(Bits(key, 2, 5) + 1);
+    desc.destination = CoreBlendFactor(Bits(key, 7, 5) + 1);
+    desc.operation = CoreBlendOp(Bits(key, 12, 3) + 1);
+    desc.blendEnable[0] = !(desc.source == 2 && desc.destination == 1 && desc.operation == 1);
+    const std::uint32_t mask = Bits(key, 15, 4);
+    if (mask == 8) {
+        desc.alphaSource = desc.source, desc.alphaDestination = desc.destination, desc.alphaOperation = desc.operation;
+    }
+    desc.writeMask.fill(7);
+    desc.writeMask[0] = mask;
+    void* state = nullptr;
+    if (m_library == nullptr || m_library->CreateBlendState(desc, &state) < 0) return nullptr;
+    m_blendStates.emplace(key, state);
+    return state;
+}
+
+void* RenderDeviceCoreLib::GetDepthStencilState(std::uint64_t key)
+{
+    const auto found = m_depthStencilStates.find(key);
+    if (found != m_depthStencilStates.end()) return found->second;
+    CoreDepthStencilDesc d;
+    d.depthEnable = static_cast<std::uint8_t>(Bits(key, 0, 1));
+    d.depthWrite = static_cast<std::uint8_t>(Bits(key, 1, 1));
+    d.depthFunction = Bits(key, 2, 3) + 1;
+    d.stencilEnable = static_cast<std::uint8_t>(Bits(key, 23, 1));
+    d.readMask = static_cast<std::uint8_t>(Bits(key, 24, 8));
+    d.writeMask = static_cast<std::uint8_t>(Bits(key, 32, 8));
+    d.frontFail = Bits(key, 40, 3) + 1, d.frontDepthFail = Bits(key, 43, 3) + 1;
+    d.frontPass = Bits(key, 46, 3) + 1, d.frontFunction = Bits(key, 49, 3) + 1;
+    d.backFail = Bits(key, 52, 3) + 1, d.backDepthFail = Bits(key, 55, 3) + 1;
+    d.backPass = Bits(key, 58, 3) + 1, d.backFunction = Bits(key, 61, 3) + 1;
+    void* state = nullptr;
+    if (m_library == nullptr || m_library->CreateDepthStencilState(d, &state) < 0) return nullptr;
+    m_depthStencilStates.emplace(key, state);
+    return state;
+}
+
+void* RenderDeviceCoreLib::GetRasterizerState(std::uint32_t key)
+{
+    const auto found = m_rasterizerStates.find(key);
+    if (found != m_rasterizerStates.end()) return found->second;
+    CoreRasterizerDesc d;
+    d.fillMode = (key & 1) != 0 ? 2 : 3;
+    const std::uint32_t cull = Bits(key, 1, 2);
+    d.cullMode = cull == 1 ? 3 : cull == 2 ? 2 : 1;
+    d.depthBias = m_depthBiasPresets[Bits(key, 4, 4)];
+    d.scissor = static_cast<std::uint8_t>(Bits(key, 8, 1));
+    d.multisample = static_cast<std::uint8_t>(Bits(key, 3, 1));
+    void* state = nullptr;
+    if (m_library == nullptr || m_library->CreateRasterizerState(d, &state) < 0) return nullptr;
+    m_rasterizerStates.emplace(key, state);
+    return state;
+}
+
+// ---------------------------------------------------------------- input layouts
+
+void RenderDeviceCoreLib::BuildCoreVertexElements(const VertexFormat& f, std::vector<CoreVertexElement>& out)
+{
+    using namespace vertexflags;
+    out.clear();
+    const std::uint32_t position = f.flags & kPositionMask;
+    if (position == kPosition) out.push_back({1, 0, 0, f.positionOffset});
+    if (position == 0 && f.Has(kShortPosition)) out.push_back({2, 0, 0, f.positionOffset});
+    if (f.Has(kNormal)) out.push_back({3, 0, 0, f.normalOffset});
+    if (f.Has(kPointSize)) out.push_back({4, 0, 0, f.pointSizeOffset});
+    if (f.Has(kDiffuse)) out.push_back({5, 0, 0, f.diffuseOffset});
+    if (f.Has(kSpecular)) out.push_back({5, 1, 0, f.specularOffset});
+    for (std::uint32_t i = 0; i < f.texCoordCount; ++i)
+        out.push_back({6, i, 0, f.texCoordOffset[i]});
+    if (f.Has(kTangent)) out.push_back({7, 0, 0, f.tangentOffset});
+    if (f.Has(kBinormal)) out.push_back({8, 0, 0, f.binormalOffset});
+    if (f.HasBlend()) {
+        out.push_back({15, 0, 0, f.blendIndicesOffset});
+        out.push_back({16, 0, 0, f.blendWeightsOffset});
+    }
+}
+
+void* RenderDeviceCoreLib::GetInputLayout(const VertexFormat& format, CoreVertexShader& shader)
+{
+    if (shader.layoutRecord < 0) {
+        std::size_t i = 0;
+        while (i < m_layoutRecords.size() && m_layoutRecords[i].signature != shader.inputSignature)
+            ++i;
+        if (i == m_layoutRecords.size()) m_layoutRecords.push_back(LayoutRecord{shader.inputSignature, {}});
+        shader.layoutRecord = static_cast<std::int32_t>(i);
+    }
+    LayoutRecord& record = m_layoutRecords[static_cast<std::size_t>(shader.layoutRecord)];
+    const auto found = record.layouts.find(format.flags);
+    if (found != record.layouts.end()) return found->second;
+    std::vector<CoreVertexElement> elements;
+    BuildCoreVertexElements(format, elements);
+    void* layout = nullptr;
+    if (m_library == nullptr ||
+        m_library->CreateInputLayout(&layout, elements.data(), static_cast<std::uint32_t>(elements.size()),
+                                     format.stride, &record) < 0)
+        return nullptr;
+    record.layouts.emplace(format.flags, layout);
+    return layout;
+}
+
+// ---------------------------------------------------------------- constant buffers
+
+bool RenderDeviceCoreLib::CreateConstantBufferPools()
+{
+    if (m_library == nullptr) return false;
+    const int type = m_library->GetLibraryType();
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> plan;
+    if (type == 2 || type == 5)
+        plan.push_back(
+            {kGlobalsGroup, {16, 32, 64, 128, 192, 256, 320, 384, 448, 512, 768, 1024, 1280, 1536, 2048, 4096}});
+    else if (type == 1 || type == 6 || type == 3)
+        plan = {{9, {1024, 4096}}, {14, {1024}}, {10, {1024}}};
+    for (const auto& [group, sizes] : plan) {
+        auto& pool = m_pools[group];
+        for (std::uint32_t size : sizes) {
+            CoreBufferDesc desc;
+            desc.size = size;
+            desc.usage = 4;
+            desc.bind = 4;
+            desc.cpuAccess = 1;
+            void* buffer = nullptr;
+            if (m_library->CreateBuffer(desc, nullptr, &buffer) < 0 || buffer == nullptr) return false;
+            pool.push_back({size, buffer});
+        }
+    }
+    return true;
+}
+
+bool RenderDeviceCoreLib::GetConstantBuffer(const CoreConstantLayout& layout, void*& buffer)
+{
+    const auto pool = m_pools.find(layout.type);
+    if (pool != m_pools.end()) {
+        const auto& buffers = pool->second;
+        const auto it = std::lower_bound(buffers.begin(), buffers.end(), layout.size,
+                                         [](const auto& entry, std::uint32_t size) { return entry.first < size; });
+        if (it == buffers.end()) return false;
+        buffer = it->second;
+        return true;
+    }
+    CoreBufferDesc desc;
+    desc.size = layout.size;
+    desc.usage = 4;
+    desc.bind = 4;
+    desc.cpuAccess = 1;
+    void* created = nullptr;
+    if (m_library == nullptr || m_library->CreateBuffer(desc, nullptr, &created) < 0 || created == nullptr)
+        return false;
+    m_dedicatedBuffers.push_back(created);
+    buffer = created;
+    return true;
+}
+
+// ---------------------------------------------------------------- pass and draws
+
+bool RenderDeviceCoreLib::ApplyMaterialPass(const MaterialInstance* instance, const MaterialLayer& layer,
+                                            const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset,
+                                            bool flagF, double time)
+{
+    if (m_library == nullptr) return false;
+    MaterialPassOutputs out;
+    ApplyMaterialConstants(instance, layer, tint, ambientOffset, flagF, time, (m_colourWriteMask & 8) != 0, out);
+    // Library shader programs arrive with the material unit; without one the pass binds none
+    // and the draws that follow fail for want of a vertex shader.
+    if (instance == nullptr || instance->program == nullptr) m_currentVertexShader = nullptr;
+    m_library->BindShaderProgram(nullptr, nullptr, 0, nullptr, 0);
+
+    std::uint32_t source = layer.sourceBlend, destination = layer.destinationBlend, operation = layer.blendOperation;
+    if (m_blendOverride == 1)
+        source = 2, destination = 2, operation = 1;
+    else if (m_blendOverride == 2)
+        source = 11, destination = 6, operation = 1;
+    const std::uint32_t blendKey = (((source - 1) & 31) << 2) | (((destination - 1) & 31) << 7) |
+                                   (((operation - 1) & 7) << 12) | ((m_colourWriteMask & 0xF) << 15);
+    m_library->SetBlendState(GetBlendState(blendKey), {1.0f, 1.0f, 1.0f, 1.0f}, 0xFFFFFFFFu);
+
+    const bool depthWrite = m_depthWriteOverride != 0 ? m_depthWriteOverride == 2 : out.depthWrite != 0;
+    std::uint32_t low = 0;
+    if (depthWrite || out.depthFunction != 8) low = 1u | (depthWrite ? 2u : 0u) | (((out.depthFunction - 1) & 7) << 2);
+    UpdateStencilKey();
+    const std::uint64_t depthKey = (static_cast<std::uint64_t>(m_stencilKey[1]) << 32) | (low | m_stencilKey[0]);
+    m_library->SetDepthStencilState(GetDepthStencilState(depthKey), m_stencilRef);
+
+    std::uint32_t rasterKey = m_fillMode == 2 ? 1u : 0u;
+    if (out.cullMode == 2) rasterKey |= 2u;
+    if (out.cullMode == 3) rasterKey |= 4u;
+    if (m_scissorEnabled) rasterKey |= 0x100u;
+    if (m_multisample && m_multisampleLevel != 0) rasterKey |= 8u;
+    rasterKey |= (m_depthBiasPreset & 0xF) << 4;
+    m_library->SetRasterizerState(GetRasterizerState(rasterKey));
+    m_library->SetAlphaTest(out.alphaTest != 0, m_material.alphaTestThreshold);
+    return true;
+}
+
+bool RenderDeviceCoreLib::DrawPrimitive(std::uint32_t type, VertexBuffer& buffer, std::uint32_t start,
+                                        std::uint32_t count)
+{
+    if (m_currentVertexShader == nullptr || m_library == nullptr) return false;
+    void* layout = GetInputLayout(buffer.GetFormat(), *m_currentVertexShader);
+    auto* core = dynamic_cast<CoreLibVertexBuffer*>(&buffer);
+    void* handle = core != nullptr ? core->GetDeviceObject() : nullptr;
+    if (layout == nullptr || handle == nullptr) return false;
+    const std::uint32_t stride = buffer.GetFormat().stride;
+    m_library->SetVertexInput(ToCoreTopology(type), layout, 1, handle, stride, stride * start, nullptr);
+    std::uint32_t vertices = 0;
+    switch (type) {
+    case 1: vertices = count; break;
+    case 2: vertices = count * 2; break;
+    case 3: vertices = count + 1; break;
+    case 4: vertices = count * 3; break;
+    case 5:
+    case 6: vertices = count + 2; break;
+    default: break;
+    }
+    m_library->Draw(vertices, count);
+    return true;
+}
+
+bool RenderDeviceCoreLib::DrawIndexedPrimitive(std::uint32_t, VertexBuffer&, std::uint32_t, std::uint32_t, IndexBuffer&,
+                                               std::uint32_t, std::uint32_t)
+{
+    // Index buffers of the library are made by the buffer unit's library subclass; until then
+    // an indexed draw succeeds only where the core draws nothing.
+    if (m_currentVertexShader == nullptr) return GetCoreType() == 7;
+    return false;
+}
+
+void RenderDeviceCoreLib::Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth,
+                                std::uint32_t stencil, bool wholeTarget, bool zeroAlpha)
+{
+    if (m_library == nullptr) return;
+    const RenderRect viewport = m_viewport;
+    const float aspect = m_viewportAspect;
+    if (wholeTarget) SetViewport(0, 0, m_targetWidth, m_targetHeight, false);
+    if (m_bound[0] == nullptr) flags &= ~1u;
+    if (m_bound[1] == nullptr) flags &= ~2u;
+    if (m_bound[2] == nullptr) flags &= ~8u;
+    if (m_bound[2] == nullptr || !m_caps.stencil) flags &= ~4u;
+    std::array<float, 4> c = colour;
+    if (zeroAlpha) c[3] = 0.0f;
+    m_library->Clear(flags, c, depth, stencil);
+    if (wholeTarget) {
+        SetViewport(static_cast<std::uint32_t>(viewport.x), static_cast<std::uint32_t>(viewport.y), viewport.width,
+                    viewport.height, false);
+        m_viewportAspect = aspect;
+    }
+}

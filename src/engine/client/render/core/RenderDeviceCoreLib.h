@@ -1,0 +1,148 @@
+// RenderDeviceCoreLib: the render device that forwards to a graphics-core library through
+// its CoreDeviceInterface. It sends no per-call states: the setters record the values, and
+// each material pass turns them into whole state objects looked up by packed keys (blend
+// 32-bit, depth-stencil 64-bit, rasteriser 32-bit), each made once by the library and cached
+// for the device's life. Constant buffers come from pools by size; input layouts are cached
+// per vertex-shader input signature and vertex format. Every draw needs the vertex shader of
+// the last material pass. Render thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/client/render/core/CoreDeviceInterface.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/VertexFormat.h"
+
+// The vertex shader of a library program: its input signature decides its input layouts.
+struct CoreVertexShader {
+    std::string inputSignature;
+    std::int32_t layoutRecord = -1;
+};
+
+struct CoreConstantLayout {
+    std::uint32_t type = 0; // 12 "ShaderGlobals", 13 "MaterialShaderConstants", ...
+    std::uint32_t size = 0;
+};
+
+// "ShaderGlobals" packing: offsets and sizes of constants of the given value types and array
+// counts; returns the layout's total size (whole 16-byte registers, at least one).
+std::uint32_t PackShaderGlobals(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& constants,
+                                std::vector<std::uint32_t>& offsets, std::vector<std::uint32_t>& sizes);
+
+class RenderDeviceCoreLib final : public RenderDevice {
+public:
+    explicit RenderDeviceCoreLib(CoreDeviceInterface* library);
+    ~RenderDeviceCoreLib() override;
+
+    int GetCoreType() override { return m_library != nullptr ? m_library->GetLibraryType() : 0; }
+    std::uint32_t GetAvailableTextureMemory() override { return 0; }
+    bool SetRenderTargets(SurfacePort*, SurfacePort*, SurfacePort*) override { return true; }
+    void SetFillMode(std::uint32_t mode) override { m_fillMode = mode == 3 ? 3 : 2; }
+    void SetColorWriteMask(std::uint32_t mask) override { m_colourWriteMask = mask & 0xF; }
+    bool DrawPrimitive(std::uint32_t type, VertexBuffer& buffer, std::uint32_t start, std::uint32_t count) override;
+    bool DrawIndexedPrimitive(std::uint32_t type, VertexBuffer& vertices, std::uint32_t baseVertex,
+                              std::uint32_t vertexCount, IndexBuffer& indices, std::uint32_t startIndex,
+                              std::uint32_t count) override;
+    bool SetDisplayGamma(float gamma, float brightness, float contrast) override;
+    void UnbindTextures() override {}
+    bool IsDirect3D10Or11() override
+    {
+        const int type = GetCoreType();
+        return type == 2 || type == 5;
+    }
+    SurfacePort* CreateSurface() override { return nullptr; }
+    TexturePort* CreateTexture() override { return nullptr; }
+    IndexBuffer* CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    bool SupportsQuery(std::uint32_t) override { return false; }
+    void* CreateLibraryBuffer(const void*) override { return nullptr; }
+    void* CreateShaderDataBlock() override { return nullptr; }
+    void Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil,
+               bool wholeTarget, bool zeroAlpha) override;
+    bool ApplyMaterialPass(const MaterialInstance* instance, const MaterialLayer& layer,
+                           const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset, bool flagF,
+                           double time) override;
+
+    // ---- recorded states
+    void SetDepthBiasPreset(std::uint32_t index) override { m_depthBiasPreset = index; }
+    void SetScissor(const RenderRect* rect) override;
+    void SetMultisampleAntialias(bool on) override { m_multisample = on; }
+    bool GetMultisampleAntialias() override { return m_multisample; }
+    void SetCcwStencilZFail(std::uint32_t op) override { Stencil(m_ccwZFail, op); }
+    void SetCcwStencilFail(std::uint32_t op) override { Stencil(m_ccwFail, op); }
+    void SetCcwStencilPass(std::uint32_t op) override { Stencil(m_ccwPass, op); }
+    void SetCcwStencilFunc(std::uint32_t func) override { Stencil(m_ccwFunc, func); }
+    void SetStencilZFail(std::uint32_t op) override { Stencil(m_zFail, op); }
+    void SetStencilEnable(bool on) override { Stencil(m_stencilEnable, on ? 1u : 0u); }
+    bool GetStencilEnable() override { return (m_stencilEnable & 0xFF) != 0; }
+    void SetStencilFail(std::uint32_t op) override { Stencil(m_fail, op); }
+    void SetStencilPass(std::uint32_t op) override { Stencil(m_pass, op); }
+    void SetStencilRef(std::uint8_t ref) override { m_stencilRef = ref; }
+    void SetStencilFunc(std::uint32_t func) override { Stencil(m_func, func); }
+    void SetStencilMask(std::uint8_t mask) override { Stencil(m_readMask, mask); }
+    void SetStencilWriteMask(std::uint8_t mask) override { Stencil(m_writeMask, mask); }
+    void SetTwoSidedStencil(bool on) override { Stencil(m_twoSided, on ? 1u : 0u); }
+    void SetClipPlane(std::uint32_t index, const std::array<float, 4>& plane) override;
+    void SetClipPlaneCount(std::uint32_t count) override;
+    void UpdateStencilKey();
+    std::uint32_t GetFillMode() const { return m_fillMode; }
+    std::uint32_t GetColourWriteMask() const { return m_colourWriteMask; }
+    std::array<std::uint32_t, 2> GetStencilKey() const { return m_stencilKey; }
+    std::uint32_t GetClipPlaneCount() const { return m_clipPlaneCount; }
+
+    // ---- caches
+    void* GetBlendState(std::uint32_t key);
+    void* GetDepthStencilState(std::uint64_t key);
+    void* GetRasterizerState(std::uint32_t key);
+    void* GetInputLayout(const VertexFormat& format, CoreVertexShader& shader);
+    static void BuildCoreVertexElements(const VertexFormat& format, std::vector<CoreVertexElement>& elements);
+    bool CreateConstantBufferPools();
+    // The pooled buffer for a layout, or a dedicated one when its type has no pool; null
+    // when no pooled buffer is large enough.
+    bool GetConstantBuffer(const CoreConstantLayout& layout, void*& buffer);
+    std::size_t BlendStateCount() const { return m_blendStates.size(); }
+    std::size_t DepthStencilStateCount() const { return m_depthStencilStates.size(); }
+    std::size_t InputLayoutRecordCount() const { return m_layoutRecords.size(); }
+
+    // The vertex shader the next draws use (the material pass sets it from its program).
+    void SetCurrentVertexShader(CoreVertexShader* shader) { m_currentVertexShader = shader; }
+
+private:
+    void Stencil(std::uint32_t& field, std::uint32_t value)
+    {
+        field = value;
+        m_stencilChanged = true;
+    }
+
+    CoreDeviceInterface* m_library;
+    std::int32_t m_swapChain = -1;
+    struct LayoutRecord {
+        std::string signature;
+        std::unordered_map<std::uint32_t, void*> layouts;
+    };
+    std::vector<LayoutRecord> m_layoutRecords;
+    std::map<std::uint32_t, std::vector<std::pair<std::uint32_t, void*>>> m_pools;
+    std::vector<void*> m_dedicatedBuffers;
+    CoreVertexShader* m_currentVertexShader = nullptr;
+    std::unordered_map<std::uint32_t, void*> m_blendStates;
+    std::unordered_map<std::uint64_t, void*> m_depthStencilStates;
+    std::unordered_map<std::uint32_t, void*> m_rasterizerStates;
+    bool m_scissorEnabled = false;
+    std::array<std::int32_t, 4> m_scissorRect{};
+    bool m_multisample = false;
+    std::uint32_t m_fillMode = 3;
+    bool m_stencilChanged = true;
+    std::array<std::uint32_t, 2> m_stencilKey{};
+    std::uint32_t m_ccwZFail = 1, m_ccwFail = 1, m_ccwPass = 1, m_ccwFunc = 8;
+    std::uint32_t m_zFail = 1, m_stencilEnable = 0, m_fail = 1, m_pass = 1, m_func = 8;
+    std::uint32_t m_readMask = 255, m_writeMask = 255, m_twoSided = 0;
+    std::uint32_t m_depthBiasPreset = 0;
+    std::uint8_t m_stencilRef = 0;
+    std::uint32_t m_colourWriteMask = 7;
+    std::uint32_t m_clipPlaneCount = 0;
+};

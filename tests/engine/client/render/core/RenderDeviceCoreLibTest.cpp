@@ -1,0 +1,284 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../RenderTestSupport.h"
+#include "engine/client/render/core/RenderDeviceCoreLib.h"
+
+using namespace rendertest;
+
+namespace corelibtest {
+
+// A graphics-core library that records its calls and hands out numbered handles.
+class RecordingLibrary final : public CoreDeviceInterface {
+public:
+    int GetLibraryType() override { return type; }
+    void ReleaseObject(void*) override { ++released; }
+    std::int32_t CreateBlendState(const CoreBlendDesc& desc, void** state) override
+    {
+        blends.push_back(desc);
+        return Make(state);
+    }
+    std::int32_t CreateDepthStencilState(const CoreDepthStencilDesc& desc, void** state) override
+    {
+        depths.push_back(desc);
+        return Make(state);
+    }
+    std::int32_t CreateRasterizerState(const CoreRasterizerDesc& desc, void** state) override
+    {
+        rasterizers.push_back(desc);
+        return Make(state);
+    }
+    std::int32_t CreateBuffer(const CoreBufferDesc& desc, const void*, void** buffer) override
+    {
+        buffers.push_back(desc);
+        return Make(buffer);
+    }
+    std::int32_t UpdateBuffer(void*, const void*, std::uint32_t offset, std::uint32_t size) override
+    {
+        updates.push_back({offset, size});
+        return 0;
+    }
+    std::int32_t CreateInputLayout(void** layout, const CoreVertexElement*, std::uint32_t count, std::uint32_t,
+                                   const void*) override
+    {
+        layoutElementCounts.push_back(count);
+        return Make(layout);
+    }
+    void SetBlendState(void*, const std::array<float, 4>&, std::uint32_t) override { log.push_back("SetBlendState"); }
+    void SetDepthStencilState(void*, std::uint32_t reference) override
+    {
+        log.push_back("SetDepthStencilState(" + std::to_string(reference) + ")");
+    }
+    void SetRasterizerState(void*) override { log.push_back("SetRasterizerState"); }
+    void SetAlphaTest(bool on, float) override { log.push_back(on ? "SetAlphaTest(1)" : "SetAlphaTest(0)"); }
+    void SetScissorRect(const std::array<std::int32_t, 4>&) override { log.push_back("SetScissorRect"); }
+    bool SetGammaRamp(std::int32_t, bool, float g, float, float) override
+    {
+        gamma = g;
+        return gammaAnswer;
+    }
+    void BindShaderProgram(void*, void* const*, std::uint32_t, void* const*, std::uint32_t) override
+    {
+        log.push_back("BindShaderProgram");
+    }
+    void SetVertexInput(std::uint32_t topology, void*, std::uint32_t, void*, std::uint32_t stride, std::uint32_t offset,
+                        void*) override
+    {
+        log.push_back("SetVertexInput(" + std::to_string(topology) + ", " + std::to_string(stride) + ", " +
+                      std::to_string(offset) + ")");
+    }
+    void Draw(std::uint32_t vertices, std::uint32_t primitives) override
+    {
+        log.push_back("Draw(" + std::to_string(vertices) + ", " + std::to_string(primitives) + ")");
+    }
+    void DrawIndexed(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override
+    {
+        log.push_back("DrawIndexed");
+    }
+    std::int32_t Clear(std::uint32_t flags, const std::array<float, 4>&, float, std::uint32_t) override
+    {
+        log.push_back("Clear(" + std::to_string(flags) + ")");
+        return 0;
+    }
+
+    int type = 5;
+    bool gammaAnswer = true;
+    float gamma = 0;
+    int released = 0;
+    std::vector<CoreBlendDesc> blends;
+    std::vector<CoreDepthStencilDesc> depths;
+    std::vector<CoreRasterizerDesc> rasterizers;
+    std::vector<CoreBufferDesc> buffers;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> updates;
+    std::vector<std::uint32_t> layoutElementCounts;
+    std::vector<std::string> log;
+
+private:
+    std::int32_t Make(void** out)
+    {
+        *out = reinterpret_cast<void*>(static_cast<std::uintptr_t>(++m_next));
+        return 0;
+    }
+    std::uintptr_t m_next = 0;
+};
+
+// A bound target of a given size that the device only counts references on.
+class TargetSurface final : public SurfacePort {
+public:
+    void AddRef() override { ++references; }
+    void Release() override { --references; }
+    std::uint32_t GetWidth() const override { return 64; }
+    std::uint32_t GetHeight() const override { return 32; }
+    int references = 1;
+};
+
+} // namespace corelibtest
+using namespace corelibtest;
+
+class CoreLibFixture : public RenderFixture {
+protected:
+    RecordingLibrary library;
+    std::unique_ptr<RenderDeviceCoreLib> device = std::make_unique<RenderDeviceCoreLib>(&library);
+};
+
+TEST_F(CoreLibFixture, stateSettersShouldRecordTheirValues)
+{
+    device->SetFillMode(1);
+    EXPECT_EQ(device->GetFillMode(), 2u);
+    device->SetColorWriteMask(0x1F);
+    EXPECT_EQ(device->GetColourWriteMask(), 0xFu);
+}
+
+TEST_F(CoreLibFixture, theSameScissorShouldBeSentOnce)
+{
+    const RenderRect rect{1, 2, 30, 40};
+    device->SetScissor(&rect);
+    device->SetScissor(&rect);
+    device->SetScissor(nullptr);
+    device->SetScissor(&rect);
+    EXPECT_EQ(library.log, std::vector<std::string>{"SetScissorRect"});
+}
+
+TEST_F(CoreLibFixture, theStencilKeyShouldPackBothOperationGroups)
+{
+    device->SetStencilEnable(true);
+    device->SetStencilMask(0xFF);
+    device->SetStencilWriteMask(0x0F);
+    device->SetStencilFail(1);
+    device->SetStencilZFail(1);
+    device->SetStencilPass(3);
+    device->SetStencilFunc(8);
+    device->UpdateStencilKey();
+    EXPECT_EQ(device->GetStencilKey(), (std::array<std::uint32_t, 2>{0xFF800000u, 0xE80E800Fu}));
+    device->SetStencilEnable(false);
+    device->UpdateStencilKey();
+    EXPECT_EQ(device->GetStencilKey(), (std::array<std::uint32_t, 2>{0, 0}));
+}
+
+TEST_F(CoreLibFixture, clipPlaneCountShouldResetTheUnusedPlanes)
+{
+    device->SetClipPlane(0, {1, 2, 3, 4});
+    device->SetClipPlane(2, {5, 6, 7, 8});
+    device->SetClipPlaneCount(1);
+    const float* p0 = device->GetShaderConstantSource(kConstWorldSpaceClippingPlane0);
+    const float* p2 = device->GetShaderConstantSource(kConstWorldSpaceClippingPlane0 + 2);
+    EXPECT_EQ(p0[0], 1.0f);
+    EXPECT_EQ((std::vector<float>(p2, p2 + 4)), (std::vector<float>{0, 0, 0, 1}));
+}
+
+TEST_F(CoreLibFixture, gammaShouldBeClampedForTheLibraryAndRememberedAsPassed)
+{
+    ASSERT_TRUE(device->SetDisplayGamma(5.0f, 1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(library.gamma, 4.4f);
+    float g = 0, b = 0, c = 0;
+    device->GetAppliedGamma(g, b, c);
+    EXPECT_EQ(g, 5.0f);
+    library.gammaAnswer = false;
+    EXPECT_FALSE(device->SetDisplayGamma(2.0f, 1.0f, 1.0f));
+    device->GetAppliedGamma(g, b, c);
+    EXPECT_EQ(g, 5.0f);
+}
+
+TEST_F(CoreLibFixture, twoPassesWithEqualBlendSettingsShouldCreateOneBlendState)
+{
+    MaterialLayer layer;
+    layer.sourceBlend = 5;
+    layer.destinationBlend = 6;
+    ASSERT_TRUE(device->ApplyMaterialPass(nullptr, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
+    ASSERT_TRUE(device->ApplyMaterialPass(nullptr, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
+    EXPECT_EQ(library.blends.size(), 1u);
+    EXPECT_EQ(library.blends[0].blendEnable[0], 1);
+    EXPECT_EQ(device->BlendStateCount(), 1u);
+}
+
+TEST_F(CoreLibFixture, oneZeroAddShouldTurnBlendingOffAndAlphaOnlyMasksRepeatTheFactors)
+{
+    MaterialLayer layer; // one, zero, add
+    device->SetColorWriteMask(8);
+    ASSERT_TRUE(device->ApplyMaterialPass(nullptr, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
+    ASSERT_EQ(library.blends.size(), 1u);
+    EXPECT_EQ(library.blends[0].blendEnable[0], 0);
+    EXPECT_EQ(library.blends[0].writeMask[0], 8u);
+    EXPECT_EQ(library.blends[0].writeMask[1], 7u);
+    EXPECT_EQ(library.blends[0].alphaSource, library.blends[0].source);
+}
+
+TEST_F(CoreLibFixture, depthWriteOffWithAlwaysShouldTurnTheDepthTestOff)
+{
+    MaterialLayer layer;
+    layer.depthWrite = 0;
+    layer.depthFunction = 8;
+    ASSERT_TRUE(device->ApplyMaterialPass(nullptr, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
+    ASSERT_EQ(library.depths.size(), 1u);
+    EXPECT_EQ(library.depths[0].depthEnable, 0);
+    EXPECT_EQ(library.depths[0].depthWrite, 0);
+}
+
+TEST_F(CoreLibFixture, constantLayoutsShouldTakeThePooledBufferThatFits)
+{
+    ASSERT_TRUE(device->CreateConstantBufferPools());
+    EXPECT_EQ(library.buffers.size(), 16u);
+    void* buffer = nullptr;
+    ASSERT_TRUE(device->GetConstantBuffer(CoreConstantLayout{12, 200}, buffer));
+    EXPECT_EQ(buffer, reinterpret_cast<void*>(6)); // the sixth pooled buffer: 256 bytes
+    EXPECT_FALSE(device->GetConstantBuffer(CoreConstantLayout{12, 5000}, buffer));
+    ASSERT_TRUE(device->GetConstantBuffer(CoreConstantLayout{13, 96}, buffer)); // no pool: a dedicated buffer
+    EXPECT_EQ(library.buffers.back().size, 96u);
+}
+
+TEST(ShaderGlobals, aFloatAFloat3AndAFloat4x4ShouldPackAt0And4And16)
+{
+    std::vector<std::uint32_t> offsets, sizes;
+    EXPECT_EQ(PackShaderGlobals({{2, 1}, {4, 1}, {7, 1}}, offsets, sizes), 80u);
+    EXPECT_EQ(offsets, (std::vector<std::uint32_t>{0, 4, 16}));
+    EXPECT_EQ(sizes, (std::vector<std::uint32_t>{4, 12, 64}));
+    EXPECT_EQ(PackShaderGlobals({}, offsets, sizes), 16u);
+    // A float4 array of three starts a register and the next value follows it.
+    EXPECT_EQ(PackShaderGlobals({{2, 1}, {5, 3}, {2, 1}}, offsets, sizes), 80u);
+    EXPECT_EQ(offsets, (std::vector<std::uint32_t>{0, 16, 64}));
+}
+
+TEST_F(CoreLibFixture, everyDrawShouldNeedAVertexShader)
+{
+    std::unique_ptr<VertexBuffer> buffer(device->CreateVertexBuffer());
+    ASSERT_TRUE(buffer->Init(30, 0x2, VertexBuffer::kDynamic));
+    EXPECT_FALSE(device->DrawPrimitive(4, *buffer, 0, 10));
+    CoreVertexShader shader{"POSITION", -1};
+    CoreVertexShader twin{"POSITION", -1};
+    device->SetCurrentVertexShader(&shader);
+    std::vector<float> vertices(30 * 3, 0.0f);
+    std::uint32_t start = 0;
+    ASSERT_TRUE(buffer->Append(vertices.data(), 12, 12, start));
+    ASSERT_TRUE(device->DrawPrimitive(5, *buffer, start, 10));
+    device->SetCurrentVertexShader(&twin);
+    ASSERT_TRUE(device->DrawPrimitive(4, *buffer, 0, 10));
+    EXPECT_EQ(device->InputLayoutRecordCount(), 1u); // equal signatures share their layouts
+    EXPECT_EQ(library.layoutElementCounts.size(), 1u);
+    EXPECT_EQ(library.log, (std::vector<std::string>{"SetVertexInput(5, 12, 0)", "Draw(12, 10)",
+                                                     "SetVertexInput(4, 12, 0)", "Draw(30, 10)"}));
+    device->SetCurrentVertexShader(nullptr);
+}
+
+TEST_F(CoreLibFixture, aClearShouldDropTheTargetsThatAreNotBound)
+{
+    device->Clear(0xF, {0, 0, 0, 1}, 1.0f, 0, false, false);
+    EXPECT_EQ(library.log, std::vector<std::string>{"Clear(0)"});
+}
+
+TEST_F(CoreLibFixture, aClearOfEverythingShouldKeepOnlyTheBoundColourAndDepth)
+{
+    TargetSurface colour, depth;
+    device->Capabilities().stencil = false;
+    device->BindRenderTargets(&colour, nullptr, &depth);
+    device->SetViewport(4, 4, 10, 10, true);
+    const float aspect = device->GetViewportAspect();
+    library.log.clear();
+    device->Clear(0xF, {0, 0, 0, 1}, 1.0f, 0, true, false);
+    EXPECT_EQ(library.log, std::vector<std::string>{"Clear(9)"});
+    EXPECT_EQ(device->GetViewport().x, 4);
+    EXPECT_EQ(device->GetViewportAspect(), aspect);
+    device->ReleaseRenderTargets();
+}
