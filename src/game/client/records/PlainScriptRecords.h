@@ -1,5 +1,5 @@
-// Small script records of plain fields: GameRecord3346 (two words and two times), the
-// placeholder value GameRecord396, and ScriptEntityPoint (script value type 386).
+// Small script records: GameRecord3346 (two words and two times), the placeholder value
+// GameRecord396, ScriptEntityPoint (script value type 386) and GameRecord3181 (a property value).
 //
 // GameRecord396 and ScriptEntityPoint save nothing: their script values only need to exist.
 #pragma once
@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyValue.h"
 
 class Archive;
 
@@ -34,4 +35,12 @@ struct ScriptEntityPoint {
     std::uint32_t words[5] = {0, 0, 0, 0, 0};
     InstanceID id = kInvalidEntityInstanceID;
     std::uint32_t last = 0;
+};
+
+// A property value carried as a script value of its own type.
+
+struct GameRecord3181 {
+    PropertyValue value;
+
+    void Serialize(Archive& archive) { value.Serialize(archive); }
 };

@@ -1,0 +1,62 @@
+#include "game/client/scriptglue/GameValueDescriptors.h"
+
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/EntityTarget.h"
+#include "game/client/records/MapRecords.h"
+#include "game/client/records/OrderedEntryList.h"
+#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/RoundRobinQueue.h"
+#include "game/client/records/ScriptValueRecords.h"
+#include "game/client/scriptglue/GameValueTypeProvider.h"
+
+bool game_value_detail::SerializePresence(void** payload, Archive& archive)
+{
+    if (payload != nullptr && *payload != nullptr && !archive.IsInError()) return true;
+    archive.SetError(E_FAIL);
+    return false;
+}
+
+namespace game_value_descriptors_detail {
+
+using Builder = ValueTypeDescriptor (*)();
+
+// Every game record class that exists, by type id.
+const Builder kBuilders[] = {
+    [] { return MakeGameRecordDescriptor<GameRecord396>(396, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<GameRecord1968>(1968); },
+    [] { return MakeGameRecordDescriptor<EntityTarget>(3740); },
+    [] { return MakeGameRecordDescriptor<GameRecord3103>(3103); },
+    [] { return MakeGameRecordDescriptor<ScriptValue_0120>(288); },
+    [] { return MakeGameRecordDescriptor<ScriptValue_0121>(289); },
+    [] { return MakeGameRecordDescriptor<GameRecord403>(403); },
+    [] { return MakeGameRecordDescriptor<ScriptValue_012B>(299); },
+    [] { return MakeGameRecordDescriptor<PropertyCollection>(414); },
+    [] { return MakeGameRecordDescriptor<GameRecord3181>(3181); },
+    [] { return MakeGameRecordDescriptor<RoundRobinQueue>(3903); },
+    [] { return MakeGameRecordDescriptor<PropertyCollection>(433); },
+    [] { return MakeGameRecordDescriptor<GameRecord3346>(3346); },
+    [] { return MakeGameRecordDescriptor<ScriptEntityPoint>(386, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
+};
+
+} // namespace game_value_descriptors_detail
+
+void RegisterGameValueDescriptors()
+{
+    for (const auto build : game_value_descriptors_detail::kBuilders) ContributeGameValueType(build());
+}
+
+const ValueTypeDescriptor* FindGameValueDescriptor(std::uint32_t typeId)
+{
+    static ValueTypeDescriptor built[std::size(game_value_descriptors_detail::kBuilders)];
+    static const bool ready = [] {
+        std::size_t i = 0;
+        for (const auto build : game_value_descriptors_detail::kBuilders) built[i++] = build();
+        return true;
+    }();
+    (void)ready;
+    for (const ValueTypeDescriptor& d : built) {
+        if (d.typeId == typeId) return &d;
+    }
+    return nullptr;
+}
