@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/serialize/SharedBuffer.h"
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/ValueTypeTable.h"
+#include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameNoneIds.h"
+#include "game/client/records/MapRecords.h"
+#include "game/client/records/OrderedEntryList.h"
+#include "game/client/records/RoundRobinQueue.h"
 #include "game/client/records/ScriptValueRecords.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
@@ -228,6 +235,58 @@ TEST_F(GameValueDescriptors, interfaceHandlesStartEmptyAndHeapRecordsAreCounted)
     payload = nullptr;
     EXPECT_FALSE(heap.Serialize(&payload, archive));
     EXPECT_EQ(E_FAIL, archive.GetError());
+}
+
+// Seeds for the game value fuzz target (fuzz/gamevalues/corpus): run with
+// QORIN_WRITE_FUZZ_SEEDS=<corpus folder> to regenerate them with the records' own writers.
+TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
+{
+    const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
+    if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
+    const auto write = [&](const char* name, std::uint32_t typeId, void* record) {
+        const ValueTypeDescriptor* d = FindGameValueDescriptor(typeId);
+        ASSERT_NE(nullptr, d);
+        MemoryArchive archive;
+        archive.InitForWrite();
+        ASSERT_TRUE(d->Serialize(&record, archive));
+        const BufferSlice slice = archive.GetWrittenSlice();
+        std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(typeId), static_cast<std::uint8_t>(typeId >> 8)};
+        if (slice.GetLength() != 0) bytes.insert(bytes.end(), slice.GetData(), slice.GetData() + slice.GetLength());
+        std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    ScriptValue_012B entry;
+    entry.text.SetRawLiteral(RefWString(u"e"));
+    entry.total = 3;
+    ScriptValue_0121 record;
+    record.id = 4;
+    record.entries1.Add(entry);
+    record.AddToIds2(9);
+    ScriptValue_0120 list;
+    list.AppendRecord(record);
+    write("scriptvalue0120", 288, &list);
+    write("scriptvalue0121", 289, &record);
+    write("scriptvalue012b", 299, &entry);
+    EntityTarget target(2, 0x0200000000000001ull);
+    write("entitytarget", 3740, &target);
+    GameRecord3103 texts;
+    texts.texts.Set(1, RefWString(u"x"));
+    write("record3103", 3103, &texts);
+    GameRecord1968 named;
+    named.values.Set(5, 6);
+    write("record1968", 1968, &named);
+    RoundRobinQueue queue;
+    queue.AddKey(1, 2);
+    queue.Enqueue(0x10, 1);
+    write("roundrobinqueue", 3903, &queue);
+    OrderedEntryList ordered;
+    OrderedEntry orderedEntry;
+    orderedEntry.key = 3;
+    orderedEntry.values.PushBack(8);
+    ordered.InsertOrdered(orderedEntry);
+    write("orderedentrylist", 428, &ordered);
 }
 
 } // namespace
