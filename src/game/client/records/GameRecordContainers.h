@@ -1,5 +1,5 @@
 // The core containers as the game layer instantiates them for its records: maps keyed by a
-// 64-bit id or by a Position, and the buffer elements whose default is not all zero.
+// 64-bit id or by a Position, and a buffer element whose default is not all zero.
 //
 // These are the core List, Buffer and HashMap templates with game element types, not copies:
 // what is particular is the key's bucket rule and the default element.
@@ -44,20 +44,12 @@ struct PositionKeyTraits {
 
 template <class Value> using PositionHashMap = HashTable<HashMapNode<Position, Value>, PositionKeyTraits>;
 
-// {InstanceID, word, word, time}: an empty slot is the invalid id, 0, 0 and -1.0.
-struct InstanceTimingEntry {
-    InstanceID id = kInvalidEntityInstanceID;
-    std::uint32_t word1 = 0;
-    std::uint32_t word2 = 0;
-    double time = -1.0;
-
-    bool operator==(const InstanceTimingEntry&) const = default;
-};
-
-// {word, InstanceID}: an empty slot is the game layer's default word (0) and the invalid id.
-struct KeyedInstanceEntry {
-    std::uint32_t word = 0;
+// {word, InstanceID} (IdValueEntry, the element of the id-value arrays): an empty slot is the
+// game layer's default word (0) and the invalid id. The {InstanceID, two values, time}
+// element is TimedIdEntry (PlainScriptRecords.h).
+struct IdValueEntry {
+    std::uint32_t value = 0;
     InstanceID id = kInvalidEntityInstanceID;
 
-    bool operator==(const KeyedInstanceEntry&) const = default;
+    bool operator==(const IdValueEntry&) const = default;
 };

@@ -1,5 +1,8 @@
 #include "game/client/records/MapRecords.h"
 
+#include <cstdio>
+#include <string>
+
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
 
@@ -11,18 +14,36 @@ void SerializeWordHashTable(Archive& archive, WordHashTable& table)
         [](Archive& a, WordHashTable::NodeType& node) { return a.SerializeUInt32(node.value) != nullptr; }, 4);
 }
 
-void GameRecord1968::Serialize(Archive& archive)
+void NamedCounterTable::Serialize(Archive& archive)
 {
     name.Serialize(archive);
-    archive.SerializeUInt32(id);
-    SerializeWordHashTable(archive, values);
+    archive.SerializeUInt32(key);
+    SerializeWordHashTable(archive, counts);
 }
 
-void GameRecord3103::Serialize(Archive& archive)
+RefWString EnumNameOverrides::Dump() const
 {
-    if (archive.IsReading()) texts.Clear();
+    if (names.IsEmpty()) return RefWString::FromAnsi("Empty");
+    std::string text = "{";
+    for (auto it = names.Begin(); it != names.End(); ++it) {
+        const auto* node = it.GetNode();
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", static_cast<int>(node->key));
+        text += "[";
+        text += number;
+        text += ": ";
+        text += RefString::FromWideAnsi(node->value.CStr()).CStr();
+        text += "]";
+    }
+    text += "}";
+    return RefWString::FromAnsi(text.c_str());
+}
+
+void EnumNameOverrides::Serialize(Archive& archive)
+{
+    if (archive.IsReading()) names.Clear();
     SerializeHashMapPrimeIndexed(
-        archive, texts,
+        archive, names,
         [](Archive& a, WideTextHashTable::NodeType& node) {
             a.SerializeWString(node.value);
             return !a.IsInError();

@@ -1,5 +1,6 @@
-// Script records built around one hash table: GameRecord403 (a word map), GameRecord1968 (an
-// id, a name and a word map) and GameRecord3103 (a map of wide texts).
+// Script records built around one hash table: CounterTable (type 403, key -> count),
+// NamedCounterTable (type 1968, a key, a name and a count table) and EnumNameOverrides
+// (type 3103, display names that replace an enumeration's own).
 //
 // Copies keep the source's bucket count and chain order (HashTable copy), and texts are
 // shared, not duplicated. Saved form of each table: the prime-index byte, the entry count as a
@@ -21,36 +22,46 @@ using WideTextHashTable = HashTable<HashMapNode<std::uint32_t, RefWString>>;
 // The saved form of a word table (cleared first when reading).
 void SerializeWordHashTable(Archive& archive, WordHashTable& table);
 
-class GameRecord403 {
+class CounterTable {
 public:
-    void Serialize(Archive& archive) { SerializeWordHashTable(archive, values); }
+    CounterTable() = default;
+    CounterTable(const CounterTable&) = default;
+    CounterTable& operator=(const CounterTable&) = default;
+    virtual ~CounterTable() = default;
 
-    WordHashTable values;
+    void Serialize(Archive& archive) { SerializeWordHashTable(archive, counts); }
+
+    WordHashTable counts;
 };
 
-class GameRecord1968 {
+class NamedCounterTable {
 public:
-    GameRecord1968() = default;
-    GameRecord1968(const GameRecord1968&) = default;
-    GameRecord1968& operator=(const GameRecord1968&) = default;
-    virtual ~GameRecord1968() = default;
+    NamedCounterTable() = default;
+    NamedCounterTable(const NamedCounterTable&) = default;
+    NamedCounterTable& operator=(const NamedCounterTable&) = default;
+    virtual ~NamedCounterTable() = default;
 
-    // The name, the id, then the table.
+    // The name, the key, then the counts.
     void Serialize(Archive& archive);
 
-    std::uint32_t id = 0;
+    std::uint32_t key = 0;
     StringInfo name;
-    WordHashTable values;
+    WordHashTable counts;
 };
 
-class GameRecord3103 {
+class EnumNameOverrides {
 public:
-    GameRecord3103() = default;
-    GameRecord3103(const GameRecord3103&) = default;
-    GameRecord3103& operator=(const GameRecord3103&) = default;
-    virtual ~GameRecord3103() = default;
+    EnumNameOverrides() = default;
+    EnumNameOverrides(const EnumNameOverrides&) = default;
+    EnumNameOverrides& operator=(const EnumNameOverrides&) = default;
+    virtual ~EnumNameOverrides() = default;
+
+    // Inserts or replaces the name of the value.
+    bool SetName(std::uint32_t value, const RefWString& name) { return names.Set(value, name); }
+    // "Empty", or "{" then "[%d: %s]" per entry in table order then "}".
+    RefWString Dump() const;
 
     virtual void Serialize(Archive& archive);
 
-    WideTextHashTable texts;
+    WideTextHashTable names;
 };

@@ -1,6 +1,5 @@
 #include "game/client/scriptglue/GameValueDescriptors.h"
 
-#include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/OrderedEntryList.h"
@@ -22,19 +21,24 @@ using Builder = ValueTypeDescriptor (*)();
 
 // Every game record class that exists, by type id.
 const Builder kBuilders[] = {
-    [] { return MakeGameRecordDescriptor<GameRecord396>(396, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<GameRecord1968>(1968); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord1935>(1935); },
+    [] { return MakeGameRecordDescriptor<NamedCounterTable>(1968); },
     [] { return MakeGameRecordDescriptor<EntityTarget>(3740); },
-    [] { return MakeGameRecordDescriptor<GameRecord3103>(3103); },
+    [] { return MakeGameRecordDescriptor<EnumNameOverrides>(3103); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord1942>(1942); },
+    [] { return MakeGameRecordDescriptor<DescriptionChoiceList>(395); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord396>(396, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptValue_0120>(288); },
     [] { return MakeGameRecordDescriptor<ScriptValue_0121>(289); },
-    [] { return MakeGameRecordDescriptor<GameRecord403>(403); },
+    [] { return MakeGameRecordDescriptor<CounterTable>(403); },
     [] { return MakeGameRecordDescriptor<ScriptValue_012B>(299); },
-    [] { return MakeGameRecordDescriptor<PropertyCollection>(414); },
-    [] { return MakeGameRecordDescriptor<GameRecord3181>(3181); },
+    [] { return MakeGameRecordDescriptor<PlayerPropertyRecord>(414); },
+    [] { return MakeGameRecordDescriptor<PropertyDataEntry>(3181); },
     [] { return MakeGameRecordDescriptor<RoundRobinQueue>(3903); },
-    [] { return MakeGameRecordDescriptor<PropertyCollection>(433); },
+    [] { return MakeGameRecordDescriptor<PlayerPropertyRecord>(433); },
     [] { return MakeGameRecordDescriptor<GameRecord3346>(3346); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord379>(379); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord3911>(3911); },
     [] { return MakeGameRecordDescriptor<ScriptEntityPoint>(386, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
 };

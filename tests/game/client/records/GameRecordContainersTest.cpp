@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/container/Buffer.h"
+#include "game/client/records/PlainScriptRecords.h"
 
 namespace {
 
@@ -44,18 +45,18 @@ TEST(PositionHashMap, treatsFramesWithinToleranceAsTheSameKey)
 
 TEST(GameRecordBuffers, shrinkingResetsDroppedSlotsToTheElementDefault)
 {
-    Buffer<InstanceTimingEntry> buffer;
+    Buffer<TimedIdEntry> buffer;
     ASSERT_TRUE(buffer.Resize(3));
-    buffer[2] = InstanceTimingEntry{5, 1, 2, 3.0};
+    buffer[2] = TimedIdEntry{5, 1.0f, 2.0f, 3.0};
     ASSERT_TRUE(buffer.Resize(1));
-    EXPECT_EQ(InstanceTimingEntry{}, buffer.Data()[2]);
+    EXPECT_EQ(TimedIdEntry{}, buffer.Data()[2]);
     EXPECT_EQ(-1.0, buffer.Data()[2].time);
     EXPECT_EQ(kInvalidEntityInstanceID, buffer.Data()[2].id);
 
-    Buffer<KeyedInstanceEntry> keyed;
+    Buffer<IdValueEntry> keyed;
     ASSERT_TRUE(keyed.SetCapacity(4));
     EXPECT_TRUE(keyed.SetCapacity(2)); // within the capacity: nothing changes
-    EXPECT_EQ(KeyedInstanceEntry{}, keyed.Data()[3]);
+    EXPECT_EQ(IdValueEntry{}, keyed.Data()[3]);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/client/records/GameNoneIds.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/OrderedEntryList.h"
+#include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/RoundRobinQueue.h"
 #include "game/client/records/ScriptValueRecords.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
@@ -100,7 +101,7 @@ TEST_F(GameValueDescriptors, everyBuiltRecordIsContributedAndRegisteredWithItsRo
     TypeRegistry::Initialize(*provider);
     const ValueTypeContributionList& rows = GameValueTypeContributions();
     const std::vector<const ValueTypeDescriptor*> built = BuiltDescriptors();
-    EXPECT_GE(built.size(), 15u);
+    EXPECT_GE(built.size(), 20u);
     for (const ValueTypeDescriptor* d : built) {
         const std::int32_t row = rows.FindRow(d->typeId);
         ASSERT_GE(row, 0) << d->typeId;
@@ -271,12 +272,21 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     write("scriptvalue012b", 299, &entry);
     EntityTarget target(2, 0x0200000000000001ull);
     write("entitytarget", 3740, &target);
-    GameRecord3103 texts;
-    texts.texts.Set(1, RefWString(u"x"));
-    write("record3103", 3103, &texts);
-    GameRecord1968 named;
-    named.values.Set(5, 6);
-    write("record1968", 1968, &named);
+    EnumNameOverrides names;
+    names.SetName(1, RefWString(u"x"));
+    write("enumnameoverrides", 3103, &names);
+    NamedCounterTable named;
+    named.counts.Set(5, 6);
+    write("namedcountertable", 1968, &named);
+    ScriptRecord379 record379;
+    record379.recordID = 2;
+    write("scriptrecord379", 379, &record379);
+    ScriptRecord3911 timed;
+    timed.Append(1, 0.5f, 0.25f, 3.0);
+    write("scriptrecord3911", 3911, &timed);
+    DescriptionChoiceList choices;
+    choices.Append(3, DataIDPair(0x41000002, 1));
+    write("descriptionchoicelist", 395, &choices);
     RoundRobinQueue queue;
     queue.AddKey(1, 2);
     queue.Enqueue(0x10, 1);
