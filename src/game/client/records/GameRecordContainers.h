@@ -44,12 +44,5 @@ struct PositionKeyTraits {
 
 template <class Value> using PositionHashMap = HashTable<HashMapNode<Position, Value>, PositionKeyTraits>;
 
-// {word, InstanceID} (IdValueEntry, the element of the id-value arrays): an empty slot is the
-// game layer's default word (0) and the invalid id. The {InstanceID, two values, time}
-// element is TimedIdEntry (PlainScriptRecords.h).
-struct IdValueEntry {
-    std::uint32_t value = 0;
-    InstanceID id = kInvalidEntityInstanceID;
-
-    bool operator==(const IdValueEntry&) const = default;
-};
+// The {word, InstanceID} element is IdValueEntry (RecordArrays.h), the {InstanceID, two values,
+// time} element TimedIdEntry (PlainScriptRecords.h).

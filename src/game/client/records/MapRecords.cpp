@@ -14,6 +14,15 @@ void SerializeWordHashTable(Archive& archive, WordHashTable& table)
         [](Archive& a, WordHashTable::NodeType& node) { return a.SerializeUInt32(node.value) != nullptr; }, 4);
 }
 
+bool CounterTable::Add(std::uint32_t key, std::uint32_t delta)
+{
+    std::uint32_t old = 0;
+    counts.Get(key, old);
+    const std::uint32_t sum = old + delta;
+    if (sum < old) return false;
+    return counts.Set(key, sum);
+}
+
 void NamedCounterTable::Serialize(Archive& archive)
 {
     name.Serialize(archive);

@@ -29,6 +29,11 @@ public:
     CounterTable& operator=(const CounterTable&) = default;
     virtual ~CounterTable() = default;
 
+    // Adds delta to the key's count (0 when absent); a sum that would wrap leaves the table unchanged.
+    bool Add(std::uint32_t key, std::uint32_t delta);
+    void Clear() { counts.Clear(); }
+    // False when the key is absent.
+    bool Find(std::uint32_t key, std::uint32_t& count) const { return counts.Get(key, count); }
     void Serialize(Archive& archive) { SerializeWordHashTable(archive, counts); }
 
     WordHashTable counts;

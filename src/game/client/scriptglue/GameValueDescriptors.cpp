@@ -4,6 +4,7 @@
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
 #include "game/client/records/ScriptValueRecords.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
@@ -28,6 +29,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<ScriptRecord1942>(1942); },
     [] { return MakeGameRecordDescriptor<DescriptionChoiceList>(395); },
     [] { return MakeGameRecordDescriptor<ScriptRecord396>(396, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<IdValueArray>(401); },
+    [] { return MakeGameRecordDescriptor<KeyedListArray>(402); },
     [] { return MakeGameRecordDescriptor<ScriptValue_0120>(288); },
     [] { return MakeGameRecordDescriptor<ScriptValue_0121>(289); },
     [] { return MakeGameRecordDescriptor<CounterTable>(403); },

@@ -4,6 +4,7 @@
 
 #include "core/container/Buffer.h"
 #include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/RecordArrays.h"
 
 namespace {
 
