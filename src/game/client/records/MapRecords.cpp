@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
@@ -21,6 +23,17 @@ bool CounterTable::Add(std::uint32_t key, std::uint32_t delta)
     const std::uint32_t sum = old + delta;
     if (sum < old) return false;
     return counts.Set(key, sum);
+}
+
+List<std::uint32_t> NamedCounterTable::SortedKeys() const
+{
+    std::vector<std::uint32_t> keys;
+    keys.reserve(counts.Count());
+    for (auto it = counts.Begin(); it != counts.End(); ++it) keys.push_back(it.GetNode()->key);
+    std::sort(keys.begin(), keys.end());
+    List<std::uint32_t> sorted;
+    for (std::uint32_t k : keys) sorted.PushBack(k);
+    return sorted;
 }
 
 void NamedCounterTable::Serialize(Archive& archive)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/container/HashMap.h"
+#include "core/container/List.h"
 #include "core/string/RefWString.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
@@ -46,6 +47,8 @@ public:
     NamedCounterTable& operator=(const NamedCounterTable&) = default;
     virtual ~NamedCounterTable() = default;
 
+    // The keys of the counts in ascending order.
+    List<std::uint32_t> SortedKeys() const;
     // The name, the key, then the counts.
     void Serialize(Archive& archive);
 

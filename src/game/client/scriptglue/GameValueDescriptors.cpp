@@ -3,6 +3,7 @@
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/OrderedEntryList.h"
+#include "game/client/records/PanelListRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
@@ -40,6 +41,16 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<RoundRobinQueue>(3903); },
     [] { return MakeGameRecordDescriptor<PlayerPropertyRecord>(433); },
     [] { return MakeGameRecordDescriptor<GameRecord3346>(3346); },
+    [] { return MakeGameRecordDescriptor<NamedValue>(1960); },
+    [] { return MakeGameRecordDescriptor<NamedValueArray>(1961); },
+    [] { return MakeGameRecordDescriptor<NamedTriple>(1967); },
+    [] { return MakeGameRecordDescriptor<NamedCounterTableList>(1969); },
+    [] { return MakeGameRecordDescriptor<TimedEntryRecord>(1990); },
+    [] { return MakeGameRecordDescriptor<ValuePairArray>(2049); },
+    [] { return MakeGameRecordDescriptor<ValuePair>(2050); },
+    [] { return MakeGameRecordDescriptor<PropertyEntryArray>(2031); },
+    [] { return MakeGameRecordDescriptor<PropertyEntry>(2032); },
+    [] { return MakeGameRecordDescriptor<NamedTripleList>(2051); },
     [] { return MakeGameRecordDescriptor<ScriptRecord379>(379); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3911>(3911); },
     [] { return MakeGameRecordDescriptor<ScriptEntityPoint>(386, GameSerializeForm::PresenceOnly); },
