@@ -8,6 +8,7 @@
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
 #include "game/client/records/ScriptValueRecords.h"
+#include "game/client/records/SmallValueRecords.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
 bool game_value_detail::SerializePresence(void** payload, Archive& archive)
@@ -41,6 +42,12 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<RoundRobinQueue>(3903); },
     [] { return MakeGameRecordDescriptor<PlayerPropertyRecord>(433); },
     [] { return MakeGameRecordDescriptor<GameRecord3346>(3346); },
+    [] { return MakeGameRecordDescriptor<ColoredTextRecord>(405); },
+    [] { return MakeGameRecordDescriptor<NamedIdRecord>(406); },
+    [] { return MakeGameRecordDescriptor<DualTextRecord>(408); },
+    [] { return MakeGameRecordDescriptor<IdFlagRecord>(411); },
+    [] { return MakeGameRecordDescriptor<TargetReference>(432); },
+    [] { return MakeGameRecordDescriptor<TimedProgress>(3832); },
     [] { return MakeGameRecordDescriptor<NamedValue>(1960); },
     [] { return MakeGameRecordDescriptor<NamedValueArray>(1961); },
     [] { return MakeGameRecordDescriptor<NamedTriple>(1967); },
