@@ -7,6 +7,7 @@
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
+#include "game/client/records/ScriptTextRecords.h"
 #include "game/client/records/ScriptValueRecords.h"
 #include "game/client/records/SmallValueRecords.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
@@ -58,10 +59,13 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<PropertyEntryArray>(2031); },
     [] { return MakeGameRecordDescriptor<PropertyEntry>(2032); },
     [] { return MakeGameRecordDescriptor<NamedTripleList>(2051); },
+    [] { return MakeGameRecordDescriptor<MusicNoteBatch>(2052); },
     [] { return MakeGameRecordDescriptor<ScriptRecord379>(379); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3911>(3911); },
     [] { return MakeGameRecordDescriptor<ScriptEntityPoint>(386, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<WebLinkParameters>(4067); },
     [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
+    [] { return MakeGameRecordDescriptor<TextBuilder>(3634); },
 };
 
 } // namespace game_value_descriptors_detail
