@@ -4,6 +4,7 @@
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PanelListRecords.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
@@ -38,6 +39,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<ScriptValue_0121>(289); },
     [] { return MakeGameRecordDescriptor<CounterTable>(403); },
     [] { return MakeGameRecordDescriptor<ScriptValue_012B>(299); },
+    [] { return MakeGameRecordDescriptor<NamedLocation>(300, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<ScriptQueryResult>(301, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<PlayerPropertyRecord>(414); },
     [] { return MakeGameRecordDescriptor<PropertyDataEntry>(3181); },
     [] { return MakeGameRecordDescriptor<RoundRobinQueue>(3903); },
@@ -62,6 +65,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<MusicNoteBatch>(2052); },
     [] { return MakeGameRecordDescriptor<ScriptRecord379>(379); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3911>(3911); },
+    [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptEntityPoint>(386, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<WebLinkParameters>(4067); },
     [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
