@@ -6,20 +6,20 @@
 
 #include <cstdint>
 
-#include "game/client/records/ScriptValueRecords.h"
+#include "game/client/records/ProfessionInfo.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 
 namespace record_copy_bench {
 
-ScriptValue_0120 MakeList()
+ProfessionInfo MakeList()
 {
-    ScriptValue_0120 list;
+    ProfessionInfo list;
     list.title.SetRawLiteral(RefWString(u"Fellowship"));
     for (std::uint32_t i = 0; i < 6; ++i) {
-        ScriptValue_0121 record;
+        Recipe record;
         record.id = i;
         record.text1.SetRawLiteral(RefWString(u"Member name"));
-        for (std::uint32_t e = 0; e < 3; ++e) record.entries1.Add(ScriptValue_012B());
+        for (std::uint32_t e = 0; e < 3; ++e) record.entries1.Add(RecipeIngredient());
         for (std::uint32_t id = 0; id < 4; ++id) record.AddToIds1(id);
         list.AppendRecord(record);
     }
@@ -28,9 +28,9 @@ ScriptValue_0120 MakeList()
 
 void BM_ListCopyThroughDescriptor(benchmark::State& state)
 {
-    const ScriptValue_0120 source = MakeList();
+    const ProfessionInfo source = MakeList();
     const ValueTypeDescriptor* d = FindGameValueDescriptor(288);
-    alignas(16) unsigned char cell[sizeof(ScriptValue_0120)];
+    alignas(16) unsigned char cell[sizeof(ProfessionInfo)];
     for (auto _ : state) {
         d->CopyConstructAt(&source, cell);
         benchmark::DoNotOptimize(cell);
@@ -41,9 +41,9 @@ BENCHMARK(BM_ListCopyThroughDescriptor);
 
 void BM_ListCopyDirect(benchmark::State& state)
 {
-    const ScriptValue_0120 source = MakeList();
+    const ProfessionInfo source = MakeList();
     for (auto _ : state) {
-        ScriptValue_0120 copy(source);
+        ProfessionInfo copy(source);
         benchmark::DoNotOptimize(&copy);
     }
 }
@@ -51,8 +51,8 @@ BENCHMARK(BM_ListCopyDirect);
 
 void BM_ListCopyAssignIntoKeptStorage(benchmark::State& state)
 {
-    const ScriptValue_0120 source = MakeList();
-    ScriptValue_0120 target = MakeList();
+    const ProfessionInfo source = MakeList();
+    ProfessionInfo target = MakeList();
     for (auto _ : state) {
         target = source;
         benchmark::DoNotOptimize(&target);

@@ -1,37 +1,13 @@
 #include "game/client/records/OrderedEntryList.h"
 
 #include "core/serialize/Archive.h"
-
-void SerializeWordList(Archive& archive, List<std::uint32_t>& list)
-{
-    std::uint32_t count = list.Count();
-    if (archive.SerializeUInt32(count) == nullptr) return;
-    if (archive.IsWriting()) {
-        for (std::uint32_t& value : list) {
-            if (archive.SerializeUInt32(value) == nullptr) return;
-        }
-        return;
-    }
-    list.Clear();
-    if (std::uint64_t{count} * 4 > archive.GetBytesLeft()) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t value = 0;
-        if (archive.SerializeUInt32(value) == nullptr) return;
-        if (!list.PushBack(value)) {
-            archive.SetError(E_FAIL);
-            return;
-        }
-    }
-}
+#include "game/client/records/ValueListForm.h"
 
 void OrderedEntry::Serialize(Archive& archive)
 {
     text.Serialize(archive);
     archive.SerializeUInt32(key);
-    SerializeWordList(archive, values);
+    SerializeValueList(archive, values);
 }
 
 bool OrderedEntryList::InsertOrdered(const OrderedEntry& entry)

@@ -46,7 +46,3 @@ public:
 private:
     List<OrderedEntry> m_entries;
 };
-
-// A 32-bit count, then the words; reading empties the list and checks the count against the
-// bytes left (E_FAIL, nothing read).
-void SerializeWordList(Archive& archive, List<std::uint32_t>& list);

@@ -3,7 +3,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeBuffer.h"
 #include "core/serialize/SerializeWords.h"
-#include "game/client/records/OrderedEntryList.h"
+#include "game/client/records/ValueListForm.h"
 
 void IdValueEntry::Serialize(Archive& archive)
 {
@@ -46,7 +46,7 @@ void KeyedListEntry::Serialize(Archive& archive)
         archive.SetError(E_FAIL);
         return;
     }
-    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) SerializeWordList(archive, lists[i]);
+    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) SerializeValueList(archive, lists[i]);
 }
 
 bool KeyedListArray::Append(std::uint32_t key, std::uint32_t tag, const Buffer<List<std::uint32_t>>& lists)

@@ -4,44 +4,8 @@
 #include "core/serialize/PrimeIndexedMap.h"
 #include "core/serialize/SerializeBuffer.h"
 #include "core/serialize/SerializeWords.h"
-
-namespace roundrobin_detail {
-
-void SerializeItemList(Archive& archive, RoundRobinQueue::ItemList& list)
-{
-    std::uint32_t count = list.Count();
-    if (archive.SerializeUInt32(count) == nullptr) return;
-    if (archive.IsWriting()) {
-        for (RoundRobinQueue::Item& item : list) {
-            if (!SerializeUInt64Field(archive, item)) return;
-        }
-        return;
-    }
-    list.Clear();
-    if (std::uint64_t{count} * 8 > archive.GetBytesLeft()) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    for (std::uint32_t i = 0; i < count; ++i) {
-        RoundRobinQueue::Item item = 0;
-        if (!SerializeUInt64Field(archive, item)) return;
-        if (!list.PushBack(item)) {
-            archive.SetError(E_FAIL);
-            return;
-        }
-    }
-}
-
-void SerializeWordTable(Archive& archive, RoundRobinQueue::WordTable& table)
-{
-    if (archive.IsReading()) table.Clear();
-    SerializeHashMapPrimeIndexed(
-        archive, table,
-        [](Archive& a, RoundRobinQueue::WordTable::NodeType& node) { return a.SerializeUInt32(node.value) != nullptr; },
-        4);
-}
-
-} // namespace roundrobin_detail
+#include "game/client/records/MapRecords.h"
+#include "game/client/records/ValueListForm.h"
 
 bool RoundRobinQueue::AddKey(std::uint32_t key, std::uint32_t weight)
 {
@@ -148,12 +112,12 @@ void RoundRobinQueue::Serialize(Archive& archive)
     SerializeHashMapPrimeIndexed(
         archive, m_queues,
         [](Archive& a, QueueTable::NodeType& node) {
-            roundrobin_detail::SerializeItemList(a, node.value);
+            SerializeValueList(a, node.value);
             return !a.IsInError();
         },
         4);
-    roundrobin_detail::SerializeWordTable(archive, m_weights);
-    roundrobin_detail::SerializeWordTable(archive, m_firstSlots);
+    SerializeWordHashTable(archive, m_weights);
+    SerializeWordHashTable(archive, m_firstSlots);
     archive.SerializeUInt32(m_total);
 }
 

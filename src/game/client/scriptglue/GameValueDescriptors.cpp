@@ -1,6 +1,7 @@
 #include "game/client/scriptglue/GameValueDescriptors.h"
 
 #include "game/client/records/EntityTarget.h"
+#include "game/client/records/GameInfoBlock.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PanelListRecords.h"
@@ -9,7 +10,7 @@
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
 #include "game/client/records/ScriptTextRecords.h"
-#include "game/client/records/ScriptValueRecords.h"
+#include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/SmallValueRecords.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
@@ -35,10 +36,10 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<ScriptRecord396>(396, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<IdValueArray>(401); },
     [] { return MakeGameRecordDescriptor<KeyedListArray>(402); },
-    [] { return MakeGameRecordDescriptor<ScriptValue_0120>(288); },
-    [] { return MakeGameRecordDescriptor<ScriptValue_0121>(289); },
+    [] { return MakeGameRecordDescriptor<ProfessionInfo>(288); },
+    [] { return MakeGameRecordDescriptor<Recipe>(289); },
     [] { return MakeGameRecordDescriptor<CounterTable>(403); },
-    [] { return MakeGameRecordDescriptor<ScriptValue_012B>(299); },
+    [] { return MakeGameRecordDescriptor<RecipeIngredient>(299); },
     [] { return MakeGameRecordDescriptor<NamedLocation>(300, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptQueryResult>(301, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<PlayerPropertyRecord>(414); },
@@ -66,6 +67,9 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<ScriptRecord379>(379); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3911>(3911); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
+    [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord3680>(3680); },
     [] { return MakeGameRecordDescriptor<ScriptEntityPoint>(386, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<WebLinkParameters>(4067); },
     [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },

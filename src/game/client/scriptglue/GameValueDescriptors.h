@@ -5,7 +5,8 @@
 // Variants:
 //   - inline record (MakeGameRecordDescriptor): payload in the value cell; New/NewCopy,
 //     Construct/CopyConstruct and Delete/Destruct run the class's own constructors and
-//     destructor (a polymorphic record's virtual one); a null storage or payload is ignored.
+//     destructor (a polymorphic record's virtual one); a null storage, source or payload is
+//     ignored (Destruct is never given one).
 //     Serialize is the record's own routine, or, for records with nothing to save, only the
 //     presence check (GameSerializeForm::PresenceOnly);
 //   - interface handle (MakeGameInterfaceDescriptor): starts empty; New builds the concrete
@@ -26,37 +27,11 @@
 
 enum class GameSerializeForm { Record, PresenceOnly };
 
+// The interpreter's own adapters serve the game types; only in-place construction differs:
+// the game's Construct ignores a null storage.
 namespace game_value_detail {
 
-template <class T> void* New() { return new (std::nothrow) T(); }
-template <class T> void* NewCopy(const void* source)
-{
-    return source != nullptr ? new (std::nothrow) T(*static_cast<const T*>(source)) : nullptr;
-}
-template <class T> void Delete(void* payload) { delete static_cast<T*>(payload); }
 template <class T> void* Construct(void* storage) { return storage != nullptr ? new (storage) T() : nullptr; }
-template <class T> void CopyConstruct(const void* source, void* storage)
-{
-    if (storage != nullptr && source != nullptr) new (storage) T(*static_cast<const T*>(source));
-}
-template <class T> void Destruct(void* payload)
-{
-    if (payload != nullptr) static_cast<T*>(payload)->~T();
-}
-template <class T> void Release(void* payload)
-{
-    if (payload != nullptr) static_cast<T*>(payload)->Release();
-}
-
-template <class T> bool SerializeRecord(void** payload, Archive& archive)
-{
-    if (payload == nullptr || *payload == nullptr) {
-        archive.SetError(E_FAIL);
-        return false;
-    }
-    static_cast<T*>(*payload)->Serialize(archive);
-    return !archive.IsInError();
-}
 
 bool SerializePresence(void** payload, Archive& archive);
 
@@ -68,16 +43,16 @@ ValueTypeDescriptor MakeGameRecordDescriptor(std::uint32_t typeId, GameSerialize
     ValueTypeDescriptor d;
     d.typeId = typeId;
     d.size = static_cast<std::int32_t>(sizeof(T));
-    d.Create = &game_value_detail::New<T>;
-    d.Clone = &game_value_detail::NewCopy<T>;
-    d.Destroy = &game_value_detail::Delete<T>;
+    d.Create = &interp_detail::CreateValue<T>;
+    d.Clone = &interp_detail::CloneValue<T>;
+    d.Destroy = &interp_detail::DestroyValue<T>;
     d.ConstructAt = &game_value_detail::Construct<T>;
-    d.CopyConstructAt = &game_value_detail::CopyConstruct<T>;
-    d.DestructAt = &game_value_detail::Destruct<T>;
+    d.CopyConstructAt = &interp_detail::CopyConstructValueAt<T>;
+    d.DestructAt = &interp_detail::DestructValueAt<T>;
     if (form == GameSerializeForm::PresenceOnly) {
         d.Serialize = &game_value_detail::SerializePresence;
     } else {
-        if constexpr (requires(T& t, Archive& a) { t.Serialize(a); }) d.Serialize = &game_value_detail::SerializeRecord<T>;
+        if constexpr (interp_detail::HasOwnSerialize<T>) d.Serialize = &interp_detail::SerializeValue<T>;
     }
     return d;
 }
@@ -90,8 +65,8 @@ template <class T> ValueTypeDescriptor MakeGameInterfaceDescriptor(std::uint32_t
     d.size = static_cast<std::int32_t>(sizeof(T));
     d.boxed = 1;
     d.createOnLoad = 1;
-    d.Create = &game_value_detail::New<T>;
-    d.Destroy = &game_value_detail::Release<T>;
+    d.Create = &interp_detail::CreateValue<T>;
+    d.Destroy = &interp_detail::ReleaseObject<T>;
     d.Serialize = &SerializePersistentValue;
     return d;
 }
@@ -103,9 +78,9 @@ template <class T> ValueTypeDescriptor MakeGameHeapRecordDescriptor(std::uint32_
     d.typeId = typeId;
     d.size = static_cast<std::int32_t>(sizeof(T));
     d.boxed = 1;
-    d.Create = &game_value_detail::New<T>;
-    d.Destroy = &game_value_detail::Release<T>;
-    d.Serialize = &game_value_detail::SerializeRecord<T>;
+    d.Create = &interp_detail::CreateValue<T>;
+    d.Destroy = &interp_detail::ReleaseObject<T>;
+    d.Serialize = &interp_detail::SerializeValue<T>;
     return d;
 }
 

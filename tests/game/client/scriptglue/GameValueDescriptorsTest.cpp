@@ -16,7 +16,7 @@
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/RoundRobinQueue.h"
-#include "game/client/records/ScriptValueRecords.h"
+#include "game/client/records/ProfessionInfo.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
 namespace {
@@ -147,7 +147,6 @@ TEST_F(GameValueDescriptors, nullStorageAndPayloadAreIgnored)
         d->CopyConstructAt(source, nullptr);
         EXPECT_EQ(nullptr, d->Clone(nullptr));
         d->Destroy(nullptr);
-        d->DestructAt(nullptr);
         d->Destroy(source);
     }
 }
@@ -172,10 +171,10 @@ TEST_F(GameValueDescriptors, everyRecordRoundTripsByteForByteThroughItsDescripto
         void* original = d->Create();
         ASSERT_NE(nullptr, original) << d->typeId;
         if (d->typeId == 288) {
-            auto* list = static_cast<ScriptValue_0120*>(original);
-            ScriptValue_0121 record;
+            auto* list = static_cast<ProfessionInfo*>(original);
+            Recipe record;
             record.id = 3;
-            record.entries1.Add(ScriptValue_012B());
+            record.entries1.Add(RecipeIngredient());
             list->AppendRecord(record);
         }
         MemoryArchive writer;
@@ -258,18 +257,18 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     };
-    ScriptValue_012B entry;
+    RecipeIngredient entry;
     entry.text.SetRawLiteral(RefWString(u"e"));
     entry.total = 3;
-    ScriptValue_0121 record;
+    Recipe record;
     record.id = 4;
     record.entries1.Add(entry);
     record.AddToIds2(9);
-    ScriptValue_0120 list;
+    ProfessionInfo list;
     list.AppendRecord(record);
-    write("scriptvalue0120", 288, &list);
-    write("scriptvalue0121", 289, &record);
-    write("scriptvalue012b", 299, &entry);
+    write("professioninfo", 288, &list);
+    write("recipe", 289, &record);
+    write("recipeingredient", 299, &entry);
     EntityTarget target(2, 0x0200000000000001ull);
     write("entitytarget", 3740, &target);
     EnumNameOverrides names;

@@ -1,9 +1,10 @@
-// ScriptValue_012B, ScriptValue_0121 and ScriptValue_0120: the titled record lists that game
-// scripts fill for the social and character windows (script value types 299, 289 and 288).
+// ProfessionInfo, Recipe and RecipeIngredient: the titled record lists that game scripts fill
+// for the crafting, social and character windows (script value types and script classes 288,
+// 289 and 299, that is 0x0120, 0x0121 and 0x012B).
 //
-// An entry (012B) is a text with four numbers; a record (0121) carries four texts, numbers,
-// flags, two entry lists, a progress entry and two id lists; a titled list (0120) holds
-// records. Copies are deep. Ids that are not filled in hold the process-wide none ids
+// An entry (RecipeIngredient) is a text with four numbers; a record (Recipe) carries four
+// texts, numbers, flags, two entry lists, a progress entry and two id lists; a titled list
+// (ProfessionInfo) holds records. Copies are deep. Ids that are not filled in hold the process-wide none ids
 // (GameNoneIds.h), read when a record is built or reset.
 //
 // Saved form: the fields in wire order, no version or tag; lists are a 32-bit count and the
@@ -19,12 +20,12 @@
 
 class Archive;
 
-class ScriptValue_012B {
+class RecipeIngredient {
 public:
-    ScriptValue_012B();
-    ScriptValue_012B(const ScriptValue_012B&) = default;
-    ScriptValue_012B& operator=(const ScriptValue_012B&) = default;
-    virtual ~ScriptValue_012B() = default;
+    RecipeIngredient();
+    RecipeIngredient(const RecipeIngredient&) = default;
+    RecipeIngredient& operator=(const RecipeIngredient&) = default;
+    virtual ~RecipeIngredient() = default;
 
     void SetText(const StringInfo& value) { text = value; }
     std::uint32_t GetId() const noexcept { return id; }
@@ -37,12 +38,12 @@ public:
     std::uint32_t extra = 0;
 };
 
-class ScriptValue_0121 {
+class Recipe {
 public:
-    ScriptValue_0121();
-    ScriptValue_0121(const ScriptValue_0121&) = default;
-    ScriptValue_0121& operator=(const ScriptValue_0121&) = default;
-    virtual ~ScriptValue_0121() = default;
+    Recipe();
+    Recipe(const Recipe&) = default;
+    Recipe& operator=(const Recipe&) = default;
+    virtual ~Recipe() = default;
 
     // Every field back to its default; the lists keep their storage.
     void Reset();
@@ -61,8 +62,8 @@ public:
     bool flag1 = false;
     std::uint32_t number5 = 0;
     std::uint32_t number6 = 0;
-    Buffer<ScriptValue_012B> entries1;
-    Buffer<ScriptValue_012B> entries2;
+    Buffer<RecipeIngredient> entries1;
+    Buffer<RecipeIngredient> entries2;
     std::uint32_t number7 = 0;
     StringInfo text3;
     bool flag2 = false;
@@ -72,7 +73,7 @@ public:
     float amount2 = 0.0f;
     bool flag4 = false;
     std::uint32_t number8 = 0;
-    ScriptValue_012B progress;
+    RecipeIngredient progress;
     std::uint32_t number9;
     std::uint32_t number10;
     Buffer<std::uint32_t> ids1;
@@ -83,30 +84,30 @@ public:
     std::uint8_t unsavedBytes[3] = {0, 0, 0};
 };
 
-class ScriptValue_0120 {
+class ProfessionInfo {
 public:
-    ScriptValue_0120();
-    ScriptValue_0120(const ScriptValue_0120&) = default;
-    ScriptValue_0120& operator=(const ScriptValue_0120& other);
-    virtual ~ScriptValue_0120() = default;
+    ProfessionInfo();
+    ProfessionInfo(const ProfessionInfo&) = default;
+    ProfessionInfo& operator=(const ProfessionInfo& other);
+    virtual ~ProfessionInfo() = default;
 
     // Texts and records emptied (the records' storage kept), the defaults set.
     void Reset();
     // A copy at the end; false (nothing added) when the array cannot grow.
-    bool AppendRecord(const ScriptValue_0121& record) { return records.Add(record); }
+    bool AppendRecord(const Recipe& record) { return records.Add(record); }
     // The first record with the id is replaced by the last one and the list shortened; the
     // order of the rest changes. False when no record has the id.
     bool RemoveRecord(std::uint32_t recordId);
     // Count 0, storage kept.
     void ClearRecords() { records.Resize(0); }
     // The caller passes an index below the count.
-    ScriptValue_0121 RecordAt(std::uint32_t index) const { return records[index]; }
+    Recipe RecordAt(std::uint32_t index) const { return records[index]; }
     std::uint32_t GetNumber1() const noexcept { return number1; }
     virtual void Serialize(Archive& archive);
 
     StringInfo title;
     std::uint32_t number1;
-    Buffer<ScriptValue_0121> records;
+    Buffer<Recipe> records;
     std::uint32_t values[6] = {0, 0, 0, 0, 0, 0};
     StringInfo text2;
     StringInfo text3;

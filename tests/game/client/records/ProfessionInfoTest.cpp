@@ -1,4 +1,4 @@
-#include "game/client/records/ScriptValueRecords.h"
+#include "game/client/records/ProfessionInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +11,23 @@ namespace {
 constexpr std::uint32_t kNone = 0xAAAAAAA1;
 constexpr std::uint32_t kEntryNone = 0xBBBBBBB2;
 
-class ScriptValueRecords : public ::testing::Test {
+class ProfessionInfoRecords : public ::testing::Test {
 protected:
     void SetUp() override { SetScriptRecordNoneIds(kNone, kEntryNone); }
     void TearDown() override { SetScriptRecordNoneIds(0, 0); }
 
-    static ScriptValue_0121 RecordWithId(std::uint32_t id, std::uint32_t marker)
+    static Recipe RecordWithId(std::uint32_t id, std::uint32_t marker)
     {
-        ScriptValue_0121 record;
+        Recipe record;
         record.id = id;
         record.number5 = marker;
         return record;
     }
 };
 
-TEST_F(ScriptValueRecords, entryWritesItsTextThenFourNumbers)
+TEST_F(ProfessionInfoRecords, entryWritesItsTextThenFourNumbers)
 {
-    ScriptValue_012B entry;
+    RecipeIngredient entry;
     EXPECT_EQ(kEntryNone, entry.id);
     EXPECT_EQ(kEntryNone, entry.current);
     entry.id = 0x11;
@@ -37,7 +37,7 @@ TEST_F(ScriptValueRecords, entryWritesItsTextThenFourNumbers)
     const Bytes expected = Join({kEmptyText, "11000000 02000000 01000000 03000000"});
     EXPECT_BYTES_EQ(expected, WriteRecord(entry));
 
-    ScriptValue_012B back;
+    RecipeIngredient back;
     ASSERT_EQ(S_OK, ReadRecord(expected, back));
     EXPECT_EQ(0x11u, back.GetId());
     EXPECT_EQ(2u, back.total);
@@ -45,12 +45,12 @@ TEST_F(ScriptValueRecords, entryWritesItsTextThenFourNumbers)
     EXPECT_EQ(3u, back.extra);
 }
 
-TEST_F(ScriptValueRecords, recordWritesItsTwentySevenFieldsInWireOrder)
+TEST_F(ProfessionInfoRecords, recordWritesItsTwentySevenFieldsInWireOrder)
 {
-    ScriptValue_0121 record;
+    Recipe record;
     record.flag1 = true;
     record.number5 = 5;
-    ScriptValue_012B entry;
+    RecipeIngredient entry;
     entry.id = 9;
     record.entries2.Add(entry);
     record.amount1 = 1.0f;
@@ -82,7 +82,7 @@ TEST_F(ScriptValueRecords, recordWritesItsTwentySevenFieldsInWireOrder)
     });
     EXPECT_BYTES_EQ(expected, WriteRecord(record));
 
-    ScriptValue_0121 back;
+    Recipe back;
     std::uint32_t left = 99;
     ASSERT_EQ(S_OK, ReadRecord(expected, back, &left));
     EXPECT_EQ(0u, left);
@@ -90,9 +90,9 @@ TEST_F(ScriptValueRecords, recordWritesItsTwentySevenFieldsInWireOrder)
     EXPECT_EQ(0u, back.unsavedWords[0]);
 }
 
-TEST_F(ScriptValueRecords, titledListWritesNumber4BeforeNumber3AndAnEmptyRecordCount)
+TEST_F(ProfessionInfoRecords, titledListWritesNumber4BeforeNumber3AndAnEmptyRecordCount)
 {
-    ScriptValue_0120 list;
+    ProfessionInfo list;
     list.values[5] = 6;
     list.number3 = 3;
     list.number4 = 4;
@@ -101,7 +101,7 @@ TEST_F(ScriptValueRecords, titledListWritesNumber4BeforeNumber3AndAnEmptyRecordC
                                  kEmptyText, kEmptyText, "A1AAAAAA 04000000 03000000 01"});
     EXPECT_BYTES_EQ(expected, WriteRecord(list));
 
-    ScriptValue_0120 back;
+    ProfessionInfo back;
     ASSERT_EQ(S_OK, ReadRecord(expected, back));
     EXPECT_EQ(3u, back.number3);
     EXPECT_EQ(4u, back.number4);
@@ -109,25 +109,25 @@ TEST_F(ScriptValueRecords, titledListWritesNumber4BeforeNumber3AndAnEmptyRecordC
     EXPECT_TRUE(back.flag);
 }
 
-TEST_F(ScriptValueRecords, titledListRoundTripsItsRecordsByteForByte)
+TEST_F(ProfessionInfoRecords, titledListRoundTripsItsRecordsByteForByte)
 {
-    ScriptValue_0120 list;
+    ProfessionInfo list;
     list.title.SetRawLiteral(RefWString(u"T"));
     list.AppendRecord(RecordWithId(1, 10));
     list.AppendRecord(RecordWithId(2, 20));
     list.records[1].AddToIds2(3);
     const Bytes written = WriteRecord(list);
 
-    ScriptValue_0120 back;
+    ProfessionInfo back;
     ASSERT_EQ(S_OK, ReadRecord(written, back));
     ASSERT_EQ(2u, back.records.Count());
     EXPECT_EQ(20u, back.RecordAt(1).number5);
     EXPECT_EQ(written, WriteRecord(back));
 }
 
-TEST_F(ScriptValueRecords, removingAnIdThatTwoRecordsCarryMovesTheLastIntoTheFirstMatch)
+TEST_F(ProfessionInfoRecords, removingAnIdThatTwoRecordsCarryMovesTheLastIntoTheFirstMatch)
 {
-    ScriptValue_0120 list;
+    ProfessionInfo list;
     list.AppendRecord(RecordWithId(5, 1));
     list.AppendRecord(RecordWithId(7, 2));
     list.AppendRecord(RecordWithId(5, 3));
@@ -143,20 +143,20 @@ TEST_F(ScriptValueRecords, removingAnIdThatTwoRecordsCarryMovesTheLastIntoTheFir
     EXPECT_EQ(3u, list.records.Count());
 }
 
-TEST_F(ScriptValueRecords, removingTheOnlyRecordKeepsTheStorage)
+TEST_F(ProfessionInfoRecords, removingTheOnlyRecordKeepsTheStorage)
 {
-    ScriptValue_0120 list;
+    ProfessionInfo list;
     list.AppendRecord(RecordWithId(5, 1));
-    const ScriptValue_0121* storage = list.records.Data();
+    const Recipe* storage = list.records.Data();
     EXPECT_TRUE(list.RemoveRecord(5));
     EXPECT_EQ(0u, list.records.Count());
     EXPECT_EQ(storage, list.records.Data());
     EXPECT_NE(0u, list.records.Capacity());
 }
 
-TEST_F(ScriptValueRecords, aListCountBeyondTheBytesLeftFailsAndKeepsTheList)
+TEST_F(ProfessionInfoRecords, aListCountBeyondTheBytesLeftFailsAndKeepsTheList)
 {
-    ScriptValue_0121 source;
+    Recipe source;
     Bytes bytes = WriteRecord(source);
     // Cut after entries1's count and make that count impossible.
     const std::size_t countAt = 4 + 15 + 12 + 15 + 4 + 1 + 8;
@@ -164,34 +164,34 @@ TEST_F(ScriptValueRecords, aListCountBeyondTheBytesLeftFailsAndKeepsTheList)
     bytes[countAt] = 0x00;
     bytes[countAt + 1] = 0x10;
 
-    ScriptValue_0121 target;
-    target.entries1.Add(ScriptValue_012B());
+    Recipe target;
+    target.entries1.Add(RecipeIngredient());
     target.entries1[0].extra = 42;
     EXPECT_EQ(E_FAIL, ReadRecord(bytes, target));
     ASSERT_EQ(1u, target.entries1.Count());
     EXPECT_EQ(42u, target.entries1[0].extra);
 }
 
-TEST_F(ScriptValueRecords, copiesAreDeepAndSelfAssignmentChangesNothing)
+TEST_F(ProfessionInfoRecords, copiesAreDeepAndSelfAssignmentChangesNothing)
 {
-    ScriptValue_0120 list;
+    ProfessionInfo list;
     list.AppendRecord(RecordWithId(1, 10));
-    list.records[0].entries1.Add(ScriptValue_012B());
-    ScriptValue_0120 copy;
+    list.records[0].entries1.Add(RecipeIngredient());
+    ProfessionInfo copy;
     copy = list;
     copy.records[0].entries1[0].total = 77;
     copy.records[0].id = 2;
     EXPECT_EQ(0u, list.records[0].entries1[0].total);
     EXPECT_EQ(1u, list.records[0].id);
 
-    const ScriptValue_0120& same = list;
+    const ProfessionInfo& same = list;
     list = same;
     EXPECT_EQ(1u, list.records.Count());
 }
 
-TEST_F(ScriptValueRecords, resetRestoresDefaultsAndKeepsRecordStorage)
+TEST_F(ProfessionInfoRecords, resetRestoresDefaultsAndKeepsRecordStorage)
 {
-    ScriptValue_0120 list;
+    ProfessionInfo list;
     list.number1 = 1;
     list.number3 = 3;
     list.AppendRecord(RecordWithId(1, 10));
@@ -201,7 +201,7 @@ TEST_F(ScriptValueRecords, resetRestoresDefaultsAndKeepsRecordStorage)
     EXPECT_EQ(0u, list.records.Count());
     EXPECT_NE(nullptr, list.records.Data());
 
-    ScriptValue_0121 record = RecordWithId(1, 10);
+    Recipe record = RecordWithId(1, 10);
     record.progress.total = 4;
     record.Reset();
     EXPECT_EQ(kNone, record.id);
@@ -210,12 +210,12 @@ TEST_F(ScriptValueRecords, resetRestoresDefaultsAndKeepsRecordStorage)
     EXPECT_EQ(0u, record.number5);
 }
 
-TEST_F(ScriptValueRecords, aBadBoolByteFailsTheRead)
+TEST_F(ProfessionInfoRecords, aBadBoolByteFailsTheRead)
 {
-    ScriptValue_0120 list;
+    ProfessionInfo list;
     Bytes bytes = WriteRecord(list);
     bytes.back() = 2;
-    ScriptValue_0120 back;
+    ProfessionInfo back;
     EXPECT_EQ(E_FAIL, ReadRecord(bytes, back));
 }
 

@@ -1,13 +1,13 @@
-#include "game/client/records/ScriptValueRecords.h"
+#include "game/client/records/ProfessionInfo.h"
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeBuffer.h"
 #include "core/serialize/SerializeWords.h"
 #include "game/client/records/GameNoneIds.h"
 
-ScriptValue_012B::ScriptValue_012B() : id(GetScriptEntryNoneId()), current(GetScriptEntryNoneId()) {}
+RecipeIngredient::RecipeIngredient() : id(GetScriptEntryNoneId()), current(GetScriptEntryNoneId()) {}
 
-void ScriptValue_012B::Serialize(Archive& archive)
+void RecipeIngredient::Serialize(Archive& archive)
 {
     text.Serialize(archive);
     archive.SerializeUInt32(id);
@@ -16,12 +16,12 @@ void ScriptValue_012B::Serialize(Archive& archive)
     archive.SerializeUInt32(extra);
 }
 
-ScriptValue_0121::ScriptValue_0121()
+Recipe::Recipe()
 {
     Reset();
 }
 
-void ScriptValue_0121::Reset()
+void Recipe::Reset()
 {
     const std::uint32_t none = GetScriptRecordNoneId();
     id = none;
@@ -45,7 +45,7 @@ void ScriptValue_0121::Reset()
     amount2 = 0.0f;
     flag4 = false;
     number8 = 0;
-    progress = ScriptValue_012B();
+    progress = RecipeIngredient();
     progress.id = none;
     progress.current = 0;
     number9 = none;
@@ -57,7 +57,7 @@ void ScriptValue_0121::Reset()
     unsavedBytes[0] = unsavedBytes[1] = unsavedBytes[2] = 0;
 }
 
-void ScriptValue_0121::Serialize(Archive& archive)
+void Recipe::Serialize(Archive& archive)
 {
     archive.SerializeUInt32(id);
     text1.Serialize(archive);
@@ -88,12 +88,12 @@ void ScriptValue_0121::Serialize(Archive& archive)
     archive.SerializeBool(flag5);
 }
 
-ScriptValue_0120::ScriptValue_0120()
+ProfessionInfo::ProfessionInfo()
 {
     Reset();
 }
 
-ScriptValue_0120& ScriptValue_0120::operator=(const ScriptValue_0120& other)
+ProfessionInfo& ProfessionInfo::operator=(const ProfessionInfo& other)
 {
     if (this == &other) return *this;
     title = other.title;
@@ -109,7 +109,7 @@ ScriptValue_0120& ScriptValue_0120::operator=(const ScriptValue_0120& other)
     return *this;
 }
 
-void ScriptValue_0120::Reset()
+void ProfessionInfo::Reset()
 {
     const std::uint32_t none = GetScriptRecordNoneId();
     title = StringInfo();
@@ -124,7 +124,7 @@ void ScriptValue_0120::Reset()
     flag = false;
 }
 
-bool ScriptValue_0120::RemoveRecord(std::uint32_t recordId)
+bool ProfessionInfo::RemoveRecord(std::uint32_t recordId)
 {
     const std::uint32_t count = records.Count();
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -136,7 +136,7 @@ bool ScriptValue_0120::RemoveRecord(std::uint32_t recordId)
     return false;
 }
 
-void ScriptValue_0120::Serialize(Archive& archive)
+void ProfessionInfo::Serialize(Archive& archive)
 {
     title.Serialize(archive);
     archive.SerializeUInt32(number1);
