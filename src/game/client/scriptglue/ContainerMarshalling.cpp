@@ -6,10 +6,12 @@
 #include "engine/shared/interp/containers/ContainerConversions.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/PlainScriptRecords.h"
 
 namespace container_marshalling_detail {
 
 constexpr std::uint32_t kWordListType = 25;
+constexpr std::uint32_t kIdRecordType = 379;
 constexpr std::uint32_t kPropertyValueType = 39;
 constexpr std::uint32_t kVectorType = 211;
 constexpr std::uint32_t kTextType = 225;
@@ -54,6 +56,16 @@ bool CopyWordList(const List<std::uint32_t>& source, List<std::uint32_t>& target
 bool CopyPairList(const List<std::uint64_t>& source, List<std::uint64_t>& target)
 {
     return CopyList(source, target);
+}
+
+bool RecordsToScriptArray(const Buffer<ScriptRecord379>& source, Buffer<ScriptHandle>& target)
+{
+    return MarshalRecordsToScript(kIdRecordType, source, target);
+}
+
+bool RecordsFromScriptArray(const Buffer<ScriptHandle>& source, Buffer<ScriptRecord379>& target)
+{
+    return MarshalRecordsToEngine(kIdRecordType, source, target);
 }
 
 bool TextsToScriptArray(const Buffer<RefWString>& source, Buffer<ScriptHandle>& target)

@@ -23,6 +23,7 @@
 #include "engine/shared/interp/containers/InterpList.h"
 
 class PropertyValue;
+class ScriptRecord379;
 
 using WordKeySet = HashTable<HashSetNode<std::uint32_t>>;
 using IdKeySet = HashTable<HashSetNode<std::uint64_t>>;
@@ -33,6 +34,9 @@ using WordKeyIdMap = HashTable<HashMapNode<std::uint32_t, std::uint64_t>>;
 bool CopyWordList(const List<std::uint32_t>& source, List<std::uint32_t>& target);
 bool CopyPairList(const List<std::uint64_t>& source, List<std::uint64_t>& target);
 
+// Native records of type 379 <-> script array of record objects; copies by the record's assignment.
+bool RecordsToScriptArray(const Buffer<ScriptRecord379>& source, Buffer<ScriptHandle>& target);
+bool RecordsFromScriptArray(const Buffer<ScriptHandle>& source, Buffer<ScriptRecord379>& target);
 // Native texts <-> script array of text objects (type 225); texts are shared, not copied.
 bool TextsToScriptArray(const Buffer<RefWString>& source, Buffer<ScriptHandle>& target);
 bool TextsFromScriptArray(const Buffer<ScriptHandle>& source, Buffer<RefWString>& target);

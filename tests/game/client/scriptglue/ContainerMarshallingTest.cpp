@@ -5,6 +5,8 @@
 #include "engine/shared/interp/containers/ContainerTestSupport.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/scriptglue/GameValueDescriptors.h"
 
 namespace {
 
@@ -49,6 +51,25 @@ TEST_F(ContainerMarshalling, textsCrossAsSharedTextsInNewObjects)
     Buffer<ScriptHandle> again;
     ASSERT_TRUE(TriplesToScriptArray(triples, again));
     EXPECT_EQ(2.0f, Payload<Vec3>(again[0])->y);
+}
+
+TEST_F(ContainerMarshalling, idRecordsCrossAsCopiesAndSkipFreedHandles)
+{
+    ASSERT_TRUE(TypeRegistry::Register(*FindGameValueDescriptor(379)));
+    Buffer<ScriptRecord379> records;
+    records.Resize(2);
+    records[0].recordID = 11;
+    records[1].recordID = 12;
+    Buffer<ScriptHandle> script;
+    ASSERT_TRUE(RecordsToScriptArray(records, script));
+    ASSERT_EQ(2u, script.Count());
+    EXPECT_EQ(12u, Payload<ScriptRecord379>(script[1])->recordID);
+    script.Add(kNullScriptHandle);
+    script.Add(4000);
+    Buffer<ScriptRecord379> back;
+    ASSERT_TRUE(RecordsFromScriptArray(script, back));
+    ASSERT_EQ(2u, back.Count());
+    EXPECT_EQ(11u, back[0].recordID);
 }
 
 TEST_F(ContainerMarshalling, anEmptySourceEmptiesAScriptArrayButKeepsItsStorage)
