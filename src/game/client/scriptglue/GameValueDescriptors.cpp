@@ -12,6 +12,7 @@
 #include "game/client/records/ScriptTextRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/SmallValueRecords.h"
+#include "game/client/records/SocialGroupRecord.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
 bool game_value_detail::SerializePresence(void** payload, Archive& archive)
@@ -43,6 +44,9 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<NamedLocation>(300, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptQueryResult>(301, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<PlayerPropertyRecord>(414); },
+    [] { return MakeGameRecordDescriptor<SocialGroupRecord>(361, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<SocialGroupMember>(362, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<SocialGroupRank>(363, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<PropertyDataEntry>(3181); },
     [] { return MakeGameRecordDescriptor<RoundRobinQueue>(3903); },
     [] { return MakeGameRecordDescriptor<PlayerPropertyRecord>(433); },
