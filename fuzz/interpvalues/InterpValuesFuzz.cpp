@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/serialize/Archive.h"
+#include "fuzz/support/SavedValueInput.h"
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 
@@ -24,13 +24,6 @@ bool PrepareTypes()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool ready = PrepareTypes();
-    if (!ready || size < 2 || size > 0xFFFFFFFFu) return 0;
-    const std::uint32_t typeId = data[0] | (std::uint32_t{data[1]} << 8);
-    const ValueTypeDescriptor* d = TypeRegistry::Get(typeId);
-    if (d == nullptr) return 0;
-    MemoryArchive archive(BufferSlice(size > 2 ? data + 2 : nullptr, static_cast<std::uint32_t>(size - 2)));
-    void* payload = d->createOnLoad == 0 && d->Create != nullptr ? d->Create() : nullptr;
-    d->Serialize(&payload, archive);
-    d->Destroy(payload);
+    if (ready) fuzzsupport::ReadOneSavedValue(data, size);
     return 0;
 }

@@ -45,6 +45,8 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
+#include "game/client/scriptglue/GameModuleFactory.h"
+#include "game/client/scriptglue/GameValueDescriptors.h"
 #include "platform/d9/D3D9.h"
 #include "platform/d9x/D3DX9.h"
 #include "platform/xml/XmlPlatform.h"
@@ -121,6 +123,9 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEngineValueDescriptors();
     RegisterSequenceValueDescriptors();
     RegisterContainerValueDescriptors();
+    // The game's value types come after the engine's: the game registrar registers both tables.
+    RegisterGameValueDescriptors();
+    RegisterGameValueTypeProviderFactory();
     RegisterScriptTextNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();

@@ -1,0 +1,91 @@
+#include "game/client/records/GameInfoBlock.h"
+
+#include "core/serialize/Archive.h"
+#include "core/serialize/PrimeIndexedMap.h"
+
+namespace gameinfo_detail {
+
+void SerializeTextTable(Archive& archive, TextHashTable& table)
+{
+    if (archive.IsReading()) table.Clear();
+    SerializeHashMapPrimeIndexed(
+        archive, table,
+        [](Archive& a, TextHashTable::NodeType& node) {
+            node.value.Serialize(a);
+            return !a.IsInError();
+        },
+        1);
+}
+
+} // namespace gameinfo_detail
+
+void SerializeWordIdSet(Archive& archive, WordKeyHashSet& set)
+{
+    std::uint32_t header = (set.Count() & 0x00FFFFFFu) | (PrimeTableIndexFor(set.BucketCount()) << 24);
+    if (archive.SerializeUInt32(header) == nullptr) return;
+    if (archive.IsWriting()) {
+        for (auto it = set.Begin(); it != set.End(); ++it) {
+            std::uint32_t key = it.GetNode()->key;
+            if (archive.SerializeUInt32(key) == nullptr) return;
+        }
+        return;
+    }
+    set.Clear();
+    const std::uint32_t count = header & 0x00FFFFFFu;
+    const std::uint32_t index = header >> 24;
+    if (std::uint64_t{count} * 4 > archive.GetBytesLeft()) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    const std::uint32_t stored = PrimeTable[index < kPrimeTableSize ? index : kPrimeTableSize - 1];
+    set.Rehash(HashMapReadableBucketCount(stored, count));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t key = 0;
+        if (archive.SerializeUInt32(key) == nullptr) return;
+        set.InsertKey(key);
+    }
+}
+
+void GameInfoBlock::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(dataId1);
+    archive.SerializeUInt32(dataId2);
+    for (std::uint32_t& word : words1) archive.SerializeUInt32(word);
+    text1.Serialize(archive);
+    text2.Serialize(archive);
+    text3.Serialize(archive);
+    archive.SerializeUInt32(dataId3);
+    archive.SerializeBool(flag1);
+    for (std::uint32_t& word : words2) archive.SerializeUInt32(word);
+    archive.SerializeUInt32(dataId4);
+    archive.SerializeUInt32(dataId5);
+    if (archive.IsInError()) return;
+    SerializeWordIdSet(archive, idSet);
+    SerializeWordHashTable(archive, numberMap);
+    archive.SerializeUInt32(word3);
+    gameinfo_detail::SerializeTextTable(archive, textMap1);
+    gameinfo_detail::SerializeTextTable(archive, textMap2);
+    archive.SerializeBool(flag2);
+    archive.SerializeUInt32(word4);
+    archive.SerializeUInt32(dataId6);
+    for (std::uint32_t& word : words5) archive.SerializeUInt32(word);
+}
+
+void GameInfoEntry::Serialize(Archive& archive)
+{
+    for (std::uint32_t& word : words) archive.SerializeUInt32(word);
+    block.Serialize(archive);
+    archive.SerializeBool(flag1);
+    archive.SerializeBool(flag2);
+}
+
+void ScriptRecord3680::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(dataId1);
+    archive.SerializeUInt32(dataId2);
+    text1.Serialize(archive);
+    text2.Serialize(archive);
+    text3.Serialize(archive);
+    for (std::uint32_t& word : words) archive.SerializeUInt32(word);
+    for (bool& flag : flags) archive.SerializeBool(flag);
+}

@@ -1,0 +1,72 @@
+// The records game scripts fill to answer the client's queries: NamedLocation (type 300), a
+// named world position with attributes; ScriptQueryResult (301), named locations keyed by the
+// object they belong to plus a list of further ids; ScriptQuerySelection (1802), a result with a
+// set of chosen ids. None of them is saved: their script values save no bytes.
+//
+// Copies are deep and keep each table's bucket count and order. A selection's copy carries the
+// result members as well as the chosen set.
+#pragma once
+
+#include <cstdint>
+
+#include "core/container/HashMap.h"
+#include "core/container/List.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/records/MapRecords.h"
+
+class NamedLocation {
+public:
+    StringInfo name;
+    std::uint32_t word1 = 0;
+    std::uint32_t word2 = 0;
+    bool flag1 = false;
+    bool flag2 = true;
+    bool flag3 = false;
+    Position position;
+    std::uint32_t word3 = 0;
+    InstanceID id1 = kInvalidEntityInstanceID;
+    InstanceID id2 = kInvalidEntityInstanceID;
+    WordHashTable counters;
+    std::uint32_t word4 = 0;
+};
+
+// A list of InstanceIDs without repeats from AddId.
+class InstanceIDList {
+public:
+    List<InstanceID>::Node* FindId(InstanceID id) const;
+    // Appends unless present.
+    void AddId(InstanceID id);
+    // Removes the last node equal to id.
+    bool RemoveId(InstanceID id);
+    void ClearIds() { m_ids.Clear(); }
+    const List<InstanceID>& Ids() const noexcept { return m_ids; }
+
+private:
+    List<InstanceID> m_ids;
+};
+
+class ScriptQueryResult {
+public:
+    // The first entry for an id stays: false when the id is already present.
+    bool AddEntry(InstanceID id, const NamedLocation& location);
+    const NamedLocation* FindEntry(InstanceID id) const { return entries.FindValue(id); }
+
+    InstanceID owner = kInvalidEntityInstanceID;
+    HashTable<HashMapNode<InstanceID, NamedLocation>> entries;
+    InstanceID subject = kInvalidEntityInstanceID;
+    InstanceIDList ids;
+};
+
+class ScriptQuerySelection : public ScriptQueryResult {
+public:
+    // False when the id was already chosen.
+    bool Choose(InstanceID id) { return chosen.InsertKey(id); }
+    void Unchoose(InstanceID id) { chosen.RemoveAndDelete(id); }
+    bool IsChosen(InstanceID id) const { return chosen.Contains(id); }
+    // The chosen ids in the set's iteration order.
+    List<InstanceID> ChosenAsList() const;
+
+    HashTable<HashSetNode<InstanceID>> chosen;
+};

@@ -1,0 +1,103 @@
+#include "game/client/scriptglue/GameValueDescriptors.h"
+
+#include "game/client/records/EntityTarget.h"
+#include "game/client/records/GameInfoBlock.h"
+#include "game/client/records/MapRecords.h"
+#include "game/client/records/OrderedEntryList.h"
+#include "game/client/records/PanelListRecords.h"
+#include "game/client/records/QueryRecords.h"
+#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/RecordArrays.h"
+#include "game/client/records/RoundRobinQueue.h"
+#include "game/client/records/ScriptTextRecords.h"
+#include "game/client/records/ProfessionInfo.h"
+#include "game/client/records/SmallValueRecords.h"
+#include "game/client/records/SocialGroupRecord.h"
+#include "game/client/scriptglue/GameValueTypeProvider.h"
+
+bool game_value_detail::SerializePresence(void** payload, Archive& archive)
+{
+    if (payload != nullptr && *payload != nullptr && !archive.IsInError()) return true;
+    archive.SetError(E_FAIL);
+    return false;
+}
+
+namespace game_value_descriptors_detail {
+
+using Builder = ValueTypeDescriptor (*)();
+
+// Every game record class that exists, by type id.
+const Builder kBuilders[] = {
+    [] { return MakeGameRecordDescriptor<ScriptRecord1935>(1935); },
+    [] { return MakeGameRecordDescriptor<NamedCounterTable>(1968); },
+    [] { return MakeGameRecordDescriptor<EntityTarget>(3740); },
+    [] { return MakeGameRecordDescriptor<EnumNameOverrides>(3103); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord1942>(1942); },
+    [] { return MakeGameRecordDescriptor<DescriptionChoiceList>(395); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord396>(396, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<IdValueArray>(401); },
+    [] { return MakeGameRecordDescriptor<KeyedListArray>(402); },
+    [] { return MakeGameRecordDescriptor<ProfessionInfo>(288); },
+    [] { return MakeGameRecordDescriptor<Recipe>(289); },
+    [] { return MakeGameRecordDescriptor<CounterTable>(403); },
+    [] { return MakeGameRecordDescriptor<RecipeIngredient>(299); },
+    [] { return MakeGameRecordDescriptor<NamedLocation>(300, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<ScriptQueryResult>(301, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<PlayerPropertyRecord>(414); },
+    [] { return MakeGameRecordDescriptor<SocialGroupRecord>(361, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<SocialGroupMember>(362, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<SocialGroupRank>(363, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<PropertyDataEntry>(3181); },
+    [] { return MakeGameRecordDescriptor<RoundRobinQueue>(3903); },
+    [] { return MakeGameRecordDescriptor<PlayerPropertyRecord>(433); },
+    [] { return MakeGameRecordDescriptor<GameRecord3346>(3346); },
+    [] { return MakeGameRecordDescriptor<ColoredTextRecord>(405); },
+    [] { return MakeGameRecordDescriptor<NamedIdRecord>(406); },
+    [] { return MakeGameRecordDescriptor<DualTextRecord>(408); },
+    [] { return MakeGameRecordDescriptor<IdFlagRecord>(411); },
+    [] { return MakeGameRecordDescriptor<TargetReference>(432); },
+    [] { return MakeGameRecordDescriptor<TimedProgress>(3832); },
+    [] { return MakeGameRecordDescriptor<NamedValue>(1960); },
+    [] { return MakeGameRecordDescriptor<NamedValueArray>(1961); },
+    [] { return MakeGameRecordDescriptor<NamedTriple>(1967); },
+    [] { return MakeGameRecordDescriptor<NamedCounterTableList>(1969); },
+    [] { return MakeGameRecordDescriptor<TimedEntryRecord>(1990); },
+    [] { return MakeGameRecordDescriptor<ValuePairArray>(2049); },
+    [] { return MakeGameRecordDescriptor<ValuePair>(2050); },
+    [] { return MakeGameRecordDescriptor<PropertyEntryArray>(2031); },
+    [] { return MakeGameRecordDescriptor<PropertyEntry>(2032); },
+    [] { return MakeGameRecordDescriptor<NamedTripleList>(2051); },
+    [] { return MakeGameRecordDescriptor<MusicNoteBatch>(2052); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord379>(379); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord3911>(3911); },
+    [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
+    [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord3680>(3680); },
+    [] { return MakeGameRecordDescriptor<ScriptEntityPoint>(386, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<WebLinkParameters>(4067); },
+    [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
+    [] { return MakeGameRecordDescriptor<TextBuilder>(3634); },
+};
+
+} // namespace game_value_descriptors_detail
+
+void RegisterGameValueDescriptors()
+{
+    for (const auto build : game_value_descriptors_detail::kBuilders) ContributeGameValueType(build());
+}
+
+const ValueTypeDescriptor* FindGameValueDescriptor(std::uint32_t typeId)
+{
+    static ValueTypeDescriptor built[std::size(game_value_descriptors_detail::kBuilders)];
+    static const bool ready = [] {
+        std::size_t i = 0;
+        for (const auto build : game_value_descriptors_detail::kBuilders) built[i++] = build();
+        return true;
+    }();
+    (void)ready;
+    for (const ValueTypeDescriptor& d : built) {
+        if (d.typeId == typeId) return &d;
+    }
+    return nullptr;
+}

@@ -1,0 +1,45 @@
+#include "game/client/records/QueryRecords.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScriptQueryResult, keepsTheFirstEntryPerIdAndRemovesTheLastEqualId)
+{
+    ScriptQueryResult result;
+    NamedLocation first;
+    first.word1 = 1;
+    NamedLocation second;
+    second.word1 = 2;
+    EXPECT_TRUE(result.AddEntry(5, first));
+    EXPECT_FALSE(result.AddEntry(5, second));
+    EXPECT_EQ(1u, result.FindEntry(5)->word1);
+    EXPECT_EQ(nullptr, result.FindEntry(6));
+    EXPECT_TRUE(result.FindEntry(5)->flag2);
+
+    result.ids.AddId(1);
+    result.ids.AddId(1);
+    result.ids.AddId(2);
+    EXPECT_EQ(2u, result.ids.Ids().Count());
+    EXPECT_TRUE(result.ids.RemoveId(1));
+    EXPECT_FALSE(result.ids.RemoveId(1));
+    EXPECT_EQ(2u, result.ids.Ids().Head()->value);
+}
+
+TEST(ScriptQuerySelection, copiesCarryTheResultAndTheChosenSet)
+{
+    ScriptQuerySelection selection;
+    selection.owner = 9;
+    selection.AddEntry(5, NamedLocation());
+    EXPECT_TRUE(selection.Choose(3));
+    EXPECT_FALSE(selection.Choose(3));
+    ScriptQuerySelection copy(selection);
+    EXPECT_EQ(9u, copy.owner);
+    EXPECT_NE(nullptr, copy.FindEntry(5));
+    EXPECT_TRUE(copy.IsChosen(3));
+    copy.Unchoose(3);
+    EXPECT_TRUE(selection.IsChosen(3));
+    EXPECT_EQ(1u, selection.ChosenAsList().Count());
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "game/client/scriptglue/ContainerMarshalling.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/shared/interp/containers/ContainerTestSupport.h"
+#include "engine/shared/interp/values/EngineValuePayloads.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/scriptglue/GameValueDescriptors.h"
+
+namespace {
+
+class ContainerMarshalling : public container_test::RegisteredContainerTypes {
+protected:
+    static ScriptHandle Enter(std::uint32_t typeId, const void* value)
+    {
+        return ReferenceTable::Instance().Add(InterpCreateObject(typeId, value));
+    }
+    template <class T> static const T* Payload(ScriptHandle handle)
+    {
+        const ScriptObject* object = ReferenceTable::Instance().Lookup(handle);
+        return object != nullptr ? static_cast<const T*>(object->payload) : nullptr;
+    }
+};
+
+TEST_F(ContainerMarshalling, textsCrossAsSharedTextsInNewObjects)
+{
+    Buffer<RefWString> texts;
+    texts.Add(RefWString(u"a"));
+    texts.Add(RefWString(u"bc"));
+    Buffer<ScriptHandle> script;
+    script.Add(77);
+    ASSERT_TRUE(TextsToScriptArray(texts, script));
+    ASSERT_EQ(2u, script.Count());
+    EXPECT_NE(77, script[0]); // the earlier handle was dropped
+    EXPECT_EQ(texts[1].GetView().data(), Payload<InterpString>(script[1])->text.GetView().data());
+
+    // Back: -1 and a foreign object are skipped, so the native array is shorter.
+    const Vec3 v(1, 2, 3);
+    script.Add(kNullScriptHandle);
+    script.Add(Enter(211, &v));
+    Buffer<RefWString> back;
+    ASSERT_TRUE(TextsFromScriptArray(script, back));
+    ASSERT_EQ(2u, back.Count());
+    EXPECT_EQ(u"bc", std::u16string(back[1].GetView()));
+
+    Buffer<Vec3> triples;
+    ASSERT_TRUE(TriplesFromScriptArray(script, triples));
+    ASSERT_EQ(1u, triples.Count());
+    EXPECT_EQ(3.0f, triples[0].z);
+    Buffer<ScriptHandle> again;
+    ASSERT_TRUE(TriplesToScriptArray(triples, again));
+    EXPECT_EQ(2.0f, Payload<Vec3>(again[0])->y);
+}
+
+TEST_F(ContainerMarshalling, idRecordsCrossAsCopiesAndSkipFreedHandles)
+{
+    ASSERT_TRUE(TypeRegistry::Register(*FindGameValueDescriptor(379)));
+    Buffer<ScriptRecord379> records;
+    records.Resize(2);
+    records[0].recordID = 11;
+    records[1].recordID = 12;
+    Buffer<ScriptHandle> script;
+    ASSERT_TRUE(RecordsToScriptArray(records, script));
+    ASSERT_EQ(2u, script.Count());
+    EXPECT_EQ(12u, Payload<ScriptRecord379>(script[1])->recordID);
+    script.Add(kNullScriptHandle);
+    script.Add(4000);
+    Buffer<ScriptRecord379> back;
+    ASSERT_TRUE(RecordsFromScriptArray(script, back));
+    ASSERT_EQ(2u, back.Count());
+    EXPECT_EQ(11u, back[0].recordID);
+}
+
+TEST_F(ContainerMarshalling, anEmptySourceEmptiesAScriptArrayButKeepsItsStorage)
+{
+    Buffer<ScriptHandle> script;
+    script.Add(5);
+    const ScriptHandle* storage = script.Data();
+    ASSERT_TRUE(TextsToScriptArray(Buffer<RefWString>(), script));
+    EXPECT_EQ(0u, script.Count());
+    EXPECT_EQ(storage, script.Data());
+    EXPECT_EQ(0, script.Data()[0]);
+}
+
+TEST_F(ContainerMarshalling, wordListsAndPropertyValuesCrossInOrder)
+{
+    InterpWordList words;
+    words.PushBack(4);
+    words.PushBack(5);
+    Buffer<ScriptHandle> script;
+    script.Add(Enter(25, &words));
+    script.Add(12345);
+    Buffer<List<std::uint32_t>> lists;
+    ASSERT_TRUE(ListsFromScriptArray(script, lists));
+    ASSERT_EQ(1u, lists.Count());
+    EXPECT_EQ(5u, lists[0].Tail()->value);
+
+    List<PropertyValue> values;
+    values.PushBack(PropertyValue());
+    values.PushBack(PropertyValue());
+    InterpHandleList handles;
+    ASSERT_TRUE(PropertyValuesToScriptList(values, handles));
+    EXPECT_EQ(2u, handles.Count());
+    handles.PushBack(kNullScriptHandle);
+    List<PropertyValue> back;
+    back.PushBack(PropertyValue());
+    ASSERT_TRUE(PropertyValuesFromScriptList(handles, back));
+    EXPECT_EQ(2u, back.Count());
+
+    List<std::uint32_t> target;
+    target.PushBack(9);
+    ASSERT_TRUE(CopyWordList(lists[0], target));
+    EXPECT_EQ(2u, target.Count());
+    EXPECT_EQ(4u, target.Head()->value);
+    List<std::uint64_t> pairs, pairCopy;
+    pairs.PushBack(0x100000002ull);
+    ASSERT_TRUE(CopyPairList(pairs, pairCopy));
+    EXPECT_EQ(0x100000002ull, pairCopy.Head()->value);
+}
+
+TEST_F(ContainerMarshalling, exactCopiesKeepTheBucketCountAndCountedCopiesResize)
+{
+    WordMap source(200);
+    source.Set(1, 10);
+    source.Set(2, 20);
+    WordMap exact;
+    ASSERT_TRUE(CopyWordMap(source, exact));
+    EXPECT_EQ(source.BucketCount(), exact.BucketCount());
+    EXPECT_EQ(20u, *exact.FindValue(2));
+    WordMap counted;
+    ASSERT_TRUE(CopyWordMapByCount(source, counted));
+    EXPECT_EQ(11u, counted.BucketCount());
+    EXPECT_EQ(2u, counted.Count());
+
+    IdKeySet ids(100);
+    ids.InsertKey(7);
+    IdKeySet idCopy;
+    idCopy.InsertKey(8);
+    ASSERT_TRUE(CopyIdKeySet(ids, idCopy));
+    EXPECT_EQ(1u, idCopy.Count());
+    EXPECT_TRUE(idCopy.Contains(7));
+
+    WordKeySet keys;
+    keys.InsertKey(1);
+    WordKeySet more;
+    more.InsertKey(1);
+    more.InsertKey(3);
+    ASSERT_TRUE(AddKeys(more, keys));
+    EXPECT_EQ(2u, keys.Count());
+}
+
+TEST_F(ContainerMarshalling, setsJoinIntoSpacedTexts)
+{
+    IdKeySet ids;
+    EXPECT_EQ(u"", std::u16string(JoinInstanceIDSetText(ids).GetView()));
+    ids.InsertKey(0x0000000100000002ull);
+    EXPECT_EQ(u"0000:0001:0000:0002 ", std::u16string(JoinInstanceIDSetText(ids).GetView()));
+
+    WordKeySet dataIds;
+    dataIds.InsertKey(0);
+    EXPECT_EQ(u"<INVALID_DID> ", std::u16string(JoinDataIDSetText(dataIds).GetView()));
+    // Every other id has the empty text: only its space remains.
+    dataIds.InsertKey(0x10000005);
+    EXPECT_EQ(15u, JoinDataIDSetText(dataIds).GetView().size());
+}
+
+} // namespace

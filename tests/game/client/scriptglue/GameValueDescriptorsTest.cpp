@@ -1,0 +1,301 @@
+#include "game/client/scriptglue/GameValueDescriptors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/serialize/SharedBuffer.h"
+#include "engine/shared/interp/TypeRegistry.h"
+#include "engine/shared/interp/ValueTypeTable.h"
+#include "game/client/records/EntityTarget.h"
+#include "game/client/records/GameNoneIds.h"
+#include "game/client/records/MapRecords.h"
+#include "game/client/records/OrderedEntryList.h"
+#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/RoundRobinQueue.h"
+#include "game/client/records/ProfessionInfo.h"
+#include "game/client/scriptglue/GameValueTypeProvider.h"
+
+namespace {
+
+// The game types in the order they are registered, as the type list gives it.
+const std::uint32_t kRegistrationOrder[103] = {
+    388,  3845, 1935, 392,  393,  1967, 1968, 3740, 3103, 2567, 1942, 3617, 3600, 3621, 3785, 3885, 395,  396,
+    398,  401,  402,  2283, 288,  289,  290,  403,  4078, 405,  406,  407,  3906, 3832, 408,  2760, 299,  411,
+    1936, 300,  301,  414,  415,  417,  361,  3181, 362,  363,  1980, 1981, 1990, 2049, 2050, 2031, 2032, 1969,
+    2051, 2397, 432,  3903, 433,  2160, 3710, 435,  3346, 441,  437,  439,  2052, 1960, 1961, 2628, 2715, 444,
+    3053, 448,  2479, 2478, 3599, 1802, 453,  454,  3461, 379,  455,  3911, 457,  458,  459,  3680, 386,  2745,
+    2617, 465,  463,  4067, 464,  420,  421,  422,  423,  424,  427,  428,  3634};
+
+bool Contains(std::initializer_list<std::uint32_t> ids, std::uint32_t id)
+{
+    for (std::uint32_t x : ids)
+        if (x == id) return true;
+    return false;
+}
+
+std::vector<const ValueTypeDescriptor*> BuiltDescriptors()
+{
+    std::vector<const ValueTypeDescriptor*> built;
+    for (std::uint32_t id : kRegistrationOrder)
+        if (const ValueTypeDescriptor* d = FindGameValueDescriptor(id)) built.push_back(d);
+    return built;
+}
+
+// Stand-ins for the engine objects behind the handle and heap-record kinds.
+int g_released = 0;
+struct FakeHandle {
+    std::uint32_t Release()
+    {
+        ++g_released;
+        delete this;
+        return 0;
+    }
+};
+struct FakeHeapRecord {
+    std::uint32_t count = 1;
+    std::uint32_t word = 7;
+    std::uint32_t Release()
+    {
+        const std::uint32_t left = --count;
+        if (left == 0) {
+            ++g_released;
+            delete this;
+        }
+        return left;
+    }
+    void Serialize(Archive& archive) { archive.SerializeUInt32(word); }
+};
+
+class GameValueDescriptors : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        TypeRegistry::Shutdown();
+        GameValueTypeContributions().ResetForTesting();
+        EngineValueTypeContributions().ResetForTesting();
+    }
+};
+
+TEST_F(GameValueDescriptors, theTableListsTheGameTypesInRegistrationOrder)
+{
+    const ValueTypeContributionList& rows = GameValueTypeContributions();
+    ASSERT_EQ(103u, rows.GetCount());
+    for (std::uint32_t i = 0; i < rows.GetCount(); ++i) {
+        const ValueTypeTableRow& row = rows.GetRow(i);
+        EXPECT_EQ(kRegistrationOrder[i], row.typeId) << i;
+        const bool handle = Contains({398, 3906, 417, 464, 420, 421}, row.typeId);
+        EXPECT_EQ(handle || row.typeId == 422, row.boxed != 0) << row.typeId;
+        EXPECT_EQ(handle, row.createOnLoad != 0) << row.typeId;
+    }
+}
+
+TEST_F(GameValueDescriptors, everyBuiltRecordIsContributedAndRegisteredWithItsRowsFlags)
+{
+    RegisterGameValueDescriptors();
+    RegisterGameValueDescriptors(); // a second call adds nothing
+    auto* provider = new GameValueTypeProvider();
+    TypeRegistry::Initialize(*provider);
+    const ValueTypeContributionList& rows = GameValueTypeContributions();
+    const std::vector<const ValueTypeDescriptor*> built = BuiltDescriptors();
+    EXPECT_GE(built.size(), 20u);
+    for (const ValueTypeDescriptor* d : built) {
+        const std::int32_t row = rows.FindRow(d->typeId);
+        ASSERT_GE(row, 0) << d->typeId;
+        EXPECT_TRUE(rows.IsContributed(static_cast<std::uint32_t>(row))) << d->typeId;
+        const ValueTypeDescriptor* registered = TypeRegistry::Get(d->typeId);
+        ASSERT_NE(nullptr, registered) << d->typeId;
+        EXPECT_EQ(d->Serialize, registered->Serialize);
+        // The five optional operations are never set for game types.
+        EXPECT_EQ(nullptr, registered->Hash);
+        EXPECT_EQ(nullptr, registered->ForEachReference);
+    }
+    EXPECT_EQ(103u - built.size(), rows.GetPendingCount());
+    provider->Release();
+}
+
+TEST_F(GameValueDescriptors, serializingAValueWithoutObjectRecordsEFailForEveryVariant)
+{
+    for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
+        for (const bool writing : {true, false}) {
+            const std::uint8_t bytes[4] = {};
+            MemoryArchive archive(BufferSlice(bytes, 4).Clone());
+            if (writing) archive.InitForWrite();
+            void* payload = nullptr;
+            EXPECT_FALSE(d->Serialize(&payload, archive)) << d->typeId;
+            EXPECT_EQ(E_FAIL, archive.GetError()) << d->typeId;
+            EXPECT_EQ(nullptr, payload);
+        }
+    }
+    const ValueTypeDescriptor handle = MakeGameInterfaceDescriptor<FakeHandle>(398);
+    MemoryArchive archive;
+    archive.InitForWrite();
+    void* payload = nullptr;
+    EXPECT_FALSE(handle.Serialize(&payload, archive));
+    EXPECT_EQ(E_FAIL, archive.GetError());
+}
+
+TEST_F(GameValueDescriptors, nullStorageAndPayloadAreIgnored)
+{
+    for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
+        EXPECT_EQ(nullptr, d->ConstructAt(nullptr)) << d->typeId;
+        void* source = d->Create();
+        ASSERT_NE(nullptr, source);
+        d->CopyConstructAt(source, nullptr);
+        EXPECT_EQ(nullptr, d->Clone(nullptr));
+        d->Destroy(nullptr);
+        d->Destroy(source);
+    }
+}
+
+TEST_F(GameValueDescriptors, presenceOnlyValuesSaveNoBytes)
+{
+    for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
+        if (!Contains({396, 1936, 300, 301, 361, 362, 363, 435, 1802, 386, 463}, d->typeId)) continue;
+        void* payload = d->Create();
+        MemoryArchive archive;
+        archive.InitForWrite();
+        EXPECT_TRUE(d->Serialize(&payload, archive)) << d->typeId;
+        EXPECT_EQ(0u, archive.GetCursor());
+        d->Destroy(payload);
+    }
+}
+
+TEST_F(GameValueDescriptors, everyRecordRoundTripsByteForByteThroughItsDescriptor)
+{
+    SetScriptRecordNoneIds(0x1234, 0x5678);
+    for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
+        void* original = d->Create();
+        ASSERT_NE(nullptr, original) << d->typeId;
+        if (d->typeId == 288) {
+            auto* list = static_cast<ProfessionInfo*>(original);
+            Recipe record;
+            record.id = 3;
+            record.entries1.Add(RecipeIngredient());
+            list->AppendRecord(record);
+        }
+        MemoryArchive writer;
+        writer.InitForWrite();
+        ASSERT_TRUE(d->Serialize(&original, writer)) << d->typeId;
+        const BufferSlice written = writer.GetWrittenSlice();
+
+        // Into a value cell's own storage, as the interpreter keeps inline records.
+        alignas(16) std::uint8_t cell[1024];
+        ASSERT_LE(static_cast<std::size_t>(d->size), sizeof cell);
+        void* copy = d->ConstructAt(cell);
+        MemoryArchive reader(written.Clone());
+        ASSERT_TRUE(d->Serialize(&copy, reader)) << d->typeId;
+        EXPECT_EQ(0u, reader.GetBytesLeft()) << d->typeId;
+
+        MemoryArchive again;
+        again.InitForWrite();
+        ASSERT_TRUE(d->Serialize(&copy, again));
+        const BufferSlice rewritten = again.GetWrittenSlice();
+        ASSERT_EQ(written.GetLength(), rewritten.GetLength()) << d->typeId;
+        if (written.GetLength() != 0) {
+            EXPECT_EQ(0, std::memcmp(written.GetData(), rewritten.GetData(), written.GetLength())) << d->typeId;
+        }
+        d->DestructAt(copy);
+        d->Destroy(original);
+    }
+    SetScriptRecordNoneIds(0, 0);
+}
+
+TEST_F(GameValueDescriptors, interfaceHandlesStartEmptyAndHeapRecordsAreCounted)
+{
+    const ValueTypeDescriptor handle = MakeGameInterfaceDescriptor<FakeHandle>(398);
+    EXPECT_EQ(1, handle.boxed);
+    EXPECT_EQ(1, handle.createOnLoad);
+    EXPECT_EQ(nullptr, handle.Clone);
+    EXPECT_EQ(nullptr, handle.ConstructAt);
+    EXPECT_EQ(nullptr, handle.CopyConstructAt);
+    EXPECT_EQ(nullptr, handle.DestructAt);
+    g_released = 0;
+    handle.Destroy(nullptr);
+    handle.Destroy(handle.Create());
+    EXPECT_EQ(1, g_released);
+
+    const ValueTypeDescriptor heap = MakeGameHeapRecordDescriptor<FakeHeapRecord>(422);
+    EXPECT_EQ(1, heap.boxed);
+    EXPECT_EQ(0, heap.createOnLoad);
+    auto* record = static_cast<FakeHeapRecord*>(heap.Create());
+    ++record->count; // a second holder
+    heap.Destroy(record);
+    EXPECT_EQ(1, g_released);
+    void* payload = record;
+    MemoryArchive archive;
+    archive.InitForWrite();
+    EXPECT_TRUE(heap.Serialize(&payload, archive));
+    EXPECT_EQ(4u, archive.GetCursor());
+    heap.Destroy(record);
+    EXPECT_EQ(2, g_released);
+    payload = nullptr;
+    EXPECT_FALSE(heap.Serialize(&payload, archive));
+    EXPECT_EQ(E_FAIL, archive.GetError());
+}
+
+// Seeds for the game value fuzz target (fuzz/gamevalues/corpus): run with
+// QORIN_WRITE_FUZZ_SEEDS=<corpus folder> to regenerate them with the records' own writers.
+TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
+{
+    const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
+    if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
+    const auto write = [&](const char* name, std::uint32_t typeId, void* record) {
+        const ValueTypeDescriptor* d = FindGameValueDescriptor(typeId);
+        ASSERT_NE(nullptr, d);
+        MemoryArchive archive;
+        archive.InitForWrite();
+        ASSERT_TRUE(d->Serialize(&record, archive));
+        const BufferSlice slice = archive.GetWrittenSlice();
+        std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(typeId), static_cast<std::uint8_t>(typeId >> 8)};
+        if (slice.GetLength() != 0) bytes.insert(bytes.end(), slice.GetData(), slice.GetData() + slice.GetLength());
+        std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    RecipeIngredient entry;
+    entry.text.SetRawLiteral(RefWString(u"e"));
+    entry.total = 3;
+    Recipe record;
+    record.id = 4;
+    record.entries1.Add(entry);
+    record.AddToIds2(9);
+    ProfessionInfo list;
+    list.AppendRecord(record);
+    write("professioninfo", 288, &list);
+    write("recipe", 289, &record);
+    write("recipeingredient", 299, &entry);
+    EntityTarget target(2, 0x0200000000000001ull);
+    write("entitytarget", 3740, &target);
+    EnumNameOverrides names;
+    names.SetName(1, RefWString(u"x"));
+    write("enumnameoverrides", 3103, &names);
+    NamedCounterTable named;
+    named.counts.Set(5, 6);
+    write("namedcountertable", 1968, &named);
+    ScriptRecord379 record379;
+    record379.recordID = 2;
+    write("scriptrecord379", 379, &record379);
+    ScriptRecord3911 timed;
+    timed.Append(1, 0.5f, 0.25f, 3.0);
+    write("scriptrecord3911", 3911, &timed);
+    DescriptionChoiceList choices;
+    choices.Append(3, DataIDPair(0x41000002, 1));
+    write("descriptionchoicelist", 395, &choices);
+    RoundRobinQueue queue;
+    queue.AddKey(1, 2);
+    queue.Enqueue(0x10, 1);
+    write("roundrobinqueue", 3903, &queue);
+    OrderedEntryList ordered;
+    OrderedEntry orderedEntry;
+    orderedEntry.key = 3;
+    orderedEntry.values.PushBack(8);
+    ordered.InsertOrdered(orderedEntry);
+    write("orderedentrylist", 428, &ordered);
+}
+
+} // namespace
