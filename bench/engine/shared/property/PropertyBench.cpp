@@ -3,6 +3,7 @@
 // two-word struct, observer dispatch vs a bare virtual-call loop, and definition lookup.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -231,5 +232,41 @@ void BM_CollectionEquals(benchmark::State& state)
 BENCHMARK(BM_FindDefinition);
 BENCHMARK(BM_CollectionGet);
 BENCHMARK(BM_CollectionEquals);
+
+} // namespace
+
+// Typed read and write of one Int property of a 200-entry collection, beside the same work on
+// a std::unordered_map of plain ints (what a caller would use without the property system).
+namespace {
+
+void BM_CollectionTypedReadWrite(benchmark::State& state)
+{
+    PropertyCollection c = MakeCollection();
+    std::uint32_t i = 0;
+    for (auto _ : state) {
+        const PropertyID id = kFirstId + (i++ % 40) * 5; // Int properties only
+        std::int32_t value = 0;
+        c.GetInt(id, value);
+        c.SetInt(id, value + 1);
+        benchmark::DoNotOptimize(value);
+    }
+}
+
+void BM_UnorderedMapReadWrite(benchmark::State& state)
+{
+    std::unordered_map<std::uint32_t, std::int32_t> map;
+    for (std::uint32_t i = 0; i < kEntries; ++i) map[kFirstId + i] = static_cast<std::int32_t>(i * 37);
+    std::uint32_t i = 0;
+    for (auto _ : state) {
+        const std::uint32_t id = kFirstId + (i++ % 40) * 5;
+        const auto it = map.find(id);
+        const std::int32_t value = it != map.end() ? it->second : 0;
+        map[id] = value + 1;
+        benchmark::DoNotOptimize(value);
+    }
+}
+
+BENCHMARK(BM_CollectionTypedReadWrite);
+BENCHMARK(BM_UnorderedMapReadWrite);
 
 } // namespace

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "core/container/BitSet.h"
+#include "core/math/Color.h"
+#include "core/math/Vec3.h"
 #include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/position/Position.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "platform/crt/Utf16.h"
@@ -10,6 +14,13 @@
 bool PropertyCollection::Assign(const PropertyCollection& other)
 {
     if (this == &other) return true;
+    if (other.m_keys != nullptr && other.m_keys->Count() != 0) {
+        if (m_keys == nullptr) m_keys = std::make_unique<PropertyIDSet>();
+        m_keys->Clear();
+        m_keys->AddAll(*other.m_keys);
+    } else if (m_keys != nullptr) {
+        m_keys->Clear();
+    }
     return m_map.Assign(other.m_map);
 }
 
@@ -63,106 +74,174 @@ bool PropertyCollection::Take(PropertyID id, PropertyValue& out)
     return true;
 }
 
-// --- Typed shortcuts ---------------------------------------------------------------------
+// --- Typed family ------------------------------------------------------------------------
+
 
 namespace property_collection_detail {
 
-// A value bound to id when the master table defines it with the expected type.
-bool BindTyped(PropertyValue& value, PropertyID id, PropertyType type)
+template <class T> bool GetTyped(const PropertyCollection& c, PropertyID id, bool (PropertyValue::*get)(T&) const, T& out)
 {
-    return value.InitForProperty(id) && id != 0 && value.GetType() == type;
+    // Getters never change the value, so the stored one is asked directly.
+    const PropertyValue* stored = c.Find(id);
+    return stored != nullptr && (stored->*get)(out);
 }
 
-bool GetInline(const PropertyCollection& c, PropertyID id, PropertyType type, std::uint32_t& out)
+template <class Arg, class T>
+bool SetTyped(PropertyCollection& c, PropertyID id, bool (PropertyValue::*set)(Arg), const T& in)
 {
     PropertyValue value;
-    if (!c.Get(id, value) || value.GetType() != type) return false;
-    out = value.GetWord32();
-    return true;
-}
-
-bool SetInline(PropertyCollection& c, PropertyID id, PropertyType type, std::uint32_t word)
-{
-    PropertyValue value;
-    if (!BindTyped(value, id, type)) return false;
-    value.SetInlineWord(word);
-    return c.Set(id, value);
+    if (id == 0 || !value.InitForProperty(id)) return false;
+    return (value.*set)(in) && c.Set(id, value);
 }
 
 } // namespace property_collection_detail
 
 using namespace property_collection_detail;
 
-bool PropertyCollection::GetBool(PropertyID id, bool& out) const
-{
-    std::uint32_t word = 0;
-    if (!GetInline(*this, id, PropertyType::Bool, word)) return false;
-    out = word != 0;
-    return true;
-}
-
+bool PropertyCollection::GetBool(PropertyID id, bool& out) const { return GetTyped(*this, id, &PropertyValue::GetBool, out); }
+bool PropertyCollection::SetBool(PropertyID id, bool v) { return SetTyped(*this, id, &PropertyValue::SetBool, v); }
 bool PropertyCollection::GetUInt(PropertyID id, std::uint32_t& out) const
 {
-    return GetInline(*this, id, PropertyType::UInt32, out);
+    return GetTyped(*this, id, &PropertyValue::GetUInt, out);
 }
-
+bool PropertyCollection::SetUInt(PropertyID id, std::uint32_t v) { return SetTyped(*this, id, &PropertyValue::SetUInt, v); }
 bool PropertyCollection::GetEnum(PropertyID id, std::uint32_t& out) const
 {
-    return GetInline(*this, id, PropertyType::Enum, out);
+    return GetTyped(*this, id, &PropertyValue::GetEnum, out);
 }
-
-bool PropertyCollection::GetInt(PropertyID id, std::int32_t& out) const
+bool PropertyCollection::SetEnum(PropertyID id, std::uint32_t v) { return SetTyped(*this, id, &PropertyValue::SetEnum, v); }
+bool PropertyCollection::GetInt(PropertyID id, std::int32_t& out) const { return GetTyped(*this, id, &PropertyValue::GetInt, out); }
+bool PropertyCollection::SetInt(PropertyID id, std::int32_t v) { return SetTyped(*this, id, &PropertyValue::SetInt, v); }
+bool PropertyCollection::GetFloat(PropertyID id, float& out) const { return GetTyped(*this, id, &PropertyValue::GetFloat, out); }
+bool PropertyCollection::SetFloat(PropertyID id, float v) { return SetTyped(*this, id, &PropertyValue::SetFloat, v); }
+bool PropertyCollection::GetBitfield32(PropertyID id, std::uint32_t& out) const
 {
-    std::uint32_t word = 0;
-    if (!GetInline(*this, id, PropertyType::Int, word)) return false;
-    out = static_cast<std::int32_t>(word);
-    return true;
+    return GetTyped(*this, id, &PropertyValue::GetBitfield32, out);
 }
-
+bool PropertyCollection::SetBitfield32(PropertyID id, std::uint32_t v)
+{
+    return SetTyped(*this, id, &PropertyValue::SetBitfield32, v);
+}
 bool PropertyCollection::GetInstanceID(PropertyID id, std::uint64_t& out) const
 {
-    PropertyValue value;
-    if (!Get(id, value) || value.GetType() != PropertyType::InstanceID || value.GetPayload() == nullptr) return false;
-    return value.GetPayload()->GetInstanceID(out);
+    return GetTyped(*this, id, &PropertyValue::GetInstanceID, out);
 }
-
-bool PropertyCollection::GetStringInfo(PropertyID id, StringInfo& out) const
-{
-    PropertyValue value;
-    if (!Get(id, value) || value.GetType() != PropertyType::StringInfo || value.GetPayload() == nullptr) return false;
-    return value.GetPayload()->GetStringInfo(out);
-}
-
-bool PropertyCollection::SetBool(PropertyID id, bool v)
-{
-    return SetInline(*this, id, PropertyType::Bool, v ? 1 : 0);
-}
-
-bool PropertyCollection::SetUInt(PropertyID id, std::uint32_t v)
-{
-    return SetInline(*this, id, PropertyType::UInt32, v);
-}
-
-bool PropertyCollection::SetEnum(PropertyID id, std::uint32_t v)
-{
-    return SetInline(*this, id, PropertyType::Enum, v);
-}
-
 bool PropertyCollection::SetInstanceID(PropertyID id, std::uint64_t v)
 {
-    PropertyValue value;
-    if (!BindTyped(value, id, PropertyType::InstanceID)) return false;
-    PropertyPayload* payload = value.MakePayloadUnique();
-    return payload != nullptr && payload->SetInstanceID(v) && Set(id, value);
+    return SetTyped(*this, id, &PropertyValue::SetInstanceID, v);
 }
-
+bool PropertyCollection::GetStringInfo(PropertyID id, StringInfo& out) const
+{
+    return GetTyped(*this, id, &PropertyValue::GetStringInfo, out);
+}
 bool PropertyCollection::SetStringInfo(PropertyID id, const StringInfo& v)
 {
-    PropertyValue value;
-    if (!BindTyped(value, id, PropertyType::StringInfo)) return false;
-    PropertyPayload* payload = value.MakePayloadUnique();
-    return payload != nullptr && payload->SetStringInfo(v) && Set(id, value);
+    return SetTyped(*this, id, &PropertyValue::SetStringInfo, v);
 }
+bool PropertyCollection::GetDouble(PropertyID id, double& out) const { return GetTyped(*this, id, &PropertyValue::GetTime, out); }
+bool PropertyCollection::SetDouble(PropertyID id, double v) { return SetTyped(*this, id, &PropertyValue::SetTime, v); }
+bool PropertyCollection::GetType6Value(PropertyID id, Vec3& out) const
+{
+    return GetTyped(*this, id, &PropertyValue::GetVector3, out);
+}
+bool PropertyCollection::SetType6Value(PropertyID id, const Vec3& v)
+{
+    return SetTyped(*this, id, &PropertyValue::SetVector3, v);
+}
+bool PropertyCollection::GetBitfield64(PropertyID id, std::uint64_t& out) const
+{
+    return GetTyped(*this, id, &PropertyValue::GetBitfield64, out);
+}
+bool PropertyCollection::SetBitfield64(PropertyID id, std::uint64_t v)
+{
+    return SetTyped(*this, id, &PropertyValue::SetBitfield64, v);
+}
+bool PropertyCollection::GetVector4(PropertyID id, Color& out) const
+{
+    return GetTyped(*this, id, &PropertyValue::GetVector4, out);
+}
+bool PropertyCollection::SetVector4(PropertyID id, const Color& v)
+{
+    return SetTyped(*this, id, &PropertyValue::SetVector4, v);
+}
+bool PropertyCollection::GetPosition(PropertyID id, Position& out) const
+{
+    return GetTyped(*this, id, &PropertyValue::GetPosition, out);
+}
+bool PropertyCollection::SetPosition(PropertyID id, const Position& v)
+{
+    return SetTyped(*this, id, &PropertyValue::SetPosition, v);
+}
+bool PropertyCollection::GetType19Value(PropertyID id, std::int64_t& out) const
+{
+    return GetTyped(*this, id, &PropertyValue::GetInt64, out);
+}
+bool PropertyCollection::SetType19Value(PropertyID id, std::int64_t v)
+{
+    return SetTyped(*this, id, &PropertyValue::SetInt64, v);
+}
+bool PropertyCollection::GetBitfieldN(PropertyID id, BitSet& out) const
+{
+    return GetTyped(*this, id, &PropertyValue::GetBitSet, out);
+}
+bool PropertyCollection::SetBitfieldN(PropertyID id, const BitSet& v)
+{
+    return SetTyped(*this, id, &PropertyValue::SetBitSet, v);
+}
+bool PropertyCollection::GetText(PropertyID id, RefWString& out) const
+{
+    const PropertyValue* stored = Find(id);
+    return stored != nullptr && stored->GetText(out);
+}
+bool PropertyCollection::SetText(PropertyID id, const RefWString& v) { return SetTyped(*this, id, &PropertyValue::SetText, v); }
+bool PropertyCollection::GetTextUtf8(PropertyID id, RefWString& out) const
+{
+    const PropertyValue* stored = Find(id);
+    return stored != nullptr && stored->GetTextUtf8(out);
+}
+bool PropertyCollection::SetTextUtf8(PropertyID id, const RefWString& v)
+{
+    return SetTyped(*this, id, &PropertyValue::SetTextUtf8, v);
+}
+
+BitSet& PropertyCollection::GetBitfieldNOr(BitSet& out, PropertyID id, const BitSet& fallback) const
+{
+    if (!GetBitfieldN(id, out)) out = fallback;
+    return out;
+}
+Color& PropertyCollection::GetVector4Or(Color& out, PropertyID id, const Color& fallback) const
+{
+    if (!GetVector4(id, out)) out = fallback;
+    return out;
+}
+RefWString& PropertyCollection::GetTextOr(RefWString& out, PropertyID id, const RefWString& fallback) const
+{
+    RefWString text;
+    out = GetText(id, text) ? text : fallback;
+    return out;
+}
+RefWString& PropertyCollection::GetTextUtf8Or(RefWString& out, PropertyID id, const RefWString& fallback) const
+{
+    RefWString text;
+    out = GetTextUtf8(id, text) ? text : fallback;
+    return out;
+}
+
+void PropertyCollection::InsertKey(std::uint32_t key)
+{
+    if (m_keys == nullptr) m_keys = std::make_unique<PropertyIDSet>();
+    m_keys->Add(key);
+}
+void PropertyCollection::RemoveKey(std::uint32_t key)
+{
+    if (m_keys != nullptr) m_keys->RemoveAndDelete(key);
+}
+void PropertyCollection::ClearKeys()
+{
+    if (m_keys != nullptr) m_keys->Clear();
+}
+bool PropertyCollection::HasKey(std::uint32_t key) const { return m_keys != nullptr && m_keys->Contains(key); }
+std::uint32_t PropertyCollection::KeyCount() const { return m_keys != nullptr ? m_keys->Count() : 0; }
 
 // --- Whole collection --------------------------------------------------------------------
 

@@ -17,6 +17,8 @@
 #include <cstdint>
 
 #include "core/container/Buffer.h"
+#include <memory>
+
 #include "core/container/HashMap.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -66,17 +68,67 @@ public:
     PropertyValue* Find(PropertyID id) const noexcept { return m_map.FindValue(id); }
     bool Contains(PropertyID id) const noexcept { return m_map.Contains(id); }
 
+    // Same as Get; the name the typed family's callers use.
+    bool GetValue(PropertyID id, PropertyValue& out) const { return Get(id, out); }
+    // Insert under the value's own id.
+    bool InsertValue(const PropertyValue& value) { return Insert(value.GetPropertyID(), value); }
+
+    // Typed family: a getter answers false and leaves its output untouched when the id is
+    // absent or holds another type; a setter binds a value to the id's definition in the
+    // master table, refuses an unknown id or another type, and stores it (copy on write
+    // keeps a payload shared with another value unchanged there). Enum accepts Enum and
+    // PropertyName values.
     bool GetBool(PropertyID id, bool& out) const;
-    bool GetUInt(PropertyID id, std::uint32_t& out) const;
-    bool GetEnum(PropertyID id, std::uint32_t& out) const;
-    bool GetInstanceID(PropertyID id, std::uint64_t& out) const;
-    bool GetInt(PropertyID id, std::int32_t& out) const;
-    bool GetStringInfo(PropertyID id, StringInfo& out) const;
     bool SetBool(PropertyID id, bool value);
+    bool GetUInt(PropertyID id, std::uint32_t& out) const;
     bool SetUInt(PropertyID id, std::uint32_t value);
+    bool GetEnum(PropertyID id, std::uint32_t& out) const;
     bool SetEnum(PropertyID id, std::uint32_t value);
+    bool GetInt(PropertyID id, std::int32_t& out) const;
+    bool SetInt(PropertyID id, std::int32_t value);
+    bool GetFloat(PropertyID id, float& out) const;
+    bool SetFloat(PropertyID id, float value);
+    bool GetBitfield32(PropertyID id, std::uint32_t& out) const;
+    bool SetBitfield32(PropertyID id, std::uint32_t value);
+    bool GetInstanceID(PropertyID id, std::uint64_t& out) const;
     bool SetInstanceID(PropertyID id, std::uint64_t value);
+    bool GetStringInfo(PropertyID id, StringInfo& out) const;
     bool SetStringInfo(PropertyID id, const StringInfo& value);
+    bool GetDouble(PropertyID id, double& out) const;
+    bool SetDouble(PropertyID id, double value);
+    bool GetType6Value(PropertyID id, Vec3& out) const;
+    bool SetType6Value(PropertyID id, const Vec3& value);
+    bool GetBitfield64(PropertyID id, std::uint64_t& out) const;
+    bool SetBitfield64(PropertyID id, std::uint64_t value);
+    bool GetVector4(PropertyID id, Color& out) const;
+    bool SetVector4(PropertyID id, const Color& value);
+    bool GetPosition(PropertyID id, Position& out) const;
+    bool SetPosition(PropertyID id, const Position& value);
+    bool GetType19Value(PropertyID id, std::int64_t& out) const;
+    bool SetType19Value(PropertyID id, std::int64_t value);
+    bool GetBitfieldN(PropertyID id, BitSet& out) const;
+    bool SetBitfieldN(PropertyID id, const BitSet& value);
+    // Text of a String property in the ANSI code page or UTF-8. A present entry of another
+    // type gives the empty text and false; an absent one leaves out untouched.
+    bool GetText(PropertyID id, RefWString& out) const;
+    bool SetText(PropertyID id, const RefWString& value);
+    bool GetTextUtf8(PropertyID id, RefWString& out) const;
+    bool SetTextUtf8(PropertyID id, const RefWString& value);
+
+    // Value-or-default forms: out receives the property's value when the typed getter
+    // succeeds, else a copy of the fallback.
+    BitSet& GetBitfieldNOr(BitSet& out, PropertyID id, const BitSet& fallback) const;
+    Color& GetVector4Or(Color& out, PropertyID id, const Color& fallback) const;
+    RefWString& GetTextOr(RefWString& out, PropertyID id, const RefWString& fallback) const;
+    RefWString& GetTextUtf8Or(RefWString& out, PropertyID id, const RefWString& fallback) const;
+
+    // The key set: 32-bit keys without values, kept beside the values (made on the first
+    // insertion, copied with the collection, never stored).
+    void InsertKey(std::uint32_t key);
+    void RemoveKey(std::uint32_t key);
+    void ClearKeys();
+    bool HasKey(std::uint32_t key) const;
+    std::uint32_t KeyCount() const;
 
     // --- Whole collection -----------------------------------------------------------------
 
@@ -107,6 +159,7 @@ public:
 
 private:
     Map m_map;
+    std::unique_ptr<PropertyIDSet> m_keys;
 };
 
 // The interface through which property sources fill a collection.

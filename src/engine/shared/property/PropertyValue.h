@@ -22,9 +22,14 @@
 #include "engine/shared/property/PropertyType.h"
 
 class Archive;
+class BitSet;
 class DataIDSet;
+class Position;
 class PropertyCollection;
 class StringInfo;
+class Waveform;
+struct Color;
+struct Vec3;
 
 class PropertyValue {
 public:
@@ -110,6 +115,52 @@ public:
     bool GetPropertyName(RefString& out) const;
     bool GetPropertyName(RefWString& out) const;
     bool GetBitNames(Buffer<RefString>& out) const;
+
+    // Typed access by value type: each accessor answers false and changes nothing when the
+    // value is of another type. Setters of owning types make a shared payload private first.
+    bool GetBool(bool& out) const;
+    bool GetUInt(std::uint32_t& out) const;
+    bool SetUInt(std::uint32_t value);
+    // Enum and PropertyName values.
+    bool GetEnum(std::uint32_t& out) const;
+    bool SetEnum(std::uint32_t value);
+    bool GetBitfield32(std::uint32_t& out) const;
+    bool SetBitfield32(std::uint32_t value);
+    // The word of a Tristate value.
+    bool SetWord(std::uint32_t value);
+    bool GetInt64(std::int64_t& out) const;
+    bool SetInt64(std::int64_t value);
+    bool GetBitfield64(std::uint64_t& out) const;
+    bool SetBitfield64(std::uint64_t value);
+    bool GetInstanceID(std::uint64_t& out) const;
+    bool SetInstanceID(std::uint64_t value);
+    bool GetTime(double& out) const;
+    bool SetTime(double value);
+    bool GetVector4(Color& out) const;
+    bool SetVector4(const Color& value);
+    bool GetStringInfo(StringInfo& out) const;
+    bool SetStringInfo(const StringInfo& value);
+    bool GetVector3(Vec3& out) const;
+    bool SetVector3(const Vec3& value);
+    bool GetPosition(Position& out) const;
+    bool SetPosition(const Position& value);
+    bool GetWaveform(Waveform& out) const;
+    bool SetWaveform(const Waveform& value);
+    bool GetBitSet(BitSet& out) const;
+    bool SetBitSet(const BitSet& value);
+    // The 32-bit word of a HashedName value.
+    bool GetNameWord(std::uint32_t& out) const;
+    bool SetNameWord(std::uint32_t value);
+    bool GetArraySize(std::uint32_t& out) const;
+    bool GetArrayElement(std::uint32_t index, PropertyValue& out) const;
+
+    // The text of a String value, stored as 8-bit text in the ANSI code page (GetText,
+    // SetText) or in UTF-8. The getters write the empty text for a value of another type and
+    // answer whether the value gave a text.
+    bool GetText(RefWString& out) const;
+    bool SetText(const RefWString& text);
+    bool GetTextUtf8(RefWString& out) const;
+    bool SetTextUtf8(const RefWString& text);
     void CollectDependencies(DataIDSet& set) const;
     bool Append(const PropertyValue& element);
 
@@ -199,6 +250,12 @@ private:
         return m_definition != nullptr && (m_definition->flags & flag) != 0;
     }
     void ReleasePayload() noexcept;
+    template <class T> bool GetPayloadAs(PropertyType type, bool (PropertyPayload::*get)(T&) const, T& out) const;
+    template <class T, class Arg> bool SetPayloadAs(PropertyType type, bool (PropertyPayload::*set)(Arg), T value);
+    bool GetInlineAs(PropertyType type, std::uint32_t& out) const noexcept;
+    bool SetInlineAs(PropertyType type, std::uint32_t value) noexcept;
+    bool GetNarrowText(RefWString& out, std::uint16_t codePage) const;
+    bool SetNarrowText(const RefWString& text, std::uint16_t codePage);
     template <class IntOp, class FloatOp, class PayloadOp>
     void Arithmetic(const PropertyValue& other, IntOp intOp, FloatOp floatOp, PayloadOp payloadOp);
     template <class BitsOp, class BoolOp, class PayloadOp>
