@@ -31,6 +31,7 @@
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
+#include "engine/shared/interp/natives/ContainerNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
@@ -122,6 +123,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterSequenceValueDescriptors();
     RegisterContainerValueDescriptors();
     RegisterScriptTextNatives();
+    RegisterContainerNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();
