@@ -54,7 +54,10 @@ std::vector<std::uint32_t> Keys(std::int64_t n)
     return keys;
 }
 
-InterpValue Word(std::uint32_t v) { return InterpValue::Make(v, InterpTag::Int); }
+InterpValue Word(std::uint32_t v)
+{
+    return InterpValue::Make(v, InterpTag::Int);
+}
 
 // --- Priority queue --------------------------------------------------------------------------
 

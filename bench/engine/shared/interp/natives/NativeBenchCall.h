@@ -38,7 +38,8 @@ struct NativeBenchCall {
         context->sp = context->base->values + 4;
         context->fp = context->base->values;
         context->rec = context->base->records;
-        for (auto it = std::rbegin(slots); it != std::rend(slots); ++it) *context->sp++ = *it;
+        for (auto it = std::rbegin(slots); it != std::rend(slots); ++it)
+            *context->sp++ = *it;
         context->rec->savedIp = kReturn + 1;
         ++context->rec;
         *context->rec = {nullptr, context->sp, static_cast<std::uint32_t>(slots.size() * 8)};

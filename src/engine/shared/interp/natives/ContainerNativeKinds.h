@@ -69,7 +69,8 @@ template <class T> void RetagElement(InterpValue* variable, InterpTag tag = Elem
 }
 
 // Pushes v as the result with the tag.
-template <class T> NativeStatus ReturnElement(InterpCallContext* c, const T& v, InterpTag tag = Element<T>::kTag) noexcept
+template <class T>
+NativeStatus ReturnElement(InterpCallContext* c, const T& v, InterpTag tag = Element<T>::kTag) noexcept
 {
     if constexpr (Element<T>::kSlots == 2)
         return ReturnFromNative(c, Element<T>::Bits(v), tag);
@@ -90,8 +91,9 @@ template <class T> InterpValue* OutVariable(InterpCallContext* c, std::uint32_t 
 }
 
 // Writes v through the reference when `found`, else retags the variable; pushes `found`.
-template <class T> NativeStatus ReturnTryGet(InterpCallContext* c, InterpValue* variable, bool found, const T& v,
-                                             InterpTag tag = Element<T>::kTag) noexcept
+template <class T>
+NativeStatus ReturnTryGet(InterpCallContext* c, InterpValue* variable, bool found, const T& v,
+                          InterpTag tag = Element<T>::kTag) noexcept
 {
     if (found)
         StoreElement(variable, v, tag);

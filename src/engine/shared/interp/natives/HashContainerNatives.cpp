@@ -238,7 +238,17 @@ template <class C, std::uint32_t T, std::uint32_t I> constexpr std::array<interp
 
 // Member numbers of one multimap class.
 struct MultiMembers {
-    std::uint16_t add, removeAll, clear, count, countOfKey, eraseAt, firstOfKey, afterKey, first, end, isEmpty;
+    std::uint16_t add = 0;
+    std::uint16_t removeAll = 0;
+    std::uint16_t clear = 0;
+    std::uint16_t count = 0;
+    std::uint16_t countOfKey = 0;
+    std::uint16_t eraseAt = 0;
+    std::uint16_t firstOfKey = 0;
+    std::uint16_t afterKey = 0;
+    std::uint16_t first = 0;
+    std::uint16_t end = 0;
+    std::uint16_t isEmpty = 0;
 };
 
 template <class C, std::uint32_t T, std::uint32_t I, MultiMembers M>
@@ -278,7 +288,14 @@ template <class C, std::uint32_t T, std::uint32_t I> constexpr std::array<interp
 
 // Member numbers of one iterator class (0: the class has no such member).
 struct IteratorMembers {
-    std::uint16_t advance, key, value, same, hasCurrent, atEnd, erase, key2;
+    std::uint16_t advance = 0;
+    std::uint16_t key = 0;
+    std::uint16_t value = 0;
+    std::uint16_t same = 0;
+    std::uint16_t hasCurrent = 0;
+    std::uint16_t atEnd = 0;
+    std::uint16_t erase = 0;
+    std::uint16_t key2 = 0;
 };
 
 template <class C, std::uint32_t T, std::uint32_t I, IteratorMembers M>
@@ -301,21 +318,71 @@ constexpr std::array<interp_natives::NativeRow, 8> IteratorRows()
     return rows;
 }
 
-// Multimaps: add, remove all, clear, count, count of key, erase at, first of key, after key,
-// first, end, is empty.
-constexpr MultiMembers kMulti13{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 5};
-constexpr MultiMembers kMulti28{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 5};
-constexpr MultiMembers kMulti37{1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 7};
-constexpr MultiMembers kMulti99{1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 7};
-constexpr MultiMembers kMulti113{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0};
+constexpr MultiMembers kMulti13{.add = 1,
+                                .removeAll = 2,
+                                .clear = 3,
+                                .count = 4,
+                                .countOfKey = 6,
+                                .eraseAt = 7,
+                                .firstOfKey = 8,
+                                .afterKey = 9,
+                                .first = 10,
+                                .end = 11,
+                                .isEmpty = 5};
+constexpr MultiMembers kMulti28{.add = 1,
+                                .removeAll = 2,
+                                .clear = 3,
+                                .count = 4,
+                                .countOfKey = 6,
+                                .eraseAt = 7,
+                                .firstOfKey = 8,
+                                .afterKey = 9,
+                                .first = 10,
+                                .end = 11,
+                                .isEmpty = 5};
+constexpr MultiMembers kMulti37{.add = 1,
+                                .removeAll = 2,
+                                .clear = 3,
+                                .count = 4,
+                                .countOfKey = 5,
+                                .eraseAt = 6,
+                                .firstOfKey = 8,
+                                .afterKey = 9,
+                                .first = 10,
+                                .end = 11,
+                                .isEmpty = 7};
+constexpr MultiMembers kMulti99{.add = 1,
+                                .removeAll = 2,
+                                .clear = 3,
+                                .count = 4,
+                                .countOfKey = 5,
+                                .eraseAt = 6,
+                                .firstOfKey = 8,
+                                .afterKey = 9,
+                                .first = 10,
+                                .end = 11,
+                                .isEmpty = 7};
+constexpr MultiMembers kMulti113{.add = 1,
+                                 .removeAll = 2,
+                                 .clear = 3,
+                                 .count = 4,
+                                 .countOfKey = 5,
+                                 .eraseAt = 6,
+                                 .firstOfKey = 7,
+                                 .afterKey = 8,
+                                 .first = 9,
+                                 .end = 10};
 
-// Iterators: advance, key, value, same node, has current, at end, erase, second key member.
-constexpr IteratorMembers kMapIterFull{1, 2, 3, 4, 5, 6, 7, 0};     // 12, 24
-constexpr IteratorMembers kMapIterShort{1, 2, 3, 4, 0, 0, 0, 0};    // 14, 29, 100, 114, 141
-constexpr IteratorMembers kMapIterErase5{1, 2, 3, 4, 6, 7, 5, 0};   // 36, 98, 110, 118
-constexpr IteratorMembers kMapIterNoErase{1, 2, 3, 4, 5, 6, 0, 0};  // 38, 132, 137, 139, 3262
-constexpr IteratorMembers kMapIter120{1, 2, 3, 4, 0, 0, 5, 0};      // 120
-constexpr IteratorMembers kSetIter{1, 2, 0, 3, 5, 6, 4, 7};         // 19, 106, 135
+constexpr IteratorMembers kMapIterFull{
+    .advance = 1, .key = 2, .value = 3, .same = 4, .hasCurrent = 5, .atEnd = 6, .erase = 7}; // 12, 24
+constexpr IteratorMembers kMapIterShort{.advance = 1, .key = 2, .value = 3, .same = 4};      // 14, 29, 100, 114, 141
+constexpr IteratorMembers kMapIterErase5{
+    .advance = 1, .key = 2, .value = 3, .same = 4, .hasCurrent = 6, .atEnd = 7, .erase = 5}; // 36, 98, 110, 118
+constexpr IteratorMembers kMapIterNoErase{
+    .advance = 1, .key = 2, .value = 3, .same = 4, .hasCurrent = 5, .atEnd = 6}; // 38, 132, 137, 139, 3262
+constexpr IteratorMembers kMapIter120{.advance = 1, .key = 2, .value = 3, .same = 4, .erase = 5}; // 120
+constexpr IteratorMembers kSetIter{
+    .advance = 1, .key = 2, .same = 3, .hasCurrent = 5, .atEnd = 6, .erase = 4, .key2 = 7}; // 19, 106, 135
 
 constexpr auto kRows11 = MapRows<InterpHashMap11, 11, 12>();
 constexpr auto kRows23 = MapRows<InterpHashMap23, 23, 24>();

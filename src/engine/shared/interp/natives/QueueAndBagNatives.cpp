@@ -189,13 +189,13 @@ using Bag175 = BagNatives<WeightedBag32, 175>;
 using Bag2432 = BagNatives<WeightedBag64, 2432>;
 
 const interp_natives::NativeRow kBagRows[] = {
-    {0x00AF0001, &Bag175::Add<true>},     {0x00AF0002, &Bag175::Add<false>},    {0x00AF0003, &Bag175::Recompute},
-    {0x00AF0004, &Bag175::Clear},         {0x00AF0005, &Bag175::IsEmpty},       {0x00AF0006, &Bag175::PutBack},
-    {0x00AF0007, &Bag175::Pick<true>},    {0x00AF0008, &Bag175::Pick<false>},   {0x00AF0009, &Bag175::IsEmpty},
-    {0x00AF000A, &Bag175::Total},         {0x09800001, &Bag2432::Add<true>},    {0x09800002, &Bag2432::Add<false>},
-    {0x09800003, &Bag2432::Recompute},    {0x09800004, &Bag2432::Clear},        {0x09800005, &Bag2432::Total},
-    {0x09800006, &Bag2432::IsEmpty},      {0x09800007, &Bag2432::PutBack},      {0x09800008, &Bag2432::Pick<true>},
-    {0x09800009, &Bag2432::Pick<false>},  {0x0980000A, &Bag2432::IsEmpty},
+    {0x00AF0001, &Bag175::Add<true>},    {0x00AF0002, &Bag175::Add<false>},  {0x00AF0003, &Bag175::Recompute},
+    {0x00AF0004, &Bag175::Clear},        {0x00AF0005, &Bag175::IsEmpty},     {0x00AF0006, &Bag175::PutBack},
+    {0x00AF0007, &Bag175::Pick<true>},   {0x00AF0008, &Bag175::Pick<false>}, {0x00AF0009, &Bag175::IsEmpty},
+    {0x00AF000A, &Bag175::Total},        {0x09800001, &Bag2432::Add<true>},  {0x09800002, &Bag2432::Add<false>},
+    {0x09800003, &Bag2432::Recompute},   {0x09800004, &Bag2432::Clear},      {0x09800005, &Bag2432::Total},
+    {0x09800006, &Bag2432::IsEmpty},     {0x09800007, &Bag2432::PutBack},    {0x09800008, &Bag2432::Pick<true>},
+    {0x09800009, &Bag2432::Pick<false>}, {0x0980000A, &Bag2432::IsEmpty},
 };
 
 } // namespace queue_natives

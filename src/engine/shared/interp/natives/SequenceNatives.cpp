@@ -212,13 +212,39 @@ bool GreaterFloat(std::uint32_t a, std::uint32_t b)
     std::memcpy(&y, &b, sizeof y);
     return x > y;
 }
-bool GreaterDouble(std::uint64_t a, std::uint64_t b) { return BitsToDouble(a) > BitsToDouble(b); }
+bool GreaterDouble(std::uint64_t a, std::uint64_t b)
+{
+    return BitsToDouble(a) > BitsToDouble(b);
+}
 
-// Member numbers of one list class (0: the class has no such member).
+// Member numbers of one list class (0: the class has no such member). Members numbered
+// in decimal in one place and in hexadecimal in another are the same kind of number.
 struct ListMembers {
-    std::uint16_t copy, pushFront, pushBack, pushFrontUnique, pushBackUnique, insertAt, popFront, popFront2, popBack,
-        removeFirst, removeLast, removeLastEqual, contains, removeAt, clear, count, getAt, headIter, tailIter, endIter,
-        peekHead, peekTail, noHead, indexOf, splice;
+    std::uint16_t copy = 0;
+    std::uint16_t pushFront = 0;
+    std::uint16_t pushBack = 0;
+    std::uint16_t pushFrontUnique = 0;
+    std::uint16_t pushBackUnique = 0;
+    std::uint16_t insertAt = 0;
+    std::uint16_t popFront = 0;
+    std::uint16_t popFront2 = 0;
+    std::uint16_t popBack = 0;
+    std::uint16_t removeFirst = 0;
+    std::uint16_t removeLast = 0;
+    std::uint16_t removeLastEqual = 0;
+    std::uint16_t contains = 0;
+    std::uint16_t removeAt = 0;
+    std::uint16_t clear = 0;
+    std::uint16_t count = 0;
+    std::uint16_t getAt = 0;
+    std::uint16_t headIter = 0;
+    std::uint16_t tailIter = 0;
+    std::uint16_t endIter = 0;
+    std::uint16_t peekHead = 0;
+    std::uint16_t peekTail = 0;
+    std::uint16_t noHead = 0;
+    std::uint16_t indexOf = 0;
+    std::uint16_t splice = 0;
 };
 
 // Each push and pop member serves four consecutive ids, each remove and peek member two
@@ -263,21 +289,84 @@ template <class L, std::uint32_t T, std::uint32_t I, ListMembers M> std::vector<
 template <class L, std::uint32_t T, std::uint32_t I> std::vector<interp_natives::NativeRow> ListIteratorRows()
 {
     using N = ListIteratorNatives<L, T, I>;
-    return {{MakeNativeId(I, 1), &N::Advance},          {MakeNativeId(I, 2), &N::Previous},
-            {MakeNativeId(I, 3), &N::Current},       {MakeNativeId(I, 4), &N::RemoveAndAdvance},
-            {MakeNativeId(I, 5), &N::InsertBefore},  {MakeNativeId(I, 6), &N::SetCurrent},
-            {MakeNativeId(I, 7), &N::SameNode},      {MakeNativeId(I, 8), &N::HasCurrent},
+    return {{MakeNativeId(I, 1), &N::Advance},      {MakeNativeId(I, 2), &N::Previous},
+            {MakeNativeId(I, 3), &N::Current},      {MakeNativeId(I, 4), &N::RemoveAndAdvance},
+            {MakeNativeId(I, 5), &N::InsertBefore}, {MakeNativeId(I, 6), &N::SetCurrent},
+            {MakeNativeId(I, 7), &N::SameNode},     {MakeNativeId(I, 8), &N::HasCurrent},
             {MakeNativeId(I, 9), &N::AtEnd}};
 }
 
-//                                copy front back frontU backU insAt popF popF2 popB rmF rmL rmLastEq has rmAt clear
-//                                count getAt head tail end peekH peekT noHead indexOf splice
-constexpr ListMembers kList25{0x01, 0x02, 0x06, 0x0A, 0x0E, 0x12, 0x14, 0, 0x18, 0x20, 0x21, 0x24, 0x25, 0x26, 0x27,
-                              0x29, 0x2B, 0x2E, 0x2F, 0x30, 28, 29, 40, 42, 49};
-constexpr ListMembers kList111{0x01, 0x02, 0x06, 0x0A, 0x0E, 0x12, 0x14, 0, 0x18, 0x20, 0x21, 0x24, 0x25, 0x2B, 0x26,
-                               0x28, 0x2A, 0x2E, 0x2F, 0x30, 28, 29, 39, 0x29, 49};
-constexpr ListMembers kList182{0x01, 0x02, 0x06, 0x0A, 0x0E, 0x12, 0x18, 20, 0, 0x20, 0x21, 0x24, 0x25, 0x26, 0x27,
-                               0x29, 0x2A, 0x2B, 0x2C, 0x2D, 28, 29, 40, 0, 47};
+constexpr ListMembers kList25{.copy = 0x01,
+                              .pushFront = 0x02,
+                              .pushBack = 0x06,
+                              .pushFrontUnique = 0x0A,
+                              .pushBackUnique = 0x0E,
+                              .insertAt = 0x12,
+                              .popFront = 0x14,
+                              .popBack = 0x18,
+                              .removeFirst = 0x20,
+                              .removeLast = 0x21,
+                              .removeLastEqual = 0x24,
+                              .contains = 0x25,
+                              .removeAt = 0x26,
+                              .clear = 0x27,
+                              .count = 0x29,
+                              .getAt = 0x2B,
+                              .headIter = 0x2E,
+                              .tailIter = 0x2F,
+                              .endIter = 0x30,
+                              .peekHead = 28,
+                              .peekTail = 29,
+                              .noHead = 40,
+                              .indexOf = 42,
+                              .splice = 49};
+constexpr ListMembers kList111{.copy = 0x01,
+                               .pushFront = 0x02,
+                               .pushBack = 0x06,
+                               .pushFrontUnique = 0x0A,
+                               .pushBackUnique = 0x0E,
+                               .insertAt = 0x12,
+                               .popFront = 0x14,
+                               .popBack = 0x18,
+                               .removeFirst = 0x20,
+                               .removeLast = 0x21,
+                               .removeLastEqual = 0x24,
+                               .contains = 0x25,
+                               .removeAt = 0x2B,
+                               .clear = 0x26,
+                               .count = 0x28,
+                               .getAt = 0x2A,
+                               .headIter = 0x2E,
+                               .tailIter = 0x2F,
+                               .endIter = 0x30,
+                               .peekHead = 28,
+                               .peekTail = 29,
+                               .noHead = 39,
+                               .indexOf = 0x29,
+                               .splice = 49};
+constexpr ListMembers kList182{.copy = 0x01,
+                               .pushFront = 0x02,
+                               .pushBack = 0x06,
+                               .pushFrontUnique = 0x0A,
+                               .pushBackUnique = 0x0E,
+                               .insertAt = 0x12,
+                               .popFront = 0x18,
+                               .popFront2 = 20,
+                               .removeFirst = 0x20,
+                               .removeLast = 0x21,
+                               .removeLastEqual = 0x24,
+                               .contains = 0x25,
+                               .removeAt = 0x26,
+                               .clear = 0x27,
+                               .count = 0x29,
+                               .getAt = 0x2A,
+                               .headIter = 0x2B,
+                               .tailIter = 0x2C,
+                               .endIter = 0x2D,
+                               .peekHead = 28,
+                               .peekTail = 29,
+                               .noHead = 40,
+                               .splice = 47};
 
 // --- Arrays --------------------------------------------------------------------------
 
@@ -474,9 +563,31 @@ template <class B, std::uint32_t kType> struct ArrayNatives {
 // Member numbers of one array class (0: the class has no such member); count serves three
 // consecutive ids.
 struct ArrayMembers {
-    std::uint16_t setCount, append, appendUnique, at, tryAt, store, popLast, removeUnorderedAt, removeUnorderedAt2,
-        contains, zeroAndEmpty, isEmpty, count, sort, appendAll, removeUnordered, setCapacity, capacity, compact,
-        insertOrdered, binarySearch, removeValue, appendQuietly, indexOf, removeAt;
+    std::uint16_t setCount = 0;
+    std::uint16_t append = 0;
+    std::uint16_t appendUnique = 0;
+    std::uint16_t at = 0;
+    std::uint16_t tryAt = 0;
+    std::uint16_t store = 0;
+    std::uint16_t popLast = 0;
+    std::uint16_t removeUnorderedAt = 0;
+    std::uint16_t removeUnorderedAt2 = 0;
+    std::uint16_t contains = 0;
+    std::uint16_t zeroAndEmpty = 0;
+    std::uint16_t isEmpty = 0;
+    std::uint16_t count = 0;
+    std::uint16_t sort = 0;
+    std::uint16_t appendAll = 0;
+    std::uint16_t removeUnordered = 0;
+    std::uint16_t setCapacity = 0;
+    std::uint16_t capacity = 0;
+    std::uint16_t compact = 0;
+    std::uint16_t insertOrdered = 0;
+    std::uint16_t binarySearch = 0;
+    std::uint16_t removeValue = 0;
+    std::uint16_t appendQuietly = 0;
+    std::uint16_t indexOf = 0;
+    std::uint16_t removeAt = 0;
 };
 
 template <class B, std::uint32_t T, ArrayMembers M> std::vector<interp_natives::NativeRow> ArrayRows()
@@ -515,14 +626,67 @@ template <class B, std::uint32_t T, ArrayMembers M> std::vector<interp_natives::
     return rows;
 }
 
-//                                   setCount append unique at tryAt store pop rmAtU rmAtU2 contains zero isEmpty count
-//                                   sort appendAll rmValueU setCap cap compact insOrd bsearch rmValue appendQ indexOf rmAt
-constexpr ArrayMembers kArray17{1, 2, 3, 4, 5, 6, 7, 8, 0, 9, 0x0A, 0x0B, 0x0C,
-                                0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A};
-constexpr ArrayMembers kArray104{1, 2, 3, 4, 5, 6, 7, 8, 0, 9, 0x0A, 0x0B, 0x0C,
-                                 0x0F, 0x11, 0x12, 0x13, 0x14, 0x15, 0, 0, 0, 0x16, 0, 0x17};
-constexpr ArrayMembers kArray176{1, 2, 0, 3, 4, 5, 6, 7, 8, 0, 9, 0x0A, 0x0B,
-                                 0, 0x0E, 0, 0x0F, 0x10, 0x11, 0, 0, 0, 0x12, 0, 0x13};
+constexpr ArrayMembers kArray17{.setCount = 1,
+                                .append = 2,
+                                .appendUnique = 3,
+                                .at = 4,
+                                .tryAt = 5,
+                                .store = 6,
+                                .popLast = 7,
+                                .removeUnorderedAt = 8,
+                                .contains = 9,
+                                .zeroAndEmpty = 0x0A,
+                                .isEmpty = 0x0B,
+                                .count = 0x0C,
+                                .sort = 0x0F,
+                                .appendAll = 0x10,
+                                .removeUnordered = 0x11,
+                                .setCapacity = 0x12,
+                                .capacity = 0x13,
+                                .compact = 0x14,
+                                .insertOrdered = 0x15,
+                                .binarySearch = 0x16,
+                                .removeValue = 0x17,
+                                .appendQuietly = 0x18,
+                                .indexOf = 0x19,
+                                .removeAt = 0x1A};
+constexpr ArrayMembers kArray104{.setCount = 1,
+                                 .append = 2,
+                                 .appendUnique = 3,
+                                 .at = 4,
+                                 .tryAt = 5,
+                                 .store = 6,
+                                 .popLast = 7,
+                                 .removeUnorderedAt = 8,
+                                 .contains = 9,
+                                 .zeroAndEmpty = 0x0A,
+                                 .isEmpty = 0x0B,
+                                 .count = 0x0C,
+                                 .sort = 0x0F,
+                                 .appendAll = 0x11,
+                                 .removeUnordered = 0x12,
+                                 .setCapacity = 0x13,
+                                 .capacity = 0x14,
+                                 .compact = 0x15,
+                                 .appendQuietly = 0x16,
+                                 .removeAt = 0x17};
+constexpr ArrayMembers kArray176{.setCount = 1,
+                                 .append = 2,
+                                 .at = 3,
+                                 .tryAt = 4,
+                                 .store = 5,
+                                 .popLast = 6,
+                                 .removeUnorderedAt = 7,
+                                 .removeUnorderedAt2 = 8,
+                                 .zeroAndEmpty = 9,
+                                 .isEmpty = 0x0A,
+                                 .count = 0x0B,
+                                 .appendAll = 0x0E,
+                                 .setCapacity = 0x0F,
+                                 .capacity = 0x10,
+                                 .compact = 0x11,
+                                 .appendQuietly = 0x12,
+                                 .removeAt = 0x13};
 
 } // namespace sequence_natives
 

@@ -22,7 +22,10 @@ constexpr std::uint32_t kVectorType = 211;
 
 // --- Bit arrays (the bits are a BitSet value; BitArray runs the operations in place) ---
 
-BitSet* Bits(InterpCallContext* c, std::uint32_t slots = 1) { return Receiver<BitSet, kBitSetType>(c, slots); }
+BitSet* Bits(InterpCallContext* c, std::uint32_t slots = 1)
+{
+    return Receiver<BitSet, kBitSetType>(c, slots);
+}
 
 template <class F> auto WithArray(BitSet& bits, F f)
 {
@@ -148,9 +151,18 @@ template <bool (*Test)(const BitArray&, const BitArray&)> NativeStatus Compare(I
     return ReturnBool(c, WithArray(*bits, [&theirs](BitArray& mine) { return Test(mine, theirs); }));
 }
 
-bool ContainsBits(const BitArray& a, const BitArray& b) { return a.Contains(b); }
-bool IntersectsBits(const BitArray& a, const BitArray& b) { return a.Intersects(b); }
-bool EqualBits(const BitArray& a, const BitArray& b) { return a == b; }
+bool ContainsBits(const BitArray& a, const BitArray& b)
+{
+    return a.Contains(b);
+}
+bool IntersectsBits(const BitArray& a, const BitArray& b)
+{
+    return a.Intersects(b);
+}
+bool EqualBits(const BitArray& a, const BitArray& b)
+{
+    return a == b;
+}
 
 // --- Extents ---------------------------------------------------------------------------
 
@@ -195,7 +207,10 @@ NativeStatus LargestHalfExtent(InterpCallContext* c)
 
 // --- Data stamps -------------------------------------------------------------------------
 
-DatStamp* Stamp(InterpCallContext* c, std::uint32_t slots = 1) { return Receiver<DatStamp, kDatStampType>(c, slots); }
+DatStamp* Stamp(InterpCallContext* c, std::uint32_t slots = 1)
+{
+    return Receiver<DatStamp, kDatStampType>(c, slots);
+}
 
 NativeStatus ClearStamp(InterpCallContext* c)
 {
@@ -262,7 +277,8 @@ std::vector<NativeRow> ValueRecordNativeRows()
 std::vector<NativeRow> ContainerNativeRows()
 {
     std::vector<NativeRow> rows;
-    for (auto part : {HashContainerNativeRows(), SequenceNativeRows(), QueueAndBagNativeRows(), ValueRecordNativeRows()})
+    for (auto part :
+         {HashContainerNativeRows(), SequenceNativeRows(), QueueAndBagNativeRows(), ValueRecordNativeRows()})
         rows.insert(rows.end(), part.begin(), part.end());
     return rows;
 }

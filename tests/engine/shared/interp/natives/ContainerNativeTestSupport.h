@@ -25,17 +25,18 @@ inline InterpTag TagOf(Kind k)
 }
 
 // A 64-bit element made from n with both halves in use.
-inline std::uint64_t Wide64(std::int32_t n) { return (std::uint64_t{0x1000u + static_cast<std::uint32_t>(n)} << 32) | static_cast<std::uint32_t>(n); }
+inline std::uint64_t Wide64(std::int32_t n)
+{
+    return (std::uint64_t{0x1000u + static_cast<std::uint32_t>(n)} << 32) | static_cast<std::uint32_t>(n);
+}
 
 // The slots of element n. A handle key is a new string object "k<n>" on every call, so two
 // calls give different handles whose objects are equal.
 inline Slots ElementSlots(Kind k, std::int32_t n, bool key = false)
 {
     switch (k) {
-    case Kind::Word:
-        return {Word(static_cast<std::uint32_t>(n))};
-    case Kind::Word64:
-        return Wide(Wide64(n), InterpTag::Int64);
+    case Kind::Word: return {Word(static_cast<std::uint32_t>(n))};
+    case Kind::Word64: return Wide(Wide64(n), InterpTag::Int64);
     case Kind::Handle:
         if (key) {
             const std::u16string text = u"k" + std::u16string(1, static_cast<char16_t>(u'0' + n));

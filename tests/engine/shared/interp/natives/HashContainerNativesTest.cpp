@@ -129,16 +129,14 @@ TEST_P(MapNatives, iteratorsVisitEveryEntryOnceAndEraseMovesToTheNext)
     EXPECT_TRUE(FrameUntouched());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKeyAndValueKind, MapNatives,
-                         ::testing::Values(MapCase{11, Kind::Word, Kind::Word}, MapCase{23, Kind::Word, Kind::Word64},
-                                           MapCase{35, Kind::Word, Kind::Handle}, MapCase{97, Kind::Word64, Kind::Word},
-                                           MapCase{109, Kind::Word64, Kind::Word64},
-                                           MapCase{117, Kind::Word64, Kind::Handle},
-                                           MapCase{131, Kind::Handle, Kind::Word},
-                                           MapCase{136, Kind::Handle, Kind::Word64},
-                                           MapCase{138, Kind::Handle, Kind::Handle},
-                                           MapCase{3261, Kind::Handle, Kind::Word}),
-                         [](const auto& info) { return "class" + std::to_string(info.param.cls); });
+INSTANTIATE_TEST_SUITE_P(
+    EveryKeyAndValueKind, MapNatives,
+    ::testing::Values(MapCase{11, Kind::Word, Kind::Word}, MapCase{23, Kind::Word, Kind::Word64},
+                      MapCase{35, Kind::Word, Kind::Handle}, MapCase{97, Kind::Word64, Kind::Word},
+                      MapCase{109, Kind::Word64, Kind::Word64}, MapCase{117, Kind::Word64, Kind::Handle},
+                      MapCase{131, Kind::Handle, Kind::Word}, MapCase{136, Kind::Handle, Kind::Word64},
+                      MapCase{138, Kind::Handle, Kind::Handle}, MapCase{3261, Kind::Handle, Kind::Word}),
+    [](const auto& info) { return "class" + std::to_string(info.param.cls); });
 
 class MapIteratorErase : public ScriptNativeFixture {};
 
@@ -149,7 +147,8 @@ TEST_F(MapIteratorErase, removingTheEntryAtAnIteratorLeavesItOnTheFollowingEntry
         const ScriptHandle map = NewEmpty(cls);
         const Kind key = cls == 97 ? Kind::Word64 : Kind::Word;
         for (std::int32_t n = 1; n <= 3; ++n)
-            ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(cls, 1), Slots{Handle(map)} + ElementSlots(key, n) + Slots{Word(1)}));
+            ASSERT_EQ(NativeStatus::Done,
+                      Call(MakeNativeId(cls, 1), Slots{Handle(map)} + ElementSlots(key, n) + Slots{Word(1)}));
         ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(cls, 0x0A), {Handle(map)}));
         const ScriptHandle it = Result().AsInt();
         ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(cls, 0x0A), {Handle(map)}));

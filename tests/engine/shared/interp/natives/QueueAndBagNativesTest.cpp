@@ -11,8 +11,8 @@ using namespace container_native_test;
 
 struct QueueCase {
     std::uint32_t cls;
-    Kind priority;  // Word: unsigned 32-bit; Word64: unsigned 64-bit
-    bool isSigned;  // a signed 32-bit priority (tag Int)
+    Kind priority; // Word: unsigned 32-bit; Word64: unsigned 64-bit
+    bool isSigned; // a signed 32-bit priority (tag Int)
     Kind value;
 };
 
@@ -32,7 +32,8 @@ protected:
     }
     void Push(std::uint64_t p, std::int32_t v)
     {
-        ASSERT_EQ(NativeStatus::Done, Call(Id(2), Slots{Handle(queue)} + Priority(p) + ElementSlots(GetParam().value, v)));
+        ASSERT_EQ(NativeStatus::Done,
+                  Call(Id(2), Slots{Handle(queue)} + Priority(p) + ElementSlots(GetParam().value, v)));
         EXPECT_EQ(0u, ResultSlots());
     }
     // Peeks and pops the top: its priority bits and value bits.

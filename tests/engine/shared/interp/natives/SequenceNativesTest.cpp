@@ -29,7 +29,10 @@ protected:
         EXPECT_EQ(NativeStatus::Done, Call(id, args)) << std::hex << id;
         return Result().AsInt();
     }
-    std::int32_t On(std::uint32_t member, const Slots& args = {}) { return CallInt(Id(member), Slots{Handle(list)} + args); }
+    std::int32_t On(std::uint32_t member, const Slots& args = {})
+    {
+        return CallInt(Id(member), Slots{Handle(list)} + args);
+    }
     // The values from head to tail, read with get-at.
     std::vector<std::uint64_t> Values()
     {
@@ -97,7 +100,7 @@ TEST_P(ListNatives, iteratorsWalkInsertReplaceAndRemove)
     EXPECT_EQ(ValueBits(v, 1), ResultBits(*this, v));
     EXPECT_EQ(TagOf(v), Result().Tag());
     ASSERT_EQ(NativeStatus::Done, Call(IterId(1), {Handle(it)}));
-    EXPECT_EQ(1, CallInt(IterId(5), Slots{Handle(it)} + V(7))); // before 2
+    EXPECT_EQ(1, CallInt(IterId(5), Slots{Handle(it)} + V(7)));               // before 2
     ASSERT_EQ(NativeStatus::Done, Call(IterId(6), Slots{Handle(it)} + V(8))); // 2 becomes 8
     EXPECT_EQ(Bits({1, 7, 8, 3}), Values());
     // Removing through the iterator moves it on; other iterators of the list go stale.
@@ -108,11 +111,11 @@ TEST_P(ListNatives, iteratorsWalkInsertReplaceAndRemove)
     ASSERT_EQ(NativeStatus::Done, Call(IterId(3), {Handle(it)}));
     EXPECT_EQ(ValueBits(v, 7), ResultBits(*this, v));
     const ScriptHandle end = On(GetParam().endIter);
-    EXPECT_EQ(0, CallInt(IterId(4), {Handle(end)})); // at the end: nothing
+    EXPECT_EQ(0, CallInt(IterId(4), {Handle(end)}));               // at the end: nothing
     ASSERT_EQ(NativeStatus::Done, Call(IterId(2), {Handle(end)})); // stepping back from the end: nothing
     EXPECT_EQ(1, CallInt(IterId(9), {Handle(end)}));
     EXPECT_EQ(NativeStatus::Error, Call(IterId(3), {Handle(end)})); // no value to read
-    EXPECT_EQ(1, CallInt(IterId(5), Slots{Handle(end)} + V(9))); // appends
+    EXPECT_EQ(1, CallInt(IterId(5), Slots{Handle(end)} + V(9)));    // appends
     EXPECT_EQ(Bits({1, 7, 3, 9}), Values());
 }
 
@@ -201,7 +204,7 @@ TEST_F(ArrayNatives, settingTheCountClearsNewWordsZeroesDroppedOnesAndFillsHandl
 {
     const ScriptHandle words = NewEmpty(17);
     Fill<std::uint32_t>(words, {9, 9, 9, 9});
-    Payload<WordBuffer>(words).values.Resize(1); // storage keeps room for four; the rest is zero
+    Payload<WordBuffer>(words).values.Resize(1);                // storage keeps room for four; the rest is zero
     EXPECT_EQ(1, CallInt(0x00110001, {Handle(words), Int(8)})); // grows beyond the capacity
     EXPECT_EQ((std::vector<std::uint32_t>{9, 0, 0, 0, 0, 0, 0, 0}), Elements<std::uint32_t>(words));
     EXPECT_EQ(0, CallInt(0x00110001, {Handle(words), Int(-1)}));
