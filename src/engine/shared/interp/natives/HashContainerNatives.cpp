@@ -318,6 +318,7 @@ constexpr std::array<interp_natives::NativeRow, 8> IteratorRows()
     return rows;
 }
 
+// Classes 13 and 28.
 constexpr MultiMembers kMulti13{.add = 1,
                                 .removeAll = 2,
                                 .clear = 3,
@@ -329,17 +330,7 @@ constexpr MultiMembers kMulti13{.add = 1,
                                 .first = 10,
                                 .end = 11,
                                 .isEmpty = 5};
-constexpr MultiMembers kMulti28{.add = 1,
-                                .removeAll = 2,
-                                .clear = 3,
-                                .count = 4,
-                                .countOfKey = 6,
-                                .eraseAt = 7,
-                                .firstOfKey = 8,
-                                .afterKey = 9,
-                                .first = 10,
-                                .end = 11,
-                                .isEmpty = 5};
+// Classes 37 and 99.
 constexpr MultiMembers kMulti37{.add = 1,
                                 .removeAll = 2,
                                 .clear = 3,
@@ -351,17 +342,7 @@ constexpr MultiMembers kMulti37{.add = 1,
                                 .first = 10,
                                 .end = 11,
                                 .isEmpty = 7};
-constexpr MultiMembers kMulti99{.add = 1,
-                                .removeAll = 2,
-                                .clear = 3,
-                                .count = 4,
-                                .countOfKey = 5,
-                                .eraseAt = 6,
-                                .firstOfKey = 8,
-                                .afterKey = 9,
-                                .first = 10,
-                                .end = 11,
-                                .isEmpty = 7};
+// Classes 113, 119 and 140.
 constexpr MultiMembers kMulti113{.add = 1,
                                  .removeAll = 2,
                                  .clear = 3,
@@ -403,9 +384,9 @@ constexpr interp_natives::NativeRow kRows3261Extra[] = {
 };
 
 constexpr auto kRows13 = MultiMapRows<InterpHashMap13, 13, 14, kMulti13>();
-constexpr auto kRows28 = MultiMapRows<InterpHashMap28, 28, 29, kMulti28>();
+constexpr auto kRows28 = MultiMapRows<InterpHashMap28, 28, 29, kMulti13>();
 constexpr auto kRows37 = MultiMapRows<InterpHashMap37, 37, 38, kMulti37>();
-constexpr auto kRows99 = MultiMapRows<InterpHashMap99, 99, 100, kMulti99>();
+constexpr auto kRows99 = MultiMapRows<InterpHashMap99, 99, 100, kMulti37>();
 constexpr auto kRows113 = MultiMapRows<InterpHashMap113, 113, 114, kMulti113>();
 constexpr auto kRows119 = MultiMapRows<InterpHashMap119, 119, 120, kMulti113>();
 constexpr auto kRows140 = MultiMapRows<InterpHashMap140, 140, 141, kMulti113>();

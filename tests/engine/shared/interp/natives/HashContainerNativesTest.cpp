@@ -88,10 +88,10 @@ TEST_P(MapNatives, aBadReceiverOrReferenceIsStatus3WithTheFrameUntouched)
 
 TEST_P(MapNatives, reserveAndCompactPickPrimesAndRefuseNegativeSizes)
 {
-    EXPECT_TRUE(CallBool(0x11, {Int(0x7FFFFFFF)}));
-    EXPECT_EQ(static_cast<std::int32_t>(PrimeTable[kPrimeTableSize - 1]), CallInt(8));
+    EXPECT_TRUE(CallBool(0x11, {Int(1000)}));
+    EXPECT_EQ(1531, CallInt(8));
     EXPECT_FALSE(CallBool(0x11, {Int(-1)}));
-    EXPECT_EQ(static_cast<std::int32_t>(PrimeTable[kPrimeTableSize - 1]), CallInt(8));
+    EXPECT_EQ(1531, CallInt(8));
     EXPECT_TRUE(CallBool(0x12, {}));
     EXPECT_EQ(11, CallInt(8));
 }
@@ -181,6 +181,11 @@ TEST_F(MapIteratorErase, objectKeysAreEqualByValueAndNeverAcrossValueTypes)
 TEST_F(MapIteratorErase, theObjectKeyedMapStepsItsBucketCountAndReportsItsLoad)
 {
     const ScriptHandle map = NewEmpty(3261);
+    // A size beyond the prime table takes its largest prime (one map: the array is large).
+    ASSERT_EQ(NativeStatus::Done, Call(0x0CBD0011, {Handle(map), Int(0x7FFFFFFF)}));
+    EXPECT_EQ(1u, Result().value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0CBD0008, {Handle(map)}));
+    EXPECT_EQ(static_cast<std::int32_t>(PrimeTable[kPrimeTableSize - 1]), Result().AsInt());
     ASSERT_EQ(NativeStatus::Done, Call(0x0CBD0012, {Handle(map)})); // compact: 11 buckets
     ASSERT_EQ(NativeStatus::Done, Call(0x0CBD000D, {Handle(map)}));
     ASSERT_EQ(NativeStatus::Done, Call(0x0CBD0008, {Handle(map)}));
