@@ -150,6 +150,25 @@ public:
         delete node;
     }
 
+    // Moves every node of other to the back of this list, in order, without allocating;
+    // other is left empty. Nothing happens for an empty other or for this list itself.
+    void SpliceBack(List& other) noexcept
+    {
+        if (&other == this || other.m_head == nullptr) {
+            return;
+        }
+        other.m_head->previous = m_tail;
+        if (m_tail != nullptr) {
+            m_tail->next = other.m_head;
+        } else {
+            m_head = other.m_head;
+        }
+        m_tail = other.m_tail;
+        m_count += other.m_count;
+        other.m_head = other.m_tail = nullptr;
+        other.m_count = 0;
+    }
+
     // Moves the first value out into out; false on an empty list.
     bool PopFront(T& out)
     {

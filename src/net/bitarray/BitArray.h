@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "core/container/BitSet.h"
 #include "core/string/RefString.h"
@@ -17,6 +18,10 @@
 class BitArray {
 public:
     BitArray() = default;
+    // Takes over the words of a bit set (no copy); Release hands them back. Natives that keep
+    // their bits as a BitSet value use the pair to run the operations here in place.
+    explicit BitArray(BitSet&& bits) noexcept : m_bits(std::move(bits)) {}
+    BitSet Release() && noexcept { return std::move(m_bits); }
 
     // Empty for 0; otherwise (count + 31) / 32 words, all clear.
     bool Allocate(std::uint32_t bitCount);

@@ -32,6 +32,7 @@
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
+#include "engine/shared/interp/natives/ContainerNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
@@ -128,6 +129,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterGameValueDescriptors();
     RegisterGameValueTypeProviderFactory();
     RegisterScriptTextNatives();
+    RegisterContainerNatives();
     interp_natives::RegisterPropertyNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();

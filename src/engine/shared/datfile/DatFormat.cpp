@@ -45,15 +45,19 @@ GUID DatStamp::ToGuid() const
     return GUID::FromBytes(bytes);
 }
 
-std::string FormatStamp(const DatStamp& stamp, std::uint32_t word)
+std::string FormatDatStampText(const DatStamp& stamp)
 {
     std::uint8_t bytes[16];
     stamp.Store(bytes);
-    char text[96];
-    std::snprintf(text, sizeof(text), "%08X-%04hX-%04hX-%02X%02X-%02X%02X%02X%02X%02X%02X : %lu", stamp.a, stamp.b,
-                  stamp.c, bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15],
-                  static_cast<unsigned long>(word));
+    char text[40];
+    std::snprintf(text, sizeof(text), "%08X-%04hX-%04hX-%02X%02X-%02X%02X%02X%02X%02X%02X", stamp.a, stamp.b, stamp.c,
+                  bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return text;
+}
+
+std::string FormatStamp(const DatStamp& stamp, std::uint32_t word)
+{
+    return FormatDatStampText(stamp) + " : " + std::to_string(word);
 }
 
 void ArchiveHeader::Load(const std::uint8_t* p)

@@ -106,6 +106,9 @@ struct DatStamp {
     GUID ToGuid() const;
 };
 
+// The stamp as GUID text, "%08X-%04hX-%04hX-%02X%02X-%02X%02X%02X%02X%02X%02X": the first word,
+// the two 16-bit words, then the eight bytes in stored order (36 characters, upper case).
+std::string FormatDatStampText(const DatStamp& stamp);
 // The GUID text of the stamp, " : " and the word in decimal.
 std::string FormatStamp(const DatStamp& stamp, std::uint32_t word);
 

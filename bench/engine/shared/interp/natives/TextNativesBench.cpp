@@ -17,6 +17,7 @@
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
+#include "NativeBenchCall.h"
 #include "engine/shared/interp/natives/ScriptText.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
@@ -54,52 +55,24 @@ public:
     StringTable table;
 };
 
-// A running interpreter with the engine's value types and one open call.
-struct World {
+// The engine's value types, the text natives and the string-table services, over one open call.
+struct World : NativeBenchCall {
     World()
     {
-        RegisterEngineValueDescriptors();
-        RegisterSequenceValueDescriptors();
-        RegisterScriptTextNatives();
-        const std::uint32_t init = as.Here();
-        as.Enter(0, 1).Op(69).Op(17);
-        as.SetClass(1, {1, {InterpValue::MakeHandle(-1)}, {0}, {init}, {}});
-        as.Load(image);
-        scope.emplace(image, 4096);
-        context = InterpOpenDetachedCall();
         SetStringTableServices(&services);
     }
-
-    NativeHandler Handler(NativeId id) const
-    {
-        const std::int32_t row = EngineNativeContributions().FindRow(id);
-        return row >= 0 ? EngineNativeContributions().GetContributed(static_cast<std::uint32_t>(row)) : nullptr;
-    }
-
-    // Pushes the slots (slot 1 last) and runs the handler as the execution loop does.
-    NativeStatus Call(NativeHandler handler, std::initializer_list<InterpValue> slots)
-    {
-        context->sp = context->base->values + 4;
-        context->fp = context->base->values;
-        context->rec = context->base->records;
-        for (auto it = std::rbegin(slots); it != std::rend(slots); ++it) *context->sp++ = *it;
-        context->rec->savedIp = kReturn + 1;
-        ++context->rec;
-        *context->rec = {nullptr, context->sp, static_cast<std::uint32_t>(slots.size() * 8)};
-        context->fp = context->sp;
-        return handler(context);
-    }
-
-    static inline const std::uint32_t kReturn[2] = {0, 0};
-    testsupport::ScriptAssembler as;
-    ScriptImage image;
-    std::optional<fuzzsupport::InterpreterScope> scope;
     BenchServices services;
-    InterpCallContext* context = nullptr;
 };
 
 World& TheWorld()
 {
+    static bool registered = [] {
+        RegisterEngineValueDescriptors();
+        RegisterSequenceValueDescriptors();
+        RegisterScriptTextNatives();
+        return true;
+    }();
+    (void)registered;
     static World world;
     return world;
 }

@@ -249,17 +249,19 @@ public:
 
     // --- Bucket count -------------------------------------------------------------------
 
-    // Relinks every node into the first prime bucket count not below the request.
-    void Rehash(std::uint32_t requested)
+    // Relinks every node into the first prime bucket count not below the request (nothing
+    // moves when that is the current count); false when the new bucket array cannot be made.
+    bool Rehash(std::uint32_t requested)
     {
-        if (PrimeBucketCountFor(requested) == m_table.BucketCount()) return;
-        m_table.Rehash(requested);
+        if (PrimeBucketCountFor(requested) == m_table.BucketCount()) return true;
+        const bool done = m_table.Rehash(requested);
         ++m_modifications;
+        return done;
     }
     // The next prime up (the largest stays).
-    void Grow() { Step(+1); }
+    bool Grow() { return Step(+1); }
     // The previous prime down (the smallest stays).
-    void Shrink() { Step(-1); }
+    bool Shrink() { return Step(-1); }
 
     // Makes this container a copy of other (same bucket count and chain order).
     void Assign(const InterpHashContainer& other)
@@ -331,11 +333,12 @@ private:
         return true;
     }
 
-    void Step(int direction)
+    bool Step(int direction)
     {
         const std::uint32_t index = PrimeTableIndexFor(m_table.BucketCount());
-        if (direction > 0 && index + 1 < kPrimeTableSize) Rehash(PrimeTable[index + 1]);
-        if (direction < 0 && index > 0) Rehash(PrimeTable[index - 1]);
+        if (direction > 0 && index + 1 < kPrimeTableSize) return Rehash(PrimeTable[index + 1]);
+        if (direction < 0 && index > 0) return Rehash(PrimeTable[index - 1]);
+        return true;
     }
 
     void SerializeCompact(Archive& archive)

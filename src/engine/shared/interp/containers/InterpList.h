@@ -67,26 +67,35 @@ public:
     Node* InsertBefore(Node* position, const T& value) { return m_list.InsertBefore(position, value); }
     std::int32_t IndexOf(const T& value) const { return m_list.IndexOf(value); }
 
+    // Lists kept in order: a new value goes before the first node whose value is greater by
+    // `greater(node value, new value)`, so after the values equal to it (at the tail when none).
+    template <class Greater> bool InsertSortedBy(const T& value, Greater greater)
+    {
+        Node* at = m_list.Head();
+        while (at != nullptr && !greater(at->value, value))
+            at = at->next;
+        return m_list.InsertBefore(at, value) != nullptr;
+    }
     // 64-bit lists kept in order: the values read as doubles (a NaN goes to the tail) or as
-    // signed integers; a new value goes after the values equal to it.
+    // signed integers.
     bool InsertSortedDouble(std::uint64_t value) requires(sizeof(T) == 8)
     {
-        const double key = AsDouble(value);
-        Node* at = m_list.Head();
-        if (!std::isnan(key))
-            while (at != nullptr && !(AsDouble(at->value) > key))
-                at = at->next;
-        else
-            at = nullptr;
-        return m_list.InsertBefore(at, value) != nullptr;
+        if (std::isnan(AsDouble(value))) return m_list.PushBack(value);
+        return InsertSortedBy(value, [](std::uint64_t a, std::uint64_t b) { return AsDouble(a) > AsDouble(b); });
     }
     bool InsertSortedInt64(std::uint64_t value) requires(sizeof(T) == 8)
     {
-        const auto key = static_cast<std::int64_t>(value);
-        Node* at = m_list.Head();
-        while (at != nullptr && !(static_cast<std::int64_t>(at->value) > key))
-            at = at->next;
-        return m_list.InsertBefore(at, value) != nullptr;
+        return InsertSortedBy(value, [](std::uint64_t a, std::uint64_t b) {
+            return static_cast<std::int64_t>(a) > static_cast<std::int64_t>(b);
+        });
+    }
+    // Moves every node of other to the tail (no allocation); other is left empty and its
+    // iterators read as being at the end. Nothing happens for an empty other or this list.
+    void SpliceBack(InterpList& other) noexcept
+    {
+        if (&other == this || other.Count() == 0) return;
+        m_list.SpliceBack(other.m_list);
+        ++other.m_modifications;
     }
 
     // Unlinks and frees one node of this list.

@@ -246,6 +246,30 @@ public:
         return true;
     }
 
+    // Appends to the pool without touching any sum (its own sum is 0), for a pool filled
+    // first and summed once by RecomputeSums; false when the pool cannot grow.
+    bool Append(V value, std::int32_t weight)
+    {
+        if (weight < 0) weight = 0;
+        return pool.Add(Entry{value, weight, 0});
+    }
+
+    // Every subtree sum again, from the last entry up to the root.
+    void RecomputeSums()
+    {
+        const std::uint32_t count = pool.Count();
+        for (std::uint32_t i = count; i-- > 0;) {
+            std::int64_t sum = pool[i].weight;
+            const std::uint64_t left = 2 * std::uint64_t{i} + 1;
+            if (left < count) sum += pool[static_cast<std::uint32_t>(left)].subtreeSum;
+            if (left + 1 < count) sum += pool[static_cast<std::uint32_t>(left + 1)].subtreeSum;
+            pool[i].subtreeSum = Wrap(sum);
+        }
+    }
+
+    // The root's sum; 0 for an empty pool.
+    std::int32_t Total() const { return pool.Count() == 0 ? 0 : pool[0].subtreeSum; }
+
     // The index a draw takes: false when the pool is empty or its total is 0 or less.
     bool PickIndex(std::uint32_t& index) const
     {

@@ -1,4 +1,4 @@
-// A running interpreter with the engine's value types, on which the text natives are called
+// A running interpreter with the engine's value types, on which the natives are called
 // the way the execution loop calls them: arguments pushed on a real call's stack (slot 1
 // last, just below the frame pointer), a native frame entered, the contributed handler run.
 #pragma once
@@ -18,7 +18,9 @@
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/ValueTypeRegistrar.h"
 #include "engine/shared/interp/ValueTypeTable.h"
+#include "engine/shared/interp/containers/InterpContainerTypes.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
+#include "engine/shared/interp/natives/ContainerNatives.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
@@ -56,8 +58,10 @@ public:
         EngineValueTypeContributions().ResetForTesting();
         RegisterEngineValueDescriptors();
         RegisterSequenceValueDescriptors();
+        RegisterContainerValueDescriptors();
         EngineNativeContributions().ResetForTesting();
         RegisterScriptTextNatives();
+        ASSERT_EQ(0u, RegisterContainerNatives());
         const std::uint32_t init = as.Here();
         as.Enter(0, 1).Op(69).Op(17);
         as.SetClass(1, {1, {InterpValue::MakeHandle(-1)}, {0}, {init}, {}});
@@ -78,7 +82,16 @@ public:
         EngineNativeContributions().ResetForTesting();
     }
 
-    // The handler the text natives contributed for id (fails the test when none).
+    // Local i of the caller (a variable a reference argument can name), and the two slots of
+    // a reference argument naming it.
+    InterpValue& Local(std::uint32_t i) const { return callerSp[static_cast<std::ptrdiff_t>(i) - kCallerLocals]; }
+    Slots Ref(std::uint32_t i) const
+    {
+        const auto index = static_cast<std::uint32_t>(&Local(i) - context->base->values);
+        return {InterpValue::Make(index, InterpTag::Int), Handle(-1)};
+    }
+
+    // The handler contributed for id (fails the test when none).
     static NativeHandler HandlerOf(NativeId id)
     {
         const NativeContributionList& list = EngineNativeContributions();

@@ -1,0 +1,163 @@
+// Bit-array, extents and data-stamp natives through a prepared call.
+#include "ContainerNativeTestSupport.h"
+
+#include "core/math/Vec3.h"
+#include "engine/shared/datfile/DatFormat.h"
+#include "engine/shared/geometry/BoundingBox.h"
+
+namespace {
+
+using namespace container_native_test;
+
+class BitArrayNatives : public ScriptNativeFixture {
+protected:
+    static BitSet Of(const char* bits)
+    {
+        BitSet set;
+        set.FromBitString(bits);
+        return set;
+    }
+    std::string BitsOf(ScriptHandle h)
+    {
+        const BitSet& set = Payload<BitSet>(h);
+        std::string text;
+        for (std::uint32_t i = 0; i < set.BitCount(); ++i)
+            text += set.Test(i) ? '1' : '0';
+        return text;
+    }
+    std::int32_t CallInt(NativeId member, const Slots& args)
+    {
+        EXPECT_EQ(NativeStatus::Done, Call(MakeNativeId(57, member), args)) << member;
+        return ResultSlots() != 0 ? Result().AsInt() : 0;
+    }
+};
+
+TEST_F(BitArrayNatives, setAndClearGrowAndCountFromZeroOrOne)
+{
+    const ScriptHandle b = NewValue(57, BitSet());
+    CallInt(28, {Handle(b), Int(1)}); // bit 1 counted from 1 is bit 0
+    EXPECT_EQ("1", BitsOf(b));
+    CallInt(5, {Handle(b), Int(3)});
+    EXPECT_EQ("1001", BitsOf(b));
+    CallInt(29, {Handle(b), Int(4)});
+    CallInt(24, {Handle(b), Int(5)});
+    EXPECT_EQ("100000", BitsOf(b));
+    EXPECT_EQ(1, CallInt(10, {Handle(b), Int(0), Int(0)}));
+    EXPECT_EQ(1, CallInt(10, {Handle(b), Int(40), Int(1)})); // beyond: the default
+    EXPECT_EQ(0, CallInt(10, {Handle(b), Int(40), Int(0)}));
+    EXPECT_EQ(1, CallInt(30, {Handle(b), Int(1), Int(0)}));
+    EXPECT_EQ(1, CallInt(30, {Handle(b), Int(0), Int(1)})); // bit 0 counted from 1 is no bit
+    // A negative bit number never grows the array.
+    for (NativeId member : {5u, 24u, 28u, 29u}) {
+        EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(57, member), {Handle(b), Int(member >= 28 ? 0 : -1)}));
+        EXPECT_TRUE(FrameUntouched());
+    }
+    EXPECT_EQ("100000", BitsOf(b));
+}
+
+TEST_F(BitArrayNatives, flippingABitOutsideTheArrayIsRefused)
+{
+    const ScriptHandle b = NewValue(57, Of("0101"));
+    CallInt(9, {Handle(b), Int(0)});
+    EXPECT_EQ("1101", BitsOf(b));
+    for (std::int32_t bit : {4, -1, 1000}) {
+        EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(57, 9), {Handle(b), Int(bit)}));
+        EXPECT_TRUE(FrameUntouched());
+    }
+    CallInt(7, {Handle(b), Int(1000)}); // clearing outside: nothing
+    CallInt(7, {Handle(b), Int(1)});
+    EXPECT_EQ("1001", BitsOf(b));
+    EXPECT_EQ(2, CallInt(13, {Handle(b)}));
+    EXPECT_EQ(1, CallInt(12, {Handle(b)}));
+    EXPECT_EQ(0, CallInt(11, {Handle(b)}));
+    CallInt(8, {Handle(b)});
+    EXPECT_EQ("0000", BitsOf(b));
+    EXPECT_EQ(1, CallInt(11, {Handle(b)}));
+    CallInt(3, {Handle(b)});
+    EXPECT_EQ("", BitsOf(b));
+    EXPECT_EQ(0, CallInt(11, {Handle(b)})); // no words at all
+}
+
+TEST_F(BitArrayNatives, combiningAndComparing)
+{
+    const struct {
+        NativeId member;
+        const char* mine;
+        const char* theirs;
+        const char* result;
+    } cases[] = {
+        {15, "1100", "1010", "1110"}, {16, "1100", "1010", "1000"}, {17, "1100", "1010", "0110"},
+        {25, "1110", "01", "1010"},   {15, "1", "0001", "1001"},
+    };
+    for (const auto& c : cases) {
+        const ScriptHandle a = NewValue(57, Of(c.mine));
+        CallInt(c.member, {Handle(a), Handle(NewValue(57, Of(c.theirs)))});
+        EXPECT_EQ(c.result, BitsOf(a)) << c.member;
+    }
+    const ScriptHandle a = NewValue(57, Of("1101"));
+    CallInt(17, {Handle(a), Handle(a)}); // with itself
+    EXPECT_EQ("0000", BitsOf(a));
+    CallInt(18, {Handle(a)});
+    EXPECT_EQ("1111", BitsOf(a));
+    const ScriptHandle big = NewValue(57, Of("1110"));
+    EXPECT_EQ(1, CallInt(19, {Handle(big), Handle(NewValue(57, Of("0110")))}));
+    EXPECT_EQ(0, CallInt(19, {Handle(big), Handle(NewValue(57, Of("00011")))}));
+    EXPECT_EQ(1, CallInt(20, {Handle(big), Handle(NewValue(57, Of("001")))}));
+    EXPECT_EQ(0, CallInt(20, {Handle(big), Handle(NewValue(57, Of("0001")))}));
+    EXPECT_EQ(1, CallInt(21, {Handle(big), Handle(NewValue(57, Of("1110")))}));
+    EXPECT_EQ(0, CallInt(21, {Handle(big), Handle(NewValue(57, Of("111")))}));
+}
+
+TEST(DatStampText, isTheGuidFormOfTheStoredBytes)
+{
+    DatStamp stamp;
+    stamp.a = 0x0123ABCD;
+    stamp.b = 0x00EF;
+    stamp.c = 0xBEEF;
+    std::uint8_t bytes[16] = {};
+    stamp.Store(bytes);
+    const std::uint8_t tail[8] = {0x01, 0x02, 0xA0, 0xB0, 0xC0, 0xD0, 0xE0, 0xFF};
+    std::copy(std::begin(tail), std::end(tail), bytes + 8);
+    stamp.Load(bytes);
+    EXPECT_EQ("0123ABCD-00EF-BEEF-0102-A0B0C0D0E0FF", FormatDatStampText(stamp));
+    EXPECT_EQ("00000000-0000-0000-0000-000000000000", FormatDatStampText(DatStamp{}));
+    EXPECT_EQ("0123ABCD-00EF-BEEF-0102-A0B0C0D0E0FF : 42", FormatStamp(stamp, 42));
+}
+
+class RecordNatives : public ScriptNativeFixture {};
+
+TEST_F(RecordNatives, stampsCompareClearAndPrint)
+{
+    DatStamp stamp;
+    stamp.a = 0xA;
+    stamp.d = 0x0807060504030201ull;
+    const ScriptHandle a = NewValue(208, stamp);
+    const ScriptHandle b = NewValue(208, stamp);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D00003, {Handle(a)}));
+    EXPECT_EQ(u"0000000A-0000-0000-0102-030405060708", ResultText());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D00002, {Handle(a), Handle(b)}));
+    EXPECT_EQ(1u, Result().value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D00001, {Handle(b)}));
+    EXPECT_TRUE(Payload<DatStamp>(b).IsNull());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D00002, {Handle(a), Handle(b)}));
+    EXPECT_EQ(0u, Result().value);
+}
+
+TEST_F(RecordNatives, extentsTakeCornersFromVectorsAndReportTheLargestHalfExtent)
+{
+    const ScriptHandle box = NewValue(41, BoundingBox());
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(41, 6), {Handle(box), Handle(NewValue(211, Vec3{1, 2, 3}))}));
+    EXPECT_EQ(-2.0f, Payload<BoundingBox>(box).min.y);
+    EXPECT_EQ(3.0f, Payload<BoundingBox>(box).max.z);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(41, 9), {Handle(box)}));
+    EXPECT_EQ(3.0f, Result().AsFloat());
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(41, 1), {Handle(box), Handle(NewValue(211, Vec3{0, 0, 0}))}));
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(41, 2), {Handle(box), Handle(NewValue(211, Vec3{4, 0, 0}))}));
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(41, 9), {Handle(box)}));
+    EXPECT_EQ(2.0f, Result().AsFloat());
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(41, 1), {Handle(box), Handle(NewValue(211, Vec3{4, 0, 0}))}));
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(41, 9), {Handle(box)}));
+    EXPECT_EQ(0.0f, Result().AsFloat()); // a point: at least -1, here 0
+}
+
+} // namespace
