@@ -236,6 +236,75 @@ public:
     virtual IDirect3DQuery9* CreateQuery(D3DQUERYTYPE type) = 0;
 };
 
+// The state a Direct3D 9 device starts with. A pixel back end draws from it, so its devices
+// start (and reset) to these values; the null device keeps its zeroed record.
+inline void ApplyDirect3DDefaults(NullDeviceState& s, bool autoDepth)
+{
+    auto f = [](float v) { return std::bit_cast<DWORD>(v); };
+    auto& rs = s.renderStates;
+    const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
+        {D3DRS_ZENABLE, autoDepth ? D3DZB_TRUE : D3DZB_FALSE},
+        {D3DRS_FILLMODE, D3DFILL_SOLID},
+        {D3DRS_SHADEMODE, 2},
+        {D3DRS_ZWRITEENABLE, TRUE},
+        {D3DRS_LASTPIXEL, TRUE},
+        {D3DRS_SRCBLEND, D3DBLEND_ONE},
+        {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+        {D3DRS_CULLMODE, D3DCULL_CCW},
+        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+        {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+        {D3DRS_FOGEND, f(1.0f)},
+        {D3DRS_FOGDENSITY, f(1.0f)},
+        {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
+        {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
+        {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
+        {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
+        {D3DRS_STENCILMASK, 0xFFFFFFFFu},
+        {D3DRS_STENCILWRITEMASK, 0xFFFFFFFFu},
+        {D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu},
+        {D3DRS_CLIPPING, TRUE},
+        {D3DRS_LIGHTING, TRUE},
+        {D3DRS_COLORVERTEX, TRUE},
+        {D3DRS_LOCALVIEWER, TRUE},
+        {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
+        {D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2},
+        {D3DRS_POINTSIZE, f(1.0f)},
+        {D3DRS_POINTSIZE_MIN, f(1.0f)},
+        {D3DRS_POINTSCALE_A, f(1.0f)},
+        {D3DRS_MULTISAMPLEANTIALIAS, TRUE},
+        {D3DRS_MULTISAMPLEMASK, 0xFFFFFFFFu},
+        {D3DRS_POINTSIZE_MAX, f(64.0f)},
+        {D3DRS_COLORWRITEENABLE, 0xF},
+        {D3DRS_BLENDOP, D3DBLENDOP_ADD},
+        {D3DRS_CCW_STENCILFAIL, D3DSTENCILOP_KEEP},
+        {D3DRS_CCW_STENCILZFAIL, D3DSTENCILOP_KEEP},
+        {D3DRS_CCW_STENCILPASS, D3DSTENCILOP_KEEP},
+        {D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS},
+        {D3DRS_BLENDFACTOR, 0xFFFFFFFFu},
+    };
+    for (auto [state, value] : states)
+        rs[state] = value;
+    for (DWORD stage = 0; stage < kTextureStageCount; ++stage) {
+        auto& st = s.stageStates[stage];
+        st[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        st[D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        st[D3DTSS_COLORARG1] = st[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        st[D3DTSS_COLORARG2] = st[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        st[D3DTSS_COLORARG0] = st[D3DTSS_ALPHAARG0] = st[D3DTSS_RESULTARG] = D3DTA_CURRENT;
+        st[D3DTSS_TEXCOORDINDEX] = stage;
+    }
+    for (auto& sampler : s.samplerStates) {
+        sampler[D3DSAMP_ADDRESSU] = sampler[D3DSAMP_ADDRESSV] = sampler[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+        sampler[D3DSAMP_MAGFILTER] = sampler[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+        sampler[D3DSAMP_MAXANISOTROPY] = 1;
+    }
+    D3DMATRIX identity;
+    for (int i = 0; i < 4; ++i)
+        identity.m[i][i] = 1.0f;
+    s.world = s.view = s.projection = identity;
+    s.textureTransforms.fill(identity);
+}
+
 // ---- surfaces ---------------------------------------------------------------------------
 
 class NullSurface final : public NullObject<IDirect3DSurface9> {
@@ -875,6 +944,7 @@ public:
     {
         m_core->adapter = adapter;
         m_core->state.softwareVertexProcessing = software;
+        if (m_core->backend) ApplyDirect3DDefaults(m_core->state, params.EnableAutoDepthStencil);
         BuildBuffers(params);
     }
 
@@ -928,6 +998,7 @@ public:
         m_core->state = NullDeviceState{};
         m_core->state.presentCount = presents;
         m_core->state.softwareVertexProcessing = software;
+        if (m_core->backend) ApplyDirect3DDefaults(m_core->state, params->EnableAutoDepthStencil);
         m_renderTargets = {};
         m_depthStencil = {};
         m_swapChain = {};
