@@ -159,6 +159,13 @@ FixedFunctionKey MakeFixedFunctionKey(const NullDeviceState& state, const Vertex
         if (!inputs.positionT) k.transformCount = static_cast<std::uint8_t>(flags & 0xFF);
         k.projected = (flags & D3DTTFF_PROJECTED) != 0;
         k.textureKind = textureKinds[s];
+        if (!k.textureKind) {
+            // A stage without a texture that only selects the texture passes its second argument on.
+            if (k.colorOp == D3DTOP_SELECTARG1 && (k.colorArg1 & D3DTA_SELECTMASK) == D3DTA_TEXTURE)
+                k.colorOp = D3DTOP_SELECTARG2;
+            if (k.alphaOp == D3DTOP_SELECTARG1 && (k.alphaArg1 & D3DTA_SELECTMASK) == D3DTA_TEXTURE)
+                k.alphaOp = D3DTOP_SELECTARG2;
+        }
     }
     return key;
 }

@@ -865,9 +865,8 @@ private:
     std::uint8_t m_clipPlanes = 0;
 };
 
-// Direct3D's front faces wind clockwise on screen. With the upper-left origin, screen
-// y grows downwards in window coordinates, so OpenGL sees them counter-clockwise.
-constexpr GLenum kDirect3DFrontFace = GL_CCW;
+// Direct3D's front faces wind clockwise on screen; the upper-left origin keeps that sense.
+constexpr GLenum kDirect3DFrontFace = GL_CW;
 
 bool GlBackend::Layout(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>*& elements)
 {
@@ -1174,7 +1173,10 @@ void GlBackend::UploadUniforms(GlProgram& p, const NullDeviceState& s)
     const float viewport[4] = {static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(std::max<DWORD>(1, v.Width)),
                                static_cast<float>(std::max<DWORD>(1, v.Height))};
     gl.Uniform4fv(p.viewport, 1, viewport);
-    const float halfPixel[4] = {1.0f / viewport[2], -1.0f / viewport[3], 0.0f, 0.0f};
+    // Half a pixel right and down, less 1/128 of a pixel: edges that fall exactly on pixel
+    // centres then follow Direct3D's top-left rule whatever rule the rasteriser has.
+    constexpr float kShift = 1.0f - 1.0f / 64.0f;
+    const float halfPixel[4] = {kShift / viewport[2], -kShift / viewport[3], 0.0f, 0.0f};
     gl.Uniform4fv(p.halfPixel, 1, halfPixel);
     gl.UniformMatrix4fv(p.texMatrix, 8, GL_FALSE, &s.textureTransforms[0].m[0][0]);
     gl.Uniform4fv(p.matDiffuse, 1, &s.material.Diffuse.r);

@@ -43,8 +43,11 @@ protected:
 
     void SetUp() override
     {
-        std::string error;
-        m_context = std::shared_ptr<platform::GlContext>(platform::CreateHiddenGlContext(kSize, kSize, &error));
+        // One context for the whole test program: making one costs most of a second.
+        static std::string contextError;
+        static std::shared_ptr<platform::GlContext> shared(platform::CreateHiddenGlContext(kSize, kSize, &contextError));
+        std::string error = contextError;
+        m_context = shared;
         if (!m_context) {
             if (GlRequired()) FAIL() << "no OpenGL context: " << error;
             GTEST_SKIP() << "no OpenGL context: " << error;
