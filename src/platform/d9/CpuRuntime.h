@@ -1655,6 +1655,11 @@ private:
             return D3DERR_INVALIDCALL;
         if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
         if ((info->kind == FormatInfo::Depth) != ((usage & D3DUSAGE_DEPTHSTENCIL) != 0)) return D3DERR_INVALIDCALL;
+        // A pixel back end refuses sizes beyond what it reports before any memory is taken (the
+        // null runtime answers them with its memory accounting).
+        const D3DCAPS9& caps = m_adapterInfo.caps;
+        if (m_core->backend && (width > caps.MaxTextureWidth || height > caps.MaxTextureHeight))
+            return D3DERR_INVALIDCALL;
         const UINT full = FullMipCount(width, height);
         if (levels > full) return D3DERR_INVALIDCALL;
         *count = (usage & D3DUSAGE_AUTOGENMIPMAP) ? 1 : levels == 0 ? full : levels;

@@ -539,3 +539,76 @@ TEST_F(GlImageTest, lockedBackBufferPixelsShouldReachTheNextDraw)
 }
 
 } // namespace
+
+namespace {
+
+// Ranges from outside data are refused before OpenGL reads anything.
+TEST_F(GlImageTest, drawsOutsideTheirBuffersShouldBeRefused)
+{
+    IDirect3DVertexBuffer9* buffer = Buffer(std::vector<ColourVertex>{
+        {0, 0, 0.5f, 1, kRed}, {64, 0, 0.5f, 1, kRed}, {0, 64, 0.5f, 1, kRed}, {64, 64, 0.5f, 1, kRed}});
+    m_device->SetFVF(kColourFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ColourVertex));
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 2, 1), D3DERR_INVALIDCALL); // vertices 2..4 of 4
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 3), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0xFFFFFFF0u, 1), D3DERR_INVALIDCALL); // no wrap-around
+    m_device->SetStreamSource(0, buffer, 16, sizeof(ColourVertex));                          // offset shifts the end
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ColourVertex));
+
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    void* data = nullptr;
+    indices->Lock(0, 0, &data, 0);
+    const std::uint16_t values[6] = {0, 1, 2, 1, 3, 9}; // 9 is beyond the four vertices
+    std::memcpy(data, values, sizeof values);
+    indices->Unlock();
+    m_device->SetIndices(indices);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 3, 2), D3DERR_INVALIDCALL); // past the end
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 4, 0, 1), D3DERR_INVALIDCALL); // base + range
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 1, 3, 0, 1), D3DERR_INVALIDCALL); // index 0 < min
+    // The valid part draws.
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1), D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 4, 4), kRed));
+    EXPECT_TRUE(Near(At(pixels, 60, 60), kBlack));
+    EXPECT_EQ(platform::d9gl::GetGlDeviceStats(m_device)->draws, 1u);
+    indices->Release();
+}
+
+TEST_F(GlImageTest, texturesBeyondTheReportedCapsShouldFailCreation)
+{
+    D3DCAPS9 caps;
+    ASSERT_EQ(m_d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
+    EXPECT_LE(caps.MaxTextureWidth, 8192u);
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(m_device->CreateTexture(caps.MaxTextureWidth + 1, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
+                                      nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(texture, nullptr);
+}
+
+TEST_F(GlImageTest, adapterShouldReportTheFixedFunctionTierAndTheDriversName)
+{
+    D3DCAPS9 caps;
+    ASSERT_EQ(m_d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
+    EXPECT_EQ(caps.VertexShaderVersion, 0u);
+    EXPECT_EQ(caps.PixelShaderVersion, 0u);
+    EXPECT_EQ(caps.MaxTextureBlendStages, 8u);
+    EXPECT_EQ(caps.MaxActiveLights, 8u);
+    EXPECT_EQ(caps.MaxUserClipPlanes, 4u);
+    EXPECT_EQ(caps.NumSimultaneousRTs, 1u);
+    D3DADAPTER_IDENTIFIER9 id;
+    ASSERT_EQ(m_d3d->GetAdapterIdentifier(0, 0, &id), D3D_OK);
+    EXPECT_NE(id.Description[0], '\0');
+    EXPECT_EQ(id.VendorId, 0u);
+    EXPECT_EQ(id.DeviceId, 0u);
+    D3DDISPLAYMODE mode;
+    ASSERT_EQ(m_d3d->GetAdapterDisplayMode(0, &mode), D3D_OK);
+    EXPECT_GT(mode.Width, 0u);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_LE(m_device->GetAvailableTextureMem(), 512u << 20);
+}
+
+} // namespace
