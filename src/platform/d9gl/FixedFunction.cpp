@@ -38,7 +38,7 @@ bool FvfToElements(DWORD fvf, std::vector<D3DVERTEXELEMENT9>& elements, UINT& st
         if (position < D3DFVF_XYZB1 || position > D3DFVF_XYZB5) return false;
         add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, 12);
         // Blend weights are carried but not used: vertex blending is not emulated.
-        offset = static_cast<WORD>(offset + 4 * ((position - D3DFVF_XYZ) / 2));
+        offset = static_cast<WORD>(offset + 4 * ((position - D3DFVF_XYZRHW) / 2));
         break;
     }
     }
@@ -394,7 +394,8 @@ GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key)
         if (st.colorOp == D3DTOP_DISABLE || st.colorOp == 0) break;
         const std::string n = std::to_string(s);
         std::string coord = "vTex" + n;
-        if (key.pointSprite) coord = "vec4(gl_PointCoord, 0.0, 1.0)";
+        // OpenGL's point coordinates start at the lower window edge, which is our top row's far side.
+        if (key.pointSprite) coord = "vec4(gl_PointCoord.x, 1.0 - gl_PointCoord.y, 0.0, 1.0)";
         if (st.textureKind == 1)
             fs += "  vec4 tex" + n + " = " +
                   (st.projected ? "textureProj(uSampler" + n + ", " + coord + ".xyw)"

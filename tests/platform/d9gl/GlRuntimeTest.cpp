@@ -612,3 +612,68 @@ TEST_F(GlImageTest, adapterShouldReportTheFixedFunctionTierAndTheDriversName)
 }
 
 } // namespace
+
+namespace {
+
+// Every generated program compiles and links: each stage operation with the argument
+// modifiers, every texture-coordinate generation, fog mode and light type.
+TEST_F(GlImageTest, everyGeneratedProgramShouldCompile)
+{
+    m_device->SetTexture(0, Quadrants());
+    m_device->SetTexture(1, Quadrants());
+    const std::uint64_t before = platform::d9gl::GetGlDeviceStats(m_device)->programsCompiled;
+    for (DWORD op = D3DTOP_SELECTARG1; op <= D3DTOP_LERP; ++op) {
+        m_device->SetTextureStageState(1, D3DTSS_COLOROP, op);
+        m_device->SetTextureStageState(1, D3DTSS_ALPHAOP, op);
+        m_device->SetTextureStageState(1, D3DTSS_COLORARG0, D3DTA_SPECULAR | D3DTA_ALPHAREPLICATE);
+        m_device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEMP | D3DTA_COMPLEMENT);
+        m_device->SetTextureStageState(1, D3DTSS_ALPHAARG0, D3DTA_CONSTANT);
+        m_device->SetTextureStageState(1, D3DTSS_RESULTARG, op % 2 ? D3DTA_TEMP : D3DTA_CURRENT);
+        EXPECT_EQ(TexturedScreen(), D3D_OK) << "operation " << op;
+    }
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    Lighting(true);
+    const D3DMATRIX identity = Identity();
+    m_device->SetTransform(D3DTS_WORLD, &identity);
+    m_device->SetTransform(D3DTS_VIEW, &identity);
+    m_device->SetTransform(D3DTS_PROJECTION, &identity);
+    D3DLIGHT9 light;
+    for (DWORD i = 0; i < 3; ++i) {
+        light.Type = static_cast<D3DLIGHTTYPE>(i + 1);
+        m_device->SetLight(i, &light);
+        m_device->LightEnable(i, TRUE);
+    }
+    m_device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0xF);
+    m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2 | D3DTTFF_PROJECTED);
+    const std::vector<LitVertex> quad{{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1},
+                                      {1, -1, 0.5f, 0, 0, -1}};
+    for (DWORD fog = D3DFOG_EXP; fog <= D3DFOG_LINEAR; ++fog)
+        for (DWORD gen = 0; gen <= 4; ++gen) {
+            m_device->SetRenderState(D3DRS_FOGVERTEXMODE, fog);
+            m_device->SetRenderState(D3DRS_FOGTABLEMODE, gen % 2 ? fog : D3DFOG_NONE);
+            m_device->SetRenderState(D3DRS_RANGEFOGENABLE, gen % 2);
+            m_device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, gen << 16);
+            EXPECT_EQ(DrawList(quad, D3DFVF_XYZ | D3DFVF_NORMAL, D3DPT_TRIANGLESTRIP), D3D_OK) << fog << " " << gen;
+        }
+    m_device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
+    EXPECT_EQ(DrawList(quad, D3DFVF_XYZ | D3DFVF_NORMAL, D3DPT_POINTLIST), D3D_OK);
+    EXPECT_GT(platform::d9gl::GetGlDeviceStats(m_device)->programsCompiled, before + 30);
+}
+
+TEST_F(GlImageTest, pointSpritesShouldCoverTheirSizeWithTheWholeTexture)
+{
+    m_device->SetTexture(0, Quadrants());
+    m_device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_POINTSIZE, FloatBits(16.0f));
+    ASSERT_EQ(DrawList(std::vector<ColourVertex>{{32, 32, 0.5f, 1, kWhite}}, kColourFvf, D3DPT_POINTLIST), D3D_OK);
+    const auto pixels = ReadBack();
+    // The sprite spans 24..40; its top-left quarter shows the texture's top-left texel.
+    EXPECT_TRUE(Near(At(pixels, 27, 27), kRed));
+    EXPECT_TRUE(Near(At(pixels, 37, 37), kWhite));
+    EXPECT_TRUE(Near(At(pixels, 20, 20), kBlack));
+}
+
+} // namespace
