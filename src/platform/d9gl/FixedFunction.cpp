@@ -394,7 +394,7 @@ GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key)
         if (st.colorOp == D3DTOP_DISABLE || st.colorOp == 0) break;
         const std::string n = std::to_string(s);
         std::string coord = "vTex" + n;
-        // OpenGL's point coordinates start at the lower window edge, which is our top row's far side.
+        // Point coordinates run upwards against our top-down rows.
         if (key.pointSprite) coord = "vec4(gl_PointCoord.x, 1.0 - gl_PointCoord.y, 0.0, 1.0)";
         if (st.textureKind == 1)
             fs += "  vec4 tex" + n + " = " +
