@@ -74,7 +74,7 @@ struct GlBufferData final : GpuData {
 
 struct GlProgram {
     GLuint name = 0;
-    std::uint64_t uploadedSerial = 0;
+    std::uint64_t transformSerial = 0, environmentSerial = 0; // what it last received
     // Uniform locations, looked up once.
     GLint world, worldView, proj, normalMatrix, viewport, halfPixel, texMatrix, matDiffuse, matAmbient, matSpecular,
         matEmissive, matPower, globalAmbient, lightDiffuse, lightSpecular, lightAmbient, lightPosition, lightDirection,
@@ -823,6 +823,7 @@ private:
     void BindTextures(NullDevice& device, std::uint8_t kinds[8]);
     GlProgram* FixedFunctionProgram(const FixedFunctionKey& key);
     void UploadUniforms(GlProgram& p, const NullDeviceState& s);
+    void UploadTransforms(GlProgram& p, const NullDeviceState& s);
     void SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements);
 
     std::shared_ptr<GlShared> m_shared;
@@ -856,9 +857,17 @@ private:
     // Fixed-function programs.
     FixedFunctionCache m_cache;
     std::vector<GlProgram> m_programs;
-    // Uniform sources last seen; the serial moves when they change.
-    std::uint64_t m_uniformSerial = 1;
-    std::vector<std::uint8_t> m_uniformSnapshot, m_snapshotScratch;
+    // Uniform sources last seen; each group's serial moves when its sources change.
+    std::uint64_t m_transformSerial = 1, m_environmentSerial = 1;
+    bool m_transformsSeen = false, m_environmentSeen = false;
+    D3DMATRIX m_seenWorld, m_seenView, m_seenProjection, m_seenLightView;
+    D3DVIEWPORT9 m_seenViewport;
+    std::array<DWORD, kRenderStateCount> m_seenStates{};
+    std::array<std::array<DWORD, kTextureStageStateCount>, kTextureStageCount> m_seenStageStates{};
+    std::array<D3DMATRIX, 8> m_seenTextureTransforms{};
+    D3DMATERIAL9 m_seenMaterial;
+    std::array<std::array<float, 4>, 6> m_seenClipPlanes{};
+    std::vector<D3DLIGHT9> m_seenLights;
     // Declarations made from FVFs.
     std::unordered_map<DWORD, std::vector<D3DVERTEXELEMENT9>> m_fvfLayouts;
     std::unordered_map<DWORD, UINT> m_fvfStrides;
@@ -1134,50 +1143,55 @@ GlProgram* GlBackend::FixedFunctionProgram(const FixedFunctionKey& key)
 
 void GlBackend::UploadUniforms(GlProgram& p, const NullDeviceState& s)
 {
-    // What the uniforms are made from, flattened: a change anywhere moves the serial.
-    std::vector<std::uint8_t>& snap = m_snapshotScratch;
-    snap.clear();
-    auto put = [&snap](const void* data, std::size_t bytes) {
-        const auto* b = static_cast<const std::uint8_t*>(data);
-        snap.insert(snap.end(), b, b + bytes);
-    };
-    put(&s.world, sizeof s.world);
-    put(&s.view, sizeof s.view);
-    put(&s.projection, sizeof s.projection);
-    put(s.textureTransforms.data(), sizeof s.textureTransforms);
-    put(&s.material, sizeof s.material);
-    put(&s.viewport, sizeof s.viewport);
-    put(s.clipPlanes.data(), sizeof s.clipPlanes);
-    put(s.renderStates.data(), sizeof s.renderStates);
-    std::size_t lights = 0;
-    for (std::size_t i = 0; i < s.lights.size() && lights < 8; ++i)
-        if (s.lightEnabled[i]) {
-            put(&s.lights[i], sizeof s.lights[i]);
-            ++lights;
-        }
-    if (snap != m_uniformSnapshot) {
-        m_uniformSnapshot.swap(snap);
-        ++m_uniformSerial;
+    // Two groups, each with a serial that moves when its sources change: transforms change
+    // from draw to draw, the rest (material, lights, fog, factors) far less often.
+    if (!m_transformsSeen || std::memcmp(&s.world, &m_seenWorld, sizeof s.world) != 0 ||
+        std::memcmp(&s.view, &m_seenView, sizeof s.view) != 0 ||
+        std::memcmp(&s.projection, &m_seenProjection, sizeof s.projection) != 0 || !(s.viewport == m_seenViewport)) {
+        m_seenWorld = s.world;
+        m_seenView = s.view;
+        m_seenProjection = s.projection;
+        m_seenViewport = s.viewport;
+        m_transformsSeen = true;
+        ++m_transformSerial;
     }
-    if (p.uploadedSerial == m_uniformSerial) return;
-    p.uploadedSerial = m_uniformSerial;
+    bool environmentChanged = !m_environmentSeen || s.renderStates != m_seenStates ||
+                              std::memcmp(s.textureTransforms.data(), m_seenTextureTransforms.data(),
+                                          sizeof s.textureTransforms) != 0 ||
+                              std::memcmp(&s.material, &m_seenMaterial, sizeof s.material) != 0 ||
+                              s.clipPlanes != m_seenClipPlanes || s.stageStates != m_seenStageStates ||
+                              // Light positions are in camera space: they follow the view matrix.
+                              std::memcmp(&s.view, &m_seenLightView, sizeof s.view) != 0;
+    std::size_t lights = 0;
+    for (std::size_t i = 0; i < s.lights.size() && lights < 8; ++i) {
+        if (!s.lightEnabled[i]) continue;
+        if (lights >= m_seenLights.size() || std::memcmp(&s.lights[i], &m_seenLights[lights], sizeof(D3DLIGHT9)) != 0)
+            environmentChanged = true;
+        ++lights;
+    }
+    if (lights != m_seenLights.size()) environmentChanged = true;
+    if (environmentChanged) {
+        m_seenStates = s.renderStates;
+        m_seenTextureTransforms = s.textureTransforms;
+        m_seenMaterial = s.material;
+        m_seenClipPlanes = s.clipPlanes;
+        m_seenStageStates = s.stageStates;
+        m_seenLightView = s.view;
+        m_seenLights.clear();
+        for (std::size_t i = 0; i < s.lights.size() && m_seenLights.size() < 8; ++i)
+            if (s.lightEnabled[i]) m_seenLights.push_back(s.lights[i]);
+        m_environmentSeen = true;
+        ++m_environmentSerial;
+    }
+    if (p.transformSerial != m_transformSerial) {
+        p.transformSerial = m_transformSerial;
+        UploadTransforms(p, s);
+    }
+    if (p.environmentSerial == m_environmentSerial) return;
+    p.environmentSerial = m_environmentSerial;
     const auto& rs = s.renderStates;
     auto f = [&rs](D3DRENDERSTATETYPE state) { return std::bit_cast<float>(rs[state]); };
-    const D3DMATRIX worldView = Multiply(s.world, s.view);
-    const D3DMATRIX normal = NormalMatrix(worldView);
-    gl.UniformMatrix4fv(p.world, 1, GL_FALSE, &s.world.m[0][0]);
-    gl.UniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView.m[0][0]);
-    gl.UniformMatrix4fv(p.proj, 1, GL_FALSE, &s.projection.m[0][0]);
-    gl.UniformMatrix4fv(p.normalMatrix, 1, GL_FALSE, &normal.m[0][0]);
-    const D3DVIEWPORT9& v = s.viewport;
-    const float viewport[4] = {static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(std::max<DWORD>(1, v.Width)),
-                               static_cast<float>(std::max<DWORD>(1, v.Height))};
-    gl.Uniform4fv(p.viewport, 1, viewport);
-    // Half a pixel right and down, less 1/128 of a pixel: edges that fall exactly on pixel
-    // centres then follow Direct3D's top-left rule whatever rule the rasteriser has.
-    constexpr float kShift = 1.0f - 1.0f / 64.0f;
-    const float halfPixel[4] = {kShift / viewport[2], -kShift / viewport[3], 0.0f, 0.0f};
-    gl.Uniform4fv(p.halfPixel, 1, halfPixel);
+    const float viewportHeight = static_cast<float>(std::max<DWORD>(1, s.viewport.Height));
     gl.UniformMatrix4fv(p.texMatrix, 8, GL_FALSE, &s.textureTransforms[0].m[0][0]);
     gl.Uniform4fv(p.matDiffuse, 1, &s.material.Diffuse.r);
     gl.Uniform4fv(p.matAmbient, 1, &s.material.Ambient.r);
@@ -1225,7 +1239,7 @@ void GlBackend::UploadUniforms(GlProgram& p, const NullDeviceState& s)
     gl.Uniform4fv(p.clipPlanes, 4, s.clipPlanes[0].data());
     const float point[4] = {f(D3DRS_POINTSIZE), f(D3DRS_POINTSIZE_MIN), std::min(f(D3DRS_POINTSIZE_MAX), 256.0f), 0.0f};
     gl.Uniform4fv(p.point, 1, point);
-    const float scale[4] = {f(D3DRS_POINTSCALE_A), f(D3DRS_POINTSCALE_B), f(D3DRS_POINTSCALE_C), viewport[3]};
+    const float scale[4] = {f(D3DRS_POINTSCALE_A), f(D3DRS_POINTSCALE_B), f(D3DRS_POINTSCALE_C), viewportHeight};
     gl.Uniform4fv(p.pointScale, 1, scale);
     gl.Uniform4fv(p.tFactor, 1, ColourOf(rs[D3DRS_TEXTUREFACTOR]).data());
     float constants[32] = {};
@@ -1235,6 +1249,26 @@ void GlBackend::UploadUniforms(GlProgram& p, const NullDeviceState& s)
     }
     gl.Uniform4fv(p.constant, 8, constants);
     gl.Uniform1f(p.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
+}
+
+void GlBackend::UploadTransforms(GlProgram& p, const NullDeviceState& s)
+{
+    const D3DMATRIX worldView = Multiply(s.world, s.view);
+    const D3DMATRIX normal = NormalMatrix(worldView);
+    gl.UniformMatrix4fv(p.world, 1, GL_FALSE, &s.world.m[0][0]);
+    gl.UniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView.m[0][0]);
+    gl.UniformMatrix4fv(p.proj, 1, GL_FALSE, &s.projection.m[0][0]);
+    if (p.normalMatrix >= 0) gl.UniformMatrix4fv(p.normalMatrix, 1, GL_FALSE, &normal.m[0][0]);
+    const D3DVIEWPORT9& v = s.viewport;
+    const float viewport[4] = {static_cast<float>(v.X), static_cast<float>(v.Y),
+                               static_cast<float>(std::max<DWORD>(1, v.Width)),
+                               static_cast<float>(std::max<DWORD>(1, v.Height))};
+    gl.Uniform4fv(p.viewport, 1, viewport);
+    // Half a pixel right and down, less 1/128 of a pixel: edges that fall exactly on pixel
+    // centres then follow Direct3D's top-left rule whatever rule the rasteriser has.
+    constexpr float kShift = 1.0f - 1.0f / 64.0f;
+    const float halfPixel[4] = {kShift / viewport[2], -kShift / viewport[3], 0.0f, 0.0f};
+    gl.Uniform4fv(p.halfPixel, 1, halfPixel);
 }
 
 void GlBackend::SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements)
