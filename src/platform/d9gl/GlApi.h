@@ -106,6 +106,7 @@ namespace platform::d9gl {
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                                                                   \
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                                                                   \
     X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                                                                 \
+    X(PFNGLUNIFORM4IVPROC, Uniform4iv)                                                                                 \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                                                     \
     X(PFNGLGENQUERIESPROC, GenQueries)                                                                                 \
     X(PFNGLDELETEQUERIESPROC, DeleteQueries)                                                                           \

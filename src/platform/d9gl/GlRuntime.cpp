@@ -191,6 +191,17 @@ GLint AddressMode(DWORD mode)
     }
 }
 
+// The clip-space offset every vertex program adds (times w): half a pixel right and down,
+// less 1/128 of a pixel, so that Direct3D's pixel centres land on OpenGL's and edges that
+// fall exactly on pixel centres follow Direct3D's top-left rule whatever rule the
+// rasteriser has.
+std::array<float, 4> HalfPixel(const D3DVIEWPORT9& v)
+{
+    constexpr float kShift = 1.0f - 1.0f / 64.0f;
+    return {kShift / static_cast<float>(std::max<DWORD>(1, v.Width)),
+            -kShift / static_cast<float>(std::max<DWORD>(1, v.Height)), 0.0f, 0.0f};
+}
+
 // Vertices a primitive count needs.
 std::uint64_t VertexCountOf(D3DPRIMITIVETYPE type, std::uint64_t primitives)
 {
@@ -820,7 +831,9 @@ private:
                         std::uint64_t vertexCount);
     void ApplyRenderStates(const NullDeviceState& s);
     void ApplyViewport(const NullDeviceState& s);
-    void BindTextures(NullDevice& device, std::uint8_t kinds[8]);
+    void BindTextures(NullDevice& device, std::uint8_t* kinds, std::size_t count);
+    GlProgram* TranslatedProgram(NullDevice& device);
+    void UploadShaderConstants(GlProgram& p, const NullDeviceState& s);
     GlProgram* FixedFunctionProgram(const FixedFunctionKey& key);
     void UploadUniforms(GlProgram& p, const NullDeviceState& s);
     void UploadTransforms(GlProgram& p, const NullDeviceState& s);
@@ -872,6 +885,8 @@ private:
     std::unordered_map<DWORD, std::vector<D3DVERTEXELEMENT9>> m_fvfLayouts;
     std::unordered_map<DWORD, UINT> m_fvfStrides;
     std::uint8_t m_clipPlanes = 0;
+    // Translated programs by vertex and pixel shader serials (0 name: the translator refused).
+    std::unordered_map<std::uint64_t, GlProgram> m_translated;
 };
 
 // Direct3D's front faces wind clockwise on screen; the upper-left origin keeps that sense.
@@ -1035,10 +1050,10 @@ void GlBackend::ApplyViewport(const NullDeviceState& s)
     m_viewportValid = true;
 }
 
-void GlBackend::BindTextures(NullDevice& device, std::uint8_t kinds[8])
+void GlBackend::BindTextures(NullDevice& device, std::uint8_t* kinds, std::size_t count)
 {
     const NullDeviceState& state = device.State();
-    for (std::size_t stage = 0; stage < 8; ++stage) {
+    for (std::size_t stage = 0; stage < count; ++stage) {
         kinds[stage] = 0;
         IDirect3DBaseTexture9* texture = device.Texture(stage);
         TextureStore* store = texture ? StoreOf(texture) : nullptr;
@@ -1251,6 +1266,45 @@ void GlBackend::UploadUniforms(GlProgram& p, const NullDeviceState& s)
     gl.Uniform1f(p.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
 }
 
+GlProgram* GlBackend::TranslatedProgram(NullDevice& device)
+{
+    auto* vs = dynamic_cast<NullShader<IDirect3DVertexShader9>*>(device.VertexShader());
+    auto* ps = dynamic_cast<NullShader<IDirect3DPixelShader9>*>(device.PixelShader());
+    if (!vs || !ps) return nullptr;
+    const std::uint64_t id = std::uint64_t{vs->Serial()} << 32 | ps->Serial();
+    auto found = m_translated.find(id);
+    if (found != m_translated.end()) return found->second.name ? &found->second : nullptr;
+    GlProgram& p = m_translated[id];
+    std::string vertex, fragment, error;
+    if (!g_translator->Translate(vs->Tokens(), false, vertex, error) ||
+        !g_translator->Translate(ps->Tokens(), true, fragment, error) ||
+        !(p.name = CompileProgram(gl, vertex, fragment, &error))) {
+        std::fprintf(stderr, "shader pair %u/%u not drawn: %s\n", vs->Serial(), ps->Serial(), error.c_str());
+        p.name = 0;
+        return nullptr;
+    }
+    p.vsConstF = gl.GetUniformLocation(p.name, "vsConstF");
+    p.psConstF = gl.GetUniformLocation(p.name, "psConstF");
+    p.vsConstI = gl.GetUniformLocation(p.name, "vsConstI");
+    p.halfPixel = gl.GetUniformLocation(p.name, "uHalfPixel");
+    gl.UseProgram(p.name);
+    m_currentProgram = p.name;
+    for (GLint unit = 0; unit < static_cast<GLint>(kSamplerCount); ++unit) {
+        const std::string sampler = "sampler" + std::to_string(unit);
+        const GLint location = gl.GetUniformLocation(p.name, sampler.c_str());
+        if (location >= 0) gl.Uniform1i(location, unit);
+    }
+    return &p;
+}
+
+void GlBackend::UploadShaderConstants(GlProgram& p, const NullDeviceState& s)
+{
+    if (p.vsConstF >= 0) gl.Uniform4fv(p.vsConstF, 256, s.vertexConstantsF.data());
+    if (p.psConstF >= 0) gl.Uniform4fv(p.psConstF, 224, s.pixelConstantsF.data());
+    if (p.vsConstI >= 0) gl.Uniform4iv(p.vsConstI, 16, s.vertexConstantsI.data());
+    if (p.halfPixel >= 0) gl.Uniform4fv(p.halfPixel, 1, HalfPixel(s.viewport).data());
+}
+
 void GlBackend::UploadTransforms(GlProgram& p, const NullDeviceState& s)
 {
     const D3DMATRIX worldView = Multiply(s.world, s.view);
@@ -1264,11 +1318,7 @@ void GlBackend::UploadTransforms(GlProgram& p, const NullDeviceState& s)
                                static_cast<float>(std::max<DWORD>(1, v.Width)),
                                static_cast<float>(std::max<DWORD>(1, v.Height))};
     gl.Uniform4fv(p.viewport, 1, viewport);
-    // Half a pixel right and down, less 1/128 of a pixel: edges that fall exactly on pixel
-    // centres then follow Direct3D's top-left rule whatever rule the rasteriser has.
-    constexpr float kShift = 1.0f - 1.0f / 64.0f;
-    const float halfPixel[4] = {kShift / viewport[2], -kShift / viewport[3], 0.0f, 0.0f};
-    gl.Uniform4fv(p.halfPixel, 1, halfPixel);
+    gl.Uniform4fv(p.halfPixel, 1, HalfPixel(v).data());
 }
 
 void GlBackend::SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements)
@@ -1322,28 +1372,41 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     const std::uint64_t vertexCount = VertexCountOf(call.type, call.primitiveCount);
     const HRESULT hr = CheckRanges(device, *elements, call, vertexCount);
     if (FAILED(hr)) return hr;
-    // Without a translator there is no shader tier: shader draws draw nothing.
-    if (device.VertexShader() || device.PixelShader()) return D3D_OK;
+    const bool shaders = device.VertexShader() || device.PixelShader();
+    // Without a translator there is no shader tier: shader draws draw nothing. Both halves are
+    // needed: fixed-function and translated programs are not mixed.
+    if (shaders && (!g_translator || !device.VertexShader() || !device.PixelShader())) return D3D_OK;
     const NullDeviceState& state = device.State();
     BindTargets(device);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     ApplyRenderStates(state);
     ApplyViewport(state);
-    std::uint8_t kinds[8];
-    BindTextures(device, kinds);
-    const FixedFunctionKey key = MakeFixedFunctionKey(state, InputsOf(*elements), kinds, call.type);
-    GlProgram* program = FixedFunctionProgram(key);
-    if (!program) return D3DERR_INVALIDCALL;
+    std::uint8_t kinds[kSamplerCount];
+    BindTextures(device, kinds, shaders ? kSamplerCount : 8);
+    GlProgram* program = nullptr;
+    std::uint8_t clipPlanes = 0;
+    if (shaders) {
+        program = TranslatedProgram(device);
+        if (!program) return D3D_OK; // the translator refused it: reported once, nothing drawn
+    } else {
+        const FixedFunctionKey key = MakeFixedFunctionKey(state, InputsOf(*elements), kinds, call.type);
+        program = FixedFunctionProgram(key);
+        if (!program) return D3DERR_INVALIDCALL;
+        clipPlanes = key.clipPlanes;
+    }
     if (program->name != m_currentProgram) {
         gl.UseProgram(program->name);
         m_currentProgram = program->name;
     }
-    if (key.clipPlanes != m_clipPlanes) {
+    if (clipPlanes != m_clipPlanes) {
         for (GLenum i = 0; i < 4; ++i)
-            (key.clipPlanes >> i) & 1 ? gl.Enable(GL_CLIP_DISTANCE0 + i) : gl.Disable(GL_CLIP_DISTANCE0 + i);
-        m_clipPlanes = key.clipPlanes;
+            (clipPlanes >> i) & 1 ? gl.Enable(GL_CLIP_DISTANCE0 + i) : gl.Disable(GL_CLIP_DISTANCE0 + i);
+        m_clipPlanes = clipPlanes;
     }
-    UploadUniforms(*program, state);
+    if (shaders)
+        UploadShaderConstants(*program, state);
+    else
+        UploadUniforms(*program, state);
     SetupAttributes(device, *elements);
     const GLenum mode = PrimitiveMode(call.type);
     if (call.indexed) {

@@ -677,3 +677,96 @@ TEST_F(GlImageTest, pointSpritesShouldCoverTheirSizeWithTheWholeTexture)
 }
 
 } // namespace
+
+namespace {
+
+// Stands in for the byte-code translator: fixed programs that read the constants.
+class FakeTranslator final : public platform::d9gl::ShaderTranslator {
+public:
+    bool Translate(const std::vector<DWORD>& tokens, bool pixel, std::string& glsl, std::string& error) override
+    {
+        ++calls;
+        if (refuse) {
+            error = "refused";
+            return false;
+        }
+        EXPECT_EQ(tokens.front() >> 16, pixel ? 0xFFFFu : 0xFFFEu);
+        glsl = pixel ? "#version 330 core\nuniform vec4 psConstF[224];\nout vec4 fragColor;\n"
+                       "void main() { fragColor = psConstF[3]; }\n"
+                     : "#version 330 core\nin vec4 aPosition;\nuniform vec4 uHalfPixel;\nuniform vec4 vsConstF[256];\n"
+                       "void main() { gl_Position = vec4(aPosition.xy * vsConstF[0].xy, 0.5, 1.0);\n"
+                       "  gl_Position.xy += uHalfPixel.xy; }\n";
+        return true;
+    }
+    int calls = 0;
+    bool refuse = false;
+};
+
+class GlShaderSeamTest : public GlImageTest {
+protected:
+    void TearDown() override
+    {
+        platform::d9gl::SetShaderTranslator(nullptr);
+        if (m_vs) m_vs->Release();
+        if (m_ps) m_ps->Release();
+        GlImageTest::TearDown();
+    }
+    HRESULT DrawWithShaders()
+    {
+        const DWORD vsTokens[] = {D3DVS_VERSION(3, 0), 0x0000FFFF};
+        const DWORD psTokens[] = {D3DPS_VERSION(3, 0), 0x0000FFFF};
+        if (!m_vs) m_device->CreateVertexShader(vsTokens, &m_vs);
+        if (!m_ps) m_device->CreatePixelShader(psTokens, &m_ps);
+        m_device->SetVertexShader(m_vs);
+        m_device->SetPixelShader(m_ps);
+        const float scale[4] = {0.5f, 0.5f, 0, 0};
+        const float colour[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+        m_device->SetVertexShaderConstantF(0, scale, 1);
+        m_device->SetPixelShaderConstantF(3, colour, 1);
+        struct V {
+            float x, y, z;
+        };
+        return DrawList(std::vector<V>{{-1, 1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, -1, 0}}, D3DFVF_XYZ,
+                        D3DPT_TRIANGLESTRIP);
+    }
+    IDirect3DVertexShader9* m_vs = nullptr;
+    IDirect3DPixelShader9* m_ps = nullptr;
+};
+
+TEST_F(GlShaderSeamTest, shaderDrawsShouldDrawNothingWithoutATranslator)
+{
+    ASSERT_EQ(DrawWithShaders(), D3D_OK);
+    EXPECT_TRUE(Near(At(ReadBack(), 32, 32), kBlack));
+}
+
+TEST_F(GlShaderSeamTest, translatedProgramsShouldDrawWithTheShaderConstants)
+{
+    FakeTranslator translator;
+    platform::d9gl::SetShaderTranslator(&translator);
+    ASSERT_EQ(DrawWithShaders(), D3D_OK);
+    ASSERT_EQ(DrawWithShaders(), D3D_OK);
+    EXPECT_EQ(translator.calls, 2); // one vertex and one pixel translation, then cached
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 32, 32), kGreen)); // the quad scaled to the middle half
+    EXPECT_TRUE(Near(At(pixels, 4, 4), kBlack));
+    // A runtime made with the translator in place reports shader model 3.
+    IDirect3D9* d3d = platform::d9gl::CreateGlDirect3D9(m_context, {});
+    D3DCAPS9 caps;
+    d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+    EXPECT_EQ(caps.VertexShaderVersion, D3DVS_VERSION(3, 0));
+    EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(3, 0));
+    d3d->Release();
+}
+
+TEST_F(GlShaderSeamTest, refusedShadersShouldDrawNothingAndBeAskedOnce)
+{
+    FakeTranslator translator;
+    translator.refuse = true;
+    platform::d9gl::SetShaderTranslator(&translator);
+    ASSERT_EQ(DrawWithShaders(), D3D_OK);
+    ASSERT_EQ(DrawWithShaders(), D3D_OK);
+    EXPECT_EQ(translator.calls, 1);
+    EXPECT_TRUE(Near(At(ReadBack(), 32, 32), kBlack));
+}
+
+} // namespace
