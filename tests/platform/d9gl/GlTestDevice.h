@@ -1,5 +1,6 @@
 // A Direct3D 9 device of the OpenGL back end on a hidden context, for image tests. Without a
-// context the tests skip — unless QORIN_REQUIRE_GL is set (CI sets it), when they fail.
+// context the tests skip — unless QORIN_REQUIRE_GL is set (CI sets it), when they fail. The
+// headless pass (QORIN_NO_XVFB) skips them.
 #pragma once
 
 #include <cstdlib>
@@ -43,6 +44,10 @@ protected:
 
     void SetUp() override
     {
+        // The headless (sanitizer) pass keeps away from the drivers: they keep allocations to
+        // the end of the process, which the leak checker reports.
+        const char* headless = std::getenv("QORIN_NO_XVFB");
+        if (headless != nullptr && *headless != '\0' && !GlRequired()) GTEST_SKIP() << "headless pass";
         // One context for the whole test program: making one costs most of a second.
         static std::string contextError;
         static std::shared_ptr<platform::GlContext> shared(platform::CreateHiddenGlContext(kSize, kSize, &contextError));
