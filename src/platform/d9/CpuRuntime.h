@@ -1722,7 +1722,9 @@ private:
 // its back end and no injected faults).
 class NullDirect3D final : public NullObject<IDirect3D9> {
 public:
-    using CoreFactory = std::function<std::shared_ptr<DeviceCore>(const D3DPRESENT_PARAMETERS&)>;
+    // Makes a device's core; `window` is the device window (the focus window when the
+    // parameters name none).
+    using CoreFactory = std::function<std::shared_ptr<DeviceCore>(const D3DPRESENT_PARAMETERS&, HWND window)>;
     NullDirect3D() = default;
     NullDirect3D(std::shared_ptr<const NullConfig> config, CoreFactory makeCore)
         : m_ownConfig(std::move(config)), m_makeCore(std::move(makeCore))
@@ -1823,7 +1825,7 @@ public:
         return a ? a->monitor : 0;
     }
 
-    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND, DWORD behaviourFlags, D3DPRESENT_PARAMETERS* params,
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD behaviourFlags, D3DPRESENT_PARAMETERS* params,
                          IDirect3DDevice9** device) override
     {
         if (!device) return D3DERR_INVALIDCALL;
@@ -1844,7 +1846,7 @@ public:
         if (FAILED(hr)) return hr;
         std::shared_ptr<DeviceCore> core;
         if (m_makeCore) {
-            core = m_makeCore(*params);
+            core = m_makeCore(*params, params->hDeviceWindow ? params->hDeviceWindow : focus);
             if (!core) return D3DERR_NOTAVAILABLE;
         }
         *device = new NullDevice(adapter, *a, *params, vp == D3DCREATE_SOFTWARE_VERTEXPROCESSING, std::move(core));

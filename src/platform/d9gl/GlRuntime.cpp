@@ -1494,13 +1494,15 @@ std::shared_ptr<NullConfig> MakeGlConfig(const GlApi& gl, const GlRuntimeConfig&
 struct GlModuleSlot {
     std::shared_ptr<GlContext> context;
     GlRuntimeConfig config;
+    bool forWindows = false;
 };
 GlModuleSlot g_module;
 
 IDirect3D9* ModuleDirect3DCreate9(UINT sdkVersion)
 {
-    if (sdkVersion != D3D_SDK_VERSION || !g_module.context) return nullptr;
-    return CreateGlDirect3D9(g_module.context, g_module.config);
+    if (sdkVersion != D3D_SDK_VERSION) return nullptr;
+    if (g_module.forWindows) return CreateGlDirect3D9ForWindows(g_module.config);
+    return g_module.context ? CreateGlDirect3D9(g_module.context, g_module.config) : nullptr;
 }
 
 } // namespace
@@ -1515,7 +1517,10 @@ ShaderTranslator* GetShaderTranslator()
     return g_translator;
 }
 
-IDirect3D9* CreateGlDirect3D9(std::shared_ptr<GlContext> context, const GlRuntimeConfig& runtime, std::string* error)
+namespace {
+
+// Loads the entry points of a current context; null when the context is unfit.
+std::shared_ptr<GlShared> Prepare(std::shared_ptr<GlContext> context, std::string* error)
 {
     if (!context) {
         if (error) *error = "no OpenGL context";
@@ -1528,23 +1533,57 @@ IDirect3D9* CreateGlDirect3D9(std::shared_ptr<GlContext> context, const GlRuntim
         return nullptr;
     }
     if (!shared->gl.Load(*shared->context, error)) return nullptr;
+    return shared;
+}
+
+std::shared_ptr<DeviceCore> MakeCore(const std::shared_ptr<GlShared>& shared, const NullConfig* config,
+                                     const D3DPRESENT_PARAMETERS& params)
+{
+    auto backend = std::make_shared<GlBackend>(shared);
+    std::string failure;
+    if (!backend->Init(&failure)) {
+        std::fprintf(stderr, "OpenGL device: %s\n", failure.c_str());
+        return nullptr;
+    }
+    shared->context->SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    auto core = std::make_shared<DeviceCore>();
+    core->config = config;
+    core->faults = &backend->noFaults;
+    core->record = false;
+    core->backend = backend;
+    return core;
+}
+
+} // namespace
+
+IDirect3D9* CreateGlDirect3D9(std::shared_ptr<GlContext> context, const GlRuntimeConfig& runtime, std::string* error)
+{
+    std::shared_ptr<GlShared> shared = Prepare(std::move(context), error);
+    if (!shared) return nullptr;
     std::shared_ptr<NullConfig> config = MakeGlConfig(shared->gl, runtime);
-    auto makeCore = [shared, config](const D3DPRESENT_PARAMETERS& params) -> std::shared_ptr<DeviceCore> {
-        auto backend = std::make_shared<GlBackend>(shared);
+    return new NullDirect3D(config, [shared, config](const D3DPRESENT_PARAMETERS& params, HWND) {
+        return MakeCore(shared, config.get(), params);
+    });
+}
+
+IDirect3D9* CreateGlDirect3D9ForWindows(const GlRuntimeConfig& runtime, std::string* error)
+{
+    // The adapter's facts come from a hidden probe context; each device draws with a context
+    // of its own on its window.
+    std::shared_ptr<GlShared> probe = Prepare(CreateHiddenGlContext(16, 16, error), error);
+    if (!probe) return nullptr;
+    std::shared_ptr<NullConfig> config = MakeGlConfig(probe->gl, runtime);
+    probe.reset();
+    return new NullDirect3D(config, [config](const D3DPRESENT_PARAMETERS& params,
+                                             HWND window) -> std::shared_ptr<DeviceCore> {
         std::string failure;
-        if (!backend->Init(&failure)) {
-            std::fprintf(stderr, "OpenGL device: %s\n", failure.c_str());
+        std::shared_ptr<GlShared> shared = Prepare(GetWindowSystem().CreateGlContext(window), &failure);
+        if (!shared) {
+            std::fprintf(stderr, "OpenGL device on window %u: %s\n", window, failure.c_str());
             return nullptr;
         }
-        shared->context->SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
-        auto core = std::make_shared<DeviceCore>();
-        core->config = config.get();
-        core->faults = &backend->noFaults;
-        core->record = false;
-        core->backend = backend;
-        return core;
-    };
-    return new NullDirect3D(config, makeCore);
+        return MakeCore(shared, config.get(), params);
+    });
 }
 
 bool RegisterGlD3D9Module(std::shared_ptr<GlContext> context, const GlRuntimeConfig& config, std::string* error)
@@ -1560,7 +1599,20 @@ bool RegisterGlD3D9Module(std::shared_ptr<GlContext> context, const GlRuntimeCon
         if (error) *error = "d3d9.dll is already registered";
         return false;
     }
-    g_module = {std::move(context), config};
+    g_module = {std::move(context), config, false};
+    return true;
+}
+
+bool RegisterGlD3D9ModuleForWindows(const GlRuntimeConfig& config, std::string* error)
+{
+    IDirect3D9* probe = CreateGlDirect3D9ForWindows(config, error);
+    if (!probe) return false;
+    probe->Release();
+    if (!RegisterModule({"d3d9.dll", {ModuleExport("Direct3DCreate9", &ModuleDirect3DCreate9)}})) {
+        if (error) *error = "d3d9.dll is already registered";
+        return false;
+    }
+    g_module = {nullptr, config, true};
     return true;
 }
 

@@ -56,10 +56,18 @@ struct GlRuntimeConfig {
 platform::d9::IDirect3D9* CreateGlDirect3D9(std::shared_ptr<GlContext> context, const GlRuntimeConfig& config,
                                             std::string* error = nullptr);
 
-// Registers "d3d9.dll" exporting Direct3DCreate9 backed by this runtime on `context`. False
-// when the name was already registered (the null runtime, a fake) or the context is unfit.
+// The runtime for the game: each device gets a context of its own on its device window
+// (the focus window when the parameters name none) from the current window system; the
+// adapter's facts come from a hidden probe context. CreateDevice answers
+// D3DERR_NOTAVAILABLE when the window system cannot give the window a context.
+platform::d9::IDirect3D9* CreateGlDirect3D9ForWindows(const GlRuntimeConfig& config, std::string* error = nullptr);
+
+// Registers "d3d9.dll" exporting Direct3DCreate9 backed by this runtime on `context`, or (the
+// second form) by CreateGlDirect3D9ForWindows. False when the name was already registered
+// (the null runtime, a fake) or no fit context can be made.
 bool RegisterGlD3D9Module(std::shared_ptr<GlContext> context, const GlRuntimeConfig& config,
                           std::string* error = nullptr);
+bool RegisterGlD3D9ModuleForWindows(const GlRuntimeConfig& config, std::string* error = nullptr);
 
 // Statistics for tests and benchmarks.
 struct GlDeviceStats {

@@ -52,7 +52,7 @@ protected:
         ResetNullRuntime();
         m_backend = std::make_shared<RecordingBackend>();
         auto config = std::make_shared<NullConfig>(DefaultNullConfig());
-        m_d3d = new NullDirect3D(config, [this, config](const D3DPRESENT_PARAMETERS&) {
+        m_d3d = new NullDirect3D(config, [this, config](const D3DPRESENT_PARAMETERS&, HWND) {
             auto core = std::make_shared<DeviceCore>();
             core->config = config.get();
             core->faults = &m_noFaults;

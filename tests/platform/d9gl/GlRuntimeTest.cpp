@@ -770,3 +770,76 @@ TEST_F(GlShaderSeamTest, refusedShadersShouldDrawNothingAndBeAskedOnce)
 }
 
 } // namespace
+
+#include "platform/kernel/ModuleRegistry.h"
+#include "platform/window/WindowSystem.h"
+
+namespace {
+
+// The game's form: "d3d9.dll" gives a runtime whose devices draw on their window.
+TEST(GlWindowRuntimeTest, devicesShouldDrawOnTheirWindowThroughTheRegisteredModule)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        if (GlRequired()) FAIL() << "no DISPLAY";
+        GTEST_SKIP() << "no DISPLAY";
+    }
+    std::unique_ptr<platform::WindowSystem> windows = platform::CreateSdlWindowSystem();
+    ASSERT_NE(windows, nullptr);
+    platform::SetWindowSystem(windows.get());
+    platform::WindowCreateParams window;
+    window.width = 96;
+    window.height = 80;
+    window.visible = false;
+    const platform::WindowId id = windows->CreateWindow(window);
+    ASSERT_NE(id, 0u);
+
+    platform::ResetModuleRegistry();
+    std::string error;
+    ASSERT_TRUE(platform::d9gl::RegisterGlD3D9ModuleForWindows({}, &error)) << error;
+    EXPECT_FALSE(platform::d9gl::RegisterGlD3D9ModuleForWindows({})); // the first registration stays
+    HMODULE module = platform::LoadLibrary("d3d9.dll");
+    ASSERT_NE(module, nullptr);
+    auto create = platform::ProcAs<Direct3DCreate9Function>(platform::GetProcAddress(module, "Direct3DCreate9"));
+    ASSERT_NE(create, nullptr);
+    IDirect3D9* d3d = create(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+
+    D3DPRESENT_PARAMETERS params;
+    params.BackBufferFormat = D3DFMT_X8R8G8B8;
+    params.Windowed = TRUE;
+    params.hDeviceWindow = 0; // the focus window then
+    IDirect3DDevice9* device = nullptr;
+    EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, 0, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+              D3DERR_NOTAVAILABLE); // window 0 has no context
+    params.BackBufferWidth = 96;
+    params.BackBufferHeight = 80;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, id, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 40, 80, 120), 1.0f, 0), D3D_OK);
+    IDirect3DSwapChain9* chain = nullptr;
+    device->GetSwapChain(0, &chain);
+    EXPECT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
+    D3DDISPLAYMODE desktop;
+    d3d->GetAdapterDisplayMode(0, &desktop);
+    IDirect3DSurface9* front = nullptr;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(desktop.Width, desktop.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                  &front, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->GetFrontBufferData(0, front), D3D_OK);
+    D3DLOCKED_RECT locked;
+    front->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    D3DCOLOR first;
+    std::memcpy(&first, locked.pBits, 4);
+    EXPECT_TRUE(qorin_test::Near(first, D3DCOLOR_ARGB(255, 40, 80, 120)));
+    front->UnlockRect();
+    front->Release();
+    chain->Release();
+    device->Release();
+    d3d->Release();
+    platform::FreeLibrary(module);
+    platform::ResetModuleRegistry();
+    windows->DestroyWindow(id);
+    platform::SetWindowSystem(nullptr);
+}
+
+} // namespace
