@@ -1,4 +1,5 @@
 // The null Direct3D 9 runtime: the back end behind "d3d9.dll" for tests and headless runs.
+// Its objects (CpuRuntime.h) are also the CPU side of the OpenGL back end.
 //
 // Every resource lives in CPU memory. Locks hand out pointers into it with the pitch rules
 // of Formats.h; Clear and ColorFill fill CPU render targets; UpdateTexture,

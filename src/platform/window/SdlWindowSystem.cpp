@@ -52,6 +52,46 @@ WPARAM SdlKeyToVirtualKey(SDL_Keycode key)
     }
 }
 
+// A context on an SDL window; owns the window when it made it (hidden contexts) and then also
+// holds one reference to SDL's video subsystem.
+class SdlGlContext final : public GlContext {
+public:
+    SdlGlContext(SDL_Window* window, SDL_GLContext context, bool ownsWindow)
+        : m_window(window), m_context(context), m_ownsWindow(ownsWindow)
+    {
+    }
+    ~SdlGlContext() override
+    {
+        SDL_GL_DeleteContext(m_context);
+        if (m_ownsWindow) {
+            SDL_DestroyWindow(m_window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    void* GetProcAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
+    bool MakeCurrent() override { return SDL_GL_MakeCurrent(m_window, m_context) == 0; }
+    void SwapBuffers() override { SDL_GL_SwapWindow(m_window); }
+    bool SetSwapInterval(int interval) override { return SDL_GL_SetSwapInterval(interval) == 0; }
+    void GetDrawableSize(int& width, int& height) override { SDL_GL_GetDrawableSize(m_window, &width, &height); }
+
+private:
+    SDL_Window* m_window;
+    SDL_GLContext m_context;
+    bool m_ownsWindow;
+};
+
+// Core 3.3 with no depth or stencil in the window: the back end draws into its own framebuffers.
+SDL_GLContext MakeCoreContext(SDL_Window* window)
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    return SDL_GL_CreateContext(window);
+}
+
 class SdlWindowSystem final : public WindowSystem {
 public:
     SdlWindowSystem() { m_userEvent = SDL_RegisterEvents(1); }
@@ -344,6 +384,15 @@ public:
 private:
     static constexpr CursorId kArrowId = 1;
 
+    std::unique_ptr<GlContext> CreateGlContext(WindowId id) override
+    {
+        SDL_Window* w = Find(id);
+        if (w == nullptr) return nullptr;
+        SDL_GLContext context = MakeCoreContext(w);
+        if (context == nullptr) return nullptr;
+        return std::make_unique<SdlGlContext>(w, context, false);
+    }
+
     SDL_Window* Find(WindowId id)
     {
         auto it = m_windows.find(id);
@@ -465,6 +514,33 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<GlContext> CreateHiddenGlContext(int width, int height, std::string* error)
+{
+    auto fail = [error](const char* what) {
+        if (error) *error = std::string(what) + ": " + SDL_GetError();
+        return nullptr;
+    };
+    // Without an X display SDL's offscreen driver gives a context through EGL.
+    const char* display = SDL_getenv("DISPLAY");
+    if ((display == nullptr || *display == '\0') && SDL_getenv("SDL_VIDEODRIVER") == nullptr)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
+    SDL_Window* window = SDL_CreateWindow("qorin-gl", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window == nullptr) {
+        auto result = fail("window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return result;
+    }
+    SDL_GLContext context = MakeCoreContext(window);
+    if (context == nullptr) {
+        auto result = fail("OpenGL 3.3 core context");
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return result;
+    }
+    return std::make_unique<SdlGlContext>(window, context, true);
+}
 
 std::unique_ptr<WindowSystem> CreateSdlWindowSystem()
 {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/WinTypes.h"
+#include "platform/window/GlContext.h"
 #include "platform/window/WindowMessage.h"
 
 namespace platform {
@@ -134,6 +135,10 @@ public:
     // A modal message box with MB_ flags; the answer IDOK/IDYES/IDNO, or 0 when it could
     // not be shown.
     virtual int ShowMessageBox(const std::u16string& caption, const std::u16string& text, UINT flags) = 0;
+
+    // An OpenGL 3.3 core context drawing into the window (made current); null when the back
+    // end has no OpenGL (the null back end) or the driver refuses.
+    virtual std::unique_ptr<GlContext> CreateGlContext(WindowId /*window*/) { return nullptr; }
 };
 
 // The current back end: the installed one, else the process-wide null back end.

@@ -146,7 +146,8 @@ void ClientProcessStartup(int argc, const char* const* argv)
     InstallDatabaseStringTableServices();
     RegisterCoreStringsForLanguage("en");
     // The Direct3D 9 runtime and D3DX are looked up by library name when the render core
-    // starts; here they are the null runtime until the OpenGL back end exists.
+    // starts: the null runtime, until a window system with a display hands "d3d9.dll" to the
+    // OpenGL runtime (ClientServices::PrepareWindowSystem).
     platform::d9::RegisterD3D9Module();
     platform::d9x::RegisterD3DX9Module();
     RegisterRenderD3D();

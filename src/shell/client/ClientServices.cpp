@@ -5,6 +5,9 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/gametime/GameTime.h"
+#include "platform/d9/NullRuntime.h"
+#include "platform/d9gl/GlRuntime.h"
+#include "platform/kernel/ModuleRegistry.h"
 #include "platform/window/WindowSystem.h"
 #include "shell/client/RenderEngineDevice.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -39,6 +42,15 @@ void ClientServices::PrepareWindowSystem(bool headless)
         return;
     }
     platform::SetWindowSystem(g_sdlWindows.get());
+    // With a window system the pixels come from the OpenGL runtime: it takes "d3d9.dll" over
+    // from the null runtime registered at process start, which stays when OpenGL is unfit.
+    std::string error;
+    platform::UnregisterModule("d3d9.dll");
+    if (!platform::d9gl::RegisterGlD3D9ModuleForWindows({}, &error)) {
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "DEVICE|  No OpenGL 3.3 (%s): nothing is drawn\n",
+                         error.c_str());
+        platform::d9::RegisterD3D9Module();
+    }
 }
 
 void ClientServices::SetGameTimeReference(std::uint32_t calendarTime)

@@ -1,0 +1,1627 @@
+#include "platform/d9gl/GlRuntime.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/d9/CpuRuntime.h"
+#include "platform/d9gl/FixedFunction.h"
+#include "platform/d9gl/GlApi.h"
+#include "platform/d9gl/GlFormats.h"
+#include "platform/d9x/Dxt.h"
+#include "platform/kernel/ModuleRegistry.h"
+#include "platform/window/WindowSystem.h"
+
+#ifndef GL_TEXTURE_MAX_ANISOTROPY
+#define GL_TEXTURE_MAX_ANISOTROPY 0x84FE
+#endif
+
+namespace platform::d9gl {
+
+using namespace platform::d9;
+using namespace platform::d9::cpu;
+
+namespace {
+
+ShaderTranslator* g_translator = nullptr;
+
+// The context and its entry points, shared by the back end and every OpenGL name it made:
+// names die with their objects, which may outlive the device.
+struct GlShared {
+    std::shared_ptr<GlContext> context;
+    GlApi gl;
+};
+
+struct GlTextureData final : GpuData {
+    std::shared_ptr<GlShared> shared;
+    GLuint name = 0;
+    GLenum target = GL_TEXTURE_2D;
+    GlFormat format;
+    bool decodeOnCpu = false; // block formats without S3TC in the driver
+    bool needMips = false;    // automatic mipmaps to regenerate before sampling
+    ~GlTextureData() override
+    {
+        if (name) shared->gl.DeleteTextures(1, &name);
+    }
+};
+
+// A surface that is not a texture level (back buffer, depth buffer): a texture for colour so
+// that it can be sampled by Present, a renderbuffer for depth.
+struct GlSurfaceData final : GpuData {
+    std::shared_ptr<GlShared> shared;
+    GLuint texture = 0;
+    GLuint renderbuffer = 0;
+    GlFormat format;
+    ~GlSurfaceData() override
+    {
+        if (texture) shared->gl.DeleteTextures(1, &texture);
+        if (renderbuffer) shared->gl.DeleteRenderbuffers(1, &renderbuffer);
+    }
+};
+
+struct GlBufferData final : GpuData {
+    std::shared_ptr<GlShared> shared;
+    GLuint name = 0;
+    ~GlBufferData() override
+    {
+        if (name) shared->gl.DeleteBuffers(1, &name);
+    }
+};
+
+struct GlProgram {
+    GLuint name = 0;
+    std::uint64_t transformSerial = 0, environmentSerial = 0; // what it last received
+    // Uniform locations, looked up once.
+    GLint world, worldView, proj, normalMatrix, viewport, halfPixel, texMatrix, matDiffuse, matAmbient, matSpecular,
+        matEmissive, matPower, globalAmbient, lightDiffuse, lightSpecular, lightAmbient, lightPosition, lightDirection,
+        lightAtten, lightSpot, fog, clipPlanes, point, pointScale, tFactor, constant, alphaRef, fogColor;
+    GLint vsConstF = -1, psConstF = -1, vsConstI = -1;
+};
+
+std::array<float, 4> ColourOf(D3DCOLOR c)
+{
+    return {static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
+}
+
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    D3DMATRIX r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += a.m[i][k] * b.m[k][j];
+            r.m[i][j] = sum;
+        }
+    return r;
+}
+
+// The inverse transpose of the upper 3×3 (row-vector convention), for normals.
+D3DMATRIX NormalMatrix(const D3DMATRIX& m)
+{
+    const float a = m.m[0][0], b = m.m[0][1], c = m.m[0][2], d = m.m[1][0], e = m.m[1][1], f = m.m[1][2],
+                g = m.m[2][0], h = m.m[2][1], i = m.m[2][2];
+    const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    D3DMATRIX r;
+    r.m[3][3] = 1.0f;
+    if (std::fabs(det) < 1e-20f) return r;
+    const float s = 1.0f / det;
+    // Cofactor matrix divided by the determinant is the inverse transpose.
+    r.m[0][0] = (e * i - f * h) * s;
+    r.m[0][1] = -(d * i - f * g) * s;
+    r.m[0][2] = (d * h - e * g) * s;
+    r.m[1][0] = -(b * i - c * h) * s;
+    r.m[1][1] = (a * i - c * g) * s;
+    r.m[1][2] = -(a * h - b * g) * s;
+    r.m[2][0] = (b * f - c * e) * s;
+    r.m[2][1] = -(a * f - c * d) * s;
+    r.m[2][2] = (a * e - b * d) * s;
+    // Rows of the cofactor matrix are the inverse's columns; in row-vector form the normal
+    // matrix is the transpose of the inverse, which is the cofactor matrix itself.
+    return r;
+}
+
+std::array<float, 4> TransformPoint(const D3DVECTOR& v, const D3DMATRIX& m, float w)
+{
+    std::array<float, 4> r{};
+    for (int j = 0; j < 4; ++j)
+        r[static_cast<std::size_t>(j)] = v.x * m.m[0][j] + v.y * m.m[1][j] + v.z * m.m[2][j] + w * m.m[3][j];
+    return r;
+}
+
+GLenum CompareFunc(DWORD f)
+{
+    static constexpr GLenum kFuncs[] = {GL_ALWAYS, GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                        GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return f < 9 ? kFuncs[f] : GL_ALWAYS;
+}
+
+GLenum StencilOp(DWORD op)
+{
+    static constexpr GLenum kOps[] = {GL_KEEP, GL_KEEP,      GL_ZERO,   GL_REPLACE, GL_INCR,
+                                      GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return op < 9 ? kOps[op] : GL_KEEP;
+}
+
+GLenum BlendFactor(DWORD b)
+{
+    static constexpr GLenum kFactors[] = {GL_ONE,
+                                          GL_ZERO,
+                                          GL_ONE,
+                                          GL_SRC_COLOR,
+                                          GL_ONE_MINUS_SRC_COLOR,
+                                          GL_SRC_ALPHA,
+                                          GL_ONE_MINUS_SRC_ALPHA,
+                                          GL_DST_ALPHA,
+                                          GL_ONE_MINUS_DST_ALPHA,
+                                          GL_DST_COLOR,
+                                          GL_ONE_MINUS_DST_COLOR,
+                                          GL_SRC_ALPHA_SATURATE,
+                                          GL_SRC_ALPHA,
+                                          GL_ONE_MINUS_SRC_ALPHA,
+                                          GL_CONSTANT_COLOR,
+                                          GL_ONE_MINUS_CONSTANT_COLOR};
+    return b < 16 ? kFactors[b] : GL_ONE;
+}
+
+GLenum BlendEquation(DWORD op)
+{
+    switch (op) {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLint AddressMode(DWORD mode)
+{
+    switch (mode) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE: return GL_MIRRORED_REPEAT; // no core equivalent of mirror-once
+    default: return GL_REPEAT;
+    }
+}
+
+// The clip-space offset every vertex program adds (times w): half a pixel right and down,
+// less 1/128 of a pixel, so that Direct3D's pixel centres land on OpenGL's and edges that
+// fall exactly on pixel centres follow Direct3D's top-left rule whatever rule the
+// rasteriser has.
+std::array<float, 4> HalfPixel(const D3DVIEWPORT9& v)
+{
+    constexpr float kShift = 1.0f - 1.0f / 64.0f;
+    return {kShift / static_cast<float>(std::max<DWORD>(1, v.Width)),
+            -kShift / static_cast<float>(std::max<DWORD>(1, v.Height)), 0.0f, 0.0f};
+}
+
+// Vertices a primitive count needs.
+std::uint64_t VertexCountOf(D3DPRIMITIVETYPE type, std::uint64_t primitives)
+{
+    switch (type) {
+    case D3DPT_POINTLIST: return primitives;
+    case D3DPT_LINELIST: return primitives * 2;
+    case D3DPT_LINESTRIP: return primitives + 1;
+    case D3DPT_TRIANGLELIST: return primitives * 3;
+    default: return primitives + 2;
+    }
+}
+
+GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
+{
+    switch (type) {
+    case D3DPT_POINTLIST: return GL_POINTS;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+    }
+}
+
+struct AttributeFormat {
+    GLint size;
+    GLenum type;
+    GLboolean normalized;
+    std::uint32_t bytes;
+};
+
+bool AttributeFormatOf(BYTE type, AttributeFormat& out)
+{
+    switch (type) {
+    case D3DDECLTYPE_FLOAT1: out = {1, GL_FLOAT, GL_FALSE, 4}; return true;
+    case D3DDECLTYPE_FLOAT2: out = {2, GL_FLOAT, GL_FALSE, 8}; return true;
+    case D3DDECLTYPE_FLOAT3: out = {3, GL_FLOAT, GL_FALSE, 12}; return true;
+    case D3DDECLTYPE_FLOAT4: out = {4, GL_FLOAT, GL_FALSE, 16}; return true;
+    // D3DCOLOR is stored B, G, R, A in memory.
+    case D3DDECLTYPE_D3DCOLOR: out = {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4}; return true;
+    case D3DDECLTYPE_UBYTE4: out = {4, GL_UNSIGNED_BYTE, GL_FALSE, 4}; return true;
+    case D3DDECLTYPE_SHORT2: out = {2, GL_SHORT, GL_FALSE, 4}; return true;
+    case D3DDECLTYPE_SHORT4: out = {4, GL_SHORT, GL_FALSE, 8}; return true;
+    case D3DDECLTYPE_UBYTE4N: out = {4, GL_UNSIGNED_BYTE, GL_TRUE, 4}; return true;
+    default: return false;
+    }
+}
+
+const char* const kAttributeNames[kAttrCount] = {
+    "aPosition",  "aBlendWeight", "aBlendIndices", "aNormal",    "aPointSize", "aColor0",
+    "aColor1",    "aTexCoord0",   "aTexCoord1",    "aTexCoord2", "aTexCoord3", "aTexCoord4",
+    "aTexCoord5", "aTexCoord6",   "aTexCoord7",    "aTangent"};
+
+GLuint CompileProgram(const GlApi& gl, const std::string& vertex, const std::string& fragment, std::string* error)
+{
+    auto compile = [&](GLenum kind, const std::string& text) -> GLuint {
+        const GLuint shader = gl.CreateShader(kind);
+        const char* source = text.c_str();
+        gl.ShaderSource(shader, 1, &source, nullptr);
+        gl.CompileShader(shader);
+        GLint ok = 0;
+        gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+            if (error) *error = log;
+            gl.DeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    };
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+    if (!vs) return 0;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    if (!fs) {
+        gl.DeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vs);
+    gl.AttachShader(program, fs);
+    for (GLuint i = 0; i < kAttrCount; ++i)
+        gl.BindAttribLocation(program, i, kAttributeNames[i]);
+    gl.BindFragDataLocation(program, 0, "fragColor");
+    gl.LinkProgram(program);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint ok = 0;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
+        if (error) *error = log;
+        gl.DeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// ---- queries ------------------------------------------------------------------------------
+
+class GlQuery final : public NullObject<IDirect3DQuery9> {
+public:
+    GlQuery(std::shared_ptr<GlShared> shared, D3DQUERYTYPE type) : m_shared(std::move(shared)), m_type(type)
+    {
+        if (m_type == D3DQUERYTYPE_OCCLUSION || m_type == D3DQUERYTYPE_TIMESTAMP) m_shared->gl.GenQueries(1, &m_name);
+    }
+    ~GlQuery() override
+    {
+        const GlApi& gl = m_shared->gl;
+        if (m_active) gl.EndQuery(GL_SAMPLES_PASSED);
+        if (m_name) gl.DeleteQueries(1, &m_name);
+        if (m_fence) gl.DeleteSync(m_fence);
+    }
+    HRESULT Issue(DWORD flags) override
+    {
+        const GlApi& gl = m_shared->gl;
+        if ((flags & D3DISSUE_BEGIN) && m_type == D3DQUERYTYPE_OCCLUSION) {
+            if (m_active) gl.EndQuery(GL_SAMPLES_PASSED);
+            gl.BeginQuery(GL_SAMPLES_PASSED, m_name);
+            m_active = true;
+            m_ended = false;
+        }
+        if (flags & D3DISSUE_END) {
+            if (m_type == D3DQUERYTYPE_OCCLUSION) {
+                if (!m_active) return D3D_OK; // an end without a begin counts nothing, as Direct3D's
+                gl.EndQuery(GL_SAMPLES_PASSED);
+                m_active = false;
+            } else if (m_type == D3DQUERYTYPE_TIMESTAMP) {
+                gl.QueryCounter(m_name, GL_TIMESTAMP);
+            } else if (m_type == D3DQUERYTYPE_EVENT) {
+                if (m_fence) gl.DeleteSync(m_fence);
+                m_fence = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            }
+            m_ended = true;
+        }
+        return D3D_OK;
+    }
+    HRESULT GetData(void* data, DWORD size, DWORD flags) override
+    {
+        const GlApi& gl = m_shared->gl;
+        if (!m_ended) return S_FALSE;
+        std::uint64_t value = 0;
+        DWORD expected = 4;
+        switch (m_type) {
+        case D3DQUERYTYPE_OCCLUSION:
+        case D3DQUERYTYPE_TIMESTAMP: {
+            GLuint available = 0;
+            gl.GetQueryObjectuiv(m_name, GL_QUERY_RESULT_AVAILABLE, &available);
+            if (!available) {
+                if (flags & D3DGETDATA_FLUSH) gl.Flush();
+                return S_FALSE;
+            }
+            GLuint64 result = 0;
+            gl.GetQueryObjectui64v(m_name, GL_QUERY_RESULT, &result);
+            value = result;
+            if (m_type == D3DQUERYTYPE_TIMESTAMP) expected = 8;
+            break;
+        }
+        case D3DQUERYTYPE_EVENT: {
+            const GLenum state = gl.ClientWaitSync(m_fence, (flags & D3DGETDATA_FLUSH) ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, 0);
+            if (state == GL_TIMEOUT_EXPIRED) return S_FALSE;
+            value = TRUE;
+            break;
+        }
+        // OpenGL timestamps are nanoseconds and never disjoint.
+        case D3DQUERYTYPE_TIMESTAMPFREQ: value = 1'000'000'000, expected = 8; break;
+        case D3DQUERYTYPE_TIMESTAMPDISJOINT: value = FALSE; break;
+        }
+        if (size == 0) return D3D_OK;
+        if (!data || size != expected) return D3DERR_INVALIDCALL;
+        if (expected == 8) {
+            std::memcpy(data, &value, 8);
+        } else {
+            const std::uint32_t v = static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFFu));
+            std::memcpy(data, &v, 4);
+        }
+        return D3D_OK;
+    }
+
+private:
+    std::shared_ptr<GlShared> m_shared;
+    D3DQUERYTYPE m_type;
+    GLuint m_name = 0;
+    GLsync m_fence = nullptr;
+    bool m_active = false;
+    bool m_ended = false;
+};
+
+// ---- the back end -------------------------------------------------------------------------
+
+const char* const kPresentVertex = R"(#version 330 core
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+// Copies the back buffer texel for texel through the gamma lookup (one row, 256 entries).
+const char* const kPresentFragment = R"(#version 330 core
+uniform sampler2D uBack;
+uniform sampler2D uGamma;
+out vec4 fragColor;
+void main() {
+    vec4 c = texelFetch(uBack, ivec2(gl_FragCoord.xy), 0);
+    ivec3 i = ivec3(clamp(c.rgb, 0.0, 1.0) * 255.0 + 0.5);
+    fragColor = vec4(texelFetch(uGamma, ivec2(i.r, 0), 0).r, texelFetch(uGamma, ivec2(i.g, 0), 0).g,
+                     texelFetch(uGamma, ivec2(i.b, 0), 0).b, 1.0);
+}
+)";
+
+constexpr GLenum kUploadUnit = GL_TEXTURE0 + 15;
+
+class GlBackend final : public GpuBackend {
+public:
+    GlBackend(std::shared_ptr<GlShared> shared) : m_shared(std::move(shared)), gl(m_shared->gl) {}
+    ~GlBackend() override
+    {
+        for (GlProgram& p : m_programs)
+            gl.DeleteProgram(p.name);
+        gl.DeleteProgram(m_presentProgram);
+        gl.DeleteFramebuffers(1, &m_drawFbo);
+        gl.DeleteFramebuffers(1, &m_readFbo);
+        gl.DeleteFramebuffers(1, &m_frontFbo);
+        gl.DeleteTextures(1, &m_frontTexture);
+        gl.DeleteTextures(1, &m_gammaTexture);
+        gl.DeleteSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
+        gl.DeleteVertexArrays(1, &m_vao);
+    }
+
+    bool Init(std::string* error)
+    {
+        gl.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+        gl.GenVertexArrays(1, &m_vao);
+        gl.BindVertexArray(m_vao);
+        gl.GenFramebuffers(1, &m_drawFbo);
+        gl.GenFramebuffers(1, &m_readFbo);
+        gl.GenFramebuffers(1, &m_frontFbo);
+        gl.GenSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl.Enable(GL_PROGRAM_POINT_SIZE);
+        gl.GenTextures(1, &m_gammaTexture);
+        gl.ActiveTexture(kUploadUnit);
+        gl.BindTexture(GL_TEXTURE_2D, m_gammaTexture);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, 256, 1, 0, GL_RGB, GL_UNSIGNED_SHORT, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        m_presentProgram = CompileProgram(gl, kPresentVertex, kPresentFragment, error);
+        if (!m_presentProgram) return false;
+        m_maxAnisotropy = 1;
+        if (gl.anisotropic) {
+            GLint value = 1;
+            gl.GetIntegerv(0x84FF /* GL_MAX_TEXTURE_MAX_ANISOTROPY */, &value);
+            m_maxAnisotropy = std::max(1, value);
+        }
+        return true;
+    }
+
+    GlDeviceStats stats;
+    NullFaults noFaults; // OpenGL devices are never lost
+
+    // ---- hooks ----
+
+    void Download(NullSurface& s) override
+    {
+        if (!s.gpuNewer) return;
+        s.gpuNewer = false;
+        GlFormat format;
+        if (!GetGlFormat(s.Desc().Format, format) || format.depth || format.compressed) return;
+        BindReadSurface(s);
+        gl.ReadPixels(0, 0, static_cast<GLsizei>(s.Desc().Width), static_cast<GLsizei>(s.Desc().Height), format.format,
+                      format.type, s.Bits());
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    }
+
+    void Clear(NullDevice& device, const std::vector<RECT>& areas, DWORD flags, D3DCOLOR colour, float z,
+               DWORD stencil) override
+    {
+        BindTargets(device);
+        NullSurface* target = device.RenderTarget(0);
+        NullSurface* depth = device.DepthStencil();
+        GLbitfield bits = 0;
+        if ((flags & D3DCLEAR_TARGET) && target) bits |= GL_COLOR_BUFFER_BIT;
+        if ((flags & D3DCLEAR_ZBUFFER) && depth) bits |= GL_DEPTH_BUFFER_BIT;
+        if ((flags & D3DCLEAR_STENCIL) && depth) bits |= GL_STENCIL_BUFFER_BIT;
+        if (!bits) return;
+        const auto c = ColourOf(colour);
+        gl.ClearColor(c[0], c[1], c[2], c[3]);
+        gl.ClearDepth(std::clamp(z, 0.0f, 1.0f));
+        gl.ClearStencil(static_cast<GLint>(stencil & 0xFF));
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.DepthMask(GL_TRUE);
+        gl.StencilMask(0xFF);
+        gl.Enable(GL_SCISSOR_TEST);
+        for (const RECT& r : areas) {
+            if (r.right <= r.left || r.bottom <= r.top) continue;
+            gl.Scissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            gl.Clear(bits);
+        }
+        m_renderStatesValid = false; // masks and scissor changed behind the shadow copy
+        MarkDrawn(target, depth);
+    }
+
+    HRESULT Draw(NullDevice& device, const DrawCall& call) override;
+
+    HRESULT Present(NullSwapChain& chain, NullSurface& back, const D3DGAMMARAMP& gamma) override
+    {
+        const GLsizei w = static_cast<GLsizei>(back.Desc().Width), h = static_cast<GLsizei>(back.Desc().Height);
+        GLuint backTexture = SurfaceTexture(back);
+        if (!backTexture) return D3D_OK;
+        if (std::memcmp(&gamma, &m_uploadedGamma, sizeof gamma) != 0 || !m_gammaValid) {
+            std::array<WORD, 256 * 3> rgb{};
+            for (int i = 0; i < 256; ++i) {
+                rgb[static_cast<std::size_t>(i) * 3] = gamma.red[i];
+                rgb[static_cast<std::size_t>(i) * 3 + 1] = gamma.green[i];
+                rgb[static_cast<std::size_t>(i) * 3 + 2] = gamma.blue[i];
+            }
+            BindForEdit(GL_TEXTURE_2D, m_gammaTexture);
+            gl.PixelStorei(GL_UNPACK_ALIGNMENT, 2);
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGB, GL_UNSIGNED_SHORT, rgb.data());
+            gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            m_uploadedGamma = gamma;
+            m_gammaValid = true;
+        }
+        if (w != m_frontWidth || h != m_frontHeight) {
+            if (!m_frontTexture) gl.GenTextures(1, &m_frontTexture);
+            BindForEdit(GL_TEXTURE_2D, m_frontTexture);
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            gl.BindFramebuffer(GL_FRAMEBUFFER, m_frontFbo);
+            gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frontTexture, 0);
+            m_frontWidth = w;
+            m_frontHeight = h;
+        }
+        // Back buffer → front copy through the gamma ramp, in Direct3D orientation.
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m_frontFbo);
+        m_boundTargets = {};
+        gl.Viewport(0, 0, w, h);
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.Disable(GL_BLEND);
+        gl.Disable(GL_DEPTH_TEST);
+        gl.Disable(GL_STENCIL_TEST);
+        gl.Disable(GL_CULL_FACE);
+        gl.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_renderStatesValid = false;
+        m_viewportValid = false;
+        gl.UseProgram(m_presentProgram);
+        m_currentProgram = m_presentProgram;
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, backTexture);
+        gl.BindSampler(0, 0);
+        gl.ActiveTexture(GL_TEXTURE0 + 1);
+        gl.BindTexture(GL_TEXTURE_2D, m_gammaTexture);
+        gl.BindSampler(1, 0);
+        m_boundTextures[0] = m_boundTextures[1] = {};
+        m_boundSamplerState[0].fill(0xFFFFFFFFu);
+        m_boundSamplerState[1].fill(0xFFFFFFFFu);
+        gl.Uniform1i(gl.GetUniformLocation(m_presentProgram, "uBack"), 0);
+        gl.Uniform1i(gl.GetUniformLocation(m_presentProgram, "uGamma"), 1);
+        gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        // Front copy → window, flipped: the window's origin is its lower-left corner.
+        int dw = 0, dh = 0;
+        m_shared->context->GetDrawableSize(dw, dh);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frontFbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.BlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+                           dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_shared->context->SwapBuffers();
+        (void)chain;
+        return D3D_OK;
+    }
+
+    HRESULT GetFrontBufferData(NullSwapChain& chain, NullSurface& dest) override
+    {
+        const D3DDISPLAYMODE& desktop = chain.Desktop();
+        for (std::uint32_t y = 0; y < desktop.Height; ++y)
+            std::fill_n(reinterpret_cast<std::uint32_t*>(dest.Row(y)), desktop.Width, 0xFF000000u);
+        if (!m_frontTexture) return D3D_OK;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(m_frontWidth) * static_cast<std::size_t>(m_frontHeight));
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frontFbo);
+        gl.ReadPixels(0, 0, m_frontWidth, m_frontHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        const std::uint32_t w = std::min<std::uint32_t>(static_cast<std::uint32_t>(m_frontWidth), desktop.Width);
+        const std::uint32_t h = std::min<std::uint32_t>(static_cast<std::uint32_t>(m_frontHeight), desktop.Height);
+        for (std::uint32_t y = 0; y < h; ++y)
+            std::memcpy(dest.Row(y), pixels.data() + std::size_t{y} * static_cast<std::size_t>(m_frontWidth),
+                        std::size_t{w} * 4);
+        return D3D_OK;
+    }
+
+    IDirect3DQuery9* CreateQuery(D3DQUERYTYPE type) override
+    {
+        switch (type) {
+        case D3DQUERYTYPE_EVENT:
+        case D3DQUERYTYPE_OCCLUSION:
+        case D3DQUERYTYPE_TIMESTAMP:
+        case D3DQUERYTYPE_TIMESTAMPDISJOINT:
+        case D3DQUERYTYPE_TIMESTAMPFREQ: return new GlQuery(m_shared, type);
+        }
+        return nullptr;
+    }
+
+private:
+    // ---- resources ----
+
+    void BindForEdit(GLenum target, GLuint name)
+    {
+        gl.ActiveTexture(kUploadUnit);
+        gl.BindTexture(target, name);
+    }
+
+    GlTextureData& EnsureTexture(TextureStore& store)
+    {
+        auto* data = static_cast<GlTextureData*>(store.gpu.get());
+        if (!data) {
+            auto created = std::make_unique<GlTextureData>();
+            data = created.get();
+            data->shared = m_shared;
+            data->target = store.Faces() == 6 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+            GetGlFormat(store.Format(), data->format);
+            if (data->format.compressed && !gl.s3tc) {
+                data->decodeOnCpu = true;
+                GetGlFormat(D3DFMT_A8R8G8B8, data->format);
+            }
+            gl.GenTextures(1, &data->name);
+            BindForEdit(data->target, data->name);
+            const NullSurface* top = store.Surface(0, 0);
+            const bool autoMips = (store.Usage() & D3DUSAGE_AUTOGENMIPMAP) != 0;
+            const UINT levels = autoMips ? FullMipCount(top->Desc().Width, top->Desc().Height) : store.Levels();
+            for (UINT face = 0; face < store.Faces(); ++face)
+                for (UINT level = 0; level < levels; ++level) {
+                    const GLenum target = data->target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face
+                                                                              : GL_TEXTURE_2D;
+                    const GLsizei w = static_cast<GLsizei>(MipSize(top->Desc().Width, level));
+                    const GLsizei h = static_cast<GLsizei>(MipSize(top->Desc().Height, level));
+                    if (data->format.compressed) {
+                        std::vector<std::uint8_t> zero(
+                            static_cast<std::size_t>(SurfaceBytes(store.Format(), static_cast<std::uint32_t>(w),
+                                                                  static_cast<std::uint32_t>(h))));
+                        gl.CompressedTexImage2D(target, static_cast<GLint>(level), data->format.internalFormat, w, h, 0,
+                                                static_cast<GLsizei>(zero.size()), zero.data());
+                    } else {
+                        gl.TexImage2D(target, static_cast<GLint>(level), static_cast<GLint>(data->format.internalFormat),
+                                      w, h, 0, data->format.format, data->format.type, nullptr);
+                    }
+                }
+            gl.TexParameteri(data->target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+            gl.TexParameteriv(data->target, GL_TEXTURE_SWIZZLE_RGBA, data->format.swizzle);
+            store.gpu = std::move(created);
+            store.dirty = true;
+        }
+        if (store.dirty) {
+            BindForEdit(data->target, data->name);
+            for (UINT face = 0; face < store.Faces(); ++face)
+                for (UINT level = 0; level < store.Levels(); ++level) {
+                    NullSurface* s = store.Surface(face, level);
+                    if (!s->cpuNewer) continue;
+                    UploadLevel(*data, *s, data->target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face
+                                                                               : GL_TEXTURE_2D);
+                    s->cpuNewer = false;
+                    if (level == 0 && (store.Usage() & D3DUSAGE_AUTOGENMIPMAP)) data->needMips = true;
+                }
+            store.dirty = false;
+        }
+        return *data;
+    }
+
+    void UploadLevel(const GlTextureData& data, NullSurface& s, GLenum target)
+    {
+        ++stats.textureUploads;
+        const D3DSURFACE_DESC& d = s.Desc();
+        const GLint level = static_cast<GLint>(s.Level());
+        if (data.decodeOnCpu) {
+            std::vector<D3DCOLOR> pixels(std::size_t{d.Width} * d.Height);
+            platform::d9x::DecodeDxtImage(d.Format, s.Bits(), s.Pitch(), d.Width, d.Height, pixels.data(), d.Width);
+            gl.TexSubImage2D(target, level, 0, 0, static_cast<GLsizei>(d.Width), static_cast<GLsizei>(d.Height), GL_BGRA,
+                             GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        } else if (data.format.compressed) {
+            gl.CompressedTexImage2D(target, level, data.format.internalFormat, static_cast<GLsizei>(d.Width),
+                                    static_cast<GLsizei>(d.Height), 0,
+                                    static_cast<GLsizei>(SurfaceBytes(d.Format, d.Width, d.Height)), s.Bits());
+        } else {
+            gl.TexSubImage2D(target, level, 0, 0, static_cast<GLsizei>(d.Width), static_cast<GLsizei>(d.Height),
+                             data.format.format, data.format.type, s.Bits());
+        }
+    }
+
+    // The colour texture of a surface that is not a texture level (0 for depth), created and
+    // brought up to date with the CPU copy.
+    GlSurfaceData& EnsureSurface(NullSurface& s)
+    {
+        auto* data = static_cast<GlSurfaceData*>(s.gpu.get());
+        if (!data) {
+            auto created = std::make_unique<GlSurfaceData>();
+            data = created.get();
+            data->shared = m_shared;
+            GetGlFormat(s.Desc().Format, data->format);
+            const GLsizei w = static_cast<GLsizei>(s.Desc().Width), h = static_cast<GLsizei>(s.Desc().Height);
+            if (data->format.depth) {
+                gl.GenRenderbuffers(1, &data->renderbuffer);
+                gl.BindRenderbuffer(GL_RENDERBUFFER, data->renderbuffer);
+                gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, data->format.internalFormat, w, h);
+            } else {
+                gl.GenTextures(1, &data->texture);
+                BindForEdit(GL_TEXTURE_2D, data->texture);
+                gl.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(data->format.internalFormat), w, h, 0,
+                              data->format.format, data->format.type, nullptr);
+                gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+                gl.TexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, data->format.swizzle);
+                s.cpuNewer = true;
+            }
+            s.gpu = std::move(created);
+        }
+        if (s.cpuNewer && data->texture) {
+            BindForEdit(GL_TEXTURE_2D, data->texture);
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(s.Desc().Width),
+                             static_cast<GLsizei>(s.Desc().Height), data->format.format, data->format.type, s.Bits());
+            ++stats.textureUploads;
+        }
+        s.cpuNewer = false;
+        return *data;
+    }
+
+    GLuint SurfaceTexture(NullSurface& s)
+    {
+        if (TextureStore* store = s.Owner()) return EnsureTexture(*store).name;
+        return EnsureSurface(s).texture;
+    }
+
+    void Attach(GLenum framebuffer, GLenum attachment, NullSurface* s)
+    {
+        if (!s) {
+            gl.FramebufferTexture2D(framebuffer, attachment, GL_TEXTURE_2D, 0, 0);
+            return;
+        }
+        if (TextureStore* store = s->Owner()) {
+            GlTextureData& t = EnsureTexture(*store);
+            const GLenum target =
+                t.target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + s->Face() : GL_TEXTURE_2D;
+            gl.FramebufferTexture2D(framebuffer, attachment, target, t.name, static_cast<GLint>(s->Level()));
+            return;
+        }
+        GlSurfaceData& d = EnsureSurface(*s);
+        if (d.renderbuffer)
+            gl.FramebufferRenderbuffer(framebuffer, attachment, GL_RENDERBUFFER, d.renderbuffer);
+        else
+            gl.FramebufferTexture2D(framebuffer, attachment, GL_TEXTURE_2D, d.texture, 0);
+    }
+
+    void BindReadSurface(NullSurface& s)
+    {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+        Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, &s);
+        gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
+    }
+
+    void BindTargets(NullDevice& device)
+    {
+        NullSurface* target = device.RenderTarget(0);
+        NullSurface* depth = device.DepthStencil();
+        const std::array<std::uint32_t, 2> serials{target ? target->Serial() : 0, depth ? depth->Serial() : 0};
+        // Pixels written through the CPU since the last draw are uploaded before drawing over them.
+        if (target && target->cpuNewer) SurfaceTexture(*target);
+        if (target && target->Owner() && target->Owner()->dirty) EnsureTexture(*target->Owner());
+        if (serials == m_boundTargets) return;
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+        Attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        if (depth) {
+            GlFormat f;
+            GetGlFormat(depth->Desc().Format, f);
+            Attach(GL_FRAMEBUFFER, f.internalFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                   depth);
+        }
+        m_hasStencil = depth && (depth->Desc().Format == D3DFMT_D24S8 || depth->Desc().Format == D3DFMT_D24X4S4 ||
+                                 depth->Desc().Format == D3DFMT_D15S1);
+        m_boundTargets = serials;
+        m_renderStatesValid = false;
+    }
+
+    void MarkDrawn(NullSurface* target, NullSurface* depth)
+    {
+        if (target) {
+            target->gpuNewer = true;
+            if (TextureStore* store = target->Owner())
+                if (store->Usage() & D3DUSAGE_AUTOGENMIPMAP) static_cast<GlTextureData*>(store->gpu.get())->needMips = true;
+        }
+        if (depth) depth->gpuNewer = false; // depth never reads back: nothing on the CPU side to refresh
+    }
+
+    template <typename Buffer> GLuint EnsureBuffer(Buffer& buffer, GLenum target)
+    {
+        auto* data = static_cast<GlBufferData*>(buffer.gpu.get());
+        const bool fresh = data == nullptr;
+        if (fresh) {
+            auto created = std::make_unique<GlBufferData>();
+            data = created.get();
+            data->shared = m_shared;
+            gl.GenBuffers(1, &data->name);
+            buffer.gpu = std::move(created);
+        }
+        gl.BindBuffer(target, data->name);
+        if (buffer.Dirty() || fresh) {
+            const std::size_t size = buffer.Size();
+            const std::size_t begin = fresh ? 0 : std::min(buffer.dirtyBegin, size);
+            const std::size_t end = fresh ? size : std::min(buffer.dirtyEnd, size);
+            const GLenum usage = (buffer.Description().Usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+            if (fresh || buffer.discarded || (begin == 0 && end == size)) {
+                // A whole or discarded buffer gets fresh storage: the driver need not wait for draws using the old.
+                gl.BufferData(target, static_cast<GLsizeiptr>(size), buffer.Data(), usage);
+                stats.bufferBytesUploaded += size;
+            } else {
+                gl.BufferSubData(target, static_cast<GLintptr>(begin), static_cast<GLsizeiptr>(end - begin),
+                                 buffer.Data() + begin);
+                stats.bufferBytesUploaded += end - begin;
+            }
+            ++stats.bufferUploads;
+            buffer.ClearDirty();
+        }
+        return data->name;
+    }
+
+    // ---- draw pieces (GlDraw below) ----
+    bool Layout(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>*& elements);
+    HRESULT CheckRanges(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements, const DrawCall& call,
+                        std::uint64_t vertexCount);
+    void ApplyRenderStates(const NullDeviceState& s);
+    void ApplyViewport(const NullDeviceState& s);
+    void BindTextures(NullDevice& device, std::uint8_t* kinds, std::size_t count);
+    GlProgram* TranslatedProgram(NullDevice& device);
+    void UploadShaderConstants(GlProgram& p, const NullDeviceState& s);
+    GlProgram* FixedFunctionProgram(const FixedFunctionKey& key);
+    void UploadUniforms(GlProgram& p, const NullDeviceState& s);
+    void UploadTransforms(GlProgram& p, const NullDeviceState& s);
+    void SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements);
+
+    std::shared_ptr<GlShared> m_shared;
+    const GlApi& gl;
+    GLuint m_vao = 0, m_drawFbo = 0, m_readFbo = 0, m_frontFbo = 0, m_frontTexture = 0, m_gammaTexture = 0;
+    GLuint m_presentProgram = 0, m_currentProgram = 0;
+    GLsizei m_frontWidth = 0, m_frontHeight = 0;
+    D3DGAMMARAMP m_uploadedGamma;
+    bool m_gammaValid = false;
+    std::array<GLuint, kSamplerCount> m_samplers{};
+    std::array<std::array<DWORD, kSamplerStateCount>, kSamplerCount> m_boundSamplerState{};
+    struct BoundTexture {
+        GLenum target = 0;
+        GLuint name = 0;
+    };
+    std::array<BoundTexture, kSamplerCount> m_boundTextures{};
+    GLint m_maxAnisotropy = 1;
+    std::array<std::uint32_t, 2> m_boundTargets{};
+    bool m_hasStencil = false;
+    // Shadow of what was last sent to OpenGL.
+    bool m_renderStatesValid = false;
+    std::array<DWORD, kRenderStateCount> m_appliedStates{};
+    bool m_viewportValid = false;
+    D3DVIEWPORT9 m_appliedViewport;
+    RECT m_appliedScissor{};
+    std::uint32_t m_appliedTargetHeight = 0;
+    // Vertex setup last specified.
+    std::vector<std::uint32_t> m_attributeSignature, m_signature;
+    std::uint32_t m_enabledAttributes = 0;
+    GLuint m_boundIndexBuffer = 0;
+    // Fixed-function programs.
+    FixedFunctionCache m_cache;
+    std::vector<GlProgram> m_programs;
+    // Uniform sources last seen; each group's serial moves when its sources change.
+    std::uint64_t m_transformSerial = 1, m_environmentSerial = 1;
+    bool m_transformsSeen = false, m_environmentSeen = false;
+    D3DMATRIX m_seenWorld, m_seenView, m_seenProjection, m_seenLightView;
+    D3DVIEWPORT9 m_seenViewport;
+    std::array<DWORD, kRenderStateCount> m_seenStates{};
+    std::array<std::array<DWORD, kTextureStageStateCount>, kTextureStageCount> m_seenStageStates{};
+    std::array<D3DMATRIX, 8> m_seenTextureTransforms{};
+    D3DMATERIAL9 m_seenMaterial;
+    std::array<std::array<float, 4>, 6> m_seenClipPlanes{};
+    std::vector<D3DLIGHT9> m_seenLights;
+    // Declarations made from FVFs.
+    std::unordered_map<DWORD, std::vector<D3DVERTEXELEMENT9>> m_fvfLayouts;
+    std::unordered_map<DWORD, UINT> m_fvfStrides;
+    std::uint8_t m_clipPlanes = 0;
+    // Translated programs by vertex and pixel shader serials (0 name: the translator refused).
+    std::unordered_map<std::uint64_t, GlProgram> m_translated;
+};
+
+// Direct3D's front faces wind clockwise on screen; the upper-left origin keeps that sense.
+constexpr GLenum kDirect3DFrontFace = GL_CW;
+
+bool GlBackend::Layout(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>*& elements)
+{
+    if (auto* declaration = dynamic_cast<NullDeclaration*>(device.Declaration())) {
+        elements = &declaration->Elements();
+        return true;
+    }
+    const DWORD fvf = device.State().fvf;
+    auto found = m_fvfLayouts.find(fvf);
+    if (found == m_fvfLayouts.end()) {
+        std::vector<D3DVERTEXELEMENT9> list;
+        UINT stride = 0;
+        if (!FvfToElements(fvf, list, stride) || list.empty()) return false;
+        found = m_fvfLayouts.emplace(fvf, std::move(list)).first;
+        m_fvfStrides[fvf] = stride;
+    }
+    elements = &found->second;
+    return true;
+}
+
+HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
+                               const DrawCall& call, std::uint64_t vertexCount)
+{
+    std::int64_t first = call.startVertex;
+    std::uint64_t count = vertexCount;
+    if (call.indexed) {
+        auto* indices = dynamic_cast<NullIndexBuffer*>(device.Indices());
+        if (!indices || call.vertexCount == 0) return D3DERR_INVALIDCALL;
+        const bool wide = indices->Description().Format == D3DFMT_INDEX32;
+        const std::uint64_t size = wide ? 4 : 2;
+        if ((std::uint64_t{call.startIndex} + vertexCount) * size > indices->Size()) return D3DERR_INVALIDCALL;
+        // Every index must name a vertex of the range the draw declared.
+        const std::uint8_t* base = indices->Data() + std::uint64_t{call.startIndex} * size;
+        const std::uint64_t low = call.minIndex, high = std::uint64_t{call.minIndex} + call.vertexCount;
+        if (wide) {
+            for (std::uint64_t i = 0; i < vertexCount; ++i) {
+                std::uint32_t v;
+                std::memcpy(&v, base + i * 4, 4);
+                if (v < low || v >= high) return D3DERR_INVALIDCALL;
+            }
+        } else {
+            for (std::uint64_t i = 0; i < vertexCount; ++i) {
+                std::uint16_t v;
+                std::memcpy(&v, base + i * 2, 2);
+                if (v < low || v >= high) return D3DERR_INVALIDCALL;
+            }
+        }
+        first = std::int64_t{call.baseVertex} + call.minIndex;
+        count = call.vertexCount;
+        if (first < 0) return D3DERR_INVALIDCALL;
+    }
+    for (const D3DVERTEXELEMENT9& e : elements) {
+        if (AttributeLocation(e.Usage, e.UsageIndex) < 0) continue;
+        AttributeFormat format;
+        if (e.Stream >= 16 || !AttributeFormatOf(e.Type, format)) return D3DERR_INVALIDCALL;
+        const NullDevice::StreamBinding& stream = device.Stream(e.Stream);
+        auto* buffer = dynamic_cast<NullVertexBuffer*>(stream.buffer.get());
+        if (!buffer) return D3DERR_INVALIDCALL;
+        const std::uint64_t end = std::uint64_t{stream.offset} + (static_cast<std::uint64_t>(first) + count - 1) *
+                                                                      stream.stride +
+                                  e.Offset + format.bytes;
+        if (end > buffer->Size()) return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+void GlBackend::ApplyRenderStates(const NullDeviceState& s)
+{
+    const auto& rs = s.renderStates;
+    if (m_renderStatesValid && rs == m_appliedStates) return;
+    const bool depth = m_boundTargets[1] != 0;
+    if (rs[D3DRS_ZENABLE] && depth)
+        gl.Enable(GL_DEPTH_TEST);
+    else
+        gl.Disable(GL_DEPTH_TEST);
+    gl.DepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
+    gl.DepthMask(rs[D3DRS_ZWRITEENABLE] && depth ? GL_TRUE : GL_FALSE);
+    if (rs[D3DRS_STENCILENABLE] && m_hasStencil) {
+        gl.Enable(GL_STENCIL_TEST);
+        const GLint ref = static_cast<GLint>(rs[D3DRS_STENCILREF] & 0xFF);
+        const GLuint mask = rs[D3DRS_STENCILMASK];
+        gl.StencilFuncSeparate(GL_FRONT, CompareFunc(rs[D3DRS_STENCILFUNC]), ref, mask);
+        gl.StencilOpSeparate(GL_FRONT, StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
+                             StencilOp(rs[D3DRS_STENCILPASS]));
+        const bool twoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
+        gl.StencilFuncSeparate(GL_BACK, CompareFunc(rs[twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC]), ref,
+                               mask);
+        gl.StencilOpSeparate(GL_BACK, StencilOp(rs[twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL]),
+                             StencilOp(rs[twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL]),
+                             StencilOp(rs[twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS]));
+        gl.StencilMask(rs[D3DRS_STENCILWRITEMASK]);
+    } else {
+        gl.Disable(GL_STENCIL_TEST);
+    }
+    gl.FrontFace(kDirect3DFrontFace);
+    switch (rs[D3DRS_CULLMODE]) {
+    case D3DCULL_CW:
+        gl.Enable(GL_CULL_FACE);
+        gl.CullFace(GL_FRONT);
+        break;
+    case D3DCULL_CCW:
+        gl.Enable(GL_CULL_FACE);
+        gl.CullFace(GL_BACK);
+        break;
+    default: gl.Disable(GL_CULL_FACE); break;
+    }
+    if (rs[D3DRS_ALPHABLENDENABLE]) {
+        gl.Enable(GL_BLEND);
+        DWORD src = rs[D3DRS_SRCBLEND], dst = rs[D3DRS_DESTBLEND];
+        if (src == D3DBLEND_BOTHSRCALPHA) src = D3DBLEND_SRCALPHA, dst = D3DBLEND_INVSRCALPHA;
+        if (src == D3DBLEND_BOTHINVSRCALPHA) src = D3DBLEND_INVSRCALPHA, dst = D3DBLEND_SRCALPHA;
+        gl.BlendFuncSeparate(BlendFactor(src), BlendFactor(dst), BlendFactor(src), BlendFactor(dst));
+        gl.BlendEquation(BlendEquation(rs[D3DRS_BLENDOP]));
+        const auto c = ColourOf(rs[D3DRS_BLENDFACTOR]);
+        gl.BlendColor(c[0], c[1], c[2], c[3]);
+    } else {
+        gl.Disable(GL_BLEND);
+    }
+    const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
+    gl.ColorMask(mask & D3DCOLORWRITEENABLE_RED ? GL_TRUE : GL_FALSE, mask & D3DCOLORWRITEENABLE_GREEN ? GL_TRUE : GL_FALSE,
+                 mask & D3DCOLORWRITEENABLE_BLUE ? GL_TRUE : GL_FALSE, mask & D3DCOLORWRITEENABLE_ALPHA ? GL_TRUE : GL_FALSE);
+    gl.PolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
+                                      : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                                                                                : GL_FILL);
+    const float bias = std::bit_cast<float>(rs[D3DRS_DEPTHBIAS]);
+    const float slope = std::bit_cast<float>(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
+    if (bias != 0.0f || slope != 0.0f) {
+        // Direct3D's bias is in depth units; OpenGL's in steps of a 24-bit buffer.
+        gl.Enable(GL_POLYGON_OFFSET_FILL);
+        gl.PolygonOffset(slope, bias * 16777215.0f);
+    } else {
+        gl.Disable(GL_POLYGON_OFFSET_FILL);
+    }
+    if (rs[D3DRS_SCISSORTESTENABLE])
+        gl.Enable(GL_SCISSOR_TEST);
+    else
+        gl.Disable(GL_SCISSOR_TEST);
+    m_appliedStates = rs;
+    m_renderStatesValid = true;
+    m_viewportValid = false; // the scissor rectangle follows the scissor test
+}
+
+void GlBackend::ApplyViewport(const NullDeviceState& s)
+{
+    if (m_viewportValid && s.viewport == m_appliedViewport && s.scissor.left == m_appliedScissor.left &&
+        s.scissor.top == m_appliedScissor.top && s.scissor.right == m_appliedScissor.right &&
+        s.scissor.bottom == m_appliedScissor.bottom)
+        return;
+    const D3DVIEWPORT9& v = s.viewport;
+    gl.Viewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
+                static_cast<GLsizei>(v.Height));
+    gl.DepthRange(v.MinZ, v.MaxZ);
+    const RECT& r = s.scissor;
+    gl.Scissor(r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top));
+    m_appliedViewport = v;
+    m_appliedScissor = r;
+    m_viewportValid = true;
+}
+
+void GlBackend::BindTextures(NullDevice& device, std::uint8_t* kinds, std::size_t count)
+{
+    const NullDeviceState& state = device.State();
+    for (std::size_t stage = 0; stage < count; ++stage) {
+        kinds[stage] = 0;
+        IDirect3DBaseTexture9* texture = device.Texture(stage);
+        TextureStore* store = texture ? StoreOf(texture) : nullptr;
+        if (!store) continue;
+        GlTextureData& data = EnsureTexture(*store);
+        kinds[stage] = data.target == GL_TEXTURE_CUBE_MAP ? 2 : 1;
+        BoundTexture& bound = m_boundTextures[stage];
+        if (bound.name != data.name || bound.target != data.target || data.needMips) {
+            gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
+            gl.BindTexture(data.target, data.name);
+            if (data.needMips) {
+                gl.GenerateMipmap(data.target);
+                data.needMips = false;
+            }
+            bound = {data.target, data.name};
+        }
+        const auto& ss = state.samplerStates[stage];
+        if (ss == m_boundSamplerState[stage]) continue;
+        const GLuint sampler = m_samplers[stage];
+        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(ss[D3DSAMP_ADDRESSU]));
+        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(ss[D3DSAMP_ADDRESSV]));
+        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_R, AddressMode(ss[D3DSAMP_ADDRESSW]));
+        const bool minLinear = ss[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+        const bool magLinear = ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
+        GLint minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
+        if (ss[D3DSAMP_MIPFILTER] == D3DTEXF_POINT)
+            minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        else if (ss[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR)
+            minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+        gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+        gl.SamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, std::bit_cast<float>(ss[D3DSAMP_MIPMAPLODBIAS]));
+        gl.SamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(ss[D3DSAMP_MAXMIPLEVEL]));
+        if (gl.anisotropic) {
+            const bool anisotropic =
+                ss[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || ss[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+            const DWORD wanted = anisotropic ? std::max<DWORD>(1, ss[D3DSAMP_MAXANISOTROPY]) : 1;
+            gl.SamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY,
+                                 static_cast<float>(std::min<DWORD>(wanted, static_cast<DWORD>(m_maxAnisotropy))));
+        }
+        const auto border = ColourOf(ss[D3DSAMP_BORDERCOLOR]);
+        gl.SamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border.data());
+        gl.BindSampler(static_cast<GLuint>(stage), sampler);
+        m_boundSamplerState[stage] = ss;
+    }
+}
+
+GlProgram* GlBackend::FixedFunctionProgram(const FixedFunctionKey& key)
+{
+    const int found = m_cache.Find(key);
+    if (found >= 0) return &m_programs[static_cast<std::size_t>(found)];
+    const GlslPair glsl = GenerateFixedFunctionGlsl(key);
+    std::string error;
+    const GLuint name = CompileProgram(gl, glsl.vertex, glsl.fragment, &error);
+    if (!name) {
+        std::fprintf(stderr, "fixed-function program failed: %s\n", error.c_str());
+        return nullptr;
+    }
+    ++stats.programsCompiled;
+    GlProgram p;
+    p.name = name;
+    auto at = [&](const char* uniform) { return gl.GetUniformLocation(name, uniform); };
+    p.world = at("uWorld");
+    p.worldView = at("uWorldView");
+    p.proj = at("uProj");
+    p.normalMatrix = at("uNormalMatrix");
+    p.viewport = at("uViewport");
+    p.halfPixel = at("uHalfPixel");
+    p.texMatrix = at("uTexMatrix");
+    p.matDiffuse = at("uMatDiffuse");
+    p.matAmbient = at("uMatAmbient");
+    p.matSpecular = at("uMatSpecular");
+    p.matEmissive = at("uMatEmissive");
+    p.matPower = at("uMatPower");
+    p.globalAmbient = at("uGlobalAmbient");
+    p.lightDiffuse = at("uLightDiffuse");
+    p.lightSpecular = at("uLightSpecular");
+    p.lightAmbient = at("uLightAmbient");
+    p.lightPosition = at("uLightPosition");
+    p.lightDirection = at("uLightDirection");
+    p.lightAtten = at("uLightAtten");
+    p.lightSpot = at("uLightSpot");
+    p.fog = at("uFog");
+    p.clipPlanes = at("uClipPlanes");
+    p.point = at("uPoint");
+    p.pointScale = at("uPointScale");
+    p.tFactor = at("uTFactor");
+    p.constant = at("uConstant");
+    p.alphaRef = at("uAlphaRef");
+    p.fogColor = at("uFogColor");
+    gl.UseProgram(name);
+    m_currentProgram = name;
+    for (int s = 0; s < 8; ++s) {
+        const std::string sampler = "uSampler" + std::to_string(s);
+        const GLint location = at(sampler.c_str());
+        if (location >= 0) gl.Uniform1i(location, s);
+    }
+    m_programs.push_back(p);
+    m_cache.Insert(key, static_cast<int>(m_programs.size() - 1));
+    return &m_programs.back();
+}
+
+void GlBackend::UploadUniforms(GlProgram& p, const NullDeviceState& s)
+{
+    // Two groups, each with a serial that moves when its sources change: transforms change
+    // from draw to draw, the rest (material, lights, fog, factors) far less often.
+    if (!m_transformsSeen || std::memcmp(&s.world, &m_seenWorld, sizeof s.world) != 0 ||
+        std::memcmp(&s.view, &m_seenView, sizeof s.view) != 0 ||
+        std::memcmp(&s.projection, &m_seenProjection, sizeof s.projection) != 0 || !(s.viewport == m_seenViewport)) {
+        m_seenWorld = s.world;
+        m_seenView = s.view;
+        m_seenProjection = s.projection;
+        m_seenViewport = s.viewport;
+        m_transformsSeen = true;
+        ++m_transformSerial;
+    }
+    bool environmentChanged = !m_environmentSeen || s.renderStates != m_seenStates ||
+                              std::memcmp(s.textureTransforms.data(), m_seenTextureTransforms.data(),
+                                          sizeof s.textureTransforms) != 0 ||
+                              std::memcmp(&s.material, &m_seenMaterial, sizeof s.material) != 0 ||
+                              s.clipPlanes != m_seenClipPlanes || s.stageStates != m_seenStageStates ||
+                              // Light positions are in camera space: they follow the view matrix.
+                              std::memcmp(&s.view, &m_seenLightView, sizeof s.view) != 0;
+    std::size_t lights = 0;
+    for (std::size_t i = 0; i < s.lights.size() && lights < 8; ++i) {
+        if (!s.lightEnabled[i]) continue;
+        if (lights >= m_seenLights.size() || std::memcmp(&s.lights[i], &m_seenLights[lights], sizeof(D3DLIGHT9)) != 0)
+            environmentChanged = true;
+        ++lights;
+    }
+    if (lights != m_seenLights.size()) environmentChanged = true;
+    if (environmentChanged) {
+        m_seenStates = s.renderStates;
+        m_seenTextureTransforms = s.textureTransforms;
+        m_seenMaterial = s.material;
+        m_seenClipPlanes = s.clipPlanes;
+        m_seenStageStates = s.stageStates;
+        m_seenLightView = s.view;
+        m_seenLights.clear();
+        for (std::size_t i = 0; i < s.lights.size() && m_seenLights.size() < 8; ++i)
+            if (s.lightEnabled[i]) m_seenLights.push_back(s.lights[i]);
+        m_environmentSeen = true;
+        ++m_environmentSerial;
+    }
+    if (p.transformSerial != m_transformSerial) {
+        p.transformSerial = m_transformSerial;
+        UploadTransforms(p, s);
+    }
+    if (p.environmentSerial == m_environmentSerial) return;
+    p.environmentSerial = m_environmentSerial;
+    const auto& rs = s.renderStates;
+    auto f = [&rs](D3DRENDERSTATETYPE state) { return std::bit_cast<float>(rs[state]); };
+    const float viewportHeight = static_cast<float>(std::max<DWORD>(1, s.viewport.Height));
+    gl.UniformMatrix4fv(p.texMatrix, 8, GL_FALSE, &s.textureTransforms[0].m[0][0]);
+    gl.Uniform4fv(p.matDiffuse, 1, &s.material.Diffuse.r);
+    gl.Uniform4fv(p.matAmbient, 1, &s.material.Ambient.r);
+    gl.Uniform4fv(p.matSpecular, 1, &s.material.Specular.r);
+    gl.Uniform4fv(p.matEmissive, 1, &s.material.Emissive.r);
+    gl.Uniform1f(p.matPower, s.material.Power);
+    gl.Uniform4fv(p.globalAmbient, 1, ColourOf(rs[D3DRS_AMBIENT]).data());
+    if (p.lightDiffuse >= 0) {
+        float diffuse[32] = {}, specular[32] = {}, ambient[32] = {}, position[32] = {}, direction[32] = {},
+              atten[32] = {}, spot[32] = {};
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < s.lights.size() && n < 8; ++i) {
+            if (!s.lightEnabled[i]) continue;
+            const D3DLIGHT9& l = s.lights[i];
+            std::memcpy(diffuse + n * 4, &l.Diffuse, 16);
+            std::memcpy(specular + n * 4, &l.Specular, 16);
+            std::memcpy(ambient + n * 4, &l.Ambient, 16);
+            const auto pos = TransformPoint(l.Position, s.view, 1.0f);
+            auto dir = TransformPoint(l.Direction, s.view, 0.0f);
+            const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+            if (length > 0.0f)
+                for (int k = 0; k < 3; ++k)
+                    dir[static_cast<std::size_t>(k)] /= length;
+            const float p4[4] = {pos[0], pos[1], pos[2], l.Range > 0.0f ? l.Range : 3.4e38f};
+            const float d4[4] = {dir[0], dir[1], dir[2], l.Falloff};
+            const float a4[4] = {l.Attenuation0, l.Attenuation1, l.Attenuation2, 0.0f};
+            const float s4[4] = {std::cos(l.Theta / 2.0f), std::cos(l.Phi / 2.0f), l.Falloff, 0.0f};
+            std::memcpy(position + n * 4, p4, 16);
+            std::memcpy(direction + n * 4, d4, 16);
+            std::memcpy(atten + n * 4, a4, 16);
+            std::memcpy(spot + n * 4, s4, 16);
+            ++n;
+        }
+        gl.Uniform4fv(p.lightDiffuse, 8, diffuse);
+        gl.Uniform4fv(p.lightSpecular, 8, specular);
+        gl.Uniform4fv(p.lightAmbient, 8, ambient);
+        gl.Uniform4fv(p.lightPosition, 8, position);
+        gl.Uniform4fv(p.lightDirection, 8, direction);
+        gl.Uniform4fv(p.lightAtten, 8, atten);
+        gl.Uniform4fv(p.lightSpot, 8, spot);
+    }
+    const float fog[4] = {f(D3DRS_FOGSTART), f(D3DRS_FOGEND), f(D3DRS_FOGDENSITY), 0.0f};
+    gl.Uniform4fv(p.fog, 1, fog);
+    gl.Uniform4fv(p.fogColor, 1, ColourOf(rs[D3DRS_FOGCOLOR]).data());
+    gl.Uniform4fv(p.clipPlanes, 4, s.clipPlanes[0].data());
+    const float point[4] = {f(D3DRS_POINTSIZE), f(D3DRS_POINTSIZE_MIN), std::min(f(D3DRS_POINTSIZE_MAX), 256.0f), 0.0f};
+    gl.Uniform4fv(p.point, 1, point);
+    const float scale[4] = {f(D3DRS_POINTSCALE_A), f(D3DRS_POINTSCALE_B), f(D3DRS_POINTSCALE_C), viewportHeight};
+    gl.Uniform4fv(p.pointScale, 1, scale);
+    gl.Uniform4fv(p.tFactor, 1, ColourOf(rs[D3DRS_TEXTUREFACTOR]).data());
+    float constants[32] = {};
+    for (std::size_t stage = 0; stage < 8; ++stage) {
+        const auto c = ColourOf(s.stageStates[stage][32]); // D3DTSS_CONSTANT
+        std::memcpy(constants + stage * 4, c.data(), 16);
+    }
+    gl.Uniform4fv(p.constant, 8, constants);
+    gl.Uniform1f(p.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
+}
+
+GlProgram* GlBackend::TranslatedProgram(NullDevice& device)
+{
+    auto* vs = dynamic_cast<NullShader<IDirect3DVertexShader9>*>(device.VertexShader());
+    auto* ps = dynamic_cast<NullShader<IDirect3DPixelShader9>*>(device.PixelShader());
+    if (!vs || !ps) return nullptr;
+    const std::uint64_t id = std::uint64_t{vs->Serial()} << 32 | ps->Serial();
+    auto found = m_translated.find(id);
+    if (found != m_translated.end()) return found->second.name ? &found->second : nullptr;
+    GlProgram& p = m_translated[id];
+    std::string vertex, fragment, error;
+    if (!g_translator->Translate(vs->Tokens(), false, vertex, error) ||
+        !g_translator->Translate(ps->Tokens(), true, fragment, error) ||
+        !(p.name = CompileProgram(gl, vertex, fragment, &error))) {
+        std::fprintf(stderr, "shader pair %u/%u not drawn: %s\n", vs->Serial(), ps->Serial(), error.c_str());
+        p.name = 0;
+        return nullptr;
+    }
+    p.vsConstF = gl.GetUniformLocation(p.name, "vsConstF");
+    p.psConstF = gl.GetUniformLocation(p.name, "psConstF");
+    p.vsConstI = gl.GetUniformLocation(p.name, "vsConstI");
+    p.halfPixel = gl.GetUniformLocation(p.name, "uHalfPixel");
+    gl.UseProgram(p.name);
+    m_currentProgram = p.name;
+    for (GLint unit = 0; unit < static_cast<GLint>(kSamplerCount); ++unit) {
+        const std::string sampler = "sampler" + std::to_string(unit);
+        const GLint location = gl.GetUniformLocation(p.name, sampler.c_str());
+        if (location >= 0) gl.Uniform1i(location, unit);
+    }
+    return &p;
+}
+
+void GlBackend::UploadShaderConstants(GlProgram& p, const NullDeviceState& s)
+{
+    if (p.vsConstF >= 0) gl.Uniform4fv(p.vsConstF, 256, s.vertexConstantsF.data());
+    if (p.psConstF >= 0) gl.Uniform4fv(p.psConstF, 224, s.pixelConstantsF.data());
+    if (p.vsConstI >= 0) gl.Uniform4iv(p.vsConstI, 16, s.vertexConstantsI.data());
+    if (p.halfPixel >= 0) gl.Uniform4fv(p.halfPixel, 1, HalfPixel(s.viewport).data());
+}
+
+void GlBackend::UploadTransforms(GlProgram& p, const NullDeviceState& s)
+{
+    const D3DMATRIX worldView = Multiply(s.world, s.view);
+    const D3DMATRIX normal = NormalMatrix(worldView);
+    gl.UniformMatrix4fv(p.world, 1, GL_FALSE, &s.world.m[0][0]);
+    gl.UniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView.m[0][0]);
+    gl.UniformMatrix4fv(p.proj, 1, GL_FALSE, &s.projection.m[0][0]);
+    if (p.normalMatrix >= 0) gl.UniformMatrix4fv(p.normalMatrix, 1, GL_FALSE, &normal.m[0][0]);
+    const D3DVIEWPORT9& v = s.viewport;
+    const float viewport[4] = {static_cast<float>(v.X), static_cast<float>(v.Y),
+                               static_cast<float>(std::max<DWORD>(1, v.Width)),
+                               static_cast<float>(std::max<DWORD>(1, v.Height))};
+    gl.Uniform4fv(p.viewport, 1, viewport);
+    gl.Uniform4fv(p.halfPixel, 1, HalfPixel(v).data());
+}
+
+void GlBackend::SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements)
+{
+    std::vector<std::uint32_t>& signature = m_signature;
+    signature.clear();
+    signature.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&elements)));
+    signature.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&elements) >> 32));
+    const UINT fvfStride = device.Declaration() ? 0 : m_fvfStrides[device.State().fvf];
+    std::uint32_t usedStreams = 0;
+    for (const D3DVERTEXELEMENT9& e : elements)
+        usedStreams |= 1u << e.Stream;
+    std::array<GLuint, 16> names{};
+    for (std::uint32_t stream = 0; stream < 16; ++stream) {
+        if (!(usedStreams & (1u << stream))) continue;
+        const NullDevice::StreamBinding& binding = device.Stream(stream);
+        auto* buffer = dynamic_cast<NullVertexBuffer*>(binding.buffer.get());
+        names[stream] = EnsureBuffer(*buffer, GL_ARRAY_BUFFER);
+        signature.push_back(names[stream]);
+        signature.push_back(binding.offset);
+        signature.push_back(binding.stride ? binding.stride : fvfStride);
+    }
+    if (signature == m_attributeSignature) return;
+    std::uint32_t enabled = 0;
+    for (const D3DVERTEXELEMENT9& e : elements) {
+        const int location = AttributeLocation(e.Usage, e.UsageIndex);
+        AttributeFormat format;
+        if (location < 0 || !AttributeFormatOf(e.Type, format)) continue;
+        const NullDevice::StreamBinding& binding = device.Stream(e.Stream);
+        gl.BindBuffer(GL_ARRAY_BUFFER, names[e.Stream]);
+        const UINT stride = binding.stride ? binding.stride : fvfStride;
+        gl.VertexAttribPointer(static_cast<GLuint>(location), format.size, format.type, format.normalized,
+                               static_cast<GLsizei>(stride),
+                               reinterpret_cast<const void*>(static_cast<std::uintptr_t>(binding.offset + e.Offset)));
+        enabled |= 1u << location;
+    }
+    for (GLuint i = 0; i < kAttrCount; ++i) {
+        const bool want = (enabled >> i) & 1, have = (m_enabledAttributes >> i) & 1;
+        if (want && !have) gl.EnableVertexAttribArray(i);
+        if (!want && have) gl.DisableVertexAttribArray(i);
+    }
+    m_enabledAttributes = enabled;
+    m_attributeSignature = signature;
+}
+
+HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
+{
+    if (call.primitiveCount == 0) return D3D_OK;
+    const std::vector<D3DVERTEXELEMENT9>* elements = nullptr;
+    if (!Layout(device, elements)) return D3DERR_INVALIDCALL;
+    const std::uint64_t vertexCount = VertexCountOf(call.type, call.primitiveCount);
+    const HRESULT hr = CheckRanges(device, *elements, call, vertexCount);
+    if (FAILED(hr)) return hr;
+    const bool shaders = device.VertexShader() || device.PixelShader();
+    // Without a translator there is no shader tier: shader draws draw nothing. Both halves are
+    // needed: fixed-function and translated programs are not mixed.
+    if (shaders && (!g_translator || !device.VertexShader() || !device.PixelShader())) return D3D_OK;
+    const NullDeviceState& state = device.State();
+    BindTargets(device);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+    ApplyRenderStates(state);
+    ApplyViewport(state);
+    std::uint8_t kinds[kSamplerCount];
+    BindTextures(device, kinds, shaders ? kSamplerCount : 8);
+    GlProgram* program = nullptr;
+    std::uint8_t clipPlanes = 0;
+    if (shaders) {
+        program = TranslatedProgram(device);
+        if (!program) return D3D_OK; // the translator refused it: reported once, nothing drawn
+    } else {
+        const FixedFunctionKey key = MakeFixedFunctionKey(state, InputsOf(*elements), kinds, call.type);
+        program = FixedFunctionProgram(key);
+        if (!program) return D3DERR_INVALIDCALL;
+        clipPlanes = key.clipPlanes;
+    }
+    if (program->name != m_currentProgram) {
+        gl.UseProgram(program->name);
+        m_currentProgram = program->name;
+    }
+    if (clipPlanes != m_clipPlanes) {
+        for (GLenum i = 0; i < 4; ++i)
+            (clipPlanes >> i) & 1 ? gl.Enable(GL_CLIP_DISTANCE0 + i) : gl.Disable(GL_CLIP_DISTANCE0 + i);
+        m_clipPlanes = clipPlanes;
+    }
+    if (shaders)
+        UploadShaderConstants(*program, state);
+    else
+        UploadUniforms(*program, state);
+    SetupAttributes(device, *elements);
+    const GLenum mode = PrimitiveMode(call.type);
+    if (call.indexed) {
+        auto* indices = dynamic_cast<NullIndexBuffer*>(device.Indices());
+        EnsureBuffer(*indices, GL_ELEMENT_ARRAY_BUFFER);
+        const bool wide = indices->Description().Format == D3DFMT_INDEX32;
+        gl.DrawElementsBaseVertex(
+            mode, static_cast<GLsizei>(vertexCount), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(call.startIndex) * (wide ? 4u : 2u)),
+            call.baseVertex);
+    } else {
+        gl.DrawArrays(mode, static_cast<GLint>(call.startVertex), static_cast<GLsizei>(vertexCount));
+    }
+    ++stats.draws;
+    MarkDrawn(device.RenderTarget(0), device.DepthStencil());
+    return D3D_OK;
+}
+
+// ---- the runtime --------------------------------------------------------------------------
+
+void CopyName(char* out, std::size_t size, const char* text)
+{
+    std::strncpy(out, text ? text : "", size - 1);
+    out[size - 1] = '\0';
+}
+
+// The adapter as the driver and the window layer describe it.
+std::shared_ptr<NullConfig> MakeGlConfig(const GlApi& gl, const GlRuntimeConfig& runtime)
+{
+    auto config = std::make_shared<NullConfig>(DefaultNullConfig());
+    NullAdapter& adapter = config->adapters.front();
+    CopyName(adapter.identifier.Driver, sizeof adapter.identifier.Driver, "qorin-gl");
+    CopyName(adapter.identifier.Description, sizeof adapter.identifier.Description,
+             reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)));
+    adapter.identifier.VendorId = 0;
+    adapter.identifier.DeviceId = 0;
+    D3DCAPS9& caps = adapter.caps;
+    GLint maxTexture = 0;
+    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    caps.MaxTextureWidth = caps.MaxTextureHeight = std::min<DWORD>(8192, static_cast<DWORD>(std::max(maxTexture, 1)));
+    caps.TextureCaps = D3DPTEXTURECAPS_CUBEMAP;
+    caps.MaxTextureBlendStages = 8;
+    caps.MaxSimultaneousTextures = 8;
+    caps.MaxActiveLights = 8;
+    caps.MaxUserClipPlanes = 4;
+    caps.NumSimultaneousRTs = 1;
+    caps.MaxPointSize = 256.0f;
+    if (!gl.anisotropic) {
+        caps.MaxAnisotropy = 1;
+        caps.TextureFilterCaps &= ~(D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC);
+    }
+    const bool shaders = GetShaderTranslator() != nullptr;
+    caps.VertexShaderVersion = shaders ? D3DVS_VERSION(3, 0) : 0;
+    caps.PixelShaderVersion = shaders ? D3DPS_VERSION(3, 0) : 0;
+    if (!shaders) caps.TextureOpCaps &= ~D3DTEXOPCAPS_BUMPENVMAP;
+    // Display facts from the window layer; a display that reports nothing usable (SDL's
+    // offscreen driver reports one 0×0 mode) keeps the default desktop.
+    WindowSystem& windows = GetWindowSystem();
+    DisplayModeInfo desktop;
+    if (windows.HasDisplay() && windows.GetDesktopMode(0, desktop) && desktop.width > 0 && desktop.height > 0) {
+        const D3DFORMAT format = desktop.bitsPerPixel >= 24 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
+        adapter.desktopMode = {desktop.width, desktop.height, desktop.refreshRate, format};
+        std::vector<D3DDISPLAYMODE> modes;
+        for (const DisplayModeInfo& m : windows.GetDisplayModes(0))
+            if (m.width > 0 && m.height > 0)
+                modes.push_back({m.width, m.height, m.refreshRate, m.bitsPerPixel >= 24 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5});
+        if (!modes.empty()) adapter.modes = std::move(modes);
+    }
+    config->textureFormats.erase(std::remove_if(config->textureFormats.begin(), config->textureFormats.end(),
+                                                [](D3DFORMAT f) {
+                                                    GlFormat g;
+                                                    return !GetGlFormat(f, g);
+                                                }),
+                                 config->textureFormats.end());
+    config->surfaceFormats = config->textureFormats;
+    config->renderTargetFormats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A2R10G10B10};
+    // Multisampled back buffers are not built: only single sampling is offered.
+    config->multiSampleQualities = {};
+    config->multiSampleQualities[D3DMULTISAMPLE_NONE] = 1;
+    config->availableTextureMemory = static_cast<UINT>(std::min<std::uint64_t>(runtime.textureMemoryBytes, 0xFFFFFFFFu));
+    config->recordCalls = false;
+    return config;
+}
+
+struct GlModuleSlot {
+    std::shared_ptr<GlContext> context;
+    GlRuntimeConfig config;
+    bool forWindows = false;
+};
+GlModuleSlot g_module;
+
+IDirect3D9* ModuleDirect3DCreate9(UINT sdkVersion)
+{
+    if (sdkVersion != D3D_SDK_VERSION) return nullptr;
+    if (g_module.forWindows) return CreateGlDirect3D9ForWindows(g_module.config);
+    return g_module.context ? CreateGlDirect3D9(g_module.context, g_module.config) : nullptr;
+}
+
+} // namespace
+
+void SetShaderTranslator(ShaderTranslator* translator)
+{
+    g_translator = translator;
+}
+
+ShaderTranslator* GetShaderTranslator()
+{
+    return g_translator;
+}
+
+namespace {
+
+// Loads the entry points of a current context; null when the context is unfit.
+std::shared_ptr<GlShared> Prepare(std::shared_ptr<GlContext> context, std::string* error)
+{
+    if (!context) {
+        if (error) *error = "no OpenGL context";
+        return nullptr;
+    }
+    auto shared = std::make_shared<GlShared>();
+    shared->context = std::move(context);
+    if (!shared->context->MakeCurrent()) {
+        if (error) *error = "the OpenGL context cannot be made current";
+        return nullptr;
+    }
+    if (!shared->gl.Load(*shared->context, error)) return nullptr;
+    return shared;
+}
+
+std::shared_ptr<DeviceCore> MakeCore(const std::shared_ptr<GlShared>& shared, const NullConfig* config,
+                                     const D3DPRESENT_PARAMETERS& params)
+{
+    auto backend = std::make_shared<GlBackend>(shared);
+    std::string failure;
+    if (!backend->Init(&failure)) {
+        std::fprintf(stderr, "OpenGL device: %s\n", failure.c_str());
+        return nullptr;
+    }
+    shared->context->SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    auto core = std::make_shared<DeviceCore>();
+    core->config = config;
+    core->faults = &backend->noFaults;
+    core->record = false;
+    core->backend = backend;
+    return core;
+}
+
+} // namespace
+
+IDirect3D9* CreateGlDirect3D9(std::shared_ptr<GlContext> context, const GlRuntimeConfig& runtime, std::string* error)
+{
+    std::shared_ptr<GlShared> shared = Prepare(std::move(context), error);
+    if (!shared) return nullptr;
+    std::shared_ptr<NullConfig> config = MakeGlConfig(shared->gl, runtime);
+    return new NullDirect3D(config, [shared, config](const D3DPRESENT_PARAMETERS& params, HWND) {
+        return MakeCore(shared, config.get(), params);
+    });
+}
+
+IDirect3D9* CreateGlDirect3D9ForWindows(const GlRuntimeConfig& runtime, std::string* error)
+{
+    // The adapter's facts come from a hidden probe context; each device draws with a context
+    // of its own on its window.
+    std::shared_ptr<GlShared> probe = Prepare(CreateHiddenGlContext(16, 16, error), error);
+    if (!probe) return nullptr;
+    std::shared_ptr<NullConfig> config = MakeGlConfig(probe->gl, runtime);
+    probe.reset();
+    return new NullDirect3D(config, [config](const D3DPRESENT_PARAMETERS& params,
+                                             HWND window) -> std::shared_ptr<DeviceCore> {
+        std::string failure;
+        std::shared_ptr<GlShared> shared = Prepare(GetWindowSystem().CreateGlContext(window), &failure);
+        if (!shared) {
+            std::fprintf(stderr, "OpenGL device on window %u: %s\n", window, failure.c_str());
+            return nullptr;
+        }
+        return MakeCore(shared, config.get(), params);
+    });
+}
+
+bool RegisterGlD3D9Module(std::shared_ptr<GlContext> context, const GlRuntimeConfig& config, std::string* error)
+{
+    if (!context) {
+        if (error) *error = "no OpenGL context";
+        return false;
+    }
+    IDirect3D9* probe = CreateGlDirect3D9(context, config, error);
+    if (!probe) return false;
+    probe->Release();
+    if (!RegisterModule({"d3d9.dll", {ModuleExport("Direct3DCreate9", &ModuleDirect3DCreate9)}})) {
+        if (error) *error = "d3d9.dll is already registered";
+        return false;
+    }
+    g_module = {std::move(context), config, false};
+    return true;
+}
+
+bool RegisterGlD3D9ModuleForWindows(const GlRuntimeConfig& config, std::string* error)
+{
+    IDirect3D9* probe = CreateGlDirect3D9ForWindows(config, error);
+    if (!probe) return false;
+    probe->Release();
+    if (!RegisterModule({"d3d9.dll", {ModuleExport("Direct3DCreate9", &ModuleDirect3DCreate9)}})) {
+        if (error) *error = "d3d9.dll is already registered";
+        return false;
+    }
+    g_module = {nullptr, config, true};
+    return true;
+}
+
+const GlDeviceStats* GetGlDeviceStats(IDirect3DDevice9* device)
+{
+    auto* d = dynamic_cast<NullDevice*>(device);
+    if (!d) return nullptr;
+    auto* backend = dynamic_cast<GlBackend*>(d->Core().backend.get());
+    return backend ? &backend->stats : nullptr;
+}
+
+} // namespace platform::d9gl

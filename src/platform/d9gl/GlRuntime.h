@@ -1,0 +1,83 @@
+// The OpenGL 3.3 back end of the Direct3D 9 layer.
+//
+// It is the null runtime's CPU objects (CpuRuntime.h) with a pixel back end joined to each
+// device: resources keep their CPU copy and are uploaded when dirty before use; clears,
+// draws and presents happen in OpenGL. Everything is drawn into the back end's own
+// framebuffer objects kept in Direct3D orientation (row 0 at the top; ARB_clip_control with
+// an upper-left origin and depth 0..1); Present draws the back buffer through the gamma
+// lookup texture into a front copy (kept for GetFrontBufferData) and from there, flipped,
+// into the window. The fixed-function pipeline becomes generated GLSL cached by state key.
+// Device loss never happens. Draws whose ranges leave their buffers, or whose indices leave
+// the vertex range they name, are refused with D3DERR_INVALIDCALL before OpenGL sees them.
+//
+// Shaders: the back end reports the fixed-function tier (no vertex or pixel shader version)
+// until a ShaderTranslator is installed; then it reports shader model 3 and draws with the
+// translated programs. Single-threaded, on the thread that owns the context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/d9/D3D9.h"
+#include "platform/window/GlContext.h"
+
+namespace platform::d9gl {
+
+using DWORD = std::uint32_t;
+
+// The seam to the shader byte-code translator. Generated programs must use the attribute
+// locations of AttributeLocation (FixedFunction.h), name their float constants
+// "vsConstF[256]" / "psConstF[224]", integer constants "vsConstI[16]", samplers "sampler0" …
+// "sampler15", apply the half-pixel offset from the vec4 uniform "uHalfPixel" (xy, times w)
+// and write "fragColor".
+class ShaderTranslator {
+public:
+    virtual ~ShaderTranslator() = default;
+    // GLSL for a vertex (`pixel` false) or pixel shader token stream; false (with a reason)
+    // when the stream cannot be translated.
+    virtual bool Translate(const std::vector<DWORD>& tokens, bool pixel, std::string& glsl, std::string& error) = 0;
+};
+// Installs the translator the OpenGL devices use (null: fixed function only). The caller
+// keeps it alive while devices exist.
+void SetShaderTranslator(ShaderTranslator* translator);
+ShaderTranslator* GetShaderTranslator();
+
+struct GlRuntimeConfig {
+    // Texture memory reported and enforced; Direct3D's field is 32 bits, so larger figures
+    // are clamped (Mesa reports far more than 4 GiB).
+    std::uint64_t textureMemoryBytes = 512ull << 20;
+};
+
+// The runtime over an OpenGL context (current on this thread). Display facts come from the
+// current window system, never from the driver. Null (with the reason) when the context
+// lacks what the back end needs.
+platform::d9::IDirect3D9* CreateGlDirect3D9(std::shared_ptr<GlContext> context, const GlRuntimeConfig& config,
+                                            std::string* error = nullptr);
+
+// The runtime for the game: each device gets a context of its own on its device window
+// (the focus window when the parameters name none) from the current window system; the
+// adapter's facts come from a hidden probe context. CreateDevice answers
+// D3DERR_NOTAVAILABLE when the window system cannot give the window a context.
+platform::d9::IDirect3D9* CreateGlDirect3D9ForWindows(const GlRuntimeConfig& config, std::string* error = nullptr);
+
+// Registers "d3d9.dll" exporting Direct3DCreate9 backed by this runtime on `context`, or (the
+// second form) by CreateGlDirect3D9ForWindows. False when the name was already registered
+// (the null runtime, a fake) or no fit context can be made.
+bool RegisterGlD3D9Module(std::shared_ptr<GlContext> context, const GlRuntimeConfig& config,
+                          std::string* error = nullptr);
+bool RegisterGlD3D9ModuleForWindows(const GlRuntimeConfig& config, std::string* error = nullptr);
+
+// Statistics for tests and benchmarks.
+struct GlDeviceStats {
+    std::uint64_t draws = 0;            // draws that reached OpenGL
+    std::uint64_t programsCompiled = 0; // fixed-function programs generated
+    std::uint64_t bufferUploads = 0;    // buffer upload calls
+    std::uint64_t bufferBytesUploaded = 0;
+    std::uint64_t textureUploads = 0; // texture levels uploaded
+};
+// Null for a device of another runtime.
+const GlDeviceStats* GetGlDeviceStats(platform::d9::IDirect3DDevice9* device);
+
+} // namespace platform::d9gl

@@ -1,0 +1,845 @@
+// Image tests of the OpenGL back end: a few probe pixels with a tolerance of a few levels.
+#include <cstring>
+
+#include "GlTestDevice.h"
+#include "platform/d9x/Dxt.h"
+
+using namespace qorin_test;
+
+namespace {
+
+constexpr D3DCOLOR kBlack = D3DCOLOR_ARGB(255, 0, 0, 0);
+constexpr D3DCOLOR kRed = D3DCOLOR_ARGB(255, 255, 0, 0);
+constexpr D3DCOLOR kGreen = D3DCOLOR_ARGB(255, 0, 255, 0);
+constexpr D3DCOLOR kBlue = D3DCOLOR_ARGB(255, 0, 0, 255);
+constexpr D3DCOLOR kWhite = D3DCOLOR_ARGB(255, 255, 255, 255);
+
+DWORD FloatBits(float f)
+{
+    DWORD d;
+    std::memcpy(&d, &f, 4);
+    return d;
+}
+
+class GlImageTest : public GlDeviceTest {
+protected:
+    void SetUp() override
+    {
+        GlDeviceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Lighting(false);
+        m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 0);
+    }
+
+    // A managed texture whose top level is filled by `fill(pixels, pitch)`.
+    template <typename Fill>
+    IDirect3DTexture9* Texture(UINT width, UINT height, D3DFORMAT format, Fill fill, UINT levels = 1, DWORD usage = 0)
+    {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(m_device->CreateTexture(width, height, levels, usage, format, D3DPOOL_MANAGED, &texture, nullptr),
+                  D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        fill(static_cast<std::uint8_t*>(locked.pBits), locked.Pitch);
+        texture->UnlockRect(0);
+        m_textures.push_back(texture);
+        return texture;
+    }
+
+    // A 2×2 A8R8G8B8 texture: red, green / blue, white.
+    IDirect3DTexture9* Quadrants()
+    {
+        return Texture(2, 2, D3DFMT_A8R8G8B8, [](std::uint8_t* bits, INT pitch) {
+            const D3DCOLOR top[2] = {kRed, kGreen}, bottom[2] = {kBlue, kWhite};
+            std::memcpy(bits, top, 8);
+            std::memcpy(bits + pitch, bottom, 8);
+        });
+    }
+
+    // A full-screen textured quad with texture coordinates 0..1.
+    HRESULT TexturedScreen(D3DCOLOR colour = kWhite)
+    {
+        const float s = static_cast<float>(kSize);
+        return DrawList(std::vector<TexturedVertex>{{0, 0, 0.5f, 1, colour, 0, 0},
+                                                    {s, 0, 0.5f, 1, colour, 1, 0},
+                                                    {0, s, 0.5f, 1, colour, 0, 1},
+                                                    {s, s, 0.5f, 1, colour, 1, 1}},
+                        kTexturedFvf, D3DPT_TRIANGLESTRIP);
+    }
+
+    void TearDown() override
+    {
+        for (auto* t : m_textures)
+            t->Release();
+        GlDeviceTest::TearDown();
+    }
+
+    std::vector<IDirect3DTexture9*> m_textures;
+};
+
+TEST_F(GlImageTest, clearShouldFillTheBackBufferAndHonourRectangles)
+{
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 10, 200, 30), 1.0f, 0), D3D_OK);
+    const D3DRECT rect{8, 8, 16, 16};
+    ASSERT_EQ(m_device->Clear(1, &rect, D3DCLEAR_TARGET, kBlue, 1.0f, 0), D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 0, 0), D3DCOLOR_ARGB(255, 10, 200, 30)));
+    EXPECT_TRUE(Near(At(pixels, 63, 63), D3DCOLOR_ARGB(255, 10, 200, 30)));
+    EXPECT_TRUE(Near(At(pixels, 8, 8), kBlue));
+    EXPECT_TRUE(Near(At(pixels, 15, 15), kBlue));
+    EXPECT_TRUE(Near(At(pixels, 16, 16), D3DCOLOR_ARGB(255, 10, 200, 30)));
+}
+
+TEST_F(GlImageTest, vertexColouredTriangleShouldInterpolateAndStayInside)
+{
+    ASSERT_EQ(DrawList(std::vector<ColourVertex>{{0, 0, 0.5f, 1, kRed}, {64, 0, 0.5f, 1, kRed}, {0, 64, 0.5f, 1, kBlue}},
+                       kColourFvf, D3DPT_TRIANGLELIST),
+              D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 2, 1), kRed, 12));
+    EXPECT_TRUE(Near(At(pixels, 0, 62), kBlue, 12));
+    EXPECT_TRUE(Near(At(pixels, 60, 60), kBlack));
+    const D3DCOLOR middle = At(pixels, 1, 32);
+    EXPECT_NEAR(static_cast<int>((middle >> 16) & 0xFF), 128, 12);
+    EXPECT_NEAR(static_cast<int>(middle & 0xFF), 128, 12);
+}
+
+TEST_F(GlImageTest, onePixelQuadShouldLandOnItsPixel)
+{
+    // Direct3D samples pixels at integer coordinates: [9.5, 10.5) covers pixel 10 only.
+    ASSERT_EQ(Rect(9.5f, 19.5f, 10.5f, 20.5f, kWhite), D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 10, 20), kWhite));
+    EXPECT_TRUE(Near(At(pixels, 9, 20), kBlack));
+    EXPECT_TRUE(Near(At(pixels, 11, 20), kBlack));
+    EXPECT_TRUE(Near(At(pixels, 10, 19), kBlack));
+    EXPECT_TRUE(Near(At(pixels, 10, 21), kBlack));
+}
+
+TEST_F(GlImageTest, edgesOnPixelCentresShouldFollowTheTopLeftRule)
+{
+    ASSERT_EQ(Rect(20, 30, 22, 32, kWhite), D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 20, 30), kWhite));
+    EXPECT_TRUE(Near(At(pixels, 21, 31), kWhite));
+    EXPECT_TRUE(Near(At(pixels, 22, 30), kBlack));
+    EXPECT_TRUE(Near(At(pixels, 20, 32), kBlack));
+    EXPECT_TRUE(Near(At(pixels, 19, 30), kBlack));
+    EXPECT_TRUE(Near(At(pixels, 20, 29), kBlack));
+}
+
+TEST_F(GlImageTest, renderTargetTextureShouldReadBackTopDown)
+{
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                      nullptr),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    target->GetSurfaceLevel(0, &surface);
+    ASSERT_EQ(m_device->SetRenderTarget(0, surface), D3D_OK);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0);
+    ASSERT_EQ(Rect(0, 0, 64, 8, kRed), D3D_OK);
+    const auto pixels = ReadSurface(surface);
+    EXPECT_TRUE(Near(pixels[0], kRed));
+    EXPECT_TRUE(Near(pixels[7 * kSize + 5], kRed));
+    EXPECT_TRUE(Near(pixels[8 * kSize + 5], kBlue));
+    EXPECT_TRUE(Near(pixels[63 * kSize + 63], kBlue));
+
+    // The target is then sampled as a texture: its top row at v = 0.
+    IDirect3DSurface9* back = nullptr;
+    m_device->GetSwapChain(0, nullptr); // harmless: invalid call
+    IDirect3DSwapChain9* chain = nullptr;
+    m_device->GetSwapChain(0, &chain);
+    chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    m_device->SetRenderTarget(0, back);
+    m_device->SetTexture(0, target);
+    ASSERT_EQ(TexturedScreen(), D3D_OK);
+    const auto shown = ReadBack();
+    EXPECT_TRUE(Near(At(shown, 30, 2), kRed));
+    EXPECT_TRUE(Near(At(shown, 30, 40), kBlue));
+    back->Release();
+    chain->Release();
+    surface->Release();
+    target->Release();
+}
+
+struct TextureCase {
+    const char* name;
+    D3DFORMAT format;
+    DWORD filter;
+};
+
+class GlTextureFormatTest : public GlImageTest, public ::testing::WithParamInterface<TextureCase> {};
+
+TEST_P(GlTextureFormatTest, texturedQuadShouldShowTheTexels)
+{
+    const TextureCase c = GetParam();
+    // 8×8 texels: left half red, right half blue (DXT blocks are 4×4: each block one colour).
+    const D3DCOLOR colours[2] = {kRed, kBlue};
+    IDirect3DTexture9* texture = Texture(8, 8, c.format, [&](std::uint8_t* bits, INT pitch) {
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const D3DCOLOR colour = colours[x / 4];
+                if (c.format == D3DFMT_A8R8G8B8) {
+                    std::memcpy(bits + y * pitch + x * 4, &colour, 4);
+                } else if (c.format == D3DFMT_R5G6B5) {
+                    const std::uint16_t v = static_cast<std::uint16_t>(((colour >> 19) & 0x1F) << 11 |
+                                                                       ((colour >> 10) & 0x3F) << 5 | ((colour >> 3) & 0x1F));
+                    std::memcpy(bits + y * pitch + x * 2, &v, 2);
+                }
+            }
+        if (c.format == D3DFMT_DXT1) {
+            std::vector<D3DCOLOR> pixels(64);
+            for (int i = 0; i < 64; ++i)
+                pixels[static_cast<std::size_t>(i)] = colours[(i % 8) / 4];
+            platform::d9x::EncodeDxtImage(D3DFMT_DXT1, pixels.data(), 8, 8, 8, bits, static_cast<std::uint32_t>(pitch));
+        }
+    });
+    m_device->SetTexture(0, texture);
+    m_device->SetSamplerState(0, D3DSAMP_MINFILTER, c.filter);
+    m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, c.filter);
+    m_device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    ASSERT_EQ(TexturedScreen(), D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 4, 30), kRed, 6)) << c.name;
+    EXPECT_TRUE(Near(At(pixels, 60, 30), kBlue, 6)) << c.name;
+    const D3DCOLOR edge = At(pixels, 32, 30);
+    if (c.filter == D3DTEXF_LINEAR) {
+        // Between the two texels: a blend of both.
+        EXPECT_NEAR(static_cast<int>((edge >> 16) & 0xFF), 128, 40) << c.name;
+        EXPECT_NEAR(static_cast<int>(edge & 0xFF), 128, 40) << c.name;
+    } else {
+        EXPECT_TRUE(Near(edge, kBlue, 6) || Near(edge, kRed, 6)) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GlTextureFormatTest,
+                         ::testing::Values(TextureCase{"argb point", D3DFMT_A8R8G8B8, D3DTEXF_POINT},
+                                           TextureCase{"argb linear", D3DFMT_A8R8G8B8, D3DTEXF_LINEAR},
+                                           TextureCase{"565 point", D3DFMT_R5G6B5, D3DTEXF_POINT},
+                                           TextureCase{"565 linear", D3DFMT_R5G6B5, D3DTEXF_LINEAR},
+                                           TextureCase{"dxt1 point", D3DFMT_DXT1, D3DTEXF_POINT},
+                                           TextureCase{"dxt1 linear", D3DFMT_DXT1, D3DTEXF_LINEAR}));
+
+TEST_F(GlImageTest, pointSampledQuadrantsShouldLandInTheirCorners)
+{
+    m_device->SetTexture(0, Quadrants());
+    ASSERT_EQ(TexturedScreen(), D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 5, 5), kRed));
+    EXPECT_TRUE(Near(At(pixels, 58, 5), kGreen));
+    EXPECT_TRUE(Near(At(pixels, 5, 58), kBlue));
+    EXPECT_TRUE(Near(At(pixels, 58, 58), kWhite));
+}
+
+TEST_F(GlImageTest, alphaBlendingShouldMixSourceAndDestination)
+{
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    ASSERT_EQ(Rect(0, 0, 32, 64, D3DCOLOR_ARGB(128, 255, 0, 0)), D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 10, 10), D3DCOLOR_ARGB(255, 128, 0, 127), 3));
+    EXPECT_TRUE(Near(At(pixels, 40, 10), kBlue));
+}
+
+TEST_F(GlImageTest, alphaTestShouldDropFragmentsBelowTheReference)
+{
+    m_device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    m_device->SetRenderState(D3DRS_ALPHAREF, 100);
+    ASSERT_EQ(Rect(0, 0, 32, 64, D3DCOLOR_ARGB(99, 255, 0, 0)), D3D_OK);
+    ASSERT_EQ(Rect(32, 0, 64, 64, D3DCOLOR_ARGB(100, 0, 255, 0)), D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 10, 10), kBlack));
+    EXPECT_TRUE(Near(At(pixels, 40, 10), kGreen));
+}
+
+TEST_F(GlImageTest, depthTestShouldKeepTheNearerSurface)
+{
+    m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    ASSERT_EQ(Rect(0, 0, 64, 64, kRed, 0.3f), D3D_OK);
+    ASSERT_EQ(Rect(0, 0, 32, 64, kGreen, 0.6f), D3D_OK); // behind: hidden
+    ASSERT_EQ(Rect(32, 0, 64, 64, kBlue, 0.1f), D3D_OK); // in front: shown
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 10, 10), kRed));
+    EXPECT_TRUE(Near(At(pixels, 40, 10), kBlue));
+}
+
+TEST_F(GlImageTest, twoSidedStencilShouldCountFrontAndBackFacesApart)
+{
+    m_device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, TRUE);
+    m_device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    m_device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCR);
+    m_device->SetRenderState(D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS);
+    m_device->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_REPLACE);
+    m_device->SetRenderState(D3DRS_STENCILREF, 5);
+    m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    // Left half clockwise (front: 0 + 1 = 1), right half counter-clockwise (back: replace with 5).
+    ASSERT_EQ(DrawList(std::vector<ColourVertex>{{0, 0, 0.5f, 1, kWhite}, {32, 0, 0.5f, 1, kWhite},
+                                                 {0, 64, 0.5f, 1, kWhite}, {32, 0, 0.5f, 1, kWhite},
+                                                 {32, 64, 0.5f, 1, kWhite}, {0, 64, 0.5f, 1, kWhite},
+                                                 {32, 0, 0.5f, 1, kWhite}, {32, 64, 0.5f, 1, kWhite},
+                                                 {64, 0, 0.5f, 1, kWhite}, {64, 0, 0.5f, 1, kWhite},
+                                                 {32, 64, 0.5f, 1, kWhite}, {64, 64, 0.5f, 1, kWhite}},
+                       kColourFvf, D3DPT_TRIANGLELIST),
+              D3D_OK);
+    // Show the stencil values: draw green where it equals 1, blue where it equals 5.
+    m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    m_device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, FALSE);
+    m_device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    m_device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    m_device->SetRenderState(D3DRS_STENCILREF, 1);
+    ASSERT_EQ(Rect(0, 0, 64, 64, kGreen), D3D_OK);
+    m_device->SetRenderState(D3DRS_STENCILREF, 5);
+    ASSERT_EQ(Rect(0, 0, 64, 64, kBlue), D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 10, 30), kGreen));
+    EXPECT_TRUE(Near(At(pixels, 50, 30), kBlue));
+}
+
+TEST_F(GlImageTest, cullModeShouldDropCounterClockwiseTrianglesByDefault)
+{
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    // Clockwise on screen (kept), then counter-clockwise (culled).
+    ASSERT_EQ(DrawList(std::vector<ColourVertex>{{0, 0, 0.5f, 1, kRed}, {32, 0, 0.5f, 1, kRed}, {0, 32, 0.5f, 1, kRed},
+                                                 {32, 32, 0.5f, 1, kGreen}, {64, 64, 0.5f, 1, kGreen},
+                                                 {64, 32, 0.5f, 1, kGreen}},
+                       kColourFvf, D3DPT_TRIANGLELIST),
+              D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 4, 4), kRed));
+    EXPECT_TRUE(Near(At(pixels, 60, 40), kBlack));
+}
+
+TEST_F(GlImageTest, scissorAndColourWriteMaskShouldLimitWrites)
+{
+    m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    const RECT scissor{0, 0, 16, 64};
+    m_device->SetScissorRect(&scissor);
+    m_device->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_ALPHA);
+    ASSERT_EQ(Rect(0, 0, 64, 64, kWhite), D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 8, 8), kRed));
+    EXPECT_TRUE(Near(At(pixels, 20, 8), kBlack));
+}
+
+struct LitVertex {
+    float x, y, z;
+    float nx, ny, nz;
+};
+
+D3DMATRIX Identity()
+{
+    D3DMATRIX m;
+    for (int i = 0; i < 4; ++i)
+        m.m[i][i] = 1.0f;
+    return m;
+}
+
+TEST_F(GlImageTest, directionalLightShouldLightFacingSurfaces)
+{
+    Lighting(true);
+    D3DMATERIAL9 material;
+    material.Diffuse = {1.0f, 0.5f, 0.0f, 1.0f};
+    m_device->SetMaterial(&material);
+    D3DLIGHT9 light;
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+    m_device->SetLight(0, &light);
+    m_device->LightEnable(0, TRUE);
+    const D3DMATRIX identity = Identity();
+    m_device->SetTransform(D3DTS_WORLD, &identity);
+    m_device->SetTransform(D3DTS_VIEW, &identity);
+    m_device->SetTransform(D3DTS_PROJECTION, &identity);
+    // Left half faces the light, right half is side-on (normal along x): dark.
+    ASSERT_EQ(DrawList(std::vector<LitVertex>{{-1, 1, 0.5f, 0, 0, -1}, {0, 1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1},
+                                              {0, -1, 0.5f, 0, 0, -1}},
+                       D3DFVF_XYZ | D3DFVF_NORMAL, D3DPT_TRIANGLESTRIP),
+              D3D_OK);
+    ASSERT_EQ(DrawList(std::vector<LitVertex>{{0, 1, 0.5f, 1, 0, 0}, {1, 1, 0.5f, 1, 0, 0}, {0, -1, 0.5f, 1, 0, 0},
+                                              {1, -1, 0.5f, 1, 0, 0}},
+                       D3DFVF_XYZ | D3DFVF_NORMAL, D3DPT_TRIANGLESTRIP),
+              D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 10, 30), D3DCOLOR_ARGB(255, 255, 128, 0)));
+    EXPECT_TRUE(Near(At(pixels, 50, 30), kBlack));
+}
+
+TEST_F(GlImageTest, stagesShouldModulateAndSelect)
+{
+    m_device->SetTexture(0, Quadrants());
+    // Stage 0: texture × diffuse (half grey); stage 1: select the texture factor's alpha-free colour.
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    ASSERT_EQ(TexturedScreen(D3DCOLOR_ARGB(255, 128, 128, 128)), D3D_OK);
+    auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 5, 5), D3DCOLOR_ARGB(255, 128, 0, 0)));
+    EXPECT_TRUE(Near(At(pixels, 58, 58), D3DCOLOR_ARGB(255, 128, 128, 128)));
+
+    m_device->SetRenderState(D3DRS_TEXTUREFACTOR, D3DCOLOR_ARGB(255, 0, 200, 100));
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+    ASSERT_EQ(TexturedScreen(), D3D_OK);
+    pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 5, 5), D3DCOLOR_ARGB(255, 0, 200, 100)));
+
+    // Complement and alpha replicate of the texture: 1 - red = cyan in the red quadrant.
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT);
+    ASSERT_EQ(TexturedScreen(), D3D_OK);
+    pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 5, 5), D3DCOLOR_ARGB(255, 0, 255, 255)));
+}
+
+TEST_F(GlImageTest, cameraSpaceNormalShouldGenerateTextureCoordinates)
+{
+    // Normals (0.75, 0.25, -1) pick texel column 1, row 0 of the quadrants: green.
+    m_device->SetTexture(0, Quadrants());
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL);
+    const D3DMATRIX identity = Identity();
+    m_device->SetTransform(D3DTS_WORLD, &identity);
+    m_device->SetTransform(D3DTS_VIEW, &identity);
+    m_device->SetTransform(D3DTS_PROJECTION, &identity);
+    ASSERT_EQ(DrawList(std::vector<LitVertex>{{-1, 1, 0.5f, 0.75f, 0.25f, -1}, {1, 1, 0.5f, 0.75f, 0.25f, -1},
+                                              {-1, -1, 0.5f, 0.75f, 0.25f, -1}, {1, -1, 0.5f, 0.75f, 0.25f, -1}},
+                       D3DFVF_XYZ | D3DFVF_NORMAL, D3DPT_TRIANGLESTRIP),
+              D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 30, 30), kGreen));
+}
+
+TEST_F(GlImageTest, linearFogShouldBlendTowardsTheFogColour)
+{
+    const D3DMATRIX identity = Identity();
+    m_device->SetTransform(D3DTS_WORLD, &identity);
+    m_device->SetTransform(D3DTS_VIEW, &identity);
+    m_device->SetTransform(D3DTS_PROJECTION, &identity);
+    m_device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+    m_device->SetRenderState(D3DRS_FOGCOLOR, kBlue);
+    m_device->SetRenderState(D3DRS_FOGSTART, FloatBits(0.0f));
+    m_device->SetRenderState(D3DRS_FOGEND, FloatBits(1.0f));
+    struct FogVertex {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    // At depth 0.5 the fog factor is one half.
+    ASSERT_EQ(DrawList(std::vector<FogVertex>{{-1, 1, 0.5f, kRed}, {1, 1, 0.5f, kRed}, {-1, -1, 0.5f, kRed},
+                                              {1, -1, 0.5f, kRed}},
+                       D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPT_TRIANGLESTRIP),
+              D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 30, 30), D3DCOLOR_ARGB(255, 128, 0, 128), 4));
+}
+
+TEST_F(GlImageTest, occlusionQueryShouldCountTheDrawnPixels)
+{
+    IDirect3DQuery9* query = nullptr;
+    ASSERT_EQ(m_device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), D3D_OK);
+    DWORD pixels = 0;
+    EXPECT_EQ(query->GetData(&pixels, sizeof pixels, D3DGETDATA_FLUSH), S_FALSE); // not issued yet
+    query->Issue(D3DISSUE_BEGIN);
+    ASSERT_EQ(Rect(10, 10, 20, 17, kWhite), D3D_OK);
+    query->Issue(D3DISSUE_END);
+    HRESULT hr;
+    while ((hr = query->GetData(&pixels, sizeof pixels, D3DGETDATA_FLUSH)) == S_FALSE) {
+    }
+    EXPECT_EQ(hr, D3D_OK);
+    EXPECT_EQ(pixels, 70u);
+    query->Release();
+}
+
+TEST_F(GlImageTest, timestampQueriesShouldAnswerInNanosecondsAndNeverDisjoint)
+{
+    IDirect3DQuery9 *frequency = nullptr, *disjoint = nullptr, *stamp = nullptr;
+    ASSERT_EQ(m_device->CreateQuery(D3DQUERYTYPE_TIMESTAMPFREQ, &frequency), D3D_OK);
+    ASSERT_EQ(m_device->CreateQuery(D3DQUERYTYPE_TIMESTAMPDISJOINT, &disjoint), D3D_OK);
+    ASSERT_EQ(m_device->CreateQuery(D3DQUERYTYPE_TIMESTAMP, &stamp), D3D_OK);
+    disjoint->Issue(D3DISSUE_BEGIN);
+    stamp->Issue(D3DISSUE_END);
+    disjoint->Issue(D3DISSUE_END);
+    frequency->Issue(D3DISSUE_END);
+    std::uint64_t hz = 0, time = 0;
+    BOOL isDisjoint = TRUE;
+    EXPECT_EQ(frequency->GetData(&hz, sizeof hz, 0), D3D_OK);
+    EXPECT_EQ(hz, 1'000'000'000u);
+    EXPECT_EQ(disjoint->GetData(&isDisjoint, sizeof isDisjoint, 0), D3D_OK);
+    EXPECT_EQ(isDisjoint, FALSE);
+    while (stamp->GetData(&time, sizeof time, D3DGETDATA_FLUSH) == S_FALSE) {
+    }
+    EXPECT_GT(time, 0u);
+    EXPECT_EQ(stamp->GetData(&time, 4, 0), D3DERR_INVALIDCALL);
+    frequency->Release();
+    disjoint->Release();
+    stamp->Release();
+}
+
+TEST_F(GlImageTest, presentShouldKeepAFrontCopyThroughTheGammaRamp)
+{
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 100, 50, 200), 1.0f, 0);
+    ASSERT_EQ(Rect(0, 0, 8, 8, kWhite), D3D_OK);
+    IDirect3DSwapChain9* chain = nullptr;
+    ASSERT_EQ(m_device->GetSwapChain(0, &chain), D3D_OK);
+    ASSERT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
+    D3DDISPLAYMODE desktop;
+    ASSERT_EQ(m_d3d->GetAdapterDisplayMode(0, &desktop), D3D_OK);
+    IDirect3DSurface9* front = nullptr;
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(desktop.Width, desktop.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                    &front, nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_device->GetFrontBufferData(0, front), D3D_OK);
+    D3DLOCKED_RECT locked;
+    front->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    auto pixel = [&](UINT x, UINT y) {
+        D3DCOLOR c;
+        std::memcpy(&c, static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+        return c;
+    };
+    EXPECT_TRUE(Near(pixel(2, 2), kWhite));
+    EXPECT_TRUE(Near(pixel(30, 30), D3DCOLOR_ARGB(255, 100, 50, 200)));
+    front->UnlockRect();
+
+    // A ramp that halves red changes the presented value.
+    D3DGAMMARAMP ramp;
+    for (int i = 0; i < 256; ++i) {
+        ramp.red[i] = static_cast<WORD>(i * 257 / 2);
+        ramp.green[i] = ramp.blue[i] = static_cast<WORD>(i * 257);
+    }
+    m_device->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
+    ASSERT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
+    ASSERT_EQ(m_device->GetFrontBufferData(0, front), D3D_OK);
+    front->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    EXPECT_TRUE(Near(pixel(30, 30), D3DCOLOR_ARGB(255, 50, 50, 200)));
+    EXPECT_TRUE(Near(pixel(2, 2), D3DCOLOR_ARGB(255, 128, 255, 255)));
+    front->UnlockRect();
+    front->Release();
+    chain->Release();
+}
+
+TEST_F(GlImageTest, lockedBackBufferPixelsShouldReachTheNextDraw)
+{
+    // A texture level rewritten through a lock after a first draw is uploaded again.
+    IDirect3DTexture9* texture = Quadrants();
+    m_device->SetTexture(0, texture);
+    ASSERT_EQ(TexturedScreen(), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const D3DCOLOR green = kGreen;
+    std::memcpy(locked.pBits, &green, 4);
+    texture->UnlockRect(0);
+    ASSERT_EQ(TexturedScreen(), D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 5, 5), kGreen));
+}
+
+} // namespace
+
+namespace {
+
+// Ranges from outside data are refused before OpenGL reads anything.
+TEST_F(GlImageTest, drawsOutsideTheirBuffersShouldBeRefused)
+{
+    IDirect3DVertexBuffer9* buffer = Buffer(std::vector<ColourVertex>{
+        {0, 0, 0.5f, 1, kRed}, {64, 0, 0.5f, 1, kRed}, {0, 64, 0.5f, 1, kRed}, {64, 64, 0.5f, 1, kRed}});
+    m_device->SetFVF(kColourFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ColourVertex));
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 2, 1), D3DERR_INVALIDCALL); // vertices 2..4 of 4
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 3), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0xFFFFFFF0u, 1), D3DERR_INVALIDCALL); // no wrap-around
+    m_device->SetStreamSource(0, buffer, 16, sizeof(ColourVertex));                          // offset shifts the end
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ColourVertex));
+
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    void* data = nullptr;
+    indices->Lock(0, 0, &data, 0);
+    const std::uint16_t values[6] = {0, 1, 2, 1, 3, 9}; // 9 is beyond the four vertices
+    std::memcpy(data, values, sizeof values);
+    indices->Unlock();
+    m_device->SetIndices(indices);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 3, 2), D3DERR_INVALIDCALL); // past the end
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 4, 0, 1), D3DERR_INVALIDCALL); // base + range
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 1, 3, 0, 1), D3DERR_INVALIDCALL); // index 0 < min
+    // The valid part draws.
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1), D3D_OK);
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 4, 4), kRed));
+    EXPECT_TRUE(Near(At(pixels, 60, 60), kBlack));
+    EXPECT_EQ(platform::d9gl::GetGlDeviceStats(m_device)->draws, 1u);
+    indices->Release();
+}
+
+TEST_F(GlImageTest, texturesBeyondTheReportedCapsShouldFailCreation)
+{
+    D3DCAPS9 caps;
+    ASSERT_EQ(m_d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
+    EXPECT_LE(caps.MaxTextureWidth, 8192u);
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(m_device->CreateTexture(caps.MaxTextureWidth + 1, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
+                                      nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(texture, nullptr);
+}
+
+TEST_F(GlImageTest, adapterShouldReportTheFixedFunctionTierAndTheDriversName)
+{
+    D3DCAPS9 caps;
+    ASSERT_EQ(m_d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
+    EXPECT_EQ(caps.VertexShaderVersion, 0u);
+    EXPECT_EQ(caps.PixelShaderVersion, 0u);
+    EXPECT_EQ(caps.MaxTextureBlendStages, 8u);
+    EXPECT_EQ(caps.MaxActiveLights, 8u);
+    EXPECT_EQ(caps.MaxUserClipPlanes, 4u);
+    EXPECT_EQ(caps.NumSimultaneousRTs, 1u);
+    D3DADAPTER_IDENTIFIER9 id;
+    ASSERT_EQ(m_d3d->GetAdapterIdentifier(0, 0, &id), D3D_OK);
+    EXPECT_NE(id.Description[0], '\0');
+    EXPECT_EQ(id.VendorId, 0u);
+    EXPECT_EQ(id.DeviceId, 0u);
+    D3DDISPLAYMODE mode;
+    ASSERT_EQ(m_d3d->GetAdapterDisplayMode(0, &mode), D3D_OK);
+    EXPECT_GT(mode.Width, 0u);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_LE(m_device->GetAvailableTextureMem(), 512u << 20);
+}
+
+} // namespace
+
+namespace {
+
+// Every generated program compiles and links: each stage operation with the argument
+// modifiers, every texture-coordinate generation, fog mode and light type.
+TEST_F(GlImageTest, everyGeneratedProgramShouldCompile)
+{
+    m_device->SetTexture(0, Quadrants());
+    m_device->SetTexture(1, Quadrants());
+    const std::uint64_t before = platform::d9gl::GetGlDeviceStats(m_device)->programsCompiled;
+    for (DWORD op = D3DTOP_SELECTARG1; op <= D3DTOP_LERP; ++op) {
+        m_device->SetTextureStageState(1, D3DTSS_COLOROP, op);
+        m_device->SetTextureStageState(1, D3DTSS_ALPHAOP, op);
+        m_device->SetTextureStageState(1, D3DTSS_COLORARG0, D3DTA_SPECULAR | D3DTA_ALPHAREPLICATE);
+        m_device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEMP | D3DTA_COMPLEMENT);
+        m_device->SetTextureStageState(1, D3DTSS_ALPHAARG0, D3DTA_CONSTANT);
+        m_device->SetTextureStageState(1, D3DTSS_RESULTARG, op % 2 ? D3DTA_TEMP : D3DTA_CURRENT);
+        EXPECT_EQ(TexturedScreen(), D3D_OK) << "operation " << op;
+    }
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    Lighting(true);
+    const D3DMATRIX identity = Identity();
+    m_device->SetTransform(D3DTS_WORLD, &identity);
+    m_device->SetTransform(D3DTS_VIEW, &identity);
+    m_device->SetTransform(D3DTS_PROJECTION, &identity);
+    D3DLIGHT9 light;
+    for (DWORD i = 0; i < 3; ++i) {
+        light.Type = static_cast<D3DLIGHTTYPE>(i + 1);
+        m_device->SetLight(i, &light);
+        m_device->LightEnable(i, TRUE);
+    }
+    m_device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0xF);
+    m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2 | D3DTTFF_PROJECTED);
+    const std::vector<LitVertex> quad{{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1},
+                                      {1, -1, 0.5f, 0, 0, -1}};
+    for (DWORD fog = D3DFOG_EXP; fog <= D3DFOG_LINEAR; ++fog)
+        for (DWORD gen = 0; gen <= 4; ++gen) {
+            m_device->SetRenderState(D3DRS_FOGVERTEXMODE, fog);
+            m_device->SetRenderState(D3DRS_FOGTABLEMODE, gen % 2 ? fog : D3DFOG_NONE);
+            m_device->SetRenderState(D3DRS_RANGEFOGENABLE, gen % 2);
+            m_device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, gen << 16);
+            EXPECT_EQ(DrawList(quad, D3DFVF_XYZ | D3DFVF_NORMAL, D3DPT_TRIANGLESTRIP), D3D_OK) << fog << " " << gen;
+        }
+    m_device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
+    EXPECT_EQ(DrawList(quad, D3DFVF_XYZ | D3DFVF_NORMAL, D3DPT_POINTLIST), D3D_OK);
+    EXPECT_GT(platform::d9gl::GetGlDeviceStats(m_device)->programsCompiled, before + 30);
+}
+
+TEST_F(GlImageTest, pointSpritesShouldCoverTheirSizeWithTheWholeTexture)
+{
+    m_device->SetTexture(0, Quadrants());
+    m_device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_POINTSIZE, FloatBits(16.0f));
+    ASSERT_EQ(DrawList(std::vector<ColourVertex>{{32, 32, 0.5f, 1, kWhite}}, kColourFvf, D3DPT_POINTLIST), D3D_OK);
+    const auto pixels = ReadBack();
+    // The sprite spans 24..40; its top-left quarter shows the texture's top-left texel.
+    EXPECT_TRUE(Near(At(pixels, 27, 27), kRed));
+    EXPECT_TRUE(Near(At(pixels, 37, 37), kWhite));
+    EXPECT_TRUE(Near(At(pixels, 20, 20), kBlack));
+}
+
+} // namespace
+
+namespace {
+
+// Stands in for the byte-code translator: fixed programs that read the constants.
+class FakeTranslator final : public platform::d9gl::ShaderTranslator {
+public:
+    bool Translate(const std::vector<DWORD>& tokens, bool pixel, std::string& glsl, std::string& error) override
+    {
+        ++calls;
+        if (refuse) {
+            error = "refused";
+            return false;
+        }
+        EXPECT_EQ(tokens.front() >> 16, pixel ? 0xFFFFu : 0xFFFEu);
+        glsl = pixel ? "#version 330 core\nuniform vec4 psConstF[224];\nout vec4 fragColor;\n"
+                       "void main() { fragColor = psConstF[3]; }\n"
+                     : "#version 330 core\nin vec4 aPosition;\nuniform vec4 uHalfPixel;\nuniform vec4 vsConstF[256];\n"
+                       "void main() { gl_Position = vec4(aPosition.xy * vsConstF[0].xy, 0.5, 1.0);\n"
+                       "  gl_Position.xy += uHalfPixel.xy; }\n";
+        return true;
+    }
+    int calls = 0;
+    bool refuse = false;
+};
+
+class GlShaderSeamTest : public GlImageTest {
+protected:
+    void TearDown() override
+    {
+        platform::d9gl::SetShaderTranslator(nullptr);
+        if (m_vs) m_vs->Release();
+        if (m_ps) m_ps->Release();
+        GlImageTest::TearDown();
+    }
+    HRESULT DrawWithShaders()
+    {
+        const DWORD vsTokens[] = {D3DVS_VERSION(3, 0), 0x0000FFFF};
+        const DWORD psTokens[] = {D3DPS_VERSION(3, 0), 0x0000FFFF};
+        if (!m_vs) m_device->CreateVertexShader(vsTokens, &m_vs);
+        if (!m_ps) m_device->CreatePixelShader(psTokens, &m_ps);
+        m_device->SetVertexShader(m_vs);
+        m_device->SetPixelShader(m_ps);
+        const float scale[4] = {0.5f, 0.5f, 0, 0};
+        const float colour[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+        m_device->SetVertexShaderConstantF(0, scale, 1);
+        m_device->SetPixelShaderConstantF(3, colour, 1);
+        struct V {
+            float x, y, z;
+        };
+        return DrawList(std::vector<V>{{-1, 1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, -1, 0}}, D3DFVF_XYZ,
+                        D3DPT_TRIANGLESTRIP);
+    }
+    IDirect3DVertexShader9* m_vs = nullptr;
+    IDirect3DPixelShader9* m_ps = nullptr;
+};
+
+TEST_F(GlShaderSeamTest, shaderDrawsShouldDrawNothingWithoutATranslator)
+{
+    ASSERT_EQ(DrawWithShaders(), D3D_OK);
+    EXPECT_TRUE(Near(At(ReadBack(), 32, 32), kBlack));
+}
+
+TEST_F(GlShaderSeamTest, translatedProgramsShouldDrawWithTheShaderConstants)
+{
+    FakeTranslator translator;
+    platform::d9gl::SetShaderTranslator(&translator);
+    ASSERT_EQ(DrawWithShaders(), D3D_OK);
+    ASSERT_EQ(DrawWithShaders(), D3D_OK);
+    EXPECT_EQ(translator.calls, 2); // one vertex and one pixel translation, then cached
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 32, 32), kGreen)); // the quad scaled to the middle half
+    EXPECT_TRUE(Near(At(pixels, 4, 4), kBlack));
+    // A runtime made with the translator in place reports shader model 3.
+    IDirect3D9* d3d = platform::d9gl::CreateGlDirect3D9(m_context, {});
+    D3DCAPS9 caps;
+    d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+    EXPECT_EQ(caps.VertexShaderVersion, D3DVS_VERSION(3, 0));
+    EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(3, 0));
+    d3d->Release();
+}
+
+TEST_F(GlShaderSeamTest, refusedShadersShouldDrawNothingAndBeAskedOnce)
+{
+    FakeTranslator translator;
+    translator.refuse = true;
+    platform::d9gl::SetShaderTranslator(&translator);
+    ASSERT_EQ(DrawWithShaders(), D3D_OK);
+    ASSERT_EQ(DrawWithShaders(), D3D_OK);
+    EXPECT_EQ(translator.calls, 1);
+    EXPECT_TRUE(Near(At(ReadBack(), 32, 32), kBlack));
+}
+
+} // namespace
+
+#include "platform/kernel/ModuleRegistry.h"
+#include "platform/window/WindowSystem.h"
+
+namespace {
+
+// The game's form: "d3d9.dll" gives a runtime whose devices draw on their window.
+TEST(GlWindowRuntimeTest, devicesShouldDrawOnTheirWindowThroughTheRegisteredModule)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        if (GlRequired()) FAIL() << "no DISPLAY";
+        GTEST_SKIP() << "no DISPLAY";
+    }
+    std::unique_ptr<platform::WindowSystem> windows = platform::CreateSdlWindowSystem();
+    ASSERT_NE(windows, nullptr);
+    platform::SetWindowSystem(windows.get());
+    platform::WindowCreateParams window;
+    window.width = 96;
+    window.height = 80;
+    window.visible = false;
+    const platform::WindowId id = windows->CreateWindow(window);
+    ASSERT_NE(id, 0u);
+
+    platform::ResetModuleRegistry();
+    std::string error;
+    ASSERT_TRUE(platform::d9gl::RegisterGlD3D9ModuleForWindows({}, &error)) << error;
+    EXPECT_FALSE(platform::d9gl::RegisterGlD3D9ModuleForWindows({})); // the first registration stays
+    HMODULE module = platform::LoadLibrary("d3d9.dll");
+    ASSERT_NE(module, nullptr);
+    auto create = platform::ProcAs<Direct3DCreate9Function>(platform::GetProcAddress(module, "Direct3DCreate9"));
+    ASSERT_NE(create, nullptr);
+    IDirect3D9* d3d = create(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+
+    D3DPRESENT_PARAMETERS params;
+    params.BackBufferFormat = D3DFMT_X8R8G8B8;
+    params.Windowed = TRUE;
+    params.hDeviceWindow = 0; // the focus window then
+    IDirect3DDevice9* device = nullptr;
+    EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, 0, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+              D3DERR_NOTAVAILABLE); // window 0 has no context
+    params.BackBufferWidth = 96;
+    params.BackBufferHeight = 80;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, id, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 40, 80, 120), 1.0f, 0), D3D_OK);
+    IDirect3DSwapChain9* chain = nullptr;
+    device->GetSwapChain(0, &chain);
+    EXPECT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
+    D3DDISPLAYMODE desktop;
+    d3d->GetAdapterDisplayMode(0, &desktop);
+    IDirect3DSurface9* front = nullptr;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(desktop.Width, desktop.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                  &front, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->GetFrontBufferData(0, front), D3D_OK);
+    D3DLOCKED_RECT locked;
+    front->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    D3DCOLOR first;
+    std::memcpy(&first, locked.pBits, 4);
+    EXPECT_TRUE(qorin_test::Near(first, D3DCOLOR_ARGB(255, 40, 80, 120)));
+    front->UnlockRect();
+    front->Release();
+    chain->Release();
+    device->Release();
+    d3d->Release();
+    platform::FreeLibrary(module);
+    platform::ResetModuleRegistry();
+    windows->DestroyWindow(id);
+    platform::SetWindowSystem(nullptr);
+}
+
+} // namespace
