@@ -31,6 +31,8 @@
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
+#include "game/client/scriptglue/GameModuleFactory.h"
+#include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
@@ -122,6 +124,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterSequenceValueDescriptors();
     RegisterContainerValueDescriptors();
     RegisterScriptTextNatives();
+    RegisterGameNoticeNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();
@@ -144,6 +147,9 @@ void ClientProcessStartup(int argc, const char* const* argv)
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RegisterClientClassFactory();
+    // The interpreter creates its native registrar from this factory when it starts: the engine's
+    // natives, then the game's table with the handlers contributed above.
+    RegisterGameNativeRegistryFactory();
     InstallClientQuitSignals();
 }
 

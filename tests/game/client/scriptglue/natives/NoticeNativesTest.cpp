@@ -12,7 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/serialize/ScriptImage.h"
 #include "engine/shared/database/DBCache.h"
+#include "engine/shared/interp/InterpRuntime.h"
+#include "engine/shared/interp/Interpreter.h"
+#include "engine/shared/interp/TypeRegistry.h"
+#include "fuzz/support/ScriptHost.h"
+#include "support/script/ScriptAssembler.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeProbe.h"
@@ -481,6 +487,69 @@ TEST_F(NoticeNativeCall, nativeOf10000444FiresOnlyWithAMappedDataIdAndStoresNoRe
     cache.mapped = 0x0600ABCD;
     EXPECT_TRUE(RaiseNotice10000444(1, 2, 0, 0, 0, 0));
     EXPECT_EQ((std::vector<std::uint32_t>{0x0600ABCD, 2, 0x100021E9}), listener.words);
+}
+
+// Compiled script code calls the natives: the interpreter links them through the game's
+// native registrar and runs them with the call-native instruction.
+class NoticeNativeThroughScript : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        GameNativeContributions().ResetForTesting();
+        ASSERT_EQ(0u, RegisterGameNoticeNatives());
+    }
+    void TearDown() override
+    {
+        InterpShutdown();
+        TypeRegistry::Shutdown();
+        if (m_natives != nullptr) {
+            m_natives->Release();
+        }
+        GameNativeContributions().ResetForTesting();
+    }
+
+    void Start()
+    {
+        ASSERT_TRUE(m_as.Load(m_image));
+        m_natives = new GameNativeRegistry();
+        InterpStartupOptions options;
+        options.natives = m_natives;
+        options.valueTypes = &m_types;
+        options.tableEntries = 64;
+        options.cacheLimit = 4;
+        ASSERT_TRUE(InterpStartup(m_image, options));
+    }
+    RunStatus Run(std::uint32_t offset)
+    {
+        m_call = InterpOpenCall(InterpCurrentRuntime());
+        return m_call != nullptr ? InterpRunByOffset(m_call, offset) : RunStatus::Failed;
+    }
+
+    testsupport::ScriptAssembler m_as;
+    ScriptImage m_image;
+    fuzzsupport::EngineValueTypes m_types;
+    GameNativeRegistry* m_natives = nullptr;
+    InterpCallContext* m_call = nullptr;
+};
+
+TEST_F(NoticeNativeThroughScript, aScriptGetsTheFireResultAndAnUnresolvedSourceEndsTheRun)
+{
+    const std::uint32_t fire = m_as.Here();
+    m_as.Enter(0, 0).PushInt(5).CallNative(0x012E0002, 8).Op(17); // return notice 0x10000019(5)
+    const std::uint32_t fireToNobody = m_as.Here();
+    m_as.Enter(0, 0).PushInt(7).PushInt(-1).CallNative(0x01300001, 16).Op(17); // source -1
+    Start();
+    NoticeTestSources sources;
+    GameNoticeProbe probe;
+    ASSERT_TRUE(ECM_Game16::Subscribe(ECM_Game16::kId_10000019, &probe));
+
+    ASSERT_EQ(RunStatus::Finished, Run(fire));
+    EXPECT_EQ(1u, m_call->base->values[0].value);
+    EXPECT_EQ(InterpTag::Int, m_call->base->values[0].Tag());
+    EXPECT_EQ(std::vector<std::uint64_t>{5}, probe.args);
+
+    EXPECT_EQ(RunStatus::Failed, Run(fireToNobody));
+    EXPECT_EQ(std::vector<std::uint32_t>{0x10000019}, probe.heard);
 }
 
 } // namespace
