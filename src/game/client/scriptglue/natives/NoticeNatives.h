@@ -47,78 +47,36 @@ namespace notice_native_detail {
 
 template <NoticeArgKind K> struct Arg;
 
-template <> struct Arg<NoticeArgKind::Int> {
-    using Type = std::int32_t;
-    static constexpr std::uint32_t kSlots = 1;
+// A number read from its slot(s) as it is.
+template <class T, std::uint32_t Slots, T (*ReadSlots)(InterpCallContext*, std::uint32_t) noexcept> struct NumberArg {
+    using Type = T;
+    static constexpr std::uint32_t kSlots = Slots;
     static bool Read(InterpCallContext* c, std::uint32_t slot, Type& out) noexcept
     {
-        out = InterpArgInt(c, slot);
+        out = ReadSlots(c, slot);
         return true;
     }
 };
-template <> struct Arg<NoticeArgKind::Bool> {
-    using Type = bool;
+
+// A handle resolved to its object; a required object that does not resolve fails the call.
+template <class T, void* (*Resolve)(InterpCallContext*, std::uint32_t) noexcept, bool Required> struct HandleArg {
+    using Type = T;
     static constexpr std::uint32_t kSlots = 1;
     static bool Read(InterpCallContext* c, std::uint32_t slot, Type& out) noexcept
     {
-        out = InterpArgBool(c, slot);
-        return true;
+        out = static_cast<T>(Resolve(c, slot));
+        return !Required || out != nullptr;
     }
 };
-template <> struct Arg<NoticeArgKind::Float> {
-    using Type = float;
-    static constexpr std::uint32_t kSlots = 1;
-    static bool Read(InterpCallContext* c, std::uint32_t slot, Type& out) noexcept
-    {
-        out = InterpArgFloat(c, slot);
-        return true;
-    }
-};
-template <> struct Arg<NoticeArgKind::Double> {
-    using Type = double;
-    static constexpr std::uint32_t kSlots = 2;
-    static bool Read(InterpCallContext* c, std::uint32_t slot, Type& out) noexcept
-    {
-        out = InterpArgDouble(c, slot);
-        return true;
-    }
-};
-template <> struct Arg<NoticeArgKind::Id64> {
-    using Type = std::uint64_t;
-    static constexpr std::uint32_t kSlots = 2;
-    static bool Read(InterpCallContext* c, std::uint32_t slot, Type& out) noexcept
-    {
-        out = InterpArgBits64(c, slot);
-        return true;
-    }
-};
-template <> struct Arg<NoticeArgKind::Object> {
-    using Type = NoticeObject*;
-    static constexpr std::uint32_t kSlots = 1;
-    static bool Read(InterpCallContext* c, std::uint32_t slot, Type& out) noexcept
-    {
-        out = ResolveArgumentHandle(c, slot);
-        return out != nullptr;
-    }
-};
-template <> struct Arg<NoticeArgKind::ObjectOrNone> {
-    using Type = NoticeObject*;
-    static constexpr std::uint32_t kSlots = 1;
-    static bool Read(InterpCallContext* c, std::uint32_t slot, Type& out) noexcept
-    {
-        out = ResolveArgumentHandle(c, slot);
-        return true;
-    }
-};
-template <> struct Arg<NoticeArgKind::Source> {
-    using Type = Entity*;
-    static constexpr std::uint32_t kSlots = 1;
-    static bool Read(InterpCallContext* c, std::uint32_t slot, Type& out) noexcept
-    {
-        out = static_cast<Entity*>(ResolveArgumentEntity(c, slot));
-        return out != nullptr;
-    }
-};
+
+template <> struct Arg<NoticeArgKind::Int> : NumberArg<std::int32_t, 1, &InterpArgInt> {};
+template <> struct Arg<NoticeArgKind::Bool> : NumberArg<bool, 1, &InterpArgBool> {};
+template <> struct Arg<NoticeArgKind::Float> : NumberArg<float, 1, &InterpArgFloat> {};
+template <> struct Arg<NoticeArgKind::Double> : NumberArg<double, 2, &InterpArgDouble> {};
+template <> struct Arg<NoticeArgKind::Id64> : NumberArg<std::uint64_t, 2, &InterpArgBits64> {};
+template <> struct Arg<NoticeArgKind::Object> : HandleArg<NoticeObject*, &ResolveArgumentHandle, true> {};
+template <> struct Arg<NoticeArgKind::ObjectOrNone> : HandleArg<NoticeObject*, &ResolveArgumentHandle, false> {};
+template <> struct Arg<NoticeArgKind::Source> : HandleArg<Entity*, &ResolveArgumentEntity, true> {};
 
 // The first slot of every argument: slots count from 1 and a two-slot argument takes two.
 template <NoticeArgKind... K> constexpr std::array<std::uint32_t, sizeof...(K)> FirstSlots()

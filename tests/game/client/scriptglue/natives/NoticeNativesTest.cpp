@@ -145,6 +145,17 @@ public:
         EXPECT_EQ(InterpTag::Int, argumentStart[0].Tag());
     }
 
+    // The ten slots of native 0x012F0001: an id64, then handles 1 to 8 naming objects.
+    Slots SlotsOf012F0001()
+    {
+        Slots slots;
+        PushWide(slots, 0x1122334455667788ull, InterpTag::Int64);
+        for (ScriptHandle h = 1; h <= 8; ++h) {
+            slots.push_back(Handle(BindObject(h, &payloads[h])));
+        }
+        return slots;
+    }
+
     // Subscribes the probe to the notice, on the global source or on the entity.
     static bool Listen(NoticeTestSources&, GameNoticeProbe& probe, std::uint32_t eventId, Entity* on)
     {
@@ -331,11 +342,7 @@ TEST_F(NoticeNativeCall, shortArgumentListsAreRefused)
     GameNoticeProbe probe;
     ASSERT_TRUE(Listen(sources, probe, 0x10000024, entity));
     ASSERT_TRUE(Listen(sources, probe, 0x100000C5, nullptr));
-    Slots ten;
-    PushWide(ten, 0x1122334455667788ull, InterpTag::Int64);
-    for (ScriptHandle h = 1; h <= 8; ++h) {
-        ten.push_back(Handle(BindObject(h, &payloads[h])));
-    }
+    const Slots ten = SlotsOf012F0001();
 
     EXPECT_EQ(NativeStatus::Error, Call(0x01300001, {Handle(kEntityHandle), Word(7)}, 1));
     EXPECT_TRUE(FrameUntouched());
@@ -351,11 +358,7 @@ TEST_F(NoticeNativeCall, id64HalvesComeHighFirstAndEveryObjectSlotMustResolve)
     NoticeTestSources sources;
     GameNoticeProbe probe;
     ASSERT_TRUE(Listen(sources, probe, 0x100000C5, nullptr));
-    Slots slots;
-    PushWide(slots, 0x1122334455667788ull, InterpTag::Int64);
-    for (ScriptHandle h = 1; h <= 8; ++h) {
-        slots.push_back(Handle(BindObject(h, &payloads[h])));
-    }
+    const Slots slots = SlotsOf012F0001();
 
     ASSERT_EQ(NativeStatus::Done, Call(0x012F0001, slots));
     ExpectBoolResult(true);
