@@ -130,6 +130,8 @@ public:
         return context.sp == before.sp && context.fp == before.fp && context.ip == before.ip &&
                context.rec == before.rec;
     }
+    // Status 3 with stack top, frame base, resume position and frame record as the call left them.
+    bool Refused(NativeStatus status) const { return status == NativeStatus::Error && FrameUntouched(); }
     // The frame is popped back to the caller's, and `results` slots replace the arguments.
     void ExpectReturned(std::uint32_t results) const
     {
@@ -291,9 +293,7 @@ TEST_P(NoticeNativeBadSource, failsWithStatus3BeforeAnyListenerRuns)
     ASSERT_TRUE(Listen(sources, probe, 0x10000024, entity));
     const BadSource& c = GetParam();
 
-    EXPECT_EQ(NativeStatus::Error, Call(0x01300001, {Handle(c.handle), Word(7)})) << c.what;
-
-    EXPECT_TRUE(FrameUntouched());
+    EXPECT_TRUE(Refused(Call(0x01300001, {Handle(c.handle), Word(7)}))) << c.what;
     EXPECT_EQ(static_cast<std::uint32_t>(c.handle), argumentStart[1].value) << "arguments stay";
     EXPECT_EQ(7u, argumentStart[0].value);
     EXPECT_TRUE(probe.heard.empty());
@@ -344,12 +344,9 @@ TEST_F(NoticeNativeCall, shortArgumentListsAreRefused)
     ASSERT_TRUE(Listen(sources, probe, 0x100000C5, nullptr));
     const Slots ten = SlotsOf012F0001();
 
-    EXPECT_EQ(NativeStatus::Error, Call(0x01300001, {Handle(kEntityHandle), Word(7)}, 1));
-    EXPECT_TRUE(FrameUntouched());
-    EXPECT_EQ(NativeStatus::Error, Call(0x012F0001, ten, 9));
-    EXPECT_TRUE(FrameUntouched());
-    EXPECT_EQ(NativeStatus::Error, Call(0x0E5A0001, {Word(1), Word(2), Word(3), Word(4), Word(5)}));
-    EXPECT_TRUE(FrameUntouched());
+    EXPECT_TRUE(Refused(Call(0x01300001, {Handle(kEntityHandle), Word(7)}, 1)));
+    EXPECT_TRUE(Refused(Call(0x012F0001, ten, 9)));
+    EXPECT_TRUE(Refused(Call(0x0E5A0001, {Word(1), Word(2), Word(3), Word(4), Word(5)})));
     EXPECT_TRUE(probe.heard.empty());
 }
 
@@ -370,8 +367,7 @@ TEST_F(NoticeNativeCall, id64HalvesComeHighFirstAndEveryObjectSlotMustResolve)
         probe.heard.clear();
         Slots broken = slots;
         broken[failing] = Handle(-1);
-        EXPECT_EQ(NativeStatus::Error, Call(0x012F0001, broken)) << "slot " << failing + 1;
-        EXPECT_TRUE(FrameUntouched());
+        EXPECT_TRUE(Refused(Call(0x012F0001, broken))) << "slot " << failing + 1;
         EXPECT_TRUE(probe.heard.empty());
     }
 }
