@@ -24,8 +24,10 @@ struct Natives {
     Natives()
     {
         RegisterGameNoticeNatives();
-        for (const NoticeNativeRow& row : GameGeneratedNoticeNatives()) rows.push_back(row);
-        for (const NoticeNativeRow& row : GameHandWrittenNoticeNativeRows()) rows.push_back(row);
+        for (const NoticeNativeRow& row : GameGeneratedNoticeNatives())
+            rows.push_back(row);
+        for (const NoticeNativeRow& row : GameHandWrittenNoticeNativeRows())
+            rows.push_back(row);
     }
     std::vector<NoticeNativeRow> rows;
 };
@@ -62,10 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t h = 0; h < kHandles; ++h) {
         switch (in.Byte() % 5) {
         case 0: break; // free
-        case 1: objects[h].typeId = 300; objects[h].payload = &payloads[h]; entries[h] = &objects[h]; break;
-        case 2: objects[h].flags = ReferenceTable::kFlagRuntime; objects[h].payload = entity; entries[h] = &objects[h]; break;
+        case 1:
+            objects[h].typeId = 300;
+            objects[h].payload = &payloads[h];
+            entries[h] = &objects[h];
+            break;
+        case 2:
+            objects[h].flags = ReferenceTable::kFlagRuntime;
+            objects[h].payload = entity;
+            entries[h] = &objects[h];
+            break;
         case 3: entries[h] = &objects[h]; break; // no payload
-        default: objects[h].payload = &payloads[h]; entries[h] = &objects[h]; break;
+        default:
+            objects[h].payload = &payloads[h];
+            entries[h] = &objects[h];
+            break;
         }
     }
     ReferenceTable::Instance().AttachEntries(entries, kHandles);

@@ -115,11 +115,11 @@ TEST_F(NativeHandlerFrame, entityResolveAcceptsOnlyTheScriptObjectOfAnEngineObje
 {
     int entity = 0;
     int other = 0;
-    Bind(1, 0, &entity).flags = ReferenceTable::kFlagRuntime;                                     // an entity's
-    Bind(2, 0, &other);                                                                          // plain script object
-    Bind(3, kRecordType, &other).flags = ReferenceTable::kFlagRuntime;                            // value object
-    Bind(4, 0, &other).flags = ReferenceTable::kFlagRuntime | ReferenceTable::kFlagFromDataId;    // from a data id
-    Bind(5, 0, nullptr).flags = ReferenceTable::kFlagRuntime;                                     // entity gone
+    Bind(1, 0, &entity).flags = ReferenceTable::kFlagRuntime;                                  // an entity's
+    Bind(2, 0, &other);                                                                       // plain script object
+    Bind(3, kRecordType, &other).flags = ReferenceTable::kFlagRuntime;                         // value object
+    Bind(4, 0, &other).flags = ReferenceTable::kFlagRuntime | ReferenceTable::kFlagFromDataId; // from a data id
+    Bind(5, 0, nullptr).flags = ReferenceTable::kFlagRuntime;                                  // entity gone
     EnterNative({HandleArg(0x7FFFFFFF), HandleArg(-1), HandleArg(5), HandleArg(4), HandleArg(3), HandleArg(2),
                  HandleArg(1)});
 

@@ -44,8 +44,8 @@ public:
 class Listener final : public ECM_Game16, public ECM_Game17, public ECM_Game18 {
 public:
     void RecvNotice_10000019(std::int32_t a) override { benchmark::DoNotOptimize(heard += a); }
-    void RecvNotice_100000C5(std::uint64_t a, NoticeObject*, NoticeObject*, NoticeObject*, NoticeObject*,
-                             NoticeObject*, NoticeObject*, NoticeObject*, NoticeObject* last) override
+    void RecvNotice_100000C5(std::uint64_t a, NoticeObject*, NoticeObject*, NoticeObject*, NoticeObject*, NoticeObject*,
+                             NoticeObject*, NoticeObject*, NoticeObject* last) override
     {
         benchmark::DoNotOptimize(heard += static_cast<std::int32_t>(a) + (last != nullptr));
     }
@@ -194,7 +194,7 @@ void BM_DirectEightObjects(benchmark::State& state)
     for (auto _ : state) {
         InterpCallContext* c = scene.Enter(slots);
         benchmark::DoNotOptimize(ECM_Game17::SendNotice_100000C5(0x1122334455667788ull, p + 1, p + 2, p + 3, p + 4,
-                                                                  p + 5, p + 6, p + 7, p + 8));
+                                                                 p + 5, p + 6, p + 7, p + 8));
         benchmark::DoNotOptimize(c);
     }
 }

@@ -69,14 +69,22 @@ template <class T, void* (*Resolve)(InterpCallContext*, std::uint32_t) noexcept,
     }
 };
 
-template <> struct Arg<NoticeArgKind::Int> : NumberArg<std::int32_t, 1, &InterpArgInt> {};
-template <> struct Arg<NoticeArgKind::Bool> : NumberArg<bool, 1, &InterpArgBool> {};
-template <> struct Arg<NoticeArgKind::Float> : NumberArg<float, 1, &InterpArgFloat> {};
-template <> struct Arg<NoticeArgKind::Double> : NumberArg<double, 2, &InterpArgDouble> {};
-template <> struct Arg<NoticeArgKind::Id64> : NumberArg<std::uint64_t, 2, &InterpArgBits64> {};
-template <> struct Arg<NoticeArgKind::Object> : HandleArg<NoticeObject*, &ResolveArgumentHandle, true> {};
-template <> struct Arg<NoticeArgKind::ObjectOrNone> : HandleArg<NoticeObject*, &ResolveArgumentHandle, false> {};
-template <> struct Arg<NoticeArgKind::Source> : HandleArg<Entity*, &ResolveArgumentEntity, true> {};
+template <> struct Arg<NoticeArgKind::Int> : NumberArg<std::int32_t, 1, &InterpArgInt> {
+};
+template <> struct Arg<NoticeArgKind::Bool> : NumberArg<bool, 1, &InterpArgBool> {
+};
+template <> struct Arg<NoticeArgKind::Float> : NumberArg<float, 1, &InterpArgFloat> {
+};
+template <> struct Arg<NoticeArgKind::Double> : NumberArg<double, 2, &InterpArgDouble> {
+};
+template <> struct Arg<NoticeArgKind::Id64> : NumberArg<std::uint64_t, 2, &InterpArgBits64> {
+};
+template <> struct Arg<NoticeArgKind::Object> : HandleArg<NoticeObject*, &ResolveArgumentHandle, true> {
+};
+template <> struct Arg<NoticeArgKind::ObjectOrNone> : HandleArg<NoticeObject*, &ResolveArgumentHandle, false> {
+};
+template <> struct Arg<NoticeArgKind::Source> : HandleArg<Entity*, &ResolveArgumentEntity, true> {
+};
 
 // The first slot of every argument: slots count from 1 and a two-slot argument takes two.
 template <NoticeArgKind... K> constexpr std::array<std::uint32_t, sizeof...(K)> FirstSlots()
@@ -123,8 +131,8 @@ template <auto Fire, NoticeArgKind... K> NativeStatus NoticeNative(InterpCallCon
 struct NoticeNativeRow {
     NativeId id;
     NativeHandler handler;
-    std::uint32_t eventId;  // the notice it raises
-    const char* arguments;  // its kinds in slot order, e.g. "source,int,double" (what scripts pass)
+    std::uint32_t eventId; // the notice it raises
+    const char* arguments; // its kinds in slot order, e.g. "source,int,double" (what scripts pass)
 };
 
 // The generated notice natives, by id; the ids the notice table leaves to hand-written natives
@@ -152,5 +160,4 @@ private:
 // Raises notice 0x10000444 from a script's six numbers: only when the master data map names
 // a data id for key 0x10000042 in map 15, which goes first; a zero second or third number is
 // replaced by its default. The number object lives for the call. True when a listener ran.
-bool RaiseNotice10000444(std::int32_t number, std::int32_t first, std::int32_t second, float x, float y,
-                         float z);
+bool RaiseNotice10000444(std::int32_t number, std::int32_t first, std::int32_t second, float x, float y, float z);

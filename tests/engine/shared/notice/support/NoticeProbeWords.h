@@ -13,21 +13,48 @@
 
 #include "engine/shared/notice/NoticeArguments.h"
 
-inline std::uint64_t NoticeProbeWord(std::int32_t v) { return static_cast<std::uint32_t>(v); }
-inline std::uint64_t NoticeProbeWord(std::uint32_t v) { return v; }
-inline std::uint64_t NoticeProbeWord(bool v) { return v ? 1u : 0u; }
-inline std::uint64_t NoticeProbeWord(float v) { return std::bit_cast<std::uint32_t>(v); }
-inline std::uint64_t NoticeProbeWord(double v) { return std::bit_cast<std::uint64_t>(v); }
-inline std::uint64_t NoticeProbeWord(std::uint64_t v) { return v; }
-template <class T> std::uint64_t NoticeProbeWord(T* p) { return reinterpret_cast<std::uintptr_t>(p); }
-inline std::uint64_t NoticeProbeWord(const NoticeValueList& list) { return list.Count(); }
+inline std::uint64_t NoticeProbeWord(std::int32_t v)
+{
+    return static_cast<std::uint32_t>(v);
+}
+inline std::uint64_t NoticeProbeWord(std::uint32_t v)
+{
+    return v;
+}
+inline std::uint64_t NoticeProbeWord(bool v)
+{
+    return v ? 1u : 0u;
+}
+inline std::uint64_t NoticeProbeWord(float v)
+{
+    return std::bit_cast<std::uint32_t>(v);
+}
+inline std::uint64_t NoticeProbeWord(double v)
+{
+    return std::bit_cast<std::uint64_t>(v);
+}
+inline std::uint64_t NoticeProbeWord(std::uint64_t v)
+{
+    return v;
+}
+template <class T> std::uint64_t NoticeProbeWord(T* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p);
+}
+inline std::uint64_t NoticeProbeWord(const NoticeValueList& list)
+{
+    return list.Count();
+}
 inline std::uint64_t NoticeProbeWord(const NoticeFiveFieldRecord& r)
 {
     return reinterpret_cast<std::uintptr_t>(r.first) ^ (std::uint64_t{static_cast<std::uint32_t>(r.second)} << 8) ^
            (std::uint64_t{static_cast<std::uint32_t>(r.third)} << 24) ^ (std::uint64_t{r.fourth} << 40) ^
            (reinterpret_cast<std::uintptr_t>(r.fifth) << 3);
 }
-inline std::uint64_t NoticeProbeWord(const RefString& s) { return s.Length(); }
+inline std::uint64_t NoticeProbeWord(const RefString& s)
+{
+    return s.Length();
+}
 
 // A value of type T that differs between notices and between the arguments of one notice.
 template <class T> T NoticeSample(std::uint32_t eventId, std::uint32_t position)

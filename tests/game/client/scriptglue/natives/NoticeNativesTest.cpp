@@ -17,12 +17,12 @@
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/Interpreter.h"
 #include "engine/shared/interp/TypeRegistry.h"
-#include "fuzz/support/ScriptHost.h"
-#include "support/script/ScriptAssembler.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "fuzz/support/ScriptHost.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeProbe.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
+#include "support/script/ScriptAssembler.h"
 
 namespace {
 
@@ -115,7 +115,8 @@ public:
         argumentStart = context.sp - slots.size();
         context.rec->savedIp = kCallerCode + 2;
         ++context.rec;
-        const auto passedSlots = passed < 0 ? static_cast<std::uint32_t>(slots.size()) : static_cast<std::uint32_t>(passed);
+        const auto passedSlots =
+            passed < 0 ? static_cast<std::uint32_t>(slots.size()) : static_cast<std::uint32_t>(passed);
         *context.rec = {nullptr, context.sp, passedSlots * 8};
         context.fp = context.sp;
         context.ip = nullptr;
@@ -281,10 +282,10 @@ class NoticeNativeBadSource : public NoticeNativeCall, public ::testing::WithPar
 
 TEST_P(NoticeNativeBadSource, failsWithStatus3BeforeAnyListenerRuns)
 {
-    BindObject(5, nullptr, 0);                   // entry without payload
-    BindObject(6, &payloads[6]);                 // a value object
-    BindObject(7, &payloads[7], 0);              // a plain script object, bound to no engine object
-    BindEntity(8, FakeNoticeEntity(8));          // an entity
+    BindObject(5, nullptr, 0);          // entry without payload
+    BindObject(6, &payloads[6]);        // a value object
+    BindObject(7, &payloads[7], 0);     // a plain script object, bound to no engine object
+    BindEntity(8, FakeNoticeEntity(8)); // an entity
     objects[9] = objects[8];
     objects[9].flags |= ReferenceTable::kFlagFromDataId; // made from a data id
     entries[9] = &objects[9];
@@ -301,8 +302,8 @@ TEST_P(NoticeNativeBadSource, failsWithStatus3BeforeAnyListenerRuns)
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoticeNativeBadSource,
                          ::testing::Values(BadSource{"handle -1", -1}, BadSource{"free entry", 4},
-                                           BadSource{"entry without payload", 5},
-                                           BadSource{"value object", 6}, BadSource{"plain script object", 7},
+                                           BadSource{"entry without payload", 5}, BadSource{"value object", 6},
+                                           BadSource{"plain script object", 7},
                                            BadSource{"object made from a data id", 9},
                                            BadSource{"handle at the table's end", NoticeNativeCall::kEntries},
                                            BadSource{"handle far beyond the table", 0x7FFFFFFF}));
@@ -400,9 +401,10 @@ TEST_F(NoticeNativeCall, aDoubleIsAssembledFromTwoSlotsAndAFloatKeepsItsBits)
 
     ASSERT_EQ(NativeStatus::Done, Call(0x01670011, slots));
     ExpectBoolResult(true);
-    EXPECT_EQ((std::vector<std::uint64_t>{7, 3, reinterpret_cast<std::uintptr_t>(&payloads[1]),
-                                          std::bit_cast<std::uint64_t>(precise), std::bit_cast<std::uint32_t>(tiny), 9}),
-              probe.args);
+    EXPECT_EQ(
+        (std::vector<std::uint64_t>{7, 3, reinterpret_cast<std::uintptr_t>(&payloads[1]),
+                                    std::bit_cast<std::uint64_t>(precise), std::bit_cast<std::uint32_t>(tiny), 9}),
+        probe.args);
 }
 
 TEST_F(NoticeNativeCall, boolArgumentsArePassedAsZeroOrOne)
@@ -461,7 +463,11 @@ TEST_F(NoticeNativeCall, nativeOf10000444FiresOnlyWithAMappedDataIdAndStoresNoRe
     NoticeTestSources sources;
     NumberListener listener;
     ASSERT_TRUE(ECM_Game02::Subscribe(ECM_Game02::kId_10000444, &listener));
-    const Slots slots{Word(77), Word(0), Word(5), InterpValue::MakeFloat(1.5f), InterpValue::MakeFloat(2.5f),
+    const Slots slots{Word(77),
+                      Word(0),
+                      Word(5),
+                      InterpValue::MakeFloat(1.5f),
+                      InterpValue::MakeFloat(2.5f),
                       InterpValue::MakeFloat(-3.5f)};
 
     // No data cache, then a cache that maps nothing: the notice is not raised.
