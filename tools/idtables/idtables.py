@@ -508,9 +508,9 @@ def generate_notices(args):
         call = (["source"] if rec["_fire"] == "source" else []) + ["{}"] * len(rec["_args"])
         probe.append(f"    case 0x{rec['_id']:08X}: return {fam}::{rec['fire_name'].strip()}({', '.join(call)});\n")
     probe.append("    default: return false;\n    }\n}\n\n")
-    probe.append(f"// Raises `eventId` with a distinct sample value for every argument (NoticeSample, seeded by the id\n"
-                 f"// and the argument's position) and leaves their probe words in `passed`. False, calling\n"
-                 f"// nothing, for a notice that has no fire function.\n"
+    probe.append(f"// Raises `eventId` with a distinct sample value for every argument (NoticeSample, seeded by\n"
+                 f"// the id and the argument's position) and leaves their probe words in `passed`. False,\n"
+                 f"// calling nothing, for a notice that has no fire function.\n"
                  f"inline bool {prefix}FireNoticeWithSamples(std::uint32_t eventId, Entity* source, "
                  "std::vector<std::uint64_t>& passed)\n{\n"
                  "    (void)source;\n    passed.clear();\n    switch (eventId) {\n")
@@ -520,7 +520,8 @@ def generate_notices(args):
         fam = families[rec["_family"]]["family"]
         probe.append(f"    case 0x{rec['_id']:08X}: {{\n")
         for i, a in enumerate(rec["_args"]):
-            probe.append(f"        const auto a{i} = NoticeSample<{NOTICE_ARGUMENT_TYPES[a]}>(0x{rec['_id']:08X}u, {i});\n"
+            sample = f"NoticeSample<{NOTICE_ARGUMENT_TYPES[a]}>(0x{rec['_id']:08X}u, {i})"
+            probe.append(f"        const auto a{i} = {sample};\n"
                          f"        passed.push_back(NoticeProbeWord(a{i}));\n")
         call = (["source"] if rec["_fire"] == "source" else []) + [f"a{i}" for i in range(len(rec["_args"]))]
         probe.append(f"        return {fam}::{rec['fire_name'].strip()}({', '.join(call)});\n    }}\n")
@@ -580,8 +581,8 @@ def generate_notice_natives(args):
                f"constexpr NoticeNativeRow k{prefix}NoticeNativeRows[] = {{\n")
     for nid, _, _, kinds, rec in generated:
         arguments = ",".join(k[0].lower() + k[1:] for k in kinds)
-        src.append(f"    {{0x{nid:08X}, &{prefix.lower()}_notice_natives::ScriptNative_{nid >> 16:04X}_{nid & 0xFFFF:04X}, "
-                   f"0x{rec['_id']:08X}, {c_string(arguments)}}},\n")
+        handler = f"{prefix.lower()}_notice_natives::ScriptNative_{nid >> 16:04X}_{nid & 0xFFFF:04X}"
+        src.append(f"    {{0x{nid:08X}, &{handler}, 0x{rec['_id']:08X}, {c_string(arguments)}}},\n")
     src.append("};\n\n")
     src.append(f"constexpr NativeId k{prefix}HandWrittenNoticeNatives[] = {{")
     src.append(", ".join(f"0x{n:08X}" for n in hand_written) if hand_written else "0")
