@@ -1,12 +1,14 @@
 # idtables_generate(KIND natives|valuetypes|scriptcalls TABLE file.tsv PREFIX Name INCLUDE_DIR dir OUT_SOURCES var OUT_INCLUDE var)
 # idtables_generate(KIND notices TABLE notices.tsv FAMILIES families.tsv PREFIX Name INCLUDE_DIR dir ...)
+# idtables_generate(KIND noticenatives TABLE notices.tsv FAMILIES families.tsv NATIVES natives.tsv
+#                   NOTICE_INCLUDE generated/family/header.h PREFIX Name INCLUDE_DIR dir ...)
 # idtables_generate(KIND eventmsgs TABLE messages.tsv REGISTRATION order.tsv PREFIX Name INCLUDE_DIR dir ...)
 # Runs tools/idtables/idtables.py at build time; the output lands in the build tree under
 # <binary dir>/generated/<INCLUDE_DIR>, and OUT_INCLUDE names the root to add as include path.
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
 function(idtables_generate)
-    cmake_parse_arguments(G "" "KIND;TABLE;FAMILIES;REGISTRATION;PREFIX;INCLUDE_DIR;OUT_SOURCES;OUT_INCLUDE" "" ${ARGN})
+    cmake_parse_arguments(G "" "KIND;TABLE;FAMILIES;REGISTRATION;NATIVES;NOTICE_INCLUDE;PREFIX;INCLUDE_DIR;OUT_SOURCES;OUT_INCLUDE" "" ${ARGN})
     set(root ${CMAKE_CURRENT_BINARY_DIR}/generated)
     set(script ${PROJECT_SOURCE_DIR}/tools/idtables/idtables.py)
     set(extra_args)
@@ -20,6 +22,11 @@ function(idtables_generate)
         set(source ${root}/${G_INCLUDE_DIR}/${G_PREFIX}NoticeFamilies.cpp)
         set(extra_args --families ${G_FAMILIES})
         set(extra_depends ${G_FAMILIES})
+    elseif(G_KIND STREQUAL "noticenatives")
+        set(outputs ${root}/${G_INCLUDE_DIR}/${G_PREFIX}NoticeNativeRows.cpp)
+        set(source ${outputs})
+        set(extra_args --families ${G_FAMILIES} --natives ${G_NATIVES} --notice-include ${G_NOTICE_INCLUDE})
+        set(extra_depends ${G_FAMILIES} ${G_NATIVES})
     elseif(G_KIND STREQUAL "eventmsgs")
         set(outputs ${root}/${G_INCLUDE_DIR}/${G_PREFIX}EventMessageIds.h
                     ${root}/${G_INCLUDE_DIR}/${G_PREFIX}EventMessageRows.cpp)

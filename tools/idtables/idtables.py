@@ -14,6 +14,11 @@ source, reviewed as data, and this program emits the code that registers them:
               table order, the (id, flags) table, the subscription wrappers the client calls
               and one `SendNotice_`/`SendNoticeToSource_` fire function per raised notice; the
               catalogue rows; and a probe listener of every family for tests.
+  noticenatives
+              one handler per script native that raises a notice (reading the notice's
+              arguments from the script's slots by kind and calling its fire function), and
+              the rows that contribute them to the native table; natives that store no
+              result are listed as written by hand.
   eventmsgs   type id constants of the event messages, their dispatch rows (handler interface
               and operation) and the server event registration order.
 
@@ -26,6 +31,7 @@ Usage:
   idtables.py valuetypes --table T.tsv --prefix Engine --include-dir engine/shared/interp/ids --out DIR
   idtables.py scriptcalls --table T.tsv --prefix Engine --include-dir engine/shared/interp/ids --out DIR
   idtables.py notices --table N.tsv --families F.tsv --prefix Game --include-dir game/client/notice/ids --out DIR
+  idtables.py noticenatives --table N.tsv --families F.tsv --natives G.tsv --notice-include H.h --prefix Game ...
   idtables.py eventmsgs --table M.tsv --registration R.tsv --prefix Game --include-dir game/client/eventmsg/ids --out DIR
 """
 
@@ -469,20 +475,22 @@ def generate_notices(args):
                f"{len(rows)}}};\n    return catalogue;\n}}\n")
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}NoticeFamilies.cpp"), "".join(src))
 
-    # A listener of every family that records which handler ran, and a way to raise any notice
-    # with value-initialised arguments: lets tests check every handler slot and fire function.
+    # A listener of every family that records which handler ran with which arguments, and ways to
+    # raise any notice with value-initialised or with sample arguments: lets tests check every
+    # handler slot, fire function and argument. The probe words and samples come from a test header.
     probe = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n#include <vector>\n\n",
+             '#include "engine/shared/notice/support/NoticeProbeWords.h"\n',
              f'#include "{args.include_dir}/{header_name}"\n\n']
     bases = ", ".join(f"public {fam['family']}" for fam in families)
     probe.append(f"class {prefix}NoticeProbe final : {bases} {{\npublic:\n"
-                 "    std::vector<std::uint32_t> heard;\n    std::vector<Entity*> sources;\n\n")
+                 "    std::vector<std::uint32_t> heard;\n    std::vector<Entity*> sources;\n"
+                 "    std::vector<std::uint64_t> args; // NoticeProbeWord of every argument after the source\n\n")
     for rec in rows:
         fam_has_source = rec["_fire"] == "source" or (rec["_fire"] == "none" and not rec["_flags"] & 2)
         params = notice_params(rec, True)
-        if params:
-            params = ", ".join(p.split(" ")[0] + (" source" if p.endswith(" source") else "")
-                               for p in params.split(", "))
         body = f"heard.push_back(0x{rec['_id']:08X});" + (" sources.push_back(source);" if fam_has_source else "")
+        for i in range(len(rec["_args"])):
+            body += f" args.push_back(NoticeProbeWord(a{i}));"
         probe.append(f"    void RecvNotice_{rec['_suffix']}({params}) override {{ {body} }}\n")
     probe.append("\n    // This probe as the interface of the family that owns `eventId`; null for other ids.\n"
                  "    NoticeInterface* InterfaceFor(std::uint32_t eventId)\n    {\n        switch (eventId) {\n")
@@ -499,8 +507,91 @@ def generate_notices(args):
         fam = families[rec["_family"]]["family"]
         call = (["source"] if rec["_fire"] == "source" else []) + ["{}"] * len(rec["_args"])
         probe.append(f"    case 0x{rec['_id']:08X}: return {fam}::{rec['fire_name'].strip()}({', '.join(call)});\n")
+    probe.append("    default: return false;\n    }\n}\n\n")
+    probe.append(f"// Raises `eventId` with a distinct sample value for every argument (NoticeSample, seeded by\n"
+                 f"// the id and the argument's position) and leaves their probe words in `passed`. False,\n"
+                 f"// calling nothing, for a notice that has no fire function.\n"
+                 f"inline bool {prefix}FireNoticeWithSamples(std::uint32_t eventId, Entity* source, "
+                 "std::vector<std::uint64_t>& passed)\n{\n"
+                 "    (void)source;\n    passed.clear();\n    switch (eventId) {\n")
+    for rec in rows:
+        if rec["_fire"] == "none":
+            continue
+        fam = families[rec["_family"]]["family"]
+        probe.append(f"    case 0x{rec['_id']:08X}: {{\n")
+        for i, a in enumerate(rec["_args"]):
+            sample = f"NoticeSample<{NOTICE_ARGUMENT_TYPES[a]}>(0x{rec['_id']:08X}u, {i})"
+            probe.append(f"        const auto a{i} = {sample};\n"
+                         f"        passed.push_back(NoticeProbeWord(a{i}));\n")
+        call = (["source"] if rec["_fire"] == "source" else []) + [f"a{i}" for i in range(len(rec["_args"]))]
+        probe.append(f"        return {fam}::{rec['fire_name'].strip()}({', '.join(call)});\n    }}\n")
     probe.append("    default: return false;\n    }\n}\n")
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}NoticeProbe.h"), "".join(probe))
+
+
+# ---------------------------------------------------------------------------- notice natives
+
+# Argument kind of a notice -> the NoticeArgKind a notice native reads it as. A native takes the
+# fire function's parameters in order; the source entity of a notice to a source comes first.
+NOTICE_NATIVE_KINDS = {"int": "Int", "bool": "Bool", "float": "Float", "double": "Double", "id64": "Id64",
+                       "object": "Object", "object_or_none": "ObjectOrNone"}
+NOTICE_NATIVE_SLOTS = {"Double": 2, "Id64": 2}
+
+
+def generate_notice_natives(args):
+    families, rows = load_notices(args)
+    natives = {rec["_id"]: rec for rec in load_natives(args.natives)}
+    prefix = args.prefix
+    generated, hand_written = [], []
+    for rec in rows:
+        nid = rec["_native"]
+        if nid == 0:
+            continue
+        where = f"{args.table}:{rec['_line']}"
+        native = natives.get(nid)
+        if native is None:
+            raise TableError(f"{where}: native 0x{nid:08X} is not in {os.path.basename(args.natives)}")
+        if native["_result"] == "None":
+            # A native that stores no result builds the fire function's arguments itself: its
+            # handler is written by hand and contributed beside the generated ones.
+            hand_written.append(nid)
+            continue
+        if native["_result"] != "Bool":
+            raise TableError(f"{where}: notice native 0x{nid:08X} must answer bool or nothing")
+        kinds = ["Source"] if rec["_fire"] == "source" else []
+        for a in rec["_args"]:
+            if a not in NOTICE_NATIVE_KINDS:
+                raise TableError(f"{where}: a notice native cannot take an argument of kind '{a}'")
+            kinds.append(NOTICE_NATIVE_KINDS[a])
+        slots = sum(NOTICE_NATIVE_SLOTS.get(k, 1) for k in kinds)
+        if native["_slots"] != slots:
+            raise TableError(f"{where}: native 0x{nid:08X} has {native['_slots']} argument slots, its notice {slots}")
+        generated.append((nid, families[rec["_family"]]["family"], rec["fire_name"].strip(), kinds, rec))
+    generated.sort()
+    hand_written.sort()
+    src = [generated_banner(args.table), '#include "game/client/scriptglue/natives/NoticeNatives.h"\n',
+           f'#include "{args.notice_include}"\n\n',
+           f"// One handler per notice native: reads the notice's arguments by kind (slots from 1) and fires it.\n",
+           f"namespace {prefix.lower()}_notice_natives {{\n\nusing K = NoticeArgKind;\n\n"]
+    for nid, fam, fire, kinds, _ in generated:
+        kind_list = "".join(f", K::{k}" for k in kinds)
+        src.append(f"NativeStatus ScriptNative_{nid >> 16:04X}_{nid & 0xFFFF:04X}(InterpCallContext* context)\n{{\n"
+                   f"    return NoticeNative<&{fam}::{fire}{kind_list}>(context);\n}}\n\n")
+    src.append(f"}} // namespace {prefix.lower()}_notice_natives\n\nnamespace {{\n\n"
+               f"constexpr NoticeNativeRow k{prefix}NoticeNativeRows[] = {{\n")
+    for nid, _, _, kinds, rec in generated:
+        arguments = ",".join(k[0].lower() + k[1:] for k in kinds)
+        handler = f"{prefix.lower()}_notice_natives::ScriptNative_{nid >> 16:04X}_{nid & 0xFFFF:04X}"
+        src.append(f"    {{0x{nid:08X}, &{handler}, 0x{rec['_id']:08X}, {c_string(arguments)}}},\n")
+    src.append("};\n\n")
+    src.append(f"constexpr NativeId k{prefix}HandWrittenNoticeNatives[] = {{")
+    src.append(", ".join(f"0x{n:08X}" for n in hand_written) if hand_written else "0")
+    src.append("};\n\n} // namespace\n\n")
+    src.append(f"std::span<const NoticeNativeRow> {prefix}GeneratedNoticeNatives()\n{{\n"
+               f"    return k{prefix}NoticeNativeRows;\n}}\n\n")
+    src.append(f"std::span<const NativeId> {prefix}HandWrittenNoticeNatives()\n{{\n"
+               f"    return std::span<const NativeId>(k{prefix}HandWrittenNoticeNatives, {len(hand_written)});\n}}\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}NoticeNativeRows.cpp"), "".join(src))
 
 
 # ---------------------------------------------------------------------------- event messages
@@ -605,13 +696,16 @@ def generate_event_messages(args):
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "notices", "eventmsgs"])
+    parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "notices", "noticenatives",
+                                         "eventmsgs"])
     parser.add_argument("--table", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--include-dir", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--families", help="notices: the family table")
     parser.add_argument("--registration", help="eventmsgs: the registration order table")
+    parser.add_argument("--natives", help="noticenatives: the native table")
+    parser.add_argument("--notice-include", help="noticenatives: the generated family header to include")
     args = parser.parse_args(argv)
     try:
         if args.kind == "natives":
@@ -624,6 +718,10 @@ def main(argv):
             if not args.families:
                 raise TableError("notices needs --families")
             generate_notices(args)
+        elif args.kind == "noticenatives":
+            if not args.families or not args.natives or not args.notice_include:
+                raise TableError("noticenatives needs --families, --natives and --notice-include")
+            generate_notice_natives(args)
         else:
             if not args.registration:
                 raise TableError("eventmsgs needs --registration")

@@ -33,6 +33,8 @@
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
+#include "game/client/scriptglue/GameModuleFactory.h"
+#include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
@@ -47,7 +49,6 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
-#include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "platform/d9/D3D9.h"
 #include "platform/d9x/D3DX9.h"
@@ -131,6 +132,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterScriptTextNatives();
     RegisterContainerNatives();
     interp_natives::RegisterPropertyNatives();
+    RegisterGameNoticeNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();
@@ -154,6 +156,9 @@ void ClientProcessStartup(int argc, const char* const* argv)
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RegisterClientClassFactory();
+    // The interpreter creates its native registrar from this factory when it starts: the engine's
+    // natives, then the game's table with the handlers contributed above.
+    RegisterGameNativeRegistryFactory();
     InstallClientQuitSignals();
 }
 

@@ -105,6 +105,46 @@ class NoticeTables(GeneratorCase):
         self.assertEqual(1, self.notices(GOOD_NOTICES.replace("flags", "flag", 1))[0])
 
 
+NATIVE_HEADER = "id\tclass\tmember\thandler\taccepted_types\targument_slots\tresult\tsuspends\towner\tstate\n"
+GOOD_NATIVES = (NATIVE_HEADER +
+                "0x01200001\t288\t1\tScriptNative_0120_0001\t\t2\tbool\tn\tgame_natives\tbound\n"
+                "0x01200002\t288\t2\tScriptNative_0120_0002\t\t3\t\tn\tgame_natives\tbound\n")
+NATIVE_NOTICES = GOOD_NOTICES.replace("\tdouble\t\tword", "\tdouble\t0x01200002\tword")
+
+
+class NoticeNativeTables(GeneratorCase):
+    def notice_natives(self, notices, natives):
+        out = os.path.join(self.dir.name, "out")
+        return self.run_generator(["noticenatives", "--table", self.write("n.tsv", notices), "--families",
+                                   self.write("f.tsv", FAMILIES), "--natives", self.write("g.tsv", natives),
+                                   "--notice-include", "ids/TestNoticeFamilies.h", "--prefix", "Test",
+                                   "--include-dir", "ids", "--out", out])
+
+    def test_a_native_answering_bool_is_generated_and_one_answering_nothing_is_left_to_hand(self):
+        self.assertEqual((0, ""), self.notice_natives(NATIVE_NOTICES, GOOD_NATIVES))
+        rows = self.generated("TestNoticeNativeRows.cpp")
+        self.assertIn("NativeStatus ScriptNative_0120_0001(InterpCallContext* context)", rows)
+        self.assertIn("NoticeNative<&ECM_A::SendNotice_10000001, K::Int, K::Object>(context)", rows)
+        self.assertIn('{0x01200001, &test_notice_natives::ScriptNative_0120_0001, 0x10000001, "int,object"},', rows)
+        self.assertNotIn("ScriptNative_0120_0002(", rows)
+        self.assertIn("kTestHandWrittenNoticeNatives[] = {0x01200002}", rows)
+
+    def test_natives_that_do_not_match_their_notice_are_refused(self):
+        cases = {
+            "native missing from the native table": (NATIVE_NOTICES, GOOD_NATIVES.replace("0x01200001\t288\t1",
+                                                                                           "0x01200003\t288\t3")),
+            "slot count against the notice's arguments": (NATIVE_NOTICES,
+                                                          GOOD_NATIVES.replace("\t2\tbool", "\t3\tbool")),
+            "a result other than bool": (NATIVE_NOTICES, GOOD_NATIVES.replace("\t2\tbool", "\t2\tint")),
+            "an argument a script cannot pass": (NATIVE_NOTICES.replace("int,object", "int,list"), GOOD_NATIVES),
+        }
+        for what, (notices, natives) in cases.items():
+            with self.subTest(what):
+                code, err = self.notice_natives(notices, natives)
+                self.assertEqual(1, code, what)
+                self.assertIn("n.tsv:", err)
+
+
 class EventMessageTables(GeneratorCase):
     def test_a_good_table_gives_ids_rows_and_registration_steps(self):
         self.assertEqual((0, ""), self.messages(GOOD_MESSAGES, GOOD_REGISTRATION))

@@ -129,6 +129,21 @@ inline T* ResolveArgumentHandleAs(InterpCallContext* context, std::uint32_t slot
     return nullptr;
 }
 
+// The engine object (a world entity) whose script object the handle in the slot names; null
+// unless the handle names a script object bound to an engine object: a value object, a plain
+// script object and an object made from a data id are refused like a free handle. Natives that
+// hand an object on as an entity use this form, never the untyped one.
+inline void* ResolveArgumentEntity(InterpCallContext* context, std::uint32_t slot) noexcept
+{
+    const ScriptObject* object = ReferenceTable::Instance().Lookup(InterpArgHandle(context, slot));
+    if (object == nullptr || object->descriptor != nullptr || object->typeId != 0 ||
+        (object->flags & (ReferenceTable::kFlagRuntime | ReferenceTable::kFlagFromDataId)) !=
+            ReferenceTable::kFlagRuntime) {
+        return nullptr;
+    }
+    return object->payload;
+}
+
 // --- Reference arguments -----------------------------------------------------------------
 
 // The variable a reference argument names: its index lies in `slot`, its container handle in

@@ -111,6 +111,24 @@ TEST_F(NativeHandlerFrame, typedResolveWithATypeListAcceptsEveryListedType)
     EXPECT_EQ(&b, ResolveArgumentHandle(&context, 2)); // the untyped form does not look at the type
 }
 
+TEST_F(NativeHandlerFrame, entityResolveAcceptsOnlyTheScriptObjectOfAnEngineObject)
+{
+    int entity = 0;
+    int other = 0;
+    Bind(1, 0, &entity).flags = ReferenceTable::kFlagRuntime;                                  // an entity's
+    Bind(2, 0, &other);                                                                       // plain script object
+    Bind(3, kRecordType, &other).flags = ReferenceTable::kFlagRuntime;                         // value object
+    Bind(4, 0, &other).flags = ReferenceTable::kFlagRuntime | ReferenceTable::kFlagFromDataId; // from a data id
+    Bind(5, 0, nullptr).flags = ReferenceTable::kFlagRuntime;                                  // entity gone
+    EnterNative({HandleArg(0x7FFFFFFF), HandleArg(-1), HandleArg(5), HandleArg(4), HandleArg(3), HandleArg(2),
+                 HandleArg(1)});
+
+    EXPECT_EQ(&entity, ResolveArgumentEntity(&context, 1));
+    for (std::uint32_t slot = 2; slot <= 7; ++slot) {
+        EXPECT_EQ(nullptr, ResolveArgumentEntity(&context, slot)) << "slot " << slot;
+    }
+}
+
 TEST_F(NativeHandlerFrame, aNativeWithoutArgumentsOrResultStillPopsItsFrame)
 {
     EnterNative({});

@@ -133,31 +133,36 @@ TEST(GameNoticeFamilies, everyNoticeNativeIsARowOfTheGameNativeTable)
     }
 }
 
-TEST(GameNoticeFamilies, everyFireFunctionReachesOnlyItsOwnHandler)
+TEST(GameNoticeFamilies, everyFireFunctionReachesOnlyItsOwnHandlerWithItsArguments)
 {
     NoticeTestSources sources;
     GameNoticeProbe probe;
     Entity* entity = FakeNoticeEntity(4);
     const NoticeCatalogue& catalogue = GameNoticeCatalogue();
+    std::vector<std::uint64_t> passed;
     for (std::uint32_t i = 0; i < catalogue.rowCount; ++i) {
         const NoticeRow& row = catalogue.rows[i];
+        SCOPED_TRACE(::testing::Message() << std::hex << "notice 0x" << row.eventId);
         probe.heard.clear();
         probe.sources.clear();
+        probe.args.clear();
         if (row.fire == NoticeFireKind::None) {
-            EXPECT_FALSE(GameFireNoticeWithDefaults(row.eventId, entity)) << std::hex << row.eventId;
+            EXPECT_FALSE(GameFireNoticeWithSamples(row.eventId, entity, passed));
             continue;
         }
         const NoticeTableEntry* table = catalogue.families[row.family].table;
         NoticeInterface* iface = probe.InterfaceFor(row.eventId);
         ASSERT_NE(nullptr, iface);
         const bool toSource = row.fire == NoticeFireKind::ToSource;
+        EXPECT_FALSE(GameFireNoticeWithSamples(row.eventId, entity, passed)) << "nobody listens yet";
         ASSERT_TRUE(toSource ? NoticeSubscribeToSource(table, entity, row.eventId, iface)
                              : NoticeSubscribe(table, row.eventId, iface));
-        EXPECT_TRUE(GameFireNoticeWithDefaults(row.eventId, entity)) << std::hex << row.eventId;
-        EXPECT_EQ(std::vector<std::uint32_t>{row.eventId}, probe.heard) << std::hex << row.eventId;
+        EXPECT_TRUE(GameFireNoticeWithSamples(row.eventId, entity, passed));
+        EXPECT_EQ(std::vector<std::uint32_t>{row.eventId}, probe.heard);
+        EXPECT_EQ(passed, probe.args);
         if (toSource) {
             EXPECT_EQ(std::vector<Entity*>{entity}, probe.sources);
-            EXPECT_FALSE(GameFireNoticeWithDefaults(row.eventId, FakeNoticeEntity(5))) << "another entity";
+            EXPECT_FALSE(GameFireNoticeWithSamples(row.eventId, FakeNoticeEntity(5), passed)) << "another entity";
         }
     }
 }
