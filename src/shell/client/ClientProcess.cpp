@@ -30,6 +30,7 @@
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
+#include "engine/shared/interp/natives/ScriptMathNatives.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/LoggerManager.h"
@@ -122,6 +123,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterSequenceValueDescriptors();
     RegisterContainerValueDescriptors();
     RegisterScriptTextNatives();
+    RegisterScriptMathNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();

@@ -274,6 +274,7 @@ constexpr Builder kBuilders[] = {
     [] { return ByValue<Quaternion>(173); },
     [] { return ByValue<Ray, &SaveRay, &InitRay>(177); },
     [] { return ByValue<Color>(181); },
+    [] { return ByValue<SegmentTableValue>(188); },
     [] { return ByValue<BoundingSphere, &SaveSphere>(191); },
     &StringInfo199,
     [] { return ByValue<DatStamp, &SaveDatStamp>(208); },
@@ -348,6 +349,15 @@ void InterpString::Serialize(Archive& archive)
 }
 
 void PlacesTableValue::Serialize(Archive& archive)
+{
+    if (m_table == nullptr) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    m_table->Serialize(archive);
+}
+
+void SegmentTableValue::Serialize(Archive& archive)
 {
     if (m_table == nullptr) {
         archive.SetError(E_FAIL);

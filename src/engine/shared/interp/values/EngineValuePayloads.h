@@ -19,6 +19,7 @@
 #include "core/string/RefWString.h"
 #include "engine/shared/pparser/NewParser.h"
 #include "engine/shared/places/PlacesTable.h"
+#include "engine/shared/segment/SegmentTable.h"
 
 class Archive;
 
@@ -70,6 +71,27 @@ public:
 
 private:
     PlacesTable* m_table;
+};
+
+// Value type 188: a segment table held by value. Copies get an object of their own.
+class SegmentTableValue {
+public:
+    SegmentTableValue() : m_table(SegmentTable::CreateEmpty()) {}
+    SegmentTableValue(const SegmentTableValue& other) : m_table(SegmentTable::CreateEmpty())
+    {
+        if (m_table != nullptr && other.m_table != nullptr) m_table->CopyFrom(*other.m_table);
+    }
+    SegmentTableValue& operator=(const SegmentTableValue&) = delete;
+    ~SegmentTableValue()
+    {
+        if (m_table != nullptr) m_table->Release();
+    }
+
+    SegmentTable* Get() const noexcept { return m_table; }
+    void Serialize(Archive& archive);
+
+private:
+    SegmentTable* m_table;
 };
 
 // Value types 64, 65 and 2506: one COM-like interface, shared by copies, saved as nothing.

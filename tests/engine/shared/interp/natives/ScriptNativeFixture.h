@@ -18,7 +18,9 @@
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/ValueTypeRegistrar.h"
 #include "engine/shared/interp/ValueTypeTable.h"
+#include "engine/shared/interp/containers/InterpContainerTypes.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
+#include "engine/shared/interp/natives/ScriptMathNatives.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
@@ -34,6 +36,8 @@ inline InterpValue Int(std::int32_t v) { return InterpValue::MakeInt(v); }
 inline InterpValue Word(std::uint32_t v) { return InterpValue::Make(v, InterpTag::Int); }
 inline InterpValue Handle(ScriptHandle h) { return InterpValue::MakeHandle(h); }
 inline InterpValue Float(float v) { return InterpValue::MakeFloat(v); }
+// A reference argument naming slot `index` of the stack (counted from its base).
+inline std::vector<InterpValue> StackRef(std::uint32_t index) { return {Word(index), InterpValue::MakeHandle(-1)}; }
 // A two-slot argument: the high half in the lower-numbered slot.
 inline Slots Wide(std::uint64_t bits, InterpTag tag)
 {
@@ -56,8 +60,10 @@ public:
         EngineValueTypeContributions().ResetForTesting();
         RegisterEngineValueDescriptors();
         RegisterSequenceValueDescriptors();
+        RegisterContainerValueDescriptors();
         EngineNativeContributions().ResetForTesting();
         RegisterScriptTextNatives();
+        RegisterScriptMathNatives();
         const std::uint32_t init = as.Here();
         as.Enter(0, 1).Op(69).Op(17);
         as.SetClass(1, {1, {InterpValue::MakeHandle(-1)}, {0}, {init}, {}});
@@ -134,6 +140,8 @@ public:
     {
         return *static_cast<T*>(ReferenceTable::Instance().Lookup(h)->payload);
     }
+    // Stack slot `index` (counted from the base), where StackRef arguments point.
+    InterpValue& StackSlot(std::uint32_t index) const { return context->base->values[index]; }
     static RefWString& Text(ScriptHandle h) { return Payload<InterpString>(h).text; }
     static std::u16string TextOf(ScriptHandle h) { return std::u16string(Text(h).GetView()); }
     std::u16string ResultText() const { return TextOf(Result().AsInt()); }
