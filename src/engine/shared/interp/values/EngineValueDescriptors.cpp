@@ -348,24 +348,6 @@ void InterpString::Serialize(Archive& archive)
     archive.SerializeWString(text);
 }
 
-void PlacesTableValue::Serialize(Archive& archive)
-{
-    if (m_table == nullptr) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    m_table->Serialize(archive);
-}
-
-void SegmentTableValue::Serialize(Archive& archive)
-{
-    if (m_table == nullptr) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    m_table->Serialize(archive);
-}
-
 const ValueTypeDescriptor* FindEngineValueDescriptor(std::uint32_t typeId)
 {
     if (typeId == 0) return nullptr;

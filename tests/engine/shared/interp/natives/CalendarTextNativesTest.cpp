@@ -21,31 +21,6 @@ constexpr std::uint32_t kYears = 0x005D9673, kMonths = 0x052438D3, kWeeks = 0x00
                         kHours = 0x004D4A73, kMinutes = 0x01E3A8F3, kSeconds = 0x079842C3;
 constexpr std::uint32_t kDurationParts[7] = {kYears, kMonths, kWeeks, kDays, kHours, kMinutes, kSeconds};
 
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ")) {
-            m_old = old;
-            m_had = true;
-        }
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string m_old;
-    bool m_had = false;
-};
-
 std::u16string ToU16(std::uint64_t value)
 {
     const std::string narrow = std::to_string(value);
@@ -113,7 +88,7 @@ TEST_F(CalendarTextNatives, timeStampsUseTheLocalZone)
 {
     const ScriptHandle text = NewString(u"old");
     {
-        const ZoneScope utc("UTC");
+        const ScopedTimeZone utc("UTC");
         ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(205, 15), {Int(0), Handle(text)}));
         EXPECT_TRUE(Result().value != 0);
         EXPECT_EQ(u"1970-01-01 00:00:00", TextOf(text));
@@ -125,7 +100,7 @@ TEST_F(CalendarTextNatives, timeStampsUseTheLocalZone)
         EXPECT_EQ(u"2001-01-02 03:04:05", TextOf(text));
     }
     {
-        const ZoneScope west("EST5");
+        const ScopedTimeZone west("EST5");
         ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(205, 15), {Int(0), Handle(text)}));
         EXPECT_EQ(u"1969-12-31 19:00:00", TextOf(text));
     }
@@ -136,7 +111,7 @@ TEST_F(CalendarTextNatives, timeStampsUseTheLocalZone)
 
 TEST_F(CalendarTextNatives, datesFillTheirStringInfos)
 {
-    const ZoneScope utc("UTC");
+    const ScopedTimeZone utc("UTC");
     const ScriptHandle info = NewEmpty(kStringInfoType);
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(205, 4), {Int(978404645), Handle(info)}));
     EXPECT_TRUE(Result().value != 0);

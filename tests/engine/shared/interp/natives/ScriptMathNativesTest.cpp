@@ -28,31 +28,6 @@ protected:
     float FloatResult() const { return Result().AsFloat(); }
 };
 
-// Sets TZ for the length of a test and restores it.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        if (old != nullptr) m_old = old;
-        m_hadOld = old != nullptr;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (m_hadOld)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string m_old;
-    bool m_hadOld = false;
-};
-
 TEST_F(ScriptMathNatives, doubleFunctionsMatchLibm)
 {
     const struct {
@@ -262,7 +237,7 @@ TEST_F(ScriptMathNatives, clockNativesPushTimesAndCalendarSeconds)
 
 TEST_F(ScriptMathNatives, calendarArithmeticInAFixedZone)
 {
-    const TimeZone utc("UTC");
+    const ScopedTimeZone utc("UTC");
     // 2001-01-02 03:04:00 UTC
     constexpr std::int32_t kMoment = 978404640;
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(205, 7), {Int(2001), Int(0), Int(2), Int(3), Int(4)}));
@@ -295,7 +270,7 @@ TEST_F(ScriptMathNatives, calendarArithmeticInAFixedZone)
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(205, 7), {Int(1960), Int(0), Int(1), Int(0), Int(0)}));
     EXPECT_EQ(-1, IntResult());
 
-    const TimeZone east("EST5");
+    const ScopedTimeZone east("EST5");
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(205, 7), {Int(2001), Int(0), Int(2), Int(3), Int(4)}));
     EXPECT_EQ(kMoment + 5 * 3600, IntResult());
 }

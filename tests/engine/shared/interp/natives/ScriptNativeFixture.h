@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/serialize/ScriptImage.h"
@@ -50,6 +53,34 @@ inline Slots operator+(Slots a, const Slots& b)
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
+
+// Sets TZ for the length of a scope and restores what was there.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ")) {
+            m_old = old;
+            m_had = true;
+        }
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_had)
+            setenv("TZ", m_old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::string m_old;
+    bool m_had = false;
+};
 
 class ScriptNativeFixture : public ::testing::Test {
 public:
