@@ -97,8 +97,13 @@ bool LocalTimeFields(TimeFields* fields, std::int32_t* time)
 {
     if (*time == 0)
         *time = GetTime32();
+    return LocalTimeFieldsAt(*time, fields);
+}
+
+bool LocalTimeFieldsAt(std::int32_t time, TimeFields* fields)
+{
     std::tm t{};
-    if (!LocalTm(*time, &t))
+    if (!LocalTm(time, &t))
         return false;
     *fields = FromTm(t);
     return true;

@@ -32,6 +32,9 @@ std::int32_t TimeFieldsToTime32(TimeFields& fields);
 // The local broken-down time of *time; a time of 0 means now and is replaced by it. False
 // (fields untouched) for a time before 1970.
 bool LocalTimeFields(TimeFields* fields, std::int32_t* time);
+// The local broken-down time of exactly this time (0 is 1970, not now). False (fields
+// untouched) for a time before 1970.
+bool LocalTimeFieldsAt(std::int32_t time, TimeFields* fields);
 // "Www Mmm dd hh:mm:ss yyyy\n" of the local time (0: now), in a buffer of the calling thread
 // that the next call overwrites; null for a time before 1970.
 const char* LocalTimeText(std::int32_t time);

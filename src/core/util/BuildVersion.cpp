@@ -39,13 +39,19 @@ void ClearCacheIdentitySource(const CacheIdentitySource* source)
     g_cacheIdentitySource.compare_exchange_strong(expected, nullptr);
 }
 
-bool GetIdentityGuidText(RefString& out)
+bool GetIdentityGuid(GUID& out)
 {
     const CacheIdentitySource* source = g_cacheIdentitySource.load();
     if (source == nullptr) return false;
-    GUID guid{};
     RefWString name;
-    source->GetIdentityRecord(guid, name);
+    source->GetIdentityRecord(out, name);
+    return true;
+}
+
+bool GetIdentityGuidText(RefString& out)
+{
+    GUID guid{};
+    if (!GetIdentityGuid(guid)) return false;
     out = FormatGuid(guid);
     return true;
 }

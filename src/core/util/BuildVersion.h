@@ -24,6 +24,8 @@ void SetCacheIdentitySource(CacheIdentitySource* source);
 // Removes the source, only when it is the installed one (the cache, at its shutdown).
 void ClearCacheIdentitySource(const CacheIdentitySource* source);
 
+// The identity record's GUID; false while no cache exists.
+bool GetIdentityGuid(GUID& out);
 // The identity record's GUID in text form, or its name in the ANSI code page; false while
 // no cache exists.
 bool GetIdentityGuidText(RefString& out);

@@ -139,7 +139,7 @@ std::int32_t MakeLocalTime(std::int32_t year, std::int32_t month, std::int32_t d
 bool FormatLocalTime(std::int32_t time, RefWString& out)
 {
     TimeFields f;
-    if (!LocalTimeFields(&f, &time)) return false;
+    if (!LocalTimeFieldsAt(time, &f)) return false;
     const std::u16string text = platform::MsFormatToWString(u"%04d-%02d-%02d %02d:%02d:%02d", f.year + 1900,
                                                             f.month + 1, f.dayOfMonth, f.hour, f.minute, f.second);
     if (text.empty()) return false;
@@ -149,7 +149,7 @@ bool FormatLocalTime(std::int32_t time, RefWString& out)
 
 bool FormatLocalTime(RefWString& out)
 {
-    return FormatLocalTime(0, out);
+    return FormatLocalTime(GetTime32(), out);
 }
 
 std::uint32_t MonthNameToken(std::int32_t month)
@@ -171,7 +171,7 @@ bool MakeClockTimeText(StringInfoTarget& out)
 bool MakeDateText(std::int32_t time, StringInfoTarget& out)
 {
     TimeFields f;
-    if (!LocalTimeFields(&f, &time)) return false;
+    if (!LocalTimeFieldsAt(time, &f)) return false;
     out.SetTokenAndTable(kDateToken, kDateTextTable);
     out.SetTokenVariable(kMonthName, MonthNameToken(f.month));
     out.SetUIntVariable(kDay, static_cast<std::uint64_t>(f.dayOfMonth));
@@ -182,7 +182,7 @@ bool MakeDateText(std::int32_t time, StringInfoTarget& out)
 bool MakeNumericDateText(std::int32_t time, StringInfoTarget& out)
 {
     TimeFields f;
-    if (!LocalTimeFields(&f, &time)) return false;
+    if (!LocalTimeFieldsAt(time, &f)) return false;
     out.SetTokenAndTable(kNumericDateToken, kDateTextTable);
     out.SetUIntVariable(kMonthNumber, static_cast<std::uint64_t>(f.month + 1));
     out.SetUIntVariable(kDay, static_cast<std::uint64_t>(f.dayOfMonth));
@@ -193,7 +193,7 @@ bool MakeNumericDateText(std::int32_t time, StringInfoTarget& out)
 bool MakeDateTimeText(std::int32_t time, StringInfoTarget& out, bool withSeconds)
 {
     TimeFields f;
-    if (!LocalTimeFields(&f, &time)) return false;
+    if (!LocalTimeFieldsAt(time, &f)) return false;
     out.SetTokenAndTable(withSeconds ? kDateTimeSecondsToken : kDateTimeToken, kDateTextTable);
     SetDigits(out, kMonthTens, kMonthUnits, f.month + 1);
     SetDigits(out, kDayTens, kDayUnits, f.dayOfMonth);

@@ -30,14 +30,15 @@ std::int32_t SecondsUntilHourFrom(std::int32_t time, std::int32_t hour);
 // on that date; -1 when it cannot be represented.
 std::int32_t MakeLocalTime(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
                            std::int32_t minute);
-// "YYYY-MM-DD hh:mm:ss" of the local time (0: now); false when it cannot be converted.
+// "YYYY-MM-DD hh:mm:ss" of the local time (the time as given: 0 is 1970); false when it
+// cannot be converted. The form without a time formats now.
 bool FormatLocalTime(std::int32_t time, RefWString& out);
 bool FormatLocalTime(RefWString& out);
 
 // The month-name token of month 0 (January) to 11; 0 for any other number.
 std::uint32_t MonthNameToken(std::int32_t month);
 
-// The localised texts. Each returns false (out untouched) when the time cannot be converted.
+// The localised texts, of the time as given (0 is 1970). Each returns false (out untouched) when the time cannot be converted.
 bool MakeClockTimeText(StringInfoTarget& out);
 bool MakeDateText(std::int32_t time, StringInfoTarget& out);
 bool MakeNumericDateText(std::int32_t time, StringInfoTarget& out);

@@ -31,6 +31,7 @@
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
+#include "engine/shared/interp/natives/ScriptMathNatives.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
 #include "game/client/scriptglue/GameModuleFactory.h"
@@ -133,6 +134,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterContainerNatives();
     interp_natives::RegisterPropertyNatives();
     RegisterGameNoticeNatives();
+    RegisterScriptMathNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();

@@ -46,6 +46,15 @@ inline std::int32_t FloatToInt32(float f) noexcept
     return static_cast<std::int32_t>(f);
 }
 
+inline std::int32_t DoubleToInt32(double d) noexcept
+{
+    // Truncation keeps every value in (-2^31 - 1, 2^31); anything else is the indefinite value.
+    if (!(d > -2147483649.0 && d < 2147483648.0)) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(d);
+}
+
 inline std::int64_t DoubleToInt64(double d) noexcept
 {
     if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) {

@@ -100,6 +100,11 @@ void PlacesTable::Dump(RefWString& out)
     if (table) table->DumpTo(out);
 }
 
+PlacesTable* PlacesTable::Acquire()
+{
+    return g_source != nullptr ? g_source() : nullptr;
+}
+
 void PlacesTable::SetSource(Source source)
 {
     g_source = source;

@@ -62,6 +62,9 @@ public:
     // The stand-in for GetMappedDBObject(158, 15, 25): a new reference or null.
     using Source = PlacesTable* (*)();
     static void SetSource(Source source);
+    // A new reference to the loaded table through the installed source; null when it cannot
+    // be loaded. The caller releases it.
+    static PlacesTable* Acquire();
     // Makes the position parser resolve place names through this table.
     static void RegisterPlaceLookup();
 

@@ -94,9 +94,10 @@ bool IsUnsignedText(const char* text, std::uint32_t& value)
     return *end == '\0' && errno != ERANGE;
 }
 
+// The letter alone is no instance token: a number must follow it.
 bool IsInstanceToken(const RefString& token, std::uint32_t& value)
 {
-    if (token.IsEmpty()) return false;
+    if (token.Length() < 2) return false;
     const char c = token.CStr()[0];
     if (c != 'I' && c != 'i') return false;
     return IsUnsignedText(token.CStr() + 1, value);

@@ -146,6 +146,13 @@ std::int32_t RandomPercentRoll()
     return ProcessRandom().PercentRoll();
 }
 
+float RandomGaussianInRange(float low, float high, float mean)
+{
+    const float deviation = std::fabs(high - mean) / 2.0f;
+    const float first = RandomGaussian(mean, deviation);
+    return first >= low && first <= high ? first : RandomGaussian(mean, deviation);
+}
+
 float HashNoise(std::int32_t x, std::int32_t y, std::int32_t salt)
 {
     const auto ux = static_cast<std::uint32_t>(x);

@@ -49,6 +49,9 @@ std::int32_t RandomIntInRange(std::int32_t a, std::int32_t b);
 float RandomFloatInRange(float a, float b);
 float RandomGaussian(float mean, float sd);
 std::int32_t RandomPercentRoll();
+// A Gaussian draw around mean with deviation |high - mean| / 2; a draw outside [low, high] is
+// replaced by a second draw, which is returned whatever it is (never more than two draws).
+float RandomGaussianInRange(float low, float high, float mean);
 
 // A value in [0, 65535/65536] from two coordinates and a salt, the same on every client.
 float HashNoise(std::int32_t x, std::int32_t y, std::int32_t salt);

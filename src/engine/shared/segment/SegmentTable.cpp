@@ -95,6 +95,11 @@ void SegmentTable::Dump(RefWString& out)
     if (table) table->DumpTo(out);
 }
 
+SegmentTable* SegmentTable::Acquire()
+{
+    return g_source != nullptr ? g_source() : nullptr;
+}
+
 void SegmentTable::SetSource(Source source)
 {
     g_source = source;

@@ -57,6 +57,9 @@ public:
 
     using Source = SegmentTable* (*)();
     static void SetSource(Source source);
+    // A new reference to the loaded table through the installed source; null when it cannot
+    // be loaded. The caller releases it.
+    static SegmentTable* Acquire();
 
 private:
     ~SegmentTable() override = default;

@@ -214,6 +214,9 @@ TEST(PositionText, placeNamesShouldResolveWithAnOptionalInstance)
     List<RefWString> tokens;
     tokens.PushBack(RefWString::FromAnsi("Home"));
     EXPECT_FALSE(Position::HasInstanceToken(tokens));
+    List<RefWString> letterOnly; // a number must follow the letter
+    letterOnly.PushBack(RefWString::FromAnsi("i"));
+    EXPECT_FALSE(Position::HasInstanceToken(letterOnly));
     tokens.PushBack(RefWString::FromAnsi("i0x10"));
     EXPECT_TRUE(Position::HasInstanceToken(tokens));
     EXPECT_TRUE(Position::ParseWideTokens(tokens, p, nullptr));

@@ -19,6 +19,12 @@ ScriptHandle NewValueObject(std::uint32_t typeId, const void* value)
     return object != nullptr ? ReferenceTable::Instance().Add(object) : kNullScriptHandle;
 }
 
+NativeStatus ReturnNewValue(InterpCallContext* context, std::uint32_t typeId, const void* value)
+{
+    const ScriptHandle handle = NewValueObject(typeId, value);
+    return handle == kNullScriptHandle ? NativeStatus::Error : ReturnHandle(context, handle);
+}
+
 ScriptHandle NewStringObject(const RefWString& text)
 {
     const InterpString value{text};

@@ -21,6 +21,21 @@ inline constexpr std::uint32_t kStateBlobType = 142;
 inline constexpr std::uint32_t kDataIDSetType = 172;
 inline constexpr std::uint32_t kStringInfoType = 199;
 inline constexpr std::uint32_t kStringType = 225;
+// The geometry values, the arrays, lists and maps of handles, and the data stamp.
+inline constexpr std::uint32_t kFrameType = 72;
+inline constexpr std::uint32_t kHeadingType = 76;
+inline constexpr std::uint32_t kPositionType = 160;
+inline constexpr std::uint32_t kCellLocationType = 161;
+inline constexpr std::uint32_t kCellPointType = 162;
+inline constexpr std::uint32_t kQuaternionType = 173;
+inline constexpr std::uint32_t kHandleArrayType = 176;
+inline constexpr std::uint32_t kRayType = 177;
+inline constexpr std::uint32_t kColorType = 181;
+inline constexpr std::uint32_t kHandleListType = 182;
+inline constexpr std::uint32_t kSphereType = 191;
+inline constexpr std::uint32_t kDatStampType = 208;
+inline constexpr std::uint32_t kVec3Type = 211;
+inline constexpr std::uint32_t kObjectMapType = 3261;
 
 // The handler registered for a row: Body runs only when the call passed Slots argument slots.
 template <std::uint32_t Slots, NativeHandler Body> NativeStatus Checked(InterpCallContext* context)
@@ -50,5 +65,7 @@ ScriptHandle NewStringObject(const RefWString& text);
 NativeStatus ReturnNewString(InterpCallContext* context, const RefWString& text);
 // A new object of the type holding a copy of value, entered in the table; -1 on failure.
 ScriptHandle NewValueObject(std::uint32_t typeId, const void* value);
+// Pushes a new object of the type holding a copy of value; status 3 when it cannot be made.
+NativeStatus ReturnNewValue(InterpCallContext* context, std::uint32_t typeId, const void* value);
 
 } // namespace interp_natives

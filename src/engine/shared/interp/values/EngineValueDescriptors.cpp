@@ -274,6 +274,7 @@ constexpr Builder kBuilders[] = {
     [] { return ByValue<Quaternion>(173); },
     [] { return ByValue<Ray, &SaveRay, &InitRay>(177); },
     [] { return ByValue<Color>(181); },
+    [] { return ByValue<SegmentTableValue>(188); },
     [] { return ByValue<BoundingSphere, &SaveSphere>(191); },
     &StringInfo199,
     [] { return ByValue<DatStamp, &SaveDatStamp>(208); },
@@ -345,15 +346,6 @@ void SerializeDBObjectRef(DBObjectRef& reference, Archive& archive)
 void InterpString::Serialize(Archive& archive)
 {
     archive.SerializeWString(text);
-}
-
-void PlacesTableValue::Serialize(Archive& archive)
-{
-    if (m_table == nullptr) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    m_table->Serialize(archive);
 }
 
 const ValueTypeDescriptor* FindEngineValueDescriptor(std::uint32_t typeId)

@@ -16,9 +16,11 @@
 #include <type_traits>
 
 #include "core/object/InterfaceHolder.h"
+#include "core/serialize/Archive.h"
 #include "core/string/RefWString.h"
 #include "engine/shared/pparser/NewParser.h"
 #include "engine/shared/places/PlacesTable.h"
+#include "engine/shared/segment/SegmentTable.h"
 
 class Archive;
 
@@ -51,26 +53,38 @@ private:
     NewParser m_parser;
 };
 
-// Value type 156: a places table held by value. Copies get an object of their own.
-class PlacesTableValue {
+// A database table held by value (value types 156 and 188): copies get an object of their
+// own; a value whose table could not be made saves nothing and records E_FAIL.
+template <class Table> class TableByValue {
 public:
-    PlacesTableValue() : m_table(PlacesTable::CreateEmpty()) {}
-    PlacesTableValue(const PlacesTableValue& other) : m_table(PlacesTable::CreateEmpty())
+    TableByValue() : m_table(Table::CreateEmpty()) {}
+    TableByValue(const TableByValue& other) : m_table(Table::CreateEmpty())
     {
         if (m_table != nullptr && other.m_table != nullptr) m_table->CopyFrom(*other.m_table);
     }
-    PlacesTableValue& operator=(const PlacesTableValue&) = delete;
-    ~PlacesTableValue()
+    TableByValue& operator=(const TableByValue&) = delete;
+    ~TableByValue()
     {
         if (m_table != nullptr) m_table->Release();
     }
 
-    PlacesTable* Get() const noexcept { return m_table; }
-    void Serialize(Archive& archive);
+    Table* Get() const noexcept { return m_table; }
+    void Serialize(Archive& archive)
+    {
+        if (m_table == nullptr) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        m_table->Serialize(archive);
+    }
 
 private:
-    PlacesTable* m_table;
+    Table* m_table;
 };
+
+// Value type 156: the places table; value type 188: the segment table.
+using PlacesTableValue = TableByValue<PlacesTable>;
+using SegmentTableValue = TableByValue<SegmentTable>;
 
 // Value types 64, 65 and 2506: one COM-like interface, shared by copies, saved as nothing.
 struct InterfaceValue {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/serialize/ScriptImage.h"
@@ -21,6 +24,7 @@
 #include "engine/shared/interp/containers/InterpContainerTypes.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
+#include "engine/shared/interp/natives/ScriptMathNatives.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
@@ -36,6 +40,8 @@ inline InterpValue Int(std::int32_t v) { return InterpValue::MakeInt(v); }
 inline InterpValue Word(std::uint32_t v) { return InterpValue::Make(v, InterpTag::Int); }
 inline InterpValue Handle(ScriptHandle h) { return InterpValue::MakeHandle(h); }
 inline InterpValue Float(float v) { return InterpValue::MakeFloat(v); }
+// A reference argument naming slot `index` of the stack (counted from its base).
+inline std::vector<InterpValue> StackRef(std::uint32_t index) { return {Word(index), InterpValue::MakeHandle(-1)}; }
 // A two-slot argument: the high half in the lower-numbered slot.
 inline Slots Wide(std::uint64_t bits, InterpTag tag)
 {
@@ -48,6 +54,34 @@ inline Slots operator+(Slots a, const Slots& b)
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
+
+// Sets TZ for the length of a scope and restores what was there.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ")) {
+            m_old = old;
+            m_had = true;
+        }
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_had)
+            setenv("TZ", m_old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::string m_old;
+    bool m_had = false;
+};
 
 class ScriptNativeFixture : public ::testing::Test {
 public:
@@ -62,6 +96,7 @@ public:
         EngineNativeContributions().ResetForTesting();
         RegisterScriptTextNatives();
         ASSERT_EQ(0u, RegisterContainerNatives());
+        RegisterScriptMathNatives();
         const std::uint32_t init = as.Here();
         as.Enter(0, 1).Op(69).Op(17);
         as.SetClass(1, {1, {InterpValue::MakeHandle(-1)}, {0}, {init}, {}});
@@ -147,6 +182,8 @@ public:
     {
         return *static_cast<T*>(ReferenceTable::Instance().Lookup(h)->payload);
     }
+    // Stack slot `index` (counted from the base), where StackRef arguments point.
+    InterpValue& StackSlot(std::uint32_t index) const { return context->base->values[index]; }
     static RefWString& Text(ScriptHandle h) { return Payload<InterpString>(h).text; }
     static std::u16string TextOf(ScriptHandle h) { return std::u16string(Text(h).GetView()); }
     std::u16string ResultText() const { return TextOf(Result().AsInt()); }
