@@ -17,6 +17,13 @@
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/entity/property/EntityPropertyStores.h"
+#include "engine/shared/entity/property/WorldPropertyCommands.h"
+#include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
@@ -125,6 +132,12 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();
+    RegisterHierarchyComponentClass();
+    RegisterEntityPropertyRouting();
+    RegisterEntityPropertySourceClass();
+    RegisterEntityPropertyCallbacks();
+    SetClassOverrideReader(&InqWorldClassOverride);
+    RegisterWorldPropertyCommands(&Console::RegisterCommand, &Console::Print);
     RegisterEntityDescType();
     RegisterSkeletonDescType();
     RegisterAnimationMotionDataType();
@@ -154,6 +167,7 @@ void ClientProcessShutdown()
     // theirs at exit.
     PerfCounterRegistry::Reset();
     UnregisterLoggerCommands(&Console::UnregisterCommand);
+    UnregisterWorldPropertyCommands(&Console::UnregisterCommand);
     CoreStrings::Shutdown();
     if (IsXmlPlatformInitialized())
         TerminateXmlPlatform();

@@ -428,6 +428,27 @@ LBI* GetLBIOfInstanceID(InstanceID id, CellLocation& block)
     return GetDBObjectAs<LBI>(did);
 }
 
+bool FindTemplateProperties(InstanceID templateID, PropertyCollection& out)
+{
+    CellLocation block;
+    LBI* lbi = GetLBIOfInstanceID(templateID, block);
+    if (lbi == nullptr) return false;
+    bool found = false;
+    if (const PropertyCollection* overrides = lbi->entityOverrides.FindValue(templateID)) {
+        out = *overrides;
+        found = true;
+    } else if (lbi->entitySet != nullptr) {
+        InstanceID bare = templateID;
+        SetInstanceOfInstanceID(0, bare);
+        if (const EntityDesc* desc = lbi->entitySet->FindDesc(bare)) {
+            out = desc->mergedProperties;
+            found = true;
+        }
+    }
+    lbi->Release();
+    return found;
+}
+
 bool FindEntityDescByInstanceID(InstanceID id, EntityDesc& out)
 {
     CellLocation block;

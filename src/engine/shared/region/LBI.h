@@ -160,6 +160,8 @@ protected:
 };
 
 // Instance lookups through the LBI of the landblock an InstanceID names.
+// The properties the block gives a template: its override entry, else its placed description's.
+bool FindTemplateProperties(InstanceID templateID, PropertyCollection& out);
 bool FindEntityDescByInstanceID(InstanceID id, EntityDesc& out);
 bool FindEntityDescPosition(InstanceID id, Position& out);
 bool FindEntityLinks(InstanceID id, std::vector<EntityLink>& out);

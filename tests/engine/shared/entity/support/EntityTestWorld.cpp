@@ -7,7 +7,9 @@
 #include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/EntityCreation.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/desc/EntityTypeHelpers.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -118,6 +120,17 @@ HRESULT FakeFactory::CreateComponents(EntityConstructionRequest& request, std::i
 {
     if (createResult < 0) return createResult;
     for (std::uint32_t type : types) {
+        if (EntityComponent* made = makeComponent ? makeComponent(type, request) : nullptr) {
+            request.entity->AttachComponent(made);
+            made->Release();
+            continue;
+        }
+        if (type == kComponentHierarchy && realHierarchy) {
+            auto* hierarchy = new HierarchyComponent();
+            request.entity->AttachComponent(hierarchy);
+            hierarchy->Release();
+            continue;
+        }
         auto* component = new FakeComponent(type, log);
         component->endpoint = type == kComponentMessageEndpoint;
         if (configure) configure(*component);
@@ -227,6 +240,8 @@ void ResetEntityGlobals()
     ResetEntityLookupForTesting();
     SetEntityEndpointSink(nullptr);
     SetEntityRootResolver(nullptr);
+    SetTemplatePropertiesLookup(nullptr);
+    SetEntityAttachmentHooks(nullptr);
     ResetClientInstanceIDCounterForTesting();
 }
 

@@ -79,6 +79,11 @@ public:
     FakeFactory() = default;
     // The component types every new entity gets (17 gives the endpoint).
     std::vector<std::uint32_t> types{17};
+    // Type 9 gets the real HierarchyComponent instead of a fake.
+    bool realHierarchy = false;
+    // A real component for a type (null: the fake); the factory attaches it and drops its
+    // creation reference.
+    std::function<EntityComponent*(std::uint32_t type, EntityConstructionRequest& request)> makeComponent;
     HRESULT createResult = S_OK;
     HRESULT finalizeResult = S_OK;
     Log* log = nullptr;
