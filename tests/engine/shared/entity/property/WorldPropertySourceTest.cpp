@@ -96,7 +96,8 @@ protected:
     bool Run(bool (*handler)(ConsoleReplyPrinter, const ConsoleCommandArgs&), std::initializer_list<const char*> words)
     {
         ConsoleCommandArgs args;
-        for (const char* w : words) args.Add(RefString(w));
+        for (const char* w : words)
+            args.Add(RefString(w));
         printed.clear();
         return handler(&Capture, args);
     }
