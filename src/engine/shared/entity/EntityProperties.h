@@ -15,10 +15,10 @@
 #include "core/container/HashMap.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyType.h"
+#include "engine/shared/property/PropertyValue.h"
 
 class PropertyCollection;
 class PropertyObserver;
-class PropertyValue;
 class WorldEntity;
 
 // What the routing needs from the network layer for entities that are not on the client.
