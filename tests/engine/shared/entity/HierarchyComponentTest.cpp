@@ -15,8 +15,6 @@ namespace hierarchy_test {
 
 using namespace entitytest;
 
-constexpr DID kDesc = 0x47000001;
-
 class RecordingListener final : public HierarchyListener {
 public:
     RecordingListener(const char* name, std::int32_t priority, Log* log)
@@ -49,35 +47,16 @@ private:
 
 class HierarchyTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetEntityGlobals();
-        RegisterEntityCreationInfoClass();
-        RegisterHierarchyComponentClass();
-        factory = new FakeFactory();
-        factory->types = {17, 9};
-        factory->realHierarchy = true;
-        ServiceRegistry::Get()->Register(WorldEntityFactory::ClassId, factory);
-        EntityDesc desc(0, 0x1F000001); // straight to a chain root
-        desc.SetDID(kDesc);
-        world.PutDesc(desc);
-    }
-    void TearDown() override
-    {
-        factory->DestroyAll(1);
-        factory->Release();
-        ResetEntityGlobals();
-    }
     WorldEntity* Make(std::uint8_t n)
     {
-        WorldEntity* entity = nullptr;
-        EXPECT_EQ(factory->Construct(MakeRequest(kDesc, 0x0300000000000000ull | n, 3), nullptr, &entity, 1), S_OK);
+        WorldEntity* entity = containers.Make(0x0300000000000000ull | n);
+        EXPECT_NE(entity, nullptr);
         return entity;
     }
     static HierarchyComponent& H(WorldEntity* e) { return *GetHierarchyComponent(e); }
 
-    EntityTestWorld world;
-    FakeFactory* factory = nullptr;
+    ContainerWorld containers;
+    FakeFactory* factory = containers.factory;
     Log log;
 };
 

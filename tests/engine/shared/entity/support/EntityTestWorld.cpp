@@ -233,6 +233,34 @@ void EntityTestWorld::PutTemplate(DID templateDID, const PropertyCollection& val
     PutProperties(propertiesDID, withDesc);
 }
 
+ContainerWorld::ContainerWorld()
+{
+    ResetEntityGlobals();
+    RegisterEntityCreationInfoClass();
+    RegisterHierarchyComponentClass();
+    EntityDesc desc(0, 0x1F000001); // straight to a chain root
+    desc.SetDID(kContainerDesc);
+    world.PutDesc(desc);
+    factory = new FakeFactory();
+    factory->types = {17, 9};
+    factory->realHierarchy = true;
+    ServiceRegistry::Get()->Register(WorldEntityFactory::ClassId, factory);
+}
+
+ContainerWorld::~ContainerWorld()
+{
+    factory->DestroyAll(1);
+    factory->Release();
+    ResetEntityGlobals();
+}
+
+WorldEntity* ContainerWorld::Make(InstanceID id)
+{
+    WorldEntity* entity = nullptr;
+    factory->Construct(MakeRequest(kContainerDesc, id, 3), nullptr, &entity, 1);
+    return entity;
+}
+
 void ResetEntityGlobals()
 {
     ServiceRegistry::ResetForTesting();

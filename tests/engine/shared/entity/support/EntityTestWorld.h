@@ -151,6 +151,19 @@ public:
     proptest::PropertyTestWorld properties;
 };
 
+// A world whose entities carry the real hierarchy component (type 9): the factory service,
+// the allow-listed component classes and a description chain root (kContainerDesc) to build
+// entities from. For container archive tests, fuzzing and seeds.
+class ContainerWorld {
+public:
+    static constexpr DID kContainerDesc = 0x47000001;
+    ContainerWorld();
+    ~ContainerWorld();
+    WorldEntity* Make(InstanceID id);
+    EntityTestWorld world;
+    FakeFactory* factory = nullptr;
+};
+
 // Fills the service registry with fresh state and resets the process-wide entity stores.
 void ResetEntityGlobals();
 
