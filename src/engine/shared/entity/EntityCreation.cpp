@@ -180,18 +180,7 @@ HRESULT WorldEntityFactory::FillRequestAt(const EntityDescriptionView& descripti
     const DID parent = description.GetParentDataID();
     switch (DataTypeRegistry::GetTypeOfDID(parent)) {
     case kChainRootDataType: return S_OK;
-    case kTypeDescDataType: {
-        auto* next = LoadAs<DBObject>(parent, kTypeDescDataType);
-        const auto* view = dynamic_cast<const EntityDescriptionView*>(next);
-        if (view == nullptr) {
-            if (next != nullptr) next->Release();
-            DataErrorRecord record(parent, kSourceFile, __LINE__);
-            return E_FAIL;
-        }
-        const HRESULT result = FillRequestAt(*view, request, depth + 1);
-        next->Release();
-        return result;
-    }
+    case kTypeDescDataType: return FillFromTypeDescription(parent, request, depth + 1);
     case kTemplateDataType: {
         DBObject* templateObject = GetDBObject(parent, kTemplateDataType);
         if (templateObject == nullptr) {
@@ -210,19 +199,24 @@ HRESULT WorldEntityFactory::FillRequestAt(const EntityDescriptionView& descripti
         if (!properties->GetUInt(kPropertyTemplateDescDID, typeDID)) typeDID = InvalidDID;
         properties->Release();
         if (DataTypeRegistry::GetTypeOfDID(typeDID) != kTypeDescDataType) return E_FAIL;
-        auto* next = LoadAs<DBObject>(typeDID, kTypeDescDataType);
-        const auto* view = dynamic_cast<const EntityDescriptionView*>(next);
-        if (view == nullptr) {
-            if (next != nullptr) next->Release();
-            DataErrorRecord record(typeDID, kSourceFile, __LINE__);
-            return E_FAIL;
-        }
-        const HRESULT result = FillRequestAt(*view, request, depth + 1);
-        next->Release();
-        return result;
+        return FillFromTypeDescription(typeDID, request, depth + 1);
     }
     default: return E_FAIL;
     }
+}
+
+HRESULT WorldEntityFactory::FillFromTypeDescription(DID did, EntityConstructionRequest& request, std::uint32_t depth)
+{
+    DBObject* next = GetDBObject(did, kTypeDescDataType);
+    const auto* view = dynamic_cast<const EntityDescriptionView*>(next);
+    if (view == nullptr) {
+        if (next != nullptr) next->Release();
+        DataErrorRecord record(did, kSourceFile, __LINE__);
+        return E_FAIL;
+    }
+    const HRESULT result = FillRequestAt(*view, request, depth);
+    next->Release();
+    return result;
 }
 
 HRESULT WorldEntityFactory::ReadEntity(Archive& archive, InstanceID, WorldEntity** out, std::uint32_t)

@@ -50,19 +50,10 @@ bool KindOf(PropertyID id, std::uint32_t& kind, const PropertyDefinition** defin
     return true;
 }
 
-InterfaceHolder<CAccountPropertyProvider> AccountProvider()
-{
-    InterfaceHolder<IUnknown> service;
-    GetServiceByGuid(service, CAccountPropertyProvider::ClassId);
-    InterfaceHolder<CAccountPropertyProvider> provider;
-    if (service) provider.QueryFrom(service);
-    return provider;
-}
-
 // Runs call(provider, key) with the entity's account key; false when any step fails.
 template <class Call> bool WithAccount(WorldEntity* entity, Call call)
 {
-    InterfaceHolder<CAccountPropertyProvider> provider = AccountProvider();
+    InterfaceHolder<CAccountPropertyProvider> provider = GetAccountPropertyProvider();
     if (!provider) return false;
     RefString key;
     if (!provider->GetAccountKey(entity, key)) return false;
@@ -74,7 +65,7 @@ template <class SourceCall, class AccountCall>
 bool Route(WorldEntity* entity, std::uint32_t kind, bool missingAnswer, SourceCall source, AccountCall account)
 {
     if (kind == kPropertySourceAccount) {
-        InterfaceHolder<CAccountPropertyProvider> provider = AccountProvider();
+        InterfaceHolder<CAccountPropertyProvider> provider = GetAccountPropertyProvider();
         return provider && account(*provider.Get());
     }
     const std::uint32_t type = ComponentTypeOfKind(kind);
@@ -99,6 +90,15 @@ public:
 } // namespace entity_properties_detail
 
 using namespace entity_properties_detail;
+
+InterfaceHolder<CAccountPropertyProvider> GetAccountPropertyProvider()
+{
+    InterfaceHolder<IUnknown> service;
+    GetServiceByGuid(service, CAccountPropertyProvider::ClassId);
+    InterfaceHolder<CAccountPropertyProvider> provider;
+    if (service) provider.QueryFrom(service);
+    return provider;
+}
 
 void SetEntityPropertyMessageSink(EntityPropertyMessageSink* sink) noexcept
 {
@@ -209,7 +209,7 @@ bool RemoveAllListeners(WorldEntity* entity, PropertyObserver* observer)
     bool all = true;
     for (std::uint32_t type : kSourceTypes)
         if (PropertySource* source = SourceOfType(entity, type)) all = source->RemoveAllListeners(observer) && all;
-    if (InterfaceHolder<CAccountPropertyProvider> provider = AccountProvider())
+    if (InterfaceHolder<CAccountPropertyProvider> provider = GetAccountPropertyProvider())
         all = provider->RemoveAllListeners(entity, observer) && all;
     return all;
 }
@@ -220,7 +220,7 @@ bool GetListenedPropertyIDs(WorldEntity* entity, PropertyObserver* observer, Buf
     bool any = false;
     for (std::uint32_t type : kSourceTypes)
         if (PropertySource* source = SourceOfType(entity, type)) any = source->GetListenedIDs(observer, out) || any;
-    if (InterfaceHolder<CAccountPropertyProvider> provider = AccountProvider())
+    if (InterfaceHolder<CAccountPropertyProvider> provider = GetAccountPropertyProvider())
         any = provider->GetListenedIDs(entity, observer, out) || any;
     return any;
 }
@@ -231,7 +231,7 @@ bool IsListening(WorldEntity* entity, PropertyObserver* observer, PropertyID id)
     for (std::uint32_t type : kSourceTypes)
         if (PropertySource* source = SourceOfType(entity, type); source != nullptr && source->IsListening(observer, id))
             return true;
-    InterfaceHolder<CAccountPropertyProvider> provider = AccountProvider();
+    InterfaceHolder<CAccountPropertyProvider> provider = GetAccountPropertyProvider();
     return provider && provider->IsListening(entity, observer, id);
 }
 

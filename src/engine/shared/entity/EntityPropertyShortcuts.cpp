@@ -25,15 +25,6 @@ std::unordered_map<std::uint32_t, PropertyCallback*>& Callbacks()
     return callbacks;
 }
 
-InterfaceHolder<CAccountPropertyProvider> Accounts()
-{
-    InterfaceHolder<IUnknown> service;
-    GetServiceByGuid(service, CAccountPropertyProvider::ClassId);
-    InterfaceHolder<CAccountPropertyProvider> provider;
-    if (service) provider.QueryFrom(service);
-    return provider;
-}
-
 bool IsAccountProperty(PropertyID id)
 {
     std::uint32_t kind = 0;
@@ -111,27 +102,27 @@ namespace AccountProperties {
 bool Has(const RefString& key, PropertyID id, std::uint32_t typeMask)
 {
     if (!IsAccountProperty(id)) return false;
-    InterfaceHolder<CAccountPropertyProvider> provider = Accounts();
+    InterfaceHolder<CAccountPropertyProvider> provider = GetAccountPropertyProvider();
     return provider && provider->Has(key, id, typeMask);
 }
 
 bool Inq(const RefString& key, PropertyID id, PropertyValue& out, std::uint32_t typeMask)
 {
     if (!IsAccountProperty(id)) return false;
-    InterfaceHolder<CAccountPropertyProvider> provider = Accounts();
+    InterfaceHolder<CAccountPropertyProvider> provider = GetAccountPropertyProvider();
     return provider && provider->Inq(key, id, out, typeMask);
 }
 
 bool Remove(const RefString& key, PropertyID id, std::uint32_t word)
 {
-    InterfaceHolder<CAccountPropertyProvider> provider = Accounts();
+    InterfaceHolder<CAccountPropertyProvider> provider = GetAccountPropertyProvider();
     return provider && provider->Remove(key, id, word);
 }
 
 bool Set(const RefString& key, const PropertyValue& value, std::uint32_t word)
 {
     if (value.GetSourceKind() != kPropertySourceAccount) return false;
-    InterfaceHolder<CAccountPropertyProvider> provider = Accounts();
+    InterfaceHolder<CAccountPropertyProvider> provider = GetAccountPropertyProvider();
     return provider && provider->Set(key, value, word);
 }
 

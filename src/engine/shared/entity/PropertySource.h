@@ -11,6 +11,7 @@
 
 #include "core/container/Buffer.h"
 #include "core/object/Interface.h"
+#include "core/object/InterfaceHolder.h"
 #include "core/string/RefString.h"
 #include "engine/shared/property/PropertyType.h"
 
@@ -101,3 +102,7 @@ public:
 protected:
     ~CAccountPropertyProvider() = default;
 };
+
+// The account provider service queried for its property interface (empty when either is
+// missing).
+InterfaceHolder<CAccountPropertyProvider> GetAccountPropertyProvider();

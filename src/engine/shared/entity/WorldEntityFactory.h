@@ -190,6 +190,8 @@ private:
     TemplateIndex m_templates;
     HRESULT FillRequestAt(const EntityDescriptionView& description, EntityConstructionRequest& request,
                           std::uint32_t depth);
+    // Loads a type description (data type 57) and continues the walk there.
+    HRESULT FillFromTypeDescription(DID did, EntityConstructionRequest& request, std::uint32_t depth);
 
     std::uint32_t m_requestCounter = 0;
     std::uint32_t m_readDepth = 0;

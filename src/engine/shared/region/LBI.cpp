@@ -428,23 +428,27 @@ LBI* GetLBIOfInstanceID(InstanceID id, CellLocation& block)
     return GetDBObjectAs<LBI>(did);
 }
 
+bool LBI::FindInstanceProperties(InstanceID id, PropertyCollection& out) const
+{
+    if (const PropertyCollection* overrides = entityOverrides.FindValue(id)) {
+        out = *overrides;
+        return true;
+    }
+    if (entitySet == nullptr) return false;
+    InstanceID bare = id;
+    SetInstanceOfInstanceID(0, bare);
+    const EntityDesc* desc = entitySet->FindDesc(bare);
+    if (desc == nullptr) return false;
+    out = desc->mergedProperties;
+    return true;
+}
+
 bool FindTemplateProperties(InstanceID templateID, PropertyCollection& out)
 {
     CellLocation block;
     LBI* lbi = GetLBIOfInstanceID(templateID, block);
     if (lbi == nullptr) return false;
-    bool found = false;
-    if (const PropertyCollection* overrides = lbi->entityOverrides.FindValue(templateID)) {
-        out = *overrides;
-        found = true;
-    } else if (lbi->entitySet != nullptr) {
-        InstanceID bare = templateID;
-        SetInstanceOfInstanceID(0, bare);
-        if (const EntityDesc* desc = lbi->entitySet->FindDesc(bare)) {
-            out = desc->mergedProperties;
-            found = true;
-        }
-    }
+    const bool found = lbi->FindInstanceProperties(templateID, out);
     lbi->Release();
     return found;
 }

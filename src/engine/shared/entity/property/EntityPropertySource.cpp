@@ -19,20 +19,6 @@ namespace entity_property_source_detail {
 
 EntityPropertyWatchTableFactory g_watchFactory = nullptr;
 
-// Two blanks in front of every line.
-RefString Indent(const RefString& text)
-{
-    std::string out;
-    const char* p = text.CStr();
-    bool lineStart = true;
-    for (; *p != '\0'; ++p) {
-        if (lineStart) out += "  ";
-        out += *p;
-        lineStart = *p == '\n';
-    }
-    return RefString(out.c_str());
-}
-
 RefString StoreText(PropertyStoreInterface* store)
 {
     RefString text;
@@ -190,13 +176,13 @@ RefString& EntityPropertySource::Describe(RefString& out)
         instance.Assign("No properties.");
     else
         DumpCollection(m_instance, instance);
-    std::string text =
-        RefString::FromFormat("Entity instance properties:\n%s\n\nEntity class properties:\n", Indent(instance).CStr())
-            .CStr();
+    std::string text = RefString::FromFormat("Entity instance properties:\n%s\n\nEntity class properties:\n",
+                                             IndentDumpLines(instance).CStr())
+                           .CStr();
     text += "LBI properties:\n";
-    text += Indent(StoreText(m_lbi)).CStr();
+    text += IndentDumpLines(StoreText(m_lbi)).CStr();
     text += "Class properties:\n";
-    text += Indent(StoreText(m_class)).CStr();
+    text += IndentDumpLines(StoreText(m_class)).CStr();
     out.Assign(text.c_str());
     return out;
 }

@@ -94,17 +94,7 @@ bool LBIPropertySource::Load(WorldEntity* owner, DID placementDID, InstanceID id
     m_properties.Clear();
     LBI* lbi = GetDBObjectAs<LBI>(placementDID);
     if (lbi == nullptr) return false;
-    if (const PropertyCollection* overrides = lbi->entityOverrides.FindValue(id)) {
-        m_properties = *overrides;
-        m_found = true;
-    } else if (lbi->entitySet != nullptr) {
-        InstanceID bare = id;
-        SetInstanceOfInstanceID(0, bare);
-        if (const EntityDesc* desc = lbi->entitySet->FindDesc(bare)) {
-            m_properties = desc->mergedProperties;
-            m_found = true;
-        }
-    }
+    m_found = lbi->FindInstanceProperties(id, m_properties);
     lbi->Release();
     return m_found;
 }

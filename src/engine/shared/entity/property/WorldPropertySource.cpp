@@ -14,18 +14,6 @@ constexpr PropertyID kClassOverrideList = 2753;
 constexpr PropertyID kOverrideClass = 2752;
 constexpr PropertyID kOverrideValues = 2751;
 
-RefString IndentLines(const RefString& text)
-{
-    std::string out;
-    bool lineStart = true;
-    for (const char* p = text.CStr(); *p != '\0'; ++p) {
-        if (lineStart) out += "  ";
-        out += *p;
-        lineStart = *p == '\n';
-    }
-    return RefString(out.c_str());
-}
-
 } // namespace world_property_source_detail
 
 using namespace world_property_source_detail;
@@ -44,7 +32,7 @@ RefString& WorldPropertySource::Dump(RefString& out)
         text.Assign("No properties.\n");
     else
         DumpCollection(all, text);
-    out = RefString::FromFormat("World properties:\n%s", IndentLines(text).CStr());
+    out = RefString::FromFormat("World properties:\n%s", IndentDumpLines(text).CStr());
     return out;
 }
 
