@@ -17,6 +17,7 @@
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
+#include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/HierarchyComponent.h"
@@ -145,6 +146,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterAppearanceTableType();
     RegisterRegionDataTypes();
     RegisterClientEntityFactory();
+    RegisterClientWorldPropertySource();
     RegisterInterpMessages();
     RegisterCLCacheMessages();
     InstallDatabaseStringTableServices();
