@@ -38,6 +38,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringTable.h"
+#include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/SavedStateProgram.h"
 #include "fuzz/support/ScriptHost.h"
@@ -555,6 +557,23 @@ void WriteRenderRecords()
 
 } // namespace
 
+void WriteContainers()
+{
+    entitytest::ContainerWorld world;
+    WorldEntity* bag = world.Make(0x0300000000000001ull);
+    WorldEntity* pouch = world.Make(0x0300000000000002ull);
+    const AttachmentRecord record{7, 1, Frame(), true};
+    GetHierarchyComponent(bag)->AttachChild(world.Make(0x0300000000000003ull), kAttachmentKindFrame, &record);
+    GetHierarchyComponent(bag)->AttachChild(pouch, 4, nullptr);
+    GetHierarchyComponent(pouch)->AttachChild(world.Make(0x0300000000000004ull), 2, nullptr);
+    for (auto [name, entity] : {std::pair{"empty", world.Make(0x0300000000000005ull)}, std::pair{"bag", bag}}) {
+        MemoryArchive archive;
+        archive.InitForWrite(BufferSlice());
+        world.factory->SerializeEntity(archive, entity);
+        Save("entity_container", name, Written(archive));
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -570,5 +589,6 @@ int main(int argc, char** argv)
     WriteScripts();
     WriteTexts();
     WriteDatagrams();
+    WriteContainers();
     return 0;
 }

@@ -47,6 +47,10 @@ public:
         }
     }
 
+    // Links after hint when hint lies in the node's bucket, else at the head; no growth (the
+    // archive readers size the table first).
+    void InsertNode(Node* node, Node* hint) { Base::InsertNode(node, hint); }
+
     // A new node for key; false (nothing changed) when the key is present or allocation fails.
     template <class V> bool Insert(std::uint64_t key, V&& value)
     {

@@ -17,6 +17,14 @@
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
+#include "engine/client/entity/CWorldPropertySource.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/entity/property/EntityPropertyStores.h"
+#include "engine/shared/entity/property/WorldPropertyCommands.h"
+#include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
@@ -138,6 +146,12 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();
+    RegisterHierarchyComponentClass();
+    RegisterEntityPropertyRouting();
+    RegisterEntityPropertySourceClass();
+    RegisterEntityPropertyCallbacks();
+    SetClassOverrideReader(&InqWorldClassOverride);
+    RegisterWorldPropertyCommands(&Console::RegisterCommand, &Console::Print);
     RegisterEntityDescType();
     RegisterSkeletonDescType();
     RegisterAnimationMotionDataType();
@@ -145,6 +159,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterAppearanceTableType();
     RegisterRegionDataTypes();
     RegisterClientEntityFactory();
+    RegisterClientWorldPropertySource();
     RegisterInterpMessages();
     RegisterCLCacheMessages();
     InstallDatabaseStringTableServices();
@@ -171,6 +186,7 @@ void ClientProcessShutdown()
     // theirs at exit.
     PerfCounterRegistry::Reset();
     UnregisterLoggerCommands(&Console::UnregisterCommand);
+    UnregisterWorldPropertyCommands(&Console::UnregisterCommand);
     CoreStrings::Shutdown();
     if (IsXmlPlatformInitialized())
         TerminateXmlPlatform();

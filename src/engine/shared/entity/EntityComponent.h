@@ -19,6 +19,7 @@
 
 class Archive;
 class PropertyIDSet;
+class PropertySource;
 class WorldEntity;
 class EntityConstructionRequest;
 
@@ -56,6 +57,9 @@ public:
     virtual void Update(float /*seconds*/) {}
     // Adds the PropertyIDs the component handles; false when it handles none.
     virtual bool CollectPropertyIDs(PropertyIDSet&) { return false; }
+    // The property-source view of components 24, 25 and 26 (null for every other component);
+    // the property routing reaches the sources through it without a query per read.
+    virtual PropertySource* GetPropertySource() { return nullptr; }
 
 protected:
     ~EntityComponent() override = default;

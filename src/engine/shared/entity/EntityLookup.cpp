@@ -48,6 +48,11 @@ void ResetClientInstanceIDCounterForTesting(std::uint64_t value)
     g_clientCounter = value;
 }
 
+WorldEntityFactory* GetEntityFactory()
+{
+    return Factory();
+}
+
 WorldEntity* GetEntityByInstanceID(InstanceID id)
 {
     if (id == kInvalidEntityInstanceID) return nullptr;

@@ -19,6 +19,8 @@ class WorldEntity;
 class WorldEntityFactory;
 
 WorldEntity* GetEntityByInstanceID(InstanceID id);
+// The factory service (kept without a reference; null when none is registered).
+WorldEntityFactory* GetEntityFactory();
 // Drops the kept factory pointer when it names factory (called by the factory's destructor).
 void ForgetEntityFactory(WorldEntityFactory* factory);
 

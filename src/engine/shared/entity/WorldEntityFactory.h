@@ -27,6 +27,9 @@
 #include "engine/shared/entity/WorldEntity.h"
 
 class Archive;
+class EntityCreationCallback;
+class EntityDescriptionView;
+class ObjectRecordView;
 
 class WorldEntityFactory : public IUnknown {
 public:
@@ -86,6 +89,31 @@ public:
     virtual HRESULT CancelCreationRequest(std::uint32_t /*requestNumber*/) { return S_OK; }
     virtual HRESULT UpdateEntityVisuals(void*, void*) { return S_OK; }
 
+    // --- Creation from creation infos, object records and archives -------------------------
+    // Builds the request (creation info, then its description chain) and constructs.
+    HRESULT CreateFromCreationInfo(EntityCreationInfo* info, WorldEntity** out, std::int32_t constructionMode);
+    HRESULT Create(const EntityConstructionRequest& request, WorldEntity** out, std::int32_t constructionMode);
+    // Both answer the new request number; the engine class completes at once and tells the
+    // callback (entity or null, number, result). The client's subclass completes later.
+    virtual std::uint32_t CreateFromCreationInfoAsync(EntityCreationInfo* info, EntityCreationCallback* callback,
+                                                      std::int32_t constructionMode);
+    virtual std::uint32_t CreateFromObjectRecord(const ObjectRecordView& record, EntityCreationCallback* callback,
+                                                 std::int32_t constructionMode);
+    // Files every element under its type; then the creation info of element 152, else
+    // E_UNEXPECTED.
+    HRESULT BuildRequestFromObjectRecord(const ObjectRecordView& record, EntityConstructionRequest& request);
+    HRESULT BuildRequestFromCreationInfo(EntityCreationInfo* info, EntityConstructionRequest& request);
+    // Merges the description's properties, then its parent's chain (57: descend; 69: the
+    // template's property object and its type description; 43: done). A chain deeper than
+    // kMaxDescChainDepth (a cycle in the data) fails with E_FAIL.
+    HRESULT FillRequestFromDescription(const EntityDescriptionView& description, EntityConstructionRequest& request);
+    // Reads a creation-info block (its class must be the creation info's) and constructs the
+    // entity from the rest of the archive. Nested reads (containers holding containers) stop
+    // with E_FAIL beyond kMaxContainerNesting.
+    HRESULT ReadEntity(Archive& archive, InstanceID expected, WorldEntity** out, std::uint32_t flag);
+    HRESULT SerializeEntity(Archive& archive, WorldEntity* entity);
+    std::uint32_t GetRequestCounter() const noexcept { return m_requestCounter; }
+
     // --- Construction and destruction ---------------------------------------------------
     // The six-step pipeline on a copy of request; on success *out is the entity and the
     // result the finalize step's code; on failure *out is null and nothing of the entity
@@ -134,7 +162,8 @@ protected:
     // Releases every observer reference; does not destroy entities (DestroyAll comes first).
     ~WorldEntityFactory() override;
 
-    virtual void ReportSerializationFailure(WorldEntity*, Archive&) {}
+    // "Failed to serialize %s entity %s" ("out of" when writing, "into" when reading).
+    virtual void ReportSerializationFailure(WorldEntity* entity, Archive& archive);
     // The subclass creates and attaches request.entity's components.
     virtual HRESULT CreateComponents(EntityConstructionRequest& request, std::int32_t constructionMode) = 0;
     virtual HRESULT RegisterMessageEndpoint(WorldEntity* entity);
@@ -159,7 +188,13 @@ private:
     std::uint32_t m_refCount = 1;
     Registry m_registry;
     TemplateIndex m_templates;
+    HRESULT FillRequestAt(const EntityDescriptionView& description, EntityConstructionRequest& request,
+                          std::uint32_t depth);
+    // Loads a type description (data type 57) and continues the walk there.
+    HRESULT FillFromTypeDescription(DID did, EntityConstructionRequest& request, std::uint32_t depth);
+
     std::uint32_t m_requestCounter = 0;
+    std::uint32_t m_readDepth = 0;
     PerIdObservers m_perIdObservers;
     ObserverIndex m_observerIndex;
     ObserverSet m_allObservers;

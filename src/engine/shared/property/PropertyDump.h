@@ -20,6 +20,8 @@ class PropertyCollection;
 // One "name = long form" line per value in iteration order; a value whose name or text
 // cannot be had prints as "0x<id> = ?".
 void DumpCollection(const PropertyCollection& collection, RefString& out);
+// Two blanks in front of every line: how a source nests the dump of its parts.
+RefString IndentDumpLines(const RefString& text);
 
 bool DumpPropertySource(PropertySourceCollector& source, RefString& out);
 bool DumpPropertySourceW(PropertySourceCollector& source, RefWString& out);

@@ -1,6 +1,7 @@
 // The text forms of property values: short and long printing, one-line descriptions, and
 // setting a value from text with its messages.
 #include <cerrno>
+#include <string>
 
 #include "core/container/BitSet.h"
 #include "core/container/List.h"
@@ -517,6 +518,18 @@ bool DumpPropertySource(PropertySourceCollector& source, RefString& out)
     }
     DumpCollection(collection, out);
     return true;
+}
+
+RefString IndentDumpLines(const RefString& text)
+{
+    std::string out;
+    bool lineStart = true;
+    for (const char* p = text.CStr(); *p != '\0'; ++p) {
+        if (lineStart) out += "  ";
+        out += *p;
+        lineStart = *p == '\n';
+    }
+    return RefString(out.c_str());
 }
 
 void DumpCollection(const PropertyCollection& collection, RefString& out)

@@ -1,5 +1,7 @@
 #include "engine/shared/region/EntityDescSet.h"
 
+#include "engine/shared/property/PropertyPayload.h"
+
 #include <new>
 
 #include "engine/shared/database/DataIDSet.h"
@@ -117,4 +119,60 @@ bool EntityDescSet::AppendRTIIDsWithValue(std::uint16_t ownerInstance, const Pro
 WorldEntity* EntityDescSet::FindOwnerEntity() const
 {
     return ownerID == kInvalidEntityInstanceID ? nullptr : GetEntityByInstanceID(ownerID);
+}
+
+namespace entity_desc_set_creatable_detail {
+
+CreatableDescCollector* g_collector = nullptr;
+
+constexpr PropertyID kPropertyCreationModes = 1230;
+
+} // namespace entity_desc_set_creatable_detail
+
+void SetCreatableDescCollector(CreatableDescCollector* collector)
+{
+    entity_desc_set_creatable_detail::g_collector = collector;
+}
+
+bool EntityDescMatchesMode(std::uint32_t mode, const EntityDesc& desc)
+{
+    PropertyValue modes;
+    if (!desc.GetProperty(entity_desc_set_creatable_detail::kPropertyCreationModes, modes) ||
+        modes.GetType() != PropertyType::Array)
+        return true;
+    const PropertyPayload* payload = modes.GetPayload();
+    const Buffer<PropertyValue>* elements = payload != nullptr ? payload->GetElements() : nullptr;
+    if (elements == nullptr || elements->Count() == 0) return true;
+    for (std::uint32_t i = 0; i < elements->Count(); ++i) {
+        const std::uint32_t element = (*elements)[i].GetWord32();
+        if (element == 2 || element == mode || (element == 1 && (desc.extraWord == 0 || mode == 1))) return true;
+    }
+    return false;
+}
+
+bool EntityDescSet::ForEachCreatable(void* target, std::uint32_t filterValue, void* outList) const
+{
+    CreatableDescCollector* collector = entity_desc_set_creatable_detail::g_collector;
+    if (collector == nullptr) return false;
+    bool any = false;
+    for (const EntityDesc& desc : descs) {
+        if (!collector->IsCreatable(desc) || !collector->PassesTypeFilter(desc, filterValue)) continue;
+        any = collector->Collect(desc, target, nullptr, outList) || any;
+    }
+    return any;
+}
+
+bool EntityDescSet::ForEachCreatableAt(void* target, const Position& position, std::uint32_t filterValue,
+                                       std::uint32_t mode, void* outList) const
+{
+    CreatableDescCollector* collector = entity_desc_set_creatable_detail::g_collector;
+    if (collector == nullptr) return false;
+    bool any = false;
+    for (const EntityDesc& desc : descs) {
+        if (!collector->IsCreatable(desc) || !collector->PassesTypeFilter(desc, filterValue) ||
+            !EntityDescMatchesMode(mode, desc))
+            continue;
+        any = collector->Collect(desc, target, &position, outList) || any;
+    }
+    return any;
 }

@@ -17,6 +17,7 @@
 #include "engine/shared/region/EntityLink.h"
 
 class CellLocation;
+class Position;
 class PropertyValue;
 class WorldEntity;
 
@@ -41,6 +42,12 @@ public:
     bool AppendRTIIDsWithValue(std::uint16_t ownerInstance, const PropertyValue& value, Buffer<InstanceID>& out) const;
     // The entity owning the set through the entity factory service, or null.
     WorldEntity* FindOwnerEntity() const;
+    // Hands every creatable description whose type passes the filter to the installed
+    // collector (with target and out list); true when any hand-over answered true. The At
+    // form also requires EntityDescMatchesMode. Without a collector nothing is handed over.
+    bool ForEachCreatable(void* target, std::uint32_t filterValue, void* outList) const;
+    bool ForEachCreatableAt(void* target, const Position& position, std::uint32_t filterValue, std::uint32_t mode,
+                            void* outList) const;
 
     std::vector<EntityDesc> descs;
     std::vector<EntityDesc> auxiliary;
@@ -53,6 +60,25 @@ protected:
     ~EntityDescSet() override = default;
 };
 using PlacementList = EntityDescSet;
+
+// What the creatable walks need from the entity layer above: the description's own
+// creatability test, the script type filter (LookupScriptID of the type DataID against the
+// filter value), and the collection of one description into the caller's list.
+class CreatableDescCollector {
+public:
+    virtual bool IsCreatable(const EntityDesc& desc) = 0;
+    virtual bool PassesTypeFilter(const EntityDesc& desc, std::uint32_t filterValue) = 0;
+    virtual bool Collect(const EntityDesc& desc, void* target, const Position* position, void* outList) = 0;
+
+protected:
+    ~CreatableDescCollector() = default;
+};
+void SetCreatableDescCollector(CreatableDescCollector* collector);
+
+// Property 1230 of the description (a list of enumerations) against the mode: no list or an
+// empty one matches; otherwise an element 2, an element equal to mode, or an element 1 while
+// the description has no extra word or mode is 1.
+bool EntityDescMatchesMode(std::uint32_t mode, const EntityDesc& desc);
 
 bool AppendRTIID(std::uint16_t ownerInstance, const EntityDesc& desc, Buffer<InstanceID>& out);
 

@@ -1,5 +1,7 @@
 #include "engine/shared/region/EnvCell.h"
 
+#include "engine/shared/property/MasterProperty.h"
+
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/PropertyValue.h"
 
@@ -97,5 +99,14 @@ bool EnvCell::GetStructureTriangles(std::vector<Vec3>& out) const
 {
     if (structure == nullptr) return false;
     structure->CopyTriangles(out); // a structure without geometry leaves the list empty
+    return true;
+}
+
+bool EnvCell::DeclareProperties(PropertyIDSet& ids)
+{
+    MasterProperty* table = MasterProperty::Get();
+    if (table == nullptr || !table->CollectSourceKind(3, ids)) return false;
+    for (PropertyID id : {671u, 744u, 1359u, 102u, 1217u, 432u})
+        if (!ids.Add(id)) return false;
     return true;
 }

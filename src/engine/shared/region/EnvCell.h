@@ -7,6 +7,8 @@
 // that registers cells, and the physics layer's collision host.
 #pragma once
 
+#include "engine/shared/property/PropertyType.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -65,6 +67,9 @@ public:
     virtual void SetPosition(const Position& position);
     virtual bool ApplyProperties(const PropertyCollection& values);
     virtual bool ApplyProperty(const PropertyValue& value);
+    // The properties a cell answers for: every world property (source kind 3) of the master
+    // table, then the cell's own 671, 744, 1359, 102, 1217 and 432. False without the table.
+    static bool DeclareProperties(PropertyIDSet& ids);
 
     bool AttachRecord(const LBICellRecordRef& record);
     bool HasRecordFlag() const { return record != nullptr && record->linkFlag; }

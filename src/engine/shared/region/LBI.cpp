@@ -428,6 +428,31 @@ LBI* GetLBIOfInstanceID(InstanceID id, CellLocation& block)
     return GetDBObjectAs<LBI>(did);
 }
 
+bool LBI::FindInstanceProperties(InstanceID id, PropertyCollection& out) const
+{
+    if (const PropertyCollection* overrides = entityOverrides.FindValue(id)) {
+        out = *overrides;
+        return true;
+    }
+    if (entitySet == nullptr) return false;
+    InstanceID bare = id;
+    SetInstanceOfInstanceID(0, bare);
+    const EntityDesc* desc = entitySet->FindDesc(bare);
+    if (desc == nullptr) return false;
+    out = desc->mergedProperties;
+    return true;
+}
+
+bool FindTemplateProperties(InstanceID templateID, PropertyCollection& out)
+{
+    CellLocation block;
+    LBI* lbi = GetLBIOfInstanceID(templateID, block);
+    if (lbi == nullptr) return false;
+    const bool found = lbi->FindInstanceProperties(templateID, out);
+    lbi->Release();
+    return found;
+}
+
 bool FindEntityDescByInstanceID(InstanceID id, EntityDesc& out)
 {
     CellLocation block;

@@ -132,6 +132,9 @@ public:
     // Copies the block's properties into the cached fields; false for a value of the wrong type.
     bool ApplyProperties();
     bool FindEntityDesc(InstanceID id, EntityDesc& out) const;
+    // The properties the block gives one placed instance: its override entry, else the
+    // properties of the description placed under it; false when neither exists.
+    bool FindInstanceProperties(InstanceID id, PropertyCollection& out) const;
     // The block position with the description's frame; cell 1 for an entity marked inside
     // (flag A), else outside; normalised.
     bool GetEntityDescPosition(const Position& block, InstanceID id, Position& out) const;
@@ -160,6 +163,8 @@ protected:
 };
 
 // Instance lookups through the LBI of the landblock an InstanceID names.
+// The properties the block gives a template: its override entry, else its placed description's.
+bool FindTemplateProperties(InstanceID templateID, PropertyCollection& out);
 bool FindEntityDescByInstanceID(InstanceID id, EntityDesc& out);
 bool FindEntityDescPosition(InstanceID id, Position& out);
 bool FindEntityLinks(InstanceID id, std::vector<EntityLink>& out);

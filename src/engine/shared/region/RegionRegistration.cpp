@@ -1,4 +1,5 @@
 #include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/entity/EntityCreation.h"
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/CellEntityTree.h"
 #include "engine/shared/region/EntityDescSet.h"
@@ -28,5 +29,7 @@ bool RegisterRegionDataTypes()
     ok &= RegisterDefaultTypeCache<CellEntityTree>();
     ok &= RegisterDefaultTypeCache<RegionPropertyTable>();
     ok &= RegisterDefaultTypeCache<EntityDescSet>();
+    // Entity creation takes a template's creation type from its landblock's instance data.
+    SetTemplatePropertiesLookup(&FindTemplateProperties);
     return ok;
 }

@@ -22,6 +22,8 @@
 #include "core/math/Vec3.h"
 #include "core/string/RefString.h"
 #include "engine/shared/database/DBObject.h"
+#include "engine/shared/entity/EntityDescriptionView.h"
+#include "engine/shared/entity/EntityLimits.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -30,8 +32,6 @@
 class Archive;
 class DataIDSet;
 
-// The one depth limit of data-driven description chains (parents, templates, type walks).
-inline constexpr std::uint32_t kMaxDescChainDepth = 32;
 // Data types met on description chains: templates with their own property object, and the
 // objects a type chain ends at.
 inline constexpr std::uint32_t kTemplateDescDataType = 69;
@@ -56,7 +56,7 @@ struct EntityDescAuxRecord {
 // 32-bit count (checked against the bytes left), then the records.
 void SerializeAuxRecords(Archive& archive, std::vector<EntityDescAuxRecord>& records);
 
-class EntityDesc : public DBObject {
+class EntityDesc : public DBObject, public EntityDescriptionView {
 public:
     static constexpr std::uint32_t kDataType = 57;
 
@@ -108,6 +108,10 @@ public:
     void SetScale(const Vec3& scale);
     DID GetRootDID() const;
     bool IsWorldBuilderDesc() const noexcept { return TYPE == 6; }
+
+    // --- EntityDescriptionView ---------------------------------------------------------------
+    DID GetParentDataID() const override { return PDID; }
+    const PropertyCollection& GetDescriptionProperties() const override { return mergedProperties; }
 
     std::uint32_t TYPE = 0;
     InstanceID RTIID = kInvalidEntityInstanceID;

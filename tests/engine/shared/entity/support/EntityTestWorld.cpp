@@ -7,7 +7,9 @@
 #include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/EntityCreation.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/desc/EntityTypeHelpers.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -118,6 +120,17 @@ HRESULT FakeFactory::CreateComponents(EntityConstructionRequest& request, std::i
 {
     if (createResult < 0) return createResult;
     for (std::uint32_t type : types) {
+        if (EntityComponent* made = makeComponent ? makeComponent(type, request) : nullptr) {
+            request.entity->AttachComponent(made);
+            made->Release();
+            continue;
+        }
+        if (type == kComponentHierarchy && realHierarchy) {
+            auto* hierarchy = new HierarchyComponent();
+            request.entity->AttachComponent(hierarchy);
+            hierarchy->Release();
+            continue;
+        }
         auto* component = new FakeComponent(type, log);
         component->endpoint = type == kComponentMessageEndpoint;
         if (configure) configure(*component);
@@ -220,6 +233,34 @@ void EntityTestWorld::PutTemplate(DID templateDID, const PropertyCollection& val
     PutProperties(propertiesDID, withDesc);
 }
 
+ContainerWorld::ContainerWorld()
+{
+    ResetEntityGlobals();
+    RegisterEntityCreationInfoClass();
+    RegisterHierarchyComponentClass();
+    EntityDesc desc(0, 0x1F000001); // straight to a chain root
+    desc.SetDID(kContainerDesc);
+    world.PutDesc(desc);
+    factory = new FakeFactory();
+    factory->types = {17, 9};
+    factory->realHierarchy = true;
+    ServiceRegistry::Get()->Register(WorldEntityFactory::ClassId, factory);
+}
+
+ContainerWorld::~ContainerWorld()
+{
+    factory->DestroyAll(1);
+    factory->Release();
+    ResetEntityGlobals();
+}
+
+WorldEntity* ContainerWorld::Make(InstanceID id)
+{
+    WorldEntity* entity = nullptr;
+    factory->Construct(MakeRequest(kContainerDesc, id, 3), nullptr, &entity, 1);
+    return entity;
+}
+
 void ResetEntityGlobals()
 {
     ServiceRegistry::ResetForTesting();
@@ -227,6 +268,8 @@ void ResetEntityGlobals()
     ResetEntityLookupForTesting();
     SetEntityEndpointSink(nullptr);
     SetEntityRootResolver(nullptr);
+    SetTemplatePropertiesLookup(nullptr);
+    SetEntityAttachmentHooks(nullptr);
     ResetClientInstanceIDCounterForTesting();
 }
 

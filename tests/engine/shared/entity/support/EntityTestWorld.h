@@ -79,6 +79,11 @@ public:
     FakeFactory() = default;
     // The component types every new entity gets (17 gives the endpoint).
     std::vector<std::uint32_t> types{17};
+    // Type 9 gets the real HierarchyComponent instead of a fake.
+    bool realHierarchy = false;
+    // A real component for a type (null: the fake); the factory attaches it and drops its
+    // creation reference.
+    std::function<EntityComponent*(std::uint32_t type, EntityConstructionRequest& request)> makeComponent;
     HRESULT createResult = S_OK;
     HRESULT finalizeResult = S_OK;
     Log* log = nullptr;
@@ -144,6 +149,19 @@ public:
     void PutTemplate(DID templateDID, const PropertyCollection& values, DID ownDesc);
 
     proptest::PropertyTestWorld properties;
+};
+
+// A world whose entities carry the real hierarchy component (type 9): the factory service,
+// the allow-listed component classes and a description chain root (kContainerDesc) to build
+// entities from. For container archive tests, fuzzing and seeds.
+class ContainerWorld {
+public:
+    static constexpr DID kContainerDesc = 0x47000001;
+    ContainerWorld();
+    ~ContainerWorld();
+    WorldEntity* Make(InstanceID id);
+    EntityTestWorld world;
+    FakeFactory* factory = nullptr;
 };
 
 // Fills the service registry with fresh state and resets the process-wide entity stores.

@@ -1,0 +1,18 @@
+// Entity archives of containers: a creation-info record, then a component block holding a
+// hierarchy component whose child map names nested entity records, read through the entity
+// factory (the whole tree of children is built and destroyed again).
+#include <cstddef>
+#include <cstdint>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static entitytest::ContainerWorld* world = new entitytest::ContainerWorld();
+    MemoryArchive archive(BufferSlice(data, static_cast<std::uint32_t>(size)));
+    WorldEntity* entity = nullptr;
+    world->factory->ReadEntity(archive, 0, &entity, 0);
+    world->factory->DestroyAll(1);
+    return 0;
+}

@@ -1,0 +1,49 @@
+// The inputs of entity creation that come from outside the factory: the callback of the
+// asynchronous forms, the server's object record, and the lookup of a template's properties in
+// its landblock's instance data.
+//
+// The object record belongs to the world manager; the factory reads it only through
+// ObjectRecordView (a list of typed elements; element 152 answers the creation-info
+// interface). The template lookup is installed by the static world data at start-up; without
+// it a template contributes no creation type.
+#pragma once
+
+#include <cstdint>
+
+#include "core/object/Interface.h"
+#include "engine/shared/entity/InstanceID.h"
+
+class PropertyCollection;
+class WorldEntity;
+
+// Element type of an object record that carries the object's EntityCreationInfo.
+inline constexpr std::uint32_t kObjectRecordCreationInfoElement = 152;
+
+class EntityCreationCallback : public IUnknown {
+public:
+    // {5B0C7A61-2E4D-4F0A-9C3B-7D1E6A8F2B40}
+    static constexpr IID InterfaceId = MakeGuid(0x5B0C7A61, 0x2E4D, 0x4F0A, 0x9C3B, 0x7D1E6A8F2B40ull);
+    // entity is null on failure; requestNumber is the number the creation call returned.
+    virtual void OnEntityCreated(WorldEntity* entity, std::uint32_t requestNumber, HRESULT result) = 0;
+
+protected:
+    ~EntityCreationCallback() = default;
+};
+
+// The server's description of one object: reference-counted elements with their types.
+class ObjectRecordView {
+public:
+    virtual std::uint32_t GetElementCount() const = 0;
+    virtual std::uint32_t GetElementType(std::uint32_t index) const = 0;
+    // No reference is added; the record keeps the element alive.
+    virtual IUnknown* GetElement(std::uint32_t index) const = 0;
+
+protected:
+    ~ObjectRecordView() = default;
+};
+
+// Copies into out the properties the landblock's instance data gives the template (its
+// override entry, else the placed description's properties); false when the template's block
+// has no instance data or no entry for it.
+using TemplatePropertiesLookup = bool (*)(InstanceID templateID, PropertyCollection& out);
+void SetTemplatePropertiesLookup(TemplatePropertiesLookup lookup);

@@ -1,0 +1,246 @@
+// World properties: own values over providers, change notices, and the four console commands.
+#include "engine/shared/entity/property/WorldPropertySource.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/property/WorldPropertyCommands.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+
+namespace world_property_source_test {
+
+using Log = std::vector<std::string>;
+
+class TestWorldSource final : public WorldPropertySource {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == WorldPropertySource::InterfaceId || iid == IID_Base) {
+            *out = this;
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --refs;
+        if (left == 0) delete this;
+        return left;
+    }
+    std::uint32_t refs = 1;
+};
+
+class FixedProvider final : public WorldPropertyProvider {
+public:
+    explicit FixedProvider(PropertyValue v) : value(std::move(v)) {}
+    void GetPropertyIDs(Buffer<PropertyID>& out) override { out.Add(value.GetPropertyID()); }
+    bool Has(PropertyID id) override { return id == value.GetPropertyID(); }
+    bool Inq(PropertyID id, PropertyValue& out) override
+    {
+        if (id != value.GetPropertyID()) return false;
+        out.Assign(value);
+        return true;
+    }
+    PropertyValue value;
+};
+
+class Recorder final : public PropertyObserver {
+public:
+    explicit Recorder(Log* log) : m_log(log) {}
+    void OnPropertyAdded(void*, const PropertyValue& v) override { m_log->push_back("added " + Text(v)); }
+    void OnPropertyChanged(void*, const PropertyValue& a, const PropertyValue& b) override
+    {
+        m_log->push_back("changed " + Text(a) + "->" + Text(b));
+    }
+    void OnPropertyRemoved(void*, const PropertyValue& v) override { m_log->push_back("removed " + Text(v)); }
+
+private:
+    static std::string Text(const PropertyValue& v)
+    {
+        RefString t;
+        v.GetValueText(t, true);
+        return t.CStr();
+    }
+    Log* m_log;
+};
+
+Log* g_printed = nullptr;
+void Capture(const RefString& text)
+{
+    g_printed->push_back(text.CStr());
+}
+
+class WorldPropertyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceRegistry::ResetForTesting();
+        for (PropertyID id : {proptest::kCount, proptest::kHealth, proptest::kName, proptest::kSpeed})
+            MasterProperty::Get()->FindDefinition(id)->sourceKind = 3;
+        world = new TestWorldSource();
+        ServiceRegistry::Get()->Register(WorldPropertySource::ServiceId, world);
+        g_printed = &printed;
+    }
+    void TearDown() override
+    {
+        ServiceRegistry::ResetForTesting();
+        world->Release();
+        g_printed = nullptr;
+    }
+    bool Run(bool (*handler)(ConsoleReplyPrinter, const ConsoleCommandArgs&), std::initializer_list<const char*> words)
+    {
+        ConsoleCommandArgs args;
+        for (const char* w : words)
+            args.Add(RefString(w));
+        printed.clear();
+        return handler(&Capture, args);
+    }
+    std::int32_t Own(PropertyID id)
+    {
+        PropertyValue v;
+        std::int32_t i = -1;
+        if (world->Inq(id, v)) v.GetInt(i);
+        return i;
+    }
+
+    proptest::PropertyTestWorld properties;
+    TestWorldSource* world = nullptr;
+    Log log;
+    Log printed;
+};
+
+TEST_F(WorldPropertyTest, ownValuesShadowProvidersAndOnlyVisibleChangesAreTold)
+{
+    FixedProvider provider(proptest::IntValue(proptest::kCount, 4));
+    ASSERT_TRUE(world->AddProvider(&provider));
+    EXPECT_FALSE(world->AddProvider(nullptr));
+    Recorder recorder(&log);
+    world->AddListener(proptest::kCount, &recorder);
+    EXPECT_EQ(Own(proptest::kCount), 4);
+    EXPECT_TRUE(world->Set(proptest::IntValue(proptest::kCount, 7)));
+    EXPECT_TRUE(world->Set(proptest::IntValue(proptest::kCount, 7)));
+    EXPECT_EQ(log, (Log{"changed 4->7"}));
+    // The own value shadows the provider's announcements.
+    world->AnnounceChanged(proptest::IntValue(proptest::kCount, 4), proptest::IntValue(proptest::kCount, 5));
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_TRUE(world->Remove(proptest::kCount));
+    EXPECT_EQ(log.back(), "removed 7");
+    world->AnnounceChanged(proptest::IntValue(proptest::kCount, 4), proptest::IntValue(proptest::kCount, 5));
+    EXPECT_EQ(log.back(), "changed 4->5");
+    world->RemoveProvider(&provider);
+    EXPECT_FALSE(world->Has(proptest::kCount));
+    world->RemoveAllListeners(&recorder);
+}
+
+TEST_F(WorldPropertyTest, onlyWorldPropertiesMaySet)
+{
+    EXPECT_FALSE(world->Set(proptest::IntValue(proptest::kSmall, 1))); // entity kind
+    EXPECT_FALSE(world->Set(PropertyValue()));
+    EXPECT_FALSE(world->Has(proptest::kSmall));
+}
+
+TEST_F(WorldPropertyTest, replacingTheOwnValuesAnnouncesTheDifferences)
+{
+    world->Set(proptest::IntValue(proptest::kCount, 1));
+    world->Set(proptest::IntValue(proptest::kHealth, 2));
+    Recorder recorder(&log);
+    world->AddListener(proptest::kCount, &recorder);
+    world->AddListener(proptest::kHealth, &recorder);
+    world->AddListener(proptest::kSpeed, &recorder);
+    PropertyCollection next;
+    next.Set(proptest::IntValue(proptest::kCount, 3));
+    PropertyValue speed;
+    speed.InitForProperty(proptest::kSpeed);
+    speed.SetFloat(1.5f);
+    next.Set(speed);
+    world->ReplaceOwnProperties(next);
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Log{"added 1.500000", "changed 1->3", "removed 2"}));
+    world->RemoveAllListeners(&recorder);
+}
+
+TEST_F(WorldPropertyTest, dumpIndentsEveryLine)
+{
+    RefString text;
+    world->Dump(text);
+    EXPECT_STREQ(text.CStr(), "World properties:\n  No properties.\n");
+}
+
+TEST_F(WorldPropertyTest, setCommandChecksItsArguments)
+{
+    EXPECT_FALSE(Run(&SetWorldProperty, {"Count"}));
+    EXPECT_EQ(printed, (Log{"SetWorldProperty expects at least two arguments.\n"}));
+    EXPECT_FALSE(Run(&SetWorldProperty, {"Nothing", "1"}));
+    EXPECT_EQ(printed, (Log{"SetWorldProperty cannot map \"Nothing\" to a property name.\n"}));
+    EXPECT_FALSE(Run(&SetWorldProperty, {"Count", "1", "2"}));
+    EXPECT_EQ(printed, (Log{"SetWorldProperty unexpected argument \"2\" found!\n"}));
+    EXPECT_FALSE(Run(&SetWorldProperty, {"Count", "x1"}));
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(Own(proptest::kCount), -1);
+    ConsoleCommandArgs args;
+    args.Add(RefString("Count"));
+    args.Add(RefString("1"));
+    EXPECT_FALSE(SetWorldProperty(nullptr, args)); // no output
+}
+
+TEST_F(WorldPropertyTest, setCommandJoinsWordsForTextTypesAndSetsValues)
+{
+    EXPECT_TRUE(Run(&SetWorldProperty, {"Name", "a", "b", "c"}));
+    EXPECT_EQ(printed, (Log{"SetWorldProperty setting property \"Name\" of type \"String\" to value \"a b c\".\n",
+                            "SetWorldProperty successfully set the property \"Name\".\n"}));
+    EXPECT_TRUE(Run(&SetWorldProperty, {"Count", "12"}));
+    EXPECT_EQ(Own(proptest::kCount), 12);
+}
+
+TEST_F(WorldPropertyTest, valuesOutsideTheRangeAreReportedAndStillSet)
+{
+    EXPECT_TRUE(Run(&SetWorldProperty, {"Health", "-5"}));
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(printed[0], "Value \"-5\" is not with range as defined [ 0 : 1000 ]\n");
+    EXPECT_EQ(Own(proptest::kHealth), -5);
+    // Only a minimum: the maximum reads "no max".
+    MasterProperty::Get()->FindDefinition(proptest::kHealth)->flags &= ~PropertyDefinition::kFlagMaximum;
+    EXPECT_TRUE(Run(&SetWorldProperty, {"Health", "-6"}));
+    EXPECT_EQ(printed[0], "Value \"-6\" is not with range as defined [ 0 : no max ]\n");
+    EXPECT_TRUE(Run(&SetWorldProperty, {"Health", "0"}));
+    EXPECT_EQ(printed.size(), 2u); // a bound itself is inside
+}
+
+TEST_F(WorldPropertyTest, removeAndInqCommands)
+{
+    EXPECT_FALSE(Run(&RemoveWorldProperty, {}));
+    EXPECT_EQ(printed, (Log{"RemoveWorldProperty expects one argument.\n"}));
+    EXPECT_TRUE(Run(&RemoveWorldProperty, {"Count"}));
+    EXPECT_EQ(printed, (Log{"RemoveWorldProperty failed to remove the property \"Count\".\n"}));
+    EXPECT_TRUE(Run(&InqWorldProperty, {"Count"}));
+    EXPECT_EQ(printed, (Log{"InqWorldProperty could not find property \"Count\".\n"}));
+    world->Set(proptest::IntValue(proptest::kCount, 9));
+    EXPECT_TRUE(Run(&InqWorldProperty, {"Count"}));
+    EXPECT_EQ(printed, (Log{"InqWorldProperty found property \"Count\". Current Value is \"9\".\n"}));
+    EXPECT_TRUE(Run(&RemoveWorldProperty, {"Count"}));
+    EXPECT_EQ(printed, (Log{"RemoveWorldProperty successfully removed the property \"Count\".\n"}));
+    EXPECT_FALSE(Run(&InqWorldProperty, {"Count", "extra"}));
+    EXPECT_EQ(printed, (Log{"InqWorldProperty expects one argument.\n"}));
+}
+
+TEST_F(WorldPropertyTest, dumpFiltersIgnoringCaseSortsAndAligns)
+{
+    EXPECT_TRUE(Run(&DumpWorldProperties, {}));
+    EXPECT_EQ(printed, (Log{"DumpWorldProperties: there are no world properties set.\n"}));
+    world->Set(proptest::IntValue(proptest::kCount, 1));
+    world->Set(proptest::IntValue(proptest::kHealth, 2));
+    ASSERT_TRUE(Run(&SetWorldProperty, {"Name", "x"}));
+    EXPECT_TRUE(Run(&DumpWorldProperties, {"A"}));
+    EXPECT_EQ(printed, (Log{"DumpWorldProperties found 3 properties:\n"
+                            "Health  = \"2\"\n" // one column past the longest name
+                            "Name    = \"x\"\n"
+                            "Displayed 2 matching properties.\n"}));
+}
+
+} // namespace world_property_source_test
