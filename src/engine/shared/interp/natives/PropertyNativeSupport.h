@@ -17,11 +17,7 @@ namespace interp_natives {
 
 inline constexpr std::uint32_t kPropertyValueType = 39;
 inline constexpr std::uint32_t kDBObjectRefType = 52;
-inline constexpr std::uint32_t kPositionType = 160;
 inline constexpr std::uint32_t kPropertyCollectionType = 166;
-inline constexpr std::uint32_t kHandleArrayType = 176;
-inline constexpr std::uint32_t kColorType = 181;
-inline constexpr std::uint32_t kVec3Type = 211;
 inline constexpr std::uint32_t kWordArrayType = 17;
 
 inline PropertyValue* ResolvePropertyValueArg(InterpCallContext* c, std::uint32_t slot) noexcept

@@ -84,7 +84,11 @@ TEST(D3D9ShaderCompiler, preprocessAndDisassemble)
     EXPECT_NE(std::string(errors.CStr()).find("stop"), std::string::npos);
     const std::uint32_t tokens[2] = {0xFFFF0200u, 0x0000FFFFu};
     BufferSlice code(tokens, sizeof(tokens));
-    EXPECT_EQ(c.object->Disassemble(code, 0, out), kFail); // until the translator supplies listings
+    ASSERT_EQ(c.object->Disassemble(code, 0, out), 0);
+    EXPECT_NE(std::string(out.CStr()).find("ps_2_0"), std::string::npos);
+    // Code that does not validate has no listing.
+    const std::uint32_t broken[3] = {0xFFFF0200u, 0x00005678u, 0x0000FFFFu}; // an unknown opcode
+    EXPECT_EQ(c.object->Disassemble(BufferSlice(broken, sizeof(broken)), 0, out), kFail);
 }
 
 TEST(D3D9ShaderCompiler, creatingTwiceIntoOnePointerShouldReleaseTheFirst)
