@@ -1,6 +1,7 @@
-// Container natives called the way compiled scripts call them, with the argument slots taken
-// from the input: indices, bit numbers, sizes, capacities, weights, handles of live
-// containers of every class (or of the wrong class) and references to the caller's locals.
+// Container and property natives called the way compiled scripts call them, with the argument
+// slots taken from the input: indices, bit numbers, sizes, capacities, weights, property ids,
+// handles of live objects of every class the rows serve (or of the wrong class) and references
+// to the caller's locals.
 // Each call is 1 byte of flags, 2 bytes choosing the row (an index into the rows in
 // registration order), then six little-endian argument words. Flag bit i (0..5) makes word i
 // name one of the containers instead; bits 4..6 also take that many slots off the seven
@@ -18,6 +19,7 @@
 #include "engine/shared/interp/containers/InterpContainerTypes.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
+#include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/ScriptHost.h"
@@ -36,7 +38,11 @@ const std::vector<interp_natives::NativeRow>& Rows()
         RegisterSequenceValueDescriptors();
         RegisterContainerValueDescriptors();
         RegisterContainerNatives();
-        return interp_natives::ContainerNativeRows();
+        interp_natives::RegisterPropertyNatives();
+        std::vector<interp_natives::NativeRow> all = interp_natives::ContainerNativeRows();
+        const std::vector<interp_natives::NativeRow> property = interp_natives::PropertyNativeRows();
+        all.insert(all.end(), property.begin(), property.end());
+        return all;
     }();
     return rows;
 }
@@ -57,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InterpCallContext* context = InterpOpenDetachedCall();
     if (context == nullptr) return 0;
 
-    // One container of every class the rows serve (rooted), plus a bit array and a stamp.
+    // One object of every class the rows serve (rooted): containers, a bit array, a stamp,
+    // a property value, a property collection and an empty property object reference.
     std::vector<ScriptHandle> objects;
     for (const interp_natives::NativeRow& row : rows) {
         const std::uint32_t cls = NativeClassOf(row.id);

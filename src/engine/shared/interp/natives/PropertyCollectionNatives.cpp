@@ -408,11 +408,16 @@ using namespace property_collection_natives;
 
 std::span<const NativeRow> PropertyValueNativeRows(); // PropertyValueNatives.cpp
 
-void RegisterPropertyNatives()
+std::vector<NativeRow> PropertyNativeRows()
 {
-    ContributeNativeRows(PropertyValueNativeRows());
-    ContributeNativeRows(kPropertyCollectionRows);
-    ContributeNativeRows(kPropertyObjectRows);
+    std::vector<NativeRow> rows;
+    for (const std::span<const NativeRow> table :
+         {PropertyValueNativeRows(), std::span<const NativeRow>(kPropertyCollectionRows),
+          std::span<const NativeRow>(kPropertyObjectRows)})
+        rows.insert(rows.end(), table.begin(), table.end());
+    return rows;
 }
+
+void RegisterPropertyNatives() { ContributeNativeRows(PropertyNativeRows()); }
 
 } // namespace interp_natives

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -103,7 +104,8 @@ NativeStatus ReadIntoReference(InterpCallContext* c, std::uint32_t refSlot, Get 
     return ReturnBool(c, ok);
 }
 
-// Contributes the rows of every property native class (39, 52, 166).
+// The rows of every property native class (39, 52, 166), and their contribution.
+std::vector<NativeRow> PropertyNativeRows();
 void RegisterPropertyNatives();
 
 } // namespace interp_natives
