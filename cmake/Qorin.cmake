@@ -81,8 +81,15 @@ function(qorin_test name)
     _qorin_common(${name})
     target_link_libraries(${name} PRIVATE ${Q_DEPS} qorin_test_support GTest::gtest GTest::gmock GTest::gtest_main)
     _qorin_link_allocator(${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 120)
+    if(QORIN_TEST_PER_CASE)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                             PROPERTIES TIMEOUT 120)
+    else()
+        # One process per program: starting a process per case cost eight times the tests' own
+        # run time (more under the sanitizers), and no case depends on a fresh process.
+        add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+        set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+    endif()
 endfunction()
 
 # qorin_bench(NAME SOURCES a_bench.cpp ... DEPS lib ...): built with the tests, run by hand.
