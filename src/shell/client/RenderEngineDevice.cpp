@@ -7,6 +7,7 @@
 #include "engine/client/render/core/MachineMeasurement.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 
@@ -210,6 +211,7 @@ void RenderEngineDevice::RecomputeAspectRatio()
 
 void RunRenderEngineFrame()
 {
+    GraphicsFrameTick();
     const std::uint32_t before = DeviceFrameCounter();
     if (!RenderEngineFrame()) return;
     if (before == 1)

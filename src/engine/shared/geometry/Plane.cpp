@@ -99,3 +99,12 @@ RefString Plane::ToString() const
         "N = " + std::string(normal.ToText().GetView()) + ", d = " + std::string(buf, res.ptr) + "\n";
     return RefString::FromChars(text.data(), static_cast<std::uint32_t>(text.size()));
 }
+
+bool Plane::Normalize()
+{
+    const float length = normal.Length();
+    if (!(length > 0.000001f)) return false;
+    normal = normal / length;
+    d /= length;
+    return true;
+}

@@ -24,6 +24,9 @@ public:
     Plane(const Vec3& point, const Vec3& n) : normal(n), d(-n.Dot(point)) {}
 
     float Distance(const Vec3& p) const { return normal.Dot(p) + d; }
+    // Scales the plane to a unit normal; false and unchanged when the normal is not longer
+    // than 0.000001.
+    bool Normalize();
     int Classify(const Vec3& p, float epsilon, float& distance) const;
     int Classify(const Vec3& p, float epsilon) const
     {

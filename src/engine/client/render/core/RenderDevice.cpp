@@ -445,3 +445,113 @@ void RenderDevice::UpdateDisplayAspect()
     const float c = static_cast<float>(clientWidth) / static_cast<float>(clientHeight);
     m_displayAspect = c / m * d;
 }
+
+// ---- transforms and scene parameters ------------------------------------------------------
+
+void RenderDevice::PublishTransforms(bool world, bool view, bool projection)
+{
+    const auto put = [this](std::uint32_t id, const float* source, std::size_t floats) {
+        if (float* slot = m_state.Slot(id)) std::memcpy(slot, source, floats * sizeof(float));
+    };
+    if (world) {
+        std::memcpy(m_state.sourceTransforms[0].m.data(), m_transforms.World().data(), sizeof(float) * 16);
+        m_state.transformChanged[0] = true;
+    }
+    if (view) {
+        std::memcpy(m_state.sourceTransforms[1].m.data(), m_transforms.View().data(), sizeof(float) * 16);
+        m_state.transformChanged[1] = true;
+    }
+    if (projection) {
+        std::memcpy(m_state.sourceTransforms[2].m.data(), m_transforms.Projection().data(), sizeof(float) * 16);
+        m_state.transformChanged[2] = true;
+    }
+    put(kConstModelToClipMatrix, m_transforms.WorldViewProjectionTransposed().data(), 16);
+    put(kConstModelToWorldMatrix, m_transforms.WorldTransposed().data(), 16);
+    const std::array<float, 4> eyeObject{m_transforms.EyeObject()[0], m_transforms.EyeObject()[1],
+                                         m_transforms.EyeObject()[2], 1.0f};
+    put(kConstModelSpaceEyeOrigin, eyeObject.data(), 4);
+}
+
+void RenderDevice::SetWorldMatrix(const float* m)
+{
+    m_transforms.SetWorld(m);
+    PublishTransforms(true, false, false);
+}
+
+void RenderDevice::SetViewMatrix(const float* m)
+{
+    m_transforms.SetView(m);
+    PublishTransforms(true, true, false);
+}
+
+void RenderDevice::SetProjectionMatrix(const float* m)
+{
+    m_transforms.SetProjection(m);
+    PublishTransforms(true, true, true);
+}
+
+void RenderDevice::UpdateWorldViewMatrix()
+{
+    m_transforms.UpdateWorldView();
+    if (float* slot = m_state.Slot(kConstModelToViewMatrix))
+        std::memcpy(slot, m_transforms.WorldViewTransposed().data(), sizeof(float) * 16);
+}
+
+void RenderDevice::SetEyePosition(const std::array<float, 3>& eye)
+{
+    m_transforms.SetEyePosition(eye);
+    if (float* slot = m_state.Slot(kConstWorldSpaceEyeOrigin)) {
+        slot[0] = eye[0], slot[1] = eye[1], slot[2] = eye[2], slot[3] = 1.0f;
+    }
+    PublishTransforms(false, false, false);
+}
+
+void RenderDevice::SetVertexAnimationVectors(const float* six)
+{
+    std::memcpy(m_sceneParameters.vertexAnimationVectors.data(), six, sizeof(float) * 6);
+}
+
+void RenderDevice::SetShadowMapState(const void* texture, const float* matrix, const void* a, const void* b,
+                                     const void* c)
+{
+    m_sceneParameters.shadowMapTexture = texture;
+    if (matrix != nullptr) std::memcpy(m_sceneParameters.shadowMapMatrix.data(), matrix, sizeof(float) * 16);
+    m_sceneParameters.shadowMapResources = {a, b, c};
+}
+
+void RenderDevice::SetPostTint(const float* four)
+{
+    std::memcpy(m_sceneParameters.postTint.data(), four, sizeof(float) * 4);
+}
+
+void RenderDevice::SetSunLight(const std::array<float, 3>& direction, const std::array<float, 3>& colourA,
+                               const std::array<float, 3>& colourB)
+{
+    m_sceneParameters.sunDirection = direction;
+    m_sceneParameters.sunColourA = colourA;
+    m_sceneParameters.sunColourB = colourB;
+}
+
+void RenderDevice::SetSecondaryLight(const std::array<float, 3>& a, const std::array<float, 3>& b,
+                                     const std::array<float, 3>& c, float value, float range)
+{
+    m_sceneParameters.secondaryLightA = a;
+    m_sceneParameters.secondaryLightB = b;
+    m_sceneParameters.secondaryLightC = c;
+    m_sceneParameters.secondaryLightValue = value;
+    m_sceneParameters.secondaryLightRangeSquared = range * range;
+}
+
+void RenderDevice::SetPostSourceRect(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
+                                     std::uint32_t width, std::uint32_t height)
+{
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    m_sceneParameters.postSourceRect = {static_cast<float>(x0) / w, static_cast<float>(y0) / h,
+                                        static_cast<float>(x1) / w, static_cast<float>(y1) / h};
+}
+
+void RenderDevice::SetShadowTint(float r, float g, float b, float a)
+{
+    m_sceneParameters.shadowTint = {r, g, b, a};
+    m_sceneParameters.shadowTintComplement = {1.0f - r, 1.0f - g, 1.0f - b};
+}

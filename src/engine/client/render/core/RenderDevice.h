@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/core/RenderPorts.h"
 #include "engine/client/render/core/ShaderConstantTable.h"
@@ -261,6 +262,30 @@ public:
     void ReleaseRenderTargets();
     void UpdateDisplayAspect();
 
+    // ---- transforms (device form) and the scene's shader parameters
+    // Each setter leaves every derived matrix and the constants that carry them consistent
+    // with the last world, view and projection.
+    void SetWorldMatrix(const float* m);
+    void SetViewMatrix(const float* m);
+    void SetProjectionMatrix(const float* m);
+    void UpdateWorldViewMatrix();
+    void SetEyePosition(const std::array<float, 3>& eye);
+    // Viewport size, half-texel offsets and the depth constants of the scene's near and far.
+    void UpdateProjectionConstants() { UpdateViewportConstants(); }
+    const DeviceTransformBlock& Transforms() const { return m_transforms; }
+    void SetVertexAnimationVectors(const float* six);
+    // A null matrix keeps the one set before.
+    void SetShadowMapState(const void* texture, const float* matrix, const void* a, const void* b, const void* c);
+    void SetPostTint(const float* four);
+    void SetSunLight(const std::array<float, 3>& direction, const std::array<float, 3>& colourA,
+                     const std::array<float, 3>& colourB);
+    void SetSecondaryLight(const std::array<float, 3>& a, const std::array<float, 3>& b,
+                           const std::array<float, 3>& c, float value, float range);
+    void SetPostSourceRect(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
+                           std::uint32_t width, std::uint32_t height);
+    void SetShadowTint(float r, float g, float b, float a);
+    const DeviceSceneParameters& SceneParameters() const { return m_sceneParameters; }
+
     // ---- fields read by the engine, the options and the tests
     const RenderDisplaySettings& GetDisplaySettings() const { return m_settings; }
     const RenderCreationOptions& GetCreationOptions() const { return m_options; }
@@ -300,6 +325,9 @@ public:
     static float sceneFar;
 
 protected:
+    // Hands the transform block's current matrices to the render state record.
+    void PublishTransforms(bool world, bool view, bool projection);
+
     RenderDisplaySettings m_settings;
     RenderCreationOptions m_options;
     RenderFeatureFlags m_features;
@@ -323,6 +351,8 @@ protected:
     bool m_occlusionDraw = false;
     RenderStateRecord m_state;
     MaterialConstantBlock m_material;
+    DeviceTransformBlock m_transforms;
+    DeviceSceneParameters m_sceneParameters;
     std::array<std::array<float, 3>, 16> m_depthBiasPresets{};
     bool m_skipPresent = false;
     float m_gamma = 1.0f;

@@ -305,8 +305,6 @@ void ApplyChangedRenderOptions()
 
 bool RenderEngineFrame()
 {
-    HandleLostDevice();
-    ApplyChangedRenderOptions();
     RenderDevice* device = GetCurrentRenderDevice();
     if (device == nullptr || device->IsDeviceLost()) return false;
     device->BeginFrame();

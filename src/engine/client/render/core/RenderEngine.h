@@ -25,6 +25,7 @@ bool TextureFilterChangedPulse();
 // Forgets the remembered option values (tests).
 void ResetRenderEngineForTesting();
 
-// One frame with nothing to draw: lost-device handling, option changes, begin, clear, end
-// and present. False when no device exists.
+// One frame with nothing to draw: begin, clear, end and present (the frame's graphics tick,
+// with lost-device handling and option changes, runs before it). False when no device
+// exists or it is lost.
 bool RenderEngineFrame();

@@ -26,8 +26,11 @@ const std::array<ShaderConstantRecord, kShaderConstantCount>& ShaderConstantTabl
 // Ids the device code writes directly.
 enum ShaderConstantId : std::uint32_t {
     kConstModelToClipMatrix = 0,
+    kConstModelToWorldMatrix = 1,
     kConstModelToWorldRotationMatrix = 2,
     kConstAmbientLight = 3,
+    kConstWorldSpaceEyeOrigin = 4,
+    kConstModelSpaceEyeOrigin = 5,
     kConstMaterialDiffuseColor = 14,
     kConstMaterialSpecularColor = 15,
     kConstMaterialDyeColor = 16,
@@ -36,6 +39,7 @@ enum ShaderConstantId : std::uint32_t {
     kConstDistanceFogNear = 23,
     kConstDistanceFogRange = 24,
     kConstViewportConfig = 27,
+    kConstModelToViewMatrix = 102,
     kConstTextureMatrix0 = 104,
     kConstAlphaTestThreshold = 108,
     kConstWorldSpaceClippingPlane0 = 114,

@@ -21,35 +21,6 @@ public:
     int references = 1;
 };
 
-// The base device with every pure operation answered plainly.
-class PlainDevice final : public RenderDevice {
-public:
-    int GetCoreType() override { return 0; }
-    std::uint32_t GetAvailableTextureMemory() override { return 0; }
-    bool SetRenderTargets(SurfacePort*, SurfacePort*, SurfacePort*) override { return true; }
-    void SetFillMode(std::uint32_t mode) override { fillMode = mode; }
-    void SetColorWriteMask(std::uint32_t) override {}
-    bool DrawPrimitive(std::uint32_t, VertexBuffer&, std::uint32_t, std::uint32_t) override { return true; }
-    bool DrawIndexedPrimitive(std::uint32_t, VertexBuffer&, std::uint32_t, std::uint32_t, IndexBuffer&, std::uint32_t,
-                              std::uint32_t) override
-    {
-        return true;
-    }
-    bool SetDisplayGamma(float, float, float) override { return true; }
-    void UnbindTextures() override { ++unbinds; }
-    bool IsDirect3D10Or11() override { return false; }
-    SurfacePort* CreateSurface() override { return nullptr; }
-    TexturePort* CreateTexture() override { return nullptr; }
-    IndexBuffer* CreateIndexBuffer() override { return nullptr; }
-    VertexBuffer* CreateVertexBuffer() override { return nullptr; }
-    bool SupportsQuery(std::uint32_t) override { return false; }
-    void* CreateLibraryBuffer(const void*) override { return nullptr; }
-    void* CreateShaderDataBlock() override { return nullptr; }
-
-    std::uint32_t fillMode = 0;
-    int unbinds = 0;
-};
-
 class RenderDeviceBase : public ::testing::Test {
 protected:
     RenderDeviceBase() { ClearRenderWorld(); }

@@ -1,0 +1,95 @@
+// DeviceTransformBlock: the device's world, view and projection matrices and every matrix
+// the shaders and passes derive from them.
+//
+// Matrices are in device form (y up, row vectors, a point is p·M, stored row by row). Each
+// setter recomputes what depends on its source before it returns, so a reader never sees a
+// product that disagrees with the last world, view or projection set. The shader constants
+// take the transposed forms: a shader multiplies column vectors by the registers it is given.
+#pragma once
+
+#include <array>
+
+#include "engine/client/render/core/MaterialPorts.h"
+
+RenderMatrix IdentityRenderMatrix();
+// a·b for row-vector matrices.
+RenderMatrix MultiplyRenderMatrices(const RenderMatrix& a, const RenderMatrix& b);
+RenderMatrix TransposeRenderMatrix(const RenderMatrix& m);
+// The inverse by cofactors; a determinant of exactly 0 gives the identity.
+RenderMatrix InvertRenderMatrixOrIdentity(const RenderMatrix& m);
+
+class DeviceTransformBlock {
+public:
+    DeviceTransformBlock();
+
+    void SetWorld(const float* m);
+    // Also recomputes everything that depends on the world.
+    void SetView(const float* m);
+    // Also recomputes everything that depends on the view and the world.
+    void SetProjection(const float* m);
+    // WV and its transpose; only on request, as entity and cell drawing need them.
+    void UpdateWorldView();
+    // The eye in world space (device axes); the object-space eye follows.
+    void SetEyePosition(const std::array<float, 3>& eye);
+
+    const RenderMatrix& World() const { return m_world; }
+    const RenderMatrix& View() const { return m_view; }
+    const RenderMatrix& Projection() const { return m_projection; }
+    const RenderMatrix& ViewProjection() const { return m_viewProjection; }
+    const RenderMatrix& ViewProjectionInverse() const { return m_viewProjectionInverse; }
+    const RenderMatrix& ViewProjectionInverseTransposed() const { return m_viewProjectionInverseTransposed; }
+    const RenderMatrix& WorldViewProjection() const { return m_worldViewProjection; }
+    const RenderMatrix& WorldViewProjectionTransposed() const { return m_worldViewProjectionTransposed; }
+    const RenderMatrix& WorldTransposed() const { return m_worldTransposed; }
+    const RenderMatrix& WorldInverse() const { return m_worldInverse; }
+    const RenderMatrix& WorldView() const { return m_worldView; }
+    const RenderMatrix& WorldViewTransposed() const { return m_worldViewTransposed; }
+    const std::array<float, 3>& EyeWorld() const { return m_eyeWorld; }
+    const std::array<float, 3>& EyeObject() const { return m_eyeObject; }
+
+    // Set by the setters; whoever uploads a matrix clears its flag.
+    bool worldChanged = true;
+    bool viewChanged = true;
+    bool projectionChanged = true;
+    bool viewOrProjectionChanged = true;
+
+private:
+    void RecomputeViewProjection();
+    void RecomputeEyeObject();
+
+    RenderMatrix m_world;
+    RenderMatrix m_view;
+    RenderMatrix m_projection;
+    RenderMatrix m_viewProjection;
+    RenderMatrix m_viewProjectionInverse;
+    RenderMatrix m_viewProjectionInverseTransposed;
+    RenderMatrix m_worldViewProjection;
+    RenderMatrix m_worldViewProjectionTransposed;
+    RenderMatrix m_worldTransposed;
+    RenderMatrix m_worldInverse;
+    RenderMatrix m_worldView;
+    RenderMatrix m_worldViewTransposed;
+    std::array<float, 3> m_eyeWorld{};
+    std::array<float, 3> m_eyeObject{};
+};
+
+// Values the scene passes hand the device each frame for the shaders that read them; the
+// device only keeps them.
+struct DeviceSceneParameters {
+    std::array<float, 6> vertexAnimationVectors{};
+    const void* shadowMapTexture = nullptr;
+    RenderMatrix shadowMapMatrix = IdentityRenderMatrix();
+    std::array<const void*, 3> shadowMapResources{};
+    std::array<float, 4> postTint{};
+    std::array<float, 3> sunDirection{};
+    std::array<float, 3> sunColourA{};
+    std::array<float, 3> sunColourB{};
+    std::array<float, 3> secondaryLightA{};
+    std::array<float, 3> secondaryLightB{};
+    std::array<float, 3> secondaryLightC{};
+    float secondaryLightValue = 0.0f;
+    float secondaryLightRangeSquared = 0.0f;
+    std::array<float, 4> postSourceRect{};
+    std::array<float, 4> shadowTint{};
+    std::array<float, 3> shadowTintComplement{};
+};

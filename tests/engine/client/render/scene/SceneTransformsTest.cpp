@@ -1,0 +1,259 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "../RenderTestSupport.h"
+#include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/shared/geometry/Plane.h"
+
+using namespace rendertest;
+
+namespace {
+
+class SceneTransformsTest : public ::testing::Test {
+protected:
+    SceneTransformsTest()
+    {
+        ClearRenderWorld();
+        ResetSceneTransformState();
+    }
+    ~SceneTransformsTest() override
+    {
+        ResetSceneTransformState();
+        ClearRenderWorld();
+    }
+
+    static Position At(std::int32_t region, std::uint8_t bx, std::uint8_t by, std::uint16_t instance = 0)
+    {
+        Position p;
+        p.region = region;
+        p.blockX = bx;
+        p.blockY = by;
+        p.cell = CellOutside;
+        p.instance = instance;
+        return p;
+    }
+};
+
+struct OriginCase {
+    const char* name;
+    Position origin;
+    Vec3 offset;
+};
+
+TEST_F(SceneTransformsTest, theRenderOriginShouldBeTheBlockDisplacementFromTheViewer)
+{
+    SetViewerPosition(At(1, 12, 40));
+    Position invalid = At(1, 13, 40);
+    invalid.cell = CellInvalid;
+    const OriginCase cases[] = {
+        {"own block", At(1, 12, 40), {0, 0, 0}},
+        {"one block east", At(1, 13, 40), {160, 0, 0}},
+        {"two blocks west, one north", At(1, 10, 41), {-320, 160, 0}},
+        {"another region", At(2, 12, 40), {-2000, -2000, -2000}},
+        {"another instance", At(1, 12, 40, 7), {-2000, -2000, -2000}},
+        {"an invalid location", invalid, {0, 0, 0}},
+    };
+    for (const OriginCase& c : cases) {
+        SetRenderOrigin(c.origin);
+        const Vec3& o = GetSceneTransformState().renderOriginOffset;
+        EXPECT_EQ(o.x, c.offset.x) << c.name;
+        EXPECT_EQ(o.y, c.offset.y) << c.name;
+        EXPECT_EQ(o.z, c.offset.z) << c.name;
+        EXPECT_TRUE(GetSceneTransformState().renderOrigin.SameFields(c.origin)) << c.name;
+    }
+}
+
+TEST_F(SceneTransformsTest, worldTransformsShouldCarryTheOriginAndReachTheDeviceWithYAndZExchanged)
+{
+    PlainDevice device;
+    SetViewerPosition(At(1, 12, 40));
+    GetSceneTransformState().renderOriginOffset = Vec3{10, 20, 30};
+    SetWorldTransform(IdentityRenderMatrix());
+    const RenderMatrix& current = GetSceneTransformState().currentWorld;
+    EXPECT_EQ(current[12], 10.0f);
+    EXPECT_EQ(current[13], 20.0f);
+    EXPECT_EQ(current[14], 30.0f);
+    const RenderMatrix& onDevice = device.Transforms().World();
+    EXPECT_EQ(onDevice[12], 10.0f);
+    EXPECT_EQ(onDevice[13], 30.0f);
+    EXPECT_EQ(onDevice[14], 20.0f);
+    // The fixed pipeline and the shaders see the same matrix.
+    EXPECT_EQ(device.State().sourceTransforms[0].m, onDevice);
+    EXPECT_TRUE(device.State().transformChanged[0]);
+
+    SetIdentityTransforms();
+    EXPECT_EQ(GetSceneTransformState().currentWorld, IdentityRenderMatrix());
+    EXPECT_EQ(device.Transforms().Projection(), IdentityRenderMatrix());
+}
+
+TEST_F(SceneTransformsTest, toDeviceFormShouldConjugateAnAffineMatrixByTheAxisExchange)
+{
+    RenderMatrix m{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 1};
+    ToDeviceForm(m);
+    const RenderMatrix expected{1, 3, 2, 0, 7, 9, 8, 0, 4, 6, 5, 0, 10, 12, 11, 1};
+    EXPECT_EQ(m, expected);
+}
+
+TEST_F(SceneTransformsTest, derivedMatricesShouldFollowEverySetter)
+{
+    PlainDevice device;
+    const RenderMatrix world{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+    const RenderMatrix view{0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1, 2, 3, 1};
+    RenderMatrix projection{};
+    projection[0] = 2, projection[5] = 3, projection[10] = 1.5f, projection[11] = 1, projection[14] = -1.5f;
+    device.SetEyePosition({1, 2, 3});
+    device.SetWorldMatrix(world.data());
+    device.SetProjectionMatrix(projection.data());
+    device.SetViewMatrix(view.data());
+    const DeviceTransformBlock& t = device.Transforms();
+    const RenderMatrix wvp = MultiplyRenderMatrices(world, MultiplyRenderMatrices(view, projection));
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_NEAR(t.WorldViewProjection()[i], wvp[i], 1e-5f) << i;
+    EXPECT_EQ(t.WorldViewProjectionTransposed(), TransposeRenderMatrix(t.WorldViewProjection()));
+    const float* clip = device.State().Slot(kConstModelToClipMatrix);
+    ASSERT_NE(clip, nullptr);
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(clip[i], t.WorldViewProjectionTransposed()[i]);
+    // The eye in object space: the world only translates by (5, 6, 7).
+    EXPECT_EQ(t.EyeObject(), (std::array<float, 3>{-4, -4, -4}));
+    device.UpdateWorldViewMatrix();
+    EXPECT_EQ(t.WorldView(), MultiplyRenderMatrices(world, view));
+}
+
+TEST_F(SceneTransformsTest, aSingularViewShouldGiveAnIdentityInverseAndAZeroProduct)
+{
+    PlainDevice device;
+    const RenderMatrix zero{};
+    device.SetViewMatrix(zero.data());
+    EXPECT_EQ(device.Transforms().ViewProjectionInverse(), IdentityRenderMatrix());
+    EXPECT_EQ(device.Transforms().WorldViewProjection(), zero);
+}
+
+TEST_F(SceneTransformsTest, projectionBuildersShouldGiveTheirElements)
+{
+    PlainDevice device;
+    SetPerspectiveProjection(1.0f, 1001.0f, 1.0f, 90.0f);
+    const RenderMatrix& p = device.Transforms().Projection();
+    EXPECT_EQ(p[0], 1.0f);
+    EXPECT_EQ(p[5], 1.0f);
+    EXPECT_FLOAT_EQ(p[10], 1.001f);
+    EXPECT_FLOAT_EQ(p[14], -1.001f);
+    EXPECT_EQ(p[11], 1.0f);
+    EXPECT_FALSE(GetSceneTransformState().orthographic);
+    EXPECT_EQ(RenderDevice::sceneNear, 1.0f);
+    EXPECT_EQ(RenderDevice::sceneFar, 1001.0f);
+
+    SetOrthoProjection(2.0f, 12.0f, 4.0f, 2.0f);
+    EXPECT_FLOAT_EQ(device.Transforms().Projection()[0], 0.25f);
+    EXPECT_FLOAT_EQ(device.Transforms().Projection()[14], -0.2f);
+    EXPECT_TRUE(GetSceneTransformState().orthographic);
+
+    // Screenshot tiles reach the device only.
+    SetOffCenterPerspectiveProjection(-1, 1, 1, -1, 1, 100);
+    EXPECT_TRUE(GetSceneTransformState().orthographic);
+    EXPECT_EQ(GetSceneTransformState().nearDistance, 2.0f);
+    EXPECT_EQ(device.Transforms().Projection()[11], 1.0f);
+
+    SetOrthoBoxProjection(Vec3{-1, -2, 0}, Vec3{1, 2, 10});
+    const RenderMatrix& box = device.Transforms().Projection();
+    EXPECT_FLOAT_EQ(box[0], 1.0f);
+    EXPECT_FLOAT_EQ(box[5], 0.5f);
+    EXPECT_FLOAT_EQ(box[12], 0.0f);
+    EXPECT_FLOAT_EQ(box[14], 0.0f);
+    EXPECT_EQ(GetSceneTransformState().farDistance, 10.0f);
+}
+
+TEST_F(SceneTransformsTest, pixelsAndClipSpaceShouldConvertBothWays)
+{
+    const float sizes[][2] = {{640, 480}, {1, 1}, {1920, 1080}};
+    for (const auto& size : sizes)
+        for (float x : {0.0f, 1.0f, size[0] - 1})
+            for (float y : {0.0f, size[1] / 2, size[1] - 1}) {
+                float cx, cy, bx, by;
+                PixelToClip(x, y, size[0], size[1], cx, cy);
+                ClipToPixel(cx, cy, size[0], size[1], bx, by);
+                EXPECT_NEAR(bx, x, 1e-3f);
+                EXPECT_NEAR(by, y, 1e-3f);
+            }
+    // Without a device the viewport is 1×1: 3.999999 maps to 2.9999995, which counts as 3.
+    std::int32_t x = 0, y = 0;
+    ViewportClipToPixel(3.999999f, -6.999999f, x, y);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 3);
+    ViewportClipToPixel(-7.999999f, 0.0f, x, y);
+    EXPECT_EQ(x, -3);
+}
+
+TEST_F(SceneTransformsTest, frustumTestsShouldUseTheirTolerances)
+{
+    FrustumPlanes empty;
+    EXPECT_TRUE(empty.ContainsPoint(Vec3{1e6f, 0, 0}));
+    RenderMatrix projection{};
+    projection[0] = 1, projection[5] = 1, projection[10] = 1.001f, projection[11] = 1, projection[14] = -1.001f;
+    FrustumPlanes f;
+    f.Build(Vec3{}, IdentityRenderMatrix(), projection);
+    ASSERT_EQ(f.count, 5u);
+    // Engine axes: the near plane faces +y at distance 1.
+    EXPECT_NEAR(f.planes[4][1], 1.0f, 1e-6f);
+    EXPECT_NEAR(f.planes[4][3], -1.0f, 1e-6f);
+    EXPECT_TRUE(f.ContainsPoint(Vec3{0, 0.9999f, 0}));
+    EXPECT_FALSE(f.ContainsPoint(Vec3{0, 0.999f, 0}));
+    EXPECT_EQ(f.ClassifyBox(Vec3{-1, 5, -1}, Vec3{1, 7, 1}), 2);
+    EXPECT_EQ(f.ClassifyBox(Vec3{-1, 1, -0.5f}, Vec3{1, 7, 0.5f}), 1); // touches the near plane
+    EXPECT_EQ(f.ClassifyBox(Vec3{-1, -5, -1}, Vec3{1, -3, 1}), 0);
+    EXPECT_EQ(f.ClassifyBox(Vec3{20, 5, -1}, Vec3{30, 7, 1}), 0);
+}
+
+TEST_F(SceneTransformsTest, worldToScreenShouldRefusePointsBehindTheCameraAndOffTheScreen)
+{
+    PlainDevice device;
+    SetIdentityTransforms();
+    SetPerspectiveProjection(1.0f, 1001.0f, 1.0f, 90.0f);
+    Vec3 out;
+    EXPECT_TRUE(WorldToScreen(Vec3{0, 10, 0}, out, true, 0.0f)); // engine y is the view depth
+    EXPECT_NEAR(out.x, 0.0f, 1e-6f);
+    EXPECT_FALSE(WorldToScreen(Vec3{0, -10, 0}, out, false, 0.0f));
+    EXPECT_FALSE(WorldToScreen(Vec3{20, 10, 0}, out, true, 0.5f));
+    EXPECT_TRUE(WorldToScreen(Vec3{12, 10, 0}, out, true, 0.5f));
+    EXPECT_TRUE(WorldToScreen(Vec3{20, 10, 0}, out, false, 0.0f));
+
+    const Vec3 ahead = ScreenToWorldDirection(0.0f, 0.0f);
+    EXPECT_NEAR(ahead.z, 1.0f, 1e-6f);
+    const Vec3 vector = ScreenToWorldVector(0.5f, 0.0f);
+    EXPECT_NEAR(vector.x, 0.5f, 1e-6f);
+    EXPECT_NEAR(vector.y, 1.0f / 1.001f, 1e-6f); // through the inverse of the 3×3 block
+}
+
+TEST_F(SceneTransformsTest, sceneMathHelpers)
+{
+    EXPECT_FLOAT_EQ(BoxFarthestDistanceSquared(Vec3{0, 0, 0}, Vec3{2, 2, 2}, Vec3{1, 1, 1}), 3.0f);
+    EXPECT_FLOAT_EQ(BoxFarthestDistanceSquared(Vec3{0, 0, 0}, Vec3{2, 2, 2}, Vec3{5, 0, 0}), 25.0f + 4.0f + 4.0f);
+    Vec3 v{2, 8, 4};
+    ScaleByLargestComponent(v);
+    EXPECT_EQ(v.y, 1.0f);
+    EXPECT_EQ(v.x, 0.25f);
+    Vec3 zero;
+    ScaleByLargestComponent(zero);
+    EXPECT_EQ(zero.x, 0.0f);
+    Plane p(Vec3{0, 0, 2}, 4.0f);
+    EXPECT_TRUE(p.Normalize());
+    EXPECT_EQ(p.d, 2.0f);
+    Plane flat(Vec3{0, 0, 0.0000001f}, 4.0f);
+    EXPECT_FALSE(flat.Normalize());
+    EXPECT_EQ(flat.d, 4.0f);
+}
+
+TEST_F(SceneTransformsTest, theFrameTickShouldBalanceMemoryUnforced)
+{
+    static int calls = 0;
+    static bool forcedSeen = true;
+    calls = 0;
+    SetRenderMemoryBalancer([](bool forced) {
+        ++calls;
+        forcedSeen = forced;
+    });
+    GraphicsFrameTick();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(forcedSeen);
+}
+
+} // namespace
