@@ -317,6 +317,15 @@ STUB_CLASS_HEADERS = {
     "CounterTable": "game/client/records/MapRecords.h",
     "ScriptRecord3680": "game/client/records/GameInfoBlock.h",
 }
+# Container kinds: native C++ type, script container class, value type, fill and copy-back functions.
+STUB_CONTAINERS = {
+    "words17": ("Buffer<std::uint32_t>", "WordBuffer", 17, "WordsToScript", "WordsFromScript"),
+    "longwords104": ("Buffer<std::uint64_t>", "LongWordBuffer", 104, "LongWordsToScript", "LongWordsFromScript"),
+    "wordlist25": ("List<std::uint32_t>", "InterpWordList", 25, "WordListToScript", "WordListFromScript"),
+    "records379@176": ("Buffer<ScriptRecord379>", "HandleBuffer", 176, "Records379ToScript", "Records379FromScript"),
+    "texts176": ("Buffer<RefWString>", "HandleBuffer", 176, "TextsToScript", "TextsFromScript"),
+}
+STUB_CONTAINER_HEADER = "game/client/scriptglue/GameContainerTransfer.h"
 # Result kinds: C++ type and its value when the call did not finish.
 STUB_RESULTS = {"status": "RunStatus", "bool": "bool", "word": "std::uint32_t", "float": "float",
                 "int64": "std::uint64_t", "string": "RefWString"}
@@ -332,6 +341,11 @@ def parse_stub_kind(where, text, includes):
     if text == "string":
         includes.add("core/string/RefWString.h")
         return "string", "RefWString", 225
+    if text in STUB_CONTAINERS:
+        includes.add(STUB_CONTAINER_HEADER)
+        if text.startswith("records379"):
+            includes.add(STUB_CLASS_HEADERS["ScriptRecord379"])
+        return text, STUB_CONTAINERS[text][0], STUB_CONTAINERS[text][2]
     if "@" in text:
         cls, _, num = text.partition("@")
         if cls not in STUB_CLASS_HEADERS or not num.isdigit():
@@ -423,6 +437,9 @@ def stub_push(p):
         return STUB_SCALARS[p["kind"]][1].format(v=v) + ";"
     if p["kind"] == "string":
         return f"call.PushString({v});"
+    if p["kind"] in STUB_CONTAINERS:
+        _, script, vtype, fill, _ = STUB_CONTAINERS[p["kind"]]
+        return f"call.PushContainer<{script}>({vtype}, {v}, &{fill});"
     return f"call.PushObject({p['type']}, &{v});"
 
 
@@ -438,6 +455,9 @@ def stub_push_variable(p):
         return f"const std::uint32_t ref_{v} = call.PushVariable({make.format(v=v)});"
     if p["kind"] == "string":
         return f"const std::uint32_t ref_{v} = call.PushStringVariable({v});"
+    if p["kind"] in STUB_CONTAINERS:
+        _, script, vtype, fill, _ = STUB_CONTAINERS[p["kind"]]
+        return f"const std::uint32_t ref_{v} = call.PushContainerVariable<{script}>({vtype}, {v}, &{fill});"
     return f"const std::uint32_t ref_{v} = call.PushObjectVariable({p['type']}, &{v});"
 
 
@@ -447,6 +467,9 @@ def stub_pop_variable(p):
         return STUB_SCALARS[p["kind"]][3].format(v=v) + ";"
     if p["kind"] == "string":
         return f"call.PopString({v});"
+    if p["kind"] in STUB_CONTAINERS:
+        _, script, vtype, _, drain = STUB_CONTAINERS[p["kind"]]
+        return f"call.PopContainer<{script}>({vtype}, {v}, &{drain});"
     return f"call.PopObject({p['type']}, {v});"
 
 
@@ -509,6 +532,8 @@ def generate_script_stubs(args):
         params, res, out, default = stub_signature(where, rec, includes)
         stubs.append((rec, params, res, out, default))
     header_includes = sorted(i for i in includes if not i.endswith("GameDefaults.h"))
+    if STUB_CONTAINER_HEADER in includes:
+        header_includes = sorted(set(header_includes) | {"core/container/Buffer.h", "core/container/List.h"})
     hdr = [generated_banner(args.table), "// The script call stubs of this table, one per script function: see ScriptStub.h for\n"
            "// the calling sequence they share.\n#pragma once\n\n#include <cstdint>\n\n",
            '#include "engine/shared/interp/InterpCallContext.h"\n']

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/containers/InterpContainerTypes.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/values/EngineValueGraphFixture.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "game/client/scriptglue/GameDefaults.h"
@@ -30,14 +32,19 @@ TEST_P(GameStubRows, pushReadBackAndFallBackAsTheirRowSays)
 INSTANTIATE_TEST_SUITE_P(All, GameStubRows, ::testing::ValuesIn(GameScriptStubProbes().begin(), GameScriptStubProbes().end()),
                          [](const ::testing::TestParamInfo<ScriptStubProbe>& info) { return std::string(info.param.name); });
 
-TEST(GameStubTable, theRowsWaitingForContainersAndRecordsAreTheOnlyOnesWithoutAStub)
+TEST(GameStubTable, onlyTheRowsWaitingForMapsAndRecordsHaveNoStub)
 {
-    // 29 rows pass containers, maps or the records 422 and 2397, which have no transfer yet.
-    EXPECT_EQ(kGameScriptCallCount - 29, GameScriptStubProbes().size());
+    // 10 rows pass or return maps, or the records 422 and 2397, which are not built yet.
+    EXPECT_EQ(kGameScriptCallCount - 10, GameScriptStubProbes().size());
 }
 
 class GameStubObjects : public engine_values_test::EngineValueGraphFixture {
 protected:
+    void RegisterTypes() override
+    {
+        RegisterSequenceValueDescriptors();
+        RegisterContainerValueDescriptors();
+    }
     void SetUp() override
     {
         EngineValueGraphFixture::SetUp();
@@ -104,6 +111,35 @@ TEST_F(GameStubObjects, positionWideStringAndPropertyValueResults)
 
     recorder.status = RunStatus::Failed;
     EXPECT_FALSE(InvokeScript_019C_0001(&entity).IsBound());
+}
+
+TEST_F(GameStubObjects, aContainerVariableIsFilledForTheScriptAndCopiedBack)
+{
+    Buffer<std::uint32_t> words;
+    words.PushBack(1);
+    words.PushBack(2);
+    WordBuffer answer;
+    answer.values.PushBack(9);
+    const ScriptHandle answerHandle = ReferenceTable::Instance().Add(InterpCreateObject(17, &answer));
+    recorder.variableSlots = 1;
+    recorder.results = {InterpValue::MakeInt(1)};
+    std::uint32_t seenCount = 0;
+    recorder.editVariables = [&](InterpValue* variables) {
+        const ScriptObject* o = ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(variables[0].value));
+        if (o != nullptr && o->typeId == 17) seenCount = static_cast<const WordBuffer*>(o->payload)->values.Count();
+        variables[0] = InterpValue::MakeHandle(answerHandle);
+    };
+    EXPECT_TRUE(InvokeScript_01CC_0001(5, words));
+    EXPECT_EQ(2u, seenCount);
+    ASSERT_EQ(1u, words.Count());
+    EXPECT_EQ(9u, words[0]);
+
+    // A handle of another type leaves the native container as it was.
+    const Position notWords;
+    const ScriptHandle other = ReferenceTable::Instance().Add(InterpCreateObject(160, &notWords));
+    recorder.editVariables = [other](InterpValue* variables) { variables[0] = InterpValue::MakeHandle(other); };
+    EXPECT_TRUE(InvokeScript_01CC_0001(5, words));
+    ASSERT_EQ(1u, words.Count());
 }
 
 } // namespace

@@ -90,6 +90,18 @@ std::uint32_t ScriptStub::PushStringVariable(const RefWString& text)
     return PushObjectVariable(kStringType, &value);
 }
 
+ScriptHandle ScriptStub::NewContainer(std::uint32_t typeId, void** payload)
+{
+    *payload = nullptr;
+    if (!IsOpen()) return kNullScriptHandle;
+    ScriptObject* object = InterpCreateEmptyObject(typeId);
+    if (object == nullptr) return kNullScriptHandle;
+    *payload = object->payload;
+    const ScriptHandle handle = ReferenceTable::Instance().Add(object);
+    if (handle == kNullScriptHandle) *payload = nullptr; // the table freed it
+    return handle;
+}
+
 void ScriptStub::PushReference(std::uint32_t variableIndex)
 {
     m_call->PushReference(variableIndex);

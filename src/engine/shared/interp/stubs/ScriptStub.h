@@ -48,6 +48,35 @@ public:
     void PushObject(std::uint32_t typeId, const void* value);
     void PushString(const RefWString& text);
 
+    // A container argument: a new empty script container of the value type, registered, its
+    // handle pushed, then filled from the native container.
+    template <class Script, class Native>
+    void PushContainer(std::uint32_t typeId, const Native& source, bool (*fill)(const Native&, Script&))
+    {
+        Script* target = nullptr;
+        m_call->PushHandle(NewContainer(typeId, reinterpret_cast<void**>(&target)));
+        if (target != nullptr) fill(source, *target);
+    }
+    template <class Script, class Native>
+    std::uint32_t PushContainerVariable(std::uint32_t typeId, const Native& source, bool (*fill)(const Native&, Script&))
+    {
+        Script* target = nullptr;
+        const std::uint32_t index = m_call->PushVariable(InterpValue::MakeHandle(kNullScriptHandle));
+        if (IsOpen()) {
+            m_call->GetContext()->sp[-1] = InterpValue::MakeHandle(NewContainer(typeId, reinterpret_cast<void**>(&target)));
+            if (target != nullptr) fill(source, *target);
+        }
+        return index;
+    }
+    // Copies the script container the popped handle names back into the native one; keeps
+    // the native container when the handle names no container of the type.
+    template <class Script, class Native>
+    bool PopContainer(std::uint32_t typeId, Native& target, bool (*drain)(const Script&, Native&))
+    {
+        const void* payload = PopPayload(typeId);
+        return payload != nullptr && drain(*static_cast<const Script*>(payload), target);
+    }
+
     // By-reference values: pushed first, each answering its slot index for PushReference.
     std::uint32_t PushVariable(InterpValue value);
     std::uint32_t PushObjectVariable(std::uint32_t typeId, const void* value);
@@ -86,6 +115,8 @@ public:
 private:
     void Push(InterpValue value);
     const void* PopPayload(std::uint32_t typeId);
+    // A new empty object of the type entered in the table (-1 and a null payload without a call).
+    ScriptHandle NewContainer(std::uint32_t typeId, void** payload);
 
     ScriptCallId m_id;
     const WorldEntity* m_entity = nullptr;
