@@ -3,6 +3,11 @@
 // started interpreter's reference table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/containers/InterpContainerTypes.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
@@ -140,6 +145,52 @@ TEST_F(GameStubObjects, aContainerVariableIsFilledForTheScriptAndCopiedBack)
     recorder.editVariables = [other](InterpValue* variables) { variables[0] = InterpValue::MakeHandle(other); };
     EXPECT_TRUE(InvokeScript_01CC_0001(5, words));
     ASSERT_EQ(1u, words.Count());
+}
+
+TEST(GameStubFuzzSeeds, writesFuzzSeedsWhenAsked)
+{
+    const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
+    if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
+    // A call: stub byte (stub + 12 x variable slots), status, result count, then 5-byte slots
+    // (tag, little-endian word; tag 0xFF picks a live object) for the results and eight variables.
+    struct Slot {
+        std::uint8_t tag;
+        std::uint32_t word;
+    };
+    const auto call = [](std::vector<std::uint8_t>& bytes, std::uint8_t which, std::uint8_t status,
+                         const std::vector<Slot>& results, const std::vector<Slot>& variables) {
+        bytes.push_back(which);
+        bytes.push_back(status);
+        bytes.push_back(static_cast<std::uint8_t>(results.size()));
+        std::vector<Slot> all = results;
+        all.insert(all.end(), variables.begin(), variables.end());
+        all.resize(results.size() + 8, Slot{2, 0});
+        for (const Slot& s : all) {
+            bytes.push_back(s.tag);
+            for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(s.word >> (8 * i)));
+        }
+    };
+    const auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
+        std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    std::vector<std::uint8_t> objects;
+    call(objects, 0, 1, {{0xFF, 0}}, {});           // a StringInfo result naming a live StringInfo
+    call(objects, 1, 1, {{0xFF, 2}}, {});           // a text result naming a Position
+    call(objects, 2, 1, {{1, 0xFFFFFFFFu}}, {});    // a Position result of the null handle
+    write("object_results", objects);
+    std::vector<std::uint8_t> inouts;
+    call(inouts, 4 + 12 * 5, 1, {{2, 1}}, {{2, 9}, {2, 8}, {0xFF, 0}, {2, 7}, {2, 6}});
+    call(inouts, 6 + 12 * 1, 1, {{2, 1}}, {{0xFF, 4}}); // a word array comes back
+    call(inouts, 7 + 12 * 1, 1, {{2, 1}}, {{0xFF, 1}}); // a text where a list belongs
+    write("inout_values", inouts);
+    std::vector<std::uint8_t> statuses;
+    call(statuses, 5 + 12 * 8, 2, {}, {});
+    call(statuses, 10 + 12 * 1, 3, {}, {});
+    call(statuses, 11, 1, {}, {}); // a finished call that left nothing
+    write("statuses", statuses);
 }
 
 } // namespace
