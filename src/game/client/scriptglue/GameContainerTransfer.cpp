@@ -3,28 +3,37 @@
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 
+namespace container_transfer_detail {
+
+// A plain word array either way: the whole buffer is copied; false when it could not grow.
+template <class T> bool CopyWords(const Buffer<T>& source, Buffer<T>& target)
+{
+    target = source;
+    return target.Count() == source.Count();
+}
+
+} // namespace container_transfer_detail
+
+using container_transfer_detail::CopyWords;
+
 bool WordsToScript(const Buffer<std::uint32_t>& source, WordBuffer& target)
 {
-    target.values = source;
-    return target.values.Count() == source.Count();
+    return CopyWords(source, target.values);
 }
 
 bool WordsFromScript(const WordBuffer& source, Buffer<std::uint32_t>& target)
 {
-    target = source.values;
-    return target.Count() == source.values.Count();
+    return CopyWords(source.values, target);
 }
 
 bool LongWordsToScript(const Buffer<std::uint64_t>& source, LongWordBuffer& target)
 {
-    target.values = source;
-    return target.values.Count() == source.Count();
+    return CopyWords(source, target.values);
 }
 
 bool LongWordsFromScript(const LongWordBuffer& source, Buffer<std::uint64_t>& target)
 {
-    target = source.values;
-    return target.Count() == source.values.Count();
+    return CopyWords(source.values, target);
 }
 
 bool WordListToScript(const List<std::uint32_t>& source, InterpWordList& target)
