@@ -140,19 +140,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         recorder.status = static_cast<RunStatus>(1 + input.Byte() % 3);
         const std::uint32_t results = input.Byte() % 8;
         recorder.results.clear();
-        for (std::uint32_t i = 0; i < results; ++i) recorder.results.push_back(Slot(input, objects));
+        for (std::uint32_t i = 0; i < results; ++i)
+            recorder.results.push_back(Slot(input, objects));
         std::vector<InterpValue> variables;
-        for (std::uint32_t i = 0; i < kVariables; ++i) variables.push_back(Slot(input, objects));
+        for (std::uint32_t i = 0; i < kVariables; ++i)
+            variables.push_back(Slot(input, objects));
         recorder.editVariables = [&variables, &recorder](InterpValue* slots) {
             // Only the slots the stub pushed before its arguments are its variables; the
             // recorder keeps exactly as many as the stub's call left there.
-            for (std::uint32_t i = 0; i < recorder.variableSlots; ++i) slots[i] = variables[i];
+            for (std::uint32_t i = 0; i < recorder.variableSlots; ++i)
+                slots[i] = variables[i];
         };
         // The variables a stub pushes are at most eight slots; the count comes from the input
         // too, so a script that leaves fewer or more slots than expected is played as well.
         recorder.variableSlots = which / 12 % (kVariables + 1);
         CallStub(which, &entity);
     }
-    for (ScriptHandle h : objects) ReferenceTable::Instance().ReleaseGlobalRoot(h);
+    for (ScriptHandle h : objects)
+        ReferenceTable::Instance().ReleaseGlobalRoot(h);
     return 0;
 }

@@ -22,7 +22,8 @@ std::uint32_t TagOf(const std::string& kind)
     if (kind == "float") return static_cast<std::uint32_t>(InterpTag::Float);
     if (kind == "int64") return static_cast<std::uint32_t>(InterpTag::Int64);
     if (kind == "tag195") return static_cast<std::uint32_t>(InterpTag::Time);
-    if (kind == "int" || kind == "word" || kind == "byte" || kind == "u16") return static_cast<std::uint32_t>(InterpTag::Int);
+    if (kind == "int" || kind == "word" || kind == "byte" || kind == "u16")
+        return static_cast<std::uint32_t>(InterpTag::Int);
     return static_cast<std::uint32_t>(InterpTag::Handle);
 }
 
@@ -82,7 +83,8 @@ std::vector<ExpectedSlot> ExpectedStubSlots(const ScriptStubProbe& probe, Script
     }
     for (auto it = params.rbegin(); it != params.rend(); ++it) {
         if (it->inout) {
-            slots.push_back({static_cast<std::uint32_t>(kNullScriptHandle), static_cast<std::uint32_t>(InterpTag::Handle)});
+            slots.push_back(
+                {static_cast<std::uint32_t>(kNullScriptHandle), static_cast<std::uint32_t>(InterpTag::Handle)});
             slots.push_back({variableIndex[it->number], static_cast<std::uint32_t>(InterpTag::Int)});
         } else {
             AppendValue(slots, *it, selfHandle);
@@ -113,8 +115,10 @@ ScriptCallRecorder::~ScriptCallRecorder()
 {
     GetScriptCallBackend() = ScriptCallBackend();
     g_recorder = nullptr;
-    for (InterpCallContext* c : m_contexts) delete c;
-    for (InterpStackBlock* b : m_blocks) delete b;
+    for (InterpCallContext* c : m_contexts)
+        delete c;
+    for (InterpStackBlock* b : m_blocks)
+        delete b;
 }
 
 InterpRuntime* ScriptCallRecorder::Runtime() const noexcept
@@ -165,7 +169,8 @@ RunStatus ScriptCallRecorder::CallById(InterpCallContext* context, ScriptCallId 
         }
     }
     context->sp = vars + r.variableSlots;
-    for (const InterpValue& v : r.results) *context->sp++ = v;
+    for (const InterpValue& v : r.results)
+        *context->sp++ = v;
     return RunStatus::Finished;
 }
 
@@ -250,8 +255,10 @@ std::vector<std::uint64_t> Inouts(const ScriptStubProbe& probe, bool bumped)
         if (!p.inout) continue;
         std::uint64_t v = StubSample(p);
         if (p.kind == "int") v = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(v)));
-        if (bumped && p.kind == "byte") v = 1;
-        else if (bumped && (p.kind == "int" || p.kind == "word" || p.kind == "float" || IsWide(p.kind))) v += 1;
+        if (bumped && p.kind == "byte")
+            v = 1;
+        else if (bumped && (p.kind == "int" || p.kind == "word" || p.kind == "float" || IsWide(p.kind)))
+            v += 1;
         out.push_back(v);
     }
     return out;
@@ -330,9 +337,8 @@ void CheckStubRow(const ScriptStubProbe& probe, std::uint64_t invalidInstance, s
             EXPECT_EQ(0u, recorder.stackLeftAtClose); // the result and every variable were popped
         } else {
             const bool statusKind = ResultKind(probe) == "status";
-            const std::uint64_t expected = statusKind && status == RunStatus::Suspended
-                                               ? static_cast<std::uint64_t>(closedWith)
-                                               : fallback;
+            const std::uint64_t expected =
+                statusKind && status == RunStatus::Suspended ? static_cast<std::uint64_t>(closedWith) : fallback;
             EXPECT_EQ(expected, o.result);
             EXPECT_EQ(0u, o.out);
             EXPECT_EQ(untouched, o.inouts);

@@ -79,8 +79,8 @@ public:
     std::uint32_t opens = 0;
     std::uint32_t calls = 0;
     std::uint32_t calledId = 0;
-    std::vector<InterpValue> pushed;   // the stack when the call was made, slot 0 first
-    std::vector<RunStatus> closes;     // statuses the calls were closed with
+    std::vector<InterpValue> pushed;    // the stack when the call was made, slot 0 first
+    std::vector<RunStatus> closes;      // statuses the calls were closed with
     std::uint32_t stackLeftAtClose = 0; // slots still on the stack at the last close
 
 private:

@@ -49,7 +49,8 @@ void BM_GeneratedStub(benchmark::State& state)
         state.SkipWithError("interpreter did not start");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(InvokeScript_09E7_000C());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(InvokeScript_09E7_000C());
     Stop();
 }
 BENCHMARK(BM_GeneratedStub);

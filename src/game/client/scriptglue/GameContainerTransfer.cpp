@@ -40,7 +40,8 @@ bool WordListToScript(const List<std::uint32_t>& source, InterpWordList& target)
 {
     target.Clear();
     bool all = true;
-    for (auto* node = source.Head(); node != nullptr; node = node->next) all = target.PushBack(node->value) && all;
+    for (auto* node = source.Head(); node != nullptr; node = node->next)
+        all = target.PushBack(node->value) && all;
     return all;
 }
 

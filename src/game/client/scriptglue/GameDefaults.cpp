@@ -4,7 +4,8 @@ std::uint64_t GameDefaults::s_invalidInstanceID = 0;
 std::uint32_t GameDefaults::s_defaultDataID = 0;
 std::uint32_t GameDefaults::s_newMailFlags = 0;
 
-void GameDefaults::Set(std::uint64_t invalidInstanceID, std::uint32_t defaultDataID, std::uint32_t newMailFlags) noexcept
+void GameDefaults::Set(std::uint64_t invalidInstanceID, std::uint32_t defaultDataID,
+                       std::uint32_t newMailFlags) noexcept
 {
     s_invalidInstanceID = invalidInstanceID;
     s_defaultDataID = defaultDataID;

@@ -34,8 +34,11 @@ TEST_P(GameStubRows, pushReadBackAndFallBackAsTheirRowSays)
     CheckStubRow(GetParam(), kInvalidInstance, kDefaultWord);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, GameStubRows, ::testing::ValuesIn(GameScriptStubProbes().begin(), GameScriptStubProbes().end()),
-                         [](const ::testing::TestParamInfo<ScriptStubProbe>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, GameStubRows,
+                         ::testing::ValuesIn(GameScriptStubProbes().begin(), GameScriptStubProbes().end()),
+                         [](const ::testing::TestParamInfo<ScriptStubProbe>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(GameStubTable, onlyTheRowsWaitingForMapsAndRecordsHaveNoStub)
 {
@@ -60,7 +63,8 @@ protected:
     }
     template <class T> void ScriptReturns(std::uint32_t typeId, const T& value)
     {
-        recorder.results = {InterpValue::MakeHandle(ReferenceTable::Instance().Add(InterpCreateObject(typeId, &value)))};
+        recorder.results = {
+            InterpValue::MakeHandle(ReferenceTable::Instance().Add(InterpCreateObject(typeId, &value)))};
     }
     ScriptCallRecorder recorder;
     WorldEntity entity;
@@ -167,7 +171,8 @@ TEST(GameStubFuzzSeeds, writesFuzzSeedsWhenAsked)
         all.resize(results.size() + 8, Slot{2, 0});
         for (const Slot& s : all) {
             bytes.push_back(s.tag);
-            for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(s.word >> (8 * i)));
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<std::uint8_t>(s.word >> (8 * i)));
         }
     };
     const auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
@@ -177,9 +182,9 @@ TEST(GameStubFuzzSeeds, writesFuzzSeedsWhenAsked)
         std::fclose(f);
     };
     std::vector<std::uint8_t> objects;
-    call(objects, 0, 1, {{0xFF, 0}}, {});           // a StringInfo result naming a live StringInfo
-    call(objects, 1, 1, {{0xFF, 2}}, {});           // a text result naming a Position
-    call(objects, 2, 1, {{1, 0xFFFFFFFFu}}, {});    // a Position result of the null handle
+    call(objects, 0, 1, {{0xFF, 0}}, {});        // a StringInfo result naming a live StringInfo
+    call(objects, 1, 1, {{0xFF, 2}}, {});        // a text result naming a Position
+    call(objects, 2, 1, {{1, 0xFFFFFFFFu}}, {}); // a Position result of the null handle
     write("object_results", objects);
     std::vector<std::uint8_t> inouts;
     call(inouts, 4 + 12 * 5, 1, {{2, 1}}, {{2, 9}, {2, 8}, {0xFF, 0}, {2, 7}, {2, 6}});

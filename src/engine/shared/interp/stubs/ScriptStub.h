@@ -53,18 +53,19 @@ public:
     template <class Script, class Native>
     void PushContainer(std::uint32_t typeId, const Native& source, bool (*fill)(const Native&, Script&))
     {
-        Script* target = nullptr;
-        m_call->PushHandle(NewContainer(typeId, reinterpret_cast<void**>(&target)));
-        if (target != nullptr) fill(source, *target);
+        void* target = nullptr;
+        m_call->PushHandle(NewContainer(typeId, &target));
+        if (target != nullptr) fill(source, *static_cast<Script*>(target));
     }
     template <class Script, class Native>
-    std::uint32_t PushContainerVariable(std::uint32_t typeId, const Native& source, bool (*fill)(const Native&, Script&))
+    std::uint32_t PushContainerVariable(std::uint32_t typeId, const Native& source,
+                                        bool (*fill)(const Native&, Script&))
     {
-        Script* target = nullptr;
+        void* target = nullptr;
         const std::uint32_t index = m_call->PushVariable(InterpValue::MakeHandle(kNullScriptHandle));
         if (IsOpen()) {
-            m_call->GetContext()->sp[-1] = InterpValue::MakeHandle(NewContainer(typeId, reinterpret_cast<void**>(&target)));
-            if (target != nullptr) fill(source, *target);
+            m_call->GetContext()->sp[-1] = InterpValue::MakeHandle(NewContainer(typeId, &target));
+            if (target != nullptr) fill(source, *static_cast<Script*>(target));
         }
         return index;
     }

@@ -20,15 +20,19 @@ TEST_P(EngineStubRows, pushReadBackAndFallBackAsTheirRowSays)
     CheckStubRow(GetParam(), 0, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EngineStubRows, ::testing::ValuesIn(EngineScriptStubProbes().begin(), EngineScriptStubProbes().end()),
-                         [](const ::testing::TestParamInfo<ScriptStubProbe>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, EngineStubRows,
+                         ::testing::ValuesIn(EngineScriptStubProbes().begin(), EngineScriptStubProbes().end()),
+                         [](const ::testing::TestParamInfo<ScriptStubProbe>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(EngineStubTable, everyBoundRowHasAProbeAndEveryProbeAnId)
 {
     std::size_t bound = 0;
     for (const ScriptStubProbe& probe : EngineScriptStubProbes()) {
         bool known = false;
-        for (const std::uint32_t id : engine_script_calls::kAll) known = known || id == probe.id;
+        for (const std::uint32_t id : engine_script_calls::kAll)
+            known = known || id == probe.id;
         EXPECT_TRUE(known) << probe.name;
         ++bound;
     }
@@ -50,7 +54,8 @@ protected:
     // The object a pushed slot names.
     template <class T> T* PushedObject(std::size_t slot, std::uint32_t typeId)
     {
-        const ScriptObject* o = ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(recorder.pushed.at(slot).value));
+        const ScriptObject* o =
+            ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(recorder.pushed.at(slot).value));
         return o != nullptr && o->typeId == typeId ? static_cast<T*>(o->payload) : nullptr;
     }
     ScriptCallRecorder recorder;
