@@ -19,10 +19,10 @@
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/MinimalScriptImage.h"
 #include "fuzz/support/ScriptHost.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "support/script/ScriptAssembler.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace {
@@ -107,12 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)registered;
-    testsupport::ScriptAssembler as;
-    const std::uint32_t init = as.Here();
-    as.Enter(0, 1).Op(69).Op(17);
-    as.SetClass(1, {1, {InterpValue::MakeHandle(-1)}, {0}, {init}, {}});
     ScriptImage image;
-    if (!as.Load(image)) return 0;
+    if (!fuzzsupport::LoadMinimalScriptImage(image)) return 0;
     fuzzsupport::InterpreterScope interpreter(image, 4096);
     if (!interpreter.Started()) return 0;
 
