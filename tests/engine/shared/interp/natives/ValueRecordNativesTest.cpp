@@ -288,7 +288,8 @@ TEST_F(MovementParamNatives, targetsAnObjectByIdOrAPosition)
 
 TEST_F(MovementParamNatives, theAnswerObjectIsReplacedWithOneReferenceAndClearedByMinusOne)
 {
-    CountedAnswer first;
+    // Static: the script objects still hold it when the fixture tears the table down.
+    static CountedAnswer first;
     InterfaceValue held;
     held.held = &first;
     const ScriptHandle value = NewValue(64, held);
