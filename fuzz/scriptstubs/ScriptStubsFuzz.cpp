@@ -124,11 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     ScriptCallRecorder recorder;
-    WorldEntity entity;
-    auto* host = new FakeScriptHost;
-    host->runtime = recorder.Runtime();
-    entity.AttachComponent(host);
-    host->Release();
+    const HostedEntity hosted(recorder.Runtime());
 
     fuzzsupport::FuzzInput input(data, size);
     for (std::uint32_t call = 0; call < kMaxCalls && input.Remaining() >= 3; ++call) {
@@ -150,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The variables a stub pushes are at most eight slots; the count comes from the input
         // too, so a script that leaves fewer or more slots than expected is played as well.
         recorder.variableSlots = which / 12 % (kVariables + 1);
-        CallStub(which, &entity);
+        CallStub(which, hosted.entity.get());
     }
     for (ScriptHandle h : objects)
         ReferenceTable::Instance().ReleaseGlobalRoot(h);

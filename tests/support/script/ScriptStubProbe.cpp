@@ -1,5 +1,6 @@
 #include "support/script/ScriptStubProbe.h"
 
+#include <memory>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -181,6 +182,15 @@ void ScriptCallRecorder::Close(RunStatus status, InterpCallContext* context)
     r.stackLeftAtClose = static_cast<std::uint32_t>(context->sp - context->base->values);
 }
 
+HostedEntity::HostedEntity(InterpRuntime* runtime) : entity(std::make_unique<WorldEntity>()), host(new FakeScriptHost)
+{
+    host->runtime = runtime;
+    entity->AttachComponent(host);
+    host->Release();
+}
+
+HostedEntity::~HostedEntity() = default;
+
 void FakeScriptHost::EndScriptCall(RunStatus status, InterpCallContext* context)
 {
     ended.push_back(status);
@@ -264,18 +274,6 @@ std::vector<std::uint64_t> Inouts(const ScriptStubProbe& probe, bool bumped)
     return out;
 }
 
-// An entity whose script host answers the recorder's runtime (or none).
-struct HostedEntity {
-    explicit HostedEntity(InterpRuntime* runtime) : host(new FakeScriptHost)
-    {
-        host->runtime = runtime;
-        entity.AttachComponent(host);
-        host->Release();
-    }
-    WorldEntity entity;
-    FakeScriptHost* host;
-};
-
 } // namespace
 
 void CheckStubRow(const ScriptStubProbe& probe, std::uint64_t invalidInstance, std::uint32_t defaultWord)
@@ -290,7 +288,7 @@ void CheckStubRow(const ScriptStubProbe& probe, std::uint64_t invalidInstance, s
         recorder.hasRuntime = false;
         if (probe.entityBound) {
             HostedEntity withoutRuntime(nullptr);
-            const ScriptStubOutcome a = probe.invoke(&withoutRuntime.entity);
+            const ScriptStubOutcome a = probe.invoke(withoutRuntime.entity.get());
             const ScriptStubOutcome b = probe.invoke(nullptr);
             WorldEntity withoutHost;
             const ScriptStubOutcome c = probe.invoke(&withoutHost);
@@ -313,7 +311,7 @@ void CheckStubRow(const ScriptStubProbe& probe, std::uint64_t invalidInstance, s
         recorder.variableSlots = StubVariableSlots(probe);
         recorder.results = CalleeResult(probe);
         HostedEntity hosted(recorder.Runtime());
-        const ScriptStubOutcome o = probe.invoke(probe.entityBound ? &hosted.entity : nullptr);
+        const ScriptStubOutcome o = probe.invoke(probe.entityBound ? hosted.entity.get() : nullptr);
         ASSERT_EQ(1u, recorder.calls);
         EXPECT_EQ(probe.id, recorder.calledId);
         RunStatus closedWith = status;

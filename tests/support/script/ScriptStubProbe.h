@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string>
@@ -106,6 +107,14 @@ public:
     InterpRuntime* runtime = nullptr;
     ScriptHandle handle = 77;
     std::vector<RunStatus> ended;
+};
+
+// An entity whose script host (a FakeScriptHost) answers the given runtime, or none.
+struct HostedEntity {
+    explicit HostedEntity(InterpRuntime* runtime);
+    ~HostedEntity();
+    std::unique_ptr<WorldEntity> entity;
+    FakeScriptHost* host; // owned by the entity
 };
 
 // One expected slot: the value is checked unless anyValue (object handles, slot indices are

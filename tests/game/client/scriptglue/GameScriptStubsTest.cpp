@@ -3,6 +3,8 @@
 // started interpreter's reference table.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -56,10 +58,8 @@ protected:
     void SetUp() override
     {
         EngineValueGraphFixture::SetUp();
-        host = new FakeScriptHost;
-        host->runtime = recorder.Runtime();
-        entity.AttachComponent(host);
-        host->Release();
+        hosted.emplace(recorder.Runtime());
+        host = hosted->host;
     }
     template <class T> void ScriptReturns(std::uint32_t typeId, const T& value)
     {
@@ -67,7 +67,7 @@ protected:
             InterpValue::MakeHandle(ReferenceTable::Instance().Add(InterpCreateObject(typeId, &value)))};
     }
     ScriptCallRecorder recorder;
-    WorldEntity entity;
+    std::optional<HostedEntity> hosted;
     FakeScriptHost* host = nullptr;
 };
 
@@ -90,13 +90,13 @@ TEST_F(GameStubObjects, aStringInfoOutputIsWrittenOnlyAfterAFinishedCall)
     text.SetRawLiteral(RefWString(u"name"));
     ScriptReturns(199, text);
     StringInfo out;
-    EXPECT_EQ(RunStatus::Finished, InvokeScript_0199_0003(&entity, out));
+    EXPECT_EQ(RunStatus::Finished, InvokeScript_0199_0003(hosted->entity.get(), out));
     EXPECT_TRUE(out == text);
     StringInfo kept;
     kept.SetRawLiteral(RefWString(u"kept"));
     const StringInfo before = kept;
     recorder.status = RunStatus::Failed;
-    EXPECT_EQ(RunStatus::Failed, InvokeScript_0199_0003(&entity, kept));
+    EXPECT_EQ(RunStatus::Failed, InvokeScript_0199_0003(hosted->entity.get(), kept));
     EXPECT_TRUE(kept == before);
 }
 
@@ -119,7 +119,7 @@ TEST_F(GameStubObjects, positionWideStringAndPropertyValueResults)
     EXPECT_TRUE(InvokeScript_09E7_0061().GetView().empty());
 
     recorder.status = RunStatus::Failed;
-    EXPECT_FALSE(InvokeScript_019C_0001(&entity).IsBound());
+    EXPECT_FALSE(InvokeScript_019C_0001(hosted->entity.get()).IsBound());
 }
 
 TEST_F(GameStubObjects, aContainerVariableIsFilledForTheScriptAndCopiedBack)

@@ -6,6 +6,7 @@
 #include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
+#include "engine/shared/interp/values/EngineValueTestSupport.h"
 
 namespace {
 
@@ -164,19 +165,6 @@ TEST_F(RecordNatives, extentsTakeCornersFromVectorsAndReportTheLargestHalfExtent
 
 // --- Movement parameters ---------------------------------------------------------------------
 
-// An interface whose count the test reads; never deletes itself.
-class CountedAnswer final : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override { return --refs; }
-    std::uint32_t refs = 1;
-};
-
 class MovementParamNatives : public ScriptNativeFixture {
 protected:
     void SetUp() override
@@ -289,7 +277,7 @@ TEST_F(MovementParamNatives, targetsAnObjectByIdOrAPosition)
 TEST_F(MovementParamNatives, theAnswerObjectIsReplacedWithOneReferenceAndClearedByMinusOne)
 {
     // Static: the script objects still hold it when the fixture tears the table down.
-    static CountedAnswer first;
+    static engine_values_test::CountingUnknown first;
     InterfaceValue held;
     held.held = &first;
     const ScriptHandle value = NewValue(64, held);

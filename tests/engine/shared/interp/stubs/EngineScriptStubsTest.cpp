@@ -4,6 +4,8 @@
 // and the value-carrying stubs through a started interpreter's reference table.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/ids/EngineScriptCallIds.h"
 #include "engine/shared/interp/stubs/EngineScriptStubs.h"
@@ -46,10 +48,8 @@ protected:
     void SetUp() override
     {
         EngineValueGraphFixture::SetUp();
-        host = new FakeScriptHost;
-        host->runtime = recorder.Runtime();
-        entity.AttachComponent(host);
-        host->Release();
+        hosted.emplace(recorder.Runtime());
+        host = hosted->host;
     }
     // The object a pushed slot names.
     template <class T> T* PushedObject(std::size_t slot, std::uint32_t typeId)
@@ -59,7 +59,7 @@ protected:
         return o != nullptr && o->typeId == typeId ? static_cast<T*>(o->payload) : nullptr;
     }
     ScriptCallRecorder recorder;
-    WorldEntity entity;
+    std::optional<HostedEntity> hosted;
     FakeScriptHost* host = nullptr;
 };
 
@@ -76,7 +76,7 @@ TEST_F(EngineStubObjects, anInOutTextIsSharedBackFromTheObjectTheScriptLeaves)
     const ScriptHandle answer = NewText(u"answer");
     recorder.editVariables = [answer](InterpValue* variables) { variables[0] = InterpValue::MakeHandle(answer); };
     RefWString text(u"before");
-    EXPECT_TRUE(InvokeScript_00F5_0007(&entity, RefWString(u"question"), text));
+    EXPECT_TRUE(InvokeScript_00F5_0007(hosted->entity.get(), RefWString(u"question"), text));
     EXPECT_EQ(u"answer", std::u16string(text.GetView()));
     // Slots: the variable (a new text object), its reference, the question, self.
     ASSERT_EQ(5u, recorder.pushed.size());
@@ -95,7 +95,7 @@ TEST_F(EngineStubObjects, aNullOrForeignHandleLeavesTheInOutTextAsItWas)
     for (const ScriptHandle left : {kNullScriptHandle, foreign, ScriptHandle{100000}}) {
         recorder.editVariables = [left](InterpValue* variables) { variables[0] = InterpValue::MakeHandle(left); };
         RefWString text(u"kept");
-        EXPECT_TRUE(InvokeScript_00F5_0007(&entity, RefWString(u"q"), text));
+        EXPECT_TRUE(InvokeScript_00F5_0007(hosted->entity.get(), RefWString(u"q"), text));
         EXPECT_EQ(u"kept", std::u16string(text.GetView()));
     }
 }
@@ -117,8 +117,8 @@ TEST_F(EngineStubObjects, objectArgumentsArePassedAsCopiesInNewObjects)
 
 TEST_F(EngineStubObjects, anEntityThatLostItsHostDuringTheCallIsClosedDirectly)
 {
-    recorder.duringCall = [this] { entity.DetachComponent(kGameComponentType); };
-    EXPECT_EQ(RunStatus::Finished, InvokeScript_006B_000F(&entity));
+    recorder.duringCall = [this] { hosted->entity->DetachComponent(kGameComponentType); };
+    EXPECT_EQ(RunStatus::Finished, InvokeScript_006B_000F(hosted->entity.get()));
     EXPECT_EQ(std::vector<RunStatus>{RunStatus::Finished}, recorder.closes);
 }
 
