@@ -22,8 +22,8 @@
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/MinimalScriptImage.h"
 #include "fuzz/support/ScriptHost.h"
-#include "support/script/ScriptAssembler.h"
 
 namespace {
 
@@ -52,12 +52,8 @@ const std::vector<interp_natives::NativeRow>& Rows()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<interp_natives::NativeRow>& rows = Rows();
-    testsupport::ScriptAssembler as;
-    const std::uint32_t init = as.Here();
-    as.Enter(0, 1).Op(69).Op(17);
-    as.SetClass(1, {1, {InterpValue::MakeHandle(-1)}, {0}, {init}, {}});
     ScriptImage image;
-    if (!as.Load(image)) return 0;
+    if (!fuzzsupport::LoadMinimalScriptImage(image)) return 0;
     fuzzsupport::InterpreterScope interpreter(image, 4096);
     if (!interpreter.Started()) return 0;
     InterpCallContext* context = InterpOpenDetachedCall();

@@ -10,6 +10,11 @@ source, reviewed as data, and this program emits the code that registers them:
   valuetypes  ValueTypeTableRow arrays in registration order and id constants.
   scriptcalls id constants of the script functions the client calls (stubs), named after
               their stubs, and the list of all of them.
+  scriptstubprobe
+              for tests: every bound stub called with sample arguments, its outcome reported.
+  scriptstubs one readable call stub per bound row of a script-call table: its parameters in
+              declared order, the pushes (by-reference values first, then the parameters last
+              first), the call, the result and the by-reference read-back.
   notices     per family: the listener interface with one `RecvNotice_` handler per notice in
               table order, the (id, flags) table, the subscription wrappers the client calls
               and one `SendNotice_`/`SendNoticeToSource_` fire function per raised notice; the
@@ -30,6 +35,7 @@ Usage:
   idtables.py natives    --table T.tsv --prefix Engine --include-dir engine/shared/interp/ids --out DIR
   idtables.py valuetypes --table T.tsv --prefix Engine --include-dir engine/shared/interp/ids --out DIR
   idtables.py scriptcalls --table T.tsv --prefix Engine --include-dir engine/shared/interp/ids --out DIR
+  idtables.py scriptstubs --table T.tsv --prefix Engine --include-dir engine/shared/interp/stubs --out DIR
   idtables.py notices --table N.tsv --families F.tsv --prefix Game --include-dir game/client/notice/ids --out DIR
   idtables.py noticenatives --table N.tsv --families F.tsv --natives G.tsv --notice-include H.h --prefix Game ...
   idtables.py eventmsgs --table M.tsv --registration R.tsv --prefix Game --include-dir game/client/eventmsg/ids --out DIR
@@ -249,22 +255,27 @@ def generate_value_types(args):
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ValueTypeRows.cpp"), "".join(src))
 
 
-def generate_script_calls(args):
-    rows = read_table(args.table, SCRIPT_CALL_COLUMNS)
+def load_script_calls(path):
+    rows = read_table(path, SCRIPT_CALL_COLUMNS)
     seen = {}
     for rec in rows:
-        cid = parse_int(args.table, rec, "call_id")
+        cid = parse_int(path, rec, "call_id")
         if cid in seen:
-            raise TableError(f"{args.table}:{rec['_line']}: call id 0x{cid:08X} also on line {seen[cid]}")
+            raise TableError(f"{path}:{rec['_line']}: call id 0x{cid:08X} also on line {seen[cid]}")
         seen[cid] = rec["_line"]
         stub = rec["stub"].strip()
         if not stub.isidentifier() or not stub.upper().endswith(f"_{cid >> 16:04X}_{cid & 0xFFFF:04X}"):
-            raise TableError(f"{args.table}:{rec['_line']}: stub '{stub}' is not named after 0x{cid:08X}")
+            raise TableError(f"{path}:{rec['_line']}: stub '{stub}' is not named after 0x{cid:08X}")
         if rec["binding"] not in BINDINGS:
-            raise TableError(f"{args.table}:{rec['_line']}: binding must be entity, current or static")
+            raise TableError(f"{path}:{rec['_line']}: binding must be entity, current or static")
         if rec["state"] not in STATES:
-            raise TableError(f"{args.table}:{rec['_line']}: state must be bound or pending")
+            raise TableError(f"{path}:{rec['_line']}: state must be bound or pending")
         rec["_id"] = cid
+    return rows
+
+
+def generate_script_calls(args):
+    rows = load_script_calls(args.table)
     prefix = args.prefix
     hdr = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n",
            f"inline constexpr std::uint32_t k{prefix}ScriptCallCount = {len(rows)};\n\n",
@@ -279,6 +290,351 @@ def generate_script_calls(args):
     hdr.append(f"}};\n}} // namespace {prefix.lower()}_script_calls\n")
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ScriptCallIds.h"), "".join(hdr))
 
+
+
+# ---------------------------------------------------------------------------- script call stubs
+
+# Scalar parameter kinds: C++ type, how it is pushed, how a by-reference one is read back.
+STUB_SCALARS = {
+    "int": ("std::int32_t", "call.PushInt({v})", "InterpValue::MakeInt({v})", "call.PopInto({v})"),
+    "word": ("std::uint32_t", "call.PushWord({v})", "InterpValue::Make({v}, InterpTag::Int)", "call.PopInto({v})"),
+    "byte": ("std::uint8_t", "call.PushWord({v})", "InterpValue::Make({v}, InterpTag::Int)", "call.PopInto({v})"),
+    "u16": ("std::uint16_t", "call.PushWord({v})", None, None),
+    "float": ("float", "call.PushFloat({v})", "InterpValue::MakeFloat({v})", "call.PopInto({v})"),
+    "int64": ("std::uint64_t", "call.Push64({v}, InterpTag::Int64)", "Int64", "call.Pop64Into({v})"),
+    "tag195": ("std::uint64_t", "call.Push64({v}, InterpTag::Time)", "Time", "call.Pop64Into({v})"),
+}
+# Object classes a stub may pass or return, and the header that declares each.
+STUB_CLASS_HEADERS = {
+    "StringInfo": "engine/shared/stringtable/StringInfo.h",
+    "PropertyCollection": "engine/shared/property/PropertyCollection.h",
+    "PropertyValue": "engine/shared/property/PropertyValue.h",
+    "CellLocation": "engine/shared/position/Position.h",
+    "Position": "engine/shared/position/Position.h",
+    "ScriptRecord379": "game/client/records/PlainScriptRecords.h",
+    "DescriptionChoiceList": "game/client/records/PlainScriptRecords.h",
+    "ScriptQueryResult": "game/client/records/QueryRecords.h",
+    "CounterTable": "game/client/records/MapRecords.h",
+    "ScriptRecord3680": "game/client/records/GameInfoBlock.h",
+}
+# Container kinds: native C++ type, script container class, value type, fill and copy-back functions.
+STUB_CONTAINERS = {
+    "words17": ("Buffer<std::uint32_t>", "WordBuffer", 17, "WordsToScript", "WordsFromScript"),
+    "longwords104": ("Buffer<std::uint64_t>", "LongWordBuffer", 104, "LongWordsToScript", "LongWordsFromScript"),
+    "wordlist25": ("List<std::uint32_t>", "InterpWordList", 25, "WordListToScript", "WordListFromScript"),
+    "records379@176": ("Buffer<ScriptRecord379>", "HandleBuffer", 176, "Records379ToScript", "Records379FromScript"),
+    "texts176": ("Buffer<RefWString>", "HandleBuffer", 176, "TextsToScript", "TextsFromScript"),
+}
+STUB_CONTAINER_HEADER = "game/client/scriptglue/GameContainerTransfer.h"
+# Result kinds: C++ type and its value when the call did not finish.
+STUB_RESULTS = {"status": "RunStatus", "bool": "bool", "word": "std::uint32_t", "float": "float",
+                "int64": "std::uint64_t", "string": "RefWString"}
+# Named defaults of the default column.
+STUB_DEFAULTS = {"invalid_instance": ("GameDefaults::InvalidInstanceID()", "game/client/scriptglue/GameDefaults.h"),
+                 "default_word": ("GameDefaults::DefaultDataID()", "game/client/scriptglue/GameDefaults.h")}
+
+
+def parse_stub_kind(where, text, includes):
+    """'int', 'string', 'Class@type' -> (kind, cpp type, value type or None)."""
+    if text in STUB_SCALARS:
+        return text, STUB_SCALARS[text][0], None
+    if text == "string":
+        includes.add("core/string/RefWString.h")
+        return "string", "RefWString", 225
+    if text in STUB_CONTAINERS:
+        includes.add(STUB_CONTAINER_HEADER)
+        if text.startswith("records379"):
+            includes.add(STUB_CLASS_HEADERS["ScriptRecord379"])
+        return text, STUB_CONTAINERS[text][0], STUB_CONTAINERS[text][2]
+    if "@" in text:
+        cls, _, num = text.partition("@")
+        if cls not in STUB_CLASS_HEADERS or not num.isdigit():
+            raise TableError(f"{where}: unknown object kind '{text}'")
+        includes.add(STUB_CLASS_HEADERS[cls])
+        return "object", cls, int(num)
+    raise TableError(f"{where}: unknown kind '{text}'")
+
+
+def stub_signature(where, rec, includes):
+    params = []
+    tokens = [t.strip() for t in rec["parameters"].split(",")] if rec["parameters"].strip() else []
+    for n, token in enumerate(tokens, start=1):
+        inout = token.startswith("&")
+        token = token[1:] if inout else token
+        if token == "self":
+            if rec["binding"] != "entity" or inout or any(p["kind"] == "self" for p in params):
+                raise TableError(f"{where}: 'self' belongs once to an entity stub")
+            params.append({"kind": "self", "name": "entity", "inout": False})
+            continue
+        if token == "other":
+            params.append({"kind": "other", "name": f"other{n}", "inout": False, "cpp": "const WorldEntity*"})
+            continue
+        kind, cpp, vtype = parse_stub_kind(where, token, includes)
+        if inout and kind in STUB_SCALARS and STUB_SCALARS[kind][2] is None:
+            raise TableError(f"{where}: '{token}' cannot be passed by reference")
+        params.append({"kind": kind, "cpp": cpp, "type": vtype, "name": f"a{n}", "inout": inout})
+    if rec["binding"] == "entity" and not any(p["kind"] == "self" for p in params):
+        raise TableError(f"{where}: an entity stub needs 'self' among its parameters")
+    result = rec["result"].strip()
+    out = None
+    if result.startswith("status>"):
+        out = result[len("status>"):]
+        result = "status"
+        if out in ("bool", "word"):
+            out = {"kind": out, "cpp": STUB_RESULTS[out]}
+        else:
+            kind, cpp, vtype = parse_stub_kind(where, out, includes)
+            if kind != "object":
+                raise TableError(f"{where}: cannot return '{out}' through an output")
+            out = {"kind": "object", "cpp": cpp, "type": vtype}
+    if result in STUB_RESULTS:
+        res = {"kind": result, "cpp": STUB_RESULTS[result]}
+    else:
+        kind, cpp, vtype = parse_stub_kind(where, result, includes)
+        if kind != "object":
+            raise TableError(f"{where}: unknown result '{result}'")
+        res = {"kind": "object", "cpp": cpp, "type": vtype}
+    if rec["status2"] not in ("closed", "open"):
+        raise TableError(f"{where}: status2 must be closed or open")
+    if rec["status2"] == "open" and res["kind"] != "status":
+        raise TableError(f"{where}: only a status stub keeps a suspended call open")
+    default = rec["default"].strip()
+    if default:
+        if default not in STUB_DEFAULTS or res["kind"] not in ("int64", "word"):
+            raise TableError(f"{where}: default '{default}' is unknown or does not fit the result")
+        includes.add(STUB_DEFAULTS[default][1])
+    return params, res, out, default
+
+
+def stub_cpp_param(p):
+    if p["kind"] == "self":
+        return "const WorldEntity* entity"
+    if p["kind"] == "other":
+        return f"const WorldEntity* {p['name']}"
+    if p["inout"]:
+        return f"{p['cpp']}& {p['name']}"
+    if p["kind"] in STUB_SCALARS:
+        return f"{p['cpp']} {p['name']}"
+    return f"const {p['cpp']}& {p['name']}"
+
+
+def stub_declaration(rec, params, res, out):
+    args = [stub_cpp_param(p) for p in params]
+    if out is not None:
+        args.append(f"{out['cpp']}& out")
+    return f"{res['cpp']} {rec['stub'].strip()}({', '.join(args)})"
+
+
+def stub_push(p):
+    v = p["name"]
+    if p["kind"] == "self":
+        return "call.PushSelf();"
+    if p["kind"] == "other":
+        return f"call.PushEntity({v});"
+    if p["inout"]:
+        return f"call.PushReference(ref_{v});"
+    if p["kind"] in STUB_SCALARS:
+        return STUB_SCALARS[p["kind"]][1].format(v=v) + ";"
+    if p["kind"] == "string":
+        return f"call.PushString({v});"
+    if p["kind"] in STUB_CONTAINERS:
+        _, script, vtype, fill, _ = STUB_CONTAINERS[p["kind"]]
+        return f"call.PushContainer<{script}>({vtype}, {v}, &{fill});"
+    return f"call.PushObject({p['type']}, &{v});"
+
+
+def stub_push_variable(p):
+    v = p["name"]
+    if p["kind"] in STUB_SCALARS:
+        make = STUB_SCALARS[p["kind"]][2]
+        if make in ("Int64", "Time"):
+            # A 64-bit variable: low half, then high half; the reference names the first slot.
+            return (f"const std::uint32_t ref_{v} = call.PushVariable(InterpValue::Make(static_cast<std::uint32_t>({v}), "
+                    f"InterpTag::{make}));\n    call.PushVariable(InterpValue::Make(static_cast<std::uint32_t>({v} >> 32), "
+                    f"InterpTag::{make}));")
+        return f"const std::uint32_t ref_{v} = call.PushVariable({make.format(v=v)});"
+    if p["kind"] == "string":
+        return f"const std::uint32_t ref_{v} = call.PushStringVariable({v});"
+    if p["kind"] in STUB_CONTAINERS:
+        _, script, vtype, fill, _ = STUB_CONTAINERS[p["kind"]]
+        return f"const std::uint32_t ref_{v} = call.PushContainerVariable<{script}>({vtype}, {v}, &{fill});"
+    return f"const std::uint32_t ref_{v} = call.PushObjectVariable({p['type']}, &{v});"
+
+
+def stub_pop_variable(p):
+    v = p["name"]
+    if p["kind"] in STUB_SCALARS:
+        return STUB_SCALARS[p["kind"]][3].format(v=v) + ";"
+    if p["kind"] == "string":
+        return f"call.PopString({v});"
+    if p["kind"] in STUB_CONTAINERS:
+        _, script, vtype, _, drain = STUB_CONTAINERS[p["kind"]]
+        return f"call.PopContainer<{script}>({vtype}, {v}, &{drain});"
+    return f"call.PopObject({p['type']}, {v});"
+
+
+def stub_describe(rec):
+    params = rec["parameters"].strip() or "-"
+    return (f"// 0x{rec['_id']:08X} ({rec['binding'] or 'current'}): {params} -> {rec['result'].strip()}"
+            + (", a suspended call stays open" if rec["status2"] == "open" else ""))
+
+
+def stub_body(prefix, rec, params, res, out, default):
+    cid = f"{prefix.lower()}_script_calls::k{rec['stub'].strip()}"
+    lines = []
+    if rec["binding"] == "entity":
+        lines.append(f"ScriptStub call({cid}, entity);")
+    else:
+        lines.append(f"ScriptStub call({cid});")
+    inouts = [p for p in params if p["inout"]]
+    for p in reversed(inouts):
+        lines.append(stub_push_variable(p))
+    for p in reversed(params):
+        lines.append(stub_push(p))
+    lines.append("call.Run(true);" if rec["status2"] == "open" else "call.Run();")
+    kind = res["kind"]
+    if kind == "status":
+        pass
+    elif kind == "object":
+        lines.append(f"{res['cpp']} result;")
+        lines.append(f"call.PopObject({res['type']}, result);")
+    elif kind == "string":
+        lines.append("RefWString result;")
+        lines.append("call.PopString(result);")
+    elif kind == "int64":
+        fallback = STUB_DEFAULTS[default][0] if default else "0"
+        lines.append(f"const std::uint64_t result = call.Finished() ? call.Pop64() : {fallback};")
+    elif kind == "word":
+        fallback = STUB_DEFAULTS[default][0] if default else "0"
+        lines.append(f"const std::uint32_t result = call.Finished() ? call.PopWord() : {fallback};")
+    elif kind == "bool":
+        lines.append("const bool result = call.PopBool();")
+    elif kind == "float":
+        lines.append("const float result = call.PopFloat();")
+    if out is not None:
+        if out["kind"] == "object":
+            lines.append(f"call.PopObject({out['type']}, out);")
+        else:
+            lines.append("if (call.Finished()) out = " + ("call.PopBool();" if out["kind"] == "bool" else "call.PopWord();"))
+    for p in inouts:
+        lines.append(stub_pop_variable(p))
+    lines.append("return call.Reported();" if kind == "status" else "return result;")
+    return lines
+
+
+def generate_script_stubs(args):
+    rows = [r for r in load_script_calls(args.table) if r["state"] == "bound"]
+    prefix = args.prefix
+    includes = set()
+    stubs = []
+    for rec in rows:
+        where = f"{args.table}:{rec['_line']}"
+        params, res, out, default = stub_signature(where, rec, includes)
+        stubs.append((rec, params, res, out, default))
+    header_includes = sorted(i for i in includes if not i.endswith("GameDefaults.h"))
+    if STUB_CONTAINER_HEADER in includes:
+        header_includes = sorted(set(header_includes) | {"core/container/Buffer.h", "core/container/List.h"})
+    hdr = [generated_banner(args.table), "// The script call stubs of this table, one per script function: see ScriptStub.h for\n"
+           "// the calling sequence they share.\n#pragma once\n\n#include <cstdint>\n\n",
+           '#include "engine/shared/interp/InterpCallContext.h"\n']
+    hdr += [f'#include "{i}"\n' for i in header_includes]
+    hdr.append("\nclass WorldEntity;\n\n")
+    for rec, params, res, out, default in stubs:
+        hdr.append(stub_describe(rec) + "\n")
+        hdr.append(stub_declaration(rec, params, res, out) + ";\n")
+    src = [generated_banner(args.table), f'#include "{args.include_dir}/{prefix}ScriptStubs.h"\n\n',
+           '#include "engine/shared/interp/stubs/ScriptStub.h"\n']
+    if any(i.endswith("GameDefaults.h") for i in includes):
+        src.append('#include "game/client/scriptglue/GameDefaults.h"\n')
+    src.append(f'#include "{args.ids_include}"\n\n')
+    for rec, params, res, out, default in stubs:
+        src.append(stub_describe(rec) + "\n")
+        src.append(stub_declaration(rec, params, res, out) + "\n{\n")
+        for line in stub_body(prefix, rec, params, res, out, default):
+            src.append("    " + line.replace("\n", "\n") + "\n")
+        src.append("}\n\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ScriptStubs.h"), "".join(hdr))
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ScriptStubs.cpp"), "".join(src))
+
+
+def stub_sample(p):
+    """The sample argument the probe passes for parameter p (a C++ expression)."""
+    n = int(p["name"][1:]) if p["name"][1:].isdigit() else 0
+    kind = p["kind"]
+    if kind in ("int", "word", "u16"):
+        return f"0x{0x100 + n:X}"
+    if kind == "byte":
+        return str(n)
+    if kind == "float":
+        return f"{n}.5f"
+    if kind in ("int64", "tag195"):
+        return f"0x{0xA0000000 + n:08X}{0x100 + n:08X}ull"
+    if kind == "string":
+        return f'RefWString(u"text {n}")'
+    return f"{p['cpp']}()"
+
+
+def generate_script_stub_probe(args):
+    rows = [r for r in load_script_calls(args.table) if r["state"] == "bound"]
+    prefix = args.prefix
+    includes = set()
+    stubs = [(rec,) + stub_signature(f"{args.table}:{rec['_line']}", rec, includes) for rec in rows]
+    src = [generated_banner(args.table), "// Every stub of the table called with sample arguments, for tests.\n",
+           '#include "support/script/ScriptStubProbe.h"\n\n',
+           f'#include "{args.ids_include}"\n',
+           f'#include "{args.include_dir}/{prefix}ScriptStubs.h"\n\n',
+           "namespace {\n\n"]
+    for rec, params, res, out, default in stubs:
+        name = rec["stub"].strip()
+        src.append(f"ScriptStubOutcome Probe_{name}(const WorldEntity* entity)\n{{\n    ScriptStubOutcome outcome;\n")
+        if not any(p["kind"] == "self" for p in params):
+            src.append("    (void)entity;\n")
+        args_list = []
+        for p in params:
+            if p["kind"] == "self":
+                args_list.append("entity")
+            elif p["kind"] == "other":
+                args_list.append("entity")
+            elif p["inout"]:
+                src.append(f"    {p['cpp']} {p['name']} = {stub_sample(p)};\n")
+                args_list.append(p["name"])
+            else:
+                args_list.append(stub_sample(p))
+        if out is not None:
+            src.append(f"    {out['cpp']} out{{}};\n")
+            args_list.append("out")
+        call = f"{name}({', '.join(args_list)})"
+        if res["kind"] == "status":
+            src.append(f"    outcome.result = static_cast<std::uint64_t>({call});\n")
+        elif res["kind"] == "float":
+            src.append(f"    outcome.result = std::bit_cast<std::uint32_t>({call});\n")
+        elif res["kind"] in ("bool", "word", "int64"):
+            src.append(f"    outcome.result = static_cast<std::uint64_t>({call});\n")
+        else:
+            src.append(f"    (void){call}; // object results are checked by hand\n")
+        if out is not None:
+            if out["kind"] == "object":
+                src.append("    outcome.out = 0; // object outputs are checked by hand\n")
+            else:
+                src.append("    outcome.out = static_cast<std::uint64_t>(out);\n")
+        for p in params:
+            if p["inout"]:
+                if p["kind"] in STUB_SCALARS:
+                    conv = (f"std::bit_cast<std::uint32_t>({p['name']})" if p["kind"] == "float"
+                            else f"static_cast<std::uint64_t>({p['name']})")
+                    src.append(f"    outcome.inouts.push_back({conv});\n")
+                else:
+                    src.append("    outcome.inouts.push_back(0); // object variables are checked by hand\n")
+        src.append("    return outcome;\n}\n\n")
+    src.append(f"constexpr ScriptStubProbe k{prefix}ScriptStubProbes[] = {{\n")
+    for rec, params, res, out, default in stubs:
+        name = rec["stub"].strip()
+        src.append(f"    {{0x{rec['_id']:08X}, {c_string(name)}, {'true' if rec['binding'] == 'entity' else 'false'}, "
+                   f"{c_string(rec['parameters'].strip())}, {c_string(rec['result'].strip())}, "
+                   f"{'true' if rec['status2'] == 'open' else 'false'}, {c_string(default)}, &Probe_{name}}},\n")
+    src.append("};\n\n} // namespace\n\n")
+    src.append(f"std::span<const ScriptStubProbe> {prefix}ScriptStubProbes()\n{{\n    return k{prefix}ScriptStubProbes;\n}}\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ScriptStubProbe.cpp"), "".join(src))
 
 
 # ---------------------------------------------------------------------------- notices
@@ -696,8 +1052,8 @@ def generate_event_messages(args):
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "notices", "noticenatives",
-                                         "eventmsgs"])
+    parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "scriptstubs", "scriptstubprobe", "notices",
+                                         "noticenatives", "eventmsgs"])
     parser.add_argument("--table", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--include-dir", required=True)
@@ -706,6 +1062,7 @@ def main(argv):
     parser.add_argument("--registration", help="eventmsgs: the registration order table")
     parser.add_argument("--natives", help="noticenatives: the native table")
     parser.add_argument("--notice-include", help="noticenatives: the generated family header to include")
+    parser.add_argument("--ids-include", help="scriptstubs: the generated call-id header to include")
     args = parser.parse_args(argv)
     try:
         if args.kind == "natives":
@@ -714,6 +1071,14 @@ def main(argv):
             generate_value_types(args)
         elif args.kind == "scriptcalls":
             generate_script_calls(args)
+        elif args.kind == "scriptstubs":
+            if not args.ids_include:
+                raise TableError("scriptstubs needs --ids-include")
+            generate_script_stubs(args)
+        elif args.kind == "scriptstubprobe":
+            if not args.ids_include:
+                raise TableError("scriptstubprobe needs --ids-include")
+            generate_script_stub_probe(args)
         elif args.kind == "notices":
             if not args.families:
                 raise TableError("notices needs --families")

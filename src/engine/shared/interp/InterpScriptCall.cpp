@@ -16,17 +16,31 @@ bool HasSlots(const InterpCallContext* c, std::uint32_t slots)
 
 } // namespace
 
-InterpScriptCall::InterpScriptCall(InterpRuntime* runtime) : m_context(InterpOpenCall(runtime)) {}
+ScriptCallBackend& GetScriptCallBackend() noexcept
+{
+    static ScriptCallBackend backend;
+    return backend;
+}
+
+InterpScriptCall::InterpScriptCall(InterpRuntime* runtime)
+    : m_context(runtime != nullptr ? GetScriptCallBackend().open(runtime) : nullptr)
+{
+}
 
 InterpScriptCall::~InterpScriptCall()
 {
-    if (m_context == nullptr) {
-        return;
+    if (m_context == nullptr || !ClosesOnEnd()) {
+        return; // nothing open, or the interpreter resumes and closes it later
     }
-    if (m_status == RunStatus::Suspended && m_keepSuspended) {
-        return; // the interpreter resumes and closes it later
+    GetScriptCallBackend().close(CloseStatus(), m_context);
+}
+
+RunStatus InterpScriptCall::CloseStatus() const noexcept
+{
+    if (m_status == RunStatus::Suspended) {
+        return m_keepSuspended ? RunStatus::Suspended : RunStatus::Finished;
     }
-    InterpCloseCall(m_status == RunStatus::Finished ? RunStatus::Finished : RunStatus::Failed, m_context);
+    return m_status == RunStatus::Finished ? RunStatus::Finished : RunStatus::Failed;
 }
 
 void InterpScriptCall::Push(InterpValue value)
@@ -74,7 +88,7 @@ void InterpScriptCall::PushReference(std::uint32_t variableIndex)
 
 RunStatus InterpScriptCall::Call(ScriptCallId id)
 {
-    m_status = m_context == nullptr || m_failed ? RunStatus::Failed : InterpCallById(m_context, id);
+    m_status = m_context == nullptr || m_failed ? RunStatus::Failed : GetScriptCallBackend().callById(m_context, id);
     return m_status;
 }
 

@@ -5,13 +5,27 @@
 //
 // A call without a runtime is never opened: Call answers 3 and the stub returns its default.
 // Pushes check the room left in the call's stack and make the call fail (3) instead of
-// writing past it. The destructor closes the call with the last status unless that status was
-// 2 and the caller chose to keep the suspended call open. Main thread only.
+// writing past it. The destructor closes the call: status 1 after a finished run and after a
+// suspended one (2 ends the call as done), 3 otherwise — unless the caller chose to keep a
+// suspended call open, or took the context to close it itself. Main thread only.
+//
+// Opening, calling by id and closing go through ScriptCallBackend, the real interpreter unless
+// a test installs a recorder in its place.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/shared/interp/InterpRuntime.h"
+
+// The interpreter services a native-to-script call uses.
+struct ScriptCallBackend {
+    InterpRuntime* (*currentRuntime)() = &InterpCurrentRuntime;
+    InterpCallContext* (*open)(InterpRuntime*) = &InterpOpenCall;
+    RunStatus (*callById)(InterpCallContext*, ScriptCallId) = &InterpCallById;
+    void (*close)(RunStatus, InterpCallContext*) = &InterpCloseCall;
+};
+// The backend every call uses; tests replace its members and restore the defaults after.
+ScriptCallBackend& GetScriptCallBackend() noexcept;
 
 class InterpScriptCall {
 public:
@@ -49,6 +63,16 @@ public:
 
     // Keeps a suspended call (status 2) open when the object goes away.
     void KeepSuspendedCallOpen() noexcept { m_keepSuspended = true; }
+    // The status the call is closed with, and whether it is closed at all (a kept suspension).
+    RunStatus CloseStatus() const noexcept;
+    bool ClosesOnEnd() const noexcept { return !(m_status == RunStatus::Suspended && m_keepSuspended); }
+    // Hands the open call to the caller, who closes it (with CloseStatus); null when none.
+    InterpCallContext* TakeContext() noexcept
+    {
+        InterpCallContext* context = m_context;
+        m_context = nullptr;
+        return context;
+    }
 
 private:
     InterpCallContext* m_context = nullptr;

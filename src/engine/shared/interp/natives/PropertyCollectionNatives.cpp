@@ -57,6 +57,82 @@ NativeStatus CountOf(InterpCallContext* c)
     return ReturnInt(c, static_cast<std::int32_t>(collection->Count()));
 }
 
+// Slot 2 is another collection.
+template <class F> NativeStatus WithOther(InterpCallContext* c, F f)
+{
+    Collection* collection = This(c);
+    const Collection* other = ResolveArgumentHandleAs<Collection>(c, 2, kPropertyCollectionType);
+    if (collection == nullptr || other == nullptr) return NativeStatus::Error;
+    // A copy, so that a collection combined with itself reads a stable source.
+    const Collection source(*other);
+    return f(*collection, source);
+}
+
+NativeStatus CopyValuesIn(InterpCallContext* c)
+{
+    const bool addAbsent = InterpArgBool(c, 3);
+    return WithOther(c, [c, addAbsent](Collection& self, const Collection& other) {
+        return ReturnBool(c, self.CopyValuesFrom(other, addAbsent));
+    });
+}
+
+NativeStatus AddMissing(InterpCallContext* c)
+{
+    return WithOther(c, [c](Collection& self, const Collection& other) { return ReturnBool(c, self.AddMissingFrom(other)); });
+}
+
+NativeStatus SameAs(InterpCallContext* c)
+{
+    return WithOther(c, [c](Collection& self, const Collection& other) { return ReturnBool(c, self.Equals(other)); });
+}
+
+NativeStatus AnyUnmarked(InterpCallContext* c)
+{
+    const Collection* collection = This(c);
+    return collection != nullptr ? ReturnBool(c, collection->HasTrait1Zero()) : NativeStatus::Error;
+}
+
+NativeStatus ValueByName(InterpCallContext* c)
+{
+    const Collection* collection = This(c);
+    const RefWString* name = ResolveStringArg(c, 2);
+    PropertyValue* target = ResolvePropertyValueArg(c, 3);
+    if (collection == nullptr || name == nullptr || target == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, collection->GetByName(name->CStr(), *target));
+}
+
+// 166.12 and 166.13 take an object (or -1) and always answer false.
+NativeStatus AlwaysFalse(InterpCallContext* c)
+{
+    return This(c) != nullptr ? ReturnBool(c, false) : NativeStatus::Error;
+}
+
+NativeStatus RemoveId(InterpCallContext* c)
+{
+    Collection* collection = This(c);
+    return collection != nullptr ? ReturnBool(c, collection->Remove(InterpArgWord(c, 2))) : NativeStatus::Error;
+}
+
+NativeStatus Empty(InterpCallContext* c)
+{
+    const Collection* collection = This(c);
+    return collection != nullptr ? ReturnBool(c, collection->IsEmpty()) : NativeStatus::Error;
+}
+
+NativeStatus DropUnflagged(InterpCallContext* c)
+{
+    Collection* collection = This(c);
+    if (collection == nullptr) return NativeStatus::Error;
+    collection->RemoveUnflagged();
+    return ReturnFromNative(c);
+}
+
+// Asks the count and discards it: no effect beyond resolving the collection.
+NativeStatus CountDiscarded(InterpCallContext* c)
+{
+    return This(c) != nullptr ? ReturnFromNative(c) : NativeStatus::Error;
+}
+
 NativeStatus AsText(InterpCallContext* c)
 {
     const Collection* collection = This(c);
@@ -264,6 +340,17 @@ constexpr NativeRow kPropertyCollectionRows[] = {
     {0x00A60008, &Checked<4, &FindAllWithId>},
     {0x00A6000A, &Checked<3, &CopyStored>},
     {0x00A60010, &Checked<1, &CountOf>},
+    {0x00A60004, &Checked<3, &CopyValuesIn>},
+    {0x00A60005, &Checked<2, &AddMissing>},
+    {0x00A60009, &Checked<1, &AnyUnmarked>},
+    {0x00A6000B, &Checked<3, &ValueByName>},
+    {0x00A6000C, &Checked<2, &AlwaysFalse>},
+    {0x00A6000D, &Checked<2, &AlwaysFalse>},
+    {0x00A6000E, &Checked<2, &RemoveId>},
+    {0x00A6000F, &Checked<1, &Empty>},
+    {0x00A60030, &Checked<1, &DropUnflagged>},
+    {0x00A60033, &Checked<2, &SameAs>},
+    {0x00A6004C, &Checked<1, &CountDiscarded>},
     {0x00A6002F, &Checked<1, &AsText>},
     {0x00A6004F, &Checked<2, &KeyOp<&Collection::InsertKey>>},
     {0x00A60050, &Checked<2, &KeyOp<&Collection::RemoveKey>>},

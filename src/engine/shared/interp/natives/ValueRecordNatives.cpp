@@ -6,9 +6,11 @@
 #include "core/container/BitSet.h"
 #include "core/math/Vec3.h"
 #include "engine/shared/datfile/DatFormat.h"
+#include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/interp/natives/ContainerNativeKinds.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
+#include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "net/bitarray/BitArray.h"
 
 namespace record_natives {
@@ -19,6 +21,9 @@ using interp_natives::kBitSetType;
 constexpr std::uint32_t kExtentsType = 41;
 constexpr std::uint32_t kDatStampType = 208;
 constexpr std::uint32_t kVectorType = 211;
+constexpr std::uint32_t kMoveParamsType = 21;
+// The value types that hold an engine object's interface.
+constexpr std::uint32_t kInterfaceTypes[] = {64, 65, 2506};
 
 // --- Bit arrays (the bits are a BitSet value; BitArray runs the operations in place) ---
 
@@ -205,6 +210,78 @@ NativeStatus LargestHalfExtent(InterpCallContext* c)
     return ReturnFloat(c, largest);
 }
 
+// --- Movement parameters (slot 2 is the new value) ------------------------------------------
+
+template <class F> NativeStatus WithParams(InterpCallContext* c, F f)
+{
+    EntityParamBlock* block = Receiver<EntityParamBlock, kMoveParamsType>(c, 2);
+    if (block == nullptr) return NativeStatus::Error;
+    f(*block);
+    return ReturnFromNative(c);
+}
+
+// 0x10 and 0x20 exclude each other: setting one clears the other; clearing one leaves the other.
+template <std::uint32_t kBit, std::uint32_t kExcluded = 0> NativeStatus SetParamFlag(InterpCallContext* c)
+{
+    return WithParams(c, [on = InterpArgInt(c, 2) != 0](EntityParamBlock& block) {
+        block.SetFlag(kBit, on);
+        if (on && kExcluded != 0) block.SetFlag(kExcluded, false);
+    });
+}
+
+NativeStatus HasParamFlag40(InterpCallContext* c)
+{
+    EntityParamBlock* block = Receiver<EntityParamBlock, kMoveParamsType>(c, 1);
+    return block == nullptr ? NativeStatus::Error : ReturnBool(c, block->HasFlag(0x40));
+}
+
+// The word of slot 2 kept bit for bit in a float field.
+template <auto kField, std::size_t kIndex> NativeStatus StoreParamWord(InterpCallContext* c)
+{
+    return WithParams(c, [bits = InterpArgWord(c, 2)](EntityParamBlock& block) {
+        (block.*kField)[kIndex] = std::bit_cast<float>(bits);
+    });
+}
+
+NativeStatus TargetPosition(InterpCallContext* c)
+{
+    EntityParamBlock* block = Receiver<EntityParamBlock, kMoveParamsType>(c, 2);
+    const Position* position = ResolveArgumentHandleAs<Position>(c, 2, interp_natives::kPositionType);
+    if (block == nullptr || position == nullptr) return NativeStatus::Error;
+    block->SetTargetPosition(*position);
+    return ReturnFromNative(c);
+}
+
+NativeStatus TargetObject(InterpCallContext* c)
+{
+    EntityParamBlock* block = Receiver<EntityParamBlock, kMoveParamsType>(c, 3);
+    if (block == nullptr) return NativeStatus::Error;
+    block->SetTargetObject(static_cast<InstanceID>(InterpArgBits64(c, 2)));
+    return ReturnFromNative(c);
+}
+
+// -1 clears the object; any other handle must name an interface value.
+NativeStatus SetAnswerObject(InterpCallContext* c)
+{
+    EntityParamBlock* block = Receiver<EntityParamBlock, kMoveParamsType>(c, 2);
+    if (block == nullptr) return NativeStatus::Error;
+    IUnknown* object = nullptr;
+    if (InterpArgHandle(c, 2) != kNullScriptHandle) {
+        const InterfaceValue* value = ResolveArgumentHandleAs<InterfaceValue>(c, 2, std::span{kInterfaceTypes});
+        if (value == nullptr) return NativeStatus::Error;
+        object = value->held.Get();
+    }
+    block->SetAnswerObject(object);
+    return ReturnFromNative(c);
+}
+
+NativeStatus SetParamAngle(InterpCallContext* c)
+{
+    return WithParams(c, [degrees = InterpArgFloat(c, 2)](EntityParamBlock& block) {
+        block.angle = degrees * 0.017453292f;
+    });
+}
+
 // --- Data stamps -------------------------------------------------------------------------
 
 DatStamp* Stamp(InterpCallContext* c, std::uint32_t slots = 1)
@@ -260,6 +337,35 @@ const interp_natives::NativeRow kRecordRows[] = {
     {MakeNativeId(41, 2), &SetSecondCorner},
     {MakeNativeId(41, 6), &SetSymmetric},
     {MakeNativeId(41, 9), &LargestHalfExtent},
+    {MakeNativeId(21, 1), &SetParamFlag<0x4000>},
+    {MakeNativeId(21, 2), &TargetPosition},
+    {MakeNativeId(21, 3), &TargetObject},
+    {MakeNativeId(21, 5), &StoreParamWord<&EntityParamBlock::leading, 5>},
+    {MakeNativeId(21, 7), &StoreParamWord<&EntityParamBlock::leading, 1>},
+    {MakeNativeId(21, 9), &SetParamFlag<0x1>},
+    {MakeNativeId(21, 10), &SetParamFlag<0x2>},
+    {MakeNativeId(21, 11), &SetParamFlag<0x4>},
+    {MakeNativeId(21, 12), &SetParamFlag<0x8>},
+    {MakeNativeId(21, 13), &SetParamFlag<0x10, 0x20>},
+    {MakeNativeId(21, 14), &SetParamFlag<0x20, 0x10>},
+    {MakeNativeId(21, 15), &SetParamFlag<0x40>},
+    {MakeNativeId(21, 16), &SetAnswerObject},
+    {MakeNativeId(21, 17), &StoreParamWord<&EntityParamBlock::numeric, 0>},
+    {MakeNativeId(21, 18), &StoreParamWord<&EntityParamBlock::numeric, 1>},
+    {MakeNativeId(21, 19), &SetParamFlag<0x80>},
+    {MakeNativeId(21, 22), &SetParamFlag<0x200>},
+    {MakeNativeId(21, 25), &SetParamFlag<0x2000>},
+    {MakeNativeId(21, 26), &SetParamFlag<0x800>},
+    {MakeNativeId(21, 27), &SetParamFlag<0x400>},
+    {MakeNativeId(21, 31), &SetParamFlag<0x10000>},
+    {MakeNativeId(21, 32), &SetParamFlag<0x8000>},
+    {MakeNativeId(21, 35), &StoreParamWord<&EntityParamBlock::numeric, 2>},
+    {MakeNativeId(21, 36), &StoreParamWord<&EntityParamBlock::numeric, 3>},
+    {MakeNativeId(21, 37), &SetParamFlag<0x40000>},
+    {MakeNativeId(21, 39), &SetParamAngle},
+    {MakeNativeId(21, 42), &HasParamFlag40},
+    {MakeNativeId(21, 43), &SetParamFlag<0x20000>},
+    {MakeNativeId(21, 47), &SetParamFlag<0x80000>},
     {0x00D00001, &ClearStamp},
     {0x00D00002, &SameStamp},
     {0x00D00003, &StampText},

@@ -10,6 +10,7 @@
 #include "engine/shared/database/DataIDPair.h"
 #include "engine/shared/geometry/BoundingSphere.h"
 #include "engine/shared/geometry/Frame.h"
+#include "engine/shared/geometry/Plane.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/position/Position.h"
 
@@ -365,6 +366,101 @@ template <EntityPart kPart> NativeStatus EntityGeometry(InterpCallContext* c)
     return ReturnNewValue(c, kVec3Type, &motion);
 }
 
+// --- Headings, frames and planes ------------------------------------------------------------------
+
+constexpr std::uint32_t kPlaneType = 157;
+// The degree conversion scripts were built against.
+constexpr float kDegreesPerRadianFloat = 57.29578f;
+
+Heading* HeadingArg(InterpCallContext* c, std::uint32_t slot)
+{
+    return ResolveArgumentHandleAs<Heading>(c, slot, kHeadingType);
+}
+Frame* FrameArg(InterpCallContext* c, std::uint32_t slot) { return ResolveArgumentHandleAs<Frame>(c, slot, kFrameType); }
+Plane* PlaneArg(InterpCallContext* c, std::uint32_t slot) { return ResolveArgumentHandleAs<Plane>(c, slot, kPlaneType); }
+
+template <float (*Read)(const Heading&)> NativeStatus HeadingValue(InterpCallContext* c)
+{
+    const Heading* self = HeadingArg(c, 1);
+    return self != nullptr ? ReturnFloat(c, Read(*self)) : NativeStatus::Error;
+}
+float HeadingInRadians(const Heading& h) { return h.GetDegrees() * kRadiansPerDegreeFloat; }
+float HeadingInDegrees(const Heading& h) { return h.GetDegrees(); }
+float HeadingSigned(const Heading& h) { return h.GetSigned(); }
+
+// Slot 2 in degrees, or (kRadians) in radians.
+template <bool kRadians> NativeStatus SetHeadingValue(InterpCallContext* c)
+{
+    Heading* self = HeadingArg(c, 1);
+    if (self == nullptr) return NativeStatus::Error;
+    const float v = InterpArgFloat(c, 2);
+    self->SetDegrees(kRadians ? v * kDegreesPerRadianFloat : v);
+    return ReturnFromNative(c);
+}
+
+// This frame becomes the second placed inside the first.
+NativeStatus ComposeFrames(InterpCallContext* c)
+{
+    Frame* self = FrameArg(c, 1);
+    const Frame* first = FrameArg(c, 2);
+    const Frame* second = FrameArg(c, 3);
+    if (self == nullptr || first == nullptr || second == nullptr) return NativeStatus::Error;
+    const Frame a = *first;
+    const Frame b = *second;
+    self->Compose(a, b, Vec3{1.0f, 1.0f, 1.0f});
+    return ReturnFromNative(c);
+}
+
+// Replaces Euler angle kIndex (0 the first, 1 the second) by the heading in radians.
+template <int kIndex> NativeStatus SetFrameAngle(InterpCallContext* c)
+{
+    Frame* self = FrameArg(c, 1);
+    const Heading* h = HeadingArg(c, 2);
+    if (self == nullptr || h == nullptr) return NativeStatus::Error;
+    float angles[3];
+    self->rotation.ToEuler(angles[0], angles[1], angles[2]);
+    angles[kIndex] = HeadingInRadians(*h);
+    self->rotation.SetFromEuler(angles[0], angles[1], angles[2]);
+    return ReturnFromNative(c);
+}
+
+NativeStatus SetFrameRotation(InterpCallContext* c)
+{
+    Frame* self = FrameArg(c, 1);
+    const Quaternion* q = QuatArg(c, 2);
+    if (self == nullptr || q == nullptr) return NativeStatus::Error;
+    self->rotation = *q;
+    return ReturnFromNative(c);
+}
+
+NativeStatus PlaneDistance(InterpCallContext* c)
+{
+    const Plane* self = PlaneArg(c, 1);
+    const Vec3* p = VecArg(c, 2);
+    return self != nullptr && p != nullptr ? ReturnFloat(c, self->Distance(*p)) : NativeStatus::Error;
+}
+
+// A plane too close to vertical has no point above or below a given one: the point stays.
+NativeStatus DropOntoPlane(InterpCallContext* c)
+{
+    const Plane* self = PlaneArg(c, 1);
+    Vec3* p = VecArg(c, 2);
+    if (self == nullptr || p == nullptr) return NativeStatus::Error;
+    const Vec3& n = self->normal;
+    if (std::fabs(n.z) > 0.0002f) p->z = -(self->d + n.x * p->x + n.y * p->y) / n.z;
+    return ReturnFromNative(c);
+}
+
+NativeStatus PlaneThrough(InterpCallContext* c)
+{
+    Plane* self = PlaneArg(c, 1);
+    const Vec3* p = VecArg(c, 2);
+    const Vec3* n = VecArg(c, 3);
+    if (self == nullptr || p == nullptr || n == nullptr) return NativeStatus::Error;
+    *self = Plane(Vec3(*p), Vec3(*n));
+    return ReturnFromNative(c);
+}
+
 constexpr NativeRow kVectorRows[] = {
     // Vectors.
     {MakeNativeId(211, 1), &Checked<2, &Cross>},
@@ -419,6 +515,19 @@ constexpr NativeRow kVectorRows[] = {
     {MakeNativeId(153, 4), &Checked<1, &EntityGeometry<EntityPart::Position>>},
     {MakeNativeId(153, 29), &Checked<1, &EntityGeometry<EntityPart::Motion>>},
     {MakeNativeId(153, 30), &Checked<1, &EntityGeometry<EntityPart::LocalMotion>>},
+    // Headings, frames and planes.
+    {MakeNativeId(76, 1), &Checked<1, &HeadingValue<&HeadingInRadians>>},
+    {MakeNativeId(76, 2), &Checked<2, &SetHeadingValue<false>>},
+    {MakeNativeId(76, 3), &Checked<1, &HeadingValue<&HeadingInDegrees>>},
+    {MakeNativeId(76, 4), &Checked<1, &HeadingValue<&HeadingSigned>>},
+    {MakeNativeId(76, 6), &Checked<2, &SetHeadingValue<true>>},
+    {MakeNativeId(72, 3), &Checked<3, &ComposeFrames>},
+    {MakeNativeId(72, 4), &Checked<2, &SetFrameAngle<0>>},
+    {MakeNativeId(72, 6), &Checked<2, &SetFrameRotation>},
+    {MakeNativeId(72, 8), &Checked<2, &SetFrameAngle<1>>},
+    {MakeNativeId(157, 1), &Checked<2, &PlaneDistance>},
+    {MakeNativeId(157, 2), &Checked<2, &DropOntoPlane>},
+    {MakeNativeId(157, 3), &Checked<3, &PlaneThrough>},
 };
 
 } // namespace vector_natives_detail

@@ -16,6 +16,7 @@
 #include "core/serialize/SerializeContainers.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/datfile/DatFormat.h"
 #include "engine/shared/geometry/BoundingBox.h"
@@ -254,6 +255,7 @@ ValueTypeDescriptor InterpString225()
 
 // Table order.
 constexpr Builder kBuilders[] = {
+    [] { return ByValue<EntityParamBlock>(21); },
     [] { return ByValue<DataIDPair>(34); },
     [] { return ByValue<PropertyValue, &SavePropertyValue>(39); },
     [] { return ByValue<BoundingBox, &SaveBoundingBox>(41); },

@@ -216,6 +216,58 @@ TEST_F(PropertyNatives, typedCollectionAccessFromScripts)
     EXPECT_EQ(u"gr\u00FC\u00DF", ResultText());
 }
 
+TEST_F(PropertyNatives, collectionsCombineCompareAndShrink)
+{
+    PropertyCollection mine;
+    mine.Set(IntValue(kCount, 1));
+    PropertyCollection theirs;
+    theirs.Set(IntValue(kCount, 2));
+    theirs.Set(InlineValue(kVisible, 1));
+    const ScriptHandle h = NewCollection(mine);
+    const ScriptHandle other = NewCollection(theirs);
+    std::int32_t count = 0;
+
+    // 166.4 with the flag clear sets only what is already here; with it set, everything.
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A60004, {Handle(h), Handle(other), Int(0)}));
+    EXPECT_TRUE(CollectionOf(h).GetInt(kCount, count));
+    EXPECT_EQ(2, count);
+    EXPECT_FALSE(CollectionOf(h).Contains(kVisible));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A60033, {Handle(h), Handle(other)}));
+    EXPECT_EQ(0u, Result().value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A60004, {Handle(h), Handle(other), Int(1)}));
+    EXPECT_TRUE(CollectionOf(h).Contains(kVisible));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A60033, {Handle(h), Handle(other)}));
+    EXPECT_EQ(1u, Result().value);
+
+    // 166.11 reads by name; 166.14 removes; 166.15 reports emptiness.
+    const ScriptHandle value = NewValueOf(PropertyValue());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A6000B, {Handle(h), Handle(NewString(u"Count")), Handle(value)}));
+    EXPECT_EQ(1u, Result().value);
+    EXPECT_EQ(kCount, ValueOf(value).GetPropertyID());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A6000E, {Handle(h), Word(kCount)}));
+    EXPECT_EQ(1u, Result().value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A6000E, {Handle(h), Word(kCount)}));
+    EXPECT_EQ(0u, Result().value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A6000F, {Handle(h)}));
+    EXPECT_EQ(0u, Result().value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A6000E, {Handle(h), Word(kVisible)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A6000F, {Handle(h)}));
+    EXPECT_EQ(1u, Result().value);
+
+    // 166.5 adds what is missing; 166.12 and 166.13 always answer false; 166.76 changes nothing.
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A60005, {Handle(h), Handle(other)}));
+    EXPECT_EQ(2u, CollectionOf(h).Count());
+    for (const NativeId id : {NativeId{0x00A6000C}, NativeId{0x00A6000D}}) {
+        ASSERT_EQ(NativeStatus::Done, Call(id, {Handle(h), Handle(-1)}));
+        EXPECT_EQ(0u, Result().value);
+    }
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A6004C, {Handle(h)}));
+    EXPECT_EQ(0u, ResultSlots());
+    EXPECT_EQ(2u, CollectionOf(h).Count());
+    // Combining with something that is not a collection is refused.
+    EXPECT_EQ(NativeStatus::Error, Call(0x00A60005, {Handle(h), Handle(value)}));
+}
+
 TEST_F(PropertyNatives, listingIdsOfAnEmptyCollectionEmptiesTheArray)
 {
     WordBuffer words;

@@ -3,7 +3,10 @@
 
 #include "core/math/Vec3.h"
 #include "engine/shared/datfile/DatFormat.h"
+#include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/geometry/BoundingBox.h"
+#include "engine/shared/interp/values/EngineValuePayloads.h"
+#include "engine/shared/interp/values/EngineValueTestSupport.h"
 
 namespace {
 
@@ -158,6 +161,152 @@ TEST_F(RecordNatives, extentsTakeCornersFromVectorsAndReportTheLargestHalfExtent
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(41, 1), {Handle(box), Handle(NewValue(211, Vec3{4, 0, 0}))}));
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(41, 9), {Handle(box)}));
     EXPECT_EQ(0.0f, Result().AsFloat()); // a point: at least -1, here 0
+}
+
+// --- Movement parameters ---------------------------------------------------------------------
+
+class MovementParamNatives : public ScriptNativeFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptNativeFixture::SetUp();
+        block = NewValue(21, EntityParamBlock());
+        ASSERT_NE(kNullScriptHandle, block);
+    }
+    ScriptHandle block = kNullScriptHandle;
+    EntityParamBlock& Block() { return Payload<EntityParamBlock>(block); }
+    NativeStatus Set(std::uint32_t member, const Slots& value)
+    {
+        Slots args{Handle(block)};
+        args.insert(args.end(), value.begin(), value.end());
+        return Call(MakeNativeId(21, member), args);
+    }
+};
+
+struct FlagSetter {
+    std::uint32_t member;
+    std::uint32_t bit;
+};
+constexpr FlagSetter kFlagSetters[] = {
+    {9, 0x1},        {10, 0x2},       {11, 0x4},       {12, 0x8},       {15, 0x40},      {19, 0x80},
+    {22, 0x200},     {27, 0x400},     {26, 0x800},     {25, 0x2000},    {1, 0x4000},     {32, 0x8000},
+    {31, 0x10000},   {43, 0x20000},   {37, 0x40000},   {47, 0x80000},
+};
+
+TEST_F(MovementParamNatives, eachFlagSetterSetsAndClearsItsBitOnly)
+{
+    for (const FlagSetter& row : kFlagSetters) {
+        Block().flags = 0;
+        ASSERT_EQ(NativeStatus::Done, Set(row.member, {Int(7)})) << row.member;
+        EXPECT_EQ(row.bit, Block().flags) << row.member;
+        Block().flags = 0xFFFFFFFFu;
+        ASSERT_EQ(NativeStatus::Done, Set(row.member, {Int(0)})) << row.member;
+        EXPECT_EQ(~row.bit, Block().flags) << row.member;
+        EXPECT_EQ(0u, ResultSlots());
+    }
+}
+
+TEST_F(MovementParamNatives, moveOnlyAndFaceTargetExcludeEachOtherWhenSet)
+{
+    Block().flags = 0x20;
+    ASSERT_EQ(NativeStatus::Done, Set(13, {Int(1)}));
+    EXPECT_EQ(0x10u, Block().flags);
+    ASSERT_EQ(NativeStatus::Done, Set(14, {Int(1)}));
+    EXPECT_EQ(0x20u, Block().flags);
+    Block().flags = 0x30;
+    ASSERT_EQ(NativeStatus::Done, Set(13, {Int(0)}));
+    EXPECT_EQ(0x20u, Block().flags);
+    ASSERT_EQ(NativeStatus::Done, Set(14, {Int(0)}));
+    EXPECT_EQ(0u, Block().flags);
+}
+
+TEST_F(MovementParamNatives, aNewBlockHoldsTheMovementDefaults)
+{
+    EXPECT_EQ(0x000F00A3u, Block().flags);
+    EXPECT_EQ(0.09f, Block().leading[1]);
+    EXPECT_EQ(-1.0f, Block().leading[5]);
+    EXPECT_EQ(-1.0f, Block().numeric[0]);
+    EXPECT_EQ(2.0943952f, Block().angle);
+    EXPECT_EQ(EntityParamBlock::kTargetNone, Block().targetMode);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(21, 42), {Handle(block)}));
+    EXPECT_EQ(0u, Result().value);
+    Block().flags |= 0x40;
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(21, 42), {Handle(block)}));
+    EXPECT_EQ(1u, Result().value);
+    EXPECT_EQ(static_cast<std::uint32_t>(InterpTag::Int), Result().tag);
+}
+
+TEST_F(MovementParamNatives, fieldsTakeTheWordBitForBitAndTheAngleInRadians)
+{
+    ASSERT_EQ(NativeStatus::Done, Set(7, {Float(2.5f)}));
+    ASSERT_EQ(NativeStatus::Done, Set(5, {Float(3.5f)}));
+    ASSERT_EQ(NativeStatus::Done, Set(17, {Float(4.0f)}));
+    ASSERT_EQ(NativeStatus::Done, Set(18, {Float(5.0f)}));
+    ASSERT_EQ(NativeStatus::Done, Set(35, {Float(6.0f)}));
+    ASSERT_EQ(NativeStatus::Done, Set(36, {Word(0x7FC00001u)}));
+    ASSERT_EQ(NativeStatus::Done, Set(39, {Float(180.0f)}));
+    EXPECT_EQ(2.5f, Block().leading[1]);
+    EXPECT_EQ(3.5f, Block().leading[5]);
+    EXPECT_EQ(1.0f, Block().leading[0]);
+    EXPECT_EQ(4.0f, Block().numeric[0]);
+    EXPECT_EQ(5.0f, Block().numeric[1]);
+    EXPECT_EQ(6.0f, Block().numeric[2]);
+    EXPECT_EQ(0x7FC00001u, std::bit_cast<std::uint32_t>(Block().numeric[3]));
+    EXPECT_FLOAT_EQ(3.1415927f, Block().angle);
+}
+
+TEST_F(MovementParamNatives, targetsAnObjectByIdOrAPosition)
+{
+    const Slots id = Int64(0x0200000012345678ll);
+    ASSERT_EQ(NativeStatus::Done, Set(3, id));
+    EXPECT_EQ(EntityParamBlock::kTargetObject, Block().targetMode);
+    EXPECT_EQ(0x0200000012345678ull, Block().targetId);
+
+    Position where;
+    where.region = 3;
+    where.blockX = 12;
+    where.blockY = 34;
+    where.cell = 0x0100;
+    where.frame.origin = Vec3{1, 2, 3};
+    ASSERT_EQ(NativeStatus::Done, Set(2, {Handle(NewValue(160, where))}));
+    EXPECT_EQ(EntityParamBlock::kTargetPosition, Block().targetMode);
+    EXPECT_TRUE(Block().targetPosition == where);
+    EXPECT_EQ(3, Block().targetPosition.region);
+}
+
+TEST_F(MovementParamNatives, theAnswerObjectIsReplacedWithOneReferenceAndClearedByMinusOne)
+{
+    // Static: the script objects still hold it when the fixture tears the table down.
+    static engine_values_test::CountingUnknown first;
+    InterfaceValue held;
+    held.held = &first;
+    const ScriptHandle value = NewValue(64, held);
+    held.held.Reset();
+    const std::uint32_t before = first.refs;
+    Block().answerWord = 9;
+    ASSERT_EQ(NativeStatus::Done, Set(16, {Handle(value)}));
+    EXPECT_EQ(&first, Block().answerObject.Get());
+    EXPECT_EQ(before + 1, first.refs);
+    EXPECT_EQ(0u, Block().answerWord);
+    Block().answerWord = 9;
+    ASSERT_EQ(NativeStatus::Done, Set(16, {Handle(value)}));
+    EXPECT_EQ(before + 1, first.refs); // the same object: no second reference
+    EXPECT_EQ(0u, Block().answerWord);
+    ASSERT_EQ(NativeStatus::Done, Set(16, {Handle(-1)}));
+    EXPECT_EQ(nullptr, Block().answerObject.Get());
+    EXPECT_EQ(before, first.refs);
+}
+
+TEST_F(MovementParamNatives, badReceiversAndArgumentsAreRefusedWithNothingChanged)
+{
+    const ScriptHandle notABlock = NewValue(211, Vec3{});
+    EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(21, 9), {Handle(notABlock), Int(1)}));
+    EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(21, 9), {Handle(-1), Int(1)}));
+    EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(21, 9), {Handle(block)}, 1));
+    EXPECT_EQ(NativeStatus::Error, Set(2, {Handle(notABlock)}));
+    EXPECT_EQ(NativeStatus::Error, Set(16, {Handle(notABlock)}));
+    EXPECT_EQ(EntityParamBlock::kDefaultFlags, Block().flags);
+    EXPECT_EQ(EntityParamBlock::kTargetNone, Block().targetMode);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "core/math/Quaternion.h"
 #include "engine/shared/database/DataIDPair.h"
 #include "engine/shared/geometry/BoundingSphere.h"
+#include "engine/shared/geometry/Frame.h"
+#include "engine/shared/geometry/Plane.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/interp/natives/VectorNatives.h"
 #include "engine/shared/position/Position.h"
@@ -273,6 +275,66 @@ TEST_F(VectorNatives, everyRowRefusesDeadHandles)
         EXPECT_TRUE(FrameUntouched());
         EXPECT_EQ(NativeStatus::Error, Call(row.id, Slots(8, Handle(-1)), 0)) << std::hex << row.id;
     }
+}
+
+TEST_F(VectorNatives, headingsReadAndSetInDegreesAndRadians)
+{
+    const ScriptHandle h = NewValue(kHeadingType, Heading(270.0f));
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(76, 3), {Handle(h)}));
+    EXPECT_EQ(270.0f, FloatResult());
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(76, 4), {Handle(h)}));
+    EXPECT_EQ(-90.0f, FloatResult());
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(76, 1), {Handle(h)}));
+    EXPECT_FLOAT_EQ(270.0f * 0.017453292f, FloatResult());
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(76, 6), {Handle(h), Float(3.14159265f)}));
+    EXPECT_NEAR(180.0f, Payload<Heading>(h).GetDegrees(), 1e-4f);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(76, 2), {Handle(h), Float(-30.0f)}));
+    EXPECT_EQ(330.0f, Payload<Heading>(h).GetDegrees());
+}
+
+TEST_F(VectorNatives, framesComposeAndTakeAnglesAndRotations)
+{
+    Frame first(Vec3(1, 0, 0), Quaternion());
+    first.SetHeading(Heading(90.0f));
+    const Frame second(Vec3(0, 1, 0), Quaternion());
+    const ScriptHandle self = NewValue(kFrameType, Frame());
+    ASSERT_EQ(NativeStatus::Done,
+              Call(MakeNativeId(72, 3), {Handle(self), Handle(NewValue(kFrameType, first)), Handle(NewValue(kFrameType, second))}));
+    Frame expected;
+    expected.Compose(first, second, Vec3(1, 1, 1));
+    EXPECT_EQ(expected.origin, Payload<Frame>(self).origin);
+
+    const Quaternion q(0.0f, 0.0f, 0.0f, 1.0f);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(72, 6), {Handle(self), Handle(Quat(0, 0, 0, 1))}));
+    EXPECT_EQ(q, Payload<Frame>(self).rotation);
+
+    Payload<Frame>(self).rotation = Quaternion();
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(72, 4), {Handle(self), Handle(NewValue(kHeadingType, Heading(90.0f)))}));
+    float a = 0, b = 0, c = 0;
+    Payload<Frame>(self).rotation.ToEuler(a, b, c);
+    EXPECT_NEAR(90.0f * 0.017453292f, a, 1e-5f);
+    EXPECT_NEAR(0.0f, b, 1e-5f);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(72, 8), {Handle(self), Handle(NewValue(kHeadingType, Heading(30.0f)))}));
+    Payload<Frame>(self).rotation.ToEuler(a, b, c);
+    EXPECT_NEAR(90.0f * 0.017453292f, a, 1e-5f);
+    EXPECT_NEAR(30.0f * 0.017453292f, b, 1e-5f);
+}
+
+TEST_F(VectorNatives, planesMeasureDropPointsAndPassThroughAPoint)
+{
+    const ScriptHandle plane = NewValue(157u, Plane());
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(157, 3), {Handle(plane), Handle(Vec(0, 0, 2)), Handle(Vec(0, 0, 1))}));
+    EXPECT_EQ(-2.0f, Payload<Plane>(plane).d);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(157, 1), {Handle(plane), Handle(Vec(5, 5, 7))}));
+    EXPECT_EQ(5.0f, FloatResult());
+    const ScriptHandle p = Vec(3, 4, 9);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(157, 2), {Handle(plane), Handle(p)}));
+    EXPECT_EQ(Vec3(3, 4, 2), VecOf(p));
+    // A vertical plane has no point above or below: the point stays.
+    Payload<Plane>(plane) = Plane(Vec3(1, 0, 0), -1.0f);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(157, 2), {Handle(plane), Handle(p)}));
+    EXPECT_EQ(Vec3(3, 4, 2), VecOf(p));
+    EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(157, 2), {Handle(plane), Handle(plane)}));
 }
 
 } // namespace

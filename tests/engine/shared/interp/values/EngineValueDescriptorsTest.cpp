@@ -13,6 +13,7 @@
 #include "core/pfile/PFileNode.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/datfile/DatFormat.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/geometry/BoundingSphere.h"
@@ -431,12 +432,42 @@ TEST_F(EngineValues, countedObjectsAreMadeWhenAnImageIsRead)
     InterpFreeObject(object);
 }
 
+TEST_F(EngineValues, movementParametersSaveTheirFieldsAndLoadWithoutTheInterfaceObject)
+{
+    EntityParamBlock block;
+    block.leading[1] = 0.5f;
+    block.SetTargetObject(0x0200000000000009ull);
+    block.numeric[2] = 3.0f;
+    block.angle = 1.0f;
+    block.flags = 0x12345;
+    block.answerWord = 4;
+    const std::vector<std::uint8_t> bytes = Save(21, &block);
+    // Six floats, the id, the compact position, the word, four floats, the angle, mode, flags.
+    ASSERT_GT(bytes.size(), 6u * 4 + 8 + 4 + 4 * 4 + 4 + 4 + 4);
+    EntityParamBlock loaded;
+    void* payload = &loaded;
+    const LoadResult r = Load(21, &payload, bytes);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(0u, r.bytesLeft);
+    EXPECT_EQ(0.5f, loaded.leading[1]);
+    EXPECT_EQ(0x0200000000000009ull, loaded.targetId);
+    EXPECT_EQ(EntityParamBlock::kTargetObject, loaded.targetMode);
+    EXPECT_EQ(3.0f, loaded.numeric[2]);
+    EXPECT_EQ(1.0f, loaded.angle);
+    EXPECT_EQ(0x12345u, loaded.flags);
+    EXPECT_EQ(4u, loaded.answerWord);
+    // A short image leaves the archive in error.
+    EntityParamBlock cut;
+    void* cutPayload = &cut;
+    EXPECT_TRUE(Load(21, &cutPayload, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 10)).archiveError);
+}
+
 TEST_F(EngineValues, rowsOfLaterSubsystemsStayUnregistered)
 {
-    for (const std::uint32_t id : {2u, 3u, 21u, 129u, 184u, 202u, 213u}) {
+    for (const std::uint32_t id : {2u, 3u, 129u, 184u, 202u, 213u}) {
         EXPECT_EQ(TypeRegistry::Get(id), nullptr) << id;
     }
-    for (const std::uint32_t id : {27u, 45u, 2166u, 81u, 168u}) {
+    for (const std::uint32_t id : {21u, 27u, 45u, 2166u, 81u, 168u}) {
         EXPECT_NE(TypeRegistry::Get(id), nullptr) << id;
     }
 }

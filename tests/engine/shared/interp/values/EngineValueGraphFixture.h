@@ -16,6 +16,7 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/SavedState.h"
 #include "engine/shared/interp/TypeRegistry.h"
+#include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "support/script/ScriptAssembler.h"
 

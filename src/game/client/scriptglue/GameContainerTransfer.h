@@ -1,0 +1,31 @@
+// GameContainerTransfer: how the call stubs hand native containers of game code to scripts and
+// take them back. Each pair fills a new, empty script container of one value type from the
+// native container and copies a script container back into the native one (the native
+// target is replaced). Element rules are those of ContainerMarshalling: records and texts
+// become new objects, and handles that name nothing usable are skipped on the way back.
+#pragma once
+
+#include <cstdint>
+
+#include "core/container/Buffer.h"
+#include "core/container/List.h"
+#include "core/string/RefWString.h"
+#include "engine/shared/interp/containers/InterpList.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
+
+class ScriptRecord379;
+
+// Value type 17: an array of words.
+bool WordsToScript(const Buffer<std::uint32_t>& source, WordBuffer& target);
+bool WordsFromScript(const WordBuffer& source, Buffer<std::uint32_t>& target);
+// Value type 104: an array of 64-bit words.
+bool LongWordsToScript(const Buffer<std::uint64_t>& source, LongWordBuffer& target);
+bool LongWordsFromScript(const LongWordBuffer& source, Buffer<std::uint64_t>& target);
+// Value type 25: a list of words.
+bool WordListToScript(const List<std::uint32_t>& source, InterpWordList& target);
+bool WordListFromScript(const InterpWordList& source, List<std::uint32_t>& target);
+// Value type 176 holding records of type 379, or texts (type 225).
+bool Records379ToScript(const Buffer<ScriptRecord379>& source, HandleBuffer& target);
+bool Records379FromScript(const HandleBuffer& source, Buffer<ScriptRecord379>& target);
+bool TextsToScript(const Buffer<RefWString>& source, HandleBuffer& target);
+bool TextsFromScript(const HandleBuffer& source, Buffer<RefWString>& target);

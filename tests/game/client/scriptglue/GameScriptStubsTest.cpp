@@ -1,0 +1,201 @@
+// The game layer's script call stubs against a recorder standing in for the interpreter: every
+// row as its table gives it, the game defaults on failure, and the object results through a
+// started interpreter's reference table.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/containers/InterpContainerTypes.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
+#include "engine/shared/interp/values/EngineValueGraphFixture.h"
+#include "engine/shared/interp/values/EngineValuePayloads.h"
+#include "game/client/scriptglue/GameDefaults.h"
+#include "game/client/scriptglue/ids/GameScriptCallIds.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "support/script/ScriptStubProbe.h"
+
+namespace {
+
+constexpr std::uint64_t kInvalidInstance = 0x7F00000000000001ull;
+constexpr std::uint32_t kDefaultWord = 0x7777;
+
+class GameStubRows : public ::testing::TestWithParam<ScriptStubProbe> {
+protected:
+    void SetUp() override { GameDefaults::Set(kInvalidInstance, kDefaultWord, 0); }
+    void TearDown() override { GameDefaults::Reset(); }
+};
+
+TEST_P(GameStubRows, pushReadBackAndFallBackAsTheirRowSays)
+{
+    CheckStubRow(GetParam(), kInvalidInstance, kDefaultWord);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, GameStubRows,
+                         ::testing::ValuesIn(GameScriptStubProbes().begin(), GameScriptStubProbes().end()),
+                         [](const ::testing::TestParamInfo<ScriptStubProbe>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(GameStubTable, onlyTheRowsWaitingForMapsAndRecordsHaveNoStub)
+{
+    // 10 rows pass or return maps, or the records 422 and 2397, which are not built yet.
+    EXPECT_EQ(kGameScriptCallCount - 10, GameScriptStubProbes().size());
+}
+
+class GameStubObjects : public engine_values_test::EngineValueGraphFixture {
+protected:
+    void RegisterTypes() override
+    {
+        RegisterSequenceValueDescriptors();
+        RegisterContainerValueDescriptors();
+    }
+    void SetUp() override
+    {
+        EngineValueGraphFixture::SetUp();
+        hosted.emplace(recorder.Runtime());
+        host = hosted->host;
+    }
+    template <class T> void ScriptReturns(std::uint32_t typeId, const T& value)
+    {
+        recorder.results = {
+            InterpValue::MakeHandle(ReferenceTable::Instance().Add(InterpCreateObject(typeId, &value)))};
+    }
+    ScriptCallRecorder recorder;
+    std::optional<HostedEntity> hosted;
+    FakeScriptHost* host = nullptr;
+};
+
+TEST_F(GameStubObjects, aStringInfoResultIsCopiedOutOrEmptyForTheNullHandle)
+{
+    StringInfo text;
+    text.SetRawLiteral(RefWString(u"seven"));
+    ScriptReturns(199, text);
+    EXPECT_TRUE(InvokeScript_0194_0005(7) == text);
+    recorder.results = {InterpValue::MakeHandle(kNullScriptHandle)};
+    EXPECT_TRUE(InvokeScript_0194_0005(7) == StringInfo());
+    recorder.status = RunStatus::Suspended;
+    ScriptReturns(199, text);
+    EXPECT_TRUE(InvokeScript_0194_0005(7) == StringInfo());
+}
+
+TEST_F(GameStubObjects, aStringInfoOutputIsWrittenOnlyAfterAFinishedCall)
+{
+    StringInfo text;
+    text.SetRawLiteral(RefWString(u"name"));
+    ScriptReturns(199, text);
+    StringInfo out;
+    EXPECT_EQ(RunStatus::Finished, InvokeScript_0199_0003(hosted->entity.get(), out));
+    EXPECT_TRUE(out == text);
+    StringInfo kept;
+    kept.SetRawLiteral(RefWString(u"kept"));
+    const StringInfo before = kept;
+    recorder.status = RunStatus::Failed;
+    EXPECT_EQ(RunStatus::Failed, InvokeScript_0199_0003(hosted->entity.get(), kept));
+    EXPECT_TRUE(kept == before);
+}
+
+TEST_F(GameStubObjects, positionWideStringAndPropertyValueResults)
+{
+    Position where;
+    where.region = 4;
+    where.blockX = 10;
+    ScriptReturns(160, where);
+    EXPECT_TRUE(InvokeScript_00F8_002E(1) == where);
+    recorder.status = RunStatus::Failed;
+    EXPECT_TRUE(InvokeScript_00F8_002E(1) == Position());
+
+    recorder.status = RunStatus::Finished;
+    const InterpString text{RefWString(u"label")};
+    ScriptReturns(225, text);
+    EXPECT_EQ(u"label", std::u16string(InvokeScript_09E7_0061().GetView()));
+    // A handle of another type is not read as a text.
+    ScriptReturns(160, where);
+    EXPECT_TRUE(InvokeScript_09E7_0061().GetView().empty());
+
+    recorder.status = RunStatus::Failed;
+    EXPECT_FALSE(InvokeScript_019C_0001(hosted->entity.get()).IsBound());
+}
+
+TEST_F(GameStubObjects, aContainerVariableIsFilledForTheScriptAndCopiedBack)
+{
+    Buffer<std::uint32_t> words;
+    words.PushBack(1);
+    words.PushBack(2);
+    WordBuffer answer;
+    answer.values.PushBack(9);
+    const ScriptHandle answerHandle = ReferenceTable::Instance().Add(InterpCreateObject(17, &answer));
+    recorder.variableSlots = 1;
+    recorder.results = {InterpValue::MakeInt(1)};
+    std::uint32_t seenCount = 0;
+    recorder.editVariables = [&](InterpValue* variables) {
+        const ScriptObject* o = ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(variables[0].value));
+        if (o != nullptr && o->typeId == 17) seenCount = static_cast<const WordBuffer*>(o->payload)->values.Count();
+        variables[0] = InterpValue::MakeHandle(answerHandle);
+    };
+    EXPECT_TRUE(InvokeScript_01CC_0001(5, words));
+    EXPECT_EQ(2u, seenCount);
+    ASSERT_EQ(1u, words.Count());
+    EXPECT_EQ(9u, words[0]);
+
+    // A handle of another type leaves the native container as it was.
+    const Position notWords;
+    const ScriptHandle other = ReferenceTable::Instance().Add(InterpCreateObject(160, &notWords));
+    recorder.editVariables = [other](InterpValue* variables) { variables[0] = InterpValue::MakeHandle(other); };
+    EXPECT_TRUE(InvokeScript_01CC_0001(5, words));
+    ASSERT_EQ(1u, words.Count());
+}
+
+TEST(GameStubFuzzSeeds, writesFuzzSeedsWhenAsked)
+{
+    const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
+    if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
+    // A call: stub byte (stub + 12 x variable slots), status, result count, then 5-byte slots
+    // (tag, little-endian word; tag 0xFF picks a live object) for the results and eight variables.
+    struct Slot {
+        std::uint8_t tag;
+        std::uint32_t word;
+    };
+    const auto call = [](std::vector<std::uint8_t>& bytes, std::uint8_t which, std::uint8_t status,
+                         const std::vector<Slot>& results, const std::vector<Slot>& variables) {
+        bytes.push_back(which);
+        bytes.push_back(status);
+        bytes.push_back(static_cast<std::uint8_t>(results.size()));
+        std::vector<Slot> all = results;
+        all.insert(all.end(), variables.begin(), variables.end());
+        all.resize(results.size() + 8, Slot{2, 0});
+        for (const Slot& s : all) {
+            bytes.push_back(s.tag);
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<std::uint8_t>(s.word >> (8 * i)));
+        }
+    };
+    const auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
+        std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    std::vector<std::uint8_t> objects;
+    call(objects, 0, 1, {{0xFF, 0}}, {});        // a StringInfo result naming a live StringInfo
+    call(objects, 1, 1, {{0xFF, 2}}, {});        // a text result naming a Position
+    call(objects, 2, 1, {{1, 0xFFFFFFFFu}}, {}); // a Position result of the null handle
+    write("object_results", objects);
+    std::vector<std::uint8_t> inouts;
+    call(inouts, 4 + 12 * 5, 1, {{2, 1}}, {{2, 9}, {2, 8}, {0xFF, 0}, {2, 7}, {2, 6}});
+    call(inouts, 6 + 12 * 1, 1, {{2, 1}}, {{0xFF, 4}}); // a word array comes back
+    call(inouts, 7 + 12 * 1, 1, {{2, 1}}, {{0xFF, 1}}); // a text where a list belongs
+    write("inout_values", inouts);
+    std::vector<std::uint8_t> statuses;
+    call(statuses, 5 + 12 * 8, 2, {}, {});
+    call(statuses, 10 + 12 * 1, 3, {}, {});
+    call(statuses, 11, 1, {}, {}); // a finished call that left nothing
+    write("statuses", statuses);
+}
+
+} // namespace
