@@ -24,6 +24,7 @@
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/entity/property/PropertyWatch.h"
 #include "engine/shared/entity/property/EntityPropertyStores.h"
 #include "engine/shared/entity/property/WorldPropertyCommands.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
@@ -153,6 +154,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEntityPropertySourceClass();
     RegisterBlockPropertyClasses();
     RegisterEntityRequestMessages();
+    RegisterPropertyWatchMessages();
     RegisterEntityPropertyCallbacks();
     SetClassOverrideReader(&InqWorldClassOverride);
     RegisterWorldPropertyCommands(&Console::RegisterCommand, &Console::Print);

@@ -1,8 +1,6 @@
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "core/object/SerializableObject.h"
 #include "core/object/serialize/SerializeObjectByClass.h"
@@ -17,12 +15,6 @@ namespace entity_request_messages_detail {
 
 EntityAttachmentHandler* g_attachmentHandler = nullptr;
 ScriptWaitResumer g_waitResumer = nullptr;
-
-std::vector<GUID>& AttachmentClasses()
-{
-    static std::vector<GUID> classes;
-    return classes;
-}
 
 bool RefuseCompact(Archive& archive)
 {
@@ -106,22 +98,6 @@ void SetEntityAttachmentHandler(EntityAttachmentHandler* handler) noexcept
 void SetPlacementWaitResumer(ScriptWaitResumer resumer) noexcept
 {
     g_waitResumer = resumer;
-}
-
-void AttachmentListenerClasses::Register(REFCLSID classId)
-{
-    if (!IsRegistered(classId)) AttachmentClasses().push_back(classId);
-}
-
-bool AttachmentListenerClasses::IsRegistered(REFCLSID classId)
-{
-    const std::vector<GUID>& classes = AttachmentClasses();
-    return std::find(classes.begin(), classes.end(), classId) != classes.end();
-}
-
-void AttachmentListenerClasses::ResetForTesting()
-{
-    AttachmentClasses().clear();
 }
 
 // --- Block properties -------------------------------------------------------------------------

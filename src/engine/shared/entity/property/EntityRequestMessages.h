@@ -16,6 +16,7 @@
 #include "core/object/InterfaceHolder.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/entity/property/ClassAllowList.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "net/message/MessageDispatcher.h"
@@ -63,12 +64,7 @@ protected:
 void SetEntityAttachmentHandler(EntityAttachmentHandler* handler) noexcept;
 
 // The classes an attachment message may create (entered at start-up next to their factory).
-class AttachmentListenerClasses {
-public:
-    static void Register(REFCLSID classId);
-    static bool IsRegistered(REFCLSID classId);
-    static void ResetForTesting();
-};
+using AttachmentListenerClasses = ClassAllowList<struct AttachmentListenerPurpose>;
 
 // The 32 bytes that name a suspended script (16 of the interpreter's reference form, then a
 // 16-byte stamp); an empty record has 2 in its first word.
