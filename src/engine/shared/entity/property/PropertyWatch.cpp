@@ -352,6 +352,10 @@ void PropertyWatchSubscriber::StopAll(WorldEntity* entity)
 
 void PropertyWatchSubscriber::Serialize(Archive& archive)
 {
+    if (archive.IsReading()) {
+        m_watchers.Clear();
+        m_watched.Clear();
+    }
     if (archive.SerializeUInt32(m_nextHandle) == nullptr) return;
     SerializeHashMapPrimeIndexed(archive, m_watchers, &SerializeWatcherRecord, 8 + 4 + 1);
     if (!archive.IsInError()) SerializeWideKeyedMap(archive, m_watched, 2, &SerializeWatchedRecord);
