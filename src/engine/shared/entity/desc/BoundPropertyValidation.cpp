@@ -12,8 +12,7 @@
 namespace bound_property_validation_detail {
 
 // The problem of an empty value by type; false when the value is fine or cannot be read.
-bool EmptinessProblem(const ReflectedMemberAccessor& accessor, PropertyType type, const RefString& name,
-                      RefString& out)
+bool EmptinessProblem(const ReflectedMemberAccessor& accessor, PropertyType type, const RefString& name, RefString& out)
 {
     std::uint32_t word = 0;
     switch (type) {

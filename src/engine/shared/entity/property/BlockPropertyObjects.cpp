@@ -183,8 +183,8 @@ RefString& BlockClassProperties::Describe(RefString& out)
     const RefString lbiLines = IndentDumpLines(IndentDumpLines(CollectionText(LoadLBIProperties(m_location, lbi))));
     const RefString descLines =
         IndentDumpLines(IndentDumpLines(CollectionText(LoadPropertyDescProperties(m_location, desc))));
-    out.Format("Block class properties for %s:\n  LBI properties:\n%s\n  PropertyDesc properties:\n%s\n",
-                          where.CStr(), lbiLines.CStr(), descLines.CStr());
+    out.Format("Block class properties for %s:\n  LBI properties:\n%s\n  PropertyDesc properties:\n%s\n", where.CStr(),
+               lbiLines.CStr(), descLines.CStr());
     return out;
 }
 

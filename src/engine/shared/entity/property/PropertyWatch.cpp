@@ -58,8 +58,9 @@ bool SerializeIdArray(Archive& archive, Buffer<std::uint64_t>& ids)
     return true;
 }
 
-template <class Map> void SerializeWideKeyedMap(Archive& archive, Map& map, std::uint32_t minValueBytes,
-                                                bool (*serializeValue)(Archive&, typename Map::NodeType&))
+template <class Map>
+void SerializeWideKeyedMap(Archive& archive, Map& map, std::uint32_t minValueBytes,
+                           bool (*serializeValue)(Archive&, typename Map::NodeType&))
 {
     SerializePrimeIndexedMap(
         archive, map, [](Archive& a, typename Map::NodeType& node) { SerializeUInt64Field(a, node.key); },
