@@ -18,6 +18,8 @@
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/entity/property/PropertyWatch.h"
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/CellEntityTree.h"
 #include "engine/shared/region/LBI.h"
@@ -574,6 +576,37 @@ void WriteContainers()
     }
 }
 
+// Entity messages: the index of the type in the target's list, a flag byte, the stored form.
+void WriteEntityMessages()
+{
+    proptest::PropertyTestWorld world;
+    auto save = [](const char* name, std::uint8_t index, NetMessage* message) {
+        MemoryArchive archive;
+        archive.InitForWrite(BufferSlice());
+        message->Serialize(archive);
+        Bytes bytes{index, 0};
+        const Bytes written = Written(archive);
+        bytes.insert(bytes.end(), written.begin(), written.end());
+        Save("entity_messages", name, bytes);
+        message->Release();
+    };
+    save("block-set", 1, new BlockPropertySetMessage(proptest::IntValue(proptest::kCount, 3)));
+    auto* replace = new BlockPropertyReplaceMessage();
+    replace->properties.Set(proptest::IntValue(proptest::kHealth, 9));
+    replace->properties.Set(proptest::TextProperty(proptest::kName, "gate"));
+    save("block-replace", 2, replace);
+    save("entity-remove", 3, new EntityPropertyRemoveMessage(0x10000002));
+    save("placement-done", 7, new PlacementDoneMessage(ScriptWaitRecord{}, 0x0300000000000001ull, 4));
+    auto* watch = new WatchPropertiesMsg();
+    watch->ids.Add(0x10000002);
+    watch->ids.Add(0x10000017);
+    save("watch", 8, watch);
+    auto* changed = new WatchedPropertyChangedMsg();
+    changed->oldValue = proptest::IntValue(proptest::kCount, 1);
+    changed->newValue = proptest::IntValue(proptest::kCount, 2);
+    save("watched-changed", 13, changed);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -590,5 +623,6 @@ int main(int argc, char** argv)
     WriteTexts();
     WriteDatagrams();
     WriteContainers();
+    WriteEntityMessages();
     return 0;
 }

@@ -44,9 +44,24 @@ bool DeliveryPrecedes(const DeliveryRecord& a, const DeliveryRecord& b)
 
 // --- MessageTarget -----------------------------------------------------------------------
 
+namespace message_target_detail {
+const DeliveryRecord* g_deliveryInProgress = nullptr;
+} // namespace message_target_detail
+
+const DeliveryRecord* GetDeliveryInProgress()
+{
+    return message_target_detail::g_deliveryInProgress;
+}
+
 HRESULT MessageTarget::Receive(DeliveryRecord& record)
 {
-    return record.GetMessage() != nullptr ? record.GetMessage()->Execute(this) : E_POINTER;
+    if (record.GetMessage() == nullptr) return E_POINTER;
+    // Messages that act on behalf of their sender read the sender from the delivery.
+    const DeliveryRecord* outer = message_target_detail::g_deliveryInProgress;
+    message_target_detail::g_deliveryInProgress = &record;
+    const HRESULT result = record.GetMessage()->Execute(this);
+    message_target_detail::g_deliveryInProgress = outer;
+    return result;
 }
 
 bool MessageTarget::IsEquivalent(const DeliveryRecord& pending, const DeliveryRecord& incoming) const

@@ -53,6 +53,10 @@ private:
     std::int32_t m_ringSlot = -1;  // position in the queue's ring, or -1
 };
 
+// The delivery whose message MessageTarget::Receive is executing (the innermost one when
+// deliveries nest), or null outside a delivery. Main thread only.
+const DeliveryRecord* GetDeliveryInProgress();
+
 // True when a is delivered before b.
 bool DeliveryPrecedes(const DeliveryRecord& a, const DeliveryRecord& b);
 

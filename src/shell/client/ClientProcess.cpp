@@ -21,7 +21,10 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/entity/property/PropertyWatch.h"
 #include "engine/shared/entity/property/EntityPropertyStores.h"
 #include "engine/shared/entity/property/WorldPropertyCommands.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
@@ -149,6 +152,9 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterHierarchyComponentClass();
     RegisterEntityPropertyRouting();
     RegisterEntityPropertySourceClass();
+    RegisterBlockPropertyClasses();
+    RegisterEntityRequestMessages();
+    RegisterPropertyWatchMessages();
     RegisterEntityPropertyCallbacks();
     SetClassOverrideReader(&InqWorldClassOverride);
     RegisterWorldPropertyCommands(&Console::RegisterCommand, &Console::Print);

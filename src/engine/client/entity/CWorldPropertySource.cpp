@@ -1,6 +1,7 @@
 #include "engine/client/entity/CWorldPropertySource.h"
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/property/PropertyValue.h"
 
 HRESULT CWorldPropertySource::QueryInterface(REFIID iid, void** out)
 {
@@ -19,6 +20,18 @@ std::uint32_t CWorldPropertySource::Release()
     const std::uint32_t left = --m_refCount;
     if (left == 0) delete this;
     return left;
+}
+
+bool CWorldPropertySource::SetFromClient(const Position&, const PropertyValue& value)
+{
+    return value.IsTrait3SevenOrEight() && value.IsTrait3SixOrEight() && Set(value);
+}
+
+bool CWorldPropertySource::RemoveFromClient(const Position&, PropertyID id)
+{
+    PropertyValue bound;
+    bound.InitForProperty(id);
+    return bound.IsTrait3SevenOrEight() && bound.IsTrait3SixOrEight() && Remove(id);
 }
 
 bool RegisterClientWorldPropertySource()

@@ -17,6 +17,9 @@ public:
     HRESULT QueryInterface(REFIID iid, void** out) override;
     std::uint32_t AddRef() override { return ++m_refCount; }
     std::uint32_t Release() override;
+    // Only properties of locality class 8 are changed by the client itself.
+    bool SetFromClient(const Position& location, const PropertyValue& value) override;
+    bool RemoveFromClient(const Position& location, PropertyID id) override;
 
 private:
     ~CWorldPropertySource() override = default;

@@ -97,6 +97,19 @@ bool PropertyObserverRegistry::GetListenedIDs(PropertyObserver* observer, Buffer
     return any;
 }
 
+bool PropertyObserverRegistry::GetObservers(PropertyID id, Buffer<PropertyObserver*>& out) const
+{
+    const Buffer<Listener>* list = m_lists.FindValue(id);
+    if (list == nullptr) return false;
+    bool any = false;
+    for (const Listener& listener : *list) {
+        if (listener.count == 0) continue;
+        out.Add(listener.observer);
+        any = true;
+    }
+    return any;
+}
+
 std::uint32_t PropertyObserverRegistry::ListLength(PropertyID id) const
 {
     const Buffer<Listener>* list = m_lists.FindValue(id);

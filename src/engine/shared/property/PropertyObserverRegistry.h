@@ -33,6 +33,8 @@ public:
     bool HasList(PropertyID id) const { return m_lists.Contains(id); }
     // The ids the observer listens to (dormant ones left out), newest subscription first.
     bool GetListenedIDs(PropertyObserver* observer, Buffer<PropertyID>& out) const;
+    // Appends the observers subscribed to the id (dormant ones left out); true when any.
+    bool GetObservers(PropertyID id, Buffer<PropertyObserver*>& out) const;
 
     void NotifyAdded(void* owner, const PropertyValue& value);
     void NotifyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue);

@@ -68,6 +68,14 @@ EntityPropertySource::~EntityPropertySource()
     delete m_subscriber;
 }
 
+void EntityPropertySource::SetWatchTable(bool publisher, EntityPropertyWatchTable* table)
+{
+    EntityPropertyWatchTable*& slot = publisher ? m_publisher : m_subscriber;
+    if (slot == table) return;
+    delete slot;
+    slot = table;
+}
+
 HRESULT EntityPropertySource::QueryInterface(REFIID iid, void** out)
 {
     if (out == nullptr) return E_POINTER;
@@ -354,7 +362,7 @@ void EntityPropertySource::OnEntityDestruction(WorldEntity* entity, std::int32_t
 {
     if (HierarchyComponent* hierarchy = GetHierarchyComponent(entity)) hierarchy->RemoveChildListener(this);
     if (m_publisher != nullptr) m_publisher->Detach(entity);
-    if (reason != 5 && m_subscriber != nullptr) m_subscriber->StopAll();
+    if (reason != 5 && m_subscriber != nullptr) m_subscriber->StopAll(entity);
 }
 
 void EntityPropertySource::Serialize(Archive& archive)

@@ -36,7 +36,8 @@ public:
     virtual void Serialize(Archive& archive) = 0;
     virtual void AttachTo(WorldEntity*) {}
     virtual void Detach(WorldEntity*) {}
-    virtual void StopAll() {}
+    // The owner's entity is going for good (any reason but 5).
+    virtual void StopAll(WorldEntity*) {}
 };
 using EntityPropertyWatchTableFactory = EntityPropertyWatchTable* (*)(bool publisher);
 void SetEntityPropertyWatchTableFactory(EntityPropertyWatchTableFactory factory);
@@ -108,6 +109,14 @@ public:
     void OnInstancePropertySet(const PropertyValue& value) { OnInstancePropertyAdded(value); }
     void OnInstancePropertyChanged(const PropertyValue& oldValue, const PropertyValue& newValue);
     void OnInstancePropertyRemoved(const PropertyValue& value);
+
+    // The watch tables (null until the first watch or an archive brings one); setting one
+    // takes ownership and deletes the table it replaces.
+    EntityPropertyWatchTable* GetWatchTable(bool publisher) const noexcept
+    {
+        return publisher ? m_publisher : m_subscriber;
+    }
+    void SetWatchTable(bool publisher, EntityPropertyWatchTable* table);
 
     // The stores, for tests and the subclass.
     void SetStores(LBIPropertySource* lbi, ClassPropertySource* classStore);

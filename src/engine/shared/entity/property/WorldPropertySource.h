@@ -18,6 +18,7 @@
 
 class PropertyObserver;
 class PropertyValue;
+class Position;
 
 class WorldPropertyProvider {
 public:
@@ -83,6 +84,10 @@ public:
     void AnnounceRemoved(const PropertyValue& value);
     void RegisterForBlockChanges();
     void UnregisterFromBlockChanges();
+    // A change of a world property at a place that the client may make itself; the process
+    // class decides which (none here).
+    virtual bool SetFromClient(const Position&, const PropertyValue&) { return false; }
+    virtual bool RemoveFromClient(const Position&, PropertyID) { return false; }
 
 protected:
     ~WorldPropertySource() override;

@@ -1,0 +1,46 @@
+// The entity request and property watch messages read from the network: the first byte picks
+// the message type, bit 0 of the second asks for a compact archive, and the rest is the
+// message's stored form. A message that reads cleanly is written back.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/entity/property/PropertyWatch.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "net/message/MessageFactory.h"
+
+namespace {
+
+constexpr std::uint32_t kEntityMessageIds[] = {0x16, 0xB7, 0x8B, 0xAD, 0xF1, 0x3D, 0xA2,
+                                               0x3E, 0x48, 0xE3, 0x96, 0xD3, 0x3A, 0x58};
+
+bool SetUpEntityMessages()
+{
+    new proptest::PropertyTestWorld(); // values bind through its master table for the whole run
+    RegisterEntityRequestMessages();
+    RegisterPropertyWatchMessages();
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool ready = SetUpEntityMessages();
+    (void)ready;
+    if (size < 2) return 0;
+    const std::uint32_t id = kEntityMessageIds[data[0] % (sizeof(kEntityMessageIds) / sizeof(kEntityMessageIds[0]))];
+    NetMessage* message = nullptr;
+    if (MessageFactory::Instance().Lookup(id, &message) != MessageFactory::kCreated) return 0;
+    MemoryArchive archive(BufferSlice(data + 2, static_cast<std::uint32_t>(size - 2)));
+    if ((data[1] & 1) != 0) archive.SetFlags(Archive::kFlagCompact);
+    message->Serialize(archive);
+    if (!archive.IsInError()) {
+        MemoryArchive out;
+        out.InitForWrite(BufferSlice());
+        message->Serialize(out);
+    }
+    message->Release();
+    return 0;
+}

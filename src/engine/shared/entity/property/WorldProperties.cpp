@@ -1,0 +1,142 @@
+#include "engine/shared/entity/property/WorldProperties.h"
+
+#include "engine/shared/entity/property/BlockPropertyObjects.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/entity/property/WorldPropertySource.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyDefinition.h"
+
+namespace world_properties_detail {
+
+constexpr std::uint32_t kWorldSourceKind = 3;
+constexpr std::uint32_t kClientLocality = 8;
+
+LandblockPropertyLocator* g_locator = nullptr;
+
+// The world source's property interface, released on every path.
+class WorldSourceRef {
+public:
+    WorldSourceRef() : m_source(GetWorldPropertySource()) {}
+    ~WorldSourceRef()
+    {
+        if (m_source != nullptr) m_source->Release();
+    }
+    WorldSourceRef(const WorldSourceRef&) = delete;
+    WorldSourceRef& operator=(const WorldSourceRef&) = delete;
+    WorldPropertySource* operator->() const { return m_source; }
+    explicit operator bool() const { return m_source != nullptr; }
+
+private:
+    WorldPropertySource* m_source;
+};
+
+std::uint32_t LocalityOf(const PropertyValue& value)
+{
+    const PropertyDefinition* definition = value.GetDefinition();
+    return definition != nullptr ? definition->trait3 : 0;
+}
+
+bool PostToLandblock(const Position& location, NetMessage* message)
+{
+    MessageSendOptions options;
+    options.flags = MessageSendOptions::kFlagImmediate;
+    options.destination = MessageAddress::Single(MakeLandblockInstanceID(location));
+    return SUCCEEDED(SendNetMessage(message, options));
+}
+
+} // namespace world_properties_detail
+
+using namespace world_properties_detail;
+
+InstanceID MakeLandblockInstanceID(const CellLocation& location)
+{
+    if (!location.IsLocationValid()) return kInvalidEntityInstanceID;
+    return (InstanceID{0x09} << 56) | (InstanceID(static_cast<std::uint32_t>(location.region) & 0xF) << 52) |
+           (InstanceID{location.blockX} << 44) | (InstanceID{location.blockY} << 36) |
+           (InstanceID{location.instance} << 24);
+}
+
+bool WorldProperties::Inq(PropertyID id, PropertyValue& out)
+{
+    std::uint32_t kind = 0;
+    if (!MasterProperty::GetSourceKindOf(id, kind) || kind != kWorldSourceKind) return false;
+    WorldSourceRef source;
+    return source && source->Inq(id, out);
+}
+
+bool WorldProperties::Set(const PropertyValue& value)
+{
+    if (value.GetSourceKind() != kWorldSourceKind || LocalityOf(value) == kClientLocality) return false;
+    WorldSourceRef source;
+    return source && source->Set(value);
+}
+
+bool WorldProperties::Remove(PropertyID id)
+{
+    PropertyValue bound;
+    bound.InitForProperty(id);
+    if (bound.GetSourceKind() != kWorldSourceKind) return false;
+    WorldSourceRef source;
+    return source && source->Remove(id);
+}
+
+bool WorldProperties::AddListener(PropertyID id, PropertyObserver* observer)
+{
+    WorldSourceRef source;
+    if (!source) return false;
+    source->AddListener(id, observer);
+    return true;
+}
+
+bool WorldProperties::RemoveListener(PropertyID id, PropertyObserver* observer)
+{
+    WorldSourceRef source;
+    if (!source) return false;
+    source->RemoveListener(id, observer);
+    return true;
+}
+
+bool WorldProperties::RemoveAllListeners(PropertyObserver* observer)
+{
+    WorldSourceRef source;
+    if (!source) return false;
+    source->RemoveAllListeners(observer);
+    return true;
+}
+
+bool WorldProperties::RequestSet(const Position& location, const PropertyValue& value)
+{
+    if (value.IsTrait3SevenOrEight()) {
+        WorldSourceRef source;
+        if (source && source->SetFromClient(location, value)) return true;
+    }
+    return PostToLandblock(location, new BlockPropertySetMessage(value));
+}
+
+bool WorldProperties::RequestRemove(const Position& location, PropertyID id)
+{
+    PropertyValue bound;
+    bound.InitForProperty(id);
+    if (bound.IsTrait3SevenOrEight()) {
+        WorldSourceRef source;
+        if (source && source->RemoveFromClient(location, id)) return true;
+    }
+    return PostToLandblock(location, new BlockPropertyRemoveMessage(id));
+}
+
+void SetLandblockPropertyLocator(LandblockPropertyLocator* locator) noexcept
+{
+    g_locator = locator;
+}
+
+bool LocationProperties::Inq(const CellLocation& location, PropertyID id, PropertyValue& out)
+{
+    if (g_locator == nullptr) return false;
+    BlockInstanceProperties* instance = nullptr;
+    BlockClassProperties* klass = nullptr;
+    if (!g_locator->FindLandblock(location, instance, klass)) return InqBlockClassProperty(location, id, out);
+    bool found = instance != nullptr && instance->Inq(id, out);
+    if (!found && klass != nullptr) found = klass->Inq(id, out);
+    return found;
+}
