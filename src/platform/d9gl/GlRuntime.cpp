@@ -49,18 +49,43 @@ struct GlTextureData final : GpuData {
 };
 
 // A surface that is not a texture level (back buffer, depth buffer): a texture for colour so
-// that it can be sampled by Present, a renderbuffer for depth.
+// that it can be sampled by Present, a renderbuffer for depth. A multisampled colour surface
+// draws into a multisampled renderbuffer and keeps the texture as its resolved copy.
 struct GlSurfaceData final : GpuData {
     std::shared_ptr<GlShared> shared;
     GLuint texture = 0;
     GLuint renderbuffer = 0;
+    GLuint multisampled = 0; // colour renderbuffer of a multisampled surface
+    bool resolved = true;    // the texture holds what was drawn into `multisampled`
+    GLsizei width = 0, height = 0;
     GlFormat format;
     ~GlSurfaceData() override
     {
         if (texture) shared->gl.DeleteTextures(1, &texture);
         if (renderbuffer) shared->gl.DeleteRenderbuffers(1, &renderbuffer);
+        if (multisampled) shared->gl.DeleteRenderbuffers(1, &multisampled);
     }
 };
+
+// Sample counts offered as D3DMULTISAMPLE_n: the powers of two the driver has (OpenGL may
+// round other counts up, which would not be the n samples asked for).
+std::vector<GLsizei> SampleCounts(GLint maxSamples)
+{
+    std::vector<GLsizei> counts;
+    for (GLsizei n = 2; n <= std::min<GLint>(maxSamples, 16); n *= 2)
+        counts.push_back(n);
+    return counts;
+}
+
+// Samples of a surface: D3DMULTISAMPLE_n is n; NONMASKABLE's quality level q picks the q-th
+// count offered.
+GLsizei SamplesOf(const D3DSURFACE_DESC& desc, const std::vector<GLsizei>& counts)
+{
+    if (desc.MultiSampleType == D3DMULTISAMPLE_NONE) return 0;
+    if (desc.MultiSampleType == D3DMULTISAMPLE_NONMASKABLE)
+        return counts.empty() ? 0 : counts[std::min<std::size_t>(desc.MultiSampleQuality, counts.size() - 1)];
+    return static_cast<GLsizei>(desc.MultiSampleType);
+}
 
 struct GlBufferData final : GpuData {
     std::shared_ptr<GlShared> shared;
@@ -506,6 +531,7 @@ public:
         gl.DeleteProgram(m_presentProgram);
         gl.DeleteFramebuffers(1, &m_drawFbo);
         gl.DeleteFramebuffers(1, &m_readFbo);
+        gl.DeleteFramebuffers(1, &m_resolveFbo);
         gl.DeleteFramebuffers(1, &m_frontFbo);
         gl.DeleteTextures(1, &m_frontTexture);
         gl.DeleteTextures(1, &m_gammaTexture);
@@ -520,6 +546,10 @@ public:
         gl.BindVertexArray(m_vao);
         gl.GenFramebuffers(1, &m_drawFbo);
         gl.GenFramebuffers(1, &m_readFbo);
+        gl.GenFramebuffers(1, &m_resolveFbo);
+        GLint maxSamples = 0;
+        gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        m_sampleCounts = SampleCounts(maxSamples);
         gl.GenFramebuffers(1, &m_frontFbo);
         gl.GenSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
         gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -801,11 +831,19 @@ private:
             data->shared = m_shared;
             GetGlFormat(s.Desc().Format, data->format);
             const GLsizei w = static_cast<GLsizei>(s.Desc().Width), h = static_cast<GLsizei>(s.Desc().Height);
+            data->width = w;
+            data->height = h;
+            const GLsizei samples = SamplesOf(s.Desc(), m_sampleCounts);
             if (data->format.depth) {
                 gl.GenRenderbuffers(1, &data->renderbuffer);
                 gl.BindRenderbuffer(GL_RENDERBUFFER, data->renderbuffer);
-                gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, data->format.internalFormat, w, h);
+                gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, data->format.internalFormat, w, h);
             } else {
+                if (samples > 0) {
+                    gl.GenRenderbuffers(1, &data->multisampled);
+                    gl.BindRenderbuffer(GL_RENDERBUFFER, data->multisampled);
+                    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, data->format.internalFormat, w, h);
+                }
                 gl.GenTextures(1, &data->texture);
                 BindForEdit(GL_TEXTURE_2D, data->texture);
                 gl.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(data->format.internalFormat), w, h, 0,
@@ -821,15 +859,51 @@ private:
             gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(s.Desc().Width),
                              static_cast<GLsizei>(s.Desc().Height), data->format.format, data->format.type, s.Bits());
             ++stats.textureUploads;
+            // Every sample of a multisampled surface takes the pixel the CPU wrote.
+            if (data->multisampled) Blit(*data, false);
+            data->resolved = true;
         }
         s.cpuNewer = false;
         return *data;
     }
 
+    // Copies between a multisampled surface's renderbuffer and its texture: `resolve` averages
+    // the samples into the texture, otherwise the texture's pixels go to every sample.
+    void Blit(const GlSurfaceData& data, bool resolve)
+    {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
+        if (resolve) {
+            gl.FramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, data.multisampled);
+            gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, data.texture, 0);
+        } else {
+            gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, data.texture, 0);
+            gl.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, data.multisampled);
+        }
+        gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
+        // Blits honour the scissor test and the colour mask is the draw state's: both are reset
+        // and re-applied at the next draw.
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_renderStatesValid = false;
+        gl.BlitFramebuffer(0, 0, data.width, data.height, 0, 0, data.width, data.height, GL_COLOR_BUFFER_BIT,
+                           GL_NEAREST);
+        gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+    }
+
+    // The texture of a surface, resolved first when it is multisampled.
     GLuint SurfaceTexture(NullSurface& s)
     {
         if (TextureStore* store = s.Owner()) return EnsureTexture(*store).name;
-        return EnsureSurface(s).texture;
+        GlSurfaceData& data = EnsureSurface(s);
+        if (data.multisampled && !data.resolved) {
+            Blit(data, true);
+            data.resolved = true;
+        }
+        return data.texture;
     }
 
     void Attach(GLenum framebuffer, GLenum attachment, NullSurface* s)
@@ -846,16 +920,24 @@ private:
             return;
         }
         GlSurfaceData& d = EnsureSurface(*s);
-        if (d.renderbuffer)
-            gl.FramebufferRenderbuffer(framebuffer, attachment, GL_RENDERBUFFER, d.renderbuffer);
+        if (d.renderbuffer || d.multisampled)
+            gl.FramebufferRenderbuffer(framebuffer, attachment, GL_RENDERBUFFER,
+                                       d.multisampled ? d.multisampled : d.renderbuffer);
         else
             gl.FramebufferTexture2D(framebuffer, attachment, GL_TEXTURE_2D, d.texture, 0);
     }
 
     void BindReadSurface(NullSurface& s)
     {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
-        Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, &s);
+        if (!s.Owner()) {
+            // Multisampled pixels are read from the resolved copy.
+            const GLuint texture = SurfaceTexture(s);
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+            gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        } else {
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+            Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, &s);
+        }
         gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
     }
 
@@ -887,6 +969,7 @@ private:
     {
         if (target) {
             target->gpuNewer = true;
+            if (!target->Owner()) static_cast<GlSurfaceData*>(target->gpu.get())->resolved = false;
             if (TextureStore* store = target->Owner())
                 if (store->Usage() & D3DUSAGE_AUTOGENMIPMAP) static_cast<GlTextureData*>(store->gpu.get())->needMips = true;
         }
@@ -942,7 +1025,9 @@ private:
 
     std::shared_ptr<GlShared> m_shared;
     const GlApi& gl;
-    GLuint m_vao = 0, m_drawFbo = 0, m_readFbo = 0, m_frontFbo = 0, m_frontTexture = 0, m_gammaTexture = 0;
+    GLuint m_vao = 0, m_drawFbo = 0, m_readFbo = 0, m_resolveFbo = 0, m_frontFbo = 0, m_frontTexture = 0,
+           m_gammaTexture = 0;
+    std::vector<GLsizei> m_sampleCounts;
     GLuint m_presentProgram = 0, m_currentProgram = 0;
     GLsizei m_frontWidth = 0, m_frontHeight = 0;
     D3DGAMMARAMP m_uploadedGamma;
@@ -1130,6 +1215,11 @@ void GlBackend::ApplyRenderStates(const NullDeviceState& s)
         gl.Enable(GL_SCISSOR_TEST);
     else
         gl.Disable(GL_SCISSOR_TEST);
+    // Multisampled targets only: without samples OpenGL ignores it.
+    if (rs[D3DRS_MULTISAMPLEANTIALIAS])
+        gl.Enable(GL_MULTISAMPLE);
+    else
+        gl.Disable(GL_MULTISAMPLE);
     m_appliedStates = rs;
     m_renderStatesValid = true;
     m_viewportValid = false; // the scissor rectangle follows the scissor test
@@ -1673,9 +1763,16 @@ std::shared_ptr<NullConfig> MakeGlConfig(const GlApi& gl, const GlRuntimeConfig&
                                  config->textureFormats.end());
     config->surfaceFormats = config->textureFormats;
     config->renderTargetFormats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A2R10G10B10};
-    // Multisampled back buffers are not built: only single sampling is offered.
+    // Multisampling as the driver has it: one quality level for each power-of-two count, and
+    // NONMASKABLE with one level per count.
     config->multiSampleQualities = {};
     config->multiSampleQualities[D3DMULTISAMPLE_NONE] = 1;
+    GLint maxSamples = 0;
+    gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const std::vector<GLsizei> counts = SampleCounts(maxSamples);
+    for (GLsizei n : counts)
+        config->multiSampleQualities[static_cast<std::size_t>(n)] = 1;
+    config->multiSampleQualities[D3DMULTISAMPLE_NONMASKABLE] = static_cast<DWORD>(counts.size());
     config->availableTextureMemory = static_cast<UINT>(std::min<std::uint64_t>(runtime.textureMemoryBytes, 0xFFFFFFFFu));
     config->recordCalls = false;
     return config;

@@ -481,6 +481,121 @@ TEST_F(GlImageTest, timestampQueriesShouldAnswerInNanosecondsAndNeverDisjoint)
     stamp->Release();
 }
 
+TEST_F(GlImageTest, multisampleTypesShouldBeTheDriversPowerOfTwoCounts)
+{
+    DWORD levels = 0;
+    // OpenGL 3.3 drivers have at least four samples.
+    for (D3DMULTISAMPLE_TYPE type : {D3DMULTISAMPLE_2_SAMPLES, D3DMULTISAMPLE_4_SAMPLES, D3DMULTISAMPLE_NONMASKABLE}) {
+        levels = 0;
+        EXPECT_EQ(m_d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE, type, &levels), D3D_OK)
+            << type;
+        EXPECT_GE(levels, 1u) << type;
+    }
+    EXPECT_EQ(m_d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE,
+                                                static_cast<D3DMULTISAMPLE_TYPE>(3), &levels),
+              D3DERR_NOTAVAILABLE);
+    IDirect3DSurface9* depth = nullptr;
+    EXPECT_EQ(m_device->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24S8, static_cast<D3DMULTISAMPLE_TYPE>(3), 0,
+                                                  FALSE, &depth, nullptr),
+              D3DERR_INVALIDCALL);
+}
+
+TEST_F(GlImageTest, multisampledBackBufferShouldResolveInStretchRectAndPresent)
+{
+    D3DPRESENT_PARAMETERS params;
+    params.BackBufferWidth = kSize;
+    params.BackBufferHeight = kSize;
+    params.BackBufferFormat = D3DFMT_A8R8G8B8;
+    params.BackBufferCount = 1;
+    params.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
+    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    params.Windowed = TRUE;
+    params.EnableAutoDepthStencil = TRUE;
+    params.AutoDepthStencilFormat = D3DFMT_D24S8;
+    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    ASSERT_EQ(m_device->Reset(&params), D3D_OK);
+    Lighting(false);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // The upper-left half: its long edge crosses pixels, which only multisampling shades partly.
+    auto drawHalf = [&] {
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
+        return DrawList(
+            std::vector<ColourVertex>{{0, 0, 0.5f, 1, kWhite}, {64, 0, 0.5f, 1, kWhite}, {0, 64, 0.5f, 1, kWhite}},
+            kColourFvf, D3DPT_TRIANGLELIST);
+    };
+    ASSERT_EQ(drawHalf(), D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(m_device->GetRenderTarget(0, &back), D3D_OK);
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+              D3D_OK);
+    EXPECT_EQ(m_device->GetRenderTargetData(back, copy), D3DERR_INVALIDCALL); // multisampled: resolve first
+    copy->Release();
+    IDirect3DTexture9* resolved = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                      &resolved, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    resolved->GetSurfaceLevel(0, &level);
+    ASSERT_EQ(m_device->StretchRect(back, nullptr, level, nullptr, D3DTEXF_NONE), D3D_OK);
+    const auto pixels = ReadSurface(level);
+    EXPECT_TRUE(Near(At(pixels, 10, 10), kWhite));
+    EXPECT_TRUE(Near(At(pixels, 60, 60), kBlack));
+    UINT partial = 0, partialX = 0, partialY = 0;
+    for (UINT y = 0; y < kSize; ++y)
+        for (UINT x = 0; x < kSize; ++x) {
+            const int red = static_cast<int>((At(pixels, x, y) >> 16) & 0xFF);
+            if (red > 40 && red < 215) ++partial, partialX = x, partialY = y;
+        }
+    EXPECT_GT(partial, 8u);              // along the edge
+    EXPECT_EQ(partialX + partialY, 64u); // pixel centres on the edge x + y = 64
+    // With multisample antialiasing off the same edge has no partly covered pixel.
+    m_device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, FALSE);
+    ASSERT_EQ(drawHalf(), D3D_OK);
+    ASSERT_EQ(m_device->StretchRect(back, nullptr, level, nullptr, D3DTEXF_NONE), D3D_OK);
+    const auto aliased = ReadSurface(level);
+    const int edgeRed = static_cast<int>((At(aliased, partialX, partialY) >> 16) & 0xFF);
+    EXPECT_TRUE(edgeRed < 8 || edgeRed > 247) << edgeRed;
+    // Pixels the CPU writes reach every sample: a fill, then a draw over part of it.
+    const RECT fill{0, 32, 64, 64};
+    ASSERT_EQ(m_device->ColorFill(back, &fill, kBlue), D3D_OK);
+    ASSERT_EQ(Rect(0, 48, 16, 64, kGreen), D3D_OK);
+    ASSERT_EQ(m_device->StretchRect(back, nullptr, level, nullptr, D3DTEXF_NONE), D3D_OK);
+    const auto filled = ReadSurface(level);
+    EXPECT_TRUE(Near(At(filled, 40, 40), kBlue));
+    EXPECT_TRUE(Near(At(filled, 8, 56), kGreen));
+    EXPECT_TRUE(Near(At(filled, 8, 8), kWhite));
+    m_device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, TRUE);
+    ASSERT_EQ(drawHalf(), D3D_OK);
+    level->Release();
+    resolved->Release();
+    back->Release();
+
+    IDirect3DSwapChain9* chain = nullptr;
+    ASSERT_EQ(m_device->GetSwapChain(0, &chain), D3D_OK);
+    ASSERT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
+    chain->Release();
+    D3DDISPLAYMODE desktop;
+    ASSERT_EQ(m_d3d->GetAdapterDisplayMode(0, &desktop), D3D_OK);
+    IDirect3DSurface9* front = nullptr;
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(desktop.Width, desktop.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                    &front, nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_device->GetFrontBufferData(0, front), D3D_OK);
+    D3DLOCKED_RECT locked;
+    front->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    auto pixel = [&](UINT x, UINT y) {
+        D3DCOLOR c;
+        std::memcpy(&c, static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+        return c;
+    };
+    EXPECT_TRUE(Near(pixel(10, 10), kWhite));
+    EXPECT_TRUE(Near(pixel(60, 60), kBlack));
+    EXPECT_TRUE(Near(pixel(partialX, partialY), At(pixels, partialX, partialY)));
+    front->UnlockRect();
+    front->Release();
+}
+
 TEST_F(GlImageTest, presentShouldKeepAFrontCopyThroughTheGammaRamp)
 {
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 100, 50, 200), 1.0f, 0);
