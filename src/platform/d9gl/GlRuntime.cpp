@@ -113,8 +113,9 @@ struct GlShaderData final : GpuData {
 // What a vertex/pixel pair is linked for: the two shaders and the draw states their
 // translations depend on.
 struct ShaderProgramKey {
-    const d9shader::CachedShader* vertex = nullptr;
+    const d9shader::CachedShader* vertex = nullptr; // null: the fixed-function half of `fixed`
     const d9shader::CachedShader* pixel = nullptr;
+    FixedFunctionKey fixed{};       // zero when both halves are shaders
     std::uint32_t samplerTypes = 0; // pixel shader 1.x: the bound textures' types, 2 bits a stage
     std::uint8_t clipPlanes = 0;    // D3DRS_CLIPPLANEENABLE
     std::uint8_t alphaFunc = 0;     // 0 when the alpha test is off
@@ -128,6 +129,7 @@ struct ShaderProgramKeyHash {
         h ^= reinterpret_cast<std::uintptr_t>(k.pixel) + 0x7F4A7C15ull + (h << 6) + (h >> 2);
         h ^= (std::uint64_t{k.samplerTypes} << 16 | std::uint64_t{k.clipPlanes} << 8 | k.alphaFunc) *
              0xC2B2AE3D27D4EB4Full;
+        if (!k.vertex || !k.pixel) h ^= HashKey(k.fixed) + (h << 7);
         return static_cast<std::size_t>(h ^ (h >> 29));
     }
 };
@@ -136,7 +138,8 @@ struct ShaderProgramKeyHash {
 // locations are the vertex shader's input registers, uniforms the names it declared.
 struct ShaderProgram {
     GLuint name = 0; // 0: the pair cannot be drawn (reported once)
-    std::shared_ptr<const d9shader::TranslatedShader> vertex, pixel;
+    std::shared_ptr<const d9shader::TranslatedShader> vertex, pixel; // null: a fixed-function half
+    GlProgram fixed;                                                 // uniforms of a fixed-function half
     GLint vsConstF = -1, psConstF = -1, vsConstI = -1, posFixup = -1, clipPlanes = -1, alphaRef = -1, bumpEnv = -1,
           bumpLuminance = -1;
     GLsizei vsConstCount = 0, psConstCount = 0;
@@ -1015,9 +1018,11 @@ private:
     void ApplyRenderStates(const NullDeviceState& s);
     void ApplyViewport(const NullDeviceState& s);
     void BindTextures(NullDevice& device, std::uint8_t* kinds, std::size_t count);
-    ShaderProgram* ShaderProgramFor(NullDevice& device);
+    static void TextureKinds(NullDevice& device, std::uint8_t* kinds);
+    ShaderProgram* ShaderProgramFor(NullDevice& device, const FixedFunctionKey* fixed);
     void UploadShaderUniforms(ShaderProgram& p, const NullDeviceState& s);
     GlProgram* FixedFunctionProgram(const FixedFunctionKey& key);
+    GlProgram FixedFunctionUniforms(GLuint name);
     void UploadUniforms(GlProgram& p, const NullDeviceState& s);
     void UploadTransforms(GlProgram& p, const NullDeviceState& s);
     void SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
@@ -1242,6 +1247,15 @@ void GlBackend::ApplyViewport(const NullDeviceState& s)
     m_viewportValid = true;
 }
 
+// Per stage: 0 no texture, 1 2D, 2 cube (what BindTextures binds).
+void GlBackend::TextureKinds(NullDevice& device, std::uint8_t* kinds)
+{
+    for (std::size_t stage = 0; stage < kSamplerCount; ++stage) {
+        IDirect3DBaseTexture9* texture = device.Texture(stage);
+        kinds[stage] = !texture || !StoreOf(texture) ? 0 : texture->GetType() == D3DRTYPE_CUBETEXTURE ? 2 : 1;
+    }
+}
+
 void GlBackend::BindTextures(NullDevice& device, std::uint8_t* kinds, std::size_t count)
 {
     const NullDeviceState& state = device.State();
@@ -1293,18 +1307,10 @@ void GlBackend::BindTextures(NullDevice& device, std::uint8_t* kinds, std::size_
     }
 }
 
-GlProgram* GlBackend::FixedFunctionProgram(const FixedFunctionKey& key)
+// Where a program's fixed-function uniforms are (-1 for those it lacks); its samplers are
+// bound to their stages' units.
+GlProgram GlBackend::FixedFunctionUniforms(GLuint name)
 {
-    const int found = m_cache.Find(key);
-    if (found >= 0) return &m_programs[static_cast<std::size_t>(found)];
-    const GlslPair glsl = GenerateFixedFunctionGlsl(key);
-    std::string error;
-    const GLuint name = CompileProgram(gl, glsl.vertex, glsl.fragment, &error);
-    if (!name) {
-        std::fprintf(stderr, "fixed-function program failed: %s\n", error.c_str());
-        return nullptr;
-    }
-    ++stats.programsCompiled;
     GlProgram p;
     p.name = name;
     auto at = [&](const char* uniform) { return gl.GetUniformLocation(name, uniform); };
@@ -1343,7 +1349,22 @@ GlProgram* GlBackend::FixedFunctionProgram(const FixedFunctionKey& key)
         const GLint location = at(sampler.c_str());
         if (location >= 0) gl.Uniform1i(location, s);
     }
-    m_programs.push_back(p);
+    return p;
+}
+
+GlProgram* GlBackend::FixedFunctionProgram(const FixedFunctionKey& key)
+{
+    const int found = m_cache.Find(key);
+    if (found >= 0) return &m_programs[static_cast<std::size_t>(found)];
+    const GlslPair glsl = GenerateFixedFunctionGlsl(key);
+    std::string error;
+    const GLuint name = CompileProgram(gl, glsl.vertex, glsl.fragment, &error);
+    if (!name) {
+        std::fprintf(stderr, "fixed-function program failed: %s\n", error.c_str());
+        return nullptr;
+    }
+    ++stats.programsCompiled;
+    m_programs.push_back(FixedFunctionUniforms(name));
     m_cache.Insert(key, static_cast<int>(m_programs.size() - 1));
     return &m_programs.back();
 }
@@ -1458,7 +1479,8 @@ void GlBackend::UploadUniforms(GlProgram& p, const NullDeviceState& s)
     gl.Uniform1f(p.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
 }
 
-ShaderProgram* GlBackend::ShaderProgramFor(NullDevice& device)
+// `fixed`: the state of the fixed-function half when only one shader is set.
+ShaderProgram* GlBackend::ShaderProgramFor(NullDevice& device, const FixedFunctionKey* fixed)
 {
     auto entryOf = [](IUnknown9* shader) -> d9shader::CachedShader* {
         auto* tag = dynamic_cast<SerialTag*>(shader);
@@ -1467,15 +1489,16 @@ ShaderProgram* GlBackend::ShaderProgramFor(NullDevice& device)
     };
     d9shader::CachedShader* vs = entryOf(device.VertexShader());
     d9shader::CachedShader* ps = entryOf(device.PixelShader());
-    if (!vs || !ps) return nullptr;
+    if ((!vs && !ps) || ((!vs || !ps) && !fixed)) return nullptr;
     const auto& rs = device.State().renderStates;
     ShaderProgramKey key;
     key.vertex = vs;
     key.pixel = ps;
-    key.clipPlanes = static_cast<std::uint8_t>(rs[D3DRS_CLIPPLANEENABLE] & 0x3F);
-    if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER && rs[D3DRS_ALPHAFUNC] < D3DCMP_ALWAYS)
+    if (!vs || !ps) key.fixed = *fixed;
+    if (vs) key.clipPlanes = static_cast<std::uint8_t>(rs[D3DRS_CLIPPLANEENABLE] & 0x3F);
+    if (ps && rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER && rs[D3DRS_ALPHAFUNC] < D3DCMP_ALWAYS)
         key.alphaFunc = static_cast<std::uint8_t>(rs[D3DRS_ALPHAFUNC]);
-    if (ps->decoded.major < 2) {
+    if (ps && ps->decoded.major < 2) {
         // Pixel shader 1.x declares no samplers: their types are the bound textures'.
         for (std::size_t stage = 0; stage < 6; ++stage) {
             IDirect3DBaseTexture9* texture = device.Texture(stage);
@@ -1490,46 +1513,62 @@ ShaderProgram* GlBackend::ShaderProgramFor(NullDevice& device)
     // The pixel shader first: the vertex shader writes every varying it reads, matched by
     // semantic (name), so that any pair links.
     std::string error;
-    p.pixel = d9shader::ShaderCache::Translation(*ps, PixelOptions(key.alphaFunc, key.samplerTypes), &error);
-    if (p.pixel) {
-        std::vector<d9shader::ShaderSemantic> linked;
-        for (const d9shader::ShaderInput& in : p.pixel->inputs)
-            linked.push_back(in.semantic);
-        p.vertex = d9shader::ShaderCache::Translation(*vs, VertexOptions(key.clipPlanes, std::move(linked)), &error);
+    std::vector<d9shader::ShaderSemantic> linked;
+    GlslPair fixedGlsl;
+    if (!vs || !ps) fixedGlsl = GenerateFixedFunctionGlsl(key.fixed, vs != nullptr);
+    if (ps) {
+        p.pixel = d9shader::ShaderCache::Translation(*ps, PixelOptions(key.alphaFunc, key.samplerTypes), &error);
+        if (p.pixel)
+            for (const d9shader::ShaderInput& in : p.pixel->inputs)
+                linked.push_back(in.semantic);
+    } else {
+        // The fixed-function stages read both colours, the fog factor and every coordinate set.
+        linked = {{d9shader::kUsageColor, 0}, {d9shader::kUsageColor, 1}, {d9shader::kUsageFog, 0}};
+        for (std::uint8_t set = 0; set < 8; ++set)
+            linked.push_back({d9shader::kUsageTexcoord, set});
     }
-    if (!p.pixel || !p.vertex || !(p.name = CompileProgram(gl, p.vertex->glsl, p.pixel->glsl, &error))) {
+    if (vs && (p.pixel || !ps))
+        p.vertex = d9shader::ShaderCache::Translation(*vs, VertexOptions(key.clipPlanes, std::move(linked)), &error);
+    const bool translated = (p.vertex || !vs) && (p.pixel || !ps);
+    if (!translated || !(p.name = CompileProgram(gl, p.vertex ? p.vertex->glsl : fixedGlsl.vertex,
+                                                 p.pixel ? p.pixel->glsl : fixedGlsl.fragment, &error))) {
         std::fprintf(stderr, "shader pair not drawn: %s\n", error.c_str());
         p.name = 0;
         return nullptr;
     }
     ++stats.shaderProgramsLinked;
+    if (!vs || !ps) p.fixed = FixedFunctionUniforms(p.name);
     auto at = [&](const std::string& uniform) {
         return uniform.empty() ? -1 : gl.GetUniformLocation(p.name, uniform.c_str());
     };
-    p.vsConstF = at(p.vertex->floatConstants);
-    p.vsConstCount = static_cast<GLsizei>(std::min<std::uint32_t>(p.vertex->floatConstantCount, 256));
-    p.vsConstI = at(p.vertex->intConstants);
-    p.psConstF = at(p.pixel->floatConstants);
-    p.psConstCount = static_cast<GLsizei>(std::min<std::uint32_t>(p.pixel->floatConstantCount, 224));
-    p.posFixup = p.vertex->usesPositionFixup ? at("d3d_posFixup") : -1;
-    p.clipPlanes = key.clipPlanes ? at("d3d_clipPlane") : -1;
-    p.alphaRef = key.alphaFunc ? at("d3d_alphaRef") : -1;
-    if (p.pixel->usesBumpEnvironment) {
-        p.bumpEnv = at("ps_bumpEnv");
-        p.bumpLuminance = at("ps_bumpLuminance");
-    }
     gl.UseProgram(p.name);
     m_currentProgram = p.name;
-    for (const d9shader::ShaderSampler& sampler : p.pixel->samplers)
-        if (const GLint location = at(sampler.name); location >= 0)
-            gl.Uniform1i(location, static_cast<GLint>(sampler.stage));
-    for (const d9shader::ShaderSampler& sampler : p.vertex->samplers)
-        if (const GLint location = at(sampler.name); location >= 0)
-            gl.Uniform1i(location, kVertexSamplerUnit + static_cast<GLint>(sampler.stage));
-    // Fragment coordinates already count rows from the top (upper-left origin); Direct3D's
-    // pixel centres are whole numbers.
-    if (p.pixel->usesPixelPosition)
-        if (const GLint location = at("d3d_vPosFixup"); location >= 0) gl.Uniform2f(location, 1.0f, -0.5f);
+    if (p.vertex) {
+        p.vsConstF = at(p.vertex->floatConstants);
+        p.vsConstCount = static_cast<GLsizei>(std::min<std::uint32_t>(p.vertex->floatConstantCount, 256));
+        p.vsConstI = at(p.vertex->intConstants);
+        p.posFixup = p.vertex->usesPositionFixup ? at("d3d_posFixup") : -1;
+        p.clipPlanes = key.clipPlanes ? at("d3d_clipPlane") : -1;
+        for (const d9shader::ShaderSampler& sampler : p.vertex->samplers)
+            if (const GLint location = at(sampler.name); location >= 0)
+                gl.Uniform1i(location, kVertexSamplerUnit + static_cast<GLint>(sampler.stage));
+    }
+    if (p.pixel) {
+        p.psConstF = at(p.pixel->floatConstants);
+        p.psConstCount = static_cast<GLsizei>(std::min<std::uint32_t>(p.pixel->floatConstantCount, 224));
+        p.alphaRef = key.alphaFunc ? at("d3d_alphaRef") : -1;
+        if (p.pixel->usesBumpEnvironment) {
+            p.bumpEnv = at("ps_bumpEnv");
+            p.bumpLuminance = at("ps_bumpLuminance");
+        }
+        for (const d9shader::ShaderSampler& sampler : p.pixel->samplers)
+            if (const GLint location = at(sampler.name); location >= 0)
+                gl.Uniform1i(location, static_cast<GLint>(sampler.stage));
+        // Fragment coordinates already count rows from the top (upper-left origin); Direct3D's
+        // pixel centres are whole numbers.
+        if (p.pixel->usesPixelPosition)
+            if (const GLint location = at("d3d_vPosFixup"); location >= 0) gl.Uniform2f(location, 1.0f, -0.5f);
+    }
     return &p;
 }
 
@@ -1643,35 +1682,39 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     if (!Layout(device, elements)) return D3DERR_INVALIDCALL;
     const std::uint64_t vertexCount = VertexCountOf(call.type, call.primitiveCount);
     const bool shaders = device.VertexShader() || device.PixelShader();
-    // Fixed-function and translated halves are not mixed: a shader draw needs both shaders.
+    const NullDeviceState& state = device.State();
+    std::uint8_t kinds[kSamplerCount];
+    TextureKinds(device, kinds);
+    // A shader pairs with the fixed-function half of the other stage when it is alone.
+    FixedFunctionKey fixedKey{};
+    const bool fixedHalf = !device.VertexShader() || !device.PixelShader();
+    if (fixedHalf)
+        fixedKey = MakeFixedFunctionKey(state, InputsOf(*elements), kinds, call.type, device.PixelShader() != nullptr);
     ShaderProgram* shaderProgram = nullptr;
     if (shaders) {
-        if (!device.VertexShader() || !device.PixelShader()) return D3D_OK;
-        shaderProgram = ShaderProgramFor(device);
+        shaderProgram = ShaderProgramFor(device, &fixedKey);
         if (!shaderProgram) return D3D_OK; // the pair cannot be drawn: reported once, nothing drawn
     }
-    const ShaderInputs* inputs = shaderProgram ? &shaderProgram->vertex->inputs : nullptr;
+    const ShaderInputs* inputs = shaderProgram && shaderProgram->vertex ? &shaderProgram->vertex->inputs : nullptr;
     const HRESULT hr = CheckRanges(device, *elements, call, vertexCount, inputs);
     if (FAILED(hr)) return hr;
-    const NullDeviceState& state = device.State();
     BindTargets(device);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     ApplyRenderStates(state);
     ApplyViewport(state);
-    std::uint8_t kinds[kSamplerCount];
-    BindTextures(device, kinds, shaders ? kSamplerCount : 8);
+    BindTextures(device, kinds, device.PixelShader() ? kSamplerCount : 8);
     GlProgram* program = nullptr;
     GLuint programName = 0;
     std::uint8_t clipPlanes = 0;
     if (shaderProgram) {
         programName = shaderProgram->name;
-        clipPlanes = static_cast<std::uint8_t>(state.renderStates[D3DRS_CLIPPLANEENABLE] & 0x3F);
+        clipPlanes = shaderProgram->vertex ? static_cast<std::uint8_t>(state.renderStates[D3DRS_CLIPPLANEENABLE] & 0x3F)
+                                           : fixedKey.clipPlanes;
     } else {
-        const FixedFunctionKey key = MakeFixedFunctionKey(state, InputsOf(*elements), kinds, call.type);
-        program = FixedFunctionProgram(key);
+        program = FixedFunctionProgram(fixedKey);
         if (!program) return D3DERR_INVALIDCALL;
         programName = program->name;
-        clipPlanes = key.clipPlanes;
+        clipPlanes = fixedKey.clipPlanes;
     }
     if (programName != m_currentProgram) {
         gl.UseProgram(programName);
@@ -1682,10 +1725,12 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
             (clipPlanes >> i) & 1 ? gl.Enable(GL_CLIP_DISTANCE0 + i) : gl.Disable(GL_CLIP_DISTANCE0 + i);
         m_clipPlanes = clipPlanes;
     }
-    if (shaderProgram)
+    if (shaderProgram) {
+        if (!shaderProgram->vertex || !shaderProgram->pixel) UploadUniforms(shaderProgram->fixed, state);
         UploadShaderUniforms(*shaderProgram, state);
-    else
+    } else {
         UploadUniforms(*program, state);
+    }
     SetupAttributes(device, *elements, inputs);
     const GLenum mode = PrimitiveMode(call.type);
     if (call.indexed) {

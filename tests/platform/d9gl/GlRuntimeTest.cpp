@@ -808,13 +808,17 @@ protected:
 
     void UseShaders(const std::string& vertex, const std::string& pixel)
     {
-        const std::vector<DWORD> vsTokens = testsupport::Asm(vertex), psTokens = testsupport::Asm(pixel);
+        // An empty text leaves that stage to the fixed-function pipeline.
         IDirect3DVertexShader9* vs = nullptr;
         IDirect3DPixelShader9* ps = nullptr;
-        ASSERT_EQ(m_device->CreateVertexShader(vsTokens.data(), &vs), D3D_OK);
-        m_objects.push_back(vs);
-        ASSERT_EQ(m_device->CreatePixelShader(psTokens.data(), &ps), D3D_OK);
-        m_objects.push_back(ps);
+        if (!vertex.empty()) {
+            ASSERT_EQ(m_device->CreateVertexShader(testsupport::Asm(vertex).data(), &vs), D3D_OK);
+            m_objects.push_back(vs);
+        }
+        if (!pixel.empty()) {
+            ASSERT_EQ(m_device->CreatePixelShader(testsupport::Asm(pixel).data(), &ps), D3D_OK);
+            m_objects.push_back(ps);
+        }
         m_device->SetVertexShader(vs);
         m_device->SetPixelShader(ps);
     }
@@ -897,6 +901,26 @@ TEST_F(GlShaderTest, shaderModel3PairShouldMatchPackedVaryingsBySemantic)
     const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f};
     m_device->SetVertexShaderConstantF(4, tint, 1);
     ASSERT_EQ(ClipRect(0, 0, 64, 64), D3D_OK);
+    ExpectTintedQuadrants(ReadBack());
+}
+
+TEST_F(GlShaderTest, vertexShaderShouldFeedTheFixedFunctionStages)
+{
+    UseClipVertexDeclaration();
+    UseShaders("vs_2_0\ndcl_texcoord v0\ndcl_position v1\nmov oPos, v1\nmov oT0, v0\nmov oD0, c4\n", "");
+    m_device->SetTexture(0, Quadrants());
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+    m_device->SetVertexShaderConstantF(4, tint, 1);
+    ASSERT_EQ(ClipRect(0, 0, 64, 64), D3D_OK);
+    ExpectTintedQuadrants(ReadBack());
+}
+
+TEST_F(GlShaderTest, pixelShaderShouldReadTheFixedFunctionVertexOutputs)
+{
+    UseShaders("", "ps_2_0\ndcl v0\ndcl t0.xy\ndcl_2d s0\ntexld r0, t0, s0\nmul r0, r0, v0\nmov oC0, r0\n");
+    m_device->SetTexture(0, Quadrants());
+    ASSERT_EQ(TexturedScreen(D3DCOLOR_ARGB(255, 255, 128, 255)), D3D_OK);
     ExpectTintedQuadrants(ReadBack());
 }
 
