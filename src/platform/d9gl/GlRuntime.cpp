@@ -1247,10 +1247,10 @@ void GlBackend::ApplyViewport(const NullDeviceState& s)
     m_viewportValid = true;
 }
 
-// Per stage: 0 no texture, 1 2D, 2 cube (what BindTextures binds).
+// Per fixed-function stage: 0 no texture, 1 2D, 2 cube (what BindTextures binds).
 void GlBackend::TextureKinds(NullDevice& device, std::uint8_t* kinds)
 {
-    for (std::size_t stage = 0; stage < kSamplerCount; ++stage) {
+    for (std::size_t stage = 0; stage < kTextureStageCount; ++stage) {
         IDirect3DBaseTexture9* texture = device.Texture(stage);
         kinds[stage] = !texture || !StoreOf(texture) ? 0 : texture->GetType() == D3DRTYPE_CUBETEXTURE ? 2 : 1;
     }

@@ -58,6 +58,32 @@ protected:
         });
     }
 
+    // Presents, then reads the front buffer (desktop-sized, `width` pixels a row).
+    std::vector<D3DCOLOR> PresentAndReadFront(UINT& width)
+    {
+        IDirect3DSwapChain9* chain = nullptr;
+        EXPECT_EQ(m_device->GetSwapChain(0, &chain), D3D_OK);
+        EXPECT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
+        chain->Release();
+        D3DDISPLAYMODE desktop;
+        EXPECT_EQ(m_d3d->GetAdapterDisplayMode(0, &desktop), D3D_OK);
+        IDirect3DSurface9* front = nullptr;
+        EXPECT_EQ(m_device->CreateOffscreenPlainSurface(desktop.Width, desktop.Height, D3DFMT_A8R8G8B8,
+                                                        D3DPOOL_SYSTEMMEM, &front, nullptr),
+                  D3D_OK);
+        EXPECT_EQ(m_device->GetFrontBufferData(0, front), D3D_OK);
+        std::vector<D3DCOLOR> pixels(std::size_t{desktop.Width} * desktop.Height);
+        D3DLOCKED_RECT locked;
+        front->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+        for (UINT y = 0; y < desktop.Height; ++y)
+            std::memcpy(&pixels[std::size_t{y} * desktop.Width],
+                        static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, std::size_t{desktop.Width} * 4);
+        front->UnlockRect();
+        front->Release();
+        width = desktop.Width;
+        return pixels;
+    }
+
     // A full-screen textured quad with texture coordinates 0..1.
     HRESULT TexturedScreen(D3DCOLOR colour = kWhite)
     {
@@ -502,17 +528,9 @@ TEST_F(GlImageTest, multisampleTypesShouldBeTheDriversPowerOfTwoCounts)
 
 TEST_F(GlImageTest, multisampledBackBufferShouldResolveInStretchRectAndPresent)
 {
-    D3DPRESENT_PARAMETERS params;
-    params.BackBufferWidth = kSize;
-    params.BackBufferHeight = kSize;
-    params.BackBufferFormat = D3DFMT_A8R8G8B8;
-    params.BackBufferCount = 1;
+    D3DPRESENT_PARAMETERS params = TestParams();
     params.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
     params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    params.Windowed = TRUE;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D24S8;
-    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     ASSERT_EQ(m_device->Reset(&params), D3D_OK);
     Lighting(false);
     m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -571,55 +589,21 @@ TEST_F(GlImageTest, multisampledBackBufferShouldResolveInStretchRectAndPresent)
     resolved->Release();
     back->Release();
 
-    IDirect3DSwapChain9* chain = nullptr;
-    ASSERT_EQ(m_device->GetSwapChain(0, &chain), D3D_OK);
-    ASSERT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
-    chain->Release();
-    D3DDISPLAYMODE desktop;
-    ASSERT_EQ(m_d3d->GetAdapterDisplayMode(0, &desktop), D3D_OK);
-    IDirect3DSurface9* front = nullptr;
-    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(desktop.Width, desktop.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                    &front, nullptr),
-              D3D_OK);
-    ASSERT_EQ(m_device->GetFrontBufferData(0, front), D3D_OK);
-    D3DLOCKED_RECT locked;
-    front->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    auto pixel = [&](UINT x, UINT y) {
-        D3DCOLOR c;
-        std::memcpy(&c, static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
-        return c;
-    };
-    EXPECT_TRUE(Near(pixel(10, 10), kWhite));
-    EXPECT_TRUE(Near(pixel(60, 60), kBlack));
-    EXPECT_TRUE(Near(pixel(partialX, partialY), At(pixels, partialX, partialY)));
-    front->UnlockRect();
-    front->Release();
+    UINT width = 0;
+    const auto front = PresentAndReadFront(width);
+    EXPECT_TRUE(Near(front[10 * width + 10], kWhite));
+    EXPECT_TRUE(Near(front[60 * width + 60], kBlack));
+    EXPECT_TRUE(Near(front[partialY * width + partialX], At(pixels, partialX, partialY)));
 }
 
 TEST_F(GlImageTest, presentShouldKeepAFrontCopyThroughTheGammaRamp)
 {
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 100, 50, 200), 1.0f, 0);
     ASSERT_EQ(Rect(0, 0, 8, 8, kWhite), D3D_OK);
-    IDirect3DSwapChain9* chain = nullptr;
-    ASSERT_EQ(m_device->GetSwapChain(0, &chain), D3D_OK);
-    ASSERT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
-    D3DDISPLAYMODE desktop;
-    ASSERT_EQ(m_d3d->GetAdapterDisplayMode(0, &desktop), D3D_OK);
-    IDirect3DSurface9* front = nullptr;
-    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(desktop.Width, desktop.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                    &front, nullptr),
-              D3D_OK);
-    ASSERT_EQ(m_device->GetFrontBufferData(0, front), D3D_OK);
-    D3DLOCKED_RECT locked;
-    front->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    auto pixel = [&](UINT x, UINT y) {
-        D3DCOLOR c;
-        std::memcpy(&c, static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
-        return c;
-    };
-    EXPECT_TRUE(Near(pixel(2, 2), kWhite));
-    EXPECT_TRUE(Near(pixel(30, 30), D3DCOLOR_ARGB(255, 100, 50, 200)));
-    front->UnlockRect();
+    UINT width = 0;
+    auto front = PresentAndReadFront(width);
+    EXPECT_TRUE(Near(front[2 * width + 2], kWhite));
+    EXPECT_TRUE(Near(front[30 * width + 30], D3DCOLOR_ARGB(255, 100, 50, 200)));
 
     // A ramp that halves red changes the presented value.
     D3DGAMMARAMP ramp;
@@ -628,14 +612,9 @@ TEST_F(GlImageTest, presentShouldKeepAFrontCopyThroughTheGammaRamp)
         ramp.green[i] = ramp.blue[i] = static_cast<WORD>(i * 257);
     }
     m_device->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
-    ASSERT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
-    ASSERT_EQ(m_device->GetFrontBufferData(0, front), D3D_OK);
-    front->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    EXPECT_TRUE(Near(pixel(30, 30), D3DCOLOR_ARGB(255, 50, 50, 200)));
-    EXPECT_TRUE(Near(pixel(2, 2), D3DCOLOR_ARGB(255, 128, 255, 255)));
-    front->UnlockRect();
-    front->Release();
-    chain->Release();
+    front = PresentAndReadFront(width);
+    EXPECT_TRUE(Near(front[30 * width + 30], D3DCOLOR_ARGB(255, 50, 50, 200)));
+    EXPECT_TRUE(Near(front[2 * width + 2], D3DCOLOR_ARGB(255, 128, 255, 255)));
 }
 
 TEST_F(GlImageTest, lockedBackBufferPixelsShouldReachTheNextDraw)
