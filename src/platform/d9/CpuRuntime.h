@@ -235,6 +235,9 @@ public:
     virtual HRESULT GetFrontBufferData(NullSwapChain& chain, NullSurface& dest) = 0;
     // Null when the type is not supported.
     virtual IDirect3DQuery9* CreateQuery(D3DQUERYTYPE type) = 0;
+    // A shader the core has validated; false refuses its creation (code the back end cannot
+    // draw with fails at creation, as a real runtime's does, not at every draw).
+    virtual bool AcceptShader(SerialTag& shader, const std::vector<DWORD>& tokens, d9shader::ShaderType type) = 0;
 };
 
 // The state a Direct3D 9 device starts with. A pixel back end draws from it, so its devices
@@ -1194,7 +1197,13 @@ public:
         *shader = nullptr;
         std::vector<DWORD> tokens = CopyShaderTokens(function, d9shader::ShaderType::Vertex);
         if (tokens.empty()) return D3DERR_INVALIDCALL;
-        *shader = new NullShader<IDirect3DVertexShader9>(std::move(tokens));
+        auto* created = new NullShader<IDirect3DVertexShader9>(std::move(tokens));
+        if (m_core->backend &&
+            !m_core->backend->AcceptShader(*created, created->Tokens(), d9shader::ShaderType::Vertex)) {
+            created->Release();
+            return D3DERR_INVALIDCALL;
+        }
+        *shader = created;
         return D3D_OK;
     }
 
@@ -1204,7 +1213,13 @@ public:
         *shader = nullptr;
         std::vector<DWORD> tokens = CopyShaderTokens(function, d9shader::ShaderType::Pixel);
         if (tokens.empty()) return D3DERR_INVALIDCALL;
-        *shader = new NullShader<IDirect3DPixelShader9>(std::move(tokens));
+        auto* created = new NullShader<IDirect3DPixelShader9>(std::move(tokens));
+        if (m_core->backend &&
+            !m_core->backend->AcceptShader(*created, created->Tokens(), d9shader::ShaderType::Pixel)) {
+            created->Release();
+            return D3DERR_INVALIDCALL;
+        }
+        *shader = created;
         return D3D_OK;
     }
 

@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "platform/d9shader/ShaderTranslator.h"
+
 namespace platform::d9gl {
 
 int AttributeLocation(BYTE usage, BYTE usageIndex)
@@ -96,7 +98,7 @@ std::uint64_t HashKey(const FixedFunctionKey& key)
 }
 
 FixedFunctionKey MakeFixedFunctionKey(const NullDeviceState& state, const VertexInputs& inputs,
-                                      const std::uint8_t textureKinds[8], D3DPRIMITIVETYPE primitive)
+                                      const std::uint8_t textureKinds[8], D3DPRIMITIVETYPE primitive, bool pixelShader)
 {
     FixedFunctionKey key{};
     const auto& rs = state.renderStates;
@@ -135,10 +137,12 @@ FixedFunctionKey MakeFixedFunctionKey(const NullDeviceState& state, const Vertex
         key.pointScale = rs[D3DRS_POINTSCALEENABLE] != 0 && !inputs.positionT;
     }
     key.alphaFunc = rs[D3DRS_ALPHATESTENABLE] ? static_cast<std::uint8_t>(rs[D3DRS_ALPHAFUNC]) : 0;
+    key.pixelShader = pixelShader;
     for (int s = 0; s < 8; ++s) {
         const auto& st = state.stageStates[static_cast<std::size_t>(s)];
         FixedFunctionKey::Stage& k = key.stages[s];
         k.colorOp = static_cast<std::uint8_t>(st[D3DTSS_COLOROP]);
+        if (pixelShader) k.colorOp = D3DTOP_SELECTARG1; // stage operations are the shader's
         if (k.colorOp == D3DTOP_DISABLE || k.colorOp == 0) {
             k.colorOp = D3DTOP_DISABLE;
             break; // later stages are off too
@@ -235,8 +239,13 @@ std::string Index(const char* name, int i)
 
 } // namespace
 
-GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key)
+GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key, bool vertexShader)
 {
+    using d9shader::VaryingName;
+    const std::string diffuseName = VaryingName({d9shader::kUsageColor, 0});
+    const std::string specularName = VaryingName({d9shader::kUsageColor, 1});
+    const std::string fogName = VaryingName({d9shader::kUsageFog, 0});
+    auto texName = [](int set) { return VaryingName({d9shader::kUsageTexcoord, static_cast<std::uint8_t>(set)}); };
     std::string vs = "#version 330 core\n";
     vs += "in vec4 aPosition;\nin vec3 aNormal;\nin float aPointSize;\nin vec4 aColor0;\nin vec4 aColor1;\n";
     for (int i = 0; i < 8; ++i)
@@ -248,9 +257,9 @@ GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key)
           "uniform vec4 uLightDiffuse[8];\nuniform vec4 uLightSpecular[8];\nuniform vec4 uLightAmbient[8];\n"
           "uniform vec4 uLightPosition[8];\nuniform vec4 uLightDirection[8];\nuniform vec4 uLightAtten[8];\nuniform vec4 uLightSpot[8];\n"
           "uniform vec4 uFog;\nuniform vec4 uClipPlanes[4];\nuniform vec4 uPoint;\nuniform vec4 uPointScale;\n";
-    vs += "out vec4 vDiffuse;\nout vec4 vSpecular;\nout float vFog;\n";
+    vs += "out vec4 " + diffuseName + ";\nout vec4 " + specularName + ";\nout vec4 " + fogName + ";\n";
     for (int i = 0; i < 8; ++i)
-        vs += "out vec4 vTex" + std::to_string(i) + ";\n";
+        vs += "out vec4 " + texName(i) + ";\n";
     vs += "void main() {\n";
     vs += std::string("  vec4 color0 = ") + (key.hasColor0 ? "aColor0" : "vec4(1.0)") + ";\n";
     vs += std::string("  vec4 color1 = ") + (key.hasColor1 ? "aColor1" : "vec4(0.0)") + ";\n";
@@ -317,29 +326,32 @@ GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key)
                       "].rgb * pow(max(dot(N, normalize(L + V)), 0.0), uMatPower) * atten;\n";
             vs += "  }\n";
         }
-        vs += "  vDiffuse = vec4(clamp(matEmissive.rgb + matAmbient.rgb * ambient + matDiffuse.rgb * diffuseSum, "
+        vs += "  " + diffuseName +
+              " = vec4(clamp(matEmissive.rgb + matAmbient.rgb * ambient + matDiffuse.rgb * diffuseSum, "
               "0.0, 1.0), matDiffuse.a);\n"
-              "  vSpecular = vec4(clamp(matSpecular.rgb * specularSum, 0.0, 1.0), color1.a);\n";
+              "  " +
+              specularName + " = vec4(clamp(matSpecular.rgb * specularSum, 0.0, 1.0), color1.a);\n";
     } else {
-        vs += "  vDiffuse = color0;\n  vSpecular = color1;\n";
+        vs += "  " + diffuseName + " = color0;\n  " + specularName + " = color1;\n";
     }
     // Fog factor: 1 = no fog.
     if (key.fogMode == 0xFF) {
-        vs += "  vFog = color1.a;\n";
+        vs += "  float fogFactor = color1.a;\n";
     } else if (key.fogMode && !key.fogTable) {
         vs += std::string("  float fogDistance = ") + (key.rangeFog ? "length(P)" : "abs(P.z)") + ";\n";
         if (key.fogMode == D3DFOG_LINEAR)
-            vs += "  vFog = clamp((uFog.y - fogDistance) / (uFog.y - uFog.x), 0.0, 1.0);\n";
+            vs += "  float fogFactor = clamp((uFog.y - fogDistance) / (uFog.y - uFog.x), 0.0, 1.0);\n";
         else if (key.fogMode == D3DFOG_EXP)
-            vs += "  vFog = clamp(exp(-uFog.z * fogDistance), 0.0, 1.0);\n";
+            vs += "  float fogFactor = clamp(exp(-uFog.z * fogDistance), 0.0, 1.0);\n";
         else
-            vs += "  vFog = clamp(exp(-(uFog.z * fogDistance) * (uFog.z * fogDistance)), 0.0, 1.0);\n";
+            vs += "  float fogFactor = clamp(exp(-(uFog.z * fogDistance) * (uFog.z * fogDistance)), 0.0, 1.0);\n";
     } else {
-        vs += "  vFog = 1.0;\n";
+        vs += "  float fogFactor = 1.0;\n";
     }
+    vs += "  " + fogName + " = vec4(fogFactor);\n";
     for (int s = 0; s < 8; ++s) {
         const FixedFunctionKey::Stage& st = key.stages[s];
-        const std::string out = "vTex" + std::to_string(s);
+        const std::string out = texName(s);
         if (st.colorOp == D3DTOP_DISABLE || st.colorOp == 0) {
             vs += "  " + out + " = vec4(0.0);\n";
             continue;
@@ -378,22 +390,24 @@ GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key)
     vs += "}\n";
 
     std::string fs = "#version 330 core\n";
-    fs += "in vec4 vDiffuse;\nin vec4 vSpecular;\nin float vFog;\n";
+    fs += "in vec4 " + diffuseName + ";\nin vec4 " + specularName + ";\nin vec4 " + fogName + ";\n";
     for (int i = 0; i < 8; ++i)
-        fs += "in vec4 vTex" + std::to_string(i) + ";\n";
+        fs += "in vec4 " + texName(i) + ";\n";
     fs += "uniform vec4 uTFactor;\nuniform vec4 uConstant[8];\nuniform float uAlphaRef;\nuniform vec4 "
           "uFogColor;\nuniform vec4 uFog;\n";
     for (int s = 0; s < 8; ++s)
         if (key.stages[s].textureKind)
             fs += std::string("uniform ") + (key.stages[s].textureKind == 2 ? "samplerCube" : "sampler2D") +
                   " uSampler" + std::to_string(s) + ";\n";
-    fs += "out vec4 fragColor;\nvoid main() {\n  vec4 diffuse = vDiffuse;\n  vec4 specular = vSpecular;\n"
+    fs += "out vec4 fragColor;\nvoid main() {\n  vec4 diffuse = " + diffuseName +
+          ";\n  vec4 specular = " + specularName +
+          ";\n"
           "  vec4 current = diffuse;\n  vec4 temp = vec4(0.0);\n";
     for (int s = 0; s < 8; ++s) {
         const FixedFunctionKey::Stage& st = key.stages[s];
         if (st.colorOp == D3DTOP_DISABLE || st.colorOp == 0) break;
         const std::string n = std::to_string(s);
-        std::string coord = "vTex" + n;
+        std::string coord = texName(vertexShader ? st.texCoordIndex : s);
         // Point coordinates run upwards against our top-down rows.
         if (key.pointSprite) coord = "vec4(gl_PointCoord.x, 1.0 - gl_PointCoord.y, 0.0, 1.0)";
         if (st.textureKind == 1)
@@ -431,7 +445,7 @@ GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key)
             fs += "  float fog = clamp(exp(-(uFog.z * depth) * (uFog.z * depth)), 0.0, 1.0);\n";
         fs += "  color.rgb = mix(uFogColor.rgb, color.rgb, fog);\n";
     } else if (key.fogMode) {
-        fs += "  color.rgb = mix(uFogColor.rgb, color.rgb, vFog);\n";
+        fs += "  color.rgb = mix(uFogColor.rgb, color.rgb, " + fogName + ".x);\n";
     }
     if (key.alphaFunc == D3DCMP_NEVER || key.alphaFunc > D3DCMP_ALWAYS) {
         fs += "  discard;\n";

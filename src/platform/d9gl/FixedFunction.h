@@ -67,8 +67,9 @@ struct FixedFunctionKey {
     std::uint8_t rangeFog;
     std::uint8_t clipPlanes; // enable mask, planes 0..3
     std::uint8_t pointSprite, pointScale, points;
-    std::uint8_t alphaFunc; // 0 = alpha test off, else D3DCMPFUNC
-    std::uint8_t pad[2];
+    std::uint8_t alphaFunc;   // 0 = alpha test off, else D3DCMPFUNC
+    std::uint8_t pixelShader; // a pixel shader draws: every stage's coordinates, no stage operations
+    std::uint8_t pad;
 
     friend bool operator==(const FixedFunctionKey& a, const FixedFunctionKey& b)
     {
@@ -87,15 +88,21 @@ struct VertexInputs {
 };
 VertexInputs InputsOf(const std::vector<D3DVERTEXELEMENT9>& elements);
 
-// textureKinds: per stage 0 = no texture bound, 1 = 2D, 2 = cube.
+// textureKinds: per stage 0 = no texture bound, 1 = 2D, 2 = cube. `pixelShader`: the vertex
+// half serves a pixel shader, which reads the coordinates of every stage.
 FixedFunctionKey MakeFixedFunctionKey(const NullDeviceState& state, const VertexInputs& inputs,
-                                      const std::uint8_t textureKinds[8], D3DPRIMITIVETYPE primitive);
+                                      const std::uint8_t textureKinds[8], D3DPRIMITIVETYPE primitive,
+                                      bool pixelShader = false);
 
 struct GlslPair {
     std::string vertex;
     std::string fragment;
 };
-GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key);
+// The two halves pass values in the translated shaders' varyings (d3d_color0/1, d3d_fog0 and
+// d3d_texcoord0..7, coordinates by stage), so either half pairs with a translated shader.
+// `vertexShader`: the fragment half follows a vertex shader, whose coordinate sets the stages
+// pick by their TEXCOORDINDEX.
+GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key, bool vertexShader = false);
 
 // Maps keys to values (program indices) with open addressing; the last key found is
 // remembered so repeated draws with the same state skip the hash.

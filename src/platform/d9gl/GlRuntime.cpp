@@ -12,6 +12,7 @@
 #include "platform/d9gl/FixedFunction.h"
 #include "platform/d9gl/GlApi.h"
 #include "platform/d9gl/GlFormats.h"
+#include "platform/d9shader/ShaderCache.h"
 #include "platform/d9x/Dxt.h"
 #include "platform/kernel/ModuleRegistry.h"
 #include "platform/window/WindowSystem.h"
@@ -26,8 +27,6 @@ using namespace platform::d9;
 using namespace platform::d9::cpu;
 
 namespace {
-
-ShaderTranslator* g_translator = nullptr;
 
 // The context and its entry points, shared by the back end and every OpenGL name it made:
 // names die with their objects, which may outlive the device.
@@ -50,18 +49,43 @@ struct GlTextureData final : GpuData {
 };
 
 // A surface that is not a texture level (back buffer, depth buffer): a texture for colour so
-// that it can be sampled by Present, a renderbuffer for depth.
+// that it can be sampled by Present, a renderbuffer for depth. A multisampled colour surface
+// draws into a multisampled renderbuffer and keeps the texture as its resolved copy.
 struct GlSurfaceData final : GpuData {
     std::shared_ptr<GlShared> shared;
     GLuint texture = 0;
     GLuint renderbuffer = 0;
+    GLuint multisampled = 0; // colour renderbuffer of a multisampled surface
+    bool resolved = true;    // the texture holds what was drawn into `multisampled`
+    GLsizei width = 0, height = 0;
     GlFormat format;
     ~GlSurfaceData() override
     {
         if (texture) shared->gl.DeleteTextures(1, &texture);
         if (renderbuffer) shared->gl.DeleteRenderbuffers(1, &renderbuffer);
+        if (multisampled) shared->gl.DeleteRenderbuffers(1, &multisampled);
     }
 };
+
+// Sample counts offered as D3DMULTISAMPLE_n: the powers of two the driver has (OpenGL may
+// round other counts up, which would not be the n samples asked for).
+std::vector<GLsizei> SampleCounts(GLint maxSamples)
+{
+    std::vector<GLsizei> counts;
+    for (GLsizei n = 2; n <= std::min<GLint>(maxSamples, 16); n *= 2)
+        counts.push_back(n);
+    return counts;
+}
+
+// Samples of a surface: D3DMULTISAMPLE_n is n; NONMASKABLE's quality level q picks the q-th
+// count offered.
+GLsizei SamplesOf(const D3DSURFACE_DESC& desc, const std::vector<GLsizei>& counts)
+{
+    if (desc.MultiSampleType == D3DMULTISAMPLE_NONE) return 0;
+    if (desc.MultiSampleType == D3DMULTISAMPLE_NONMASKABLE)
+        return counts.empty() ? 0 : counts[std::min<std::size_t>(desc.MultiSampleQuality, counts.size() - 1)];
+    return static_cast<GLsizei>(desc.MultiSampleType);
+}
 
 struct GlBufferData final : GpuData {
     std::shared_ptr<GlShared> shared;
@@ -79,7 +103,50 @@ struct GlProgram {
     GLint world, worldView, proj, normalMatrix, viewport, halfPixel, texMatrix, matDiffuse, matAmbient, matSpecular,
         matEmissive, matPower, globalAmbient, lightDiffuse, lightSpecular, lightAmbient, lightPosition, lightDirection,
         lightAtten, lightSpot, fog, clipPlanes, point, pointScale, tFactor, constant, alphaRef, fogColor;
-    GLint vsConstF = -1, psConstF = -1, vsConstI = -1;
+};
+
+// A shader object's validated code, an entry of the back end's shader cache.
+struct GlShaderData final : GpuData {
+    std::shared_ptr<d9shader::CachedShader> entry;
+};
+
+// What a vertex/pixel pair is linked for: the two shaders and the draw states their
+// translations depend on.
+struct ShaderProgramKey {
+    const d9shader::CachedShader* vertex = nullptr; // null: the fixed-function half of `fixed`
+    const d9shader::CachedShader* pixel = nullptr;
+    FixedFunctionKey fixed{};       // zero when both halves are shaders
+    std::uint32_t samplerTypes = 0; // pixel shader 1.x: the bound textures' types, 2 bits a stage
+    std::uint8_t clipPlanes = 0;    // D3DRS_CLIPPLANEENABLE
+    std::uint8_t alphaFunc = 0;     // 0 when the alpha test is off
+    bool operator==(const ShaderProgramKey&) const = default;
+};
+
+struct ShaderProgramKeyHash {
+    std::size_t operator()(const ShaderProgramKey& k) const
+    {
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.vertex) * 0x9E3779B97F4A7C15ull;
+        h ^= reinterpret_cast<std::uintptr_t>(k.pixel) + 0x7F4A7C15ull + (h << 6) + (h >> 2);
+        h ^= (std::uint64_t{k.samplerTypes} << 16 | std::uint64_t{k.clipPlanes} << 8 | k.alphaFunc) *
+             0xC2B2AE3D27D4EB4Full;
+        if (!k.vertex || !k.pixel) h ^= HashKey(k.fixed) + (h << 7);
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+// A linked pair of translated shaders. It binds by what the translator reported: attribute
+// locations are the vertex shader's input registers, uniforms the names it declared.
+struct ShaderProgram {
+    GLuint name = 0; // 0: the pair cannot be drawn (reported once)
+    std::shared_ptr<const d9shader::TranslatedShader> vertex, pixel; // null: a fixed-function half
+    GlProgram fixed;                                                 // uniforms of a fixed-function half
+    GLint vsConstF = -1, psConstF = -1, vsConstI = -1, posFixup = -1, clipPlanes = -1, alphaRef = -1, bumpEnv = -1,
+          bumpLuminance = -1;
+    GLsizei vsConstCount = 0, psConstCount = 0;
+    // What it last received.
+    std::vector<float> sentVsF, sentPsF;
+    std::vector<int> sentVsI;
+    std::array<float, 4> sentFixup{};
 };
 
 std::array<float, 4> ColourOf(D3DCOLOR c)
@@ -413,6 +480,47 @@ void main() {
 )";
 
 constexpr GLenum kUploadUnit = GL_TEXTURE0 + 15;
+// Vertex texture samplers read from units past the pixel samplers' (nothing is bound there:
+// vertex texture fetch is not offered, so they read zero).
+constexpr GLint kVertexSamplerUnit = static_cast<GLint>(kSamplerCount);
+
+using ShaderInputs = std::vector<d9shader::ShaderInput>;
+
+// Translation options of this back end: Direct3D's depth range and pixel centres in clip
+// space (ARB_clip_control keeps z in 0..1; d3d_posFixup carries the half-pixel offset).
+d9shader::TranslateOptions VertexOptions(std::uint8_t clipPlanes, std::vector<d9shader::ShaderSemantic> linked)
+{
+    d9shader::TranslateOptions o;
+    o.positionFixup = true;
+    o.depthZeroToOne = true;
+    o.clipPlanes = clipPlanes;
+    o.linkedInputs = std::move(linked);
+    return o;
+}
+
+d9shader::TranslateOptions PixelOptions(std::uint8_t alphaFunc, std::uint32_t samplerTypes)
+{
+    d9shader::TranslateOptions o;
+    o.alphaFunc = alphaFunc;
+    for (std::size_t stage = 0; stage < 16; ++stage) {
+        const std::uint32_t t = (samplerTypes >> (stage * 2)) & 3;
+        o.samplerTypes[stage] = t == 2   ? d9shader::TextureType::Cube
+                                : t == 3 ? d9shader::TextureType::Volume
+                                         : d9shader::TextureType::Tex2D;
+    }
+    return o;
+}
+
+// The attribute location of a declaration element: the fixed-function layout, or the input
+// register of the translated vertex shader that declared the element's semantic (-1: unused).
+int LocationOf(const D3DVERTEXELEMENT9& e, const ShaderInputs* inputs)
+{
+    if (!inputs) return AttributeLocation(e.Usage, e.UsageIndex);
+    for (const d9shader::ShaderInput& in : *inputs)
+        if (in.semantic.usage == e.Usage && in.semantic.index == e.UsageIndex)
+            return in.reg < kAttrCount ? static_cast<int>(in.reg) : -1;
+    return -1;
+}
 
 class GlBackend final : public GpuBackend {
 public:
@@ -421,9 +529,12 @@ public:
     {
         for (GlProgram& p : m_programs)
             gl.DeleteProgram(p.name);
+        for (auto& [key, p] : m_shaderPrograms)
+            if (p.name) gl.DeleteProgram(p.name);
         gl.DeleteProgram(m_presentProgram);
         gl.DeleteFramebuffers(1, &m_drawFbo);
         gl.DeleteFramebuffers(1, &m_readFbo);
+        gl.DeleteFramebuffers(1, &m_resolveFbo);
         gl.DeleteFramebuffers(1, &m_frontFbo);
         gl.DeleteTextures(1, &m_frontTexture);
         gl.DeleteTextures(1, &m_gammaTexture);
@@ -438,6 +549,10 @@ public:
         gl.BindVertexArray(m_vao);
         gl.GenFramebuffers(1, &m_drawFbo);
         gl.GenFramebuffers(1, &m_readFbo);
+        gl.GenFramebuffers(1, &m_resolveFbo);
+        GLint maxSamples = 0;
+        gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        m_sampleCounts = SampleCounts(maxSamples);
         gl.GenFramebuffers(1, &m_frontFbo);
         gl.GenSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
         gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -593,6 +708,24 @@ public:
         return D3D_OK;
     }
 
+    bool AcceptShader(SerialTag& shader, const std::vector<DWORD>& tokens, d9shader::ShaderType type) override
+    {
+        std::string error;
+        std::shared_ptr<d9shader::CachedShader> entry = m_shaderCache.Acquire(tokens, type, &error);
+        // Translated once with the options most draws use: code the translator cannot express
+        // fails here instead of at every draw.
+        const bool vertex = type == d9shader::ShaderType::Vertex;
+        if (!entry ||
+            !d9shader::ShaderCache::Translation(*entry, vertex ? VertexOptions(0, {}) : PixelOptions(0, 0), &error)) {
+            std::fprintf(stderr, "%s shader refused: %s\n", vertex ? "vertex" : "pixel", error.c_str());
+            return false;
+        }
+        auto data = std::make_unique<GlShaderData>();
+        data->entry = std::move(entry);
+        shader.gpu = std::move(data);
+        return true;
+    }
+
     IDirect3DQuery9* CreateQuery(D3DQUERYTYPE type) override
     {
         switch (type) {
@@ -701,11 +834,19 @@ private:
             data->shared = m_shared;
             GetGlFormat(s.Desc().Format, data->format);
             const GLsizei w = static_cast<GLsizei>(s.Desc().Width), h = static_cast<GLsizei>(s.Desc().Height);
+            data->width = w;
+            data->height = h;
+            const GLsizei samples = SamplesOf(s.Desc(), m_sampleCounts);
             if (data->format.depth) {
                 gl.GenRenderbuffers(1, &data->renderbuffer);
                 gl.BindRenderbuffer(GL_RENDERBUFFER, data->renderbuffer);
-                gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, data->format.internalFormat, w, h);
+                gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, data->format.internalFormat, w, h);
             } else {
+                if (samples > 0) {
+                    gl.GenRenderbuffers(1, &data->multisampled);
+                    gl.BindRenderbuffer(GL_RENDERBUFFER, data->multisampled);
+                    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, data->format.internalFormat, w, h);
+                }
                 gl.GenTextures(1, &data->texture);
                 BindForEdit(GL_TEXTURE_2D, data->texture);
                 gl.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(data->format.internalFormat), w, h, 0,
@@ -721,15 +862,51 @@ private:
             gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(s.Desc().Width),
                              static_cast<GLsizei>(s.Desc().Height), data->format.format, data->format.type, s.Bits());
             ++stats.textureUploads;
+            // Every sample of a multisampled surface takes the pixel the CPU wrote.
+            if (data->multisampled) Blit(*data, false);
+            data->resolved = true;
         }
         s.cpuNewer = false;
         return *data;
     }
 
+    // Copies between a multisampled surface's renderbuffer and its texture: `resolve` averages
+    // the samples into the texture, otherwise the texture's pixels go to every sample.
+    void Blit(const GlSurfaceData& data, bool resolve)
+    {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
+        if (resolve) {
+            gl.FramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, data.multisampled);
+            gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, data.texture, 0);
+        } else {
+            gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, data.texture, 0);
+            gl.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, data.multisampled);
+        }
+        gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
+        // Blits honour the scissor test and the colour mask is the draw state's: both are reset
+        // and re-applied at the next draw.
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_renderStatesValid = false;
+        gl.BlitFramebuffer(0, 0, data.width, data.height, 0, 0, data.width, data.height, GL_COLOR_BUFFER_BIT,
+                           GL_NEAREST);
+        gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+    }
+
+    // The texture of a surface, resolved first when it is multisampled.
     GLuint SurfaceTexture(NullSurface& s)
     {
         if (TextureStore* store = s.Owner()) return EnsureTexture(*store).name;
-        return EnsureSurface(s).texture;
+        GlSurfaceData& data = EnsureSurface(s);
+        if (data.multisampled && !data.resolved) {
+            Blit(data, true);
+            data.resolved = true;
+        }
+        return data.texture;
     }
 
     void Attach(GLenum framebuffer, GLenum attachment, NullSurface* s)
@@ -746,16 +923,24 @@ private:
             return;
         }
         GlSurfaceData& d = EnsureSurface(*s);
-        if (d.renderbuffer)
-            gl.FramebufferRenderbuffer(framebuffer, attachment, GL_RENDERBUFFER, d.renderbuffer);
+        if (d.renderbuffer || d.multisampled)
+            gl.FramebufferRenderbuffer(framebuffer, attachment, GL_RENDERBUFFER,
+                                       d.multisampled ? d.multisampled : d.renderbuffer);
         else
             gl.FramebufferTexture2D(framebuffer, attachment, GL_TEXTURE_2D, d.texture, 0);
     }
 
     void BindReadSurface(NullSurface& s)
     {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
-        Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, &s);
+        if (!s.Owner()) {
+            // Multisampled pixels are read from the resolved copy.
+            const GLuint texture = SurfaceTexture(s);
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+            gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        } else {
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+            Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, &s);
+        }
         gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
     }
 
@@ -787,6 +972,7 @@ private:
     {
         if (target) {
             target->gpuNewer = true;
+            if (!target->Owner()) static_cast<GlSurfaceData*>(target->gpu.get())->resolved = false;
             if (TextureStore* store = target->Owner())
                 if (store->Usage() & D3DUSAGE_AUTOGENMIPMAP) static_cast<GlTextureData*>(store->gpu.get())->needMips = true;
         }
@@ -828,20 +1014,25 @@ private:
     // ---- draw pieces (GlDraw below) ----
     bool Layout(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>*& elements);
     HRESULT CheckRanges(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements, const DrawCall& call,
-                        std::uint64_t vertexCount);
+                        std::uint64_t vertexCount, const ShaderInputs* inputs);
     void ApplyRenderStates(const NullDeviceState& s);
     void ApplyViewport(const NullDeviceState& s);
     void BindTextures(NullDevice& device, std::uint8_t* kinds, std::size_t count);
-    GlProgram* TranslatedProgram(NullDevice& device);
-    void UploadShaderConstants(GlProgram& p, const NullDeviceState& s);
+    static void TextureKinds(NullDevice& device, std::uint8_t* kinds);
+    ShaderProgram* ShaderProgramFor(NullDevice& device, const FixedFunctionKey* fixed);
+    void UploadShaderUniforms(ShaderProgram& p, const NullDeviceState& s);
     GlProgram* FixedFunctionProgram(const FixedFunctionKey& key);
+    GlProgram FixedFunctionUniforms(GLuint name);
     void UploadUniforms(GlProgram& p, const NullDeviceState& s);
     void UploadTransforms(GlProgram& p, const NullDeviceState& s);
-    void SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements);
+    void SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
+                         const ShaderInputs* inputs);
 
     std::shared_ptr<GlShared> m_shared;
     const GlApi& gl;
-    GLuint m_vao = 0, m_drawFbo = 0, m_readFbo = 0, m_frontFbo = 0, m_frontTexture = 0, m_gammaTexture = 0;
+    GLuint m_vao = 0, m_drawFbo = 0, m_readFbo = 0, m_resolveFbo = 0, m_frontFbo = 0, m_frontTexture = 0,
+           m_gammaTexture = 0;
+    std::vector<GLsizei> m_sampleCounts;
     GLuint m_presentProgram = 0, m_currentProgram = 0;
     GLsizei m_frontWidth = 0, m_frontHeight = 0;
     D3DGAMMARAMP m_uploadedGamma;
@@ -885,8 +1076,9 @@ private:
     std::unordered_map<DWORD, std::vector<D3DVERTEXELEMENT9>> m_fvfLayouts;
     std::unordered_map<DWORD, UINT> m_fvfStrides;
     std::uint8_t m_clipPlanes = 0;
-    // Translated programs by vertex and pixel shader serials (0 name: the translator refused).
-    std::unordered_map<std::uint64_t, GlProgram> m_translated;
+    // Shader byte code decoded once per device; linked pairs by shaders and draw states.
+    d9shader::ShaderCache m_shaderCache;
+    std::unordered_map<ShaderProgramKey, ShaderProgram, ShaderProgramKeyHash> m_shaderPrograms;
 };
 
 // Direct3D's front faces wind clockwise on screen; the upper-left origin keeps that sense.
@@ -911,8 +1103,8 @@ bool GlBackend::Layout(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>*
     return true;
 }
 
-HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
-                               const DrawCall& call, std::uint64_t vertexCount)
+HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements, const DrawCall& call,
+                               std::uint64_t vertexCount, const ShaderInputs* inputs)
 {
     std::int64_t first = call.startVertex;
     std::uint64_t count = vertexCount;
@@ -943,7 +1135,7 @@ HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXEL
         if (first < 0) return D3DERR_INVALIDCALL;
     }
     for (const D3DVERTEXELEMENT9& e : elements) {
-        if (AttributeLocation(e.Usage, e.UsageIndex) < 0) continue;
+        if (LocationOf(e, inputs) < 0) continue;
         AttributeFormat format;
         if (e.Stream >= 16 || !AttributeFormatOf(e.Type, format)) return D3DERR_INVALIDCALL;
         const NullDevice::StreamBinding& stream = device.Stream(e.Stream);
@@ -1028,6 +1220,11 @@ void GlBackend::ApplyRenderStates(const NullDeviceState& s)
         gl.Enable(GL_SCISSOR_TEST);
     else
         gl.Disable(GL_SCISSOR_TEST);
+    // Multisampled targets only: without samples OpenGL ignores it.
+    if (rs[D3DRS_MULTISAMPLEANTIALIAS])
+        gl.Enable(GL_MULTISAMPLE);
+    else
+        gl.Disable(GL_MULTISAMPLE);
     m_appliedStates = rs;
     m_renderStatesValid = true;
     m_viewportValid = false; // the scissor rectangle follows the scissor test
@@ -1048,6 +1245,15 @@ void GlBackend::ApplyViewport(const NullDeviceState& s)
     m_appliedViewport = v;
     m_appliedScissor = r;
     m_viewportValid = true;
+}
+
+// Per fixed-function stage: 0 no texture, 1 2D, 2 cube (what BindTextures binds).
+void GlBackend::TextureKinds(NullDevice& device, std::uint8_t* kinds)
+{
+    for (std::size_t stage = 0; stage < kTextureStageCount; ++stage) {
+        IDirect3DBaseTexture9* texture = device.Texture(stage);
+        kinds[stage] = !texture || !StoreOf(texture) ? 0 : texture->GetType() == D3DRTYPE_CUBETEXTURE ? 2 : 1;
+    }
 }
 
 void GlBackend::BindTextures(NullDevice& device, std::uint8_t* kinds, std::size_t count)
@@ -1101,18 +1307,10 @@ void GlBackend::BindTextures(NullDevice& device, std::uint8_t* kinds, std::size_
     }
 }
 
-GlProgram* GlBackend::FixedFunctionProgram(const FixedFunctionKey& key)
+// Where a program's fixed-function uniforms are (-1 for those it lacks); its samplers are
+// bound to their stages' units.
+GlProgram GlBackend::FixedFunctionUniforms(GLuint name)
 {
-    const int found = m_cache.Find(key);
-    if (found >= 0) return &m_programs[static_cast<std::size_t>(found)];
-    const GlslPair glsl = GenerateFixedFunctionGlsl(key);
-    std::string error;
-    const GLuint name = CompileProgram(gl, glsl.vertex, glsl.fragment, &error);
-    if (!name) {
-        std::fprintf(stderr, "fixed-function program failed: %s\n", error.c_str());
-        return nullptr;
-    }
-    ++stats.programsCompiled;
     GlProgram p;
     p.name = name;
     auto at = [&](const char* uniform) { return gl.GetUniformLocation(name, uniform); };
@@ -1151,7 +1349,22 @@ GlProgram* GlBackend::FixedFunctionProgram(const FixedFunctionKey& key)
         const GLint location = at(sampler.c_str());
         if (location >= 0) gl.Uniform1i(location, s);
     }
-    m_programs.push_back(p);
+    return p;
+}
+
+GlProgram* GlBackend::FixedFunctionProgram(const FixedFunctionKey& key)
+{
+    const int found = m_cache.Find(key);
+    if (found >= 0) return &m_programs[static_cast<std::size_t>(found)];
+    const GlslPair glsl = GenerateFixedFunctionGlsl(key);
+    std::string error;
+    const GLuint name = CompileProgram(gl, glsl.vertex, glsl.fragment, &error);
+    if (!name) {
+        std::fprintf(stderr, "fixed-function program failed: %s\n", error.c_str());
+        return nullptr;
+    }
+    ++stats.programsCompiled;
+    m_programs.push_back(FixedFunctionUniforms(name));
     m_cache.Insert(key, static_cast<int>(m_programs.size() - 1));
     return &m_programs.back();
 }
@@ -1266,43 +1479,138 @@ void GlBackend::UploadUniforms(GlProgram& p, const NullDeviceState& s)
     gl.Uniform1f(p.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
 }
 
-GlProgram* GlBackend::TranslatedProgram(NullDevice& device)
+// `fixed`: the state of the fixed-function half when only one shader is set.
+ShaderProgram* GlBackend::ShaderProgramFor(NullDevice& device, const FixedFunctionKey* fixed)
 {
-    auto* vs = dynamic_cast<NullShader<IDirect3DVertexShader9>*>(device.VertexShader());
-    auto* ps = dynamic_cast<NullShader<IDirect3DPixelShader9>*>(device.PixelShader());
-    if (!vs || !ps) return nullptr;
-    const std::uint64_t id = std::uint64_t{vs->Serial()} << 32 | ps->Serial();
-    auto found = m_translated.find(id);
-    if (found != m_translated.end()) return found->second.name ? &found->second : nullptr;
-    GlProgram& p = m_translated[id];
-    std::string vertex, fragment, error;
-    if (!g_translator->Translate(vs->Tokens(), false, vertex, error) ||
-        !g_translator->Translate(ps->Tokens(), true, fragment, error) ||
-        !(p.name = CompileProgram(gl, vertex, fragment, &error))) {
-        std::fprintf(stderr, "shader pair %u/%u not drawn: %s\n", vs->Serial(), ps->Serial(), error.c_str());
+    auto entryOf = [](IUnknown9* shader) -> d9shader::CachedShader* {
+        auto* tag = dynamic_cast<SerialTag*>(shader);
+        auto* data = tag ? dynamic_cast<GlShaderData*>(tag->gpu.get()) : nullptr;
+        return data ? data->entry.get() : nullptr;
+    };
+    d9shader::CachedShader* vs = entryOf(device.VertexShader());
+    d9shader::CachedShader* ps = entryOf(device.PixelShader());
+    if ((!vs && !ps) || ((!vs || !ps) && !fixed)) return nullptr;
+    const auto& rs = device.State().renderStates;
+    ShaderProgramKey key;
+    key.vertex = vs;
+    key.pixel = ps;
+    if (!vs || !ps) key.fixed = *fixed;
+    if (vs) key.clipPlanes = static_cast<std::uint8_t>(rs[D3DRS_CLIPPLANEENABLE] & 0x3F);
+    if (ps && rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER && rs[D3DRS_ALPHAFUNC] < D3DCMP_ALWAYS)
+        key.alphaFunc = static_cast<std::uint8_t>(rs[D3DRS_ALPHAFUNC]);
+    if (ps && ps->decoded.major < 2) {
+        // Pixel shader 1.x declares no samplers: their types are the bound textures'.
+        for (std::size_t stage = 0; stage < 6; ++stage) {
+            IDirect3DBaseTexture9* texture = device.Texture(stage);
+            const D3DRESOURCETYPE type = texture ? texture->GetType() : D3DRTYPE_TEXTURE;
+            const std::uint32_t t = type == D3DRTYPE_CUBETEXTURE ? 2 : type == D3DRTYPE_VOLUMETEXTURE ? 3 : 1;
+            key.samplerTypes |= t << (stage * 2);
+        }
+    }
+    auto found = m_shaderPrograms.find(key);
+    if (found != m_shaderPrograms.end()) return found->second.name ? &found->second : nullptr;
+    ShaderProgram& p = m_shaderPrograms[key];
+    // The pixel shader first: the vertex shader writes every varying it reads, matched by
+    // semantic (name), so that any pair links.
+    std::string error;
+    std::vector<d9shader::ShaderSemantic> linked;
+    GlslPair fixedGlsl;
+    if (!vs || !ps) fixedGlsl = GenerateFixedFunctionGlsl(key.fixed, vs != nullptr);
+    if (ps) {
+        p.pixel = d9shader::ShaderCache::Translation(*ps, PixelOptions(key.alphaFunc, key.samplerTypes), &error);
+        if (p.pixel)
+            for (const d9shader::ShaderInput& in : p.pixel->inputs)
+                linked.push_back(in.semantic);
+    } else {
+        // The fixed-function stages read both colours, the fog factor and every coordinate set.
+        linked = {{d9shader::kUsageColor, 0}, {d9shader::kUsageColor, 1}, {d9shader::kUsageFog, 0}};
+        for (std::uint8_t set = 0; set < 8; ++set)
+            linked.push_back({d9shader::kUsageTexcoord, set});
+    }
+    if (vs && (p.pixel || !ps))
+        p.vertex = d9shader::ShaderCache::Translation(*vs, VertexOptions(key.clipPlanes, std::move(linked)), &error);
+    const bool translated = (p.vertex || !vs) && (p.pixel || !ps);
+    if (!translated || !(p.name = CompileProgram(gl, p.vertex ? p.vertex->glsl : fixedGlsl.vertex,
+                                                 p.pixel ? p.pixel->glsl : fixedGlsl.fragment, &error))) {
+        std::fprintf(stderr, "shader pair not drawn: %s\n", error.c_str());
         p.name = 0;
         return nullptr;
     }
-    p.vsConstF = gl.GetUniformLocation(p.name, "vsConstF");
-    p.psConstF = gl.GetUniformLocation(p.name, "psConstF");
-    p.vsConstI = gl.GetUniformLocation(p.name, "vsConstI");
-    p.halfPixel = gl.GetUniformLocation(p.name, "uHalfPixel");
+    ++stats.shaderProgramsLinked;
+    if (!vs || !ps) p.fixed = FixedFunctionUniforms(p.name);
+    auto at = [&](const std::string& uniform) {
+        return uniform.empty() ? -1 : gl.GetUniformLocation(p.name, uniform.c_str());
+    };
     gl.UseProgram(p.name);
     m_currentProgram = p.name;
-    for (GLint unit = 0; unit < static_cast<GLint>(kSamplerCount); ++unit) {
-        const std::string sampler = "sampler" + std::to_string(unit);
-        const GLint location = gl.GetUniformLocation(p.name, sampler.c_str());
-        if (location >= 0) gl.Uniform1i(location, unit);
+    if (p.vertex) {
+        p.vsConstF = at(p.vertex->floatConstants);
+        p.vsConstCount = static_cast<GLsizei>(std::min<std::uint32_t>(p.vertex->floatConstantCount, 256));
+        p.vsConstI = at(p.vertex->intConstants);
+        p.posFixup = p.vertex->usesPositionFixup ? at("d3d_posFixup") : -1;
+        p.clipPlanes = key.clipPlanes ? at("d3d_clipPlane") : -1;
+        for (const d9shader::ShaderSampler& sampler : p.vertex->samplers)
+            if (const GLint location = at(sampler.name); location >= 0)
+                gl.Uniform1i(location, kVertexSamplerUnit + static_cast<GLint>(sampler.stage));
+    }
+    if (p.pixel) {
+        p.psConstF = at(p.pixel->floatConstants);
+        p.psConstCount = static_cast<GLsizei>(std::min<std::uint32_t>(p.pixel->floatConstantCount, 224));
+        p.alphaRef = key.alphaFunc ? at("d3d_alphaRef") : -1;
+        if (p.pixel->usesBumpEnvironment) {
+            p.bumpEnv = at("ps_bumpEnv");
+            p.bumpLuminance = at("ps_bumpLuminance");
+        }
+        for (const d9shader::ShaderSampler& sampler : p.pixel->samplers)
+            if (const GLint location = at(sampler.name); location >= 0)
+                gl.Uniform1i(location, static_cast<GLint>(sampler.stage));
+        // Fragment coordinates already count rows from the top (upper-left origin); Direct3D's
+        // pixel centres are whole numbers.
+        if (p.pixel->usesPixelPosition)
+            if (const GLint location = at("d3d_vPosFixup"); location >= 0) gl.Uniform2f(location, 1.0f, -0.5f);
     }
     return &p;
 }
 
-void GlBackend::UploadShaderConstants(GlProgram& p, const NullDeviceState& s)
+void GlBackend::UploadShaderUniforms(ShaderProgram& p, const NullDeviceState& s)
 {
-    if (p.vsConstF >= 0) gl.Uniform4fv(p.vsConstF, 256, s.vertexConstantsF.data());
-    if (p.psConstF >= 0) gl.Uniform4fv(p.psConstF, 224, s.pixelConstantsF.data());
-    if (p.vsConstI >= 0) gl.Uniform4iv(p.vsConstI, 16, s.vertexConstantsI.data());
-    if (p.halfPixel >= 0) gl.Uniform4fv(p.halfPixel, 1, HalfPixel(s.viewport).data());
+    // Constants are re-sent only when they changed since this program last received them.
+    auto sendFloats = [&](GLint location, GLsizei count, const std::vector<float>& source, std::vector<float>& sent) {
+        if (location < 0 || count <= 0) return;
+        const std::size_t n = static_cast<std::size_t>(count) * 4;
+        if (sent.size() == n && std::memcmp(sent.data(), source.data(), n * sizeof(float)) == 0) return;
+        sent.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(n));
+        gl.Uniform4fv(location, count, source.data());
+    };
+    sendFloats(p.vsConstF, p.vsConstCount, s.vertexConstantsF, p.sentVsF);
+    sendFloats(p.psConstF, p.psConstCount, s.pixelConstantsF, p.sentPsF);
+    if (p.vsConstI >= 0 && p.sentVsI != s.vertexConstantsI) {
+        p.sentVsI = s.vertexConstantsI;
+        gl.Uniform4iv(p.vsConstI, 16, s.vertexConstantsI.data());
+    }
+    if (p.posFixup >= 0) {
+        const auto half = HalfPixel(s.viewport);
+        const std::array<float, 4> fixup{1.0f, 1.0f, half[0], half[1]};
+        if (fixup != p.sentFixup) {
+            gl.Uniform4fv(p.posFixup, 1, fixup.data());
+            p.sentFixup = fixup;
+        }
+    }
+    // Shader clip planes are in clip space, as the application gave them.
+    if (p.clipPlanes >= 0) gl.Uniform4fv(p.clipPlanes, 6, s.clipPlanes[0].data());
+    if (p.alphaRef >= 0) gl.Uniform1f(p.alphaRef, static_cast<float>(s.renderStates[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+    if (p.bumpEnv >= 0) {
+        float matrices[24], luminance[12];
+        for (std::size_t stage = 0; stage < 6; ++stage) {
+            const auto& ts = s.stageStates[stage];
+            for (std::size_t k = 0; k < 4; ++k)
+                matrices[stage * 4 + k] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT00 + k]);
+            luminance[stage * 2] = std::bit_cast<float>(ts[D3DTSS_BUMPENVLSCALE]);
+            luminance[stage * 2 + 1] = std::bit_cast<float>(ts[D3DTSS_BUMPENVLSCALE + 1]);
+        }
+        gl.Uniform4fv(p.bumpEnv, 6, matrices);
+        if (p.bumpLuminance >= 0) gl.Uniform2fv(p.bumpLuminance, 6, luminance);
+    }
 }
 
 void GlBackend::UploadTransforms(GlProgram& p, const NullDeviceState& s)
@@ -1321,7 +1629,8 @@ void GlBackend::UploadTransforms(GlProgram& p, const NullDeviceState& s)
     gl.Uniform4fv(p.halfPixel, 1, HalfPixel(v).data());
 }
 
-void GlBackend::SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements)
+void GlBackend::SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
+                                const ShaderInputs* inputs)
 {
     std::vector<std::uint32_t>& signature = m_signature;
     signature.clear();
@@ -1341,10 +1650,12 @@ void GlBackend::SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXE
         signature.push_back(binding.offset);
         signature.push_back(binding.stride ? binding.stride : fvfStride);
     }
+    for (const D3DVERTEXELEMENT9& e : elements)
+        signature.push_back(static_cast<std::uint32_t>(LocationOf(e, inputs) + 1));
     if (signature == m_attributeSignature) return;
     std::uint32_t enabled = 0;
     for (const D3DVERTEXELEMENT9& e : elements) {
-        const int location = AttributeLocation(e.Usage, e.UsageIndex);
+        const int location = LocationOf(e, inputs);
         AttributeFormat format;
         if (location < 0 || !AttributeFormatOf(e.Type, format)) continue;
         const NullDevice::StreamBinding& binding = device.Stream(e.Stream);
@@ -1370,44 +1681,57 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     const std::vector<D3DVERTEXELEMENT9>* elements = nullptr;
     if (!Layout(device, elements)) return D3DERR_INVALIDCALL;
     const std::uint64_t vertexCount = VertexCountOf(call.type, call.primitiveCount);
-    const HRESULT hr = CheckRanges(device, *elements, call, vertexCount);
-    if (FAILED(hr)) return hr;
     const bool shaders = device.VertexShader() || device.PixelShader();
-    // Without a translator there is no shader tier: shader draws draw nothing. Both halves are
-    // needed: fixed-function and translated programs are not mixed.
-    if (shaders && (!g_translator || !device.VertexShader() || !device.PixelShader())) return D3D_OK;
     const NullDeviceState& state = device.State();
+    std::uint8_t kinds[kSamplerCount];
+    TextureKinds(device, kinds);
+    // A shader pairs with the fixed-function half of the other stage when it is alone.
+    FixedFunctionKey fixedKey{};
+    const bool fixedHalf = !device.VertexShader() || !device.PixelShader();
+    if (fixedHalf)
+        fixedKey = MakeFixedFunctionKey(state, InputsOf(*elements), kinds, call.type, device.PixelShader() != nullptr);
+    ShaderProgram* shaderProgram = nullptr;
+    if (shaders) {
+        shaderProgram = ShaderProgramFor(device, &fixedKey);
+        if (!shaderProgram) return D3D_OK; // the pair cannot be drawn: reported once, nothing drawn
+    }
+    const ShaderInputs* inputs = shaderProgram && shaderProgram->vertex ? &shaderProgram->vertex->inputs : nullptr;
+    const HRESULT hr = CheckRanges(device, *elements, call, vertexCount, inputs);
+    if (FAILED(hr)) return hr;
     BindTargets(device);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     ApplyRenderStates(state);
     ApplyViewport(state);
-    std::uint8_t kinds[kSamplerCount];
-    BindTextures(device, kinds, shaders ? kSamplerCount : 8);
+    BindTextures(device, kinds, device.PixelShader() ? kSamplerCount : 8);
     GlProgram* program = nullptr;
+    GLuint programName = 0;
     std::uint8_t clipPlanes = 0;
-    if (shaders) {
-        program = TranslatedProgram(device);
-        if (!program) return D3D_OK; // the translator refused it: reported once, nothing drawn
+    if (shaderProgram) {
+        programName = shaderProgram->name;
+        clipPlanes = shaderProgram->vertex ? static_cast<std::uint8_t>(state.renderStates[D3DRS_CLIPPLANEENABLE] & 0x3F)
+                                           : fixedKey.clipPlanes;
     } else {
-        const FixedFunctionKey key = MakeFixedFunctionKey(state, InputsOf(*elements), kinds, call.type);
-        program = FixedFunctionProgram(key);
+        program = FixedFunctionProgram(fixedKey);
         if (!program) return D3DERR_INVALIDCALL;
-        clipPlanes = key.clipPlanes;
+        programName = program->name;
+        clipPlanes = fixedKey.clipPlanes;
     }
-    if (program->name != m_currentProgram) {
-        gl.UseProgram(program->name);
-        m_currentProgram = program->name;
+    if (programName != m_currentProgram) {
+        gl.UseProgram(programName);
+        m_currentProgram = programName;
     }
     if (clipPlanes != m_clipPlanes) {
-        for (GLenum i = 0; i < 4; ++i)
+        for (GLenum i = 0; i < 6; ++i)
             (clipPlanes >> i) & 1 ? gl.Enable(GL_CLIP_DISTANCE0 + i) : gl.Disable(GL_CLIP_DISTANCE0 + i);
         m_clipPlanes = clipPlanes;
     }
-    if (shaders)
-        UploadShaderConstants(*program, state);
-    else
+    if (shaderProgram) {
+        if (!shaderProgram->vertex || !shaderProgram->pixel) UploadUniforms(shaderProgram->fixed, state);
+        UploadShaderUniforms(*shaderProgram, state);
+    } else {
         UploadUniforms(*program, state);
-    SetupAttributes(device, *elements);
+    }
+    SetupAttributes(device, *elements, inputs);
     const GLenum mode = PrimitiveMode(call.type);
     if (call.indexed) {
         auto* indices = dynamic_cast<NullIndexBuffer*>(device.Indices());
@@ -1458,10 +1782,11 @@ std::shared_ptr<NullConfig> MakeGlConfig(const GlApi& gl, const GlRuntimeConfig&
         caps.MaxAnisotropy = 1;
         caps.TextureFilterCaps &= ~(D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC);
     }
-    const bool shaders = GetShaderTranslator() != nullptr;
-    caps.VertexShaderVersion = shaders ? D3DVS_VERSION(3, 0) : 0;
-    caps.PixelShaderVersion = shaders ? D3DPS_VERSION(3, 0) : 0;
-    if (!shaders) caps.TextureOpCaps &= ~D3DTEXOPCAPS_BUMPENVMAP;
+    // Shader model 3 through the translator; bump mapping only through pixel shaders (the
+    // fixed-function stages pass their first argument for it).
+    caps.VertexShaderVersion = D3DVS_VERSION(3, 0);
+    caps.PixelShaderVersion = D3DPS_VERSION(3, 0);
+    caps.TextureOpCaps &= ~D3DTEXOPCAPS_BUMPENVMAP;
     // Display facts from the window layer; a display that reports nothing usable (SDL's
     // offscreen driver reports one 0×0 mode) keeps the default desktop.
     WindowSystem& windows = GetWindowSystem();
@@ -1483,9 +1808,16 @@ std::shared_ptr<NullConfig> MakeGlConfig(const GlApi& gl, const GlRuntimeConfig&
                                  config->textureFormats.end());
     config->surfaceFormats = config->textureFormats;
     config->renderTargetFormats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A2R10G10B10};
-    // Multisampled back buffers are not built: only single sampling is offered.
+    // Multisampling as the driver has it: one quality level for each power-of-two count, and
+    // NONMASKABLE with one level per count.
     config->multiSampleQualities = {};
     config->multiSampleQualities[D3DMULTISAMPLE_NONE] = 1;
+    GLint maxSamples = 0;
+    gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const std::vector<GLsizei> counts = SampleCounts(maxSamples);
+    for (GLsizei n : counts)
+        config->multiSampleQualities[static_cast<std::size_t>(n)] = 1;
+    config->multiSampleQualities[D3DMULTISAMPLE_NONMASKABLE] = static_cast<DWORD>(counts.size());
     config->availableTextureMemory = static_cast<UINT>(std::min<std::uint64_t>(runtime.textureMemoryBytes, 0xFFFFFFFFu));
     config->recordCalls = false;
     return config;
@@ -1506,16 +1838,6 @@ IDirect3D9* ModuleDirect3DCreate9(UINT sdkVersion)
 }
 
 } // namespace
-
-void SetShaderTranslator(ShaderTranslator* translator)
-{
-    g_translator = translator;
-}
-
-ShaderTranslator* GetShaderTranslator()
-{
-    return g_translator;
-}
 
 namespace {
 

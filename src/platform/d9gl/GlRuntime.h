@@ -10,9 +10,10 @@
 // Device loss never happens. Draws whose ranges leave their buffers, or whose indices leave
 // the vertex range they name, are refused with D3DERR_INVALIDCALL before OpenGL sees them.
 //
-// Shaders: the back end reports the fixed-function tier (no vertex or pixel shader version)
-// until a ShaderTranslator is installed; then it reports shader model 3 and draws with the
-// translated programs. Single-threaded, on the thread that owns the context.
+// Shaders: shader model 3. Byte code is validated and translated to GLSL at creation (code the
+// translator cannot express fails creation); a vertex/pixel pair is linked per set of the
+// draw states its translation depends on and cached. Single-threaded, on the thread that owns
+// the context.
 #pragma once
 
 #include <cstdint>
@@ -26,23 +27,6 @@
 namespace platform::d9gl {
 
 using DWORD = std::uint32_t;
-
-// The seam to the shader byte-code translator. Generated programs must use the attribute
-// locations of AttributeLocation (FixedFunction.h), name their float constants
-// "vsConstF[256]" / "psConstF[224]", integer constants "vsConstI[16]", samplers "sampler0" …
-// "sampler15", apply the half-pixel offset from the vec4 uniform "uHalfPixel" (xy, times w)
-// and write "fragColor".
-class ShaderTranslator {
-public:
-    virtual ~ShaderTranslator() = default;
-    // GLSL for a vertex (`pixel` false) or pixel shader token stream; false (with a reason)
-    // when the stream cannot be translated.
-    virtual bool Translate(const std::vector<DWORD>& tokens, bool pixel, std::string& glsl, std::string& error) = 0;
-};
-// Installs the translator the OpenGL devices use (null: fixed function only). The caller
-// keeps it alive while devices exist.
-void SetShaderTranslator(ShaderTranslator* translator);
-ShaderTranslator* GetShaderTranslator();
 
 struct GlRuntimeConfig {
     // Texture memory reported and enforced; Direct3D's field is 32 bits, so larger figures
@@ -73,6 +57,7 @@ bool RegisterGlD3D9ModuleForWindows(const GlRuntimeConfig& config, std::string* 
 struct GlDeviceStats {
     std::uint64_t draws = 0;            // draws that reached OpenGL
     std::uint64_t programsCompiled = 0; // fixed-function programs generated
+    std::uint64_t shaderProgramsLinked = 0; // translated vertex/pixel pairs linked
     std::uint64_t bufferUploads = 0;    // buffer upload calls
     std::uint64_t bufferBytesUploaded = 0;
     std::uint64_t textureUploads = 0; // texture levels uploaded

@@ -96,6 +96,7 @@ std::string TranslationKey(const TranslateOptions& options)
 {
     std::string key;
     key += options.positionFixup ? 'F' : 'f';
+    key += options.depthZeroToOne ? 'Z' : 'z';
     key += std::to_string(options.clipPlanes) + ":" + std::to_string(options.alphaFunc) + ":";
     for (TextureType t : options.samplerTypes)
         key += static_cast<char>('0' + static_cast<int>(t));

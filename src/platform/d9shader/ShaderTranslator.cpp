@@ -973,7 +973,7 @@ private:
             epilogue += "    gl_Position.xy = gl_Position.xy * d3d_posFixup.xy + d3d_posFixup.zw * gl_Position.w;\n";
             m_out.usesPositionFixup = true;
         }
-        epilogue += "    gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;\n";
+        if (!m_options.depthZeroToOne) epilogue += "    gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;\n";
     }
 
     void PixelInterface(std::string& g, std::string& init, std::string& epilogue)

@@ -11,7 +11,8 @@
 //  - values pass between the stages in `vec4` varyings named by semantic (`d3d_texcoord0`,
 //    `d3d_color1`, ...). A vertex shader writes the varyings named in `linkedInputs` that it
 //    does not write itself with zero, so any vertex/pixel pair links.
-//  - the vertex epilogue maps depth from [0, w] to [-w, w], applies the optional position
+//  - the vertex epilogue maps depth from [0, w] to [-w, w] (unless the runtime keeps
+//    Direct3D's depth range in clip space: `depthZeroToOne`), applies the optional position
 //    fix-up `gl_Position.xy = xy * d3d_posFixup.xy + d3d_posFixup.zw * w` (y flip and the
 //    half-pixel offset) and writes gl_ClipDistance[n] = dot(position, d3d_clipPlane[n]) for
 //    each enabled user clip plane.
@@ -46,6 +47,7 @@ struct ShaderSemantic {
 
 struct TranslateOptions {
     bool positionFixup = false;  // vertex: apply the d3d_posFixup uniform
+    bool depthZeroToOne = false; // vertex: clip space keeps Direct3D's depth range (no [-w, w] remap)
     std::uint8_t clipPlanes = 0; // vertex: bit n enables user clip plane n (0..5)
     std::uint8_t alphaFunc = 0;  // pixel: 0 off, else a D3DCMP value (1 never .. 8 always)
     // Pixel shader 1.x carries no sampler declarations: the bound textures' types.

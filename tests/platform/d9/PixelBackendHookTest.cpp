@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/d9/CpuRuntime.h"
+#include "support/ShaderAssembler.h"
 
 using namespace platform::d9;
 using namespace platform::d9::cpu;
@@ -38,8 +39,13 @@ public:
     }
     HRESULT GetFrontBufferData(NullSwapChain&, NullSurface&) override { return D3D_OK; }
     IDirect3DQuery9* CreateQuery(D3DQUERYTYPE) override { return nullptr; }
+    bool AcceptShader(SerialTag&, const std::vector<DWORD>& tokens, platform::d9shader::ShaderType) override
+    {
+        ++shadersOffered;
+        return tokens.size() > 2; // refuses shaders with no instruction
+    }
 
-    int downloads = 0, clears = 0, draws = 0, presents = 0;
+    int downloads = 0, clears = 0, draws = 0, presents = 0, shadersOffered = 0;
     WORD lastGammaRed = 0;
     std::vector<RECT> clearedAreas;
     DrawCall lastDraw;
@@ -194,6 +200,22 @@ TEST_F(PixelBackendHookTest, levelsHeldPastTheirTextureShouldNotReachIt)
     ASSERT_EQ(level->LockRect(&locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(level->UnlockRect(), D3D_OK); // marks only itself
     level->Release();
+}
+
+TEST_F(PixelBackendHookTest, shadersTheBackEndRefusesShouldFailCreation)
+{
+    const DWORD empty[] = {D3DVS_VERSION(2, 0), 0x0000FFFF};
+    const std::vector<DWORD> move = testsupport::Asm("ps_2_0\nmov oC0, c0\n");
+    const DWORD malformed[] = {0x12345678, 0x0000FFFF};
+    IDirect3DVertexShader9* vs = nullptr;
+    IDirect3DPixelShader9* ps = nullptr;
+    EXPECT_EQ(m_device->CreateVertexShader(empty, &vs), D3DERR_INVALIDCALL);
+    EXPECT_EQ(vs, nullptr);
+    EXPECT_EQ(m_device->CreatePixelShader(malformed, &ps), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_backend->shadersOffered, 1); // code the core refuses never reaches the back end
+    ASSERT_EQ(m_device->CreatePixelShader(move.data(), &ps), D3D_OK);
+    EXPECT_EQ(m_backend->shadersOffered, 2);
+    ps->Release();
 }
 
 } // namespace

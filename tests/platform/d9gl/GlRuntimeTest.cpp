@@ -3,6 +3,7 @@
 
 #include "GlTestDevice.h"
 #include "platform/d9x/Dxt.h"
+#include "support/ShaderAssembler.h"
 
 using namespace qorin_test;
 
@@ -55,6 +56,32 @@ protected:
             std::memcpy(bits, top, 8);
             std::memcpy(bits + pitch, bottom, 8);
         });
+    }
+
+    // Presents, then reads the front buffer (desktop-sized, `width` pixels a row).
+    std::vector<D3DCOLOR> PresentAndReadFront(UINT& width)
+    {
+        IDirect3DSwapChain9* chain = nullptr;
+        EXPECT_EQ(m_device->GetSwapChain(0, &chain), D3D_OK);
+        EXPECT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
+        chain->Release();
+        D3DDISPLAYMODE desktop;
+        EXPECT_EQ(m_d3d->GetAdapterDisplayMode(0, &desktop), D3D_OK);
+        IDirect3DSurface9* front = nullptr;
+        EXPECT_EQ(m_device->CreateOffscreenPlainSurface(desktop.Width, desktop.Height, D3DFMT_A8R8G8B8,
+                                                        D3DPOOL_SYSTEMMEM, &front, nullptr),
+                  D3D_OK);
+        EXPECT_EQ(m_device->GetFrontBufferData(0, front), D3D_OK);
+        std::vector<D3DCOLOR> pixels(std::size_t{desktop.Width} * desktop.Height);
+        D3DLOCKED_RECT locked;
+        front->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+        for (UINT y = 0; y < desktop.Height; ++y)
+            std::memcpy(&pixels[std::size_t{y} * desktop.Width],
+                        static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, std::size_t{desktop.Width} * 4);
+        front->UnlockRect();
+        front->Release();
+        width = desktop.Width;
+        return pixels;
     }
 
     // A full-screen textured quad with texture coordinates 0..1.
@@ -480,30 +507,103 @@ TEST_F(GlImageTest, timestampQueriesShouldAnswerInNanosecondsAndNeverDisjoint)
     stamp->Release();
 }
 
+TEST_F(GlImageTest, multisampleTypesShouldBeTheDriversPowerOfTwoCounts)
+{
+    DWORD levels = 0;
+    // OpenGL 3.3 drivers have at least four samples.
+    for (D3DMULTISAMPLE_TYPE type : {D3DMULTISAMPLE_2_SAMPLES, D3DMULTISAMPLE_4_SAMPLES, D3DMULTISAMPLE_NONMASKABLE}) {
+        levels = 0;
+        EXPECT_EQ(m_d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE, type, &levels), D3D_OK)
+            << type;
+        EXPECT_GE(levels, 1u) << type;
+    }
+    EXPECT_EQ(m_d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE,
+                                                static_cast<D3DMULTISAMPLE_TYPE>(3), &levels),
+              D3DERR_NOTAVAILABLE);
+    IDirect3DSurface9* depth = nullptr;
+    EXPECT_EQ(m_device->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24S8, static_cast<D3DMULTISAMPLE_TYPE>(3), 0,
+                                                  FALSE, &depth, nullptr),
+              D3DERR_INVALIDCALL);
+}
+
+TEST_F(GlImageTest, multisampledBackBufferShouldResolveInStretchRectAndPresent)
+{
+    D3DPRESENT_PARAMETERS params = TestParams();
+    params.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
+    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    ASSERT_EQ(m_device->Reset(&params), D3D_OK);
+    Lighting(false);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // The upper-left half: its long edge crosses pixels, which only multisampling shades partly.
+    auto drawHalf = [&] {
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
+        return DrawList(
+            std::vector<ColourVertex>{{0, 0, 0.5f, 1, kWhite}, {64, 0, 0.5f, 1, kWhite}, {0, 64, 0.5f, 1, kWhite}},
+            kColourFvf, D3DPT_TRIANGLELIST);
+    };
+    ASSERT_EQ(drawHalf(), D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(m_device->GetRenderTarget(0, &back), D3D_OK);
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+              D3D_OK);
+    EXPECT_EQ(m_device->GetRenderTargetData(back, copy), D3DERR_INVALIDCALL); // multisampled: resolve first
+    copy->Release();
+    IDirect3DTexture9* resolved = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                      &resolved, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    resolved->GetSurfaceLevel(0, &level);
+    ASSERT_EQ(m_device->StretchRect(back, nullptr, level, nullptr, D3DTEXF_NONE), D3D_OK);
+    const auto pixels = ReadSurface(level);
+    EXPECT_TRUE(Near(At(pixels, 10, 10), kWhite));
+    EXPECT_TRUE(Near(At(pixels, 60, 60), kBlack));
+    UINT partial = 0, partialX = 0, partialY = 0;
+    for (UINT y = 0; y < kSize; ++y)
+        for (UINT x = 0; x < kSize; ++x) {
+            const int red = static_cast<int>((At(pixels, x, y) >> 16) & 0xFF);
+            if (red > 40 && red < 215) ++partial, partialX = x, partialY = y;
+        }
+    EXPECT_GT(partial, 8u);              // along the edge
+    EXPECT_EQ(partialX + partialY, 64u); // pixel centres on the edge x + y = 64
+    // With multisample antialiasing off the same edge has no partly covered pixel.
+    m_device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, FALSE);
+    ASSERT_EQ(drawHalf(), D3D_OK);
+    ASSERT_EQ(m_device->StretchRect(back, nullptr, level, nullptr, D3DTEXF_NONE), D3D_OK);
+    const auto aliased = ReadSurface(level);
+    const int edgeRed = static_cast<int>((At(aliased, partialX, partialY) >> 16) & 0xFF);
+    EXPECT_TRUE(edgeRed < 8 || edgeRed > 247) << edgeRed;
+    // Pixels the CPU writes reach every sample: a fill, then a draw over part of it.
+    const RECT fill{0, 32, 64, 64};
+    ASSERT_EQ(m_device->ColorFill(back, &fill, kBlue), D3D_OK);
+    ASSERT_EQ(Rect(0, 48, 16, 64, kGreen), D3D_OK);
+    ASSERT_EQ(m_device->StretchRect(back, nullptr, level, nullptr, D3DTEXF_NONE), D3D_OK);
+    const auto filled = ReadSurface(level);
+    EXPECT_TRUE(Near(At(filled, 40, 40), kBlue));
+    EXPECT_TRUE(Near(At(filled, 8, 56), kGreen));
+    EXPECT_TRUE(Near(At(filled, 8, 8), kWhite));
+    m_device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, TRUE);
+    ASSERT_EQ(drawHalf(), D3D_OK);
+    level->Release();
+    resolved->Release();
+    back->Release();
+
+    UINT width = 0;
+    const auto front = PresentAndReadFront(width);
+    EXPECT_TRUE(Near(front[10 * width + 10], kWhite));
+    EXPECT_TRUE(Near(front[60 * width + 60], kBlack));
+    EXPECT_TRUE(Near(front[partialY * width + partialX], At(pixels, partialX, partialY)));
+}
+
 TEST_F(GlImageTest, presentShouldKeepAFrontCopyThroughTheGammaRamp)
 {
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 100, 50, 200), 1.0f, 0);
     ASSERT_EQ(Rect(0, 0, 8, 8, kWhite), D3D_OK);
-    IDirect3DSwapChain9* chain = nullptr;
-    ASSERT_EQ(m_device->GetSwapChain(0, &chain), D3D_OK);
-    ASSERT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
-    D3DDISPLAYMODE desktop;
-    ASSERT_EQ(m_d3d->GetAdapterDisplayMode(0, &desktop), D3D_OK);
-    IDirect3DSurface9* front = nullptr;
-    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(desktop.Width, desktop.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                    &front, nullptr),
-              D3D_OK);
-    ASSERT_EQ(m_device->GetFrontBufferData(0, front), D3D_OK);
-    D3DLOCKED_RECT locked;
-    front->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    auto pixel = [&](UINT x, UINT y) {
-        D3DCOLOR c;
-        std::memcpy(&c, static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
-        return c;
-    };
-    EXPECT_TRUE(Near(pixel(2, 2), kWhite));
-    EXPECT_TRUE(Near(pixel(30, 30), D3DCOLOR_ARGB(255, 100, 50, 200)));
-    front->UnlockRect();
+    UINT width = 0;
+    auto front = PresentAndReadFront(width);
+    EXPECT_TRUE(Near(front[2 * width + 2], kWhite));
+    EXPECT_TRUE(Near(front[30 * width + 30], D3DCOLOR_ARGB(255, 100, 50, 200)));
 
     // A ramp that halves red changes the presented value.
     D3DGAMMARAMP ramp;
@@ -512,14 +612,9 @@ TEST_F(GlImageTest, presentShouldKeepAFrontCopyThroughTheGammaRamp)
         ramp.green[i] = ramp.blue[i] = static_cast<WORD>(i * 257);
     }
     m_device->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
-    ASSERT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
-    ASSERT_EQ(m_device->GetFrontBufferData(0, front), D3D_OK);
-    front->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    EXPECT_TRUE(Near(pixel(30, 30), D3DCOLOR_ARGB(255, 50, 50, 200)));
-    EXPECT_TRUE(Near(pixel(2, 2), D3DCOLOR_ARGB(255, 128, 255, 255)));
-    front->UnlockRect();
-    front->Release();
-    chain->Release();
+    front = PresentAndReadFront(width);
+    EXPECT_TRUE(Near(front[30 * width + 30], D3DCOLOR_ARGB(255, 50, 50, 200)));
+    EXPECT_TRUE(Near(front[2 * width + 2], D3DCOLOR_ARGB(255, 128, 255, 255)));
 }
 
 TEST_F(GlImageTest, lockedBackBufferPixelsShouldReachTheNextDraw)
@@ -589,12 +684,12 @@ TEST_F(GlImageTest, texturesBeyondTheReportedCapsShouldFailCreation)
     EXPECT_EQ(texture, nullptr);
 }
 
-TEST_F(GlImageTest, adapterShouldReportTheFixedFunctionTierAndTheDriversName)
+TEST_F(GlImageTest, adapterShouldReportShaderModel3ClampedAndTheDriversName)
 {
     D3DCAPS9 caps;
     ASSERT_EQ(m_d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
-    EXPECT_EQ(caps.VertexShaderVersion, 0u);
-    EXPECT_EQ(caps.PixelShaderVersion, 0u);
+    EXPECT_EQ(caps.VertexShaderVersion, D3DVS_VERSION(3, 0));
+    EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(3, 0));
     EXPECT_EQ(caps.MaxTextureBlendStages, 8u);
     EXPECT_EQ(caps.MaxActiveLights, 8u);
     EXPECT_EQ(caps.MaxUserClipPlanes, 4u);
@@ -680,93 +775,196 @@ TEST_F(GlImageTest, pointSpritesShouldCoverTheirSizeWithTheWholeTexture)
 
 namespace {
 
-// Stands in for the byte-code translator: fixed programs that read the constants.
-class FakeTranslator final : public platform::d9gl::ShaderTranslator {
-public:
-    bool Translate(const std::vector<DWORD>& tokens, bool pixel, std::string& glsl, std::string& error) override
-    {
-        ++calls;
-        if (refuse) {
-            error = "refused";
-            return false;
-        }
-        EXPECT_EQ(tokens.front() >> 16, pixel ? 0xFFFFu : 0xFFFEu);
-        glsl = pixel ? "#version 330 core\nuniform vec4 psConstF[224];\nout vec4 fragColor;\n"
-                       "void main() { fragColor = psConstF[3]; }\n"
-                     : "#version 330 core\nin vec4 aPosition;\nuniform vec4 uHalfPixel;\nuniform vec4 vsConstF[256];\n"
-                       "void main() { gl_Position = vec4(aPosition.xy * vsConstF[0].xy, 0.5, 1.0);\n"
-                       "  gl_Position.xy += uHalfPixel.xy; }\n";
-        return true;
-    }
-    int calls = 0;
-    bool refuse = false;
-};
-
-class GlShaderSeamTest : public GlImageTest {
+// Shader draws: byte code written as assembly, translated and linked by the back end.
+class GlShaderTest : public GlImageTest {
 protected:
     void TearDown() override
     {
-        platform::d9gl::SetShaderTranslator(nullptr);
-        if (m_vs) m_vs->Release();
-        if (m_ps) m_ps->Release();
+        for (IUnknown9* o : m_objects)
+            o->Release();
         GlImageTest::TearDown();
     }
-    HRESULT DrawWithShaders()
+
+    void UseShaders(const std::string& vertex, const std::string& pixel)
     {
-        const DWORD vsTokens[] = {D3DVS_VERSION(3, 0), 0x0000FFFF};
-        const DWORD psTokens[] = {D3DPS_VERSION(3, 0), 0x0000FFFF};
-        if (!m_vs) m_device->CreateVertexShader(vsTokens, &m_vs);
-        if (!m_ps) m_device->CreatePixelShader(psTokens, &m_ps);
-        m_device->SetVertexShader(m_vs);
-        m_device->SetPixelShader(m_ps);
-        const float scale[4] = {0.5f, 0.5f, 0, 0};
-        const float colour[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-        m_device->SetVertexShaderConstantF(0, scale, 1);
-        m_device->SetPixelShaderConstantF(3, colour, 1);
-        struct V {
-            float x, y, z;
-        };
-        return DrawList(std::vector<V>{{-1, 1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, -1, 0}}, D3DFVF_XYZ,
-                        D3DPT_TRIANGLESTRIP);
+        // An empty text leaves that stage to the fixed-function pipeline.
+        IDirect3DVertexShader9* vs = nullptr;
+        IDirect3DPixelShader9* ps = nullptr;
+        if (!vertex.empty()) {
+            ASSERT_EQ(m_device->CreateVertexShader(testsupport::Asm(vertex).data(), &vs), D3D_OK);
+            m_objects.push_back(vs);
+        }
+        if (!pixel.empty()) {
+            ASSERT_EQ(m_device->CreatePixelShader(testsupport::Asm(pixel).data(), &ps), D3D_OK);
+            m_objects.push_back(ps);
+        }
+        m_device->SetVertexShader(vs);
+        m_device->SetPixelShader(ps);
     }
-    IDirect3DVertexShader9* m_vs = nullptr;
-    IDirect3DPixelShader9* m_ps = nullptr;
+
+    // A declaration whose stream holds the texture coordinates before the position, so that
+    // binding by semantic, not by order, is what puts each in its place.
+    struct ClipVertex {
+        float u, v;
+        float x, y, z;
+    };
+    void UseClipVertexDeclaration()
+    {
+        const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                              {0, 8, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                              D3DDECL_END()};
+        IDirect3DVertexDeclaration9* declaration = nullptr;
+        ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+        m_objects.push_back(declaration);
+        m_device->SetVertexDeclaration(declaration);
+    }
+
+    // The pixel rectangle [x0, x1) × [y0, y1) at depth z in clip space, texture coordinates 0..1.
+    HRESULT ClipRect(float x0, float y0, float x1, float y1, float z = 0.5f)
+    {
+        const float h = static_cast<float>(kSize) / 2;
+        auto cx = [h](float x) { return x / h - 1.0f; };
+        auto cy = [h](float y) { return 1.0f - y / h; };
+        IDirect3DVertexBuffer9* buffer = Buffer(std::vector<ClipVertex>{{0, 0, cx(x0), cy(y0), z},
+                                                                        {1, 0, cx(x1), cy(y0), z},
+                                                                        {0, 1, cx(x0), cy(y1), z},
+                                                                        {1, 1, cx(x1), cy(y1), z}});
+        m_device->SetStreamSource(0, buffer, 0, sizeof(ClipVertex));
+        return m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    }
+
+    void PixelConstant(UINT reg, float r, float g, float b, float a)
+    {
+        const float value[4] = {r, g, b, a};
+        m_device->SetPixelShaderConstantF(reg, value, 1);
+    }
+
+    std::uint64_t Linked() const { return platform::d9gl::GetGlDeviceStats(m_device)->shaderProgramsLinked; }
+
+    std::vector<IUnknown9*> m_objects;
 };
 
-TEST_F(GlShaderSeamTest, shaderDrawsShouldDrawNothingWithoutATranslator)
+constexpr D3DCOLOR kHalfGreen = D3DCOLOR_ARGB(255, 0, 128, 0);
+constexpr D3DCOLOR kMagentaHalfGreen = D3DCOLOR_ARGB(255, 255, 128, 255);
+
+// The 2×2 quadrant texture times the constant (1, 0.5, 1, 1), point sampled.
+void ExpectTintedQuadrants(const std::vector<D3DCOLOR>& pixels)
 {
-    ASSERT_EQ(DrawWithShaders(), D3D_OK);
-    EXPECT_TRUE(Near(At(ReadBack(), 32, 32), kBlack));
+    EXPECT_TRUE(Near(pixels[16 * 64 + 16], kRed));
+    EXPECT_TRUE(Near(pixels[16 * 64 + 48], kHalfGreen));
+    EXPECT_TRUE(Near(pixels[48 * 64 + 16], kBlue));
+    EXPECT_TRUE(Near(pixels[48 * 64 + 48], kMagentaHalfGreen));
 }
 
-TEST_F(GlShaderSeamTest, translatedProgramsShouldDrawWithTheShaderConstants)
+TEST_F(GlShaderTest, shaderModel2PairShouldDrawATexturedConstantColouredQuad)
 {
-    FakeTranslator translator;
-    platform::d9gl::SetShaderTranslator(&translator);
-    ASSERT_EQ(DrawWithShaders(), D3D_OK);
-    ASSERT_EQ(DrawWithShaders(), D3D_OK);
-    EXPECT_EQ(translator.calls, 2); // one vertex and one pixel translation, then cached
+    UseClipVertexDeclaration();
+    UseShaders("vs_2_0\ndcl_texcoord v0\ndcl_position v1\nmov oPos, v1\nmov oT0, v0\n",
+               "ps_2_0\ndcl t0.xy\ndcl_2d s0\ntexld r0, t0, s0\nmul r0, r0, c0\nmov oC0, r0\n");
+    m_device->SetTexture(0, Quadrants());
+    PixelConstant(0, 1.0f, 0.5f, 1.0f, 1.0f);
+    ASSERT_EQ(ClipRect(0, 0, 64, 64), D3D_OK);
+    ExpectTintedQuadrants(ReadBack());
+    EXPECT_EQ(Linked(), 1u);
+}
+
+TEST_F(GlShaderTest, shaderModel3PairShouldMatchPackedVaryingsBySemantic)
+{
+    UseClipVertexDeclaration();
+    // The colour comes from a vertex constant through a varying the pixel shader declares
+    // in another register than the vertex shader's output.
+    UseShaders("vs_3_0\ndcl_position v0\ndcl_texcoord v1\ndcl_position o0\ndcl_color o1\ndcl_texcoord o2.xy\n"
+               "mov o0, v0\nmov o2.xy, v1\nmov o1, c4\n",
+               "ps_3_0\ndcl_texcoord v0.xy\ndcl_color v3\ndcl_2d s0\ntexld r0, v0, s0\nmul oC0, r0, v3\n");
+    m_device->SetTexture(0, Quadrants());
+    const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+    m_device->SetVertexShaderConstantF(4, tint, 1);
+    ASSERT_EQ(ClipRect(0, 0, 64, 64), D3D_OK);
+    ExpectTintedQuadrants(ReadBack());
+}
+
+TEST_F(GlShaderTest, vertexShaderShouldFeedTheFixedFunctionStages)
+{
+    UseClipVertexDeclaration();
+    UseShaders("vs_2_0\ndcl_texcoord v0\ndcl_position v1\nmov oPos, v1\nmov oT0, v0\nmov oD0, c4\n", "");
+    m_device->SetTexture(0, Quadrants());
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+    m_device->SetVertexShaderConstantF(4, tint, 1);
+    ASSERT_EQ(ClipRect(0, 0, 64, 64), D3D_OK);
+    ExpectTintedQuadrants(ReadBack());
+}
+
+TEST_F(GlShaderTest, pixelShaderShouldReadTheFixedFunctionVertexOutputs)
+{
+    UseShaders("", "ps_2_0\ndcl v0\ndcl t0.xy\ndcl_2d s0\ntexld r0, t0, s0\nmul r0, r0, v0\nmov oC0, r0\n");
+    m_device->SetTexture(0, Quadrants());
+    ASSERT_EQ(TexturedScreen(D3DCOLOR_ARGB(255, 255, 128, 255)), D3D_OK);
+    ExpectTintedQuadrants(ReadBack());
+}
+
+TEST_F(GlShaderTest, translatedProgramsShouldKeepPixelCentresAndDirect3DDepth)
+{
+    UseClipVertexDeclaration();
+    UseShaders("vs_2_0\ndcl_position v0\nmov oPos, v0\n", "ps_2_0\nmov oC0, c0\n");
+    m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    // Near: a 2×2 pixel square; far, drawn after it: the whole target.
+    PixelConstant(0, 0, 1, 0, 1);
+    ASSERT_EQ(ClipRect(20, 30, 22, 32, 0.25f), D3D_OK);
+    PixelConstant(0, 1, 0, 0, 1);
+    ASSERT_EQ(ClipRect(0, 0, 64, 64, 0.75f), D3D_OK);
     const auto pixels = ReadBack();
-    EXPECT_TRUE(Near(At(pixels, 32, 32), kGreen)); // the quad scaled to the middle half
-    EXPECT_TRUE(Near(At(pixels, 4, 4), kBlack));
-    // A runtime made with the translator in place reports shader model 3.
-    IDirect3D9* d3d = platform::d9gl::CreateGlDirect3D9(m_context, {});
-    D3DCAPS9 caps;
-    d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
-    EXPECT_EQ(caps.VertexShaderVersion, D3DVS_VERSION(3, 0));
-    EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(3, 0));
-    d3d->Release();
+    for (auto [x, y] : {std::pair{20, 30}, {21, 30}, {20, 31}, {21, 31}})
+        EXPECT_TRUE(Near(At(pixels, x, y), kGreen)) << x << "," << y;
+    for (auto [x, y] : {std::pair{19, 30}, {22, 30}, {20, 29}, {20, 32}, {5, 5}})
+        EXPECT_TRUE(Near(At(pixels, x, y), kRed)) << x << "," << y;
 }
 
-TEST_F(GlShaderSeamTest, refusedShadersShouldDrawNothingAndBeAskedOnce)
+TEST_F(GlShaderTest, alphaTestAndClipPlanesShouldApplyToShaderDrawsAndLinkOncePerState)
 {
-    FakeTranslator translator;
-    translator.refuse = true;
-    platform::d9gl::SetShaderTranslator(&translator);
-    ASSERT_EQ(DrawWithShaders(), D3D_OK);
-    ASSERT_EQ(DrawWithShaders(), D3D_OK);
-    EXPECT_EQ(translator.calls, 1);
-    EXPECT_TRUE(Near(At(ReadBack(), 32, 32), kBlack));
+    UseClipVertexDeclaration();
+    UseShaders("vs_2_0\ndcl_position v0\nmov oPos, v0\n", "ps_2_0\nmov oC0, c0\n");
+    PixelConstant(0, 0, 1, 0, 0.25f);
+    m_device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    m_device->SetRenderState(D3DRS_ALPHAREF, 128);
+    ASSERT_EQ(ClipRect(0, 0, 32, 64), D3D_OK); // alpha 0.25 fails
+    ASSERT_EQ(ClipRect(0, 0, 32, 64), D3D_OK);
+    EXPECT_EQ(Linked(), 1u);
+    m_device->SetRenderState(D3DRS_ALPHAREF, 32);
+    ASSERT_EQ(ClipRect(0, 0, 32, 64), D3D_OK); // now it passes, with the same program
+    EXPECT_EQ(Linked(), 1u);
+    m_device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    // A clip-space plane keeping x >= 0.5 (pixel 48 onwards).
+    const float plane[4] = {1.0f, 0.0f, 0.0f, -0.5f};
+    m_device->SetClipPlane(0, plane);
+    m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+    PixelConstant(0, 0, 0, 1, 1);
+    ASSERT_EQ(ClipRect(32, 0, 64, 64), D3D_OK);
+    EXPECT_EQ(Linked(), 2u); // the clip-plane variant of the pair
+    const auto pixels = ReadBack();
+    EXPECT_TRUE(Near(At(pixels, 10, 10), kGreen));
+    EXPECT_TRUE(Near(At(pixels, 40, 10), kBlack));
+    EXPECT_TRUE(Near(At(pixels, 56, 10), kBlue));
+}
+
+TEST_F(GlShaderTest, codeTheTranslatorCannotExpressShouldFailCreation)
+{
+    const std::vector<DWORD> depth = testsupport::Asm("ps_1_3\ntex t0\ntexm3x2pad t1, t0\ntexm3x2depth t2, t0\n");
+    IDirect3DPixelShader9* ps = nullptr;
+    EXPECT_EQ(m_device->CreatePixelShader(depth.data(), &ps), D3DERR_INVALIDCALL);
+    EXPECT_EQ(ps, nullptr);
+}
+
+TEST_F(GlShaderTest, elementsBeyondTheirBufferShouldBeRefusedForTheShadersInputs)
+{
+    UseClipVertexDeclaration();
+    UseShaders("vs_2_0\ndcl_position v0\nmov oPos, v0\n", "ps_2_0\nmov oC0, c0\n");
+    IDirect3DVertexBuffer9* buffer = Buffer(std::vector<ClipVertex>(3));
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ClipVertex));
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 1, 1), D3DERR_INVALIDCALL);
 }
 
 } // namespace

@@ -62,6 +62,14 @@ protected:
             if (GlRequired()) FAIL() << "OpenGL runtime: " << error;
             GTEST_SKIP() << "OpenGL runtime: " << error;
         }
+        D3DPRESENT_PARAMETERS params = TestParams();
+        ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, 0, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &m_device),
+                  D3D_OK);
+    }
+
+    // A windowed kSize × kSize A8R8G8B8 back buffer with a D24S8 depth buffer.
+    static D3DPRESENT_PARAMETERS TestParams()
+    {
         D3DPRESENT_PARAMETERS params;
         params.BackBufferWidth = kSize;
         params.BackBufferHeight = kSize;
@@ -71,8 +79,7 @@ protected:
         params.EnableAutoDepthStencil = TRUE;
         params.AutoDepthStencilFormat = D3DFMT_D24S8;
         params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, 0, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &m_device),
-                  D3D_OK);
+        return params;
     }
 
     void TearDown() override

@@ -2,6 +2,7 @@
 // compiling and drawing it (GlslCompileTest).
 #include <gtest/gtest.h>
 
+#include "platform/d9shader/ShaderCache.h"
 #include "platform/d9shader/ShaderTranslator.h"
 #include "support/ShaderAssembler.h"
 
@@ -63,6 +64,19 @@ TEST(ShaderTranslator, vertexEpilogueAddsThePositionFixupAndUserClipPlanes)
     EXPECT_FALSE(Has(out.glsl, "gl_ClipDistance[1]"));
     // Clip distances use the position before the fix-up moves it.
     EXPECT_LT(out.glsl.find("gl_ClipDistance[2]"), out.glsl.find("d3d_posFixup.zw"));
+}
+
+TEST(ShaderTranslator, depthStaysInDirect3DRangeWhenTheRuntimeClipsZeroToOne)
+{
+    const char* text = "vs_2_0\ndcl_position v0\nmov oPos, v0\n";
+    TranslatedShader remapped, kept;
+    TranslateOptions options;
+    ASSERT_TRUE(Translate(text, remapped, nullptr, options));
+    options.depthZeroToOne = true;
+    ASSERT_TRUE(Translate(text, kept, nullptr, options));
+    EXPECT_TRUE(Has(remapped.glsl, "gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;"));
+    EXPECT_FALSE(Has(kept.glsl, "gl_Position.z * 2.0"));
+    EXPECT_NE(TranslationKey(options), TranslationKey(TranslateOptions{}));
 }
 
 TEST(ShaderTranslator, relativeConstantReadsSeeDefsAndGiveZeroOutOfRange)
