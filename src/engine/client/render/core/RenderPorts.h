@@ -34,8 +34,9 @@ struct RenderCreationOptions {
 // A surface of the texture unit, as far as the device binds it as a target.
 class SurfacePort {
 public:
-    virtual void AddRef() = 0;
-    virtual void Release() = 0;
+    // Reference counting shaped like the database objects' (the count after the call).
+    virtual std::uint32_t AddRef() = 0;
+    virtual std::uint32_t Release() = 0;
     virtual std::uint32_t GetWidth() const = 0;
     virtual std::uint32_t GetHeight() const = 0;
 
@@ -47,8 +48,8 @@ protected:
 // texture command use it.
 class TexturePort {
 public:
-    virtual void AddRef() = 0;
-    virtual void Release() = 0;
+    virtual std::uint32_t AddRef() = 0;
+    virtual std::uint32_t Release() = 0;
     // A 2D texture of width × height with the given levels, format and usage.
     virtual bool Init(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t format,
                       std::uint32_t usage) = 0;

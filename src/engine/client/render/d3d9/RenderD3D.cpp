@@ -56,10 +56,12 @@ public:
         // Back buffers are never discarded by the manager.
         UnregisterResource(this);
     }
-    void AddRef() override { ++m_references; }
-    void Release() override
+    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(++m_references); }
+    std::uint32_t Release() override
     {
-        if (--m_references == 0) delete this;
+        const int left = --m_references;
+        if (left == 0) delete this;
+        return static_cast<std::uint32_t>(left);
     }
     std::uint32_t GetWidth() const override { return m_width; }
     std::uint32_t GetHeight() const override { return m_height; }

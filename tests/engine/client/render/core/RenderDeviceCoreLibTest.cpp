@@ -108,8 +108,8 @@ private:
 // A bound target of a given size that the device only counts references on.
 class TargetSurface final : public SurfacePort {
 public:
-    void AddRef() override { ++references; }
-    void Release() override { --references; }
+    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(++references); }
+    std::uint32_t Release() override { return static_cast<std::uint32_t>(--references); }
     std::uint32_t GetWidth() const override { return 64; }
     std::uint32_t GetHeight() const override { return 32; }
     int references = 1;
