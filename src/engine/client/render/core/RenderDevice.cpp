@@ -187,7 +187,7 @@ void RenderDevice::Release()
 
 SurfacePort* RenderDevice::CreatePlainSurface()
 {
-    auto create = GetRenderResourceFactories().createSurface;
+    auto create = GetRenderResourceFactories().createPlainSurface;
     return create != nullptr ? create() : nullptr;
 }
 

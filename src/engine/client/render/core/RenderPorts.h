@@ -165,10 +165,13 @@ RenderNeighbours& GetRenderNeighbours();
 // Installs neighbours (null restores the defaults). The caller keeps ownership.
 void SetRenderNeighbours(RenderNeighbours* neighbours);
 
-// Makes textures and surfaces for the devices until the texture unit provides its own
-// classes; null slots make every creation fail as an allocation failure does.
+// Makes textures and surfaces for the devices. The texture unit installs the plain surface
+// (RegisterTextureTypes); the other two slots stay empty so that the devices make their own
+// classes, unless a test installs stand-ins. A null plain-surface slot makes CreatePlainSurface
+// fail as an allocation failure does.
 struct RenderResourceFactories {
     TexturePort* (*createTexture)() = nullptr;
     SurfacePort* (*createSurface)() = nullptr;
+    SurfacePort* (*createPlainSurface)() = nullptr;
 };
 RenderResourceFactories& GetRenderResourceFactories();

@@ -6,6 +6,7 @@
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/d3d9/D3D9Textures.h"
 #include "platform/d9/Formats.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/ModuleRegistry.h"
@@ -78,8 +79,9 @@ private:
 
 IDirect3DSurface9* DeviceSurface(SurfacePort* surface)
 {
-    auto* target = dynamic_cast<D3D9TargetSurface*>(surface);
-    return target != nullptr ? target->Get() : nullptr;
+    if (auto* target = dynamic_cast<D3D9TargetSurface*>(surface)) return target->Get();
+    auto* own = dynamic_cast<D3D9Surface*>(surface);
+    return own != nullptr ? own->GetDeviceSurface() : nullptr;
 }
 
 bool HasAlpha(D3DFORMAT format)
@@ -733,16 +735,17 @@ bool RenderDeviceD3D9::CheckDeviceLost()
 
 
 
+// Factories installed by tests stand in for the device's own classes.
 SurfacePort* RenderDeviceD3D9::CreateSurface()
 {
     auto create = GetRenderResourceFactories().createSurface;
-    return create != nullptr ? create() : nullptr;
+    return create != nullptr ? create() : new D3D9Surface();
 }
 
 TexturePort* RenderDeviceD3D9::CreateTexture()
 {
     auto create = GetRenderResourceFactories().createTexture;
-    return create != nullptr ? create() : nullptr;
+    return create != nullptr ? create() : new D3D9Texture();
 }
 
 

@@ -141,6 +141,8 @@ public:
 
 protected:
     ~RenderTexture() override;
+    // Device textures that make their own mips keep one level.
+    void SetMipCount(std::uint32_t mips) { m_mips = static_cast<std::uint8_t>(mips); }
 
 private:
     std::uint32_t FacesOfKind() const { return m_kind == kKindCube ? 6 : 1; }

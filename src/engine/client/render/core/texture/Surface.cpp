@@ -173,6 +173,20 @@ bool Surface::Lock(const SurfaceRect* rect, std::uint32_t flags, std::int32_t* p
     return true;
 }
 
+bool Surface::LockBookkeeping(std::uint32_t flags)
+{
+    if (m_locked) return false;
+    m_locked = true;
+    m_readOnlyLock = (flags & kLockReadOnly) != 0;
+    return true;
+}
+
+void Surface::UndoLockBookkeeping()
+{
+    m_locked = false;
+    m_readOnlyLock = false;
+}
+
 bool Surface::Unlock()
 {
     if (!m_locked) return false;

@@ -108,6 +108,11 @@ public:
 
 protected:
     ~Surface() override;
+    // The lock bookkeeping of Lock without the pixels (device surfaces lock their own): false
+    // while locked. UndoLockBookkeeping takes back a lock whose device half failed.
+    bool LockBookkeeping(std::uint32_t flags);
+    void UndoLockBookkeeping();
+    void SetModified() { m_modified = true; }
 
 private:
     bool AllocatePixels();
