@@ -163,6 +163,8 @@ public:
     bool Reset(const RenderDisplaySettings& settings, bool checkFit) override;
     void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
                      bool aspectFromSize) override;
+    // Full-screen: the target; windowed: the present window's client area on the screen.
+    void GetScreenRect(RenderRect& rect) override;
 
     bool BuildPresentParameters(const RenderDisplaySettings& settings, bool checkFit,
                                 platform::d9::D3DPRESENT_PARAMETERS& params);
