@@ -226,7 +226,10 @@ public:
                                 std::size_t indexCount);
     void ResetSkinMatrices(std::uint32_t count);
     bool UseGpuSkinning(bool force);
-    bool AreShadowMapsActive() { return false; }
+    // A Direct3D 10/11 core, shadow maps asked for and a valid shadow reference position.
+    bool AreShadowMapsActive();
+    // Solid or wireframe fill, all colour channels, no occlusion drawing.
+    void ResetMaterialState();
     void SetFlipCulling(bool flip) { m_flipCulling = flip; }
     void SetDepthOnlyPass(bool on) { m_depthOnlyPass = on; }
     void SetBlendOverride(std::uint32_t mode) { m_blendOverride = mode; }

@@ -133,6 +133,15 @@ public:
     virtual void RefreshPostEffects() {}
     virtual void SetAmbientBoost(float value) { (void)value; }
 
+    // ---- the scene renderer's shadow reference position: region word, landblock x and y
+    // bytes and cell word; false when the scene has none
+    virtual bool GetShadowReferencePosition(std::uint32_t& region, std::uint8_t& landblockX, std::uint8_t& landblockY,
+                                            std::uint16_t& cell)
+    {
+        (void)region, (void)landblockX, (void)landblockY, (void)cell;
+        return false;
+    }
+
     // ---- the model components: release every combined mesh
     virtual void ReleaseCombinedMeshes() {}
 

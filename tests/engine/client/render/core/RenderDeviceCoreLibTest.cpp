@@ -460,3 +460,62 @@ TEST_F(CoreLibStart, resetShouldRemakeTheSwapChainAndKeepTheCaches)
     EXPECT_EQ(device->GetSwapChain(), -1);
     EXPECT_FALSE(device->IsDeviceReady());
 }
+
+namespace corelibtest {
+
+struct ShadowCase {
+    int libraryType;
+    std::uint32_t quality;
+    bool hasPosition;
+    std::uint32_t region;
+    std::uint8_t x, y;
+    std::uint16_t cell;
+    bool active;
+};
+
+class ShadowNeighbours final : public RecordingNeighbours {
+public:
+    bool GetShadowReferencePosition(std::uint32_t& region, std::uint8_t& x, std::uint8_t& y,
+                                    std::uint16_t& cell) override
+    {
+        region = c.region, x = c.x, y = c.y, cell = c.cell;
+        return c.hasPosition;
+    }
+    ShadowCase c{};
+};
+
+} // namespace corelibtest
+
+class ShadowMapsActive : public CoreLibFixture, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(ShadowMapsActive, shouldNeedALibraryCoreShadowMapsAndAnOutdoorReference)
+{
+    ShadowNeighbours shadows;
+    shadows.c = GetParam();
+    SetRenderNeighbours(&shadows);
+    library.type = GetParam().libraryType;
+    const std::uint32_t saved = RenderOptions().ShadowMapQuality;
+    RenderOptions().ShadowMapQuality = GetParam().quality;
+    EXPECT_EQ(device->AreShadowMapsActive(), GetParam().active);
+    RenderOptions().ShadowMapQuality = saved;
+    SetRenderNeighbours(&neighbours);
+}
+
+INSTANTIATE_TEST_SUITE_P(CoreLib, ShadowMapsActive,
+                         ::testing::Values(ShadowCase{5, 2, true, 0x12, 3, 4, 0, true},
+                                           ShadowCase{2, 1, true, 0x12, 3, 4, 0, true},
+                                           ShadowCase{6, 2, true, 0x12, 3, 4, 0, false},   // OpenGL library
+                                           ShadowCase{5, 0, true, 0x12, 3, 4, 0, false},   // option off
+                                           ShadowCase{5, 2, false, 0x12, 3, 4, 0, false},  // no scene position
+                                           ShadowCase{5, 2, true, 0, 3, 4, 0, false},      // no region
+                                           ShadowCase{5, 2, true, 0x12, 255, 4, 0, false}, // no landblock
+                                           ShadowCase{5, 2, true, 0x12, 3, 4, 0x100, false}));
+
+TEST_F(CoreLibFixture, resetMaterialStateShouldRestoreFillAndWriteMask)
+{
+    device->SetFillMode(2);
+    device->SetColorWriteMask(0xF);
+    device->ResetMaterialState();
+    EXPECT_EQ(device->GetFillMode(), 3u);
+    EXPECT_EQ(device->GetColourWriteMask(), 7u);
+}
