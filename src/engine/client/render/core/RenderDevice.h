@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/core/RenderPorts.h"
 #include "engine/client/render/core/ShaderConstantTable.h"
@@ -106,6 +107,26 @@ struct RenderRect {
     std::int32_t y = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+};
+
+// A colour or depth buffer of a device's swap chain bound as a target: counted references,
+// a fixed size, and kept out of the resource registry, since the manager must never release
+// a back buffer. The devices derive their own holders of the buffer from it.
+class SwapChainTargetSurface : public SurfacePort, public GraphicsResource {
+public:
+    SwapChainTargetSurface(std::uint32_t width, std::uint32_t height);
+    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(++m_references); }
+    std::uint32_t Release() override;
+    std::uint32_t GetWidth() const override { return m_width; }
+    std::uint32_t GetHeight() const override { return m_height; }
+    std::uint32_t GetKind() const override { return GraphicsResource::Surface; }
+
+protected:
+    ~SwapChainTargetSurface() override = default;
+
+private:
+    std::uint32_t m_width, m_height;
+    int m_references = 1;
 };
 
 class RenderDevice {

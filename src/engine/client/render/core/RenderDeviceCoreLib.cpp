@@ -133,26 +133,13 @@ std::uint32_t Bits(std::uint64_t value, int first, int count)
     return static_cast<std::uint32_t>((value >> first) & ((1ull << count) - 1));
 }
 
-// A swap-chain buffer of the library bound as a target. It holds the library's view, is never
-// released by the resource manager and goes with the swap chain.
-class CoreSwapChainTarget final : public SurfacePort, public CoreTargetView, public GraphicsResource {
+// A swap-chain buffer of the library bound as a target; it holds the library's view.
+class CoreSwapChainTarget final : public SwapChainTargetSurface, public CoreTargetView {
 public:
     CoreSwapChainTarget(CoreDeviceInterface* library, void* view, std::uint32_t width, std::uint32_t height)
-        : m_library(library), m_view(view), m_width(width), m_height(height)
+        : SwapChainTargetSurface(width, height), m_library(library), m_view(view)
     {
-        placement = false;
-        UnregisterResource(this);
     }
-    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(++m_references); }
-    std::uint32_t Release() override
-    {
-        const int left = --m_references;
-        if (left == 0) delete this;
-        return static_cast<std::uint32_t>(left);
-    }
-    std::uint32_t GetWidth() const override { return m_width; }
-    std::uint32_t GetHeight() const override { return m_height; }
-    std::uint32_t GetKind() const override { return GraphicsResource::Surface; }
     void* GetCoreView() override { return m_view; }
 
 private:
@@ -162,8 +149,6 @@ private:
     }
     CoreDeviceInterface* m_library;
     void* m_view;
-    std::uint32_t m_width, m_height;
-    int m_references = 1;
 };
 
 // The library view of a bound target; null for none, false when the surface has no view.

@@ -34,20 +34,36 @@ D3D9Surface::~D3D9Surface()
     ReleaseDeviceSurface();
 }
 
+// The Direct3D surface's bytes, under the categories its two count bytes name.
+void D3D9Surface::CountDeviceBytes(bool add)
+{
+    const std::uint32_t bytes = GetByteSize();
+    if (m_countVideo) {
+        if (add) {
+            GraphicsMemoryStats::Add(GraphicsMemoryStats::TargetSurfaces, bytes);
+            AddVideoBytes(bytes);
+        } else {
+            GraphicsMemoryStats::Remove(GraphicsMemoryStats::TargetSurfaces, bytes);
+            SubtractVideoBytes(bytes);
+        }
+    }
+    if (m_countSystem) {
+        if (add) {
+            GraphicsMemoryStats::Add(GraphicsMemoryStats::SystemSurfaces, bytes);
+            AddSystemBytes(bytes);
+        } else {
+            GraphicsMemoryStats::Remove(GraphicsMemoryStats::SystemSurfaces, bytes);
+            SubtractSystemBytes(bytes);
+        }
+    }
+}
+
 void D3D9Surface::ReleaseDeviceSurface()
 {
     if (m_surface == nullptr) return;
     m_surface->Release();
     m_surface = nullptr;
-    const std::uint32_t bytes = GetByteSize();
-    if (m_countVideo) {
-        GraphicsMemoryStats::Remove(GraphicsMemoryStats::TargetSurfaces, bytes);
-        SubtractVideoBytes(bytes);
-    }
-    if (m_countSystem) {
-        GraphicsMemoryStats::Remove(GraphicsMemoryStats::SystemSurfaces, bytes);
-        SubtractSystemBytes(bytes);
-    }
+    CountDeviceBytes(false);
 }
 
 bool D3D9Surface::AttachSurface(IDirect3DSurface9* surface, bool countSystem, bool countVideo)
@@ -64,15 +80,7 @@ bool D3D9Surface::AttachSurface(IDirect3DSurface9* surface, bool countSystem, bo
     m_origin = 0;
     m_countSystem = countSystem;
     m_countVideo = countVideo;
-    const std::uint32_t bytes = GetByteSize();
-    if (countVideo) {
-        GraphicsMemoryStats::Add(GraphicsMemoryStats::TargetSurfaces, bytes);
-        AddVideoBytes(bytes);
-    }
-    if (countSystem) {
-        GraphicsMemoryStats::Add(GraphicsMemoryStats::SystemSurfaces, bytes);
-        AddSystemBytes(bytes);
-    }
+    CountDeviceBytes(true);
     contentsLost = false;
     return true;
 }
@@ -99,12 +107,7 @@ bool D3D9Surface::CreatePlain()
                                                                  &surface, nullptr) != D3D_OK)
         return false;
     m_surface = surface;
-    const std::uint32_t bytes = GetByteSize();
-    if (m_countSystem) {
-        GraphicsMemoryStats::Add(GraphicsMemoryStats::SystemSurfaces, bytes);
-        AddSystemBytes(bytes);
-    }
-    if (m_countVideo) AddVideoBytes(bytes);
+    CountDeviceBytes(true);
     contentsLost = false;
     return true;
 }
@@ -138,8 +141,7 @@ bool D3D9Surface::Restore(std::uint32_t)
             device != nullptr ? device->CreateDepthStencilSurface(GetWidth(), GetHeight(), m_multisample) : nullptr;
         if (surface == nullptr) return false;
         m_surface = surface;
-        GraphicsMemoryStats::Add(GraphicsMemoryStats::TargetSurfaces, GetByteSize());
-        AddVideoBytes(GetByteSize());
+        CountDeviceBytes(true);
         contentsLost = false;
         return true;
     }

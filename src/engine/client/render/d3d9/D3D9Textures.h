@@ -45,6 +45,7 @@ protected:
 private:
     bool CreatePlain();
     void ReleaseDeviceSurface();
+    void CountDeviceBytes(bool add);
 
     platform::d9::IDirect3DSurface9* m_surface = nullptr;
     platform::d9::D3DPOOL m_pool = platform::d9::D3DPOOL_DEFAULT;

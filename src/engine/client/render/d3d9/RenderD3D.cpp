@@ -41,40 +41,29 @@ RenderD3D* Core()
     return dynamic_cast<RenderD3D*>(GetActiveGraphicsCore());
 }
 
-// A device surface wrapped for binding as a target; it owns one reference of the surface.
-class D3D9TargetSurface final : public SurfacePort, public GraphicsResource {
+// The size and bytes of a Direct3D surface (zero when its description cannot be read).
+D3DSURFACE_DESC DescribeSurface(IDirect3DSurface9* surface)
+{
+    D3DSURFACE_DESC desc{};
+    if (surface->GetDesc(&desc) != D3D_OK) desc = D3DSURFACE_DESC{};
+    return desc;
+}
+
+// A back buffer of the swap chain wrapped for binding; it owns one reference of the surface.
+class D3D9TargetSurface final : public SwapChainTargetSurface {
 public:
-    explicit D3D9TargetSurface(IDirect3DSurface9* surface) : m_surface(surface)
+    D3D9TargetSurface(IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc)
+        : SwapChainTargetSurface(desc.Width, desc.Height), m_surface(surface)
     {
-        D3DSURFACE_DESC desc;
-        if (surface->GetDesc(&desc) == D3D_OK) {
-            m_width = desc.Width;
-            m_height = desc.Height;
-            const FormatInfo* info = FindFormat(desc.Format);
-            SetVideoBytes(static_cast<std::uint32_t>(static_cast<std::uint64_t>(desc.Width) * desc.Height *
-                                                     (info != nullptr ? info->bitsPerPixel : 32) / 8));
-        }
-        // Back buffers are never discarded by the manager.
-        UnregisterResource(this);
+        const FormatInfo* info = FindFormat(desc.Format);
+        SetVideoBytes(static_cast<std::uint32_t>(static_cast<std::uint64_t>(desc.Width) * desc.Height *
+                                                 (info != nullptr ? info->bitsPerPixel : 32) / 8));
     }
-    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(++m_references); }
-    std::uint32_t Release() override
-    {
-        const int left = --m_references;
-        if (left == 0) delete this;
-        return static_cast<std::uint32_t>(left);
-    }
-    std::uint32_t GetWidth() const override { return m_width; }
-    std::uint32_t GetHeight() const override { return m_height; }
-    std::uint32_t GetKind() const override { return GraphicsResource::Surface; }
     IDirect3DSurface9* Get() const { return m_surface; }
 
 private:
     ~D3D9TargetSurface() override { m_surface->Release(); }
     IDirect3DSurface9* m_surface;
-    std::uint32_t m_width = 0;
-    std::uint32_t m_height = 0;
-    int m_references = 1;
 };
 
 IDirect3DSurface9* DeviceSurface(SurfacePort* surface)
@@ -592,8 +581,8 @@ bool RenderDeviceD3D9::AcquireBackBuffers()
         colour->Release();
         return false;
     }
-    m_backBuffer = new D3D9TargetSurface(colour);
-    m_backBufferDepth = new D3D9TargetSurface(depth);
+    m_backBuffer = new D3D9TargetSurface(colour, DescribeSurface(colour));
+    m_backBufferDepth = new D3D9TargetSurface(depth, DescribeSurface(depth));
     m_targetWidth = m_backBuffer->GetWidth();
     m_targetHeight = m_backBuffer->GetHeight();
     return m_device->GetSwapChain(0, &m_swapChain) == D3D_OK;
