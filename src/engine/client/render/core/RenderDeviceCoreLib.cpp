@@ -5,8 +5,8 @@
 
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsCoreLoader.h"
-#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
+#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexBuffer.h"
 

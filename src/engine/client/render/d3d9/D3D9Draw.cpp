@@ -188,7 +188,8 @@ void RenderDeviceD3D9::GetScreenRect(RenderRect& rect)
         RenderDevice::GetScreenRect(rect);
         return;
     }
-    rect = RenderRect{x, y, static_cast<std::uint32_t>(std::max(width, 0)), static_cast<std::uint32_t>(std::max(height, 0))};
+    rect = RenderRect{x, y, static_cast<std::uint32_t>(std::max(width, 0)),
+                      static_cast<std::uint32_t>(std::max(height, 0))};
 }
 
 bool RenderDeviceD3D9::SetRenderTargets(SurfacePort* colour0, SurfacePort* colour1, SurfacePort* depth)

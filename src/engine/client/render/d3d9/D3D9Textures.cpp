@@ -102,9 +102,9 @@ bool D3D9Surface::CreatePlain()
 {
     IDirect3DDevice9* device = CurrentD3DDevice();
     IDirect3DSurface9* surface = nullptr;
-    if (device == nullptr || device->CreateOffscreenPlainSurface(GetWidth(), GetHeight(),
-                                                                 static_cast<D3DFORMAT>(GetFormat()), m_pool,
-                                                                 &surface, nullptr) != D3D_OK)
+    if (device == nullptr ||
+        device->CreateOffscreenPlainSurface(GetWidth(), GetHeight(), static_cast<D3DFORMAT>(GetFormat()), m_pool,
+                                            &surface, nullptr) != D3D_OK)
         return false;
     m_surface = surface;
     CountDeviceBytes(true);
@@ -117,8 +117,8 @@ bool D3D9Surface::InitRenderTarget(std::uint32_t width, std::uint32_t height, bo
     ReleaseDeviceSurface();
     if (!Surface::InitRenderTarget(width, height, multisample) || width == 0 || height == 0) return false;
     RenderDeviceD3D9* device = GetCurrentD3D9Device();
-    IDirect3DSurface9* surface = device != nullptr ? device->CreateDepthStencilSurface(width, height, multisample)
-                                                   : nullptr;
+    IDirect3DSurface9* surface =
+        device != nullptr ? device->CreateDepthStencilSurface(width, height, multisample) : nullptr;
     if (!AttachSurface(surface, false, true)) {
         if (surface != nullptr) surface->Release();
         return false;
@@ -189,8 +189,8 @@ bool D3D9Surface::CopyFrom(Surface& other)
     IDirect3DSurface9* to = GetDeviceSurface();
     if (from == nullptr || to == nullptr) return false;
     const bool sameSize = GetWidth() == other.GetWidth() && GetHeight() == other.GetHeight();
-    const DWORD filter =
-        sameSize ? platform::d9x::D3DX_FILTER_NONE : platform::d9x::D3DX_FILTER_TRIANGLE | platform::d9x::D3DX_FILTER_DITHER;
+    const DWORD filter = sameSize ? platform::d9x::D3DX_FILTER_NONE
+                                  : platform::d9x::D3DX_FILTER_TRIANGLE | platform::d9x::D3DX_FILTER_DITHER;
     if (platform::d9x::D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, from, nullptr, nullptr, filter, 0) != D3D_OK)
         return false;
     SetModified();
@@ -290,8 +290,8 @@ void D3D9Texture::ReleaseDeviceObject()
 
 HRESULT D3D9Texture::CopyFrom(RenderTexture& source)
 {
-    if (source.GetWidth() != GetWidth() || source.GetHeight() != GetHeight() ||
-        source.GetLayers() != GetLayers() || source.GetMips() != GetMips() || source.GetFormat() != GetFormat() ||
+    if (source.GetWidth() != GetWidth() || source.GetHeight() != GetHeight() || source.GetLayers() != GetLayers() ||
+        source.GetMips() != GetMips() || source.GetFormat() != GetFormat() ||
         (source.GetUsage() & kUsageSystemMemory) == 0 || (GetUsage() & kUsageSystemMemory) != 0)
         return E_INVALIDARG;
     auto* from = dynamic_cast<D3D9Texture*>(&source);
@@ -368,7 +368,7 @@ HRESULT D3D9Texture::GenerateMips()
 {
     if (m_texture == nullptr || IsUploadPending()) return E_FAIL;
     return platform::d9x::D3DXFilterTexture(m_texture, nullptr, 0, platform::d9x::D3DX_DEFAULT) == D3D_OK ? S_OK
-                                                                                                        : E_FAIL;
+                                                                                                          : E_FAIL;
 }
 
 IDirect3DBaseTexture9* D3D9Texture::GetBindableTexture()
@@ -398,7 +398,7 @@ RECT ToRect(const SurfaceRect& r)
 } // namespace d3d9textures_detail
 
 IDirect3DSurface9* RenderDeviceD3D9::CreateDepthStencilSurface(std::uint32_t width, std::uint32_t height,
-                                                              bool multisample)
+                                                               bool multisample)
 {
     if (width == 0 || height == 0 || m_device == nullptr) return nullptr;
     const bool sampled = multisample && m_multisampleLevel != 0;
@@ -406,12 +406,11 @@ IDirect3DSurface9* RenderDeviceD3D9::CreateDepthStencilSurface(std::uint32_t wid
     const DWORD quality = sampled ? m_multisampleQuality : 0;
     IDirect3DSurface9* surface = nullptr;
     for (;;) {
-        const HRESULT hr = m_device->CreateDepthStencilSurface(width, height, static_cast<D3DFORMAT>(m_caps.depthFormat),
-                                                               type, quality, FALSE, &surface, nullptr);
+        const HRESULT hr = m_device->CreateDepthStencilSurface(
+            width, height, static_cast<D3DFORMAT>(m_caps.depthFormat), type, quality, FALSE, &surface, nullptr);
         if (hr == D3D_OK) return surface;
-        if (hr != D3DERR_OUTOFVIDEOMEMORY ||
-            !FreeVideoMemory(static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{width} * height * 4,
-                                                                                 0xFFFFFFFFu))))
+        if (hr != D3DERR_OUTOFVIDEOMEMORY || !FreeVideoMemory(static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                                 std::uint64_t{width} * height * 4, 0xFFFFFFFFu))))
             return nullptr;
     }
 }

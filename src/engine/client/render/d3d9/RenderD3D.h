@@ -179,7 +179,7 @@ public:
     // ---- textures, surfaces and render-target copies (D3D9Textures.cpp)
     // A depth-stencil surface of the device's depth format; null for a zero size or failure.
     platform::d9::IDirect3DSurface9* CreateDepthStencilSurface(std::uint32_t width, std::uint32_t height,
-                                                              bool multisample);
+                                                               bool multisample);
     // Copies a render target into a system-memory surface; 0 or E_FAIL.
     HRESULT GetRenderTargetData(Surface& source, Surface& destination);
     // Every level of a render-target texture into a system-memory texture.

@@ -114,7 +114,10 @@ public:
         swapChain = static_cast<std::int32_t>(swapChains.size());
         return swapChainAnswer;
     }
-    void DestroySwapChain(std::int32_t swapChain) override { log.push_back("DestroySwapChain(" + std::to_string(swapChain) + ")"); }
+    void DestroySwapChain(std::int32_t swapChain) override
+    {
+        log.push_back("DestroySwapChain(" + std::to_string(swapChain) + ")");
+    }
     std::int32_t GetBackBuffer(std::int32_t, void** view, std::uint32_t& width, std::uint32_t& height) override
     {
         width = swapChains.back().width, height = swapChains.back().height;

@@ -151,14 +151,13 @@ TEST_P(TextureCopy, shouldNeedASystemSourceOfTheSameShape)
     EXPECT_EQ(CallsNamed("UpdateTexture").size(), c.expected == S_OK ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    D3D9Textures, TextureCopy,
-    ::testing::Values(CopyCase{"systemIntoVideo", 2, 0, 16, 2, S_OK},
-                      CopyCase{"videoSource", 0, 0, 16, 2, E_INVALIDARG},
-                      CopyCase{"systemDestination", 2, 2, 16, 2, E_INVALIDARG},
-                      CopyCase{"otherWidth", 2, 0, 32, 2, E_INVALIDARG},
-                      CopyCase{"otherMips", 2, 0, 16, 1, E_INVALIDARG}),
-    [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(D3D9Textures, TextureCopy,
+                         ::testing::Values(CopyCase{"systemIntoVideo", 2, 0, 16, 2, S_OK},
+                                           CopyCase{"videoSource", 0, 0, 16, 2, E_INVALIDARG},
+                                           CopyCase{"systemDestination", 2, 2, 16, 2, E_INVALIDARG},
+                                           CopyCase{"otherWidth", 2, 0, 32, 2, E_INVALIDARG},
+                                           CopyCase{"otherMips", 2, 0, 16, 1, E_INVALIDARG}),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TexturesFixture, levelSurfacesShouldExistOnlyForValidFacesAndLevels)
 {

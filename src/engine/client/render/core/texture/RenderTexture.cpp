@@ -239,8 +239,7 @@ bool RenderTexture::AttachSourceTexture(RenderTexture* source)
     ReleaseDeviceObject();
     switch (kind) {
     case kKindNone:
-    case kKind2D:
-        return Init2D(source->m_width, source->m_height, source->m_mips, source->m_format, usage);
+    case kKind2D: return Init2D(source->m_width, source->m_height, source->m_mips, source->m_format, usage);
     case kKindCube: return InitCube(source->m_edge, source->m_mips, source->m_format, usage);
     default: return false;
     }

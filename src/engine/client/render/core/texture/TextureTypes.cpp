@@ -129,14 +129,14 @@ std::uint32_t RenderDeviceSurfaceServices::PreferredAlphaFormat() const
 {
     RenderDevice* device = GetCurrentRenderDevice();
     return device != nullptr && device->Capabilities().alphaFormat != 0 ? device->Capabilities().alphaFormat
-                                                                          : SurfaceDevice::PreferredAlphaFormat();
+                                                                        : SurfaceDevice::PreferredAlphaFormat();
 }
 
 std::uint32_t RenderDeviceSurfaceServices::PreferredColourFormat() const
 {
     RenderDevice* device = GetCurrentRenderDevice();
     return device != nullptr && device->Capabilities().opaqueFormat != 0 ? device->Capabilities().opaqueFormat
-                                                                          : SurfaceDevice::PreferredColourFormat();
+                                                                         : SurfaceDevice::PreferredColourFormat();
 }
 
 bool ReloadSurfaceFromFile(DID id)
