@@ -224,10 +224,10 @@ TEST_P(SourceAutoMips, shouldAskForGeneratedMipsOnlyWhereTheDeviceMakesThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderTexture, SourceAutoMips,
-                         testing::Values(AutoMipCase{1, true, 0x31545844u, 1, true},   // Direct3D 9, DXT1
-                                         AutoMipCase{5, true, 0x31545844u, 1, false},  // library, DXT1
-                                         AutoMipCase{5, true, 21, 1, true},            // library, A8R8G8B8
-                                         AutoMipCase{1, false, 21, 1, false},          // no automatic mips
-                                         AutoMipCase{1, true, 21, 3, false}));         // source has its mips
+                         testing::Values(AutoMipCase{1, true, 0x31545844u, 1, true},  // Direct3D 9, DXT1
+                                         AutoMipCase{5, true, 0x31545844u, 1, false}, // library, DXT1
+                                         AutoMipCase{5, true, 21, 1, true},           // library, A8R8G8B8
+                                         AutoMipCase{1, false, 21, 1, false},         // no automatic mips
+                                         AutoMipCase{1, true, 21, 3, false}));        // source has its mips
 
 } // namespace
