@@ -13,6 +13,9 @@
 #include "core/util/ProcessMode.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
+#include "engine/client/movie/MovieTheatre.h"
+#include "engine/client/render/compositor/ImageCompositor.h"
+#include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
@@ -176,6 +179,11 @@ void ClientProcessStartup(int argc, const char* const* argv)
     platform::d9::RegisterD3D9Module();
     platform::d9x::RegisterD3DX9Module();
     RegisterRenderD3D();
+    // Surfaces, textures, image compositors and movie data, with the surface services the
+    // render device answers once it exists.
+    RegisterTextureTypes();
+    RegisterImageCompositorType();
+    RegisterMovieDataType();
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RegisterClientClassFactory();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/string/RefString.h"
+#include "engine/client/render/core/format/SurfaceFormatNames.h"
 #include "platform/base/WinTypes.h"
 #include "platform/window/WindowMessage.h"
 
@@ -39,9 +40,6 @@ struct RenderWindowRecord {
     bool b = false;
     bool c = true;
 };
-
-// Pixel format codes of surfaces.
-inline constexpr std::uint32_t kSurfaceFormatA8R8G8B8 = 21;
 
 struct RenderDisplayMode {
     std::uint32_t width = 0;

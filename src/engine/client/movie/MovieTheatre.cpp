@@ -4,6 +4,7 @@
 #include "core/serialize/VarUInt.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "platform/fs/Path.h"
 #include "platform/kernel/ModuleRegistry.h"
 
@@ -257,4 +258,9 @@ void OpenMovie(HRESULT* result, DID movieDataId, std::uint32_t flags, Movie** mo
 void OpenMovieFile(HRESULT* result, const RefString& fileName, std::uint32_t flags, Movie** movie)
 {
     CreateMovie(result, nullptr, fileName, flags, movie);
+}
+
+bool RegisterMovieDataType()
+{
+    return RegisterDefaultTypeCache<MovieData>();
 }

@@ -100,3 +100,5 @@ void OpenMovie(HRESULT* result, DID movieDataId, std::uint32_t flags, Movie** mo
 void OpenMovieFile(HRESULT* result, const RefString& fileName, std::uint32_t flags, Movie** movie);
 // S_OK with an open movie, or E_FAIL with the out pointer null.
 void CreateMovie(HRESULT* result, MovieData* data, const RefString& fileName, std::uint32_t flags, Movie** movie);
+// Files the database type cache of movie data (type 8); true when one is filed.
+bool RegisterMovieDataType();

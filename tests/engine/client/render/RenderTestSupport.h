@@ -77,10 +77,12 @@ public:
 class FakeTexture final : public TexturePort {
 public:
     FakeTexture() { ++Live(); }
-    void AddRef() override { ++m_references; }
-    void Release() override
+    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(++m_references); }
+    std::uint32_t Release() override
     {
-        if (--m_references == 0) delete this;
+        const int left = --m_references;
+        if (left == 0) delete this;
+        return static_cast<std::uint32_t>(left);
     }
     bool Init(std::uint32_t w, std::uint32_t h, std::uint32_t levels, std::uint32_t format, std::uint32_t) override
     {

@@ -6,6 +6,7 @@
 #include "engine/client/render/core/texture/SurfaceDevice.h"
 #include "engine/client/render/kernel/PixelOps.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DataIDSet.h"
 
 #include <algorithm>
@@ -476,4 +477,9 @@ void CompositorRequest::Release()
 RenderTexture* CompositorRequest::GetTexture() const
 {
     return current != nullptr ? current->deviceTexture : nullptr;
+}
+
+bool RegisterImageCompositorType()
+{
+    return RegisterDefaultTypeCache<ImageCompositor>();
 }

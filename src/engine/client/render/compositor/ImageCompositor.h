@@ -150,3 +150,6 @@ private:
     ImageCompositor* m_compositor = nullptr;
     std::uint32_t m_word1 = 0, m_word2 = 0;
 };
+
+// Files the database type cache of image compositors (type 38); true when one is filed.
+bool RegisterImageCompositorType();

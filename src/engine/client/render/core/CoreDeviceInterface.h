@@ -48,6 +48,26 @@ struct CoreVertexElement {
     std::uint32_t offset = 0;
 };
 
+struct RenderFeatureFlags;
+struct RenderRect;
+
+// The swap chain the device asks for: formats as the library chose them.
+struct CoreSwapChainDesc {
+    std::uint32_t window = 0;
+    std::uint32_t backBufferFormat = 0, depthFormat = 0;
+    std::uint32_t width = 0, height = 0;
+    std::uint8_t fullScreen = 0, verticalSync = 0;
+    std::uint32_t thirdFormat = 0;
+    std::uint32_t multisampleCount = 0, multisampleQuality = 0;
+    std::uint32_t lastWord = 0;
+};
+
+struct CoreViewport {
+    std::int32_t x = 0, y = 0;
+    std::uint32_t width = 0, height = 0;
+    float minDepth = 0.0f, maxDepth = 1.0f;
+};
+
 class CoreDeviceInterface {
 public:
     virtual ~CoreDeviceInterface() = default;
@@ -76,6 +96,43 @@ public:
                              std::uint32_t vertexCount, std::uint32_t primitiveCount) = 0;
     virtual std::int32_t Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth,
                                std::uint32_t stencil) = 0;
+
+    // ---- device start, swap chain and frames
+    virtual void GetFeatureFlags(RenderFeatureFlags& flags) = 0;
+    virtual std::int32_t ChooseFormats(std::uint32_t width, std::uint32_t height, std::uint32_t refreshRate,
+                                       bool windowed, std::uint32_t& display, std::uint32_t& backBuffer,
+                                       std::uint32_t& depth, std::uint32_t& third) = 0;
+    // Opaque, translucent, alpha-only and two further texture formats.
+    virtual std::int32_t GetTextureFormats(std::uint32_t display, std::array<std::uint32_t, 5>& formats) = 0;
+    // The render-target texture format and two further target formats.
+    virtual std::int32_t GetTargetFormats(std::uint32_t display, std::array<std::uint32_t, 3>& formats) = 0;
+    virtual std::int32_t GetMultisampleSupport(std::uint32_t display, bool windowed,
+                                               std::array<std::uint8_t, 16>& table) = 0;
+    virtual std::int32_t CreateSwapChain(const CoreSwapChainDesc& desc, bool& flag, std::int32_t& swapChain) = 0;
+    virtual void DestroySwapChain(std::int32_t swapChain) = 0;
+    // The swap chain's colour and depth buffers as target views (the caller releases them
+    // with ReleaseObject) with their size.
+    virtual std::int32_t GetBackBuffer(std::int32_t swapChain, void** view, std::uint32_t& width,
+                                       std::uint32_t& height) = 0;
+    virtual std::int32_t GetDepthBuffer(std::int32_t swapChain, void** view, std::uint32_t& width,
+                                        std::uint32_t& height) = 0;
+    virtual bool IsPresentReady(std::int32_t swapChain) = 0;
+    virtual void CheckPresent(std::int32_t swapChain, bool& present, bool& lost) = 0;
+    virtual void Present(std::int32_t swapChain) = 0;
+    virtual void SetViewports(const CoreViewport* viewports, std::uint32_t count) = 0;
+    virtual std::int32_t SetRenderTargets(void* const* colourViews, std::uint32_t count, void* depthView) = 0;
+    // The swap chain window's client area on the screen.
+    virtual void GetClientRect(RenderRect& rect, std::int32_t swapChain) = 0;
+};
+
+// A surface that has a target view of the library (its back buffers; later the library's
+// surfaces).
+class CoreTargetView {
+public:
+    virtual void* GetCoreView() = 0;
+
+protected:
+    ~CoreTargetView() = default;
 };
 
 // The graphics core's topology of a primitive type (identity here: the libraries take the

@@ -239,3 +239,21 @@ bool RenderDevice::UseGpuSkinning(bool force)
     if (!o.GPUSkinning || m_features.shaderTier < 3) return false;
     return force || AreShadowMapsActive() || o.StencilShadows == 0 || o.DialBackGraphics;
 }
+
+bool RenderDevice::AreShadowMapsActive()
+{
+    if (!IsDirect3D10Or11() || RenderOptions().ShadowMapQuality == 0) return false;
+    std::uint32_t region = 0;
+    std::uint8_t x = 0xFF, y = 0xFF;
+    std::uint16_t cell = 0xFFFF;
+    if (!GetRenderNeighbours().GetShadowReferencePosition(region, x, y, cell)) return false;
+    // An outdoor position of a loaded landblock: inside cells have no shadow maps.
+    return region != 0 && x != 0xFF && y != 0xFF && cell == 0;
+}
+
+void RenderDevice::ResetMaterialState()
+{
+    SetFillMode(m_wireframe ? 2 : 3);
+    SetColorWriteMask(7);
+    m_occlusionDraw = false;
+}

@@ -185,9 +185,23 @@ void RenderDevice::Release()
     InitDefaults();
 }
 
+SwapChainTargetSurface::SwapChainTargetSurface(std::uint32_t width, std::uint32_t height)
+    : m_width(width), m_height(height)
+{
+    placement = false;
+    UnregisterResource(this);
+}
+
+std::uint32_t SwapChainTargetSurface::Release()
+{
+    const int left = --m_references;
+    if (left == 0) delete this;
+    return static_cast<std::uint32_t>(left);
+}
+
 SurfacePort* RenderDevice::CreatePlainSurface()
 {
-    auto create = GetRenderResourceFactories().createSurface;
+    auto create = GetRenderResourceFactories().createPlainSurface;
     return create != nullptr ? create() : nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/client/render/core/DeviceTransforms.h"
+#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/core/RenderPorts.h"
 #include "engine/client/render/core/ShaderConstantTable.h"
@@ -107,6 +108,26 @@ struct RenderRect {
     std::int32_t y = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+};
+
+// A colour or depth buffer of a device's swap chain bound as a target: counted references,
+// a fixed size, and kept out of the resource registry, since the manager must never release
+// a back buffer. The devices derive their own holders of the buffer from it.
+class SwapChainTargetSurface : public SurfacePort, public GraphicsResource {
+public:
+    SwapChainTargetSurface(std::uint32_t width, std::uint32_t height);
+    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(++m_references); }
+    std::uint32_t Release() override;
+    std::uint32_t GetWidth() const override { return m_width; }
+    std::uint32_t GetHeight() const override { return m_height; }
+    std::uint32_t GetKind() const override { return GraphicsResource::Surface; }
+
+protected:
+    ~SwapChainTargetSurface() override = default;
+
+private:
+    std::uint32_t m_width, m_height;
+    int m_references = 1;
 };
 
 class RenderDevice {
@@ -227,7 +248,10 @@ public:
                                 std::size_t indexCount);
     void ResetSkinMatrices(std::uint32_t count);
     bool UseGpuSkinning(bool force);
-    bool AreShadowMapsActive() { return false; }
+    // A Direct3D 10/11 core, shadow maps asked for and a valid shadow reference position.
+    bool AreShadowMapsActive();
+    // Solid or wireframe fill, all colour channels, no occlusion drawing.
+    void ResetMaterialState();
     void SetFlipCulling(bool flip) { m_flipCulling = flip; }
     void SetDepthOnlyPass(bool on) { m_depthOnlyPass = on; }
     void SetBlendOverride(std::uint32_t mode) { m_blendOverride = mode; }

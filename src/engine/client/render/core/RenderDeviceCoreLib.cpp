@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
+#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexBuffer.h"
 
@@ -131,6 +133,41 @@ std::uint32_t Bits(std::uint64_t value, int first, int count)
     return static_cast<std::uint32_t>((value >> first) & ((1ull << count) - 1));
 }
 
+// A swap-chain buffer of the library bound as a target; it holds the library's view.
+class CoreSwapChainTarget final : public SwapChainTargetSurface, public CoreTargetView {
+public:
+    CoreSwapChainTarget(CoreDeviceInterface* library, void* view, std::uint32_t width, std::uint32_t height)
+        : SwapChainTargetSurface(width, height), m_library(library), m_view(view)
+    {
+    }
+    void* GetCoreView() override { return m_view; }
+
+private:
+    ~CoreSwapChainTarget() override
+    {
+        if (m_library != nullptr && m_view != nullptr) m_library->ReleaseObject(m_view);
+    }
+    CoreDeviceInterface* m_library;
+    void* m_view;
+};
+
+// The library view of a bound target; null for none, false when the surface has no view.
+bool TargetView(SurfacePort* surface, void*& view)
+{
+    view = nullptr;
+    if (surface == nullptr) return true;
+    auto* target = dynamic_cast<CoreTargetView*>(surface);
+    if (target == nullptr) return false;
+    view = target->GetCoreView();
+    return view != nullptr;
+}
+
+std::uint32_t FromCore(std::uint32_t coreFormat)
+{
+    std::uint32_t format = 0;
+    return CoreFormatToRenderFormat(coreFormat, format) ? format : 0;
+}
+
 } // namespace corelibdevice_detail
 
 using namespace corelibdevice_detail;
@@ -233,6 +270,159 @@ void RenderDeviceCoreLib::SetScissor(const RenderRect* rect)
         m_scissorRect = r;
     }
     m_scissorEnabled = true;
+}
+
+bool RenderDeviceCoreLib::Init(const RenderDisplaySettings& settings, const RenderCreationOptions& options, bool)
+{
+    m_options = options;
+    m_settings = settings;
+    if (m_library == nullptr) return false;
+    m_library->GetFeatureFlags(m_features);
+    if (CreateSwapChain(settings) != 0) return false;
+    if (!CreateConstantBufferPools()) return false;
+    m_deviceReady = true;
+    return true;
+}
+
+std::int32_t RenderDeviceCoreLib::CreateSwapChain(const RenderDisplaySettings& settings)
+{
+    constexpr std::int32_t kFail = static_cast<std::int32_t>(0x80004005u);
+    const bool windowed = !settings.fullScreen;
+    std::uint32_t display = 0, backBuffer = 0, depth = 0, third = 0;
+    std::array<std::uint32_t, 5> textures{};
+    std::array<std::uint32_t, 3> targets{};
+    std::array<std::uint8_t, 16> multisample{};
+    if (m_library->ChooseFormats(settings.width, settings.height, settings.refreshRate, windowed, display, backBuffer,
+                                 depth, third) < 0 ||
+        m_library->GetTextureFormats(display, textures) < 0 || m_library->GetTargetFormats(display, targets) < 0 ||
+        m_library->GetMultisampleSupport(display, windowed, multisample) < 0)
+        return kFail;
+    const std::uint32_t level = settings.antialiasing;
+    const std::uint32_t granted = level != 0 && level < 16 && multisample[level] != 0 ? level : 0;
+    m_multisampleLevel = granted;
+    m_multisampleQuality = 0;
+    const int type = m_library->GetLibraryType();
+    if (type != 2 && type != 5 && type != 3 && type != 6) return kFail;
+    CoreSwapChainDesc desc;
+    desc.window = static_cast<std::uint32_t>(settings.window);
+    desc.backBufferFormat = backBuffer;
+    desc.depthFormat = depth;
+    desc.width = settings.width;
+    desc.height = settings.height;
+    desc.fullScreen = settings.fullScreen ? 1 : 0;
+    desc.verticalSync = settings.syncToRefresh ? 1 : 0;
+    desc.thirdFormat = third;
+    desc.multisampleCount = granted;
+    desc.lastWord = settings.outputScaling;
+    bool flag = false;
+    std::int32_t swapChain = -1;
+    if (m_library->CreateSwapChain(desc, flag, swapChain) < 0) return kFail;
+    m_caps.multisample = multisample;
+    m_swapChain = swapChain;
+    m_caps.stencil = m_caps.backBufferAlpha = m_caps.renderTargetTextures = m_caps.a8Textures = true;
+    m_caps.alphaToCoverage = m_caps.transparencySupersampling = false;
+    m_caps.renderTargetFormat = FromCore(targets[0]);
+    m_caps.depthFormat = FromCore(depth);
+    m_caps.opaqueFormat = FromCore(textures[0]);
+    m_caps.translucentFormat = FromCore(textures[1]);
+    m_caps.alphaFormat = FromCore(textures[2]);
+    m_caps.further = {FromCore(textures[3]), FromCore(textures[4]), FromCore(targets[1])};
+    m_caps.lastFormat = FromCore(targets[2]);
+    m_caps.opaqueCopy = m_caps.opaqueFormat;
+    m_caps.translucentCopy = m_caps.translucentFormat;
+    m_caps.alphaCopy = m_caps.alphaFormat;
+
+    void* colourView = nullptr;
+    void* depthView = nullptr;
+    std::uint32_t w = 0, h = 0, dw = 0, dh = 0;
+    if (m_library->GetBackBuffer(swapChain, &colourView, w, h) < 0 || colourView == nullptr) return kFail;
+    auto* colour = new CoreSwapChainTarget(m_library, colourView, w, h);
+    if (m_library->GetDepthBuffer(swapChain, &depthView, dw, dh) < 0 || depthView == nullptr) {
+        colour->Release();
+        return kFail;
+    }
+    m_backBuffer = colour;
+    m_backBufferDepth = new CoreSwapChainTarget(m_library, depthView, dw, dh);
+    m_targetWidth = w;
+    m_targetHeight = h;
+    BindRenderTargets(m_backBuffer, nullptr, m_backBufferDepth);
+    UpdateDisplayAspect();
+    ResetStateCache();
+    SetViewport(0, 0, settings.width, settings.height, false);
+    return 0;
+}
+
+void RenderDeviceCoreLib::ReleaseTargetsAndSwapChain()
+{
+    m_deviceReady = false;
+    ReleaseRenderTargets();
+    if (m_swapChain != -1 && m_library != nullptr) m_library->DestroySwapChain(m_swapChain);
+    m_swapChain = -1;
+}
+
+void RenderDeviceCoreLib::Release()
+{
+    ReleaseTargetsAndSwapChain();
+    Shutdown();
+    InitDefaults();
+}
+
+bool RenderDeviceCoreLib::Reset(const RenderDisplaySettings& settings, bool)
+{
+    if (m_library == nullptr) return false;
+    ReleaseAllResources(false, true);
+    ReleaseTargetsAndSwapChain();
+    if (CreateSwapChain(settings) != 0) return false;
+    m_settings = settings;
+    m_deviceLost = false;
+    m_deviceReady = true;
+    return true;
+}
+
+void RenderDeviceCoreLib::Present()
+{
+    bool present = true, lost = false;
+    if (m_library != nullptr && m_swapChain != -1) {
+        if (!m_library->IsPresentReady(m_swapChain)) m_library->CheckPresent(m_swapChain, present, lost);
+        if (present && !m_skipPresent) m_library->Present(m_swapChain);
+    }
+    if (lost) m_deviceLost = true;
+    UnbindTextures();
+    if (GraphicsCore* core = GetActiveGraphicsCore()) core->EndFrame();
+    ++DeviceFrameCounter();
+    m_skipPresent = false;
+}
+
+bool RenderDeviceCoreLib::SetRenderTargets(SurfacePort* colour0, SurfacePort* colour1, SurfacePort* depth)
+{
+    std::array<void*, 2> views{};
+    void* depthView = nullptr;
+    if (m_library == nullptr || !TargetView(colour0, views[0]) || !TargetView(colour1, views[1]) ||
+        !TargetView(depth, depthView))
+        return false;
+    return m_library->SetRenderTargets(views.data(), 2, depthView) >= 0;
+}
+
+void RenderDeviceCoreLib::SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                                      bool aspectFromSize)
+{
+    RenderDevice::SetViewport(x, y, width, height, aspectFromSize);
+    if (m_library == nullptr) return;
+    const CoreViewport viewport{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), width, height, 0.0f, 1.0f};
+    m_library->SetViewports(&viewport, 1);
+}
+
+void RenderDeviceCoreLib::SetViewportRect(const RenderRect& rect, bool aspectFromSize)
+{
+    RenderDevice::SetViewportRect(rect, aspectFromSize);
+    if (m_library == nullptr) return;
+    const CoreViewport viewport{rect.x, rect.y, rect.width, rect.height, 0.0f, 1.0f};
+    m_library->SetViewports(&viewport, 1);
+}
+
+void RenderDeviceCoreLib::GetScreenRect(RenderRect& rect)
+{
+    if (m_library != nullptr) m_library->GetClientRect(rect, m_swapChain);
 }
 
 bool RenderDeviceCoreLib::SetDisplayGamma(float gamma, float brightness, float contrast)

@@ -41,7 +41,22 @@ public:
 
     int GetCoreType() override { return m_library != nullptr ? m_library->GetLibraryType() : 0; }
     std::uint32_t GetAvailableTextureMemory() override { return 0; }
-    bool SetRenderTargets(SurfacePort*, SurfacePort*, SurfacePort*) override { return true; }
+    // The swap chain, its targets and the constant-buffer pools; false when the library is
+    // missing or of a type it cannot serve, or a step fails.
+    bool Init(const RenderDisplaySettings& settings, const RenderCreationOptions& options, bool checkFit) override;
+    void Release() override;
+    // A new swap chain for the settings; caches and pools are kept.
+    bool Reset(const RenderDisplaySettings& settings, bool checkFit) override;
+    void Present() override;
+    // False when a target has no library view.
+    bool SetRenderTargets(SurfacePort* colour0, SurfacePort* colour1, SurfacePort* depth) override;
+    void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                     bool aspectFromSize) override;
+    void SetViewportRect(const RenderRect& rect, bool aspectFromSize) override;
+    void GetScreenRect(RenderRect& rect) override;
+    std::int32_t CreateSwapChain(const RenderDisplaySettings& settings);
+    void ReleaseTargetsAndSwapChain();
+    std::int32_t GetSwapChain() const { return m_swapChain; }
     void SetFillMode(std::uint32_t mode) override { m_fillMode = mode == 3 ? 3 : 2; }
     void SetColorWriteMask(std::uint32_t mask) override { m_colourWriteMask = mask & 0xF; }
     bool DrawPrimitive(std::uint32_t type, VertexBuffer& buffer, std::uint32_t start, std::uint32_t count) override;

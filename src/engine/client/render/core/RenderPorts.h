@@ -34,8 +34,9 @@ struct RenderCreationOptions {
 // A surface of the texture unit, as far as the device binds it as a target.
 class SurfacePort {
 public:
-    virtual void AddRef() = 0;
-    virtual void Release() = 0;
+    // Reference counting shaped like the database objects' (the count after the call).
+    virtual std::uint32_t AddRef() = 0;
+    virtual std::uint32_t Release() = 0;
     virtual std::uint32_t GetWidth() const = 0;
     virtual std::uint32_t GetHeight() const = 0;
 
@@ -47,8 +48,8 @@ protected:
 // texture command use it.
 class TexturePort {
 public:
-    virtual void AddRef() = 0;
-    virtual void Release() = 0;
+    virtual std::uint32_t AddRef() = 0;
+    virtual std::uint32_t Release() = 0;
     // A 2D texture of width × height with the given levels, format and usage.
     virtual bool Init(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t format,
                       std::uint32_t usage) = 0;
@@ -132,6 +133,15 @@ public:
     virtual void RefreshPostEffects() {}
     virtual void SetAmbientBoost(float value) { (void)value; }
 
+    // ---- the scene renderer's shadow reference position: region word, landblock x and y
+    // bytes and cell word; false when the scene has none
+    virtual bool GetShadowReferencePosition(std::uint32_t& region, std::uint8_t& landblockX, std::uint8_t& landblockY,
+                                            std::uint16_t& cell)
+    {
+        (void)region, (void)landblockX, (void)landblockY, (void)cell;
+        return false;
+    }
+
     // ---- the model components: release every combined mesh
     virtual void ReleaseCombinedMeshes() {}
 
@@ -164,10 +174,13 @@ RenderNeighbours& GetRenderNeighbours();
 // Installs neighbours (null restores the defaults). The caller keeps ownership.
 void SetRenderNeighbours(RenderNeighbours* neighbours);
 
-// Makes textures and surfaces for the devices until the texture unit provides its own
-// classes; null slots make every creation fail as an allocation failure does.
+// Makes textures and surfaces for the devices. The texture unit installs the plain surface
+// (RegisterTextureTypes); the other two slots stay empty so that the devices make their own
+// classes, unless a test installs stand-ins. A null plain-surface slot makes CreatePlainSurface
+// fail as an allocation failure does.
 struct RenderResourceFactories {
     TexturePort* (*createTexture)() = nullptr;
     SurfacePort* (*createSurface)() = nullptr;
+    SurfacePort* (*createPlainSurface)() = nullptr;
 };
 RenderResourceFactories& GetRenderResourceFactories();

@@ -9,6 +9,7 @@
 #include "engine/client/render/d3d9/D3D9Buffers.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "platform/d9/NullRuntime.h"
+#include "platform/window/WindowSystem.h"
 
 using namespace platform::d9;
 
@@ -176,6 +177,19 @@ void RenderDeviceD3D9::SetViewport(std::uint32_t x, std::uint32_t y, std::uint32
         m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, 0);
         m_stateCache.SetScissorEnableCached(false);
     }
+}
+
+void RenderDeviceD3D9::GetScreenRect(RenderRect& rect)
+{
+    platform::WindowSystem& windows = platform::GetWindowSystem();
+    int x = 0, y = 0, width = 0, height = 0;
+    if (m_settings.fullScreen || !windows.GetWindowPosition(m_presentWindow, x, y) ||
+        !windows.GetWindowClientSize(m_presentWindow, width, height)) {
+        RenderDevice::GetScreenRect(rect);
+        return;
+    }
+    rect = RenderRect{x, y, static_cast<std::uint32_t>(std::max(width, 0)),
+                      static_cast<std::uint32_t>(std::max(height, 0))};
 }
 
 bool RenderDeviceD3D9::SetRenderTargets(SurfacePort* colour0, SurfacePort* colour1, SurfacePort* depth)

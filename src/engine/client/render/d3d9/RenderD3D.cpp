@@ -6,6 +6,7 @@
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/d3d9/D3D9Textures.h"
 #include "platform/d9/Formats.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/ModuleRegistry.h"
@@ -40,44 +41,36 @@ RenderD3D* Core()
     return dynamic_cast<RenderD3D*>(GetActiveGraphicsCore());
 }
 
-// A device surface wrapped for binding as a target; it owns one reference of the surface.
-class D3D9TargetSurface final : public SurfacePort, public GraphicsResource {
+// The size and bytes of a Direct3D surface (zero when its description cannot be read).
+D3DSURFACE_DESC DescribeSurface(IDirect3DSurface9* surface)
+{
+    D3DSURFACE_DESC desc{};
+    if (surface->GetDesc(&desc) != D3D_OK) desc = D3DSURFACE_DESC{};
+    return desc;
+}
+
+// A back buffer of the swap chain wrapped for binding; it owns one reference of the surface.
+class D3D9TargetSurface final : public SwapChainTargetSurface {
 public:
-    explicit D3D9TargetSurface(IDirect3DSurface9* surface) : m_surface(surface)
+    D3D9TargetSurface(IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc)
+        : SwapChainTargetSurface(desc.Width, desc.Height), m_surface(surface)
     {
-        D3DSURFACE_DESC desc;
-        if (surface->GetDesc(&desc) == D3D_OK) {
-            m_width = desc.Width;
-            m_height = desc.Height;
-            const FormatInfo* info = FindFormat(desc.Format);
-            SetVideoBytes(static_cast<std::uint32_t>(static_cast<std::uint64_t>(desc.Width) * desc.Height *
-                                                     (info != nullptr ? info->bitsPerPixel : 32) / 8));
-        }
-        // Back buffers are never discarded by the manager.
-        UnregisterResource(this);
+        const FormatInfo* info = FindFormat(desc.Format);
+        SetVideoBytes(static_cast<std::uint32_t>(static_cast<std::uint64_t>(desc.Width) * desc.Height *
+                                                 (info != nullptr ? info->bitsPerPixel : 32) / 8));
     }
-    void AddRef() override { ++m_references; }
-    void Release() override
-    {
-        if (--m_references == 0) delete this;
-    }
-    std::uint32_t GetWidth() const override { return m_width; }
-    std::uint32_t GetHeight() const override { return m_height; }
-    std::uint32_t GetKind() const override { return GraphicsResource::Surface; }
     IDirect3DSurface9* Get() const { return m_surface; }
 
 private:
     ~D3D9TargetSurface() override { m_surface->Release(); }
     IDirect3DSurface9* m_surface;
-    std::uint32_t m_width = 0;
-    std::uint32_t m_height = 0;
-    int m_references = 1;
 };
 
 IDirect3DSurface9* DeviceSurface(SurfacePort* surface)
 {
-    auto* target = dynamic_cast<D3D9TargetSurface*>(surface);
-    return target != nullptr ? target->Get() : nullptr;
+    if (auto* target = dynamic_cast<D3D9TargetSurface*>(surface)) return target->Get();
+    auto* own = dynamic_cast<D3D9Surface*>(surface);
+    return own != nullptr ? own->GetDeviceSurface() : nullptr;
 }
 
 bool HasAlpha(D3DFORMAT format)
@@ -588,8 +581,8 @@ bool RenderDeviceD3D9::AcquireBackBuffers()
         colour->Release();
         return false;
     }
-    m_backBuffer = new D3D9TargetSurface(colour);
-    m_backBufferDepth = new D3D9TargetSurface(depth);
+    m_backBuffer = new D3D9TargetSurface(colour, DescribeSurface(colour));
+    m_backBufferDepth = new D3D9TargetSurface(depth, DescribeSurface(depth));
     m_targetWidth = m_backBuffer->GetWidth();
     m_targetHeight = m_backBuffer->GetHeight();
     return m_device->GetSwapChain(0, &m_swapChain) == D3D_OK;
@@ -731,16 +724,17 @@ bool RenderDeviceD3D9::CheckDeviceLost()
 
 
 
+// Factories installed by tests stand in for the device's own classes.
 SurfacePort* RenderDeviceD3D9::CreateSurface()
 {
     auto create = GetRenderResourceFactories().createSurface;
-    return create != nullptr ? create() : nullptr;
+    return create != nullptr ? create() : new D3D9Surface();
 }
 
 TexturePort* RenderDeviceD3D9::CreateTexture()
 {
     auto create = GetRenderResourceFactories().createTexture;
-    return create != nullptr ? create() : nullptr;
+    return create != nullptr ? create() : new D3D9Texture();
 }
 
 

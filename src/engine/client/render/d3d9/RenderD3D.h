@@ -22,6 +22,10 @@
 #include "platform/d9/D3D9.h"
 #include "platform/kernel/ModuleRegistry.h"
 
+class RenderTexture;
+class Surface;
+class SurfaceRegion;
+
 class RenderD3D final : public GraphicsCore {
 public:
     RenderD3D() = default;
@@ -159,6 +163,8 @@ public:
     bool Reset(const RenderDisplaySettings& settings, bool checkFit) override;
     void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
                      bool aspectFromSize) override;
+    // Full-screen: the target; windowed: the present window's client area on the screen.
+    void GetScreenRect(RenderRect& rect) override;
 
     bool BuildPresentParameters(const RenderDisplaySettings& settings, bool checkFit,
                                 platform::d9::D3DPRESENT_PARAMETERS& params);
@@ -169,6 +175,19 @@ public:
     bool AcquireBackBuffers();
     void ReleaseDeviceObjects();
     void ApplyDeviceDefaults();
+
+    // ---- textures, surfaces and render-target copies (D3D9Textures.cpp)
+    // A depth-stencil surface of the device's depth format; null for a zero size or failure.
+    platform::d9::IDirect3DSurface9* CreateDepthStencilSurface(std::uint32_t width, std::uint32_t height,
+                                                               bool multisample);
+    // Copies a render target into a system-memory surface; 0 or E_FAIL.
+    HRESULT GetRenderTargetData(Surface& source, Surface& destination);
+    // Every level of a render-target texture into a system-memory texture.
+    HRESULT ReadBackTexture(RenderTexture& source, RenderTexture& destination);
+    // A new surface with the screen's pixels (the caller releases it), or null.
+    Surface* CaptureScreen();
+    HRESULT StretchRect(SurfaceRegion& source, SurfaceRegion& destination, std::uint32_t filter);
+    HRESULT StretchTextureRegion(RenderTexture& source, RenderTexture& destination);
 
     platform::d9::IDirect3DDevice9* GetDevice() const { return m_device; }
     platform::d9::IDirect3DSwapChain9* GetSwapChain() const { return m_swapChain; }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,7 +85,77 @@ public:
         return 0;
     }
 
+    void GetFeatureFlags(RenderFeatureFlags& flags) override { flags.cubeTextures = true; }
+    std::int32_t ChooseFormats(std::uint32_t, std::uint32_t, std::uint32_t, bool windowed, std::uint32_t& display,
+                               std::uint32_t& backBuffer, std::uint32_t& depth, std::uint32_t& third) override
+    {
+        log.push_back(windowed ? "ChooseFormats(windowed)" : "ChooseFormats(full)");
+        display = 1, backBuffer = 2, depth = 3, third = 4;
+        return 0;
+    }
+    std::int32_t GetTextureFormats(std::uint32_t, std::array<std::uint32_t, 5>& formats) override
+    {
+        formats = {10, 11, 12, 13, 14};
+        return 0;
+    }
+    std::int32_t GetTargetFormats(std::uint32_t, std::array<std::uint32_t, 3>& formats) override
+    {
+        formats = {20, 21, 22};
+        return 0;
+    }
+    std::int32_t GetMultisampleSupport(std::uint32_t, bool, std::array<std::uint8_t, 16>& table) override
+    {
+        table = multisample;
+        return 0;
+    }
+    std::int32_t CreateSwapChain(const CoreSwapChainDesc& desc, bool&, std::int32_t& swapChain) override
+    {
+        swapChains.push_back(desc);
+        swapChain = static_cast<std::int32_t>(swapChains.size());
+        return swapChainAnswer;
+    }
+    void DestroySwapChain(std::int32_t swapChain) override
+    {
+        log.push_back("DestroySwapChain(" + std::to_string(swapChain) + ")");
+    }
+    std::int32_t GetBackBuffer(std::int32_t, void** view, std::uint32_t& width, std::uint32_t& height) override
+    {
+        width = swapChains.back().width, height = swapChains.back().height;
+        return Make(view);
+    }
+    std::int32_t GetDepthBuffer(std::int32_t, void** view, std::uint32_t& width, std::uint32_t& height) override
+    {
+        width = swapChains.back().width, height = swapChains.back().height;
+        return Make(view);
+    }
+    bool IsPresentReady(std::int32_t) override { return presentReady; }
+    void CheckPresent(std::int32_t, bool& present, bool& lost) override
+    {
+        present = checkPresent;
+        lost = checkLost;
+    }
+    void Present(std::int32_t swapChain) override { log.push_back("Present(" + std::to_string(swapChain) + ")"); }
+    void SetViewports(const CoreViewport* viewports, std::uint32_t count) override
+    {
+        for (std::uint32_t i = 0; i < count; ++i)
+            log.push_back("SetViewports(" + std::to_string(viewports[i].width) + "x" +
+                          std::to_string(viewports[i].height) + ")");
+    }
+    std::int32_t SetRenderTargets(void* const* views, std::uint32_t count, void* depth) override
+    {
+        std::string text = "SetRenderTargets(";
+        for (std::uint32_t i = 0; i < count; ++i)
+            text += std::to_string(reinterpret_cast<std::uintptr_t>(views[i])) + ", ";
+        log.push_back(text + std::to_string(reinterpret_cast<std::uintptr_t>(depth)) + ")");
+        return 0;
+    }
+    void GetClientRect(RenderRect& rect, std::int32_t) override { rect = RenderRect{10, 20, 300, 200}; }
+
     int type = 5;
+    std::array<std::uint8_t, 16> multisample{1, 0, 1};
+    std::int32_t swapChainAnswer = 0;
+    std::vector<CoreSwapChainDesc> swapChains;
+    bool presentReady = true, checkPresent = true, checkLost = false;
     bool gammaAnswer = true;
     float gamma = 0;
     int released = 0;
@@ -108,8 +179,8 @@ private:
 // A bound target of a given size that the device only counts references on.
 class TargetSurface final : public SurfacePort {
 public:
-    void AddRef() override { ++references; }
-    void Release() override { --references; }
+    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(++references); }
+    std::uint32_t Release() override { return static_cast<std::uint32_t>(--references); }
     std::uint32_t GetWidth() const override { return 64; }
     std::uint32_t GetHeight() const override { return 32; }
     int references = 1;
@@ -277,8 +348,177 @@ TEST_F(CoreLibFixture, aClearOfEverythingShouldKeepOnlyTheBoundColourAndDepth)
     const float aspect = device->GetViewportAspect();
     library.log.clear();
     device->Clear(0xF, {0, 0, 0, 1}, 1.0f, 0, true, false);
-    EXPECT_EQ(library.log, std::vector<std::string>{"Clear(9)"});
+    // The whole target is cleared through the library's viewport, then the old one returns.
+    EXPECT_EQ(library.log, (std::vector<std::string>{"SetViewports(64x32)", "Clear(9)", "SetViewports(10x10)"}));
     EXPECT_EQ(device->GetViewport().x, 4);
     EXPECT_EQ(device->GetViewportAspect(), aspect);
     device->ReleaseRenderTargets();
+}
+
+class CoreLibStart : public CoreLibFixture {
+protected:
+    static RenderDisplaySettings Settings(std::uint32_t antialiasing)
+    {
+        RenderDisplaySettings settings = Windowed(320, 240);
+        settings.antialiasing = antialiasing;
+        return settings;
+    }
+};
+
+TEST_F(CoreLibStart, initShouldMakeTheSwapChainItsTargetsAndThePools)
+{
+    ASSERT_TRUE(device->Init(Settings(2), RenderCreationOptions{}, false));
+    EXPECT_TRUE(device->IsDeviceReady());
+    EXPECT_TRUE(device->Features().cubeTextures);
+    ASSERT_EQ(library.swapChains.size(), 1u);
+    const CoreSwapChainDesc& desc = library.swapChains[0];
+    EXPECT_EQ(desc.backBufferFormat, 2u);
+    EXPECT_EQ(desc.depthFormat, 3u);
+    EXPECT_EQ(desc.thirdFormat, 4u);
+    EXPECT_EQ(desc.width, 320u);
+    EXPECT_EQ(desc.multisampleCount, 2u);
+    EXPECT_EQ(device->GetMultisampleLevel(), 2u);
+    EXPECT_EQ(device->GetSwapChain(), 1);
+    EXPECT_EQ(device->GetScreenWidth(), 320u);
+    EXPECT_EQ(library.buffers.size(), 16u); // the ShaderGlobals pool of a Direct3D 11 library
+    EXPECT_EQ(library.log.back(), "SetViewports(320x240)");
+    RenderRect rect;
+    device->GetScreenRect(rect);
+    EXPECT_EQ(rect.x, 10);
+    EXPECT_EQ(rect.width, 300u);
+}
+
+TEST_F(CoreLibStart, aMultisampleLevelTheLibraryLacksShouldBeGrantedAsZero)
+{
+    ASSERT_TRUE(device->Init(Settings(1), RenderCreationOptions{}, false));
+    EXPECT_EQ(library.swapChains[0].multisampleCount, 0u);
+    EXPECT_EQ(device->GetMultisampleLevel(), 0u);
+}
+
+TEST_F(CoreLibStart, initShouldFailForLibrariesItCannotServe)
+{
+    library.type = 1;
+    EXPECT_FALSE(device->Init(Settings(0), RenderCreationOptions{}, false));
+    library.type = 5;
+    library.swapChainAnswer = -1;
+    EXPECT_FALSE(device->Init(Settings(0), RenderCreationOptions{}, false));
+    EXPECT_FALSE(device->IsDeviceReady());
+}
+
+TEST_F(CoreLibStart, targetsShouldBindByTheirLibraryViews)
+{
+    ASSERT_TRUE(device->Init(Settings(0), RenderCreationOptions{}, false));
+    library.log.clear();
+    ASSERT_TRUE(device->SetRenderTargets(device->GetBackBuffer(), nullptr, nullptr));
+    ASSERT_EQ(library.log.size(), 1u);
+    EXPECT_NE(library.log[0], "SetRenderTargets(0, 0, 0)");
+    TargetSurface foreign;
+    EXPECT_FALSE(device->SetRenderTargets(&foreign, nullptr, nullptr));
+    EXPECT_EQ(library.log.size(), 1u);
+}
+
+struct PresentCase {
+    bool ready, present, lost, skip;
+    bool presented, deviceLost;
+};
+
+class CoreLibPresent : public CoreLibStart, public ::testing::WithParamInterface<PresentCase> {};
+
+TEST_P(CoreLibPresent, shouldPresentWhenTheLibraryAllowsAndCountTheFrame)
+{
+    const PresentCase& c = GetParam();
+    ASSERT_TRUE(device->Init(Settings(0), RenderCreationOptions{}, false));
+    library.presentReady = c.ready;
+    library.checkPresent = c.present;
+    library.checkLost = c.lost;
+    device->SetSkipPresent(c.skip);
+    library.log.clear();
+    const std::uint32_t frame = DeviceFrameCounter();
+    device->Present();
+    EXPECT_EQ(library.log == std::vector<std::string>{"Present(1)"}, c.presented);
+    EXPECT_EQ(device->IsDeviceLost(), c.deviceLost);
+    EXPECT_EQ(DeviceFrameCounter(), frame + 1);
+    EXPECT_FALSE(device->GetSkipPresent());
+}
+
+INSTANTIATE_TEST_SUITE_P(CoreLib, CoreLibPresent,
+                         ::testing::Values(PresentCase{true, false, false, false, true, false},
+                                           PresentCase{true, false, false, true, false, false},
+                                           PresentCase{false, true, false, false, true, false},
+                                           PresentCase{false, false, true, false, false, true}));
+
+TEST_F(CoreLibStart, resetShouldRemakeTheSwapChainAndKeepTheCaches)
+{
+    ASSERT_TRUE(device->Init(Settings(0), RenderCreationOptions{}, false));
+    device->GetBlendState(0x1234);
+    device->SetDeviceLost(true);
+    ASSERT_TRUE(device->Reset(Windowed(640, 480), false));
+    EXPECT_EQ(library.log.back(), "SetViewports(640x480)");
+    EXPECT_NE(std::find(library.log.begin(), library.log.end(), "DestroySwapChain(1)"), library.log.end());
+    EXPECT_EQ(device->GetSwapChain(), 2);
+    EXPECT_EQ(device->GetScreenWidth(), 640u);
+    EXPECT_FALSE(device->IsDeviceLost());
+    EXPECT_EQ(device->BlendStateCount(), 1u);
+    device->Release();
+    EXPECT_EQ(device->GetSwapChain(), -1);
+    EXPECT_FALSE(device->IsDeviceReady());
+}
+
+namespace corelibtest {
+
+struct ShadowCase {
+    int libraryType;
+    std::uint32_t quality;
+    bool hasPosition;
+    std::uint32_t region;
+    std::uint8_t x, y;
+    std::uint16_t cell;
+    bool active;
+};
+
+class ShadowNeighbours final : public RecordingNeighbours {
+public:
+    bool GetShadowReferencePosition(std::uint32_t& region, std::uint8_t& x, std::uint8_t& y,
+                                    std::uint16_t& cell) override
+    {
+        region = c.region, x = c.x, y = c.y, cell = c.cell;
+        return c.hasPosition;
+    }
+    ShadowCase c{};
+};
+
+} // namespace corelibtest
+
+class ShadowMapsActive : public CoreLibFixture, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(ShadowMapsActive, shouldNeedALibraryCoreShadowMapsAndAnOutdoorReference)
+{
+    ShadowNeighbours shadows;
+    shadows.c = GetParam();
+    SetRenderNeighbours(&shadows);
+    library.type = GetParam().libraryType;
+    const std::uint32_t saved = RenderOptions().ShadowMapQuality;
+    RenderOptions().ShadowMapQuality = GetParam().quality;
+    EXPECT_EQ(device->AreShadowMapsActive(), GetParam().active);
+    RenderOptions().ShadowMapQuality = saved;
+    SetRenderNeighbours(&neighbours);
+}
+
+INSTANTIATE_TEST_SUITE_P(CoreLib, ShadowMapsActive,
+                         ::testing::Values(ShadowCase{5, 2, true, 0x12, 3, 4, 0, true},
+                                           ShadowCase{2, 1, true, 0x12, 3, 4, 0, true},
+                                           ShadowCase{6, 2, true, 0x12, 3, 4, 0, false},   // OpenGL library
+                                           ShadowCase{5, 0, true, 0x12, 3, 4, 0, false},   // option off
+                                           ShadowCase{5, 2, false, 0x12, 3, 4, 0, false},  // no scene position
+                                           ShadowCase{5, 2, true, 0, 3, 4, 0, false},      // no region
+                                           ShadowCase{5, 2, true, 0x12, 255, 4, 0, false}, // no landblock
+                                           ShadowCase{5, 2, true, 0x12, 3, 4, 0x100, false}));
+
+TEST_F(CoreLibFixture, resetMaterialStateShouldRestoreFillAndWriteMask)
+{
+    device->SetFillMode(2);
+    device->SetColorWriteMask(0xF);
+    device->ResetMaterialState();
+    EXPECT_EQ(device->GetFillMode(), 3u);
+    EXPECT_EQ(device->GetColourWriteMask(), 7u);
 }

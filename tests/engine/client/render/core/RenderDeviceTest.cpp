@@ -13,8 +13,8 @@ namespace {
 class FakeSurface final : public SurfacePort {
 public:
     FakeSurface(std::uint32_t w, std::uint32_t h) : width(w), height(h) {}
-    void AddRef() override { ++references; }
-    void Release() override { --references; }
+    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(++references); }
+    std::uint32_t Release() override { return static_cast<std::uint32_t>(--references); }
     std::uint32_t GetWidth() const override { return width; }
     std::uint32_t GetHeight() const override { return height; }
     std::uint32_t width, height;

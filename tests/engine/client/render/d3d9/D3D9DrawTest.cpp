@@ -6,6 +6,7 @@
 #include "engine/client/render/core/GraphicsMemoryStats.h"
 #include "engine/client/render/core/RenderQuery.h"
 #include "engine/client/render/d3d9/D3D9Buffers.h"
+#include "platform/window/NullWindowSystem.h"
 
 using namespace rendertest;
 using namespace platform::d9;
@@ -359,4 +360,30 @@ TEST_F(DrawFixture, aRenderQueryShouldMakeANewHandleAfterALoss)
     GetNullFaults().queriesLost = false;
     EXPECT_NE(query.GetHandle(), nullptr);
     EXPECT_FALSE(query.contentsLost);
+}
+
+TEST_F(RenderFixture, aWindowedDeviceShouldReportItsWindowsClientAreaOnTheScreen)
+{
+    platform::NullWindowSystem windows;
+    platform::SetWindowSystem(&windows);
+    platform::WindowCreateParams params;
+    params.x = 100;
+    params.y = 50;
+    params.width = 640;
+    params.height = 480;
+    RenderDisplaySettings settings = Windowed(640, 480);
+    settings.window = windows.CreateWindow(params);
+    ASSERT_TRUE(StartEngine(settings));
+    RenderRect rect;
+    GetCurrentD3D9Device()->GetScreenRect(rect);
+    EXPECT_EQ(rect.x, 100);
+    EXPECT_EQ(rect.y, 50);
+    EXPECT_EQ(rect.width, 640u);
+    EXPECT_EQ(rect.height, 480u);
+    // A window the window system does not know: the target's own rectangle.
+    windows.DestroyWindow(settings.window);
+    GetCurrentD3D9Device()->GetScreenRect(rect);
+    EXPECT_EQ(rect.x, 0);
+    EXPECT_EQ(rect.width, 640u);
+    platform::SetWindowSystem(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "engine/client/render/core/texture/RenderTexture.h"
 
 #include "core/serialize/Archive.h"
+#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/format/PixelFormatDescriptor.h"
 #include "engine/client/render/core/format/SurfaceFormatNames.h"
 #include "engine/client/render/core/texture/Surface.h"
@@ -212,12 +213,75 @@ bool RenderTexture::Build()
         if (built != this) built->Release();
         return false;
     }
-    if (built != this) {
-        if (m_source != nullptr) m_source->Release();
-        m_source = built;
-    }
+    if (built != this && !AttachSourceTexture(built)) return false;
     if (m_levels[0][0].surfaceId != InvalidDID && GetDID() != InvalidDID) ReleaseSurfaces();
+    if (m_source != nullptr && !DeferredUploadSwitch() && (m_usage & kUsageSystemMemory) == 0) Upload();
     return true;
+}
+
+bool RenderTexture::AttachSourceTexture(RenderTexture* source)
+{
+    if (m_source != nullptr) m_source->Release();
+    m_source = source;
+    if (source == nullptr) return true;
+    m_uploadPending = true;
+    if (m_initialized && source->m_width == m_width && source->m_height == m_height && source->m_format == m_format &&
+        source->m_mips == m_mips)
+        return true;
+    // The hardware texture takes the source's shape; one source level may grow its mips on
+    // the device. Direct3D 9 generates mips for every format, other cores not for DXT formats.
+    std::uint32_t usage = m_usage & ~(kUsageSystemMemory | kUsageGenerateMips);
+    const bool blockFormat = source->m_format >= 0x31545844u && source->m_format <= 0x35545844u;
+    if (m_autoMips && source->m_mips == 1 && GetSurfaceDevice().SupportsAutoMips() &&
+        (GetSurfaceDevice().GraphicsCoreType() == 1 || !blockFormat))
+        usage |= kUsageGenerateMips;
+    const std::uint8_t kind = m_kind;
+    ReleaseDeviceObject();
+    switch (kind) {
+    case kKindNone:
+    case kKind2D: return Init2D(source->m_width, source->m_height, source->m_mips, source->m_format, usage);
+    case kKindCube: return InitCube(source->m_edge, source->m_mips, source->m_format, usage);
+    default: return false;
+    }
+}
+
+bool RenderTexture::Upload()
+{
+    if (!HasDeviceObject() && FAILED(CreateDeviceObject())) return false;
+    if (m_source != nullptr && m_uploadPending) {
+        if (FAILED(CopyFrom(*m_source))) return false;
+        m_uploadPending = false;
+        if (!DeferredUploadSwitch() && m_levels.size() > 0 && m_levels[0][0].surfaceId != InvalidDID) {
+            m_source->Release();
+            m_source = nullptr;
+        }
+    }
+    Touch();
+    return true;
+}
+
+bool RenderTexture::Release(bool force, bool)
+{
+    if (!force && (m_usage & kUsageSystemMemory) != 0) return false;
+    ReleaseDeviceObject();
+    return true;
+}
+
+bool RenderTexture::Restore(std::uint32_t)
+{
+    return Upload();
+}
+
+SurfacePort* RenderTexture::GetSurfaceLevel(std::uint32_t level)
+{
+    Surface* surface = nullptr;
+    return SUCCEEDED(GetSurfaceLevel(0, level, &surface)) ? surface : nullptr;
+}
+
+std::uint32_t RenderTexture::GetMemorySize() const
+{
+    const std::uint64_t bytes = TextureMemorySize(m_width, m_height, m_mips, m_format);
+    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes);
 }
 
 bool RenderTexture::Init2D(std::uint32_t width, std::uint32_t height, std::uint32_t mips, std::uint32_t format,
@@ -231,7 +295,8 @@ bool RenderTexture::Init2D(std::uint32_t width, std::uint32_t height, std::uint3
     m_mips = static_cast<std::uint8_t>(mips);
     m_format = format;
     m_usage = usage;
-    m_placement = (usage & kUsageSystemMemory) == 0;
+    contentsLost = false;
+    placement = (usage & kUsageSystemMemory) == 0;
     m_initialized = true;
     return true;
 }

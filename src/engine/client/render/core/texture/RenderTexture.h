@@ -4,11 +4,15 @@
 // This class holds what does not depend on the graphics core: the stored record, the level
 // tables and their reduction by the texture-detail option, dependencies, building from the
 // loaded surfaces (formats must agree, or are converted to the device's choice), sizes and
-// descriptions. Hardware operations are virtual and fail here; the device's texture class
-// (reached through SurfaceDevice::CreateTexture) implements them.
+// descriptions, and the upload of a source texture into the hardware texture. It is a graphics
+// resource of kind 1 and the texture port the render device binds. Hardware operations are
+// virtual and fail here; the device's texture class (reached through
+// SurfaceDevice::CreateTexture) implements them.
 #pragma once
 
 #include "core/string/RefString.h"
+#include "engine/client/render/core/GraphicsResource.h"
+#include "engine/client/render/core/RenderPorts.h"
 #include "engine/shared/database/DBObject.h"
 #include "platform/base/Result.h"
 
@@ -20,8 +24,10 @@
 class Surface;
 class SurfaceRegion;
 
-class RenderTexture : public DBObject {
+class RenderTexture : public DBObject, public GraphicsResource, public TexturePort {
 public:
+    // The surface class, not the resource kind of the same name.
+    using Surface = ::Surface;
     static constexpr std::uint32_t kDataType = 10;
     enum Kind : std::uint8_t {
         kKindNone = 1,
@@ -49,6 +55,27 @@ public:
 
     RenderTexture() = default;
 
+    // One reference count serves the database object and the device's texture port.
+    std::uint32_t AddRef() override { return DBObject::AddRef(); }
+    std::uint32_t Release() override { return DBObject::Release(); }
+    // The graphics resource: a system-memory texture keeps its device object unless forced.
+    bool Release(bool force, bool keepData) override;
+    // Uploads on first use (device object made, pending source copied).
+    bool Restore(std::uint32_t ignored) override;
+    std::uint32_t GetKind() const override { return GraphicsResource::Texture; }
+    void Describe(RefString& text) const override { text = Describe(); }
+    bool HasPendingUploadFromSource() const override { return m_source != nullptr && m_uploadPending; }
+
+    // The texture port: a 2D texture, the upload, level 0's surface, the mip chain's bytes.
+    bool Init(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t format,
+              std::uint32_t usage) override
+    {
+        return Init2D(width, height, levels, format, usage);
+    }
+    bool Upload() override;
+    SurfacePort* GetSurfaceLevel(std::uint32_t level) override;
+    std::uint32_t GetMemorySize() const override;
+
     std::uint32_t GetDataType() const override { return kDataType; }
     DBObject* CreateNew() const override { return new RenderTexture(); }
     void Serialize(Archive& archive) override;
@@ -74,19 +101,31 @@ public:
     virtual HRESULT CreateDeviceObject() { return E_FAIL; }
     virtual void ReleaseDeviceObject() {}
     virtual bool HasDeviceObject() const { return false; }
-    virtual bool CopyFrom(RenderTexture&) { return false; }
+    virtual HRESULT CopyFrom(RenderTexture&) { return E_FAIL; }
+    virtual HRESULT CopyRegionFrom(RenderTexture&) { return E_FAIL; }
     virtual HRESULT GetSurfaceLevel(std::uint32_t face, std::uint32_t level, Surface** surface);
     virtual HRESULT GenerateMips() { return E_FAIL; }
+    virtual void MarkDirty() {}
+    virtual bool SaveToFile(const char*) { return false; }
+
+    // Replaces the source texture (the texture takes the caller's reference); re-shapes the
+    // texture when the source differs in size or format. False for kinds without a shape.
+    bool AttachSourceTexture(RenderTexture* source);
+    bool IsUploadPending() const { return m_uploadPending; }
+    // Asks for automatic mips on upload when the source has one level.
+    void SetAutoMips(bool on) { m_autoMips = on; }
 
     HRESULT SetLevelFromRegion(SurfaceRegion& region, std::uint32_t face, std::uint32_t level);
     HRESULT SetLevelsFromSurfaces(const std::vector<Surface*>& surfaces);
 
     RefString Describe() const;
 
-    std::uint8_t GetKind() const { return m_kind; }
+    std::uint8_t GetTextureKind() const { return m_kind; }
     std::uint32_t GetWidth() const { return m_width; }
     std::uint32_t GetHeight() const { return m_height; }
     std::uint32_t GetMips() const { return m_mips; }
+    std::uint32_t GetLayers() const { return m_layers; }
+    std::uint32_t GetEdge() const { return m_edge; }
     std::uint32_t GetFormat() const { return m_format; }
     std::uint32_t GetUsage() const { return m_usage; }
     bool IsInitialized() const { return m_initialized; }
@@ -102,6 +141,8 @@ public:
 
 protected:
     ~RenderTexture() override;
+    // Device textures that make their own mips keep one level.
+    void SetMipCount(std::uint32_t mips) { m_mips = static_cast<std::uint8_t>(mips); }
 
 private:
     std::uint32_t FacesOfKind() const { return m_kind == kKindCube ? 6 : 1; }
@@ -123,7 +164,8 @@ private:
     bool m_reduced = false;
     std::uint32_t m_formatOverride = kNoFormat;
     std::uint32_t m_width = 0, m_height = 0, m_edge = 0;
-    bool m_placement = false;
+    bool m_uploadPending = false;
+    bool m_autoMips = false;
     std::string m_lastDataError;
 };
 

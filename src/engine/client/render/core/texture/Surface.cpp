@@ -68,7 +68,7 @@ void Surface::SetSurfaceClass(std::uint32_t surfaceClass)
 
 void Surface::FreeSource()
 {
-    if (m_sourceCounted) m_systemMemory -= m_sourceSize;
+    if (m_sourceCounted) SubtractSystemBytes(m_sourceSize);
     m_sourceCounted = false;
     m_sourceSlice.Release();
     m_sourceData = nullptr;
@@ -76,7 +76,7 @@ void Surface::FreeSource()
 
 void Surface::FreePixels()
 {
-    if (m_pixels != nullptr && m_countsMemory && m_pixelSlice.GetBlock() != nullptr) m_systemMemory -= m_byteSize;
+    if (m_pixels != nullptr && m_countsMemory && m_pixelSlice.GetBlock() != nullptr) SubtractSystemBytes(m_byteSize);
     m_pixelSlice.Release();
     m_pixels = nullptr;
 }
@@ -90,7 +90,7 @@ bool Surface::AllocatePixels()
     m_pixelSlice = std::move(slice);
     m_pixels = m_pixelSlice.GetData();
     std::memset(m_pixels, 0, m_byteSize);
-    m_systemMemory += m_byteSize;
+    AddSystemBytes(m_byteSize);
     return true;
 }
 
@@ -171,6 +171,20 @@ bool Surface::Lock(const SurfaceRect* rect, std::uint32_t flags, std::int32_t* p
     m_locked = true;
     m_readOnlyLock = (flags & kLockReadOnly) != 0;
     return true;
+}
+
+bool Surface::LockBookkeeping(std::uint32_t flags)
+{
+    if (m_locked) return false;
+    m_locked = true;
+    m_readOnlyLock = (flags & kLockReadOnly) != 0;
+    return true;
+}
+
+void Surface::UndoLockBookkeeping()
+{
+    m_locked = false;
+    m_readOnlyLock = false;
 }
 
 bool Surface::Unlock()
@@ -267,7 +281,7 @@ void Surface::Serialize(Archive& archive)
     m_sourceSize = size;
     m_sourceSlice = archive.GetBufferSlice().SubSlice(at, size);
     m_sourceData = m_sourceSlice.GetData();
-    m_systemMemory += size;
+    AddSystemBytes(size);
     m_sourceCounted = true;
     m_loadedFromArchive = true;
 }
@@ -319,7 +333,7 @@ bool Surface::FinishLoad()
             m_pixelSlice = std::move(m_sourceSlice);
             m_pixels = m_sourceData;
             m_sourceData = nullptr;
-            if (!m_sourceCounted) m_systemMemory += m_byteSize;
+            if (!m_sourceCounted) AddSystemBytes(m_byteSize);
             m_sourceCounted = false;
             return true;
         }

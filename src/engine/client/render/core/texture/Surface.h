@@ -4,18 +4,21 @@
 // from an archive record or a file (possibly JPEG bytes) and the surface image in its final
 // pixel format, which the CPU locks (one lock at a time). Records whose stored size does not
 // match their width, height and format are refused with E_FAIL before any pixel is touched.
-// The hardware half (device objects, hardware copies) belongs to the device's surface class,
-// reached through SurfaceDevice.
+// It is also a graphics resource (kind 2, its CPU bytes counted as system memory) and the
+// surface the render device binds as a target. The hardware half (device objects, hardware
+// copies) belongs to the device's surface class, reached through SurfaceDevice.
 #pragma once
 
 #include "core/serialize/SharedBuffer.h"
+#include "engine/client/render/core/GraphicsResource.h"
+#include "engine/client/render/core/RenderPorts.h"
 #include "engine/client/render/core/format/PixelFormatDescriptor.h"
 #include "engine/client/render/core/texture/SurfaceRegion.h"
 #include "engine/shared/database/DBObject.h"
 
 #include <cstdint>
 
-class Surface : public DBObject {
+class Surface : public DBObject, public GraphicsResource, public SurfacePort {
 public:
     static constexpr std::uint32_t kDataType = 5;
     // Usage flags.
@@ -31,6 +34,14 @@ public:
     static constexpr std::uint32_t kClassUi = 15;
 
     Surface();
+
+    // One reference count serves the database object and the device's surface port.
+    std::uint32_t AddRef() override { return DBObject::AddRef(); }
+    std::uint32_t Release() override { return DBObject::Release(); }
+    // The graphics resource: the plain surface has no device object to release or restore.
+    bool Release(bool force, bool keepData) override { return GraphicsResource::Release(force, keepData); }
+    std::uint32_t GetKind() const override { return GraphicsResource::Surface; }
+    void Describe(RefString& text) const override { text = Describe(); }
 
     std::uint32_t GetDataType() const override { return kDataType; }
     DBObject* CreateNew() const override { return new Surface(); }
@@ -65,8 +76,8 @@ public:
     void SetSurfaceClass(std::uint32_t surfaceClass);
     std::uint32_t GetDBFlags() const { return m_dbFlags; }
 
-    std::uint32_t GetWidth() const { return m_width; }
-    std::uint32_t GetHeight() const { return m_height; }
+    std::uint32_t GetWidth() const override { return m_width; }
+    std::uint32_t GetHeight() const override { return m_height; }
     std::uint32_t GetByteSize() const { return m_byteSize; }
     std::uint32_t GetFormat() const { return m_format.format; }
     const PixelFormatDescriptor& GetFormatDescriptor() const { return m_format; }
@@ -90,13 +101,18 @@ public:
     void SetSource(BufferSlice data, std::uint32_t width, std::uint32_t height, std::uint32_t format);
 
     // Bytes held in system memory and counted for the graphics resource.
-    std::int64_t GetSystemMemory() const { return m_systemMemory; }
+    std::int64_t GetSystemMemory() const { return GetSystemBytes(); }
 
     // Bytes a width × height image of the format takes; block formats in whole 4×4 blocks.
     static std::uint64_t ImageBytes(const PixelFormatDescriptor& format, std::uint32_t width, std::uint32_t height);
 
 protected:
     ~Surface() override;
+    // The lock bookkeeping of Lock without the pixels (device surfaces lock their own): false
+    // while locked. UndoLockBookkeeping takes back a lock whose device half failed.
+    bool LockBookkeeping(std::uint32_t flags);
+    void UndoLockBookkeeping();
+    void SetModified() { m_modified = true; }
 
 private:
     bool AllocatePixels();
@@ -125,5 +141,4 @@ private:
     std::int32_t m_pitch = 0;
     std::uint32_t m_usage = 0;
     bool m_loadedFromArchive = false;
-    std::int64_t m_systemMemory = 0;
 };

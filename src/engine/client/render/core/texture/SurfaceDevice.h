@@ -33,6 +33,9 @@ public:
     // Whether the archives hold the data object (VeryHigh asks for 0x01080000).
     virtual bool HasDataObject(std::uint32_t) const { return false; }
     virtual bool SupportsCubeTextures() const { return true; }
+    // Whether the device makes mip levels itself, and the graphics core's type (1 Direct3D 9).
+    virtual bool SupportsAutoMips() const { return false; }
+    virtual int GraphicsCoreType() const { return 0; }
     // The format-substitution switch and the preferred formats it maps to.
     virtual bool SubstituteFormats() const { return false; }
     virtual std::uint32_t PreferredColourAlphaFormat() const { return 21; }

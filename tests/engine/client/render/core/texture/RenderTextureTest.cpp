@@ -191,3 +191,43 @@ TEST_F(RenderTextureTest, textureFromASurfaceCopiesItsLevel)
 }
 
 } // namespace
+
+namespace {
+
+struct AutoMipCase {
+    int coreType;
+    bool deviceMakesMips;
+    std::uint32_t format;
+    std::uint32_t sourceMips;
+    bool expected;
+};
+
+class SourceAutoMips : public RenderTextureTest, public testing::WithParamInterface<AutoMipCase> {};
+
+// One source level grows its mips on the device; Direct3D 9 does it for every format, the
+// library cores not for block-compressed ones.
+TEST_P(SourceAutoMips, shouldAskForGeneratedMipsOnlyWhereTheDeviceMakesThem)
+{
+    const AutoMipCase& c = GetParam();
+    m_device.coreType = c.coreType;
+    m_device.autoMips = c.deviceMakesMips;
+    TexturePtr target(new CpuTexture());
+    target->SetAutoMips(true);
+    auto* source = new CpuTexture();
+    ASSERT_TRUE(source->Init2D(8, 8, c.sourceMips, c.format, RenderTexture::kUsageSystemMemory));
+    ASSERT_TRUE(target->AttachSourceTexture(source));
+    EXPECT_EQ(target->GetWidth(), 8u);
+    EXPECT_EQ(target->GetFormat(), c.format);
+    EXPECT_EQ((target->GetUsage() & RenderTexture::kUsageGenerateMips) != 0, c.expected);
+    EXPECT_EQ(target->GetUsage() & RenderTexture::kUsageSystemMemory, 0u);
+    EXPECT_TRUE(target->IsUploadPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderTexture, SourceAutoMips,
+                         testing::Values(AutoMipCase{1, true, 0x31545844u, 1, true},  // Direct3D 9, DXT1
+                                         AutoMipCase{5, true, 0x31545844u, 1, false}, // library, DXT1
+                                         AutoMipCase{5, true, 21, 1, true},           // library, A8R8G8B8
+                                         AutoMipCase{1, false, 21, 1, false},         // no automatic mips
+                                         AutoMipCase{1, true, 21, 3, false}));        // source has its mips
+
+} // namespace

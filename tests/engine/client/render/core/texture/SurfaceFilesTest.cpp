@@ -1,6 +1,10 @@
 #include "engine/client/render/core/texture/SurfaceFiles.h"
 
+#include "core/serialize/Archive.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/core/texture/TextureTypes.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "platform/fs/AtomicFile.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +222,52 @@ TEST_F(SurfaceFileTest, nameCacheSharesOneSurfacePerPath)
     EXPECT_EQ(cache.Size(), 0u);
     first->Release();
     cache.Clear();
+}
+
+TEST_F(SurfaceFileTest, aSurfaceReadFromAFileShouldReloadFromItAndOthersShouldNot)
+{
+    ASSERT_TRUE(RegisterTextureTypes());
+    DBTypeCache* types = GetTypeCacheOf(Surface::kDataType);
+    ASSERT_NE(types, nullptr);
+    EXPECT_NE(GetTypeCacheOf(RenderTexture::kDataType), nullptr);
+    testsupport::TgaImage tga;
+    tga.width = 1;
+    tga.height = 1;
+    tga.data = {1, 2, 3, 4};
+    const std::string path = Write("reload.tga", testsupport::BuildTga(tga));
+    constexpr DID kFromFile = 0x05000010, kFromArchive = 0x05000011;
+    SurfaceNameCache& names = SurfaceNameCache::Instance();
+    Surface* surface = names.GetSurface(kFromFile, path.c_str());
+    ASSERT_NE(surface, nullptr);
+    ASSERT_TRUE(types->Adopt(surface));
+    tga.data = {9, 8, 7, 6};
+    Write("reload.tga", testsupport::BuildTga(tga));
+    EXPECT_TRUE(types->Reload(kFromFile));
+    EXPECT_EQ(Pixel32(*surface, 0, 0), 0x06070809u);
+
+    // A surface read from the archives is left to the default reload.
+    ASSERT_TRUE(InstallEngineTypesOnce());
+    Surface* archived = new Surface();
+    const Bytes record = testsupport::HexBytes("11000005 0F000000 01000000 01000000 15000000 04000000 01020304");
+    MemoryArchive archive;
+    archive.InitForRead(BufferSlice(record.data(), static_cast<std::uint32_t>(record.size())));
+    archived->Serialize(archive);
+    ASSERT_EQ(archived->GetDID(), kFromArchive);
+    ASSERT_TRUE(archived->IsLoadedFromArchive());
+    ASSERT_TRUE(types->Adopt(archived));
+    EXPECT_FALSE(ReloadSurfaceFromFile(kFromArchive));
+    EXPECT_FALSE(ReloadSurfaceFromFile(0x05000012));
+
+    types->Drop(kFromArchive);
+    archived->Release();
+    types->Drop(kFromFile);
+    names.Remove(surface);
+    surface->Release();
+    names.Clear();
+    delete UnregisterTypeCache(Surface::kDataType);
+    delete UnregisterTypeCache(RenderTexture::kDataType);
+    SetSurfaceDevice(nullptr);
+    GetRenderResourceFactories().createPlainSurface = nullptr;
 }
 
 // Writes the DDS and JPEG seeds of the image file fuzz target: QORIN_FUZZ_SEED_DIR=fuzz/imagefile/corpus.

@@ -42,10 +42,14 @@ public:
     bool HasDataObject(std::uint32_t id) const override { return marker && id == 0x01080000; }
     bool SupportsCubeTextures() const override { return cube; }
     bool SubstituteFormats() const override { return substitute; }
+    bool SupportsAutoMips() const override { return autoMips; }
+    int GraphicsCoreType() const override { return coreType; }
     RenderTexture* CreateTexture() override { return new CpuTexture(); }
     Surface* CreateSurface() override { return new Surface(); }
     std::int32_t detail = 3;
     bool marker = false;
     bool cube = true;
     bool substitute = false;
+    bool autoMips = true;
+    int coreType = 1;
 };

@@ -1,0 +1,388 @@
+#include <cstring>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "../RenderTestSupport.h"
+#include "engine/client/render/core/GraphicsMemoryStats.h"
+#include "engine/client/render/core/GraphicsResource.h"
+#include "engine/client/render/core/texture/TextureTypes.h"
+#include "engine/client/render/d3d9/D3D9Textures.h"
+
+using namespace rendertest;
+using namespace platform::d9;
+
+namespace d3d9texturestest {
+
+// Releases a database-style object at the end of a scope.
+struct Releaser {
+    template <class T> void operator()(T* object) const
+    {
+        if (object != nullptr) object->Release();
+    }
+};
+using TexturePtr = std::unique_ptr<D3D9Texture, Releaser>;
+using SurfacePtr = std::unique_ptr<Surface, Releaser>;
+
+constexpr std::uint32_t kA8R8G8B8 = 21;
+
+} // namespace d3d9texturestest
+using namespace d3d9texturestest;
+
+// The engine on the null runtime with the device's own texture classes and the surface
+// services answered by the device.
+class TexturesFixture : public RenderFixture {
+protected:
+    void SetUp() override
+    {
+        GetRenderResourceFactories().createTexture = nullptr;
+        SetSurfaceDevice(&services);
+        ASSERT_TRUE(StartEngine());
+        device = GetCurrentD3D9Device();
+        ASSERT_NE(device, nullptr);
+        GraphicsMemoryStats::Clear();
+        ClearCallLog();
+    }
+    void TearDown() override { SetSurfaceDevice(nullptr); }
+
+    TexturePtr MakeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t mips, std::uint32_t usage,
+                           std::uint32_t format = kA8R8G8B8)
+    {
+        TexturePtr texture(static_cast<D3D9Texture*>(device->CreateTexture()));
+        EXPECT_TRUE(texture->Init2D(width, height, mips, format, usage));
+        return texture;
+    }
+    SurfacePtr Level(RenderTexture& texture, std::uint32_t level, std::uint32_t face = 0)
+    {
+        Surface* surface = nullptr;
+        EXPECT_EQ(texture.GetSurfaceLevel(face, level, &surface), S_OK);
+        return SurfacePtr(surface);
+    }
+    // Writes a 32-bit pixel through the surface's lock.
+    static void Poke(Surface& surface, std::int32_t x, std::int32_t y, std::uint32_t value)
+    {
+        std::int32_t pitch = 0;
+        std::uint8_t* bits = nullptr;
+        ASSERT_TRUE(surface.Lock(nullptr, 0, &pitch, &bits));
+        std::memcpy(bits + y * pitch + x * 4, &value, 4);
+        surface.Unlock();
+    }
+    static std::uint32_t Peek(Surface& surface, std::int32_t x, std::int32_t y)
+    {
+        std::int32_t pitch = 0;
+        std::uint8_t* bits = nullptr;
+        std::uint32_t value = 0;
+        if (!surface.Lock(nullptr, Surface::kLockReadOnly, &pitch, &bits)) return 0xDEADBEEF;
+        std::memcpy(&value, bits + y * pitch + x * 4, 4);
+        surface.Unlock();
+        return value;
+    }
+
+    RenderDeviceSurfaceServices services;
+    RenderDeviceD3D9* device = nullptr;
+};
+
+TEST_F(TexturesFixture, aTextureShouldBeCreatedInThePoolAndCategoryOfItsUsage)
+{
+    TexturePtr video = MakeTexture(64, 64, 1, 0);
+    TexturePtr system = MakeTexture(64, 64, 1, RenderTexture::kUsageSystemMemory);
+    ASSERT_EQ(video->CreateDeviceObject(), S_OK);
+    ASSERT_EQ(system->CreateDeviceObject(), S_OK);
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(video->GetTexture2D()->GetLevelDesc(0, &desc), D3D_OK);
+    EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+    ASSERT_EQ(system->GetTexture2D()->GetLevelDesc(0, &desc), D3D_OK);
+    EXPECT_EQ(desc.Pool, D3DPOOL_SYSTEMMEM);
+    EXPECT_EQ(GraphicsMemoryStats::Get(GraphicsMemoryStats::VideoTextures).current, 64u * 64 * 4);
+    EXPECT_EQ(GraphicsMemoryStats::Get(GraphicsMemoryStats::SystemTextures).current, 64u * 64 * 4);
+    EXPECT_EQ(video->GetVideoBytes(), 64u * 64 * 4);
+    EXPECT_EQ(system->GetSystemBytes(), 64u * 64 * 4);
+    video->ReleaseDeviceObject();
+    EXPECT_FALSE(video->HasDeviceObject());
+    EXPECT_EQ(GraphicsMemoryStats::Get(GraphicsMemoryStats::VideoTextures).current, 0u);
+    EXPECT_EQ(video->GetVideoBytes(), 0u);
+}
+
+TEST_F(TexturesFixture, automaticMipsOnCapableHardwareShouldMakeOneLevel)
+{
+    ASSERT_TRUE(device->Features().autoMipMaps);
+    TexturePtr texture = MakeTexture(64, 64, 7, RenderTexture::kUsageGenerateMips);
+    ASSERT_EQ(texture->CreateDeviceObject(), S_OK);
+    EXPECT_EQ(texture->GetMips(), 1u);
+    EXPECT_EQ(texture->GetTexture2D()->GetLevelCount(), 1u);
+}
+
+TEST_F(TexturesFixture, creationShouldRefuseWhatCannotBeMade)
+{
+    EXPECT_EQ(MakeTexture(16, 16, 0, 0)->CreateDeviceObject(), E_FAIL);
+    EXPECT_EQ(MakeTexture(16, 16, 1, 0x10)->CreateDeviceObject(), E_FAIL);
+    TexturePtr array(static_cast<D3D9Texture*>(device->CreateTexture()));
+    ASSERT_TRUE(array->InitArray(16, 16, 3, 1, kA8R8G8B8, 0));
+    EXPECT_EQ(array->CreateDeviceObject(), E_FAIL);
+}
+
+TEST_F(TexturesFixture, outOfVideoMemoryWithNothingToFreeShouldFailAndTheNextUseRetry)
+{
+    TexturePtr texture = MakeTexture(32, 32, 1, 0);
+    GetNullFaults().outOfVideoMemory = 1;
+    EXPECT_EQ(texture->CreateDeviceObject(), E_FAIL);
+    EXPECT_FALSE(texture->HasDeviceObject());
+    EXPECT_EQ(texture->CreateDeviceObject(), S_OK);
+}
+
+struct CopyCase {
+    const char* name;
+    std::uint32_t sourceUsage, destUsage;
+    std::uint32_t sourceWidth, sourceMips;
+    HRESULT expected;
+};
+
+class TextureCopy : public TexturesFixture, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(TextureCopy, shouldNeedASystemSourceOfTheSameShape)
+{
+    const CopyCase& c = GetParam();
+    TexturePtr source = MakeTexture(c.sourceWidth, 16, c.sourceMips, c.sourceUsage);
+    TexturePtr dest = MakeTexture(16, 16, 2, c.destUsage);
+    ASSERT_EQ(source->CreateDeviceObject(), S_OK);
+    ASSERT_EQ(dest->CreateDeviceObject(), S_OK);
+    ClearCallLog();
+    EXPECT_EQ(dest->CopyFrom(*source), c.expected);
+    EXPECT_EQ(CallsNamed("UpdateTexture").size(), c.expected == S_OK ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(D3D9Textures, TextureCopy,
+                         ::testing::Values(CopyCase{"systemIntoVideo", 2, 0, 16, 2, S_OK},
+                                           CopyCase{"videoSource", 0, 0, 16, 2, E_INVALIDARG},
+                                           CopyCase{"systemDestination", 2, 2, 16, 2, E_INVALIDARG},
+                                           CopyCase{"otherWidth", 2, 0, 32, 2, E_INVALIDARG},
+                                           CopyCase{"otherMips", 2, 0, 16, 1, E_INVALIDARG}),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TexturesFixture, levelSurfacesShouldExistOnlyForValidFacesAndLevels)
+{
+    TexturePtr flat = MakeTexture(16, 16, 2, RenderTexture::kUsageSystemMemory);
+    TexturePtr cube(static_cast<D3D9Texture*>(device->CreateTexture()));
+    ASSERT_TRUE(cube->InitCube(16, 1, kA8R8G8B8, RenderTexture::kUsageSystemMemory));
+    Surface* surface = nullptr;
+    EXPECT_EQ(flat->GetSurfaceLevel(1, 0, &surface), E_FAIL);
+    EXPECT_EQ(flat->GetSurfaceLevel(0, 2, &surface), E_FAIL);
+    EXPECT_EQ(cube->GetSurfaceLevel(6, 0, &surface), E_FAIL);
+    EXPECT_EQ(surface, nullptr);
+    SurfacePtr level1 = Level(*flat, 1);
+    ASSERT_NE(level1, nullptr);
+    EXPECT_EQ(level1->GetWidth(), 8u);
+    EXPECT_FALSE(level1->HasCpuCopy());
+    SurfacePtr face5 = Level(*cube, 0, 5);
+    ASSERT_NE(face5, nullptr);
+    EXPECT_EQ(face5->GetWidth(), 16u);
+}
+
+TEST_F(TexturesFixture, aLevelSurfaceShouldLockTheTexturesPixels)
+{
+    TexturePtr texture = MakeTexture(8, 8, 1, RenderTexture::kUsageSystemMemory);
+    SurfacePtr level = Level(*texture, 0);
+    Poke(*level, 3, 2, 0xFF102030u);
+    EXPECT_TRUE(level->IsModified());
+    SurfacePtr again = Level(*texture, 0);
+    EXPECT_EQ(Peek(*again, 3, 2), 0xFF102030u);
+    // Only one lock at a time; a failed lock leaves the surface unlocked.
+    std::int32_t pitch = 0;
+    std::uint8_t* bits = nullptr;
+    ASSERT_TRUE(again->Lock(nullptr, 0, &pitch, &bits));
+    EXPECT_EQ(pitch, 32);
+    EXPECT_FALSE(again->Lock(nullptr, 0, &pitch, &bits));
+    again->Unlock();
+}
+
+TEST_F(TexturesFixture, aSourceTextureShouldUploadOnceIntoTheDeviceTexture)
+{
+    TexturePtr target(static_cast<D3D9Texture*>(device->CreateTexture()));
+    TexturePtr source = MakeTexture(8, 8, 1, RenderTexture::kUsageSystemMemory);
+    Poke(*Level(*source, 0), 0, 0, 0x80402010u);
+    source->AddRef();
+    ASSERT_TRUE(target->AttachSourceTexture(source.get()));
+    EXPECT_EQ(target->GetWidth(), 8u);
+    EXPECT_EQ(target->GetUsage() & RenderTexture::kUsageSystemMemory, 0u);
+    EXPECT_TRUE(target->HasPendingUploadFromSource());
+    ClearCallLog();
+    ASSERT_NE(target->GetBindableTexture(), nullptr);
+    ASSERT_NE(target->GetBindableTexture(), nullptr);
+    EXPECT_EQ(CallsNamed("UpdateTexture").size(), 1u);
+    EXPECT_FALSE(target->IsUploadPending());
+    CpuSurfaceView view;
+    IDirect3DSurface9* level0 = nullptr;
+    ASSERT_EQ(target->GetTexture2D()->GetSurfaceLevel(0, &level0), D3D_OK);
+    ASSERT_TRUE(GetCpuSurfaceView(level0, &view));
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, view.bits, 4);
+    EXPECT_EQ(pixel, 0x80402010u);
+    level0->Release();
+}
+
+TEST_F(TexturesFixture, deviceLossShouldDropVideoTexturesAndKeepSystemOnes)
+{
+    TexturePtr video = MakeTexture(16, 16, 1, 0);
+    TexturePtr system = MakeTexture(16, 16, 1, RenderTexture::kUsageSystemMemory);
+    ASSERT_EQ(video->CreateDeviceObject(), S_OK);
+    ASSERT_EQ(system->CreateDeviceObject(), S_OK);
+    ReleaseAllResources(false, true);
+    EXPECT_FALSE(video->HasDeviceObject());
+    EXPECT_TRUE(video->contentsLost);
+    EXPECT_TRUE(system->HasDeviceObject());
+    EXPECT_TRUE(video->Restore(0));
+    EXPECT_TRUE(video->HasDeviceObject());
+    EXPECT_FALSE(video->contentsLost);
+}
+
+TEST_F(TexturesFixture, releasingATextureShouldForgetItsStageBindings)
+{
+    TexturePtr texture = MakeTexture(16, 16, 1, 0);
+    ASSERT_TRUE(device->StateCache().SetTexture(0, texture.get()));
+    ASSERT_NE(GetNullDeviceState(device->GetDevice())->textures[0], 0u);
+    texture->ReleaseDeviceObject();
+    ClearCallLog();
+    // The cache entry was cleared without a send, so binding a new texture sends again.
+    TexturePtr other = MakeTexture(16, 16, 1, 0);
+    ASSERT_TRUE(device->StateCache().SetTexture(0, other.get()));
+    EXPECT_EQ(CallsNamed("SetTexture").size(), 1u);
+}
+
+struct StretchCase {
+    std::uint32_t destWidth;
+    std::uint32_t expected; // pixel 0 of the copy of alternating black and white columns
+};
+
+class SurfaceCopyFilter : public TexturesFixture, public ::testing::WithParamInterface<StretchCase> {};
+
+// Equal sizes copy without a filter; a smaller destination is filtered (the two columns
+// average to grey) instead of sampling one of them.
+TEST_P(SurfaceCopyFilter, shouldFilterOnlyWhenTheSizesDiffer)
+{
+    auto* from = static_cast<Surface*>(device->CreateSurface());
+    auto* to = static_cast<Surface*>(device->CreateSurface());
+    SurfacePtr hold1(from), hold2(to);
+    ASSERT_TRUE(from->Init(256, 256, kA8R8G8B8, Surface::kUsageHardwareOnly));
+    ASSERT_TRUE(to->Init(GetParam().destWidth, GetParam().destWidth, kA8R8G8B8, Surface::kUsageHardwareOnly));
+    std::int32_t pitch = 0;
+    std::uint8_t* bits = nullptr;
+    ASSERT_TRUE(from->Lock(nullptr, 0, &pitch, &bits));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const std::uint32_t value = x % 2 == 0 ? 0xFF000000u : 0xFFFFFFFFu;
+            std::memcpy(bits + y * pitch + x * 4, &value, 4);
+        }
+    from->Unlock();
+    ASSERT_TRUE(to->CopyFrom(*from));
+    EXPECT_TRUE(to->IsModified());
+    const std::uint32_t pixel = Peek(*to, 4, 4);
+    if (GetParam().expected == 0x80u)
+        EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 0x80, 2);
+    else
+        EXPECT_EQ(pixel, 0xFF000000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(D3D9Textures, SurfaceCopyFilter,
+                         ::testing::Values(StretchCase{256, 0xFF000000u}, StretchCase{128, 0x80u}));
+
+TEST_F(TexturesFixture, aRenderTargetTextureShouldBeBoundAndReadBack)
+{
+    TexturePtr target = MakeTexture(32, 32, 1, RenderTexture::kUsageRenderTarget);
+    TexturePtr copy = MakeTexture(32, 32, 1, RenderTexture::kUsageSystemMemory);
+    SurfacePtr level = Level(*target, 0);
+    ASSERT_NE(level, nullptr);
+    ClearCallLog();
+    ASSERT_TRUE(device->SetRenderTargets(level.get(), nullptr, nullptr));
+    const auto sets = CallsNamed("SetRenderTarget");
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_NE(sets[0], "SetRenderTarget(0, 0)");
+    device->Clear(1, {1.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, true, false);
+    ASSERT_EQ(device->ReadBackTexture(*target, *copy), S_OK);
+    EXPECT_EQ(Peek(*Level(*copy, 0), 5, 5) & 0x00FFFFFFu, 0x00FF0000u);
+    // A video-memory destination cannot receive render-target data.
+    TexturePtr video = MakeTexture(32, 32, 1, 0);
+    EXPECT_EQ(device->ReadBackTexture(*target, *video), E_FAIL);
+}
+
+TEST_F(TexturesFixture, stretchTextureRegionShouldCopyLevelZeroWithoutFilter)
+{
+    TexturePtr a = MakeTexture(32, 32, 1, RenderTexture::kUsageRenderTarget);
+    TexturePtr b = MakeTexture(16, 16, 1, RenderTexture::kUsageRenderTarget);
+    ClearCallLog();
+    EXPECT_EQ(device->StretchTextureRegion(*a, *b), S_OK);
+    const auto calls = CallsNamed("StretchRect");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].substr(calls[0].rfind(' ')), " 0)");
+}
+
+TEST_F(TexturesFixture, aDepthTargetSurfaceShouldUseTheDevicesDepthFormat)
+{
+    auto* depth = static_cast<Surface*>(device->CreateSurface());
+    SurfacePtr hold(depth);
+    EXPECT_FALSE(depth->InitRenderTarget(0, 16, false));
+    ASSERT_TRUE(depth->InitRenderTarget(64, 32, false));
+    EXPECT_EQ(depth->GetFormat(), device->Capabilities().depthFormat);
+    EXPECT_NE(depth->GetUsage() & Surface::kUsageRenderTarget, 0u);
+    EXPECT_EQ(GraphicsMemoryStats::Get(GraphicsMemoryStats::TargetSurfaces).current, depth->GetByteSize());
+    ClearCallLog();
+    ASSERT_TRUE(device->SetRenderTargets(device->GetBackBuffer(), nullptr, depth));
+    EXPECT_NE(CallsNamed("SetDepthStencilSurface").at(0), "SetDepthStencilSurface(0)");
+}
+
+TEST_F(TexturesFixture, aWindowedScreenshotShouldCopyTheBackBuffer)
+{
+    SurfacePtr shot(device->CaptureScreen());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->GetWidth(), 800u);
+    EXPECT_EQ(shot->GetHeight(), 600u);
+    EXPECT_EQ(CallsNamed("GetRenderTargetData").size(), 1u);
+    EXPECT_TRUE(CallsNamed("GetFrontBufferData").empty());
+}
+
+class FullScreenTextures : public TexturesFixture {
+protected:
+    void SetUp() override
+    {
+        GetRenderResourceFactories().createTexture = nullptr;
+        SetSurfaceDevice(&services);
+        RenderDisplaySettings settings = Windowed(1024, 768);
+        settings.fullScreen = true;
+        settings.bitsPerPixel = 32;
+        settings.refreshRate = 60;
+        ASSERT_TRUE(StartEngine(settings, false));
+        device = GetCurrentD3D9Device();
+        ClearCallLog();
+    }
+};
+
+TEST_F(FullScreenTextures, aScreenshotShouldComeFromTheFrontBufferAtTheDisplayModeSize)
+{
+    SurfacePtr shot(device->CaptureScreen());
+    ASSERT_NE(shot, nullptr);
+    D3DDISPLAYMODE mode = GetNullConfig().adapters[0].desktopMode;
+    EXPECT_EQ(shot->GetWidth(), mode.Width);
+    EXPECT_EQ(shot->GetHeight(), mode.Height);
+    EXPECT_EQ(shot->GetFormat(), static_cast<std::uint32_t>(D3DFMT_A8R8G8B8));
+    EXPECT_EQ(CallsNamed("GetFrontBufferData").size(), 1u);
+}
+
+TEST_F(FullScreenTextures, aLostDeviceShouldGiveNoScreenshotAndBeMarked)
+{
+    GetNullFaults().frontBuffer.push_back(D3DERR_DEVICELOST);
+    EXPECT_EQ(device->CaptureScreen(), nullptr);
+    EXPECT_TRUE(device->IsDeviceLost());
+}
+
+TEST_F(TexturesFixture, theSurfaceServicesShouldAnswerFromTheDevice)
+{
+    EXPECT_TRUE(services.HasGraphicsCore());
+    EXPECT_EQ(services.GraphicsCoreType(), 1);
+    EXPECT_EQ(services.BackBufferFormat(), device->Capabilities().renderTargetFormat);
+    EXPECT_EQ(services.PreferredColourAlphaFormat(), device->Capabilities().translucentFormat);
+    EXPECT_EQ(services.PreferredAlphaFormat(), device->Capabilities().alphaFormat);
+    EXPECT_TRUE(services.SupportsAutoMips());
+    SurfacePtr surface(services.CreateSurface());
+    EXPECT_NE(dynamic_cast<D3D9Surface*>(surface.get()), nullptr);
+    std::unique_ptr<RenderTexture, Releaser> texture(services.CreateTexture());
+    EXPECT_NE(dynamic_cast<D3D9Texture*>(texture.get()), nullptr);
+}
