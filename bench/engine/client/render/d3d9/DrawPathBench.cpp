@@ -201,6 +201,31 @@ public:
     void Draw(std::uint32_t, std::uint32_t) override {}
     void DrawIndexed(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {}
     std::int32_t Clear(std::uint32_t, const std::array<float, 4>&, float, std::uint32_t) override { return 0; }
+    // The bench draws into a device already started: the start-up and swap-chain exchange
+    // answer plainly.
+    void GetFeatureFlags(RenderFeatureFlags&) override {}
+    std::int32_t ChooseFormats(std::uint32_t, std::uint32_t, std::uint32_t, bool, std::uint32_t&, std::uint32_t&,
+                               std::uint32_t&, std::uint32_t&) override
+    {
+        return 0;
+    }
+    std::int32_t GetTextureFormats(std::uint32_t, std::array<std::uint32_t, 5>&) override { return 0; }
+    std::int32_t GetTargetFormats(std::uint32_t, std::array<std::uint32_t, 3>&) override { return 0; }
+    std::int32_t GetMultisampleSupport(std::uint32_t, bool, std::array<std::uint8_t, 16>&) override { return 0; }
+    std::int32_t CreateSwapChain(const CoreSwapChainDesc&, bool&, std::int32_t& swapChain) override
+    {
+        swapChain = 1;
+        return 0;
+    }
+    void DestroySwapChain(std::int32_t) override {}
+    std::int32_t GetBackBuffer(std::int32_t, void** view, std::uint32_t&, std::uint32_t&) override { return Make(view); }
+    std::int32_t GetDepthBuffer(std::int32_t, void** view, std::uint32_t&, std::uint32_t&) override { return Make(view); }
+    bool IsPresentReady(std::int32_t) override { return true; }
+    void CheckPresent(std::int32_t, bool& present, bool& lost) override { present = true, lost = false; }
+    void Present(std::int32_t) override {}
+    void SetViewports(const CoreViewport*, std::uint32_t) override {}
+    std::int32_t SetRenderTargets(void* const*, std::uint32_t, void*) override { return 0; }
+    void GetClientRect(RenderRect& rect, std::int32_t) override { rect = RenderRect{}; }
 
 private:
     std::int32_t Make(void** out)
