@@ -20,12 +20,12 @@ TEST(GlobalEventHandler, carriesGlobalNoticesFromItsCreationToItsDestruction)
     LoginListener listener;
     ASSERT_EQ(nullptr, GetGlobalEventHandler());
     EXPECT_FALSE(ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, &listener));
-    auto handler = std::make_unique<GlobalEventHandler>();
-    EXPECT_EQ(handler.get(), GetGlobalEventHandler());
+    auto* handler = new GlobalEventHandler();
+    EXPECT_EQ(handler, GetGlobalEventHandler());
     EXPECT_TRUE(ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, &listener));
     EXPECT_TRUE(ECM_Session::SendNotice_LoginFinished());
     EXPECT_EQ(1, listener.calls);
-    handler.reset();
+    EXPECT_EQ(0u, handler->Release());
     EXPECT_EQ(nullptr, GetGlobalEventHandler());
     EXPECT_EQ(0u, listener.SourceCount());
     EXPECT_FALSE(ECM_Session::SendNotice_LoginFinished());
