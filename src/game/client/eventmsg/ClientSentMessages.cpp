@@ -1,8 +1,12 @@
 #include "game/client/eventmsg/ClientSentMessages.h"
 
 #include "core/serialize/Archive.h"
+#include "core/time/Clock.h"
+#include "game/client/eventmsg/EntityMessages.h"
 
 namespace client_sent_detail {
+
+constexpr std::uint32_t kSettleFlags = 0x408;
 
 InstanceID Join(std::uint32_t low, std::uint32_t high)
 {
@@ -36,6 +40,30 @@ void Msg_0154::Serialize(Archive& archive)
 {
     NetMessage::Serialize(archive);
     archive.SerializeWString(text);
+}
+
+MessageSendOptions MakeMsg008ESendOptions(InstanceID recipient, float delay, double now)
+{
+    MessageSendOptions options;
+    options.flags = kSettleFlags;
+    options.source = recipient;
+    options.destination = MessageAddress::Single(recipient);
+    const double due = now + static_cast<double>(delay);
+    if (due > 0.0) {
+        options.flags |= MessageSendOptions::kFlagTimed;
+        options.dueTime = due;
+    }
+    return options;
+}
+
+HRESULT SendMsg_008E(InstanceID recipient, PropertyID propertyId, std::uint32_t requestId, float delay)
+{
+    auto* message = new (std::nothrow) Msg_008E();
+    if (message != nullptr) {
+        message->propertyId = propertyId;
+        message->requestId = requestId;
+    }
+    return SendEventMessage(message, MakeMsg008ESendOptions(recipient, delay, FrameTimeSeconds.load()));
 }
 
 HRESULT SendMsg_00F4()

@@ -12,6 +12,7 @@
 
 #include "core/string/RefString.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyType.h"
 #include "game/client/eventmsg/EventMessage.h"
 
 // No fields: the body is the header byte alone.
@@ -81,6 +82,13 @@ public:
 private:
     ~Msg_0154() override = default;
 };
+
+// The settlement request of a client-side property change, to the entity's own recipient.
+// No network object is needed: flags 0x408, and 0x488 with the due time (the frame's game
+// clock time + delay) when that is above 0.
+HRESULT SendMsg_008E(InstanceID recipient, PropertyID propertyId, std::uint32_t requestId, float delay);
+// Its delivery options.
+MessageSendOptions MakeMsg008ESendOptions(InstanceID recipient, float delay, double now);
 
 // To recipient 0x400, kind 1: the UI roots finished leaving portal space.
 HRESULT SendMsg_00F4();
