@@ -13,6 +13,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "fuzz/support/FuzzInput.h"
+#include "game/client/eventmsg/EntityComponentTarget.h"
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
 #include "game/client/notice/GlobalEventHandler.h"
@@ -23,38 +24,6 @@ namespace {
 constexpr std::uint32_t kTypes[] = {0xAA, 0xFA, 0x43, 0x15, 0xCF, 0xB3, 0x6D, 0x79,  0x93, 0x90, 0x14A,
                                     0x149, 0x6C, 0x8E, 0x15B, 0xC7, 0x153, 0x40, 0x1B, 0xE7, 0x0E, 0x88,
                                     0x92, 0x52, 0x9F, 0x74, 0x73, 0x152, 0x17, 0x1D, 0x98};
-
-// A recipient that is both the global event handler and an entity's component.
-class FuzzRecipient final : public MessageTarget, public IEntityMessageTarget {
-public:
-    FuzzRecipient(GlobalEventHandler* handler, WorldEntity* entity)
-        : MessageTarget(0x55), m_handler(handler), m_entity(entity)
-    {
-    }
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_GlobalEventSink)
-            return m_handler->QueryInterface(iid, out);
-        if (iid == IID_WorldEntity) {
-            *out = static_cast<IEntityMessageTarget*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(MessageTarget::AddRef()); }
-    std::uint32_t Release() override { return static_cast<std::uint32_t>(MessageTarget::Release()); }
-    InstanceID GetInstanceID() override { return m_entity->instanceID; }
-    bool SetBoolProperty(std::uint32_t, bool) override { return false; }
-    void BlendFloatProperty(std::uint32_t, float, float) override {}
-    bool FinishComponent(std::uint32_t, bool&) override { return false; }
-    WorldEntity* GetWorldEntity() override { return m_entity; }
-
-private:
-    GlobalEventHandler* m_handler;
-    WorldEntity* m_entity;
-};
 
 std::vector<std::uint8_t> Pack(NetMessage& message)
 {
@@ -108,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* handler = new GlobalEventHandler();
     WorldEntity entity;
     entity.instanceID = 0x0100000000000001ull;
-    auto* recipient = new FuzzRecipient(handler, &entity);
+    auto* recipient = new eventmsgtest::EntityComponentTarget(&entity, handler);
     const HRESULT result = message->Execute(recipient);
     Check(result == S_OK || result == S_FALSE || result == E_UNEXPECTED);
     recipient->Release();

@@ -12,6 +12,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/eventmsg/EntityComponentTarget.h"
 #include "game/client/eventmsg/ClientNetService.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EntityMessages.h"
@@ -68,30 +69,7 @@ World& TheWorld()
     return *world;
 }
 
-class Component final : public MessageTarget, public IEntityMessageTarget {
-public:
-    explicit Component(WorldEntity* entity) : MessageTarget(0x66), m_entity(entity) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_WorldEntity) {
-            *out = static_cast<IEntityMessageTarget*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(MessageTarget::AddRef()); }
-    std::uint32_t Release() override { return static_cast<std::uint32_t>(MessageTarget::Release()); }
-    InstanceID GetInstanceID() override { return m_entity->instanceID; }
-    bool SetBoolProperty(std::uint32_t, bool) override { return false; }
-    void BlendFloatProperty(std::uint32_t, float, float) override {}
-    bool FinishComponent(std::uint32_t, bool&) override { return false; }
-    WorldEntity* GetWorldEntity() override { return m_entity; }
-
-private:
-    WorldEntity* m_entity;
-};
+using Component = eventmsgtest::EntityComponentTarget;
 
 Body BodyOf(std::uint32_t typeId)
 {

@@ -11,38 +11,14 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
+#include "EntityComponentTarget.h"
 #include "EventMessageTestSupport.h"
 
 namespace {
 
 using namespace eventmsgtest;
 
-// The message-recipient component of one entity.
-class FakeComponent final : public MessageTarget, public IEntityMessageTarget {
-public:
-    explicit FakeComponent(WorldEntity* entity) : MessageTarget(0x77), m_entity(entity) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_WorldEntity || iid == IID_Base) {
-            *out = static_cast<IEntityMessageTarget*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(MessageTarget::AddRef()); }
-    std::uint32_t Release() override { return static_cast<std::uint32_t>(MessageTarget::Release()); }
-    InstanceID GetInstanceID() override { return m_entity != nullptr ? m_entity->instanceID : 0; }
-    bool SetBoolProperty(std::uint32_t, bool) override { return true; }
-    void BlendFloatProperty(std::uint32_t, float, float) override {}
-    bool FinishComponent(std::uint32_t, bool&) override { return false; }
-    WorldEntity* GetWorldEntity() override { return m_entity; }
-
-private:
-    ~FakeComponent() override = default;
-    WorldEntity* m_entity;
-};
+using FakeComponent = EntityComponentTarget;
 
 // Records every operation as one line.
 class RecordingOps final : public EntityMessageOps {

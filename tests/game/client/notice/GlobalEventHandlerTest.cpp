@@ -95,7 +95,6 @@ TEST_F(GlobalEventHandlerFactory, aFailedQueryLeavesNoHandlerAndKeepsTheCurrentO
 
 TEST_F(GlobalEventHandlerFactory, refusesAggregation)
 {
-    LoginListener outer;
     InterfaceHolder<IClassFactory> factory;
     GetServiceByGuid(factory, CLSID_GlobalEventHandler);
     ASSERT_TRUE(factory);
