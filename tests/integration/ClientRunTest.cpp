@@ -129,6 +129,13 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
+    // The global event handler and the account property provider are made before the network.
+    const auto handler = log.find(": Initializing the global event handler...");
+    const auto network = log.find(": Initializing the network...");
+    ASSERT_NE(handler, std::string::npos) << log;
+    ASSERT_NE(network, std::string::npos) << log;
+    EXPECT_LT(handler, network);
+    EXPECT_EQ(log.find("Cannot create CAccountPropertyProvider!"), std::string::npos) << log;
 
     // The render engine starts on the null Direct3D 9 runtime, presents frames and stops.
     const auto core = log.find("RenderD3D::Startup: called.");

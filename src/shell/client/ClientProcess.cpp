@@ -48,6 +48,8 @@
 #include "engine/shared/interp/natives/ScriptMathNatives.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
+#include "game/client/eventmsg/EventMessageRegistration.h"
+#include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
@@ -123,6 +125,8 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterPerformanceReportMessages();
     RegisterEntityWaitMessages();
     RegisterDelayedEntityMessages();
+    RegisterGlobalEventHandlerFactory();
+    RegisterStaticEventMessages();
     RegisterNameFilterWithTaboo();
     RegisterLoggerManagerService();
     RegisterLoggerCommands(&Console::RegisterCommand, &Console::Print);

@@ -7,11 +7,14 @@
 #include "core/file/FileSystem.h"
 #include "core/file/PathText.h"
 #include "core/log/LogSystem.h"
+#include "game/client/eventmsg/EventMessageRegistration.h"
 #include "platform/fs/KnownFolders.h"
 
 gmClient::gmClient() : m_replayBuffer(std::make_unique<MessageReplayBuffer>())
 {
     ChoosePreferencesPath();
+    // The event messages the server sends are known to the message factory from here on.
+    RegisterEventMessages();
 }
 
 gmClient::~gmClient()

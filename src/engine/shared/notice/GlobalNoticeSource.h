@@ -1,9 +1,11 @@
 // GlobalNoticeSource: the process-wide notice source, the base of the global event handler.
 //
 // Global notices are subscribed and fired on the `NoticeSource` embedded here. Constructing
-// the handler makes it the current one; destroying it clears the process-wide pointer (only
-// when it still names this object) and then tears the source down, which forgets every
-// global subscription in its listeners. While there is none, global wrappers and global fire
+// the handler makes it the current one; destroying it changes the process-wide pointer only
+// when it still names this object, and then hands the place to the newest handler still
+// alive (none: null), so a second handler made and dropped after start-up never cuts the
+// first one's subscriptions off. Destruction tears the source down, which forgets every
+// subscription made on it in its listeners. While there is none, global wrappers and global fire
 // functions answer false and call nobody.
 //
 // Main thread only; `GetGlobalNoticeSource` adds no reference: use the result at once.

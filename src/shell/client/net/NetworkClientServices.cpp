@@ -3,27 +3,13 @@
 #include <cstdio>
 
 #include "core/log/LogSystem.h"
+#include "game/client/eventmsg/ClientNetService.h"
 #include "net/client/ClientNetComponent.h"
 #include "net/client/EngineClientNet.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/client/NetQueue.h"
 #include "shell/client/Client.h"
 #include "shell/client/LogonParameters.h"
-
-namespace networkservices_detail {
-
-// The component over the engine's endpoint, which also watches the frame clock for stalls.
-class ShellNetComponent final : public ClientNetComponent {
-public:
-    ShellNetComponent() : ClientNetComponent(true) {}
-    bool CreateEndpoint() override
-    {
-        m_endpoint = std::make_unique<EngineClientNet>(m_withThread, &m_commands, &m_events);
-        return m_endpoint != nullptr;
-    }
-};
-
-} // namespace networkservices_detail
 
 // Turns the endpoint's records into the application's connection events.
 class NetworkClientServices::Listener final : public NetEventListener, public NetStatusListener {
@@ -73,7 +59,8 @@ bool NetworkClientServices::CreateNetworkManager()
 {
     if (m_component != nullptr)
         return true;
-    m_component = std::make_unique<networkservices_detail::ShellNetComponent>();
+    // The client's network object: the current one for the send routines from here on.
+    m_component = std::make_unique<ClientNetService>();
     m_component->AddListener(m_listener.get());
     m_component->AddStatusListener(m_listener.get());
     return true;

@@ -1,6 +1,6 @@
 // NetworkClientServices: the program's client services with the network manager wired in.
 //
-// It carries the client's network object (a ClientNetComponent over the engine's endpoint),
+// It carries the client's network object (the ClientNetService over the engine's endpoint),
 // the logon credentials (a NetAuthenticator: account, and the serialised session ticket as
 // its blob), turns the shell's logon record into the network layer's, and hands the network
 // layer's events to the application object as connection events. The network is pumped

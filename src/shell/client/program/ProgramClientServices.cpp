@@ -1,6 +1,7 @@
 #include "shell/client/program/ProgramClientServices.h"
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "core/file/FileSystem.h"
@@ -9,6 +10,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
+#include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "shell/client/Client.h"
 
@@ -79,16 +81,29 @@ ProgramClientServices::ProgramClientServices() : m_events(std::make_unique<Cache
 ProgramClientServices::~ProgramClientServices()
 {
     ShutdownDataFileCache();
+    ReleaseGlobalEventHandler();
 }
 
 void ProgramClientServices::CreateGlobalEventHandler()
 {
-    m_globalEventHandler = std::make_unique<GlobalEventHandler>();
+    if (m_globalEventHandler == nullptr)
+        m_globalEventHandler = ::CreateGlobalEventHandler();
 }
 
 void ProgramClientServices::ReleaseGlobalEventHandler()
 {
-    m_globalEventHandler.reset();
+    if (GlobalEventHandler* handler = std::exchange(m_globalEventHandler, nullptr))
+        handler->Release();
+}
+
+bool ProgramClientServices::CreateAccountPropertyProvider()
+{
+    return ::CreateAccountPropertyProvider();
+}
+
+void ProgramClientServices::ReleaseAccountPropertyProvider()
+{
+    ::ReleaseAccountPropertyProvider();
 }
 
 DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& settings, std::uint32_t language)

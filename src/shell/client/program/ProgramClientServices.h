@@ -3,6 +3,9 @@
 //
 // The global event handler (and with it the global notice source) lives from the start of
 // InitServices to the release near the end of shutdown; dropping the services releases it too.
+// It is made through the ServiceRegistry from its class factory (the engine class when none
+// is registered). The account property provider is registered as a service from InitServices
+// to shutdown.
 //
 // Start-up creates the cache through the ServiceRegistry from its class id (the factory is
 // registered by RegisterDataFileCacheClassFactory) and initialises it: the data files are
@@ -40,6 +43,10 @@ public:
 
     void CreateGlobalEventHandler() override;
     void ReleaseGlobalEventHandler() override;
+    bool CreateAccountPropertyProvider() override;
+    void ReleaseAccountPropertyProvider() override;
+    // The handler made by CreateGlobalEventHandler (null before and after).
+    GlobalEventHandler* GetGlobalEventHandler() const { return m_globalEventHandler; }
 
     DataFileCacheResult InitDataFileCache(DataFileSettings& settings, std::uint32_t language) override;
     CacheListenerArray* GetCacheListenerArray() override;
@@ -60,6 +67,6 @@ private:
     CacheListenerArray m_listeners;
     std::unique_ptr<CacheEvents> m_events;
     std::string m_searchPath;
-    std::unique_ptr<GlobalEventHandler> m_globalEventHandler;
+    GlobalEventHandler* m_globalEventHandler = nullptr;
     bool m_textDataLoaded = false;
 };

@@ -14,6 +14,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "shell/client/Client.h"
 #include "shell/client/ClientFakes.h"
@@ -169,4 +170,17 @@ TEST_F(ProgramServicesTest, theGlobalEventHandlerShouldLiveFromInitServicesToIts
     m_services->CreateGlobalEventHandler();
     m_services.reset();
     EXPECT_EQ(GetGlobalEventHandler(), nullptr) << "dropping the services releases the handler";
+}
+
+TEST_F(ProgramServicesTest, theGameHandlerComesFromItsFactoryAndTheAccountProviderIsAService)
+{
+    RegisterGlobalEventHandlerFactory();
+    m_services->CreateGlobalEventHandler();
+    EXPECT_NE(dynamic_cast<gmGlobalEventHandler*>(GetGlobalEventHandler()), nullptr);
+    m_services->ReleaseGlobalEventHandler();
+
+    ASSERT_TRUE(m_services->CreateAccountPropertyProvider());
+    EXPECT_TRUE(GetAccountPropertyStore());
+    m_services->ReleaseAccountPropertyProvider();
+    EXPECT_FALSE(GetAccountPropertyStore());
 }

@@ -26,8 +26,10 @@ constexpr CLSID CLSID_EntityService = MakeGuid(0x6EE2C7F0, 0x44B8, 0x439D, 0x9FF
 constexpr IID IID_EntityService = MakeGuid(0x64931B3A, 0xF493, 0x4BE2, 0xB0FF, 0x1A70B04D1008ull);
 
 using InstanceID = std::uint64_t;
+class WorldEntity;
 
-// What the messages do to an entity.
+// What the messages do to an entity: the message-recipient component of a world object,
+// which every entity-addressed message asks for.
 class IWorldEntity : public IUnknown {
 public:
     static constexpr IID InterfaceId = IID_WorldEntity;
@@ -40,6 +42,8 @@ public:
     // Runs the finishing operation of the component of that type; false when the entity
     // has no such component. allFinished tells whether every entry finished.
     virtual bool FinishComponent(std::uint32_t componentType, bool& allFinished) = 0;
+    // The entity the component belongs to; null when it belongs to none.
+    virtual WorldEntity* GetWorldEntity() { return nullptr; }
 
 protected:
     ~IWorldEntity() override = default;

@@ -1,0 +1,87 @@
+// Event message bodies as the network layer hands them over: the input picks a received type
+// (two bytes) and the rest is its body. The factory decodes it at creation; a body that
+// reads must write back to bytes that read again to the same bytes, and executing it on the
+// global event handler and on an entity's component (no entity operations installed) ends
+// with success, or E_UNEXPECTED for the settlement that finds no property source.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "fuzz/support/FuzzInput.h"
+#include "game/client/eventmsg/EntityComponentTarget.h"
+#include "game/client/eventmsg/EntityMessages.h"
+#include "game/client/eventmsg/EventMessageRegistration.h"
+#include "game/client/notice/GlobalEventHandler.h"
+
+namespace {
+
+// Stable order: the seeds name types by their index here.
+constexpr std::uint32_t kTypes[] = {0xAA, 0xFA, 0x43, 0x15, 0xCF, 0xB3, 0x6D, 0x79,  0x93, 0x90, 0x14A,
+                                    0x149, 0x6C, 0x8E, 0x15B, 0xC7, 0x153, 0x40, 0x1B, 0xE7, 0x0E, 0x88,
+                                    0x92, 0x52, 0x9F, 0x74, 0x73, 0x152, 0x17, 0x1D, 0x98};
+
+std::vector<std::uint8_t> Pack(NetMessage& message)
+{
+    MemoryArchive writer;
+    writer.InitForWrite();
+    message.Serialize(writer);
+    const BufferSlice written = writer.GetWrittenSlice();
+    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
+}
+
+NetMessage* Create(std::uint32_t typeId, const std::uint8_t* bytes, std::size_t size)
+{
+    NetMessage* message = nullptr;
+    MessageFactory::Instance().Create(typeId, BufferSlice(bytes, static_cast<std::uint32_t>(size)),
+                                      MessageFactory::kCreateDecode | MessageFactory::kCreateCopyBytes, &message);
+    return message;
+}
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static proptest::PropertyTestWorld* world = [] {
+        auto* w = new proptest::PropertyTestWorld();
+        MasterProperty::Get();
+        RegisterStaticEventMessages();
+        RegisterEventMessages();
+        RegisterEntityCreationInfoClass();
+        return w;
+    }();
+    (void)world;
+    fuzzsupport::FuzzInput input(data, size);
+    const std::uint32_t typeId = kTypes[input.U16() % (sizeof kTypes / sizeof kTypes[0])];
+    const auto body = input.Rest();
+
+    NetMessage* message = Create(typeId, body.data(), body.size());
+    if (message == nullptr)
+        return 0;
+    const std::vector<std::uint8_t> packed = Pack(*message);
+    NetMessage* again = Create(typeId, packed.data(), packed.size());
+    Check(again != nullptr);
+    Check(Pack(*again) == packed);
+    again->Release();
+
+    auto* handler = new GlobalEventHandler();
+    WorldEntity entity;
+    entity.instanceID = 0x0100000000000001ull;
+    auto* recipient = new eventmsgtest::EntityComponentTarget(&entity, handler);
+    const HRESULT result = message->Execute(recipient);
+    Check(result == S_OK || result == S_FALSE || result == E_UNEXPECTED);
+    recipient->Release();
+    handler->Release();
+    message->Release();
+    return 0;
+}
