@@ -9,11 +9,18 @@
 // checks that the unchecked loop never made (stack, slots, references, jumps), which is only
 // for measuring what they cost. The instruction budget (InterpSetInstructionBudget) is counted
 // in both builds.
+//
+// The checked build plans the program once (InterpLoopPlan.h): straight runs of instructions
+// are checked when they start, for all their instructions at once, and then execute in forms
+// without checks of their own (InterpStraightOps.inc holds both forms). A run that would fail
+// executes in the checked forms, so every failure still stops on its own instruction and every
+// budget on the same instruction as one paid instruction by instruction.
 #include <cstring>
 
 #include "core/string/RefString.h"
 #include "engine/shared/interp/InterpArithmetic.h"
 #include "engine/shared/interp/InterpInternal.h"
+#include "engine/shared/interp/InterpLoopPlan.h"
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/Interpreter.h"
 #include "engine/shared/interp/NativeHandler.h"
@@ -141,6 +148,7 @@ RunStatus RunLoop(InterpCallContext* work)
         const std::int64_t jumpTo_ = (ip - codeBegin) + jumpBytes_ / 4;                                                \
         CHECK(jumpTo_ >= 0 && jumpTo_ < codeEnd - codeBegin);                                                          \
         ip = codeBegin + jumpTo_;                                                                                      \
+        PLANNED_NEXT();                                                                                                \
     } while (0)
 #define LINK(index) ((index) < linkCount ? links[(index)] : nullLink)
 #define BIN32(expr)                                                                                                    \
@@ -282,8 +290,9 @@ RunStatus RunLoop(InterpCallContext* work)
         &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid,
     };
     // Threaded dispatch: every handler ends by fetching and jumping to the next one, so the
-    // branch predictor sees each handler's own successors.
-#define NEXT()                                                                                                         \
+    // branch predictor sees each handler's own successors. The checked forms dispatch on the
+    // opcode and pay the budget one instruction at a time.
+#define CHECKED_NEXT()                                                                                                 \
     do {                                                                                                               \
         insn = ip;                                                                                                     \
         if (allowance-- == 0) [[unlikely]] {                                                                           \
@@ -293,108 +302,117 @@ RunStatus RunLoop(InterpCallContext* work)
         word = *ip++;                                                                                                  \
         goto* kDispatch[word & 0xFFu];                                                                                 \
     } while (0)
+#ifdef QORIN_INTERP_UNCHECKED
+#define PLANNED_NEXT() CHECKED_NEXT()
+#else
+    // Straight runs of the program are entered through the plan: a run is entered at its start
+    // only, so an ip inside a run (or outside the code) continues in the checked forms.
+    static const void* const kInRun[256] = {
+        &&run_0, &&run_1, &&run_2, &&run_3, &&run_4, &&run_5, &&run_6, &&run_7,
+        &&run_8, &&run_9, &&run_10, &&run_11, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &&run_23,
+        &&run_24, &&run_25, &&run_26, &&run_27, &&run_28, nullptr, nullptr, nullptr,
+        nullptr, &&run_33, &&run_34, &&run_35, &&run_36, &&run_37, &&run_38, &&run_39,
+        &&run_40, &&run_41, &&run_42, &&run_43, &&run_44, &&run_45, &&run_46, &&run_47,
+        &&run_48, &&run_49, &&run_50, &&run_51, &&run_52, &&run_53, &&run_54, &&run_55,
+        &&run_56, &&run_57, &&run_58, &&run_59, &&run_60, &&run_61, &&run_62, &&run_63,
+        &&run_64, &&run_65, &&run_66, &&run_67, &&run_68, &&run_69, nullptr, nullptr,
+        &&run_72, &&run_73, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, &&run_84, &&run_85, &&run_86, nullptr,
+        nullptr, &&run_89, &&run_90, &&run_91, &&run_92, &&run_93, &&run_94, &&run_95,
+        &&run_96, &&run_97, &&run_98, &&run_99, &&run_100, &&run_101, &&run_102, &&run_103,
+        &&run_104, &&run_105, &&run_106, &&run_107, &&run_108, &&run_109, &&run_110, &&run_111,
+        &&run_112, &&run_113, &&run_114, &&run_115, &&run_116, &&run_117, &&run_118, &&run_119,
+        &&run_120, &&run_121, &&run_122, &&run_123, &&run_124, &&run_125, &&run_126, &&run_127,
+        &&run_128, &&run_129, &&run_130, &&run_131, &&run_132, &&run_133, &&run_134, &&run_135,
+        &&run_136, &&run_137, &&run_138, &&run_139, &&run_140, &&run_141, &&run_142, &&run_143,
+        &&run_144, &&run_145, &&run_146, &&run_147, &&run_148, &&run_149, &&run_150, &&run_151,
+        &&run_152, &&run_153, &&run_154, &&run_155, &&run_156, &&run_157, &&run_158, &&run_159,
+        &&run_160, &&run_161, &&run_162, &&run_163, &&run_164, &&run_165, &&run_166, &&run_167,
+        &&run_168, &&run_169, &&run_170, &&run_171, &&run_172, &&run_173, &&run_174, &&run_175,
+        &&run_176, &&run_177, &&run_178, &&run_179, &&run_180, &&run_181, &&run_182, &&run_183,
+        &&run_184, &&run_185, &&run_186, &&run_187, &&run_188, &&run_189, &&run_190, &&run_191,
+        nullptr, nullptr, nullptr, nullptr, &&run_196, &&run_197, &&run_198, &&run_199,
+        &&run_200, &&run_201, &&run_202, &&run_203, &&run_204, &&run_205, &&run_206, &&run_207,
+        &&run_208, &&run_209, &&run_210, &&run_211, &&run_212, &&run_213, &&run_214, &&run_215,
+        nullptr, nullptr, &&run_218, &&run_219,
+    };
+    static const void* const kInRunStoring[256] = {
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &&store_23,
+        nullptr, &&store_25, nullptr, &&store_27, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, &&store_35, nullptr, &&store_37,
+    };
+    static const void* const kStartRun[256] = {
+        &&start_0, &&start_1, &&start_2, &&start_3, &&start_4, &&start_5, &&start_6, &&start_7,
+        &&start_8, &&start_9, &&start_10, &&start_11, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &&start_23,
+        &&start_24, &&start_25, &&start_26, &&start_27, &&start_28, nullptr, nullptr, nullptr,
+        nullptr, &&start_33, &&start_34, &&start_35, &&start_36, &&start_37, &&start_38, &&start_39,
+        &&start_40, &&start_41, &&start_42, &&start_43, &&start_44, &&start_45, &&start_46, &&start_47,
+        &&start_48, &&start_49, &&start_50, &&start_51, &&start_52, &&start_53, &&start_54, &&start_55,
+        &&start_56, &&start_57, &&start_58, &&start_59, &&start_60, &&start_61, &&start_62, &&start_63,
+        &&start_64, &&start_65, &&start_66, &&start_67, &&start_68, &&start_69, nullptr, nullptr,
+        &&start_72, &&start_73, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, &&start_84, &&start_85, &&start_86, nullptr,
+        nullptr, &&start_89, &&start_90, &&start_91, &&start_92, &&start_93, &&start_94, &&start_95,
+        &&start_96, &&start_97, &&start_98, &&start_99, &&start_100, &&start_101, &&start_102, &&start_103,
+        &&start_104, &&start_105, &&start_106, &&start_107, &&start_108, &&start_109, &&start_110, &&start_111,
+        &&start_112, &&start_113, &&start_114, &&start_115, &&start_116, &&start_117, &&start_118, &&start_119,
+        &&start_120, &&start_121, &&start_122, &&start_123, &&start_124, &&start_125, &&start_126, &&start_127,
+        &&start_128, &&start_129, &&start_130, &&start_131, &&start_132, &&start_133, &&start_134, &&start_135,
+        &&start_136, &&start_137, &&start_138, &&start_139, &&start_140, &&start_141, &&start_142, &&start_143,
+        &&start_144, &&start_145, &&start_146, &&start_147, &&start_148, &&start_149, &&start_150, &&start_151,
+        &&start_152, &&start_153, &&start_154, &&start_155, &&start_156, &&start_157, &&start_158, &&start_159,
+        &&start_160, &&start_161, &&start_162, &&start_163, &&start_164, &&start_165, &&start_166, &&start_167,
+        &&start_168, &&start_169, &&start_170, &&start_171, &&start_172, &&start_173, &&start_174, &&start_175,
+        &&start_176, &&start_177, &&start_178, &&start_179, &&start_180, &&start_181, &&start_182, &&start_183,
+        &&start_184, &&start_185, &&start_186, &&start_187, &&start_188, &&start_189, &&start_190, &&start_191,
+        nullptr, nullptr, nullptr, nullptr, &&start_196, &&start_197, &&start_198, &&start_199,
+        &&start_200, &&start_201, &&start_202, &&start_203, &&start_204, &&start_205, &&start_206, &&start_207,
+        &&start_208, &&start_209, &&start_210, &&start_211, &&start_212, &&start_213, &&start_214, &&start_215,
+        nullptr, nullptr, &&start_218, &&start_219,
+    };
+    static const void* const kStartRunStoring[256] = {
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &&startstore_23,
+        nullptr, &&startstore_25, nullptr, &&startstore_27, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, &&startstore_35, nullptr, &&startstore_37,
+    };
+    InterpLoopPlan& plan = program->LoopPlan();
+    if (!plan.IsBuilt()) {
+        plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(),
+                   InterpLoopLabels{kDispatch, kInRun, kInRunStoring, kStartRun, kStartRunStoring});
+    }
+    // The step of a code word, from its address: steps are four times the size of a word.
+    const std::uintptr_t stepBias = reinterpret_cast<std::uintptr_t>(plan.Steps()) -
+                                    reinterpret_cast<std::uintptr_t>(codeBegin) * 4;
+    const std::uintptr_t planBytes = std::uintptr_t{plan.StepCount()} * 4;
+#define STEP_AT(p) (*reinterpret_cast<const InterpLoopStep*>(stepBias + reinterpret_cast<std::uintptr_t>(p) * 4))
+#define PLANNED_NEXT()                                                                                                 \
+    do {                                                                                                               \
+        insn = ip;                                                                                                     \
+        if (allowance-- == 0) [[unlikely]] {                                                                           \
+            outOfBudget = true;                                                                                        \
+            FAIL();                                                                                                    \
+        }                                                                                                              \
+        word = *ip++;                                                                                                  \
+        if (reinterpret_cast<std::uintptr_t>(insn) - reinterpret_cast<std::uintptr_t>(codeBegin) >= planBytes ||       \
+            STEP_AT(insn).kind == InterpLoopStep::Member) {                                                            \
+            goto* kDispatch[word & 0xFFu];                                                                             \
+        }                                                                                                              \
+        goto* STEP_AT(insn).label;                                                                                     \
+    } while (0)
+#endif
+#define NEXT() CHECKED_NEXT()
 #define imm (word >> 16)
 #define simm static_cast<std::int32_t>(static_cast<std::int16_t>(word >> 16))
 #define tagByte ((word >> 8) & 0xFFu)
     std::uint32_t word = 0;
-    NEXT();
+    PLANNED_NEXT();
     {
-        op_0: NEXT();
-        op_1: {
-            NEED(1);
-            const std::uint32_t v = *ip++;
-            PUSH(v, tagByte);
-            NEXT();
-        }
-        op_2: {
-            NEED(2);
-            const std::uint32_t hi = *ip++;
-            const std::uint32_t lo = *ip++;
-            PUSH(lo, tagByte);
-            PUSH(hi, tagByte);
-            NEXT();
-        }
-        op_3:
-            NEED(1);
-            PUSH(static_cast<std::uint32_t>(simm), tagByte);
-            NEXT();
-        op_4:
-            NEED(2);
-            PUSH64(static_cast<std::uint64_t>(std::int64_t{simm}), tagByte);
-            NEXT();
-        op_5:
-            NEED(1);
-            PUSH(0u, kTagInt);
-            NEXT();
-        op_7:
-            NEED(1);
-            PUSH(1u, kTagInt);
-            NEXT();
-        op_182:
-            NEED(1);
-            PUSH(0xFFFFFFFFu, kTagInt);
-            NEXT();
-        op_6:
-            NEED(2);
-            PUSH64(0u, kTagInt64);
-            NEXT();
-        op_8:
-            NEED(2);
-            PUSH64(1u, kTagInt64);
-            NEXT();
-        op_183:
-            NEED(2);
-            PUSH64(~std::uint64_t{0}, kTagInt64);
-            NEXT();
-        op_186:
-            NEED(1);
-            PUSH(FloatToWord(0.0f), kTagFloat);
-            NEXT();
-        op_188:
-            NEED(1);
-            PUSH(FloatToWord(1.0f), kTagFloat);
-            NEXT();
-        op_184:
-            NEED(1);
-            PUSH(FloatToWord(-1.0f), kTagFloat);
-            NEXT();
-        op_187:
-            NEED(2);
-            PUSH64(DoubleToBits(0.0), kTagDouble);
-            NEXT();
-        op_189:
-            NEED(2);
-            PUSH64(DoubleToBits(1.0), kTagDouble);
-            NEXT();
-        op_185:
-            NEED(2);
-            PUSH64(DoubleToBits(-1.0), kTagDouble);
-            NEXT();
-        op_9:
-            NEED(1);
-            PUSH(0xFFFFFFFFu, kTagHandle);
-            NEXT();
-        op_10:
-            HAVE(1);
-            --sp;
-            NEXT();
-        op_11:
-            HAVE(static_cast<std::ptrdiff_t>(imm));
-            sp -= imm;
-            NEXT();
-        op_190:
-            HAVE(1);
-            NEED(1);
-            CopySlot(*sp, sp[-1]);
-            ++sp;
-            NEXT();
-        op_191:
-            HAVE(2);
-            NEED(2);
-            CopySlot(sp[0], sp[-2]);
-            CopySlot(sp[1], sp[-1]);
-            sp += 2;
-            NEXT();
 
         op_12: {
             const std::uint32_t index = *ip++;
@@ -454,7 +472,7 @@ RunStatus RunLoop(InterpCallContext* work)
                 sp[i] = {kUnsetWord, kUnsetWord};
             }
             sp += localBytes / 8;
-            NEXT();
+            PLANNED_NEXT();
         }
         op_17:
         op_18:
@@ -478,7 +496,7 @@ RunStatus RunLoop(InterpCallContext* work)
                 goto leave;
             }
             REQUIRE(ip != nullptr);
-            NEXT();
+            PLANNED_NEXT();
         }
         op_20: {
             const std::uint32_t method = *ip++;
@@ -514,7 +532,7 @@ RunStatus RunLoop(InterpCallContext* work)
                 goto leave;
             }
             REQUIRE(ip != nullptr);
-            NEXT();
+            PLANNED_NEXT();
         }
         op_22: {
             const std::uint32_t index = *ip++;
@@ -567,38 +585,6 @@ RunStatus RunLoop(InterpCallContext* work)
         CopySlot(s_[0], sp[0]);                                                                                        \
         CopySlot(s_[1], sp[1]);                                                                                        \
     } while (0)
-        op_67: PUSH_SLOT(simm); NEXT();
-        op_68: PUSH_SLOT2(simm); NEXT();
-        op_69: PUSH_SLOT(-1); NEXT();
-        op_155: PUSH_SLOT(-3); NEXT();
-        op_156: PUSH_SLOT(-2); NEXT();
-        op_157: PUSH_SLOT(0); NEXT();
-        op_158: PUSH_SLOT(1); NEXT();
-        op_159: PUSH_SLOT(2); NEXT();
-        op_160: PUSH_SLOT(3); NEXT();
-        op_161:
-        op_162:
-        op_163:
-        op_164:
-        op_165:
-        op_166:
-        op_167: PUSH_SLOT2(static_cast<std::int32_t>(word & 0xFFu) - 164); NEXT();
-        op_72: POP_SLOT(simm); NEXT();
-        op_73: POP_SLOT2(simm); NEXT();
-        op_168:
-        op_169:
-        op_170:
-        op_171:
-        op_172:
-        op_173:
-        op_174: POP_SLOT(static_cast<std::int32_t>(word & 0xFFu) - 171); NEXT();
-        op_175:
-        op_176:
-        op_177:
-        op_178:
-        op_179:
-        op_180:
-        op_181: POP_SLOT2(static_cast<std::int32_t>(word & 0xFFu) - 178); NEXT();
         op_70:
         op_71: {
             const std::uint32_t n = (word & 0xFFu) == 70 ? 1u : 2u;
@@ -608,26 +594,6 @@ RunStatus RunLoop(InterpCallContext* work)
             CHECK(SLOT_OK(s, n));
             for (std::uint32_t i = 0; i < n; ++i) {
                 CopySlot(s[i], sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)]);
-            }
-            NEXT();
-        }
-        op_149:
-        op_150:
-        op_151:
-        op_152: {
-            const std::uint32_t op = word & 0xFFu;
-            const bool wide = op == 150 || op == 152;
-            const bool up = op == 149 || op == 150;
-            InterpValue* s = fp + simm;
-            CHECK(SLOT_OK(s, wide ? 2 : 1));
-            if (wide) {
-                const auto v = static_cast<std::int64_t>(ReadTwoSlotBits(s));
-                const std::int64_t r = up ? Add<std::int64_t>(v, 1) : Sub<std::int64_t>(v, 1);
-                s[0].value = static_cast<std::uint32_t>(static_cast<std::uint64_t>(r));
-                s[1].value = static_cast<std::uint32_t>(static_cast<std::uint64_t>(r) >> 32);
-            } else {
-                const auto v = static_cast<std::int32_t>(s->value);
-                s->value = static_cast<std::uint32_t>(up ? Add<std::int32_t>(v, 1) : Sub<std::int32_t>(v, 1));
             }
             NEXT();
         }
@@ -733,38 +699,6 @@ RunStatus RunLoop(InterpCallContext* work)
             NEXT();
         }
 
-        // --- Jumps --------------------------------------------------------------------------
-        op_84: {
-            HAVE(1);
-            if (POP32() == 0) JUMP_BY(simm);
-            NEXT();
-        }
-        op_85: {
-            HAVE(2);
-            if (POP64() == 0) JUMP_BY(simm);
-            NEXT();
-        }
-        op_218: {
-            HAVE(1);
-            if (POP32() != 0) JUMP_BY(simm);
-            NEXT();
-        }
-        op_219: {
-            HAVE(2);
-            if (POP64() != 0) JUMP_BY(simm);
-            NEXT();
-        }
-        op_153: {
-            HAVE(1);
-            if (POP32() == 0xFFFFFFFFu) JUMP_BY(simm);
-            NEXT();
-        }
-        op_154: {
-            HAVE(1);
-            if (POP32() != 0xFFFFFFFFu) JUMP_BY(simm);
-            NEXT();
-        }
-        op_86: JUMP_BY(simm); NEXT();
         op_87:
         op_216: {
             HAVE(1);
@@ -844,13 +778,6 @@ RunStatus RunLoop(InterpCallContext* work)
             NEXT();
         }
 
-        // --- Integer arithmetic -------------------------------------------------------------
-        op_23: BIN32(Add(a, b)); THEN_STORE_LOCAL(); NEXT();
-        op_24: BIN64(Add(a, b)); NEXT();
-        op_25: BIN32(Sub(a, b)); THEN_STORE_LOCAL(); NEXT();
-        op_26: BIN64(Sub(a, b)); NEXT();
-        op_27: BIN32(Mul(a, b)); THEN_STORE_LOCAL(); NEXT();
-        op_28: BIN64(Mul(a, b)); NEXT();
         op_29:
         op_31: {
             HAVE(2);
@@ -872,261 +799,84 @@ RunStatus RunLoop(InterpCallContext* work)
             PUSH64(static_cast<std::uint64_t>((word & 0xFFu) == 30 ? a / b : a % b), kTagInt64);
             NEXT();
         }
-        op_33:
-            HAVE(1);
-            sp[-1].value = static_cast<std::uint32_t>(Neg(static_cast<std::int32_t>(sp[-1].value)));
-            sp[-1].tag = kTagInt;
-            NEXT();
-        op_35:
-            HAVE(1);
-            sp[-1].value += 1u;
-            sp[-1].tag = kTagInt;
-            THEN_STORE_LOCAL();
-            NEXT();
-        op_37:
-            HAVE(1);
-            sp[-1].value -= 1u;
-            sp[-1].tag = kTagInt;
-            THEN_STORE_LOCAL();
-            NEXT();
-        op_34:
-        op_36:
-        op_38: {
-            HAVE(2);
-            std::uint64_t v = ReadTwoSlotBits(sp - 2);
-            const std::uint32_t op = word & 0xFFu;
-            v = op == 34 ? std::uint64_t{0} - v : (op == 36 ? v + 1 : v - 1);
-            WriteTwoSlotBits(sp - 2, v, InterpTag::Int64);
-            NEXT();
-        }
-
-        // --- Floating point -----------------------------------------------------------------
-        op_39: FBIN(a + b); NEXT();
-        op_40: DBIN(a + b); NEXT();
-        op_41: FBIN(a - b); NEXT();
-        op_42: DBIN(a - b); NEXT();
-        op_43: FBIN(a * b); NEXT();
-        op_44: DBIN(a * b); NEXT();
-        op_45: FBIN(a / b); NEXT();
-        op_46: DBIN(a / b); NEXT();
-        op_47:
-        op_49:
-        op_51: {
-            HAVE(1);
-            const float v = WordToFloat(sp[-1].value);
-            const std::uint32_t op = word & 0xFFu;
-            sp[-1].value = FloatToWord(op == 47 ? v * -1.0f : (op == 49 ? v + 1.0f : v - 1.0f));
-            sp[-1].tag = kTagFloat;
-            NEXT();
-        }
-        op_48:
-        op_50:
-        op_52: {
-            HAVE(2);
-            const double v = BitsToDouble(ReadTwoSlotBits(sp - 2));
-            const std::uint32_t op = word & 0xFFu;
-            WriteTwoSlotBits(sp - 2, DoubleToBits(op == 48 ? v * -1.0 : (op == 50 ? v + 1.0 : v - 1.0)),
-                             InterpTag::Double);
-            NEXT();
-        }
-
-        // --- Conversions --------------------------------------------------------------------
-        op_53:
-            HAVE(1);
-            sp[-1] = {FloatToWord(static_cast<float>(static_cast<std::int32_t>(sp[-1].value))), kTagFloat};
-            NEXT();
-        op_55:
-            HAVE(1);
-            sp[-1] = {FloatToWord(static_cast<float>(sp[-1].value)), kTagFloat};
-            NEXT();
-        op_54:
-            HAVE(2);
-            WriteTwoSlotBits(sp - 2,
-                             DoubleToBits(static_cast<double>(static_cast<std::int64_t>(ReadTwoSlotBits(sp - 2)))),
-                             InterpTag::Double);
-            NEXT();
-        op_56:
-            HAVE(2);
-            WriteTwoSlotBits(sp - 2, DoubleToBits(static_cast<double>(ReadTwoSlotBits(sp - 2))), InterpTag::Double);
-            NEXT();
-        op_57:
-            HAVE(1);
-            sp[-1] = {static_cast<std::uint32_t>(interp_arith::FloatToInt32(WordToFloat(sp[-1].value))), kTagInt};
-            NEXT();
-        op_58:
-            HAVE(2);
-            WriteTwoSlotBits(
-                sp - 2, static_cast<std::uint64_t>(interp_arith::DoubleToInt64(BitsToDouble(ReadTwoSlotBits(sp - 2)))),
-                InterpTag::Int64);
-            NEXT();
-        op_59: {
-            HAVE(1);
-            NEED(1);
-            const auto v = static_cast<std::int64_t>(static_cast<std::int32_t>(sp[-1].value));
-            --sp;
-            PUSH64(static_cast<std::uint64_t>(v), kTagInt64);
-            NEXT();
-        }
-        op_61: {
-            HAVE(1);
-            NEED(1);
-            const std::uint64_t v = sp[-1].value;
-            --sp;
-            PUSH64(v, kTagInt64);
-            NEXT();
-        }
-        op_60:
-        op_62: {
-            HAVE(2);
-            const std::uint32_t low = sp[-2].value;
-            --sp;
-            sp[-1] = {low, kTagInt};
-            NEXT();
-        }
-        op_63: {
-            HAVE(1);
-            NEED(1);
-            const double v = WordToFloat(sp[-1].value);
-            --sp;
-            PUSH64(DoubleToBits(v), kTagDouble);
-            NEXT();
-        }
-        op_64: {
-            HAVE(2);
-            const auto v = static_cast<float>(BitsToDouble(ReadTwoSlotBits(sp - 2)));
-            --sp;
-            sp[-1] = {FloatToWord(v), kTagFloat};
-            NEXT();
-        }
-        op_65: {
-            HAVE(1);
-            NEED(1);
-            const double v = WordToFloat(sp[-1].value);
-            --sp;
-            PUSH64(DoubleToBits(v), kTagTime);
-            NEXT();
-        }
-        op_66:
-            HAVE(2);
-            sp[-1].tag = kTagTime;
-            sp[-2].tag = kTagTime;
-            NEXT();
-
-        // --- Logic and comparisons ----------------------------------------------------------
-        op_89:
-            HAVE(1);
-            sp[-1] = {sp[-1].value == 0 ? 1u : 0u, kTagInt};
-            NEXT();
-        op_90: {
-            HAVE(2);
-            const std::uint64_t v = POP64();
-            PUSH(v == 0 ? 1u : 0u, kTagInt);
-            NEXT();
-        }
-        op_91: CMP32(a != 0 || b != 0); NEXT();
-        op_92: CMP64(a != 0 || b != 0); NEXT();
-        op_93: CMP32(a != 0 && b != 0); NEXT();
-        op_94: CMP64(a != 0 && b != 0); NEXT();
-        op_115: {
-            HAVE(1);
-            const float v = WordToFloat(sp[-1].value);
-            sp[-1] = {v == 0.0f ? 1u : 0u, kTagInt};
-            NEXT();
-        }
-        op_116: {
-            HAVE(2);
-            const double v = BitsToDouble(POP64());
-            PUSH(v == 0.0 ? 1u : 0u, kTagInt);
-            NEXT();
-        }
-        op_117: FCMP(a != 0.0f || b != 0.0f); NEXT();
-        op_118: DCMP(a != 0.0 || b != 0.0); NEXT();
-        op_119: FCMP(a != 0.0f && b != 0.0f); NEXT();
-        op_120: DCMP(a != 0.0 && b != 0.0); NEXT();
-        op_95: CMP32(a == b); NEXT();
-        op_96: CMP64(a == b); NEXT();
-        op_97: CMP32(a != b); NEXT();
-        op_98: CMP64(a != b); NEXT();
-        op_99: CMP32(a < b); NEXT();
-        op_100: CMP64(a < b); NEXT();
-        op_101: CMP32(a > b); NEXT();
-        op_102: CMP64(a > b); NEXT();
-        op_103: CMP32(a <= b); NEXT();
-        op_104: CMP64(a <= b); NEXT();
-        op_105: CMP32(a >= b); NEXT();
-        op_106: CMP64(a >= b); NEXT();
-        op_107: CMP32(ua < ub); NEXT();
-        op_108: CMP64(ua < ub); NEXT();
-        op_109: CMP32(ua > ub); NEXT();
-        op_110: CMP64(ua > ub); NEXT();
-        op_111: CMP32(ua <= ub); NEXT();
-        op_112: CMP64(ua <= ub); NEXT();
-        op_113: CMP32(ua >= ub); NEXT();
-        op_114: CMP64(ua >= ub); NEXT();
-        op_121: FCMP(a == b); NEXT();
-        op_122: DCMP(a == b); NEXT();
-        op_123: FCMP(a != b); NEXT();
-        op_124: DCMP(a != b); NEXT();
-        op_125: FCMP(a < b); NEXT();
-        op_126: DCMP(a < b); NEXT();
-        op_127: FCMP(a > b); NEXT();
-        op_128: DCMP(a > b); NEXT();
-        op_129: FCMP(a <= b); NEXT();
-        op_130: DCMP(a <= b); NEXT();
-        op_131: FCMP(a >= b); NEXT();
-        op_132: DCMP(a >= b); NEXT();
-        op_133: CMP32(a == b); NEXT();
-        op_134: CMP32(a != b); NEXT();
-
-        // --- Bits ---------------------------------------------------------------------------
-        op_135:
-            HAVE(1);
-            sp[-1] = {~sp[-1].value, kTagInt};
-            NEXT();
-        op_136:
-            HAVE(2);
-            WriteTwoSlotBits(sp - 2, ~ReadTwoSlotBits(sp - 2), InterpTag::Int64);
-            NEXT();
-        op_137: BIN32(a | b); NEXT();
-        op_138: BIN64(a | b); NEXT();
-        op_139: BIN32(a ^ b); NEXT();
-        op_140: BIN64(a ^ b); NEXT();
-        op_141: BIN32(a & b); NEXT();
-        op_142: BIN64(a & b); NEXT();
-        op_143: BIN32(interp_arith::ShiftLeft32(a, static_cast<std::uint32_t>(b))); NEXT();
-        op_145: BIN32(interp_arith::ShiftRightArith32(a, static_cast<std::uint32_t>(b))); NEXT();
-        op_147:
-            BIN32(interp_arith::ShiftRightLogical32(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)));
-            NEXT();
-        op_144: BIN64(interp_arith::ShiftLeft64(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b))); NEXT();
-        op_146: BIN64(interp_arith::ShiftRightArith64(a, static_cast<std::uint64_t>(b))); NEXT();
-        op_148:
-            BIN64(interp_arith::ShiftRightLogical64(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b)));
-            NEXT();
-
-        // --- Compare and branch (jump when the comparison is false) ------------------------
-        op_196: BR32(a == b); NEXT();
-        op_197: BR64(a == b); NEXT();
-        op_198: BR32(a != b); NEXT();
-        op_199: BR64(a != b); NEXT();
-        op_200: BR32(a < b); NEXT();
-        op_201: BR64(a < b); NEXT();
-        op_202: BR32(a > b); NEXT();
-        op_203: BR64(a > b); NEXT();
-        op_204: BR32(a <= b); NEXT();
-        op_205: BR64(a <= b); NEXT();
-        op_206: BR32(a >= b); NEXT();
-        op_207: BR64(a >= b); NEXT();
-        op_208: BR32(ua < ub); NEXT();
-        op_209: BR64(ua < ub); NEXT();
-        op_210: BR32(ua > ub); NEXT();
-        op_211: BR64(ua > ub); NEXT();
-        op_212: BR32(ua <= ub); NEXT();
-        op_213: BR64(ua <= ub); NEXT();
-        op_214: BR32(ua >= ub); NEXT();
-        op_215: BR64(ua >= ub); NEXT();
 
         op_invalid: FAIL(); // 192-195, 224-255 and the padding after the code
+
+        // The checked forms of the instructions that may stand in a run continue on the opcode.
+#undef NEXT
+#define NEXT() CHECKED_NEXT()
+#define L(n) op_##n
+#include "engine/shared/interp/InterpStraightOps.inc"
+#undef L
+
+#ifndef QORIN_INTERP_UNCHECKED
+        // Inside a run: the next instruction's step decides where it goes (the next member, the
+        // start of another run, or a checked form), and the budget is paid for the whole run. A
+        // branch taken gives back what the run paid for the members it skips.
+#undef CHECK
+#define CHECK(cond) ((void)0)
+#undef NEXT
+#define NEXT()                                                                                                         \
+    do {                                                                                                               \
+        insn = ip;                                                                                                     \
+        word = *ip++;                                                                                                  \
+        goto* STEP_AT(insn).label;                                                                                     \
+    } while (0)
+#undef JUMP_BY
+#define JUMP_BY(offset)                                                                                                \
+    do {                                                                                                               \
+        allowance += STEP_AT(insn).rest;                                                                               \
+        ip += (offset) >> 2; /* a whole number of words: the plan checked it */                                        \
+    } while (0)
+#undef THEN_STORE_LOCAL
+#define THEN_STORE_LOCAL() ((void)0)
+// The start of a run: the budget paid for its first instruction. With room for the run's stack
+// needs, its slots inside the stack and budget for the rest of it plus the instruction after it,
+// the run goes on in the forms without checks; otherwise in the checked forms, which stop where
+// the run would fail. Every opcode has its own start, so each start's exits are predicted apart.
+#define RUN_FITS()                                                                                                     \
+    (allowance > STEP_AT(insn).rest && sp - stackBase >= STEP_AT(insn).below &&                                        \
+     stackEnd - sp >= STEP_AT(insn).above && fp + STEP_AT(insn).lowSlot >= stackBase &&                                \
+     fp + STEP_AT(insn).highSlot <= stackEnd)
+#define START_RUN(n)                                                                                                   \
+    do {                                                                                                               \
+        if (!RUN_FITS()) goto op_##n;                                                                                  \
+        allowance -= std::uint64_t{STEP_AT(insn).rest} + 1;                                                            \
+    } while (0)
+// Several opcodes share one body, so a start stands aside and jumps to its own entry.
+#define L(n)                                                                                                           \
+    if (false) {                                                                                                       \
+    start_##n:                                                                                                         \
+        START_RUN(n);                                                                                                  \
+        goto run_##n;                                                                                                  \
+    }                                                                                                                  \
+    run_##n
+#include "engine/shared/interp/InterpStraightOps.inc"
+#undef L
+        // An operation whose result the next member stores into a local.
+#define STORE_NEXT() CopySlot(fp[static_cast<std::int32_t>(*ip++ & 0xFFu) - 171], *--sp)
+        startstore_23: START_RUN(23);
+        store_23: BIN32(Add(a, b)); STORE_NEXT(); NEXT();
+        startstore_25: START_RUN(25);
+        store_25: BIN32(Sub(a, b)); STORE_NEXT(); NEXT();
+        startstore_27: START_RUN(27);
+        store_27: BIN32(Mul(a, b)); STORE_NEXT(); NEXT();
+        startstore_35: START_RUN(35);
+        store_35:
+            sp[-1].value += 1u;
+            sp[-1].tag = kTagInt;
+            STORE_NEXT();
+            NEXT();
+        startstore_37: START_RUN(37);
+        store_37:
+            sp[-1].value -= 1u;
+            sp[-1].tag = kTagInt;
+            STORE_NEXT();
+            NEXT();
+#undef STORE_NEXT
+#undef START_RUN
+#undef RUN_FITS
+#endif
     }
     NEXT();
 
@@ -1163,6 +913,9 @@ leave:
 #undef BR64
 #undef CALL_CODE
 #undef NEXT
+#undef CHECKED_NEXT
+#undef PLANNED_NEXT
+#undef STEP_AT
 #undef imm
 #undef simm
 #undef tagByte

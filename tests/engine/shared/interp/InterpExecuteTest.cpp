@@ -415,6 +415,96 @@ TEST_F(InterpBudget, anOperationAndTheStoreAfterItActAsTheTwoInstructionsApart)
     EXPECT_EQ(IpOffset(), badStoreAt);
 }
 
+// Straight stretches of code are checked once when entered and then run without checks of
+// their own. Whatever budget a run gets, it must stop on the very instruction the budget ends
+// before, through a loop whose body is left early by a branch and whose operations are
+// followed by stores.
+TEST_F(InterpBudget, everyBudgetStopsOnTheInstructionItEndsBefore)
+{
+    auto top = as.NewLabel();
+    auto skip = as.NewLabel();
+    std::vector<std::uint32_t> at; // instruction offsets in the order they are written
+    auto op = [&](std::uint8_t code, std::uint16_t immediate = 0) {
+        at.push_back(as.Here());
+        as.Op(code, immediate);
+    };
+    at.push_back(as.Here());
+    as.Enter(2, 0);                            // 0
+    op(5), op(171), op(5), op(172);            // 1..4: sum = 0, i = 0
+    as.Bind(top);                              //
+    op(157), op(158), op(23), op(171);         // 5..8: sum += i
+    op(158), at.push_back(as.Here());          // 9
+    as.Jump(84, skip);                         // 10: skip the next line while i is 0
+    op(157), op(35), op(171);                  // 11..13: sum += 1
+    as.Bind(skip);                             //
+    op(158), op(35), op(172);                  // 14..16: i += 1
+    op(158), op(3, 3), at.push_back(as.Here()); // 17, 18
+    as.Jump(206, top);                         // 19: back while i < 3
+    op(157), op(17);                           // 20, 21
+    std::vector<std::uint32_t> trace;
+    auto walk = [&](std::uint32_t from, std::uint32_t to) {
+        for (std::uint32_t i = from; i <= to; ++i) {
+            trace.push_back(at[i]);
+        }
+    };
+    walk(0, 10), walk(14, 19);               // i = 0: the skip is taken
+    walk(5, 19), walk(5, 19), walk(20, 21); // i = 1, 2; then the return
+    Start();
+    for (std::uint64_t budget = 1; budget < trace.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        InterpSetInstructionBudget(budget);
+        ASSERT_EQ(Run(0), RunStatus::Failed);
+        EXPECT_TRUE(InterpBudgetExhausted());
+        EXPECT_EQ(IpOffset(), trace[budget]);
+    }
+    InterpSetInstructionBudget(trace.size());
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_FALSE(InterpBudgetExhausted());
+    EXPECT_EQ(Slot(0).AsInt(), 5) << "0 + (1 + 1) + (2 + 1)";
+}
+
+// A stretch whose stack or slot needs the stack cannot meet runs in the checked forms: it stops
+// on the failing instruction with the stack as the instructions before it left it.
+TEST_F(InterpExecute, aStraightStretchThatCannotRunStopsOnItsFailingInstruction)
+{
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> before; // runs first
+        std::uint32_t failing;
+        std::uint32_t depth; // values on the stack when it stops
+    } cases[] = {
+        {"takesMoreThanTheStackHolds", {I(7), I(7), I(23), I(35)}, I(23), 1},
+        {"readsASlotBelowTheStack", {I(7), I(7), I(23)}, I(67, static_cast<std::uint16_t>(-40)), 1},
+        {"writesASlotAboveTheStack", {I(7), I(7)}, I(72, 5000), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        as = ScriptAssembler();
+        as.Enter(0, 0);
+        for (const std::uint32_t w : c.before) {
+            as.Word(w);
+        }
+        const std::uint32_t failingAt = as.Here();
+        as.Word(c.failing).Op(7).Op(23).Op(17);
+        Start();
+        EXPECT_EQ(Run(0), RunStatus::Failed);
+        EXPECT_EQ(IpOffset(), failingAt);
+        EXPECT_EQ(Depth(), c.depth);
+        Stop();
+    }
+}
+
+TEST_F(InterpExecute, aRunEnteredInsideAStraightStretchChecksEveryInstruction)
+{
+    // Entered at the add, two values short: the checked add reports it.
+    as.Enter(0, 0).Op(7).Op(7);
+    const std::uint32_t addAt = as.Here();
+    as.Op(23).Op(35).Op(17);
+    Start();
+    EXPECT_EQ(Run(addAt), RunStatus::Failed);
+    EXPECT_EQ(IpOffset(), addAt);
+}
+
 TEST_F(InterpExecute, malformedCodeFailsWithStatusThree)
 {
     struct Case {
