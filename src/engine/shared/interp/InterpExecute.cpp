@@ -292,7 +292,7 @@ RunStatus RunLoop(InterpCallContext* work)
     // Threaded dispatch: every handler ends by fetching and jumping to the next one, so the
     // branch predictor sees each handler's own successors. The checked forms dispatch on the
     // opcode and pay the budget one instruction at a time.
-#define CHECKED_NEXT()                                                                                                 \
+#define FETCH_PAID()                                                                                                   \
     do {                                                                                                               \
         insn = ip;                                                                                                     \
         if (allowance-- == 0) [[unlikely]] {                                                                           \
@@ -300,6 +300,10 @@ RunStatus RunLoop(InterpCallContext* work)
             FAIL();                                                                                                    \
         }                                                                                                              \
         word = *ip++;                                                                                                  \
+    } while (0)
+#define CHECKED_NEXT()                                                                                                 \
+    do {                                                                                                               \
+        FETCH_PAID();                                                                                                  \
         goto* kDispatch[word & 0xFFu];                                                                                 \
     } while (0)
 #ifdef QORIN_INTERP_UNCHECKED
@@ -307,84 +311,39 @@ RunStatus RunLoop(InterpCallContext* work)
 #else
     // Straight runs of the program are entered through the plan: a run is entered at its start
     // only, so an ip inside a run (or outside the code) continues in the checked forms.
-    static const void* const kInRun[256] = {
-        &&run_0, &&run_1, &&run_2, &&run_3, &&run_4, &&run_5, &&run_6, &&run_7,
-        &&run_8, &&run_9, &&run_10, &&run_11, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &&run_23,
-        &&run_24, &&run_25, &&run_26, &&run_27, &&run_28, nullptr, nullptr, nullptr,
-        nullptr, &&run_33, &&run_34, &&run_35, &&run_36, &&run_37, &&run_38, &&run_39,
-        &&run_40, &&run_41, &&run_42, &&run_43, &&run_44, &&run_45, &&run_46, &&run_47,
-        &&run_48, &&run_49, &&run_50, &&run_51, &&run_52, &&run_53, &&run_54, &&run_55,
-        &&run_56, &&run_57, &&run_58, &&run_59, &&run_60, &&run_61, &&run_62, &&run_63,
-        &&run_64, &&run_65, &&run_66, &&run_67, &&run_68, &&run_69, nullptr, nullptr,
-        &&run_72, &&run_73, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, &&run_84, &&run_85, &&run_86, nullptr,
-        nullptr, &&run_89, &&run_90, &&run_91, &&run_92, &&run_93, &&run_94, &&run_95,
-        &&run_96, &&run_97, &&run_98, &&run_99, &&run_100, &&run_101, &&run_102, &&run_103,
-        &&run_104, &&run_105, &&run_106, &&run_107, &&run_108, &&run_109, &&run_110, &&run_111,
-        &&run_112, &&run_113, &&run_114, &&run_115, &&run_116, &&run_117, &&run_118, &&run_119,
-        &&run_120, &&run_121, &&run_122, &&run_123, &&run_124, &&run_125, &&run_126, &&run_127,
-        &&run_128, &&run_129, &&run_130, &&run_131, &&run_132, &&run_133, &&run_134, &&run_135,
-        &&run_136, &&run_137, &&run_138, &&run_139, &&run_140, &&run_141, &&run_142, &&run_143,
-        &&run_144, &&run_145, &&run_146, &&run_147, &&run_148, &&run_149, &&run_150, &&run_151,
-        &&run_152, &&run_153, &&run_154, &&run_155, &&run_156, &&run_157, &&run_158, &&run_159,
-        &&run_160, &&run_161, &&run_162, &&run_163, &&run_164, &&run_165, &&run_166, &&run_167,
-        &&run_168, &&run_169, &&run_170, &&run_171, &&run_172, &&run_173, &&run_174, &&run_175,
-        &&run_176, &&run_177, &&run_178, &&run_179, &&run_180, &&run_181, &&run_182, &&run_183,
-        &&run_184, &&run_185, &&run_186, &&run_187, &&run_188, &&run_189, &&run_190, &&run_191,
-        nullptr, nullptr, nullptr, nullptr, &&run_196, &&run_197, &&run_198, &&run_199,
-        &&run_200, &&run_201, &&run_202, &&run_203, &&run_204, &&run_205, &&run_206, &&run_207,
-        &&run_208, &&run_209, &&run_210, &&run_211, &&run_212, &&run_213, &&run_214, &&run_215,
-        nullptr, nullptr, &&run_218, &&run_219,
-    };
-    static const void* const kInRunStoring[256] = {
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &&store_23,
-        nullptr, &&store_25, nullptr, &&store_27, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, &&store_35, nullptr, &&store_37,
-    };
-    static const void* const kStartRun[256] = {
-        &&start_0, &&start_1, &&start_2, &&start_3, &&start_4, &&start_5, &&start_6, &&start_7,
-        &&start_8, &&start_9, &&start_10, &&start_11, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &&start_23,
-        &&start_24, &&start_25, &&start_26, &&start_27, &&start_28, nullptr, nullptr, nullptr,
-        nullptr, &&start_33, &&start_34, &&start_35, &&start_36, &&start_37, &&start_38, &&start_39,
-        &&start_40, &&start_41, &&start_42, &&start_43, &&start_44, &&start_45, &&start_46, &&start_47,
-        &&start_48, &&start_49, &&start_50, &&start_51, &&start_52, &&start_53, &&start_54, &&start_55,
-        &&start_56, &&start_57, &&start_58, &&start_59, &&start_60, &&start_61, &&start_62, &&start_63,
-        &&start_64, &&start_65, &&start_66, &&start_67, &&start_68, &&start_69, nullptr, nullptr,
-        &&start_72, &&start_73, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, &&start_84, &&start_85, &&start_86, nullptr,
-        nullptr, &&start_89, &&start_90, &&start_91, &&start_92, &&start_93, &&start_94, &&start_95,
-        &&start_96, &&start_97, &&start_98, &&start_99, &&start_100, &&start_101, &&start_102, &&start_103,
-        &&start_104, &&start_105, &&start_106, &&start_107, &&start_108, &&start_109, &&start_110, &&start_111,
-        &&start_112, &&start_113, &&start_114, &&start_115, &&start_116, &&start_117, &&start_118, &&start_119,
-        &&start_120, &&start_121, &&start_122, &&start_123, &&start_124, &&start_125, &&start_126, &&start_127,
-        &&start_128, &&start_129, &&start_130, &&start_131, &&start_132, &&start_133, &&start_134, &&start_135,
-        &&start_136, &&start_137, &&start_138, &&start_139, &&start_140, &&start_141, &&start_142, &&start_143,
-        &&start_144, &&start_145, &&start_146, &&start_147, &&start_148, &&start_149, &&start_150, &&start_151,
-        &&start_152, &&start_153, &&start_154, &&start_155, &&start_156, &&start_157, &&start_158, &&start_159,
-        &&start_160, &&start_161, &&start_162, &&start_163, &&start_164, &&start_165, &&start_166, &&start_167,
-        &&start_168, &&start_169, &&start_170, &&start_171, &&start_172, &&start_173, &&start_174, &&start_175,
-        &&start_176, &&start_177, &&start_178, &&start_179, &&start_180, &&start_181, &&start_182, &&start_183,
-        &&start_184, &&start_185, &&start_186, &&start_187, &&start_188, &&start_189, &&start_190, &&start_191,
-        nullptr, nullptr, nullptr, nullptr, &&start_196, &&start_197, &&start_198, &&start_199,
-        &&start_200, &&start_201, &&start_202, &&start_203, &&start_204, &&start_205, &&start_206, &&start_207,
-        &&start_208, &&start_209, &&start_210, &&start_211, &&start_212, &&start_213, &&start_214, &&start_215,
-        nullptr, nullptr, &&start_218, &&start_219,
-    };
-    static const void* const kStartRunStoring[256] = {
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &&startstore_23,
-        nullptr, &&startstore_25, nullptr, &&startstore_27, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, &&startstore_35, nullptr, &&startstore_37,
-    };
     InterpLoopPlan& plan = program->LoopPlan();
-    if (!plan.IsBuilt()) {
+    if (!plan.IsBuiltFor(kDispatch)) {
+        // Every opcode InterpStraightOps.inc holds (a missing or extra one does not compile).
+#define STRAIGHT_OPS(X)                                                                                                \
+    X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(23) X(24) X(25) X(26) X(27) X(28) X(33) X(34)      \
+    X(35) X(36) X(37) X(38) X(39) X(40) X(41) X(42) X(43) X(44) X(45) X(46) X(47) X(48) X(49) X(50) X(51) X(52) X(53)  \
+    X(54) X(55) X(56) X(57) X(58) X(59) X(60) X(61) X(62) X(63) X(64) X(65) X(66) X(67) X(68) X(69) X(72) X(73) X(84)  \
+    X(85) X(86) X(89) X(90) X(91) X(92) X(93) X(94) X(95) X(96) X(97) X(98) X(99) X(100) X(101) X(102) X(103) X(104)   \
+    X(105) X(106) X(107) X(108) X(109) X(110) X(111) X(112) X(113) X(114) X(115) X(116) X(117) X(118) X(119) X(120)    \
+    X(121) X(122) X(123) X(124) X(125) X(126) X(127) X(128) X(129) X(130) X(131) X(132) X(133) X(134) X(135) X(136)    \
+    X(137) X(138) X(139) X(140) X(141) X(142) X(143) X(144) X(145) X(146) X(147) X(148) X(149) X(150) X(151) X(152)    \
+    X(153) X(154) X(155) X(156) X(157) X(158) X(159) X(160) X(161) X(162) X(163) X(164) X(165) X(166) X(167) X(168)    \
+    X(169) X(170) X(171) X(172) X(173) X(174) X(175) X(176) X(177) X(178) X(179) X(180) X(181) X(182) X(183) X(184)    \
+    X(185) X(186) X(187) X(188) X(189) X(190) X(191) X(196) X(197) X(198) X(199) X(200) X(201) X(202) X(203) X(204)    \
+    X(205) X(206) X(207) X(208) X(209) X(210) X(211) X(212) X(213) X(214) X(215) X(218) X(219)
+        const void* inRun[256] = {};
+        const void* startRun[256] = {};
+#define PLAN_OP(n)                                                                                                     \
+    inRun[n] = &&run_##n;                                                                                              \
+    startRun[n] = &&start_##n;
+        STRAIGHT_OPS(PLAN_OP)
+#undef PLAN_OP
+#undef STRAIGHT_OPS
+        // The operations the store into a local after them may join.
+        const void* inRunStoring[256] = {};
+        const void* startRunStoring[256] = {};
+        inRunStoring[23] = &&store_23, startRunStoring[23] = &&startstore_23;
+        inRunStoring[25] = &&store_25, startRunStoring[25] = &&startstore_25;
+        inRunStoring[27] = &&store_27, startRunStoring[27] = &&startstore_27;
+        inRunStoring[35] = &&store_35, startRunStoring[35] = &&startstore_35;
+        inRunStoring[37] = &&store_37, startRunStoring[37] = &&startstore_37;
         plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(),
-                   InterpLoopLabels{kDispatch, kInRun, kInRunStoring, kStartRun, kStartRunStoring});
+                   InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring});
     }
     // The step of a code word, from its address: steps are four times the size of a word.
     const std::uintptr_t stepBias = reinterpret_cast<std::uintptr_t>(plan.Steps()) -
@@ -393,12 +352,7 @@ RunStatus RunLoop(InterpCallContext* work)
 #define STEP_AT(p) (*reinterpret_cast<const InterpLoopStep*>(stepBias + reinterpret_cast<std::uintptr_t>(p) * 4))
 #define PLANNED_NEXT()                                                                                                 \
     do {                                                                                                               \
-        insn = ip;                                                                                                     \
-        if (allowance-- == 0) [[unlikely]] {                                                                           \
-            outOfBudget = true;                                                                                        \
-            FAIL();                                                                                                    \
-        }                                                                                                              \
-        word = *ip++;                                                                                                  \
+        FETCH_PAID();                                                                                                  \
         if (reinterpret_cast<std::uintptr_t>(insn) - reinterpret_cast<std::uintptr_t>(codeBegin) >= planBytes ||       \
             STEP_AT(insn).kind == InterpLoopStep::Member) {                                                            \
             goto* kDispatch[word & 0xFFu];                                                                             \
@@ -914,6 +868,7 @@ leave:
 #undef CALL_CODE
 #undef NEXT
 #undef CHECKED_NEXT
+#undef FETCH_PAID
 #undef PLANNED_NEXT
 #undef STEP_AT
 #undef imm

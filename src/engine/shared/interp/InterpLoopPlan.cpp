@@ -159,6 +159,7 @@ bool InterpDescribeStraight(std::uint32_t word, InterpStraightEffect& e) noexcep
 void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, std::uint32_t words,
                            const InterpLoopLabels& labels)
 {
+    m_owner = labels.checked;
     m_steps.assign(words, InterpLoopStep{});
     for (std::uint32_t k = 0; k < words; ++k) {
         m_steps[k].label = labels.checked[code[k] & 0xFFu];

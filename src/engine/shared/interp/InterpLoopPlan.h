@@ -65,9 +65,13 @@ public:
     void Build(const std::uint32_t* code, std::uint32_t codeWords, std::uint32_t words, const InterpLoopLabels& labels);
     void Clear() noexcept { m_steps.clear(); }
     bool IsBuilt() const noexcept { return !m_steps.empty(); }
+    // Whether the plan holds the labels of the loop whose checked forms are `checked` (a second
+    // build of the loop, as benchmarks make, has labels of its own).
+    bool IsBuiltFor(const void* const* checked) const noexcept { return IsBuilt() && m_owner == checked; }
     const InterpLoopStep* Steps() const noexcept { return m_steps.data(); }
     std::uint32_t StepCount() const noexcept { return static_cast<std::uint32_t>(m_steps.size()); }
 
 private:
     std::vector<InterpLoopStep> m_steps;
+    const void* const* m_owner = nullptr;
 };

@@ -429,25 +429,27 @@ TEST_F(InterpBudget, everyBudgetStopsOnTheInstructionItEndsBefore)
         as.Op(code, immediate);
     };
     at.push_back(as.Here());
-    as.Enter(2, 0);                            // 0
-    op(5), op(171), op(5), op(172);            // 1..4: sum = 0, i = 0
-    as.Bind(top);                              //
-    op(157), op(158), op(23), op(171);         // 5..8: sum += i
-    op(158), at.push_back(as.Here());          // 9
-    as.Jump(84, skip);                         // 10: skip the next line while i is 0
-    op(157), op(35), op(171);                  // 11..13: sum += 1
-    as.Bind(skip);                             //
-    op(158), op(35), op(172);                  // 14..16: i += 1
-    op(158), op(3, 3), at.push_back(as.Here()); // 17, 18
-    as.Jump(206, top);                         // 19: back while i < 3
-    op(157), op(17);                           // 20, 21
+    as.Enter(2, 0);                    // 0
+    op(5), op(171), op(5), op(172);    // 1..4: sum = 0, i = 0
+    as.Bind(top);                      //
+    op(157), op(158), op(23), op(171); // 5..8: sum += i
+    op(158);                           // 9
+    at.push_back(as.Here());           //
+    as.Jump(84, skip);                 // 10: skip the next line while i is 0
+    op(157), op(35), op(171);          // 11..13: sum += 1
+    as.Bind(skip);                     //
+    op(158), op(35), op(172);          // 14..16: i += 1
+    op(158), op(3, 3);                 // 17, 18
+    at.push_back(as.Here());           //
+    as.Jump(206, top);                 // 19: back while i < 3
+    op(157), op(17);                   // 20, 21
     std::vector<std::uint32_t> trace;
     auto walk = [&](std::uint32_t from, std::uint32_t to) {
         for (std::uint32_t i = from; i <= to; ++i) {
             trace.push_back(at[i]);
         }
     };
-    walk(0, 10), walk(14, 19);               // i = 0: the skip is taken
+    walk(0, 10), walk(14, 19);              // i = 0: the skip is taken
     walk(5, 19), walk(5, 19), walk(20, 21); // i = 1, 2; then the return
     Start();
     for (std::uint64_t budget = 1; budget < trace.size(); ++budget) {
@@ -461,37 +463,6 @@ TEST_F(InterpBudget, everyBudgetStopsOnTheInstructionItEndsBefore)
     ASSERT_EQ(Run(0), RunStatus::Finished);
     EXPECT_FALSE(InterpBudgetExhausted());
     EXPECT_EQ(Slot(0).AsInt(), 5) << "0 + (1 + 1) + (2 + 1)";
-}
-
-// A stretch whose stack or slot needs the stack cannot meet runs in the checked forms: it stops
-// on the failing instruction with the stack as the instructions before it left it.
-TEST_F(InterpExecute, aStraightStretchThatCannotRunStopsOnItsFailingInstruction)
-{
-    const struct {
-        const char* name;
-        std::vector<std::uint32_t> before; // runs first
-        std::uint32_t failing;
-        std::uint32_t depth; // values on the stack when it stops
-    } cases[] = {
-        {"takesMoreThanTheStackHolds", {I(7), I(7), I(23), I(35)}, I(23), 1},
-        {"readsASlotBelowTheStack", {I(7), I(7), I(23)}, I(67, static_cast<std::uint16_t>(-40)), 1},
-        {"writesASlotAboveTheStack", {I(7), I(7)}, I(72, 5000), 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        as = ScriptAssembler();
-        as.Enter(0, 0);
-        for (const std::uint32_t w : c.before) {
-            as.Word(w);
-        }
-        const std::uint32_t failingAt = as.Here();
-        as.Word(c.failing).Op(7).Op(23).Op(17);
-        Start();
-        EXPECT_EQ(Run(0), RunStatus::Failed);
-        EXPECT_EQ(IpOffset(), failingAt);
-        EXPECT_EQ(Depth(), c.depth);
-        Stop();
-    }
 }
 
 TEST_F(InterpExecute, aRunEnteredInsideAStraightStretchChecksEveryInstruction)
@@ -510,6 +481,10 @@ TEST_F(InterpExecute, malformedCodeFailsWithStatusThree)
     struct Case {
         const char* name;
         std::vector<std::uint32_t> code;
+        // Where it stops (the word's index in the code) and the values the stack holds then,
+        // for failures inside a straight stretch of code, which must run in the checked forms.
+        int failingWord = -1;
+        std::uint32_t depth = 0;
     } cases[] = {
         {"popFromEmptyStack", {I(10)}},
         {"jumpOutOfTheCode", {I(86, 0x4000)}},
@@ -527,6 +502,12 @@ TEST_F(InterpExecute, malformedCodeFailsWithStatusThree)
         {"classThatDoesNotExist", {I(12), 77}},
         {"codeOffsetOutsideTheCode", {I(22), 0x10000}},
         {"stringIndexOutsideTheTable", {I(15), 3}},
+        {"stretchTakingMoreThanTheStackHolds", {I(7), I(7), I(23), I(35), I(23), I(7), I(23), I(17)}, 4, 1},
+        {"stretchReadingASlotBelowTheStack",
+         {I(7), I(7), I(23), I(67, static_cast<std::uint16_t>(-40)), I(7), I(23), I(17)},
+         3,
+         1},
+        {"stretchWritingASlotAboveTheStack", {I(7), I(7), I(72, 5000), I(7), I(23), I(17)}, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -537,6 +518,10 @@ TEST_F(InterpExecute, malformedCodeFailsWithStatusThree)
         }
         Start();
         EXPECT_EQ(Run(0), RunStatus::Failed);
+        if (c.failingWord >= 0) {
+            EXPECT_EQ(IpOffset(), 8u + 4u * static_cast<std::uint32_t>(c.failingWord)) << "after the enter instruction";
+            EXPECT_EQ(Depth(), c.depth) << "as the instructions before it left the stack";
+        }
         Stop();
     }
 }

@@ -148,7 +148,8 @@ TEST_F(LoopPlan, buildingTheProgramAgainThrowsThePlanAway)
 {
     ScriptProgram program;
     program.LoopPlan().Build(std::vector<std::uint32_t>(9, 0).data(), 1, 9, labels.Table());
-    ASSERT_TRUE(program.LoopPlan().IsBuilt());
+    ASSERT_TRUE(program.LoopPlan().IsBuiltFor(labels.checkedTable));
+    EXPECT_FALSE(program.LoopPlan().IsBuiltFor(labels.inRunTable)) << "another loop's labels";
     program.SetLinked();
     EXPECT_FALSE(program.LoopPlan().IsBuilt());
 }
