@@ -9,11 +9,18 @@
 // checks that the unchecked loop never made (stack, slots, references, jumps), which is only
 // for measuring what they cost. The instruction budget (InterpSetInstructionBudget) is counted
 // in both builds.
+//
+// The checked build plans the program once (InterpLoopPlan.h): straight runs of instructions
+// are checked when they start, for all their instructions at once, and then execute in forms
+// without checks of their own (InterpStraightOps.inc holds both forms). A run that would fail
+// executes in the checked forms, so every failure still stops on its own instruction and every
+// budget on the same instruction as one paid instruction by instruction.
 #include <cstring>
 
 #include "core/string/RefString.h"
 #include "engine/shared/interp/InterpArithmetic.h"
 #include "engine/shared/interp/InterpInternal.h"
+#include "engine/shared/interp/InterpLoopPlan.h"
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/Interpreter.h"
 #include "engine/shared/interp/NativeHandler.h"
@@ -141,6 +148,7 @@ RunStatus RunLoop(InterpCallContext* work)
         const std::int64_t jumpTo_ = (ip - codeBegin) + jumpBytes_ / 4;                                                \
         CHECK(jumpTo_ >= 0 && jumpTo_ < codeEnd - codeBegin);                                                          \
         ip = codeBegin + jumpTo_;                                                                                      \
+        PLANNED_NEXT();                                                                                                \
     } while (0)
 #define LINK(index) ((index) < linkCount ? links[(index)] : nullLink)
 #define BIN32(expr)                                                                                                    \
@@ -282,8 +290,9 @@ RunStatus RunLoop(InterpCallContext* work)
         &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid, &&op_invalid,
     };
     // Threaded dispatch: every handler ends by fetching and jumping to the next one, so the
-    // branch predictor sees each handler's own successors.
-#define NEXT()                                                                                                         \
+    // branch predictor sees each handler's own successors. The checked forms dispatch on the
+    // opcode and pay the budget one instruction at a time.
+#define FETCH_PAID()                                                                                                   \
     do {                                                                                                               \
         insn = ip;                                                                                                     \
         if (allowance-- == 0) [[unlikely]] {                                                                           \
@@ -291,110 +300,73 @@ RunStatus RunLoop(InterpCallContext* work)
             FAIL();                                                                                                    \
         }                                                                                                              \
         word = *ip++;                                                                                                  \
+    } while (0)
+#define CHECKED_NEXT()                                                                                                 \
+    do {                                                                                                               \
+        FETCH_PAID();                                                                                                  \
         goto* kDispatch[word & 0xFFu];                                                                                 \
     } while (0)
+#ifdef QORIN_INTERP_UNCHECKED
+#define PLANNED_NEXT() CHECKED_NEXT()
+#else
+    // Straight runs of the program are entered through the plan: a run is entered at its start
+    // only, so an ip inside a run (or outside the code) continues in the checked forms.
+    InterpLoopPlan& plan = program->LoopPlan();
+    if (!plan.IsBuiltFor(kDispatch)) {
+        // Every opcode InterpStraightOps.inc holds (a missing or extra one does not compile).
+#define STRAIGHT_OPS(X)                                                                                                \
+    X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(23) X(24) X(25) X(26) X(27) X(28) X(33) X(34)      \
+    X(35) X(36) X(37) X(38) X(39) X(40) X(41) X(42) X(43) X(44) X(45) X(46) X(47) X(48) X(49) X(50) X(51) X(52) X(53)  \
+    X(54) X(55) X(56) X(57) X(58) X(59) X(60) X(61) X(62) X(63) X(64) X(65) X(66) X(67) X(68) X(69) X(72) X(73) X(84)  \
+    X(85) X(86) X(89) X(90) X(91) X(92) X(93) X(94) X(95) X(96) X(97) X(98) X(99) X(100) X(101) X(102) X(103) X(104)   \
+    X(105) X(106) X(107) X(108) X(109) X(110) X(111) X(112) X(113) X(114) X(115) X(116) X(117) X(118) X(119) X(120)    \
+    X(121) X(122) X(123) X(124) X(125) X(126) X(127) X(128) X(129) X(130) X(131) X(132) X(133) X(134) X(135) X(136)    \
+    X(137) X(138) X(139) X(140) X(141) X(142) X(143) X(144) X(145) X(146) X(147) X(148) X(149) X(150) X(151) X(152)    \
+    X(153) X(154) X(155) X(156) X(157) X(158) X(159) X(160) X(161) X(162) X(163) X(164) X(165) X(166) X(167) X(168)    \
+    X(169) X(170) X(171) X(172) X(173) X(174) X(175) X(176) X(177) X(178) X(179) X(180) X(181) X(182) X(183) X(184)    \
+    X(185) X(186) X(187) X(188) X(189) X(190) X(191) X(196) X(197) X(198) X(199) X(200) X(201) X(202) X(203) X(204)    \
+    X(205) X(206) X(207) X(208) X(209) X(210) X(211) X(212) X(213) X(214) X(215) X(218) X(219)
+        const void* inRun[256] = {};
+        const void* startRun[256] = {};
+#define PLAN_OP(n)                                                                                                     \
+    inRun[n] = &&run_##n;                                                                                              \
+    startRun[n] = &&start_##n;
+        STRAIGHT_OPS(PLAN_OP)
+#undef PLAN_OP
+#undef STRAIGHT_OPS
+        // The operations the store into a local after them may join.
+        const void* inRunStoring[256] = {};
+        const void* startRunStoring[256] = {};
+        inRunStoring[23] = &&store_23, startRunStoring[23] = &&startstore_23;
+        inRunStoring[25] = &&store_25, startRunStoring[25] = &&startstore_25;
+        inRunStoring[27] = &&store_27, startRunStoring[27] = &&startstore_27;
+        inRunStoring[35] = &&store_35, startRunStoring[35] = &&startstore_35;
+        inRunStoring[37] = &&store_37, startRunStoring[37] = &&startstore_37;
+        plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(),
+                   InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring});
+    }
+    // The step of a code word, from its address: steps are four times the size of a word.
+    const std::uintptr_t stepBias = reinterpret_cast<std::uintptr_t>(plan.Steps()) -
+                                    reinterpret_cast<std::uintptr_t>(codeBegin) * 4;
+    const std::uintptr_t planBytes = std::uintptr_t{plan.StepCount()} * 4;
+#define STEP_AT(p) (*reinterpret_cast<const InterpLoopStep*>(stepBias + reinterpret_cast<std::uintptr_t>(p) * 4))
+#define PLANNED_NEXT()                                                                                                 \
+    do {                                                                                                               \
+        FETCH_PAID();                                                                                                  \
+        if (reinterpret_cast<std::uintptr_t>(insn) - reinterpret_cast<std::uintptr_t>(codeBegin) >= planBytes ||       \
+            STEP_AT(insn).kind == InterpLoopStep::Member) {                                                            \
+            goto* kDispatch[word & 0xFFu];                                                                             \
+        }                                                                                                              \
+        goto* STEP_AT(insn).label;                                                                                     \
+    } while (0)
+#endif
+#define NEXT() CHECKED_NEXT()
 #define imm (word >> 16)
 #define simm static_cast<std::int32_t>(static_cast<std::int16_t>(word >> 16))
 #define tagByte ((word >> 8) & 0xFFu)
     std::uint32_t word = 0;
-    NEXT();
+    PLANNED_NEXT();
     {
-        op_0: NEXT();
-        op_1: {
-            NEED(1);
-            const std::uint32_t v = *ip++;
-            PUSH(v, tagByte);
-            NEXT();
-        }
-        op_2: {
-            NEED(2);
-            const std::uint32_t hi = *ip++;
-            const std::uint32_t lo = *ip++;
-            PUSH(lo, tagByte);
-            PUSH(hi, tagByte);
-            NEXT();
-        }
-        op_3:
-            NEED(1);
-            PUSH(static_cast<std::uint32_t>(simm), tagByte);
-            NEXT();
-        op_4:
-            NEED(2);
-            PUSH64(static_cast<std::uint64_t>(std::int64_t{simm}), tagByte);
-            NEXT();
-        op_5:
-            NEED(1);
-            PUSH(0u, kTagInt);
-            NEXT();
-        op_7:
-            NEED(1);
-            PUSH(1u, kTagInt);
-            NEXT();
-        op_182:
-            NEED(1);
-            PUSH(0xFFFFFFFFu, kTagInt);
-            NEXT();
-        op_6:
-            NEED(2);
-            PUSH64(0u, kTagInt64);
-            NEXT();
-        op_8:
-            NEED(2);
-            PUSH64(1u, kTagInt64);
-            NEXT();
-        op_183:
-            NEED(2);
-            PUSH64(~std::uint64_t{0}, kTagInt64);
-            NEXT();
-        op_186:
-            NEED(1);
-            PUSH(FloatToWord(0.0f), kTagFloat);
-            NEXT();
-        op_188:
-            NEED(1);
-            PUSH(FloatToWord(1.0f), kTagFloat);
-            NEXT();
-        op_184:
-            NEED(1);
-            PUSH(FloatToWord(-1.0f), kTagFloat);
-            NEXT();
-        op_187:
-            NEED(2);
-            PUSH64(DoubleToBits(0.0), kTagDouble);
-            NEXT();
-        op_189:
-            NEED(2);
-            PUSH64(DoubleToBits(1.0), kTagDouble);
-            NEXT();
-        op_185:
-            NEED(2);
-            PUSH64(DoubleToBits(-1.0), kTagDouble);
-            NEXT();
-        op_9:
-            NEED(1);
-            PUSH(0xFFFFFFFFu, kTagHandle);
-            NEXT();
-        op_10:
-            HAVE(1);
-            --sp;
-            NEXT();
-        op_11:
-            HAVE(static_cast<std::ptrdiff_t>(imm));
-            sp -= imm;
-            NEXT();
-        op_190:
-            HAVE(1);
-            NEED(1);
-            CopySlot(*sp, sp[-1]);
-            ++sp;
-            NEXT();
-        op_191:
-            HAVE(2);
-            NEED(2);
-            CopySlot(sp[0], sp[-2]);
-            CopySlot(sp[1], sp[-1]);
-            sp += 2;
-            NEXT();
 
         op_12: {
             const std::uint32_t index = *ip++;
@@ -454,7 +426,7 @@ RunStatus RunLoop(InterpCallContext* work)
                 sp[i] = {kUnsetWord, kUnsetWord};
             }
             sp += localBytes / 8;
-            NEXT();
+            PLANNED_NEXT();
         }
         op_17:
         op_18:
@@ -478,7 +450,7 @@ RunStatus RunLoop(InterpCallContext* work)
                 goto leave;
             }
             REQUIRE(ip != nullptr);
-            NEXT();
+            PLANNED_NEXT();
         }
         op_20: {
             const std::uint32_t method = *ip++;
@@ -514,7 +486,7 @@ RunStatus RunLoop(InterpCallContext* work)
                 goto leave;
             }
             REQUIRE(ip != nullptr);
-            NEXT();
+            PLANNED_NEXT();
         }
         op_22: {
             const std::uint32_t index = *ip++;
@@ -567,38 +539,6 @@ RunStatus RunLoop(InterpCallContext* work)
         CopySlot(s_[0], sp[0]);                                                                                        \
         CopySlot(s_[1], sp[1]);                                                                                        \
     } while (0)
-        op_67: PUSH_SLOT(simm); NEXT();
-        op_68: PUSH_SLOT2(simm); NEXT();
-        op_69: PUSH_SLOT(-1); NEXT();
-        op_155: PUSH_SLOT(-3); NEXT();
-        op_156: PUSH_SLOT(-2); NEXT();
-        op_157: PUSH_SLOT(0); NEXT();
-        op_158: PUSH_SLOT(1); NEXT();
-        op_159: PUSH_SLOT(2); NEXT();
-        op_160: PUSH_SLOT(3); NEXT();
-        op_161:
-        op_162:
-        op_163:
-        op_164:
-        op_165:
-        op_166:
-        op_167: PUSH_SLOT2(static_cast<std::int32_t>(word & 0xFFu) - 164); NEXT();
-        op_72: POP_SLOT(simm); NEXT();
-        op_73: POP_SLOT2(simm); NEXT();
-        op_168:
-        op_169:
-        op_170:
-        op_171:
-        op_172:
-        op_173:
-        op_174: POP_SLOT(static_cast<std::int32_t>(word & 0xFFu) - 171); NEXT();
-        op_175:
-        op_176:
-        op_177:
-        op_178:
-        op_179:
-        op_180:
-        op_181: POP_SLOT2(static_cast<std::int32_t>(word & 0xFFu) - 178); NEXT();
         op_70:
         op_71: {
             const std::uint32_t n = (word & 0xFFu) == 70 ? 1u : 2u;
@@ -608,26 +548,6 @@ RunStatus RunLoop(InterpCallContext* work)
             CHECK(SLOT_OK(s, n));
             for (std::uint32_t i = 0; i < n; ++i) {
                 CopySlot(s[i], sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)]);
-            }
-            NEXT();
-        }
-        op_149:
-        op_150:
-        op_151:
-        op_152: {
-            const std::uint32_t op = word & 0xFFu;
-            const bool wide = op == 150 || op == 152;
-            const bool up = op == 149 || op == 150;
-            InterpValue* s = fp + simm;
-            CHECK(SLOT_OK(s, wide ? 2 : 1));
-            if (wide) {
-                const auto v = static_cast<std::int64_t>(ReadTwoSlotBits(s));
-                const std::int64_t r = up ? Add<std::int64_t>(v, 1) : Sub<std::int64_t>(v, 1);
-                s[0].value = static_cast<std::uint32_t>(static_cast<std::uint64_t>(r));
-                s[1].value = static_cast<std::uint32_t>(static_cast<std::uint64_t>(r) >> 32);
-            } else {
-                const auto v = static_cast<std::int32_t>(s->value);
-                s->value = static_cast<std::uint32_t>(up ? Add<std::int32_t>(v, 1) : Sub<std::int32_t>(v, 1));
             }
             NEXT();
         }
@@ -733,38 +653,6 @@ RunStatus RunLoop(InterpCallContext* work)
             NEXT();
         }
 
-        // --- Jumps --------------------------------------------------------------------------
-        op_84: {
-            HAVE(1);
-            if (POP32() == 0) JUMP_BY(simm);
-            NEXT();
-        }
-        op_85: {
-            HAVE(2);
-            if (POP64() == 0) JUMP_BY(simm);
-            NEXT();
-        }
-        op_218: {
-            HAVE(1);
-            if (POP32() != 0) JUMP_BY(simm);
-            NEXT();
-        }
-        op_219: {
-            HAVE(2);
-            if (POP64() != 0) JUMP_BY(simm);
-            NEXT();
-        }
-        op_153: {
-            HAVE(1);
-            if (POP32() == 0xFFFFFFFFu) JUMP_BY(simm);
-            NEXT();
-        }
-        op_154: {
-            HAVE(1);
-            if (POP32() != 0xFFFFFFFFu) JUMP_BY(simm);
-            NEXT();
-        }
-        op_86: JUMP_BY(simm); NEXT();
         op_87:
         op_216: {
             HAVE(1);
@@ -844,13 +732,6 @@ RunStatus RunLoop(InterpCallContext* work)
             NEXT();
         }
 
-        // --- Integer arithmetic -------------------------------------------------------------
-        op_23: BIN32(Add(a, b)); THEN_STORE_LOCAL(); NEXT();
-        op_24: BIN64(Add(a, b)); NEXT();
-        op_25: BIN32(Sub(a, b)); THEN_STORE_LOCAL(); NEXT();
-        op_26: BIN64(Sub(a, b)); NEXT();
-        op_27: BIN32(Mul(a, b)); THEN_STORE_LOCAL(); NEXT();
-        op_28: BIN64(Mul(a, b)); NEXT();
         op_29:
         op_31: {
             HAVE(2);
@@ -872,261 +753,84 @@ RunStatus RunLoop(InterpCallContext* work)
             PUSH64(static_cast<std::uint64_t>((word & 0xFFu) == 30 ? a / b : a % b), kTagInt64);
             NEXT();
         }
-        op_33:
-            HAVE(1);
-            sp[-1].value = static_cast<std::uint32_t>(Neg(static_cast<std::int32_t>(sp[-1].value)));
-            sp[-1].tag = kTagInt;
-            NEXT();
-        op_35:
-            HAVE(1);
-            sp[-1].value += 1u;
-            sp[-1].tag = kTagInt;
-            THEN_STORE_LOCAL();
-            NEXT();
-        op_37:
-            HAVE(1);
-            sp[-1].value -= 1u;
-            sp[-1].tag = kTagInt;
-            THEN_STORE_LOCAL();
-            NEXT();
-        op_34:
-        op_36:
-        op_38: {
-            HAVE(2);
-            std::uint64_t v = ReadTwoSlotBits(sp - 2);
-            const std::uint32_t op = word & 0xFFu;
-            v = op == 34 ? std::uint64_t{0} - v : (op == 36 ? v + 1 : v - 1);
-            WriteTwoSlotBits(sp - 2, v, InterpTag::Int64);
-            NEXT();
-        }
-
-        // --- Floating point -----------------------------------------------------------------
-        op_39: FBIN(a + b); NEXT();
-        op_40: DBIN(a + b); NEXT();
-        op_41: FBIN(a - b); NEXT();
-        op_42: DBIN(a - b); NEXT();
-        op_43: FBIN(a * b); NEXT();
-        op_44: DBIN(a * b); NEXT();
-        op_45: FBIN(a / b); NEXT();
-        op_46: DBIN(a / b); NEXT();
-        op_47:
-        op_49:
-        op_51: {
-            HAVE(1);
-            const float v = WordToFloat(sp[-1].value);
-            const std::uint32_t op = word & 0xFFu;
-            sp[-1].value = FloatToWord(op == 47 ? v * -1.0f : (op == 49 ? v + 1.0f : v - 1.0f));
-            sp[-1].tag = kTagFloat;
-            NEXT();
-        }
-        op_48:
-        op_50:
-        op_52: {
-            HAVE(2);
-            const double v = BitsToDouble(ReadTwoSlotBits(sp - 2));
-            const std::uint32_t op = word & 0xFFu;
-            WriteTwoSlotBits(sp - 2, DoubleToBits(op == 48 ? v * -1.0 : (op == 50 ? v + 1.0 : v - 1.0)),
-                             InterpTag::Double);
-            NEXT();
-        }
-
-        // --- Conversions --------------------------------------------------------------------
-        op_53:
-            HAVE(1);
-            sp[-1] = {FloatToWord(static_cast<float>(static_cast<std::int32_t>(sp[-1].value))), kTagFloat};
-            NEXT();
-        op_55:
-            HAVE(1);
-            sp[-1] = {FloatToWord(static_cast<float>(sp[-1].value)), kTagFloat};
-            NEXT();
-        op_54:
-            HAVE(2);
-            WriteTwoSlotBits(sp - 2,
-                             DoubleToBits(static_cast<double>(static_cast<std::int64_t>(ReadTwoSlotBits(sp - 2)))),
-                             InterpTag::Double);
-            NEXT();
-        op_56:
-            HAVE(2);
-            WriteTwoSlotBits(sp - 2, DoubleToBits(static_cast<double>(ReadTwoSlotBits(sp - 2))), InterpTag::Double);
-            NEXT();
-        op_57:
-            HAVE(1);
-            sp[-1] = {static_cast<std::uint32_t>(interp_arith::FloatToInt32(WordToFloat(sp[-1].value))), kTagInt};
-            NEXT();
-        op_58:
-            HAVE(2);
-            WriteTwoSlotBits(
-                sp - 2, static_cast<std::uint64_t>(interp_arith::DoubleToInt64(BitsToDouble(ReadTwoSlotBits(sp - 2)))),
-                InterpTag::Int64);
-            NEXT();
-        op_59: {
-            HAVE(1);
-            NEED(1);
-            const auto v = static_cast<std::int64_t>(static_cast<std::int32_t>(sp[-1].value));
-            --sp;
-            PUSH64(static_cast<std::uint64_t>(v), kTagInt64);
-            NEXT();
-        }
-        op_61: {
-            HAVE(1);
-            NEED(1);
-            const std::uint64_t v = sp[-1].value;
-            --sp;
-            PUSH64(v, kTagInt64);
-            NEXT();
-        }
-        op_60:
-        op_62: {
-            HAVE(2);
-            const std::uint32_t low = sp[-2].value;
-            --sp;
-            sp[-1] = {low, kTagInt};
-            NEXT();
-        }
-        op_63: {
-            HAVE(1);
-            NEED(1);
-            const double v = WordToFloat(sp[-1].value);
-            --sp;
-            PUSH64(DoubleToBits(v), kTagDouble);
-            NEXT();
-        }
-        op_64: {
-            HAVE(2);
-            const auto v = static_cast<float>(BitsToDouble(ReadTwoSlotBits(sp - 2)));
-            --sp;
-            sp[-1] = {FloatToWord(v), kTagFloat};
-            NEXT();
-        }
-        op_65: {
-            HAVE(1);
-            NEED(1);
-            const double v = WordToFloat(sp[-1].value);
-            --sp;
-            PUSH64(DoubleToBits(v), kTagTime);
-            NEXT();
-        }
-        op_66:
-            HAVE(2);
-            sp[-1].tag = kTagTime;
-            sp[-2].tag = kTagTime;
-            NEXT();
-
-        // --- Logic and comparisons ----------------------------------------------------------
-        op_89:
-            HAVE(1);
-            sp[-1] = {sp[-1].value == 0 ? 1u : 0u, kTagInt};
-            NEXT();
-        op_90: {
-            HAVE(2);
-            const std::uint64_t v = POP64();
-            PUSH(v == 0 ? 1u : 0u, kTagInt);
-            NEXT();
-        }
-        op_91: CMP32(a != 0 || b != 0); NEXT();
-        op_92: CMP64(a != 0 || b != 0); NEXT();
-        op_93: CMP32(a != 0 && b != 0); NEXT();
-        op_94: CMP64(a != 0 && b != 0); NEXT();
-        op_115: {
-            HAVE(1);
-            const float v = WordToFloat(sp[-1].value);
-            sp[-1] = {v == 0.0f ? 1u : 0u, kTagInt};
-            NEXT();
-        }
-        op_116: {
-            HAVE(2);
-            const double v = BitsToDouble(POP64());
-            PUSH(v == 0.0 ? 1u : 0u, kTagInt);
-            NEXT();
-        }
-        op_117: FCMP(a != 0.0f || b != 0.0f); NEXT();
-        op_118: DCMP(a != 0.0 || b != 0.0); NEXT();
-        op_119: FCMP(a != 0.0f && b != 0.0f); NEXT();
-        op_120: DCMP(a != 0.0 && b != 0.0); NEXT();
-        op_95: CMP32(a == b); NEXT();
-        op_96: CMP64(a == b); NEXT();
-        op_97: CMP32(a != b); NEXT();
-        op_98: CMP64(a != b); NEXT();
-        op_99: CMP32(a < b); NEXT();
-        op_100: CMP64(a < b); NEXT();
-        op_101: CMP32(a > b); NEXT();
-        op_102: CMP64(a > b); NEXT();
-        op_103: CMP32(a <= b); NEXT();
-        op_104: CMP64(a <= b); NEXT();
-        op_105: CMP32(a >= b); NEXT();
-        op_106: CMP64(a >= b); NEXT();
-        op_107: CMP32(ua < ub); NEXT();
-        op_108: CMP64(ua < ub); NEXT();
-        op_109: CMP32(ua > ub); NEXT();
-        op_110: CMP64(ua > ub); NEXT();
-        op_111: CMP32(ua <= ub); NEXT();
-        op_112: CMP64(ua <= ub); NEXT();
-        op_113: CMP32(ua >= ub); NEXT();
-        op_114: CMP64(ua >= ub); NEXT();
-        op_121: FCMP(a == b); NEXT();
-        op_122: DCMP(a == b); NEXT();
-        op_123: FCMP(a != b); NEXT();
-        op_124: DCMP(a != b); NEXT();
-        op_125: FCMP(a < b); NEXT();
-        op_126: DCMP(a < b); NEXT();
-        op_127: FCMP(a > b); NEXT();
-        op_128: DCMP(a > b); NEXT();
-        op_129: FCMP(a <= b); NEXT();
-        op_130: DCMP(a <= b); NEXT();
-        op_131: FCMP(a >= b); NEXT();
-        op_132: DCMP(a >= b); NEXT();
-        op_133: CMP32(a == b); NEXT();
-        op_134: CMP32(a != b); NEXT();
-
-        // --- Bits ---------------------------------------------------------------------------
-        op_135:
-            HAVE(1);
-            sp[-1] = {~sp[-1].value, kTagInt};
-            NEXT();
-        op_136:
-            HAVE(2);
-            WriteTwoSlotBits(sp - 2, ~ReadTwoSlotBits(sp - 2), InterpTag::Int64);
-            NEXT();
-        op_137: BIN32(a | b); NEXT();
-        op_138: BIN64(a | b); NEXT();
-        op_139: BIN32(a ^ b); NEXT();
-        op_140: BIN64(a ^ b); NEXT();
-        op_141: BIN32(a & b); NEXT();
-        op_142: BIN64(a & b); NEXT();
-        op_143: BIN32(interp_arith::ShiftLeft32(a, static_cast<std::uint32_t>(b))); NEXT();
-        op_145: BIN32(interp_arith::ShiftRightArith32(a, static_cast<std::uint32_t>(b))); NEXT();
-        op_147:
-            BIN32(interp_arith::ShiftRightLogical32(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)));
-            NEXT();
-        op_144: BIN64(interp_arith::ShiftLeft64(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b))); NEXT();
-        op_146: BIN64(interp_arith::ShiftRightArith64(a, static_cast<std::uint64_t>(b))); NEXT();
-        op_148:
-            BIN64(interp_arith::ShiftRightLogical64(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b)));
-            NEXT();
-
-        // --- Compare and branch (jump when the comparison is false) ------------------------
-        op_196: BR32(a == b); NEXT();
-        op_197: BR64(a == b); NEXT();
-        op_198: BR32(a != b); NEXT();
-        op_199: BR64(a != b); NEXT();
-        op_200: BR32(a < b); NEXT();
-        op_201: BR64(a < b); NEXT();
-        op_202: BR32(a > b); NEXT();
-        op_203: BR64(a > b); NEXT();
-        op_204: BR32(a <= b); NEXT();
-        op_205: BR64(a <= b); NEXT();
-        op_206: BR32(a >= b); NEXT();
-        op_207: BR64(a >= b); NEXT();
-        op_208: BR32(ua < ub); NEXT();
-        op_209: BR64(ua < ub); NEXT();
-        op_210: BR32(ua > ub); NEXT();
-        op_211: BR64(ua > ub); NEXT();
-        op_212: BR32(ua <= ub); NEXT();
-        op_213: BR64(ua <= ub); NEXT();
-        op_214: BR32(ua >= ub); NEXT();
-        op_215: BR64(ua >= ub); NEXT();
 
         op_invalid: FAIL(); // 192-195, 224-255 and the padding after the code
+
+        // The checked forms of the instructions that may stand in a run continue on the opcode.
+#undef NEXT
+#define NEXT() CHECKED_NEXT()
+#define L(n) op_##n
+#include "engine/shared/interp/InterpStraightOps.inc"
+#undef L
+
+#ifndef QORIN_INTERP_UNCHECKED
+        // Inside a run: the next instruction's step decides where it goes (the next member, the
+        // start of another run, or a checked form), and the budget is paid for the whole run. A
+        // branch taken gives back what the run paid for the members it skips.
+#undef CHECK
+#define CHECK(cond) ((void)0)
+#undef NEXT
+#define NEXT()                                                                                                         \
+    do {                                                                                                               \
+        insn = ip;                                                                                                     \
+        word = *ip++;                                                                                                  \
+        goto* STEP_AT(insn).label;                                                                                     \
+    } while (0)
+#undef JUMP_BY
+#define JUMP_BY(offset)                                                                                                \
+    do {                                                                                                               \
+        allowance += STEP_AT(insn).rest;                                                                               \
+        ip += (offset) >> 2; /* a whole number of words: the plan checked it */                                        \
+    } while (0)
+#undef THEN_STORE_LOCAL
+#define THEN_STORE_LOCAL() ((void)0)
+// The start of a run: the budget paid for its first instruction. With room for the run's stack
+// needs, its slots inside the stack and budget for the rest of it plus the instruction after it,
+// the run goes on in the forms without checks; otherwise in the checked forms, which stop where
+// the run would fail. Every opcode has its own start, so each start's exits are predicted apart.
+#define RUN_FITS()                                                                                                     \
+    (allowance > STEP_AT(insn).rest && sp - stackBase >= STEP_AT(insn).below &&                                        \
+     stackEnd - sp >= STEP_AT(insn).above && fp + STEP_AT(insn).lowSlot >= stackBase &&                                \
+     fp + STEP_AT(insn).highSlot <= stackEnd)
+#define START_RUN(n)                                                                                                   \
+    do {                                                                                                               \
+        if (!RUN_FITS()) goto op_##n;                                                                                  \
+        allowance -= std::uint64_t{STEP_AT(insn).rest} + 1;                                                            \
+    } while (0)
+// Several opcodes share one body, so a start stands aside and jumps to its own entry.
+#define L(n)                                                                                                           \
+    if (false) {                                                                                                       \
+    start_##n:                                                                                                         \
+        START_RUN(n);                                                                                                  \
+        goto run_##n;                                                                                                  \
+    }                                                                                                                  \
+    run_##n
+#include "engine/shared/interp/InterpStraightOps.inc"
+#undef L
+        // An operation whose result the next member stores into a local.
+#define STORE_NEXT() CopySlot(fp[static_cast<std::int32_t>(*ip++ & 0xFFu) - 171], *--sp)
+        startstore_23: START_RUN(23);
+        store_23: BIN32(Add(a, b)); STORE_NEXT(); NEXT();
+        startstore_25: START_RUN(25);
+        store_25: BIN32(Sub(a, b)); STORE_NEXT(); NEXT();
+        startstore_27: START_RUN(27);
+        store_27: BIN32(Mul(a, b)); STORE_NEXT(); NEXT();
+        startstore_35: START_RUN(35);
+        store_35:
+            sp[-1].value += 1u;
+            sp[-1].tag = kTagInt;
+            STORE_NEXT();
+            NEXT();
+        startstore_37: START_RUN(37);
+        store_37:
+            sp[-1].value -= 1u;
+            sp[-1].tag = kTagInt;
+            STORE_NEXT();
+            NEXT();
+#undef STORE_NEXT
+#undef START_RUN
+#undef RUN_FITS
+#endif
     }
     NEXT();
 
@@ -1163,6 +867,10 @@ leave:
 #undef BR64
 #undef CALL_CODE
 #undef NEXT
+#undef CHECKED_NEXT
+#undef FETCH_PAID
+#undef PLANNED_NEXT
+#undef STEP_AT
 #undef imm
 #undef simm
 #undef tagByte

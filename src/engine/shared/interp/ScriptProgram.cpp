@@ -19,6 +19,7 @@ bool ScriptProgram::Build(const ScriptImage& image)
     m_image = &image;
     m_linked = false;
     m_links.clear();
+    m_loopPlan.Clear();
     const BufferSlice& code = image.GetCode();
     m_codeBytes = code.GetLength();
     if ((m_codeBytes & 3u) != 0) {

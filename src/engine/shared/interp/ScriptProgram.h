@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/string/RefString.h"
+#include "engine/shared/interp/InterpLoopPlan.h"
 #include "engine/shared/interp/InterpValue.h"
 #include "engine/shared/interp/NativeHandler.h"
 
@@ -68,6 +69,8 @@ public:
     const std::uint32_t* CodeWords() const noexcept { return m_code.data(); }
     std::uint32_t CodeBytes() const noexcept { return m_codeBytes; }
     const std::uint32_t* CodeEnd() const noexcept { return m_code.data() + m_codeBytes / 4; }
+    // Code words with the padding after them.
+    std::uint32_t PaddedWords() const noexcept { return static_cast<std::uint32_t>(m_code.size()); }
     // The byte offset of the instruction after the one at offset; never past CodeBytes().
     std::uint32_t NextInstruction(std::uint32_t offset) const noexcept;
     // The code address of a byte offset; null when it is not a word offset inside the code.
@@ -80,7 +83,13 @@ public:
     const LinkedOperand* LinkTable() const noexcept { return m_links.data(); }
     std::uint32_t LinkCount() const noexcept { return static_cast<std::uint32_t>(m_links.size()); }
     bool IsLinked() const noexcept { return m_linked; }
-    void SetLinked() noexcept { m_linked = true; }
+    void SetLinked() noexcept
+    {
+        m_linked = true;
+        m_loopPlan.Clear();
+    }
+    // What the execution loop planned for the linked code (built by the loop on its first run).
+    InterpLoopPlan& LoopPlan() noexcept { return m_loopPlan; }
 
     // --- Tables --------------------------------------------------------------------------
     std::uint32_t ClassCount() const noexcept { return static_cast<std::uint32_t>(m_classes.size()); }
@@ -117,6 +126,7 @@ private:
     std::uint32_t m_codeBytes = 0;
     std::vector<LinkedOperand> m_links;
     bool m_linked = false;
+    InterpLoopPlan m_loopPlan;
     std::vector<std::unique_ptr<ScriptClass>> m_classes;
     std::vector<RefWString> m_strings;
     std::vector<std::uint32_t> m_dataClasses; // sorted

@@ -415,11 +415,76 @@ TEST_F(InterpBudget, anOperationAndTheStoreAfterItActAsTheTwoInstructionsApart)
     EXPECT_EQ(IpOffset(), badStoreAt);
 }
 
+// Straight stretches of code are checked once when entered and then run without checks of
+// their own. Whatever budget a run gets, it must stop on the very instruction the budget ends
+// before, through a loop whose body is left early by a branch and whose operations are
+// followed by stores.
+TEST_F(InterpBudget, everyBudgetStopsOnTheInstructionItEndsBefore)
+{
+    auto top = as.NewLabel();
+    auto skip = as.NewLabel();
+    std::vector<std::uint32_t> at; // instruction offsets in the order they are written
+    auto op = [&](std::uint8_t code, std::uint16_t immediate = 0) {
+        at.push_back(as.Here());
+        as.Op(code, immediate);
+    };
+    at.push_back(as.Here());
+    as.Enter(2, 0);                    // 0
+    op(5), op(171), op(5), op(172);    // 1..4: sum = 0, i = 0
+    as.Bind(top);                      //
+    op(157), op(158), op(23), op(171); // 5..8: sum += i
+    op(158);                           // 9
+    at.push_back(as.Here());           //
+    as.Jump(84, skip);                 // 10: skip the next line while i is 0
+    op(157), op(35), op(171);          // 11..13: sum += 1
+    as.Bind(skip);                     //
+    op(158), op(35), op(172);          // 14..16: i += 1
+    op(158), op(3, 3);                 // 17, 18
+    at.push_back(as.Here());           //
+    as.Jump(206, top);                 // 19: back while i < 3
+    op(157), op(17);                   // 20, 21
+    std::vector<std::uint32_t> trace;
+    auto walk = [&](std::uint32_t from, std::uint32_t to) {
+        for (std::uint32_t i = from; i <= to; ++i) {
+            trace.push_back(at[i]);
+        }
+    };
+    walk(0, 10), walk(14, 19);              // i = 0: the skip is taken
+    walk(5, 19), walk(5, 19), walk(20, 21); // i = 1, 2; then the return
+    Start();
+    for (std::uint64_t budget = 1; budget < trace.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        InterpSetInstructionBudget(budget);
+        ASSERT_EQ(Run(0), RunStatus::Failed);
+        EXPECT_TRUE(InterpBudgetExhausted());
+        EXPECT_EQ(IpOffset(), trace[budget]);
+    }
+    InterpSetInstructionBudget(trace.size());
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_FALSE(InterpBudgetExhausted());
+    EXPECT_EQ(Slot(0).AsInt(), 5) << "0 + (1 + 1) + (2 + 1)";
+}
+
+TEST_F(InterpExecute, aRunEnteredInsideAStraightStretchChecksEveryInstruction)
+{
+    // Entered at the add, two values short: the checked add reports it.
+    as.Enter(0, 0).Op(7).Op(7);
+    const std::uint32_t addAt = as.Here();
+    as.Op(23).Op(35).Op(17);
+    Start();
+    EXPECT_EQ(Run(addAt), RunStatus::Failed);
+    EXPECT_EQ(IpOffset(), addAt);
+}
+
 TEST_F(InterpExecute, malformedCodeFailsWithStatusThree)
 {
     struct Case {
         const char* name;
         std::vector<std::uint32_t> code;
+        // Where it stops (the word's index in the code) and the values the stack holds then,
+        // for failures inside a straight stretch of code, which must run in the checked forms.
+        int failingWord = -1;
+        std::uint32_t depth = 0;
     } cases[] = {
         {"popFromEmptyStack", {I(10)}},
         {"jumpOutOfTheCode", {I(86, 0x4000)}},
@@ -437,6 +502,12 @@ TEST_F(InterpExecute, malformedCodeFailsWithStatusThree)
         {"classThatDoesNotExist", {I(12), 77}},
         {"codeOffsetOutsideTheCode", {I(22), 0x10000}},
         {"stringIndexOutsideTheTable", {I(15), 3}},
+        {"stretchTakingMoreThanTheStackHolds", {I(7), I(7), I(23), I(35), I(23), I(7), I(23), I(17)}, 4, 1},
+        {"stretchReadingASlotBelowTheStack",
+         {I(7), I(7), I(23), I(67, static_cast<std::uint16_t>(-40)), I(7), I(23), I(17)},
+         3,
+         1},
+        {"stretchWritingASlotAboveTheStack", {I(7), I(7), I(72, 5000), I(7), I(23), I(17)}, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -447,6 +518,10 @@ TEST_F(InterpExecute, malformedCodeFailsWithStatusThree)
         }
         Start();
         EXPECT_EQ(Run(0), RunStatus::Failed);
+        if (c.failingWord >= 0) {
+            EXPECT_EQ(IpOffset(), 8u + 4u * static_cast<std::uint32_t>(c.failingWord)) << "after the enter instruction";
+            EXPECT_EQ(Depth(), c.depth) << "as the instructions before it left the stack";
+        }
         Stop();
     }
 }

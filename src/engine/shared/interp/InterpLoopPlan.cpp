@@ -1,0 +1,276 @@
+#include "engine/shared/interp/InterpLoopPlan.h"
+
+#include <algorithm>
+
+#include "core/serialize/ScriptImage.h"
+
+namespace {
+
+InterpStraightEffect Stack(std::int32_t have, std::int32_t room, std::int32_t delta)
+{
+    InterpStraightEffect e;
+    e.have = have;
+    e.room = room;
+    e.delta = delta;
+    return e;
+}
+
+InterpStraightEffect WithSlot(InterpStraightEffect e, std::int32_t slot, std::int32_t width)
+{
+    e.slot = slot;
+    e.slotWidth = width;
+    return e;
+}
+
+InterpStraightEffect Branch(std::int32_t pops, bool unconditional = false)
+{
+    InterpStraightEffect e = Stack(pops, 0, -pops);
+    e.branch = true;
+    e.unconditional = unconditional;
+    return e;
+}
+
+// Longest run the step fields describe; a longer straight stretch becomes several runs.
+constexpr std::uint32_t kMaxRunMembers = 0xFFFFu;
+// The check at a run's start costs about what the checks of two instructions do: shorter
+// stretches stay in the checked forms.
+constexpr std::size_t kMinRunMembers = 3;
+
+} // namespace
+
+bool InterpDescribeStraight(std::uint32_t word, InterpStraightEffect& e) noexcept
+{
+    const std::uint32_t op = word & 0xFFu;
+    const auto simm = static_cast<std::int32_t>(static_cast<std::int16_t>(word >> 16));
+    const auto imm = static_cast<std::int32_t>(word >> 16);
+    switch (op) {
+    case 0: e = Stack(0, 0, 0); return true;
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 9:
+    case 182:
+    case 184:
+    case 186:
+    case 188: e = Stack(0, 1, 1); return true;
+    case 2:
+    case 4:
+    case 6:
+    case 8:
+    case 183:
+    case 185:
+    case 187:
+    case 189: e = Stack(0, 2, 2); return true;
+    case 10: e = Stack(1, 0, -1); return true;
+    case 11: e = Stack(imm, 0, -imm); return true;
+    case 190: e = Stack(1, 1, 1); return true;
+    case 191: e = Stack(2, 2, 2); return true;
+    // Locals and arguments at fixed slots.
+    case 67: e = WithSlot(Stack(0, 1, 1), simm, 1); return true;
+    case 69: e = WithSlot(Stack(0, 1, 1), -1, 1); return true;
+    case 155: e = WithSlot(Stack(0, 1, 1), -3, 1); return true;
+    case 156: e = WithSlot(Stack(0, 1, 1), -2, 1); return true;
+    case 157:
+    case 158:
+    case 159:
+    case 160: e = WithSlot(Stack(0, 1, 1), static_cast<std::int32_t>(op) - 157, 1); return true;
+    case 68: e = WithSlot(Stack(0, 2, 2), simm, 2); return true;
+    case 72: e = WithSlot(Stack(1, 0, -1), simm, 1); return true;
+    case 73: e = WithSlot(Stack(2, 0, -2), simm, 2); return true;
+    case 149:
+    case 151: e = WithSlot(Stack(0, 0, 0), simm, 1); return true;
+    case 150:
+    case 152: e = WithSlot(Stack(0, 0, 0), simm, 2); return true;
+    // Arithmetic without traps, bits, conversions, logic and comparisons.
+    case 33:
+    case 35:
+    case 37:
+    case 47:
+    case 49:
+    case 51:
+    case 53:
+    case 55:
+    case 57:
+    case 89:
+    case 115:
+    case 135: e = Stack(1, 0, 0); return true;
+    case 34:
+    case 36:
+    case 38:
+    case 48:
+    case 50:
+    case 52:
+    case 54:
+    case 56:
+    case 58:
+    case 66:
+    case 136: e = Stack(2, 0, 0); return true;
+    case 59:
+    case 61:
+    case 63:
+    case 65: e = Stack(1, 1, 1); return true;
+    case 60:
+    case 62:
+    case 64:
+    case 90:
+    case 116:
+    case 133:
+    case 134: e = Stack(2, 0, -1); return true;
+    // Jumps by a fixed offset.
+    case 84:
+    case 153:
+    case 154:
+    case 218: e = Branch(1); return true;
+    case 85:
+    case 219: e = Branch(2); return true;
+    case 86: e = Branch(0, true); return true;
+    default: break;
+    }
+    if (op >= 161 && op <= 167) {
+        e = WithSlot(Stack(0, 2, 2), static_cast<std::int32_t>(op) - 164, 2);
+        return true;
+    }
+    if (op >= 168 && op <= 174) {
+        e = WithSlot(Stack(1, 0, -1), static_cast<std::int32_t>(op) - 171, 1);
+        return true;
+    }
+    if (op >= 175 && op <= 181) {
+        e = WithSlot(Stack(2, 0, -2), static_cast<std::int32_t>(op) - 178, 2);
+        return true;
+    }
+    // Two-operand operations: odd opcodes work on 32-bit values, even ones on 64-bit values.
+    const bool narrow = (op & 1u) != 0;
+    if ((op >= 23 && op <= 28) || (op >= 39 && op <= 46) || (op >= 137 && op <= 148)) {
+        e = narrow ? Stack(2, 0, -1) : Stack(4, 0, -2);
+        return true;
+    }
+    if ((op >= 91 && op <= 114) || (op >= 117 && op <= 132)) {
+        e = narrow ? Stack(2, 0, -1) : Stack(4, 0, -3);
+        return true;
+    }
+    if (op >= 196 && op <= 215) {
+        e = Branch(narrow ? 4 : 2);
+        return true;
+    }
+    return false;
+}
+
+void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, std::uint32_t words,
+                           const InterpLoopLabels& labels)
+{
+    m_owner = labels.checked;
+    m_steps.assign(words, InterpLoopStep{});
+    for (std::uint32_t k = 0; k < words; ++k) {
+        m_steps[k].label = labels.checked[code[k] & 0xFFu];
+    }
+
+    // The instructions in order from the first word, with their effect where they may stand in a run.
+    struct Insn {
+        std::uint32_t at;
+        bool straight;
+        InterpStraightEffect effect;
+    };
+    std::vector<Insn> insns;
+    std::vector<bool> target(codeWords, false);
+    for (std::uint32_t at = 0; at < codeWords;) {
+        const std::uint32_t op = code[at] & 0xFFu;
+        const std::uint32_t count = ScriptInstructionHasTable(op) && at + 2 < codeWords ? code[at + 2] : 0;
+        const std::uint64_t next = at + ScriptInstructionLength(op, count) / 4;
+        Insn insn{at, false, {}};
+        insn.straight = InterpDescribeStraight(code[at], insn.effect) && labels.inRun[op] != nullptr &&
+                        labels.startRun[op] != nullptr;
+        // An instruction that runs into the padding, and a branch whose target is not a word of
+        // the code, stay in the checked form that reports them.
+        if (insn.straight && next > codeWords) {
+            insn.straight = false;
+        }
+        if (insn.straight && insn.effect.branch) {
+            const std::int32_t offset = static_cast<std::int16_t>(code[at] >> 16);
+            const std::int64_t to = std::int64_t{at} + 1 + offset / 4;
+            if ((offset & 3) != 0 || to < 0 || to >= codeWords) {
+                insn.straight = false;
+            } else {
+                target[static_cast<std::size_t>(to)] = true;
+            }
+        }
+        insns.push_back(insn);
+        at = static_cast<std::uint32_t>(std::min<std::uint64_t>(next, codeWords));
+    }
+
+    // Cut the straight stretches into runs: a run starts after anything else, at a jump target,
+    // after an unconditional jump and where its bounds would no longer fit a step.
+    struct Bounds {
+        std::int32_t below = 0, above = 0, low = 0, high = 0, depth = 0;
+        bool Add(const InterpStraightEffect& e)
+        {
+            below = std::max(below, e.have - depth);
+            above = std::max(above, depth + e.room);
+            if (e.slotWidth != 0) {
+                low = std::min(low, e.slot);
+                high = std::max(high, e.slot + e.slotWidth);
+            }
+            depth += e.delta;
+            return below <= 0xFF && above <= 0xFF && low >= -128 && high <= 127;
+        }
+    };
+    auto close = [&](std::size_t first, std::size_t end, const Bounds& bounds) {
+        const std::size_t members = end - first;
+        if (members < kMinRunMembers) {
+            return;
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            InterpLoopStep& step = m_steps[insns[i].at];
+            const std::uint32_t op = code[insns[i].at] & 0xFFu;
+            const bool storesNext = i + 1 < end && labels.inRunStoring[op] != nullptr &&
+                                    labels.startRunStoring[op] != nullptr &&
+                                    (code[insns[i + 1].at] & 0xFFu) - 168u <= 6u;
+            step.rest = static_cast<std::uint16_t>(end - i - 1);
+            if (i == first) {
+                step.kind = InterpLoopStep::Start;
+                step.label = storesNext ? labels.startRunStoring[op] : labels.startRun[op];
+                step.below = static_cast<std::uint8_t>(bounds.below);
+                step.above = static_cast<std::uint8_t>(bounds.above);
+                step.lowSlot = static_cast<std::int8_t>(bounds.low);
+                step.highSlot = static_cast<std::int8_t>(bounds.high);
+            } else {
+                step.kind = InterpLoopStep::Member;
+                step.label = storesNext ? labels.inRunStoring[op] : labels.inRun[op];
+            }
+        }
+    };
+    std::size_t first = 0;
+    Bounds bounds;
+    bool open = false;
+    for (std::size_t i = 0; i < insns.size(); ++i) {
+        const Insn& insn = insns[i];
+        if (!insn.straight) {
+            if (open) {
+                close(first, i, bounds);
+            }
+            open = false;
+            continue;
+        }
+        Bounds grown = bounds;
+        if (open && !target[insn.at] && i - first < kMaxRunMembers && grown.Add(insn.effect)) {
+            bounds = grown;
+        } else {
+            if (open) {
+                close(first, i, bounds);
+            }
+            first = i;
+            bounds = Bounds{};
+            open = bounds.Add(insn.effect);
+            if (!open) {
+                continue;
+            }
+        }
+        if (insn.effect.unconditional) {
+            close(first, i + 1, bounds);
+            open = false;
+        }
+    }
+    if (open) {
+        close(first, insns.size(), bounds);
+    }
+}

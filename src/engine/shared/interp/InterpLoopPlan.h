@@ -1,0 +1,77 @@
+// InterpLoopPlan: what the checked execution loop knows about a linked program before running it.
+//
+// Most instructions only move values between the stack and the frame's slots (constants, locals,
+// arithmetic, comparisons, branches with a fixed offset). A straight run of them, entered at its
+// first instruction, has stack needs that follow from the code alone: how many values it takes
+// from below the stack top, how far it grows the stack, which frame slots it touches and how many
+// instructions it counts against the budget. The loop checks those once when a run starts and
+// then executes the run's instructions in forms without per-instruction checks; when the check
+// fails, the run executes in the checked forms, which stop on the failing instruction exactly as
+// they always did. The plan is a per-word table (one entry per code word, padding included):
+//  - the address the loop jumps to for the word (the loop's own labels, given to Build),
+//  - whether the word starts a run, continues one, or is executed in the checked form,
+//  - for a run's first word its bounds, and for every member the count of members after it
+//    (a branch taken inside a run gives those back to the budget).
+// Runs never hold a jump target except at their start, so only their first instruction can be
+// reached other than by falling through. The plan never changes the code; it is thrown away
+// whenever the code is built again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct InterpLoopLabels {
+    const void* const* checked;         // 256 entries: the checked form of every opcode
+    const void* const* inRun;           // 256 entries: the form inside a run, null where an opcode has none
+    const void* const* inRunStoring;    // 256 entries: the form inside a run that also does the store into
+                                        // a local after it, or null
+    const void* const* startRun;        // 256 entries: where a run starting with the opcode checks its bounds
+    const void* const* startRunStoring; // the same for an operation a store into a local follows
+};
+
+struct InterpLoopStep {
+    enum Kind : std::uint8_t { Checked = 0, Start = 1, Member = 2 };
+    const void* label = nullptr;
+    std::uint16_t rest = 0; // members after this one in its run
+    std::uint8_t kind = Checked;
+    std::uint8_t unused = 0;
+    // A Start's bounds:
+    std::uint8_t below = 0;  // values the run takes from below the stack top at its start
+    std::uint8_t above = 0;  // slots the run grows the stack by, at its highest
+    std::int8_t lowSlot = 0; // frame slots the run touches, as [lowSlot, highSlot) from fp
+    std::int8_t highSlot = 0;
+};
+static_assert(sizeof(InterpLoopStep) == 16, "one step per code word stays small");
+
+// The stack and slot effect of an instruction that may stand in a run.
+struct InterpStraightEffect {
+    std::int32_t have = 0;  // values the instruction needs below the stack top
+    std::int32_t room = 0;  // free slots it needs above the stack top
+    std::int32_t delta = 0; // how it moves the stack top
+    std::int32_t slot = 0;  // the first frame slot it touches, when it touches any
+    std::int32_t slotWidth = 0;
+    bool branch = false; // it may jump by its fixed offset
+    bool unconditional = false;
+};
+
+// The effect of the instruction word `word`; false for instructions that cannot stand in a run
+// (calls, returns, objects, members, references, division, switches and everything else that
+// may fail for a reason other than stack room, slots or the budget).
+bool InterpDescribeStraight(std::uint32_t word, InterpStraightEffect& effect) noexcept;
+
+class InterpLoopPlan {
+public:
+    // Plans `words` code words, of which the first `codeWords` are code and the rest padding.
+    void Build(const std::uint32_t* code, std::uint32_t codeWords, std::uint32_t words, const InterpLoopLabels& labels);
+    void Clear() noexcept { m_steps.clear(); }
+    bool IsBuilt() const noexcept { return !m_steps.empty(); }
+    // Whether the plan holds the labels of the loop whose checked forms are `checked` (a second
+    // build of the loop, as benchmarks make, has labels of its own).
+    bool IsBuiltFor(const void* const* checked) const noexcept { return IsBuilt() && m_owner == checked; }
+    const InterpLoopStep* Steps() const noexcept { return m_steps.data(); }
+    std::uint32_t StepCount() const noexcept { return static_cast<std::uint32_t>(m_steps.size()); }
+
+private:
+    std::vector<InterpLoopStep> m_steps;
+    const void* const* m_owner = nullptr;
+};

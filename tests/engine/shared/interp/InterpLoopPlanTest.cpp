@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/shared/interp/InterpLoopPlan.h"
+#include "engine/shared/interp/ScriptProgram.h"
+
+namespace loop_plan_test {
+
+constexpr std::uint32_t Word(std::uint8_t op, std::uint16_t imm = 0)
+{
+    return std::uint32_t{op} | (std::uint32_t{imm} << 16);
+}
+// A branch from the word at `from` to the word at `to` (offsets count from the next word).
+std::uint32_t Br(std::uint8_t op, std::int32_t from, std::int32_t to)
+{
+    return Word(op, static_cast<std::uint16_t>((to - from - 1) * 4));
+}
+
+// Stand-ins for the loop's labels: distinct addresses that say which table they came from.
+struct Labels {
+    char checked[256], inRun[256], storing[256], start[256], startStoring[256];
+    const void* checkedTable[256];
+    const void* inRunTable[256];
+    const void* storingTable[256];
+    const void* startTable[256];
+    const void* startStoringTable[256];
+    Labels()
+    {
+        for (int op = 0; op < 256; ++op) {
+            checkedTable[op] = &checked[op];
+            InterpStraightEffect e;
+            const bool straight = InterpDescribeStraight(static_cast<std::uint32_t>(op), e);
+            inRunTable[op] = straight ? &inRun[op] : nullptr;
+            startTable[op] = straight ? &start[op] : nullptr;
+            const bool stores = op == 23 || op == 25 || op == 27 || op == 35 || op == 37;
+            storingTable[op] = stores ? &storing[op] : nullptr;
+            startStoringTable[op] = stores ? &startStoring[op] : nullptr;
+        }
+    }
+    InterpLoopLabels Table() const { return {checkedTable, inRunTable, storingTable, startTable, startStoringTable}; }
+};
+
+class LoopPlan : public ::testing::Test {
+protected:
+    const InterpLoopStep& Plan(std::vector<std::uint32_t> code)
+    {
+        codeWords = static_cast<std::uint32_t>(code.size());
+        words = code;
+        words.insert(words.end(), ScriptProgram::kPaddingWords, ScriptProgram::kPaddingWord);
+        plan.Build(words.data(), codeWords, static_cast<std::uint32_t>(words.size()), labels.Table());
+        return plan.Steps()[0];
+    }
+    const InterpLoopStep& At(std::uint32_t word) const { return plan.Steps()[word]; }
+    std::uint8_t Op(std::uint32_t word) const { return static_cast<std::uint8_t>(words[word]); }
+
+    Labels labels;
+    InterpLoopPlan plan;
+    std::vector<std::uint32_t> words;
+    std::uint32_t codeWords = 0;
+};
+
+TEST_F(LoopPlan, aRunStartsAfterAnythingElseAndGivesItsBoundsAtTheStart)
+{
+    // enter; push local 1; push local -2; add; store local 0; push 7 (two words); pop; return
+    Plan({Word(16), 8, Word(158), Word(156), Word(23), Word(171), Word(1), 7, Word(10), Word(17)});
+    EXPECT_EQ(At(0).kind, InterpLoopStep::Checked);
+    EXPECT_EQ(At(0).label, &labels.checked[16]);
+    EXPECT_EQ(At(1).label, &labels.checked[8]) << "an operand word keeps the checked form of its low byte";
+
+    const InterpLoopStep& start = At(2);
+    EXPECT_EQ(start.kind, InterpLoopStep::Start);
+    EXPECT_EQ(start.label, &labels.start[158]);
+    EXPECT_EQ(start.rest, 5);
+    EXPECT_EQ(start.below, 0);
+    EXPECT_EQ(start.above, 2);
+    EXPECT_EQ(start.lowSlot, -2);
+    EXPECT_EQ(start.highSlot, 2);
+
+    EXPECT_EQ(At(3).label, &labels.inRun[156]);
+    EXPECT_EQ(At(4).label, &labels.storing[23]) << "the store after it is part of the same run";
+    EXPECT_EQ(At(4).kind, InterpLoopStep::Member);
+    EXPECT_EQ(At(5).label, &labels.inRun[171]);
+    EXPECT_EQ(At(6).label, &labels.inRun[1]);
+    EXPECT_EQ(At(7).kind, InterpLoopStep::Checked);
+    EXPECT_EQ(At(8).rest, 0);
+    EXPECT_EQ(At(9).label, &labels.checked[17]);
+    EXPECT_EQ(At(10).label, &labels.checked[0xFF]) << "the padding stays invalid";
+}
+
+TEST_F(LoopPlan, valuesTakenFromBelowTheRunAndItsHighestGrowthAreCounted)
+{
+    // add; add; push 0; push 0; push 0; 64-bit add (four values); return
+    Plan({Word(23), Word(23), Word(5), Word(5), Word(5), Word(24), Word(17)});
+    EXPECT_EQ(At(0).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(0).below, 3) << "the second add needs a third value from below";
+    EXPECT_EQ(At(0).above, 1) << "three pushes after two values went";
+    EXPECT_EQ(At(0).rest, 5);
+}
+
+TEST_F(LoopPlan, jumpTargetsAndUnconditionalJumpsCutRuns)
+{
+    Plan({Word(7), Word(7), Word(7),        // 0..2
+          Word(23), Word(7), Br(86, 5, 8),  // 3..5: jumps to 8
+          Word(5), Word(5),                 // 6, 7
+          Word(5), Word(23), Br(84, 10, 3), // 8..10: back to 3 when zero
+          Word(17)});
+    EXPECT_EQ(At(0).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(0).rest, 2) << "the branch back to word 3 ends the run before it";
+    EXPECT_EQ(At(3).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(3).rest, 2) << "the run ends with the unconditional jump";
+    EXPECT_EQ(At(5).kind, InterpLoopStep::Member);
+    EXPECT_EQ(At(5).rest, 0);
+    EXPECT_EQ(At(6).kind, InterpLoopStep::Checked) << "two instructions before a target are no run";
+    EXPECT_EQ(At(7).kind, InterpLoopStep::Checked);
+    EXPECT_EQ(At(8).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(10).kind, InterpLoopStep::Member);
+    EXPECT_EQ(At(10).rest, 0);
+}
+
+TEST_F(LoopPlan, branchesTheLoopWouldRejectStayChecked)
+{
+    // A jump by an odd offset, a jump before the code, a jump past the code.
+    for (const std::uint32_t bad : {Word(86, 2), Word(84, static_cast<std::uint16_t>(-64)), Word(218, 400)}) {
+        SCOPED_TRACE(bad);
+        Plan({Word(7), Word(7), Word(7), bad, Word(7), Word(7), Word(7), Word(17)});
+        EXPECT_EQ(At(0).kind, InterpLoopStep::Start);
+        EXPECT_EQ(At(0).rest, 2);
+        EXPECT_EQ(At(3).kind, InterpLoopStep::Checked);
+        EXPECT_EQ(At(4).kind, InterpLoopStep::Start);
+    }
+}
+
+TEST_F(LoopPlan, instructionsOutsideRunsAndBoundsBeyondAStepStayApart)
+{
+    // Division may trap, a slot beyond the step's range and a pop of 300 values stay checked;
+    // a push running into the padding too.
+    Plan({Word(7), Word(7), Word(7), Word(29), Word(7), Word(67, 200), Word(7), Word(11, 300), Word(7), Word(1)});
+    for (const std::uint32_t word : {3u, 5u, 7u, 9u}) {
+        EXPECT_EQ(At(word).kind, InterpLoopStep::Checked) << word;
+        EXPECT_EQ(At(word).label, &labels.checked[Op(word)]) << word;
+    }
+    EXPECT_EQ(At(0).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(4).kind, InterpLoopStep::Checked) << "a lone push between them";
+}
+
+TEST_F(LoopPlan, buildingTheProgramAgainThrowsThePlanAway)
+{
+    ScriptProgram program;
+    program.LoopPlan().Build(std::vector<std::uint32_t>(9, 0).data(), 1, 9, labels.Table());
+    ASSERT_TRUE(program.LoopPlan().IsBuiltFor(labels.checkedTable));
+    EXPECT_FALSE(program.LoopPlan().IsBuiltFor(labels.inRunTable)) << "another loop's labels";
+    program.SetLinked();
+    EXPECT_FALSE(program.LoopPlan().IsBuilt());
+}
+
+} // namespace loop_plan_test
