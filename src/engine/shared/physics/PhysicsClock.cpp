@@ -218,11 +218,8 @@ void RegisterPhysicsClockService(PhysicsClock* clock)
 
 PhysicsClock* GetPhysicsClockService()
 {
-    ServiceRegistry* registry = ServiceRegistry::Get();
-    if (registry == nullptr) return nullptr;
-    IUnknown* object = nullptr;
-    if (registry->Lookup(PhysicsClock::ClassId, &object) != S_OK || object == nullptr) return nullptr;
-    auto* clock = dynamic_cast<PhysicsClock*>(object);
-    object->Release();
-    return clock;
+    // The registry keeps its own reference, so the pointer outlives the holder.
+    InterfaceHolder<PhysicsClock> holder;
+    GetServiceByGuid(holder, PhysicsClock::ClassId);
+    return holder.Get();
 }

@@ -94,13 +94,10 @@ void PhysicsSystem::AttachVisualDebugger(const CellLocation& landblock)
 
 PhysicsSystem* PhysicsSystem::GetService()
 {
-    ServiceRegistry* registry = ServiceRegistry::Get();
-    if (registry == nullptr) return nullptr;
-    IUnknown* object = nullptr;
-    if (registry->Lookup(ClassId, &object) != S_OK || object == nullptr) return nullptr;
-    auto* system = dynamic_cast<PhysicsSystem*>(object);
-    object->Release();
-    return system;
+    // The registry keeps its own reference, so the pointer outlives the holder.
+    InterfaceHolder<PhysicsSystem> holder;
+    GetServiceByGuid(holder, ClassId);
+    return holder.Get();
 }
 
 void RegisterPhysicsSystemService()
