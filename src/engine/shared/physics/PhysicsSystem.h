@@ -5,8 +5,8 @@
 // of 1/60 s for every whole step that elapsed, and a lag over one second is dropped without a
 // step. Worlds register themselves when they are built and unregister when they go; the map
 // holds no ownership. Other code asks GetWorld for the world of a landblock key (the exact key,
-// cell included); the entity code's name for this service is PhysicsWorldManager and its
-// GetCellWorld also accepts a location inside the landblock.
+// cell included); GetCellWorld, which the entity code's world manager asks, also accepts a
+// location inside the landblock.
 //
 // The kit's visual debugger is not served: it would listen on an unauthenticated TCP port.
 // AttachVisualDebugger only remembers the landblock key; GetVisualDebuggerPort names the port a
@@ -62,8 +62,6 @@ private:
     WorldMap m_worlds;
     LandblockKey m_debugged;
 };
-
-using PhysicsWorldManager = PhysicsSystem;
 
 // The service the client registers: only supplies the debugger's port.
 class ClientPhysicsSystem final : public PhysicsSystem {

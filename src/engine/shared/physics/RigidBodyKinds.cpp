@@ -12,7 +12,6 @@ using platform::physkit::KitPhantom;
 using platform::physkit::KitQuaternion;
 using platform::physkit::KitRigidBody;
 using platform::physkit::KitRigidBodySettings;
-using platform::physkit::KitShape;
 using platform::physkit::KitTransform;
 using platform::physkit::KitVector;
 
@@ -78,7 +77,7 @@ CellPhantomBody::~CellPhantomBody()
 
 namespace rigid_body_kinds_detail {
 
-KitRigidBodySettings FixedSettings(KitShape* shape, const Vec3& position, const Quaternion& rotation)
+KitRigidBodySettings FixedSettings(platform::physkit::KitShape* shape, const Vec3& position, const Quaternion& rotation)
 {
     KitRigidBodySettings settings;
     settings.shape = shape;
@@ -115,7 +114,7 @@ using rigid_body_kinds_detail::FixedSettings;
 
 CellEntityBody* CreateCellEntityBody(void* cell, CellShapeSource& source, const Position& frame)
 {
-    KitShape* shape = source.GetCellCollisionShape();
+    platform::physkit::KitShape* shape = source.GetCellCollisionShape();
     if (shape == nullptr) return nullptr;
     auto* body = new CellEntityBody(FixedSettings(shape, frame.frame.origin, frame.frame.rotation), source, frame.cell);
     WriteOwnerInfo(*body, PhysicsOwnerInfo{cell, kWotCellEntity, kInvalidEntityInstanceID});
@@ -124,14 +123,14 @@ CellEntityBody* CreateCellEntityBody(void* cell, CellShapeSource& source, const 
 
 CellPhantomBody* CreateCellPhantomBody(void* cell, CellShapeSource& source, const Position& frame)
 {
-    KitShape* shape = source.GetCellPhantomShape();
+    platform::physkit::KitShape* shape = source.GetCellPhantomShape();
     if (shape == nullptr) return nullptr;
     auto* body = new CellPhantomBody(FixedSettings(shape, frame.frame.origin, frame.frame.rotation), source, frame);
     WriteOwnerInfo(*body, PhysicsOwnerInfo{cell, kWotCellPhantom, kInvalidEntityInstanceID});
     return body;
 }
 
-LandscapeBody* CreateLandscapeBody(void* landscape, KitShape* shape, const BodyPose& pose, bool ceiling)
+LandscapeBody* CreateLandscapeBody(void* landscape, platform::physkit::KitShape* shape, const BodyPose& pose, bool ceiling)
 {
     if (shape == nullptr) return nullptr;
     auto* body = new LandscapeBody(FixedSettings(shape, pose.position, pose.rotation));
@@ -139,7 +138,7 @@ LandscapeBody* CreateLandscapeBody(void* landscape, KitShape* shape, const BodyP
     return body;
 }
 
-EntityBody* CreateEntityBody(const PhysicsOwnerInfo& owner, const KitMassProperties* massProperties, KitShape* shape)
+EntityBody* CreateEntityBody(const PhysicsOwnerInfo& owner, const KitMassProperties* massProperties, platform::physkit::KitShape* shape)
 {
     if (shape == nullptr) return nullptr;
     KitRigidBodySettings settings;
@@ -185,14 +184,14 @@ EntityBody* CreateEntityBody(const PhysicsOwnerInfo& owner, const KitMassPropert
     return body;
 }
 
-DetectionBody* CreateDetectionBody(PhysicsBodyOwner* owner, KitShape* shape)
+DetectionBody* CreateDetectionBody(PhysicsBodyOwner* owner, platform::physkit::KitShape* shape)
 {
     if (shape == nullptr) return nullptr;
     KitRigidBodySettings settings;
     settings.shape = shape;
     settings.motion = KitMotionType::Keyframed;
     auto* body = new DetectionBody(settings);
-    WriteOwnerInfo(*body, PhysicsOwnerInfo{owner, kWotDetection, kInvalidEntityInstanceID});
+    WriteOwnerInfo(*body, PhysicsOwnerInfo{owner, kWotAlternativeDetection, kInvalidEntityInstanceID});
     return body;
 }
 

@@ -7,7 +7,7 @@
 using platform::physkit::KitBroadPhaseType;
 using platform::physkit::KitWorldObject;
 
-const char* GetWorldObjectTypeName(WorldObjectType type)
+const char* WorldObjectTypeText(std::uint32_t type) noexcept
 {
     switch (type) {
     case kWotNone: return "None WOT";
@@ -16,9 +16,9 @@ const char* GetWorldObjectTypeName(WorldObjectType type)
     case kWotVirtual: return "Virtual";
     case kWotImmobileEntity: return "Immobile entity (shadow solid)";
     case kWotMobileEntity: return "Mobile entity (shadow solid)";
-    case kWotMobilePhantomEntity: return "Mobile entity (shadow mobile phantom)";
+    case kWotMobilePhantom: return "Mobile entity (shadow mobile phantom)";
     case kWotRigidBodyEntity: return "Rigid body entity (shadow solid)";
-    case kWotDetection: return "Alternative entity detection representative";
+    case kWotAlternativeDetection: return "Alternative entity detection representative";
     case kWotCellEntity: return "Cell entity";
     case kWotCellPhantom: return "Cell phantom";
     case kWotCellPortal: return "Cell portal";
@@ -79,11 +79,11 @@ bool MoveBodyIfInWorld(platform::physkit::KitPhantom& phantom, const platform::p
 
 bool WorldCollisionFilter::DecidePair(const PhysicsOwnerInfo& a, const PhysicsOwnerInfo& b)
 {
-    constexpr WorldObjectType kRigidPartners =
+    constexpr std::uint32_t kRigidPartners =
         kWotImmobileEntity | kWotLandscape | kWotCeiling | kWotCellEntity | kWotRigidBodyEntity;
     if ((a.type & kWotRigidBodyEntity) != 0) return (b.type & kRigidPartners) != 0;
-    if ((b.type & kWotRigidBodyEntity) != 0) return (a.type & (kRigidPartners & ~kWotRigidBodyEntity)) != 0;
-    return ((a.type | b.type) & kWotMonitor) != 0 && a.owner != b.owner;
+    if ((b.type & kWotRigidBodyEntity) != 0) return (a.type & (kRigidPartners & ~std::uint32_t{kWotRigidBodyEntity})) != 0;
+    return ((std::uint32_t{a.type} | b.type) & kWotMonitor) != 0 && a.owner != b.owner;
 }
 
 bool WorldCollisionFilter::IsCollisionEnabled(const KitWorldObject& a, const KitWorldObject& b) const

@@ -22,25 +22,26 @@ class CellLocation;
 class PhysicsWorld;
 class PhysicsBodyOwner;
 
-using WorldObjectType = std::uint32_t;
-inline constexpr WorldObjectType kWotNone = 0;
-inline constexpr WorldObjectType kWotLandscape = 0x1;
-inline constexpr WorldObjectType kWotCeiling = 0x2;
-inline constexpr WorldObjectType kWotVirtual = 0x4;
-inline constexpr WorldObjectType kWotImmobileEntity = 0x8;
-inline constexpr WorldObjectType kWotMobileEntity = 0x10;
-inline constexpr WorldObjectType kWotMobilePhantomEntity = 0x20;
-inline constexpr WorldObjectType kWotRigidBodyEntity = 0x40;
-inline constexpr WorldObjectType kWotDetection = 0x80;
-inline constexpr WorldObjectType kWotCellEntity = 0x10000;
-inline constexpr WorldObjectType kWotCellPhantom = 0x20000;
-inline constexpr WorldObjectType kWotCellPortal = 0x40000;
-inline constexpr WorldObjectType kWotMonitor = 0x80000;
+enum WorldObjectType : std::uint32_t {
+    kWotNone = 0,
+    kWotLandscape = 1,
+    kWotCeiling = 2,
+    kWotVirtual = 4,
+    kWotImmobileEntity = 8,
+    kWotMobileEntity = 0x10,
+    kWotMobilePhantom = 0x20,
+    kWotRigidBodyEntity = 0x40,
+    kWotAlternativeDetection = 0x80,
+    kWotCellEntity = 0x10000,
+    kWotCellPhantom = 0x20000,
+    kWotCellPortal = 0x40000,
+    kWotMonitor = 0x80000,
+};
 
-// The debug name of a type ("Unknown WOT" for values outside the table).
-const char* GetWorldObjectTypeName(WorldObjectType type);
+// The debug name of a type ("Unknown WOT" for anything that is not exactly one known bit).
+const char* WorldObjectTypeText(std::uint32_t type) noexcept;
 // Types 0x8 to 0x80: the owner is an entity's physics owner.
-constexpr bool IsEntityWorldObjectType(WorldObjectType type)
+constexpr bool IsEntityWorldObjectType(std::uint32_t type)
 {
     return (type & 0xFF) >= 8;
 }

@@ -10,7 +10,6 @@ using platform::physkit::KitBackEnd;
 using platform::physkit::KitPhantom;
 using platform::physkit::KitRigidBody;
 using platform::physkit::KitRigidBodySettings;
-using platform::physkit::KitShape;
 
 namespace {
 
@@ -21,7 +20,7 @@ PhysicsPresence* MakePresence(std::uint32_t n, bool counted, bool phantom = fals
     presence->key = RecordKey::Make(0x0200000000000000ull | n, 0);
     presence->counted = counted;
     presence->stamp = stamp;
-    KitShape* shape = KitShape::CreateSphere(0.5f);
+    platform::physkit::KitShape* shape = platform::physkit::KitShape::CreateSphere(0.5f);
     if (phantom) {
         presence->phantom = KitPhantom::Create(shape, {});
     } else {
@@ -179,7 +178,7 @@ TEST(PhysicsWorld, BoxesDroppedOnAFixedFloorComeToRest)
     FakePhysicsOwner boxes(2);
     PhysicsWorld world(MakeLandblock(), KitBackEnd::Bullet);
     int landscape = 0;
-    KitShape* floorShape = KitShape::CreateBox({40.0f, 40.0f, 0.5f});
+    platform::physkit::KitShape* floorShape = platform::physkit::KitShape::CreateBox({40.0f, 40.0f, 0.5f});
     BodyPose floorPose;
     floorPose.position = Vec3(0, 0, -0.5f);
     LandscapeBody* floor = CreateLandscapeBody(&landscape, floorShape, floorPose, false);

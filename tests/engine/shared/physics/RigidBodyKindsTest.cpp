@@ -9,7 +9,6 @@
 using platform::physkit::KitBackEnd;
 using platform::physkit::KitMassProperties;
 using platform::physkit::KitMotionType;
-using platform::physkit::KitShape;
 
 struct MassCase {
     const char* name;
@@ -29,7 +28,7 @@ TEST_P(RigidBodyMasses, ComeFromTheOverrideOrTheScaledShapeMass)
     FakePhysicsOwner owner(2);
     if (c.hasOverride) owner.properties[kPropertyMassOverride] = c.override;
     if (c.hasScale) owner.properties[kPropertyMassScale] = c.scale;
-    KitShape* shape = KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    platform::physkit::KitShape* shape = platform::physkit::KitShape::CreateBox({0.5f, 0.5f, 0.5f});
     KitMassProperties props = shape->ComputeMassProperties(3.0f);
     EntityBody* body = CreateEntityBody(PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(&owner), kWotRigidBodyEntity, 1},
                                         &props, shape);
@@ -63,7 +62,7 @@ class EntityBodyMotion : public ::testing::TestWithParam<MotionCase> {};
 TEST_P(EntityBodyMotion, FollowsTheOwnerType)
 {
     FakePhysicsOwner owner(3);
-    KitShape* shape = KitShape::CreateSphere(0.5f);
+    platform::physkit::KitShape* shape = platform::physkit::KitShape::CreateSphere(0.5f);
     EntityBody* body =
         CreateEntityBody(PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(&owner), GetParam().type, 1}, nullptr, shape);
     EXPECT_EQ(body->GetMotionType(), GetParam().motion);
@@ -77,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EntityBodyMotion,
                          ::testing::Values(MotionCase{kWotImmobileEntity, KitMotionType::Fixed},
                                            MotionCase{kWotMobileEntity, KitMotionType::Keyframed},
                                            MotionCase{kWotRigidBodyEntity, KitMotionType::BoxInertia},
-                                           MotionCase{kWotMobilePhantomEntity, KitMotionType::Dynamic}));
+                                           MotionCase{kWotMobilePhantom, KitMotionType::Dynamic}));
 
 TEST(RigidBodyKinds, MovingAFixedBodyReinsertsItAndAMobileOneKeepsItsRotation)
 {
@@ -103,7 +102,7 @@ TEST(RigidBodyKinds, MovingAFixedBodyReinsertsItAndAMobileOneKeepsItsRotation)
 TEST(RigidBodyKinds, KeyframedSwitchChangesOnlyRigidBodyEntities)
 {
     FakePhysicsOwner owner(3);
-    KitShape* shape = KitShape::CreateSphere(0.5f);
+    platform::physkit::KitShape* shape = platform::physkit::KitShape::CreateSphere(0.5f);
     const auto info = [&](WorldObjectType type) {
         return PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(&owner), type, 1};
     };
@@ -125,7 +124,7 @@ namespace {
 class FakeCellShapes final : public CellShapeSource {
 public:
     FakeCellShapes(bool withCollision)
-        : collision(withCollision ? KitShape::CreateBox({4, 4, 2}) : nullptr), phantom(KitShape::CreateBox({4, 4, 2}))
+        : collision(withCollision ? platform::physkit::KitShape::CreateBox({4, 4, 2}) : nullptr), phantom(platform::physkit::KitShape::CreateBox({4, 4, 2}))
     {
     }
     ~FakeCellShapes()
@@ -135,11 +134,11 @@ public:
     }
     void AddReference() override { ++references; }
     void RemoveReference() override { --references; }
-    KitShape* GetCellCollisionShape() override { return collision; }
-    KitShape* GetCellPhantomShape() override { return phantom; }
+    platform::physkit::KitShape* GetCellCollisionShape() override { return collision; }
+    platform::physkit::KitShape* GetCellPhantomShape() override { return phantom; }
 
-    KitShape* collision;
-    KitShape* phantom;
+    platform::physkit::KitShape* collision;
+    platform::physkit::KitShape* phantom;
     int references = 0;
 };
 
@@ -161,7 +160,7 @@ TEST(RigidBodyKinds, CellBodiesHoldTheirShapeSourceAndAMissingCollisionShapeBuil
         }
         EXPECT_EQ(shapes.references, 0);
     }
-    KitShape* ground = KitShape::CreateBox({80, 80, 1});
+    platform::physkit::KitShape* ground = platform::physkit::KitShape::CreateBox({80, 80, 1});
     EXPECT_EQ(CreateLandscapeBody(&cell, nullptr, BodyPose{}, false), nullptr);
     LandscapeBody* ceiling = CreateLandscapeBody(&cell, ground, BodyPose{}, true);
     EXPECT_EQ(ceiling->GetProperty(kKitPropertyType), kWotCeiling);

@@ -6,7 +6,6 @@
 
 using platform::physkit::KitRigidBody;
 using platform::physkit::KitRigidBodySettings;
-using platform::physkit::KitShape;
 
 namespace {
 
@@ -46,7 +45,7 @@ const FilterCase kFilterCases[] = {
 
 namespace {
 
-KitRigidBody* MakeBody(KitShape* shape, WorldObjectType type, void* owner)
+KitRigidBody* MakeBody(platform::physkit::KitShape* shape, WorldObjectType type, void* owner)
 {
     KitRigidBodySettings settings;
     settings.shape = shape;
@@ -75,12 +74,12 @@ INSTANTIATE_TEST_SUITE_P(Table, CollisionFilterPairs, ::testing::ValuesIn(kFilte
 TEST(WorldCollisionFilter, PhantomsNeverCollideWithPhantomsAndAlwaysWithBodies)
 {
     FakePhysicsOwner owner(3);
-    KitShape* shape = KitShape::CreateSphere(1.0f);
+    platform::physkit::KitShape* shape = platform::physkit::KitShape::CreateSphere(1.0f);
     auto* p1 = platform::physkit::KitPhantom::Create(shape, {});
     auto* p2 = platform::physkit::KitPhantom::Create(shape, {});
     FakePhysicsOwner other(3);
     KitRigidBody* body = MakeBody(shape, kWotMobileEntity, static_cast<PhysicsBodyOwner*>(&other));
-    WriteOwnerInfo(*p1, PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(&owner), kWotMobilePhantomEntity, 0});
+    WriteOwnerInfo(*p1, PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(&owner), kWotMobilePhantom, 0});
     const WorldCollisionFilter filter;
     EXPECT_FALSE(filter.IsCollisionEnabled(*p1, *p2));
     EXPECT_TRUE(filter.IsCollisionEnabled(*p1, *body));
@@ -95,12 +94,12 @@ TEST(WorldCollisionFilter, PhantomsNeverCollideWithPhantomsAndAlwaysWithBodies)
 
 TEST(WorldObjectType, NamesAndOwnerRecords)
 {
-    EXPECT_STREQ(GetWorldObjectTypeName(kWotRigidBodyEntity), "Rigid body entity (shadow solid)");
-    EXPECT_STREQ(GetWorldObjectTypeName(kWotMonitor), "Monitor (shadow)");
-    EXPECT_STREQ(GetWorldObjectTypeName(0x3), "Unknown WOT");
+    EXPECT_STREQ(WorldObjectTypeText(kWotRigidBodyEntity), "Rigid body entity (shadow solid)");
+    EXPECT_STREQ(WorldObjectTypeText(kWotMonitor), "Monitor (shadow)");
+    EXPECT_STREQ(WorldObjectTypeText(0x3), "Unknown WOT");
 
     FakePhysicsOwner owner(3, 0x0200000000000077ull);
-    KitShape* shape = KitShape::CreateSphere(1.0f);
+    platform::physkit::KitShape* shape = platform::physkit::KitShape::CreateSphere(1.0f);
     KitRigidBody* body = MakeBody(shape, kWotNone, nullptr);
     PhysicsOwnerInfo info;
     EXPECT_FALSE(ReadOwnerInfo(*body, info));
