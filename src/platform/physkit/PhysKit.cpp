@@ -160,8 +160,8 @@ bool AabbInside(const KitAabb& inner, const KitAabb& outer)
 }
 bool AabbOverlap(const KitAabb& a, const KitAabb& b)
 {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
+           b.min.z <= a.max.z;
 }
 
 } // namespace physkit_convert
@@ -196,7 +196,8 @@ KitShape* KitShape::CreateCapsule(const KitVector& a, const KitVector& b, float 
         const btVector3 dir = axis / length;
         const btVector3 cross = z.cross(dir);
         if (cross.length2() > SIMD_EPSILON)
-            local.setRotation(btQuaternion(cross.normalized(), btAcos(btClamped(z.dot(dir), btScalar(-1), btScalar(1)))));
+            local.setRotation(
+                btQuaternion(cross.normalized(), btAcos(btClamped(z.dot(dir), btScalar(-1), btScalar(1)))));
         else if (dir.z() < 0)
             local.setRotation(btQuaternion(btVector3(1, 0, 0), SIMD_PI));
     }
@@ -209,7 +210,8 @@ KitShape* KitShape::CreateConvexVertices(const std::vector<KitVector>& points)
 {
     if (points.size() < 4) return nullptr;
     auto* hull = new btConvexHullShape();
-    for (const KitVector& p : points) hull->addPoint(ToBt(p), false);
+    for (const KitVector& p : points)
+        hull->addPoint(ToBt(p), false);
     hull->recalcLocalAabb();
     return new KitShape(KitShapeType::ConvexVertices, hull);
 }
@@ -253,8 +255,8 @@ KitMassProperties KitShape::ComputeMassProperties(float mass) const
         out.volume = ex * ey * ez;
     }
     out.mass = mass;
-    out.centerOfMass = KitVector{(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f,
-                                 (box.min.z + box.max.z) * 0.5f};
+    out.centerOfMass =
+        KitVector{(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f, (box.min.z + box.max.z) * 0.5f};
     out.inertia = KitVector{mass / 12.0f * (ey * ey + ez * ez), mass / 12.0f * (ex * ex + ez * ez),
                             mass / 12.0f * (ex * ex + ey * ey)};
     return out;
@@ -363,7 +365,8 @@ btRigidBody* KitRigidBody::NativeBody() const noexcept
 void KitRigidBody::ApplyMotion()
 {
     btRigidBody* body = NativeBody();
-    int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     switch (m_motion) {
     case KitMotionType::Fixed:
         body->setMassProps(0.0f, btVector3(0, 0, 0));
@@ -535,7 +538,8 @@ KitWorld::~KitWorld()
 void KitWorld::SetCollisionFilter(const KitCollisionFilter* filter)
 {
     m_filter = filter;
-    for (KitWorldObject* object : std::vector<KitWorldObject*>(m_objects)) RefilterObject(object);
+    for (KitWorldObject* object : std::vector<KitWorldObject*>(m_objects))
+        RefilterObject(object);
 }
 
 bool KitWorld::PairEnabled(const KitWorldObject& a, const KitWorldObject& b) const
@@ -600,8 +604,8 @@ void KitWorld::RefilterObject(KitWorldObject* object)
     btCollisionObject* native = object->Native();
     if (native->getBroadphaseHandle() == nullptr) return;
     // Dropping the object's pairs lets the broadphase find them again through the filter.
-    m_bullet->broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(
-        native->getBroadphaseHandle(), &m_bullet->dispatcher);
+    m_bullet->broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(native->getBroadphaseHandle(),
+                                                                                          &m_bullet->dispatcher);
     m_bullet->world.updateSingleAabb(native);
     m_bullet->broadphase.calculateOverlappingPairs(&m_bullet->dispatcher);
     if (object->GetBroadPhaseType() == KitBroadPhaseType::Phantom) {
@@ -613,8 +617,10 @@ void KitWorld::RefilterObject(KitWorldObject* object)
                                                    &m_bullet->dispatcher, native->getBroadphaseHandle());
         for (int i = 0; i < pairs.size(); ++i) {
             btBroadphaseProxy* mine = native->getBroadphaseHandle();
-            if (pairs[i].m_pProxy0 == mine) ghost->addOverlappingObjectInternal(pairs[i].m_pProxy1, mine);
-            else if (pairs[i].m_pProxy1 == mine) ghost->addOverlappingObjectInternal(pairs[i].m_pProxy0, mine);
+            if (pairs[i].m_pProxy0 == mine)
+                ghost->addOverlappingObjectInternal(pairs[i].m_pProxy1, mine);
+            else if (pairs[i].m_pProxy1 == mine)
+                ghost->addOverlappingObjectInternal(pairs[i].m_pProxy0, mine);
         }
     }
 }
@@ -636,8 +642,8 @@ void KitWorld::CheckBorder()
             if (m_border) {
                 m_border(*object);
             } else {
-                ReportKitMessage(KitMessageClass::Warning, kKitMsgBodyLeftWorld, "Body left the broadphase",
-                                 __FILE__, __LINE__);
+                ReportKitMessage(KitMessageClass::Warning, kKitMsgBodyLeftWorld, "Body left the broadphase", __FILE__,
+                                 __LINE__);
             }
         } else if (!outside) {
             object->m_outsideWorld = false;

@@ -124,7 +124,8 @@ TEST_P(PhysKitWorld, PhantomsSeeWhatTheFilterAllows)
     const std::vector<KitWorldObject*> overlaps = phantom->GetOverlaps();
     EXPECT_EQ(overlaps, std::vector<KitWorldObject*>{plain});
     EXPECT_EQ(world.QueryAabb(KitAabb{{-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}}).size(), 3u);
-    for (KitWorldObject* o : std::vector<KitWorldObject*>{plain, tagged, phantom}) o->RemoveReference();
+    for (KitWorldObject* o : std::vector<KitWorldObject*>{plain, tagged, phantom})
+        o->RemoveReference();
     shape->RemoveReference();
 }
 
@@ -161,7 +162,8 @@ TEST(KitWorld, ADynamicBoxFallsUnderGravityAndAFixedOneStays)
     KitRigidBody* fixed = MakeBox(shape, KitMotionType::Fixed, {5, 0, 10});
     world.AddEntity(falling);
     world.AddEntity(fixed);
-    for (int i = 0; i < 30; ++i) world.Step(1.0f / 60.0f);
+    for (int i = 0; i < 30; ++i)
+        world.Step(1.0f / 60.0f);
     EXPECT_LT(falling->GetTransform().position.z, 9.0f);
     EXPECT_FLOAT_EQ(fixed->GetTransform().position.z, 10.0f);
     falling->RemoveReference();

@@ -29,22 +29,24 @@ struct Scene {
     Scene()
     {
         shape = platform::physkit::KitShape::CreateSphere(0.5f);
-        const WorldObjectType types[] = {kWotImmobileEntity, kWotMobileEntity, kWotRigidBodyEntity, kWotLandscape,
-                                         kWotCellEntity, kWotMonitor};
+        const WorldObjectType types[] = {kWotImmobileEntity, kWotMobileEntity, kWotRigidBodyEntity,
+                                         kWotLandscape,      kWotCellEntity,   kWotMonitor};
         for (int i = 0; i < 64; ++i) {
             platform::physkit::KitRigidBodySettings settings;
             settings.shape = shape;
             auto* body = platform::physkit::KitRigidBody::Create(settings);
             const WorldObjectType type = types[i % 6];
-            void* owner = IsEntityWorldObjectType(type) ? static_cast<void*>(static_cast<PhysicsBodyOwner*>(&owners[i % 4]))
-                                                        : static_cast<void*>(&cells[i % 4]);
+            void* owner = IsEntityWorldObjectType(type)
+                              ? static_cast<void*>(static_cast<PhysicsBodyOwner*>(&owners[i % 4]))
+                              : static_cast<void*>(&cells[i % 4]);
             WriteOwnerInfo(*body, PhysicsOwnerInfo{owner, type, 0});
             bodies.push_back(body);
         }
     }
     ~Scene()
     {
-        for (auto* body : bodies) body->RemoveReference();
+        for (auto* body : bodies)
+            body->RemoveReference();
         shape->RemoveReference();
     }
     FilterBenchOwner owners[4];

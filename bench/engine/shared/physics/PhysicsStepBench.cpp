@@ -73,13 +73,15 @@ void BM_PhysicsSystemStep(benchmark::State& state)
             bodies.push_back(body);
         }
     }
-    for (auto _ : state) system->Step(kDt);
-    state.counters["budget"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kDt, benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
-    for (auto& world : worlds) system->RemoveWorld(world.get());
+    for (auto _ : state)
+        system->Step(kDt);
+    state.counters["budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDt,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto& world : worlds)
+        system->RemoveWorld(world.get());
     worlds.clear();
-    for (auto* body : bodies) body->RemoveReference();
+    for (auto* body : bodies)
+        body->RemoveReference();
     box->RemoveReference();
     floorShape->RemoveReference();
     system->Release();
@@ -120,10 +122,10 @@ void BM_BulletDirectStep(benchmark::State& state)
         }
     }
     for (auto _ : state)
-        for (auto& world : worlds) world->world.stepSimulation(kDt, 0);
-    state.counters["budget"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kDt, benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
+        for (auto& world : worlds)
+            world->world.stepSimulation(kDt, 0);
+    state.counters["budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDt,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     for (auto& world : worlds)
         for (int i = world->world.getNumCollisionObjects() - 1; i >= 0; --i)
             world->world.removeCollisionObject(world->world.getCollisionObjectArray()[i]);

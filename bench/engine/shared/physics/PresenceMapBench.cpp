@@ -16,7 +16,8 @@ constexpr std::uint32_t kKeys = 10000;
 std::vector<RecordKey> MakeKeys()
 {
     std::vector<RecordKey> keys;
-    for (std::uint32_t i = 0; i < kKeys; ++i) keys.push_back(RecordKey::Make(0x0200000000000000ull | (i * 2654435761u), i));
+    for (std::uint32_t i = 0; i < kKeys; ++i)
+        keys.push_back(RecordKey::Make(0x0200000000000000ull | (i * 2654435761u), i));
     return keys;
 }
 
@@ -33,10 +34,13 @@ void BM_PresenceMapHashTable(benchmark::State& state)
     int payload = 0;
     for (auto _ : state) {
         HashTable<HashMapNode<RecordKey, int*>> map(23);
-        for (const RecordKey& key : keys) map.Insert(key, &payload);
+        for (const RecordKey& key : keys)
+            map.Insert(key, &payload);
         std::size_t found = 0;
-        for (const RecordKey& key : keys) found += map.FindValue(key) != nullptr ? 1 : 0;
-        for (const RecordKey& key : keys) map.RemoveAndDelete(key);
+        for (const RecordKey& key : keys)
+            found += map.FindValue(key) != nullptr ? 1 : 0;
+        for (const RecordKey& key : keys)
+            map.RemoveAndDelete(key);
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kKeys * 3);
@@ -49,10 +53,13 @@ void BM_PresenceMapUnorderedMap(benchmark::State& state)
     int payload = 0;
     for (auto _ : state) {
         std::unordered_map<RecordKey, int*, RecordKeyHash> map;
-        for (const RecordKey& key : keys) map.emplace(key, &payload);
+        for (const RecordKey& key : keys)
+            map.emplace(key, &payload);
         std::size_t found = 0;
-        for (const RecordKey& key : keys) found += map.find(key) != map.end() ? 1 : 0;
-        for (const RecordKey& key : keys) map.erase(key);
+        for (const RecordKey& key : keys)
+            found += map.find(key) != map.end() ? 1 : 0;
+        for (const RecordKey& key : keys)
+            map.erase(key);
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kKeys * 3);
@@ -69,10 +76,13 @@ void BM_RemovalListOrderedRecordMap(benchmark::State& state)
     const std::vector<RecordKey> keys = MakeKeys();
     for (auto _ : state) {
         OrderedRecordMap<Removal> list(23);
-        for (std::uint32_t i = 0; i < kKeys; ++i) list.AddRecord(keys[i], Removal{i, i * 0.01}, true);
+        for (std::uint32_t i = 0; i < kKeys; ++i)
+            list.AddRecord(keys[i], Removal{i, i * 0.01}, true);
         std::size_t found = 0;
-        for (const RecordKey& key : keys) found += list.Find(key) != nullptr ? 1 : 0;
-        while (auto* head = list.Head()) list.RemoveAndDelete(head->key);
+        for (const RecordKey& key : keys)
+            found += list.Find(key) != nullptr ? 1 : 0;
+        while (auto* head = list.Head())
+            list.RemoveAndDelete(head->key);
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kKeys * 3);
@@ -86,9 +96,11 @@ void BM_RemovalListMultimap(benchmark::State& state)
     for (auto _ : state) {
         std::multimap<double, RecordKey> byTime;
         std::unordered_map<RecordKey, std::multimap<double, RecordKey>::iterator, RecordKeyHash> index;
-        for (std::uint32_t i = 0; i < kKeys; ++i) index.emplace(keys[i], byTime.emplace(i * 0.01, keys[i]));
+        for (std::uint32_t i = 0; i < kKeys; ++i)
+            index.emplace(keys[i], byTime.emplace(i * 0.01, keys[i]));
         std::size_t found = 0;
-        for (const RecordKey& key : keys) found += index.find(key) != index.end() ? 1 : 0;
+        for (const RecordKey& key : keys)
+            found += index.find(key) != index.end() ? 1 : 0;
         while (!byTime.empty()) {
             index.erase(byTime.begin()->second);
             byTime.erase(byTime.begin());

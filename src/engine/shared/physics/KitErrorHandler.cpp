@@ -17,10 +17,14 @@ struct KnownMessage {
 };
 
 constexpr KnownMessage kKnownMessages[] = {
-    {0x16B2D783, "Invalid AABB for phantom ctor"}, {0x270CA8E7, "Invalid AABB for phantom set"},
-    {0x3F5578FC, "Invalid source AABB"},           {0x4868F301, "Invalid AABB"},
-    {0x4FDA0B4A, "Invalid Broadphase Reentrancy"}, {0x58F928EF, "Corrupted Broadphase bits"},
-    {0x76DD800A, "Invalid other AABB"},            {0x781378A0, "Invalid kdtree AABB"},
+    {0x16B2D783, "Invalid AABB for phantom ctor"},
+    {0x270CA8E7, "Invalid AABB for phantom set"},
+    {0x3F5578FC, "Invalid source AABB"},
+    {0x4868F301, "Invalid AABB"},
+    {0x4FDA0B4A, "Invalid Broadphase Reentrancy"},
+    {0x58F928EF, "Corrupted Broadphase bits"},
+    {0x76DD800A, "Invalid other AABB"},
+    {0x781378A0, "Invalid kdtree AABB"},
 };
 
 constexpr std::int32_t kDisabledAtConstruction[] = {0x13452345, 0x6E8D163B, 0x36118E94, 0x5FE59C18};
@@ -57,7 +61,8 @@ void RegisterKitMessageStateMessage()
 KitErrorHandler::KitErrorHandler(ReportFunction report) : KitDefaultError(report, nullptr)
 {
     m_states.reserve(10);
-    for (std::int32_t id : kit_error_detail::kDisabledAtConstruction) SetEnabled(id, false);
+    for (std::int32_t id : kit_error_detail::kDisabledAtConstruction)
+        SetEnabled(id, false);
     RegisterKitMessageStateMessage();
 }
 
@@ -75,8 +80,8 @@ const KitErrorHandler::Entry* KitErrorHandler::FindEntry(std::int32_t id) const
     return nullptr;
 }
 
-int KitErrorHandler::Message(KitMessageClass messageClass, std::int32_t id, const char* description,
-                             const char* file, int line)
+int KitErrorHandler::Message(KitMessageClass messageClass, std::int32_t id, const char* description, const char* file,
+                             int line)
 {
     const auto classValue = static_cast<std::int32_t>(messageClass);
     if (id == kKitCommandId && line == kKitCommandId) {

@@ -131,8 +131,10 @@ std::uint32_t PhysicsClock::VariableStep(Channel& c, float dt)
 
 void PhysicsClock::ApplyPending(Channel& c)
 {
-    for (auto it = c.pendingAdds.Begin(); it != c.pendingAdds.End(); ++it) c.clients.InsertKey(it->key);
-    for (auto it = c.pendingRemoves.Begin(); it != c.pendingRemoves.End(); ++it) c.clients.RemoveAndDelete(it->key);
+    for (auto it = c.pendingAdds.Begin(); it != c.pendingAdds.End(); ++it)
+        c.clients.InsertKey(it->key);
+    for (auto it = c.pendingRemoves.Begin(); it != c.pendingRemoves.End(); ++it)
+        c.clients.RemoveAndDelete(it->key);
     c.pendingAdds.Clear();
     c.pendingRemoves.Clear();
 }

@@ -66,7 +66,8 @@ protected:
 class PhysicsCellQueries {
 public:
     virtual bool FindCellContainingPoint(const CellLocation& point, std::uint16_t& cell) = 0;
-    virtual bool CollectCellsInBox(const CellLocation& landblock, const float box[6], std::vector<std::uint16_t>& cells) = 0;
+    virtual bool CollectCellsInBox(const CellLocation& landblock, const float box[6],
+                                   std::vector<std::uint16_t>& cells) = 0;
 
 protected:
     ~PhysicsCellQueries() = default;

@@ -50,7 +50,8 @@ HRESULT PhysicsSystem::QueryInterface(REFIID iid, void** out)
 
 void PhysicsSystem::Step(float dt)
 {
-    for (auto it = m_worlds.Begin(); it != m_worlds.End(); ++it) it->value->Step(dt);
+    for (auto it = m_worlds.Begin(); it != m_worlds.End(); ++it)
+        it->value->Step(dt);
 }
 
 bool PhysicsSystem::AddWorld(PhysicsWorld* world)

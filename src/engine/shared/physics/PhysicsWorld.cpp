@@ -44,8 +44,8 @@ void SetPhysicsWorldNeighbours(PhysicsWorldNeighbours* neighbours)
 PhysicsWorld::PhysicsWorld(const CellLocation& landblock, KitBackEnd backEnd) : m_landblock(landblock)
 {
     KitWorldSettings settings;
-    settings.broadPhaseWorldAabb = KitAabb{{-kWorldHalfSize, -kWorldHalfSize, -kWorldHalfSize},
-                                           {kWorldHalfSize, kWorldHalfSize, kWorldHalfSize}};
+    settings.broadPhaseWorldAabb =
+        KitAabb{{-kWorldHalfSize, -kWorldHalfSize, -kWorldHalfSize}, {kWorldHalfSize, kWorldHalfSize, kWorldHalfSize}};
     settings.solverIterations = 4;
     settings.solverTau = 0.6f;
     settings.solverDamp = 1.0f;
@@ -82,7 +82,8 @@ PhysicsWorld::~PhysicsWorld()
         std::vector<PhysicsBodyOwner*> owners;
         for (auto it = m_registries[registry].Begin(); it != m_registries[registry].End(); ++it)
             owners.push_back(it->key);
-        for (PhysicsBodyOwner* owner : owners) owner->RemoveFromPhysicsWorld(*this);
+        for (PhysicsBodyOwner* owner : owners)
+            owner->RemoveFromPhysicsWorld(*this);
     }
     while (!m_presences.IsEmpty()) {
         auto it = m_presences.Begin();
@@ -101,7 +102,8 @@ PhysicsWorld::~PhysicsWorld()
     m_kitWorld.reset();
     m_filter.reset();
     m_removals.ClearAll();
-    for (OwnerSet& registry : m_registries) registry.Clear();
+    for (OwnerSet& registry : m_registries)
+        registry.Clear();
 }
 
 // --- Presences ----------------------------------------------------------------------------------------
@@ -188,7 +190,8 @@ void PhysicsWorld::RecordRemoval(const RecordKey& key, std::uint32_t stamp)
     auto* node = new (std::nothrow) RemovalList::Node(key, RemovalPayload{stamp, now});
     if (node == nullptr) return;
     RemovalList::Node* later = m_removals.Head();
-    while (later != nullptr && !(later->payload.time > now)) later = RemovalList::Next(later);
+    while (later != nullptr && !(later->payload.time > now))
+        later = RemovalList::Next(later);
     m_removals.InsertBefore(node, later);
 }
 

@@ -130,7 +130,8 @@ CellPhantomBody* CreateCellPhantomBody(void* cell, CellShapeSource& source, cons
     return body;
 }
 
-LandscapeBody* CreateLandscapeBody(void* landscape, platform::physkit::KitShape* shape, const BodyPose& pose, bool ceiling)
+LandscapeBody* CreateLandscapeBody(void* landscape, platform::physkit::KitShape* shape, const BodyPose& pose,
+                                   bool ceiling)
 {
     if (shape == nullptr) return nullptr;
     auto* body = new LandscapeBody(FixedSettings(shape, pose.position, pose.rotation));
@@ -138,7 +139,8 @@ LandscapeBody* CreateLandscapeBody(void* landscape, platform::physkit::KitShape*
     return body;
 }
 
-EntityBody* CreateEntityBody(const PhysicsOwnerInfo& owner, const KitMassProperties* massProperties, platform::physkit::KitShape* shape)
+EntityBody* CreateEntityBody(const PhysicsOwnerInfo& owner, const KitMassProperties* massProperties,
+                             platform::physkit::KitShape* shape)
 {
     if (shape == nullptr) return nullptr;
     KitRigidBodySettings settings;

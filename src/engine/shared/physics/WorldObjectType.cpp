@@ -82,7 +82,8 @@ bool WorldCollisionFilter::DecidePair(const PhysicsOwnerInfo& a, const PhysicsOw
     constexpr std::uint32_t kRigidPartners =
         kWotImmobileEntity | kWotLandscape | kWotCeiling | kWotCellEntity | kWotRigidBodyEntity;
     if ((a.type & kWotRigidBodyEntity) != 0) return (b.type & kRigidPartners) != 0;
-    if ((b.type & kWotRigidBodyEntity) != 0) return (a.type & (kRigidPartners & ~std::uint32_t{kWotRigidBodyEntity})) != 0;
+    if ((b.type & kWotRigidBodyEntity) != 0)
+        return (a.type & (kRigidPartners & ~std::uint32_t{kWotRigidBodyEntity})) != 0;
     return ((std::uint32_t{a.type} | b.type) & kWotMonitor) != 0 && a.owner != b.owner;
 }
 

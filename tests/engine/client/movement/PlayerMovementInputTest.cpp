@@ -93,7 +93,8 @@ TEST_P(MovementHalving, Action14AboveTheThresholdHalvesTheMovementValues)
     EXPECT_FLOAT_EQ(Input().GetActionValue(15), GetParam().forward);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MovementHalving, ::testing::Values(HalvingCase{0.0001f, 1.0f}, HalvingCase{0.0003f, 0.5f}));
+INSTANTIATE_TEST_SUITE_P(Table, MovementHalving,
+                         ::testing::Values(HalvingCase{0.0001f, 1.0f}, HalvingCase{0.0003f, 0.5f}));
 
 TEST_F(PlayerMovement, ForwardMovementSetsItsPropertiesAndClearsTheBalancedBit)
 {

@@ -72,10 +72,12 @@ TEST_P(PhysicsClockChannelA, RunsWholeStepsWithinTheBacklogAndLeavesTheFraction)
     s.clock->now += c.elapsed;
     s.clock->Update();
     EXPECT_EQ(s.fixed.fixed.size(), c.fixedSteps);
-    for (float dt : s.fixed.fixed) EXPECT_FLOAT_EQ(dt, 1.0f / 9.0f);
+    for (float dt : s.fixed.fixed)
+        EXPECT_FLOAT_EQ(dt, 1.0f / 9.0f);
     EXPECT_EQ(s.variable.variable.size(), c.variableCalls);
     float total = 0.0f;
-    for (float dt : s.variable.variable) total += dt;
+    for (float dt : s.variable.variable)
+        total += dt;
     EXPECT_NEAR(total, c.elapsed, 1e-4);
     EXPECT_NEAR(s.clock->GetFraction(kPlayer), c.fraction, 1e-3);
     if (c.fixedSteps == 0) {

@@ -14,7 +14,8 @@ RecordKey Key(std::uint32_t n)
 std::vector<std::uint32_t> Order(const Removals& map)
 {
     std::vector<std::uint32_t> out;
-    for (auto* node = map.Head(); node != nullptr; node = Removals::Next(node)) out.push_back(node->key.words[0]);
+    for (auto* node = map.Head(); node != nullptr; node = Removals::Next(node))
+        out.push_back(node->key.words[0]);
     return out;
 }
 
@@ -53,7 +54,8 @@ TEST(OrderedRecordMap, TheFirstInsertAllocatesBucketsAndThe47thGrowsTheMap)
 {
     Removals map(23);
     EXPECT_FALSE(map.HasBucketArray());
-    for (std::uint32_t i = 0; i < 46; ++i) ASSERT_TRUE(map.AddRecord(Key(i), 0, true));
+    for (std::uint32_t i = 0; i < 46; ++i)
+        ASSERT_TRUE(map.AddRecord(Key(i), 0, true));
     EXPECT_EQ(map.BucketCount(), 23u);
     map.AddRecord(Key(46), 0, true);
     EXPECT_EQ(map.BucketCount(), 47u);

@@ -41,7 +41,8 @@ TEST_P(PhysicsSystemFrames, StepWholeSixtiethsAndDropALagOverOneSecond)
     system->now += GetParam().frameSeconds;
     system->Advance();
     EXPECT_EQ(system->steps.size(), GetParam().steps);
-    for (float dt : system->steps) EXPECT_FLOAT_EQ(dt, 1.0f / 60.0f);
+    for (float dt : system->steps)
+        EXPECT_FLOAT_EQ(dt, 1.0f / 60.0f);
     system->Release();
 }
 

@@ -17,7 +17,8 @@ public:
     }
     ~FakePhysicsOwner()
     {
-        for (platform::physkit::KitRigidBody* body : bodies) body->RemoveReference();
+        for (platform::physkit::KitRigidBody* body : bodies)
+            body->RemoveReference();
     }
 
     std::uint32_t GetMobilityClass() const override { return mobility; }
@@ -42,8 +43,10 @@ public:
     platform::physkit::KitRigidBody* AddBox(PhysicsWorld& world, WorldObjectType type, const Vec3& at,
                                             float halfExtent = 0.5f)
     {
-        platform::physkit::KitShape* shape = platform::physkit::KitShape::CreateBox({halfExtent, halfExtent, halfExtent});
-        EntityBody* body = CreateEntityBody(PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(this), type, id}, nullptr, shape);
+        platform::physkit::KitShape* shape =
+            platform::physkit::KitShape::CreateBox({halfExtent, halfExtent, halfExtent});
+        EntityBody* body =
+            CreateEntityBody(PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(this), type, id}, nullptr, shape);
         shape->RemoveReference();
         bodies.push_back(body);
         BodyPose pose;

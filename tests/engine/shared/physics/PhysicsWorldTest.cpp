@@ -107,7 +107,7 @@ TEST(PhysicsWorld, DestructionRemovesPresencesWhetherBodyOrPhantomAndReportsTheL
     FakePhysicsNeighbours neighbours;
     {
         PhysicsWorld world(MakeLandblock(), KitBackEnd::Null);
-        world.AddPresence(MakePresence(1, true));       // rigid body only
+        world.AddPresence(MakePresence(1, true));        // rigid body only
         world.AddPresence(MakePresence(2, false, true)); // phantom
         EXPECT_EQ(world.GetKitWorld()->GetObjectCount(), 2u);
     }
@@ -184,8 +184,10 @@ TEST(PhysicsWorld, BoxesDroppedOnAFixedFloorComeToRest)
     LandscapeBody* floor = CreateLandscapeBody(&landscape, floorShape, floorPose, false);
     floorShape->RemoveReference();
     world.AddBody(floor);
-    for (int i = 0; i < 3; ++i) boxes.AddBox(world, kWotRigidBodyEntity, Vec3(3.0f * i, 0, 2.0f + i));
-    for (int step = 0; step < 120; ++step) world.Step(1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i)
+        boxes.AddBox(world, kWotRigidBodyEntity, Vec3(3.0f * i, 0, 2.0f + i));
+    for (int step = 0; step < 120; ++step)
+        world.Step(1.0f / 60.0f);
     for (KitRigidBody* box : boxes.bodies) {
         EXPECT_NEAR(box->GetTransform().position.z, 0.5f, 0.05f);
         const auto v = box->GetLinearVelocity();

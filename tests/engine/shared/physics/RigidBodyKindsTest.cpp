@@ -30,8 +30,8 @@ TEST_P(RigidBodyMasses, ComeFromTheOverrideOrTheScaledShapeMass)
     if (c.hasScale) owner.properties[kPropertyMassScale] = c.scale;
     platform::physkit::KitShape* shape = platform::physkit::KitShape::CreateBox({0.5f, 0.5f, 0.5f});
     KitMassProperties props = shape->ComputeMassProperties(3.0f);
-    EntityBody* body = CreateEntityBody(PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(&owner), kWotRigidBodyEntity, 1},
-                                        &props, shape);
+    EntityBody* body = CreateEntityBody(
+        PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(&owner), kWotRigidBodyEntity, 1}, &props, shape);
     EXPECT_FLOAT_EQ(body->GetMass(), c.mass);
     EXPECT_FLOAT_EQ(body->GetBaseMass(), c.baseMass);
     EXPECT_EQ(body->GetMotionType(), KitMotionType::BoxInertia);
@@ -42,15 +42,14 @@ TEST_P(RigidBodyMasses, ComeFromTheOverrideOrTheScaledShapeMass)
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RigidBodyMasses,
-    ::testing::Values(MassCase{"OverrideWinsOverScale", true, 80.0f, true, 2.0f, 80.0f, 80.0f},
-                      MassCase{"ScaleMultipliesShapeMass", false, 0.0f, true, 2.0f, 6.0f, 3.0f},
-                      MassCase{"NoProperties", false, 0.0f, false, 0.0f, 3.0f, 3.0f},
-                      MassCase{"NaNOverrideIgnored", true, kNaN, true, 2.0f, 6.0f, 3.0f},
-                      MassCase{"NegativeOverrideIgnored", true, -5.0f, false, 0.0f, 3.0f, 3.0f},
-                      MassCase{"InfiniteScaleIgnored", false, 0.0f, true, kInf, 3.0f, 3.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RigidBodyMasses,
+                         ::testing::Values(MassCase{"OverrideWinsOverScale", true, 80.0f, true, 2.0f, 80.0f, 80.0f},
+                                           MassCase{"ScaleMultipliesShapeMass", false, 0.0f, true, 2.0f, 6.0f, 3.0f},
+                                           MassCase{"NoProperties", false, 0.0f, false, 0.0f, 3.0f, 3.0f},
+                                           MassCase{"NaNOverrideIgnored", true, kNaN, true, 2.0f, 6.0f, 3.0f},
+                                           MassCase{"NegativeOverrideIgnored", true, -5.0f, false, 0.0f, 3.0f, 3.0f},
+                                           MassCase{"InfiniteScaleIgnored", false, 0.0f, true, kInf, 3.0f, 3.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct MotionCase {
     WorldObjectType type;
@@ -124,7 +123,8 @@ namespace {
 class FakeCellShapes final : public CellShapeSource {
 public:
     FakeCellShapes(bool withCollision)
-        : collision(withCollision ? platform::physkit::KitShape::CreateBox({4, 4, 2}) : nullptr), phantom(platform::physkit::KitShape::CreateBox({4, 4, 2}))
+        : collision(withCollision ? platform::physkit::KitShape::CreateBox({4, 4, 2}) : nullptr),
+          phantom(platform::physkit::KitShape::CreateBox({4, 4, 2}))
     {
     }
     ~FakeCellShapes()
