@@ -9,6 +9,9 @@
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/datfile/CLCache.h"
+#include "engine/client/movement/ClientPhysicsClock.h"
+#include "engine/shared/physics/KitStartup.h"
+#include "engine/shared/physics/PhysicsSystem.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/notice/GlobalEventHandler.h"
@@ -175,4 +178,35 @@ void ProgramClientServices::ReleaseTextDataAndTaboo()
         return;
     LanguageGrammar::Unload();
     m_textDataLoaded = false;
+}
+
+// --- Physics ----------------------------------------------------------------------------------
+
+void ProgramClientServices::SetUpPhysicsMemory()
+{
+    StartPhysicsKit(false);
+}
+
+void ProgramClientServices::StartPhysicsService()
+{
+    RegisterPhysicsSystemService();
+    RegisterClientPhysicsClock();
+}
+
+void ProgramClientServices::UpdateWorld()
+{
+    NetworkClientServices::UpdateWorld();
+    if (PhysicsSystem* system = PhysicsSystem::GetService()) system->Advance();
+    if (PhysicsClock* clock = GetPhysicsClockService()) clock->Update();
+}
+
+void ProgramClientServices::StopPhysicsService()
+{
+    if (ServiceRegistry* registry = ServiceRegistry::Get()) registry->Unregister(PhysicsClock::ClassId);
+    UnregisterPhysicsSystemService();
+}
+
+void ProgramClientServices::ShutdownPhysicsMemory()
+{
+    StopPhysicsKit();
 }

@@ -1,5 +1,11 @@
 // ProgramClientServices: the client services the program runs with — the network (from
-// NetworkClientServices), the global event handler and the client data-file cache.
+// NetworkClientServices), the global event handler, the client data-file cache and the physics
+// services.
+//
+// Physics: the kit starts first in the member set-up (its memory routing and message handler)
+// and stops last; the physics system and the simulation clock are registered as services after
+// the display and released before the world property source goes; each world frame advances
+// the physics system (its 1/60 s steps) and then the clock.
 //
 // The global event handler (and with it the global notice source) lives from the start of
 // InitServices to the release near the end of shutdown; dropping the services releases it too.
@@ -54,6 +60,12 @@ public:
     void ShutdownDataFileCache() override;
     bool LoadTextDataRoot() override;
     void ReleaseTextDataAndTaboo() override;
+
+    void SetUpPhysicsMemory() override;
+    void StartPhysicsService() override;
+    void UpdateWorld() override;
+    void StopPhysicsService() override;
+    void ShutdownPhysicsMemory() override;
 
     // The open cache (null before a successful start-up and after shutdown).
     CLCache* GetDataFileCache() const { return m_cache; }

@@ -12,6 +12,10 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/physics/KitStartup.h"
+#include "engine/shared/physics/PhysicsClock.h"
+#include "engine/shared/physics/PhysicsSystem.h"
+#include "engine/shared/physics/PhysicsWorld.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
@@ -183,4 +187,29 @@ TEST_F(ProgramServicesTest, theGameHandlerComesFromItsFactoryAndTheAccountProvid
     EXPECT_TRUE(GetAccountPropertyStore());
     m_services->ReleaseAccountPropertyProvider();
     EXPECT_FALSE(GetAccountPropertyStore());
+}
+
+TEST_F(ProgramServicesTest, physicsStartsItsKitAndServicesStepsEachWorldFrameAndStopsCleanly)
+{
+    m_services->SetUpPhysicsMemory();
+    EXPECT_TRUE(IsPhysicsKitStarted());
+    m_services->StartPhysicsService();
+    PhysicsSystem* system = PhysicsSystem::GetService();
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(GetPhysicsClockService(), nullptr);
+    {
+        CellLocation landblock;
+        landblock.region = 1;
+        landblock.blockX = 3;
+        landblock.blockY = 4;
+        landblock.cell = 0;
+        PhysicsWorld world(landblock, platform::physkit::KitBackEnd::Null);
+        EXPECT_EQ(system->GetWorld(landblock), &world);
+        m_services->UpdateWorld();
+    }
+    m_services->StopPhysicsService();
+    EXPECT_EQ(PhysicsSystem::GetService(), nullptr);
+    EXPECT_EQ(GetPhysicsClockService(), nullptr);
+    m_services->ShutdownPhysicsMemory();
+    EXPECT_FALSE(IsPhysicsKitStarted());
 }

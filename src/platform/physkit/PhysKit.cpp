@@ -1,0 +1,662 @@
+#include "platform/physkit/PhysKit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+
+namespace platform::physkit {
+
+// --- Memory ------------------------------------------------------------------------------------
+
+namespace physkit_memory {
+
+KitAllocateFunction g_allocate = nullptr;
+KitFreeFunction g_free = nullptr;
+
+void* AllocateAligned(size_t size, int alignment)
+{
+    return g_allocate(size, static_cast<std::size_t>(alignment > 0 ? alignment : 16));
+}
+void* AllocatePlain(size_t size)
+{
+    return g_allocate(size, 16);
+}
+void FreeBlock(void* block)
+{
+    g_free(block);
+}
+
+} // namespace physkit_memory
+
+void SetKitMemoryRouter(KitAllocateFunction allocate, KitFreeFunction free)
+{
+    if (allocate == nullptr || free == nullptr || physkit_memory::g_allocate != nullptr) return;
+    physkit_memory::g_allocate = allocate;
+    physkit_memory::g_free = free;
+    btAlignedAllocSetCustom(&physkit_memory::AllocatePlain, &physkit_memory::FreeBlock);
+    btAlignedAllocSetCustomAligned(&physkit_memory::AllocateAligned, &physkit_memory::FreeBlock);
+}
+
+bool IsKitMemoryRouted()
+{
+    return physkit_memory::g_allocate != nullptr;
+}
+
+// --- Error handler -------------------------------------------------------------------------------
+
+namespace physkit_errors {
+KitDefaultError* g_current = nullptr;
+}
+
+KitDefaultError::KitDefaultError(ReportFunction report, void* object) : m_report(report), m_reportObject(object) {}
+
+KitDefaultError::~KitDefaultError() = default;
+
+int KitDefaultError::Message(KitMessageClass, std::int32_t id, const char* description, const char*, int)
+{
+    if (IsEnabled(id) && m_report != nullptr) m_report(description, m_reportObject);
+    return 0;
+}
+
+void KitDefaultError::SetEnabled(std::int32_t id, bool enabled)
+{
+    auto it = std::find(m_disabled.begin(), m_disabled.end(), id);
+    if (enabled && it != m_disabled.end()) {
+        m_disabled.erase(it);
+    } else if (!enabled && it == m_disabled.end()) {
+        m_disabled.push_back(id);
+    }
+}
+
+bool KitDefaultError::IsEnabled(std::int32_t id) const
+{
+    if (id == -1) {
+        if (m_sections.empty()) return true;
+        id = m_sections.back();
+    }
+    return std::find(m_disabled.begin(), m_disabled.end(), id) == m_disabled.end();
+}
+
+void KitDefaultError::EnableAll()
+{
+    m_disabled.clear();
+}
+
+void KitDefaultError::SectionBegin(std::int32_t id, const char*)
+{
+    m_sections.push_back(id);
+}
+
+void KitDefaultError::SectionEnd()
+{
+    if (!m_sections.empty()) m_sections.pop_back();
+}
+
+void KitDefaultError::RemoveReference()
+{
+    if (--m_references == 0) delete this;
+}
+
+void SetErrorHandler(KitDefaultError* handler)
+{
+    if (handler == physkit_errors::g_current) return;
+    if (handler != nullptr) handler->AddReference();
+    KitDefaultError* previous = physkit_errors::g_current;
+    physkit_errors::g_current = handler;
+    if (previous != nullptr) previous->RemoveReference();
+}
+
+KitDefaultError* GetErrorHandler()
+{
+    return physkit_errors::g_current;
+}
+
+void ReportKitMessage(KitMessageClass messageClass, std::int32_t id, const char* description, const char* file,
+                      int line)
+{
+    if (physkit_errors::g_current != nullptr)
+        physkit_errors::g_current->Message(messageClass, id, description, file, line);
+}
+
+// --- Conversions -----------------------------------------------------------------------------------
+
+namespace physkit_convert {
+
+btVector3 ToBt(const KitVector& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+btQuaternion ToBt(const KitQuaternion& q)
+{
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+KitVector FromBt(const btVector3& v)
+{
+    return KitVector{v.x(), v.y(), v.z()};
+}
+KitQuaternion FromBt(const btQuaternion& q)
+{
+    return KitQuaternion{q.x(), q.y(), q.z(), q.w()};
+}
+btTransform ToBt(const KitTransform& t)
+{
+    return btTransform(ToBt(t.rotation), ToBt(t.position));
+}
+bool IsFinite(const KitVector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool AabbValid(const KitAabb& box)
+{
+    return IsFinite(box.min) && IsFinite(box.max) && box.min.x <= box.max.x && box.min.y <= box.max.y &&
+           box.min.z <= box.max.z;
+}
+bool AabbInside(const KitAabb& inner, const KitAabb& outer)
+{
+    return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.min.z >= outer.min.z &&
+           inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+bool AabbOverlap(const KitAabb& a, const KitAabb& b)
+{
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
+           b.min.z <= a.max.z;
+}
+
+} // namespace physkit_convert
+
+using physkit_convert::FromBt;
+using physkit_convert::ToBt;
+
+// --- Shapes -----------------------------------------------------------------------------------------
+
+KitShape* KitShape::CreateBox(const KitVector& halfExtents)
+{
+    return new KitShape(KitShapeType::Box, new btBoxShape(ToBt(halfExtents)));
+}
+
+KitShape* KitShape::CreateSphere(float radius)
+{
+    return new KitShape(KitShapeType::Sphere, new btSphereShape(radius));
+}
+
+KitShape* KitShape::CreateCapsule(const KitVector& a, const KitVector& b, float radius)
+{
+    const btVector3 from = ToBt(a);
+    const btVector3 to = ToBt(b);
+    const btVector3 axis = to - from;
+    const btScalar length = axis.length();
+    auto* capsule = new btCapsuleShapeZ(radius, length);
+    btTransform local;
+    local.setIdentity();
+    local.setOrigin((from + to) * 0.5f);
+    if (length > SIMD_EPSILON) {
+        const btVector3 z(0, 0, 1);
+        const btVector3 dir = axis / length;
+        const btVector3 cross = z.cross(dir);
+        if (cross.length2() > SIMD_EPSILON)
+            local.setRotation(
+                btQuaternion(cross.normalized(), btAcos(btClamped(z.dot(dir), btScalar(-1), btScalar(1)))));
+        else if (dir.z() < 0)
+            local.setRotation(btQuaternion(btVector3(1, 0, 0), SIMD_PI));
+    }
+    auto* compound = new btCompoundShape(false, 1);
+    compound->addChildShape(local, capsule);
+    return new KitShape(KitShapeType::Capsule, compound);
+}
+
+KitShape* KitShape::CreateConvexVertices(const std::vector<KitVector>& points)
+{
+    if (points.size() < 4) return nullptr;
+    auto* hull = new btConvexHullShape();
+    for (const KitVector& p : points)
+        hull->addPoint(ToBt(p), false);
+    hull->recalcLocalAabb();
+    return new KitShape(KitShapeType::ConvexVertices, hull);
+}
+
+KitShape::~KitShape()
+{
+    if (auto* compound = dynamic_cast<btCompoundShape*>(m_shape)) {
+        for (int i = compound->getNumChildShapes() - 1; i >= 0; --i) {
+            btCollisionShape* child = compound->getChildShape(i);
+            compound->removeChildShapeByIndex(i);
+            delete child;
+        }
+    }
+    delete m_shape;
+}
+
+float KitShape::GetRadius() const noexcept
+{
+    if (m_type == KitShapeType::Sphere) return static_cast<const btSphereShape*>(m_shape)->getRadius();
+    return m_shape->getMargin();
+}
+
+KitAabb KitShape::GetAabb(const KitTransform& transform) const
+{
+    btVector3 min, max;
+    m_shape->getAabb(ToBt(transform), min, max);
+    return KitAabb{FromBt(min), FromBt(max)};
+}
+
+KitMassProperties KitShape::ComputeMassProperties(float mass) const
+{
+    KitMassProperties out;
+    const KitAabb box = GetAabb(KitTransform{});
+    const float ex = box.max.x - box.min.x;
+    const float ey = box.max.y - box.min.y;
+    const float ez = box.max.z - box.min.z;
+    if (m_type == KitShapeType::Sphere) {
+        const float r = GetRadius();
+        out.volume = 4.0f / 3.0f * SIMD_PI * r * r * r;
+    } else {
+        out.volume = ex * ey * ez;
+    }
+    out.mass = mass;
+    out.centerOfMass =
+        KitVector{(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f, (box.min.z + box.max.z) * 0.5f};
+    out.inertia = KitVector{mass / 12.0f * (ey * ey + ez * ez), mass / 12.0f * (ex * ex + ez * ez),
+                            mass / 12.0f * (ex * ex + ey * ey)};
+    return out;
+}
+
+// --- World objects -------------------------------------------------------------------------------------
+
+KitWorldObject::KitWorldObject(KitBroadPhaseType type, KitShape* shape) : m_broadPhaseType(type), m_shape(shape)
+{
+    if (m_shape != nullptr) m_shape->AddReference();
+}
+
+// A world holds a reference on every object in it, so an object dies outside any world.
+KitWorldObject::~KitWorldObject()
+{
+    delete m_object;
+    if (m_shape != nullptr) m_shape->RemoveReference();
+}
+
+void KitWorldObject::Attach(btCollisionObject* object)
+{
+    m_object = object;
+    m_object->setUserPointer(this);
+}
+
+KitWorldObject* KitWorldObject::FromNative(const btCollisionObject* object) noexcept
+{
+    return object != nullptr ? static_cast<KitWorldObject*>(object->getUserPointer()) : nullptr;
+}
+
+void KitWorldObject::SetProperty(std::uint32_t key, std::uint64_t value)
+{
+    for (Property& p : m_properties) {
+        if (p.key == key) {
+            p.value = value;
+            return;
+        }
+    }
+    m_properties.push_back(Property{key, value});
+}
+
+std::uint64_t KitWorldObject::GetProperty(std::uint32_t key) const noexcept
+{
+    for (const Property& p : m_properties)
+        if (p.key == key) return p.value;
+    return 0;
+}
+
+bool KitWorldObject::HasProperty(std::uint32_t key) const noexcept
+{
+    for (const Property& p : m_properties)
+        if (p.key == key) return true;
+    return false;
+}
+
+void KitWorldObject::RemoveProperty(std::uint32_t key)
+{
+    for (auto it = m_properties.begin(); it != m_properties.end(); ++it) {
+        if (it->key == key) {
+            m_properties.erase(it);
+            return;
+        }
+    }
+}
+
+KitTransform KitWorldObject::GetTransform() const
+{
+    const btTransform& t = m_object->getWorldTransform();
+    return KitTransform{FromBt(t.getOrigin()), FromBt(t.getRotation())};
+}
+
+KitAabb KitWorldObject::GetAabb() const
+{
+    btVector3 min, max;
+    m_object->getCollisionShape()->getAabb(m_object->getWorldTransform(), min, max);
+    return KitAabb{FromBt(min), FromBt(max)};
+}
+
+// --- Rigid bodies ----------------------------------------------------------------------------------------
+
+KitRigidBody* KitRigidBody::Create(const KitRigidBodySettings& settings)
+{
+    if (settings.shape == nullptr) return nullptr;
+    return new KitRigidBody(settings);
+}
+
+KitRigidBody::KitRigidBody(const KitRigidBodySettings& settings)
+    : KitWorldObject(KitBroadPhaseType::Entity, settings.shape), m_motion(settings.motion), m_mass(settings.mass),
+      m_inertia(settings.inertia)
+{
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, settings.shape->Native(), btVector3(0, 0, 0));
+    info.m_startWorldTransform = btTransform(ToBt(settings.rotation), ToBt(settings.position));
+    info.m_friction = settings.friction;
+    info.m_restitution = settings.restitution;
+    info.m_linearDamping = settings.linearDamping;
+    info.m_angularDamping = settings.angularDamping;
+    Attach(new btRigidBody(info));
+    ApplyMotion();
+}
+
+btRigidBody* KitRigidBody::NativeBody() const noexcept
+{
+    return static_cast<btRigidBody*>(Native());
+}
+
+void KitRigidBody::ApplyMotion()
+{
+    btRigidBody* body = NativeBody();
+    int flags =
+        body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    switch (m_motion) {
+    case KitMotionType::Fixed:
+        body->setMassProps(0.0f, btVector3(0, 0, 0));
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        body->setActivationState(ACTIVE_TAG);
+        break;
+    case KitMotionType::Keyframed:
+        body->setMassProps(0.0f, btVector3(0, 0, 0));
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body->setActivationState(DISABLE_DEACTIVATION);
+        break;
+    case KitMotionType::Dynamic:
+    case KitMotionType::BoxInertia:
+        body->setMassProps(m_mass, ToBt(m_inertia));
+        body->forceActivationState(ACTIVE_TAG);
+        break;
+    }
+    body->setCollisionFlags(flags);
+    body->updateInertiaTensor();
+}
+
+void KitRigidBody::SetMotionType(KitMotionType motion)
+{
+    m_motion = motion;
+    KitWorld* world = GetWorld();
+    if (world != nullptr) {
+        // Bullet sorts bodies into static and dynamic sets when they enter the world.
+        AddReference();
+        world->RemoveEntity(this);
+        ApplyMotion();
+        world->AddEntity(this);
+        RemoveReference();
+    } else {
+        ApplyMotion();
+    }
+    NativeBody()->activate(true);
+}
+
+void KitRigidBody::SetPosition(const KitVector& position)
+{
+    btTransform t = NativeBody()->getWorldTransform();
+    t.setOrigin(ToBt(position));
+    NativeBody()->setWorldTransform(t);
+    NativeBody()->setInterpolationWorldTransform(t);
+    NativeBody()->activate(true);
+}
+
+void KitRigidBody::SetPositionAndRotation(const KitVector& position, const KitQuaternion& rotation)
+{
+    const btTransform t(ToBt(rotation), ToBt(position));
+    NativeBody()->setWorldTransform(t);
+    NativeBody()->setInterpolationWorldTransform(t);
+    NativeBody()->activate(true);
+}
+
+KitVector KitRigidBody::GetLinearVelocity() const
+{
+    return FromBt(NativeBody()->getLinearVelocity());
+}
+
+bool KitRigidBody::IsActive() const
+{
+    return NativeBody()->isActive();
+}
+
+// --- Phantoms ------------------------------------------------------------------------------------------------
+
+KitPhantom* KitPhantom::Create(KitShape* shape, const KitTransform& transform)
+{
+    if (shape == nullptr) return nullptr;
+    if (!physkit_convert::IsFinite(transform.position) || !physkit_convert::AabbValid(shape->GetAabb(transform))) {
+        ReportKitMessage(KitMessageClass::Assert, kKitMsgInvalidPhantomAabbCtor, "Invalid AABB for phantom ctor",
+                         __FILE__, __LINE__);
+        return nullptr;
+    }
+    return new KitPhantom(shape, transform);
+}
+
+KitPhantom::KitPhantom(KitShape* shape, const KitTransform& transform)
+    : KitWorldObject(KitBroadPhaseType::Phantom, shape)
+{
+    auto* ghost = new btPairCachingGhostObject();
+    ghost->setCollisionShape(shape->Native());
+    ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    ghost->setWorldTransform(ToBt(transform));
+    Attach(ghost);
+}
+
+void KitPhantom::SetTransform(const KitTransform& transform)
+{
+    if (!physkit_convert::IsFinite(transform.position) || !physkit_convert::AabbValid(GetShape()->GetAabb(transform))) {
+        ReportKitMessage(KitMessageClass::Assert, kKitMsgInvalidPhantomAabbSet, "Invalid AABB for phantom set",
+                         __FILE__, __LINE__);
+        return;
+    }
+    Native()->setWorldTransform(ToBt(transform));
+    if (KitWorld* world = GetWorld()) world->RefilterObject(this);
+}
+
+std::vector<KitWorldObject*> KitPhantom::GetOverlaps() const
+{
+    std::vector<KitWorldObject*> out;
+    KitWorld* world = GetWorld();
+    if (world == nullptr) return out;
+    if (world->GetBackEnd() == KitBackEnd::Bullet) {
+        auto* ghost = static_cast<btPairCachingGhostObject*>(Native());
+        for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i)
+            if (KitWorldObject* object = FromNative(ghost->getOverlappingObject(i))) out.push_back(object);
+        return out;
+    }
+    for (KitWorldObject* object : world->QueryAabb(GetAabb()))
+        if (object != this && world->PairEnabled(*this, *object)) out.push_back(object);
+    return out;
+}
+
+// --- Worlds ----------------------------------------------------------------------------------------------------
+
+namespace physkit_world {
+
+struct PairFilter final : btOverlapFilterCallback {
+    const KitWorld* world = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
+    {
+        const KitWorldObject* a = KitWorldObject::FromNative(static_cast<btCollisionObject*>(proxy0->m_clientObject));
+        const KitWorldObject* b = KitWorldObject::FromNative(static_cast<btCollisionObject*>(proxy1->m_clientObject));
+        if (a == nullptr || b == nullptr) return true;
+        return world->PairEnabled(*a, *b);
+    }
+};
+
+} // namespace physkit_world
+
+struct KitWorld::BulletParts {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btGhostPairCallback ghostCallback;
+    physkit_world::PairFilter filter;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+};
+
+KitWorld::KitWorld(const KitWorldSettings& settings, KitBackEnd backEnd) : m_settings(settings), m_backEnd(backEnd)
+{
+    if (m_backEnd != KitBackEnd::Bullet) return;
+    m_bullet = new BulletParts();
+    m_bullet->filter.world = this;
+    m_bullet->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&m_bullet->filter);
+    m_bullet->broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&m_bullet->ghostCallback);
+    btContactSolverInfo& info = m_bullet->world.getSolverInfo();
+    info.m_numIterations = settings.solverIterations;
+    info.m_tau = settings.solverTau;
+    info.m_damping = settings.solverDamp;
+    m_bullet->world.setGravity(ToBt(settings.gravity));
+}
+
+KitWorld::~KitWorld()
+{
+    while (!m_objects.empty()) {
+        KitWorldObject* object = m_objects.back();
+        if (object->GetBroadPhaseType() == KitBroadPhaseType::Phantom)
+            RemovePhantom(static_cast<KitPhantom*>(object));
+        else
+            RemoveEntity(static_cast<KitRigidBody*>(object));
+    }
+    delete m_bullet;
+}
+
+void KitWorld::SetCollisionFilter(const KitCollisionFilter* filter)
+{
+    m_filter = filter;
+    for (KitWorldObject* object : std::vector<KitWorldObject*>(m_objects))
+        RefilterObject(object);
+}
+
+bool KitWorld::PairEnabled(const KitWorldObject& a, const KitWorldObject& b) const
+{
+    return m_filter == nullptr || m_filter->IsCollisionEnabled(a, b);
+}
+
+bool KitWorld::Contains(const KitWorldObject* object) const noexcept
+{
+    return object != nullptr && object->m_world == this;
+}
+
+KitRigidBody* KitWorld::AddEntity(KitRigidBody* body, bool activate)
+{
+    if (body == nullptr || body->m_world != nullptr) return nullptr;
+    body->AddReference();
+    body->m_world = this;
+    body->m_outsideWorld = false;
+    m_objects.push_back(body);
+    if (m_bullet != nullptr) {
+        m_bullet->world.addRigidBody(body->NativeBody());
+        if (activate) body->NativeBody()->activate(true);
+    }
+    return body;
+}
+
+bool KitWorld::RemoveEntity(KitRigidBody* body)
+{
+    if (body == nullptr || body->m_world != this) return false;
+    if (m_bullet != nullptr) m_bullet->world.removeRigidBody(body->NativeBody());
+    m_objects.erase(std::find(m_objects.begin(), m_objects.end(), body));
+    body->m_world = nullptr;
+    body->RemoveReference();
+    return true;
+}
+
+KitPhantom* KitWorld::AddPhantom(KitPhantom* phantom)
+{
+    if (phantom == nullptr || phantom->m_world != nullptr) return nullptr;
+    phantom->AddReference();
+    phantom->m_world = this;
+    m_objects.push_back(phantom);
+    if (m_bullet != nullptr)
+        m_bullet->world.addCollisionObject(phantom->Native(), btBroadphaseProxy::SensorTrigger,
+                                           btBroadphaseProxy::AllFilter);
+    return phantom;
+}
+
+bool KitWorld::RemovePhantom(KitPhantom* phantom)
+{
+    if (phantom == nullptr || phantom->m_world != this) return false;
+    if (m_bullet != nullptr) m_bullet->world.removeCollisionObject(phantom->Native());
+    m_objects.erase(std::find(m_objects.begin(), m_objects.end(), phantom));
+    phantom->m_world = nullptr;
+    phantom->RemoveReference();
+    return true;
+}
+
+void KitWorld::RefilterObject(KitWorldObject* object)
+{
+    if (m_bullet == nullptr || object == nullptr || object->m_world != this) return;
+    btCollisionObject* native = object->Native();
+    if (native->getBroadphaseHandle() == nullptr) return;
+    // Dropping the object's pairs lets the broadphase find them again through the filter.
+    m_bullet->broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(native->getBroadphaseHandle(),
+                                                                                          &m_bullet->dispatcher);
+    m_bullet->world.updateSingleAabb(native);
+    m_bullet->broadphase.calculateOverlappingPairs(&m_bullet->dispatcher);
+    if (object->GetBroadPhaseType() == KitBroadPhaseType::Phantom) {
+        // A ghost keeps its own pair list; rebuild it from the pairs that passed.
+        auto* ghost = static_cast<btPairCachingGhostObject*>(native);
+        btBroadphasePairArray& pairs = m_bullet->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = ghost->getNumOverlappingObjects() - 1; i >= 0; --i)
+            ghost->removeOverlappingObjectInternal(ghost->getOverlappingObject(i)->getBroadphaseHandle(),
+                                                   &m_bullet->dispatcher, native->getBroadphaseHandle());
+        for (int i = 0; i < pairs.size(); ++i) {
+            btBroadphaseProxy* mine = native->getBroadphaseHandle();
+            if (pairs[i].m_pProxy0 == mine)
+                ghost->addOverlappingObjectInternal(pairs[i].m_pProxy1, mine);
+            else if (pairs[i].m_pProxy1 == mine)
+                ghost->addOverlappingObjectInternal(pairs[i].m_pProxy0, mine);
+        }
+    }
+}
+
+void KitWorld::Step(float dt)
+{
+    if (m_bullet != nullptr && dt > 0.0f) m_bullet->world.stepSimulation(dt, 0);
+    CheckBorder();
+}
+
+void KitWorld::CheckBorder()
+{
+    const KitAabb& box = m_settings.broadPhaseWorldAabb;
+    for (KitWorldObject* object : std::vector<KitWorldObject*>(m_objects)) {
+        if (object->m_world != this || object->GetBroadPhaseType() != KitBroadPhaseType::Entity) continue;
+        const bool outside = !physkit_convert::AabbInside(object->GetAabb(), box);
+        if (outside && !object->m_outsideWorld) {
+            object->m_outsideWorld = true;
+            if (m_border) {
+                m_border(*object);
+            } else {
+                ReportKitMessage(KitMessageClass::Warning, kKitMsgBodyLeftWorld, "Body left the broadphase", __FILE__,
+                                 __LINE__);
+            }
+        } else if (!outside) {
+            object->m_outsideWorld = false;
+        }
+    }
+}
+
+std::vector<KitWorldObject*> KitWorld::QueryAabb(const KitAabb& box) const
+{
+    std::vector<KitWorldObject*> out;
+    for (KitWorldObject* object : m_objects)
+        if (physkit_convert::AabbOverlap(object->GetAabb(), box)) out.push_back(object);
+    return out;
+}
+
+} // namespace platform::physkit

@@ -1,0 +1,350 @@
+// The physics kit: rigid bodies, phantoms, shapes and the worlds that step them.
+//
+// A small layer of our own over Bullet, shaped by what the physics worlds ask of a kit:
+//   - worlds are created from settings (world box, solver iterations, tolerance, gravity) and
+//     advanced by exactly the given time per Step call;
+//   - every body and phantom carries 64-bit world-object properties set, read (absent reads
+//     0) and removed by key, and a broadphase type (entity 1, phantom 2, border 3);
+//   - one collision filter per world decides every pair the broadphase finds, and the same
+//     decision guards queries; bodies whose box leaves the world box are reported once to
+//     the world's border handler;
+//   - all kit memory goes through the allocation functions given at start-up;
+//   - kit objects are reference counted and destroyed at zero.
+// Rotations inside the kit are (x, y, z, w); the program converts at its boundary.
+//
+// Two back ends: Bullet simulates; the null back end keeps membership, properties and
+// queries but never moves anything, so world bookkeeping runs anywhere without simulation.
+// Main thread only; the layer keeps no locks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class btCollisionObject;
+class btCollisionShape;
+class btRigidBody;
+class btPairCachingGhostObject;
+
+namespace platform::physkit {
+
+struct KitVector {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+
+// (x, y, z, w), the kit's order.
+struct KitQuaternion {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 1.0f;
+};
+
+struct KitTransform {
+    KitVector position;
+    KitQuaternion rotation;
+};
+
+struct KitAabb {
+    KitVector min;
+    KitVector max;
+};
+
+// --- Memory, start-up and messages ---------------------------------------------------------
+
+using KitAllocateFunction = void* (*)(std::size_t size, std::size_t alignment);
+using KitFreeFunction = void (*)(void* block);
+
+// Routes every kit allocation to the given functions. Must run before the first kit object
+// exists; the routing stays for the rest of the process, since blocks already handed out
+// can only go back the way they came.
+void SetKitMemoryRouter(KitAllocateFunction allocate, KitFreeFunction free);
+bool IsKitMemoryRouted();
+
+// Message classes of the kit's error handler.
+enum class KitMessageClass : std::int32_t { Report = 0, Warning = 1, Assert = 2, Error = 3 };
+
+// The kit's messages about its own checks.
+inline constexpr std::int32_t kKitMsgInvalidPhantomAabbCtor = 0x16B2D783;
+inline constexpr std::int32_t kKitMsgInvalidPhantomAabbSet = 0x270CA8E7;
+inline constexpr std::int32_t kKitMsgInvalidAabb = 0x4868F301;
+// A body without a border handler left the world box (the kit's own border handling).
+inline constexpr std::int32_t kKitMsgBodyLeftWorld = 0x2B0D3E51;
+
+// The kit's default error handler: a set of disabled ids, a stack of section ids and a
+// report function. The kit reports through the current handler (SetErrorHandler).
+class KitDefaultError {
+public:
+    using ReportFunction = void (*)(const char* text, void* object);
+
+    explicit KitDefaultError(ReportFunction report = nullptr, void* object = nullptr);
+    virtual ~KitDefaultError();
+    KitDefaultError(const KitDefaultError&) = delete;
+    KitDefaultError& operator=(const KitDefaultError&) = delete;
+
+    // Answers 0 unless the handler wants the kit to stop (it never does here).
+    virtual int Message(KitMessageClass messageClass, std::int32_t id, const char* description, const char* file,
+                        int line);
+    void SetEnabled(std::int32_t id, bool enabled);
+    // Id -1 stands for the innermost section's id (enabled when no section is open).
+    bool IsEnabled(std::int32_t id) const;
+    void EnableAll();
+    void SectionBegin(std::int32_t id, const char* name);
+    void SectionEnd();
+
+    void AddReference() { ++m_references; }
+    void RemoveReference();
+
+protected:
+    ReportFunction m_report;
+    void* m_reportObject;
+
+private:
+    std::vector<std::int32_t> m_disabled;
+    std::vector<std::int32_t> m_sections;
+    int m_references = 1;
+};
+
+// Makes handler current (the kit takes a reference; the previous one loses the kit's). Null
+// restores reporting to nothing.
+void SetErrorHandler(KitDefaultError* handler);
+KitDefaultError* GetErrorHandler();
+// Reports through the current handler, when there is one and the id is enabled.
+void ReportKitMessage(KitMessageClass messageClass, std::int32_t id, const char* description, const char* file,
+                      int line);
+
+// --- Reference counted kit objects -----------------------------------------------------------
+
+class KitReferencedObject {
+public:
+    KitReferencedObject() = default;
+    KitReferencedObject(const KitReferencedObject&) = delete;
+    KitReferencedObject& operator=(const KitReferencedObject&) = delete;
+
+    void AddReference() noexcept { ++m_references; }
+    void RemoveReference() noexcept
+    {
+        if (--m_references == 0) delete this;
+    }
+    int GetReferenceCount() const noexcept { return m_references; }
+
+protected:
+    virtual ~KitReferencedObject() = default;
+
+private:
+    int m_references = 1;
+};
+
+// --- Shapes -----------------------------------------------------------------------------------
+
+enum class KitShapeType : std::uint8_t { Box, Sphere, Capsule, ConvexVertices };
+
+// Mass properties of a solid: its volume, mass, centre of mass and a diagonal inertia.
+struct KitMassProperties {
+    float volume = 0.0f;
+    float mass = 0.0f;
+    KitVector centerOfMass;
+    KitVector inertia;
+};
+
+class KitShape : public KitReferencedObject {
+public:
+    static KitShape* CreateBox(const KitVector& halfExtents);
+    static KitShape* CreateSphere(float radius);
+    // A capsule along the segment a-b.
+    static KitShape* CreateCapsule(const KitVector& a, const KitVector& b, float radius);
+    // The convex hull of the points; null for fewer than four.
+    static KitShape* CreateConvexVertices(const std::vector<KitVector>& points);
+
+    KitShapeType GetType() const noexcept { return m_type; }
+    float GetRadius() const noexcept;
+    KitAabb GetAabb(const KitTransform& transform) const;
+    // Mass properties for a solid of this shape and the given mass (volume of the bounding
+    // box for shapes without an exact formula, box inertia).
+    KitMassProperties ComputeMassProperties(float mass) const;
+
+    btCollisionShape* Native() const noexcept { return m_shape; }
+
+private:
+    KitShape(KitShapeType type, btCollisionShape* shape) : m_type(type), m_shape(shape) {}
+    ~KitShape() override;
+
+    KitShapeType m_type;
+    btCollisionShape* m_shape;
+};
+
+// --- World objects ------------------------------------------------------------------------------
+
+enum class KitBroadPhaseType : std::uint8_t { Entity = 1, Phantom = 2, Border = 3 };
+
+class KitWorld;
+
+class KitWorldObject : public KitReferencedObject {
+public:
+    void SetProperty(std::uint32_t key, std::uint64_t value);
+    // 0 when absent.
+    std::uint64_t GetProperty(std::uint32_t key) const noexcept;
+    bool HasProperty(std::uint32_t key) const noexcept;
+    void RemoveProperty(std::uint32_t key);
+
+    KitBroadPhaseType GetBroadPhaseType() const noexcept { return m_broadPhaseType; }
+    KitShape* GetShape() const noexcept { return m_shape; }
+    KitWorld* GetWorld() const noexcept { return m_world; }
+    KitTransform GetTransform() const;
+    KitAabb GetAabb() const;
+
+    btCollisionObject* Native() const noexcept { return m_object; }
+    // The kit object behind a native collision object (null for objects the layer did not make).
+    static KitWorldObject* FromNative(const btCollisionObject* object) noexcept;
+
+protected:
+    KitWorldObject(KitBroadPhaseType type, KitShape* shape);
+    ~KitWorldObject() override;
+    void Attach(btCollisionObject* object);
+
+private:
+    friend class KitWorld;
+    struct Property {
+        std::uint32_t key;
+        std::uint64_t value;
+    };
+    KitBroadPhaseType m_broadPhaseType;
+    KitShape* m_shape;
+    btCollisionObject* m_object = nullptr;
+    KitWorld* m_world = nullptr;
+    std::vector<Property> m_properties;
+    bool m_outsideWorld = false;
+};
+
+enum class KitMotionType : std::uint8_t { Dynamic, BoxInertia, Keyframed, Fixed };
+
+struct KitRigidBodySettings {
+    KitShape* shape = nullptr;
+    KitVector position;
+    KitQuaternion rotation;
+    KitMotionType motion = KitMotionType::Dynamic;
+    float mass = 1.0f;
+    KitVector centerOfMass;
+    KitVector inertia{1.0f, 1.0f, 1.0f};
+    float friction = 0.5f;
+    float restitution = 0.4f;
+    float linearDamping = 0.0f;
+    float angularDamping = 0.05f;
+    float maxLinearVelocity = 200.0f;
+    float maxAngularVelocity = 200.0f;
+};
+
+class KitRigidBody : public KitWorldObject {
+public:
+    // Null without a shape. Fixed bodies get mass 0; keyframed ones are kinematic.
+    static KitRigidBody* Create(const KitRigidBodySettings& settings);
+
+    KitMotionType GetMotionType() const noexcept { return m_motion; }
+    float GetMass() const noexcept { return m_mass; }
+    // Motion changes activate the body; a body in a world has its pairs filtered again.
+    void SetMotionType(KitMotionType motion);
+    void SetPosition(const KitVector& position);
+    void SetPositionAndRotation(const KitVector& position, const KitQuaternion& rotation);
+    KitVector GetLinearVelocity() const;
+    bool IsActive() const;
+
+    btRigidBody* NativeBody() const noexcept;
+
+protected:
+    explicit KitRigidBody(const KitRigidBodySettings& settings);
+
+private:
+    void ApplyMotion();
+    KitMotionType m_motion;
+    float m_mass;
+    KitVector m_inertia;
+};
+
+// A shape phantom: sees every object its shape overlaps, touches nothing.
+class KitPhantom : public KitWorldObject {
+public:
+    // Null for an invalid box (reported as kKitMsgInvalidPhantomAabbCtor).
+    static KitPhantom* Create(KitShape* shape, const KitTransform& transform);
+    void SetTransform(const KitTransform& transform);
+    // The kit objects the phantom overlaps after the last step or move.
+    std::vector<KitWorldObject*> GetOverlaps() const;
+
+protected:
+    KitPhantom(KitShape* shape, const KitTransform& transform);
+};
+
+// --- Worlds ----------------------------------------------------------------------------------
+
+enum class KitBackEnd : std::uint8_t { Bullet, Null };
+
+struct KitWorldSettings {
+    KitAabb broadPhaseWorldAabb{{-1000.0f, -1000.0f, -1000.0f}, {1000.0f, 1000.0f, 1000.0f}};
+    int solverIterations = 4;
+    float solverTau = 0.6f;
+    float solverDamp = 1.0f;
+    float collisionTolerance = 0.1f;
+    KitVector gravity{0.0f, 0.0f, -9.8f};
+};
+
+// Decides whether two kit objects may collide.
+class KitCollisionFilter {
+public:
+    virtual ~KitCollisionFilter() = default;
+    virtual bool IsCollisionEnabled(const KitWorldObject& a, const KitWorldObject& b) const = 0;
+};
+
+class KitWorld {
+public:
+    using BorderHandler = std::function<void(KitWorldObject& object)>;
+
+    KitWorld(const KitWorldSettings& settings, KitBackEnd backEnd);
+    ~KitWorld();
+    KitWorld(const KitWorld&) = delete;
+    KitWorld& operator=(const KitWorld&) = delete;
+
+    const KitWorldSettings& GetSettings() const noexcept { return m_settings; }
+    KitBackEnd GetBackEnd() const noexcept { return m_backEnd; }
+
+    // The filter is not owned. Installing it re-checks every existing pair.
+    void SetCollisionFilter(const KitCollisionFilter* filter);
+    const KitCollisionFilter* GetCollisionFilter() const noexcept { return m_filter; }
+    // Called after a step for a body whose box left the world box (once until it returns).
+    // Without a handler the kit reports kKitMsgBodyLeftWorld and leaves the body in place.
+    void SetBorderHandler(BorderHandler handler) { m_border = std::move(handler); }
+
+    // The body (the world takes a reference), or null when it is already in a world.
+    KitRigidBody* AddEntity(KitRigidBody* body, bool activate = true);
+    bool RemoveEntity(KitRigidBody* body);
+    KitPhantom* AddPhantom(KitPhantom* phantom);
+    bool RemovePhantom(KitPhantom* phantom);
+    // Takes the object out and puts it back so its pairs pass the filter again.
+    void RefilterObject(KitWorldObject* object);
+
+    // Advances the world by exactly dt seconds.
+    void Step(float dt);
+
+    // The objects whose boxes overlap the box, with their broadphase types.
+    std::vector<KitWorldObject*> QueryAabb(const KitAabb& box) const;
+    std::size_t GetObjectCount() const noexcept { return m_objects.size(); }
+    bool Contains(const KitWorldObject* object) const noexcept;
+    float GetCollisionTolerance() const noexcept { return m_settings.collisionTolerance; }
+
+    // The pair decision the world applies (enabled without a filter).
+    bool PairEnabled(const KitWorldObject& a, const KitWorldObject& b) const;
+
+private:
+    struct BulletParts;
+    void CheckBorder();
+
+    KitWorldSettings m_settings;
+    KitBackEnd m_backEnd;
+    BulletParts* m_bullet = nullptr;
+    const KitCollisionFilter* m_filter = nullptr;
+    BorderHandler m_border;
+    std::vector<KitWorldObject*> m_objects;
+};
+
+} // namespace platform::physkit
