@@ -108,7 +108,7 @@ std::uint32_t EntityCreationClass(const WorldEntity* entity)
 bool EntityProperties::InqInstanceID(WorldEntity* entity, PropertyID id, InstanceID& out)
 {
     PropertyValue value;
-    if (!EntityProperties::Inq(entity, id, value) || value.GetType() != PropertyType::InstanceID)
+    if (!EntityProperties::Inq(static_cast<void*>(entity), id, value) || value.GetType() != PropertyType::InstanceID)
         return false;
     return value.GetInstanceID(out);
 }
@@ -116,7 +116,7 @@ bool EntityProperties::InqInstanceID(WorldEntity* entity, PropertyID id, Instanc
 bool EntityProperties::InqBits64(WorldEntity* entity, PropertyID id, std::uint64_t& out)
 {
     PropertyValue value;
-    if (!EntityProperties::Inq(entity, id, value) || value.GetType() != PropertyType::Bitfield64)
+    if (!EntityProperties::Inq(static_cast<void*>(entity), id, value) || value.GetType() != PropertyType::Bitfield64)
         return false;
     return value.GetBitfield64(out);
 }
