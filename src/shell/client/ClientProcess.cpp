@@ -63,6 +63,7 @@
 #include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/PhysicsComponent.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
@@ -173,6 +174,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterPhysicsComponentClass();
     RegisterListenerComponentClass();
     RegisterFloatPropertyBlenderClass();
+    RegisterDeferredPlacementMessage();
     RegisterEntityFrameUpdateService(30.0f); // ticks per second of the per-frame update clock
     RegisterScriptRunCallbackClasses();
     SetPhysicsEntityClock(&GetEntityTime);

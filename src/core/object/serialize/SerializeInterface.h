@@ -30,15 +30,14 @@ template <class T> void SerializeInterface(Archive& archive, InterfaceHolder<T>&
     if (archive.IsWriting()) {
         InterfaceHolder<SerializableObject> object;
         object.QueryFromPointer(holder.Get());
-        bool present = object.Get() != nullptr;
-        archive.SerializeBool(present);
-        if (present) {
-            GUID classId = *object->GetClassID();
-            SerializeGuidRecord(archive, classId);
-            object->Serialize(archive);
-        } else if (holder.Get() != nullptr) {
-            archive.SetError(E_FAIL);
+        if (object) {
+            WriteSerializableByClass(archive, *object.Get());
+            return;
         }
+        bool present = false;
+        archive.SerializeBool(present);
+        if (holder.Get() != nullptr)
+            archive.SetError(E_FAIL);
         return;
     }
     bool present = false;

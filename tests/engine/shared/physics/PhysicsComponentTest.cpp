@@ -523,3 +523,36 @@ TEST_F(PhysicsComponentTest, collectsTheTwentyTwoPropertiesItReads)
 }
 
 } // namespace
+
+#include "engine/shared/physics/DeferredPlacementMessage.h"
+
+namespace {
+
+TEST_F(PhysicsComponentTest, theDeferredPlacementMessageRefusesCompactArchivesAndRoundTrips)
+{
+    auto* message = new DeferredPlacementMessage();
+    message->position = ResolvedPosition(PhysicsTestWorld::Indoor(3, 4, 0x100, 1, 2, 3));
+    message->mode = 1;
+    MemoryArchive compact;
+    compact.InitForWrite();
+    compact.SetFlags(Archive::kFlagCompact);
+    message->Serialize(compact);
+    EXPECT_EQ(static_cast<HRESULT>(0x81960005u), compact.GetError());
+    EXPECT_EQ(0u, compact.GetWrittenSlice().GetLength());
+
+    MemoryArchive out;
+    out.InitForWrite();
+    message->Serialize(out);
+    ASSERT_FALSE(out.IsInError());
+    auto* copy = new DeferredPlacementMessage();
+    MemoryArchive in(out.GetWrittenSlice());
+    copy->Serialize(in);
+    ASSERT_FALSE(in.IsInError());
+    EXPECT_EQ(1u, copy->mode);
+    EXPECT_TRUE(copy->position.position == message->position.position);
+    EXPECT_EQ(kPlaceSkipCheck, copy->position.flags);
+    message->Release();
+    copy->Release();
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentQuery.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -14,15 +15,6 @@ GlobalGameClock g_gameClock = nullptr;
 ListenerComponent* Relay(WorldEntity* entity)
 {
     return entity != nullptr ? static_cast<ListenerComponent*>(entity->GetComponent(kComponentListener)) : nullptr;
-}
-
-// The component of the type queried for the interface (empty when either is missing).
-template <class T> InterfaceHolder<T> ComponentAs(WorldEntity* entity, std::uint32_t type)
-{
-    InterfaceHolder<T> holder;
-    if (entity != nullptr)
-        holder.QueryFromPointer(entity->GetComponent(type));
-    return holder;
 }
 
 } // namespace componentaccess_detail

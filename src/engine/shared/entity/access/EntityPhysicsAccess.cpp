@@ -206,24 +206,36 @@ std::uint8_t NextEntityTeleportStamp(WorldEntity* entity)
     return stamp == 255 ? 1 : static_cast<std::uint8_t>(stamp + 1);
 }
 
+namespace entityphysicsaccess_detail {
+// The model's radius and height times the physics scale's z; zeros without either.
+void ScaledMetrics(WorldEntity* entity, float& radius, float& height)
+{
+    radius = 0.0f;
+    height = 0.0f;
+    if (g_modelMetrics == nullptr || Physics(entity) == nullptr ||
+        !g_modelMetrics->GetRadiusAndHeight(entity, radius, height)) {
+        radius = height = 0.0f;
+        return;
+    }
+    radius *= GetEntityScale(entity).z;
+    height *= GetEntityScale(entity).z;
+}
+} // namespace entityphysicsaccess_detail
+
 float GetEntityRadius(WorldEntity* entity)
 {
-    float radius = 0.0f;
-    float height = 0.0f;
-    if (g_modelMetrics == nullptr || Physics(entity) == nullptr ||
-        !g_modelMetrics->GetRadiusAndHeight(entity, radius, height))
-        return 0.0f;
-    return radius * GetEntityScale(entity).z;
+    float radius;
+    float height;
+    ScaledMetrics(entity, radius, height);
+    return radius;
 }
 
 float GetEntityHeight(WorldEntity* entity)
 {
-    float radius = 0.0f;
-    float height = 0.0f;
-    if (g_modelMetrics == nullptr || Physics(entity) == nullptr ||
-        !g_modelMetrics->GetRadiusAndHeight(entity, radius, height))
-        return 0.0f;
-    return height * GetEntityScale(entity).z;
+    float radius;
+    float height;
+    ScaledMetrics(entity, radius, height);
+    return height;
 }
 
 float GetRootEntityRadius(WorldEntity* entity)

@@ -7,6 +7,7 @@
 #include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentQuery.h"
 
 namespace scriptaccess_detail {
 
@@ -15,10 +16,7 @@ DeferredCallPoster g_poster = nullptr;
 
 InterfaceHolder<EntityScriptComponent> ScriptComponent(WorldEntity* entity)
 {
-    InterfaceHolder<EntityScriptComponent> holder;
-    if (entity != nullptr)
-        holder.QueryFromPointer(entity->GetComponent(kComponentScript));
-    return holder;
+    return ComponentAs<EntityScriptComponent>(entity, kComponentScript);
 }
 
 } // namespace scriptaccess_detail
