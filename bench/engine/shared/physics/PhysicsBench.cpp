@@ -32,7 +32,8 @@ void BM_ShouldIgnore(benchmark::State& state)
     WorldEntity* b = world.Make(0x11, kPhysicsKindMobile, 1);
     const CollisionIgnoreFilter& filter = PhysicsTestWorld::Physics(a)->GetCollisionFilter();
     const WorldObjectRef other = PhysicsTestWorld::Physics(b)->GetSelfReference();
-    for (auto _ : state) benchmark::DoNotOptimize(filter.ShouldIgnore(other));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(filter.ShouldIgnore(other));
 }
 BENCHMARK(BM_ShouldIgnore);
 
@@ -40,7 +41,8 @@ void BM_TypeMaskOnly(benchmark::State& state)
 {
     volatile std::uint32_t mask = 0x1001B;
     const WorldObjectRef other(nullptr, kWotMobileEntity, 0x11);
-    for (auto _ : state) benchmark::DoNotOptimize((other.type & mask) == 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize((other.type & mask) == 0);
 }
 BENCHMARK(BM_TypeMaskOnly);
 
@@ -51,9 +53,11 @@ void BM_ListFilterTest(benchmark::State& state)
     InterfaceHolder<ObjectFilter> holder;
     ListFilter* filter = NewListFilter(105);
     holder.Attach(filter);
-    for (std::int64_t i = 0; i < state.range(0); ++i) filter->AddIgnored(0x1000 + static_cast<InstanceID>(i));
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        filter->AddIgnored(0x1000 + static_cast<InstanceID>(i));
     const WorldObjectRef ref = PhysicsTestWorld::Physics(entity)->GetSelfReference();
-    for (auto _ : state) benchmark::DoNotOptimize(filter->Test(ref));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(filter->Test(ref));
 }
 BENCHMARK(BM_ListFilterTest)->Arg(0)->Arg(10)->Arg(100);
 
@@ -64,16 +68,19 @@ void BM_EntityFilterTest(benchmark::State& state)
     InterfaceHolder<ObjectFilter> holder;
     auto* filter = new EntityFilter();
     holder.Attach(filter);
-    for (std::int64_t i = 0; i < state.range(0); ++i) filter->neverList.Add(0x1000 + static_cast<InstanceID>(i));
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        filter->neverList.Add(0x1000 + static_cast<InstanceID>(i));
     const WorldObjectRef ref = PhysicsTestWorld::Physics(entity)->GetSelfReference();
-    for (auto _ : state) benchmark::DoNotOptimize(filter->Test(ref));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(filter->Test(ref));
 }
 BENCHMARK(BM_EntityFilterTest)->Arg(0)->Arg(10)->Arg(100);
 
 void BM_HashSetProbe(benchmark::State& state)
 {
     std::unordered_set<InstanceID> set;
-    for (std::int64_t i = 0; i < state.range(0); ++i) set.insert(0x1000 + static_cast<InstanceID>(i));
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        set.insert(0x1000 + static_cast<InstanceID>(i));
     InstanceID probe = 0x21;
     for (auto _ : state) {
         benchmark::DoNotOptimize(probe);
@@ -147,7 +154,8 @@ void BM_BlockStateUpdate10k(benchmark::State& state)
             service->UpdateEntity(entities[i].get(), states[i]);
         }
     }
-    for (auto& entity : entities) service->RemoveEntity(entity.get());
+    for (auto& entity : entities)
+        service->RemoveEntity(entity.get());
 }
 BENCHMARK(BM_BlockStateUpdate10k);
 
@@ -164,12 +172,10 @@ void BM_UnorderedMapInsertErase10k(benchmark::State& state)
     for (auto _ : state) {
         ++frame;
         for (std::size_t i = 0; i < owners.size(); ++i) {
-            if (i % 10 != frame % 10)
-                continue;
+            if (i % 10 != frame % 10) continue;
             auto it = table.find(BlockKey(origins[i]));
             it->second.erase(&owners[i]);
-            if (it->second.empty())
-                table.erase(it);
+            if (it->second.empty()) table.erase(it);
             origins[i].blockX = static_cast<std::uint8_t>((origins[i].blockX + 1) % 50);
             table[BlockKey(origins[i])].insert(&owners[i]);
         }

@@ -36,8 +36,7 @@ template <class T> void SerializeInterface(Archive& archive, InterfaceHolder<T>&
         }
         bool present = false;
         archive.SerializeBool(present);
-        if (holder.Get() != nullptr)
-            archive.SetError(E_FAIL);
+        if (holder.Get() != nullptr) archive.SetError(E_FAIL);
         return;
     }
     bool present = false;

@@ -6,29 +6,25 @@
 
 void CollisionIgnoreFilter::SetFilter(ObjectFilter* filter)
 {
-    if (filter != m_ignoreFilter.Get())
-        m_ignoreFilter = filter;
+    if (filter != m_ignoreFilter.Get()) m_ignoreFilter = filter;
     m_typeMask = filter != nullptr ? filter->GetTypeMask() : 0;
 }
 
 void CollisionIgnoreFilter::ReplaceFilter(const InterfaceHolder<ObjectFilter>& holder)
 {
-    if (holder && holder.Get() != m_ignoreFilter.Get())
-        m_ignoreFilter = holder.Get();
+    if (holder && holder.Get() != m_ignoreFilter.Get()) m_ignoreFilter = holder.Get();
 }
 
 void CollisionIgnoreFilter::SetOverlapFilter(ObjectFilter* filter)
 {
-    if (filter != m_overlapFilter.Get())
-        m_overlapFilter = filter;
+    if (filter != m_overlapFilter.Get()) m_overlapFilter = filter;
 }
 
 void CollisionIgnoreFilter::SetOwner(WorldEntity* owner)
 {
     for (ObjectFilter* filter : {m_ignoreFilter.Get(), m_overlapFilter.Get()}) {
         InterfaceHolder<OwnedFilter> owned;
-        if (filter != nullptr && SUCCEEDED(owned.QueryFromPointer(filter)))
-            owned->SetOwner(owner);
+        if (filter != nullptr && SUCCEEDED(owned.QueryFromPointer(filter))) owned->SetOwner(owner);
     }
 }
 
@@ -43,17 +39,14 @@ void CollisionIgnoreFilter::SetIgnoreList(const Buffer<InstanceID>& list)
 
 void CollisionIgnoreFilter::AddIgnored(const WorldObjectRef& object)
 {
-    if (object.instanceID == kInvalidEntityInstanceID)
-        return;
-    if (!m_ignoreList)
-        m_ignoreList = std::make_unique<Buffer<InstanceID>>();
+    if (object.instanceID == kInvalidEntityInstanceID) return;
+    if (!m_ignoreList) m_ignoreList = std::make_unique<Buffer<InstanceID>>();
     m_ignoreList->AddUnique(object.instanceID);
 }
 
 void CollisionIgnoreFilter::RemoveIgnored(const WorldObjectRef& object)
 {
-    if (!m_ignoreList || m_ignoreList->IsEmpty() || object.instanceID == kInvalidEntityInstanceID)
-        return;
+    if (!m_ignoreList || m_ignoreList->IsEmpty() || object.instanceID == kInvalidEntityInstanceID) return;
     Buffer<InstanceID>& list = *m_ignoreList;
     for (std::uint32_t i = 0; i < list.Count(); ++i) {
         if (list[i] == object.instanceID) {
@@ -66,29 +59,23 @@ void CollisionIgnoreFilter::RemoveIgnored(const WorldObjectRef& object)
 
 bool CollisionIgnoreFilter::IsListed(const WorldObjectRef& object) const
 {
-    if (!m_ignoreList)
-        return false;
+    if (!m_ignoreList) return false;
     for (const InstanceID& id : *m_ignoreList)
-        if (id == object.instanceID)
-            return true;
+        if (id == object.instanceID) return true;
     return false;
 }
 
 bool CollisionIgnoreFilter::IgnoresMe(const WorldObjectRef& asking) const
 {
-    if ((asking.type & m_typeMask) == 0)
-        return true;
-    if (asking.object != nullptr && asking.object == m_own.object)
-        return true;
-    if (m_ignoreFilter && m_ignoreFilter->Test(asking) == 1)
-        return true;
+    if ((asking.type & m_typeMask) == 0) return true;
+    if (asking.object != nullptr && asking.object == m_own.object) return true;
+    if (m_ignoreFilter && m_ignoreFilter->Test(asking) == 1) return true;
     return IsListed(asking);
 }
 
 bool CollisionIgnoreFilter::ShouldIgnore(const WorldObjectRef& other) const
 {
-    if (IgnoresMe(other))
-        return true;
+    if (IgnoresMe(other)) return true;
     if ((other.type & kWotSolidEntityMask) != 0 && other.object != nullptr)
         return other.GetComponent()->GetCollisionFilter().IgnoresMe(m_own);
     return false;
@@ -96,10 +83,8 @@ bool CollisionIgnoreFilter::ShouldIgnore(const WorldObjectRef& other) const
 
 bool CollisionIgnoreFilter::MayIgnoreOverlap(const WorldObjectRef& other) const
 {
-    if (other.object != nullptr && other.object == m_own.object)
-        return true;
-    if (!m_overlapFilter)
-        return false;
+    if (other.object != nullptr && other.object == m_own.object) return true;
+    if (!m_overlapFilter) return false;
     return (m_overlapFilter->GetTypeMask() & other.type) == 0 || m_overlapFilter->Test(other) == 1;
 }
 
@@ -107,15 +92,12 @@ void CollisionIgnoreFilter::Serialize(Archive& archive)
 {
     SerializeInterface(archive, m_ignoreFilter);
     SerializeInterface(archive, m_overlapFilter);
-    if (archive.HasFlag4000())
-        return;
+    if (archive.HasFlag4000()) return;
     bool present = m_ignoreList != nullptr;
     archive.SerializeBool(present);
-    if (archive.IsInError())
-        return;
+    if (archive.IsInError()) return;
     if (archive.IsWriting()) {
-        if (present)
-            SerializeInstanceIDList(archive, *m_ignoreList);
+        if (present) SerializeInstanceIDList(archive, *m_ignoreList);
         return;
     }
     if (!present) {
@@ -124,6 +106,5 @@ void CollisionIgnoreFilter::Serialize(Archive& archive)
     }
     auto list = std::make_unique<Buffer<InstanceID>>();
     SerializeInstanceIDList(archive, *list);
-    if (!archive.IsInError())
-        m_ignoreList = std::move(list);
+    if (!archive.IsInError()) m_ignoreList = std::move(list);
 }

@@ -22,18 +22,14 @@ using namespace deferredplacement_detail;
 
 HRESULT DeferredPlacementMessage::Execute(MessageTarget* target)
 {
-    if (target == nullptr)
-        return E_FAIL;
+    if (target == nullptr) return E_FAIL;
     // The recipient names the entity: through its entity interface, or by its address.
     InstanceID id = target->GetAddress();
     InterfaceHolder<IWorldEntity> recipient;
-    if (auto* object = dynamic_cast<IUnknown*>(target))
-        recipient.QueryFromPointer(object);
-    if (recipient)
-        id = recipient->GetInstanceID();
+    if (auto* object = dynamic_cast<IUnknown*>(target)) recipient.QueryFromPointer(object);
+    if (recipient) id = recipient->GetInstanceID();
     PhysicsComponent* physics = GetPhysicsComponent(GetEntityByInstanceID(id));
-    if (physics == nullptr)
-        return E_FAIL;
+    if (physics == nullptr) return E_FAIL;
     physics->SetEntityPosition(position, mode);
     return S_OK;
 }

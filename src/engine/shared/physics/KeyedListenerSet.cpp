@@ -1,6 +1,5 @@
 #include "engine/shared/physics/KeyedListenerSet.h"
 
-
 void ContactListenerSet::NotifyFirst(const WorldObjectRef& object)
 {
     BeginNotify();
@@ -41,4 +40,3 @@ void AttachmentSet::PositionChanged(std::uint32_t argument, const Position& posi
     lastPosition.frame = position.frame;
     EndNotify();
 }
-

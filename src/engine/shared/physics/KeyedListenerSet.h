@@ -30,8 +30,10 @@ public:
     KeyedListenerSet& operator=(const KeyedListenerSet&) = delete;
     ~KeyedListenerSet()
     {
-        for (Entry& entry : m_main) entry.second->Release();
-        for (Entry& entry : m_pendingAdditions) entry.second->Release();
+        for (Entry& entry : m_main)
+            entry.second->Release();
+        for (Entry& entry : m_pendingAdditions)
+            entry.second->Release();
     }
 
     void Set(const GUID& key, L* listener)
@@ -43,8 +45,7 @@ public:
     bool Remove(const GUID& key)
     {
         const std::size_t index = Find(m_main, key);
-        if (index == kNone)
-            return false;
+        if (index == kNone) return false;
         if (m_notifying) {
             m_pendingRemovals.push_back(key);
             return true;
@@ -64,8 +65,7 @@ public:
             }
         }
         for (const Entry& entry : m_main)
-            if (entry.second == listener)
-                return Remove(entry.first);
+            if (entry.second == listener) return Remove(entry.first);
         return false;
     }
     L* Lookup(const GUID& key) const
@@ -92,7 +92,8 @@ public:
         m_pendingRemovals.clear();
         std::vector<Entry> additions = std::move(m_pendingAdditions);
         m_pendingAdditions.clear();
-        for (Entry& entry : additions) Store(m_main, entry.first, entry.second);
+        for (Entry& entry : additions)
+            Store(m_main, entry.first, entry.second);
     }
     // A count (at most 256 when read), then per writable listener its key and the listener
     // by class id, allow-listed for the listener interface L. A listener that cannot be
@@ -105,8 +106,7 @@ public:
             archive.SerializeUInt32(count);
             for (const Entry& entry : m_main) {
                 InterfaceHolder<SerializableObject> object;
-                if (FAILED(object.QueryFromPointer(entry.second)) || !object->CanSerialize(archive))
-                    continue;
+                if (FAILED(object.QueryFromPointer(entry.second)) || !object->CanSerialize(archive)) continue;
                 GUID key = entry.first;
                 SerializeGuidRecord(archive, key);
                 InterfaceHolder<L> listener;
@@ -114,14 +114,12 @@ public:
                 SerializeInterface(archive, listener);
                 ++count;
             }
-            if (std::uint8_t* p = archive.GetBytesAt(countAt, 4))
-                serialize_detail::StoreLE32(p, count);
+            if (std::uint8_t* p = archive.GetBytesAt(countAt, 4)) serialize_detail::StoreLE32(p, count);
             return;
         }
         std::uint32_t count = 0;
         archive.SerializeUInt32(count);
-        if (archive.IsInError())
-            return;
+        if (archive.IsInError()) return;
         if (count > kMaxArchivedListeners) {
             archive.SetError(E_FAIL);
             return;
@@ -135,15 +133,15 @@ public:
                 archive.SetError(E_FAIL);
                 return;
             }
-            if (!Contains(key))
-                Set(key, listener.Get());
+            if (!Contains(key)) Set(key, listener.Get());
         }
     }
     // Calls f on every listener filed when the pass starts.
     template <class F> void ForEach(F&& f)
     {
         const std::size_t count = m_main.size();
-        for (std::size_t i = 0; i < count && i < m_main.size(); ++i) f(m_main[i].second);
+        for (std::size_t i = 0; i < count && i < m_main.size(); ++i)
+            f(m_main[i].second);
     }
 
 private:
@@ -151,8 +149,7 @@ private:
     static std::size_t Find(const std::vector<Entry>& map, const GUID& key)
     {
         for (std::size_t i = 0; i < map.size(); ++i)
-            if (map[i].first == key)
-                return i;
+            if (map[i].first == key) return i;
         return kNone;
     }
     static void Store(std::vector<Entry>& map, const GUID& key, L* listener)

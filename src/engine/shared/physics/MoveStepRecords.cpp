@@ -16,8 +16,7 @@ void SerializeVector(Archive& archive, Vec3& v)
 void SerializeFlagByte(Archive& archive, std::uint8_t& value)
 {
     std::uint8_t* p = archive.GetBytes(1);
-    if (p == nullptr)
-        return;
+    if (p == nullptr) return;
     if (archive.IsWriting()) {
         *p = value;
     } else if (*p > 1) {
@@ -47,15 +46,16 @@ void MoveResult::Reset()
     flags = 0;
     resulting = InvalidPosition;
     velocity = Vec3();
-    while (!reports.IsEmpty()) reports.RemoveAt(reports.Count() - 1);
+    while (!reports.IsEmpty())
+        reports.RemoveAt(reports.Count() - 1);
     reportMark = 0;
 }
 
 void MoveResult::Append(const MoveResult& other, bool mark)
 {
-    if (mark)
-        reportMark = reports.Count();
-    for (const CollisionReport& report : other.reports) reports.Add(report);
+    if (mark) reportMark = reports.Count();
+    for (const CollisionReport& report : other.reports)
+        reports.Add(report);
     resulting = other.resulting;
     flags |= other.flags;
 }

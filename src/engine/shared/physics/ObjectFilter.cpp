@@ -29,8 +29,7 @@ bool ReadBool(WorldEntity* entity, PropertyID id)
 bool Contains(const Buffer<InstanceID>& list, InstanceID id)
 {
     for (const InstanceID& entry : list)
-        if (entry == id)
-            return true;
+        if (entry == id) return true;
     return false;
 }
 
@@ -57,8 +56,7 @@ using namespace objectfilter_detail;
 
 HRESULT FilterObjectBase::QueryInterface(REFIID iid, void** out)
 {
-    if (out == nullptr)
-        return E_POINTER;
+    if (out == nullptr) return E_POINTER;
     if (iid == IID_Base || iid == SerializableObject::InterfaceId || iid == ObjectFilter::InterfaceId) {
         *out = static_cast<ObjectFilter*>(this);
         AddRef();
@@ -71,8 +69,7 @@ HRESULT FilterObjectBase::QueryInterface(REFIID iid, void** out)
 std::uint32_t FilterObjectBase::Release()
 {
     const std::uint32_t left = --m_refCount;
-    if (left == 0)
-        delete this;
+    if (left == 0) delete this;
     return left;
 }
 
@@ -80,8 +77,7 @@ void SerializeInstanceIDList(Archive& archive, Buffer<InstanceID>& list)
 {
     std::uint32_t count = list.Count();
     archive.SerializeUInt32(count);
-    if (archive.IsInError())
-        return;
+    if (archive.IsInError()) return;
     if (archive.IsReading()) {
         if (count > archive.GetBytesLeft() / 8) {
             archive.SetError(E_FAIL);
@@ -92,12 +88,13 @@ void SerializeInstanceIDList(Archive& archive, Buffer<InstanceID>& list)
             archive.SetError(E_FAIL);
             return;
         }
-        for (InstanceID& id : read) SerializeUInt64Field(archive, id);
-        if (!archive.IsInError())
-            list = std::move(read);
+        for (InstanceID& id : read)
+            SerializeUInt64Field(archive, id);
+        if (!archive.IsInError()) list = std::move(read);
         return;
     }
-    for (InstanceID& id : list) SerializeUInt64Field(archive, id);
+    for (InstanceID& id : list)
+        SerializeUInt64Field(archive, id);
 }
 
 std::uint32_t EntityCreationClass(const WorldEntity* entity)
@@ -128,19 +125,14 @@ std::uint32_t EntityFilter::Test(const WorldObjectRef& object)
     WorldEntity* entity = object.GetEntity();
     const std::uint32_t entityClass = entity != nullptr ? EntityCreationClass(entity) : 0;
     if (object.instanceID != kInvalidEntityInstanceID) {
-        if (Contains(neverList, object.instanceID))
-            return 1;
-        if (!onlyList.IsEmpty() && !Contains(onlyList, object.instanceID))
-            return 1;
+        if (Contains(neverList, object.instanceID)) return 1;
+        if (!onlyList.IsEmpty() && !Contains(onlyList, object.instanceID)) return 1;
         if (entity != nullptr) {
-            if (entityClass == 2 && !class2OnlyList.IsEmpty() && !Contains(class2OnlyList, object.instanceID))
-                return 1;
-            if (entityClass == 1 && !class1OnlyList.IsEmpty() && !Contains(class1OnlyList, object.instanceID))
-                return 1;
+            if (entityClass == 2 && !class2OnlyList.IsEmpty() && !Contains(class2OnlyList, object.instanceID)) return 1;
+            if (entityClass == 1 && !class1OnlyList.IsEmpty() && !Contains(class1OnlyList, object.instanceID)) return 1;
         }
     }
-    if (onlyClass2 && entity != nullptr && entityClass != 2)
-        return 1;
+    if (onlyClass2 && entity != nullptr && entityClass != 2) return 1;
     if (dropClass2 || dropClass1 || needGameComponent) {
         if (entity == nullptr || (dropClass2 && entityClass == 2) || (dropClass1 && entityClass == 1) ||
             (needGameComponent && entity->GetComponent(kComponentGame) == nullptr))
@@ -190,13 +182,10 @@ void EntityFilter::PresetStaticAndClass2()
 
 std::uint32_t PropertyConditionFilter::Test(const WorldObjectRef& object)
 {
-    if ((object.type & kWotSolidEntityMask) == 0)
-        return 1;
+    if ((object.type & kWotSolidEntityMask) == 0) return 1;
     WorldEntity* entity = object.GetEntity();
-    if (entity == nullptr)
-        return 1;
-    if (!skip895 && ReadBool(entity, kPropertyFilterExempt))
-        return 1;
+    if (entity == nullptr) return 1;
+    if (!skip895 && ReadBool(entity, kPropertyFilterExempt)) return 1;
     return CheckProperty(entity) ? EntityFilter::Test(object) : 1;
 }
 
@@ -206,19 +195,16 @@ void PropertyConditionFilter::Serialize(Archive& archive)
     archive.SerializeUInt32(propertyID);
     std::uint8_t flag = skip895 ? 1 : 0;
     SerializeByteField(archive, flag);
-    if (archive.IsReading())
-        skip895 = flag != 0;
+    if (archive.IsReading()) skip895 = flag != 0;
     SerializeCondition(archive);
 }
 
 bool PropertyEqualsFilter::CheckProperty(WorldEntity* entity)
 {
     const PropertyID id = value.GetPropertyID();
-    if (id == 0)
-        return false;
+    if (id == 0) return false;
     PropertyValue current;
-    if (!EntityProperties::Inq(static_cast<void*>(entity), id, current))
-        return false;
+    if (!EntityProperties::Inq(static_cast<void*>(entity), id, current)) return false;
     return current.Equals(value);
 }
 
@@ -226,15 +212,13 @@ void PropertyEqualsFilter::SerializeCondition(Archive& archive)
 {
     if (!value.Serialize(archive) && archive.IsReading()) {
         value = PropertyValue();
-        if (!archive.IsInError())
-            archive.SetError(E_FAIL);
+        if (!archive.IsInError()) archive.SetError(E_FAIL);
     }
 }
 
 bool PropertyBits64Filter::CheckProperty(WorldEntity* entity)
 {
-    if (propertyID == 0)
-        return true;
+    if (propertyID == 0) return true;
     std::uint64_t bits = 0;
     return EntityProperties::InqBits64(entity, propertyID, bits) && (bits & mask) != 0;
 }
@@ -246,8 +230,7 @@ void PropertyBits64Filter::SerializeCondition(Archive& archive)
 
 bool PropertyBitsFilter::CheckProperty(WorldEntity* entity)
 {
-    if (propertyID == 0)
-        return true;
+    if (propertyID == 0) return true;
     std::uint32_t bits = 0;
     return GetBitfield32Property(entity, propertyID, bits) && (bits & mask) != 0;
 }
@@ -259,8 +242,7 @@ void PropertyBitsFilter::SerializeCondition(Archive& archive)
 
 bool PropertyEnumFilter::CheckProperty(WorldEntity* entity)
 {
-    if (propertyID == 0)
-        return true;
+    if (propertyID == 0) return true;
     std::uint32_t current = 0;
     return GetIntPropertyEnum(entity, propertyID, current) && current == enumValue;
 }
@@ -272,8 +254,7 @@ void PropertyEnumFilter::SerializeCondition(Archive& archive)
 
 bool PropertyInstanceIDFilter::CheckProperty(WorldEntity* entity)
 {
-    if (propertyID == 0)
-        return true;
+    if (propertyID == 0) return true;
     InstanceID current = kInvalidEntityInstanceID;
     return EntityProperties::InqInstanceID(entity, propertyID, current) && current == id;
 }
@@ -287,8 +268,7 @@ void PropertyInstanceIDFilter::SerializeCondition(Archive& archive)
 
 std::uint32_t InvertFilter::Test(const WorldObjectRef& object)
 {
-    if (!inner)
-        return 0;
+    if (!inner) return 0;
     return inner->Test(object) == 0 ? 1 : 0;
 }
 
@@ -301,13 +281,10 @@ std::uint32_t MonitorFilter::Test(const WorldObjectRef& object)
 {
     if (includeStatic && (object.type & (kWotLandscape | kWotCeiling | kWotImmobileEntity | kWotCellEntity)) != 0)
         return 0;
-    if ((object.type & kWotMonitor) == 0 || object.object == nullptr)
-        return 1;
+    if ((object.type & kWotMonitor) == 0 || object.object == nullptr) return 1;
     const std::uint32_t state = static_cast<const ShadowMonitor*>(object.object)->GetMonitorState();
-    if (state == 2)
-        return 0;
-    if (acceptStates1And3 && (state == 1 || state == 3))
-        return 0;
+    if (state == 2) return 0;
+    if (acceptStates1And3 && (state == 1 || state == 3)) return 0;
     return 1;
 }
 
@@ -319,16 +296,12 @@ void MonitorFilter::Serialize(Archive& archive)
 
 std::uint32_t SolidEntityFilter::Test(const WorldObjectRef& object)
 {
-    if ((object.type & (kWotLandscape | kWotCeiling | kWotCellEntity)) != 0)
-        return 0;
+    if ((object.type & (kWotLandscape | kWotCeiling | kWotCellEntity)) != 0) return 0;
     WorldEntity* entity = object.GetEntity();
-    if (entity == nullptr)
-        return 1;
+    if (entity == nullptr) return 1;
     auto* component = static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics));
-    if (component == nullptr || component->HasNoShape())
-        return 1;
-    if (ReadBool(entity, kPropertyNotSolid))
-        return 1;
+    if (component == nullptr || component->HasNoShape()) return 1;
+    if (ReadBool(entity, kPropertyNotSolid)) return 1;
     PropertyValue solidity;
     std::uint32_t value = 0;
     if (!EntityProperties::InqFromFirstSource(entity, kPropertySolidity, solidity) || !solidity.GetEnum(value))
@@ -341,8 +314,7 @@ std::uint32_t SolidEntityFilter::Test(const WorldObjectRef& object)
 
 HRESULT ListFilter::QueryInterface(REFIID iid, void** out)
 {
-    if (out == nullptr)
-        return E_POINTER;
+    if (out == nullptr) return E_POINTER;
     if (iid == OwnedFilter::InterfaceId) {
         *out = static_cast<OwnedFilter*>(this);
     } else if (iid == ListFilterControl::InterfaceId) {
@@ -356,29 +328,22 @@ HRESULT ListFilter::QueryInterface(REFIID iid, void** out)
 
 std::uint32_t ListFilter::Test(const WorldObjectRef& object)
 {
-    if ((object.type & kWotSolidEntityMask) == 0)
-        return 0;
+    if ((object.type & kWotSolidEntityMask) == 0) return 0;
     PhysicsComponent* component = object.GetComponent();
-    if (component == nullptr || component->HasNoShape())
-        return 1;
+    if (component == nullptr || component->HasNoShape()) return 1;
     WorldEntity* owner = component->GetEntity();
-    if (owner == nullptr)
-        return 0;
-    if (Contains(ignored, owner->instanceID))
-        return 1;
-    if (Contains(neverIgnored, owner->instanceID))
-        return 0;
+    if (owner == nullptr) return 0;
+    if (Contains(ignored, owner->instanceID)) return 1;
+    if (Contains(neverIgnored, owner->instanceID)) return 0;
     std::uint32_t bits = 0;
-    if (GetBitfield32Property(owner, kPropertyIgnoreBits, bits) && (bits & bitMask) != 0)
-        return 1;
+    if (GetBitfield32Property(owner, kPropertyIgnoreBits, bits) && (bits & bitMask) != 0) return 1;
     return 0;
 }
 
 void ListFilter::SetOwner(WorldEntity* owner)
 {
     std::uint32_t bits = 0;
-    if (owner != nullptr && GetBitfield32Property(owner, propertyID, bits))
-        bitMask = bits;
+    if (owner != nullptr && GetBitfield32Property(owner, propertyID, bits)) bitMask = bits;
 }
 
 void ListFilter::RemoveIgnored(InstanceID id)

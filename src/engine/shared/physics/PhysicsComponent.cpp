@@ -49,13 +49,11 @@ KitShape* AcquirePlaceholder()
     PhysicsWorldManager* manager = GetPhysicsWorldManager();
     if (g_placeholder.shape == nullptr || g_placeholder.uses >= PhysicsComponent::kPlaceholderLimit) {
         // The old shape lives on while its users hold their references.
-        if (g_placeholder.shape != nullptr)
-            g_placeholder.shape->Release();
+        if (g_placeholder.shape != nullptr) g_placeholder.shape->Release();
         g_placeholder.shape = manager != nullptr ? manager->MakeSphere(kPlaceholderRadius) : nullptr;
         g_placeholder.uses = 0;
     }
-    if (g_placeholder.shape == nullptr)
-        return nullptr;
+    if (g_placeholder.shape == nullptr) return nullptr;
     g_placeholder.shape->AddRef();
     ++g_placeholder.uses;
     return g_placeholder.shape;
@@ -72,8 +70,7 @@ void ReleasePlaceholder(KitShape* shape)
 
 void Trace(const RefString& text)
 {
-    if (g_traceHook != nullptr)
-        g_traceHook(text.CStr());
+    if (g_traceHook != nullptr) g_traceHook(text.CStr());
 }
 
 bool ReadBool(WorldEntity* entity, PropertyID id, bool& out)
@@ -89,8 +86,7 @@ bool ReadBool(WorldEntity* entity, PropertyID id, bool& out)
 bool ReadVector(WorldEntity* entity, PropertyID id, Vec3& out)
 {
     PropertyValue value;
-    if (entity == nullptr || !EntityProperties::Inq(static_cast<void*>(entity), id, value))
-        return false;
+    if (entity == nullptr || !EntityProperties::Inq(static_cast<void*>(entity), id, value)) return false;
     return value.GetVector3(out);
 }
 
@@ -115,8 +111,7 @@ bool InsideBounds(const Vec3& offset)
 bool SameBlockEntry(const CellLocation& entry, const CellLocation& location)
 {
     const bool bothInvalid = !entry.IsLocationValid() && !location.IsLocationValid();
-    if (!bothInvalid && entry.region != location.region)
-        return false;
+    if (!bothInvalid && entry.region != location.region) return false;
     return entry.blockX == location.blockX && entry.blockY == location.blockY && entry.instance == location.instance;
 }
 
@@ -129,11 +124,9 @@ void SerializeCellList(Archive& archive, std::unique_ptr<std::vector<CellLocatio
 {
     bool present = list != nullptr;
     archive.SerializeBool(present);
-    if (archive.IsInError())
-        return;
+    if (archive.IsInError()) return;
     if (!present) {
-        if (archive.IsReading())
-            list.reset();
+        if (archive.IsReading()) list.reset();
         return;
     }
     std::uint32_t count = archive.IsWriting() ? static_cast<std::uint32_t>(list->size()) : 0;
@@ -163,9 +156,18 @@ void SerializeCellList(Archive& archive, std::unique_ptr<std::vector<CellLocatio
 
 using namespace physicscomponent_detail;
 
-void SetShapeSourceResolver(ShapeSourceResolver* resolver) noexcept { g_shapeResolver = resolver; }
-void SetPhysicsTraceHook(PhysicsTraceHook hook) noexcept { g_traceHook = hook; }
-void SetPhysicsEntityClock(EntityClockReader reader) noexcept { g_entityClock = reader; }
+void SetShapeSourceResolver(ShapeSourceResolver* resolver) noexcept
+{
+    g_shapeResolver = resolver;
+}
+void SetPhysicsTraceHook(PhysicsTraceHook hook) noexcept
+{
+    g_traceHook = hook;
+}
+void SetPhysicsEntityClock(EntityClockReader reader) noexcept
+{
+    g_entityClock = reader;
+}
 
 GUID ContactKeyOf(const WorldObjectRef& object)
 {
@@ -180,8 +182,7 @@ GUID ContactKeyOf(const WorldObjectRef& object)
 
 bool PositionHistory::PushNewest(const Entry& entry)
 {
-    if (count == kSize)
-        return false;
+    if (count == kSize) return false;
     newest = newest == 0 ? kSize - 1 : newest - 1;
     entries[newest] = entry;
     ++count;
@@ -190,8 +191,7 @@ bool PositionHistory::PushNewest(const Entry& entry)
 
 void PositionHistory::PopNewest()
 {
-    if (count == 0)
-        return;
+    if (count == 0) return;
     entries[newest] = Entry();
     newest = newest == kSize - 1 ? 0 : newest + 1;
     --count;
@@ -199,8 +199,7 @@ void PositionHistory::PopNewest()
 
 void PositionHistory::PopOldest()
 {
-    if (count == 0)
-        return;
+    if (count == 0) return;
     oldest = oldest == 0 ? kSize - 1 : oldest - 1;
     entries[oldest] = Entry();
     --count;
@@ -208,18 +207,17 @@ void PositionHistory::PopOldest()
 
 void PositionHistory::Clear()
 {
-    for (Entry& entry : entries) entry = Entry();
+    for (Entry& entry : entries)
+        entry = Entry();
     newest = oldest = count = 0;
 }
 
 const Position& PositionHistory::PositionAt(double time, const Position& fallback) const
 {
-    if (count == 0 || time > Newest().time)
-        return fallback;
+    if (count == 0 || time > Newest().time) return fallback;
     for (std::uint32_t k = 0; k < count; ++k) {
         const Entry& entry = entries[(newest + k) % kSize];
-        if (entry.time < time)
-            return entries[(newest + k - 1) % kSize].position;
+        if (entry.time < time) return entries[(newest + k - 1) % kSize].position;
     }
     return entries[(newest + count - 1) % kSize].position;
 }
@@ -242,18 +240,15 @@ PhysicsComponent::PhysicsComponent(std::int32_t physicsKind) : m_kind(physicsKin
 PhysicsComponent::~PhysicsComponent()
 {
     for (auto& body : m_worldBodies)
-        if (body->IsInWorld())
-            body->RemoveFromWorld();
+        if (body->IsInWorld()) body->RemoveFromWorld();
     for (auto& body : m_cellBodies)
-        if (body->IsInWorld())
-            body->RemoveFromWorld();
+        if (body->IsInWorld()) body->RemoveFromWorld();
     ReleaseShapes();
 }
 
 void PhysicsComponent::ResetPlaceholderForTesting()
 {
-    if (g_placeholder.shape != nullptr)
-        g_placeholder.shape->Release();
+    if (g_placeholder.shape != nullptr) g_placeholder.shape->Release();
     g_placeholder = PlaceholderPool();
 }
 
@@ -263,28 +258,26 @@ void PhysicsComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity
     m_self = WorldObjectRef(this, WorldObjectTypeOfKind(m_kind), owner != nullptr ? owner->instanceID : 0);
     m_filter.SetOwnReference(m_self);
     UpdateScale();
-    if (owner != nullptr)
-        EntityProperties::RegisterComponent(owner, kComponentPhysics);
+    if (owner != nullptr) EntityProperties::RegisterComponent(owner, kComponentPhysics);
     result = S_OK;
 }
 
 void PhysicsComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t reason)
 {
-    if (IsPlaced())
-        Unplace(reason == 5 ? 3 : 0);
+    if (IsPlaced()) Unplace(reason == 5 ? 3 : 0);
     if (entity != nullptr) {
         EntityProperties::RemoveAllListeners(entity, this);
         EntityProperties::UnregisterComponent(entity, kComponentPhysics);
     }
-    if (PhysicsObjectTracking* tracking = GetPhysicsObjectTracking())
-        tracking->RemoveObjectFromMonitors(entity);
+    if (PhysicsObjectTracking* tracking = GetPhysicsObjectTracking()) tracking->RemoveObjectFromMonitors(entity);
 }
 
 bool PhysicsComponent::CollectPropertyIDs(PropertyIDSet& set)
 {
-    static constexpr PropertyID kIds[] = {1150, 280, 583, 894, 363, 744, 28,  748, 105,  670,  519,
+    static constexpr PropertyID kIds[] = {1150, 280,  583,  894, 363, 744, 28,   748, 105,  670,  519,
                                           1231, 1233, 1072, 978, 279, 183, 1693, 984, 1230, 1852, 1941};
-    for (PropertyID id : kIds) set.Add(id);
+    for (PropertyID id : kIds)
+        set.Add(id);
     return true;
 }
 
@@ -292,8 +285,7 @@ bool PhysicsComponent::CollectPropertyIDs(PropertyIDSet& set)
 
 KitShape* PhysicsComponent::GetShape()
 {
-    if (m_shape != nullptr)
-        return m_shape;
+    if (m_shape != nullptr) return m_shape;
     if (!m_shapeSource && g_shapeResolver != nullptr && GetEntity() != nullptr)
         m_shapeSource = g_shapeResolver->GetDescriptionShapeSource(GetEntity());
     KitShape* made = m_shapeSource ? m_shapeSource->MakeShape(m_scale) : nullptr;
@@ -309,15 +301,13 @@ KitShape* PhysicsComponent::GetShape()
         m_shape = made;
     } else {
         m_options |= kOptionNoPhysics;
-        if (made != nullptr)
-            made->Release();
+        if (made != nullptr) made->Release();
         m_shape = AcquirePlaceholder();
         m_flags |= kFlagPlaceholder;
     }
     m_boundsMin = Vec3();
     m_boundsMax = Vec3();
-    if (m_shape != nullptr)
-        m_shape->GetLocalBounds(m_boundsMin, m_boundsMax);
+    if (m_shape != nullptr) m_shape->GetLocalBounds(m_boundsMin, m_boundsMax);
     return m_shape;
 }
 
@@ -330,8 +320,7 @@ KitShape* PhysicsComponent::GetCellShape()
             EntityProperties::Inq(static_cast<void*>(GetEntity()), kPropCellShape, value) &&
             value.GetType() == PropertyType::UInt32) {
             InterfaceHolder<ShapeSource> source = g_shapeResolver->GetDataShapeSource(value.GetWord32());
-            if (source)
-                m_cellShape = source->MakeShape(m_scale);
+            if (source) m_cellShape = source->MakeShape(m_scale);
         }
     }
     return m_cellShape;
@@ -380,8 +369,7 @@ void PhysicsComponent::UpdateScale()
                                     VectorText(scale).CStr(), id));
         scale = Vec3(1.0f, 1.0f, 1.0f);
     }
-    if (Near(scale.x, m_scale.x) && Near(scale.y, m_scale.y) && Near(scale.z, m_scale.z))
-        return;
+    if (Near(scale.x, m_scale.x) && Near(scale.y, m_scale.y) && Near(scale.z, m_scale.z)) return;
     m_scale = scale;
     const bool placed = IsPlaced();
     if (placed) {
@@ -397,8 +385,7 @@ void PhysicsComponent::UpdateScale()
 
 void PhysicsComponent::OnScaleChanged()
 {
-    if (!IsPlaced())
-        UpdateScale();
+    if (!IsPlaced()) UpdateScale();
 }
 
 void PhysicsComponent::Refresh()
@@ -409,7 +396,8 @@ void PhysicsComponent::Refresh()
 
 void PhysicsComponent::ApplyKinematic(bool on)
 {
-    for (auto& body : m_worldBodies) body->SetMotionMode(on);
+    for (auto& body : m_worldBodies)
+        body->SetMotionMode(on);
 }
 
 void PhysicsComponent::OnPropertyAdded(void* owner, const PropertyValue& value)
@@ -460,7 +448,8 @@ void PhysicsComponent::OnPropertyChanged(void*, const PropertyValue&, const Prop
         break;
     case kPropEthereal:
         if (!flag && m_contacts) {
-            for (const WorldObjectRef& object : m_contacts->ethereal) m_contacts->listeners.Remove(ContactKeyOf(object));
+            for (const WorldObjectRef& object : m_contacts->ethereal)
+                m_contacts->listeners.Remove(ContactKeyOf(object));
             m_contacts->ethereal.clear();
         }
         break;
@@ -477,8 +466,7 @@ double PhysicsComponent::EntityClock()
 
 void PhysicsComponent::NotifyAttachments(const Position& position)
 {
-    if (m_attachments)
-        m_attachments->PositionChanged(0, position);
+    if (m_attachments) m_attachments->PositionChanged(0, position);
 }
 
 std::uint32_t PhysicsComponent::SetCurrentPosition(const Position& position, std::uint32_t)
@@ -487,16 +475,12 @@ std::uint32_t PhysicsComponent::SetCurrentPosition(const Position& position, std
     // Offsets and rotations that are not finite cannot be placed anywhere: repair them
     // rather than let them reach the bodies.
     Vec3& origin = copy.frame.origin;
-    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z))
-        origin = Vec3();
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) origin = Vec3();
     Quaternion& q = copy.frame.rotation;
-    if (!std::isfinite(q.w) || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z))
-        q = Quaternion();
+    if (!std::isfinite(q.w) || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) q = Quaternion();
     copy.Normalize(false);
-    if (!copy.IsLocationValid())
-        return 4;
-    if (std::fabs(q.LengthSquared() - 1.0f) > kTolerance && !q.Normalize())
-        q = Quaternion();
+    if (!copy.IsLocationValid()) return 4;
+    if (std::fabs(q.LengthSquared() - 1.0f) > kTolerance && !q.Normalize()) q = Quaternion();
     if ((m_flags & kFlagPlaced) == 0) {
         m_flags |= kFlagPlaced;
         SetBoolProperty(GetEntity(), kPropPlaced, true, 0);
@@ -513,8 +497,7 @@ void PhysicsComponent::ClearPosition(std::uint32_t mode)
     previousPosition = InvalidPosition;
     m_flags &= ~kFlagPlaced;
     SetBoolProperty(GetEntity(), kPropPlaced, false, 0);
-    if (mode != 3)
-        NotifyAttachments(currentPosition);
+    if (mode != 3) NotifyAttachments(currentPosition);
 }
 
 bool PhysicsComponent::NormalizeCurrentPosition()
@@ -534,28 +517,22 @@ const Position& PhysicsComponent::PositionAt(double time) const
 
 void PhysicsComponent::RecordHistory(double time, const Position& position)
 {
-    if (m_kind != kPhysicsKindMobile)
-        return;
-    if (!m_history)
-        m_history = std::make_unique<PositionHistory>();
+    if (m_kind != kPhysicsKindMobile) return;
+    if (!m_history) m_history = std::make_unique<PositionHistory>();
     const double clock = EntityClock();
     if (m_history->count > 0) {
         const PositionHistory::Entry& newest = m_history->Newest();
-        if (newest.time > time || newest.clock > clock)
-            return;
-        if (newest.position == position)
-            m_history->PopNewest();
+        if (newest.time > time || newest.clock > clock) return;
+        if (newest.position == position) m_history->PopNewest();
     }
-    if (m_history->count == PositionHistory::kSize)
-        m_history->PopOldest();
+    if (m_history->count == PositionHistory::kSize) m_history->PopOldest();
     m_history->PushNewest({time, clock, position});
 }
 
 bool PhysicsComponent::CellListed(const std::vector<CellLocation>& list, const Position& position) const
 {
     for (const CellLocation& cell : list)
-        if (cell.cell == position.cell && cell.blockX == position.blockX && cell.blockY == position.blockY)
-            return true;
+        if (cell.cell == position.cell && cell.blockX == position.blockX && cell.blockY == position.blockY) return true;
     return false;
 }
 
@@ -569,15 +546,13 @@ std::uint32_t PhysicsComponent::SetEntityPosition(const ResolvedPosition& positi
         return kPlaceRefusedInMonitorPass;
     }
     const std::uint32_t result = SetPosition(position, mode);
-    if (position.attachment)
-        position.attachment->OnPlacementDone(GetEntity(), position, result);
+    if (position.attachment) position.attachment->OnPlacementDone(GetEntity(), position, result);
     return result;
 }
 
 std::uint32_t PhysicsComponent::SetPosition(const ResolvedPosition& request, std::uint32_t mode)
 {
-    if (MonitorPassDepth > 0 || (m_flags & kFlagMoving) != 0)
-        return kPlaceRefused;
+    if (MonitorPassDepth > 0 || (m_flags & kFlagMoving) != 0) return kPlaceRefused;
     ResolvedPosition rp = request;
     Position& target = rp.position;
     target.Normalize(false);
@@ -595,8 +570,7 @@ std::uint32_t PhysicsComponent::SetPosition(const ResolvedPosition& request, std
         Position probe = target;
         usable = probe.Normalize(false) && std::isfinite(probe.frame.origin.z);
     }
-    if (!usable)
-        return kPlaceRefused;
+    if (!usable) return kPlaceRefused;
     m_flags |= kFlagInBounds;
     if ((rp.flags & kPlaceRecordOnly) != 0) {
         currentPosition = target;
@@ -605,17 +579,13 @@ std::uint32_t PhysicsComponent::SetPosition(const ResolvedPosition& request, std
         return kPlaceOk;
     }
     const bool wasPlaced = IsPlaced();
-    if (HierarchyComponent* hierarchy = GetHierarchyComponent(GetEntity()))
-        hierarchy->DetachFromParent();
+    if (HierarchyComponent* hierarchy = GetHierarchyComponent(GetEntity())) hierarchy->DetachFromParent();
     if (!target.IsLocationValid()) {
-        if (IsPlaced())
-            Unplace(mode);
+        if (IsPlaced()) Unplace(mode);
         return kPlaceOk;
     }
-    if (mode == 4)
-        m_flags &= ~kFlagMoveLock;
-    if (!wasPlaced)
-        Refresh();
+    if (mode == 4) m_flags &= ~kFlagMoveLock;
+    if (!wasPlaced) Refresh();
     PlacementQuery query;
     query.shape = GetShape();
     query.noPhysics = (m_options & kOptionNoPhysics) != 0;
@@ -624,46 +594,35 @@ std::uint32_t PhysicsComponent::SetPosition(const ResolvedPosition& request, std
     query.target = &rp;
     query.resolved = target;
     std::uint32_t result = kPlaceOk;
-    if (PlacementService* service = GetPlacementService())
-        result = service->ResolvePlacement(query);
+    if (PlacementService* service = GetPlacementService()) result = service->ResolvePlacement(query);
     if (result == kPlacePending) {
-        if (IsPlaced())
-            Unplace(mode);
+        if (IsPlaced()) Unplace(mode);
         m_pending = std::make_unique<ResolvedPosition>(rp);
         return kPlacePending;
     }
-    if (result != kPlaceOk)
-        return result;
+    if (result != kPlaceOk) return result;
     if ((rp.flags & kPlaceSkipCheck) == 0) {
-        if (m_forbiddenCells && CellListed(*m_forbiddenCells, query.resolved))
-            return kPlaceCellForbidden;
-        if (m_allowedCells && !CellListed(*m_allowedCells, query.resolved))
-            return kPlaceCellForbidden;
+        if (m_forbiddenCells && CellListed(*m_forbiddenCells, query.resolved)) return kPlaceCellForbidden;
+        if (m_allowedCells && !CellListed(*m_allowedCells, query.resolved)) return kPlaceCellForbidden;
     }
-    if (SetCurrentPosition(query.resolved, mode) != 0)
-        return kPlaceRefused;
+    if (SetCurrentPosition(query.resolved, mode) != 0) return kPlaceRefused;
     UpdateWorldBodies(mode);
     UpdateCellBodies();
-    if ((rp.flags & kPlaceKeepDependents) == 0)
-        UpdateDependents();
+    if ((rp.flags & kPlaceKeepDependents) == 0) UpdateDependents();
     m_flags &= ~kFlagReportsWaiting;
     UpdateContacts();
     lastPlacedPosition = currentPosition;
     if (!wasPlaced)
-        if (ListenerComponent* relay = NoticeRelay(GetEntity()))
-            relay->BroadcastPlacementNotice(mode);
+        if (ListenerComponent* relay = NoticeRelay(GetEntity())) relay->BroadcastPlacementNotice(mode);
     RecordHistory(rp.time == -1.0 ? EntityClock() : rp.time, currentPosition);
     return kPlaceOk;
 }
 
 bool PhysicsComponent::Unplace(std::uint32_t mode)
 {
-    if (!IsPlaced())
-        return true;
-    if (MonitorPassDepth > 0 || (m_flags & kFlagMoving) != 0)
-        return false;
-    if (ListenerComponent* relay = NoticeRelay(GetEntity()))
-        relay->BroadcastPositionSet(mode);
+    if (!IsPlaced()) return true;
+    if (MonitorPassDepth > 0 || (m_flags & kFlagMoving) != 0) return false;
+    if (ListenerComponent* relay = NoticeRelay(GetEntity())) relay->BroadcastPositionSet(mode);
     m_pending = std::make_unique<ResolvedPosition>(currentPosition);
     RemoveFromWorld(mode);
     RemoveCellBodies();
@@ -683,8 +642,7 @@ Frame PhysicsComponent::BodyTransform(const Vec3& offset) const
 bool PhysicsComponent::BuildOverlapSet(KitShape* shape, bool forWorldBodies, std::vector<OverlapEntry>& out)
 {
     out.clear();
-    if (!currentPosition.IsLocationValid())
-        return false;
+    if (!currentPosition.IsLocationValid()) return false;
     const bool walk = currentPosition.cell == CellOutside &&
                       (!forWorldBodies || (m_kind != kPhysicsKindRigidBody && (m_options & kOptionNoPhysics) == 0));
     if (!walk || shape == nullptr) {
@@ -718,8 +676,7 @@ bool PhysicsComponent::BuildOverlapSet(KitShape* shape, bool forWorldBodies, std
         for (int dy = std::max(y0, -1); dy <= std::min(y1, 1); ++dy) {
             const int bx = currentPosition.blockX + dx;
             const int by = currentPosition.blockY + dy;
-            if (bx < 0 || bx > 254 || by < 0 || by > 254)
-                continue;
+            if (bx < 0 || bx > 254 || by < 0 || by > 254) continue;
             OverlapEntry entry;
             entry.cell.CopyLocation(currentPosition);
             entry.cell.blockX = static_cast<std::uint8_t>(bx);
@@ -735,11 +692,11 @@ bool PhysicsComponent::BuildOverlapSet(KitShape* shape, bool forWorldBodies, std
 void PhysicsComponent::SetBlockState(const std::vector<OverlapEntry>& set)
 {
     BlockStateService* service = GetBlockStateService();
-    if (service == nullptr || GetEntity() == nullptr)
-        return;
+    if (service == nullptr || GetEntity() == nullptr) return;
     EntityBlockState state;
     state.origin.CopyLocation(currentPosition);
-    for (const OverlapEntry& entry : set) state.shadows.push_back(entry.cell);
+    for (const OverlapEntry& entry : set)
+        state.shadows.push_back(entry.cell);
     service->UpdateEntity(GetEntity(), state);
 }
 
@@ -756,13 +713,11 @@ void PhysicsComponent::UpdateWorldBodies(std::uint32_t mode)
     PhysicsObjectTracking* tracking = GetPhysicsObjectTracking();
     bool begun = false;
     auto begin = [&] {
-        if (!begun && tracking != nullptr)
-            tracking->BeginObjectChange(GetEntity());
+        if (!begun && tracking != nullptr) tracking->BeginObjectChange(GetEntity());
         begun = true;
     };
     if (mode == 2 || mode == 4) {
-        if (mode == 4 && tracking != nullptr)
-            tracking->PrepareObjectChange(GetEntity());
+        if (mode == 4 && tracking != nullptr) tracking->PrepareObjectChange(GetEntity());
         begin();
     }
     if ((m_options & kOptionNoBodies) == 0) {
@@ -787,23 +742,18 @@ void PhysicsComponent::UpdateWorldBodies(std::uint32_t mode)
         }
         PhysicsWorldManager* manager = GetPhysicsWorldManager();
         for (std::size_t e = set.size(); e-- > 0;) {
-            if (present[e] || manager == nullptr || shape == nullptr)
-                continue;
+            if (present[e] || manager == nullptr || shape == nullptr) continue;
             CellWorld* world = manager->GetCellWorld(set[e].cell);
-            if (world == nullptr)
-                continue;
+            if (world == nullptr) continue;
             begin();
             std::unique_ptr<WorldBody> body(manager->CreateBody(m_self, shape));
-            if (!body)
-                continue;
+            if (!body) continue;
             world->AddBody(body.get(), set[e].cell, BodyTransform(set[e].offset));
-            if ((m_flags & kFlagKinematic) != 0)
-                body->SetMotionMode(true);
+            if ((m_flags & kFlagKinematic) != 0) body->SetMotionMode(true);
             m_worldBodies.push_back(std::move(body));
         }
     }
-    if (begun && tracking != nullptr)
-        tracking->EndObjectChange(GetEntity());
+    if (begun && tracking != nullptr) tracking->EndObjectChange(GetEntity());
 }
 
 void PhysicsComponent::RemoveFromWorld(std::uint32_t mode)
@@ -811,24 +761,19 @@ void PhysicsComponent::RemoveFromWorld(std::uint32_t mode)
     PhysicsObjectTracking* tracking = GetPhysicsObjectTracking();
     std::vector<WorldEntity*> dependents;
     if (mode == 3) {
-        if (tracking != nullptr)
-            tracking->BeginObjectChange(GetEntity());
+        if (tracking != nullptr) tracking->BeginObjectChange(GetEntity());
     } else {
         GatherDependents(dependents);
     }
     while (!m_worldBodies.empty()) {
         std::unique_ptr<WorldBody> body = std::move(m_worldBodies.back());
         m_worldBodies.pop_back();
-        if (body->IsInWorld())
-            body->RemoveFromWorld();
+        if (body->IsInWorld()) body->RemoveFromWorld();
     }
-    if (mode == 3 && tracking != nullptr)
-        tracking->ResumeMonitorNotices(GetEntity());
-    if (BlockStateService* service = GetBlockStateService())
-        service->RemoveEntity(GetEntity());
+    if (mode == 3 && tracking != nullptr) tracking->ResumeMonitorNotices(GetEntity());
+    if (BlockStateService* service = GetBlockStateService()) service->RemoveEntity(GetEntity());
     OnDependentsRemoved(dependents);
-    if (tracking != nullptr)
-        tracking->RemoveObjectFromMonitors(GetEntity());
+    if (tracking != nullptr) tracking->RemoveObjectFromMonitors(GetEntity());
 }
 
 void PhysicsComponent::UpdateCellBodies()
@@ -860,14 +805,11 @@ void PhysicsComponent::UpdateCellBodies()
     }
     PhysicsWorldManager* manager = GetPhysicsWorldManager();
     for (std::size_t e = 0; e < set.size() && manager != nullptr; ++e) {
-        if (present[e])
-            continue;
+        if (present[e]) continue;
         CellWorld* world = manager->GetCellWorld(set[e].cell);
-        if (world == nullptr)
-            continue;
+        if (world == nullptr) continue;
         std::unique_ptr<WorldBody> body(manager->CreateBody(m_self, shape));
-        if (!body)
-            continue;
+        if (!body) continue;
         world->AddBody(body.get(), set[e].cell, BodyTransform(set[e].offset));
         m_cellBodies.push_back(std::move(body));
     }
@@ -876,8 +818,7 @@ void PhysicsComponent::UpdateCellBodies()
 void PhysicsComponent::RemoveCellBodies()
 {
     for (auto& body : m_cellBodies)
-        if (body->IsInWorld())
-            body->RemoveFromWorld();
+        if (body->IsInWorld()) body->RemoveFromWorld();
     m_cellBodies.clear();
 }
 
@@ -892,26 +833,22 @@ void PhysicsComponent::RefreshBodies()
 void PhysicsComponent::GatherDependents(std::vector<WorldEntity*>& list)
 {
     WorldEntity* owner = GetEntity();
-    if (owner == nullptr || std::find(list.begin(), list.end(), owner) != list.end())
-        return;
+    if (owner == nullptr || std::find(list.begin(), list.end(), owner) != list.end()) return;
     list.push_back(owner);
     for (std::size_t i = m_worldBodies.size(); i-- > 0;) {
         Buffer<WorldObjectRef> overlapping;
         m_worldBodies[i]->GetOverlapping(m_filter.GetIgnoreFilter(), overlapping);
         for (const WorldObjectRef& other : overlapping) {
-            if (m_filter.ShouldIgnore(other))
-                continue;
+            if (m_filter.ShouldIgnore(other)) continue;
             PhysicsComponent* component = other.GetComponent();
-            if (component != nullptr && component->IsMobile())
-                component->GatherDependents(list);
+            if (component != nullptr && component->IsMobile()) component->GatherDependents(list);
         }
     }
 }
 
 void PhysicsComponent::RefreshDependents()
 {
-    if (!IsPlaced())
-        return;
+    if (!IsPlaced()) return;
     std::vector<WorldEntity*> list;
     GatherDependents(list);
     OnDependentsRemoved(list);
@@ -920,15 +857,13 @@ void PhysicsComponent::RefreshDependents()
 void PhysicsComponent::UpdateDependents()
 {
     WorldEntity* owner = GetEntity();
-    if (owner != nullptr && EntityCreationClass(owner) == 2)
-        return;
+    if (owner != nullptr && EntityCreationClass(owner) == 2) return;
     std::vector<PhysicsComponent*> marked;
     for (std::size_t i = 0; i < m_worldBodies.size(); ++i) {
         Buffer<WorldObjectRef> overlapping;
         m_worldBodies[i]->GetOverlapping(nullptr, overlapping);
         for (const WorldObjectRef& other : overlapping) {
-            if (m_filter.ShouldIgnore(other) || !m_filter.MayIgnoreOverlap(other))
-                continue;
+            if (m_filter.ShouldIgnore(other) || !m_filter.MayIgnoreOverlap(other)) continue;
             if (IsMobile()) {
                 m_filter.AddIgnored(other);
                 marked.push_back(this);
@@ -942,7 +877,8 @@ void PhysicsComponent::UpdateDependents()
     }
     std::sort(marked.begin(), marked.end());
     marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
-    for (PhysicsComponent* component : marked) component->OnOverlapResolved();
+    for (PhysicsComponent* component : marked)
+        component->OnOverlapResolved();
 }
 
 ContactsHolder& PhysicsComponent::EnsureContactSet()
@@ -961,8 +897,7 @@ void PhysicsComponent::DropContact(std::size_t index)
     m_contacts->touched.pop_back();
     m_contacts->listeners.Remove(ContactKeyOf(other));
     PhysicsComponent* component = other.GetComponent();
-    if (component == nullptr || component == this || !component->m_contacts)
-        return;
+    if (component == nullptr || component == this || !component->m_contacts) return;
     ContactsHolder& theirs = *component->m_contacts;
     theirs.listeners.Remove(ContactKeyOf(m_self));
     for (std::size_t i = 0; i < theirs.touched.size(); ++i) {
@@ -977,9 +912,9 @@ void PhysicsComponent::DropContact(std::size_t index)
 void PhysicsComponent::UpdateContacts()
 {
     // Without a movement proxy nothing keeps contacts alive once the entity leaves the world.
-    if (!m_contacts || IsPlaced())
-        return;
-    while (!m_contacts->touched.empty()) DropContact(m_contacts->touched.size() - 1);
+    if (!m_contacts || IsPlaced()) return;
+    while (!m_contacts->touched.empty())
+        DropContact(m_contacts->touched.size() - 1);
 }
 
 // --- Listeners, attachments and cells ----------------------------------------------------------
@@ -988,8 +923,7 @@ namespace physicscomponent_detail {
 GUID NewKey()
 {
     GUID key;
-    if (FAILED(platform::CreateUuid(&key)))
-        key = GUID();
+    if (FAILED(platform::CreateUuid(&key))) key = GUID();
     return key;
 }
 } // namespace physicscomponent_detail
@@ -997,29 +931,24 @@ GUID NewKey()
 GUID PhysicsComponent::AddAttachment(AttachmentListener* listener, const GUID* key)
 {
     const GUID used = key != nullptr ? *key : NewKey();
-    if (!m_attachments)
-        m_attachments = std::make_unique<AttachmentSet>();
+    if (!m_attachments) m_attachments = std::make_unique<AttachmentSet>();
     m_attachments->Set(used, listener);
     return used;
 }
 
 bool PhysicsComponent::RemoveAttachment(const GUID& key)
 {
-    if (!m_attachments)
-        return false;
+    if (!m_attachments) return false;
     const bool removed = m_attachments->Remove(key);
-    if (m_attachments->IsEmpty())
-        m_attachments.reset();
+    if (m_attachments->IsEmpty()) m_attachments.reset();
     return removed;
 }
 
 bool PhysicsComponent::RemoveAttachmentByValue(AttachmentListener* listener)
 {
-    if (!m_attachments)
-        return false;
+    if (!m_attachments) return false;
     const bool removed = m_attachments->RemoveByValue(listener);
-    if (m_attachments->IsEmpty())
-        m_attachments.reset();
+    if (m_attachments->IsEmpty()) m_attachments.reset();
     return removed;
 }
 
@@ -1068,8 +997,7 @@ void PhysicsComponent::Serialize(Archive& archive)
             SetFlags(kFlagKinematic, *p != 0);
         }
     }
-    if (archive.IsInError())
-        return;
+    if (archive.IsInError()) return;
     // The movement proxy belongs to the swept-movement unit; none is written, and an archive
     // that carries one cannot be read here.
     bool proxy = false;
@@ -1082,8 +1010,7 @@ void PhysicsComponent::Serialize(Archive& archive)
     bool pending = m_pending != nullptr;
     archive.SerializeBool(pending);
     if (pending && !archive.IsInError()) {
-        if (archive.IsReading())
-            m_pending = std::make_unique<ResolvedPosition>();
+        if (archive.IsReading()) m_pending = std::make_unique<ResolvedPosition>();
         m_pending->Serialize(archive);
     } else if (archive.IsReading() && !archive.IsInError()) {
         m_pending.reset();
@@ -1091,8 +1018,7 @@ void PhysicsComponent::Serialize(Archive& archive)
     bool attachments = m_attachments != nullptr;
     archive.SerializeBool(attachments);
     if (attachments && !archive.IsInError()) {
-        if (archive.IsReading() && !m_attachments)
-            m_attachments = std::make_unique<AttachmentSet>();
+        if (archive.IsReading() && !m_attachments) m_attachments = std::make_unique<AttachmentSet>();
         m_attachments->Serialize(archive);
     }
     SerializeCellList(archive, m_allowedCells);
@@ -1108,7 +1034,8 @@ RefString& PhysicsComponent::GetName(RefString& out)
     const auto list = [&](const char* title, const std::vector<WorldObjectRef>* objects) {
         const int count = objects != nullptr ? static_cast<int>(objects->size()) : 0;
         out.AppendFormat("%s: %d\n", title, count);
-        for (int i = 0; i < count; ++i) out.AppendFormat("%d. %s\n", i + 1, (*objects)[i].Describe().CStr());
+        for (int i = 0; i < count; ++i)
+            out.AppendFormat("%d. %s\n", i + 1, (*objects)[i].Describe().CStr());
         out.AppendFormat("\n");
     };
     list("Colliding objects", m_contacts ? &m_contacts->touched : nullptr);
@@ -1123,8 +1050,7 @@ class PhysicsAttachmentHooks final : public EntityAttachmentHooks {
 public:
     void RemoveFromWorld(WorldEntity* entity) override
     {
-        if (PhysicsComponent* component = GetPhysicsComponent(entity))
-            component->Unplace(0);
+        if (PhysicsComponent* component = GetPhysicsComponent(entity)) component->Unplace(0);
     }
 };
 PhysicsAttachmentHooks g_attachmentHooks;

@@ -9,14 +9,38 @@ PlacementMessageSink* g_messageSink = nullptr;
 
 using namespace physicsservices_detail;
 
-void SetPhysicsWorldManager(PhysicsWorldManager* manager) noexcept { g_worldManager = manager; }
-PhysicsWorldManager* GetPhysicsWorldManager() noexcept { return g_worldManager; }
-void SetPlacementService(PlacementService* service) noexcept { g_placement = service; }
-PlacementService* GetPlacementService() noexcept { return g_placement; }
-void SetPhysicsObjectTracking(PhysicsObjectTracking* tracking) noexcept { g_tracking = tracking; }
-PhysicsObjectTracking* GetPhysicsObjectTracking() noexcept { return g_tracking; }
-void SetPlacementMessageSink(PlacementMessageSink* sink) noexcept { g_messageSink = sink; }
-PlacementMessageSink* GetPlacementMessageSink() noexcept { return g_messageSink; }
+void SetPhysicsWorldManager(PhysicsWorldManager* manager) noexcept
+{
+    g_worldManager = manager;
+}
+PhysicsWorldManager* GetPhysicsWorldManager() noexcept
+{
+    return g_worldManager;
+}
+void SetPlacementService(PlacementService* service) noexcept
+{
+    g_placement = service;
+}
+PlacementService* GetPlacementService() noexcept
+{
+    return g_placement;
+}
+void SetPhysicsObjectTracking(PhysicsObjectTracking* tracking) noexcept
+{
+    g_tracking = tracking;
+}
+PhysicsObjectTracking* GetPhysicsObjectTracking() noexcept
+{
+    return g_tracking;
+}
+void SetPlacementMessageSink(PlacementMessageSink* sink) noexcept
+{
+    g_messageSink = sink;
+}
+PlacementMessageSink* GetPlacementMessageSink() noexcept
+{
+    return g_messageSink;
+}
 
 void ResetPhysicsServicesForTesting() noexcept
 {

@@ -8,10 +8,8 @@
 void ResolvedPosition::Serialize(Archive& archive)
 {
     WriteVarUInt(flags, archive);
-    if (archive.IsInError())
-        return;
-    if (flags != 0)
-        position.SerializeCompact(archive);
+    if (archive.IsInError()) return;
+    if (flags != 0) position.SerializeCompact(archive);
     if ((flags & kPlaceSearchFreeSpot) != 0) {
         SerializeFloatField(archive, searchStep);
         std::uint32_t rings = static_cast<std::uint32_t>(ringCount);
@@ -21,8 +19,7 @@ void ResolvedPosition::Serialize(Archive& archive)
         ringCount = static_cast<std::int32_t>(rings);
         samplesPerRing = static_cast<std::int32_t>(samples);
     }
-    if (archive.HasFlag4000() || archive.IsInError())
-        return;
+    if (archive.HasFlag4000() || archive.IsInError()) return;
     SerializeDoubleField(archive, time);
     SerializeInterface(archive, attachment);
 }

@@ -51,23 +51,20 @@ WorldObjectRef WorldObjectRef::FromEntity(WorldEntity* entity)
 
 WorldEntity* WorldObjectRef::GetEntity() const
 {
-    if (!IsEntityType() || instanceID == kInvalidEntityInstanceID)
-        return nullptr;
+    if (!IsEntityType() || instanceID == kInvalidEntityInstanceID) return nullptr;
     return GetEntityByInstanceID(instanceID);
 }
 
 void WorldObjectRef::RefreshInstanceID()
 {
-    if (!IsEntityType() || object == nullptr)
-        return;
+    if (!IsEntityType() || object == nullptr) return;
     WorldEntity* owner = GetComponent()->GetEntity();
     instanceID = owner != nullptr ? owner->instanceID : kInvalidEntityInstanceID;
 }
 
 std::uint64_t WorldObjectRef::GetKey() const noexcept
 {
-    if (instanceID != kInvalidEntityInstanceID)
-        return instanceID;
+    if (instanceID != kInvalidEntityInstanceID) return instanceID;
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
 }
 
@@ -76,19 +73,14 @@ void WorldObjectRef::Serialize(Archive& archive)
     std::uint32_t word = type;
     const bool storing = archive.IsReading() && !archive.IsInError();
     archive.SerializeUInt32(word);
-    if (storing && !archive.IsInError())
-        type = word;
-    if (!IsEntityType())
-        return;
+    if (storing && !archive.IsInError()) type = word;
+    if (!IsEntityType()) return;
     std::uint64_t id = instanceID;
-    if (!SerializeUInt64Field(archive, id) || archive.IsWriting())
-        return;
+    if (!SerializeUInt64Field(archive, id) || archive.IsWriting()) return;
     instanceID = id;
     object = nullptr;
-    if (instanceID == kInvalidEntityInstanceID)
-        return;
-    if (WorldEntity* entity = GetEntityByInstanceID(instanceID))
-        object = entity->GetComponent(kComponentPhysics);
+    if (instanceID == kInvalidEntityInstanceID) return;
+    if (WorldEntity* entity = GetEntityByInstanceID(instanceID)) object = entity->GetComponent(kComponentPhysics);
 }
 
 RefString WorldObjectRef::Describe() const

@@ -40,8 +40,7 @@ public:
     std::uint32_t Release() override
     {
         const std::uint32_t left = --refs;
-        if (left == 0)
-            delete this;
+        if (left == 0) delete this;
         return left;
     }
     const GUID* GetClassID() override { return &ClassId; }
@@ -60,10 +59,8 @@ public:
 private:
     void Note(const char* what)
     {
-        if (log != nullptr)
-            log->push_back(name + " " + what);
-        if (onMoved && std::string(what) == "moved")
-            onMoved();
+        if (log != nullptr) log->push_back(name + " " + what);
+        if (onMoved && std::string(what) == "moved") onMoved();
     }
 };
 

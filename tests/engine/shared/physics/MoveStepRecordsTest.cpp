@@ -44,7 +44,8 @@ TEST(MoveResult, appendingWithAMarkOnAnEmptyResultPutsTheOtherReportsFirst)
 TEST(MoveIterationResult, aFifthSurfaceMovesTheListOutOfTheRecord)
 {
     MoveIterationResult iteration;
-    for (int i = 0; i < 4; ++i) iteration.touched.Add(TouchedSurface());
+    for (int i = 0; i < 4; ++i)
+        iteration.touched.Add(TouchedSurface());
     EXPECT_FALSE(iteration.touched.IsOwned());
     iteration.touched.Add(TouchedSurface());
     EXPECT_TRUE(iteration.touched.IsOwned());

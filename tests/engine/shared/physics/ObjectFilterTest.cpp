@@ -70,8 +70,8 @@ TEST_F(ObjectFilterTest, staticAndClass2KeepsStaticWorldAndClass2Entities)
     EXPECT_EQ(kWotStaticMask, filter->GetTypeMask());
     EXPECT_EQ(0u, filter->Test(WorldObjectRef(nullptr, kWotLandscape, 0)));
     EXPECT_EQ(0u, filter->Test(WorldObjectRef(nullptr, kWotCellEntity, 0)));
-    EXPECT_EQ(0u, filter->Test(RefOf(world.Make(0x20, kPhysicsKindImmobile, 3))));   // class 2
-    EXPECT_EQ(1u, filter->Test(RefOf(world.Make(0x21, kPhysicsKindImmobile, 1))));   // class 3
+    EXPECT_EQ(0u, filter->Test(RefOf(world.Make(0x20, kPhysicsKindImmobile, 3)))); // class 2
+    EXPECT_EQ(1u, filter->Test(RefOf(world.Make(0x21, kPhysicsKindImmobile, 1)))); // class 3
 }
 
 TEST_F(ObjectFilterTest, entityListsDecideByInstanceID)
@@ -134,7 +134,8 @@ TEST_F(ObjectFilterTest, listFilterRemovalMovesTheLastIntoTheGap)
 {
     ListFilter* filter = NewListFilter(105);
     auto holder = Hold(filter);
-    for (InstanceID id : {1u, 2u, 3u, 2u}) filter->AddIgnored(id);
+    for (InstanceID id : {1u, 2u, 3u, 2u})
+        filter->AddIgnored(id);
     filter->RemoveIgnored(1);
     ASSERT_EQ(2u, filter->ignored.Count());
     EXPECT_EQ(3u, filter->ignored[0]);
@@ -308,20 +309,19 @@ INSTANTIATE_TEST_SUITE_P(Archives, ObjectFilterArchiveErrorTest,
                          [](const auto& info) {
                              std::string name = info.param.name;
                              for (char& c : name)
-                                 if (c == ' ')
-                                     c = '_';
+                                 if (c == ' ') c = '_';
                              return name;
                          });
 
 TEST_F(ObjectFilterTest, everyConcreteClassIsCreatedByClassId)
 {
     for (const CLSID& id : {EntityFilter::ClassId, PropertyEqualsFilter::ClassId, PropertyBits64Filter::ClassId,
-                            PropertyBitsFilter::ClassId, PropertyEnumFilter::ClassId,
-                            PropertyInstanceIDFilter::ClassId, AcceptAllFilter::ClassId, InvertFilter::ClassId,
-                            MonitorFilter::ClassId, SolidEntityFilter::ClassId, ListFilter::ClassId}) {
+                            PropertyBitsFilter::ClassId, PropertyEnumFilter::ClassId, PropertyInstanceIDFilter::ClassId,
+                            AcceptAllFilter::ClassId, InvertFilter::ClassId, MonitorFilter::ClassId,
+                            SolidEntityFilter::ClassId, ListFilter::ClassId}) {
         InterfaceHolder<ObjectFilter> filter;
-        EXPECT_EQ(S_OK, ServiceRegistry::Get()->CreateInstance(id, ObjectFilter::InterfaceId, nullptr,
-                                                               filter.ReceiveVoid()));
+        EXPECT_EQ(S_OK,
+                  ServiceRegistry::Get()->CreateInstance(id, ObjectFilter::InterfaceId, nullptr, filter.ReceiveVoid()));
         ASSERT_TRUE(filter);
         EXPECT_EQ(id, *filter->GetClassID());
     }

@@ -28,9 +28,8 @@ protected:
     }
     int TracesContaining(const char* text) const
     {
-        return static_cast<int>(std::count_if(world.traces.begin(), world.traces.end(), [&](const std::string& t) {
-            return t.find(text) != std::string::npos;
-        }));
+        return static_cast<int>(std::count_if(world.traces.begin(), world.traces.end(),
+                                              [&](const std::string& t) { return t.find(text) != std::string::npos; }));
     }
 };
 
@@ -58,7 +57,8 @@ class PhysicsScaleTest : public PhysicsComponentTest, public testing::WithParamI
 TEST_P(PhysicsScaleTest, unusableProductsBecomeOne)
 {
     WorldEntity* entity = world.Make(0x11);
-    world.properties.SetVector(entity, 280, Vec3(GetParam().adjustableZ, GetParam().adjustableZ, GetParam().adjustableZ));
+    world.properties.SetVector(entity, 280,
+                               Vec3(GetParam().adjustableZ, GetParam().adjustableZ, GetParam().adjustableZ));
     world.properties.SetVector(entity, 963, Vec3(GetParam().modelZ, GetParam().modelZ, GetParam().modelZ));
     world.traces.clear();
     PhysicsTestWorld::Physics(entity)->UpdateScale();
@@ -120,7 +120,8 @@ TEST_F(PhysicsComponentTest, thePlaceholderIsRemadeAfter8191UsesAndTheOldOneLive
     auto* last = static_cast<FakeShape*>(components.back()->GetShape());
     EXPECT_NE(first, last);
     EXPECT_EQ(static_cast<int>(PhysicsComponent::kPlaceholderLimit), first->refs);
-    for (PhysicsComponent* component : components) component->Release();
+    for (PhysicsComponent* component : components)
+        component->Release();
 }
 
 TEST_F(PhysicsComponentTest, aNonConvexMobileShapeIsKeptWithOneDiagnosticPerCreation)
@@ -317,7 +318,8 @@ TEST_F(PhysicsComponentTest, historyKeepsTwentyAndAnswersPositionsByTime)
 TEST_F(PhysicsComponentTest, historyPushIsRefusedWhenFull)
 {
     PositionHistory history;
-    for (int i = 0; i < 20; ++i) EXPECT_TRUE(history.PushNewest({static_cast<double>(i), 0.0, Position()}));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(history.PushNewest({static_cast<double>(i), 0.0, Position()}));
     EXPECT_FALSE(history.PushNewest({21.0, 0.0, Position()}));
     EXPECT_EQ(19.0, history.Newest().time);
 }
@@ -391,7 +393,8 @@ TEST_F(PhysicsComponentTest, property177MakesEveryBodyKinematic)
     PropertyValue on(177);
     on.SetBool(true);
     physics->OnPropertyChanged(entity, on, on);
-    for (const auto& body : physics->GetWorldBodies()) EXPECT_TRUE(static_cast<FakeBody*>(body.get())->kinematic);
+    for (const auto& body : physics->GetWorldBodies())
+        EXPECT_TRUE(static_cast<FakeBody*>(body.get())->kinematic);
 }
 
 // --- Overlaps and contacts -----------------------------------------------------------------------

@@ -26,8 +26,7 @@ WorldObjectRef Read(const testsupport::Bytes& bytes, HRESULT* error = nullptr)
     WorldObjectRef ref;
     ref.object = &ref; // must be cleared for entity types
     ref.Serialize(archive);
-    if (error != nullptr)
-        *error = archive.IsInError() ? archive.GetError() : S_OK;
+    if (error != nullptr) *error = archive.IsInError() ? archive.GetError() : S_OK;
     return ref;
 }
 
@@ -46,8 +45,7 @@ TEST_P(WorldObjectTypeTextTest, namesEveryTypeAndCallsTheRestUnknown)
 INSTANTIATE_TEST_SUITE_P(Types, WorldObjectTypeTextTest,
                          testing::Values(TypeText{0, "None WOT"}, TypeText{1, "Landscape"}, TypeText{2, "Ceiling"},
                                          TypeText{3, "Unknown WOT"}, TypeText{5, "Unknown WOT"},
-                                         TypeText{0x100, "Unknown WOT"},
-                                         TypeText{0x10, "Mobile entity (shadow solid)"},
+                                         TypeText{0x100, "Unknown WOT"}, TypeText{0x10, "Mobile entity (shadow solid)"},
                                          TypeText{0x80, "Alternative entity detection representative"},
                                          TypeText{0x80000, "Monitor (shadow)"}));
 

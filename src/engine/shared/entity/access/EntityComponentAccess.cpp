@@ -4,8 +4,8 @@
 #include "engine/shared/entity/access/EntityComponentQuery.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
-#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/PropertyAccessors.h"
+#include "engine/shared/property/PropertyValue.h"
 
 namespace componentaccess_detail {
 
@@ -71,8 +71,7 @@ bool NotifyEntityData(WorldEntity* entity)
 
 bool BlendEntityFloatProperty(WorldEntity* entity, PropertyID id, float target, float t)
 {
-    if (entity == nullptr)
-        return true;
+    if (entity == nullptr) return true;
     if (auto* blender = static_cast<FloatPropertyBlender*>(entity->GetComponent(kComponentFloatBlender)))
         return blender->BlendTo(id, target, t);
     PropertyValue value;
@@ -98,13 +97,11 @@ double GetEntityTime(WorldEntity* entity)
         InterfaceHolder<EntityOwnClock> clock = ComponentAs<EntityOwnClock>(entity, 3);
         if (clock) {
             const double own = clock->GetClock();
-            if (own != -1.0)
-                return own;
+            if (own != -1.0) return own;
         }
     }
     double time = 0.0;
-    if (g_frameTime != nullptr && g_frameTime(entity, time))
-        return time;
+    if (g_frameTime != nullptr && g_frameTime(entity, time)) return time;
     return g_gameClock != nullptr ? g_gameClock() : 0.0;
 }
 
@@ -117,8 +114,7 @@ std::uint32_t GetEntityLinkCount(WorldEntity* entity)
 const void* GetEntityLink(WorldEntity* entity, std::uint32_t index)
 {
     InterfaceHolder<EntityLinkList> links = ComponentAs<EntityLinkList>(entity, 10);
-    if (!links || index >= links->GetLinkCount())
-        return nullptr;
+    if (!links || index >= links->GetLinkCount()) return nullptr;
     return links->GetLink(index);
 }
 

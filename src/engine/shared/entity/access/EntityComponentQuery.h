@@ -11,7 +11,6 @@
 template <class T> InterfaceHolder<T> ComponentAs(WorldEntity* entity, std::uint32_t type)
 {
     InterfaceHolder<T> holder;
-    if (entity != nullptr)
-        holder.QueryFromPointer(entity->GetComponent(type));
+    if (entity != nullptr) holder.QueryFromPointer(entity->GetComponent(type));
     return holder;
 }

@@ -5,7 +5,6 @@
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 
-
 WorldEntity* GetParentEntity(WorldEntity* entity)
 {
     HierarchyComponent* h = GetHierarchyComponent(entity);
@@ -75,13 +74,10 @@ WorldEntity* GetChildByKey(WorldEntity* entity, std::uint32_t key)
 std::uint32_t NextFreeChildKey(WorldEntity* entity, std::uint32_t start, std::uint32_t maximum)
 {
     HierarchyComponent* h = GetHierarchyComponent(entity);
-    if (h == nullptr)
-        return 0;
+    if (h == nullptr) return 0;
     for (std::uint32_t key = start; key <= maximum && key != 0; ++key) {
-        if (h->GetChildByKey(key) == nullptr)
-            return key;
-        if (key == maximum)
-            break;
+        if (h->GetChildByKey(key) == nullptr) return key;
+        if (key == maximum) break;
     }
     return 0;
 }
@@ -119,8 +115,7 @@ bool DetachChild(WorldEntity* entity, WorldEntity* child)
 
 HRESULT DetachChildWithResult(WorldEntity* entity, WorldEntity* child)
 {
-    if (GetHierarchyComponent(entity) == nullptr)
-        return E_INVALIDARG;
+    if (GetHierarchyComponent(entity) == nullptr) return E_INVALIDARG;
     return DetachChild(entity, child) ? 1 : 0;
 }
 
@@ -145,10 +140,8 @@ HRESULT AttachChildAtFrame2(WorldEntity* entity, WorldEntity* child, std::uint32
 bool SetChildMode(WorldEntity* entity, InstanceID child, std::int32_t mode, const AttachmentRecord* info)
 {
     HierarchyComponent* h = GetHierarchyComponent(entity);
-    if (h == nullptr || !h->HasChild(child))
-        return false;
-    if (mode == 0)
-        return h->DetachChild(child);
+    if (h == nullptr || !h->HasChild(child)) return false;
+    if (mode == 0) return h->DetachChild(child);
     return h->AttachChild(h->GetChild(child), mode, info);
 }
 
@@ -156,13 +149,12 @@ namespace hierarchyaccess_detail {
 void SwitchChildren(WorldEntity* entity, std::int32_t from, std::int32_t to)
 {
     HierarchyComponent* h = GetHierarchyComponent(entity);
-    if (h == nullptr)
-        return;
+    if (h == nullptr) return;
     std::vector<InstanceID> matching;
     for (auto it = h->GetChildren().Begin(); it != h->GetChildren().End(); ++it)
-        if (it->value.kind == from)
-            matching.push_back(it->value.id);
-    for (InstanceID id : matching) SetChildMode(entity, id, to, nullptr);
+        if (it->value.kind == from) matching.push_back(it->value.id);
+    for (InstanceID id : matching)
+        SetChildMode(entity, id, to, nullptr);
 }
 } // namespace hierarchyaccess_detail
 
@@ -180,24 +172,20 @@ void SwitchChildrenTo256(WorldEntity* entity)
 
 bool PlaceDetachedChild(WorldEntity* entity, WorldEntity* child, const Frame& local)
 {
-    if (GetHierarchyComponent(entity) == nullptr || child == nullptr)
-        return false;
+    if (GetHierarchyComponent(entity) == nullptr || child == nullptr) return false;
     HierarchyComponent* childHierarchy = GetHierarchyComponent(child);
     const AttachmentRecord* held = childHierarchy != nullptr && childHierarchy->GetOwnNode() != nullptr
                                        ? childHierarchy->GetOwnNode()->record.get()
                                        : nullptr;
     const AttachmentRecordRef remembered = held != nullptr ? std::make_shared<AttachmentRecord>(*held) : nullptr;
-    if (DetachChildWithResult(entity, child) < 0)
-        return false;
+    if (DetachChildWithResult(entity, child) < 0) return false;
     Position where;
     WorldEntity* root = GetHierarchyRoot(entity);
-    if (!GetEntityFrameAt(root != nullptr ? root : entity, local, where))
-        where = InvalidPosition;
+    if (!GetEntityFrameAt(root != nullptr ? root : entity, local, where)) where = InvalidPosition;
     ResolvedPosition rp;
     rp.position = where;
     rp.flags = (kPlaceAllowAdjust) & ~kPlaceSkipCheck;
-    if (SetEntityPosition(child, rp, 0) == kPlaceOk)
-        return true;
+    if (SetEntityPosition(child, rp, 0) == kPlaceOk) return true;
     if (remembered)
         AttachChildAtFrame(entity, child, remembered->value, Frame(), false);
     else
@@ -208,15 +196,12 @@ bool PlaceDetachedChild(WorldEntity* entity, WorldEntity* child, const Frame& lo
 WorldEntity* FindInHierarchy(WorldEntity* entity, InstanceID id)
 {
     HierarchyComponent* h = GetHierarchyComponent(entity);
-    if (h == nullptr)
-        return nullptr;
-    if (entity->instanceID == id)
-        return entity;
+    if (h == nullptr) return nullptr;
+    if (entity->instanceID == id) return entity;
     std::vector<WorldEntity*> descendants;
     h->CollectDescendants(descendants);
     for (WorldEntity* descendant : descendants)
-        if (descendant != nullptr && descendant->instanceID == id)
-            return descendant;
+        if (descendant != nullptr && descendant->instanceID == id) return descendant;
     return nullptr;
 }
 

@@ -18,7 +18,8 @@ PhysicsComponent* Physics(WorldEntity* entity)
 }
 
 // The list-filter control of the held filter, or of a new ListFilter bound to the property.
-InterfaceHolder<ListFilterControl> ListControlOf(ObjectFilter* held, PropertyID propertyID, InterfaceHolder<ObjectFilter>& filter)
+InterfaceHolder<ListFilterControl> ListControlOf(ObjectFilter* held, PropertyID propertyID,
+                                                 InterfaceHolder<ObjectFilter>& filter)
 {
     InterfaceHolder<ListFilterControl> control;
     if (held != nullptr && SUCCEEDED(control.QueryFromPointer(held))) {
@@ -27,8 +28,9 @@ InterfaceHolder<ListFilterControl> ListControlOf(ObjectFilter* held, PropertyID 
     }
     InterfaceHolder<ObjectFilter> created;
     ServiceRegistry* registry = ServiceRegistry::Get();
-    if (registry == nullptr || FAILED(registry->CreateInstance(ListFilter::ClassId, ObjectFilter::InterfaceId, nullptr,
-                                                               created.ReceiveVoid())) ||
+    if (registry == nullptr ||
+        FAILED(
+            registry->CreateInstance(ListFilter::ClassId, ObjectFilter::InterfaceId, nullptr, created.ReceiveVoid())) ||
         FAILED(control.QueryFromPointer(created.Get()))) {
         control.Reset();
         return control;
@@ -43,15 +45,13 @@ enum class FilterSlot { Overlap, Ignore };
 bool AddToFilter(WorldEntity* entity, InstanceID id, FilterSlot slot, bool never)
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr)
-        return false;
+    if (physics == nullptr) return false;
     CollisionIgnoreFilter& rules = physics->GetCollisionFilter();
     InterfaceHolder<ObjectFilter> filter;
-    InterfaceHolder<ListFilterControl> control =
-        slot == FilterSlot::Overlap ? ListControlOf(rules.GetOverlapFilter(), 748, filter)
-                                    : ListControlOf(rules.GetIgnoreFilter(), 105, filter);
-    if (!control)
-        return false;
+    InterfaceHolder<ListFilterControl> control = slot == FilterSlot::Overlap
+                                                     ? ListControlOf(rules.GetOverlapFilter(), 748, filter)
+                                                     : ListControlOf(rules.GetIgnoreFilter(), 105, filter);
+    if (!control) return false;
     if (never)
         control->AddNeverIgnored(id);
     else
@@ -84,8 +84,7 @@ const Position& GetEntityPosition(WorldEntity* entity)
 bool GetEntityPositionByInstanceID(InstanceID id, Position& out)
 {
     PhysicsComponent* physics = Physics(GetEntityByInstanceID(id));
-    if (physics == nullptr)
-        return false;
+    if (physics == nullptr) return false;
     out.CopyLocation(physics->currentPosition);
     out.frame = physics->currentPosition.frame;
     return true;
@@ -112,8 +111,7 @@ const ResolvedPosition* GetEntityPendingPlacement(WorldEntity* entity)
 bool GetEntityPositionAtTime(WorldEntity* entity, double time, Position& out)
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr)
-        return false;
+    if (physics == nullptr) return false;
     const PositionHistory* history = physics->GetHistory();
     out = history != nullptr ? history->PositionAt(time, physics->archivedPosition) : physics->archivedPosition;
     return true;
@@ -122,8 +120,7 @@ bool GetEntityPositionAtTime(WorldEntity* entity, double time, Position& out)
 bool GetEntityHeading(WorldEntity* entity, Heading& out)
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr)
-        return false;
+    if (physics == nullptr) return false;
     out = physics->currentPosition.frame.GetHeading();
     return true;
 }
@@ -137,8 +134,7 @@ void RotateByEntityOrientation(Vec3& vector, WorldEntity* entity)
 bool GetEntityFrameAt(WorldEntity* entity, const Frame& local, Position& out)
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr)
-        return false;
+    if (physics == nullptr) return false;
     const Frame& current = physics->currentPosition.frame;
     out = physics->currentPosition;
     out.frame.origin = current.origin + current.LocalToGlobalVector(local.origin);
@@ -168,8 +164,7 @@ void GetEntityPhysicsVectorLocal(Vec3& out, WorldEntity* entity)
 bool GetEntityWorldObjectRef(WorldEntity* entity, WorldObjectRef& out)
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr)
-        return false;
+    if (physics == nullptr) return false;
     out = physics->GetSelfReference();
     return true;
 }
@@ -177,8 +172,7 @@ bool GetEntityWorldObjectRef(WorldEntity* entity, WorldObjectRef& out)
 bool GetEntityPhysicsBox(WorldEntity* entity, float out[6])
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr)
-        return false;
+    if (physics == nullptr) return false;
     Vec3 lo;
     Vec3 hi;
     physics->GetLocalBounds(lo, hi);
@@ -330,8 +324,7 @@ bool UnplaceEntity(WorldEntity* entity, std::uint32_t mode)
 bool RetryEntityPendingPlacement(WorldEntity* entity, std::uint32_t mode)
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr || physics->GetPendingPlacement() == nullptr)
-        return false;
+    if (physics == nullptr || physics->GetPendingPlacement() == nullptr) return false;
     const ResolvedPosition pending = *physics->GetPendingPlacement();
     return physics->SetEntityPosition(pending, mode) == kPlaceOk;
 }
@@ -339,8 +332,7 @@ bool RetryEntityPendingPlacement(WorldEntity* entity, std::uint32_t mode)
 bool SetEntityArchivedPosition(WorldEntity* entity, const Position& position)
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr)
-        return false;
+    if (physics == nullptr) return false;
     physics->archivedPosition.CopyLocation(position);
     physics->archivedPosition.frame = position.frame;
     return true;
@@ -349,8 +341,7 @@ bool SetEntityArchivedPosition(WorldEntity* entity, const Position& position)
 bool SetEntityPhysicsVector(WorldEntity* entity, const Vec3& vector)
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr)
-        return false;
+    if (physics == nullptr) return false;
     physics->physicsVector = vector;
     return true;
 }
@@ -358,8 +349,7 @@ bool SetEntityPhysicsVector(WorldEntity* entity, const Vec3& vector)
 bool SetEntityTeleportStamp(WorldEntity* entity, std::uint8_t stamp)
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr)
-        return false;
+    if (physics == nullptr) return false;
     physics->teleportPending = stamp;
     return true;
 }
@@ -367,11 +357,9 @@ bool SetEntityTeleportStamp(WorldEntity* entity, std::uint8_t stamp)
 bool SetEntityOrientation(WorldEntity* entity, const Quaternion& rotation, bool currentOnly)
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr)
-        return false;
+    if (physics == nullptr) return false;
     physics->currentPosition.frame.rotation = rotation;
-    if (!currentOnly)
-        physics->lastPlacedPosition.frame.rotation = rotation;
+    if (!currentOnly) physics->lastPlacedPosition.frame.rotation = rotation;
     if (AttachmentSet* attachments = physics->GetAttachments())
         attachments->PositionChanged(0, physics->currentPosition);
     return true;
@@ -380,8 +368,7 @@ bool SetEntityOrientation(WorldEntity* entity, const Quaternion& rotation, bool 
 bool SetEntityHeading(WorldEntity* entity, const Heading& heading)
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr)
-        return false;
+    if (physics == nullptr) return false;
     physics->currentPosition.frame.SetHeading(heading);
     physics->lastPlacedPosition.frame.SetHeading(heading);
     if (AttachmentSet* attachments = physics->GetAttachments())
@@ -392,8 +379,7 @@ bool SetEntityHeading(WorldEntity* entity, const Heading& heading)
 GUID AddEntityAttachment(WorldEntity* entity, AttachmentListener* listener, const GUID* key)
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr || listener == nullptr)
-        return GUID();
+    if (physics == nullptr || listener == nullptr) return GUID();
     return physics->AddAttachment(listener, key);
 }
 
@@ -406,8 +392,7 @@ bool RemoveEntityAttachmentByValue(WorldEntity* entity, AttachmentListener* list
 GUID AddEntityContactListener(WorldEntity* entity, ContactListener* listener, const GUID* key)
 {
     PhysicsComponent* physics = Physics(entity);
-    if (physics == nullptr || listener == nullptr)
-        return GUID();
+    if (physics == nullptr || listener == nullptr) return GUID();
     return physics->AddContactListener(listener, key);
 }
 

@@ -36,7 +36,8 @@ void SetDeferredCallPoster(DeferredCallPoster poster) noexcept
 InstanceID ScriptWaitRecord::GetOwner() const
 {
     InstanceID owner = 0;
-    for (int i = 7; i >= 0; --i) owner = (owner << 8) | reference[i];
+    for (int i = 7; i >= 0; --i)
+        owner = (owner << 8) | reference[i];
     return owner;
 }
 
@@ -89,8 +90,7 @@ std::int32_t NextEntityScriptSequence(WorldEntity* entity)
 
 void RunEntityScriptNoWait(WorldEntity* entity, std::uint32_t key, const ScriptRunParams& params)
 {
-    if ((params.flags & kScriptRunWaitForCompletion) != 0)
-        return;
+    if ((params.flags & kScriptRunWaitForCompletion) != 0) return;
     if (InterfaceHolder<EntityScriptComponent> scripts = ScriptComponent(entity))
         scripts->RunScripts(key, params, nullptr, 0);
 }
@@ -105,11 +105,9 @@ HRESULT RunEntityScriptFromScript(const ScriptWaitRecord& caller, WorldEntity* e
                                   const ScriptRunParams& params)
 {
     InterfaceHolder<ScriptRunCallbackInterface> callback;
-    if ((params.flags & kScriptRunWaitForCompletion) != 0)
-        callback.Attach(new ScriptRunCallback(caller));
+    if ((params.flags & kScriptRunWaitForCompletion) != 0) callback.Attach(new ScriptRunCallback(caller));
     const HRESULT result = RunEntityScriptEx(entity, key, params, callback.Get(), 0);
-    if (FAILED(result) && callback)
-        callback->OnScriptFinished(entity, key, 0, 1);
+    if (FAILED(result) && callback) callback->OnScriptFinished(entity, key, 0, 1);
     if ((params.flags & kScriptRunWaitForCompletion) == 0 && g_waker != nullptr)
         g_waker(caller, kNativeWaitForRun, nullptr, 0);
     return result;
@@ -123,8 +121,7 @@ HRESULT RunEntityScriptWithResult(const ScriptWaitRecord& caller, WorldEntity* e
     ScriptRunParams waiting = params;
     waiting.flags |= kScriptRunWaitForCompletion;
     const HRESULT result = RunEntityScriptEx(entity, key, waiting, callback.Get(), 0);
-    if (FAILED(result))
-        callback->OnScriptFinished(entity, key, 0, 1);
+    if (FAILED(result)) callback->OnScriptFinished(entity, key, 0, 1);
     return result;
 }
 
@@ -132,8 +129,7 @@ HRESULT RunEntityScriptWithResult(const ScriptWaitRecord& caller, WorldEntity* e
 
 HRESULT ScriptRunCallback::QueryInterface(REFIID iid, void** out)
 {
-    if (out == nullptr)
-        return E_POINTER;
+    if (out == nullptr) return E_POINTER;
     if (iid == ScriptRunCallbackInterface::InterfaceId || iid == IID_Base)
         *out = static_cast<ScriptRunCallbackInterface*>(this);
     else if (iid == DeferredCall::InterfaceId)
@@ -151,8 +147,7 @@ HRESULT ScriptRunCallback::QueryInterface(REFIID iid, void** out)
 std::uint32_t ScriptRunCallback::Release()
 {
     const std::uint32_t left = --m_refCount;
-    if (left == 0)
-        delete this;
+    if (left == 0) delete this;
     return left;
 }
 
@@ -165,12 +160,10 @@ void ScriptRunCallback::Serialize(Archive& archive)
 
 void ScriptRunCallback::OnScriptFinished(WorldEntity*, std::uint32_t, std::int32_t value, std::uint8_t flag)
 {
-    if (finished)
-        return;
+    if (finished) return;
     StoreResult(value, flag);
     // A posted call that cannot be sent wakes the script at once rather than never.
-    if (!deliverByMessage || g_poster == nullptr || !g_poster(waitRecord.GetOwner(), this))
-        Wake();
+    if (!deliverByMessage || g_poster == nullptr || !g_poster(waitRecord.GetOwner(), this)) Wake();
     finished = true;
 }
 
@@ -181,8 +174,7 @@ void ScriptRunCallback::Deliver()
 
 void ScriptRunCallback::Wake()
 {
-    if (g_waker != nullptr)
-        g_waker(waitRecord, kNativeWaitForRun, nullptr, 0);
+    if (g_waker != nullptr) g_waker(waitRecord, kNativeWaitForRun, nullptr, 0);
 }
 
 void ScriptRunResultCallback::Serialize(Archive& archive)
@@ -196,8 +188,7 @@ void ScriptRunResultCallback::Serialize(Archive& archive)
 
 void ScriptRunResultCallback::Wake()
 {
-    if (g_waker == nullptr)
-        return;
+    if (g_waker == nullptr) return;
     const std::int32_t values[2] = {intResult, boolResult ? 1 : 0};
     g_waker(waitRecord, kNativeWaitForRunResult, values, 2);
 }

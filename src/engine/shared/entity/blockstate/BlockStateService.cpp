@@ -18,8 +18,7 @@ std::uint32_t CreationClass(const WorldEntity* entity)
 
 void WriteCount(const CellLocation& block, PropertyID id, std::uint32_t count)
 {
-    if (g_propertyWriter == nullptr)
-        return;
+    if (g_propertyWriter == nullptr) return;
     PropertyValue value(id);
     if (id == kPropertyKind2Count && value.GetType() == PropertyType::Int)
         value.SetInt(static_cast<std::int32_t>(count));
@@ -38,8 +37,7 @@ void SetBlockPropertyWriter(BlockPropertyWriter* writer) noexcept
 
 HRESULT BlockStateService::QueryInterface(REFIID iid, void** out)
 {
-    if (out == nullptr)
-        return E_POINTER;
+    if (out == nullptr) return E_POINTER;
     if (iid == InterfaceId || iid == IID_Base) {
         *out = this;
         AddRef();
@@ -52,14 +50,14 @@ HRESULT BlockStateService::QueryInterface(REFIID iid, void** out)
 std::uint32_t BlockStateService::Release()
 {
     const std::uint32_t left = --m_refCount;
-    if (left == 0)
-        delete this;
+    if (left == 0) delete this;
     return left;
 }
 
 BlockStateService::~BlockStateService()
 {
-    for (auto it = m_listeners.rbegin(); it != m_listeners.rend(); ++it) (*it)->Release();
+    for (auto it = m_listeners.rbegin(); it != m_listeners.rend(); ++it)
+        (*it)->Release();
 }
 
 void BlockStateService::AddTo(BlockTable& table, const CellLocation& block, WorldEntity* entity)
@@ -70,36 +68,36 @@ void BlockStateService::AddTo(BlockTable& table, const CellLocation& block, Worl
 void BlockStateService::RemoveFrom(BlockTable& table, const CellLocation& block, WorldEntity* entity)
 {
     auto it = table.find(BlockKey(block));
-    if (it == table.end())
-        return;
+    if (it == table.end()) return;
     it->second.erase(entity);
-    if (it->second.empty())
-        table.erase(it);
+    if (it->second.empty()) table.erase(it);
 }
 
 void BlockStateService::AddEntity(WorldEntity* entity, const EntityBlockState& state)
 {
-    if (IsTracked(entity))
-        return;
+    if (IsTracked(entity)) return;
     m_entities.emplace(entity, state);
-    for (auto it = state.shadows.rbegin(); it != state.shadows.rend(); ++it) AddTo(m_shadows, *it, entity);
+    for (auto it = state.shadows.rbegin(); it != state.shadows.rend(); ++it)
+        AddTo(m_shadows, *it, entity);
     AddTo(m_origins, state.origin, entity);
     AddToCounts(state.origin, entity);
-    for (auto it = m_listeners.rbegin(); it != m_listeners.rend(); ++it) (*it)->OnEntityAdded(entity, state);
+    for (auto it = m_listeners.rbegin(); it != m_listeners.rend(); ++it)
+        (*it)->OnEntityAdded(entity, state);
 }
 
 bool BlockStateService::RemoveEntity(WorldEntity* entity)
 {
     auto found = m_entities.find(entity);
-    if (found == m_entities.end())
-        return false;
+    if (found == m_entities.end()) return false;
     const EntityBlockState& stored = found->second;
-    for (auto it = stored.shadows.rbegin(); it != stored.shadows.rend(); ++it) RemoveFrom(m_shadows, *it, entity);
+    for (auto it = stored.shadows.rbegin(); it != stored.shadows.rend(); ++it)
+        RemoveFrom(m_shadows, *it, entity);
     RemoveFrom(m_origins, stored.origin, entity);
     RemoveFromCounts(stored.origin, entity);
     const CellLocation origin = stored.origin;
     m_entities.erase(found);
-    for (auto it = m_listeners.rbegin(); it != m_listeners.rend(); ++it) (*it)->OnEntityRemoved(entity, origin);
+    for (auto it = m_listeners.rbegin(); it != m_listeners.rend(); ++it)
+        (*it)->OnEntityRemoved(entity, origin);
     return true;
 }
 
@@ -111,8 +109,10 @@ void BlockStateService::UpdateEntity(WorldEntity* entity, const EntityBlockState
         return;
     }
     EntityBlockState& stored = found->second;
-    for (auto it = stored.shadows.rbegin(); it != stored.shadows.rend(); ++it) RemoveFrom(m_shadows, *it, entity);
-    for (auto it = state.shadows.rbegin(); it != state.shadows.rend(); ++it) AddTo(m_shadows, *it, entity);
+    for (auto it = stored.shadows.rbegin(); it != stored.shadows.rend(); ++it)
+        RemoveFrom(m_shadows, *it, entity);
+    for (auto it = state.shadows.rbegin(); it != state.shadows.rend(); ++it)
+        AddTo(m_shadows, *it, entity);
     // The tables key on every field of the origin, so any change (a new cell in the same
     // block included) re-files the entity; otherwise a later removal would look under the
     // new key and leave the old entry pointing at a destroyed entity.
@@ -146,12 +146,10 @@ void BlockStateService::AddToCounts(const CellLocation& origin, WorldEntity* ent
 void BlockStateService::RemoveFromCounts(const CellLocation& origin, WorldEntity* entity)
 {
     auto it = m_counts.find(BlockKey(origin));
-    if (it == m_counts.end())
-        return;
+    if (it == m_counts.end()) return;
     BlockEntityCounts& counts = it->second;
     if (CreationClass(entity) == 1) {
-        if (counts.class1Count > 0)
-            --counts.class1Count;
+        if (counts.class1Count > 0) --counts.class1Count;
         if (IsKind2Entity(entity) && counts.kind2Count > 0) {
             --counts.kind2Count;
             counts.kind2Set.erase(entity);
@@ -160,14 +158,14 @@ void BlockStateService::RemoveFromCounts(const CellLocation& origin, WorldEntity
     } else if (counts.otherCount > 0) {
         --counts.otherCount;
     }
-    if (counts.kind2Count == 0 && counts.class1Count == 0 && counts.otherCount == 0)
-        m_counts.erase(it);
+    if (counts.kind2Count == 0 && counts.class1Count == 0 && counts.otherCount == 0) m_counts.erase(it);
 }
 
 void BlockStateService::GetAllEntities(Buffer<WorldEntity*>& out) const
 {
     out.SetCount(0);
-    for (const auto& entry : m_entities) out.Add(entry.first);
+    for (const auto& entry : m_entities)
+        out.Add(entry.first);
 }
 
 void BlockStateService::GetEntitiesShadowingBlock(const CellLocation& block, Buffer<WorldEntity*>& out) const
@@ -175,7 +173,8 @@ void BlockStateService::GetEntitiesShadowingBlock(const CellLocation& block, Buf
     out.SetCount(0);
     auto it = m_shadows.find(BlockKey(block));
     if (it != m_shadows.end())
-        for (WorldEntity* entity : it->second) out.Add(entity);
+        for (WorldEntity* entity : it->second)
+            out.Add(entity);
 }
 
 void BlockStateService::GetEntityIDsInBlock(const CellLocation& block, Buffer<InstanceID>& out) const
@@ -183,7 +182,8 @@ void BlockStateService::GetEntityIDsInBlock(const CellLocation& block, Buffer<In
     out.SetCount(0);
     auto it = m_origins.find(BlockKey(block));
     if (it != m_origins.end())
-        for (WorldEntity* entity : it->second) out.Add(entity->instanceID);
+        for (WorldEntity* entity : it->second)
+            out.Add(entity->instanceID);
 }
 
 void BlockStateService::GetEntitiesInBlock(const CellLocation& block, Buffer<WorldEntity*>& out) const
@@ -191,7 +191,8 @@ void BlockStateService::GetEntitiesInBlock(const CellLocation& block, Buffer<Wor
     out.SetCount(0);
     auto it = m_origins.find(BlockKey(block));
     if (it != m_origins.end())
-        for (WorldEntity* entity : it->second) out.Add(entity);
+        for (WorldEntity* entity : it->second)
+            out.Add(entity);
 }
 
 void BlockStateService::CollectByClass(const CellLocation& block, std::uint32_t entityClass,
@@ -201,8 +202,7 @@ void BlockStateService::CollectByClass(const CellLocation& block, std::uint32_t 
     auto it = m_origins.find(BlockKey(block));
     if (it != m_origins.end())
         for (WorldEntity* entity : it->second)
-            if (CreationClass(entity) == entityClass)
-                out.Add(entity);
+            if (CreationClass(entity) == entityClass) out.Add(entity);
 }
 
 void BlockStateService::GetClass2EntitiesInBlock(const CellLocation& block, Buffer<WorldEntity*>& out) const
@@ -218,16 +218,14 @@ void BlockStateService::GetClass1EntitiesInBlock(const CellLocation& block, Buff
 bool BlockStateService::GetBlockCounts(const CellLocation& block, BlockEntityCounts& out) const
 {
     auto it = m_counts.find(BlockKey(block));
-    if (it == m_counts.end())
-        return false;
+    if (it == m_counts.end()) return false;
     out = it->second;
     return true;
 }
 
 void BlockStateService::AddListener(BlockStateListener* listener)
 {
-    if (listener == nullptr)
-        return;
+    if (listener == nullptr) return;
     listener->AddRef();
     m_listeners.push_back(listener);
 }
@@ -268,8 +266,7 @@ RefString& BlockStateService::Dump(RefString& out) const
 void RegisterBlockStateService()
 {
     ServiceRegistry* registry = ServiceRegistry::Get();
-    if (registry == nullptr)
-        return;
+    if (registry == nullptr) return;
     auto* service = new BlockStateService();
     registry->Register(BlockStateService::ClassId, service);
     service->Release();
@@ -279,8 +276,9 @@ BlockStateService* GetBlockStateService()
 {
     ServiceRegistry* registry = ServiceRegistry::Get();
     IUnknown* found = nullptr;
-    if (registry == nullptr || FAILED(registry->LookupInterface(BlockStateService::ClassId, BlockStateService::InterfaceId,
-                                                                 reinterpret_cast<void**>(&found))))
+    if (registry == nullptr ||
+        FAILED(registry->LookupInterface(BlockStateService::ClassId, BlockStateService::InterfaceId,
+                                         reinterpret_cast<void**>(&found))))
         return nullptr;
     auto* service = static_cast<BlockStateService*>(found);
     service->Release(); // the registry keeps it alive

@@ -41,7 +41,8 @@ TEST_F(EntityComponentAccessTest, theFirstBlendSetsAtOnceAndTheSecondGlidesAtOne
     EXPECT_FALSE(blender->IsRegistered());
     BlendEntityFloatProperty(entity, kGlow, 10.0f, 2.0f);
     EXPECT_EQ(0.5f, blender->Find(kGlow)->rate);
-    for (int second = 0; second < 19; ++second) blender->Update(1.0f);
+    for (int second = 0; second < 19; ++second)
+        blender->Update(1.0f);
     EXPECT_FLOAT_EQ(9.5f, Glow());
     blender->Update(1.0f);
     EXPECT_EQ(10.0f, Glow());

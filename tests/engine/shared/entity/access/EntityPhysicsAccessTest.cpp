@@ -55,7 +55,8 @@ TEST_P(TeleportStampTest, nextStampSkipsZero)
     EXPECT_EQ(GetParam().stamp, stored); // nothing stored
 }
 
-INSTANTIATE_TEST_SUITE_P(Stamps, TeleportStampTest, testing::Values(StampCase{255, 1}, StampCase{0, 1}, StampCase{7, 8}));
+INSTANTIATE_TEST_SUITE_P(Stamps, TeleportStampTest,
+                         testing::Values(StampCase{255, 1}, StampCase{0, 1}, StampCase{7, 8}));
 
 TEST_F(EntityPhysicsAccessTest, anUnplacedEntityIsNeitherOutdoorsNorIndoors)
 {

@@ -16,8 +16,7 @@ namespace {
 std::vector<std::string>* g_traces = nullptr;
 void RecordTrace(const char* text)
 {
-    if (g_traces != nullptr)
-        g_traces->emplace_back(text);
+    if (g_traces != nullptr) g_traces->emplace_back(text);
 }
 } // namespace
 
@@ -36,18 +35,15 @@ void FakeBody::GetOverlapping(ObjectFilter* filter, Buffer<WorldObjectRef>& out)
 {
     out.SetCount(0);
     for (const WorldObjectRef& other : manager->overlapping)
-        if (other.object != object.object && (filter == nullptr || filter->Test(other) == 0))
-            out.Add(other);
+        if (other.object != object.object && (filter == nullptr || filter->Test(other) == 0)) out.Add(other);
 }
 
 CellWorld* FakeWorldManager::GetCellWorld(const CellLocation& cell)
 {
     const std::pair<int, int> key(cell.blockX, cell.blockY);
-    if (unloaded.count(key) != 0)
-        return nullptr;
+    if (unloaded.count(key) != 0) return nullptr;
     auto& world = worlds[key];
-    if (!world)
-        world = std::make_unique<FakeCellWorld>();
+    if (!world) world = std::make_unique<FakeCellWorld>();
     return world.get();
 }
 
@@ -68,8 +64,7 @@ KitShape* FakeWorldManager::MakeSphere(float radius)
 bool PropertyStore::Inq(void* object, PropertyID id, PropertyValue& out)
 {
     auto it = values.find({object, id});
-    if (it == values.end())
-        return false;
+    if (it == values.end()) return false;
     out = it->second;
     return true;
 }
@@ -121,15 +116,13 @@ HRESULT FixedShapeSource::QueryInterface(REFIID iid, void** out)
 std::uint32_t FixedShapeSource::Release()
 {
     const std::uint32_t left = --refs;
-    if (left == 0)
-        delete this;
+    if (left == 0) delete this;
     return left;
 }
 
 KitShape* FixedShapeSource::MakeShape(const Vec3& scale)
 {
-    if (fail)
-        return nullptr;
+    if (fail) return nullptr;
     ++made;
     lastScale = scale;
     return new FakeShape(Vec3(lo.x * scale.x, lo.y * scale.y, lo.z * scale.z),
@@ -147,15 +140,16 @@ PhysicsTestWorld::PhysicsTestWorld()
 {
     if (MasterProperty* table = MasterProperty::Get()) {
         const std::pair<PropertyID, PropertyType> definitions[] = {
-            {28, PropertyType::Bitfield32},   {105, PropertyType::Bitfield32}, {748, PropertyType::Bitfield32},
-            {177, PropertyType::Bool},        {184, PropertyType::Bool},       {280, PropertyType::Vector3},
-            {281, PropertyType::Bool},        {363, PropertyType::UInt32},     {583, PropertyType::Bool},
-            {670, PropertyType::Bool},        {894, PropertyType::Bool},       {895, PropertyType::Bool},
-            {963, PropertyType::Vector3},     {1150, PropertyType::Enum},      {628, PropertyType::Int},
-            {1796, PropertyType::Float},      {5000, PropertyType::Bitfield64}, {5001, PropertyType::InstanceID},
-            {5002, PropertyType::Enum},       {5003, PropertyType::Float},
+            {28, PropertyType::Bitfield32}, {105, PropertyType::Bitfield32},  {748, PropertyType::Bitfield32},
+            {177, PropertyType::Bool},      {184, PropertyType::Bool},        {280, PropertyType::Vector3},
+            {281, PropertyType::Bool},      {363, PropertyType::UInt32},      {583, PropertyType::Bool},
+            {670, PropertyType::Bool},      {894, PropertyType::Bool},        {895, PropertyType::Bool},
+            {963, PropertyType::Vector3},   {1150, PropertyType::Enum},       {628, PropertyType::Int},
+            {1796, PropertyType::Float},    {5000, PropertyType::Bitfield64}, {5001, PropertyType::InstanceID},
+            {5002, PropertyType::Enum},     {5003, PropertyType::Float},
         };
-        for (const auto& [id, type] : definitions) table->AddDefinition(proptest::MakeDefinition(id, type));
+        for (const auto& [id, type] : definitions)
+            table->AddDefinition(proptest::MakeDefinition(id, type));
     }
     g_traces = &traces;
     SetPhysicsTraceHook(&RecordTrace);
@@ -173,10 +167,8 @@ PhysicsTestWorld::PhysicsTestWorld()
     RegisterPhysicsComponentClass();
     container.factory->types = {17, 9, 11, 1};
     container.factory->makeComponent = [this](std::uint32_t type, EntityConstructionRequest&) -> EntityComponent* {
-        if (type == kComponentPhysics)
-            return new PhysicsComponent(m_nextKind);
-        if (type == kComponentListener)
-            return new ListenerComponent();
+        if (type == kComponentPhysics) return new PhysicsComponent(m_nextKind);
+        if (type == kComponentListener) return new ListenerComponent();
         return nullptr;
     };
 }

@@ -25,8 +25,7 @@ public:
     void AddRef() override { ++refs; }
     void Release() override
     {
-        if (--refs == 0)
-            delete this;
+        if (--refs == 0) delete this;
     }
     void GetLocalBounds(Vec3& minimum, Vec3& maximum) const override
     {
@@ -116,8 +115,7 @@ public:
     std::uint32_t ResolvePlacement(PlacementQuery& query) override
     {
         ++calls;
-        if (shift != Vec3())
-            query.resolved.frame.origin = query.resolved.frame.origin + shift;
+        if (shift != Vec3()) query.resolved.frame.origin = query.resolved.frame.origin + shift;
         return result;
     }
     std::uint32_t result = 0;

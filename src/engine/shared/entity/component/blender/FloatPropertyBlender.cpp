@@ -67,8 +67,7 @@ const FloatBlend* FloatPropertyBlender::Find(PropertyID id) const
 
 void FloatPropertyBlender::Register()
 {
-    if (m_registered)
-        return;
+    if (m_registered) return;
     if (UpdateClock* clock = GetEntityFrameUpdateService()) {
         clock->AddClient(this);
         m_registered = true;
@@ -77,10 +76,8 @@ void FloatPropertyBlender::Register()
 
 void FloatPropertyBlender::Unregister()
 {
-    if (!m_registered)
-        return;
-    if (UpdateClock* clock = GetEntityFrameUpdateService())
-        clock->RemoveClient(this);
+    if (!m_registered) return;
+    if (UpdateClock* clock = GetEntityFrameUpdateService()) clock->RemoveClient(this);
     m_registered = false;
 }
 
@@ -115,13 +112,11 @@ bool FloatPropertyBlender::BlendTo(PropertyID id, float target, float duration)
 void FloatPropertyBlender::Update(float seconds)
 {
     WorldEntity* entity = GetEntity();
-    if (entity == nullptr)
-        return;
+    if (entity == nullptr) return;
     bool running = false;
     for (auto it = m_blends.Begin(); it != m_blends.End(); ++it) {
         FloatBlend& blend = it->value;
-        if (std::fabs(blend.rate) < kTolerance)
-            continue;
+        if (std::fabs(blend.rate) < kTolerance) continue;
         const float next = blend.rate * seconds + ReadFloat(entity, it->key);
         if ((blend.rate < 0.0f && next <= blend.target) || (blend.rate > 0.0f && next >= blend.target)) {
             WriteFloat(entity, it->key, blend.target);
@@ -131,14 +126,12 @@ void FloatPropertyBlender::Update(float seconds)
             running = true;
         }
     }
-    if (!running)
-        Unregister();
+    if (!running) Unregister();
 }
 
 void FloatPropertyBlender::Serialize(Archive& archive)
 {
-    if (archive.IsReading())
-        m_blends.Clear();
+    if (archive.IsReading()) m_blends.Clear();
     SerializeHashMapPrimeIndexed(
         archive, m_blends,
         [](Archive& a, HashMapNode<PropertyID, FloatBlend>& node) {
@@ -166,8 +159,7 @@ EntityComponent* CreateFloatPropertyBlender()
 void RegisterEntityFrameUpdateService(float rate)
 {
     ServiceRegistry* registry = ServiceRegistry::Get();
-    if (registry == nullptr)
-        return;
+    if (registry == nullptr) return;
     UpdateClock* clock = UpdateClock::Create(rate, 1.0f);
     registry->Register(kFrameUpdateService, clock);
     clock->Release();
@@ -177,8 +169,8 @@ UpdateClock* GetEntityFrameUpdateService()
 {
     ServiceRegistry* registry = ServiceRegistry::Get();
     IUnknown* found = nullptr;
-    if (registry == nullptr ||
-        FAILED(registry->LookupInterface(kFrameUpdateService, UpdateClock::InterfaceId, reinterpret_cast<void**>(&found))))
+    if (registry == nullptr || FAILED(registry->LookupInterface(kFrameUpdateService, UpdateClock::InterfaceId,
+                                                                reinterpret_cast<void**>(&found))))
         return nullptr;
     auto* clock = static_cast<UpdateClock*>(found);
     clock->Release(); // the registry keeps it
@@ -187,6 +179,5 @@ UpdateClock* GetEntityFrameUpdateService()
 
 void AdvanceEntityFrameUpdates()
 {
-    if (UpdateClock* clock = GetEntityFrameUpdateService())
-        clock->Advance();
+    if (UpdateClock* clock = GetEntityFrameUpdateService()) clock->Advance();
 }

@@ -7,16 +7,14 @@
 
 HRESULT ListenerComponent::CreateInstance(ListenerComponent** out)
 {
-    if (out == nullptr)
-        return E_POINTER;
+    if (out == nullptr) return E_POINTER;
     *out = new (std::nothrow) ListenerComponent();
     return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 bool ListenerComponent::AddListener(EntityNoticeListener* listener)
 {
-    if (listener == nullptr)
-        return false;
+    if (listener == nullptr) return false;
     for (Pair& pair : m_listeners) {
         if (pair.listener == listener && pair.count != 0) {
             ++pair.count;
@@ -29,8 +27,7 @@ bool ListenerComponent::AddListener(EntityNoticeListener* listener)
 
 bool ListenerComponent::RemoveListener(EntityNoticeListener* listener)
 {
-    if (listener == nullptr)
-        return false;
+    if (listener == nullptr) return false;
     for (std::size_t i = m_listeners.size(); i-- > 0;) {
         if (m_listeners[i].listener == listener && m_listeners[i].count != 0) {
             m_listeners[i].count = 0;
@@ -43,8 +40,7 @@ bool ListenerComponent::RemoveListener(EntityNoticeListener* listener)
 
 void ListenerComponent::Compact()
 {
-    if (m_depth != 0)
-        return;
+    if (m_depth != 0) return;
     for (std::size_t i = 0; i < m_listeners.size();) {
         if (m_listeners[i].count == 0) {
             m_listeners[i] = m_listeners.back();
@@ -61,8 +57,7 @@ template <class F> bool ListenerComponent::Broadcast(F&& call)
     ++m_depth;
     bool result = true;
     for (std::size_t i = m_listeners.size(); i-- > 0;) {
-        if (i >= m_listeners.size() || m_listeners[i].count == 0)
-            continue;
+        if (i >= m_listeners.size() || m_listeners[i].count == 0) continue;
         result = call(m_listeners[i].listener) && result;
     }
     --m_depth;

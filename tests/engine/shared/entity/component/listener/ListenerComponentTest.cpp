@@ -14,8 +14,7 @@ public:
     bool OnCellNotice() override
     {
         log->push_back(name);
-        if (onNotice)
-            onNotice();
+        if (onNotice) onNotice();
         return answer;
     }
     std::string name;
