@@ -417,6 +417,7 @@ TEST_F(PhysicsComponentTest, placingIntoAMobileEntityMakesBothIgnoreEachOther)
         PhysicsTestWorld::Physics(mobile)->GetSelfReference()));
     EXPECT_TRUE(PhysicsTestWorld::Physics(mobile)->GetCollisionFilter().IsListed(
         PhysicsTestWorld::Physics(placed)->GetSelfReference()));
+    world.kit.overlapping.clear(); // the fake world does not know when entities go
 }
 
 TEST_F(PhysicsComponentTest, droppingAContactOnOneSideRemovesBothEntries)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
