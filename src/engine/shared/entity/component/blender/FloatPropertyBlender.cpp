@@ -8,6 +8,7 @@
 #include "core/serialize/PrimeIndexedMap.h"
 #include "core/serialize/SerializeWords.h"
 #include "core/util/ProcessMode.h"
+#include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyAccessors.h"
@@ -143,6 +144,8 @@ void FloatPropertyBlender::Serialize(Archive& archive)
 void RegisterFloatPropertyBlenderClass()
 {
     RegisterClassFactoryOnce<FloatPropertyBlender>(FloatPropertyBlender::ClassId);
+    // Entity archives carry the blender, so its class may be created from them.
+    EntityComponentClasses::Register(FloatPropertyBlender::ClassId);
 }
 
 EntityComponent* CreateFloatPropertyBlender()

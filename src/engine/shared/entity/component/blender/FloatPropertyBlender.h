@@ -55,7 +55,8 @@ private:
     bool m_registered = false;
 };
 
-// Files the class factory under the class id (the client's component creation uses it).
+// Files the class factory under the class id (the client's component creation uses it) and
+// enters the class in the persistable component allow-list.
 void RegisterFloatPropertyBlenderClass();
 // A new blender through the service registry (one reference for the caller), or null.
 EntityComponent* CreateFloatPropertyBlender();

@@ -72,5 +72,6 @@ private:
     std::vector<Pair> m_listeners;
 };
 
-// Files the component's class factory and enters it in the component allow-list.
+// Files the component's class factory (the component is never archived, so it is not in
+// the persistable allow-list).
 void RegisterListenerComponentClass();
