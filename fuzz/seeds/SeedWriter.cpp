@@ -42,6 +42,10 @@
 #include "engine/shared/stringtable/StringTable.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "core/object/serialize/SerializeInterface.h"
+#include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/SavedStateProgram.h"
 #include "fuzz/support/ScriptHost.h"
@@ -607,6 +611,45 @@ void WriteEntityMessages()
     save("watched-changed", 13, changed);
 }
 
+void WritePhysics()
+{
+    physicstest::PhysicsTestWorld world;
+    const auto saveFilter = [](const char* name, ObjectFilter* object) {
+        InterfaceHolder<ObjectFilter> filter;
+        filter.Attach(object);
+        MemoryArchive archive;
+        archive.InitForWrite(BufferSlice());
+        SerializeInterface(archive, filter);
+        Save("physicsfilter", name, Written(archive));
+    };
+    ListFilter* list = NewListFilter(748);
+    list->AddIgnored(0x0200000000000001ull);
+    list->AddNeverIgnored(7);
+    saveFilter("list", list);
+    auto* entity = new EntityFilter();
+    entity->PresetNoClass1();
+    entity->onlyList.Add(5);
+    saveFilter("entity", entity);
+    auto* invert = new InvertFilter();
+    invert->inner.Attach(new MonitorFilter());
+    saveFilter("invert", invert);
+    auto* bits = new PropertyBits64Filter();
+    bits->SetPropertyID(5000);
+    bits->mask = 3;
+    saveFilter("bits64", bits);
+
+    auto* component = new PhysicsComponent();
+    component->archivedPosition = physicstest::PhysicsTestWorld::Indoor(3, 4, 0x102, 1, 2, 3);
+    component->SetAllowedCells({physicstest::PhysicsTestWorld::Indoor(3, 4, 0x102, 0, 0)});
+    component->GetCollisionFilter().AddIgnored(WorldObjectRef(nullptr, kWotMobileEntity, 9));
+    component->physicsVector = Vec3(1, 2, 3);
+    MemoryArchive archive;
+    archive.InitForWrite(BufferSlice());
+    component->Serialize(archive);
+    Save("physicscomponent", "placed", Written(archive));
+    component->Release();
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -624,5 +667,6 @@ int main(int argc, char** argv)
     WriteDatagrams();
     WriteContainers();
     WriteEntityMessages();
+    WritePhysics();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <unordered_set>
+#include <utility>
 
 namespace serializableclass_detail {
 
@@ -9,6 +10,18 @@ std::mutex g_lock;
 std::unordered_set<GUID>& Allowed()
 {
     static auto* allowed = new std::unordered_set<GUID>();
+    return *allowed;
+}
+
+struct PairHash {
+    std::size_t operator()(const std::pair<GUID, GUID>& p) const noexcept
+    {
+        return std::hash<GUID>()(p.first) * 31u ^ std::hash<GUID>()(p.second);
+    }
+};
+std::unordered_set<std::pair<GUID, GUID>, PairHash>& AllowedFor()
+{
+    static auto* allowed = new std::unordered_set<std::pair<GUID, GUID>, PairHash>();
     return *allowed;
 }
 
@@ -34,8 +47,21 @@ bool SerializableClassRegistry::IsRegistered(REFCLSID classId)
     return Allowed().count(classId) != 0;
 }
 
+void SerializableClassRegistry::RegisterFor(REFIID interfaceId, REFCLSID classId)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    AllowedFor().insert({interfaceId, classId});
+}
+
+bool SerializableClassRegistry::IsRegisteredFor(REFIID interfaceId, REFCLSID classId)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return AllowedFor().count({interfaceId, classId}) != 0;
+}
+
 void SerializableClassRegistry::ResetForTesting()
 {
     std::lock_guard<std::mutex> guard(g_lock);
     Allowed().clear();
+    AllowedFor().clear();
 }

@@ -14,6 +14,10 @@ public:
     static void Register(REFCLSID classId);
     static void Unregister(REFCLSID classId);
     static bool IsRegistered(REFCLSID classId);
-    // Tests only: forgets every entry.
+    // The classes that may be created from data into a holder of one interface: a holder of
+    // an ObjectFilter accepts only the classes entered for the filter interface, and so on.
+    static void RegisterFor(REFIID interfaceId, REFCLSID classId);
+    static bool IsRegisteredFor(REFIID interfaceId, REFCLSID classId);
+    // Tests only: forgets every entry (both lists).
     static void ResetForTesting();
 };

@@ -25,6 +25,7 @@
 #include "shell/report/ClientLogon.h"
 #include "shell/steam/SteamIntegration.h"
 #include "shell/web/HttpTransferManager.h"
+#include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 
 namespace clientlife_detail {
 
@@ -316,6 +317,8 @@ int Client::UseTime()
         scheduler->RunDue(FrameTimeSeconds.load(std::memory_order_relaxed));
     m_services->UpdateUserInterface();
     m_services->UpdateWorld();
+    // Entity components with per-frame work (float-property blends) advance once per frame.
+    AdvanceEntityFrameUpdates();
     if (m_hasGameSession)
         m_services->GameSessionFrameStep();
     if (m_hasVoice)

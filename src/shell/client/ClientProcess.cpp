@@ -66,6 +66,14 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/blockstate/BlockStateService.h"
+#include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/physics/DeferredPlacementMessage.h"
+#include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/PhysicsComponent.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "platform/d9/D3D9.h"
 #include "platform/d9x/D3DX9.h"
@@ -172,6 +180,17 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterAppearanceTableType();
     RegisterRegionDataTypes();
     RegisterClientEntityFactory();
+    // Entity physics: filters by class id, the block state service, the physics and listener
+    // components, the float blender and its per-frame update service, the script-run callbacks.
+    RegisterObjectFilterClasses();
+    RegisterBlockStateService();
+    RegisterPhysicsComponentClass();
+    RegisterListenerComponentClass();
+    RegisterFloatPropertyBlenderClass();
+    RegisterDeferredPlacementMessage();
+    RegisterEntityFrameUpdateService(30.0f); // ticks per second of the per-frame update clock
+    RegisterScriptRunCallbackClasses();
+    SetPhysicsEntityClock(&GetEntityTime);
     RegisterClientWorldPropertySource();
     RegisterInterpMessages();
     RegisterCLCacheMessages();

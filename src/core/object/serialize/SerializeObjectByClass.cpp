@@ -20,6 +20,15 @@ bool SerializeGuidRecord(Archive& archive, GUID& guid)
     return true;
 }
 
+void WriteSerializableByClass(Archive& archive, SerializableObject& object)
+{
+    bool present = true;
+    archive.SerializeBool(present);
+    GUID classId = *object.GetClassID();
+    SerializeGuidRecord(archive, classId);
+    object.Serialize(archive);
+}
+
 InterfaceHolder<SerializableObject> ReadSerializableByClass(Archive& archive, REFCLSID classId,
                                                             bool (*isAllowed)(REFCLSID))
 {
@@ -73,12 +82,11 @@ void SerializeObjectByClass(InterfaceHolder<SerializableObject>& holder, Archive
     using namespace serializeobject_detail;
     if (archive.IsWriting()) {
         InterfaceHolder<SerializableObject> object = holder;
-        bool present = object.Get() != nullptr;
-        archive.SerializeBool(present);
-        if (present) {
-            GUID classId = *object->GetClassID();
-            SerializeGuidRecord(archive, classId);
-            object->Serialize(archive);
+        if (object) {
+            WriteSerializableByClass(archive, *object.Get());
+        } else {
+            bool present = false;
+            archive.SerializeBool(present);
         }
         return;
     }

@@ -23,6 +23,9 @@ void SerializeObjectByClass(InterfaceHolder<SerializableObject>& holder, Archive
 // recorded the shortage) when the bytes are not there.
 bool SerializeGuidRecord(Archive& archive, GUID& guid);
 
+// Writes the present byte (1), the class id record and the object's own data.
+void WriteSerializableByClass(Archive& archive, SerializableObject& object);
+
 // Creates the object a stream names by class id and reads it from the archive, but only for
 // a class id that isAllowed accepts (the allow-list of the caller's purpose). Anything else
 // (an id not allowed, no registry, a failing factory or query, a failing read) records E_FAIL

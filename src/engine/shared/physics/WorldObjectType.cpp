@@ -7,26 +7,6 @@
 using platform::physkit::KitBroadPhaseType;
 using platform::physkit::KitWorldObject;
 
-const char* WorldObjectTypeText(std::uint32_t type) noexcept
-{
-    switch (type) {
-    case kWotNone: return "None WOT";
-    case kWotLandscape: return "Landscape";
-    case kWotCeiling: return "Ceiling";
-    case kWotVirtual: return "Virtual";
-    case kWotImmobileEntity: return "Immobile entity (shadow solid)";
-    case kWotMobileEntity: return "Mobile entity (shadow solid)";
-    case kWotMobilePhantom: return "Mobile entity (shadow mobile phantom)";
-    case kWotRigidBodyEntity: return "Rigid body entity (shadow solid)";
-    case kWotAlternativeDetection: return "Alternative entity detection representative";
-    case kWotCellEntity: return "Cell entity";
-    case kWotCellPhantom: return "Cell phantom";
-    case kWotCellPortal: return "Cell portal";
-    case kWotMonitor: return "Monitor (shadow)";
-    default: return "Unknown WOT";
-    }
-}
-
 PhysicsBodyOwner* PhysicsOwnerInfo::GetBodyOwner() const
 {
     return IsEntityWorldObjectType(type) ? static_cast<PhysicsBodyOwner*>(owner) : nullptr;

@@ -16,30 +16,13 @@
 #include <cstdint>
 
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/physics/WorldObjectRef.h"
 #include "platform/physkit/PhysKit.h"
 
 class CellLocation;
 class PhysicsWorld;
 class PhysicsBodyOwner;
 
-enum WorldObjectType : std::uint32_t {
-    kWotNone = 0,
-    kWotLandscape = 1,
-    kWotCeiling = 2,
-    kWotVirtual = 4,
-    kWotImmobileEntity = 8,
-    kWotMobileEntity = 0x10,
-    kWotMobilePhantom = 0x20,
-    kWotRigidBodyEntity = 0x40,
-    kWotAlternativeDetection = 0x80,
-    kWotCellEntity = 0x10000,
-    kWotCellPhantom = 0x20000,
-    kWotCellPortal = 0x40000,
-    kWotMonitor = 0x80000,
-};
-
-// The debug name of a type ("Unknown WOT" for anything that is not exactly one known bit).
-const char* WorldObjectTypeText(std::uint32_t type) noexcept;
 // Types 0x8 to 0x80: the owner is an entity's physics owner.
 constexpr bool IsEntityWorldObjectType(std::uint32_t type)
 {

@@ -13,6 +13,7 @@
 #include "core/container/HashMap.h"
 #include "core/object/Interface.h"
 #include "core/string/RefString.h"
+#include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyObserverRegistry.h"
 
@@ -30,29 +31,8 @@ protected:
     ~WorldPropertyProvider() = default;
 };
 
-// The block state service's listener (its notices belong to the client class).
-class BlockStateListener {
-public:
-    virtual void OnBlockStateChanged(std::uint32_t, std::uint32_t) {}
-    virtual void OnBlockStateReset() {}
-
-protected:
-    ~BlockStateListener() = default;
-};
-
-// The block state service ({1C1882B6-D8BB-4D0D-B27F-BF02F33D7A0E}) as far as the world source
-// uses it; it arrives with the resident landblocks.
-class BlockStateService : public IUnknown {
-public:
-    static constexpr CLSID ClassId = MakeGuid(0x1C1882B6, 0xD8BB, 0x4D0D, 0xB27F, 0xBF02F33D7A0Eull);
-    virtual void AddListener(BlockStateListener* listener) = 0;
-    virtual void RemoveListener(BlockStateListener* listener) = 0;
-
-protected:
-    ~BlockStateService() = default;
-};
-
-class WorldPropertySource : public IUnknown, public BlockStateListener {
+// A block state listener (an interface-model object itself), so the service can hold it.
+class WorldPropertySource : public BlockStateListener {
 public:
     // {8FF10FC4-FAE6-4D64-B7C6-E34A85743EBC}: the service the client registers it under.
     static constexpr CLSID ServiceId = MakeGuid(0x8FF10FC4, 0xFAE6, 0x4D64, 0xB7C6, 0xE34A85743EBCull);
@@ -82,12 +62,15 @@ public:
     void AnnounceAdded(const PropertyValue& value);
     void AnnounceChanged(const PropertyValue& oldValue, const PropertyValue& newValue);
     void AnnounceRemoved(const PropertyValue& value);
+    // Registers with the block state service (the client class receives its notices).
     void RegisterForBlockChanges();
     void UnregisterFromBlockChanges();
     // A change of a world property at a place that the client may make itself; the process
     // class decides which (none here).
     virtual bool SetFromClient(const Position&, const PropertyValue&) { return false; }
     virtual bool RemoveFromClient(const Position&, PropertyID) { return false; }
+    void OnEntityAdded(WorldEntity*, const EntityBlockState&) override {}
+    void OnEntityRemoved(WorldEntity*, const CellLocation&) override {}
 
 protected:
     ~WorldPropertySource() override;

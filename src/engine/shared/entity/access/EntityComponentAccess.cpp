@@ -1,0 +1,166 @@
+#include "engine/shared/entity/access/EntityComponentAccess.h"
+
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentQuery.h"
+#include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/property/PropertyAccessors.h"
+#include "engine/shared/property/PropertyValue.h"
+
+namespace componentaccess_detail {
+
+EntityFrameTimeReader g_frameTime = nullptr;
+GlobalGameClock g_gameClock = nullptr;
+
+ListenerComponent* Relay(WorldEntity* entity)
+{
+    return entity != nullptr ? static_cast<ListenerComponent*>(entity->GetComponent(kComponentListener)) : nullptr;
+}
+
+} // namespace componentaccess_detail
+
+using namespace componentaccess_detail;
+
+bool AddEntityListener(WorldEntity* entity, EntityNoticeListener* listener)
+{
+    ListenerComponent* relay = Relay(entity);
+    return relay != nullptr && relay->AddListener(listener);
+}
+
+bool RemoveEntityListener(WorldEntity* entity, EntityNoticeListener* listener)
+{
+    ListenerComponent* relay = Relay(entity);
+    return relay != nullptr && relay->RemoveListener(listener);
+}
+
+bool NotifyEntityClient(WorldEntity* entity)
+{
+    ListenerComponent* relay = Relay(entity);
+    return relay != nullptr && relay->BroadcastClientNotice();
+}
+
+bool NotifyEntityClientObject(WorldEntity* entity, void* object)
+{
+    ListenerComponent* relay = Relay(entity);
+    return relay != nullptr && relay->BroadcastClientObjectNotice(object);
+}
+
+bool NotifyEntityPositionSet(WorldEntity* entity, std::uint32_t word)
+{
+    ListenerComponent* relay = Relay(entity);
+    return relay != nullptr && relay->BroadcastPositionSet(word);
+}
+
+bool NotifyEntityPlacement(WorldEntity* entity, std::uint32_t word)
+{
+    ListenerComponent* relay = Relay(entity);
+    return relay != nullptr && relay->BroadcastPlacementNotice(word);
+}
+
+bool NotifyEntityCell(WorldEntity* entity)
+{
+    ListenerComponent* relay = Relay(entity);
+    return relay != nullptr && relay->BroadcastCellNotice();
+}
+
+bool NotifyEntityData(WorldEntity* entity)
+{
+    ListenerComponent* relay = Relay(entity);
+    return relay != nullptr && relay->BroadcastDataNotice();
+}
+
+bool BlendEntityFloatProperty(WorldEntity* entity, PropertyID id, float target, float t)
+{
+    if (entity == nullptr) return true;
+    if (auto* blender = static_cast<FloatPropertyBlender*>(entity->GetComponent(kComponentFloatBlender)))
+        return blender->BlendTo(id, target, t);
+    PropertyValue value;
+    value.InitForProperty(id);
+    value.SetFloat(target);
+    EntityProperties::Set(static_cast<void*>(entity), value, 0);
+    return true;
+}
+
+void SetEntityFrameTimeReader(EntityFrameTimeReader reader) noexcept
+{
+    g_frameTime = reader;
+}
+
+void SetGlobalGameClock(GlobalGameClock clock) noexcept
+{
+    g_gameClock = clock;
+}
+
+double GetEntityTime(WorldEntity* entity)
+{
+    if (entity != nullptr && IsKind2InstanceID(entity->instanceID)) {
+        InterfaceHolder<EntityOwnClock> clock = ComponentAs<EntityOwnClock>(entity, 3);
+        if (clock) {
+            const double own = clock->GetClock();
+            if (own != -1.0) return own;
+        }
+    }
+    double time = 0.0;
+    if (g_frameTime != nullptr && g_frameTime(entity, time)) return time;
+    return g_gameClock != nullptr ? g_gameClock() : 0.0;
+}
+
+std::uint32_t GetEntityLinkCount(WorldEntity* entity)
+{
+    InterfaceHolder<EntityLinkList> links = ComponentAs<EntityLinkList>(entity, 10);
+    return links ? links->GetLinkCount() : 0;
+}
+
+const void* GetEntityLink(WorldEntity* entity, std::uint32_t index)
+{
+    InterfaceHolder<EntityLinkList> links = ComponentAs<EntityLinkList>(entity, 10);
+    if (!links || index >= links->GetLinkCount()) return nullptr;
+    return links->GetLink(index);
+}
+
+void SetEntityComponent23Value(WorldEntity* entity, IUnknown* value, double time)
+{
+    if (InterfaceHolder<TimedRecordComponent> records = ComponentAs<TimedRecordComponent>(entity, 23))
+        records->SetTimedValue(value, time);
+}
+
+void SetEntityComponent23Alt(WorldEntity* entity, IUnknown* value, double time)
+{
+    if (InterfaceHolder<TimedRecordComponent> records = AcquireEntityComponent23(entity))
+        records->SetTimedValue(value, time);
+}
+
+InterfaceHolder<TimedRecordComponent> AcquireEntityComponent23(WorldEntity* entity)
+{
+    return ComponentAs<TimedRecordComponent>(entity, 23);
+}
+
+bool LandEntityProjectile(WorldEntity* entity)
+{
+    InterfaceHolder<ProjectileControl> projectile = ComponentAs<ProjectileControl>(entity, 27);
+    return projectile && projectile->Land();
+}
+
+void EndEntityProjectile(WorldEntity* entity, float delay)
+{
+    if (InterfaceHolder<ProjectileControl> projectile = ComponentAs<ProjectileControl>(entity, 27))
+        projectile->End(delay);
+}
+
+bool IsEntityMoving(WorldEntity* entity)
+{
+    InterfaceHolder<AIMovementControl> movement = ComponentAs<AIMovementControl>(entity, 31);
+    return movement && movement->IsMoving();
+}
+
+void StopEntityMoveIfAsked(WorldEntity* entity)
+{
+    if (InterfaceHolder<AIMovementControl> movement = ComponentAs<AIMovementControl>(entity, 31))
+        movement->StopIfAsked(0);
+}
+
+void StopEntityMoveIfAskedAlways(WorldEntity* entity)
+{
+    if (InterfaceHolder<AIMovementControl> movement = ComponentAs<AIMovementControl>(entity, 31))
+        movement->StopIfAsked(1);
+}

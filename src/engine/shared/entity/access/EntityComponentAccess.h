@@ -1,0 +1,109 @@
+// Forwarders from an entity to single operations of its other components: the listener
+// component (11), the float-property blender (5), the entity's links (10), the client's
+// timed-record component (23), the projectile component (27) and the AI movement component
+// (31); and the entity's clock.
+//
+// Each takes a possibly null entity and answers the fixed value of its row when the entity
+// or the component is missing (false, null, E_FAIL or nothing). Components owned by other
+// units are reached through the small interfaces below, which those components answer by
+// QueryInterface. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/object/InterfaceHolder.h"
+#include "engine/shared/property/PropertyType.h"
+
+class EntityNoticeListener;
+class WorldEntity;
+
+// --- Listener component (11) ------------------------------------------------------------------
+bool AddEntityListener(WorldEntity* entity, EntityNoticeListener* listener);
+bool RemoveEntityListener(WorldEntity* entity, EntityNoticeListener* listener);
+bool NotifyEntityClient(WorldEntity* entity);
+bool NotifyEntityClientObject(WorldEntity* entity, void* object);
+bool NotifyEntityPositionSet(WorldEntity* entity, std::uint32_t word);
+bool NotifyEntityPlacement(WorldEntity* entity, std::uint32_t word);
+bool NotifyEntityCell(WorldEntity* entity);
+bool NotifyEntityData(WorldEntity* entity);
+
+// --- Float-property blending (5) and the entity's clock ----------------------------------------
+// Moves the float property toward the target over t seconds (see FloatPropertyBlender);
+// without a blender the property is set at once. Always true.
+bool BlendEntityFloatProperty(WorldEntity* entity, PropertyID id, float target, float t);
+
+// The clock of component type 3 (the one of Part-named movement controllers), which may keep
+// its own time for kind-2 entities.
+class EntityOwnClock : public IUnknown {
+public:
+    // {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D0010}: our own id.
+    static constexpr IID InterfaceId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0010ull);
+    virtual double GetClock() = 0;
+
+protected:
+    ~EntityOwnClock() override = default;
+};
+// The time the per-frame update service gives an entity (installed with that service).
+using EntityFrameTimeReader = bool (*)(WorldEntity* entity, double& out);
+void SetEntityFrameTimeReader(EntityFrameTimeReader reader) noexcept;
+// The global game clock (seconds).
+using GlobalGameClock = double (*)();
+void SetGlobalGameClock(GlobalGameClock clock) noexcept;
+double GetEntityTime(WorldEntity* entity);
+
+// --- Entity links (10) --------------------------------------------------------------------------
+class EntityLinkList : public IUnknown {
+public:
+    // {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D0011}: our own id.
+    static constexpr IID InterfaceId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0011ull);
+    virtual std::uint32_t GetLinkCount() = 0;
+    virtual const void* GetLink(std::uint32_t index) = 0;
+
+protected:
+    ~EntityLinkList() override = default;
+};
+std::uint32_t GetEntityLinkCount(WorldEntity* entity);
+// Null for a missing entity or component or an index at or past the count.
+const void* GetEntityLink(WorldEntity* entity, std::uint32_t index);
+
+// --- Timed records (23) -------------------------------------------------------------------------
+class TimedRecordComponent : public IUnknown {
+public:
+    // {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D0012}: our own id.
+    static constexpr IID InterfaceId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0012ull);
+    virtual void SetTimedValue(IUnknown* value, double time) = 0;
+
+protected:
+    ~TimedRecordComponent() override = default;
+};
+void SetEntityComponent23Value(WorldEntity* entity, IUnknown* value, double time);
+void SetEntityComponent23Alt(WorldEntity* entity, IUnknown* value, double time);
+InterfaceHolder<TimedRecordComponent> AcquireEntityComponent23(WorldEntity* entity);
+
+// --- Projectile (27) and AI movement (31) --------------------------------------------------------
+class ProjectileControl : public IUnknown {
+public:
+    // {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D0013}: our own id.
+    static constexpr IID InterfaceId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0013ull);
+    virtual bool Land() = 0;
+    virtual void End(float delay) = 0;
+
+protected:
+    ~ProjectileControl() override = default;
+};
+bool LandEntityProjectile(WorldEntity* entity);
+void EndEntityProjectile(WorldEntity* entity, float delay);
+
+class AIMovementControl : public IUnknown {
+public:
+    // {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D0014}: our own id.
+    static constexpr IID InterfaceId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0014ull);
+    virtual bool IsMoving() = 0;
+    virtual void StopIfAsked(std::uint32_t always) = 0;
+
+protected:
+    ~AIMovementControl() override = default;
+};
+bool IsEntityMoving(WorldEntity* entity);
+void StopEntityMoveIfAsked(WorldEntity* entity);
+void StopEntityMoveIfAskedAlways(WorldEntity* entity);

@@ -1,0 +1,204 @@
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+
+#include <cstring>
+
+#include "core/object/ClassFactory.h"
+#include "core/object/SerializableClassRegistry.h"
+#include "core/object/serialize/SerializeObjectByClass.h"
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentQuery.h"
+
+namespace scriptaccess_detail {
+
+ScriptWaker g_waker = nullptr;
+DeferredCallPoster g_poster = nullptr;
+
+InterfaceHolder<EntityScriptComponent> ScriptComponent(WorldEntity* entity)
+{
+    return ComponentAs<EntityScriptComponent>(entity, kComponentScript);
+}
+
+} // namespace scriptaccess_detail
+
+using namespace scriptaccess_detail;
+
+void SetScriptWaker(ScriptWaker waker) noexcept
+{
+    g_waker = waker;
+}
+
+void SetDeferredCallPoster(DeferredCallPoster poster) noexcept
+{
+    g_poster = poster;
+}
+
+InstanceID ScriptWaitRecord::GetOwner() const
+{
+    InstanceID owner = 0;
+    for (int i = 7; i >= 0; --i)
+        owner = (owner << 8) | reference[i];
+    return owner;
+}
+
+void ScriptWaitRecord::Serialize(Archive& archive)
+{
+    if (std::uint8_t* p = archive.GetBytes(16)) {
+        if (archive.IsWriting())
+            std::memcpy(p, reference, 16);
+        else
+            std::memcpy(reference, p, 16);
+    }
+    SerializeGuidRecord(archive, stamp);
+}
+
+HRESULT RunEntityScript(WorldEntity* entity, std::uint32_t key, const ScriptRunParams& params)
+{
+    return RunEntityScriptEx(entity, key, params, nullptr, 0);
+}
+
+HRESULT RunEntityScriptEx(WorldEntity* entity, std::uint32_t key, const ScriptRunParams& params,
+                          ScriptRunCallbackInterface* callback, std::uint32_t extra)
+{
+    InterfaceHolder<EntityScriptComponent> scripts = ScriptComponent(entity);
+    return scripts ? scripts->RunScripts(key, params, callback, extra) : E_FAIL;
+}
+
+HRESULT StopEntityScript(WorldEntity* entity, std::uint32_t key, std::int32_t id, float fadeTime)
+{
+    InterfaceHolder<EntityScriptComponent> scripts = ScriptComponent(entity);
+    return scripts ? scripts->StopScripts(key, 1, id, fadeTime) : E_FAIL;
+}
+
+std::uint32_t GetEntityScriptCount(WorldEntity* entity, std::uint32_t key)
+{
+    InterfaceHolder<EntityScriptComponent> scripts = ScriptComponent(entity);
+    return scripts ? scripts->GetScriptCount(key) : 0;
+}
+
+bool IsEntityScriptRunning(WorldEntity* entity, std::uint32_t key, std::int32_t id)
+{
+    InterfaceHolder<EntityScriptComponent> scripts = ScriptComponent(entity);
+    return scripts && scripts->GetScriptState(key, id) == 2;
+}
+
+std::int32_t NextEntityScriptSequence(WorldEntity* entity)
+{
+    InterfaceHolder<EntityScriptComponent> scripts = ScriptComponent(entity);
+    return scripts ? static_cast<std::int32_t>(scripts->TakeSequence()) : -1;
+}
+
+void RunEntityScriptNoWait(WorldEntity* entity, std::uint32_t key, const ScriptRunParams& params)
+{
+    if ((params.flags & kScriptRunWaitForCompletion) != 0) return;
+    if (InterfaceHolder<EntityScriptComponent> scripts = ScriptComponent(entity))
+        scripts->RunScripts(key, params, nullptr, 0);
+}
+
+double GetEntityScriptClock(WorldEntity* entity)
+{
+    InterfaceHolder<EntityScriptComponent> scripts = ScriptComponent(entity);
+    return scripts ? scripts->GetSchedulerTime() : -1.0;
+}
+
+HRESULT RunEntityScriptFromScript(const ScriptWaitRecord& caller, WorldEntity* entity, std::uint32_t key,
+                                  const ScriptRunParams& params)
+{
+    InterfaceHolder<ScriptRunCallbackInterface> callback;
+    if ((params.flags & kScriptRunWaitForCompletion) != 0) callback.Attach(new ScriptRunCallback(caller));
+    const HRESULT result = RunEntityScriptEx(entity, key, params, callback.Get(), 0);
+    if (FAILED(result) && callback) callback->OnScriptFinished(entity, key, 0, 1);
+    if ((params.flags & kScriptRunWaitForCompletion) == 0 && g_waker != nullptr)
+        g_waker(caller, kNativeWaitForRun, nullptr, 0);
+    return result;
+}
+
+HRESULT RunEntityScriptWithResult(const ScriptWaitRecord& caller, WorldEntity* entity, std::uint32_t key,
+                                  const ScriptRunParams& params)
+{
+    InterfaceHolder<ScriptRunCallbackInterface> callback;
+    callback.Attach(new ScriptRunResultCallback(caller));
+    ScriptRunParams waiting = params;
+    waiting.flags |= kScriptRunWaitForCompletion;
+    const HRESULT result = RunEntityScriptEx(entity, key, waiting, callback.Get(), 0);
+    if (FAILED(result)) callback->OnScriptFinished(entity, key, 0, 1);
+    return result;
+}
+
+// --- Callbacks -----------------------------------------------------------------------------------
+
+HRESULT ScriptRunCallback::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == ScriptRunCallbackInterface::InterfaceId || iid == IID_Base)
+        *out = static_cast<ScriptRunCallbackInterface*>(this);
+    else if (iid == DeferredCall::InterfaceId)
+        *out = static_cast<DeferredCall*>(this);
+    else if (iid == SerializableObject::InterfaceId)
+        *out = static_cast<SerializableObject*>(this);
+    else {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+std::uint32_t ScriptRunCallback::Release()
+{
+    const std::uint32_t left = --m_refCount;
+    if (left == 0) delete this;
+    return left;
+}
+
+void ScriptRunCallback::Serialize(Archive& archive)
+{
+    waitRecord.Serialize(archive);
+    archive.SerializeBool(finished);
+    archive.SerializeBool(deliverByMessage);
+}
+
+void ScriptRunCallback::OnScriptFinished(WorldEntity*, std::uint32_t, std::int32_t value, std::uint8_t flag)
+{
+    if (finished) return;
+    StoreResult(value, flag);
+    // A posted call that cannot be sent wakes the script at once rather than never.
+    if (!deliverByMessage || g_poster == nullptr || !g_poster(waitRecord.GetOwner(), this)) Wake();
+    finished = true;
+}
+
+void ScriptRunCallback::Deliver()
+{
+    Wake();
+}
+
+void ScriptRunCallback::Wake()
+{
+    if (g_waker != nullptr) g_waker(waitRecord, kNativeWaitForRun, nullptr, 0);
+}
+
+void ScriptRunResultCallback::Serialize(Archive& archive)
+{
+    ScriptRunCallback::Serialize(archive);
+    archive.SerializeBool(boolResult);
+    std::uint32_t word = static_cast<std::uint32_t>(intResult);
+    archive.SerializeUInt32(word);
+    intResult = static_cast<std::int32_t>(word);
+}
+
+void ScriptRunResultCallback::Wake()
+{
+    if (g_waker == nullptr) return;
+    const std::int32_t values[2] = {intResult, boolResult ? 1 : 0};
+    g_waker(waitRecord, kNativeWaitForRunResult, values, 2);
+}
+
+void RegisterScriptRunCallbackClasses()
+{
+    RegisterClassFactoryOnce<ScriptRunCallback>(ScriptRunCallback::ClassId);
+    RegisterClassFactoryOnce<ScriptRunResultCallback>(ScriptRunResultCallback::ClassId);
+    for (const CLSID& id : {ScriptRunCallback::ClassId, ScriptRunResultCallback::ClassId}) {
+        SerializableClassRegistry::RegisterFor(ScriptRunCallbackInterface::InterfaceId, id);
+        SerializableClassRegistry::RegisterFor(DeferredCall::InterfaceId, id);
+    }
+}

@@ -1,0 +1,158 @@
+// Entity script access: running and stopping an entity's scripts through its script
+// component (type 6), and the two callbacks that wake a script waiting for such a run.
+//
+// Forwarders answer their fixed value (E_FAIL, 0, false, -1) for a null entity or one
+// without a script component and call nothing. A callback finishes once: a second
+// OnScriptFinished does nothing. A callback that delivers by message is posted to the waiting
+// script's owner and wakes it when the message runs. Callbacks are archived by class id and
+// read only as classes allow-listed for the ScriptRunCallback interface. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/object/InterfaceHolder.h"
+#include "core/object/SerializableObject.h"
+#include "engine/shared/entity/InstanceID.h"
+
+class Archive;
+class WorldEntity;
+
+inline constexpr std::uint32_t kComponentScript = 6;
+inline constexpr std::uint32_t kScriptRunWaitForCompletion = 0x1;
+inline constexpr std::int32_t kAnyScriptID = -1;
+inline constexpr std::uint32_t kNativeWaitForRun = 0x00B90002;
+inline constexpr std::uint32_t kNativeWaitForRunResult = 0x00B90003;
+
+struct ScriptRunParams {
+    std::uint32_t flags = 0;
+    InstanceID target = kInvalidEntityInstanceID;
+};
+
+// Where a suspended script waits: the interpreter's reference to it (whose first eight bytes
+// name the owner's InstanceID) and the stamp of the wait.
+struct ScriptWaitRecord {
+    std::uint8_t reference[16] = {};
+    GUID stamp;
+    InstanceID GetOwner() const;
+    void Serialize(Archive& archive);
+};
+
+class ScriptRunCallbackInterface : public IUnknown {
+public:
+    // {3319E4BF-E77D-40E3-A14C-B859CA7F4FC8}
+    static constexpr IID InterfaceId = MakeGuid(0x3319E4BF, 0xE77D, 0x40E3, 0xA14C, 0xB859CA7F4FC8ull);
+    virtual void OnScriptFinished(WorldEntity* entity, std::uint32_t key, std::int32_t value, std::uint8_t flag) = 0;
+
+protected:
+    ~ScriptRunCallbackInterface() override = default;
+};
+
+class DeferredCall : public IUnknown {
+public:
+    // {81E34217-5F8C-4C74-A117-F9381266B004}
+    static constexpr IID InterfaceId = MakeGuid(0x81E34217, 0x5F8C, 0x4C74, 0xA117, 0xF9381266B004ull);
+    virtual void Deliver() = 0;
+
+protected:
+    ~DeferredCall() override = default;
+};
+
+// What component type 6 answers (by QueryInterface) to the script functions.
+class EntityScriptComponent : public IUnknown {
+public:
+    // {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D0020}: our own id.
+    static constexpr IID InterfaceId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0020ull);
+    virtual HRESULT RunScripts(std::uint32_t key, const ScriptRunParams& params, ScriptRunCallbackInterface* callback,
+                               std::uint32_t extra) = 0;
+    virtual HRESULT StopScripts(std::uint32_t key, std::uint32_t mode, std::int32_t id, float fadeTime) = 0;
+    virtual std::uint32_t GetScriptCount(std::uint32_t key) = 0;
+    // 2 while running.
+    virtual std::uint32_t GetScriptState(std::uint32_t key, std::int32_t id) = 0;
+    // The sequence counter before it is incremented.
+    virtual std::uint32_t TakeSequence() = 0;
+    virtual double GetSchedulerTime() = 0;
+
+protected:
+    ~EntityScriptComponent() override = default;
+};
+
+// The interpreter's waking of a suspended script, with its return values.
+using ScriptWaker = void (*)(const ScriptWaitRecord& record, std::uint32_t native, const std::int32_t* values,
+                             std::uint32_t count);
+void SetScriptWaker(ScriptWaker waker) noexcept;
+// Posts a deferred call addressed to the owner (the network layer's message); false when it
+// could not be posted.
+using DeferredCallPoster = bool (*)(InstanceID owner, DeferredCall* call);
+void SetDeferredCallPoster(DeferredCallPoster poster) noexcept;
+
+HRESULT RunEntityScript(WorldEntity* entity, std::uint32_t key, const ScriptRunParams& params);
+HRESULT RunEntityScriptEx(WorldEntity* entity, std::uint32_t key, const ScriptRunParams& params,
+                          ScriptRunCallbackInterface* callback, std::uint32_t extra);
+HRESULT StopEntityScript(WorldEntity* entity, std::uint32_t key, std::int32_t id, float fadeTime);
+std::uint32_t GetEntityScriptCount(WorldEntity* entity, std::uint32_t key);
+bool IsEntityScriptRunning(WorldEntity* entity, std::uint32_t key, std::int32_t id);
+// Copies the sequence counter out (then it is incremented); -1 without a script component.
+std::int32_t NextEntityScriptSequence(WorldEntity* entity);
+void RunEntityScriptNoWait(WorldEntity* entity, std::uint32_t key, const ScriptRunParams& params);
+// -1.0 without a script component.
+double GetEntityScriptClock(WorldEntity* entity);
+
+// Runs the scripts for a waiting script: with the wait bit a callback wakes it when the run
+// ends (at once when the run fails); without it the caller is woken at once.
+HRESULT RunEntityScriptFromScript(const ScriptWaitRecord& caller, WorldEntity* entity, std::uint32_t key,
+                                  const ScriptRunParams& params);
+HRESULT RunEntityScriptWithResult(const ScriptWaitRecord& caller, WorldEntity* entity, std::uint32_t key,
+                                  const ScriptRunParams& params);
+
+class ScriptRunCallback : public ScriptRunCallbackInterface, public DeferredCall, public SerializableObject {
+public:
+    // {7DADD7AC-868F-4893-92F4-002BDFDE44FB}
+    static constexpr CLSID ClassId = MakeGuid(0x7DADD7AC, 0x868F, 0x4893, 0x92F4, 0x002BDFDE44FBull);
+    ScriptRunCallback() = default;
+    explicit ScriptRunCallback(const ScriptWaitRecord& record) : waitRecord(record) {}
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_refCount; }
+    std::uint32_t Release() override;
+    const GUID* GetClassID() override { return &ClassId; }
+    void Serialize(Archive& archive) override;
+    bool CanSerialize(Archive&) override { return true; }
+    void OnScriptFinished(WorldEntity* entity, std::uint32_t key, std::int32_t value, std::uint8_t flag) override;
+    void Deliver() override;
+
+    ScriptWaitRecord waitRecord;
+    bool finished = false;
+    bool deliverByMessage = true;
+
+protected:
+    virtual ~ScriptRunCallback() = default;
+    virtual void Wake();
+    virtual void StoreResult(std::int32_t, std::uint8_t) {}
+
+private:
+    std::uint32_t m_refCount = 1;
+};
+
+class ScriptRunResultCallback final : public ScriptRunCallback {
+public:
+    // {CF889F62-98D0-47A5-A0D8-31B994473D62}
+    static constexpr CLSID ClassId = MakeGuid(0xCF889F62, 0x98D0, 0x47A5, 0xA0D8, 0x31B994473D62ull);
+    ScriptRunResultCallback() = default;
+    explicit ScriptRunResultCallback(const ScriptWaitRecord& record) : ScriptRunCallback(record) {}
+    const GUID* GetClassID() override { return &ClassId; }
+    void Serialize(Archive& archive) override;
+
+    bool boolResult = false;
+    std::int32_t intResult = 0;
+
+private:
+    void Wake() override;
+    void StoreResult(std::int32_t value, std::uint8_t flag) override
+    {
+        boolResult = flag != 0;
+        intResult = value;
+    }
+};
+
+// Files both callback factories and allow-lists them for the callback interface.
+void RegisterScriptRunCallbackClasses();

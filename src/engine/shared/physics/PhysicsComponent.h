@@ -1,0 +1,275 @@
+// PhysicsComponent: entity component type 1, the entity's body in the physics world.
+//
+// It owns the entity's collision shape (or a share of the program-wide placeholder sphere
+// when none can be built), its position as the physics layer sees it, the bodies that stand
+// for the shape in every cell or landblock world it overlaps, the objects it touches (kept
+// symmetric with the other party), its collision ignore rules, attachments and contact
+// listeners, the allowed and forbidden cells and a short position history.
+//
+// Guarantees:
+//   - placement refuses nothing silently: every refusal is a result code (1 unusable or busy,
+//     2 held pending, 6 deferred as message 0xBF, 7 cell not allowed, 8 refused while monitor
+//     passes run); an accepted placement moves the bodies, the contacts and the history;
+//   - a non-uniform, non-positive or non-finite scale is corrected, never refused;
+//   - bodies are only created in worlds that are loaded; the next update creates the rest;
+//   - its archive form refuses a flag byte other than 0 or 1 and more than 256 attachments
+//     with E_FAIL, and reads filters and listeners only from their allow-lists.
+// Services outside the unit are reached through PhysicsServices.h. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/container/Buffer.h"
+#include "core/math/Vec3.h"
+#include "core/object/InterfaceHolder.h"
+#include "engine/shared/entity/EntityComponent.h"
+#include "engine/shared/physics/CollisionIgnoreFilter.h"
+#include "engine/shared/physics/KeyedListenerSet.h"
+#include "engine/shared/physics/PhysicsServices.h"
+#include "engine/shared/physics/ResolvedPosition.h"
+#include "engine/shared/physics/WorldObjectRef.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyValue.h"
+
+class PropertyIDSet;
+
+inline constexpr std::uint32_t kComponentPhysics = 1;
+inline constexpr std::int32_t kPhysicsKindNone = 0;
+inline constexpr std::int32_t kPhysicsKindImmobile = 1;
+inline constexpr std::int32_t kPhysicsKindRigidBody = 2;
+inline constexpr std::int32_t kPhysicsKindMobile = 3;
+
+// Placement results.
+enum : std::uint32_t {
+    kPlaceOk = 0,
+    kPlaceRefused = 1,
+    kPlacePending = 2,
+    kPlaceDeferred = 6,
+    kPlaceCellForbidden = 7,
+    kPlaceRefusedInMonitorPass = 8,
+};
+
+// Where shapes come from: the physics data of the entity's description, and the database
+// object a property names (data type 11). Installed by the description layer.
+class ShapeSourceResolver {
+public:
+    virtual InterfaceHolder<ShapeSource> GetDescriptionShapeSource(WorldEntity* entity) = 0;
+    virtual InterfaceHolder<ShapeSource> GetDataShapeSource(std::uint32_t dataID) = 0;
+
+protected:
+    ~ShapeSourceResolver() = default;
+};
+void SetShapeSourceResolver(ShapeSourceResolver* resolver) noexcept;
+
+// Receives the debug-trace texts (bounds and scale warnings, the convexity diagnostic).
+using PhysicsTraceHook = void (*)(const char* text);
+void SetPhysicsTraceHook(PhysicsTraceHook hook) noexcept;
+
+// The entity's clock for the position history (installed by the entity access layer).
+using EntityClockReader = double (*)(WorldEntity* entity);
+void SetPhysicsEntityClock(EntityClockReader reader) noexcept;
+
+// Ring of the last 20 placed positions of a mobile entity, newest first.
+struct PositionHistory {
+    struct Entry {
+        double time = -1.0;
+        double clock = -1.0;
+        Position position;
+    };
+    static constexpr std::uint32_t kSize = 20;
+    std::uint32_t newest = 0;
+    std::uint32_t oldest = 0;
+    std::uint32_t count = 0;
+    std::array<Entry, kSize> entries;
+
+    bool PushNewest(const Entry& entry);
+    void PopNewest();
+    void PopOldest();
+    void Clear();
+    const Entry& Newest() const { return entries[newest]; }
+    // The position at a time: the fallback when the ring is empty or the time is later than
+    // the newest entry; otherwise the entry just newer than the first earlier one walking back,
+    // or the oldest.
+    const Position& PositionAt(double time, const Position& fallback) const;
+};
+
+// The objects a body touches, and who listens to contacts.
+struct ContactsHolder {
+    std::vector<WorldObjectRef> touched;
+    std::vector<WorldObjectRef> ethereal;
+    ContactListenerSet listeners;
+    WorldEntity* owner = nullptr;
+};
+
+// The 16-byte key a reference is filed under in contact listener sets.
+GUID ContactKeyOf(const WorldObjectRef& object);
+
+class PhysicsComponent : public EntityComponentBase, public PropertyObserver {
+public:
+    // {3206EDFC-260A-412C-B3CC-8B1B1D62611F}
+    static constexpr CLSID ClassId = MakeGuid(0x3206EDFC, 0x260A, 0x412C, 0xB3CC, 0x8B1B1D62611Full);
+
+    // Option bits.
+    static constexpr std::uint32_t kOptionNoBodies = 0x1;
+    static constexpr std::uint32_t kOptionNoPhysics = 0x2;
+    // Flag bits.
+    static constexpr std::uint32_t kFlagPlaceholder = 0x1;
+    static constexpr std::uint32_t kFlagPlaced = 0x2;
+    static constexpr std::uint32_t kFlagMoveLock = 0x4;
+    static constexpr std::uint32_t kFlagKinematic = 0x8;
+    static constexpr std::uint32_t kFlagMoving = 0x10;
+    static constexpr std::uint32_t kFlagInBounds = 0x20;
+    static constexpr std::uint32_t kFlagCellShapeLooked = 0x100;
+    static constexpr std::uint32_t kFlagReportsWaiting = 0x800;
+
+    static constexpr float kWorldBound = 2250.0f;
+    static constexpr std::uint32_t kPlaceholderLimit = 8191;
+
+    explicit PhysicsComponent(std::int32_t physicsKind = kPhysicsKindNone);
+
+    // --- EntityComponent ------------------------------------------------------------------
+    const GUID* GetClassID() override { return &ClassId; }
+    void Serialize(Archive& archive) override;
+    bool ShouldSerialize(Archive&) override { return true; }
+    void OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest&) override;
+    void OnEntityDestruction(WorldEntity* entity, std::int32_t reason) override;
+    std::uint32_t GetComponentType() override { return kComponentPhysics; }
+    RefString& GetName(RefString& out) override;
+    bool CollectPropertyIDs(PropertyIDSet& set) override;
+
+    // --- PropertyObserver -----------------------------------------------------------------
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    // The scale listener's operation: unless placed, UpdateScale.
+    void OnScaleChanged();
+
+    // --- Shape and scale ------------------------------------------------------------------
+    KitShape* GetShape();
+    KitShape* GetCellShape();
+    void ReleaseShapes();
+    void UpdateScale();
+    void Refresh();
+    const Vec3& GetScale() const noexcept { return m_scale; }
+    void GetLocalBounds(Vec3& minimum, Vec3& maximum)
+    {
+        GetShape();
+        minimum = m_boundsMin;
+        maximum = m_boundsMax;
+    }
+
+    // --- Placement ------------------------------------------------------------------------
+    virtual std::uint32_t SetEntityPosition(const ResolvedPosition& position, std::uint32_t mode);
+    std::uint32_t SetPosition(const ResolvedPosition& position, std::uint32_t mode);
+    bool Unplace(std::uint32_t mode);
+    void RecordHistory(double time, const Position& position);
+    // Stores a normalised copy as current and reference position: 0, or 4 for an invalid one.
+    std::uint32_t SetCurrentPosition(const Position& position, std::uint32_t mode);
+    void ClearPosition(std::uint32_t mode);
+    bool NormalizeCurrentPosition();
+    const Position& PositionAt(double time) const;
+
+    // --- Bodies, contacts and dependents --------------------------------------------------
+    void UpdateWorldBodies(std::uint32_t mode);
+    void RemoveFromWorld(std::uint32_t mode);
+    void UpdateCellBodies();
+    void RemoveCellBodies();
+    void RefreshBodies();
+    void UpdateContacts();
+    ContactsHolder& EnsureContactSet();
+    void UpdateDependents();
+    void GatherDependents(std::vector<WorldEntity*>& list);
+    void RefreshDependents();
+    virtual void OnDependentsRemoved(const std::vector<WorldEntity*>&) {}
+    // Filled by subclasses: called on a component marked by overlap resolution.
+    virtual void OnOverlapResolved() {}
+
+    // --- Listeners, attachments and cells -------------------------------------------------
+    bool RemoveContactListener(const GUID& key);
+    bool RemoveContactListenerByValue(ContactListener* listener);
+    GUID AddAttachment(AttachmentListener* listener, const GUID* key);
+    bool RemoveAttachment(const GUID& key);
+    bool RemoveAttachmentByValue(AttachmentListener* listener);
+    GUID AddContactListener(ContactListener* listener, const GUID* key);
+    void SetAllowedCells(const std::vector<CellLocation>& cells);
+    void ClearAllowedCells() { m_allowedCells.reset(); }
+    const std::vector<CellLocation>* GetAllowedCells() const noexcept { return m_allowedCells.get(); }
+    void SetForbiddenCells(const std::vector<CellLocation>& cells);
+    void ClearForbiddenCells() { m_forbiddenCells.reset(); }
+    const std::vector<CellLocation>* GetForbiddenCells() const noexcept { return m_forbiddenCells.get(); }
+
+    // --- State ----------------------------------------------------------------------------
+    std::int32_t GetPhysicsKind() const noexcept { return m_kind; }
+    void SetPhysicsKind(std::int32_t kind) noexcept { m_kind = kind; }
+    bool IsMobile() const noexcept { return m_kind == kPhysicsKindMobile; }
+    bool IsPlaced() const noexcept { return (m_flags & kFlagPlaced) != 0; }
+    bool HasNoShape() const noexcept { return (m_options & kOptionNoPhysics) != 0; }
+    std::uint32_t GetFlags() const noexcept { return m_flags; }
+    void SetFlags(std::uint32_t bits, bool on) noexcept { m_flags = on ? (m_flags | bits) : (m_flags & ~bits); }
+    std::uint32_t GetOptions() const noexcept { return m_options; }
+    const WorldObjectRef& GetSelfReference() const noexcept { return m_self; }
+    CollisionIgnoreFilter& GetCollisionFilter() noexcept { return m_filter; }
+    const CollisionIgnoreFilter& GetCollisionFilter() const noexcept { return m_filter; }
+    ContactsHolder* GetContacts() const noexcept { return m_contacts.get(); }
+    AttachmentSet* GetAttachments() const noexcept { return m_attachments.get(); }
+    const ResolvedPosition* GetPendingPlacement() const noexcept { return m_pending.get(); }
+    const std::vector<std::unique_ptr<WorldBody>>& GetWorldBodies() const noexcept { return m_worldBodies; }
+    const std::vector<std::unique_ptr<WorldBody>>& GetCellBodies() const noexcept { return m_cellBodies; }
+    const PositionHistory* GetHistory() const noexcept { return m_history.get(); }
+
+    Position currentPosition;
+    Position archivedPosition;
+    Position lastPlacedPosition;
+    Position referencePosition;
+    Position previousPosition;
+    std::uint8_t teleportPending = 0;
+    Vec3 physicsVector;
+
+    // Tests only: forgets the shared placeholder shape.
+    static void ResetPlaceholderForTesting();
+
+protected:
+    ~PhysicsComponent() override;
+
+private:
+    struct OverlapEntry {
+        CellLocation cell;
+        Vec3 offset;
+    };
+    bool BuildOverlapSet(KitShape* shape, bool forWorldBodies, std::vector<OverlapEntry>& out);
+    Frame BodyTransform(const Vec3& offset) const;
+    void SetBlockState(const std::vector<OverlapEntry>& set);
+    void DropContact(std::size_t index);
+    void NotifyAttachments(const Position& position);
+    bool CellListed(const std::vector<CellLocation>& list, const Position& position) const;
+    double EntityClock();
+    void ApplyKinematic(bool on);
+
+    InterfaceHolder<ShapeSource> m_shapeSource;
+    std::uint32_t m_options = 0;
+    std::int32_t m_kind = kPhysicsKindNone;
+    WorldObjectRef m_self;
+    Vec3 m_boundsMin;
+    Vec3 m_boundsMax;
+    KitShape* m_shape = nullptr;
+    KitShape* m_cellShape = nullptr;
+    std::uint32_t m_flags = 0;
+    Vec3 m_scale{1.0f, 1.0f, 1.0f};
+    std::unique_ptr<ResolvedPosition> m_pending;
+    std::unique_ptr<PositionHistory> m_history;
+    CollisionIgnoreFilter m_filter;
+    std::unique_ptr<ContactsHolder> m_contacts;
+    std::unique_ptr<AttachmentSet> m_attachments;
+    std::unique_ptr<std::vector<CellLocation>> m_allowedCells;
+    std::unique_ptr<std::vector<CellLocation>> m_forbiddenCells;
+    std::vector<std::unique_ptr<WorldBody>> m_worldBodies;
+    std::vector<std::unique_ptr<WorldBody>> m_cellBodies;
+};
+
+// Files the component's class factory and enters it in the component allow-list.
+void RegisterPhysicsComponentClass();
+// The entity's physics component (null for a null entity or one without it).
+PhysicsComponent* GetPhysicsComponent(const WorldEntity* entity) noexcept;

@@ -1,0 +1,25 @@
+#include "engine/shared/physics/ResolvedPosition.h"
+
+#include "core/object/serialize/SerializeInterface.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
+#include "core/serialize/VarUInt.h"
+
+void ResolvedPosition::Serialize(Archive& archive)
+{
+    WriteVarUInt(flags, archive);
+    if (archive.IsInError()) return;
+    if (flags != 0) position.SerializeCompact(archive);
+    if ((flags & kPlaceSearchFreeSpot) != 0) {
+        SerializeFloatField(archive, searchStep);
+        std::uint32_t rings = static_cast<std::uint32_t>(ringCount);
+        std::uint32_t samples = static_cast<std::uint32_t>(samplesPerRing);
+        archive.SerializeUInt32(rings);
+        archive.SerializeUInt32(samples);
+        ringCount = static_cast<std::int32_t>(rings);
+        samplesPerRing = static_cast<std::int32_t>(samples);
+    }
+    if (archive.HasFlag4000() || archive.IsInError()) return;
+    SerializeDoubleField(archive, time);
+    SerializeInterface(archive, attachment);
+}

@@ -1,0 +1,55 @@
+// ResolvedPosition: a Position handed to placement, with its time stamp, the placement
+// options and an optional attached object that hears how the placement ended.
+//
+// The record owns one reference on the attachment; copies add one. Its archive form writes
+// the flags word (variable length), the Position only when the flags are non-zero, the search
+// settings only with flag 0x04, and the time and attachment unless the archive carries the
+// compatibility flag 0x4000. The attachment is archived by class id and created only from the
+// classes registered for the PositionAttachment interface.
+#pragma once
+
+#include <cstdint>
+
+#include "core/object/InterfaceHolder.h"
+#include "engine/shared/position/Position.h"
+
+class Archive;
+class WorldEntity;
+struct ResolvedPosition;
+
+class PositionAttachment : public IUnknown {
+public:
+    // {BCCB3F6C-2DED-47B4-90A8-82592EBE3B19}
+    static constexpr IID InterfaceId = MakeGuid(0xBCCB3F6C, 0x2DED, 0x47B4, 0x90A8, 0x82592EBE3B19ull);
+    // Told the result of the placement it travelled with.
+    virtual void OnPlacementDone(WorldEntity* owner, const ResolvedPosition& position, std::uint32_t result) = 0;
+
+protected:
+    ~PositionAttachment() override = default;
+};
+
+enum : std::uint32_t {
+    kPlaceAllowAdjust = 0x01,
+    kPlaceSkipCheck = 0x02,
+    kPlaceSearchFreeSpot = 0x04,
+    kPlaceRecordOnly = 0x08,
+    kPlaceSkipRequestedSpot = 0x20,
+    kPlaceKeepDependents = 0x40,
+    kPlaceMayDefer = 0x80,
+};
+
+struct ResolvedPosition {
+    ResolvedPosition() = default;
+    // The position as given: flags SkipCheck, time -1.0.
+    explicit ResolvedPosition(const Position& source) : position(source), flags(kPlaceSkipCheck) {}
+
+    void Serialize(Archive& archive);
+
+    Position position;
+    double time = -1.0;
+    std::uint32_t flags = 0;
+    float searchStep = 3.0f;
+    std::int32_t samplesPerRing = 5;
+    std::int32_t ringCount = 3;
+    InterfaceHolder<PositionAttachment> attachment;
+};
