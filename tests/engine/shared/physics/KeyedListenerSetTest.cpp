@@ -64,7 +64,7 @@ private:
     }
 };
 
-GUID Key(std::uint32_t n)
+GUID ListenerKey(std::uint32_t n)
 {
     return testsupport::CountingGuids::Nth(n);
 }
@@ -74,7 +74,7 @@ TEST(AttachmentSet, movingWithinACellCallsOnlyMovedAndAnotherBlockCallsAllInOrde
     Log log;
     AttachmentSet set;
     auto* a = new Recorder("a", &log);
-    set.Set(Key(1), a);
+    set.Set(ListenerKey(1), a);
     a->Release();
     set.lastPosition = PhysicsTestWorld::Outdoor(10, 10, 5, 5);
     set.PositionChanged(0, PhysicsTestWorld::Outdoor(10, 10, 6, 5));
@@ -90,16 +90,16 @@ TEST(AttachmentSet, aListenerRemovedDuringANotificationFinishesItAndIsGoneAfter)
     AttachmentSet set;
     auto* a = new Recorder("a", &log);
     auto* b = new Recorder("b", &log);
-    set.Set(Key(1), a);
-    set.Set(Key(2), b);
-    a->onMoved = [&] { set.Remove(Key(2)); };
+    set.Set(ListenerKey(1), a);
+    set.Set(ListenerKey(2), b);
+    a->onMoved = [&] { set.Remove(ListenerKey(2)); };
     auto* c = new Recorder("c", &log);
-    b->onMoved = [&] { set.Set(Key(3), c); };
+    b->onMoved = [&] { set.Set(ListenerKey(3), c); };
     set.lastPosition = PhysicsTestWorld::Outdoor(10, 10, 5, 5);
     set.PositionChanged(0, PhysicsTestWorld::Outdoor(11, 10, 5, 5));
     EXPECT_EQ(Log({"a landblock", "b landblock", "a cell", "b cell", "a moved", "b moved"}), log);
-    EXPECT_FALSE(set.Contains(Key(2)));
-    EXPECT_TRUE(set.Contains(Key(3)));
+    EXPECT_FALSE(set.Contains(ListenerKey(2)));
+    EXPECT_TRUE(set.Contains(ListenerKey(3)));
     EXPECT_EQ(1u, b->refs); // the set has dropped its reference
     a->Release();
     b->Release();
@@ -112,15 +112,15 @@ TEST(AttachmentSet, replacingAListenerUnderAKeyReleasesTheOldOneInsideAndOutside
     auto* a = new Recorder();
     auto* b = new Recorder();
     auto* c = new Recorder();
-    set.Set(Key(1), a);
-    set.Set(Key(1), b);
+    set.Set(ListenerKey(1), a);
+    set.Set(ListenerKey(1), b);
     EXPECT_EQ(1u, a->refs);
     set.BeginNotify();
-    set.Set(Key(1), c);
+    set.Set(ListenerKey(1), c);
     EXPECT_EQ(2u, b->refs);
     set.EndNotify();
     EXPECT_EQ(1u, b->refs);
-    EXPECT_EQ(c, set.Lookup(Key(1)));
+    EXPECT_EQ(c, set.Lookup(ListenerKey(1)));
     a->Release();
     b->Release();
     c->Release();
@@ -141,7 +141,7 @@ TEST_F(AttachmentArchiveTest, roundTripsKeysAndListeners)
     AttachmentSet set;
     auto* a = new Recorder();
     a->value = 77;
-    set.Set(Key(5), a);
+    set.Set(ListenerKey(5), a);
     a->Release();
     MemoryArchive out;
     out.InitForWrite();
@@ -151,7 +151,7 @@ TEST_F(AttachmentArchiveTest, roundTripsKeysAndListeners)
     MemoryArchive in(out.GetWrittenSlice());
     read.Serialize(in);
     ASSERT_FALSE(in.IsInError());
-    auto* copy = dynamic_cast<Recorder*>(read.Lookup(Key(5)));
+    auto* copy = dynamic_cast<Recorder*>(read.Lookup(ListenerKey(5)));
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ(77u, copy->value);
 }
@@ -171,7 +171,7 @@ TEST_F(AttachmentArchiveTest, aListenerOfAClassNotAllowedForAttachmentsFails)
     SerializableClassRegistry::ResetForTesting();
     AttachmentSet set;
     auto* a = new Recorder();
-    set.Set(Key(5), a);
+    set.Set(ListenerKey(5), a);
     a->Release();
     MemoryArchive out;
     out.InitForWrite();

@@ -33,25 +33,6 @@ void SetDeferredCallPoster(DeferredCallPoster poster) noexcept
     g_poster = poster;
 }
 
-InstanceID ScriptWaitRecord::GetOwner() const
-{
-    InstanceID owner = 0;
-    for (int i = 7; i >= 0; --i)
-        owner = (owner << 8) | reference[i];
-    return owner;
-}
-
-void ScriptWaitRecord::Serialize(Archive& archive)
-{
-    if (std::uint8_t* p = archive.GetBytes(16)) {
-        if (archive.IsWriting())
-            std::memcpy(p, reference, 16);
-        else
-            std::memcpy(reference, p, 16);
-    }
-    SerializeGuidRecord(archive, stamp);
-}
-
 HRESULT RunEntityScript(WorldEntity* entity, std::uint32_t key, const ScriptRunParams& params)
 {
     return RunEntityScriptEx(entity, key, params, nullptr, 0);

@@ -8,6 +8,8 @@
 // read only as classes allow-listed for the ScriptRunCallback interface. Main thread only.
 #pragma once
 
+#include "engine/shared/entity/ScriptWaitRecord.h"
+
 #include <cstdint>
 
 #include "core/object/InterfaceHolder.h"
@@ -26,15 +28,6 @@ inline constexpr std::uint32_t kNativeWaitForRunResult = 0x00B90003;
 struct ScriptRunParams {
     std::uint32_t flags = 0;
     InstanceID target = kInvalidEntityInstanceID;
-};
-
-// Where a suspended script waits: the interpreter's reference to it (whose first eight bytes
-// name the owner's InstanceID) and the stamp of the wait.
-struct ScriptWaitRecord {
-    std::uint8_t reference[16] = {};
-    GUID stamp;
-    InstanceID GetOwner() const;
-    void Serialize(Archive& archive);
 };
 
 class ScriptRunCallbackInterface : public IUnknown {

@@ -256,12 +256,8 @@ void PlacementDoneMessage::Serialize(Archive& archive)
     if (RefuseCompact(archive)) return;
     NetMessage::Serialize(archive);
     if (archive.IsInError()) return;
-    std::uint8_t* bytes = archive.GetBytes(static_cast<std::uint32_t>(wait.bytes.size()));
-    if (bytes == nullptr) return;
-    if (archive.IsWriting())
-        std::memcpy(bytes, wait.bytes.data(), wait.bytes.size());
-    else
-        std::memcpy(wait.bytes.data(), bytes, wait.bytes.size());
+    wait.Serialize(archive);
+    if (archive.IsInError()) return;
     if (!SerializeUInt64Field(archive, owner)) return;
     std::uint32_t word = static_cast<std::uint32_t>(result);
     if (archive.SerializeUInt32(word) != nullptr) result = static_cast<std::int32_t>(word);

@@ -10,6 +10,8 @@
 // Main thread only.
 #pragma once
 
+#include "engine/shared/entity/ScriptWaitRecord.h"
+
 #include <array>
 #include <cstdint>
 
@@ -66,11 +68,6 @@ void SetEntityAttachmentHandler(EntityAttachmentHandler* handler) noexcept;
 // The classes an attachment message may create (entered at start-up next to their factory).
 using AttachmentListenerClasses = ClassAllowList<struct AttachmentListenerPurpose>;
 
-// The 32 bytes that name a suspended script (16 of the interpreter's reference form, then a
-// 16-byte stamp); an empty record has 2 in its first word.
-struct ScriptWaitRecord {
-    std::array<std::uint8_t, 32> bytes{2};
-};
 // Wakes the script that waits (in the placement native) on the record with the result; the
 // script runtime installs it. Without it the wait stays.
 using ScriptWaitResumer = void (*)(const ScriptWaitRecord& record, std::int32_t result);

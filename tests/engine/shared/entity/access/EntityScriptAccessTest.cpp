@@ -134,7 +134,7 @@ TEST_F(EntityScriptAccessTest, aCallbackFinishesOnceAndDeliversByMessage)
         return true;
     });
     ScriptWaitRecord record;
-    record.reference[0] = 0x42;
+    record.bytes[0] = 0x42;
     auto* callback = new ScriptRunCallback(record);
     callback->OnScriptFinished(entity, 1, 0, 0);
     callback->OnScriptFinished(entity, 1, 0, 0);
@@ -150,7 +150,7 @@ TEST_F(EntityScriptAccessTest, theResultCallbackArchiveRoundTrips)
 {
     RegisterScriptRunCallbackClasses();
     ScriptWaitRecord record;
-    record.reference[3] = 9;
+    record.bytes[3] = 9;
     auto* callback = new ScriptRunResultCallback(record);
     callback->intResult = -5;
     callback->boolResult = true;
@@ -164,7 +164,7 @@ TEST_F(EntityScriptAccessTest, theResultCallbackArchiveRoundTrips)
     ASSERT_FALSE(in.IsInError());
     EXPECT_EQ(-5, copy->intResult);
     EXPECT_TRUE(copy->boolResult);
-    EXPECT_EQ(9, copy->waitRecord.reference[3]);
+    EXPECT_EQ(9, copy->waitRecord.bytes[3]);
     callback->Release();
     copy->Release();
 }
