@@ -15,31 +15,14 @@
 #include "platform/d9/NullRuntime.h"
 #include "platform/d9x/D3DX9.h"
 
+#include "../NullRenderEngine.h"
+
 namespace {
 
-// A started engine on an 800 × 600 window of the null runtime, for one benchmark.
-class Engine {
+// The null-runtime engine with the options applied once, as the first frame would.
+class Engine : public NullRenderEngine {
 public:
-    Engine()
-    {
-        platform::d9::ResetNullRuntime();
-        platform::d9::GetNullConfig().recordCalls = false;
-        platform::d9::RegisterD3D9Module();
-        platform::d9x::RegisterD3DX9Module();
-        RegisterRenderD3D();
-        RenderDisplaySettings settings;
-        settings.window = 1;
-        settings.width = 800;
-        settings.height = 600;
-        started =
-            CreateGraphicsCore(GraphicsCoreStartup{}) && StartRenderEngine(settings, RenderCreationOptions{}, false);
-        ApplyChangedRenderOptions();
-    }
-    ~Engine()
-    {
-        if (GetActiveGraphicsCore() != nullptr) ShutdownRenderEngine();
-    }
-    bool started = false;
+    Engine() { ApplyChangedRenderOptions(); }
 };
 
 __attribute__((noinline)) void EmptyFrameStep()

@@ -18,30 +18,11 @@
 #include "platform/d9/NullRuntime.h"
 #include "platform/d9x/D3DX9.h"
 
+#include "../NullRenderEngine.h"
+
 namespace drawpathbench {
 
-class Engine {
-public:
-    Engine()
-    {
-        platform::d9::ResetNullRuntime();
-        platform::d9::GetNullConfig().recordCalls = false;
-        platform::d9::RegisterD3D9Module();
-        platform::d9x::RegisterD3DX9Module();
-        RegisterRenderD3D();
-        RenderDisplaySettings settings;
-        settings.window = 1;
-        settings.width = 800;
-        settings.height = 600;
-        started =
-            CreateGraphicsCore(GraphicsCoreStartup{}) && StartRenderEngine(settings, RenderCreationOptions{}, false);
-    }
-    ~Engine()
-    {
-        if (GetActiveGraphicsCore() != nullptr) ShutdownRenderEngine();
-    }
-    bool started = false;
-};
+using Engine = NullRenderEngine;
 
 __attribute__((noinline)) void EmptySetter(std::uint8_t value)
 {
@@ -218,8 +199,14 @@ public:
         return 0;
     }
     void DestroySwapChain(std::int32_t) override {}
-    std::int32_t GetBackBuffer(std::int32_t, void** view, std::uint32_t&, std::uint32_t&) override { return Make(view); }
-    std::int32_t GetDepthBuffer(std::int32_t, void** view, std::uint32_t&, std::uint32_t&) override { return Make(view); }
+    std::int32_t GetBackBuffer(std::int32_t, void** view, std::uint32_t&, std::uint32_t&) override
+    {
+        return Make(view);
+    }
+    std::int32_t GetDepthBuffer(std::int32_t, void** view, std::uint32_t&, std::uint32_t&) override
+    {
+        return Make(view);
+    }
     bool IsPresentReady(std::int32_t) override { return true; }
     void CheckPresent(std::int32_t, bool& present, bool& lost) override { present = true, lost = false; }
     void Present(std::int32_t) override {}
