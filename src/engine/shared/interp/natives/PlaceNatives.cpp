@@ -7,6 +7,7 @@
 #include "engine/shared/interp/containers/ContainerConversions.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
+#include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/places/PlacesTable.h"
 #include "engine/shared/position/Position.h"
@@ -121,6 +122,37 @@ NativeStatus SegmentsMap(InterpCallContext* c)
                                                             "src/engine/shared/segment/SegmentTable");
 }
 
+// Slot 1 names a place or segment of the loaded table; its position is copied into slot 2's.
+template <bool (*Find)(const RefWString&, Position&)> NativeStatus FindNamedPosition(InterpCallContext* c)
+{
+    const RefWString* name = ResolveStringArg(c, 1);
+    Position* position = ResolveArgumentHandleAs<Position>(c, 2, kPositionType);
+    if (name == nullptr || position == nullptr) return NativeStatus::Error;
+    const RefWString held = *name;
+    return ReturnBool(c, Find(held, *position));
+}
+
+// Slot 1 names an entry; its word (a place's area) or 64-bit id (a segment's template) goes
+// to the variable the reference in slots 2-3 names, which keeps its value when the name is
+// unknown.
+NativeStatus PlaceArea(InterpCallContext* c)
+{
+    const RefWString* name = ResolveStringArg(c, 1);
+    if (name == nullptr) return NativeStatus::Error;
+    const RefWString held = *name;
+    return ReadIntoReference<property_kinds::UInt>(
+        c, 2, [&held](std::uint32_t& out) { return PlacesTable::GetArea(held, out); });
+}
+
+NativeStatus SegmentTemplate(InterpCallContext* c)
+{
+    const RefWString* name = ResolveStringArg(c, 1);
+    if (name == nullptr) return NativeStatus::Error;
+    const RefWString held = *name;
+    return ReadIntoReference<property_kinds::Bits64>(
+        c, 2, [&held](std::uint64_t& out) { return SegmentTable::GetTemplateID(held, out); });
+}
+
 template <void (*Dump)(RefWString& out)> NativeStatus Listing(InterpCallContext* c)
 {
     RefWString text;
@@ -134,6 +166,10 @@ constexpr NativeRow kPlaceRows[] = {
     {MakeNativeId(164, 5), &Checked<1, &HasInstance>},
     {MakeNativeId(164, 6), &UsageText},
     {MakeNativeId(164, 13), &Checked<3, &BlocksAlongLine>},
+    {MakeNativeId(156, 1), &Checked<2, &FindNamedPosition<&PlacesTable::GetPosition>>},
+    {MakeNativeId(156, 2), &Checked<3, &PlaceArea>},
+    {MakeNativeId(188, 1), &Checked<2, &FindNamedPosition<&SegmentTable::GetPosition>>},
+    {MakeNativeId(188, 2), &Checked<3, &SegmentTemplate>},
     {MakeNativeId(156, 3), &Listing<&PlacesTable::Dump>},
     {MakeNativeId(156, 4), &Checked<1, &PlacesMap>},
     {MakeNativeId(188, 3), &Listing<&SegmentTable::Dump>},

@@ -493,14 +493,12 @@ constexpr NativeRow kPropertyObjectRows[] = {
 
 using namespace property_collection_natives;
 
-std::span<const NativeRow> PropertyValueNativeRows(); // PropertyValueNatives.cpp
-
 std::vector<NativeRow> PropertyNativeRows()
 {
     std::vector<NativeRow> rows;
     for (const std::span<const NativeRow> table :
          {PropertyValueNativeRows(), std::span<const NativeRow>(kPropertyCollectionRows),
-          std::span<const NativeRow>(kPropertyObjectRows)})
+          std::span<const NativeRow>(kPropertyObjectRows), PropertyTableNativeRows(), NameFilterNativeRows()})
         rows.insert(rows.end(), table.begin(), table.end());
     return rows;
 }

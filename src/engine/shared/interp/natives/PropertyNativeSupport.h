@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
@@ -104,7 +105,14 @@ NativeStatus ReadIntoReference(InterpCallContext* c, std::uint32_t refSlot, Get 
     return ReturnBool(c, ok);
 }
 
-// The rows of every property native class (39, 52, 166), and their contribution.
+// The rows of each group: property values (39, 40), the master table, enumeration mappers and
+// the instance number (121, 64, 65, 66, 2506, 85, 68, 1840), the name filter (133).
+std::span<const NativeRow> PropertyValueNativeRows();
+std::span<const NativeRow> PropertyTableNativeRows();
+std::span<const NativeRow> NameFilterNativeRows();
+
+// The rows of every property native class (39, 52, 166 and the groups above), and their
+// contribution.
 std::vector<NativeRow> PropertyNativeRows();
 void RegisterPropertyNatives();
 

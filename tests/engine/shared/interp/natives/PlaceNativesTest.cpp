@@ -260,6 +260,52 @@ TEST_F(PlaceNatives, tablesAreListedAndCopiedIntoTheScriptsTables)
     EXPECT_TRUE(FrameUntouched());
 }
 
+TEST_F(PlaceNatives, namedPlacesAndSegmentsGiveTheirPositionAreaAndTemplate)
+{
+    const Position before = Block(9, 9);
+    const ScriptHandle target = NewPosition(before);
+    Local(0) = InterpValue::Make(77, InterpTag::Handle);
+    Local(1) = InterpValue::Make(5, InterpTag::Handle);
+    Local(2) = InterpValue::Make(6, InterpTag::Handle);
+
+    // No table: false, the position and the variables' words stay, the tags change.
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(156, 1), {Handle(NewString(u"Harbour")), Handle(target)}));
+    EXPECT_FALSE(BoolResult());
+    EXPECT_TRUE(PositionOf(target) == before);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(156, 2), Slots{Handle(NewString(u"Harbour"))} + Ref(0)));
+    EXPECT_FALSE(BoolResult());
+    EXPECT_EQ(77u, Local(0).value);
+    EXPECT_EQ(static_cast<std::uint32_t>(InterpTag::Int), Local(0).tag);
+
+    g_places = PlacesTable::CreateEmpty();
+    ASSERT_TRUE(g_places->Add(RefWString(u"Harbour"), Block(3, 4), 0x12, 0));
+    g_segments = SegmentTable::CreateEmpty();
+    ASSERT_TRUE(g_segments->Add(RefWString(u"Gate"), Block(7, 8), 0x0123456789ABCDEFull));
+
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(156, 1), {Handle(NewString(u"harbour")), Handle(target)}));
+    EXPECT_TRUE(BoolResult());
+    EXPECT_EQ(3, PositionOf(target).blockX);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(156, 2), Slots{Handle(NewString(u"Harbour"))} + Ref(0)));
+    EXPECT_TRUE(BoolResult());
+    EXPECT_EQ(0x12u, Local(0).value);
+
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(188, 1), {Handle(NewString(u"Nowhere")), Handle(target)}));
+    EXPECT_FALSE(BoolResult());
+    EXPECT_EQ(3, PositionOf(target).blockX);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(188, 1), {Handle(NewString(u"Gate")), Handle(target)}));
+    EXPECT_TRUE(BoolResult());
+    EXPECT_EQ(7, PositionOf(target).blockX);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(188, 2), Slots{Handle(NewString(u"gate"))} + Ref(1)));
+    EXPECT_TRUE(BoolResult());
+    EXPECT_EQ(0x0123456789ABCDEFull, ReadTwoSlotBits(&Local(1)));
+    EXPECT_EQ(static_cast<std::uint32_t>(InterpTag::Int64), Local(1).tag);
+    EXPECT_EQ(static_cast<std::uint32_t>(InterpTag::Int64), Local(2).tag);
+
+    // The name must be a string.
+    EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(156, 1), {Handle(target), Handle(target)}));
+    EXPECT_TRUE(FrameUntouched());
+}
+
 TEST_F(PlaceNatives, receiversMustResolve)
 {
     for (const NativeRow& row : PlaceNativeRows()) {
