@@ -127,6 +127,21 @@ bool PropertyValuesFromScriptList(const InterpHandleList& source, List<PropertyV
     return true;
 }
 
+bool TextMapToScript(const TextMap& source, ScriptHandleMap& target)
+{
+    target.Clear();
+    target.Rehash(PrimeBucketCountFor(source.Count()));
+    for (auto it = source.Begin(); it != source.End(); ++it) {
+        const InterpString key{it->key};
+        const InterpString value{it->value};
+        const ScriptHandle keyHandle = EnterCopy(kTextType, &key);
+        const ScriptHandle valueHandle = EnterCopy(kTextType, &value);
+        if (keyHandle != kNullScriptHandle && valueHandle != kNullScriptHandle)
+            target.InsertUnique(InterpHandleKey(keyHandle), valueHandle);
+    }
+    return true;
+}
+
 bool CopyKeySet(const WordKeySet& source, WordKeySet& target)
 {
     target.Assign(source);

@@ -17,10 +17,14 @@
 #include "core/container/Buffer.h"
 #include "core/container/HashMap.h"
 #include "core/container/List.h"
+#include "core/container/StringKeys.h"
 #include "core/math/Vec3.h"
 #include "core/string/RefWString.h"
 #include "engine/shared/interp/ReferenceTable.h"
+#include "engine/shared/interp/containers/ContainerConversions.h"
+#include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
+#include "engine/shared/interp/values/EngineValuePayloads.h"
 
 class PropertyValue;
 class ScriptRecord379;
@@ -30,6 +34,9 @@ using IdKeySet = HashTable<HashSetNode<std::uint64_t>>;
 using WordMap = HashTable<HashMapNode<std::uint32_t, std::uint32_t>>;
 using IdKeyWordMap = HashTable<HashMapNode<std::uint64_t, std::uint32_t>>;
 using WordKeyIdMap = HashTable<HashMapNode<std::uint32_t, std::uint64_t>>;
+using TextMap = HashTable<HashMapNode<RefWString, RefWString>>;
+// A script map from handles to handles (value type 138).
+using ScriptHandleMap = InterpHashMap138;
 
 bool CopyWordList(const List<std::uint32_t>& source, List<std::uint32_t>& target);
 bool CopyPairList(const List<std::uint64_t>& source, List<std::uint64_t>& target);
@@ -48,6 +55,39 @@ bool ListsFromScriptArray(const Buffer<ScriptHandle>& source, Buffer<List<std::u
 // Native property values <-> script list of property-value objects (type 39).
 bool PropertyValuesToScriptList(const List<PropertyValue>& source, InterpHandleList& target);
 bool PropertyValuesFromScriptList(const InterpHandleList& source, List<PropertyValue>& target);
+
+// Native text map -> script map: each key and value becomes a new text object (type 225) and
+// the pair of handles is inserted. The target is cleared and sized for the source's count.
+bool TextMapToScript(const TextMap& source, ScriptHandleMap& target);
+
+// The element of a native map that a handle names: the payload when the handle is a live
+// object of the type, else null. Texts are the string object's text.
+template <class T> const T* ScriptMapElement(ScriptHandle handle, std::uint32_t typeId)
+{
+    return ResolveRecord<T>(handle, typeId);
+}
+template <> inline const RefWString* ScriptMapElement<RefWString>(ScriptHandle handle, std::uint32_t typeId)
+{
+    const InterpString* text = ResolveRecord<InterpString>(handle, typeId);
+    return text != nullptr ? &text->text : nullptr;
+}
+
+// Script map -> native map of payloads: the target is cleared and sized for the source's
+// count; a pair enters when its key names a live object of keyType and its value one of
+// valueType, in the source's iteration order (a key already present keeps its first value).
+template <class Key, class Value, class Traits>
+bool HandleMapFromScript(ScriptHandleMap& source, std::uint32_t keyType, std::uint32_t valueType,
+                         HashTable<HashMapNode<Key, Value>, Traits>& target)
+{
+    target.Clear();
+    target.Rehash(PrimeBucketCountFor(source.Count()));
+    for (auto it = source.Begin(); it != source.End(); ++it) {
+        const Key* key = ScriptMapElement<Key>(it->key.handle, keyType);
+        const Value* value = ScriptMapElement<Value>(it->value, valueType);
+        if (key != nullptr && value != nullptr) target.Insert(*key, *value);
+    }
+    return true;
+}
 
 bool CopyKeySet(const WordKeySet& source, WordKeySet& target);
 bool CopyWordMap(const WordMap& source, WordMap& target);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "engine/shared/interp/containers/ContainerTestSupport.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -148,6 +151,50 @@ TEST_F(ContainerMarshalling, exactCopiesKeepTheBucketCountAndCountedCopiesResize
     more.InsertKey(3);
     ASSERT_TRUE(AddKeys(more, keys));
     EXPECT_EQ(2u, keys.Count());
+}
+
+TEST_F(ContainerMarshalling, textMapsCrossAsPairsOfNewTextObjects)
+{
+    TextMap texts;
+    texts.Insert(RefWString(u"north"), RefWString(u"cold"));
+    texts.Insert(RefWString(u"south"), RefWString(u"warm"));
+    texts.Insert(RefWString(u"east"), RefWString(u""));
+    ScriptHandleMap script;
+    const RefWString staleText(u"stale");
+    const InterpString stale{staleText};
+    script.InsertUnique(InterpHandleKey(Enter(225, &stale)), Enter(225, &stale));
+    script.Rehash(200);
+
+    ASSERT_TRUE(TextMapToScript(texts, script));
+    EXPECT_EQ(3u, script.Count());
+    EXPECT_EQ(PrimeBucketCountFor(3), script.BucketCount());
+    std::map<std::u16string, std::u16string> seen;
+    for (auto it = script.Begin(); it != script.End(); ++it)
+        seen[std::u16string(Payload<InterpString>(it->key.handle)->text.GetView())] =
+            std::u16string(Payload<InterpString>(it->value)->text.GetView());
+    const std::map<std::u16string, std::u16string> expected = {{u"north", u"cold"}, {u"south", u"warm"}, {u"east", u""}};
+    EXPECT_EQ(expected, seen);
+
+    // Back: pairs whose key or value is -1 or of another type stay out.
+    const Vec3 v(1, 2, 3);
+    const RefWString odd(u"odd");
+    const InterpString oddText{odd};
+    script.InsertUnique(InterpHandleKey(Enter(225, &oddText)), kNullScriptHandle);
+    script.InsertUnique(InterpHandleKey(Enter(211, &v)), Enter(225, &oddText));
+    TextMap back;
+    back.Insert(RefWString(u"old"), RefWString(u"gone"));
+    ASSERT_TRUE(HandleMapFromScript(script, 225, 225, back));
+    EXPECT_EQ(3u, back.Count());
+    EXPECT_EQ(PrimeBucketCountFor(5), back.BucketCount());
+    ASSERT_NE(nullptr, back.FindNode(RefWString(u"south")));
+    EXPECT_EQ(u"warm", std::u16string(back.FindNode(RefWString(u"south"))->value.GetView()));
+    EXPECT_EQ(nullptr, back.FindNode(RefWString(u"old")));
+    EXPECT_EQ(nullptr, back.FindNode(RefWString(u"odd")));
+
+    // Other payload types: the values must be vectors here, so no text pair qualifies.
+    HashTable<HashMapNode<RefWString, Vec3>> vectors;
+    ASSERT_TRUE(HandleMapFromScript(script, 225, 211, vectors));
+    EXPECT_EQ(0u, vectors.Count());
 }
 
 TEST_F(ContainerMarshalling, setsJoinIntoSpacedTexts)
