@@ -23,6 +23,18 @@ namespace kinds = property_kinds;
 // The data-id map and data type under which enumeration mappers are found by key.
 constexpr std::uint32_t kMapperMapSelector = 7;
 
+// A lookup that may write its output when it fails, run into a local: the variable then keeps
+// its word, as ReadIntoReference expects of its getter.
+template <class Lookup> auto KeepOnFailure(Lookup lookup)
+{
+    return [lookup](std::uint32_t& out) {
+        std::uint32_t value = 0;
+        if (!lookup(value)) return false;
+        out = value;
+        return true;
+    };
+}
+
 // --- Class 121: the master property table ----------------------------------------------------
 
 NativeStatus TypeOfProperty(InterpCallContext* c)
@@ -47,12 +59,8 @@ NativeStatus PropertyIdOfName(InterpCallContext* c)
     const RefWString* name = ResolveStringArg(c, 1);
     if (name == nullptr) return NativeStatus::Error;
     const RefWString held = *name;
-    return ReadIntoReference<kinds::UInt>(c, 2, [&held](std::uint32_t& out) {
-        PropertyID id = 0;
-        if (!MasterProperty::GetPropertyID(held.CStr(), id)) return false;
-        out = id;
-        return true;
-    });
+    return ReadIntoReference<kinds::UInt>(
+        c, 2, KeepOnFailure([&held](PropertyID& id) { return MasterProperty::GetPropertyID(held.CStr(), id); }));
 }
 
 NativeStatus NameOfProperty(InterpCallContext* c)
@@ -92,12 +100,8 @@ NativeStatus MapperValueOfName(InterpCallContext* c)
     if (name == nullptr) return NativeStatus::Error;
     const RefString narrow = RefString::FromWideAnsi(name->CStr());
     const DID did = InterpArgWord(c, 1);
-    return ReadIntoReference<kinds::UInt>(c, 3, [&](std::uint32_t& out) {
-        std::uint32_t value = 0;
-        if (!EnumMapper::LookupValueByDID(did, narrow, value)) return false;
-        out = value;
-        return true;
-    });
+    return ReadIntoReference<kinds::UInt>(
+        c, 3, KeepOnFailure([&](std::uint32_t& value) { return EnumMapper::LookupValueByDID(did, narrow, value); }));
 }
 
 NativeStatus MapperNameOfValue(InterpCallContext* c)
