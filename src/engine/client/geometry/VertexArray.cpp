@@ -231,10 +231,11 @@ void VertexArray::UpdateDerived(bool bounds, bool bones)
     m_dirty = false;
     m_changed = false;
     if (!bounds && !bones) return;
-    const std::uint8_t* bytes = m_count != 0 ? Lock(0, m_count) : nullptr;
+    // Reading needs no lock of the array's own bytes (a lock would mark them for upload).
+    const std::uint8_t* bytes = !m_deviceBacked ? m_bytes : m_count != 0 ? Lock(0, m_count) : nullptr;
     if (bounds) ComputeBox(bytes);
     if (bones) ComputeBones(bytes);
-    if (bytes != nullptr) Unlock(0, m_count);
+    if (m_deviceBacked && bytes != nullptr) Unlock(0, m_count);
 }
 
 void VertexArray::NormalizeVectors()

@@ -113,6 +113,11 @@ protected:
     // returns to owning its bytes.
     void UseExternalBytes(std::uint8_t* bytes);
     void SetDeviceBacked(bool on) { m_deviceBacked = on; }
+    void SetCreationBytes(std::uint8_t first, std::uint8_t second)
+    {
+        m_firstCreationByte = first;
+        m_secondCreationByte = second;
+    }
     void MarkChanged() { m_changed = true; }
 
 private:
