@@ -217,6 +217,23 @@ public:
     virtual void SetClipPlane(std::uint32_t index, const std::array<float, 4>& plane) { (void)index, (void)plane; }
     virtual void SetClipPlaneCount(std::uint32_t count) { (void)count; }
     virtual void SetVertexBuffer(VertexBuffer& buffer) { (void)buffer; }
+    // Compute-stage bindings of a graphics-core library (up to eight; nothing on Direct3D 9).
+    virtual void SetShaderInputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects)
+    {
+        (void)first, (void)count, (void)objects;
+    }
+    virtual void SetShaderInputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures)
+    {
+        (void)first, (void)count, (void)textures;
+    }
+    virtual void SetShaderOutputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects)
+    {
+        (void)first, (void)count, (void)objects;
+    }
+    virtual void SetShaderOutputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures)
+    {
+        (void)first, (void)count, (void)textures;
+    }
     virtual bool CheckDeviceLost() { return !m_deviceLost; }
     virtual bool IsRenderTargetVFlipped() { return false; }
     virtual bool Reset(const RenderDisplaySettings& settings, bool checkFit)

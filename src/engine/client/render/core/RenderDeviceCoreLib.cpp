@@ -724,3 +724,144 @@ void RenderDeviceCoreLib::Clear(std::uint32_t flags, const std::array<float, 4>&
         m_viewportAspect = aspect;
     }
 }
+
+// ---------------------------------------------------------------- operations passed through
+
+namespace corelibdevice_detail {
+
+// The library object behind a surface or texture, or null.
+template <class Port> void* CoreHandleOf(Port* port)
+{
+    auto* object = dynamic_cast<CoreObjectHandle*>(port);
+    return object != nullptr ? object->GetCoreHandle() : nullptr;
+}
+
+constexpr std::uint32_t kMaxShaderBindings = 8;
+
+} // namespace corelibdevice_detail
+
+void RenderDeviceCoreLib::BeginFrame()
+{
+    if (m_library != nullptr) m_library->BeginFrame();
+    RenderDevice::BeginFrame();
+}
+
+void RenderDeviceCoreLib::EndFrame()
+{
+    RenderDevice::EndFrame();
+    if (m_library == nullptr) return;
+    m_library->EndFrame();
+    std::uint32_t scratch = 0;
+    m_library->FinishFrame(&scratch);
+}
+
+void RenderDeviceCoreLib::SetVertexBuffer(VertexBuffer& buffer)
+{
+    if (auto* own = dynamic_cast<CoreLibVertexBuffer*>(&buffer)) own->GetDeviceObject();
+}
+
+bool RenderDeviceCoreLib::ResetStateCache()
+{
+    SetMultisampleAntialias(m_multisampleLevel != 0);
+    return true;
+}
+
+SurfacePort* RenderDeviceCoreLib::CreateSurface()
+{
+    auto* make = GetRenderResourceFactories().createSurface;
+    return make != nullptr ? make() : nullptr;
+}
+
+TexturePort* RenderDeviceCoreLib::CreateTexture()
+{
+    auto* make = GetRenderResourceFactories().createTexture;
+    return make != nullptr ? make() : nullptr;
+}
+
+std::int32_t RenderDeviceCoreLib::GetRenderTargetData(SurfacePort& source, SurfacePort& destination)
+{
+    void* from = CoreHandleOf(&source);
+    void* to = CoreHandleOf(&destination);
+    if (m_library == nullptr || from == nullptr || to == nullptr) return static_cast<std::int32_t>(E_FAIL);
+    return m_library->CopyFromTarget(to, from) >= 0 ? S_OK : static_cast<std::int32_t>(E_FAIL);
+}
+
+std::int32_t RenderDeviceCoreLib::ReadBackTexture(TexturePort& source, TexturePort& destination)
+{
+    void* from = CoreHandleOf(&source);
+    void* to = CoreHandleOf(&destination);
+    if (m_library == nullptr || from == nullptr || to == nullptr) return static_cast<std::int32_t>(E_FAIL);
+    return m_library->CopyFromTexture(to, from) >= 0 ? S_OK : static_cast<std::int32_t>(E_FAIL);
+}
+
+void RenderDeviceCoreLib::StretchRect(SurfacePort& source, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                                      std::int32_t y1, SurfacePort& destination, std::int32_t destinationX,
+                                      std::int32_t destinationY)
+{
+    void* from = CoreHandleOf(&source);
+    void* to = CoreHandleOf(&destination);
+    if (m_library == nullptr || from == nullptr || to == nullptr) return;
+    m_library->CopyRect(to, from, x0, y0, x1 - x0, y1 - y0, destinationX, destinationY);
+}
+
+void RenderDeviceCoreLib::StretchTextureRegion(SurfacePort& source, SurfacePort& destination)
+{
+    void* from = CoreHandleOf(&source);
+    void* to = CoreHandleOf(&destination);
+    if (m_library != nullptr && from != nullptr && to != nullptr) m_library->CopyWhole(to, from);
+}
+
+SurfacePort* RenderDeviceCoreLib::CaptureScreen()
+{
+    if (m_library == nullptr) return nullptr;
+    void* captured = nullptr;
+    if (!m_library->CaptureBackBuffer(m_swapChain, &captured)) {
+        if (captured != nullptr) m_library->ReleaseObject(captured);
+        return nullptr;
+    }
+    SurfacePort* surface = CreateSurface();
+    auto* attach = dynamic_cast<CoreSurfaceAttach*>(surface);
+    if (surface != nullptr && (attach == nullptr || attach->AttachDeviceSurface(captured) < 0)) {
+        surface->Release();
+        surface = nullptr;
+    }
+    m_library->ReleaseObject(captured);
+    return surface;
+}
+
+void RenderDeviceCoreLib::SetShaderInputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects)
+{
+    std::array<void*, kMaxShaderBindings> handles{};
+    count = std::min(count, kMaxShaderBindings);
+    for (std::uint32_t i = 0; i < count && objects != nullptr; ++i)
+        handles[i] = objects[i];
+    if (m_library != nullptr) m_library->SetShaderInputBuffers(first, count, handles.data());
+}
+
+void RenderDeviceCoreLib::SetShaderOutputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects)
+{
+    std::array<void*, kMaxShaderBindings> handles{};
+    count = std::min(count, kMaxShaderBindings);
+    for (std::uint32_t i = 0; i < count && objects != nullptr; ++i)
+        handles[i] = objects[i];
+    if (m_library != nullptr) m_library->SetShaderOutputBuffers(first, count, handles.data());
+}
+
+void RenderDeviceCoreLib::SetShaderInputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures)
+{
+    std::array<void*, kMaxShaderBindings> handles{};
+    count = std::min(count, kMaxShaderBindings);
+    for (std::uint32_t i = 0; i < count && textures != nullptr; ++i)
+        handles[i] = CoreHandleOf(textures[i]);
+    if (m_library != nullptr) m_library->SetShaderInputTextures(first, count, handles.data());
+}
+
+void RenderDeviceCoreLib::SetShaderOutputTextures(std::uint32_t first, std::uint32_t count,
+                                                  TexturePort* const* textures)
+{
+    std::array<void*, kMaxShaderBindings> handles{};
+    count = std::min(count, kMaxShaderBindings);
+    for (std::uint32_t i = 0; i < count && textures != nullptr; ++i)
+        handles[i] = CoreHandleOf(textures[i]);
+    if (m_library != nullptr) m_library->SetShaderOutputTextures(first, count, handles.data());
+}
