@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/serialize/Archive.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/VertexBuffer.h"
@@ -100,6 +101,7 @@ bool IndexArray::Init(std::uint32_t count, std::uint32_t indexSize, bool autoRan
     m_indexSize = indexSize;
     m_data.assign(static_cast<std::size_t>(count) * indexSize, 0);
     m_autoRange = autoRange;
+    m_keep = keep;
     m_rangeDirty = true;
     m_needsUpload = true;
     if (GraphicsCore* core = GetActiveGraphicsCore()) {
@@ -120,11 +122,35 @@ bool IndexArray::Init(std::uint32_t count, std::uint32_t indexSize, bool autoRan
     return true;
 }
 
+void IndexArray::Serialize(Archive& archive)
+{
+    std::uint32_t count = m_count;
+    if (archive.SerializeUInt32(count) == nullptr) return;
+    if (archive.IsReading()) {
+        const bool ownBuffer = m_ownBuffer, keep = m_keep, autoRange = m_autoRange;
+        if (std::uint64_t{count} * 2 > archive.GetBytesLeft() || !Init(count, 2, autoRange, ownBuffer, keep)) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+    }
+    const std::uint32_t size = static_cast<std::uint32_t>(m_data.size());
+    std::uint8_t* bytes = size != 0 ? archive.GetBytes(size) : nullptr;
+    if (bytes != nullptr) {
+        if (archive.IsWriting())
+            std::memcpy(bytes, m_data.data(), size);
+        else
+            std::memcpy(m_data.data(), bytes, size);
+    }
+    m_needsUpload = true;
+    m_rangeDirty = true;
+}
+
 void IndexArray::Reset()
 {
     if (m_ownBuffer) delete m_buffer;
     m_buffer = nullptr;
     m_ownBuffer = false;
+    m_keep = false;
     m_data.clear();
     m_count = 0;
     m_indexSize = 2;

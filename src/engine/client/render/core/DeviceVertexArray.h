@@ -18,6 +18,7 @@
 #include "engine/client/geometry/VertexArray.h"
 #include "engine/client/render/core/VertexFormat.h"
 
+class Archive;
 class VertexBuffer;
 class IndexBuffer;
 
@@ -60,6 +61,9 @@ public:
     std::uint32_t GetIndexSize() const { return m_indexSize; }
     bool IsAutoRange() const { return m_autoRange; }
     std::uint32_t GetIndex(std::uint32_t i) const;
+    // The stored record: the count, then the indices (read as 16-bit ones into an array made
+    // with this array's buffer choices); a count beyond the record records E_FAIL.
+    void Serialize(Archive& archive);
     // Writes the indices into the buffer, rebased to the lowest index when the range is automatic.
     bool PrepareIndices(IndexBuffer& buffer, std::uint32_t* outStart = nullptr);
 
@@ -69,6 +73,7 @@ private:
     std::vector<std::uint8_t> m_data;
     bool m_autoRange = true;
     bool m_ownBuffer = false;
+    bool m_keep = false;
     IndexBuffer* m_buffer = nullptr;
     bool m_rangeDirty = true;
     bool m_needsUpload = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsCoreLoader.h"
@@ -829,39 +830,46 @@ SurfacePort* RenderDeviceCoreLib::CaptureScreen()
     return surface;
 }
 
-void RenderDeviceCoreLib::SetShaderInputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects)
+namespace corelibdevice_detail {
+
+// Up to eight handles of buffers (as given) or textures (their library objects).
+template <class Object, class Pass>
+void PassHandles(std::uint32_t first, std::uint32_t count, Object* const* objects, Pass pass)
 {
     std::array<void*, kMaxShaderBindings> handles{};
     count = std::min(count, kMaxShaderBindings);
-    for (std::uint32_t i = 0; i < count && objects != nullptr; ++i)
-        handles[i] = objects[i];
-    if (m_library != nullptr) m_library->SetShaderInputBuffers(first, count, handles.data());
+    for (std::uint32_t i = 0; i < count && objects != nullptr; ++i) {
+        if constexpr (std::is_same_v<Object, void>)
+            handles[i] = objects[i];
+        else
+            handles[i] = CoreHandleOf(objects[i]);
+    }
+    pass(first, count, handles.data());
+}
+
+} // namespace corelibdevice_detail
+
+void RenderDeviceCoreLib::SetShaderInputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects)
+{
+    if (m_library == nullptr) return;
+    PassHandles(first, count, objects, [this](auto... a) { m_library->SetShaderInputBuffers(a...); });
 }
 
 void RenderDeviceCoreLib::SetShaderOutputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects)
 {
-    std::array<void*, kMaxShaderBindings> handles{};
-    count = std::min(count, kMaxShaderBindings);
-    for (std::uint32_t i = 0; i < count && objects != nullptr; ++i)
-        handles[i] = objects[i];
-    if (m_library != nullptr) m_library->SetShaderOutputBuffers(first, count, handles.data());
+    if (m_library == nullptr) return;
+    PassHandles(first, count, objects, [this](auto... a) { m_library->SetShaderOutputBuffers(a...); });
 }
 
 void RenderDeviceCoreLib::SetShaderInputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures)
 {
-    std::array<void*, kMaxShaderBindings> handles{};
-    count = std::min(count, kMaxShaderBindings);
-    for (std::uint32_t i = 0; i < count && textures != nullptr; ++i)
-        handles[i] = CoreHandleOf(textures[i]);
-    if (m_library != nullptr) m_library->SetShaderInputTextures(first, count, handles.data());
+    if (m_library == nullptr) return;
+    PassHandles(first, count, textures, [this](auto... a) { m_library->SetShaderInputTextures(a...); });
 }
 
 void RenderDeviceCoreLib::SetShaderOutputTextures(std::uint32_t first, std::uint32_t count,
                                                   TexturePort* const* textures)
 {
-    std::array<void*, kMaxShaderBindings> handles{};
-    count = std::min(count, kMaxShaderBindings);
-    for (std::uint32_t i = 0; i < count && textures != nullptr; ++i)
-        handles[i] = CoreHandleOf(textures[i]);
-    if (m_library != nullptr) m_library->SetShaderOutputTextures(first, count, handles.data());
+    if (m_library == nullptr) return;
+    PassHandles(first, count, textures, [this](auto... a) { m_library->SetShaderOutputTextures(a...); });
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "core/serialize/Archive.h"
 #include "engine/client/render/core/DeviceVertexArray.h"
 #include "engine/client/render/core/VertexBuffer.h"
 
 #include "../RenderTestSupport.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -298,4 +301,57 @@ TEST_F(DeviceArrayFixture, pickingShouldTestTheStoredBoxFirst)
     ASSERT_TRUE(array->RayIntersect(ray, indices, false, hit));
     EXPECT_FLOAT_EQ(hit.distance, 0.5f);
     EXPECT_FLOAT_EQ(hit.normal[2], 1.0f);
+}
+
+TEST(IndexArray, recordReadsAndWritesItsIndicesAndRefusesAShortOne)
+{
+    const std::vector<std::uint8_t> record = {3, 0, 0, 0, 0x0A, 0, 0x0B, 0, 0x0C, 0};
+    IndexArray array;
+    MemoryArchive in;
+    in.InitForRead(BufferSlice(record.data(), static_cast<std::uint32_t>(record.size())));
+    array.Serialize(in);
+    ASSERT_FALSE(in.IsInError());
+    EXPECT_EQ(array.GetCount(), 3u);
+    EXPECT_EQ(array.GetIndex(2), 12u);
+    array.ComputeRange();
+    EXPECT_EQ(array.VertexCount(), 3u);
+    MemoryArchive out;
+    out.InitForWrite();
+    array.Serialize(out);
+    const BufferSlice written = out.GetWrittenSlice();
+    EXPECT_EQ(std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength()), record);
+
+    for (const std::vector<std::uint8_t>& bad :
+         {std::vector<std::uint8_t>{4, 0, 0, 0, 1, 0, 2, 0, 3, 0}, std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0x7F},
+          std::vector<std::uint8_t>{1, 0}}) {
+        IndexArray refused;
+        MemoryArchive archive;
+        archive.InitForRead(BufferSlice(bad.data(), static_cast<std::uint32_t>(bad.size())));
+        refused.Serialize(archive);
+        EXPECT_TRUE(archive.IsInError());
+        EXPECT_LE(refused.GetCount() * 2u, bad.size());
+    }
+}
+
+// Writes the seeds of the index array fuzz target: QORIN_FUZZ_SEED_DIR=fuzz/indexarray/corpus.
+TEST(IndexArray, DISABLED_writeFuzzSeeds)
+{
+    const char* dir = std::getenv("QORIN_FUZZ_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    for (const auto& [name, count] : {std::pair{"strip-of-21", 21u}, std::pair{"empty", 0u}}) {
+        IndexArray array;
+        ASSERT_TRUE(array.Init(count, 2));
+        auto* data = static_cast<std::uint16_t*>(array.Lock());
+        for (std::uint32_t i = 0; i < count; ++i)
+            data[i] = static_cast<std::uint16_t>(100 + i);
+        array.Unlock();
+        MemoryArchive out;
+        out.InitForWrite();
+        array.Serialize(out);
+        const BufferSlice written = out.GetWrittenSlice();
+        std::FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(written.GetData(), 1, written.GetLength(), f);
+        std::fclose(f);
+    }
 }
