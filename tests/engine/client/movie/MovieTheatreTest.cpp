@@ -343,8 +343,9 @@ TEST_F(MovieWithLibrary, aMovieTextureShouldPlayItsMovieObjectThroughThePlayer)
     EXPECT_TRUE(g_bink.closed);
     cache.data->Release();
 
-    // Without the object the build fails and nothing is opened.
-    MovieObjectCache empty;
+    // Without the object the build fails and nothing is opened (one process cache at a time:
+    // a second one would delete this one).
+    cache.data = nullptr;
     auto* missing = new RenderTexture();
     MemoryArchive again;
     again.InitForRead(BufferSlice(record.data(), static_cast<std::uint32_t>(record.size())));
