@@ -260,7 +260,20 @@ void OpenMovieFile(HRESULT* result, const RefString& fileName, std::uint32_t fla
     CreateMovie(result, nullptr, fileName, flags, movie);
 }
 
+namespace movietheatre_detail {
+
+MovieFrameSource* OpenTextureMovie(DID movieId, std::uint32_t flags)
+{
+    HRESULT result = E_FAIL;
+    Movie* movie = nullptr;
+    OpenMovie(&result, movieId, flags, &movie);
+    return SUCCEEDED(result) ? movie : nullptr;
+}
+
+} // namespace movietheatre_detail
+
 bool RegisterMovieDataType()
 {
+    SetTextureMovieOpener(&movietheatre_detail::OpenTextureMovie);
     return RegisterDefaultTypeCache<MovieData>();
 }

@@ -9,6 +9,7 @@
 
 #include "core/string/RefString.h"
 #include "engine/client/movie/BinkLibrary.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/shared/database/DBObject.h"
 #include "platform/base/Result.h"
 
@@ -61,23 +62,23 @@ public:
 MovieEnvironment& GetMovieEnvironment();
 void SetMovieEnvironment(MovieEnvironment* environment);
 
-class Movie {
+class Movie final : public MovieFrameSource {
 public:
     Movie() = default;
     Movie(const Movie&) = delete;
     Movie& operator=(const Movie&) = delete;
 
-    std::uint32_t AddRef() { return ++m_refCount; }
-    std::uint32_t Release();
+    std::uint32_t AddRef() override { return ++m_refCount; }
+    std::uint32_t Release() override;
 
     bool Open(MovieData* data, const RefString& fileName, std::uint32_t flags);
-    void DecodeFrame(Surface& target, bool paced, bool* copied);
+    void DecodeFrame(Surface& target, bool paced, bool* copied) override;
     bool IsFrameDue() const;
     bool IsFinished() const;
     bool HasAlpha() const { return (m_flags & MovieFlag_Alpha) != 0 && m_alphaPresent; }
 
-    std::uint32_t Width() const { return m_width; }
-    std::uint32_t Height() const { return m_height; }
+    std::uint32_t Width() const override { return m_width; }
+    std::uint32_t Height() const override { return m_height; }
     std::uint32_t TotalFrames() const { return m_totalFrames; }
     std::uint32_t FramesDecoded() const { return m_framesDecoded; }
 
@@ -100,5 +101,6 @@ void OpenMovie(HRESULT* result, DID movieDataId, std::uint32_t flags, Movie** mo
 void OpenMovieFile(HRESULT* result, const RefString& fileName, std::uint32_t flags, Movie** movie);
 // S_OK with an open movie, or E_FAIL with the out pointer null.
 void CreateMovie(HRESULT* result, MovieData* data, const RefString& fileName, std::uint32_t flags, Movie** movie);
-// Files the database type cache of movie data (type 8); true when one is filed.
+// Files the database type cache of movie data (type 8) and hands movie textures their
+// opener; true when the type cache is filed.
 bool RegisterMovieDataType();

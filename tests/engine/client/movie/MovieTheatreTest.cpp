@@ -2,6 +2,10 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/core/texture/SurfaceDevice.h"
+#include "engine/client/render/core/texture/SurfaceRegion.h"
+#include "engine/shared/database/DBCache.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "platform/fs/AtomicFile.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +248,114 @@ TEST_F(MovieDataFile, loadsWholeFilesAndRefusesEmptyOrMissingOnes)
     EXPECT_EQ(data->Size(), 8u);
     EXPECT_FALSE(data->LoadFromFile(m_home.Path("empty.bik").c_str()));
     EXPECT_FALSE(data->LoadFromFile(m_home.Path("missing.bik").c_str()));
+}
+
+} // namespace
+
+namespace {
+
+// Answers the one movie object the tests hand it.
+class MovieObjectCache final : public DBCacheInterface {
+public:
+    DBFileSource* GetDiskController(const DataID&, std::uint64_t) override { return nullptr; }
+    DBObject* GetObject(std::uint32_t, const DataID& id) override
+    {
+        if (data == nullptr || id.dataType != MovieData::kDataType || id.did != 0x22000001) return nullptr;
+        data->AddRef();
+        return data;
+    }
+    MovieData* data = nullptr;
+};
+
+// A client with a graphics core whose textures keep their level on the CPU.
+class MovieTextureDevice final : public SurfaceDevice {
+public:
+    class Texture final : public RenderTexture {
+    public:
+        bool Init2D(std::uint32_t w, std::uint32_t h, std::uint32_t mips, std::uint32_t format,
+                    std::uint32_t usage) override
+        {
+            if (!RenderTexture::Init2D(w, h, mips, format, usage)) return false;
+            if (level != nullptr) level->Release();
+            level = new Surface();
+            return level->Init(w, h, format, 0);
+        }
+        HRESULT GetSurfaceLevel(std::uint32_t, std::uint32_t, Surface** out) override
+        {
+            level->AddRef();
+            *out = level;
+            return S_OK;
+        }
+        HRESULT CopyFrom(RenderTexture& source) override
+        {
+            Surface* from = nullptr;
+            source.GetSurfaceLevel(0, 0, &from);
+            const bool ok = SurfaceRegion::CopyRegion(level->GetWholeRegion(), from->GetWholeRegion());
+            from->Release();
+            return ok ? S_OK : E_FAIL;
+        }
+        Surface* level = nullptr;
+
+    protected:
+        ~Texture() override
+        {
+            if (level != nullptr) level->Release();
+        }
+    };
+    bool HasGraphicsCore() const override { return true; }
+    RenderTexture* CreateTexture() override { return new Texture(); }
+};
+
+TEST_F(MovieWithLibrary, aMovieTextureShouldPlayItsMovieObjectThroughThePlayer)
+{
+    RegisterMovieDataType();
+    MovieTextureDevice device;
+    SetSurfaceDevice(&device);
+    MovieObjectCache cache;
+    cache.data = new MovieData();
+    g_bink.width = 4;
+    g_bink.height = 2;
+
+    // Record of a movie texture: header, kind 5, no levels, movie id, frame rate.
+    auto* texture = new RenderTexture();
+    std::vector<std::uint8_t> record = testsupport::HexBytes("0100000A");
+    if (DataTypeRegistry::HasHeaderWord(RenderTexture::kDataType)) record.insert(record.end(), {0, 0, 0, 0});
+    const std::vector<std::uint8_t> rest = testsupport::HexBytes("0500000000" "01000022" "0F000000");
+    record.insert(record.end(), rest.begin(), rest.end());
+    MemoryArchive archive;
+    archive.InitForRead(BufferSlice(record.data(), static_cast<std::uint32_t>(record.size())));
+    texture->Serialize(archive);
+    ASSERT_FALSE(archive.IsInError());
+
+    ASSERT_TRUE(texture->Build());
+    // Alpha, no sound and the extra copy: memory source, no skip, alpha plane.
+    EXPECT_EQ(g_bink.openFlags, 0x4000000u | 0x80000u | 0x100000u);
+    auto* display = static_cast<MovieTextureDevice::Texture*>(texture->UpdateMovieFrame());
+    ASSERT_NE(display, nullptr);
+    ASSERT_EQ(g_bink.copyFlags.size(), 1u);
+    EXPECT_EQ(g_bink.copyFlags[0], 0x80000000u | 5u | 0x80000u);
+    std::int32_t pitch = 0;
+    std::uint8_t* bits = nullptr;
+    ASSERT_TRUE(display->level->Lock(nullptr, Surface::kLockReadOnly, &pitch, &bits));
+    EXPECT_EQ(bits[pitch + 15], 0x5A);
+    display->level->Unlock();
+    texture->Release();
+    EXPECT_TRUE(g_bink.closed);
+    cache.data->Release();
+
+    // Without the object the build fails and nothing is opened (one process cache at a time:
+    // a second one would delete this one).
+    cache.data = nullptr;
+    auto* missing = new RenderTexture();
+    MemoryArchive again;
+    again.InitForRead(BufferSlice(record.data(), static_cast<std::uint32_t>(record.size())));
+    missing->Serialize(again);
+    g_bink.openFlags = 0;
+    EXPECT_FALSE(missing->Build());
+    EXPECT_EQ(g_bink.openFlags, 0u);
+    missing->Release();
+    SetTextureMovieOpener(nullptr);
+    SetSurfaceDevice(nullptr);
 }
 
 } // namespace

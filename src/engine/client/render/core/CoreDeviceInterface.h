@@ -123,6 +123,70 @@ public:
     virtual std::int32_t SetRenderTargets(void* const* colourViews, std::uint32_t count, void* depthView) = 0;
     // The swap chain window's client area on the screen.
     virtual void GetClientRect(RenderRect& rect, std::int32_t swapChain) = 0;
+
+    // ---- operations passed through unchanged (a library without them answers failure)
+    virtual std::uint32_t GetAvailableTextureMemory() { return 0; }
+    virtual void BeginFrame() {}
+    virtual void EndFrame() {}
+    virtual void FinishFrame(std::uint32_t* scratch) { (void)scratch; }
+    virtual void UnbindTextures() {}
+    virtual bool SupportsQuery(std::uint32_t kind)
+    {
+        (void)kind;
+        return false;
+    }
+    virtual bool CheckDeviceLost() { return true; }
+    virtual bool IsRenderTargetVFlipped() { return false; }
+    // Up to eight buffer or texture handles (null entries stay null) for the compute stage.
+    virtual void SetShaderInputBuffers(std::uint32_t first, std::uint32_t count, void* const* handles)
+    {
+        (void)first, (void)count, (void)handles;
+    }
+    virtual void SetShaderInputTextures(std::uint32_t first, std::uint32_t count, void* const* handles)
+    {
+        (void)first, (void)count, (void)handles;
+    }
+    virtual void SetShaderOutputBuffers(std::uint32_t first, std::uint32_t count, void* const* handles)
+    {
+        (void)first, (void)count, (void)handles;
+    }
+    virtual void SetShaderOutputTextures(std::uint32_t first, std::uint32_t count, void* const* handles)
+    {
+        (void)first, (void)count, (void)handles;
+    }
+
+    // ---- operations of a library surface or texture, addressed by its handle
+    // The back buffer of the swap chain as a new library surface (the caller releases it).
+    virtual bool CaptureBackBuffer(std::int32_t swapChain, void** surface)
+    {
+        (void)swapChain, (void)surface;
+        return false;
+    }
+    virtual std::int32_t CopyFromTarget(void* destination, void* source)
+    {
+        (void)destination, (void)source;
+        return -1;
+    }
+    virtual std::int32_t CopyFromTexture(void* destination, void* source)
+    {
+        (void)destination, (void)source;
+        return -1;
+    }
+    // A rectangle of width × height from (sourceX, sourceY) to (destinationX, destinationY),
+    // unscaled.
+    virtual std::int32_t CopyRect(void* destination, void* source, std::int32_t sourceX, std::int32_t sourceY,
+                                  std::int32_t width, std::int32_t height, std::int32_t destinationX,
+                                  std::int32_t destinationY)
+    {
+        (void)destination, (void)source, (void)sourceX, (void)sourceY, (void)width, (void)height,
+            (void)destinationX, (void)destinationY;
+        return -1;
+    }
+    virtual std::int32_t CopyWhole(void* destination, void* source)
+    {
+        (void)destination, (void)source;
+        return -1;
+    }
 };
 
 // A surface that has a target view of the library (its back buffers; later the library's
@@ -133,6 +197,26 @@ public:
 
 protected:
     ~CoreTargetView() = default;
+};
+
+// A surface or texture backed by a library object: its handle, made or refreshed on the
+// way (null when it has none).
+class CoreObjectHandle {
+public:
+    virtual void* GetCoreHandle() = 0;
+
+protected:
+    ~CoreObjectHandle() = default;
+};
+
+// A surface that can take over a library surface (the screenshot of the back buffer);
+// negative on failure.
+class CoreSurfaceAttach {
+public:
+    virtual std::int32_t AttachDeviceSurface(void* librarySurface) = 0;
+
+protected:
+    ~CoreSurfaceAttach() = default;
 };
 
 // The graphics core's topology of a primitive type (identity here: the libraries take the

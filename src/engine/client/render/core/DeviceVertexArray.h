@@ -5,8 +5,9 @@
 // graphics core's shared buffer for the format. An index array keeps 16- or 32-bit indices and
 // their range; uploads rebase them to the lowest index so that small vertex ranges of large
 // arrays draw from the start of the buffer. Ray picking walks the triangles of an index array.
-// This is the part of the device arrays the draw path needs; the CPU vertex array of the
-// vertex-format unit becomes their base when it lands. Main thread only.
+// DeviceVertexArray extends the processor-side VertexArray: a device format chosen for the
+// active graphics core, an optional converted copy in that format, and the draws. Main
+// thread only.
 #pragma once
 
 #include <array>
@@ -14,8 +15,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/client/geometry/VertexArray.h"
 #include "engine/client/render/core/VertexFormat.h"
 
+class Archive;
 class VertexBuffer;
 class IndexBuffer;
 
@@ -35,7 +38,18 @@ void AddDirtyRange(std::vector<DirtyRange>& ranges, std::uint32_t first, std::ui
 
 class IndexArray {
 public:
-    bool Init(std::uint32_t count, std::uint32_t indexSize, bool autoRange = true);
+    IndexArray() = default;
+    IndexArray(const IndexArray&) = delete;
+    IndexArray& operator=(const IndexArray&) = delete;
+    ~IndexArray();
+
+    // With a graphics core the array gets its own index buffer (static when kept) or uses the
+    // core's shared one.
+    bool Init(std::uint32_t count, std::uint32_t indexSize, bool autoRange = true, bool ownBuffer = false,
+              bool keep = false);
+    void Reset();
+    // The index buffer the array feeds (null without a graphics core).
+    IndexBuffer* GetIndexBuffer() const { return m_buffer; }
     void* Lock() { return m_data.data(); }
     void Unlock();
     void SetRange(std::uint32_t lowest, std::uint32_t highest);
@@ -45,7 +59,11 @@ public:
     std::uint32_t VertexCount() const { return m_highest - m_lowest + 1; }
     std::uint32_t GetCount() const { return m_count; }
     std::uint32_t GetIndexSize() const { return m_indexSize; }
+    bool IsAutoRange() const { return m_autoRange; }
     std::uint32_t GetIndex(std::uint32_t i) const;
+    // The stored record: the count, then the indices (read as 16-bit ones into an array made
+    // with this array's buffer choices); a count beyond the record records E_FAIL.
+    void Serialize(Archive& archive);
     // Writes the indices into the buffer, rebased to the lowest index when the range is automatic.
     bool PrepareIndices(IndexBuffer& buffer, std::uint32_t* outStart = nullptr);
 
@@ -54,6 +72,9 @@ private:
     std::uint32_t m_indexSize = 2;
     std::vector<std::uint8_t> m_data;
     bool m_autoRange = true;
+    bool m_ownBuffer = false;
+    bool m_keep = false;
+    IndexBuffer* m_buffer = nullptr;
     bool m_rangeDirty = true;
     bool m_needsUpload = true;
     std::uint32_t m_lowest = 0;
@@ -73,6 +94,76 @@ struct PickHit {
 };
 
 // The nearest triangle of the index array that the ray segment hits (vertex positions are the
-// first three floats of each vertex of the given stride); false when none is hit.
+// first three floats of each vertex of the given stride); false when none is hit. The first
+// form tests the box of the vertices first, the second the given box.
 bool RayIntersectTriangles(const PickRay& ray, const std::uint8_t* vertices, std::uint32_t stride,
                            std::uint32_t vertexCount, const IndexArray& indices, bool twoSided, PickHit& hit);
+bool RayIntersectTriangles(const PickRay& ray, const BoundingBox& box, const std::uint8_t* vertices,
+                           std::uint32_t stride, std::uint32_t vertexCount, const IndexArray& indices, bool twoSided,
+                           PickHit& hit);
+
+// Vertices in a source format, drawn from a private vertex buffer (refilled by dirty ranges)
+// or appended to the graphics core's shared buffer for the device format.
+class DeviceVertexArray : public VertexArray {
+public:
+    DeviceVertexArray() = default;
+    ~DeviceVertexArray() override;
+
+    // The processor array (private buffer and keep-data as its creation bytes, swap = not
+    // noSwap), then the device format and, with a graphics core, the device buffer.
+    virtual bool Init(std::uint32_t count, std::uint32_t flags, bool privateBuffer, bool keepData, bool noSwap,
+                      std::uint32_t mask);
+    virtual void Reset();
+    std::uint8_t* Lock(std::uint32_t first, std::uint32_t count) override;
+    void Unlock(std::uint32_t first, std::uint32_t count) override;
+    virtual bool CopyFrom(DeviceVertexArray& other, bool shareData);
+    void SetPrivate(bool privateBuffer);
+    // Copies other's vertices [first, first + count) to first + offset here (into the converted
+    // copy when there is one).
+    bool CopyVerticesFrom(const DeviceVertexArray& other, std::uint32_t first, std::uint32_t count,
+                          std::uint32_t offset);
+    bool RayIntersect(const PickRay& ray, const IndexArray& indices, bool twoSided, PickHit& hit) const;
+
+    // Draws primitives of a type from vertex first on; the cache pair (shared buffer's wrap
+    // count, start vertex) lets an unchanged array reuse its last fill of the shared buffer.
+    virtual bool DrawPrimitives(std::uint32_t type, std::uint32_t first, std::uint32_t primitives,
+                                std::uint32_t* cacheKey = nullptr, std::uint32_t* cacheValue = nullptr);
+    virtual bool DrawIndexed(IndexArray& indices, std::uint32_t type, std::uint32_t primitives,
+                             std::uint32_t* cacheKey = nullptr, std::uint32_t* cacheValue = nullptr);
+
+    const VertexFormat& GetSourceFormat() const { return m_sourceFormat; }
+    const VertexFormat& GetDeviceFormat() const { return m_deviceFormat; }
+    bool HasConvertedCopy() const { return !m_converted.empty(); }
+    const std::uint8_t* ConvertedData() const { return m_converted.empty() ? nullptr : m_converted.data(); }
+    bool IsConvertedDirty() const { return m_dirty; }
+    const BoundingBox& GetConvertedBox() const { return m_convertedBox; }
+    const std::vector<DirtyRange>& GetDirtyRanges() const { return m_dirtyRanges; }
+    VertexBuffer* GetBufferInUse() const { return m_buffer; }
+    bool IsPrivate() const { return GetFirstCreationByte() != 0; }
+    bool KeepsData() const { return GetSecondCreationByte() != 0; }
+    bool IsNoSwap() const { return !IsSwapped(); }
+
+private:
+    bool CreateDeviceBuffer();
+    void DropBuffers(bool savePrivate);
+    bool FillDeviceBuffer(std::uint32_t first, std::uint32_t count, std::uint32_t* outStart);
+    bool PrepareForDraw(const IndexArray* indices, std::uint32_t* cacheKey, std::uint32_t* cacheValue,
+                        std::uint32_t* outStart);
+    void RefreshConverted();
+
+    std::uint32_t m_mask = 0xFFFFFFFF;
+    VertexFormat m_sourceFormat;
+    VertexFormat m_deviceFormat;
+    std::vector<std::uint8_t> m_converted;
+    bool m_dirty = true;
+    BoundingBox m_convertedBox;
+    bool m_convertedBoxValid = false;
+    std::vector<DirtyRange> m_dirtyRanges;
+    VertexBuffer* m_buffer = nullptr;
+    bool m_ownsBuffer = false;
+    bool m_refill = false;
+    VertexBuffer* m_savedPrivate = nullptr;
+};
+
+// The source VertexFormat of a processor array's layout (its offsets, stride and counts).
+VertexFormat VertexFormatOfLayout(const VertexLayout& layout);

@@ -130,6 +130,8 @@ private:
     int m_references = 1;
 };
 
+class DeviceVertexArray;
+
 class RenderDevice {
 public:
     RenderDevice();
@@ -166,6 +168,8 @@ public:
     virtual TexturePort* CreateTexture() = 0;
     virtual IndexBuffer* CreateIndexBuffer() = 0;
     virtual VertexBuffer* CreateVertexBuffer() = 0;
+    // A vertex array that draws through this device (the caller deletes it).
+    DeviceVertexArray* CreateDeviceVertexArray();
     virtual bool SupportsQuery(std::uint32_t kind) = 0;
     // A query handle of the kind in handle (a different handle held there is released);
     // the result code of the device.
@@ -213,6 +217,23 @@ public:
     virtual void SetClipPlane(std::uint32_t index, const std::array<float, 4>& plane) { (void)index, (void)plane; }
     virtual void SetClipPlaneCount(std::uint32_t count) { (void)count; }
     virtual void SetVertexBuffer(VertexBuffer& buffer) { (void)buffer; }
+    // Compute-stage bindings of a graphics-core library (up to eight; nothing on Direct3D 9).
+    virtual void SetShaderInputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects)
+    {
+        (void)first, (void)count, (void)objects;
+    }
+    virtual void SetShaderInputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures)
+    {
+        (void)first, (void)count, (void)textures;
+    }
+    virtual void SetShaderOutputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects)
+    {
+        (void)first, (void)count, (void)objects;
+    }
+    virtual void SetShaderOutputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures)
+    {
+        (void)first, (void)count, (void)textures;
+    }
     virtual bool CheckDeviceLost() { return !m_deviceLost; }
     virtual bool IsRenderTargetVFlipped() { return false; }
     virtual bool Reset(const RenderDisplaySettings& settings, bool checkFit)
@@ -320,6 +341,9 @@ public:
     std::uint32_t GetDefaultTextureFormat() const { return m_caps.opaqueFormat; }
     bool IsDeviceLost() const { return m_deviceLost; }
     void SetDeviceLost(bool lost) { m_deviceLost = lost; }
+    // Set when a vertex array could not prepare its vertices for a draw.
+    bool HasDrawFailed() const { return m_drawFailed; }
+    void SetDrawFailed(bool failed) { m_drawFailed = failed; }
     bool IsDeviceReady() const { return m_deviceReady; }
     bool IsInFrame() const { return m_inFrame; }
     bool GetSkipPresent() const { return m_skipPresent; }
@@ -364,6 +388,7 @@ protected:
     float m_viewportAspect = 1.0f;
     bool m_inFrame = false;
     bool m_deviceLost = false;
+    bool m_drawFailed = false;
     SurfacePort* m_backBuffer = nullptr;
     SurfacePort* m_backBufferDepth = nullptr;
     std::array<SurfacePort*, 3> m_bound{}; // colour 0, colour 1, depth

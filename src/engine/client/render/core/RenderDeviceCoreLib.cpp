@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsCoreLoader.h"
@@ -723,4 +724,152 @@ void RenderDeviceCoreLib::Clear(std::uint32_t flags, const std::array<float, 4>&
                     viewport.height, false);
         m_viewportAspect = aspect;
     }
+}
+
+// ---------------------------------------------------------------- operations passed through
+
+namespace corelibdevice_detail {
+
+// The library object behind a surface or texture, or null.
+template <class Port> void* CoreHandleOf(Port* port)
+{
+    auto* object = dynamic_cast<CoreObjectHandle*>(port);
+    return object != nullptr ? object->GetCoreHandle() : nullptr;
+}
+
+constexpr std::uint32_t kMaxShaderBindings = 8;
+
+} // namespace corelibdevice_detail
+
+void RenderDeviceCoreLib::BeginFrame()
+{
+    if (m_library != nullptr) m_library->BeginFrame();
+    RenderDevice::BeginFrame();
+}
+
+void RenderDeviceCoreLib::EndFrame()
+{
+    RenderDevice::EndFrame();
+    if (m_library == nullptr) return;
+    m_library->EndFrame();
+    std::uint32_t scratch = 0;
+    m_library->FinishFrame(&scratch);
+}
+
+void RenderDeviceCoreLib::SetVertexBuffer(VertexBuffer& buffer)
+{
+    if (auto* own = dynamic_cast<CoreLibVertexBuffer*>(&buffer)) own->GetDeviceObject();
+}
+
+bool RenderDeviceCoreLib::ResetStateCache()
+{
+    SetMultisampleAntialias(m_multisampleLevel != 0);
+    return true;
+}
+
+SurfacePort* RenderDeviceCoreLib::CreateSurface()
+{
+    auto* make = GetRenderResourceFactories().createSurface;
+    return make != nullptr ? make() : nullptr;
+}
+
+TexturePort* RenderDeviceCoreLib::CreateTexture()
+{
+    auto* make = GetRenderResourceFactories().createTexture;
+    return make != nullptr ? make() : nullptr;
+}
+
+std::int32_t RenderDeviceCoreLib::GetRenderTargetData(SurfacePort& source, SurfacePort& destination)
+{
+    void* from = CoreHandleOf(&source);
+    void* to = CoreHandleOf(&destination);
+    if (m_library == nullptr || from == nullptr || to == nullptr) return static_cast<std::int32_t>(E_FAIL);
+    return m_library->CopyFromTarget(to, from) >= 0 ? S_OK : static_cast<std::int32_t>(E_FAIL);
+}
+
+std::int32_t RenderDeviceCoreLib::ReadBackTexture(TexturePort& source, TexturePort& destination)
+{
+    void* from = CoreHandleOf(&source);
+    void* to = CoreHandleOf(&destination);
+    if (m_library == nullptr || from == nullptr || to == nullptr) return static_cast<std::int32_t>(E_FAIL);
+    return m_library->CopyFromTexture(to, from) >= 0 ? S_OK : static_cast<std::int32_t>(E_FAIL);
+}
+
+void RenderDeviceCoreLib::StretchRect(SurfacePort& source, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                                      std::int32_t y1, SurfacePort& destination, std::int32_t destinationX,
+                                      std::int32_t destinationY)
+{
+    void* from = CoreHandleOf(&source);
+    void* to = CoreHandleOf(&destination);
+    if (m_library == nullptr || from == nullptr || to == nullptr) return;
+    m_library->CopyRect(to, from, x0, y0, x1 - x0, y1 - y0, destinationX, destinationY);
+}
+
+void RenderDeviceCoreLib::StretchTextureRegion(SurfacePort& source, SurfacePort& destination)
+{
+    void* from = CoreHandleOf(&source);
+    void* to = CoreHandleOf(&destination);
+    if (m_library != nullptr && from != nullptr && to != nullptr) m_library->CopyWhole(to, from);
+}
+
+SurfacePort* RenderDeviceCoreLib::CaptureScreen()
+{
+    if (m_library == nullptr) return nullptr;
+    void* captured = nullptr;
+    if (!m_library->CaptureBackBuffer(m_swapChain, &captured)) {
+        if (captured != nullptr) m_library->ReleaseObject(captured);
+        return nullptr;
+    }
+    SurfacePort* surface = CreateSurface();
+    auto* attach = dynamic_cast<CoreSurfaceAttach*>(surface);
+    if (surface != nullptr && (attach == nullptr || attach->AttachDeviceSurface(captured) < 0)) {
+        surface->Release();
+        surface = nullptr;
+    }
+    m_library->ReleaseObject(captured);
+    return surface;
+}
+
+namespace corelibdevice_detail {
+
+// Up to eight handles of buffers (as given) or textures (their library objects).
+template <class Object, class Pass>
+void PassHandles(std::uint32_t first, std::uint32_t count, Object* const* objects, Pass pass)
+{
+    std::array<void*, kMaxShaderBindings> handles{};
+    count = std::min(count, kMaxShaderBindings);
+    for (std::uint32_t i = 0; i < count && objects != nullptr; ++i) {
+        if constexpr (std::is_same_v<Object, void>)
+            handles[i] = objects[i];
+        else
+            handles[i] = CoreHandleOf(objects[i]);
+    }
+    pass(first, count, handles.data());
+}
+
+} // namespace corelibdevice_detail
+
+void RenderDeviceCoreLib::SetShaderInputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects)
+{
+    if (m_library == nullptr) return;
+    PassHandles(first, count, objects, [this](auto... a) { m_library->SetShaderInputBuffers(a...); });
+}
+
+void RenderDeviceCoreLib::SetShaderOutputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects)
+{
+    if (m_library == nullptr) return;
+    PassHandles(first, count, objects, [this](auto... a) { m_library->SetShaderOutputBuffers(a...); });
+}
+
+void RenderDeviceCoreLib::SetShaderInputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures)
+{
+    if (m_library == nullptr) return;
+    PassHandles(first, count, textures, [this](auto... a) { m_library->SetShaderInputTextures(a...); });
+}
+
+void RenderDeviceCoreLib::SetShaderOutputTextures(std::uint32_t first, std::uint32_t count,
+                                                  TexturePort* const* textures)
+{
+    if (m_library == nullptr) return;
+    PassHandles(first, count, textures, [this](auto... a) { m_library->SetShaderOutputTextures(a...); });
 }

@@ -40,7 +40,29 @@ public:
     ~RenderDeviceCoreLib() override;
 
     int GetCoreType() override { return m_library != nullptr ? m_library->GetLibraryType() : 0; }
-    std::uint32_t GetAvailableTextureMemory() override { return 0; }
+    std::uint32_t GetAvailableTextureMemory() override
+    {
+        return m_library != nullptr ? m_library->GetAvailableTextureMemory() : 0;
+    }
+    void BeginFrame() override;
+    void EndFrame() override;
+    // Makes sure the buffer has its library object; the draws bind the stream.
+    void SetVertexBuffer(VertexBuffer& buffer) override;
+    bool CheckDeviceLost() override { return m_library == nullptr || m_library->CheckDeviceLost(); }
+    bool IsRenderTargetVFlipped() override { return m_library != nullptr && m_library->IsRenderTargetVFlipped(); }
+    bool ResetStateCache() override;
+
+    // ---- copies between library surfaces and textures (the handles of CoreObjectHandle)
+    // S_OK or E_FAIL; E_FAIL when either has no library object.
+    std::int32_t GetRenderTargetData(SurfacePort& source, SurfacePort& destination);
+    std::int32_t ReadBackTexture(TexturePort& source, TexturePort& destination);
+    // The source rectangle (x0, y0)-(x1, y1) at the destination's (x, y), unscaled; nothing
+    // without both library objects.
+    void StretchRect(SurfacePort& source, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                     SurfacePort& destination, std::int32_t destinationX, std::int32_t destinationY);
+    void StretchTextureRegion(SurfacePort& source, SurfacePort& destination);
+    // A new surface holding the back buffer (the caller releases it), or null.
+    SurfacePort* CaptureScreen();
     // The swap chain, its targets and the constant-buffer pools; false when the library is
     // missing or of a type it cannot serve, or a step fails.
     bool Init(const RenderDisplaySettings& settings, const RenderCreationOptions& options, bool checkFit) override;
@@ -64,17 +86,25 @@ public:
                               std::uint32_t vertexCount, IndexBuffer& indices, std::uint32_t startIndex,
                               std::uint32_t count) override;
     bool SetDisplayGamma(float gamma, float brightness, float contrast) override;
-    void UnbindTextures() override {}
+    void UnbindTextures() override
+    {
+        if (m_library != nullptr) m_library->UnbindTextures();
+    }
     bool IsDirect3D10Or11() override
     {
         const int type = GetCoreType();
         return type == 2 || type == 5;
     }
-    SurfacePort* CreateSurface() override { return nullptr; }
-    TexturePort* CreateTexture() override { return nullptr; }
+    // The factories' surfaces and textures (none until the library's classes are installed).
+    SurfacePort* CreateSurface() override;
+    TexturePort* CreateTexture() override;
     IndexBuffer* CreateIndexBuffer() override;
     VertexBuffer* CreateVertexBuffer() override;
-    bool SupportsQuery(std::uint32_t) override { return false; }
+    bool SupportsQuery(std::uint32_t kind) override { return m_library != nullptr && m_library->SupportsQuery(kind); }
+    void SetShaderInputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects) override;
+    void SetShaderInputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures) override;
+    void SetShaderOutputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects) override;
+    void SetShaderOutputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures) override;
     void* CreateLibraryBuffer(const void*) override { return nullptr; }
     void* CreateShaderDataBlock() override { return nullptr; }
     void Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil,

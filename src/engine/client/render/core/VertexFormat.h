@@ -11,20 +11,15 @@
 
 #include <cstdint>
 
+#include "engine/client/geometry/VertexWord.h"
+
 namespace vertexflags {
-inline constexpr std::uint32_t kPositionMask = 0xE;
+using namespace vertexword;
 inline constexpr std::uint32_t kPosition = 0x2;
 inline constexpr std::uint32_t kPositionTransformed = 0x4;
-inline constexpr std::uint32_t kNormal = 0x10;
-inline constexpr std::uint32_t kPointSize = 0x20;
-inline constexpr std::uint32_t kDiffuse = 0x40;
-inline constexpr std::uint32_t kSpecular = 0x80;
-inline constexpr std::uint32_t kTexCountMask = 0xF00;
-inline constexpr std::uint32_t kPackedWeights = 0x8000;
-inline constexpr std::uint32_t kBlendMask = 0xFF0000;
-inline constexpr std::uint32_t kTangent = 0x10000000;
-inline constexpr std::uint32_t kBinormal = 0x20000000;
-inline constexpr std::uint32_t kShortPosition = 0x40000000;
+inline constexpr std::uint32_t kTexCountMask = kTexturePairMask;
+inline constexpr std::uint32_t kBlendMask = kWeightCountMask;
+inline constexpr std::uint32_t kShortPosition = kCompactPosition;
 } // namespace vertexflags
 
 struct VertexFormat {

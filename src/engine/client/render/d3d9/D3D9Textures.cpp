@@ -373,6 +373,11 @@ HRESULT D3D9Texture::GenerateMips()
 
 IDirect3DBaseTexture9* D3D9Texture::GetBindableTexture()
 {
+    if (GetTextureKind() == kKindMovie) {
+        // A movie shows through its display texture, fed on use.
+        auto* display = dynamic_cast<D3D9Texture*>(UpdateMovieFrame());
+        return display != nullptr ? display->GetBindableTexture() : nullptr;
+    }
     if ((!HasDeviceObject() || IsUploadPending()) && !Upload()) return nullptr;
     if (m_texture != nullptr) return m_texture;
     return m_cube;

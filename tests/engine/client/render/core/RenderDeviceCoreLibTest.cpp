@@ -151,6 +151,49 @@ public:
     }
     void GetClientRect(RenderRect& rect, std::int32_t) override { rect = RenderRect{10, 20, 300, 200}; }
 
+    std::uint32_t GetAvailableTextureMemory() override { return 1u << 28; }
+    void BeginFrame() override { log.push_back("BeginFrame"); }
+    void EndFrame() override { log.push_back("EndFrame"); }
+    void FinishFrame(std::uint32_t* scratch) override { log.push_back(scratch != nullptr ? "FinishFrame" : "?"); }
+    void UnbindTextures() override { log.push_back("UnbindTextures"); }
+    bool SupportsQuery(std::uint32_t kind) override { return kind == 4; }
+    bool CheckDeviceLost() override { return !lostDevice; }
+    bool IsRenderTargetVFlipped() override { return true; }
+    void SetShaderInputBuffers(std::uint32_t first, std::uint32_t count, void* const* handles) override
+    {
+        Bindings("SetShaderInputBuffers", first, count, handles);
+    }
+    void SetShaderInputTextures(std::uint32_t first, std::uint32_t count, void* const* handles) override
+    {
+        Bindings("SetShaderInputTextures", first, count, handles);
+    }
+    void SetShaderOutputBuffers(std::uint32_t first, std::uint32_t count, void* const* handles) override
+    {
+        Bindings("SetShaderOutputBuffers", first, count, handles);
+    }
+    void SetShaderOutputTextures(std::uint32_t first, std::uint32_t count, void* const* handles) override
+    {
+        Bindings("SetShaderOutputTextures", first, count, handles);
+    }
+    bool CaptureBackBuffer(std::int32_t swapChain, void** surface) override
+    {
+        log.push_back("CaptureBackBuffer(" + std::to_string(swapChain) + ")");
+        *surface = captureHandsSurface ? reinterpret_cast<void*>(std::uintptr_t{0xC0}) : nullptr;
+        return captureAnswer;
+    }
+    std::int32_t CopyFromTarget(void* to, void* from) override { return Copy("CopyFromTarget", to, from); }
+    std::int32_t CopyFromTexture(void* to, void* from) override { return Copy("CopyFromTexture", to, from); }
+    std::int32_t CopyWhole(void* to, void* from) override { return Copy("CopyWhole", to, from); }
+    std::int32_t CopyRect(void* to, void* from, std::int32_t sx, std::int32_t sy, std::int32_t w, std::int32_t h,
+                          std::int32_t dx, std::int32_t dy) override
+    {
+        std::string text = "CopyRect(" + Handle(to) + ", " + Handle(from);
+        for (std::int32_t v : {sx, sy, w, h, dx, dy})
+            text += ", " + std::to_string(v);
+        log.push_back(text + ")");
+        return copyAnswer;
+    }
+
     int type = 5;
     std::array<std::uint8_t, 16> multisample{1, 0, 1};
     std::int32_t swapChainAnswer = 0;
@@ -166,8 +209,24 @@ public:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> updates;
     std::vector<std::uint32_t> layoutElementCounts;
     std::vector<std::string> log;
+    bool lostDevice = false;
+    bool captureAnswer = true, captureHandsSurface = true;
+    std::int32_t copyAnswer = 0;
 
 private:
+    static std::string Handle(void* handle) { return std::to_string(reinterpret_cast<std::uintptr_t>(handle)); }
+    std::int32_t Copy(const char* name, void* to, void* from)
+    {
+        log.push_back(std::string(name) + "(" + Handle(to) + ", " + Handle(from) + ")");
+        return copyAnswer;
+    }
+    void Bindings(const char* name, std::uint32_t first, std::uint32_t count, void* const* handles)
+    {
+        std::string text = std::string(name) + "(" + std::to_string(first) + ":";
+        for (std::uint32_t i = 0; i < count; ++i)
+            text += " " + Handle(handles[i]);
+        log.push_back(text + ")");
+    }
     std::int32_t Make(void** out)
     {
         *out = reinterpret_cast<void*>(static_cast<std::uintptr_t>(++m_next));
@@ -435,7 +494,10 @@ TEST_P(CoreLibPresent, shouldPresentWhenTheLibraryAllowsAndCountTheFrame)
     library.log.clear();
     const std::uint32_t frame = DeviceFrameCounter();
     device->Present();
-    EXPECT_EQ(library.log == std::vector<std::string>{"Present(1)"}, c.presented);
+    // The textures are unbound after every present, shown or not.
+    const std::vector<std::string> expected =
+        c.presented ? std::vector<std::string>{"Present(1)", "UnbindTextures"} : std::vector<std::string>{"UnbindTextures"};
+    EXPECT_EQ(library.log, expected);
     EXPECT_EQ(device->IsDeviceLost(), c.deviceLost);
     EXPECT_EQ(DeviceFrameCounter(), frame + 1);
     EXPECT_FALSE(device->GetSkipPresent());
@@ -521,4 +583,127 @@ TEST_F(CoreLibFixture, resetMaterialStateShouldRestoreFillAndWriteMask)
     device->ResetMaterialState();
     EXPECT_EQ(device->GetFillMode(), 3u);
     EXPECT_EQ(device->GetColourWriteMask(), 7u);
+}
+
+namespace corelibtest {
+
+// A surface or texture with a library object of a fixed handle (0: none).
+class HandleSurface final : public SurfacePort, public CoreObjectHandle, public CoreSurfaceAttach {
+public:
+    explicit HandleSurface(std::uintptr_t h = 0) : handle(h) {}
+    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(++references); }
+    std::uint32_t Release() override { return static_cast<std::uint32_t>(--references); }
+    std::uint32_t GetWidth() const override { return 16; }
+    std::uint32_t GetHeight() const override { return 16; }
+    void* GetCoreHandle() override { return reinterpret_cast<void*>(handle); }
+    std::int32_t AttachDeviceSurface(void* surface) override
+    {
+        attached = surface;
+        return attachAnswer;
+    }
+    std::uintptr_t handle;
+    int references = 1;
+    void* attached = nullptr;
+    std::int32_t attachAnswer = 0;
+};
+
+class HandleTexture final : public TexturePort, public CoreObjectHandle {
+public:
+    explicit HandleTexture(std::uintptr_t h = 0) : handle(h) {}
+    std::uint32_t AddRef() override { return 1; }
+    std::uint32_t Release() override { return 1; }
+    bool Init(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override { return true; }
+    bool Upload() override { return true; }
+    SurfacePort* GetSurfaceLevel(std::uint32_t) override { return nullptr; }
+    std::uint32_t GetMemorySize() const override { return 0; }
+    void* GetCoreHandle() override { return reinterpret_cast<void*>(handle); }
+    std::uintptr_t handle;
+};
+
+HandleSurface* g_madeSurface = nullptr;
+SurfacePort* MakeHandleSurface()
+{
+    return g_madeSurface;
+}
+
+} // namespace corelibtest
+
+TEST_F(CoreLibFixture, frameBracketsAndQueriesShouldGoToTheLibrary)
+{
+    device->BeginFrame();
+    EXPECT_TRUE(device->IsInFrame());
+    device->EndFrame();
+    EXPECT_FALSE(device->IsInFrame());
+    device->UnbindTextures();
+    EXPECT_EQ(library.log, (std::vector<std::string>{"BeginFrame", "EndFrame", "FinishFrame", "UnbindTextures"}));
+    EXPECT_EQ(device->GetAvailableTextureMemory(), 1u << 28);
+    EXPECT_TRUE(device->SupportsQuery(4));
+    EXPECT_FALSE(device->SupportsQuery(1));
+    EXPECT_TRUE(device->IsRenderTargetVFlipped());
+    EXPECT_TRUE(device->CheckDeviceLost());
+    library.lostDevice = true;
+    EXPECT_FALSE(device->CheckDeviceLost());
+}
+
+TEST_F(CoreLibFixture, copiesShouldNeedBothLibraryObjects)
+{
+    HandleSurface source(7), destination(9), plain;
+    EXPECT_EQ(device->GetRenderTargetData(source, destination), S_OK);
+    EXPECT_EQ(device->GetRenderTargetData(plain, destination), static_cast<std::int32_t>(E_FAIL));
+    HandleTexture from(3), to(4), none;
+    EXPECT_EQ(device->ReadBackTexture(from, to), S_OK);
+    EXPECT_EQ(device->ReadBackTexture(from, none), static_cast<std::int32_t>(E_FAIL));
+    library.copyAnswer = -5;
+    EXPECT_EQ(device->GetRenderTargetData(source, destination), static_cast<std::int32_t>(E_FAIL));
+    // The unscaled rectangle copy: (10, 20)-(110, 70) lands at (5, 5) as 100 × 50 pixels.
+    device->StretchRect(source, 10, 20, 110, 70, destination, 5, 5);
+    device->StretchRect(plain, 10, 20, 110, 70, destination, 5, 5);
+    device->StretchTextureRegion(source, destination);
+    device->StretchTextureRegion(source, plain);
+    EXPECT_EQ(library.log, (std::vector<std::string>{"CopyFromTarget(9, 7)", "CopyFromTexture(4, 3)",
+                                                     "CopyFromTarget(9, 7)", "CopyRect(9, 7, 10, 20, 100, 50, 5, 5)",
+                                                     "CopyWhole(9, 7)"}));
+}
+
+TEST_F(CoreLibFixture, aScreenshotShouldHandTheBackBufferToANewSurface)
+{
+    HandleSurface made;
+    g_madeSurface = &made;
+    GetRenderResourceFactories().createSurface = &MakeHandleSurface;
+    EXPECT_EQ(device->CaptureScreen(), &made);
+    EXPECT_EQ(made.attached, reinterpret_cast<void*>(std::uintptr_t{0xC0}));
+    EXPECT_EQ(library.released, 1); // the local reference to the library surface
+    // A surface that refuses the library surface is released.
+    made.attachAnswer = -1;
+    EXPECT_EQ(device->CaptureScreen(), nullptr);
+    EXPECT_EQ(made.references, 0);
+    EXPECT_EQ(library.released, 2);
+    // A failed capture releases what came back and makes no surface.
+    library.captureAnswer = false;
+    EXPECT_EQ(device->CaptureScreen(), nullptr);
+    EXPECT_EQ(library.released, 3);
+    library.captureHandsSurface = false;
+    EXPECT_EQ(device->CaptureScreen(), nullptr);
+    EXPECT_EQ(library.released, 3);
+    GetRenderResourceFactories().createSurface = nullptr;
+    g_madeSurface = nullptr;
+}
+
+TEST_F(CoreLibFixture, shaderBindingsShouldPassUpToEightHandles)
+{
+    std::vector<void*> buffers(10);
+    for (std::size_t i = 0; i < buffers.size(); ++i)
+        buffers[i] = i == 1 ? nullptr : reinterpret_cast<void*>(std::uintptr_t{i + 1});
+    device->SetShaderInputBuffers(0, 10, buffers.data());
+    HandleTexture withObject(42), without;
+    TexturePort* textures[2] = {&withObject, &without};
+    device->SetShaderInputTextures(0, 2, textures);
+    device->SetShaderOutputTextures(0, 1, textures);
+    TexturePort* cleared[1] = {nullptr};
+    device->SetShaderOutputTextures(0, 1, cleared);
+    device->SetShaderOutputBuffers(2, 1, buffers.data());
+    EXPECT_EQ(library.log,
+              (std::vector<std::string>{"SetShaderInputBuffers(0: 1 0 3 4 5 6 7 8)", "SetShaderInputTextures(0: 42 0)",
+                                        "SetShaderOutputTextures(0: 42)", "SetShaderOutputTextures(0: 0)",
+                                        "SetShaderOutputBuffers(2: 1)"}));
 }

@@ -8,6 +8,8 @@
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/d3d9/D3D9Textures.h"
+#include "core/serialize/Archive.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 
 using namespace rendertest;
 using namespace platform::d9;
@@ -385,4 +387,82 @@ TEST_F(TexturesFixture, theSurfaceServicesShouldAnswerFromTheDevice)
     EXPECT_NE(dynamic_cast<D3D9Surface*>(surface.get()), nullptr);
     std::unique_ptr<RenderTexture, Releaser> texture(services.CreateTexture());
     EXPECT_NE(dynamic_cast<D3D9Texture*>(texture.get()), nullptr);
+}
+
+namespace d3d9texturestest {
+
+// A movie of 8×4 pixels whose every frame is new.
+class ColourMovie final : public MovieFrameSource {
+public:
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    std::uint32_t Width() const override { return 8; }
+    std::uint32_t Height() const override { return 4; }
+    void DecodeFrame(Surface& target, bool, bool* copied) override
+    {
+        std::int32_t pitch = 0;
+        std::uint8_t* bits = nullptr;
+        *copied = target.Lock(nullptr, 0, &pitch, &bits);
+        if (!*copied) return;
+        const std::uint32_t colour = 0xFF102030;
+        for (std::int32_t y = 0; y < 4; ++y)
+            for (std::int32_t x = 0; x < 8; ++x)
+                std::memcpy(bits + y * pitch + x * 4, &colour, 4);
+        target.Unlock();
+    }
+    std::uint32_t refs = 1;
+};
+ColourMovie* g_colourMovie = nullptr;
+
+MovieFrameSource* OpenColourMovie(DID, std::uint32_t)
+{
+    g_colourMovie->AddRef();
+    return g_colourMovie;
+}
+
+} // namespace d3d9texturestest
+
+TEST_F(TexturesFixture, aMovieTextureShouldBindItsDisplayTextureFedFromTheStagingTexture)
+{
+    ColourMovie movie;
+    g_colourMovie = &movie;
+    SetTextureMovieOpener(&OpenColourMovie);
+    TexturePtr texture(static_cast<D3D9Texture*>(device->CreateTexture()));
+    // Header, kind 5 without levels, movie id, frame rate 15.
+    std::vector<std::uint8_t> record = {0x0A, 0x00, 0x00, 0x01};
+    if (DataTypeRegistry::HasHeaderWord(RenderTexture::kDataType)) record.insert(record.end(), {0, 0, 0, 0});
+    record.insert(record.end(), {5, 0, 0, 0, 0, 0x01, 0x00, 0x00, 0x22, 15, 0, 0, 0});
+    MemoryArchive archive;
+    archive.InitForRead(BufferSlice(record.data(), static_cast<std::uint32_t>(record.size())));
+    texture->Serialize(archive);
+    ASSERT_FALSE(archive.IsInError());
+    ASSERT_TRUE(texture->Build());
+    EXPECT_FALSE(texture->HasDeviceObject());
+
+    ClearCallLog();
+    ASSERT_TRUE(device->StateCache().SetTexture(0, texture.get()));
+    EXPECT_EQ(CallsNamed("UpdateTexture").size(), 1u);
+    EXPECT_NE(GetNullDeviceState(device->GetDevice())->textures[0], 0u);
+    // Within the frame interval the display texture is handed out again without a decode.
+    auto* display = dynamic_cast<D3D9Texture*>(texture->UpdateMovieFrame());
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(CallsNamed("UpdateTexture").size(), 1u);
+    IDirect3DTexture9* bound = display->GetTexture2D();
+    ASSERT_NE(bound, nullptr);
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(bound->GetLevelDesc(0, &desc), D3D_OK);
+    EXPECT_EQ(desc.Width, 8u);
+    EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+    EXPECT_EQ(desc.Format, static_cast<D3DFORMAT>(services.PreferredColourAlphaFormat()));
+    // The display texture is dynamic on this device, so the frame can be read in place.
+    ASSERT_NE(desc.Usage & D3DUSAGE_DYNAMIC, 0u);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(bound->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, static_cast<std::uint8_t*>(locked.pBits) + 3 * locked.Pitch + 7 * 4, 4);
+    bound->UnlockRect(0);
+    EXPECT_EQ(pixel, 0xFF102030u);
+    texture.reset();
+    EXPECT_EQ(movie.refs, 1u);
+    SetTextureMovieOpener(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "engine/client/render/core/texture/RenderTexture.h"
 
 #include "core/serialize/Archive.h"
+#include "core/time/Clock.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/format/PixelFormatDescriptor.h"
 #include "engine/client/render/core/format/SurfaceFormatNames.h"
@@ -15,6 +16,9 @@
 namespace {
 
 constexpr DID kVeryHighMarker = 0x01080000;
+// Movie textures open their movies with alpha, without sound and with the extra copy flag.
+constexpr std::uint32_t kTextureMovieFlags = 14;
+TextureMovieOpener g_movieOpener = nullptr;
 
 std::uint32_t LevelsToDrop(std::int32_t detail)
 {
@@ -37,8 +41,14 @@ RefString SurfaceName(const Surface& surface)
 
 } // namespace
 
+void SetTextureMovieOpener(TextureMovieOpener opener)
+{
+    g_movieOpener = opener;
+}
+
 RenderTexture::~RenderTexture()
 {
+    ReleaseMovie();
     ReleaseSurfaces();
     if (m_source != nullptr) m_source->Release();
     if (m_level0Surface != nullptr) m_level0Surface->Release();
@@ -61,7 +71,8 @@ void RenderTexture::Serialize(Archive& archive)
         m_loadFlags = p[2];
     }
     std::uint32_t faces;
-    if (m_kind == kKind2D)
+    // A movie texture's table is normally empty; its record is otherwise that of a 2D texture.
+    if (m_kind == kKind2D || m_kind == kKindMovie)
         faces = 1;
     else if (m_kind == kKindCube)
         faces = 6;
@@ -155,6 +166,7 @@ bool RenderTexture::Build()
 {
     SurfaceDevice& device = GetSurfaceDevice();
     if (!device.IsClient() || !device.HasGraphicsCore()) return false;
+    if (m_kind == kKindMovie) return OpenMovieOfTexture();
     if (m_kind != kKind2D && m_kind != kKindCube) return false;
     if (m_levels.empty() || !LoadSurfaces() || m_levels[0][0].surface == nullptr) return false;
     std::vector<Surface*> surfaces;
@@ -217,6 +229,70 @@ bool RenderTexture::Build()
     if (m_levels[0][0].surfaceId != InvalidDID && GetDID() != InvalidDID) ReleaseSurfaces();
     if (m_source != nullptr && !DeferredUploadSwitch() && (m_usage & kUsageSystemMemory) == 0) Upload();
     return true;
+}
+
+void RenderTexture::ReleaseMovie()
+{
+    for (RenderTexture** texture : {&m_movieStaging, &m_movieDisplay}) {
+        if (*texture != nullptr) (*texture)->Release();
+        *texture = nullptr;
+    }
+    if (m_movie != nullptr) m_movie->Release();
+    m_movie = nullptr;
+}
+
+bool RenderTexture::OpenMovieOfTexture()
+{
+    ReleaseMovie();
+    if (g_movieOpener == nullptr || m_movieId == InvalidDID) return false;
+    m_movie = g_movieOpener(m_movieId, kTextureMovieFlags);
+    if (m_movie == nullptr) return false;
+    m_width = m_movie->Width();
+    m_height = m_movie->Height();
+    m_lastMovieFrameTime = FrameTimerSeconds.load(std::memory_order_relaxed);
+    return true;
+}
+
+RenderTexture* RenderTexture::UpdateMovieFrame()
+{
+    if (m_kind != kKindMovie || m_movie == nullptr) return nullptr;
+    SurfaceDevice& device = GetSurfaceDevice();
+    bool due = false;
+    if (m_movieStaging == nullptr) {
+        RenderTexture* staging = device.CreateTexture();
+        if (staging == nullptr) return m_movieDisplay;
+        if (!staging->Init2D(m_width, m_height, 1, device.PreferredColourAlphaFormat(), kUsageSystemMemory)) {
+            staging->Release();
+            return m_movieDisplay;
+        }
+        m_movieStaging = staging;
+        due = true;
+    }
+    const double now = FrameTimerSeconds.load(std::memory_order_relaxed);
+    const double interval = m_movieFrameRate != 0 ? 1.0 / m_movieFrameRate : 0.0;
+    if (!due && now - m_lastMovieFrameTime <= interval) return m_movieDisplay;
+    Surface* level = nullptr;
+    if (FAILED(m_movieStaging->GetSurfaceLevel(0, 0, &level)) || level == nullptr) return m_movieDisplay;
+    bool copied = false;
+    m_movie->DecodeFrame(*level, false, &copied);
+    level->Release();
+    m_lastMovieFrameTime = now;
+    if (!copied) return m_movieDisplay;
+    if (m_movieDisplay == nullptr) {
+        std::uint32_t usage = 0;
+        if (device.SupportsAutoMips()) usage |= kUsageGenerateMips;
+        if (device.SupportsDynamicTextures()) usage |= kUsageDynamic;
+        RenderTexture* display = device.CreateTexture();
+        if (display == nullptr) return nullptr;
+        if (!display->Init2D(m_width, m_height, 1, m_movieStaging->GetFormat(), usage)) {
+            display->Release();
+            return nullptr;
+        }
+        m_movieDisplay = display;
+    }
+    if (!m_movieDisplay->HasDeviceObject()) m_movieDisplay->CreateDeviceObject();
+    m_movieDisplay->CopyFrom(*m_movieStaging);
+    return m_movieDisplay;
 }
 
 bool RenderTexture::AttachSourceTexture(RenderTexture* source)

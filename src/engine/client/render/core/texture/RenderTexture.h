@@ -24,6 +24,25 @@
 class Surface;
 class SurfaceRegion;
 
+// What a movie texture needs of an open movie; the movie player's movies implement it.
+class MovieFrameSource {
+public:
+    virtual std::uint32_t AddRef() = 0;
+    virtual std::uint32_t Release() = 0;
+    virtual std::uint32_t Width() const = 0;
+    virtual std::uint32_t Height() const = 0;
+    // Decodes the next frame into the surface; copied tells whether a new frame arrived.
+    virtual void DecodeFrame(Surface& target, bool paced, bool* copied) = 0;
+
+protected:
+    ~MovieFrameSource() = default;
+};
+
+// Opens the movie database object of a movie texture with the given movie flags; null when
+// it cannot be opened. The movie player installs its opener at start-up.
+using TextureMovieOpener = MovieFrameSource* (*)(DID movieId, std::uint32_t flags);
+void SetTextureMovieOpener(TextureMovieOpener opener);
+
 class RenderTexture : public DBObject, public GraphicsResource, public TexturePort {
 public:
     // The surface class, not the resource kind of the same name.
@@ -120,6 +139,12 @@ public:
 
     RefString Describe() const;
 
+    // A movie texture on use: decodes a due frame into the staging texture and copies a new
+    // frame into the display texture, which it returns (null before the first frame or for
+    // other kinds). Not paced by the movie: the texture's frame rate decides.
+    RenderTexture* UpdateMovieFrame();
+    MovieFrameSource* GetMovie() const { return m_movie; }
+
     std::uint8_t GetTextureKind() const { return m_kind; }
     std::uint32_t GetWidth() const { return m_width; }
     std::uint32_t GetHeight() const { return m_height; }
@@ -147,6 +172,8 @@ protected:
 private:
     std::uint32_t FacesOfKind() const { return m_kind == kKindCube ? 6 : 1; }
     bool LoadSurfaces();
+    bool OpenMovieOfTexture();
+    void ReleaseMovie();
 
     std::uint8_t m_kind = kKindNone;
     std::vector<Level> m_levels;
@@ -167,6 +194,10 @@ private:
     bool m_uploadPending = false;
     bool m_autoMips = false;
     std::string m_lastDataError;
+    MovieFrameSource* m_movie = nullptr;
+    double m_lastMovieFrameTime = 0.0;
+    RenderTexture* m_movieStaging = nullptr;
+    RenderTexture* m_movieDisplay = nullptr;
 };
 
 // Bytes of a texture's mip chain: bits per pixel × width × height / 8 per level, halving

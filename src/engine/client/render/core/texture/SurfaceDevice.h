@@ -35,6 +35,7 @@ public:
     virtual bool SupportsCubeTextures() const { return true; }
     // Whether the device makes mip levels itself, and the graphics core's type (1 Direct3D 9).
     virtual bool SupportsAutoMips() const { return false; }
+    virtual bool SupportsDynamicTextures() const { return false; }
     virtual int GraphicsCoreType() const { return 0; }
     // The format-substitution switch and the preferred formats it maps to.
     virtual bool SubstituteFormats() const { return false; }

@@ -6,6 +6,7 @@
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/core/texture/SurfaceDevice.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "platform/fs/MappedFile.h"
 #include "platform/fs/Path.h"
 
@@ -283,6 +284,28 @@ SurfaceNameCache& SurfaceNameCache::Instance()
     return cache;
 }
 
+namespace surfacefiles_detail {
+
+// The database cache's surfaces: the surface type cache once it is registered.
+DBTypeCache* SurfaceDatabaseCache()
+{
+    return GetTypeCacheOf(Surface::kDataType);
+}
+
+} // namespace surfacefiles_detail
+
+void SurfaceNameCache::Forget(Surface* surface)
+{
+    auto named = m_bySurface.find(surface);
+    if (named == m_bySurface.end()) return;
+    if (auto byName = m_byName.find(named->second); byName != m_byName.end() && byName->second == surface) {
+        m_byName.erase(byName);
+        surface->Release();
+    }
+    m_bySurface.erase(named);
+    surface->Release();
+}
+
 Surface* SurfaceNameCache::GetSurface(DID id, const char* path)
 {
     if (path == nullptr || path[0] == 0) {
@@ -290,6 +313,26 @@ Surface* SurfaceNameCache::GetSurface(DID id, const char* path)
         return GetDBObjectAs<Surface>(id);
     }
     const std::string name = Lower(path);
+    DBTypeCache* database = surfacefiles_detail::SurfaceDatabaseCache();
+    if (id != InvalidDID && database != nullptr) {
+        auto* cached = dynamic_cast<Surface*>(database->FindRegistered(id));
+        if (cached != nullptr && !cached->IsLoadedFromArchive()) {
+            auto named = m_bySurface.find(cached);
+            if (named != m_bySurface.end() && named->second == name) {
+                cached->AddRef();
+                return cached;
+            }
+        }
+        // The id names something else now: it is loaded again from this path.
+        if (cached != nullptr) {
+            cached->AddRef();
+            database->Drop(id);
+            Forget(cached);
+            cached->Release();
+        } else {
+            database->Drop(id);
+        }
+    }
     if (auto found = m_byName.find(name); found != m_byName.end()) {
         found->second->AddRef();
         return found->second;
@@ -303,9 +346,17 @@ Surface* SurfaceNameCache::GetSurface(DID id, const char* path)
         surface->Release();
         return nullptr;
     }
+    bool filed = false;
+    if (database != nullptr) {
+        surface->SetSurfaceClass(Surface::kClassUi);
+        filed = database->Adopt(surface);
+    }
+    // Without the database cache (or without an id it can file) the name map shares it.
+    if (!filed) {
+        surface->AddRef();
+        m_byName[name] = surface;
+    }
     surface->AddRef();
-    surface->AddRef();
-    m_byName[name] = surface;
     m_bySurface[surface] = name;
     return surface;
 }
@@ -314,21 +365,25 @@ void SurfaceNameCache::Remove(Surface* surface)
 {
     auto named = m_bySurface.find(surface);
     if (named == m_bySurface.end()) return;
-    // Held only by the caller and the two maps: forget it.
-    if (surface->GetRefCount() == 3) {
-        m_byName.erase(named->second);
-        m_bySurface.erase(named);
-        surface->Release();
-        surface->Release();
-    }
+    // Held only by the caller and the two holders (name map or database cache, and the
+    // surface-to-name map): forget it.
+    if (surface->GetRefCount() != 3) return;
+    DBTypeCache* database = surfacefiles_detail::SurfaceDatabaseCache();
+    if (database != nullptr && surface->GetDID() != InvalidDID && database->FindRegistered(surface->GetDID()) == surface)
+        database->Drop(surface->GetDID());
+    Forget(surface);
 }
 
 void SurfaceNameCache::Clear()
 {
-    for (auto& [surface, name] : m_bySurface) {
+    if (DBTypeCache* database = surfacefiles_detail::SurfaceDatabaseCache())
+        for (auto& [surface, name] : m_bySurface)
+            if (surface->GetDID() != InvalidDID && database->FindRegistered(surface->GetDID()) == surface)
+                database->Drop(surface->GetDID());
+    for (auto& [name, surface] : m_byName)
         surface->Release();
+    for (auto& [surface, name] : m_bySurface)
         surface->Release();
-    }
     m_bySurface.clear();
     m_byName.clear();
 }

@@ -29,8 +29,10 @@ bool WriteDds(Surface& surface, const char* path);
 bool WriteTga(Surface& surface, const char* path);
 bool WriteJpeg(Surface& surface, const char* path);
 
-// Surfaces by file name, shared while anyone holds them. Without a database cache (the case
-// until the database owner installs one) the cache keeps its own name map.
+// Surfaces by file name, shared while anyone holds them. Once the surface type cache is
+// registered, a surface asked for with an id is filed there under that id as a UI surface
+// (class 15) and found again by id and name; without it (or without an id) the cache keeps
+// its own name map. Main thread only.
 class SurfaceNameCache {
 public:
     static SurfaceNameCache& Instance();
@@ -41,9 +43,13 @@ public:
     void Remove(Surface* surface);
     void Clear();
     RefString GetName(Surface* surface) const;
-    std::size_t Size() const { return m_byName.size(); }
+    // Surfaces the cache names.
+    std::size_t Size() const { return m_bySurface.size(); }
 
 private:
+    // Drops the surface from both maps with their references.
+    void Forget(Surface* surface);
+
     std::map<std::string, Surface*> m_byName;
     std::map<Surface*, std::string> m_bySurface;
 };

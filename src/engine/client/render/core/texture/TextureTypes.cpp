@@ -102,6 +102,12 @@ bool RenderDeviceSurfaceServices::SupportsAutoMips() const
     return device != nullptr && device->Features().autoMipMaps;
 }
 
+bool RenderDeviceSurfaceServices::SupportsDynamicTextures() const
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    return device != nullptr && device->Features().dynamicTextures;
+}
+
 int RenderDeviceSurfaceServices::GraphicsCoreType() const
 {
     GraphicsCore* core = GetActiveGraphicsCore();

@@ -26,6 +26,7 @@ public:
     bool HasDataObject(std::uint32_t id) const override;
     bool SupportsCubeTextures() const override;
     bool SupportsAutoMips() const override;
+    bool SupportsDynamicTextures() const override;
     int GraphicsCoreType() const override;
     bool SubstituteFormats() const override;
     std::uint32_t PreferredColourAlphaFormat() const override;

@@ -1,6 +1,7 @@
 #include "engine/client/render/core/texture/RenderTexture.h"
 
 #include "core/serialize/Archive.h"
+#include "core/time/Clock.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/core/texture/SurfaceDevice.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -33,7 +34,8 @@ protected:
     void TearDown() override { SetSurfaceDevice(nullptr); }
 
     // A 2D texture record (header word as the type has it) with the given face-0 ids.
-    static Bytes Record(std::uint8_t kind, const std::vector<std::uint32_t>& ids, std::uint8_t loadFlags = 0)
+    static Bytes Record(std::uint8_t kind, const std::vector<std::uint32_t>& ids, std::uint8_t loadFlags = 0,
+                        std::uint32_t movieId = 0, std::uint32_t frameRate = 15)
     {
         Bytes out = testsupport::HexBytes("0100000A");
         if (DataTypeRegistry::HasHeaderWord(RenderTexture::kDataType)) out.insert(out.end(), {0, 0, 0, 0});
@@ -44,8 +46,8 @@ protected:
         };
         for (std::uint32_t id : ids)
             le(id);
-        le(0);  // movie id
-        le(15); // frame rate
+        le(movieId);
+        le(frameRate);
         return out;
     }
     static TexturePtr Read(const Bytes& bytes, bool* ok = nullptr)
@@ -229,5 +231,150 @@ INSTANTIATE_TEST_SUITE_P(RenderTexture, SourceAutoMips,
                                          AutoMipCase{5, true, 21, 1, true},           // library, A8R8G8B8
                                          AutoMipCase{1, false, 21, 1, false},         // no automatic mips
                                          AutoMipCase{1, true, 21, 3, false}));        // source has its mips
+
+} // namespace
+
+namespace {
+
+// A movie of one colour per frame that reports a new frame while `frames` lasts.
+class FakeMovie final : public MovieFrameSource {
+public:
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    std::uint32_t Width() const override { return 4; }
+    std::uint32_t Height() const override { return 2; }
+    void DecodeFrame(Surface& target, bool paced, bool* copied) override
+    {
+        ++decodes;
+        lastPaced = paced;
+        lastFormat = target.GetFormat();
+        *copied = frames > 0;
+        if (frames == 0) return;
+        --frames;
+        ++colour;
+        for (std::int32_t y = 0; y < 2; ++y)
+            for (std::int32_t x = 0; x < 4; ++x)
+                SetPixel32(target, x, y, colour);
+    }
+    std::uint32_t refs = 1;
+    int decodes = 0;
+    int frames = 100;
+    bool lastPaced = true;
+    std::uint32_t lastFormat = 0;
+    std::uint32_t colour = 0xFF000000;
+};
+
+FakeMovie* g_fakeMovie = nullptr;
+std::vector<std::pair<DID, std::uint32_t>> g_movieOpens;
+
+MovieFrameSource* OpenFakeMovie(DID id, std::uint32_t flags)
+{
+    g_movieOpens.emplace_back(id, flags);
+    if (g_fakeMovie != nullptr) g_fakeMovie->AddRef();
+    return g_fakeMovie;
+}
+
+class MovieTexture : public RenderTextureTest {
+protected:
+    void SetUp() override
+    {
+        RenderTextureTest::SetUp();
+        g_movieOpens.clear();
+        g_fakeMovie = &m_movie;
+        SetTextureMovieOpener(&OpenFakeMovie);
+        FrameTimerSeconds.store(100.0);
+    }
+    void TearDown() override
+    {
+        SetTextureMovieOpener(nullptr);
+        g_fakeMovie = nullptr;
+        FrameTimerSeconds.store(0.0);
+        RenderTextureTest::TearDown();
+    }
+    FakeMovie m_movie;
+};
+
+TEST_F(MovieTexture, aMovieRecordShouldOpenItsMovieWhenBuilt)
+{
+    bool ok = false;
+    const Bytes bytes = Record(5, {}, 0, 0x22000001, 10);
+    TexturePtr t = Read(bytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(t->GetMovieId(), 0x22000001u);
+    EXPECT_EQ(t->GetMovieFrameRate(), 10u);
+    MemoryArchive out;
+    out.InitForWrite();
+    t->Serialize(out);
+    const BufferSlice written = out.GetWrittenSlice();
+    EXPECT_BYTES_EQ(bytes, Bytes(written.GetData(), written.GetData() + written.GetLength()));
+
+    ASSERT_TRUE(t->Build());
+    ASSERT_EQ(g_movieOpens.size(), 1u);
+    EXPECT_EQ(g_movieOpens[0], (std::pair<DID, std::uint32_t>(0x22000001, 14)));
+    EXPECT_EQ(t->GetWidth(), 4u);
+    EXPECT_EQ(t->GetHeight(), 2u);
+    EXPECT_EQ(m_movie.refs, 2u);
+    // A second build lets the first movie go before opening again.
+    ASSERT_TRUE(t->Build());
+    EXPECT_EQ(m_movie.refs, 2u);
+    t.reset();
+    EXPECT_EQ(m_movie.refs, 1u);
+}
+
+TEST_F(MovieTexture, aMovieThatCannotOpenShouldFailTheBuild)
+{
+    g_fakeMovie = nullptr;
+    EXPECT_FALSE(Read(Record(5, {}, 0, 0x22000001))->Build());
+    SetTextureMovieOpener(nullptr);
+    EXPECT_FALSE(Read(Record(5, {}, 0, 0x22000001))->Build());
+    EXPECT_EQ(Read(Record(5, {}, 0, 0x22000001))->UpdateMovieFrame(), nullptr);
+}
+
+TEST_F(MovieTexture, framesShouldArriveAtTheTexturesFrameRate)
+{
+    TexturePtr t = Read(Record(5, {}, 0, 0x22000001, 10));
+    ASSERT_TRUE(t->Build());
+    // The first use decodes at once, even before a frame interval passed.
+    auto* display = dynamic_cast<CpuTexture*>(t->UpdateMovieFrame());
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(m_movie.decodes, 1);
+    EXPECT_FALSE(m_movie.lastPaced);
+    EXPECT_EQ(m_movie.lastFormat, m_device.PreferredColourAlphaFormat());
+    EXPECT_EQ(display->GetUsage(), RenderTexture::kUsageGenerateMips | RenderTexture::kUsageDynamic);
+    EXPECT_EQ(display->GetWidth(), 4u);
+    EXPECT_EQ(Pixel32(*display->levels[0], 3, 1), 0xFF000001u);
+
+    FrameTimerSeconds.store(100.1); // exactly one interval: not yet
+    EXPECT_EQ(t->UpdateMovieFrame(), display);
+    EXPECT_EQ(m_movie.decodes, 1);
+    FrameTimerSeconds.store(100.2);
+    EXPECT_EQ(t->UpdateMovieFrame(), display);
+    EXPECT_EQ(m_movie.decodes, 2);
+    EXPECT_EQ(Pixel32(*display->levels[0], 0, 0), 0xFF000002u);
+
+    // A decode without a new frame leaves the display texture as it was.
+    m_movie.frames = 0;
+    FrameTimerSeconds.store(100.4);
+    EXPECT_EQ(t->UpdateMovieFrame(), display);
+    EXPECT_EQ(m_movie.decodes, 3);
+    EXPECT_EQ(display->copies, 2);
+    EXPECT_EQ(Pixel32(*display->levels[0], 0, 0), 0xFF000002u);
+}
+
+TEST_F(MovieTexture, theDisplayTextureShouldAskOnlyForWhatTheDeviceOffers)
+{
+    m_device.autoMips = false;
+    m_device.dynamicTextures = false;
+    TexturePtr t = Read(Record(5, {}, 0, 0x22000001));
+    ASSERT_TRUE(t->Build());
+    RenderTexture* display = t->UpdateMovieFrame();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->GetUsage(), 0u);
+    // Until a frame arrives there is nothing to show.
+    TexturePtr empty = Read(Record(5, {}, 0, 0x22000001));
+    m_movie.frames = 0;
+    ASSERT_TRUE(empty->Build());
+    EXPECT_EQ(empty->UpdateMovieFrame(), nullptr);
+}
 
 } // namespace

@@ -239,7 +239,7 @@ TEST_F(SurfaceFileTest, aSurfaceReadFromAFileShouldReloadFromItAndOthersShouldNo
     SurfaceNameCache& names = SurfaceNameCache::Instance();
     Surface* surface = names.GetSurface(kFromFile, path.c_str());
     ASSERT_NE(surface, nullptr);
-    ASSERT_TRUE(types->Adopt(surface));
+    ASSERT_EQ(types->FindRegistered(kFromFile), surface);
     tga.data = {9, 8, 7, 6};
     Write("reload.tga", testsupport::BuildTga(tga));
     EXPECT_TRUE(types->Reload(kFromFile));
@@ -260,10 +260,79 @@ TEST_F(SurfaceFileTest, aSurfaceReadFromAFileShouldReloadFromItAndOthersShouldNo
 
     types->Drop(kFromArchive);
     archived->Release();
-    types->Drop(kFromFile);
     names.Remove(surface);
+    EXPECT_EQ(types->FindRegistered(kFromFile), nullptr);
     surface->Release();
     names.Clear();
+    delete UnregisterTypeCache(Surface::kDataType);
+    delete UnregisterTypeCache(RenderTexture::kDataType);
+    SetSurfaceDevice(nullptr);
+    GetRenderResourceFactories().createPlainSurface = nullptr;
+}
+
+// With the surface type cache registered, surfaces asked for with an id live in it.
+TEST_F(SurfaceFileTest, theNameCacheShouldFileSurfacesWithAnIdInTheSurfaceTypeCache)
+{
+    ASSERT_TRUE(RegisterTextureTypes());
+    DBTypeCache* types = GetTypeCacheOf(Surface::kDataType);
+    ASSERT_NE(types, nullptr);
+    testsupport::TgaImage tga;
+    tga.width = 1;
+    tga.height = 1;
+    tga.data = {1, 2, 3, 4};
+    const std::string first = Write("first.tga", testsupport::BuildTga(tga));
+    tga.data = {5, 6, 7, 8};
+    const std::string second = Write("second.tga", testsupport::BuildTga(tga));
+    constexpr DID kId = 0x05000020;
+    SurfaceNameCache& names = SurfaceNameCache::Instance();
+
+    Surface* surface = names.GetSurface(kId, first.c_str());
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(types->FindRegistered(kId), surface);
+    EXPECT_EQ(surface->GetSurfaceClass(), Surface::kClassUi);
+    EXPECT_EQ(surface->GetRefCount(), 3); // caller, type cache, surface-to-name map
+    Surface* again = names.GetSurface(kId, first.c_str());
+    EXPECT_EQ(again, surface);
+    again->Release();
+
+    // The same id for another file: the old surface leaves both caches, the new one is read.
+    Surface* other = names.GetSurface(kId, second.c_str());
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, surface);
+    EXPECT_EQ(types->FindRegistered(kId), other);
+    EXPECT_TRUE(names.GetName(surface).IsEmpty());
+    EXPECT_EQ(surface->GetRefCount(), 1);
+    EXPECT_EQ(Pixel32(*other, 0, 0), 0x08070605u);
+    surface->Release();
+
+    // An archive surface under the id is replaced by the file's.
+    other->Release();
+    names.Clear();
+    EXPECT_EQ(types->FindRegistered(kId), nullptr);
+    EXPECT_EQ(names.Size(), 0u);
+    Surface* archived = new Surface();
+    const Bytes record = testsupport::HexBytes("20000005 0F000000 01000000 01000000 15000000 04000000 01020304");
+    MemoryArchive archive;
+    archive.InitForRead(BufferSlice(record.data(), static_cast<std::uint32_t>(record.size())));
+    archived->Serialize(archive);
+    ASSERT_TRUE(types->Adopt(archived));
+    Surface* fromFile = names.GetSurface(kId, first.c_str());
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_NE(fromFile, archived);
+    EXPECT_EQ(types->FindRegistered(kId), fromFile);
+    archived->Release();
+
+    // Without an id the name map shares the surface; Remove lets go of what only it holds.
+    Surface* unnamed = names.GetSurface(InvalidDID, second.c_str());
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(names.GetSurface(InvalidDID, second.c_str()), unnamed);
+    unnamed->Release();
+    names.Remove(unnamed);
+    unnamed->Release();
+    names.Remove(fromFile);
+    EXPECT_EQ(types->FindRegistered(kId), nullptr);
+    EXPECT_EQ(names.Size(), 0u);
+    fromFile->Release();
     delete UnregisterTypeCache(Surface::kDataType);
     delete UnregisterTypeCache(RenderTexture::kDataType);
     SetSurfaceDevice(nullptr);

@@ -5,6 +5,7 @@
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/core/texture/SurfaceDevice.h"
+#include "engine/client/render/core/texture/SurfaceRegion.h"
 
 #include "SurfaceTestSupport.h"
 
@@ -32,7 +33,19 @@ public:
         return S_OK;
     }
     HRESULT GenerateMips() override { return S_OK; }
+    // Level by level, as a device copy of a same-shaped texture would.
+    HRESULT CopyFrom(RenderTexture& source) override
+    {
+        ++copies;
+        auto* from = dynamic_cast<CpuTexture*>(&source);
+        if (from == nullptr || from->levels.size() != levels.size()) return E_INVALIDARG;
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            if (!SurfaceRegion::CopyRegion(levels[i]->GetWholeRegion(), from->levels[i]->GetWholeRegion()))
+                return E_FAIL;
+        return S_OK;
+    }
     std::vector<SurfacePtr> levels;
+    int copies = 0;
 };
 
 class TestDevice : public SurfaceDevice {
@@ -43,6 +56,7 @@ public:
     bool SupportsCubeTextures() const override { return cube; }
     bool SubstituteFormats() const override { return substitute; }
     bool SupportsAutoMips() const override { return autoMips; }
+    bool SupportsDynamicTextures() const override { return dynamicTextures; }
     int GraphicsCoreType() const override { return coreType; }
     RenderTexture* CreateTexture() override { return new CpuTexture(); }
     Surface* CreateSurface() override { return new Surface(); }
@@ -51,5 +65,6 @@ public:
     bool cube = true;
     bool substitute = false;
     bool autoMips = true;
+    bool dynamicTextures = true;
     int coreType = 1;
 };
