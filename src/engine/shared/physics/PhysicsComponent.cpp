@@ -272,6 +272,55 @@ void PhysicsComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t rea
     if (PhysicsObjectTracking* tracking = GetPhysicsObjectTracking()) tracking->RemoveObjectFromMonitors(entity);
 }
 
+// --- Body owner ---------------------------------------------------------------------------------
+
+std::uint32_t PhysicsComponent::GetMobilityClass() const
+{
+    return m_kind == kPhysicsKindMobile || m_kind == kPhysicsKindImmobile || m_kind == kPhysicsKindRigidBody
+               ? static_cast<std::uint32_t>(m_kind)
+               : 0;
+}
+
+InstanceID PhysicsComponent::GetOwnerInstanceID() const
+{
+    const WorldEntity* entity = const_cast<PhysicsComponent*>(this)->GetEntity();
+    return entity != nullptr ? entity->instanceID : kInvalidEntityInstanceID;
+}
+
+bool PhysicsComponent::GetEntityFloatProperty(std::uint32_t propertyId, float& value) const
+{
+    WorldEntity* entity = const_cast<PhysicsComponent*>(this)->GetEntity();
+    PropertyValue read;
+    if (entity == nullptr || !EntityProperties::Inq(static_cast<void*>(entity), propertyId, read)) return false;
+    return read.GetFloat(value);
+}
+
+void PhysicsComponent::RemoveFromPhysicsWorld(PhysicsWorld& world)
+{
+    CellWorld* const target = &world;
+    for (auto* bodies : {&m_worldBodies, &m_cellBodies}) {
+        for (std::size_t i = 0; i < bodies->size();) {
+            if ((*bodies)[i]->GetWorld() != target) {
+                ++i;
+                continue;
+            }
+            (*bodies)[i]->RemoveFromWorld();
+            (*bodies)[i] = std::move(bodies->back());
+            bodies->pop_back();
+        }
+    }
+}
+
+void PhysicsComponent::SyncFromPhysicsBody()
+{
+    for (const auto& body : m_worldBodies) {
+        if (!body->IsInWorld() || !SameBlockEntry(body->GetCell(), currentPosition)) continue;
+        currentPosition.frame = body->GetTransform();
+        referencePosition.frame = currentPosition.frame;
+        return;
+    }
+}
+
 bool PhysicsComponent::CollectPropertyIDs(PropertyIDSet& set)
 {
     static constexpr PropertyID kIds[] = {1150, 280,  583,  894, 363, 744, 28,   748, 105,  670,  519,

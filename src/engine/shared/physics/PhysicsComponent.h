@@ -28,6 +28,7 @@
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/physics/CollisionIgnoreFilter.h"
 #include "engine/shared/physics/KeyedListenerSet.h"
+#include "engine/shared/physics/PhysicsNeighbours.h"
 #include "engine/shared/physics/PhysicsServices.h"
 #include "engine/shared/physics/ResolvedPosition.h"
 #include "engine/shared/physics/WorldObjectRef.h"
@@ -107,7 +108,7 @@ struct ContactsHolder {
 // The 16-byte key a reference is filed under in contact listener sets.
 GUID ContactKeyOf(const WorldObjectRef& object);
 
-class PhysicsComponent : public EntityComponentBase, public PropertyObserver {
+class PhysicsComponent : public EntityComponentBase, public PropertyObserver, public PhysicsBodyOwner {
 public:
     // {3206EDFC-260A-412C-B3CC-8B1B1D62611F}
     static constexpr CLSID ClassId = MakeGuid(0x3206EDFC, 0x260A, 0x412C, 0xB3CC, 0x8B1B1D62611Full);
@@ -146,6 +147,17 @@ public:
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
     // The scale listener's operation: unless placed, UpdateScale.
     void OnScaleChanged();
+
+    // --- PhysicsBodyOwner (the owner of the entity's bodies in the landblock worlds) -------
+    // The physics kind: 3 mobile, 1 immobile, 2 rigid body (synchronised after each step).
+    std::uint32_t GetMobilityClass() const override;
+    InstanceID GetOwnerInstanceID() const override;
+    bool GetEntityFloatProperty(std::uint32_t propertyId, float& value) const override;
+    // Takes the world and cell bodies held by world out of it and drops them.
+    void RemoveFromPhysicsWorld(PhysicsWorld& world) override;
+    // Copies the pose of the body in the entity's own landblock into the current frame.
+    void SyncFromPhysicsBody() override;
+    void NormalizeStoredPosition() override { NormalizeCurrentPosition(); }
 
     // --- Shape and scale ------------------------------------------------------------------
     KitShape* GetShape();

@@ -46,13 +46,19 @@ protected:
     ~ShapeSource() override = default;
 };
 
+class CellWorld;
+
 // A body of a shape in one cell physics world.
 class WorldBody {
 public:
     virtual ~WorldBody() = default;
     virtual const CellLocation& GetCell() const = 0;
     virtual bool IsInWorld() const = 0;
+    // The world that holds the body, or null.
+    virtual CellWorld* GetWorld() const = 0;
     virtual void MoveTo(const Frame& transform) = 0;
+    // The body's transform in its world (after a step, where the world moved it).
+    virtual Frame GetTransform() const = 0;
     virtual void RemoveFromWorld() = 0;
     // Static (false) or kinematic (true) motion.
     virtual void SetMotionMode(bool kinematic) = 0;
@@ -68,10 +74,12 @@ public:
     virtual void AddBody(WorldBody* body, const CellLocation& cell, const Frame& transform) = 0;
 };
 
+// The cell physics worlds as the entity code sees them. The program's implementation is the
+// PhysicsSystem service (KitWorldServices.h); tests install recording doubles.
 class PhysicsWorldManager {
 public:
     // The cell's world, or null when the cell is not loaded.
-    virtual CellWorld* GetCellWorld(const CellLocation& cell) = 0;
+    virtual CellWorld* GetCellWorld(const CellLocation& cell) const = 0;
     // A new body of the shape standing for the object (owned by the caller).
     virtual WorldBody* CreateBody(const WorldObjectRef& object, KitShape* shape) = 0;
     // A new sphere shape (one reference for the caller).
@@ -126,6 +134,8 @@ protected:
     ~PlacementMessageSink() = default;
 };
 
+// The installed manager; without one, the PhysicsSystem service registered in the service
+// registry (null when neither exists).
 void SetPhysicsWorldManager(PhysicsWorldManager* manager) noexcept;
 PhysicsWorldManager* GetPhysicsWorldManager() noexcept;
 void SetPlacementService(PlacementService* service) noexcept;

@@ -39,7 +39,7 @@ void FakeBody::GetOverlapping(ObjectFilter* filter, Buffer<WorldObjectRef>& out)
         if (other.object != object.object && (filter == nullptr || filter->Test(other) == 0)) out.Add(other);
 }
 
-CellWorld* FakeWorldManager::GetCellWorld(const CellLocation& cell)
+CellWorld* FakeWorldManager::GetCellWorld(const CellLocation& cell) const
 {
     const std::pair<int, int> key(cell.blockX, cell.blockY);
     if (unloaded.count(key) != 0) return nullptr;
