@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "core/container/Buffer.h"
+#include "core/math/Heading.h"
+#include "core/math/Quaternion.h"
 #include "core/math/Vec3.h"
 #include "core/object/InterfaceHolder.h"
 #include "engine/shared/entity/EntityComponent.h"
@@ -120,6 +122,7 @@ public:
     static constexpr std::uint32_t kFlagPlaceholder = 0x1;
     static constexpr std::uint32_t kFlagPlaced = 0x2;
     static constexpr std::uint32_t kFlagMoveLock = 0x4;
+    // Also the phantom mode handed to the phantoms.
     static constexpr std::uint32_t kFlagKinematic = 0x8;
     static constexpr std::uint32_t kFlagMoving = 0x10;
     static constexpr std::uint32_t kFlagInBounds = 0x20;
@@ -183,6 +186,19 @@ public:
     void ClearPosition(std::uint32_t mode);
     bool NormalizeCurrentPosition();
     const Position& PositionAt(double time) const;
+    // Position listeners are the attachment set (AddAttachment subscribes one). The previous
+    // position is the last placed one. These write the frames and then tell the listeners
+    // the current position.
+    void SetCurrentRotation(const Quaternion& rotation, bool keepPrevious);
+    void SetHeading(const Heading& heading);
+    void SavePreviousPosition() { lastPlacedPosition = currentPosition; }
+    void SavePreviousPositionAndNotify();
+    // Current becomes previous; the first phantom's pose becomes the current frame.
+    void TakePoseFromBody();
+    // Placed and the world manager finds a world for the current position.
+    bool IsPositionedInWorld();
+    // False without a pending placement; else whether placing at it now succeeds.
+    bool TestPendingPlacement(std::uint32_t mode);
 
     // --- Bodies, contacts and dependents --------------------------------------------------
     void UpdateWorldBodies(std::uint32_t mode);
@@ -198,6 +214,38 @@ public:
     virtual void OnDependentsRemoved(const std::vector<WorldEntity*>&) {}
     // Filled by subclasses: called on a component marked by overlap resolution.
     virtual void OnOverlapResolved() {}
+
+    // --- Phantoms ------------------------------------------------------------------------
+    // Files a phantom (one reference taken) in the first or second array.
+    void AddPhantom(EntityPhantom* phantom, bool second);
+    // Passes the mode (flag 0x8) to every phantom; switching on also saves the previous
+    // position and tells the listeners. Nothing when the flag already matches.
+    void SetPhantomMode(bool on);
+    // Drops the phantoms of both arrays that belong to the object.
+    void RemovePhantomsOf(const void* object);
+    // Resets the active phantoms of the second array and drops all of them.
+    void ClearSecondPhantoms();
+    const std::vector<EntityPhantom*>& GetPhantoms(bool second) const noexcept
+    {
+        return second ? m_secondPhantoms : m_phantoms;
+    }
+
+    // --- The collision record (its own key, ignore and overlap filters, ignore list) --------
+    bool CollidableHasKey(const WorldObjectRef& key) const noexcept { return m_filter.GetOwnReference() == key; }
+    // Replaces the ignore filter, then refreshes.
+    void SetCollidableFilter(ObjectFilter* filter);
+    // Replaces the overlap filter, refreshes, and re-places the bodies when there is an entity.
+    void AddCollidableFilter(ObjectFilter* filter);
+    ObjectFilter* GetCollidableFilter() const noexcept { return m_filter.GetIgnoreFilter(); }
+    ObjectFilter* GetCollidableFilter2() const noexcept { return m_filter.GetOverlapFilter(); }
+    // Re-keys the record for the entity and ignores the object; the list form replaces the
+    // ignore list.
+    void UpdateCollidable(const WorldObjectRef& ignored);
+    void UpdateCollidableList(const Buffer<InstanceID>& ignored);
+    // Removes later repeats of a touched object (same type and InstanceID, or with both
+    // InstanceIDs invalid the same object); the last record takes a removed one's place.
+    void DeduplicateContacts();
+    void ReleaseSecondaryShape();
 
     // --- Listeners, attachments and cells -------------------------------------------------
     bool RemoveContactListener(const GUID& key);
@@ -236,7 +284,6 @@ public:
     Position archivedPosition;
     Position lastPlacedPosition;
     Position referencePosition;
-    Position previousPosition;
     std::uint8_t teleportPending = 0;
     Vec3 physicsVector;
 
@@ -258,7 +305,9 @@ private:
     void NotifyAttachments(const Position& position);
     bool CellListed(const std::vector<CellLocation>& list, const Position& position) const;
     double EntityClock();
-    void ApplyKinematic(bool on);
+    // Flag 0x8 to the bodies' motion mode and the phantoms' mode; on also saves the previous
+    // position and tells the listeners.
+    void SwitchMotionMode(bool on);
 
     InterfaceHolder<ShapeSource> m_shapeSource;
     std::uint32_t m_options = 0;
@@ -279,6 +328,8 @@ private:
     std::unique_ptr<std::vector<CellLocation>> m_forbiddenCells;
     std::vector<std::unique_ptr<WorldBody>> m_worldBodies;
     std::vector<std::unique_ptr<WorldBody>> m_cellBodies;
+    std::vector<EntityPhantom*> m_phantoms;
+    std::vector<EntityPhantom*> m_secondPhantoms;
 };
 
 // Files the component's class factory and enters it in the component allow-list.

@@ -66,6 +66,26 @@ public:
     virtual void GetOverlapping(ObjectFilter* filter, Buffer<WorldObjectRef>& out) = 0;
 };
 
+// A phantom the physics component keeps for its entity (built by the phantom code of the
+// collision unit). Reference counted; the component holds one reference per array entry.
+class EntityPhantom {
+public:
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    // The component's phantom mode (see PhysicsComponent::SetPhantomMode).
+    virtual void SetMode(bool on) = 0;
+    // The phantom's body transform in its world.
+    virtual Frame GetTransform() const = 0;
+    // Whether the phantom stands for the object (a component, cell or other owner).
+    virtual bool BelongsTo(const void* object) const = 0;
+    virtual bool IsActive() const = 0;
+    // Returns the phantom to its state before it was used.
+    virtual void Reset() = 0;
+
+protected:
+    virtual ~EntityPhantom() = default;
+};
+
 // The physics world of one cell or landblock.
 class CellWorld {
 public:
