@@ -9,6 +9,8 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/ContactManifold.h"
+#include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/PhysicsComponent.h"
 #include "engine/shared/physics/PhysicsSystem.h"
 #include "engine/shared/physics/PhysicsWorld.h"
@@ -209,6 +211,61 @@ TEST_F(KitWorldServicesTest, kitObjectsNameTheirOwnersOnlyWhenTheyHaveOne)
     EXPECT_EQ(nullptr, PhysicsSystem::GetService()->CreateBody(WorldObjectRef(), nullptr));
     bare->RemoveReference();
     landscape->RemoveReference();
+    shape->RemoveReference();
+}
+
+// Lets through the objects of one type.
+class TypeFilter final : public FilterObjectBase {
+public:
+    explicit TypeFilter(std::uint32_t type) : m_type(type) {}
+    const GUID* GetClassID() override { return &AcceptAllFilter::ClassId; }
+    void Serialize(Archive&) override {}
+    std::uint32_t GetTypeMask() override { return m_type; }
+    std::uint32_t Test(const WorldObjectRef& object) override { return object.type == m_type ? 0u : 1u; }
+
+private:
+    std::uint32_t m_type;
+};
+
+TEST_F(KitWorldServicesTest, manifoldPointsNameTheKitBodiesTheyTouchAndMatchFiltersByThem)
+{
+    Load(10, 10);
+    PhysicsComponent* physics = PhysicsTestWorld::Physics(world.Make(0x508, kPhysicsKindImmobile));
+    ASSERT_EQ(kPlaceOk, physics->SetEntityPosition(At(PhysicsTestWorld::Outdoor(10, 10, 10, 10, 0)), 0));
+    platform::physkit::KitShape* shape = platform::physkit::KitShape::CreateSphere(1.0f);
+    int ground = 0;
+    KitRigidBody* landscape = CreateLandscapeBody(&ground, shape, BodyPose{}, false);
+    KitRigidBody* ownerless = CreateDetectionBody(nullptr, shape);
+
+    auto* manifold = new ContactManifold();
+    ContactPoint onEntity;
+    onEntity.touchedCollidable = KitBodyOf(*physics->GetWorldBodies()[0]);
+    ContactPoint onGround;
+    onGround.touchedCollidable = landscape;
+    ContactPoint onNothing;
+    onNothing.touchedCollidable = ownerless;
+    manifold->Points().Add(onEntity);
+    manifold->Points().Add(onGround);
+    manifold->Points().Add(onNothing);
+
+    WorldObjectRef touched;
+    ASSERT_TRUE(manifold->Points()[0].GetTouchedRef(touched));
+    EXPECT_EQ(physics->GetSelfReference(), touched);
+    ASSERT_TRUE(manifold->Points()[1].GetTouchedRef(touched));
+    EXPECT_EQ(WorldObjectRef(&ground, kWotLandscape, kInvalidEntityInstanceID), touched);
+    EXPECT_FALSE(manifold->Points()[2].GetTouchedRef(touched));
+    EXPECT_FALSE(ContactPoint().GetTouchedRef(touched));
+
+    TypeFilter entities(kWotImmobileEntity);
+    TypeFilter landscapes(kWotLandscape);
+    TypeFilter phantoms(kWotCellPhantom);
+    EXPECT_TRUE(manifold->AnyPointMatching(entities));
+    EXPECT_TRUE(manifold->AnyPointMatching(landscapes));
+    EXPECT_FALSE(manifold->AnyPointMatching(phantoms));
+
+    manifold->Release();
+    landscape->RemoveReference();
+    ownerless->RemoveReference();
     shape->RemoveReference();
 }
 
