@@ -199,6 +199,24 @@ Frame GetEntitySkeletonTransformB(WorldEntity* entity, std::uint32_t key)
     return frame;
 }
 
+void SetEntityVisualDesc(HRESULT& result, WorldEntity* entity, const VisualDesc& desc, ModelPartItem* item)
+{
+    result = E_FAIL;
+    if (ModelComponent* model = ModelOf(entity)) model->SetVisualDesc(result, desc, item);
+}
+
+const VisualDesc* GetEntityVisualDesc(WorldEntity* entity)
+{
+    const ModelComponent* model = ModelOf(entity);
+    return model != nullptr ? &model->GetPrivateVisualDesc() : nullptr;
+}
+
+void GetEntityResolvedVisualDesc(HRESULT& result, WorldEntity* entity, VisualDesc& out)
+{
+    result = E_FAIL;
+    if (const ModelComponent* model = ModelOf(entity)) model->GetFlattenedVisualDesc(result, out);
+}
+
 InterfaceHolder<EntityComponent> AcquireEntityComponent33(WorldEntity* entity)
 {
     InterfaceHolder<EntityComponent> holder;

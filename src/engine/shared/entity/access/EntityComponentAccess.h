@@ -18,6 +18,8 @@
 
 class EntityComponent;
 class EntityNoticeListener;
+class ModelPartItem;
+class VisualDesc;
 class WorldEntity;
 
 // --- Listener component (11) ------------------------------------------------------------------
@@ -94,6 +96,15 @@ bool HasEntitySkeletonTransformB(WorldEntity* entity, std::uint32_t key);
 // The translation and rotation of the key's entry in the second transform map; identity
 // when the model, its skeleton or the key is missing.
 Frame GetEntitySkeletonTransformB(WorldEntity* entity, std::uint32_t key);
+
+// The model's own visual description becomes a copy of desc, the item runs at the rebuild;
+// result is the rebuild's (E_FAIL without the model).
+void SetEntityVisualDesc(HRESULT& result, WorldEntity* entity, const VisualDesc& desc, ModelPartItem* item);
+// The model's own visual description, null without the model.
+const VisualDesc* GetEntityVisualDesc(WorldEntity* entity);
+// Merges the model's description, its parents first, into out (callers pass an empty one);
+// the model is not changed. E_FAIL without the model or when the merge fails.
+void GetEntityResolvedVisualDesc(HRESULT& result, WorldEntity* entity, VisualDesc& out);
 
 // --- Component 33 ---------------------------------------------------------------------------------
 // The component in slot 33 with a reference added, or empty.

@@ -185,4 +185,28 @@ TEST_F(EntityComponentAccessTest, skeletonForwardersNeedTheModelAndAnswerNeutral
     EXPECT_FALSE(held);
 }
 
+TEST_F(EntityComponentAccessTest, visualDescriptionForwardersReachTheModelsOwnDescription)
+{
+    VisualDesc desc;
+    desc.scale = Vec3{3.0f, 3.0f, 3.0f};
+    HRESULT result = S_OK;
+    SetEntityVisualDesc(result, entity, desc, nullptr);
+    EXPECT_EQ(E_FAIL, result);
+    EXPECT_EQ(nullptr, GetEntityVisualDesc(entity));
+    VisualDesc resolved;
+    GetEntityResolvedVisualDesc(result, nullptr, resolved);
+    EXPECT_EQ(E_FAIL, result);
+
+    auto* model = new PlainModel();
+    ASSERT_TRUE(entity->AttachComponent(model));
+    model->Release();
+    SetEntityVisualDesc(result, entity, desc, nullptr);
+    ASSERT_NE(nullptr, GetEntityVisualDesc(entity));
+    EXPECT_EQ(&model->GetPrivateVisualDesc(), GetEntityVisualDesc(entity));
+    EXPECT_EQ(Vec3(3.0f, 3.0f, 3.0f), GetEntityVisualDesc(entity)->scale);
+    GetEntityResolvedVisualDesc(result, entity, resolved);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_EQ(Vec3(3.0f, 3.0f, 3.0f), resolved.scale);
+}
+
 } // namespace
