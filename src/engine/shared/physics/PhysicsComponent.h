@@ -4,7 +4,10 @@
 // when none can be built), its position as the physics layer sees it, the bodies that stand
 // for the shape in every cell or landblock world it overlaps, the objects it touches (kept
 // symmetric with the other party), its collision ignore rules, attachments and contact
-// listeners, the allowed and forbidden cells and a short position history.
+// listeners, the allowed and forbidden cells and a short position history. It is the
+// PhysicsBodyOwner of its bodies: a landblock world that goes takes them out through it, and
+// a rigid body entity takes its pose back from its stepped body. Its position listeners are
+// the attachment set; its phantoms (two arrays) follow its phantom mode (flag 0x8).
 //
 // Guarantees:
 //   - placement refuses nothing silently: every refusal is a result code (1 unusable or busy,
