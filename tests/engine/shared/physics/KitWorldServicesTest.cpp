@@ -92,8 +92,8 @@ protected:
     }
 
     FreshRegistry registry;
+    KitResolver resolver; // outlives the entities whose components hold its source
     PhysicsTestWorld world;
-    KitResolver resolver;
     std::vector<std::unique_ptr<PhysicsWorld>> worlds;
 };
 
@@ -124,8 +124,12 @@ TEST_F(KitWorldServicesTest, aPlacedEntityHasItsBodyInTheBulletWorldOfItsLandblo
     ASSERT_EQ(kPlaceOk, physics->SetEntityPosition(At(PhysicsTestWorld::Outdoor(10, 10, 70, 60, 2)), 0));
     EXPECT_FLOAT_EQ(70.0f, KitBodyOf(*physics->GetWorldBodies()[0])->GetTransform().position.x);
 
+    body->AddReference(); // outlives the component's body record for the checks below
     EXPECT_TRUE(physics->Unplace(0));
     EXPECT_FALSE(landblock.GetKitWorld()->Contains(body));
+    EXPECT_EQ(nullptr, body->GetWorld());
+    EXPECT_FALSE(IsBodyInWorld(*body));
+    body->RemoveReference();
     EXPECT_EQ(0u, landblock.GetKitWorld()->GetObjectCount());
     EXPECT_FALSE(landblock.IsRegistered(PhysicsWorld::kClassOneOwners, physics));
 }
