@@ -23,41 +23,6 @@ using namespace physicstest;
 
 namespace {
 
-// Boxes of the kit, half a unit wide and one unit tall around the entity's origin.
-class KitBoxSource final : public ShapeSource {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_Base || iid == ShapeSource::InterfaceId) {
-            *out = static_cast<ShapeSource*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override { return --refs; }
-    KitShape* MakeShape(const Vec3& scale) override
-    {
-        return KitBackedShape::Adopt(
-            platform::physkit::KitShape::CreateBox(KitVector{0.5f * scale.x, 0.5f * scale.y, 1.0f * scale.z}));
-    }
-    std::uint32_t refs = 1;
-};
-
-class KitResolver final : public ShapeSourceResolver {
-public:
-    InterfaceHolder<ShapeSource> GetDescriptionShapeSource(WorldEntity*) override
-    {
-        InterfaceHolder<ShapeSource> holder;
-        holder = &source;
-        return holder;
-    }
-    InterfaceHolder<ShapeSource> GetDataShapeSource(std::uint32_t) override { return {}; }
-    KitBoxSource source;
-};
-
 struct FreshRegistry {
     FreshRegistry() { ServiceRegistry::ResetForTesting(); }
     ~FreshRegistry() { ServiceRegistry::ResetForTesting(); }
@@ -92,7 +57,7 @@ protected:
     }
 
     FreshRegistry registry;
-    KitResolver resolver; // outlives the entities whose components hold its source
+    KitBoxResolver resolver; // outlives the entities whose components hold its source
     PhysicsTestWorld world;
     std::vector<std::unique_ptr<PhysicsWorld>> worlds;
 };

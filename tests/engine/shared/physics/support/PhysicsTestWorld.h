@@ -163,6 +163,24 @@ public:
     InterfaceHolder<ShapeSource> cellSource;
 };
 
+// Kit boxes (half a unit wide, one unit tall around the origin, times the scale) for every
+// description: components get bodies in the real landblock worlds.
+class KitBoxSource final : public ShapeSource {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    KitShape* MakeShape(const Vec3& scale) override;
+    std::uint32_t refs = 1;
+};
+
+class KitBoxResolver final : public ShapeSourceResolver {
+public:
+    InterfaceHolder<ShapeSource> GetDescriptionShapeSource(WorldEntity*) override;
+    InterfaceHolder<ShapeSource> GetDataShapeSource(std::uint32_t) override { return {}; }
+    KitBoxSource source;
+};
+
 // Entities with the real physics (1), hierarchy (9) and listener (11) components.
 class PhysicsTestWorld {
 public:
