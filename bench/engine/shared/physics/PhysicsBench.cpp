@@ -1,8 +1,9 @@
 // Hot paths of entity physics, each measured next to its alternative in the same run:
 //   - CollisionIgnoreFilter::ShouldIgnore against a bare type-mask test;
 //   - ListFilter and EntityFilter tests with 0, 10 and 100 listed ids against a hash-set probe;
-//   - SetEntityPosition of a placed entity moving inside one landblock against moving one
-//     Bullet body to the same transform;
+//   - SetEntityPosition of a placed entity moving inside one landblock (over the recording
+//     world double, and over a real Bullet landblock world) against moving one Bullet body to
+//     the same transform;
 //   - BlockStateService::UpdateEntity for 10,000 entities against std::unordered_map insert and
 //     erase of the same keys.
 #include <unordered_map>
@@ -11,10 +12,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/PhysicsSystem.h"
+#include "engine/shared/physics/PhysicsWorld.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 #if defined(QORIN_BENCH_WITH_BULLET)
@@ -105,6 +109,35 @@ void BM_SetEntityPositionInsideBlock(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SetEntityPositionInsideBlock);
+
+void BM_SetEntityPositionInBulletWorld(benchmark::State& state)
+{
+    ServiceRegistry::ResetForTesting();
+    {
+        KitBoxResolver resolver;
+        PhysicsTestWorld world;
+        RegisterPhysicsSystemService();
+        SetPhysicsWorldManager(nullptr); // the registered PhysicsSystem and its Bullet worlds
+        SetShapeSourceResolver(&resolver);
+        PhysicsWorld landblock(PhysicsTestWorld::Outdoor(10, 10, 0, 0));
+        WorldEntity* entity = world.Make(0x31, kPhysicsKindMobile, 1);
+        PhysicsComponent* physics = PhysicsTestWorld::Physics(entity);
+        ResolvedPosition rp(PhysicsTestWorld::Outdoor(10, 10, 80, 80));
+        rp.flags = 0;
+        physics->SetEntityPosition(rp, 0);
+        if (physics->GetWorldBodies().size() != 1 || !physics->GetWorldBodies()[0]->IsInWorld())
+            state.SkipWithError("the entity has no body in the Bullet world");
+        float x = 0.0f;
+        for (auto _ : state) {
+            x = x > 100.0f ? 0.0f : x + 0.5f;
+            rp.position.frame.origin = Vec3(30.0f + x, 80.0f, 0.0f);
+            benchmark::DoNotOptimize(physics->SetEntityPosition(rp, 0));
+        }
+        physics->Unplace(0);
+    }
+    ServiceRegistry::ResetForTesting();
+}
+BENCHMARK(BM_SetEntityPositionInBulletWorld);
 
 #if defined(QORIN_BENCH_WITH_BULLET)
 void BM_BulletBodyMove(benchmark::State& state)

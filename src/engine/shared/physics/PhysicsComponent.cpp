@@ -243,6 +243,9 @@ PhysicsComponent::~PhysicsComponent()
         if (body->IsInWorld()) body->RemoveFromWorld();
     for (auto& body : m_cellBodies)
         if (body->IsInWorld()) body->RemoveFromWorld();
+    for (auto* phantoms : {&m_phantoms, &m_secondPhantoms})
+        for (EntityPhantom* phantom : *phantoms)
+            phantom->Release();
     ReleaseShapes();
 }
 
@@ -270,6 +273,55 @@ void PhysicsComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t rea
         EntityProperties::UnregisterComponent(entity, kComponentPhysics);
     }
     if (PhysicsObjectTracking* tracking = GetPhysicsObjectTracking()) tracking->RemoveObjectFromMonitors(entity);
+}
+
+// --- Body owner ---------------------------------------------------------------------------------
+
+std::uint32_t PhysicsComponent::GetMobilityClass() const
+{
+    return m_kind == kPhysicsKindMobile || m_kind == kPhysicsKindImmobile || m_kind == kPhysicsKindRigidBody
+               ? static_cast<std::uint32_t>(m_kind)
+               : 0;
+}
+
+InstanceID PhysicsComponent::GetOwnerInstanceID() const
+{
+    const WorldEntity* entity = const_cast<PhysicsComponent*>(this)->GetEntity();
+    return entity != nullptr ? entity->instanceID : kInvalidEntityInstanceID;
+}
+
+bool PhysicsComponent::GetEntityFloatProperty(std::uint32_t propertyId, float& value) const
+{
+    WorldEntity* entity = const_cast<PhysicsComponent*>(this)->GetEntity();
+    PropertyValue read;
+    if (entity == nullptr || !EntityProperties::Inq(static_cast<void*>(entity), propertyId, read)) return false;
+    return read.GetFloat(value);
+}
+
+void PhysicsComponent::RemoveFromPhysicsWorld(PhysicsWorld& world)
+{
+    CellWorld* const target = &world;
+    for (auto* bodies : {&m_worldBodies, &m_cellBodies}) {
+        for (std::size_t i = 0; i < bodies->size();) {
+            if ((*bodies)[i]->GetWorld() != target) {
+                ++i;
+                continue;
+            }
+            (*bodies)[i]->RemoveFromWorld();
+            (*bodies)[i] = std::move(bodies->back());
+            bodies->pop_back();
+        }
+    }
+}
+
+void PhysicsComponent::SyncFromPhysicsBody()
+{
+    for (const auto& body : m_worldBodies) {
+        if (!body->IsInWorld() || !SameBlockEntry(body->GetCell(), currentPosition)) continue;
+        currentPosition.frame = body->GetTransform();
+        referencePosition.frame = currentPosition.frame;
+        return;
+    }
 }
 
 bool PhysicsComponent::CollectPropertyIDs(PropertyIDSet& set)
@@ -336,11 +388,7 @@ void PhysicsComponent::ReleaseShapes()
         m_shape = nullptr;
     }
     m_flags &= ~kFlagPlaceholder;
-    if (m_cellShape != nullptr) {
-        m_cellShape->Release();
-        m_cellShape = nullptr;
-    }
-    m_flags &= ~kFlagCellShapeLooked;
+    ReleaseSecondaryShape();
 }
 
 void PhysicsComponent::UpdateScale()
@@ -394,10 +442,14 @@ void PhysicsComponent::Refresh()
     RefreshDependents();
 }
 
-void PhysicsComponent::ApplyKinematic(bool on)
+void PhysicsComponent::SwitchMotionMode(bool on)
 {
+    SetFlags(kFlagKinematic, on);
     for (auto& body : m_worldBodies)
         body->SetMotionMode(on);
+    for (EntityPhantom* phantom : m_phantoms)
+        phantom->SetMode(on);
+    if (on) SavePreviousPositionAndNotify();
 }
 
 void PhysicsComponent::OnPropertyAdded(void* owner, const PropertyValue& value)
@@ -412,14 +464,7 @@ void PhysicsComponent::OnPropertyChanged(void*, const PropertyValue&, const Prop
     case kPropIgnoreBits:
     case kPropIgnoreFilter:
     case kPropOverlapFilter: Refresh(); break;
-    case kPropKinematic:
-        SetFlags(kFlagKinematic, flag);
-        ApplyKinematic(flag);
-        if (flag) {
-            lastPlacedPosition = currentPosition;
-            NotifyAttachments(currentPosition);
-        }
-        break;
+    case kPropKinematic: SwitchMotionMode(flag); break;
     case kPropNoBodies:
         m_options = flag ? (m_options | kOptionNoBodies) : (m_options & ~kOptionNoBodies);
         RemoveFromWorld(5);
@@ -494,7 +539,6 @@ void PhysicsComponent::ClearPosition(std::uint32_t mode)
 {
     currentPosition = InvalidPosition;
     lastPlacedPosition = InvalidPosition;
-    previousPosition = InvalidPosition;
     m_flags &= ~kFlagPlaced;
     SetBoolProperty(GetEntity(), kPropPlaced, false, 0);
     if (mode != 3) NotifyAttachments(currentPosition);
@@ -508,6 +552,48 @@ bool PhysicsComponent::NormalizeCurrentPosition()
     const bool result = currentPosition.Normalize(false);
     referencePosition = currentPosition;
     return result;
+}
+
+void PhysicsComponent::SetCurrentRotation(const Quaternion& rotation, bool keepPrevious)
+{
+    currentPosition.frame.rotation = rotation;
+    if (!keepPrevious) lastPlacedPosition.frame.rotation = rotation;
+    NotifyAttachments(currentPosition);
+}
+
+void PhysicsComponent::SetHeading(const Heading& heading)
+{
+    currentPosition.frame.SetHeading(heading);
+    lastPlacedPosition.frame.SetHeading(heading);
+    NotifyAttachments(currentPosition);
+}
+
+void PhysicsComponent::SavePreviousPositionAndNotify()
+{
+    SavePreviousPosition();
+    NotifyAttachments(currentPosition);
+}
+
+void PhysicsComponent::TakePoseFromBody()
+{
+    SavePreviousPosition();
+    if (!m_phantoms.empty()) currentPosition.frame = m_phantoms.front()->GetTransform();
+    NotifyAttachments(currentPosition);
+}
+
+bool PhysicsComponent::IsPositionedInWorld()
+{
+    if ((m_flags & kFlagPlaced) == 0) return false;
+    PhysicsWorldManager* manager = GetPhysicsWorldManager();
+    return manager != nullptr && manager->IsPositionInWorld(currentPosition);
+}
+
+bool PhysicsComponent::TestPendingPlacement(std::uint32_t mode)
+{
+    if (!m_pending) return false;
+    // The placement may replace the pending record: place from a copy.
+    const ResolvedPosition pending = *m_pending;
+    return SetEntityPosition(pending, mode) == kPlaceOk;
 }
 
 const Position& PhysicsComponent::PositionAt(double time) const
@@ -915,6 +1001,103 @@ void PhysicsComponent::UpdateContacts()
     if (!m_contacts || IsPlaced()) return;
     while (!m_contacts->touched.empty())
         DropContact(m_contacts->touched.size() - 1);
+}
+
+// --- Phantoms and the collision record ----------------------------------------------------------
+
+void PhysicsComponent::AddPhantom(EntityPhantom* phantom, bool second)
+{
+    if (phantom == nullptr) return;
+    phantom->AddRef();
+    (second ? m_secondPhantoms : m_phantoms).push_back(phantom);
+}
+
+void PhysicsComponent::SetPhantomMode(bool on)
+{
+    if (((m_flags & kFlagKinematic) != 0) == on) return;
+    SwitchMotionMode(on);
+}
+
+void PhysicsComponent::RemovePhantomsOf(const void* object)
+{
+    for (auto* phantoms : {&m_phantoms, &m_secondPhantoms}) {
+        for (std::size_t i = 0; i < phantoms->size();) {
+            if (!(*phantoms)[i]->BelongsTo(object)) {
+                ++i;
+                continue;
+            }
+            (*phantoms)[i]->Release();
+            (*phantoms)[i] = phantoms->back();
+            phantoms->pop_back();
+        }
+    }
+}
+
+void PhysicsComponent::ClearSecondPhantoms()
+{
+    std::vector<EntityPhantom*> phantoms = std::move(m_secondPhantoms);
+    m_secondPhantoms.clear();
+    for (EntityPhantom* phantom : phantoms) {
+        if (phantom->IsActive()) phantom->Reset();
+        phantom->Release();
+    }
+}
+
+void PhysicsComponent::SetCollidableFilter(ObjectFilter* filter)
+{
+    m_filter.SetFilter(filter);
+    Refresh();
+}
+
+void PhysicsComponent::AddCollidableFilter(ObjectFilter* filter)
+{
+    m_filter.SetOverlapFilter(filter);
+    Refresh();
+    if (GetEntity() != nullptr && IsPlaced()) UpdateWorldBodies(0);
+}
+
+void PhysicsComponent::UpdateCollidable(const WorldObjectRef& ignored)
+{
+    m_self.RefreshInstanceID();
+    m_filter.SetOwnReference(m_self);
+    m_filter.AddIgnored(ignored);
+}
+
+void PhysicsComponent::UpdateCollidableList(const Buffer<InstanceID>& ignored)
+{
+    m_filter.SetIgnoreList(ignored);
+}
+
+void PhysicsComponent::DeduplicateContacts()
+{
+    if (!m_contacts) return;
+    std::vector<WorldObjectRef>& touched = m_contacts->touched;
+    auto same = [](const WorldObjectRef& a, const WorldObjectRef& b) {
+        if (a.type != b.type) return false;
+        const bool aValid = a.instanceID != kInvalidEntityInstanceID;
+        const bool bValid = b.instanceID != kInvalidEntityInstanceID;
+        if (aValid && bValid) return a.instanceID == b.instanceID;
+        return !aValid && !bValid && a.object == b.object;
+    };
+    for (std::size_t i = 0; i < touched.size(); ++i) {
+        for (std::size_t j = i + 1; j < touched.size();) {
+            if (!same(touched[i], touched[j])) {
+                ++j;
+                continue;
+            }
+            touched[j] = touched.back();
+            touched.pop_back();
+        }
+    }
+}
+
+void PhysicsComponent::ReleaseSecondaryShape()
+{
+    if (m_cellShape != nullptr) {
+        m_cellShape->Release();
+        m_cellShape = nullptr;
+    }
+    m_flags &= ~kFlagCellShapeLooked;
 }
 
 // --- Listeners, attachments and cells ----------------------------------------------------------

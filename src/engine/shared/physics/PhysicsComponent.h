@@ -4,7 +4,10 @@
 // when none can be built), its position as the physics layer sees it, the bodies that stand
 // for the shape in every cell or landblock world it overlaps, the objects it touches (kept
 // symmetric with the other party), its collision ignore rules, attachments and contact
-// listeners, the allowed and forbidden cells and a short position history.
+// listeners, the allowed and forbidden cells and a short position history. It is the
+// PhysicsBodyOwner of its bodies: a landblock world that goes takes them out through it, and
+// a rigid body entity takes its pose back from its stepped body. Its position listeners are
+// the attachment set; its phantoms (two arrays) follow its phantom mode (flag 0x8).
 //
 // Guarantees:
 //   - placement refuses nothing silently: every refusal is a result code (1 unusable or busy,
@@ -23,11 +26,14 @@
 #include <vector>
 
 #include "core/container/Buffer.h"
+#include "core/math/Heading.h"
+#include "core/math/Quaternion.h"
 #include "core/math/Vec3.h"
 #include "core/object/InterfaceHolder.h"
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/physics/CollisionIgnoreFilter.h"
 #include "engine/shared/physics/KeyedListenerSet.h"
+#include "engine/shared/physics/PhysicsNeighbours.h"
 #include "engine/shared/physics/PhysicsServices.h"
 #include "engine/shared/physics/ResolvedPosition.h"
 #include "engine/shared/physics/WorldObjectRef.h"
@@ -107,7 +113,7 @@ struct ContactsHolder {
 // The 16-byte key a reference is filed under in contact listener sets.
 GUID ContactKeyOf(const WorldObjectRef& object);
 
-class PhysicsComponent : public EntityComponentBase, public PropertyObserver {
+class PhysicsComponent : public EntityComponentBase, public PropertyObserver, public PhysicsBodyOwner {
 public:
     // {3206EDFC-260A-412C-B3CC-8B1B1D62611F}
     static constexpr CLSID ClassId = MakeGuid(0x3206EDFC, 0x260A, 0x412C, 0xB3CC, 0x8B1B1D62611Full);
@@ -119,6 +125,7 @@ public:
     static constexpr std::uint32_t kFlagPlaceholder = 0x1;
     static constexpr std::uint32_t kFlagPlaced = 0x2;
     static constexpr std::uint32_t kFlagMoveLock = 0x4;
+    // Also the phantom mode handed to the phantoms.
     static constexpr std::uint32_t kFlagKinematic = 0x8;
     static constexpr std::uint32_t kFlagMoving = 0x10;
     static constexpr std::uint32_t kFlagInBounds = 0x20;
@@ -147,6 +154,17 @@ public:
     // The scale listener's operation: unless placed, UpdateScale.
     void OnScaleChanged();
 
+    // --- PhysicsBodyOwner (the owner of the entity's bodies in the landblock worlds) -------
+    // The physics kind: 3 mobile, 1 immobile, 2 rigid body (synchronised after each step).
+    std::uint32_t GetMobilityClass() const override;
+    InstanceID GetOwnerInstanceID() const override;
+    bool GetEntityFloatProperty(std::uint32_t propertyId, float& value) const override;
+    // Takes the world and cell bodies held by world out of it and drops them.
+    void RemoveFromPhysicsWorld(PhysicsWorld& world) override;
+    // Copies the pose of the body in the entity's own landblock into the current frame.
+    void SyncFromPhysicsBody() override;
+    void NormalizeStoredPosition() override { NormalizeCurrentPosition(); }
+
     // --- Shape and scale ------------------------------------------------------------------
     KitShape* GetShape();
     KitShape* GetCellShape();
@@ -171,6 +189,19 @@ public:
     void ClearPosition(std::uint32_t mode);
     bool NormalizeCurrentPosition();
     const Position& PositionAt(double time) const;
+    // Position listeners are the attachment set (AddAttachment subscribes one). The previous
+    // position is the last placed one. These write the frames and then tell the listeners
+    // the current position.
+    void SetCurrentRotation(const Quaternion& rotation, bool keepPrevious);
+    void SetHeading(const Heading& heading);
+    void SavePreviousPosition() { lastPlacedPosition = currentPosition; }
+    void SavePreviousPositionAndNotify();
+    // Current becomes previous; the first phantom's pose becomes the current frame.
+    void TakePoseFromBody();
+    // Placed and the world manager finds a world for the current position.
+    bool IsPositionedInWorld();
+    // False without a pending placement; else whether placing at it now succeeds.
+    bool TestPendingPlacement(std::uint32_t mode);
 
     // --- Bodies, contacts and dependents --------------------------------------------------
     void UpdateWorldBodies(std::uint32_t mode);
@@ -186,6 +217,38 @@ public:
     virtual void OnDependentsRemoved(const std::vector<WorldEntity*>&) {}
     // Filled by subclasses: called on a component marked by overlap resolution.
     virtual void OnOverlapResolved() {}
+
+    // --- Phantoms ------------------------------------------------------------------------
+    // Files a phantom (one reference taken) in the first or second array.
+    void AddPhantom(EntityPhantom* phantom, bool second);
+    // Passes the mode (flag 0x8) to every phantom; switching on also saves the previous
+    // position and tells the listeners. Nothing when the flag already matches.
+    void SetPhantomMode(bool on);
+    // Drops the phantoms of both arrays that belong to the object.
+    void RemovePhantomsOf(const void* object);
+    // Resets the active phantoms of the second array and drops all of them.
+    void ClearSecondPhantoms();
+    const std::vector<EntityPhantom*>& GetPhantoms(bool second) const noexcept
+    {
+        return second ? m_secondPhantoms : m_phantoms;
+    }
+
+    // --- The collision record (its own key, ignore and overlap filters, ignore list) --------
+    bool CollidableHasKey(const WorldObjectRef& key) const noexcept { return m_filter.GetOwnReference() == key; }
+    // Replaces the ignore filter, then refreshes.
+    void SetCollidableFilter(ObjectFilter* filter);
+    // Replaces the overlap filter, refreshes, and re-places the bodies when there is an entity.
+    void AddCollidableFilter(ObjectFilter* filter);
+    ObjectFilter* GetCollidableFilter() const noexcept { return m_filter.GetIgnoreFilter(); }
+    ObjectFilter* GetCollidableFilter2() const noexcept { return m_filter.GetOverlapFilter(); }
+    // Re-keys the record for the entity and ignores the object; the list form replaces the
+    // ignore list.
+    void UpdateCollidable(const WorldObjectRef& ignored);
+    void UpdateCollidableList(const Buffer<InstanceID>& ignored);
+    // Removes later repeats of a touched object (same type and InstanceID, or with both
+    // InstanceIDs invalid the same object); the last record takes a removed one's place.
+    void DeduplicateContacts();
+    void ReleaseSecondaryShape();
 
     // --- Listeners, attachments and cells -------------------------------------------------
     bool RemoveContactListener(const GUID& key);
@@ -224,7 +287,6 @@ public:
     Position archivedPosition;
     Position lastPlacedPosition;
     Position referencePosition;
-    Position previousPosition;
     std::uint8_t teleportPending = 0;
     Vec3 physicsVector;
 
@@ -246,7 +308,9 @@ private:
     void NotifyAttachments(const Position& position);
     bool CellListed(const std::vector<CellLocation>& list, const Position& position) const;
     double EntityClock();
-    void ApplyKinematic(bool on);
+    // Flag 0x8 to the bodies' motion mode and the phantoms' mode; on also saves the previous
+    // position and tells the listeners.
+    void SwitchMotionMode(bool on);
 
     InterfaceHolder<ShapeSource> m_shapeSource;
     std::uint32_t m_options = 0;
@@ -267,6 +331,8 @@ private:
     std::unique_ptr<std::vector<CellLocation>> m_forbiddenCells;
     std::vector<std::unique_ptr<WorldBody>> m_worldBodies;
     std::vector<std::unique_ptr<WorldBody>> m_cellBodies;
+    std::vector<EntityPhantom*> m_phantoms;
+    std::vector<EntityPhantom*> m_secondPhantoms;
 };
 
 // Files the component's class factory and enters it in the component allow-list.

@@ -1,5 +1,7 @@
 #include "engine/shared/physics/PhysicsServices.h"
 
+#include "engine/shared/physics/PhysicsSystem.h"
+
 namespace physicsservices_detail {
 PhysicsWorldManager* g_worldManager = nullptr;
 PlacementService* g_placement = nullptr;
@@ -15,7 +17,8 @@ void SetPhysicsWorldManager(PhysicsWorldManager* manager) noexcept
 }
 PhysicsWorldManager* GetPhysicsWorldManager() noexcept
 {
-    return g_worldManager;
+    if (g_worldManager != nullptr) return g_worldManager;
+    return PhysicsSystem::GetService();
 }
 void SetPlacementService(PlacementService* service) noexcept
 {

@@ -46,18 +46,44 @@ protected:
     ~ShapeSource() override = default;
 };
 
+class CellWorld;
+
 // A body of a shape in one cell physics world.
 class WorldBody {
 public:
     virtual ~WorldBody() = default;
     virtual const CellLocation& GetCell() const = 0;
     virtual bool IsInWorld() const = 0;
+    // The world that holds the body, or null.
+    virtual CellWorld* GetWorld() const = 0;
     virtual void MoveTo(const Frame& transform) = 0;
+    // The body's transform in its world (after a step, where the world moved it).
+    virtual Frame GetTransform() const = 0;
     virtual void RemoveFromWorld() = 0;
     // Static (false) or kinematic (true) motion.
     virtual void SetMotionMode(bool kinematic) = 0;
     // The world objects the body overlaps in its world that the filter keeps.
     virtual void GetOverlapping(ObjectFilter* filter, Buffer<WorldObjectRef>& out) = 0;
+};
+
+// A phantom the physics component keeps for its entity (built by the phantom code of the
+// collision unit). Reference counted; the component holds one reference per array entry.
+class EntityPhantom {
+public:
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    // The component's phantom mode (see PhysicsComponent::SetPhantomMode).
+    virtual void SetMode(bool on) = 0;
+    // The phantom's body transform in its world.
+    virtual Frame GetTransform() const = 0;
+    // Whether the phantom stands for the object (a component, cell or other owner).
+    virtual bool BelongsTo(const void* object) const = 0;
+    virtual bool IsActive() const = 0;
+    // Returns the phantom to its state before it was used.
+    virtual void Reset() = 0;
+
+protected:
+    virtual ~EntityPhantom() = default;
 };
 
 // The physics world of one cell or landblock.
@@ -68,10 +94,12 @@ public:
     virtual void AddBody(WorldBody* body, const CellLocation& cell, const Frame& transform) = 0;
 };
 
+// The cell physics worlds as the entity code sees them. The program's implementation is the
+// PhysicsSystem service (KitWorldServices.h); tests install recording doubles.
 class PhysicsWorldManager {
 public:
     // The cell's world, or null when the cell is not loaded.
-    virtual CellWorld* GetCellWorld(const CellLocation& cell) = 0;
+    virtual CellWorld* GetCellWorld(const CellLocation& cell) const = 0;
     // A new body of the shape standing for the object (owned by the caller).
     virtual WorldBody* CreateBody(const WorldObjectRef& object, KitShape* shape) = 0;
     // A new sphere shape (one reference for the caller).
@@ -126,6 +154,8 @@ protected:
     ~PlacementMessageSink() = default;
 };
 
+// The installed manager; without one, the PhysicsSystem service registered in the service
+// registry (null when neither exists).
 void SetPhysicsWorldManager(PhysicsWorldManager* manager) noexcept;
 PhysicsWorldManager* GetPhysicsWorldManager() noexcept;
 void SetPlacementService(PlacementService* service) noexcept;

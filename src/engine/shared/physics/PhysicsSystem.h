@@ -5,8 +5,8 @@
 // of 1/60 s for every whole step that elapsed, and a lag over one second is dropped without a
 // step. Worlds register themselves when they are built and unregister when they go; the map
 // holds no ownership. Other code asks GetWorld for the world of a landblock key (the exact key,
-// cell included); GetCellWorld, which the entity code's world manager asks, also accepts a
-// location inside the landblock.
+// cell included); GetCellWorld, which the entity code asks through PhysicsWorldManager, also
+// accepts a location inside the landblock.
 //
 // The kit's visual debugger is not served: it would listen on an unauthenticated TCP port.
 // AttachVisualDebugger only remembers the landblock key; GetVisualDebuggerPort names the port a
@@ -18,10 +18,10 @@
 #include "core/container/HashMap.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/physics/PhysicsKeyedMaps.h"
+#include "engine/shared/physics/PhysicsServices.h"
+#include "engine/shared/physics/PhysicsWorld.h"
 
-class PhysicsWorld;
-
-class PhysicsSystem : public UpdateClock {
+class PhysicsSystem : public UpdateClock, public PhysicsWorldManager {
 public:
     // {45BA5AB5-E009-4881-A2EF-6FE9383F7FD6}
     static constexpr CLSID ClassId = MakeGuid(0x45BA5AB5, 0xE009, 0x4881, 0xA2EF, 0x6FE9383F7FD6ull);
@@ -43,7 +43,11 @@ public:
     bool RemoveWorld(PhysicsWorld* world);
     PhysicsWorld* GetWorld(const CellLocation& landblock) const;
     // The world of the exact key, else the world of the location's landblock (outside cell).
-    PhysicsWorld* GetCellWorld(const CellLocation& location) const;
+    PhysicsWorld* GetCellWorld(const CellLocation& location) const override;
+    // The entity code's body services (KitWorldServices.cpp): kit-backed shapes and bodies.
+    WorldBody* CreateBody(const WorldObjectRef& object, KitShape* shape) override;
+    KitShape* MakeSphere(float radius) override;
+    bool IsPositionInWorld(const Position& position) override;
     std::uint32_t GetWorldCount() const { return m_worlds.Count(); }
 
     void AttachVisualDebugger(const CellLocation& landblock);

@@ -24,12 +24,13 @@
 #include "core/container/HashMap.h"
 #include "engine/shared/physics/PhysicsKeyedMaps.h"
 #include "engine/shared/physics/PhysicsNeighbours.h"
+#include "engine/shared/physics/PhysicsServices.h"
 #include "platform/physkit/PhysKit.h"
 
 class CellShapeSource;
 class Position;
 
-class PhysicsWorld {
+class PhysicsWorld : public CellWorld {
 public:
     // The registries of owners, in the order destruction empties them.
     enum Registry : std::uint8_t {
@@ -47,7 +48,7 @@ public:
     // adds the bodies of the landblock's physics entities.
     explicit PhysicsWorld(const CellLocation& landblock,
                           platform::physkit::KitBackEnd backEnd = platform::physkit::KitBackEnd::Bullet);
-    virtual ~PhysicsWorld();
+    ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -77,6 +78,9 @@ public:
     bool RemoveKeyframedBody(platform::physkit::KitRigidBody* body);
     // Without touching any registry (the landscape body).
     bool AddBody(platform::physkit::KitRigidBody* body);
+    // An entity code body (a KitWorldBody) at the transform, registered by its owner's mobility
+    // class (KitWorldServices.cpp); other bodies are ignored.
+    void AddBody(WorldBody* body, const CellLocation& cell, const Frame& transform) override;
     bool RemoveBody(platform::physkit::KitRigidBody* body);
     // Builds the cell entity body and the cell phantom body of a cell and adds each built one.
     void AddCellBodies(void* cell, CellShapeSource& source, const Position& frame);

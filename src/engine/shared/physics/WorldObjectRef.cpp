@@ -5,6 +5,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/WorldObjectType.h"
 
 std::int32_t MonitorPassDepth = 0;
 
@@ -47,6 +48,23 @@ WorldObjectRef WorldObjectRef::FromEntity(WorldEntity* entity)
 {
     auto* component = static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics));
     return WorldObjectRef(component, WorldObjectTypeOfKind(component->GetPhysicsKind()), entity->instanceID);
+}
+
+bool WorldObjectRef::FromKitObject(const platform::physkit::KitWorldObject& object, WorldObjectRef& out)
+{
+    const std::uint64_t owner = object.GetProperty(kKitPropertyOwner);
+    if (owner == 0) return false;
+    WorldObjectRef made(reinterpret_cast<void*>(static_cast<std::uintptr_t>(owner)),
+                        static_cast<std::uint32_t>(object.GetProperty(kKitPropertyType)), kInvalidEntityInstanceID);
+    if (made.IsEntityType()) {
+        // Entity bodies carry their owner as a PhysicsBodyOwner; the reference names the component.
+        auto* component = dynamic_cast<PhysicsComponent*>(static_cast<PhysicsBodyOwner*>(made.object));
+        if (component == nullptr) return false;
+        made.object = component;
+    }
+    made.RefreshInstanceID();
+    out = made;
+    return true;
 }
 
 WorldEntity* WorldObjectRef::GetEntity() const

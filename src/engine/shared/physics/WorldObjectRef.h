@@ -15,6 +15,9 @@
 class Archive;
 class PhysicsComponent;
 class WorldEntity;
+namespace platform::physkit {
+class KitWorldObject;
+}
 
 enum WorldObjectType : std::uint32_t {
     kWotNone = 0,
@@ -51,6 +54,10 @@ public:
 
     // The entity's physics component (type from its kind). The component must exist.
     static WorldObjectRef FromEntity(WorldEntity* entity);
+    // The reference a kit body or phantom stands for, from its owner (key 1) and type (key 0)
+    // properties; false (out unchanged) without an owner. An entity type's owner must be a
+    // PhysicsComponent (false otherwise); its InstanceID is refreshed from the entity.
+    static bool FromKitObject(const platform::physkit::KitWorldObject& object, WorldObjectRef& out);
 
     bool IsEntityType() const noexcept { return (type & kWotEntityMask) != 0; }
     // For entity types with a valid InstanceID, the entity found by it (possibly null).

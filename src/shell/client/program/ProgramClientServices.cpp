@@ -189,6 +189,8 @@ void ProgramClientServices::SetUpPhysicsMemory()
 
 void ProgramClientServices::StartPhysicsService()
 {
+    // The service is also the world manager of the entity physics components: from here on
+    // they find it in the registry and place their bodies in its landblock worlds.
     RegisterPhysicsSystemService();
     RegisterClientPhysicsClock();
 }

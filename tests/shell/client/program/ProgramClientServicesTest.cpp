@@ -14,6 +14,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/physics/KitStartup.h"
 #include "engine/shared/physics/PhysicsClock.h"
+#include "engine/shared/physics/PhysicsServices.h"
 #include "engine/shared/physics/PhysicsSystem.h"
 #include "engine/shared/physics/PhysicsWorld.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
@@ -197,6 +198,8 @@ TEST_F(ProgramServicesTest, physicsStartsItsKitAndServicesStepsEachWorldFrameAnd
     PhysicsSystem* system = PhysicsSystem::GetService();
     ASSERT_NE(system, nullptr);
     ASSERT_NE(GetPhysicsClockService(), nullptr);
+    // Entity physics components place their bodies in the service's landblock worlds.
+    EXPECT_EQ(GetPhysicsWorldManager(), system);
     {
         CellLocation landblock;
         landblock.region = 1;
@@ -205,10 +208,12 @@ TEST_F(ProgramServicesTest, physicsStartsItsKitAndServicesStepsEachWorldFrameAnd
         landblock.cell = 0;
         PhysicsWorld world(landblock, platform::physkit::KitBackEnd::Null);
         EXPECT_EQ(system->GetWorld(landblock), &world);
+        EXPECT_EQ(GetPhysicsWorldManager()->GetCellWorld(landblock), &world);
         m_services->UpdateWorld();
     }
     m_services->StopPhysicsService();
     EXPECT_EQ(PhysicsSystem::GetService(), nullptr);
+    EXPECT_EQ(GetPhysicsWorldManager(), nullptr);
     EXPECT_EQ(GetPhysicsClockService(), nullptr);
     m_services->ShutdownPhysicsMemory();
     EXPECT_FALSE(IsPhysicsKitStarted());

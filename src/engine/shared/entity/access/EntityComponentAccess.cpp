@@ -4,6 +4,8 @@
 #include "engine/shared/entity/access/EntityComponentQuery.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/entity/component/model/ModelComponent.h"
+#include "engine/shared/entity/desc/SkeletonDesc.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValue.h"
 
@@ -133,6 +135,93 @@ void SetEntityComponent23Alt(WorldEntity* entity, IUnknown* value, double time)
 InterfaceHolder<TimedRecordComponent> AcquireEntityComponent23(WorldEntity* entity)
 {
     return ComponentAs<TimedRecordComponent>(entity, 23);
+}
+
+// --- Model component --------------------------------------------------------------------------------
+
+namespace entity_model_access_detail {
+
+constexpr std::uint32_t kAlwaysPresentTransform = 6;
+
+ModelComponent* ModelOf(WorldEntity* entity)
+{
+    return entity != nullptr ? dynamic_cast<ModelComponent*>(entity->GetComponent(ModelComponent::kComponentType))
+                             : nullptr;
+}
+
+const SkeletonDesc* SkeletonOf(WorldEntity* entity)
+{
+    const ModelComponent* model = ModelOf(entity);
+    return model != nullptr ? model->GetPhysicsData() : nullptr;
+}
+
+} // namespace entity_model_access_detail
+
+using entity_model_access_detail::ModelOf;
+using entity_model_access_detail::SkeletonOf;
+
+bool GetEntitySkeletonDataID(WorldEntity* entity, DID& out)
+{
+    const ModelComponent* model = ModelOf(entity);
+    if (model == nullptr) return false;
+    out = model->GetPhysicsDataID();
+    return true;
+}
+
+bool HasEntityBone(WorldEntity* entity, std::uint32_t boneKey)
+{
+    const SkeletonDesc* skeleton = SkeletonOf(entity);
+    std::uint32_t index = 0;
+    return skeleton != nullptr && skeleton->FindBoneIndex(boneKey, index);
+}
+
+bool HasEntitySkeletonTransform(WorldEntity* entity, std::uint32_t key)
+{
+    if (ModelOf(entity) == nullptr) return false;
+    if (key == entity_model_access_detail::kAlwaysPresentTransform) return true;
+    const SkeletonDesc* skeleton = SkeletonOf(entity);
+    return skeleton != nullptr && skeleton->FindTransformA(key) != nullptr;
+}
+
+bool HasEntitySkeletonTransformB(WorldEntity* entity, std::uint32_t key)
+{
+    const SkeletonDesc* skeleton = SkeletonOf(entity);
+    return skeleton != nullptr && skeleton->FindTransformB(key) != nullptr;
+}
+
+Frame GetEntitySkeletonTransformB(WorldEntity* entity, std::uint32_t key)
+{
+    Frame frame;
+    SkeletonTransform transform;
+    const SkeletonDesc* skeleton = SkeletonOf(entity);
+    if (skeleton != nullptr && skeleton->GetTransformB(key, transform))
+        frame = Frame(transform.translation, transform.rotation);
+    return frame;
+}
+
+void SetEntityVisualDesc(HRESULT& result, WorldEntity* entity, const VisualDesc& desc, ModelPartItem* item)
+{
+    result = E_FAIL;
+    if (ModelComponent* model = ModelOf(entity)) model->SetVisualDesc(result, desc, item);
+}
+
+const VisualDesc* GetEntityVisualDesc(WorldEntity* entity)
+{
+    const ModelComponent* model = ModelOf(entity);
+    return model != nullptr ? &model->GetPrivateVisualDesc() : nullptr;
+}
+
+void GetEntityResolvedVisualDesc(HRESULT& result, WorldEntity* entity, VisualDesc& out)
+{
+    result = E_FAIL;
+    if (const ModelComponent* model = ModelOf(entity)) model->GetFlattenedVisualDesc(result, out);
+}
+
+InterfaceHolder<EntityComponent> AcquireEntityComponent33(WorldEntity* entity)
+{
+    InterfaceHolder<EntityComponent> holder;
+    if (entity != nullptr) holder = entity->GetComponent(33);
+    return holder;
 }
 
 bool LandEntityProjectile(WorldEntity* entity)

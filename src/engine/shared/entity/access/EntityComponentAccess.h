@@ -12,9 +12,14 @@
 #include <cstdint>
 
 #include "core/object/InterfaceHolder.h"
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/geometry/Frame.h"
 #include "engine/shared/property/PropertyType.h"
 
+class EntityComponent;
 class EntityNoticeListener;
+class ModelPartItem;
+class VisualDesc;
 class WorldEntity;
 
 // --- Listener component (11) ------------------------------------------------------------------
@@ -79,6 +84,31 @@ protected:
 void SetEntityComponent23Value(WorldEntity* entity, IUnknown* value, double time);
 void SetEntityComponent23Alt(WorldEntity* entity, IUnknown* value, double time);
 InterfaceHolder<TimedRecordComponent> AcquireEntityComponent23(WorldEntity* entity);
+
+// --- Model component (8): its skeleton description ----------------------------------------------
+// Each needs the entity and its model component (false, or the identity frame, without).
+// The data id of the skeleton description, InvalidDID when the model has none.
+bool GetEntitySkeletonDataID(WorldEntity* entity, DID& out);
+bool HasEntityBone(WorldEntity* entity, std::uint32_t boneKey);
+// Key 6 always names a transform; other keys those of the skeleton's first transform map.
+bool HasEntitySkeletonTransform(WorldEntity* entity, std::uint32_t key);
+bool HasEntitySkeletonTransformB(WorldEntity* entity, std::uint32_t key);
+// The translation and rotation of the key's entry in the second transform map; identity
+// when the model, its skeleton or the key is missing.
+Frame GetEntitySkeletonTransformB(WorldEntity* entity, std::uint32_t key);
+
+// The model's own visual description becomes a copy of desc, the item runs at the rebuild;
+// result is the rebuild's (E_FAIL without the model).
+void SetEntityVisualDesc(HRESULT& result, WorldEntity* entity, const VisualDesc& desc, ModelPartItem* item);
+// The model's own visual description, null without the model.
+const VisualDesc* GetEntityVisualDesc(WorldEntity* entity);
+// Merges the model's description, its parents first, into out (callers pass an empty one);
+// the model is not changed. E_FAIL without the model or when the merge fails.
+void GetEntityResolvedVisualDesc(HRESULT& result, WorldEntity* entity, VisualDesc& out);
+
+// --- Component 33 ---------------------------------------------------------------------------------
+// The component in slot 33 with a reference added, or empty.
+InterfaceHolder<EntityComponent> AcquireEntityComponent33(WorldEntity* entity);
 
 // --- Projectile (27) and AI movement (31) --------------------------------------------------------
 class ProjectileControl : public IUnknown {

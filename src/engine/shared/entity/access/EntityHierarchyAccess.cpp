@@ -35,6 +35,12 @@ bool IsSameRootByID(WorldEntity* entity, InstanceID other)
     return found != nullptr && IsSameRoot(entity, found);
 }
 
+bool HasStoredLinkID(WorldEntity* entity)
+{
+    HierarchyComponent* h = GetHierarchyComponent(entity);
+    return h != nullptr && h->HasParent();
+}
+
 bool HasChild(WorldEntity* entity, InstanceID child)
 {
     HierarchyComponent* h = GetHierarchyComponent(entity);

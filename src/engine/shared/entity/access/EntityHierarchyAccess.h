@@ -26,6 +26,9 @@ InstanceID GetParentEntityID(WorldEntity* entity);
 WorldEntity* GetHierarchyRoot(WorldEntity* entity);
 bool IsSameRoot(WorldEntity* entity, WorldEntity* other);
 bool IsSameRootByID(WorldEntity* entity, InstanceID other);
+// Whether the hierarchy component holds a valid stored parent InstanceID (the link it keeps
+// across archives, valid from attachment until detachment).
+bool HasStoredLinkID(WorldEntity* entity);
 bool HasChild(WorldEntity* entity, InstanceID child);
 WorldEntity* GetChild(WorldEntity* entity, InstanceID child);
 std::int32_t GetChildMode(WorldEntity* entity, InstanceID child);

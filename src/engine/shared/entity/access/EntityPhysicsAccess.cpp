@@ -358,10 +358,7 @@ bool SetEntityOrientation(WorldEntity* entity, const Quaternion& rotation, bool 
 {
     PhysicsComponent* physics = Physics(entity);
     if (physics == nullptr) return false;
-    physics->currentPosition.frame.rotation = rotation;
-    if (!currentOnly) physics->lastPlacedPosition.frame.rotation = rotation;
-    if (AttachmentSet* attachments = physics->GetAttachments())
-        attachments->PositionChanged(0, physics->currentPosition);
+    physics->SetCurrentRotation(rotation, currentOnly);
     return true;
 }
 
@@ -369,10 +366,7 @@ bool SetEntityHeading(WorldEntity* entity, const Heading& heading)
 {
     PhysicsComponent* physics = Physics(entity);
     if (physics == nullptr) return false;
-    physics->currentPosition.frame.SetHeading(heading);
-    physics->lastPlacedPosition.frame.SetHeading(heading);
-    if (AttachmentSet* attachments = physics->GetAttachments())
-        attachments->PositionChanged(0, physics->currentPosition);
+    physics->SetHeading(heading);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/entity/component/model/ModelComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/PropertyAccessors.h"
 
@@ -149,6 +150,63 @@ TEST_F(EntityComponentAccessTest, forwardersWithoutTheirComponentAnswerTheirFixe
     EXPECT_FALSE(NotifyEntityCell(nullptr));
     EXPECT_TRUE(NotifyEntityCell(entity)); // the listener component without listeners
     EXPECT_FALSE(AcquireEntityComponent23(entity));
+    EXPECT_FALSE(AcquireEntityComponent33(entity));
+    EXPECT_FALSE(AcquireEntityComponent33(nullptr));
+}
+
+// {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D0F08}: a model component standing in for the client's.
+class PlainModel final : public ModelComponent {
+public:
+    const GUID* GetClassID() override { return &kClassId; }
+    std::uint32_t GetComponentType() override { return kComponentType; }
+    static constexpr GUID kClassId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0F08ull);
+};
+
+TEST_F(EntityComponentAccessTest, skeletonForwardersNeedTheModelAndAnswerNeutrallyWithoutItsSkeleton)
+{
+    DID id = 0x1234;
+    EXPECT_FALSE(GetEntitySkeletonDataID(entity, id));
+    EXPECT_EQ(DID{0x1234}, id);
+    EXPECT_FALSE(HasEntitySkeletonTransform(entity, 6));
+    EXPECT_FALSE(HasEntitySkeletonTransform(nullptr, 6));
+
+    auto* model = new PlainModel();
+    ASSERT_TRUE(entity->AttachComponent(model));
+    model->Release();
+    ASSERT_TRUE(GetEntitySkeletonDataID(entity, id));
+    EXPECT_EQ(InvalidDID, id);
+    EXPECT_TRUE(HasEntitySkeletonTransform(entity, 6)); // always present
+    EXPECT_FALSE(HasEntitySkeletonTransform(entity, 7));
+    EXPECT_FALSE(HasEntitySkeletonTransformB(entity, 7));
+    EXPECT_FALSE(HasEntityBone(entity, 1));
+    EXPECT_EQ(Frame(), GetEntitySkeletonTransformB(entity, 7));
+
+    InterfaceHolder<EntityComponent> held = AcquireEntityComponent33(entity);
+    EXPECT_FALSE(held);
+}
+
+TEST_F(EntityComponentAccessTest, visualDescriptionForwardersReachTheModelsOwnDescription)
+{
+    VisualDesc desc;
+    desc.scale = Vec3{3.0f, 3.0f, 3.0f};
+    HRESULT result = S_OK;
+    SetEntityVisualDesc(result, entity, desc, nullptr);
+    EXPECT_EQ(E_FAIL, result);
+    EXPECT_EQ(nullptr, GetEntityVisualDesc(entity));
+    VisualDesc resolved;
+    GetEntityResolvedVisualDesc(result, nullptr, resolved);
+    EXPECT_EQ(E_FAIL, result);
+
+    auto* model = new PlainModel();
+    ASSERT_TRUE(entity->AttachComponent(model));
+    model->Release();
+    SetEntityVisualDesc(result, entity, desc, nullptr);
+    ASSERT_NE(nullptr, GetEntityVisualDesc(entity));
+    EXPECT_EQ(&model->GetPrivateVisualDesc(), GetEntityVisualDesc(entity));
+    EXPECT_EQ(Vec3(3.0f, 3.0f, 3.0f), GetEntityVisualDesc(entity)->scale);
+    GetEntityResolvedVisualDesc(result, entity, resolved);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_EQ(Vec3(3.0f, 3.0f, 3.0f), resolved.scale);
 }
 
 } // namespace

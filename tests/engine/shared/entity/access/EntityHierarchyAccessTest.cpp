@@ -24,6 +24,8 @@ TEST_F(EntityHierarchyAccessTest, theRootOfATopLevelEntityIsItselfAndWithoutACom
     EXPECT_EQ(nullptr, GetHierarchyRoot(&bare));
     EXPECT_TRUE(IsSameRoot(&bare, &other)); // both roots null
     EXPECT_EQ(kInvalidEntityInstanceID, GetParentEntityID(&bare));
+    EXPECT_FALSE(HasStoredLinkID(&bare));
+    EXPECT_FALSE(HasStoredLinkID(nullptr));
     EXPECT_TRUE(DetachFromParent(&bare));
     EXPECT_EQ(E_INVALIDARG, DetachChildWithResult(&bare, entity));
     EXPECT_EQ(E_FAIL, AddHierarchyListener(&bare, nullptr));
@@ -37,6 +39,8 @@ TEST_F(EntityHierarchyAccessTest, attachingCannotCloseACycle)
     EXPECT_FALSE(AttachChild(parent, parent, 0x1000, nullptr));
     ASSERT_TRUE(AttachChild(parent, child, 0x1000, nullptr));
     ASSERT_TRUE(AttachChild(child, grandchild, 0x1000, nullptr));
+    EXPECT_TRUE(HasStoredLinkID(grandchild));
+    EXPECT_FALSE(HasStoredLinkID(parent));
     EXPECT_FALSE(AttachChild(grandchild, parent, 0x1000, nullptr));
     EXPECT_EQ(parent, GetHierarchyRoot(grandchild));
     EXPECT_TRUE(IsSameRootByID(grandchild, 0x20));

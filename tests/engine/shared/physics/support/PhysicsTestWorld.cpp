@@ -7,6 +7,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/physics/KitWorldServices.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -39,7 +40,7 @@ void FakeBody::GetOverlapping(ObjectFilter* filter, Buffer<WorldObjectRef>& out)
         if (other.object != object.object && (filter == nullptr || filter->Test(other) == 0)) out.Add(other);
 }
 
-CellWorld* FakeWorldManager::GetCellWorld(const CellLocation& cell)
+CellWorld* FakeWorldManager::GetCellWorld(const CellLocation& cell) const
 {
     const std::pair<int, int> key(cell.blockX, cell.blockY);
     if (unloaded.count(key) != 0) return nullptr;
@@ -134,6 +135,30 @@ InterfaceHolder<ShapeSource> FixedResolver::GetDescriptionShapeSource(WorldEntit
 {
     InterfaceHolder<ShapeSource> holder;
     holder = source;
+    return holder;
+}
+
+HRESULT KitBoxSource::QueryInterface(REFIID iid, void** out)
+{
+    if (iid == IID_Base || iid == ShapeSource::InterfaceId) {
+        *out = static_cast<ShapeSource*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+KitShape* KitBoxSource::MakeShape(const Vec3& scale)
+{
+    return KitBackedShape::Adopt(platform::physkit::KitShape::CreateBox(
+        platform::physkit::KitVector{0.5f * scale.x, 0.5f * scale.y, 1.0f * scale.z}));
+}
+
+InterfaceHolder<ShapeSource> KitBoxResolver::GetDescriptionShapeSource(WorldEntity*)
+{
+    InterfaceHolder<ShapeSource> holder;
+    holder = &source;
     return holder;
 }
 

@@ -52,11 +52,13 @@ public:
     ~FakeBody() override;
     const CellLocation& GetCell() const override { return cell; }
     bool IsInWorld() const override { return inWorld; }
+    CellWorld* GetWorld() const override { return inWorld ? world : nullptr; }
     void MoveTo(const Frame& t) override
     {
         transform = t;
         ++moves;
     }
+    Frame GetTransform() const override { return transform; }
     void RemoveFromWorld() override { inWorld = false; }
     void SetMotionMode(bool k) override { kinematic = k; }
     void GetOverlapping(ObjectFilter* filter, Buffer<WorldObjectRef>& out) override;
@@ -65,6 +67,7 @@ public:
     WorldObjectRef object;
     CellLocation cell;
     Frame transform;
+    CellWorld* world = nullptr;
     bool inWorld = false;
     bool kinematic = false;
     int moves = 0;
@@ -77,6 +80,7 @@ public:
         auto* fake = static_cast<FakeBody*>(body);
         fake->cell.CopyLocation(cell);
         fake->transform = transform;
+        fake->world = this;
         fake->inWorld = true;
         ++added;
     }
@@ -85,14 +89,14 @@ public:
 
 class FakeWorldManager final : public PhysicsWorldManager {
 public:
-    CellWorld* GetCellWorld(const CellLocation& cell) override;
+    CellWorld* GetCellWorld(const CellLocation& cell) const override;
     WorldBody* CreateBody(const WorldObjectRef& object, KitShape* shape) override;
     KitShape* MakeSphere(float radius) override;
     bool IsPositionInWorld(const Position& position) override { return GetCellWorld(position) != nullptr; }
 
     // Every cell loaded unless listed here (block x, block y).
     std::set<std::pair<int, int>> unloaded;
-    std::map<std::pair<int, int>, std::unique_ptr<FakeCellWorld>> worlds;
+    mutable std::map<std::pair<int, int>, std::unique_ptr<FakeCellWorld>> worlds;
     std::vector<FakeBody*> live;
     int spheresMade = 0;
     int bodiesMade = 0;
@@ -157,6 +161,24 @@ public:
     InterfaceHolder<ShapeSource> GetDataShapeSource(std::uint32_t) override { return cellSource; }
     FixedShapeSource* source = nullptr;
     InterfaceHolder<ShapeSource> cellSource;
+};
+
+// Kit boxes (half a unit wide, one unit tall around the origin, times the scale) for every
+// description: components get bodies in the real landblock worlds.
+class KitBoxSource final : public ShapeSource {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    KitShape* MakeShape(const Vec3& scale) override;
+    std::uint32_t refs = 1;
+};
+
+class KitBoxResolver final : public ShapeSourceResolver {
+public:
+    InterfaceHolder<ShapeSource> GetDescriptionShapeSource(WorldEntity*) override;
+    InterfaceHolder<ShapeSource> GetDataShapeSource(std::uint32_t) override { return {}; }
+    KitBoxSource source;
 };
 
 // Entities with the real physics (1), hierarchy (9) and listener (11) components.
