@@ -170,7 +170,7 @@ bool BlockEntities::Load(const Position& block, DID classDataID, LandBlockMesh* 
                                            LocationText(location).CStr()));
         return false;
     }
-    landBlockData->ComputeWater();
+    landBlockData->PrepareDerivedData();
     if (lbi != nullptr) lbi->Release();
     lbi = GetBlockObjectSource().GetLBI(landBlockData->lbiDataID);
     if (ownsMesh) delete mesh;

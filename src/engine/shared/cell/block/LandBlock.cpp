@@ -240,7 +240,7 @@ bool LandBlock::LoadBody(const CellLocation& where, const BlockCreationRecord& r
                                            Text(location).CStr()));
         return false;
     }
-    landBlockData->ComputeWater();
+    landBlockData->PrepareDerivedData();
     if (landBlockData->lbiDataID != InvalidDID) {
         if (lbi != nullptr) lbi->Release();
         lbi = source.GetLBI(landBlockData->lbiDataID);
