@@ -5,6 +5,10 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/random/Random.h"
 #include "engine/shared/region/ScenePlacementDesc.h"
+#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/desc/EntityTypeHelpers.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/region/EntityDescSet.h"
 #include "BlockTestWorld.h"
 
 using namespace blocktest;
@@ -182,6 +186,194 @@ TEST_F(BlockEntitiesTest, isBlockedSkipsPlacedObjectsWithAFrameButNoSlot)
     EXPECT_TRUE(entities.IsBlocked(Vec3(11.0f, 10.0f, 0.0f), 0.0f, false, false));
     EXPECT_FALSE(entities.IsBlocked(Vec3(11.0f, 10.0f, 0.0f), 0.0f, false, true));
     entities.placedObjects.clear();
+}
+
+} // namespace
+
+namespace {
+
+using proptest::InlineValue;
+
+constexpr PropertyID kShapeStruct = 0x10009001, kClassEntry = 0x10009002;
+
+class StaticEntitiesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        MasterProperty* table = MasterProperty::Get();
+        ASSERT_NE(table, nullptr);
+        table->AddDefinition(proptest::MakeDefinition(1150, PropertyType::Enum));
+        table->AddDefinition(proptest::MakeDefinition(519, PropertyType::Array));
+        table->AddDefinition(proptest::MakeDefinition(1231, PropertyType::Array));
+        table->AddDefinition(proptest::MakeDefinition(1230, PropertyType::Array));
+        table->AddDefinition(proptest::MakeDefinition(kShapeStruct, PropertyType::Struct));
+        table->AddDefinition(proptest::MakeDefinition(kClassEntry, PropertyType::Enum));
+        for (PropertyID id : {1069u, 1458u, 1457u})
+            table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Vector3));
+        for (PropertyID id : {1068u, 1774u})
+            table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Float));
+        ResetBlockPlacementScratchForTesting();
+        ResetCachedCreationTypesForTesting();
+        SetBlockObjectSource(&source);
+        SetBlockEntityHost(&host);
+        Warnings().clear();
+        SetBlockWarningHook(&CaptureWarning);
+        lbi = new LBI();
+        lbi->entitySet = new EntityDescSet();
+        source.lbi = lbi;
+    }
+    void TearDown() override
+    {
+        lbi->Release();
+        SetBlockObjectSource(nullptr);
+        SetBlockEntityHost(nullptr);
+        SetBlockWarningHook(nullptr);
+    }
+    static PropertyValue Vector(PropertyID id, const Vec3& v)
+    {
+        PropertyValue value(id);
+        value.SetVector3(v);
+        return value;
+    }
+    static PropertyValue FloatValue(PropertyID id, float f)
+    {
+        PropertyValue value(id);
+        value.SetFloat(f);
+        return value;
+    }
+    EntityDesc& Add(std::uint32_t type, InstanceID id, std::uint32_t creationType, PropertyCollection extra = {})
+    {
+        EntityDesc desc(type, 0x47000030);
+        desc.RTIID = id;
+        desc.frame.origin = Vec3(80.0f, 80.0f, 0.0f);
+        extra.Set(InlineValue(1150, creationType));
+        desc.SetOwnProperties(extra);
+        lbi->entitySet->descs.push_back(desc);
+        return lbi->entitySet->descs.back();
+    }
+    std::unique_ptr<BlockEntities> Load(DID classDataID)
+    {
+        auto entities = std::make_unique<BlockEntities>();
+        Position block;
+        block.CopyLocation(Block(1, 10, 20));
+        EXPECT_TRUE(entities->Load(block, classDataID, nullptr));
+        return entities;
+    }
+
+    proptest::PropertyTestWorld properties;
+    FakeSource source;
+    FakeHost host;
+    LBI* lbi = nullptr;
+};
+
+TEST_F(StaticEntitiesTest, exclusionShapesComeFromTheBoxAndCylinderProperties)
+{
+    PropertyValue boxes(519);
+    PropertyValue box(kShapeStruct);
+    box.MakePayloadUnique()->SetMember(1069, Vector(1069, Vec3(2.0f, -1.0f, 0.0f)));
+    box.MakePayloadUnique()->SetMember(1458, Vector(1458, Vec3(-2.0f, 1.0f, 3.0f)));
+    boxes.Append(box);
+    PropertyValue broken(kShapeStruct);
+    broken.MakePayloadUnique()->SetMember(1069, Vector(1069, Vec3(0.0f, 0.0f, 0.0f)));
+    boxes.Append(broken);
+    boxes.Append(box);
+    std::vector<ExclusionBox> outBoxes;
+    std::vector<ExclusionCylinder> outCylinders;
+    EXPECT_TRUE(BuildExclusionShapes(boxes, outBoxes, outCylinders));
+    ASSERT_EQ(outBoxes.size(), 1u); // the element without 1458 ends the walk
+    EXPECT_EQ(outBoxes[0].min[0], -2.0f);
+    EXPECT_EQ(outBoxes[0].max[0], 2.0f);
+    EXPECT_EQ(outBoxes[0].max[2], 3.0f);
+
+    PropertyValue cylinders(1231);
+    PropertyValue cylinder(kShapeStruct);
+    cylinder.MakePayloadUnique()->SetMember(1457, Vector(1457, Vec3(1.0f, 2.0f, 3.0f)));
+    cylinder.MakePayloadUnique()->SetMember(1068, FloatValue(1068, 4.0f));
+    cylinder.MakePayloadUnique()->SetMember(1774, FloatValue(1774, 5.0f));
+    cylinders.Append(cylinder);
+    EXPECT_TRUE(BuildExclusionShapes(cylinders, outBoxes, outCylinders));
+    ASSERT_EQ(outCylinders.size(), 1u);
+    EXPECT_EQ(outCylinders[0].radius, 4.0f);
+    EXPECT_EQ(outCylinders[0].height, 5.0f);
+    EXPECT_EQ(outCylinders[0].z, 3.0f);
+}
+
+TEST_F(StaticEntitiesTest, staticEntitiesBecomeExclusionsByKindValidityAndBlockClass)
+{
+    PropertyCollection onlyClass7;
+    PropertyValue classes(1230);
+    classes.Append(InlineValue(kClassEntry, 7));
+    onlyClass7.Set(classes);
+    Add(7, 0x0100000000000001ull, kCreationTypeUniqueDynamicImmobile);
+    Add(7, 0x0100000000000002ull, kCreationTypeUniqueClientOnlyImmobile, onlyClass7);
+    Add(5, 0x0100000000000003ull, kCreationTypeUniqueClientOnlyImmobile);
+    Add(6, 0x0100000000000004ull, kCreationTypeSharedStaticImmobile);
+
+    auto plain = Load(InvalidDID);
+    ASSERT_EQ(plain->staticExclusions.size(), 2u);
+    EXPECT_TRUE(plain->staticExclusions[0]->enabled);
+    EXPECT_FALSE(plain->staticExclusions[1]->enabled);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_EQ(Warnings()[0].rfind("Entity (IID: 0x0100000000000004 pos: ", 0), 0u) << Warnings()[0];
+    std::vector<BlockWorldObject> objects;
+    plain->CollectWorldObjects(objects, false);
+    EXPECT_TRUE(objects.empty());
+
+    auto class7 = Load(7);
+    ASSERT_EQ(class7->staticExclusions.size(), 2u);
+    EXPECT_TRUE(class7->staticExclusions[1]->enabled);
+    class7->CollectWorldObjects(objects, false);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].kind, 2u);
+    EXPECT_EQ(objects[0].id, 0x0100000000000002ull);
+    EXPECT_EQ(objects[0].secondID, objects[0].id);
+
+    // The dynamic one waits for creation; with collect-only nothing is created.
+    BlockEntities::CreationMap none;
+    EXPECT_TRUE(class7->CollectCreationInfos(none, true));
+    EXPECT_EQ(class7->pendingCreations.size(), 1u);
+    EXPECT_EQ(class7->pendingCreations.count(0x0100000000000001ull), 1u);
+    EXPECT_TRUE(host.created.empty());
+    EXPECT_TRUE(class7->CollectCreationInfos(none, false));
+    EXPECT_TRUE(class7->pendingCreations.empty());
+    EXPECT_EQ(host.created.size(), 1u);
+}
+
+TEST_F(StaticEntitiesTest, aDynamicEntityThatSlidesIntoAnotherBlockIsDestroyed)
+{
+    class SlidingHost final : public BlockEntityHost {
+    public:
+        WorldEntity* CreateEntity(EntityCreationInfo*) override { return &entity; }
+        std::uint32_t PlaceEntity(WorldEntity*, const ResolvedPosition& p) override
+        {
+            placed = p.position;
+            return result;
+        }
+        Position GetEntityPosition(WorldEntity*) override
+        {
+            Position slid = placed;
+            slid.blockX = static_cast<std::uint8_t>(placed.blockX + 1);
+            return slid;
+        }
+        void DestroyEntity(WorldEntity*, std::int32_t reason) override { destroyed.push_back(reason); }
+        RefString Describe(WorldEntity*) override { return RefString("e"); }
+        WorldEntity entity;
+        Position placed;
+        std::uint32_t result = 0;
+        std::vector<std::int32_t> destroyed;
+    } sliding;
+    SetBlockEntityHost(&sliding);
+    BlockEntities entities;
+    entities.location.CopyLocation(Block(1, 10, 20));
+    EntityDesc desc(7, 0x47000030);
+    desc.frame.origin = Vec3(5.0f, 5.0f, 0.0f);
+    EXPECT_FALSE(entities.CreateDynamicEntity(0x0100000000000009ull, desc));
+    EXPECT_EQ(sliding.destroyed, (std::vector<std::int32_t>{3}));
+    ASSERT_FALSE(Warnings().empty());
+    EXPECT_NE(Warnings().back().find("due to placement sliding"), std::string::npos);
+    sliding.result = 1;
+    EXPECT_FALSE(entities.CreateDynamicEntity(0x0100000000000009ull, desc));
+    EXPECT_EQ(Warnings().back().rfind("Couldn't place dynamic entity e at ", 0), 0u);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/ResolvedPosition.h"
+#include "engine/shared/region/LBI.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/SceneDesc.h"
 
@@ -86,10 +87,15 @@ public:
         data->hasWater = false;
         data->encounterCount = 0;
         data->passable = passable;
+        data->lbiDataID = lbi != nullptr ? 0x2E000001 : InvalidDID;
         data->primaryMaxHeight = maxHeight;
         return data;
     }
-    LBI* GetLBI(DID) override { return nullptr; }
+    LBI* GetLBI(DID) override
+    {
+        if (lbi != nullptr) lbi->AddRef();
+        return lbi;
+    }
     SceneData* GetSceneData(DID did) override
     {
         auto it = scenes.find(did);
@@ -113,6 +119,7 @@ public:
     float maxHeight = 0.0f;
     DID cube = InvalidDID;
     int dataLoads = 0;
+    LBI* lbi = nullptr; // not owned
 };
 
 class FakeHost final : public BlockEntityHost {
