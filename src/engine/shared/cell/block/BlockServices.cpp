@@ -3,6 +3,9 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
@@ -127,6 +130,28 @@ bool BlockEntityHost::GetPhysicsBounds(WorldEntity* entity, float (&box)[6])
 RefString BlockEntityHost::Describe(WorldEntity* entity)
 {
     return entity != nullptr ? entity->Describe() : RefString("<null>");
+}
+
+bool BlockEntityHost::GetEnumProperty(WorldEntity* entity, std::uint32_t id, std::uint32_t& out)
+{
+    PropertyValue value;
+    return EntityProperties::Inq(entity, id, value) && (value.GetEnum(out) || value.GetUInt(out));
+}
+
+bool BlockEntityHost::SetEnumProperty(WorldEntity* entity, std::uint32_t id, std::uint32_t value)
+{
+    return EntityProperties::SetEnum(entity, id, value, 0);
+}
+
+void BlockEntityHost::GetEntitiesInBlock(const CellLocation& block, std::vector<WorldEntity*>& out)
+{
+    out.clear();
+    BlockStateService* service = GetBlockStateService();
+    if (service == nullptr) return;
+    Buffer<WorldEntity*> found;
+    service->GetEntitiesInBlock(block, found);
+    for (std::uint32_t i = 0; i < found.Count(); ++i)
+        out.push_back(found[i]);
 }
 
 void SetBlockEntityHost(BlockEntityHost* host)

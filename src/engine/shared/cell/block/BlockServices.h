@@ -63,6 +63,11 @@ public:
     // Minimum x, y, z then maximum x, y, z; false without physics bounds.
     virtual bool GetPhysicsBounds(WorldEntity* entity, float (&box)[6]);
     virtual RefString Describe(WorldEntity* entity);
+    // Enumeration properties of an entity (EntityProperties::Inq and SetEnum).
+    virtual bool GetEnumProperty(WorldEntity* entity, std::uint32_t id, std::uint32_t& out);
+    virtual bool SetEnumProperty(WorldEntity* entity, std::uint32_t id, std::uint32_t value);
+    // The entities whose origin is the block (the block state service).
+    virtual void GetEntitiesInBlock(const CellLocation& block, std::vector<WorldEntity*>& out);
 };
 void SetBlockEntityHost(BlockEntityHost* host);
 BlockEntityHost& GetBlockEntityHost();
