@@ -637,6 +637,23 @@ void BlockResidencyManager::UpdateAll()
         block->Update();
 }
 
+void RegisterResidentLandblocks()
+{
+    BlockResidencyManager::RegisterCounters();
+    if (g_manager == nullptr) g_manager = new BlockResidencyManager();
+}
+
+void UpdateResidentLandblocks()
+{
+    if (g_manager != nullptr) g_manager->UpdateAll();
+}
+
+void ShutdownResidentLandblocks()
+{
+    // The destructor releases every block whatever it answers; it clears g_manager itself.
+    delete g_manager;
+}
+
 void SetBlockResidencyManager(BlockResidencyManager* manager)
 {
     g_manager = manager;

@@ -202,6 +202,12 @@ private:
     std::vector<ResidencyListener*> m_listeners;
 };
 
+// Start-up: the named counters and the process's manager. Frame loop: every resident block's
+// Update. Shutdown: every block released (their entities destroyed) and the manager deleted.
+void RegisterResidentLandblocks();
+void UpdateResidentLandblocks();
+void ShutdownResidentLandblocks();
+
 // The process's manager (installed by start-up; null otherwise).
 void SetBlockResidencyManager(BlockResidencyManager* manager);
 BlockResidencyManager* GetBlockResidencyManager();
