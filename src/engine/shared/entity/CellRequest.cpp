@@ -8,15 +8,6 @@
 
 namespace cell_request_detail {
 
-void InvalidLocation(CellLocation& location)
-{
-    location.region = 0;
-    location.blockX = kNoBlock;
-    location.blockY = kNoBlock;
-    location.cell = CellInvalid;
-    location.instance = 0;
-}
-
 // A 32-bit field stored as one byte: the low byte is written; the byte read replaces the
 // whole field unless the archive is writing or in error.
 void SerializeByteWord(Archive& archive, std::uint32_t& value)
@@ -29,10 +20,8 @@ void SerializeByteWord(Archive& archive, std::uint32_t& value)
 
 using namespace cell_request_detail;
 
-CellRequest::CellRequest()
-{
-    InvalidLocation(location);
-}
+// A new CellLocation is the invalid location.
+CellRequest::CellRequest() = default;
 
 CellRequest::CellRequest(const CellLocation& where) : CellRequest()
 {
@@ -133,7 +122,7 @@ std::uint32_t CellRequest::GetChainLength() const
 
 void CellRequest::SerializeOwn(Archive& archive)
 {
-    if (archive.IsReading()) InvalidLocation(location);
+    if (archive.IsReading()) location.CopyLocation(CellLocation());
     location.SerializeCompact(archive);
     archive.SerializeBool(bool1);
     archive.SerializeBool(bool2);

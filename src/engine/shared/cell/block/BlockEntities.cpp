@@ -120,14 +120,8 @@ std::uint32_t GetFreePlacedObjectCountForTesting()
     return PlacedPool().FreeCount();
 }
 
-BlockEntities::BlockEntities()
-{
-    location.region = 0;
-    location.blockX = kNoBlock;
-    location.blockY = kNoBlock;
-    location.cell = CellInvalid;
-    location.instance = 0;
-}
+// A new CellLocation is the invalid location.
+BlockEntities::BlockEntities() = default;
 
 BlockEntities::~BlockEntities()
 {
@@ -176,7 +170,6 @@ bool BlockEntities::Load(const Position& block, DID classDataID, LandBlockMesh* 
     if (ownsMesh) delete mesh;
     mesh = nullptr;
     if (givenMesh == nullptr) {
-        landBlockData->AddRef();
         mesh = new LandBlockMesh(landBlockData);
         ownsMesh = true;
         mesh->LoadMesh(false, false);

@@ -93,15 +93,8 @@ void ReplicatedObject::Unsubscribe(ReplicaListener* listener)
 
 // --- LandBlock ---------------------------------------------------------------------------
 
-LandBlock::LandBlock()
-{
-    location.region = 0;
-    location.blockX = kNoBlock;
-    location.blockY = kNoBlock;
-    location.cell = CellInvalid;
-    location.instance = 0;
-    residentSince = FrameTime();
-}
+// The location starts invalid (a new CellLocation).
+LandBlock::LandBlock() : residentSince(FrameTime()) {}
 
 LandBlock::~LandBlock()
 {

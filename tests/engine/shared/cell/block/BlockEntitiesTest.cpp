@@ -219,7 +219,6 @@ protected:
         Warnings().clear();
         SetBlockWarningHook(&CaptureWarning);
         lbi = new LBI();
-        lbi->entitySet = new EntityDescSet();
         source.lbi = lbi;
     }
     void TearDown() override

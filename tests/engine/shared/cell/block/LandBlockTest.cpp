@@ -13,6 +13,13 @@ using namespace blocktest;
 
 namespace {
 
+// The named counters live for the whole run; the registry's references go at the end.
+class CounterRegistryReset final : public testing::Environment {
+public:
+    void TearDown() override { PerfCounterRegistry::Reset(); }
+};
+const testing::Environment* const kCounterReset = testing::AddGlobalTestEnvironment(new CounterRegistryReset);
+
 class RefusingSink final : public BlockEndpointSink {
 public:
     HRESULT RegisterEndpoint(LandBlock&) override { return refuse ? E_FAIL : S_OK; }
