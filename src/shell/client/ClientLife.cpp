@@ -26,6 +26,7 @@
 #include "shell/steam/SteamIntegration.h"
 #include "shell/web/HttpTransferManager.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/cell/block/LandBlock.h"
 
 namespace clientlife_detail {
 
@@ -317,6 +318,7 @@ int Client::UseTime()
         scheduler->RunDue(FrameTimeSeconds.load(std::memory_order_relaxed));
     m_services->UpdateUserInterface();
     m_services->UpdateWorld();
+    UpdateResidentLandblocks();
     // Entity components with per-frame work (float-property blends) advance once per frame.
     AdvanceEntityFrameUpdates();
     if (m_hasGameSession)

@@ -85,6 +85,7 @@
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 #include "shell/report/PerformanceMessages.h"
+#include "engine/shared/cell/block/LandBlock.h"
 
 namespace clientprocess_detail {
 
@@ -184,6 +185,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     // components, the float blender and its per-frame update service, the script-run callbacks.
     RegisterObjectFilterClasses();
     RegisterBlockStateService();
+    RegisterResidentLandblocks();
     RegisterPhysicsComponentClass();
     RegisterListenerComponentClass();
     RegisterFloatPropertyBlenderClass();
@@ -218,6 +220,8 @@ void ClientProcessStartup(int argc, const char* const* argv)
 
 void ClientProcessShutdown()
 {
+    // Resident blocks destroy their own water and impassable entities first.
+    ShutdownResidentLandblocks();
     DestroyAllClientEntities();
     // The registry holds its own reference to every named counter; the owners' holders drop
     // theirs at exit.

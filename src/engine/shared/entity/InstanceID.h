@@ -52,6 +52,17 @@ constexpr std::uint32_t GetInstanceOfInstanceID(InstanceID id) noexcept
     return IsPlacedObjectInstanceID(id) ? static_cast<std::uint32_t>((id >> 24) & 0xFFF) : 0;
 }
 
+// The placed-object id (kind 5) of a landblock's scenery record: index in bits 0-23, the
+// instance number in 24-35, block y in 36-43, block x in 44-51, region in 52-55; the invalid
+// InstanceID when the index does not fit in 24 bits.
+constexpr InstanceID MakePlacedObjectID(std::uint32_t index, std::uint32_t region, std::uint32_t blockX,
+                                        std::uint32_t blockY, std::uint32_t instance) noexcept
+{
+    if (index > 0xFFFFFF) return kInvalidEntityInstanceID;
+    return (InstanceID{5} << 56) | (InstanceID{region & 0xF} << 52) | (InstanceID{blockX & 0xFF} << 44) |
+           (InstanceID{blockY & 0xFF} << 36) | (InstanceID{instance & 0xFFF} << 24) | index;
+}
+
 // The next client-side InstanceID: a counter from 0 with kind 0x81 in bits 56-63; the invalid
 // InstanceID once the counter no longer fits in 48 bits (the counter then stays exhausted).
 InstanceID AllocateClientInstanceID();

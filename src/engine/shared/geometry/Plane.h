@@ -38,6 +38,14 @@ public:
     // True unless the sphere lies wholly in front: radius > signed distance of the centre.
     bool SphereReachesBehind(const BoundingSphere& sphere) const;
     Vec3 ProjectPoint(const Vec3& p) const { return p - normal * Distance(p); }
+    // Sets point.z to the plane's height at (x, y); false (point unchanged) for a plane whose
+    // normal's z is 0.0002 or less in size.
+    bool HeightAt(Vec3& point) const
+    {
+        if (!(normal.z > 0.0002f || normal.z < -0.0002f)) return false;
+        point.z = -(normal.x * point.x + normal.y * point.y + d) / normal.z;
+        return true;
+    }
     // Parameter t along the ray (t >= 0), ignoring the ray's length.
     bool IntersectRay(const Ray& ray, float& t) const;
     // As IntersectRay, within the segment; gives the point.

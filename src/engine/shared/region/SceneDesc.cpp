@@ -32,7 +32,8 @@ void SetScenePlacementDescFactory(ScenePlacementDescFactory factory)
 
 ScenePlacementDesc* CreateScenePlacementDesc()
 {
-    return scene_detail::g_placementFactory != nullptr ? scene_detail::g_placementFactory() : nullptr;
+    return scene_detail::g_placementFactory != nullptr ? scene_detail::g_placementFactory()
+                                                : new (std::nothrow) ScenePlacementDesc();
 }
 
 // --- SceneDesc ------------------------------------------------------------------------
@@ -167,6 +168,14 @@ void SceneVariant::Serialize(Archive& archive)
     }
 }
 
+void SceneVariant::CollectDependencies(DataIDSet& set) const
+{
+    if (kind == kObject || kind == kNestedScene)
+        set.Add(targetId, 16);
+    else if (kind == kPlacement && placement != nullptr)
+        placement->CollectDependencies(set);
+}
+
 void SceneData::Serialize(Archive& archive)
 {
     archive.SerializeUInt32(leadWord);
@@ -225,10 +234,7 @@ void SceneData::CollectDependencies(DataIDSet& set)
     auto addVariants = [&set](const std::vector<std::unique_ptr<SceneVariant>>& variants) {
         for (const auto& variant : variants) {
             if (variant == nullptr) return;
-            if (variant->kind == SceneVariant::kObject || variant->kind == SceneVariant::kNestedScene)
-                set.Add(variant->targetId, 16);
-            else if (variant->kind == SceneVariant::kPlacement && variant->placement != nullptr)
-                variant->placement->CollectDependencies(set);
+            variant->CollectDependencies(set);
         }
     };
     for (const auto& group : groups)

@@ -5,10 +5,6 @@
 // SceneData holds a scene's content as groups of variants: objects, placement rules, nested
 // scenes and colour records.
 //
-// Placement rules (ScenePlacementDesc) belong to the scenery placement code; this unit reaches
-// them through the small interface below and a factory that code installs. Until one is
-// installed a stored placement rule cannot be read and records E_FAIL.
-//
 // Reading refuses counts beyond the bytes left before anything is reserved, variant kinds
 // outside 1 to 4 and bool or presence bytes other than 0 and 1 (E_FAIL).
 #pragma once
@@ -20,16 +16,11 @@
 #include "core/math/Color.h"
 #include "core/string/RefString.h"
 #include "engine/shared/database/DBObject.h"
+#include "engine/shared/region/ScenePlacementDesc.h"
 
-class ScenePlacementDesc {
-public:
-    virtual ~ScenePlacementDesc() = default;
-    virtual void Serialize(Archive& archive) = 0;
-    // Adds the target ids of its variants (flag 16).
-    virtual void CollectDependencies(DataIDSet& set) = 0;
-};
 using ScenePlacementDescFactory = ScenePlacementDesc* (*)();
-// Installed by the scenery placement code at start-up; null removes it.
+// Replaces the maker of stored placement rules (tests install stand-ins); null restores the
+// real ScenePlacementDesc.
 void SetScenePlacementDescFactory(ScenePlacementDescFactory factory);
 ScenePlacementDesc* CreateScenePlacementDesc();
 
@@ -88,6 +79,7 @@ struct SceneVariant {
     DID GetTargetID() const { return kind == kObject || kind == kNestedScene ? targetId : InvalidDID; }
     ScenePlacementDesc* GetPlacement() const { return kind == kPlacement ? placement.get() : nullptr; }
     void Serialize(Archive& archive);
+    void CollectDependencies(DataIDSet& set) const;
 };
 
 struct SceneGroup {

@@ -16,6 +16,7 @@
 #include "core/serialize/SerializeContainers.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/entity/CellRequest.h"
 #include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/datfile/DatFormat.h"
@@ -257,6 +258,7 @@ ValueTypeDescriptor InterpString225()
 constexpr Builder kBuilders[] = {
     [] { return ByValue<EntityParamBlock>(21); },
     [] { return ByValue<DataIDPair>(34); },
+    [] { return ByValue<CellRequest>(44); },
     [] { return ByValue<PropertyValue, &SavePropertyValue>(39); },
     [] { return ByValue<BoundingBox, &SaveBoundingBox>(41); },
     [] { return ByValue<DBObjectRef, &SerializeDBObjectRef>(52); },
