@@ -15,6 +15,7 @@
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/font/Font.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -561,6 +562,29 @@ void WriteRenderRecords()
     Save("database", "movie", WithByte(kFirstRenderReader + 3, RoundTrip<MovieData>(HexBytes("01000008 03 AABBCC"))));
 }
 
+void WriteFonts()
+{
+    auto save = [](const char* name, Font& font) {
+        MemoryArchive out;
+        out.InitForWrite();
+        font.Serialize(out);
+        Save("font", name, Written(out));
+    };
+    auto* font = new Font();
+    font->SetDID(0x42000001);
+    font->lineHeight = 12;
+    font->fixedAdvance = 7;
+    font->baseline = 9;
+    font->pageId = 0x41000010;
+    save("empty", *font);
+    font->glyphs = {{5, 12, -1, 2, -3, 'A', 0x102, 3}, {4, 12, 0, 0, 0, '?', 0x10, 0}};
+    font->outlineExtentX = 1;
+    font->outlineExtentY = 2;
+    font->outlinePageId = 0x41000011;
+    save("two-glyphs", *font);
+    font->Release();
+}
+
 } // namespace
 
 void WriteContainers()
@@ -662,6 +686,7 @@ int main(int argc, char** argv)
     WriteDatabaseAndProperties();
     WriteWorldData();
     WriteRenderRecords();
+    WriteFonts();
     WriteScripts();
     WriteTexts();
     WriteDatagrams();

@@ -7,6 +7,7 @@
 #include "engine/client/render/core/MachineMeasurement.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
+#include "engine/client/render/font/Font.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
@@ -38,6 +39,8 @@ public:
         return measured;
     }
     float MeasureFillRate() override { return ::MeasureFillRate(); }
+    void StartFontCache() override { FontMapper::Init(); }
+    void StopFontCache() override { FontMapper::Shutdown(); }
     int ShowMessage(std::uint32_t id, const std::string& insert1, const std::string& insert2,
                     const std::string& insert3, std::uint32_t kind, std::uint32_t caption) override
     {
