@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "FontTestSupport.h"
+#include "engine/client/render/font/FontTestSupport.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "support/Bytes.h"
-#include "../UIDataDouble.h"
+#include "engine/client/render/UIDataDouble.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../RenderTestSupport.h"
-#include "../UIDataDouble.h"
-#include "FontTestSupport.h"
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/UIDataDouble.h"
+#include "engine/client/render/font/FontTestSupport.h"
 #include "engine/client/render/core/texture/Surface.h"
 
 namespace {
