@@ -625,3 +625,20 @@ bool RenderDevice::DrawMaterialFromMemory(std::uint32_t primitiveType, std::uint
     }
     return drew;
 }
+
+bool RenderDevice::DrawIndexedMaterialFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount,
+                                                 const std::uint16_t* indices, const void* vertices,
+                                                 std::uint32_t vertexCount, std::uint32_t formatFlags,
+                                                 std::uint32_t stride, const MaterialInstance* instance,
+                                                 const std::vector<MaterialLayer>& layers,
+                                                 const std::array<float, 4>& tint, double time)
+{
+    bool drew = false;
+    for (std::size_t pass = 0; pass < layers.size() && pass < 3; ++pass) {
+        if (!ApplyMaterialPass(instance, layers[pass], tint, {0, 0, 0}, false, time)) return false;
+        drew = DrawIndexedFromMemory(primitiveType, primitiveCount, indices, vertices, vertexCount, formatFlags,
+                                     stride) ||
+               drew;
+    }
+    return drew;
+}

@@ -282,6 +282,11 @@ public:
                                 std::uint32_t formatFlags, std::uint32_t stride, const MaterialInstance* instance,
                                 const std::vector<MaterialLayer>& layers, const std::array<float, 4>& tint,
                                 double time);
+    bool DrawIndexedMaterialFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount,
+                                       const std::uint16_t* indices, const void* vertices, std::uint32_t vertexCount,
+                                       std::uint32_t formatFlags, std::uint32_t stride,
+                                       const MaterialInstance* instance, const std::vector<MaterialLayer>& layers,
+                                       const std::array<float, 4>& tint, double time);
 
     // ---- base operations
     void InitDefaults();
