@@ -16,6 +16,7 @@
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/font/Font.h"
+#include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -583,6 +584,22 @@ void WriteFonts()
     font->outlinePageId = 0x41000011;
     save("two-glyphs", *font);
     font->Release();
+
+    auto* scene = new UISceneDesc();
+    scene->SetDID(0x21000005);
+    EntityDesc camera(27, InvalidDID);
+    camera.label = RefString("Camera");
+    EntityDesc hero(7, 0x70000001);
+    hero.label = RefString("Hero");
+    scene->entries = {hero, camera};
+    scene->fogOverride = true;
+    scene->fogStart = 10.0f;
+    scene->fogEnd = 90.0f;
+    MemoryArchive out;
+    out.InitForWrite();
+    scene->Serialize(out);
+    Save("uiscene_desc", "entity-and-camera", Written(out));
+    scene->Release();
 }
 
 } // namespace

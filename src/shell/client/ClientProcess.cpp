@@ -18,6 +18,7 @@
 #include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/font/TextureBasedFont.h"
+#include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
@@ -210,6 +211,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     // Bitmap fonts, and the texture-based font the render device draws its debug text with.
     RegisterFontTypes();
     RegisterTextureBasedFonts();
+    RegisterUISceneTypes();
     RegisterImageCompositorType();
     RegisterMovieDataType();
     CoreStrings::Initialize();

@@ -8,6 +8,7 @@
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/core/texture/SurfaceDevice.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/shared/geometry/Matrix4.h"
 #include "engine/shared/database/DBObject.h"
 
 namespace uisurface_detail {
@@ -43,70 +44,33 @@ void ReleaseTexture(RenderTexture*& texture, bool evictNow)
 
 using Matrix = std::array<float, 16>;
 
-Matrix Multiply(const Matrix& a, const Matrix& b)
+Matrix4 ToMatrix4(const Matrix& a)
 {
-    Matrix r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k)
-                r[i * 4 + j] += a[i * 4 + k] * b[k * 4 + j];
-    return r;
-}
-
-Matrix Rotation(int axis, float degrees)
-{
-    const float radians = std::fmod(degrees, 360.0f) * 3.14159265358979f / 180.0f;
-    const float c = std::cos(radians), s = std::sin(radians);
-    Matrix m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const int a = (axis + 1) % 3, b = (axis + 2) % 3;
-    m[a * 4 + a] = c;
-    m[a * 4 + b] = s;
-    m[b * 4 + a] = -s;
-    m[b * 4 + b] = c;
+    Matrix4 m;
+    for (int i = 0; i < 16; ++i)
+        m.m[i / 4][i % 4] = a[static_cast<std::size_t>(i)];
     return m;
 }
 
-// The inverse of a general 4×4 matrix; false when it is singular.
-bool Invert(const Matrix& m, Matrix& out)
+Matrix FromMatrix4(const Matrix4& m)
 {
-    Matrix inv{};
-    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
-             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
-             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
-             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
-              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
-             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
-             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
-             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
-              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
-             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
-             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
-              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
-              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
-             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
-             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
-              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-    const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-    if (det == 0.0f || !std::isfinite(det)) return false;
+    Matrix a{};
     for (int i = 0; i < 16; ++i)
-        out[i] = inv[i] / det;
-    return true;
+        a[static_cast<std::size_t>(i)] = m.m[i / 4][i % 4];
+    return a;
+}
+
+Matrix4 Rotation(int axis, float degrees)
+{
+    const float radians = std::fmod(degrees, 360.0f) * 3.14159265358979f / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    Matrix4 m;
+    const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+    m.m[a][a] = c;
+    m.m[a][b] = s;
+    m.m[b][a] = -s;
+    m.m[b][b] = c;
+    return m;
 }
 
 std::int32_t TruncateAway(float v)
@@ -408,8 +372,8 @@ void UISurfaceObject::RebuildMatrix()
     if (std::fabs(m_rotation[0]) > kEpsilon || std::fabs(m_rotation[1]) > kEpsilon ||
         std::fabs(m_rotation[2]) > kEpsilon) {
         // About x, then y, then z, around the quad's centre (the quad is centred on 0).
-        m = Multiply(m, Multiply(Rotation(0, m_rotation[0]), Multiply(Rotation(1, m_rotation[1]),
-                                                                      Rotation(2, m_rotation[2]))));
+        m = FromMatrix4(ToMatrix4(m) * Rotation(0, m_rotation[0]) * Rotation(1, m_rotation[1]) *
+                        Rotation(2, m_rotation[2]));
     }
     m[12] = cx + sx * 0.5f;
     m[13] = cy + sy * 0.5f;
@@ -430,8 +394,8 @@ bool UISurfaceObject::HitTest(std::int32_t x, std::int32_t y, std::int32_t& texe
     if (m_matrixDirty) RebuildMatrix();
     float cx = 0, cy = 0;
     ViewportPixelToClip(static_cast<float>(x), static_cast<float>(y), cx, cy);
-    Matrix inverse{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    Invert(m_world, inverse);
+    // A singular matrix inverts to the identity.
+    const Matrix inverse = FromMatrix4(ToMatrix4(m_world).Inverse());
     const float u = cx * inverse[0] + cy * inverse[4] + inverse[12];
     const float v = cx * inverse[1] + cy * inverse[5] + inverse[13];
     texelX = TruncateAway(static_cast<float>(m_target->GetUsedWidth()) * (u + 0.5f));
