@@ -209,6 +209,23 @@ TEST_F(UIImageTest, aFailedTintedCopyLeavesNoSurface)
     EXPECT_EQ(other.GetSurface(), nullptr);
 }
 
+TEST_F(UIImageTest, aTintedBlitAppliesTheTintAndAnImageWithoutPictureFillsWithIt)
+{
+    UIImage picture(kPicture);
+    picture.SetTint({0, 0, 0, 1});
+    UIImage target = Destination(10, 10);
+    target.GetSurface()->GetWholeRegion().FillRect({1, 1, 1, 1});
+    picture.BlitRegion(true, 4, 1.0f, {0, 0, 4, 4}, {0, 0, 4, 4}, &target);
+    EXPECT_EQ(Pixel32(*target.GetSurface(), 3, 3) & 0x00FFFFFFu, 0u) << "multiplied by the black tint";
+    EXPECT_EQ(Pixel32(*target.GetSurface(), 5, 5), 0xFFFFFFFFu) << "outside the destination rectangle";
+    UIImage plain(kOtherPicture, UITint{1, 0, 0, 1});
+    ASSERT_EQ(plain.GetSurface(), nullptr);
+    plain.BlitRegion(true, 0, 1.0f, {0, 0, 1, 1}, {6, 6, 7, 7}, &target);
+    EXPECT_EQ(Pixel32(*target.GetSurface(), 7, 7), 0xFFFF0000u);
+    plain.BlitRegion(false, 0, 1.0f, {0, 0, 1, 1}, {8, 8, 9, 9}, &target);
+    EXPECT_EQ(Pixel32(*target.GetSurface(), 9, 9), 0xFFFFFFFFu) << "untinted without a picture: nothing";
+}
+
 TEST(UIImageBlend, mapsUiBlendModesToImageOperations)
 {
     const std::uint32_t expected[] = {0, 3, 0, 4, 2, 1, 6, 5, 7, 0};
