@@ -161,7 +161,8 @@ bool TextureBasedFont::BuildAtlas()
     if (m_cellHeight == 0) m_cellHeight = m_lineHeight;
     if (m_fixedCellWidth == 0) {
         for (std::uint32_t c = lowest; c <= highest; ++c)
-            m_fixedCellWidth = std::max<std::uint32_t>(m_fixedCellWidth, font->GetGlyphAdvance(static_cast<std::uint16_t>(c)));
+            m_fixedCellWidth =
+                std::max<std::uint32_t>(m_fixedCellWidth, font->GetGlyphAdvance(static_cast<std::uint16_t>(c)));
     }
 
     bool ok = false;
@@ -236,8 +237,7 @@ std::uint32_t TextureBasedFont::MeasureText(const char* text, std::uint32_t flag
     return static_cast<std::uint32_t>(sum);
 }
 
-void TextureBasedFont::DrawText(float x, float y, float s, const char* text, std::uint32_t colour,
-                                std::uint32_t flags)
+void TextureBasedFont::DrawText(float x, float y, float s, const char* text, std::uint32_t colour, std::uint32_t flags)
 {
     if (text == nullptr || text[0] == 0) return;
     if ((flags & kTextRight) != 0)
@@ -250,8 +250,8 @@ void TextureBasedFont::DrawText(float x, float y, float s, const char* text, std
         y -= s * static_cast<float>(m_lineHeight) * 0.5f;
 
     RenderDevice* device = GetCurrentRenderDevice();
-    const float W = device != nullptr && device->GetViewport().width != 0 ? static_cast<float>(device->GetViewport().width)
-                                                                          : 1.0f;
+    const float W =
+        device != nullptr && device->GetViewport().width != 0 ? static_cast<float>(device->GetViewport().width) : 1.0f;
     const float H = device != nullptr && device->GetViewport().height != 0
                         ? static_cast<float>(device->GetViewport().height)
                         : 1.0f;

@@ -63,8 +63,7 @@ public:
     HRESULT CreateMaterial();
     bool BuildAtlas();
     void BeginText() override;
-    void DrawText(float x, float y, float scale, const char* text, std::uint32_t colour,
-                  std::uint32_t flags) override;
+    void DrawText(float x, float y, float scale, const char* text, std::uint32_t colour, std::uint32_t flags) override;
     void DrawTextAt(std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour,
                     std::uint32_t flags) override;
     std::uint32_t MeasureText(const char* text, std::uint32_t flags) const;

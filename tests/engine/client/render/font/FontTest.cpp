@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/client/render/font/FontTestSupport.h"
 #include "core/serialize/Archive.h"
+#include "engine/client/render/UIDataDouble.h"
+#include "engine/client/render/font/FontTestSupport.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "support/Bytes.h"
-#include "engine/client/render/UIDataDouble.h"
 
 namespace {
 

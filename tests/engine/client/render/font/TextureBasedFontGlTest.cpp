@@ -51,8 +51,8 @@ protected:
     // The atlas as white with the atlas's alpha.
     void UploadAtlas(Surface& atlas)
     {
-        ASSERT_EQ(m_device9()->CreateTexture(256, 256, 1, 0, platform::d9::D3DFMT_A8R8G8B8, platform::d9::D3DPOOL_MANAGED,
-                                             &m_texture, nullptr),
+        ASSERT_EQ(m_device9()->CreateTexture(256, 256, 1, 0, platform::d9::D3DFMT_A8R8G8B8,
+                                             platform::d9::D3DPOOL_MANAGED, &m_texture, nullptr),
                   platform::d9::D3D_OK);
         platform::d9::D3DLOCKED_RECT locked;
         ASSERT_EQ(m_texture->LockRect(0, &locked, nullptr, 0), platform::d9::D3D_OK);

@@ -4,8 +4,8 @@
 
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/UIDataDouble.h"
-#include "engine/client/render/font/FontTestSupport.h"
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/font/FontTestSupport.h"
 
 namespace {
 
@@ -55,10 +55,7 @@ protected:
     }
 
     // Made by hand like the device does it: the fixed-function material.
-    bool MakeFontObject()
-    {
-        return SUCCEEDED(TextureBasedFont::Create(kFontKey, font)) && font != nullptr;
-    }
+    bool MakeFontObject() { return SUCCEEDED(TextureBasedFont::Create(kFontKey, font)) && font != nullptr; }
 
     const std::vector<TextVertex>& Vertices() const { return TextureBasedFont::TextVertexList(); }
 

@@ -1,5 +1,6 @@
 #include "engine/client/render/ui/image/UIImage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/client/render/core/texture/Surface.h"
@@ -255,14 +256,13 @@ void UIImage::BlitRegion(bool tinted, std::uint32_t blendMode, float alpha, cons
 }
 
 void UIImage::TiledBlit(bool tinted, std::uint32_t blendMode, float alpha, const PixelRect& area, const PixelRect& clip,
-                        const PixelRect& source, std::int32_t offsetX, std::int32_t offsetY,
-                        UIImage* destination) const
+                        const PixelRect& source, std::int32_t offsetX, std::int32_t offsetY, UIImage* destination) const
 {
     if (!area.IsValid() || !clip.IsValid() || !source.IsValid() || destination == nullptr) return;
     const auto w = static_cast<std::int32_t>(GetWidth());
     const auto h = static_cast<std::int32_t>(GetHeight());
-    const bool tile = m_surface != nullptr &&
-                      (offsetX != 0 || offsetY != 0 || w < area.right - area.left + 1 || h < area.bottom - area.top + 1);
+    const bool tile = m_surface != nullptr && (offsetX != 0 || offsetY != 0 || w < area.right - area.left + 1 ||
+                                               h < area.bottom - area.top + 1);
     if (!tile) {
         BlitRegion(tinted, blendMode, alpha, source, clip, destination);
         return;

@@ -8,8 +8,8 @@
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/core/texture/SurfaceDevice.h"
 #include "engine/client/render/scene/SceneTransforms.h"
-#include "engine/shared/geometry/Matrix4.h"
 #include "engine/shared/database/DBObject.h"
+#include "engine/shared/geometry/Matrix4.h"
 
 namespace uisurface_detail {
 
@@ -159,11 +159,10 @@ bool UIRenderTarget::Create(std::uint32_t width, std::uint32_t height, std::uint
 
 void UIRenderTarget::BuildQuad()
 {
-    const float uMax = m_textureWidth > 1 ? static_cast<float>(m_usedWidth - 1) / static_cast<float>(m_textureWidth - 1)
-                                          : 1.0f;
-    const float vMax = m_textureHeight > 1
-                           ? static_cast<float>(m_usedHeight - 1) / static_cast<float>(m_textureHeight - 1)
-                           : 1.0f;
+    const float uMax =
+        m_textureWidth > 1 ? static_cast<float>(m_usedWidth - 1) / static_cast<float>(m_textureWidth - 1) : 1.0f;
+    const float vMax =
+        m_textureHeight > 1 ? static_cast<float>(m_usedHeight - 1) / static_cast<float>(m_textureHeight - 1) : 1.0f;
     m_quad = {UIQuadVertex{-0.5f, 0.5f, 0, 0, 0}, UIQuadVertex{0.5f, 0.5f, 0, uMax, 0},
               UIQuadVertex{-0.5f, -0.5f, 0, 0, vMax}, UIQuadVertex{0.5f, -0.5f, 0, uMax, vMax}};
 }
@@ -205,8 +204,9 @@ bool UIRenderTarget::Prepare()
     if (m_contentChanged) {
         RenderDevice* device = GetCurrentRenderDevice();
         const bool renderTarget = device != nullptr && device->Capabilities().renderTargetTextures;
-        const bool copied = renderTarget ? SUCCEEDED(m_display->CopyFrom(*m_content))
-                                         : SUCCEEDED(m_display->SetLevelFromRegion(m_drawSurface->GetWholeRegion(), 0, 0));
+        const bool copied = renderTarget
+                                ? SUCCEEDED(m_display->CopyFrom(*m_content))
+                                : SUCCEEDED(m_display->SetLevelFromRegion(m_drawSurface->GetWholeRegion(), 0, 0));
         if (!copied) return false;
         m_contentChanged = false;
     }
@@ -434,8 +434,8 @@ void UISurfaceObject::Render()
         }
         const bool rotated = std::fabs(m_rotation[0]) > kEpsilon || std::fabs(m_rotation[1]) > kEpsilon ||
                              std::fabs(m_rotation[2]) > kEpsilon;
-        const bool fractional = std::fabs(GetX() - std::floor(GetX())) > kEpsilon ||
-                                std::fabs(GetY() - std::floor(GetY())) > kEpsilon;
+        const bool fractional =
+            std::fabs(GetX() - std::floor(GetX())) > kEpsilon || std::fabs(GetY() - std::floor(GetY())) > kEpsilon;
         const bool linear = std::fabs(GetWidth() - usedWidth) > kEpsilon ||
                             std::fabs(GetHeight() - usedHeight) > kEpsilon || fractional || rotated;
         for (MaterialLayer& layer : m_material->GetLayers())

@@ -125,7 +125,8 @@ void UIViewportObject::Render(bool full)
     }
     UIViewportScenePorts& ports = GetUIViewportScenePorts();
     if (m_lastTexture != nullptr && !ports.IsTextureLost(m_lastTexture)) {
-        const float uScale = m_lastWidth != 0 ? static_cast<float>(m_textureWidth) / static_cast<float>(m_lastWidth) : 1;
+        const float uScale =
+            m_lastWidth != 0 ? static_cast<float>(m_textureWidth) / static_cast<float>(m_lastWidth) : 1;
         const float vScale =
             m_lastHeight != 0 ? static_cast<float>(m_textureHeight) / static_cast<float>(m_lastHeight) : 1;
         const bool point = width == m_textureWidth && height == m_textureHeight;
@@ -235,8 +236,7 @@ void CollectTextureViewports(std::vector<UIViewportObject*>& out)
 {
     for (UIRenderObject* object : Registry()) {
         UIViewportObject* viewport = object->AsViewportObject();
-        if (viewport != nullptr && viewport->IsVisible() && viewport->GetTargetIndex() != -1)
-            out.push_back(viewport);
+        if (viewport != nullptr && viewport->IsVisible() && viewport->GetTargetIndex() != -1) out.push_back(viewport);
     }
 }
 

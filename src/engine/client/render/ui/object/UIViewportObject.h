@@ -33,12 +33,20 @@ public:
     }
     virtual bool HasSharedDepthTarget() { return false; }
     virtual bool SupportsPostTexture() { return false; }
-    virtual bool BindSceneTarget(std::int32_t index) { (void)index; return false; }
+    virtual bool BindSceneTarget(std::int32_t index)
+    {
+        (void)index;
+        return false;
+    }
     virtual void ResolveSceneTarget(std::int32_t index) { (void)index; }
     virtual void NotifySceneTargetUsed(std::int32_t index) { (void)index; }
     virtual void BeginDebugPrimitiveFrame() {}
     virtual void DrawPostTexture(DBObject* texture) { (void)texture; }
-    virtual bool IsTextureLost(TexturePort* texture) { (void)texture; return false; }
+    virtual bool IsTextureLost(TexturePort* texture)
+    {
+        (void)texture;
+        return false;
+    }
     // The screen quad over the current viewport: texture-coordinate scale, the blend flag
     // and point (true) or linear filtering.
     virtual void DrawScreenQuad(TexturePort* texture, float uScale, float vScale, bool blend, bool point)

@@ -104,7 +104,11 @@ public:
     virtual UICameraPort* CreateCamera() { return nullptr; }
     virtual UIRenderScenePort* CreateRenderScene() { return nullptr; }
     // The value of a role name in the role enumeration; 0 when it has none.
-    virtual std::int32_t RoleOfName(const RefString& name) { (void)name; return 0; }
+    virtual std::int32_t RoleOfName(const RefString& name)
+    {
+        (void)name;
+        return 0;
+    }
     virtual InstanceID NewLocalInstanceID();
     virtual double Now() { return 0.0; }
     // Makes the camera current and draws the render scene; calls scene.AfterDrawing.

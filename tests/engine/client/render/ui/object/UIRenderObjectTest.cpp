@@ -97,7 +97,9 @@ TEST(UIOutlineObject, drawsTheFourEdgesBetweenTheCornersInClipSpace)
     uiobjecttest::ScreenDevice device(100, 50);
     Lines().clear();
     GetUIDebugLineDrawer() = [](const std::array<float, 3>& a, const std::array<float, 3>& b,
-                                const std::array<float, 4>&) { Lines().push_back({a, b}); };
+                                const std::array<float, 4>&) {
+        Lines().push_back({a, b});
+    };
     auto* outline = new UIOutlineObject();
     outline->SetRect(0, 0, 100, 50);
     outline->Render();

@@ -62,10 +62,7 @@ public:
         WorldDouble& m_world;
     };
 
-    UIEntityPort* CreateEntity(DID, const PropertyCollection&, InstanceID id) override
-    {
-        return new Entity(*this, id);
-    }
+    UIEntityPort* CreateEntity(DID, const PropertyCollection&, InstanceID id) override { return new Entity(*this, id); }
     void WatchEntity(UIScene&, InstanceID id, bool watch) override { watches.push_back({id, watch}); }
     UILightPort* CreateLight() override { return new Light(); }
     UICameraPort* CreateCamera() override { return new Camera(); }
