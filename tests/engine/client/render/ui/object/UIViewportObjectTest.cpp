@@ -5,6 +5,7 @@
 #include "engine/client/render/UIDataDouble.h"
 #include "engine/client/render/ui/object/UIObjectTestSupport.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
+#include "engine/client/render/ui/scene/UISceneWorldDouble.h"
 
 namespace {
 
@@ -141,34 +142,6 @@ public:
     ~TargetPorts() override { texture->Release(); }
 };
 
-// A world whose render scene and camera exist, counting renders.
-class RenderingWorld final : public UISceneWorld {
-public:
-    class Camera final : public UICameraPort {
-    public:
-        void ApplyProperties(const PropertyCollection&) override {}
-        void SetTransform(const Frame&) override {}
-        bool SetProperty(const PropertyValue&) override { return false; }
-    };
-    class Scene final : public UIRenderScenePort {
-    public:
-        void AddObject(void*, std::uint32_t, std::uint32_t) override {}
-        void RemoveObject(void*) override {}
-        void Gather(const std::array<std::uint32_t, 4>&, std::uint8_t,
-                    std::vector<std::pair<std::uint32_t, InstanceID>>&) override
-        {
-        }
-    };
-    UICameraPort* CreateCamera() override { return new Camera(); }
-    UIRenderScenePort* CreateRenderScene() override { return new Scene(); }
-    std::int32_t RoleOfName(const RefString& name) override { return name == RefString("Camera") ? 5 : 0; }
-    void RenderScene(UIRenderScenePort&, UICameraPort&, const UISceneRenderParams& params, UIScene&) override
-    {
-        renders.push_back(params);
-    }
-    std::vector<UISceneRenderParams> renders;
-};
-
 class UIViewportTest : public UIRegistryTest {
 protected:
     static constexpr DID kScene = 0x21000005;
@@ -191,7 +164,7 @@ protected:
     }
     rendertest::ObjectTableCache cache;
     TargetPorts ports;
-    RenderingWorld world;
+    uiscenetest::WorldDouble world;
 };
 
 TEST_F(UIViewportTest, aFrontViewportIsDrawnFullScreenOnceAndThenSkipped)
