@@ -311,9 +311,8 @@ void TextureBasedFont::Flush()
 {
     std::vector<TextVertex>& list = TextVertexList();
     std::vector<MaterialLayer>* layers = GetLayers();
-    if (!list.empty() && layers != nullptr) {
-        const MaterialInstance* instance = m_hasHandMaterial ? &m_instance : m_material->GetInstance();
-        if (!layers->empty() && !layers->front().stages.empty()) {
+    if (!list.empty()) {
+        if (layers != nullptr && !layers->empty() && !layers->front().stages.empty()) {
             MaterialStage& stage = layers->front().stages.front();
             const std::uint32_t filter = m_filtered ? 2 : 1;
             if (stage.minFilter != filter) stage.minFilter = filter;
@@ -321,7 +320,9 @@ void TextureBasedFont::Flush()
         }
         SaveTransforms();
         SetIdentityTransforms();
-        if (RenderDevice* device = GetCurrentRenderDevice()) {
+        RenderDevice* device = GetCurrentRenderDevice();
+        if (device != nullptr && layers != nullptr) {
+            const MaterialInstance* instance = m_hasHandMaterial ? &m_instance : m_material->GetInstance();
             const double time = Clock::IsReady() ? Clock::Get()->GetTime() : 0.0;
             device->DrawMaterialFromMemory(4, static_cast<std::uint32_t>(list.size() / 3), list.data(), kVertexFormat,
                                            sizeof(TextVertex), instance, *layers, {1, 1, 1, 1}, time);
