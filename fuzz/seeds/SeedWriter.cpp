@@ -15,6 +15,8 @@
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/font/Font.h"
+#include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -561,6 +563,45 @@ void WriteRenderRecords()
     Save("database", "movie", WithByte(kFirstRenderReader + 3, RoundTrip<MovieData>(HexBytes("01000008 03 AABBCC"))));
 }
 
+void WriteFonts()
+{
+    auto save = [](const char* name, Font& font) {
+        MemoryArchive out;
+        out.InitForWrite();
+        font.Serialize(out);
+        Save("font", name, Written(out));
+    };
+    auto* font = new Font();
+    font->SetDID(0x42000001);
+    font->lineHeight = 12;
+    font->fixedAdvance = 7;
+    font->baseline = 9;
+    font->pageId = 0x41000010;
+    save("empty", *font);
+    font->glyphs = {{5, 12, -1, 2, -3, 'A', 0x102, 3}, {4, 12, 0, 0, 0, '?', 0x10, 0}};
+    font->outlineExtentX = 1;
+    font->outlineExtentY = 2;
+    font->outlinePageId = 0x41000011;
+    save("two-glyphs", *font);
+    font->Release();
+
+    auto* scene = new UISceneDesc();
+    scene->SetDID(0x21000005);
+    EntityDesc camera(27, InvalidDID);
+    camera.label = RefString("Camera");
+    EntityDesc hero(7, 0x70000001);
+    hero.label = RefString("Hero");
+    scene->entries = {hero, camera};
+    scene->fogOverride = true;
+    scene->fogStart = 10.0f;
+    scene->fogEnd = 90.0f;
+    MemoryArchive out;
+    out.InitForWrite();
+    scene->Serialize(out);
+    Save("uiscene_desc", "entity-and-camera", Written(out));
+    scene->Release();
+}
+
 } // namespace
 
 void WriteContainers()
@@ -662,6 +703,7 @@ int main(int argc, char** argv)
     WriteDatabaseAndProperties();
     WriteWorldData();
     WriteRenderRecords();
+    WriteFonts();
     WriteScripts();
     WriteTexts();
     WriteDatagrams();

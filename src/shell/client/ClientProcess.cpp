@@ -16,6 +16,9 @@
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
+#include "engine/client/render/font/Font.h"
+#include "engine/client/render/font/TextureBasedFont.h"
+#include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
@@ -207,6 +210,10 @@ void ClientProcessStartup(int argc, const char* const* argv)
     // Surfaces, textures, image compositors and movie data, with the surface services the
     // render device answers once it exists.
     RegisterTextureTypes();
+    // Bitmap fonts, and the texture-based font the render device draws its debug text with.
+    RegisterFontTypes();
+    RegisterTextureBasedFonts();
+    RegisterUISceneTypes();
     RegisterImageCompositorType();
     RegisterMovieDataType();
     CoreStrings::Initialize();

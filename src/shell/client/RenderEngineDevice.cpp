@@ -7,6 +7,8 @@
 #include "engine/client/render/core/MachineMeasurement.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
+#include "engine/client/render/font/Font.h"
+#include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
@@ -38,6 +40,14 @@ public:
         return measured;
     }
     float MeasureFillRate() override { return ::MeasureFillRate(); }
+    void StartFontCache() override { FontMapper::Init(); }
+    void StopFontCache() override { FontMapper::Shutdown(); }
+    // The registered UI render objects and the UI scenes go with the device.
+    void StopUIRenderObjects() override
+    {
+        ReleaseAllUIRenderObjects();
+        ReleaseAllUIScenes();
+    }
     int ShowMessage(std::uint32_t id, const std::string& insert1, const std::string& insert2,
                     const std::string& insert3, std::uint32_t kind, std::uint32_t caption) override
     {

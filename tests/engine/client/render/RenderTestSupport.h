@@ -239,7 +239,7 @@ inline std::vector<std::string> CallsNamed(const char* prefix)
 }
 
 // The base device with every pure operation answered plainly.
-class PlainDevice final : public RenderDevice {
+class PlainDevice : public RenderDevice {
 public:
     int GetCoreType() override { return 0; }
     std::uint32_t GetAvailableTextureMemory() override { return 0; }

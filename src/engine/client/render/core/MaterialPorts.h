@@ -63,3 +63,25 @@ struct MaterialInstance {
 
     bool Animates() const { return hasAnimationRecord && (animationCount1 != 0 || animationCount2 != 0); }
 };
+
+// A material instance bound to a material definition named by a mapped key, as the UI and
+// font drawing code set it up. The material unit installs the factory; until then none is
+// made and the callers take their failure paths.
+class BoundMaterial {
+public:
+    virtual ~BoundMaterial() = default;
+    virtual void SetTexture(std::uint32_t property, TexturePort* texture) = 0;
+    virtual void SetBool(std::uint32_t property, bool value) = 0;
+    virtual void SetInt(std::uint32_t property, std::int32_t value) = 0;
+    virtual void SetFloat(std::uint32_t property, float value) = 0;
+    // A constant waveform of the value.
+    virtual void SetConstantWave(std::uint32_t property, float value) = 0;
+    // The instance and its layer set, up to date, for the draw.
+    virtual const MaterialInstance* GetInstance() = 0;
+    virtual std::vector<MaterialLayer>& GetLayers() = 0;
+};
+
+// Binds a new instance to the definition (data type) the key names in the map the selector
+// names; null when there is none.
+using BoundMaterialFactory = BoundMaterial* (*)(std::uint32_t key, std::uint32_t selector, std::uint32_t dataType);
+BoundMaterialFactory& GetBoundMaterialFactory();

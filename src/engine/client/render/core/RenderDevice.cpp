@@ -163,6 +163,7 @@ void RenderDevice::InitDefaults()
 
 void RenderDevice::Shutdown()
 {
+    ReleaseDebugFont();
     ConsoleEntry* entry = nullptr;
     if (Console::Exists() && Console::FindVariable(RefString("RenderDevice.Wireframe"), entry) && entry != nullptr)
         Console::UnregisterVariable(RefString("RenderDevice.Wireframe"));
@@ -568,4 +569,76 @@ void RenderDevice::SetShadowTint(float r, float g, float b, float a)
 {
     m_sceneParameters.shadowTint = {r, g, b, a};
     m_sceneParameters.shadowTintComplement = {1.0f - r, 1.0f - g, 1.0f - b};
+}
+
+// --- debug text ---
+
+void RenderDevice::ReleaseDebugFont()
+{
+    if (m_debugFont != nullptr) m_debugFont->Release();
+    m_debugFont = nullptr;
+}
+
+bool RenderDevice::CreateDebugFont()
+{
+    ReleaseDebugFont();
+    auto create = GetRenderResourceFactories().createDebugFont;
+    m_debugFont = create != nullptr ? create(2) : nullptr;
+    if (m_debugFont == nullptr) return false;
+    m_debugFont->SetCellSize(8, 12);
+    m_debugCharWidth = 8;
+    m_debugLineHeight = 12;
+    return true;
+}
+
+void RenderDevice::BeginDebugText()
+{
+    if (m_debugFont == nullptr && !CreateDebugFont()) return;
+    m_debugFont->BeginText();
+}
+
+void RenderDevice::DrawDebugText(std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour)
+{
+    if (m_debugFont != nullptr) m_debugFont->DrawTextAt(x, y, text, colour, 1);
+}
+
+void RenderDevice::DrawDebugTextScaled(float x, float y, float scale, const char* text, std::uint32_t colour,
+                                       std::uint32_t flags)
+{
+    if (m_debugFont != nullptr) m_debugFont->DrawText(x, y, scale, text, colour, flags);
+}
+
+void RenderDevice::FlushDebugText()
+{
+    if (m_debugFont != nullptr) m_debugFont->Flush();
+}
+
+bool RenderDevice::DrawMaterialFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount,
+                                          const void* vertices, std::uint32_t formatFlags, std::uint32_t stride,
+                                          const MaterialInstance* instance, const std::vector<MaterialLayer>& layers,
+                                          const std::array<float, 4>& tint, double time)
+{
+    bool drew = false;
+    for (std::size_t pass = 0; pass < layers.size() && pass < 3; ++pass) {
+        if (!ApplyMaterialPass(instance, layers[pass], tint, {0, 0, 0}, false, time)) return false;
+        drew = DrawFromMemory(primitiveType, primitiveCount, vertices, formatFlags, stride) || drew;
+    }
+    return drew;
+}
+
+bool RenderDevice::DrawIndexedMaterialFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount,
+                                                 const std::uint16_t* indices, const void* vertices,
+                                                 std::uint32_t vertexCount, std::uint32_t formatFlags,
+                                                 std::uint32_t stride, const MaterialInstance* instance,
+                                                 const std::vector<MaterialLayer>& layers,
+                                                 const std::array<float, 4>& tint, double time)
+{
+    bool drew = false;
+    for (std::size_t pass = 0; pass < layers.size() && pass < 3; ++pass) {
+        if (!ApplyMaterialPass(instance, layers[pass], tint, {0, 0, 0}, false, time)) return false;
+        drew = DrawIndexedFromMemory(primitiveType, primitiveCount, indices, vertices, vertexCount, formatFlags,
+                                     stride) ||
+               drew;
+    }
+    return drew;
 }

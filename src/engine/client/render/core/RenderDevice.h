@@ -280,6 +280,35 @@ public:
     std::uint32_t& DisplayColourWord() { return m_displayColourWord; }
     float* ConstantSlot(const char* name);
 
+    // ---- debug text (statistics and visualisation read-outs) through the device's font
+    // Replaces the debug font with a new one of font key 2, cells of 8 × 12; false (no font)
+    // when none can be made.
+    bool CreateDebugFont();
+    void ReleaseDebugFont();
+    // Makes the font on first use; nothing more when that fails.
+    void BeginDebugText();
+    // Fixed pitch.
+    void DrawDebugText(std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour);
+    void DrawDebugTextScaled(float x, float y, float scale, const char* text, std::uint32_t colour,
+                             std::uint32_t flags);
+    void FlushDebugText();
+    DebugTextFont* GetDebugFont() const { return m_debugFont; }
+    std::uint32_t GetDebugCharWidth() const { return m_debugCharWidth; }
+    std::uint32_t GetDebugLineHeight() const { return m_debugLineHeight; }
+    // Whether materials are drawn by the fixed-function pipeline (no pixel shaders).
+    bool IsFixedFunction() const { return m_features.pixelShaderLevel == 0xFFFFFF; }
+    // Draws vertices from memory once per material pass (up to three): each layer is applied
+    // and then drawn; false at once when a pass cannot be applied, else whether any pass drew.
+    bool DrawMaterialFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount, const void* vertices,
+                                std::uint32_t formatFlags, std::uint32_t stride, const MaterialInstance* instance,
+                                const std::vector<MaterialLayer>& layers, const std::array<float, 4>& tint,
+                                double time);
+    bool DrawIndexedMaterialFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount,
+                                       const std::uint16_t* indices, const void* vertices, std::uint32_t vertexCount,
+                                       std::uint32_t formatFlags, std::uint32_t stride,
+                                       const MaterialInstance* instance, const std::vector<MaterialLayer>& layers,
+                                       const std::array<float, 4>& tint, double time);
+
     // ---- base operations
     void InitDefaults();
     void Shutdown();
@@ -414,6 +443,9 @@ protected:
     std::uint32_t m_depthWriteOverride = 0;
     std::uint32_t m_blendOverride = 0;
     std::uint32_t m_displayColourWord = 0xFFFFFF;
+    DebugTextFont* m_debugFont = nullptr;
+    std::uint32_t m_debugCharWidth = 0;
+    std::uint32_t m_debugLineHeight = 0;
 };
 
 // The current device (null when none), the device frame counter (1 at start, one more per

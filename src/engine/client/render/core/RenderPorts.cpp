@@ -1,5 +1,7 @@
 #include "engine/client/render/core/RenderPorts.h"
 
+#include "engine/client/render/core/MaterialPorts.h"
+
 #include <cstdlib>
 
 #include <sys/sysinfo.h>
@@ -37,4 +39,10 @@ RenderResourceFactories& GetRenderResourceFactories()
 {
     static RenderResourceFactories factories;
     return factories;
+}
+
+BoundMaterialFactory& GetBoundMaterialFactory()
+{
+    static BoundMaterialFactory factory = nullptr;
+    return factory;
 }

@@ -174,6 +174,23 @@ RenderNeighbours& GetRenderNeighbours();
 // Installs neighbours (null restores the defaults). The caller keeps ownership.
 void SetRenderNeighbours(RenderNeighbours* neighbours);
 
+// The texture-based font the device draws its debug text with, as the device uses it.
+class DebugTextFont {
+public:
+    virtual std::uint32_t AddRef() = 0;
+    virtual std::uint32_t Release() = 0;
+    virtual void SetCellSize(std::uint32_t width, std::uint32_t height) = 0;
+    virtual void BeginText() = 0;
+    virtual void DrawText(float x, float y, float scale, const char* text, std::uint32_t colour,
+                          std::uint32_t flags) = 0;
+    virtual void DrawTextAt(std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour,
+                            std::uint32_t flags) = 0;
+    virtual void Flush() = 0;
+
+protected:
+    virtual ~DebugTextFont() = default;
+};
+
 // Makes textures and surfaces for the devices. The texture unit installs the plain surface
 // (RegisterTextureTypes); the other two slots stay empty so that the devices make their own
 // classes, unless a test installs stand-ins. A null plain-surface slot makes CreatePlainSurface
@@ -182,5 +199,8 @@ struct RenderResourceFactories {
     TexturePort* (*createTexture)() = nullptr;
     SurfacePort* (*createSurface)() = nullptr;
     SurfacePort* (*createPlainSurface)() = nullptr;
+    // The texture-based font of the device's debug text, by mapped font key (the font unit
+    // installs it); null: no debug font.
+    class DebugTextFont* (*createDebugFont)(std::uint32_t fontKey) = nullptr;
 };
 RenderResourceFactories& GetRenderResourceFactories();

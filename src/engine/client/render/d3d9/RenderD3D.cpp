@@ -364,6 +364,7 @@ bool RenderDeviceD3D9::Init(const RenderDisplaySettings& settings, const RenderC
     BindRenderTargets(m_backBuffer, nullptr, m_backBufferDepth);
     ApplyDeviceDefaults();
     m_deviceReady = true;
+    CreateDebugFont();
     return true;
 }
 

@@ -1,0 +1,19 @@
+// Bitmap font records (data type 76): metrics, the glyph count and the glyph records it
+// announces, then the page ids; the glyph lookups run over whatever was read.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/serialize/Archive.h"
+#include "engine/client/render/font/Font.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    MemoryArchive archive(BufferSlice(data, static_cast<std::uint32_t>(size)));
+    auto* font = new Font();
+    font->Serialize(archive);
+    font->BuildGlyphIndex();
+    for (std::uint16_t c = 30; c < 130; ++c)
+        font->GetGlyphAdvance(c);
+    font->Release();
+    return 0;
+}

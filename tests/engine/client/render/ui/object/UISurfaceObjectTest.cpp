@@ -1,0 +1,220 @@
+#include "engine/client/render/ui/object/UISurfaceObject.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/font/FontTestSupport.h"
+#include "engine/client/render/ui/object/UIObjectTestSupport.h"
+
+namespace {
+
+using namespace uiobjecttest;
+
+class UISurfaceTest : public rendertest::RenderFixture {
+protected:
+    UISurfaceTest()
+    {
+        SetSurfaceDevice(&textures);
+        MadeMaterialKeys().clear();
+        GetBoundMaterialFactory() = &MakeRecordingMaterial;
+    }
+    ~UISurfaceTest() override
+    {
+        GetBoundMaterialFactory() = nullptr;
+        SetSurfaceDevice(nullptr);
+    }
+
+    fonttest::CpuTextureDevice textures;
+    ScreenDevice device{800, 600};
+};
+
+TEST_F(UISurfaceTest, withoutNonPowerOfTwoTexturesTheTargetIsRoundedUp)
+{
+    auto* target = new UIRenderTarget();
+    ASSERT_TRUE(target->Create(300, 200, 0));
+    EXPECT_EQ(target->GetTextureWidth(), 512u);
+    EXPECT_EQ(target->GetTextureHeight(), 256u);
+    const auto& quad = *target->GetQuad();
+    EXPECT_FLOAT_EQ(quad[3].u, 299.0f / 511.0f);
+    EXPECT_FLOAT_EQ(quad[3].v, 199.0f / 255.0f);
+    EXPECT_FLOAT_EQ(quad[0].x, -0.5f);
+    EXPECT_FLOAT_EQ(quad[0].y, 0.5f);
+    EXPECT_TRUE(target->NeedsClear());
+    target->Release();
+}
+
+TEST_F(UISurfaceTest, withNonPowerOfTwoTexturesTheSizeIsKeptUnlessForced)
+{
+    device.Features().nonPowerOfTwoTextures = true;
+    std::uint32_t w = 0, h = 0;
+    UIRenderTarget::SizeForDevice(300, 200, w, h, false);
+    EXPECT_EQ(w, 300u);
+    UIRenderTarget::SizeForDevice(300, 5000, w, h, true);
+    EXPECT_EQ(w, 512u);
+    EXPECT_EQ(h, 4096u) << "clamped to the maximum";
+    UIRenderTarget::SizeForDevice(0, 256, w, h, true);
+    EXPECT_EQ(w, 0u);
+    EXPECT_EQ(h, 256u);
+    EXPECT_TRUE(UIRenderTarget::IsPowerOfTwoSize(256, 64));
+    EXPECT_FALSE(UIRenderTarget::IsPowerOfTwoSize(256, 65));
+}
+
+TEST_F(UISurfaceTest, createRefusesEmptyAndOversizedTargets)
+{
+    auto* target = new UIRenderTarget();
+    EXPECT_FALSE(target->Create(0, 10, 0));
+    EXPECT_FALSE(target->Create(10, 5000, 0));
+    EXPECT_FALSE(target->IsCreated());
+    EXPECT_FALSE(target->Resize(10, 10)) << "not created";
+    target->Release();
+}
+
+TEST_F(UISurfaceTest, resizeRecreatesUnlessBothSidesAreStrictlySmaller)
+{
+    auto* target = new UIRenderTarget();
+    ASSERT_TRUE(target->Create(256, 128, UIRenderTarget::kKeepFormat));
+    Surface* before = target->GetDrawSurface();
+    EXPECT_TRUE(target->Resize(200, 100));
+    EXPECT_EQ(target->GetDrawSurface(), before) << "only the used size changes";
+    EXPECT_EQ(target->GetUsedWidth(), 200u);
+    EXPECT_FLOAT_EQ((*target->GetQuad())[3].u, 199.0f / 255.0f);
+    EXPECT_TRUE(target->Resize(256, 100));
+    EXPECT_EQ(target->GetTextureWidth(), 256u);
+    EXPECT_EQ(target->GetUsedWidth(), 256u);
+    EXPECT_TRUE(target->Resize(300, 100));
+    EXPECT_EQ(target->GetTextureWidth(), 512u);
+    target->Release();
+}
+
+TEST_F(UISurfaceTest, prepareCopiesChangedContentIntoTheDisplayCopy)
+{
+    auto* target = new UIRenderTarget();
+    ASSERT_TRUE(target->Create(4, 4, 0));
+    std::uint8_t* pixels = target->GetDrawSurface()->GetPixels();
+    pixels[0] = 0x7F;
+    ASSERT_TRUE(target->Prepare());
+    auto* display = static_cast<fonttest::CpuTexture*>(target->GetDisplayCopy());
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->Level0()->GetPixels()[0], 0x7F);
+    pixels[0] = 0x11;
+    ASSERT_TRUE(target->Prepare());
+    EXPECT_EQ(display->Level0()->GetPixels()[0], 0x7F) << "unchanged content is not copied again";
+    target->MarkContentChanged();
+    ASSERT_TRUE(target->Prepare());
+    EXPECT_EQ(display->Level0()->GetPixels()[0], 0x11);
+    target->Release();
+}
+
+TEST_F(UISurfaceTest, aFadeSwitchesTheMaterialOnlyWhenItsSignChanges)
+{
+    auto* object = new UISurfaceObject();
+    object->SetLinearFiltering(false);
+    ASSERT_EQ(MadeMaterialKeys(), (std::vector<std::uint32_t>{78}));
+    object->SetFade(0.5f);
+    EXPECT_EQ(MadeMaterialKeys(), (std::vector<std::uint32_t>{78, 144}));
+    auto* material = static_cast<RecordingMaterial*>(object->GetMaterial());
+    EXPECT_EQ(material->ints[4004], 1);
+    EXPECT_FLOAT_EQ(material->waves[1043], 0.5f);
+    object->SetFade(0.5001f);
+    EXPECT_EQ(MadeMaterialKeys().size(), 2u) << "within 0.0002";
+    object->SetFade(0.8f);
+    EXPECT_EQ(MadeMaterialKeys().size(), 2u);
+    EXPECT_FLOAT_EQ(material->waves[1043], 0.8f) << "the fade parameter follows";
+    object->Release();
+}
+
+TEST_F(UISurfaceTest, theMaterialKeyFollowsMaskShadingAndScaling)
+{
+    auto* object = new UISurfaceObject();
+    EXPECT_EQ(object->MaterialKey(), 144u) << "linear filtering is wanted at first";
+    object->SetTextureTransform(0, 0, 2, 1);
+    EXPECT_EQ(MadeMaterialKeys().back(), 66u);
+    object->SetMaskTexture(rendertest::FakeTexture::Create());
+    EXPECT_EQ(MadeMaterialKeys().back(), 174u);
+    object->SetMaskTexture(nullptr);
+    EXPECT_EQ(MadeMaterialKeys().back(), 66u);
+    object->SetLinearFiltering(false);
+    EXPECT_EQ(MadeMaterialKeys().back(), 3u);
+    object->Release();
+}
+
+TEST_F(UISurfaceTest, aMissingMaterialDefinitionLeavesNoMaterial)
+{
+    GetBoundMaterialFactory() = nullptr;
+    auto* object = new UISurfaceObject();
+    object->SetFade(0.5f);
+    EXPECT_EQ(object->GetMaterial(), nullptr);
+    object->Render();
+    EXPECT_TRUE(device.tints.empty());
+    object->Release();
+}
+
+TEST_F(UISurfaceTest, hitTestAtTheTopLeftPixelFindsTexelZero)
+{
+    auto* target = new UIRenderTarget();
+    ASSERT_TRUE(target->Create(64, 32, 0));
+    auto* object = new UISurfaceObject();
+    object->AttachRenderTarget(target, false);
+    object->SetRect(100, 50, 64, 32);
+    std::int32_t tx = -1, ty = -1;
+    EXPECT_TRUE(object->HitTest(100, 50, tx, ty));
+    EXPECT_EQ(tx, 0);
+    EXPECT_EQ(ty, 0);
+    // A pixel's clip point lies half a pixel left of its centre (the screen mapping's).
+    EXPECT_TRUE(object->HitTest(163, 81, tx, ty));
+    EXPECT_EQ(tx, 62);
+    EXPECT_EQ(ty, 31);
+    EXPECT_FALSE(object->HitTest(90, 50, tx, ty));
+    object->Release();
+    target->Release();
+}
+
+TEST_F(UISurfaceTest, rendersTheQuadInTheObjectsColourWithTheDisplayCopyBound)
+{
+    auto* target = new UIRenderTarget();
+    ASSERT_TRUE(target->Create(64, 32, 0));
+    auto* object = new UISurfaceObject();
+    object->AttachRenderTarget(target, false);
+    object->SetRect(0, 0, 64, 32);
+    object->SetColor(1, 0.5f, 0.25f);
+    object->SetAlpha(0.75f);
+    object->Render();
+    ASSERT_EQ(device.tints.size(), 1u);
+    EXPECT_EQ(device.tints[0], (std::array<float, 4>{1, 0.5f, 0.25f, 0.75f}));
+    auto* material = static_cast<RecordingMaterial*>(object->GetMaterial());
+    EXPECT_EQ(material->textures[3000], target->GetDisplayCopy());
+    EXPECT_EQ(material->layers[0].stages[0].minFilter, 1u) << "whole pixels at the used size: point";
+    // The quad spans the rectangle: scale 2·64/800 by 2·32/600, centred on the rectangle.
+    const auto& m = object->GetWorldMatrix();
+    EXPECT_FLOAT_EQ(m[0], 128.0f / 800);
+    EXPECT_FLOAT_EQ(m[5], 64.0f / 600);
+    EXPECT_FLOAT_EQ(m[12], -1.0f + 64.0f / 800);
+    EXPECT_FLOAT_EQ(m[13], 1.0f - 32.0f / 600);
+    object->SetRect(0.5f, 0, 64, 32);
+    object->Invalidate();
+    object->Render();
+    EXPECT_EQ(material->layers[0].stages[0].minFilter, 2u) << "a fractional position filters linearly";
+    object->Release();
+    target->Release();
+}
+
+TEST_F(UISurfaceTest, rotationAndDepthRebuildTheMatrix)
+{
+    auto* object = new UISurfaceObject();
+    object->SetRect(0, 0, 800, 600);
+    object->Render();
+    EXPECT_FALSE(object->IsMatrixDirty());
+    object->SetRotation(0, 0, 0.0001f);
+    EXPECT_FALSE(object->IsMatrixDirty());
+    object->SetRotation(0, 0, 90);
+    EXPECT_TRUE(object->IsMatrixDirty());
+    object->SetDepth(true, 0.25f);
+    object->Render();
+    const auto& m = object->GetWorldMatrix();
+    EXPECT_NEAR(m[0], 0.0f, 1e-6);
+    EXPECT_NEAR(m[1], 2.0f, 1e-6) << "x turned onto y";
+    EXPECT_FLOAT_EQ(m[14], 0.25f);
+    object->Release();
+}
+
+} // namespace
