@@ -229,7 +229,7 @@ void Scene::CollectHierarchy(SceneObject* top, std::uint32_t& count, Buffer<Scen
     stack.Add(top);
     while (!stack.IsEmpty()) {
         SceneObject* object = stack.Last();
-        stack.SetCount(stack.Count() - 1);
+        stack.RemoveAt(stack.Count() - 1);
         if (object == nullptr) continue;
         if (count >= array.Count() && !array.SetCount(count + 1)) return;
         array[count++] = object;
@@ -370,10 +370,10 @@ void Scene::Clear()
     m_portals.clear();
     listsDirty = true;
     changed = true;
-    allObjects.FreeStorage();
-    rootObjects.FreeStorage();
-    environmentObjects.FreeStorage();
-    occluderObjects.FreeStorage();
-    shadowCasters.FreeStorage();
-    addedObjects.FreeStorage();
+    allObjects.Clear();
+    rootObjects.Clear();
+    environmentObjects.Clear();
+    occluderObjects.Clear();
+    shadowCasters.Clear();
+    addedObjects.Clear();
 }

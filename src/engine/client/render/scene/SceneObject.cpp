@@ -130,9 +130,9 @@ SceneObject::~SceneObject()
     if (aux != nullptr) aux->Release();
     firstProxy = secondProxy = nullptr;
     aux = nullptr;
-    lights.FreeStorage();
+    lights.Clear();
     lightsChosen = false;
-    neighbours.FreeStorage();
+    neighbours.Clear();
     scene = nullptr;
     if (parent != nullptr) {
         SceneObject* old = parent;
@@ -150,7 +150,7 @@ SceneObject::~SceneObject()
         child->root = child;
         child->transformDirty = true;
     }
-    children.FreeStorage();
+    children.Clear();
 }
 
 void SceneObject::CollectUnlessExcluded(const Buffer<SceneObject*>& exclusion, Buffer<SceneObject*>& output)
@@ -307,7 +307,7 @@ void SceneObject::RemoveAllNeighbours()
     while (!neighbours.IsEmpty()) {
         SceneObject* neighbour = neighbours.Last();
         if (neighbour == nullptr) break;
-        neighbours.SetCount(neighbours.Count() - 1);
+        neighbours.RemoveAt(neighbours.Count() - 1);
         OnNeighbourRemoved(*neighbour);
         if (neighbour->kind == KindCell) lostCell = true;
     }

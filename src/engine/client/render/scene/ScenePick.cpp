@@ -45,9 +45,9 @@ void ScenePick::Reset()
     g_pick.excludedId = g_pick.specialId = 0;
     g_pick.rayOrigin = g_pick.rayDirection = Vec3{};
     g_pick.rayLength = 0.0f;
-    g_pick.candidates.FreeStorage();
-    g_pick.selection.FreeStorage();
-    g_pick.hits.FreeStorage();
+    g_pick.candidates.Clear();
+    g_pick.selection.Clear();
+    g_pick.hits.Clear();
 }
 
 void ScenePick::SetWorldDatabase(SpatialDatabase* database)
