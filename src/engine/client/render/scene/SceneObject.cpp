@@ -283,6 +283,29 @@ void SceneObject::UpdateBounds(const Matrix4& world, const Vec3& offset)
     if ((flags & FlagFreeStanding) != 0) return;
     localBounds.Reset();
     const BoundingBox& local = GetLocalBounds();
+    const auto& m = world.m;
+    if (m[0][3] == 0.0f && m[1][3] == 0.0f && m[2][3] == 0.0f && m[3][3] == 1.0f) {
+        // Affine: per output axis the extreme corner takes the extreme product of each input
+        // axis. The sums run in the order of the corner transform, so the box is the same.
+        const float lo[3] = {local.min.x, local.min.y, local.min.z};
+        const float hi[3] = {local.max.x, local.max.y, local.max.z};
+        float out[2][3];
+        for (int j = 0; j < 3; ++j) {
+            float a[3], b[3];
+            for (int i = 0; i < 3; ++i) {
+                const float p = lo[i] * m[i][j], q = hi[i] * m[i][j];
+                a[i] = std::min(p, q);
+                b[i] = std::max(p, q);
+            }
+            out[0][j] = a[0] + a[1] + a[2] + m[3][j];
+            out[1][j] = b[0] + b[1] + b[2] + m[3][j];
+        }
+        localBounds.min = Vec3{out[0][0], out[0][1], out[0][2]};
+        localBounds.max = Vec3{out[1][0], out[1][1], out[1][2]};
+        worldBounds.min = localBounds.min + offset;
+        worldBounds.max = localBounds.max + offset;
+        return;
+    }
     for (int i = 0; i < 8; ++i) {
         const Vec3 corner{(i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
                           (i & 4) ? local.max.z : local.min.z};

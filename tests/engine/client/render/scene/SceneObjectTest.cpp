@@ -223,6 +223,30 @@ TEST(SceneObject, aFreeStandingObjectGainsNoNeighboursAndKeepsItsBounds)
     EXPECT_EQ(free.worldBounds.max, before.max);
 }
 
+TEST(SceneObject, boundsAreTheBoxOfTheTransformedCornersForAffineAndProjectiveMatrices)
+{
+    SceneTestObject o;
+    o.box = BoundingBox(Vec3{-1, -2, -3}, Vec3{4, 5, 6});
+    Matrix4 affine;
+    const float c = 0.8f, s = 0.6f;
+    affine.m[0][0] = c, affine.m[0][1] = s, affine.m[1][0] = -s, affine.m[1][1] = c;
+    affine.m[2][2] = 2.0f;
+    affine.m[3][0] = 10.0f, affine.m[3][1] = -7.0f, affine.m[3][2] = 0.5f;
+    Matrix4 projective = affine;
+    projective.m[2][3] = 0.01f;
+    for (const Matrix4& m : {affine, projective}) {
+        BoundingBox expected;
+        expected.Reset();
+        for (int i = 0; i < 8; ++i)
+            expected.AddPoint(m.TransformPointProjective(Vec3{(i & 1) ? 4.0f : -1.0f, (i & 2) ? 5.0f : -2.0f,
+                                                              (i & 4) ? 6.0f : -3.0f}));
+        o.UpdateBounds(m, Vec3{160, 0, 0});
+        EXPECT_EQ(o.localBounds.min, expected.min);
+        EXPECT_EQ(o.localBounds.max, expected.max);
+        EXPECT_EQ(o.worldBounds.min, (expected.min + Vec3{160, 0, 0}));
+    }
+}
+
 TEST(SceneObject, addNeighbourIgnoresNullAndItself)
 {
     SceneTestObject a;
