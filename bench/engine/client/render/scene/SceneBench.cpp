@@ -158,6 +158,13 @@ struct ObjectWorld {
         o.worldBounds = BoundingBox(lo, lo + Vec3{size(rng), size(rng), size(rng)});
         o.box = o.worldBounds;
     }
+    // The thousand objects that move.
+    Buffer<SceneObject*> EveryTenth() const
+    {
+        Buffer<SceneObject*> b;
+        for (std::size_t i = 0; i < objects.size(); i += 10) b.Add(objects[i].get());
+        return b;
+    }
     Buffer<SceneObject*> All() const
     {
         Buffer<SceneObject*> b;
@@ -177,8 +184,7 @@ void BM_SpatialDatabaseMoveThousand(benchmark::State& state)
     ObjectWorld world(10000);
     SpatialDatabase db;
     db.AddObjects(world.All());
-    Buffer<SceneObject*> moving;
-    for (std::size_t i = 0; i < 1000; ++i) moving.Add(world.objects[i * 10].get());
+    const Buffer<SceneObject*> moving = world.EveryTenth();
     for (auto _ : state) {
         for (SceneObject* o : moving) world.Place(*static_cast<BenchObject*>(o));
         db.RemoveObjects(moving);
@@ -192,8 +198,7 @@ void BM_SpatialDatabaseUpdateThousand(benchmark::State& state)
     ObjectWorld world(10000);
     SpatialDatabase db;
     db.AddObjects(world.All());
-    Buffer<SceneObject*> moving;
-    for (std::size_t i = 0; i < 1000; ++i) moving.Add(world.objects[i * 10].get());
+    const Buffer<SceneObject*> moving = world.EveryTenth();
     for (auto _ : state) {
         for (SceneObject* o : moving) world.Place(*static_cast<BenchObject*>(o));
         db.UpdateObjects(moving);

@@ -14,36 +14,6 @@ using namespace rendertest;
 
 namespace {
 
-// A device that counts its presents and reports a chosen core type.
-class CountingDevice final : public RenderDevice {
-public:
-    int GetCoreType() override { return coreType; }
-    std::uint32_t GetAvailableTextureMemory() override { return 0; }
-    bool SetRenderTargets(SurfacePort*, SurfacePort*, SurfacePort*) override { return true; }
-    void SetFillMode(std::uint32_t) override {}
-    void SetColorWriteMask(std::uint32_t) override {}
-    bool DrawPrimitive(std::uint32_t, VertexBuffer&, std::uint32_t, std::uint32_t) override { return true; }
-    bool DrawIndexedPrimitive(std::uint32_t, VertexBuffer&, std::uint32_t, std::uint32_t, IndexBuffer&, std::uint32_t,
-                              std::uint32_t) override
-    {
-        return true;
-    }
-    bool SetDisplayGamma(float, float, float) override { return true; }
-    void UnbindTextures() override {}
-    bool IsDirect3D10Or11() override { return false; }
-    SurfacePort* CreateSurface() override { return nullptr; }
-    TexturePort* CreateTexture() override { return nullptr; }
-    IndexBuffer* CreateIndexBuffer() override { return nullptr; }
-    VertexBuffer* CreateVertexBuffer() override { return nullptr; }
-    bool SupportsQuery(std::uint32_t) override { return false; }
-    void* CreateLibraryBuffer(const void*) override { return nullptr; }
-    void* CreateShaderDataBlock() override { return nullptr; }
-    void Present() override { ++presents; }
-
-    int presents = 0;
-    int coreType = 0;
-};
-
 class RecordingPorts : public SceneFramePorts {
 public:
     void DropFinishedOffscreenTargets() override { calls.push_back("drop"); }
@@ -88,7 +58,7 @@ protected:
 
 TEST_F(SceneFrameTest, aFrameBeginsOnceDrawsTheInterfaceAndPresents)
 {
-    CountingDevice device;
+    PlainDevice device;
     SceneFrameBegin();
     SceneFrameBegin();
     EXPECT_EQ(GetSceneFrameState().frameCounter, 1u);
@@ -107,7 +77,7 @@ TEST_F(SceneFrameTest, aFrameBeginsOnceDrawsTheInterfaceAndPresents)
 
 TEST_F(SceneFrameTest, endingWithoutABeginDoesNothing)
 {
-    CountingDevice device;
+    PlainDevice device;
     SceneFrameEnd(true);
     EXPECT_EQ(device.presents, 0);
     EXPECT_TRUE(ports.calls.empty());
@@ -116,7 +86,7 @@ TEST_F(SceneFrameTest, endingWithoutABeginDoesNothing)
 
 TEST_F(SceneFrameTest, theInterfaceStaysUndrawnWhenNotAskedOrWhileTheWorldManagerViews)
 {
-    CountingDevice device;
+    PlainDevice device;
     SceneFrameBegin();
     SceneFrameEnd(false);
     ViewingWorldManager manager;
@@ -139,7 +109,7 @@ class SceneCameraTest : public SceneFrameTest {};
 
 TEST_F(SceneCameraTest, theFarFadeIsFiftyFromFiveHundredAndATenthBelow)
 {
-    CountingDevice device;
+    PlainDevice device;
     const float fars[] = {100.0f, 499.0f, 500.0f, 5000.0f};
     for (float far : fars) {
         SceneCamera camera;
@@ -153,7 +123,7 @@ TEST_F(SceneCameraTest, theFarFadeIsFiftyFromFiveHundredAndATenthBelow)
 
 TEST_F(SceneCameraTest, aPerspectiveCameraSetsTheProjectionViewAndDeviceEye)
 {
-    CountingDevice device;
+    PlainDevice device;
     SceneCamera camera;
     camera.position = Vec3{1, 2, 3};
     camera.nearDistance = 1.0f;
@@ -171,7 +141,7 @@ TEST_F(SceneCameraTest, aPerspectiveCameraSetsTheProjectionViewAndDeviceEye)
 
 TEST_F(SceneCameraTest, bothScalesOneNeverUseTheTiledProjection)
 {
-    CountingDevice device;
+    PlainDevice device;
     TiledScreenshotState& t = GetTiledScreenshotState();
     t.active = true;
     t.tileCount = 4; // stale count of an earlier capture
@@ -185,7 +155,7 @@ TEST_F(SceneCameraTest, bothScalesOneNeverUseTheTiledProjection)
 
 TEST_F(SceneCameraTest, aTileUsesTheOffCentreSubFrustumOfItsColumnAndRow)
 {
-    CountingDevice device;
+    PlainDevice device;
     TiledScreenshotState& t = GetTiledScreenshotState();
     t.widthScale = 2;
     t.heightScale = 2;
@@ -243,7 +213,7 @@ protected:
         device.SetViewport(0, 0, 100, 50, false);
     }
     ~TiledScreenshot() override { SetScreenshotSurfaces(nullptr); }
-    CountingDevice device;
+    PlainDevice device;
     RecordingSurfaces surfaces;
 };
 
