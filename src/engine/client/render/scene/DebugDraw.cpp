@@ -331,31 +331,93 @@ void ComputeScreenQuadVertices(const ScreenQuad& q, bool upsideDown, bool halfTe
     out[3] = {sx, sy, z, uHigh, vLow, uHigh, vHigh};
 }
 
-void DrawScreenQuad(const ScreenQuad& quad)
-{
-    const DebugDrawState state = ScreenQuadState(quad);
-    const DebugMaterialKind kind = SelectDebugMaterial(state);
-    RenderDevice* device = GetCurrentRenderDevice();
-    const SceneTransformState& transforms = GetSceneTransformState();
-    const RenderMatrix savedWorld = transforms.currentWorld;
-    const RenderMatrix savedView = transforms.currentView;
-    if (quad.saveRestoreTransforms) {
-        SetDeviceWorldMatrix(IdentityRenderMatrix());
-        SetDeviceViewMatrix(IdentityRenderMatrix());
+namespace debugdraw_detail {
+
+// The device state a quad draw changes and gives back: transforms, viewport and fill mode.
+class QuadDrawScope {
+public:
+    explicit QuadDrawScope(const ScreenQuad& quad) : m_quad(quad), m_device(GetCurrentRenderDevice())
+    {
+        const SceneTransformState& transforms = GetSceneTransformState();
+        m_world = transforms.currentWorld;
+        m_view = transforms.currentView;
+        if (quad.saveRestoreTransforms) {
+            SetDeviceWorldMatrix(IdentityRenderMatrix());
+            SetDeviceViewMatrix(IdentityRenderMatrix());
+        }
+        if (m_device == nullptr) return;
+        m_viewport = m_device->GetViewport();
+        if (quad.fullViewport) m_device->SetViewport(0, 0, m_device->GetTargetWidth(), m_device->GetTargetHeight(), false);
+        m_device->SetFillMode(3);
     }
-    std::array<ScreenQuadVertex, 4> corners;
-    ComputeScreenQuadVertices(quad, device != nullptr && device->IsRenderTargetVFlipped(),
-                              device != nullptr && device->GetHalfPixel(), corners);
+    ~QuadDrawScope()
+    {
+        if (m_device != nullptr) {
+            m_device->SetFillMode(m_device->IsWireframe() ? 2 : 3);
+            if (m_quad.fullViewport) m_device->SetViewportRect(m_viewport, false);
+        }
+        if (m_quad.saveRestoreTransforms || m_worldChanged) {
+            SetDeviceWorldMatrix(m_world);
+            SetDeviceViewMatrix(m_view);
+        }
+    }
+    QuadDrawScope(const QuadDrawScope&) = delete;
+    QuadDrawScope& operator=(const QuadDrawScope&) = delete;
+
+    RenderDevice* Device() const { return m_device; }
+    void SetWorld(const RenderMatrix& world)
+    {
+        SetDeviceWorldMatrix(world);
+        m_worldChanged = true;
+    }
+
+private:
+    const ScreenQuad& m_quad;
+    RenderDevice* m_device;
+    RenderMatrix m_world{};
+    RenderMatrix m_view{};
+    RenderRect m_viewport;
+    bool m_worldChanged = false;
+};
+
+void DrawQuadStrip(DebugMaterialKind kind, const ScreenQuad& quad, const std::array<ScreenQuadVertex, 4>& corners)
+{
     const DebugColour colour{quad.colour[0], quad.colour[1], quad.colour[2], quad.colour[3]};
     const std::uint32_t packed = PackColour(colour);
     DebugVertex strip[4];
-    for (int i = 0; i < 4; ++i) strip[i] = {corners[i].x, corners[i].y, corners[i].z, packed, corners[i].u0, corners[i].v0};
+    for (int i = 0; i < 4; ++i)
+        strip[i] = {corners[i].x, corners[i].y, corners[i].z, packed, corners[i].u0, corners[i].v0};
     g_sink->Draw(kind, kTriangleStrip, 2, strip, 4);
     if (quad.texture != nullptr && g_materials != nullptr) g_materials->ResetTexture(kind);
-    if (quad.saveRestoreTransforms) {
-        SetDeviceWorldMatrix(savedWorld);
-        SetDeviceViewMatrix(savedView);
-    }
+}
+
+} // namespace debugdraw_detail
+
+void DrawScreenQuad(const ScreenQuad& quad)
+{
+    const DebugMaterialKind kind = SelectDebugMaterial(ScreenQuadState(quad));
+    QuadDrawScope scope(quad);
+    RenderDevice* device = scope.Device();
+    std::array<ScreenQuadVertex, 4> corners;
+    ComputeScreenQuadVertices(quad, device != nullptr && device->IsRenderTargetVFlipped(),
+                              device != nullptr && device->GetHalfPixel(), corners);
+    DrawQuadStrip(kind, quad, corners);
+}
+
+void DrawScreenQuadScaled(const ScreenQuad& quad)
+{
+    const DebugMaterialKind kind = SelectDebugMaterial(ScreenQuadState(quad));
+    QuadDrawScope scope(quad);
+    // The static unit quad, placed by the world matrix's scale.
+    RenderMatrix world = IdentityRenderMatrix();
+    world[0] = quad.positionScale[0];
+    world[5] = quad.positionScale[1];
+    scope.SetWorld(world);
+    const std::array<ScreenQuadVertex, 4> unit{{{-1, -1, 0, 0, 1, 0, 0},
+                                                {1, -1, 0, 1, 1, 1, 0},
+                                                {-1, 1, 0, 0, 0, 0, 1},
+                                                {1, 1, 0, 1, 0, 1, 1}}};
+    DrawQuadStrip(kind, quad, unit);
 }
 
 // ---- the debug geometry queue ----

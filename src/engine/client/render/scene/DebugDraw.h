@@ -135,7 +135,11 @@ struct ScreenQuadVertex {
 void ComputeScreenQuadVertices(const ScreenQuad& quad, bool upsideDown, bool halfTexel,
                                std::array<ScreenQuadVertex, 4>& out);
 DebugDrawState ScreenQuadState(const ScreenQuad& quad);
+// Fill mode solid for the draw (given back from the device's wireframe option); with the
+// full-viewport switch the viewport covers the whole target for the draw.
 void DrawScreenQuad(const ScreenQuad& quad);
+// The static unit quad scaled by the quad's position scale through the world matrix.
+void DrawScreenQuadScaled(const ScreenQuad& quad);
 
 // ---- the debug geometry queue ----
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../RenderTestSupport.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneFrame.h"
 #include "engine/client/render/scene/SceneObject.h"
@@ -101,6 +102,41 @@ TEST_F(SceneFrameTest, withoutADeviceNothingBegins)
 {
     SceneFrameBegin();
     EXPECT_EQ(GetSceneFrameState().frameCounter, 0u);
+}
+
+class CountingSink : public DebugDrawSink {
+public:
+    bool Draw(DebugMaterialKind, std::uint32_t, std::uint32_t, const DebugVertex*, std::uint32_t) override
+    {
+        ++draws;
+        const RenderDevice* device = GetCurrentRenderDevice();
+        viewportWidth = device->GetViewport().width;
+        world0 = GetSceneTransformState().currentWorld[0];
+        return true;
+    }
+    int draws = 0;
+    std::uint32_t viewportWidth = 0;
+    float world0 = 0.0f;
+};
+
+TEST_F(SceneFrameTest, screenQuadsDrawSolidOverTheWholeTargetWhenAskedAndGiveTheDeviceBack)
+{
+    PlainDevice device;
+    device.SetViewport(0, 0, 10, 10, false);
+    CountingSink sink;
+    SetDebugDrawSink(&sink);
+    ScreenQuad quad;
+    quad.fullViewport = true;
+    quad.positionScale[0] = 0.5f;
+    DrawScreenQuad(quad);
+    EXPECT_EQ(sink.viewportWidth, device.GetTargetWidth());
+    DrawScreenQuadScaled(quad);
+    EXPECT_FLOAT_EQ(sink.world0, 0.5f);
+    SetDebugDrawSink(nullptr);
+    EXPECT_EQ(sink.draws, 2);
+    EXPECT_EQ(device.GetViewport().width, 10u);
+    EXPECT_EQ(device.fillMode, 3u);
+    EXPECT_FLOAT_EQ(GetSceneTransformState().currentWorld[0], 0.0f);
 }
 
 // ---- scene cameras ----
