@@ -179,32 +179,25 @@ bool Overlap(const BoundingBox& a, const BoundingBox& b)
            a.min.z <= b.max.z && b.min.z <= a.max.z;
 }
 
+// Argument 0: each move is a remove and an add; 1: one batch update.
 void BM_SpatialDatabaseMoveThousand(benchmark::State& state)
 {
     ObjectWorld world(10000);
     SpatialDatabase db;
     db.AddObjects(world.All());
     const Buffer<SceneObject*> moving = world.EveryTenth();
+    const bool update = state.range(0) != 0;
     for (auto _ : state) {
         for (SceneObject* o : moving) world.Place(*static_cast<BenchObject*>(o));
-        db.RemoveObjects(moving);
-        db.AddObjects(moving);
+        if (update) {
+            db.UpdateObjects(moving);
+        } else {
+            db.RemoveObjects(moving);
+            db.AddObjects(moving);
+        }
     }
 }
-BENCHMARK(BM_SpatialDatabaseMoveThousand)->Unit(benchmark::kMillisecond);
-
-void BM_SpatialDatabaseUpdateThousand(benchmark::State& state)
-{
-    ObjectWorld world(10000);
-    SpatialDatabase db;
-    db.AddObjects(world.All());
-    const Buffer<SceneObject*> moving = world.EveryTenth();
-    for (auto _ : state) {
-        for (SceneObject* o : moving) world.Place(*static_cast<BenchObject*>(o));
-        db.UpdateObjects(moving);
-    }
-}
-BENCHMARK(BM_SpatialDatabaseUpdateThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpatialDatabaseMoveThousand)->ArgName("update")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The pairs of the moved objects found by testing each against all.
 void BM_BruteForcePairsMoveThousand(benchmark::State& state)
