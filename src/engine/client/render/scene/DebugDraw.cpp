@@ -438,11 +438,10 @@ void BeginSceneDraw()
     g_queue.indices.clear();
 }
 
-bool FlushDebugGeometry()
+namespace debugdraw_detail {
+
+void DrawQueuedRecords()
 {
-    if (g_queue.records.empty()) return false;
-    const SceneTransformState& transforms = GetSceneTransformState();
-    const RenderMatrix savedWorld = transforms.currentWorld;
     for (std::size_t r = g_queue.records.size(); r-- > 0;) {
         const DebugGeometryRecord& record = g_queue.records[r];
         if (record.firstIndex + record.indexCount > g_queue.indices.size()) continue;
@@ -459,10 +458,59 @@ bool FlushDebugGeometry()
             v.colour = packed;
             triangles.push_back(v);
         }
-        DrawDebugPrimitives(kTriangleList, static_cast<std::uint32_t>(triangles.size() / 3), triangles.data(),
-                            static_cast<std::uint32_t>(triangles.size()), true, false, true);
+        g_sink->Draw(DebugMaterialKind::Untextured, kTriangleList, static_cast<std::uint32_t>(triangles.size() / 3),
+                     triangles.data(), static_cast<std::uint32_t>(triangles.size()));
+    }
+}
+
+} // namespace debugdraw_detail
+
+bool FlushDebugGeometry()
+{
+    if (g_queue.records.empty()) return false;
+    constexpr std::uint32_t kKeep = 1, kIncrement = 7, kDecrement = 8;
+    constexpr std::uint32_t kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 3;
+    DebugDrawState state;
+    state.depthTest = true;
+    state.twoSided = true;
+    const DebugMaterialKind kind = SelectDebugMaterial(state);
+    RenderDevice* device = GetCurrentRenderDevice();
+    const bool stencil = device != nullptr && !g_queue.suppressStencil;
+    const bool masks = stencil && device->Features().colorWriteMasks;
+    if (stencil) {
+        if (masks) device->SetColorWriteMask(0);
+        device->SetStencilEnable(true);
+        device->SetStencilRef(255);
+        device->SetStencilMask(255);
+    }
+    const SceneTransformState& transforms = GetSceneTransformState();
+    const RenderMatrix savedWorld = transforms.currentWorld;
+    const std::uint32_t sourceBlend = stencil ? 1u : 5u;
+    if (device != nullptr && device->Features().twoSidedStencil) {
+        if (g_materials != nullptr) g_materials->SetPassOverrides(kind, kCullNone, sourceBlend);
+        if (stencil) {
+            device->SetTwoSidedStencil(true);
+            device->SetStencilPass(kIncrement);
+            device->SetCcwStencilPass(kDecrement);
+        }
+        DrawQueuedRecords();
+    } else {
+        const std::uint32_t cull[2] = {kCullCounterClockwise, kCullClockwise};
+        const std::uint32_t op[2] = {kIncrement, kDecrement};
+        for (int pass = 0; pass < 2; ++pass) {
+            if (g_materials != nullptr) g_materials->SetPassOverrides(kind, cull[pass], sourceBlend);
+            if (stencil) device->SetStencilPass(op[pass]);
+            DrawQueuedRecords();
+        }
     }
     SetDeviceWorldMatrix(savedWorld);
+    if (stencil) {
+        device->SetStencilEnable(false);
+        device->SetStencilPass(kKeep);
+        device->SetCcwStencilPass(kKeep);
+        device->SetTwoSidedStencil(false);
+        if (masks) device->SetColorWriteMask(0x7);
+    }
     g_queue.records.clear();
     g_queue.vertices.clear();
     g_queue.indices.clear();

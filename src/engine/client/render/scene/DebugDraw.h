@@ -44,6 +44,12 @@ public:
     // Binds the material's pass for a draw; false when it cannot begin.
     virtual bool BeginPass(DebugMaterialKind kind) = 0;
     virtual void ResetTexture(DebugMaterialKind kind) = 0;
+    // The flush's overrides of the first pass: cull mode (1 none, 2 clockwise, 3 counter-
+    // clockwise) and source blend.
+    virtual void SetPassOverrides(DebugMaterialKind kind, std::uint32_t cullMode, std::uint32_t sourceBlend)
+    {
+        (void)kind, (void)cullMode, (void)sourceBlend;
+    }
 };
 void SetDebugMaterialPort(DebugMaterialPort* port);
 
@@ -157,10 +163,14 @@ struct DebugGeometryQueue {
     std::vector<DebugVertex> vertices;
     std::vector<std::uint16_t> indices;
     std::uint32_t frameCounter = 0;
+    // The scene render may draw the records without the stencil marking.
+    bool suppressStencil = false;
 };
 DebugGeometryQueue& GetDebugGeometryQueue();
 // Unless a scene draw is open: next frame, open the device scene, empty the queue.
 void BeginSceneDraw();
-// Draws the queued records (last first) with colour alpha 0.05 and empties the queue; false
-// with nothing queued, changing nothing.
+// Marks the queued records (last first, colour alpha 0.05) in the stencil buffer with colour
+// writes off: front faces increment and back faces decrement, in one two-sided pass or two
+// culled passes; then gives the device's stencil and colour writes back and empties the
+// queue. False with nothing queued, changing nothing.
 bool FlushDebugGeometry();

@@ -33,6 +33,11 @@ public:
     void Configure(DebugMaterialKind kind, const DebugDrawState& state) override { configured.push_back({kind, state}); }
     bool BeginPass(DebugMaterialKind) override { return true; }
     void ResetTexture(DebugMaterialKind kind) override { resets.push_back(kind); }
+    void SetPassOverrides(DebugMaterialKind, std::uint32_t cullMode, std::uint32_t) override
+    {
+        cullModes.push_back(cullMode);
+    }
+    std::vector<std::uint32_t> cullModes;
     std::vector<std::pair<DebugMaterialKind, DebugDrawState>> configured;
     std::vector<DebugMaterialKind> resets;
 };
@@ -251,7 +256,9 @@ TEST_F(DebugDrawTest, flushingDrawsTheRecordsLastFirstWithFaintColourAndEmptiesT
     second.colour = {0, 0, 1, 1};
     q.records = {first, second};
     EXPECT_TRUE(FlushDebugGeometry());
-    ASSERT_EQ(sink.calls.size(), 2u);
+    // Without two-sided stencilling: front faces, then back faces, each over both records.
+    EXPECT_EQ(materials.cullModes, (std::vector<std::uint32_t>{3, 2}));
+    ASSERT_EQ(sink.calls.size(), 4u);
     EXPECT_EQ(sink.calls[0].vertices[0].colour & 0xFFu, 0xFFu); // blue first: the last record
     EXPECT_EQ(sink.calls[0].vertices[0].colour >> 24, 13u);     // alpha 0.05
     EXPECT_TRUE(q.records.empty());

@@ -139,6 +139,26 @@ TEST_F(SceneFrameTest, screenQuadsDrawSolidOverTheWholeTargetWhenAskedAndGiveThe
     EXPECT_FLOAT_EQ(GetSceneTransformState().currentWorld[0], 0.0f);
 }
 
+TEST_F(SceneFrameTest, withTwoSidedStencillingTheQueuedGeometryIsDrawnInOnePass)
+{
+    PlainDevice device;
+    device.Features().twoSidedStencil = true;
+    CountingSink sink;
+    SetDebugDrawSink(&sink);
+    DebugGeometryQueue& q = GetDebugGeometryQueue();
+    q = DebugGeometryQueue{};
+    q.vertices = {{0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}};
+    q.indices = {0, 1, 2};
+    DebugGeometryRecord record;
+    record.world = IdentityRenderMatrix();
+    record.indexCount = 3;
+    q.records = {record, record};
+    EXPECT_TRUE(FlushDebugGeometry());
+    SetDebugDrawSink(nullptr);
+    EXPECT_EQ(sink.draws, 2);
+    EXPECT_TRUE(q.records.empty());
+}
+
 // ---- scene cameras ----
 
 class SceneCameraTest : public SceneFrameTest {};
