@@ -10,6 +10,7 @@
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/client/render/scene/SceneFrame.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 
@@ -222,8 +223,14 @@ void RenderEngineDevice::RecomputeAspectRatio()
 void RunRenderEngineFrame()
 {
     GraphicsFrameTick();
+    RenderDevice* device = GetCurrentRenderDevice();
+    if (device == nullptr || device->IsDeviceLost()) return;
     const std::uint32_t before = DeviceFrameCounter();
-    if (!RenderEngineFrame()) return;
+    // The scene frame brackets whatever is drawn: the world and the user interface go
+    // between these two once they draw.
+    SceneFrameBegin();
+    device->Clear(1 | 8, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, false, false);
+    SceneFrameEnd(true);
     if (before == 1)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  First frame presented (frame counter %u)\n",
                          DeviceFrameCounter() - 1);

@@ -359,14 +359,6 @@ struct LitVertex {
     float nx, ny, nz;
 };
 
-D3DMATRIX Identity()
-{
-    D3DMATRIX m;
-    for (int i = 0; i < 4; ++i)
-        m.m[i][i] = 1.0f;
-    return m;
-}
-
 TEST_F(GlImageTest, directionalLightShouldLightFacingSurfaces)
 {
     Lighting(true);
@@ -379,7 +371,7 @@ TEST_F(GlImageTest, directionalLightShouldLightFacingSurfaces)
     light.Direction = {0.0f, 0.0f, 1.0f};
     m_device->SetLight(0, &light);
     m_device->LightEnable(0, TRUE);
-    const D3DMATRIX identity = Identity();
+    const D3DMATRIX identity = IdentityMatrix();
     m_device->SetTransform(D3DTS_WORLD, &identity);
     m_device->SetTransform(D3DTS_VIEW, &identity);
     m_device->SetTransform(D3DTS_PROJECTION, &identity);
@@ -429,7 +421,7 @@ TEST_F(GlImageTest, cameraSpaceNormalShouldGenerateTextureCoordinates)
     m_device->SetTexture(0, Quadrants());
     m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     m_device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL);
-    const D3DMATRIX identity = Identity();
+    const D3DMATRIX identity = IdentityMatrix();
     m_device->SetTransform(D3DTS_WORLD, &identity);
     m_device->SetTransform(D3DTS_VIEW, &identity);
     m_device->SetTransform(D3DTS_PROJECTION, &identity);
@@ -443,7 +435,7 @@ TEST_F(GlImageTest, cameraSpaceNormalShouldGenerateTextureCoordinates)
 
 TEST_F(GlImageTest, linearFogShouldBlendTowardsTheFogColour)
 {
-    const D3DMATRIX identity = Identity();
+    const D3DMATRIX identity = IdentityMatrix();
     m_device->SetTransform(D3DTS_WORLD, &identity);
     m_device->SetTransform(D3DTS_VIEW, &identity);
     m_device->SetTransform(D3DTS_PROJECTION, &identity);
@@ -728,7 +720,7 @@ TEST_F(GlImageTest, everyGeneratedProgramShouldCompile)
     }
     m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     Lighting(true);
-    const D3DMATRIX identity = Identity();
+    const D3DMATRIX identity = IdentityMatrix();
     m_device->SetTransform(D3DTS_WORLD, &identity);
     m_device->SetTransform(D3DTS_VIEW, &identity);
     m_device->SetTransform(D3DTS_PROJECTION, &identity);

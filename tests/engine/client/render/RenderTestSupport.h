@@ -241,7 +241,7 @@ inline std::vector<std::string> CallsNamed(const char* prefix)
 // The base device with every pure operation answered plainly.
 class PlainDevice : public RenderDevice {
 public:
-    int GetCoreType() override { return 0; }
+    int GetCoreType() override { return coreType; }
     std::uint32_t GetAvailableTextureMemory() override { return 0; }
     bool SetRenderTargets(SurfacePort*, SurfacePort*, SurfacePort*) override { return true; }
     void SetFillMode(std::uint32_t mode) override { fillMode = mode; }
@@ -262,9 +262,12 @@ public:
     bool SupportsQuery(std::uint32_t) override { return false; }
     void* CreateLibraryBuffer(const void*) override { return nullptr; }
     void* CreateShaderDataBlock() override { return nullptr; }
+    void Present() override { ++presents; }
 
     std::uint32_t fillMode = 0;
     int unbinds = 0;
+    int presents = 0;
+    int coreType = 0;
 };
 
 } // namespace rendertest

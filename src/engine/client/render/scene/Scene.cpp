@@ -1,0 +1,379 @@
+#include "engine/client/render/scene/Scene.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include "core/time/Clock.h"
+#include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/render/scene/SceneObject.h"
+
+namespace scene_detail {
+
+// The built-in cell: counted, nothing more, until the visibility library installs its own.
+class PlainVisibilityCell final : public VisibilityCell {
+public:
+    void AddRef() override { ++m_references; }
+    void Release() override
+    {
+        if (--m_references == 0) delete this;
+    }
+    void SetCellToWorld(const Matrix4& matrix) override { m_cellToWorld = matrix; }
+
+private:
+    std::uint32_t m_references = 1;
+    Matrix4 m_cellToWorld;
+};
+
+VisibilityCell* CreatePlainCell()
+{
+    return new (std::nothrow) PlainVisibilityCell();
+}
+
+VisibilityCellFactory g_cellFactory = &CreatePlainCell;
+Buffer<Scene*> g_liveScenes;
+SceneCullSwitches g_switches;
+std::uint32_t g_liveImposterGroups = 0;
+void (*g_imposterRelease)() = nullptr;
+
+// Removes the first entry by moving the last into its place.
+void SwapRemove(Buffer<SceneObject*>& list, SceneObject* object)
+{
+    list.RemoveUnordered(object);
+}
+
+} // namespace scene_detail
+
+using namespace scene_detail;
+
+void SetVisibilityCellFactory(VisibilityCellFactory factory)
+{
+    g_cellFactory = factory != nullptr ? factory : &CreatePlainCell;
+}
+
+std::uint64_t MakeCellKey(const CellLocation& location)
+{
+    if (!location.IsInside()) return 0;
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(location.region) & 0xFFFFu) << 48) |
+           (static_cast<std::uint64_t>(location.blockX) << 40) | (static_cast<std::uint64_t>(location.blockY) << 32) |
+           (static_cast<std::uint64_t>(location.instance) << 16) | location.cell;
+}
+
+SceneCullSwitches& GetSceneCullSwitches()
+{
+    return g_switches;
+}
+
+std::uint32_t& LiveImposterGroupCount()
+{
+    return g_liveImposterGroups;
+}
+
+void SetImposterReleaseHook(void (*hook)())
+{
+    g_imposterRelease = hook;
+}
+
+HRESULT Scene::Create(Scene*& scene)
+{
+    scene = new (std::nothrow) Scene();
+    if (scene == nullptr) return E_FAIL;
+    if (!scene->Init()) {
+        scene->Release();
+        scene = nullptr;
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+bool Scene::IsLiveScene(const Scene* scene)
+{
+    return scene != nullptr && g_liveScenes.Contains(const_cast<Scene*>(scene));
+}
+
+Scene::Scene()
+{
+    g_liveScenes.Add(this);
+}
+
+Scene::~Scene()
+{
+    Clear();
+    g_liveScenes.RemoveValue(this);
+}
+
+void Scene::Release()
+{
+    if (--m_references == 0) delete this;
+}
+
+bool Scene::Init()
+{
+    VisibilityCell* cell = nullptr;
+    if (!AddCell(0, Buffer<std::uint64_t>(), cell)) return false;
+    m_defaultCell = cell;
+    return true;
+}
+
+void Scene::AddObject(SceneObject* object, bool attachArgument)
+{
+    if (object == nullptr) return;
+    m_objects[SceneObjectId(*object)] = object;
+    listsDirty = true;
+    addedObjects.Add(object);
+    object->AttachToScene(this, attachArgument);
+}
+
+SceneObject* Scene::FindObject(std::uint32_t id) const
+{
+    const auto it = m_objects.find(id);
+    return it != m_objects.end() ? it->second : nullptr;
+}
+
+void Scene::RemoveObject(SceneObject* object)
+{
+    if (object == nullptr) return;
+    if (SceneObject* parent = object->parent) {
+        parent->children.RemoveValue(object);
+        parent->RefreshInheritedFlag();
+        parent->transformDirty = true;
+        parent->boundsChanged = true;
+        object->parent = nullptr;
+        object->root = object;
+        object->RefreshInheritedFlag();
+        object->transformDirty = true;
+        object->boundsChanged = true;
+    }
+    const auto it = m_objects.find(SceneObjectId(*object));
+    if (it != m_objects.end() && it->second == object) m_objects.erase(it);
+    listsDirty = true;
+    SwapRemove(addedObjects, object);
+    if (object->inSpatialDatabase) spatialDatabase.RemoveObject(*object);
+    while (!object->neighbours.IsEmpty()) {
+        SceneObject* other = object->neighbours[0];
+        if (other == nullptr) {
+            object->neighbours.RemoveAt(0);
+            continue;
+        }
+        const bool freeStanding = ((object->flags | other->flags) & SceneObject::FlagFreeStanding) != 0;
+        if (!freeStanding) {
+            other->neighbours.RemoveUnordered(object);
+            const bool objectIsCell = object->kind == SceneObject::KindCell;
+            const bool otherIsCell = other->kind == SceneObject::KindCell;
+            if (objectIsCell != otherIsCell) (objectIsCell ? other : object)->touchesCell = true;
+            other->OnNeighbourRemoved(*object);
+        }
+        object->neighbours.RemoveUnordered(other);
+        object->OnNeighbourRemoved(*other);
+    }
+    // Objects still listed in another's derived lists must not outlive their entries there.
+    SwapRemove(shadowCasters, object);
+    const bool imposterGroup = object->kind == SceneObject::KindImposterGroup;
+    object->DetachFromScene();
+    delete object;
+    if (imposterGroup && g_liveImposterGroups > 0 && --g_liveImposterGroups == 0 && g_imposterRelease != nullptr)
+        g_imposterRelease();
+}
+
+bool Scene::AddCell(std::uint64_t key, const Buffer<std::uint64_t>& sharing, VisibilityCell*& cell)
+{
+    cell = nullptr;
+    if (m_cells.count(key) != 0) return false;
+    VisibilityCell* found = nullptr;
+    for (std::uint64_t other : sharing) {
+        if (other == key) continue;
+        const auto it = m_cells.find(other);
+        if (it != m_cells.end() && it->second != nullptr) {
+            found = it->second;
+            found->AddRef();
+            break;
+        }
+    }
+    if (found == nullptr) {
+        found = g_cellFactory();
+        if (found == nullptr) return false;
+        found->SetCellToWorld(Matrix4::Identity());
+    }
+    m_cells.emplace(key, found);
+    m_portals.emplace(key, Buffer<VisibilityPortal*>());
+    cell = found;
+    return true;
+}
+
+void Scene::RemoveCell(std::uint64_t key)
+{
+    const auto portals = m_portals.find(key);
+    if (portals != m_portals.end()) {
+        for (VisibilityPortal* portal : portals->second)
+            if (portal != nullptr) portal->Release();
+        m_portals.erase(portals);
+    }
+    const auto it = m_cells.find(key);
+    if (it != m_cells.end()) {
+        if (it->second == m_defaultCell) m_defaultCell = nullptr;
+        if (it->second != nullptr) it->second->Release();
+        m_cells.erase(it);
+    }
+}
+
+VisibilityCell* Scene::FindCell(std::uint64_t key) const
+{
+    const auto it = m_cells.find(key);
+    return it != m_cells.end() ? it->second : nullptr;
+}
+
+void Scene::CollectHierarchy(SceneObject* top, std::uint32_t& count, Buffer<SceneObject*>& array)
+{
+    // An explicit stack: hierarchies come from data and may be deep.
+    Buffer<SceneObject*> stack;
+    stack.Add(top);
+    while (!stack.IsEmpty()) {
+        SceneObject* object = stack.Last();
+        stack.RemoveAt(stack.Count() - 1);
+        if (object == nullptr) continue;
+        if (count >= array.Count() && !array.SetCount(count + 1)) return;
+        array[count++] = object;
+        if ((object->flags & SceneObject::FlagEnvironment) != 0) environmentObjects.AddUnique(object);
+        if (object->OwnerFlag(8)) occluderObjects.AddUnique(object);
+        for (std::uint32_t i = object->children.Count(); i-- > 0;) stack.Add(object->children[i]);
+    }
+}
+
+void Scene::RefreshLists()
+{
+    if (!listsDirty) return;
+    allObjects.Clear();
+    rootObjects.Clear();
+    environmentObjects.Clear();
+    occluderObjects.Clear();
+    std::uint32_t count = 0;
+    for (const auto& entry : m_objects) {
+        SceneObject* object = entry.second;
+        if (object == nullptr || object->parent != nullptr) continue;
+        rootObjects.Add(object);
+        CollectHierarchy(object, count, allObjects);
+    }
+    allObjects.SetCount(count);
+    changed = true;
+    listsDirty = false;
+}
+
+bool Scene::IsNearCamera(const CellLocation& object, const CellLocation& camera)
+{
+    if (object.region != camera.region || object.instance != camera.instance) return false;
+    return std::abs(static_cast<int>(object.blockX) - static_cast<int>(camera.blockX)) <= 6 &&
+           std::abs(static_cast<int>(object.blockY) - static_cast<int>(camera.blockY)) <= 6;
+}
+
+void Scene::SynchronizeVisibility(const Position& camera, const Buffer<SceneObject*>& candidates)
+{
+    RefreshLists();
+    m_remove.Clear();
+    m_add.Clear();
+    m_update.Clear();
+    m_remove.SetCapacity(ObjectCount());
+    m_add.SetCapacity(ObjectCount());
+    m_update.SetCapacity(ObjectCount());
+    const auto near = [&camera](SceneObject& object) {
+        const Position* position = object.GetPositionPointer();
+        return position != nullptr && IsNearCamera(*position, camera);
+    };
+    if (!g_switches.rebuild) {
+        for (SceneObject* object : candidates) {
+            if (object == nullptr) continue;
+            object->UpdateTransform(camera);
+            if ((object->flags & SceneObject::FlagFreeStanding) != 0 || !object->boundsChanged) continue;
+            if (near(*object))
+                (object->inSpatialDatabase ? m_update : m_add).Add(object);
+            else if (object->inSpatialDatabase)
+                m_remove.Add(object);
+            else
+                object->boundsChanged = false;
+        }
+    } else {
+        spatialDatabase.ReleaseBroadPhase();
+        spatialDatabase.CreateBroadPhase();
+        for (SceneObject* object : allObjects) {
+            object->UpdateTransform(camera);
+            if ((object->flags & SceneObject::FlagFreeStanding) != 0) continue;
+            object->RemoveAllNeighbours();
+            object->boundsChanged = true;
+            object->inSpatialDatabase = false;
+            object->handle.id = 0;
+            if (near(*object)) m_add.Add(object);
+        }
+    }
+    if (!m_remove.IsEmpty()) spatialDatabase.RemoveObjects(m_remove);
+    if (!m_add.IsEmpty()) spatialDatabase.AddObjects(m_add);
+    if (!m_update.IsEmpty()) spatialDatabase.UpdateObjects(m_update);
+    spatialDatabase.referencePosition.CopyLocation(camera);
+    const double now = FrameTimeSeconds.load();
+    if (spatialDatabase.changed && now - spatialDatabase.lastRefreshTime > 15.0) {
+        if (spatialDatabase.objectCount != 0) spatialDatabase.Optimize();
+        spatialDatabase.lastRefreshTime = now;
+        spatialDatabase.changed = false;
+    }
+}
+
+void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out,
+                          const std::function<bool(SceneObject&)>& inVisibleCell)
+{
+    const SceneCullStamps& stamps = GetSceneCullStamps();
+    for (SceneObject* object : candidates) {
+        if (object == nullptr) continue;
+        const bool culling =
+            g_switches.culling && (object->flags & SceneObject::FlagCullExempt) == 0 && !object->hidden;
+        bool culled = false;
+        if (culling) {
+            if (g_switches.staticCellCulling && inVisibleCell && !inVisibleCell(*object)) {
+                culled = true;
+            } else if (object->proxyMatrixDirty) {
+                if (object->firstProxy != nullptr) object->firstProxy->SetWorldMatrix(object->drawMatrix);
+                if (object->secondProxy != nullptr) object->secondProxy->SetWorldMatrix(object->drawMatrix);
+                object->proxyMatrixDirty = false;
+            }
+        }
+        SceneObjectView& view = object->views[stamps.viewIndex & 3];
+        const bool wasVisible = view.visible;
+        if (culled) {
+            view.visible = false;
+        } else {
+            object->PrepareToDraw(true);
+            const bool parentPasses = object->parent == nullptr || !culling ||
+                                      (object->parent->willDraw && !object->parent->hidden);
+            if (!object->hidden && object->willDraw && view.visible &&
+                (object->flags & SceneObject::FlagNeverDrawn) == 0 && parentPasses)
+                out.Add(object);
+        }
+        if (culling) {
+            if (object->firstProxy != nullptr && wasVisible != view.visible)
+                object->firstProxy->SetProperty0(view.visible);
+            if (object->secondProxy != nullptr) object->secondProxy->SetProperty0(view.visible && g_switches.occluders);
+            if (view.visible && object->firstProxy != nullptr && (object->flags & SceneObject::FlagSortGroup) == 0 &&
+                (!g_switches.occlusion || (!object->alwaysDrawn && (object->parent == nullptr || !object->parent->alwaysDrawn))))
+                object->firstProxy->SetProperty(8, 1);
+        }
+    }
+}
+
+void Scene::Clear()
+{
+    RemoveCell(0);
+    m_defaultCell = nullptr;
+    while (!m_objects.empty()) RemoveObject(m_objects.begin()->second);
+    for (auto& entry : m_cells)
+        if (entry.second != nullptr) entry.second->Release();
+    m_cells.clear();
+    for (auto& entry : m_portals)
+        for (VisibilityPortal* portal : entry.second)
+            if (portal != nullptr) portal->Release();
+    m_portals.clear();
+    listsDirty = true;
+    changed = true;
+    allObjects.Clear();
+    rootObjects.Clear();
+    environmentObjects.Clear();
+    occluderObjects.Clear();
+    shadowCasters.Clear();
+    addedObjects.Clear();
+}

@@ -1,0 +1,123 @@
+// Scene: the container of the scene objects one renderer draws.
+//
+// A scene registers objects by identifier, keeps the derived lists the passes walk (all
+// objects with parents before children, roots, environment objects, occluder objects, shadow
+// casters, objects added since the last culling update), holds the visibility cells of its
+// interior cells, and each frame brings its spatial database up to date: only objects within
+// 6 landblocks of the camera (same region and instance) are registered there. Scenes are
+// reference counted; every live scene is listed (IsLiveScene). An object belongs to at most
+// one scene between AddObject and RemoveObject, and the scene destroys it on removal.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "core/container/Buffer.h"
+#include "engine/client/render/scene/SpatialDatabase.h"
+#include "engine/shared/position/Position.h"
+#include "platform/base/Result.h"
+
+class SceneObject;
+
+// The occlusion library's cell of one interior (realised by the visibility library).
+class VisibilityCell {
+public:
+    virtual ~VisibilityCell() = default;
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    virtual void SetCellToWorld(const Matrix4& matrix) = 0;
+};
+class VisibilityPortal {
+public:
+    virtual ~VisibilityPortal() = default;
+    virtual void Release() = 0;
+};
+// Creates cells for the scenes (installed by the visibility library; the built-in one makes
+// plain counted cells). Null when creation fails.
+using VisibilityCellFactory = VisibilityCell* (*)();
+void SetVisibilityCellFactory(VisibilityCellFactory factory);
+
+// The 64-bit key of an interior cell: region, blocks and cell (0 is outdoors).
+std::uint64_t MakeCellKey(const CellLocation& location);
+
+// The frame's switches the scene passes set before culling.
+struct SceneCullSwitches {
+    bool culling = false;
+    bool staticCellCulling = false;
+    bool occlusion = false;
+    bool occluders = true;
+    // Set by the scene render frame when the reference position moved: a full rebuild.
+    bool rebuild = false;
+};
+SceneCullSwitches& GetSceneCullSwitches();
+
+// The number of live imposter groups; removing the last runs the release hook (the
+// imposter manager's terrain-height cache and shared resources).
+std::uint32_t& LiveImposterGroupCount();
+void SetImposterReleaseHook(void (*hook)());
+
+class Scene {
+public:
+    static HRESULT Create(Scene*& scene);
+    static bool IsLiveScene(const Scene* scene);
+
+    void AddRef() { ++m_references; }
+    void Release();
+
+    bool Init();
+    void AddObject(SceneObject* object, bool attachArgument);
+    void RemoveObject(SceneObject* object);
+    SceneObject* FindObject(std::uint32_t id) const;
+    bool AddCell(std::uint64_t key, const Buffer<std::uint64_t>& sharing, VisibilityCell*& cell);
+    void RemoveCell(std::uint64_t key);
+    VisibilityCell* FindCell(std::uint64_t key) const;
+    void RefreshLists();
+    // Flattens a hierarchy into the array, filling the environment and occluder lists.
+    void CollectHierarchy(SceneObject* root, std::uint32_t& count, Buffer<SceneObject*>& array);
+    // The per-frame update of the spatial database around the camera.
+    void SynchronizeVisibility(const Position& camera, const Buffer<SceneObject*>& candidates);
+    // Culls and prepares the candidates; the drawable ones go to the output. The static cell
+    // test asks whether an object lies in a visible cell (none: every object does).
+    void SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out,
+                       const std::function<bool(SceneObject&)>& inVisibleCell = {});
+    void Clear();
+
+    // Whether an object at this location is registered in the spatial database while the
+    // camera is at `camera`: same region and instance, landblocks within 6 on both axes.
+    static bool IsNearCamera(const CellLocation& object, const CellLocation& camera);
+
+    std::uint32_t ObjectCount() const { return static_cast<std::uint32_t>(m_objects.size()); }
+
+    bool listsDirty = true;
+    bool changed = true;
+    Buffer<SceneObject*> allObjects;
+    Buffer<SceneObject*> rootObjects;
+    Buffer<SceneObject*> environmentObjects;
+    Buffer<SceneObject*> occluderObjects;
+    Buffer<SceneObject*> shadowCasters;
+    Buffer<SceneObject*> addedObjects;
+    std::uint32_t viewStamps[4] = {0, 0, 0, 0};
+    Position referencePosition;
+    SpatialDatabase spatialDatabase;
+    double lastTwoSecondRefresh = -9999.0;
+    void* owner = nullptr;
+    std::int32_t lastRenderFrame = -1;
+    bool flag = true;
+
+private:
+    Scene();
+    ~Scene();
+
+    std::uint32_t m_references = 1;
+    std::map<std::uint32_t, SceneObject*> m_objects;
+    std::map<std::uint64_t, VisibilityCell*> m_cells;
+    std::map<std::uint64_t, Buffer<VisibilityPortal*>> m_portals;
+    VisibilityCell* m_defaultCell = nullptr;
+    // Reused from frame to frame.
+    Buffer<SceneObject*> m_remove;
+    Buffer<SceneObject*> m_add;
+    Buffer<SceneObject*> m_update;
+};

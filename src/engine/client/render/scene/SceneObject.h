@@ -1,0 +1,279 @@
+// SceneObject: the base of everything the scene renderer culls, sorts, lights and draws.
+//
+// Each object wraps an owner elsewhere in the client and keeps that owner's world transform,
+// bounds and per-view state. Objects form a parent-child hierarchy (a child's world matrix is
+// its local matrix times the parent's), and keep neighbour lists of the objects whose world
+// boxes overlap theirs, filled in both directions by the scene's spatial database. Every
+// construction takes a distinct serial number. Destruction leaves the parent's children list
+// and the neighbours' bookkeeping consistent. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/container/Buffer.h"
+#include "core/math/Vec3.h"
+#include "engine/shared/geometry/BoundingBox.h"
+#include "engine/shared/geometry/Matrix4.h"
+
+class CellLocation;
+class Position;
+class Ray;
+class Scene;
+class SceneObject;
+
+// The occlusion library's handle of one object (realised by the visibility library); the
+// scene reaches it through these operations only.
+class CullProxy {
+public:
+    virtual ~CullProxy() = default;
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    // Library property 0 is "enabled".
+    virtual void SetProperty(std::uint32_t index, std::uint32_t value) = 0;
+    void SetProperty0(bool on) { SetProperty(0, on ? 1u : 0u); }
+    virtual void SetWorldMatrix(const Matrix4& world) = 0;
+};
+
+// A counted drawing aid that some kinds create.
+class SceneObjectAux {
+public:
+    virtual ~SceneObjectAux() = default;
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+};
+
+// What the scene objects ask of the world manager (installed by its owner; none by default).
+class SceneWorldManagerPort {
+public:
+    virtual ~SceneWorldManagerPort() = default;
+    virtual void AddToRefreshList(SceneObject& object) = 0;
+    virtual void RemoveFromUpdateList(SceneObject& object) = 0;
+    // The manager's active flag and its view query (the UI is not drawn while it answers true).
+    virtual bool IsActive() const { return false; }
+    virtual bool ViewQuery() const { return false; }
+};
+void SetSceneWorldManagerPort(SceneWorldManagerPort* port);
+SceneWorldManagerPort* GetSceneWorldManagerPort();
+
+// The culling system's stamps: visibility (MarkCulled stores it) and that of the frame being
+// drawn (draw operations skip objects culled in it).
+struct SceneCullStamps {
+    std::uint32_t visibility = 0;
+    std::uint32_t drawFrame = 0;
+    std::uint32_t viewIndex = 0; // the scene renderer's current view, 0 to 3
+};
+SceneCullStamps& GetSceneCullStamps();
+
+// The handle the spatial database's broad phase knows the object by.
+struct BroadPhaseHandle {
+    std::uint32_t id = 0;
+    SceneObject* owner = nullptr;
+};
+
+// One per scene view.
+struct SceneObjectView {
+    float distance = 0.0f;
+    float sortValue = 0.0f;
+    float sortDepth = 0.0f;
+    bool visible = true;
+    float fade = 1.0f;
+    float fadeTarget = 0.0f;
+    std::uint32_t lod = 0;
+    std::uint32_t word = 0;
+    double fadeChangeTime = 0.0;
+    bool fadeFlag = true;
+    bool fadeTrailing = false;
+    std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
+};
+
+class SceneObject {
+public:
+    enum Kind : std::uint32_t {
+        KindEntity = 0x1,
+        KindCell = 0x2,
+        KindLight = 0x4,
+        KindParticle = 0x8,
+        KindDecal = 0x10,
+        KindShadow = 0x20,
+        KindLandscape = 0x40,
+        KindLandscapeOwned = 0x80,
+        KindImposterGroup = 0x100,
+    };
+    enum Flag : std::uint32_t {
+        FlagEnvironment = 0x4,
+        FlagCullExempt = 0x8,
+        FlagFreeStanding = 0x10,
+        FlagSecondOccluderMode = 0x20,
+        FlagNeverDrawn = 0x1000,
+        FlagDeferredQueued = 0x2000,
+        FlagSortGroup = 0x8000,
+        FlagQueryBatch = 0x10000,
+        FlagCastsShadows = 0x40000,
+    };
+
+    SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    virtual ~SceneObject();
+
+    // ---- the virtual operations every kind shares, in slot order ----
+    virtual void CollectUnlessExcluded(const Buffer<SceneObject*>& exclusion, Buffer<SceneObject*>& output);
+    virtual void Hook(std::uint32_t argument) { (void)argument; }
+    virtual void RequeueDeferredUpdate();
+    virtual bool RebuildCullProxy(bool reset)
+    {
+        (void)reset;
+        return false;
+    }
+    virtual std::uint32_t GetOwnerKey() const { return 0; }
+    virtual bool Initialize() { return true; }
+    virtual void AttachToScene(Scene* scene, bool flag);
+    virtual void DetachFromScene();
+    virtual void GetPosition(Position& out) const = 0;
+    virtual const Position* GetPositionPointer() const = 0;
+    virtual void UpdateTransform(const CellLocation& renderOrigin) = 0;
+    virtual void UpdateTransformForced(const CellLocation& renderOrigin) = 0;
+    virtual void UpdateFade() {}
+    // Owner flag queries 1 to 14 (3 IsOwnerMarked, 6 ReceivesRimLight, 7 AllowsDeshade).
+    virtual bool OwnerFlag(std::uint32_t number) const
+    {
+        (void)number;
+        return false;
+    }
+    bool IsOwnerMarked() const { return OwnerFlag(3); }
+    bool ReceivesRimLight() const { return OwnerFlag(6); }
+    bool AllowsDeshade() const { return OwnerFlag(7); }
+    virtual float GetOpacity() const { return 1.0f; }
+    virtual std::uint32_t GetBlendMode() const { return 1; }
+    virtual void PrepareToDraw(bool flag)
+    {
+        (void)flag;
+        willDraw = true;
+    }
+    virtual void PrepareToDrawAgain(bool flag) { (void)flag; }
+    virtual void GatherLights() {}
+    virtual void SetTint(float r, float g, float b, float a) { (void)r, (void)g, (void)b, (void)a; }
+    virtual void SetDrawParameters(std::uint32_t a, std::uint32_t b, std::uint32_t c) { (void)a, (void)b, (void)c; }
+    virtual void MarkCulled();
+    virtual void DrawExtra() {}
+    virtual void Draw(std::uint32_t lightingCode, std::uint32_t pass) { (void)lightingCode, (void)pass; }
+    virtual void DrawForPass(std::uint32_t pass) { (void)pass; }
+    virtual bool DrawOccluder() { return false; }
+    virtual void DrawDebug() {}
+    virtual const BoundingBox& GetLocalBounds() const;
+    virtual void CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour)
+    {
+        (void)lightPosition, (void)range, (void)colour;
+    }
+    virtual void DrawSilhouette(const Vec3& viewPoint) { (void)viewPoint; }
+    virtual void DrawOwnLightShadowVolumes() {}
+    // A hit writes the fraction of the ray's length and the index of the part hit.
+    virtual bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part)
+    {
+        (void)ray, (void)fraction, (void)part;
+        return false;
+    }
+    // The ray (render space) against the local bounds through the inverse drawing matrix.
+    virtual bool PickBounds(const Ray& ray, float& fraction);
+    virtual bool PickShape(const Ray& ray, bool useBounds, float scale, bool& hasShape, float& fraction,
+                           float& backFraction)
+    {
+        (void)ray, (void)useBounds, (void)scale, (void)fraction, (void)backFraction;
+        hasShape = false;
+        return false;
+    }
+    virtual void ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices)
+    {
+        (void)box, (void)position, (void)vertices;
+    }
+    virtual void OnNeighbourAdded(SceneObject& other) { (void)other; }
+    virtual void OnNeighbourRemoved(SceneObject& other) { (void)other; }
+    virtual void OnNeighbourMoved(bool flag, SceneObject& other) { (void)flag, (void)other; }
+    virtual void BeginFrame() {}
+    // Index 0: the kind's name ("???" for kinds without one); other indices: false.
+    virtual bool GetKindName(std::uint32_t index, const char*& text, std::uint32_t& colour) const;
+    virtual void UpdateOccluderFlag();
+    // Whether the inherited flag starts true for this object (the per-kind query).
+    virtual bool InheritsFlagItself() const { return false; }
+
+    // ---- non-virtual operations ----
+    // False when hidden, culled in the frame being drawn, not visible in the current view or
+    // never drawn.
+    bool NeedsDrawing() const;
+    // No effect for the current parent; otherwise moves the object between children lists.
+    void SetParent(SceneObject* newParent);
+    // The local bounds become the box of GetLocalBounds' corners through worldMatrix; the world
+    // bounds are those moved by the block offset. Nothing for free-standing objects.
+    void UpdateBounds(const Matrix4& worldMatrix, const Vec3& blockOffset);
+    void AddNeighbour(SceneObject* other);
+    // Empties this object's neighbour list only (the neighbours keep their entries).
+    void RemoveAllNeighbours();
+    // (min x, min y), (min x, max y), (max x, max y), (max x, min y) at the top of the local bounds.
+    void GetTopCorners(Vec3 (&points)[4]) const;
+    // (normal x, y, z, d) with normal·p + d = 0, in render space.
+    void GetTopPlane(float (&plane)[4]) const;
+    // Only a child's local matrix derives its world transform: only a child is marked.
+    void SetLocalMatrix(const Matrix4& matrix);
+    // Stops at an already dirty object: its descendants count as marked.
+    void MarkSubtreeDirty();
+    // Re-evaluates the inherited flag of this object and its subtree (children last to first).
+    void RefreshInheritedFlag();
+
+    // The transform update every kind shares: from the parent when there is one, otherwise
+    // from the world matrix and block offset the kind computed for its root placement.
+    void ApplyTransform(const Matrix4& rootWorld, const Vec3& rootOffset);
+
+    // ---- fields ----
+    std::uint32_t serialNumber = 0;
+    std::uint32_t kind = 0;
+    std::uint32_t flags = 0;
+    Scene* scene = nullptr;
+    std::uint32_t unsetWord = 0;
+    std::uint32_t word1 = 0;
+    std::uint32_t word2 = 0;
+    Matrix4 worldMatrix;
+    Vec3 blockOffset;
+    Matrix4 drawMatrix; // the world matrix with the block offset in its translation
+    Matrix4 localMatrix;
+    BoundingBox localBounds;
+    BoundingBox worldBounds;
+    bool inSpatialDatabase = false;
+    BroadPhaseHandle handle;
+    bool transformDirty = true;
+    Buffer<SceneObject*> neighbours;
+    SceneObjectView views[4];
+    CullProxy* firstProxy = nullptr;
+    CullProxy* secondProxy = nullptr;
+    SceneObject* parent = nullptr;
+    SceneObject* root = this;
+    Buffer<SceneObject*> children;
+    std::uint32_t sortKey = 0;
+    Buffer<SceneObject*> lights;
+    std::uint32_t culledStamp = 0xFFFFFFFFu;
+    SceneObjectAux* aux = nullptr;
+    bool boundsChanged = true; // "transform dirty again": the box must reach the database
+    bool forcedUpdate = false;
+    bool touchesCell = true;   // the cell links changed
+    bool willDraw = true;
+    bool proxyMatrixDirty = true; // the cull proxies have not seen the current world matrix
+    bool inherited = false;
+    bool lightsChosen = false;
+    bool keyShadowCaster = false;
+    bool hidden = false;
+    bool deferredQueued = false;
+    bool notifiedVisible = false;
+    bool alwaysDrawn = false;
+    void* owner = nullptr;
+};
+
+// The next serial number a construction takes (tests).
+std::uint32_t PeekNextSceneObjectSerial();
+
+// The inverse by cofactors; the identity when the determinant is zero or not a number.
+Matrix4 InvertOrIdentity(const Matrix4& m);
+// Box-segment test allowing a start inside; fraction in: the limit, out: the entry (or exit).
+bool BoxSegmentFraction(const BoundingBox& box, const Vec3& start, const Vec3& direction, float length,
+                        float& fraction);
+// Start, unit direction and length from two points; coincident points (within 0.0002 per
+// axis) give direction (0, 1, 0) and length 0.
+Ray MakeRaySegment(const Vec3& start, const Vec3& end);

@@ -1,0 +1,269 @@
+#include "platform/physkit/AxisSweepBroadPhase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::physkit {
+
+namespace {
+
+bool OverlapsQ(const std::uint32_t (&amin)[3], const std::uint32_t (&amax)[3], const std::uint32_t (&bmin)[3],
+               const std::uint32_t (&bmax)[3])
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (amin[axis] > bmax[axis] || bmin[axis] > amax[axis]) return false;
+    return true;
+}
+
+} // namespace
+
+AxisSweepBroadPhase::AxisSweepBroadPhase(const float worldMin[3], const float worldMax[3])
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        m_worldMin[axis] = worldMin[axis];
+        m_worldMax[axis] = worldMax[axis];
+        const float extent = worldMax[axis] - worldMin[axis];
+        m_scale[axis] = extent > 0.0f ? static_cast<float>(kSteps) / extent : 0.0f;
+        m_offset[axis] = -worldMin[axis];
+    }
+}
+
+void AxisSweepBroadPhase::SetQuantisation(const float offset[3], const float scale[3])
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        m_offset[axis] = offset[axis];
+        m_scale[axis] = scale[axis];
+    }
+}
+
+bool AxisSweepBroadPhase::Quantise(const SweepBox& box, std::uint32_t (&qmin)[3], std::uint32_t (&qmax)[3]) const
+{
+    const auto step = [this](float v, int axis, bool up) {
+        const float clamped = std::clamp(v, m_worldMin[axis], m_worldMax[axis]);
+        const double q = (static_cast<double>(clamped) + m_offset[axis]) * m_scale[axis];
+        const double rounded = up ? std::ceil(q) : std::floor(q);
+        return static_cast<std::uint32_t>(std::clamp(rounded, 0.0, static_cast<double>(kSteps)));
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!std::isfinite(box.min[axis]) || !std::isfinite(box.max[axis])) return false;
+        qmin[axis] = step(std::min(box.min[axis], box.max[axis]), axis, false);
+        qmax[axis] = step(std::max(box.min[axis], box.max[axis]), axis, true);
+    }
+    return true;
+}
+
+void AxisSweepBroadPhase::Insert(std::uint32_t id)
+{
+    Slot& s = m_slots[id];
+    s.wide = s.qmax[0] - s.qmin[0] > m_window;
+    if (s.wide) {
+        m_wide.push_back(id);
+        return;
+    }
+    const SortedEntry entry{s.qmin[0], id};
+    const auto at = std::upper_bound(m_sorted.begin(), m_sorted.end(), entry,
+                                     [](const SortedEntry& a, const SortedEntry& b) { return a.minX < b.minX; });
+    m_sorted.insert(at, entry);
+}
+
+void AxisSweepBroadPhase::Unlink(std::uint32_t id)
+{
+    Slot& s = m_slots[id];
+    if (s.wide) {
+        m_wide.erase(std::find(m_wide.begin(), m_wide.end(), id));
+        return;
+    }
+    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), s.qmin[0],
+                               [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; });
+    while (it != m_sorted.end() && it->id != id) ++it;
+    if (it != m_sorted.end()) m_sorted.erase(it);
+}
+
+void AxisSweepBroadPhase::Overlapping(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3],
+                                      std::uint32_t self, std::vector<std::uint32_t>& out) const
+{
+    // Only boxes whose x minimum lies within one window below the query can reach it.
+    const std::uint32_t from = qmin[0] > m_window ? qmin[0] - m_window : 0;
+    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), from,
+                               [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; });
+    for (; it != m_sorted.end() && it->minX <= qmax[0]; ++it) {
+        if (it->id == self) continue;
+        const Slot& s = m_slots[it->id];
+        if (OverlapsQ(s.qmin, s.qmax, qmin, qmax)) out.push_back(it->id);
+    }
+    for (std::uint32_t id : m_wide) {
+        if (id == self) continue;
+        const Slot& s = m_slots[id];
+        if (OverlapsQ(s.qmin, s.qmax, qmin, qmax)) out.push_back(id);
+    }
+}
+
+SweepPair AxisSweepBroadPhase::MakePair(std::uint32_t a, std::uint32_t b) const
+{
+    return SweepPair{a, m_slots[a].user, b, m_slots[b].user};
+}
+
+void AxisSweepBroadPhase::AddBatch(const SweepBox* boxes, void* const* users, std::uint32_t count,
+                                   std::uint32_t* outIds, std::vector<SweepPair>& newPairs)
+{
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Slot slot;
+        if (!Quantise(boxes[i], slot.qmin, slot.qmax)) {
+            outIds[i] = 0;
+            continue;
+        }
+        slot.box = boxes[i];
+        slot.user = users[i];
+        slot.alive = true;
+        std::uint32_t id;
+        if (!m_free.empty()) {
+            id = m_free.back();
+            m_free.pop_back();
+        } else {
+            id = static_cast<std::uint32_t>(m_slots.size());
+            m_slots.emplace_back();
+        }
+        m_scratch.clear();
+        Overlapping(slot.qmin, slot.qmax, 0, m_scratch);
+        m_slots[id] = slot;
+        for (std::uint32_t other : m_scratch) newPairs.push_back(MakePair(id, other));
+        Insert(id);
+        ++m_count;
+        outIds[i] = id;
+    }
+}
+
+void AxisSweepBroadPhase::RemoveBatch(const std::uint32_t* ids, std::uint32_t count,
+                                      std::vector<SweepPair>& removedPairs)
+{
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t id = ids[i];
+        if (id == 0 || id >= m_slots.size() || !m_slots[id].alive) continue;
+        Unlink(id);
+        Slot& s = m_slots[id];
+        // Boxes removed earlier in the batch are gone already, so each pair comes once.
+        m_scratch.clear();
+        Overlapping(s.qmin, s.qmax, id, m_scratch);
+        for (std::uint32_t other : m_scratch) removedPairs.push_back(MakePair(id, other));
+        s = Slot{};
+        m_free.push_back(id);
+        --m_count;
+    }
+}
+
+void AxisSweepBroadPhase::UpdateBatch(const std::uint32_t* ids, const SweepBox* boxes, std::uint32_t count,
+                                      std::vector<SweepPair>& begun, std::vector<SweepPair>& ended)
+{
+    std::vector<std::uint32_t> before;
+    std::vector<std::uint32_t> after;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t id = ids[i];
+        if (id == 0 || id >= m_slots.size() || !m_slots[id].alive) continue;
+        std::uint32_t qmin[3], qmax[3];
+        if (!Quantise(boxes[i], qmin, qmax)) continue;
+        Slot& s = m_slots[id];
+        before.clear();
+        after.clear();
+        Overlapping(s.qmin, s.qmax, id, before);
+        Overlapping(qmin, qmax, id, after);
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        std::size_t a = 0, b = 0;
+        while (a < before.size() || b < after.size()) {
+            if (b == after.size() || (a < before.size() && before[a] < after[b])) {
+                ended.push_back(MakePair(id, before[a++]));
+            } else if (a == before.size() || after[b] < before[a]) {
+                begun.push_back(MakePair(id, after[b++]));
+            } else {
+                ++a, ++b;
+            }
+        }
+        Unlink(id);
+        for (int axis = 0; axis < 3; ++axis) {
+            s.qmin[axis] = qmin[axis];
+            s.qmax[axis] = qmax[axis];
+        }
+        s.box = boxes[i];
+        Insert(id);
+    }
+}
+
+void AxisSweepBroadPhase::QueryBox(const SweepBox& box, const std::function<void(std::uint32_t, void*)>& found) const
+{
+    std::uint32_t qmin[3], qmax[3];
+    if (m_count == 0 || !Quantise(box, qmin, qmax)) return;
+    std::vector<std::uint32_t> hits;
+    Overlapping(qmin, qmax, 0, hits);
+    for (std::uint32_t id : hits) found(id, m_slots[id].user);
+}
+
+void AxisSweepBroadPhase::CastRay(const float from[3], const float to[3],
+                                  const std::function<float(std::uint32_t, void*)>& reached) const
+{
+    if (m_count == 0) return;
+    SweepBox span;
+    float d[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        span.min[axis] = std::min(from[axis], to[axis]);
+        span.max[axis] = std::max(from[axis], to[axis]);
+        d[axis] = to[axis] - from[axis];
+    }
+    std::uint32_t qmin[3], qmax[3];
+    if (!Quantise(span, qmin, qmax)) return;
+    std::vector<std::uint32_t> candidates;
+    Overlapping(qmin, qmax, 0, candidates);
+    struct Entered {
+        float t;
+        std::uint32_t id;
+    };
+    std::vector<Entered> entered;
+    for (std::uint32_t id : candidates) {
+        const SweepBox& b = m_slots[id].box;
+        float t0 = 0.0f, t1 = 1.0f;
+        bool hit = true;
+        for (int axis = 0; axis < 3 && hit; ++axis) {
+            if (d[axis] == 0.0f) {
+                hit = from[axis] >= b.min[axis] && from[axis] <= b.max[axis];
+                continue;
+            }
+            float a = (b.min[axis] - from[axis]) / d[axis];
+            float c = (b.max[axis] - from[axis]) / d[axis];
+            if (a > c) std::swap(a, c);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, c);
+            hit = t0 <= t1;
+        }
+        if (hit) entered.push_back({t0, id});
+    }
+    std::stable_sort(entered.begin(), entered.end(), [](const Entered& a, const Entered& b) { return a.t < b.t; });
+    float earlyOut = 1.0f;
+    for (const Entered& e : entered) {
+        if (e.t > earlyOut) break;
+        earlyOut = std::min(earlyOut, reached(e.id, m_slots[e.id].user));
+    }
+}
+
+void AxisSweepBroadPhase::Optimize()
+{
+    while (m_slots.size() > 1 && !m_slots.back().alive) {
+        const std::uint32_t last = static_cast<std::uint32_t>(m_slots.size() - 1);
+        m_free.erase(std::remove(m_free.begin(), m_free.end(), last), m_free.end());
+        m_slots.pop_back();
+    }
+    m_sorted.shrink_to_fit();
+    m_free.shrink_to_fit();
+}
+
+bool AxisSweepBroadPhase::GetBox(std::uint32_t id, SweepBox& box) const
+{
+    if (id == 0 || id >= m_slots.size() || !m_slots[id].alive) return false;
+    box = m_slots[id].box;
+    return true;
+}
+
+void* AxisSweepBroadPhase::GetUser(std::uint32_t id) const
+{
+    return id != 0 && id < m_slots.size() && m_slots[id].alive ? m_slots[id].user : nullptr;
+}
+
+} // namespace platform::physkit

@@ -1,0 +1,98 @@
+// AxisSweepBroadPhase: the physics kit's broad phase over axis-aligned boxes, as the scene's
+// spatial database uses it.
+//
+// Boxes are quantised to unsigned steps across a fixed world box (coordinates outside are
+// clamped to its faces) and kept sorted by their x minimum; a query sweeps the sorted run
+// whose minima can reach the query box and tests all three axes. Boxes wider than a sweep
+// window live in a short separate list that every query visits, so one huge box does not
+// widen every sweep. Batch add, remove and update report exactly the pairs that began or
+// stopped overlapping (boxes touching on a face overlap); a pair may be reported both as
+// begun and ended by one update when its two boxes move in turn. A box with a coordinate
+// that is not finite is refused (id 0). Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace platform::physkit {
+
+struct SweepBox {
+    float min[3] = {0.0f, 0.0f, 0.0f};
+    float max[3] = {0.0f, 0.0f, 0.0f};
+};
+
+struct SweepPair {
+    std::uint32_t idA = 0;
+    void* userA = nullptr;
+    std::uint32_t idB = 0;
+    void* userB = nullptr;
+};
+
+class AxisSweepBroadPhase {
+public:
+    static constexpr std::uint32_t kSteps = 2147352576u;
+
+    AxisSweepBroadPhase(const float worldMin[3], const float worldMax[3]);
+
+    // Per axis: quantised = (coordinate + offset) · scale.
+    void SetQuantisation(const float offset[3], const float scale[3]);
+
+    // Adds each box in order (ids written to outIds, 0 for a refused box); newPairs receives
+    // every pair of an added box with a box present before it, earlier ones of the batch included.
+    void AddBatch(const SweepBox* boxes, void* const* users, std::uint32_t count, std::uint32_t* outIds,
+                  std::vector<SweepPair>& newPairs);
+    // removedPairs receives every pair a removed box was part of (once per pair).
+    void RemoveBatch(const std::uint32_t* ids, std::uint32_t count, std::vector<SweepPair>& removedPairs);
+    // Moves each box in order; a box that is not finite keeps its place.
+    void UpdateBatch(const std::uint32_t* ids, const SweepBox* boxes, std::uint32_t count,
+                     std::vector<SweepPair>& begun, std::vector<SweepPair>& ended);
+    // Every box overlapping the query box.
+    void QueryBox(const SweepBox& box, const std::function<void(std::uint32_t, void*)>& found) const;
+    // The boxes the segment reaches, in the order the segment enters them. The callback answers
+    // the early-out fraction: boxes entered beyond it are not reported.
+    void CastRay(const float from[3], const float to[3],
+                 const std::function<float(std::uint32_t, void*)>& reached) const;
+    // Releases spare storage after many removals.
+    void Optimize();
+
+    std::uint32_t Count() const { return m_count; }
+    bool GetBox(std::uint32_t id, SweepBox& box) const;
+    void* GetUser(std::uint32_t id) const;
+
+private:
+    struct Slot {
+        std::uint32_t qmin[3] = {0, 0, 0};
+        std::uint32_t qmax[3] = {0, 0, 0};
+        SweepBox box;
+        void* user = nullptr;
+        bool alive = false;
+        bool wide = false;
+    };
+    struct SortedEntry {
+        std::uint32_t minX;
+        std::uint32_t id;
+    };
+
+    bool Quantise(const SweepBox& box, std::uint32_t (&qmin)[3], std::uint32_t (&qmax)[3]) const;
+    void Insert(std::uint32_t id);
+    void Unlink(std::uint32_t id);
+    // Ids of live boxes overlapping the quantised box (excluding `self`).
+    void Overlapping(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3], std::uint32_t self,
+                     std::vector<std::uint32_t>& out) const;
+    SweepPair MakePair(std::uint32_t a, std::uint32_t b) const;
+
+    float m_worldMin[3];
+    float m_worldMax[3];
+    float m_offset[3];
+    float m_scale[3];
+    std::uint32_t m_window = kSteps / 64; // wider boxes go to the wide list
+    std::vector<Slot> m_slots{1};         // slot 0 is never used: id 0 means none
+    std::vector<std::uint32_t> m_free;
+    std::vector<SortedEntry> m_sorted;
+    std::vector<std::uint32_t> m_wide;
+    std::uint32_t m_count = 0;
+    mutable std::vector<std::uint32_t> m_scratch;
+};
+
+} // namespace platform::physkit

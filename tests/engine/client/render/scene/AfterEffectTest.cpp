@@ -1,0 +1,139 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/log/CapturingLogSink.h"
+#include "core/log/LogSystem.h"
+#include "engine/client/render/scene/AfterEffect.h"
+#include "engine/client/render/scene/SceneStaticData.h"
+
+namespace {
+
+class CountedMaterial : public AfterEffectMaterial {
+public:
+    explicit CountedMaterial(std::uint32_t f) : flags(f) {}
+    void Release() override { ++releases; }
+    std::uint32_t GetFlags() const override { return flags; }
+    void RefreshIfNeeded() override { ++refreshes; }
+    std::uint32_t flags;
+    int releases = 0;
+    int refreshes = 0;
+};
+
+class TableResources : public AfterEffectResources {
+public:
+    AfterEffectTexture* LoadTexture(std::uint32_t) override { return nullptr; }
+    AfterEffectMaterial* LoadMaterial(std::uint32_t id) override
+    {
+        for (auto& entry : materials)
+            if (entry.first == id) return &entry.second;
+        return nullptr;
+    }
+    std::vector<std::pair<std::uint32_t, CountedMaterial>> materials;
+};
+
+class AfterEffectTest : public ::testing::Test {
+protected:
+    AfterEffectTest()
+    {
+        LogSystem::Destroy();
+        LogSystem::CreateEmpty();
+        LogAddSink(kLogChannelDefault, sink.get());
+        resources.materials.reserve(4);
+        SetAfterEffectResources(&resources);
+    }
+    ~AfterEffectTest() override
+    {
+        SetAfterEffectResources(nullptr);
+        LogSystem::Destroy();
+    }
+    std::unique_ptr<OverlayAfterEffect> Overlay(std::uint32_t id, std::uint32_t materialId)
+    {
+        OverlayAfterEffectRecord record;
+        record.materialId = materialId;
+        auto effect = std::make_unique<OverlayAfterEffect>(record);
+        effect->id = id;
+        return effect;
+    }
+    testsupport::SinkRef<testsupport::CapturingLogSink> sink{new testsupport::CapturingLogSink()};
+    TableResources resources;
+};
+
+TEST_F(AfterEffectTest, commonFieldsAndTheTimerStartFromTheConstructionValues)
+{
+    AfterEffectTiming timing;
+    timing.flag = false; // the timer runs persistent: it stays until asked to go
+    timing.fadeIn = 0.5f;
+    timing.blendMode = 3;
+    timing.strength = 0.25f;
+    ColourAfterEffect effect(timing, Waveform(), {1, 0, 0, 1});
+    EXPECT_EQ(effect.GetKind(), 1u);
+    EXPECT_EQ(effect.blendMode, 3u);
+    EXPECT_FLOAT_EQ(effect.strength, 0.25f);
+    for (int i = 0; i < 40; ++i) effect.Update(0.25);
+    EXPECT_EQ(effect.GetState(), FadeTimer::Visible);
+    timing.flag = true;
+    ColourAfterEffect timed(timing, Waveform(), {1, 0, 0, 1});
+    for (int i = 0; i < 40; ++i) timed.Update(0.25);
+    EXPECT_EQ(timed.GetState(), FadeTimer::Finished);
+    CurvesAfterEffect curves(AfterEffectTiming{}, Waveform(), Waveform(), Waveform());
+    EXPECT_EQ(curves.GetKind(), 3u);
+}
+
+TEST_F(AfterEffectTest, anInvalidTextureIdCreatesNoTextureAndNoWarning)
+{
+    auto effect = Overlay(1, kInvalidDataId);
+    EXPECT_EQ(effect->texture, nullptr);
+    EXPECT_EQ(effect->material, nullptr);
+    EXPECT_TRUE(sink->Texts().empty());
+}
+
+TEST_F(AfterEffectTest, aMissingMaterialIsWarnedAboutAndTheEffectIsStillCreated)
+{
+    auto effect = Overlay(1, 0x0600BEEF);
+    EXPECT_EQ(effect->material, nullptr);
+    ASSERT_EQ(sink->Texts().size(), 1u);
+    EXPECT_NE(sink->Texts()[0].find("src/engine/client/render/scene/AfterEffect"), std::string::npos);
+}
+
+TEST_F(AfterEffectTest, fadeOutByIdAnswersFailForAnUnknownIdAndChangesNothing)
+{
+    AfterEffectList list;
+    auto effect = Overlay(7, kInvalidDataId);
+    AfterEffect* raw = effect.get();
+    list.Add(std::move(effect));
+    EXPECT_EQ(list.RequestFadeOut(8), E_FAIL);
+    for (int i = 0; i < 4; ++i) raw->Update(0.25);
+    EXPECT_NE(raw->GetState(), FadeTimer::FadingOut);
+    EXPECT_EQ(list.RequestFadeOut(7), S_OK);
+}
+
+TEST_F(AfterEffectTest, fullViewportOverlaysAreTheOverlaysWhoseMaterialCarriesTheFlag)
+{
+    resources.materials.push_back({0x10, CountedMaterial(0x400)});
+    resources.materials.push_back({0x11, CountedMaterial(0x001)});
+    AfterEffectList list;
+    list.Add(Overlay(1, 0x10));
+    list.Add(Overlay(2, 0x11));
+    list.Add(Overlay(3, kInvalidDataId));
+    list.Add(std::make_unique<ColourAfterEffect>(AfterEffectTiming{}, Waveform(), std::array<float, 4>{}));
+    Buffer<AfterEffect*> out;
+    out.Add(nullptr);
+    list.CollectFullViewportOverlays(out);
+    ASSERT_EQ(out.Count(), 1u);
+    EXPECT_EQ(out[0]->id, 1u);
+    EXPECT_EQ(resources.materials[1].second.refreshes, 1);
+}
+
+TEST(SceneStaticData, cellIdsColoursAndListsHaveTheirStartValues)
+{
+    EXPECT_EQ(kOutdoorCellId, 0);
+    EXPECT_EQ(kFirstIndoorCellId, 1);
+    EXPECT_EQ(kSceneColourWhite, (std::array<float, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(kSceneColourBlack, (std::array<float, 4>{0, 0, 0, 1}));
+    for (const auto& list : GetSceneRenderLists().lists) EXPECT_TRUE(list.IsEmpty());
+    EXPECT_TRUE(DebugVisualisationPropertyName().IsEmpty());
+}
+
+} // namespace

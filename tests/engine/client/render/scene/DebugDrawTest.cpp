@@ -1,0 +1,268 @@
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/client/render/scene/DebugDraw.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneTransforms.h"
+
+namespace {
+
+struct DrawCall {
+    DebugMaterialKind material;
+    std::uint32_t type;
+    std::uint32_t count;
+    std::vector<DebugVertex> vertices;
+};
+
+class RecordingSink : public DebugDrawSink {
+public:
+    bool Draw(DebugMaterialKind material, std::uint32_t type, std::uint32_t count, const DebugVertex* vertices,
+              std::uint32_t vertexCount) override
+    {
+        calls.push_back({material, type, count, std::vector<DebugVertex>(vertices, vertices + vertexCount)});
+        return true;
+    }
+    std::vector<DrawCall> calls;
+};
+
+class RecordingMaterials : public DebugMaterialPort {
+public:
+    void Configure(DebugMaterialKind kind, const DebugDrawState& state) override { configured.push_back({kind, state}); }
+    bool BeginPass(DebugMaterialKind) override { return true; }
+    void ResetTexture(DebugMaterialKind kind) override { resets.push_back(kind); }
+    void SetPassOverrides(DebugMaterialKind, std::uint32_t cullMode, std::uint32_t) override
+    {
+        cullModes.push_back(cullMode);
+    }
+    std::vector<std::uint32_t> cullModes;
+    std::vector<std::pair<DebugMaterialKind, DebugDrawState>> configured;
+    std::vector<DebugMaterialKind> resets;
+};
+
+class DebugDrawTest : public ::testing::Test {
+protected:
+    DebugDrawTest()
+    {
+        ResetSceneTransformState();
+        SetDebugDrawSink(&sink);
+        SetDebugMaterialPort(&materials);
+    }
+    ~DebugDrawTest() override
+    {
+        SetDebugDrawSink(nullptr);
+        SetDebugMaterialPort(nullptr);
+        GetTiledScreenshotState() = TiledScreenshotState{};
+        ResetSceneTransformState();
+    }
+    RecordingSink sink;
+    RecordingMaterials materials;
+    const DebugColour yellow{1, 1, 0, 1};
+};
+
+TEST_F(DebugDrawTest, aLineIsOneLineListPrimitiveBlendedBySourceAlpha)
+{
+    DebugDraw::Line(Vec3{0, 0, 0}, Vec3{1, 2, 3}, yellow, true, false);
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(sink.calls[0].type, 2u);
+    EXPECT_EQ(sink.calls[0].count, 1u);
+    EXPECT_EQ(sink.calls[0].vertices[1].z, 3.0f);
+    EXPECT_EQ(sink.calls[0].vertices[0].colour, 0xFFFFFF00u);
+    ASSERT_EQ(materials.configured.size(), 1u);
+    EXPECT_EQ(materials.configured[0].first, DebugMaterialKind::Untextured);
+    EXPECT_EQ(materials.configured[0].second.sourceBlend, 5u);
+    EXPECT_EQ(materials.configured[0].second.destinationBlend, 6u);
+}
+
+TEST_F(DebugDrawTest, aFanBelowThreePointsDrawsNothingAndThreeDrawOneTriangle)
+{
+    const Vec3 points[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    EXPECT_FALSE(DebugDraw::TriangleFan(points, 2, yellow, true, false, false, 5, 6));
+    EXPECT_TRUE(sink.calls.empty());
+    EXPECT_TRUE(DebugDraw::TriangleFan(points, 3, yellow, true, false, false, 5, 6));
+    EXPECT_EQ(sink.calls.size(), 1u);
+    EXPECT_TRUE(DebugDraw::TriangleFan(points, 4, yellow, true, false, false, 5, 6));
+    EXPECT_EQ(sink.calls.size(), 3u);
+}
+
+TEST_F(DebugDrawTest, aTexturedTriangleSelectsByTheAlphaSwitchAndResetsTheBindingAfterwards)
+{
+    auto* texture = reinterpret_cast<TexturePort*>(0x10);
+    const float uv[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+    DebugDraw::Triangle(Vec3{}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, uv[0], uv[1], uv[2], texture, yellow, true, false,
+                        false, 5, 6, true);
+    EXPECT_EQ(sink.calls[0].material, DebugMaterialKind::AlphaTextured);
+    EXPECT_EQ(sink.calls[0].vertices[1].u, 1.0f);
+    EXPECT_EQ(materials.resets, (std::vector<DebugMaterialKind>{DebugMaterialKind::AlphaTextured}));
+    DebugDraw::Triangle(Vec3{}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, uv[0], uv[1], uv[2], nullptr, yellow, true, false,
+                        false, 5, 6, false);
+    EXPECT_EQ(sink.calls[1].material, DebugMaterialKind::Untextured);
+    EXPECT_EQ(sink.calls[1].vertices[1].u, 0.0f); // UVs only with a texture
+}
+
+TEST_F(DebugDrawTest, boxCornersAtHalfDrawTwentyFourSegmentsMeetingAtEachEdgesMidpoint)
+{
+    DebugDraw::BoxCorners(Vec3{0, 0, 0}, Vec3{2, 4, 6}, 0.5f, yellow, true, false);
+    ASSERT_EQ(sink.calls.size(), 1u);
+    const std::vector<DebugVertex>& v = sink.calls[0].vertices;
+    ASSERT_EQ(sink.calls[0].count, 24u);
+    for (std::size_t i = 0; i < v.size(); i += 4) {
+        // The two inward segments of one edge end at the same point.
+        EXPECT_FLOAT_EQ(v[i + 1].x, v[i + 3].x);
+        EXPECT_FLOAT_EQ(v[i + 1].y, v[i + 3].y);
+        EXPECT_FLOAT_EQ(v[i + 1].z, v[i + 3].z);
+    }
+}
+
+TEST_F(DebugDrawTest, aSolidBoxIsTwelveTriangles)
+{
+    DebugDraw::SolidBox(Vec3{0, 0, 0}, Vec3{1, 1, 1}, yellow, true, false, true);
+    EXPECT_EQ(sink.calls.size(), 12u);
+}
+
+TEST_F(DebugDrawTest, aSphereOfRadiusTwoTenThousandthsIsNotDrawnAndSlightlyLargerIs)
+{
+    DebugDraw::Sphere(Vec3{}, 0.0002f, yellow, false, false, true, false);
+    EXPECT_TRUE(sink.calls.empty());
+    DebugDraw::Sphere(Vec3{}, 0.00021f, yellow, false, false, true, false);
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(sink.calls[0].count, 128u);
+    DebugDraw::Cylinder(Vec3{}, 0.0002f, 1.0f, yellow, false, false, true);
+    DebugDraw::Cylinder(Vec3{}, 1.0f, 0.0002f, yellow, false, false, true);
+    EXPECT_EQ(sink.calls.size(), 1u);
+}
+
+TEST_F(DebugDrawTest, cylindersAndSpheresGiveBackTheTransformsTheyFound)
+{
+    RenderMatrix world = IdentityRenderMatrix();
+    world[12] = 7.0f;
+    SetDeviceWorldMatrix(world);
+    RenderMatrix view = IdentityRenderMatrix();
+    view[13] = 3.0f;
+    SetDeviceViewMatrix(view);
+    DebugDraw::Sphere(Vec3{1, 1, 1}, 2.0f, yellow, true, true, false, true);
+    DebugDraw::Cylinder(Vec3{1, 1, 1}, 2.0f, 3.0f, yellow, true, true, false);
+    EXPECT_EQ(GetSceneTransformState().currentWorld, world);
+    EXPECT_EQ(GetSceneTransformState().currentView, view);
+}
+
+TEST(UnitSphere, hasOneHundredTwentyEightTrianglesOnTheUnitSphereWindingOutward)
+{
+    std::vector<Vec3> t;
+    ASSERT_TRUE(BuildUnitSphere(t));
+    ASSERT_EQ(t.size(), 384u);
+    for (std::size_t i = 0; i < t.size(); i += 3) {
+        EXPECT_NEAR(t[i].Length(), 1.0f, 1e-5f);
+        const Vec3 normal = (t[i + 1] - t[i]).Cross(t[i + 2] - t[i]);
+        EXPECT_GT(normal.Dot(t[i] + t[i + 1] + t[i + 2]), 0.0f) << i;
+    }
+}
+
+// ---- screen quads ----
+
+TEST_F(DebugDrawTest, aQuadWithNegativeDepthIsDrawnAtDepthZeroOverTheFullTexture)
+{
+    ScreenQuad quad;
+    std::array<ScreenQuadVertex, 4> v;
+    ComputeScreenQuadVertices(quad, false, false, v);
+    for (const ScreenQuadVertex& corner : v) EXPECT_EQ(corner.z, 0.0f);
+    EXPECT_EQ(v[0].x, -1.0f);
+    EXPECT_EQ(v[0].v0, 1.0f);
+    EXPECT_EQ(v[3].u0, 1.0f);
+    EXPECT_EQ(v[3].v0, 0.0f);
+    quad.depth = 0.5f;
+    ComputeScreenQuadVertices(quad, false, false, v);
+    EXPECT_EQ(v[1].z, 0.5f);
+}
+
+TEST_F(DebugDrawTest, onAScreenshotTileTheQuadCoversThatTilesShareOfTheTexture)
+{
+    TiledScreenshotState& t = GetTiledScreenshotState();
+    t.active = true;
+    t.tileCount = 4;
+    t.columns = t.rows = 2;
+    t.tileX = 1;
+    t.tileY = 0;
+    ScreenQuad quad;
+    std::array<ScreenQuadVertex, 4> v;
+    ComputeScreenQuadVertices(quad, true, false, v);
+    EXPECT_FLOAT_EQ(v[0].u0, 0.5f);
+    EXPECT_FLOAT_EQ(v[1].u0, 1.0f);
+    EXPECT_FLOAT_EQ(v[2].v0, 0.0f);
+    EXPECT_FLOAT_EQ(v[0].v0, 0.5f);
+}
+
+TEST_F(DebugDrawTest, halfTexelScaleOffsetAndFlipApplyInThatOrder)
+{
+    ScreenQuad quad;
+    quad.texture = reinterpret_cast<TexturePort*>(0x10);
+    quad.textureWidth = 4;
+    quad.textureHeight = 2;
+    quad.uvScale[0] = 2.0f;
+    quad.uvOffset[1] = 1.0f;
+    quad.flip = true;
+    std::array<ScreenQuadVertex, 4> v;
+    ComputeScreenQuadVertices(quad, false, true, v);
+    EXPECT_FLOAT_EQ(v[3].u0, 2.0f + 0.125f);
+    // vLow = 0 + 0.25 + 1, vHigh = 1 + 0.25 + 1, exchanged by the flip.
+    EXPECT_FLOAT_EQ(v[0].v0, 1.25f);
+    EXPECT_FLOAT_EQ(v[2].v0, 2.25f);
+}
+
+TEST_F(DebugDrawTest, drawingAScreenQuadSelectsFromItsStateAndRestoresTheTransforms)
+{
+    RenderMatrix world = IdentityRenderMatrix();
+    world[12] = 5.0f;
+    SetDeviceWorldMatrix(world);
+    ScreenQuad quad;
+    quad.texture = reinterpret_cast<TexturePort*>(0x10);
+    quad.depthTest = true;
+    DrawScreenQuad(quad);
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(sink.calls[0].type, 5u);
+    EXPECT_EQ(sink.calls[0].material, DebugMaterialKind::Textured);
+    EXPECT_FALSE(materials.configured[0].second.wrap);
+    EXPECT_TRUE(materials.configured[0].second.depthTest);
+    EXPECT_FALSE(materials.configured[0].second.twoSided);
+    EXPECT_EQ(GetSceneTransformState().currentWorld, world);
+}
+
+// ---- queued geometry ----
+
+TEST_F(DebugDrawTest, flushingAnEmptyQueueReturnsFalseAndDrawsNothing)
+{
+    GetDebugGeometryQueue() = DebugGeometryQueue{};
+    const RenderMatrix before = GetSceneTransformState().currentWorld;
+    EXPECT_FALSE(FlushDebugGeometry());
+    EXPECT_TRUE(sink.calls.empty());
+    EXPECT_TRUE(materials.configured.empty());
+    EXPECT_EQ(GetSceneTransformState().currentWorld, before);
+}
+
+TEST_F(DebugDrawTest, flushingDrawsTheRecordsLastFirstWithFaintColourAndEmptiesTheQueue)
+{
+    DebugGeometryQueue& q = GetDebugGeometryQueue();
+    q = DebugGeometryQueue{};
+    q.vertices = {{0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}};
+    q.indices = {0, 1, 2, 0, 2, 1};
+    DebugGeometryRecord first;
+    first.world = IdentityRenderMatrix();
+    first.indexCount = 3;
+    first.colour = {1, 0, 0, 1};
+    DebugGeometryRecord second = first;
+    second.firstIndex = 3;
+    second.colour = {0, 0, 1, 1};
+    q.records = {first, second};
+    EXPECT_TRUE(FlushDebugGeometry());
+    // Without two-sided stencilling: front faces, then back faces, each over both records.
+    EXPECT_EQ(materials.cullModes, (std::vector<std::uint32_t>{3, 2}));
+    ASSERT_EQ(sink.calls.size(), 4u);
+    EXPECT_EQ(sink.calls[0].vertices[0].colour & 0xFFu, 0xFFu); // blue first: the last record
+    EXPECT_EQ(sink.calls[0].vertices[0].colour >> 24, 13u);     // alpha 0.05
+    EXPECT_TRUE(q.records.empty());
+    EXPECT_TRUE(q.vertices.empty());
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SceneTestObject.h"
+#include "core/time/Clock.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/ScenePick.h"
+
+namespace {
+
+class CountedCell final : public VisibilityCell {
+public:
+    void AddRef() override { ++references; }
+    void Release() override { --references; }
+    void SetCellToWorld(const Matrix4&) override { ++matrixSets; }
+    int references = 1;
+    int matrixSets = 0;
+};
+
+std::vector<CountedCell>& Cells()
+{
+    static std::vector<CountedCell> cells;
+    return cells;
+}
+
+VisibilityCell* CreateCountedCell()
+{
+    if (Cells().size() == Cells().capacity()) return nullptr; // no reallocation under live pointers
+    Cells().emplace_back();
+    return &Cells().back();
+}
+
+int g_imposterReleases = 0;
+void CountImposterRelease()
+{
+    ++g_imposterReleases;
+}
+
+Position CameraAt(std::uint8_t bx, std::uint8_t by)
+{
+    Position p;
+    p.region = 1;
+    p.blockX = bx;
+    p.blockY = by;
+    p.cell = CellOutside;
+    return p;
+}
+
+class SceneTest : public ::testing::Test {
+protected:
+    SceneTest()
+    {
+        Cells().clear();
+        Cells().reserve(16);
+        SetVisibilityCellFactory(&CreateCountedCell);
+        GetSceneCullSwitches() = SceneCullSwitches{};
+        EXPECT_EQ(Scene::Create(scene), S_OK);
+    }
+    ~SceneTest() override
+    {
+        if (scene != nullptr) scene->Release();
+        SetVisibilityCellFactory(nullptr);
+        GetSceneCullSwitches() = SceneCullSwitches{};
+    }
+    SceneTestObject* Add(std::uint8_t bx, std::uint8_t by, std::uint32_t kind = SceneObject::KindEntity)
+    {
+        auto* o = new SceneTestObject(kind);
+        o->position.blockX = bx;
+        o->position.blockY = by;
+        o->destroyed = &destroyed;
+        scene->AddObject(o, false);
+        return o;
+    }
+    Buffer<SceneObject*> All()
+    {
+        scene->RefreshLists();
+        return scene->allObjects;
+    }
+
+    Scene* scene = nullptr;
+    int destroyed = 0;
+};
+
+TEST_F(SceneTest, creationRegistersTheDefaultCellAndTheLiveScene)
+{
+    EXPECT_NE(scene->FindCell(0), nullptr);
+    EXPECT_TRUE(Scene::IsLiveScene(scene));
+    Scene* gone = scene;
+    scene->Release();
+    scene = nullptr;
+    EXPECT_FALSE(Scene::IsLiveScene(gone));
+    EXPECT_EQ(Cells()[0].references, 0);
+}
+
+TEST_F(SceneTest, aFailingCellFactoryFailsCreation)
+{
+    SetVisibilityCellFactory([]() -> VisibilityCell* { return nullptr; });
+    Scene* other = reinterpret_cast<Scene*>(1);
+    EXPECT_EQ(Scene::Create(other), E_FAIL);
+    EXPECT_EQ(other, nullptr);
+}
+
+TEST_F(SceneTest, cellsWhoseSharingListsNameEachOtherShareOneCountedCell)
+{
+    VisibilityCell* first = nullptr;
+    VisibilityCell* second = nullptr;
+    Buffer<std::uint64_t> firstSharing, secondSharing;
+    firstSharing.Add(7);
+    firstSharing.Add(8);
+    secondSharing.Add(8);
+    secondSharing.Add(7);
+    ASSERT_TRUE(scene->AddCell(7, firstSharing, first));
+    ASSERT_TRUE(scene->AddCell(8, secondSharing, second));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(static_cast<CountedCell*>(first)->references, 2);
+    EXPECT_EQ(static_cast<CountedCell*>(first)->matrixSets, 1);
+    VisibilityCell* again = nullptr;
+    EXPECT_FALSE(scene->AddCell(7, Buffer<std::uint64_t>(), again));
+    EXPECT_EQ(again, nullptr);
+    scene->RemoveCell(7);
+    EXPECT_EQ(static_cast<CountedCell*>(first)->references, 1);
+    EXPECT_EQ(scene->FindCell(7), nullptr);
+}
+
+TEST_F(SceneTest, theListsHoldParentsBeforeChildrenAndTheEnvironmentObjects)
+{
+    SceneTestObject* parent = Add(10, 10);
+    SceneTestObject* child = Add(10, 10);
+    SceneTestObject* grandchild = Add(10, 10);
+    SceneTestObject* loner = Add(10, 10);
+    grandchild->SetParent(child);
+    child->SetParent(parent);
+    loner->flags |= SceneObject::FlagEnvironment;
+    const Buffer<SceneObject*> all = All();
+    ASSERT_EQ(all.Count(), 4u);
+    EXPECT_LT(all.IndexOf(parent), all.IndexOf(child));
+    EXPECT_LT(all.IndexOf(child), all.IndexOf(grandchild));
+    EXPECT_EQ(scene->rootObjects.Count(), 2u);
+    ASSERT_EQ(scene->environmentObjects.Count(), 1u);
+    EXPECT_EQ(scene->environmentObjects[0], loner);
+    EXPECT_FALSE(scene->listsDirty);
+    EXPECT_TRUE(scene->changed);
+}
+
+TEST_F(SceneTest, removingAnObjectUnlinksItsNeighboursDetachesItAndDestroysIt)
+{
+    SceneTestObject* a = Add(10, 10);
+    SceneTestObject* cell = Add(10, 10, SceneObject::KindCell);
+    SceneTestObject* child = Add(10, 10);
+    child->SetParent(cell);
+    SpatialDatabase::LinkPair(a, cell);
+    a->touchesCell = false;
+    scene->RemoveObject(cell);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(a->neighbours.IsEmpty());
+    EXPECT_TRUE(a->touchesCell);
+    EXPECT_EQ(a->removed, 1);
+    EXPECT_EQ(child->parent, nullptr);
+    EXPECT_EQ(scene->ObjectCount(), 2u);
+    EXPECT_EQ(All().Count(), 2u);
+}
+
+TEST_F(SceneTest, removingTheLastImposterGroupRunsTheReleaseHookAndOtherKindsDoNot)
+{
+    SetImposterReleaseHook(&CountImposterRelease);
+    g_imposterReleases = 0;
+    LiveImposterGroupCount() = 2;
+    scene->RemoveObject(Add(10, 10));
+    EXPECT_EQ(LiveImposterGroupCount(), 2u);
+    scene->RemoveObject(Add(10, 10, SceneObject::KindImposterGroup));
+    EXPECT_EQ(g_imposterReleases, 0);
+    scene->RemoveObject(Add(10, 10, SceneObject::KindImposterGroup));
+    EXPECT_EQ(LiveImposterGroupCount(), 0u);
+    EXPECT_EQ(g_imposterReleases, 1);
+    SetImposterReleaseHook(nullptr);
+}
+
+TEST_F(SceneTest, objectsNearTheCameraEnterTheDatabaseAndOneSevenBlocksAwayLeavesIt)
+{
+    SceneTestObject* near = Add(10, 10);
+    SceneTestObject* edge = Add(16, 4);
+    SceneTestObject* far = Add(17, 10);
+    scene->SynchronizeVisibility(CameraAt(10, 10), All());
+    EXPECT_TRUE(near->inSpatialDatabase);
+    EXPECT_TRUE(edge->inSpatialDatabase);
+    EXPECT_FALSE(far->inSpatialDatabase);
+    EXPECT_FALSE(far->boundsChanged);
+    EXPECT_EQ(scene->spatialDatabase.objectCount, 2u);
+
+    // The camera moves one block west: the edge object is now 7 blocks away.
+    edge->boundsChanged = true;
+    scene->SynchronizeVisibility(CameraAt(9, 10), All());
+    EXPECT_FALSE(edge->inSpatialDatabase);
+    EXPECT_TRUE(near->inSpatialDatabase);
+    EXPECT_EQ(scene->spatialDatabase.referencePosition.blockX, 9);
+}
+
+TEST_F(SceneTest, aReferencePositionChangeReRegistersEveryObjectWithinSixBlocks)
+{
+    SceneTestObject* a = Add(10, 10);
+    SceneTestObject* b = Add(10, 10);
+    SceneTestObject* far = Add(30, 30);
+    scene->SynchronizeVisibility(CameraAt(10, 10), All());
+    ASSERT_EQ(a->neighbours.Count(), 1u);
+    GetSceneCullSwitches().rebuild = true;
+    scene->SynchronizeVisibility(CameraAt(11, 10), All());
+    EXPECT_TRUE(a->inSpatialDatabase);
+    EXPECT_TRUE(b->inSpatialDatabase);
+    EXPECT_FALSE(far->inSpatialDatabase);
+    EXPECT_EQ(a->neighbours.Count(), 1u);
+    EXPECT_EQ(b->neighbours.Count(), 1u);
+    EXPECT_EQ(scene->spatialDatabase.objectCount, 2u);
+}
+
+TEST_F(SceneTest, theDatabaseRefreshesAtMostEveryFifteenSecondsOfFrameTime)
+{
+    Add(10, 10);
+    FrameTimeSeconds.store(100.0);
+    scene->SynchronizeVisibility(CameraAt(10, 10), All());
+    EXPECT_FALSE(scene->spatialDatabase.changed);
+    EXPECT_DOUBLE_EQ(scene->spatialDatabase.lastRefreshTime, 100.0);
+    Add(10, 10);
+    FrameTimeSeconds.store(110.0);
+    scene->SynchronizeVisibility(CameraAt(10, 10), All());
+    EXPECT_TRUE(scene->spatialDatabase.changed);
+    FrameTimeSeconds.store(0.0);
+}
+
+TEST_F(SceneTest, selectVisibleKeepsDrawableObjectsAndCullsOutsideVisibleCells)
+{
+    SceneTestObject* shown = Add(10, 10);
+    SceneTestObject* hidden = Add(10, 10);
+    SceneTestObject* outside = Add(10, 10);
+    hidden->hidden = true;
+    GetSceneCullSwitches().culling = true;
+    GetSceneCullSwitches().staticCellCulling = true;
+    Buffer<SceneObject*> out;
+    scene->SelectVisible(All(), out, [outside](SceneObject& o) { return &o != outside; });
+    ASSERT_EQ(out.Count(), 1u);
+    EXPECT_EQ(out[0], shown);
+    EXPECT_FALSE(outside->views[0].visible);
+}
+
+TEST_F(SceneTest, clearRemovesEveryObjectAndCell)
+{
+    Add(10, 10);
+    Add(11, 10)->SetParent(Add(10, 11));
+    scene->Clear();
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(scene->ObjectCount(), 0u);
+    EXPECT_EQ(scene->FindCell(0), nullptr);
+    EXPECT_EQ(Cells()[0].references, 0);
+}
+
+TEST(SceneCellKey, outdoorsIsZeroAndInteriorsDifferByCellAndInstance)
+{
+    Position p = CameraAt(3, 4);
+    EXPECT_EQ(MakeCellKey(p), 0u);
+    p.cell = 0x100;
+    const std::uint64_t key = MakeCellKey(p);
+    EXPECT_NE(key, 0u);
+    p.instance = 2;
+    EXPECT_NE(MakeCellKey(p), key);
+}
+
+} // namespace
