@@ -73,6 +73,7 @@
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/ShapeDescription.h"
 #include "engine/shared/physics/PhysicsComponent.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "platform/d9/D3D9.h"
@@ -180,9 +181,10 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterAppearanceTableType();
     RegisterRegionDataTypes();
     RegisterClientEntityFactory();
-    // Entity physics: filters by class id, the block state service, the physics and listener
+    // Entity physics: filters and shape descriptions by class id, the block state service, the physics and listener
     // components, the float blender and its per-frame update service, the script-run callbacks.
     RegisterObjectFilterClasses();
+    RegisterShapeDescriptionClasses();
     RegisterBlockStateService();
     RegisterPhysicsComponentClass();
     RegisterListenerComponentClass();
