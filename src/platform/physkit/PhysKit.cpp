@@ -333,6 +333,7 @@ KitShape* KitShape::CreateHeightField(const KitHeightGrid& grid, float radius)
     auto* surface = new physkit_shapes::GridConcaveShape(grid);
     surface->setMargin(radius);
     auto* shape = new KitShape(KitShapeType::HeightField, surface);
+    grid.RetainGrid();
     shape->m_grid = &grid;
     return shape;
 }
@@ -380,6 +381,27 @@ void ComputeConvexHull(const std::vector<KitVector>& points, std::vector<KitVect
     }
 }
 
+bool RayCastShape(const KitShape& shape, const KitTransform& transform, const KitVector& from, const KitVector& to,
+                  KitRayHit& hit)
+{
+    btCollisionObject object;
+    object.setCollisionShape(shape.Native());
+    object.setWorldTransform(ToBt(transform));
+    btTransform start;
+    start.setIdentity();
+    start.setOrigin(ToBt(from));
+    btTransform end;
+    end.setIdentity();
+    end.setOrigin(ToBt(to));
+    btCollisionWorld::ClosestRayResultCallback callback(ToBt(from), ToBt(to));
+    btCollisionWorld::rayTestSingle(start, end, &object, shape.Native(), object.getWorldTransform(), callback);
+    if (!callback.hasHit()) return false;
+    hit.fraction = callback.m_closestHitFraction;
+    hit.point = FromBt(callback.m_hitPointWorld);
+    hit.normal = FromBt(callback.m_hitNormalWorld);
+    return true;
+}
+
 KitVector KitShape::GetHalfExtents() const noexcept
 {
     if (m_type != KitShapeType::Box) return KitVector{};
@@ -398,6 +420,11 @@ KitShape* KitShape::CreateConvexVertices(const std::vector<KitVector>& points)
 
 KitShape::~KitShape()
 {
+    if (m_grid != nullptr) {
+        delete m_shape;
+        m_grid->ReleaseGrid();
+        return;
+    }
     if (!m_children.empty()) {
         // The children's native shapes belong to the children.
         auto* compound = static_cast<btCompoundShape*>(m_shape);

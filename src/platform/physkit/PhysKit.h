@@ -150,10 +150,13 @@ struct KitPlane {
 
 // A height grid the kit reads on demand: heights at (i, j) for 0 <= i, j < resolution, spaced
 // by the grid's step along x and y, and whether the quad at (i, j) is split along the other
-// diagonal (from (i + 1, j) to (i, j + 1) instead of from (i, j) to (i + 1, j + 1)). The grid
-// belongs to the caller and must outlive every shape made over it.
+// diagonal (from (i + 1, j) to (i, j + 1) instead of from (i, j) to (i + 1, j + 1)). A shape
+// over the grid retains it from creation to destruction.
 class KitHeightGrid {
 public:
+    // A shape over the grid keeps it alive through these (nothing by default).
+    virtual void RetainGrid() const {}
+    virtual void ReleaseGrid() const {}
     virtual int GetResolution() const = 0;
     virtual float GetSpacing() const = 0;
     virtual float GetHeight(int i, int j) const = 0;
@@ -233,6 +236,15 @@ private:
 // planes (outward normals, n·p + d = 0). Both empty when the points span no volume.
 void ComputeConvexHull(const std::vector<KitVector>& points, std::vector<KitVector>& vertices,
                        std::vector<KitPlane>& planes);
+
+struct KitRayHit {
+    float fraction = 1.0f;
+    KitVector point;
+    KitVector normal;
+};
+// The nearest hit of the segment from-to on the shape at the transform; false when none.
+bool RayCastShape(const KitShape& shape, const KitTransform& transform, const KitVector& from, const KitVector& to,
+                  KitRayHit& hit);
 
 // --- World objects ------------------------------------------------------------------------------
 
