@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "core/serialize/Archive.h"
 #include "engine/shared/physics/PlacementSystem.h"
 #include "engine/shared/random/Random.h"
 
@@ -397,6 +398,68 @@ TEST_F(PlacementSystemTest, blockedSpheresAreSeenAcrossBlocks)
     EXPECT_TRUE(IsInBlockedSphere(blocked, Outdoor(11, 10, 1.8f, 50, 0), {}, 0.0f));
     EXPECT_FALSE(IsInBlockedSphere(blocked, Outdoor(11, 10, 2.5f, 50, 0), {}, 0.0f));
     EXPECT_TRUE(IsInBlockedSphere(blocked, Outdoor(11, 10, 2.5f, 50, 0), {}, 0.6f));
+}
+
+std::vector<std::uint8_t> WriteRecord(ResolvedPosition& record)
+{
+    MemoryArchive archive;
+    archive.InitForWrite();
+    record.Serialize(archive);
+    EXPECT_FALSE(archive.IsInError());
+    const BufferSlice written = archive.GetWrittenSlice();
+    return {written.GetData(), written.GetData() + written.GetLength()};
+}
+
+HRESULT ReadRecord(const std::vector<std::uint8_t>& bytes, ResolvedPosition& record)
+{
+    MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    record.Serialize(archive);
+    return archive.IsInError() ? archive.GetError() : S_OK;
+}
+
+TEST(ResolvedPositionRecord, defaultRecordIsFlagsTimeAndNoAttachment)
+{
+    ResolvedPosition record;
+    const std::vector<std::uint8_t> expected = {0x00, 0, 0, 0, 0, 0, 0, 0xF0, 0xBF, 0x00}; // 0, -1.0, absent
+    EXPECT_EQ(expected, WriteRecord(record));
+}
+
+TEST(ResolvedPositionRecord, searchSettingsAreStoredStepRingsSamplesAndBounded)
+{
+    ResolvedPosition record(Outdoor(10, 10, 5, 5, 0));
+    record.flags = kPlaceSearchFreeSpot;
+    record.searchStep = 2.5f;
+    record.ringCount = 4;
+    record.samplesPerRing = 6;
+    std::vector<std::uint8_t> bytes = WriteRecord(record);
+    // The settings follow the position: step, rings, samples, then time and attachment.
+    const std::size_t settings = bytes.size() - 12 - 9;
+    const std::vector<std::uint8_t> tail(bytes.begin() + static_cast<std::ptrdiff_t>(settings),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>(settings + 12));
+    const std::vector<std::uint8_t> expected = {0x00, 0x00, 0x20, 0x40, 4, 0, 0, 0, 6, 0, 0, 0};
+    EXPECT_EQ(expected, tail);
+    ResolvedPosition back;
+    ASSERT_EQ(S_OK, ReadRecord(bytes, back));
+    EXPECT_FLOAT_EQ(2.5f, back.searchStep);
+    EXPECT_EQ(4, back.ringCount);
+    EXPECT_EQ(6, back.samplesPerRing);
+
+    struct Case {
+        std::size_t at;
+        std::uint8_t value;
+    };
+    for (const Case& c : {Case{settings + 4, 65}, Case{settings + 8, 65}, Case{settings + 7, 0x80},
+                          Case{settings + 3, 0x7F} /* step becomes NaN */}) {
+        std::vector<std::uint8_t> bad = bytes;
+        bad[c.at] = c.value;
+        if (c.value == 0x7F) bad[c.at - 1] = 0xC0;
+        ResolvedPosition read;
+        EXPECT_EQ(E_FAIL, ReadRecord(bad, read)) << c.at;
+    }
+    std::vector<std::uint8_t> limit = bytes;
+    limit[settings + 4] = 64;
+    ResolvedPosition atLimit;
+    EXPECT_EQ(S_OK, ReadRecord(limit, atLimit));
 }
 
 } // namespace
