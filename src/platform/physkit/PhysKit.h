@@ -138,6 +138,15 @@ private:
     int m_references = 1;
 };
 
+// The stored code of a mesh's bounding-volume tree: its code information (offset x, y, z and a
+// fourth component), the code bytes in our own format and the build type.
+class KitTreeCode : public KitReferencedObject {
+public:
+    float info[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buildType = 1;
+};
+
 // --- Shapes -----------------------------------------------------------------------------------
 
 enum class KitShapeType : std::uint8_t { Box, Sphere, Capsule, ConvexVertices, Transform, List, HeightField };
