@@ -4,11 +4,6 @@
 
 using platform::physkit::KitShape;
 
-float HeightOfSample(std::uint16_t sample) noexcept
-{
-    return static_cast<float>(sample) * 2000.0f / 65535.0f;
-}
-
 int HeightFieldIndex(int x, int z, int sideLength) noexcept
 {
     const int last = std::max(sideLength - 1, 0);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "engine/shared/region/LandBlockData.h"
 #include "platform/physkit/PhysKit.h"
 
 // A landblock's height grids (implemented by the landblock code). References are counted.
@@ -52,8 +53,6 @@ inline constexpr int kHeightFieldResolution = 33;
 inline constexpr float kHeightFieldSpacing = 5.0f;
 inline constexpr float kHeightFieldRadius = 0.05f;
 
-// Height of a stored sample (0 .. 65535 spread over 0 .. 2000 units).
-float HeightOfSample(std::uint16_t sample) noexcept;
 // The grid index of the kit's (x, z) sample: i = min(x, n - 1), j = min(32 - z, n - 1).
 int HeightFieldIndex(int x, int z, int sideLength) noexcept;
 
