@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 
 namespace platform::physkit {
@@ -203,7 +204,208 @@ KitShape* KitShape::CreateCapsule(const KitVector& a, const KitVector& b, float 
     }
     auto* compound = new btCompoundShape(false, 1);
     compound->addChildShape(local, capsule);
-    return new KitShape(KitShapeType::Capsule, compound);
+    auto* shape = new KitShape(KitShapeType::Capsule, compound);
+    shape->m_capsuleA = a;
+    shape->m_capsuleB = b;
+    return shape;
+}
+
+KitShape* KitShape::CreateConvexVertices(const std::vector<KitVector>& points, const std::vector<KitPlane>& planes)
+{
+    KitShape* shape = CreateConvexVertices(points);
+    if (shape != nullptr) shape->m_planes = planes;
+    return shape;
+}
+
+namespace physkit_shapes {
+
+bool IsIdentity(const KitTransform& t)
+{
+    return t.position.x == 0.0f && t.position.y == 0.0f && t.position.z == 0.0f && t.rotation.x == 0.0f &&
+           t.rotation.y == 0.0f && t.rotation.z == 0.0f && t.rotation.w == 1.0f;
+}
+
+// A concave surface over a height grid, split per quad as the grid says. Bullet's own height
+// field applies one diagonal rule to the whole grid, which the landblock grids do not follow.
+class GridConcaveShape final : public btConcaveShape {
+public:
+    explicit GridConcaveShape(const KitHeightGrid& grid) : m_grid(grid)
+    {
+        m_shapeType = CUSTOM_CONCAVE_SHAPE_TYPE;
+        const float extent = static_cast<float>(std::max(grid.GetResolution() - 1, 0)) * grid.GetSpacing();
+        m_min = btVector3(0, 0, grid.GetMinHeight());
+        m_max = btVector3(extent, extent, grid.GetMaxHeight());
+    }
+
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override
+    {
+        btTransformAabb(m_min * m_scaling, m_max * m_scaling, getMargin(), t, aabbMin, aabbMax);
+    }
+
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override
+    {
+        const int n = m_grid.GetResolution();
+        if (n < 2) return;
+        const float step = m_grid.GetSpacing();
+        const btVector3 lo = aabbMin / m_scaling;
+        const btVector3 hi = aabbMax / m_scaling;
+        auto cellRange = [&](float a, float b, int& first, int& last) {
+            first = std::clamp(static_cast<int>(std::floor(a / step)), 0, n - 2);
+            last = std::clamp(static_cast<int>(std::floor(b / step)), 0, n - 2);
+        };
+        int i0, i1, j0, j1;
+        cellRange(std::min(lo.x(), hi.x()), std::max(lo.x(), hi.x()), i0, i1);
+        cellRange(std::min(lo.y(), hi.y()), std::max(lo.y(), hi.y()), j0, j1);
+        auto vertex = [&](int i, int j) {
+            return btVector3(static_cast<float>(i) * step, static_cast<float>(j) * step, m_grid.GetHeight(i, j)) *
+                   m_scaling;
+        };
+        for (int i = i0; i <= i1; ++i) {
+            for (int j = j0; j <= j1; ++j) {
+                const btVector3 v00 = vertex(i, j);
+                const btVector3 v10 = vertex(i + 1, j);
+                const btVector3 v01 = vertex(i, j + 1);
+                const btVector3 v11 = vertex(i + 1, j + 1);
+                const int index = (i * (n - 1) + j) * 2;
+                btVector3 tri[3];
+                if (m_grid.IsSplitFlipped(i, j)) {
+                    tri[0] = v00, tri[1] = v10, tri[2] = v01;
+                    callback->processTriangle(tri, 0, index);
+                    tri[0] = v10, tri[1] = v11, tri[2] = v01;
+                    callback->processTriangle(tri, 0, index + 1);
+                } else {
+                    tri[0] = v00, tri[1] = v10, tri[2] = v11;
+                    callback->processTriangle(tri, 0, index);
+                    tri[0] = v00, tri[1] = v11, tri[2] = v01;
+                    callback->processTriangle(tri, 0, index + 1);
+                }
+            }
+        }
+    }
+
+    void calculateLocalInertia(btScalar, btVector3& inertia) const override { inertia.setValue(0, 0, 0); }
+    void setLocalScaling(const btVector3& scaling) override { m_scaling = scaling; }
+    const btVector3& getLocalScaling() const override { return m_scaling; }
+    const char* getName() const override { return "HeightGrid"; }
+
+private:
+    const KitHeightGrid& m_grid;
+    btVector3 m_min;
+    btVector3 m_max;
+    btVector3 m_scaling{1, 1, 1};
+};
+
+} // namespace physkit_shapes
+
+KitShape* KitShape::CreateTransform(KitShape* child, const KitTransform& transform)
+{
+    if (child == nullptr) return nullptr;
+    auto* compound = new btCompoundShape(false, 1);
+    compound->addChildShape(ToBt(transform), child->m_shape);
+    auto* shape = new KitShape(KitShapeType::Transform, compound);
+    child->AddReference();
+    shape->m_children.push_back(child);
+    shape->m_childTransform = transform;
+    return shape;
+}
+
+KitShape* KitShape::CreateList(const std::vector<KitShape*>& children)
+{
+    std::vector<KitShape*> kept;
+    for (KitShape* child : children)
+        if (child != nullptr) kept.push_back(child);
+    if (kept.empty()) return nullptr;
+    auto* compound = new btCompoundShape(true, static_cast<int>(kept.size()));
+    btTransform identity;
+    identity.setIdentity();
+    for (KitShape* child : kept) {
+        compound->addChildShape(identity, child->m_shape);
+        child->AddReference();
+    }
+    auto* shape = new KitShape(KitShapeType::List, compound);
+    shape->m_children = std::move(kept);
+    return shape;
+}
+
+KitShape* KitShape::CreateHeightField(const KitHeightGrid& grid, float radius)
+{
+    auto* surface = new physkit_shapes::GridConcaveShape(grid);
+    surface->setMargin(radius);
+    auto* shape = new KitShape(KitShapeType::HeightField, surface);
+    grid.RetainGrid();
+    shape->m_grid = &grid;
+    return shape;
+}
+
+KitShape* KitShape::CollapseTransform(KitShape* shape)
+{
+    if (shape == nullptr || shape->m_type != KitShapeType::Transform) return shape;
+    KitShape* child = shape->m_children.front();
+    if (physkit_shapes::IsIdentity(shape->m_childTransform)) {
+        child->AddReference();
+        shape->RemoveReference();
+        return child;
+    }
+    if (child->m_type != KitShapeType::Transform) return shape;
+    const btTransform combined = ToBt(shape->m_childTransform) * ToBt(child->m_childTransform);
+    KitTransform merged;
+    merged.position = FromBt(combined.getOrigin());
+    merged.rotation = FromBt(combined.getRotation());
+    KitShape* result = CreateTransform(child->m_children.front(), merged);
+    shape->RemoveReference();
+    return CollapseTransform(result);
+}
+
+void ComputeConvexHull(const std::vector<KitVector>& points, std::vector<KitVector>& vertices,
+                       std::vector<KitPlane>& planes)
+{
+    vertices.clear();
+    planes.clear();
+    if (points.size() < 4) return;
+    btConvexHullComputer hull;
+    hull.compute(&points.front().x, static_cast<int>(sizeof(KitVector)), static_cast<int>(points.size()), 0, 0);
+    if (hull.faces.size() < 4) return;
+    for (int i = 0; i < hull.vertices.size(); ++i)
+        vertices.push_back(FromBt(hull.vertices[i]));
+    for (int f = 0; f < hull.faces.size(); ++f) {
+        const btConvexHullComputer::Edge* edge = &hull.edges[hull.faces[f]];
+        const btVector3 a = hull.vertices[edge->getSourceVertex()];
+        edge = edge->getNextEdgeOfFace();
+        const btVector3 b = hull.vertices[edge->getSourceVertex()];
+        const btVector3 c = hull.vertices[edge->getTargetVertex()];
+        btVector3 normal = (b - a).cross(c - a);
+        if (normal.length2() <= SIMD_EPSILON) continue;
+        normal.normalize();
+        planes.push_back(KitPlane{FromBt(normal), -normal.dot(a)});
+    }
+}
+
+bool RayCastShape(const KitShape& shape, const KitTransform& transform, const KitVector& from, const KitVector& to,
+                  KitRayHit& hit)
+{
+    btCollisionObject object;
+    object.setCollisionShape(shape.Native());
+    object.setWorldTransform(ToBt(transform));
+    btTransform start;
+    start.setIdentity();
+    start.setOrigin(ToBt(from));
+    btTransform end;
+    end.setIdentity();
+    end.setOrigin(ToBt(to));
+    btCollisionWorld::ClosestRayResultCallback callback(ToBt(from), ToBt(to));
+    btCollisionWorld::rayTestSingle(start, end, &object, shape.Native(), object.getWorldTransform(), callback);
+    if (!callback.hasHit()) return false;
+    hit.fraction = callback.m_closestHitFraction;
+    hit.point = FromBt(callback.m_hitPointWorld);
+    hit.normal = FromBt(callback.m_hitNormalWorld);
+    return true;
+}
+
+KitVector KitShape::GetHalfExtents() const noexcept
+{
+    if (m_type != KitShapeType::Box) return KitVector{};
+    return FromBt(static_cast<const btBoxShape*>(m_shape)->getHalfExtentsWithMargin());
 }
 
 KitShape* KitShape::CreateConvexVertices(const std::vector<KitVector>& points)
@@ -218,6 +420,21 @@ KitShape* KitShape::CreateConvexVertices(const std::vector<KitVector>& points)
 
 KitShape::~KitShape()
 {
+    if (m_grid != nullptr) {
+        delete m_shape;
+        m_grid->ReleaseGrid();
+        return;
+    }
+    if (!m_children.empty()) {
+        // The children's native shapes belong to the children.
+        auto* compound = static_cast<btCompoundShape*>(m_shape);
+        for (int i = compound->getNumChildShapes() - 1; i >= 0; --i)
+            compound->removeChildShapeByIndex(i);
+        delete m_shape;
+        for (KitShape* child : m_children)
+            child->RemoveReference();
+        return;
+    }
     if (auto* compound = dynamic_cast<btCompoundShape*>(m_shape)) {
         for (int i = compound->getNumChildShapes() - 1; i >= 0; --i) {
             btCollisionShape* child = compound->getChildShape(i);
@@ -231,6 +448,10 @@ KitShape::~KitShape()
 float KitShape::GetRadius() const noexcept
 {
     if (m_type == KitShapeType::Sphere) return static_cast<const btSphereShape*>(m_shape)->getRadius();
+    if (m_type == KitShapeType::Capsule) {
+        const auto* compound = static_cast<const btCompoundShape*>(m_shape);
+        return static_cast<const btCapsuleShape*>(compound->getChildShape(0))->getRadius();
+    }
     return m_shape->getMargin();
 }
 

@@ -138,9 +138,44 @@ private:
     int m_references = 1;
 };
 
+// The stored code of a mesh's bounding-volume tree: its code information (offset x, y, z and a
+// fourth component), the code bytes in our own format and the build type.
+class KitTreeCode : public KitReferencedObject {
+public:
+    float info[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buildType = 1;
+};
+
 // --- Shapes -----------------------------------------------------------------------------------
 
-enum class KitShapeType : std::uint8_t { Box, Sphere, Capsule, ConvexVertices };
+enum class KitShapeType : std::uint8_t { Box, Sphere, Capsule, ConvexVertices, Transform, List, HeightField };
+
+// A plane n·p + d = 0 of a convex hull.
+struct KitPlane {
+    KitVector normal;
+    float distance = 0.0f;
+};
+
+// A height grid the kit reads on demand: heights at (i, j) for 0 <= i, j < resolution, spaced
+// by the grid's step along x and y, and whether the quad at (i, j) is split along the other
+// diagonal (from (i + 1, j) to (i, j + 1) instead of from (i, j) to (i + 1, j + 1)). A shape
+// over the grid retains it from creation to destruction.
+class KitHeightGrid {
+public:
+    // A shape over the grid keeps it alive through these (nothing by default).
+    virtual void RetainGrid() const {}
+    virtual void ReleaseGrid() const {}
+    virtual int GetResolution() const = 0;
+    virtual float GetSpacing() const = 0;
+    virtual float GetHeight(int i, int j) const = 0;
+    virtual bool IsSplitFlipped(int i, int j) const = 0;
+    virtual float GetMinHeight() const = 0;
+    virtual float GetMaxHeight() const = 0;
+
+protected:
+    ~KitHeightGrid() = default;
+};
 
 // Mass properties of a solid: its volume, mass, centre of mass and a diagonal inertia.
 struct KitMassProperties {
@@ -158,9 +193,33 @@ public:
     static KitShape* CreateCapsule(const KitVector& a, const KitVector& b, float radius);
     // The convex hull of the points; null for fewer than four.
     static KitShape* CreateConvexVertices(const std::vector<KitVector>& points);
+    // The hull of points whose planes are already known (planes kept for the caller's queries).
+    static KitShape* CreateConvexVertices(const std::vector<KitVector>& points, const std::vector<KitPlane>& planes);
+    // The child at a transform; the wrapper holds a reference on the child. Null without one.
+    static KitShape* CreateTransform(KitShape* child, const KitTransform& transform);
+    // The children side by side; the list holds a reference on each. Null when empty.
+    static KitShape* CreateList(const std::vector<KitShape*>& children);
+    // A surface over the grid with its x along the grid's first index and y along the second.
+    static KitShape* CreateHeightField(const KitHeightGrid& grid, float radius);
+    // The transform-collapse step: an identity transform gives its child, a transform of a
+    // transform one transform of the grandchild; anything else comes back as it is. Takes the
+    // caller's reference on shape and returns one on the result.
+    static KitShape* CollapseTransform(KitShape* shape);
 
     KitShapeType GetType() const noexcept { return m_type; }
     float GetRadius() const noexcept;
+    // Children of list and transform shapes (one for a transform), and a transform's frame.
+    const std::vector<KitShape*>& GetChildren() const noexcept { return m_children; }
+    const KitTransform& GetChildTransform() const noexcept { return m_childTransform; }
+    // Convex hulls: the stored planes (empty unless given at creation).
+    const std::vector<KitPlane>& GetPlanes() const noexcept { return m_planes; }
+    // The capsule's end points (zero for other shapes).
+    KitVector GetCapsuleA() const noexcept { return m_capsuleA; }
+    KitVector GetCapsuleB() const noexcept { return m_capsuleB; }
+    // The box's half extents (zero for other shapes).
+    KitVector GetHalfExtents() const noexcept;
+    // Height fields: the grid they read.
+    const KitHeightGrid* GetHeightGrid() const noexcept { return m_grid; }
     KitAabb GetAabb(const KitTransform& transform) const;
     // Mass properties for a solid of this shape and the given mass (volume of the bounding
     // box for shapes without an exact formula, box inertia).
@@ -174,7 +233,27 @@ private:
 
     KitShapeType m_type;
     btCollisionShape* m_shape;
+    std::vector<KitShape*> m_children;
+    KitTransform m_childTransform;
+    std::vector<KitPlane> m_planes;
+    KitVector m_capsuleA;
+    KitVector m_capsuleB;
+    const KitHeightGrid* m_grid = nullptr;
 };
+
+// The kit's convex geometry utility: the hull of a point cloud as its vertices and its face
+// planes (outward normals, n·p + d = 0). Both empty when the points span no volume.
+void ComputeConvexHull(const std::vector<KitVector>& points, std::vector<KitVector>& vertices,
+                       std::vector<KitPlane>& planes);
+
+struct KitRayHit {
+    float fraction = 1.0f;
+    KitVector point;
+    KitVector normal;
+};
+// The nearest hit of the segment from-to on the shape at the transform; false when none.
+bool RayCastShape(const KitShape& shape, const KitTransform& transform, const KitVector& from, const KitVector& to,
+                  KitRayHit& hit);
 
 // --- World objects ------------------------------------------------------------------------------
 

@@ -77,6 +77,8 @@
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/PlacementSystem.h"
+#include "engine/shared/physics/ShapeDescription.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "platform/d9/D3D9.h"
 #include "platform/d9x/D3DX9.h"
@@ -184,9 +186,12 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterAppearanceTableType();
     RegisterRegionDataTypes();
     RegisterClientEntityFactory();
-    // Entity physics: filters by class id, the block state service, the physics and listener
-    // components, the float blender and its per-frame update service, the script-run callbacks.
+    // Entity physics: filters and shape descriptions by class id, the placement system, the
+    // block state service, the physics and listener components, the float blender and its
+    // per-frame update service, the script-run callbacks.
     RegisterObjectFilterClasses();
+    RegisterShapeDescriptionClasses();
+    RegisterPlacementSystemService();
     RegisterBlockStateService();
     RegisterResidentLandblocks();
     RegisterPhysicsComponentClass();

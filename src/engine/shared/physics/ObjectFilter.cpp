@@ -17,6 +17,7 @@ constexpr PropertyID kPropertyIgnoreBits = 28;
 constexpr PropertyID kPropertyNotSolid = 894;
 constexpr PropertyID kPropertyFilterExempt = 895;
 constexpr PropertyID kPropertySolidity = 1150;
+constexpr PropertyID kPropertyTakesOverlaps = 1529;
 
 bool ReadBool(WorldEntity* entity, PropertyID id)
 {
@@ -371,6 +372,12 @@ ListFilter* NewListFilter(PropertyID propertyID)
     return filter;
 }
 
+std::uint32_t EntityOverlapFilter::Test(const WorldObjectRef& object)
+{
+    WorldEntity* entity = object.GetEntity();
+    return entity != nullptr && ReadBool(entity, kPropertyTakesOverlaps) ? 0 : 1;
+}
+
 namespace objectfilter_detail {
 template <class T> void RegisterFilterClass()
 {
@@ -392,4 +399,5 @@ void RegisterObjectFilterClasses()
     RegisterFilterClass<MonitorFilter>();
     RegisterFilterClass<SolidEntityFilter>();
     RegisterFilterClass<ListFilter>();
+    RegisterFilterClass<EntityOverlapFilter>();
 }

@@ -269,6 +269,18 @@ public:
     PropertyID propertyID = 105;
 };
 
+// Overlap queries on a body keep only solid entities that say they take part in overlaps:
+// the entity's property 1529 must be a boolean set to true.
+class EntityOverlapFilter final : public FilterObjectBase {
+public:
+    // {4C1342D3-C119-485F-807C-95E8F104D543}
+    static constexpr CLSID ClassId = MakeGuid(0x4C1342D3, 0xC119, 0x485F, 0x807C, 0x95E8F104D543ull);
+    const GUID* GetClassID() override { return &ClassId; }
+    void Serialize(Archive&) override {}
+    std::uint32_t GetTypeMask() override { return kWotSolidEntityMask; }
+    std::uint32_t Test(const WorldObjectRef& object) override;
+};
+
 // Files the factories of every concrete filter class and enters them as persistable for the
 // ObjectFilter interface.
 void RegisterObjectFilterClasses();

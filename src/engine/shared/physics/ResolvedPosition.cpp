@@ -1,5 +1,7 @@
 #include "engine/shared/physics/ResolvedPosition.h"
 
+#include <cmath>
+
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
@@ -18,6 +20,10 @@ void ResolvedPosition::Serialize(Archive& archive)
         archive.SerializeUInt32(samples);
         ringCount = static_cast<std::int32_t>(rings);
         samplesPerRing = static_cast<std::int32_t>(samples);
+        // A record from outside must not ask the ring search for an unbounded walk.
+        if (archive.IsReading() && !archive.IsInError() &&
+            (!std::isfinite(searchStep) || rings > kMaxPlacementRingSetting || samples > kMaxPlacementRingSetting))
+            archive.SetError(E_FAIL);
     }
     if (archive.HasFlag4000() || archive.IsInError()) return;
     SerializeDoubleField(archive, time);

@@ -4,8 +4,10 @@
 // The record owns one reference on the attachment; copies add one. Its archive form writes
 // the flags word (variable length), the Position only when the flags are non-zero, the search
 // settings only with flag 0x04, and the time and attachment unless the archive carries the
-// compatibility flag 0x4000. The attachment is archived by class id and created only from the
-// classes registered for the PositionAttachment interface.
+// compatibility flag 0x4000. A read record whose search settings are not finite or ask for
+// more than kMaxPlacementRingSetting rings or samples is refused (E_FAIL). The attachment is
+// archived by class id and created only from the classes registered for the
+// PositionAttachment interface.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,9 @@ enum : std::uint32_t {
     kPlaceKeepDependents = 0x40,
     kPlaceMayDefer = 0x80,
 };
+
+// The largest ring count and samples per ring a stored record may ask for.
+inline constexpr std::uint32_t kMaxPlacementRingSetting = 64;
 
 struct ResolvedPosition {
     ResolvedPosition() = default;

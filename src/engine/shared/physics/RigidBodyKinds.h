@@ -61,6 +61,12 @@ public:
     virtual platform::physkit::KitShape* GetCellCollisionShape() = 0;
     // The cell's phantom shape, built from its hull on first use (no reference added).
     virtual platform::physkit::KitShape* GetCellPhantomShape() = 0;
+    // Whether a point of the landblock lies inside the cell's geometry.
+    virtual bool CellContainsPoint(const Vec3& point)
+    {
+        (void)point;
+        return false;
+    }
 
 protected:
     ~CellShapeSource() = default;
@@ -83,6 +89,7 @@ public:
     CellPhantomBody(const platform::physkit::KitRigidBodySettings& settings, CellShapeSource& source,
                     const CellLocation& location);
     const CellLocation& GetCellLocation() const noexcept { return m_location; }
+    CellShapeSource& GetSource() const noexcept { return m_source; }
 
 private:
     ~CellPhantomBody() override;

@@ -170,6 +170,7 @@ PhysicsTestWorld::PhysicsTestWorld()
             {177, PropertyType::Bool},      {184, PropertyType::Bool},        {280, PropertyType::Vector3},
             {281, PropertyType::Bool},      {363, PropertyType::UInt32},      {583, PropertyType::Bool},
             {670, PropertyType::Bool},      {894, PropertyType::Bool},        {895, PropertyType::Bool},
+            {1529, PropertyType::Bool},
             {963, PropertyType::Vector3},   {1150, PropertyType::Enum},       {628, PropertyType::Int},
             {1796, PropertyType::Float},    {5000, PropertyType::Bitfield64}, {5001, PropertyType::InstanceID},
             {5002, PropertyType::Enum},     {5003, PropertyType::Float},
