@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-using platform::physkit::KitShape;
 
 int HeightFieldIndex(int x, int z, int sideLength) noexcept
 {
@@ -44,11 +43,11 @@ bool BuildLandscapeShape(LandblockHeightSource* source, LandscapeCollisionObject
     out = LandscapeShapeResult{};
     if (landscape == nullptr || !landscape->HasOwnMesh()) {
         auto* grid = new LandscapeHeightGrid(*source, ceiling);
-        out.shape = KitShape::CreateHeightField(*grid, kHeightFieldRadius);
+        out.shape = platform::physkit::KitShape::CreateHeightField(*grid, kHeightFieldRadius);
         out.heightField = true;
         return true;
     }
-    KitShape* own = landscape->GetLandscapeCollisionShape();
+    platform::physkit::KitShape* own = landscape->GetLandscapeCollisionShape();
     if (own == nullptr) return false;
     own->AddReference();
     out.shape = own;

@@ -7,7 +7,6 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/random/Random.h"
 
-using platform::physkit::KitShape;
 using platform::physkit::KitShapeType;
 
 namespace placement_detail {
@@ -183,7 +182,7 @@ PlacementWorld* GetPlacementWorld() noexcept
     return g_world;
 }
 
-PlacementRequest::PlacementRequest(KitShape* shape, bool skipObjects, IUnknown* owner,
+PlacementRequest::PlacementRequest(platform::physkit::KitShape* shape, bool skipObjects, IUnknown* owner,
                                    const ResolvedPosition& requested)
     : shape(shape), skipObjects(skipObjects), requested(requested), initialPosition(requested.position),
       position(requested.position)
@@ -219,7 +218,7 @@ bool IsInBlockedSphere(const BlockedSphereList& list, const Position& at, const 
     return false;
 }
 
-PlacementShapeMeasures MeasurePlacementShape(const KitShape& shape)
+PlacementShapeMeasures MeasurePlacementShape(const platform::physkit::KitShape& shape)
 {
     PlacementShapeMeasures m;
     const platform::physkit::KitAabb box = shape.GetAabb(platform::physkit::KitTransform{});

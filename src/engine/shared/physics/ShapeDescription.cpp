@@ -11,7 +11,6 @@
 
 using platform::physkit::KitPlane;
 using platform::physkit::KitQuaternion;
-using platform::physkit::KitShape;
 using platform::physkit::KitTransform;
 using platform::physkit::KitVector;
 
@@ -38,14 +37,14 @@ KitVector ToKit(const Vec3& v)
 }
 
 // The shape built at the origin, moved to its centre when the centre is off it.
-KitShape* WrapAtCentre(KitShape* shape, const Vec3& centre)
+platform::physkit::KitShape* WrapAtCentre(platform::physkit::KitShape* shape, const Vec3& centre)
 {
     if (shape == nullptr || NearZero(centre)) return shape;
     KitTransform frame;
     frame.position = ToKit(centre);
-    KitShape* wrapper = KitShape::CreateTransform(shape, frame);
+    platform::physkit::KitShape* wrapper = platform::physkit::KitShape::CreateTransform(shape, frame);
     shape->RemoveReference();
-    return KitShape::CollapseTransform(wrapper);
+    return platform::physkit::KitShape::CollapseTransform(wrapper);
 }
 
 void SerializeVec3(Archive& archive, Vec3& v)
@@ -152,19 +151,19 @@ std::uint32_t ShapeDescriptionBase::Release()
     return left;
 }
 
-KitShape* ShapeDescriptionBase::BuildShape(const Vec3& scale)
+platform::physkit::KitShape* ShapeDescriptionBase::BuildShape(const Vec3& scale)
 {
     const bool identity = IsIdentityScale(scale);
     if (identity && m_cached != nullptr) {
         m_cached->AddReference();
         return m_cached;
     }
-    KitShape* shape = CreateShape(scale);
+    platform::physkit::KitShape* shape = CreateShape(scale);
     if (identity) KeepForIdentity(shape);
     return shape;
 }
 
-void ShapeDescriptionBase::KeepForIdentity(KitShape* shape)
+void ShapeDescriptionBase::KeepForIdentity(platform::physkit::KitShape* shape)
 {
     if (shape == nullptr || m_cached != nullptr) return;
     shape->AddReference();
@@ -190,11 +189,11 @@ void BoxShapeDescription::SetBox(const Vec3& minimum, const Vec3& maximum)
     max = {std::fmax(minimum.x, maximum.x), std::fmax(minimum.y, maximum.y), std::fmax(minimum.z, maximum.z)};
 }
 
-KitShape* BoxShapeDescription::CreateShape(const Vec3& scale)
+platform::physkit::KitShape* BoxShapeDescription::CreateShape(const Vec3& scale)
 {
     const Vec3 half = Scaled((max - min) * 0.5f, scale);
     const Vec3 centre = Scaled((min + max) * 0.5f, scale);
-    return WrapAtCentre(KitShape::CreateBox(ToKit(half)), centre);
+    return WrapAtCentre(platform::physkit::KitShape::CreateBox(ToKit(half)), centre);
 }
 
 void BoxShapeDescription::Serialize(Archive& archive)
@@ -203,9 +202,9 @@ void BoxShapeDescription::Serialize(Archive& archive)
     SerializeVec3(archive, max);
 }
 
-KitShape* SphereShapeDescription::CreateShape(const Vec3& scale)
+platform::physkit::KitShape* SphereShapeDescription::CreateShape(const Vec3& scale)
 {
-    return WrapAtCentre(KitShape::CreateSphere(radius * scale.z), Scaled(centre, scale));
+    return WrapAtCentre(platform::physkit::KitShape::CreateSphere(radius * scale.z), Scaled(centre, scale));
 }
 
 void SphereShapeDescription::Serialize(Archive& archive)
@@ -214,11 +213,11 @@ void SphereShapeDescription::Serialize(Archive& archive)
     SerializeFloatField(archive, radius);
 }
 
-KitShape* CapsuleShapeDescription::CreateShape(const Vec3& scale)
+platform::physkit::KitShape* CapsuleShapeDescription::CreateShape(const Vec3& scale)
 {
     const Vec3 a = Scaled(base, scale);
     const Vec3 b = Scaled({base.x, base.y, base.z + height}, scale);
-    return KitShape::CreateCapsule(ToKit(a), ToKit(b), radius * scale.z);
+    return platform::physkit::KitShape::CreateCapsule(ToKit(a), ToKit(b), radius * scale.z);
 }
 
 void CapsuleShapeDescription::Serialize(Archive& archive)
@@ -248,7 +247,7 @@ void ConvexShapeDescription::SetFromPoints(const std::vector<Vec3>& points)
     DropCache();
 }
 
-KitShape* ConvexShapeDescription::CreateShape(const Vec3& scale)
+platform::physkit::KitShape* ConvexShapeDescription::CreateShape(const Vec3& scale)
 {
     const bool identity = IsIdentityScale(scale);
     std::vector<KitVector> points;
@@ -268,7 +267,7 @@ KitShape* ConvexShapeDescription::CreateShape(const Vec3& scale)
         if (!(length > 0.0f)) continue;
         scaledPlanes.push_back({{n.x / length, n.y / length, n.z / length}, p.w / length});
     }
-    return KitShape::CreateConvexVertices(points, scaledPlanes);
+    return platform::physkit::KitShape::CreateConvexVertices(points, scaledPlanes);
 }
 
 void ConvexShapeDescription::Serialize(Archive& archive)
@@ -291,7 +290,7 @@ void MeshShapeDescription::LoadMesh(std::uint32_t dataId)
     DropCache();
 }
 
-KitShape* MeshShapeDescription::CreateShape(const Vec3& scale)
+platform::physkit::KitShape* MeshShapeDescription::CreateShape(const Vec3& scale)
 {
     return mesh != nullptr ? mesh->BuildCollisionShape(scale) : nullptr;
 }
@@ -329,17 +328,17 @@ void TransformedShapeDescription::SetInner(ShapeDescription* description, bool a
     DropCache();
 }
 
-KitShape* TransformedShapeDescription::CreateShape(const Vec3& scale)
+platform::physkit::KitShape* TransformedShapeDescription::CreateShape(const Vec3& scale)
 {
     if (!inner) return nullptr;
-    KitShape* shape = inner->BuildShape(scale);
+    platform::physkit::KitShape* shape = inner->BuildShape(scale);
     if (shape == nullptr || (IsIdentityScale(scale) && IsIdentityFrame(translation, rotation))) return shape;
     KitTransform frame;
     frame.position = ToKit(Scaled(translation, scale));
     frame.rotation = KitQuaternion{rotation.x, rotation.y, rotation.z, rotation.w};
-    KitShape* wrapper = KitShape::CreateTransform(shape, frame);
+    platform::physkit::KitShape* wrapper = platform::physkit::KitShape::CreateTransform(shape, frame);
     shape->RemoveReference();
-    return KitShape::CollapseTransform(wrapper);
+    return platform::physkit::KitShape::CollapseTransform(wrapper);
 }
 
 void TransformedShapeDescription::Serialize(Archive& archive)
@@ -377,7 +376,7 @@ std::int32_t ListShapeDescription::GetShapeKind()
     return kind;
 }
 
-KitShape* ListShapeDescription::BuildShape(const Vec3& scale)
+platform::physkit::KitShape* ListShapeDescription::BuildShape(const Vec3& scale)
 {
     if (children.empty()) return nullptr;
     // One child: its own shape, which the child caches itself.
@@ -385,16 +384,16 @@ KitShape* ListShapeDescription::BuildShape(const Vec3& scale)
     return ShapeDescriptionBase::BuildShape(scale);
 }
 
-KitShape* ListShapeDescription::CreateShape(const Vec3& scale)
+platform::physkit::KitShape* ListShapeDescription::CreateShape(const Vec3& scale)
 {
-    std::vector<KitShape*> built;
+    std::vector<platform::physkit::KitShape*> built;
     for (const auto& child : children) {
-        KitShape* shape = child ? child->BuildShape(scale) : nullptr;
+        platform::physkit::KitShape* shape = child ? child->BuildShape(scale) : nullptr;
         if (shape != nullptr) built.push_back(shape);
     }
     if (built.empty()) return nullptr;
-    KitShape* list = KitShape::CreateList(built);
-    for (KitShape* shape : built)
+    platform::physkit::KitShape* list = platform::physkit::KitShape::CreateList(built);
+    for (platform::physkit::KitShape* shape : built)
         shape->RemoveReference();
     return list;
 }
