@@ -59,6 +59,19 @@ public:
 
 ShellRenderNeighbours g_neighbours;
 
+// What the frame end draws of the user interface: the front viewport over the whole screen
+// when it is one, then the other UI render objects in their order.
+class ShellSceneFramePorts final : public SceneFramePorts {
+public:
+    void DrawUIViewports() override
+    {
+        const bool frontDrawn = RenderFrontViewportFullScreen();
+        RenderUIRenderObjects(frontDrawn);
+    }
+};
+
+ShellSceneFramePorts g_framePorts;
+
 void LogRenderLine(const char* text)
 {
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s", text);
@@ -71,12 +84,14 @@ using namespace renderenginedevice_detail;
 RenderEngineDevice::RenderEngineDevice()
 {
     SetRenderNeighbours(&g_neighbours);
+    SetSceneFramePorts(&g_framePorts);
 }
 
 RenderEngineDevice::~RenderEngineDevice()
 {
     Teardown();
     if (&GetRenderNeighbours() == &g_neighbours) SetRenderNeighbours(nullptr);
+    SetSceneFramePorts(nullptr);
 }
 
 std::unique_ptr<RenderDevicePort> RenderEngineDevice::Create(bool, bool)
