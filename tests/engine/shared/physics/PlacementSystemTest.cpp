@@ -8,21 +8,14 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/physics/PlacementSystem.h"
 #include "engine/shared/random/Random.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 namespace kit = platform::physkit;
 
 namespace {
 
-Position Outdoor(int bx, int by, float x, float y, float z)
-{
-    Position p;
-    p.region = 1;
-    p.blockX = static_cast<std::uint8_t>(bx);
-    p.blockY = static_cast<std::uint8_t>(by);
-    p.cell = CellOutside;
-    p.frame.origin = Vec3(x, y, z);
-    return p;
-}
+using physicstest::PhysicsTestWorld;
+constexpr auto Outdoor = &PhysicsTestWorld::Outdoor;
 
 Position Indoor(int bx, int by, std::uint16_t cell, float x, float y, float z)
 {
