@@ -7,6 +7,7 @@
 #include "core/serialize/SerializeWords.h"
 #include "core/serialize/VarUInt.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/material/DefaultMaterialLayers.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -555,8 +556,7 @@ std::uint8_t Material::LookupPass(std::uint32_t slot, std::uint32_t passKind, st
 std::uint32_t Material::DrawConditionMask() const
 {
     MaterialDevice& device = GetMaterialDevice();
-    std::uint32_t mask = ((analysisFlags & 0x1000) != 0 ? 0x8u : 0u) | ((analysisFlags & 0x200) != 0 ? 0x10u : 0u);
-    mask |= device.GlobalConditionBits();
+    std::uint32_t mask = GetLayerSetVariantKey(*this) | device.GlobalConditionBits();
     if (!device.SpecularLighting()) mask &= ~0x8u;
     return mask & ~0x10u & 0x7Fu;
 }

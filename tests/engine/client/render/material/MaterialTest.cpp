@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MaterialTestSupport.h"
+#include "engine/client/render/material/DefaultMaterialLayers.h"
 #include "engine/client/render/material/MaterialInstance.h"
 
 using namespace materialtest;
@@ -527,4 +528,34 @@ TEST_F(MaterialInstanceFixture, archiveAndResolveShouldKeepTheIdsAndRefuseBadInp
     flag.U32(0).U32(0).U32(1).U32(0).U8(2).U8(0);
     EXPECT_EQ(Read(*read, flag.v), E_FAIL);
     read->Release();
+}
+
+// ---- device-side lookups and default layers -----------------------------------------------------
+
+TEST_F(MaterialFixture, theDeviceLookupShouldAddGlobalBitsAndDropSpecularAndSkinningBits)
+{
+    auto* material = new Material();
+    ObjectRef hold(material);
+    AddPass(*material, 0);                 // any mask
+    AddPass(*material, 0, 0x10);           // needs mask bit 0x8 (specular)
+    AddPass(*material, 1, 0x8);            // needs mask bit 0x10 (skinning)
+    material->UpdateAnalysis();
+    EXPECT_EQ(LookupShaderVariant(material, 1, 0, 0x8, false), 1);
+    EXPECT_EQ(LookupShaderVariant(material, 0, 1, 0x10, false), 0xFF) << "bit 16 dropped unless kept";
+    EXPECT_EQ(LookupShaderVariant(material, 0, 1, 0x10, true), 2);
+    EXPECT_EQ(LookupShaderVariant(nullptr, 0, 0, 0, true), 0xFF);
+    material->analysisFlags = 0x1000 | 0x200;
+    EXPECT_EQ(GetLayerSetVariantKey(*material), 24u);
+
+    MaterialConstantValue wave;
+    wave.type = 3;
+    wave.wave = Waveform::WaveformConstant(0.5f);
+    ASSERT_NE(GetMaterialPropertyValue(wave, 0.0), nullptr);
+    EXPECT_FLOAT_EQ(GetMaterialPropertyValue(wave, 0.0)[0], 0.5f);
+    MaterialConstantValue colour;
+    colour.type = 16;
+    colour.colour = Color(0.1f, 0.2f, 0.3f, 0.4f);
+    EXPECT_FLOAT_EQ(GetMaterialPropertyValue(colour, 0.0)[3], 0.4f);
+    MaterialConstantValue empty;
+    EXPECT_EQ(GetMaterialPropertyValue(empty, 0.0), nullptr);
 }

@@ -4,6 +4,8 @@
 
 #include "../RenderTestSupport.h"
 #include "../material/MaterialTestSupport.h"
+#include "engine/client/render/material/DefaultMaterialLayers.h"
+#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 
 using namespace rendertest;
@@ -68,4 +70,31 @@ TEST_F(MeshNullRuntimeFixture, aFixedFunctionMaterialShouldSetItsStatesAndDrawOn
     EXPECT_FALSE(CallsNamed("SetRenderState").empty());
     material->Release();
     runtime->Release();
+}
+
+TEST_F(MeshNullRuntimeFixture, theDefaultLayerShouldBeTheOneTheDefaultInstanceNames)
+{
+    materialtest::FakeMaterialDevice materials;
+    RenderDevice* device = GetCurrentRenderDevice();
+    ASSERT_NE(device, nullptr);
+    SelectDefaultMaterialLayer(*device, false, 0, 0.0);
+    EXPECT_EQ(CurrentDefaultLayer(false), 0xFF) << "no default instance";
+
+    auto* material = new Material();
+    material->passes.push_back(std::make_unique<MaterialPass>());
+    material->passes.push_back(std::make_unique<MaterialPass>());
+    material->passes[1]->flagsC = 0x8000; // never in the secondary key's mask
+    material->UpdateAnalysis();
+    auto* instance = new MaterialInstance();
+    instance->SetMaterial(material);
+    SetDefaultMaterialInstance(instance);
+    SelectDefaultMaterialLayer(*device, false, 0, 0.0);
+    EXPECT_EQ(CurrentDefaultLayer(false), 0);
+    EXPECT_FALSE(CallsNamed("SetRenderState").empty());
+    EXPECT_FALSE(SetDefaultMaterialVariant(*device, 1, 0.0)) << "Direct3D 9 devices keep their layer";
+    ForgetDefaultMaterialLayers();
+    EXPECT_EQ(CurrentDefaultLayer(false), 0xFF);
+    SetDefaultMaterialInstance(nullptr);
+    instance->Release();
+    material->Release();
 }
