@@ -1,6 +1,7 @@
 #include "engine/client/render/mesh/RenderMesh.h"
 
 #include <cmath>
+#include <type_traits>
 #include <new>
 
 #include "core/log/Diagnostic.h"
@@ -67,6 +68,48 @@ void ReportDataDiagnostic(DID did, const char* text)
     location.fileId = did;
     const RefString line = FormatDiagnostic(1, location, text);
     ReportDiagnostic(1, kLogChannelDataMessages, line.CStr());
+}
+
+
+// One buffer list of the archive form: a count (checked against the bytes left), then each
+// buffer in its own format; reading creates and appends every buffer first. False when the
+// archive is in error afterwards.
+template <class List, class Buffer, class Add>
+bool SerializeBufferList(Archive& archive, List* list, std::uint32_t minBytes, Buffer* (*create)(), Add&& add)
+{
+    std::uint32_t count = list != nullptr ? static_cast<std::uint32_t>(list->buffers.size()) : 0;
+    if (archive.SerializeUInt32(count) == nullptr) return false;
+    if (archive.IsReading()) {
+        if (count > archive.GetBytesLeft() / minBytes) {
+            archive.SetError(E_FAIL);
+            return false;
+        }
+        for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) {
+            Buffer* buffer = create();
+            if (buffer == nullptr) {
+                archive.SetError(E_FAIL);
+                return false;
+            }
+            add(buffer);
+            buffer->Serialize(archive);
+        }
+    } else if (list != nullptr) {
+        for (Buffer* buffer : list->buffers) {
+            if (buffer != nullptr) {
+                buffer->Serialize(archive);
+                continue;
+            }
+            // An empty slot is written as an empty buffer.
+            Buffer* empty = create();
+            if (empty == nullptr) return false;
+            empty->Serialize(archive);
+            if constexpr (std::is_same_v<Buffer, MeshVertexBuffer>)
+                empty->Release();
+            else
+                delete empty;
+        }
+    }
+    return !archive.IsInError();
 }
 
 } // namespace rendermesh_detail
@@ -223,61 +266,12 @@ void RenderMesh::Serialize(Archive& archive)
         }
     }
 
-    // Vertex buffers.
-    count = vertexBuffers != nullptr ? static_cast<std::uint32_t>(vertexBuffers->buffers.size()) : 0;
-    if (archive.SerializeUInt32(count) == nullptr) return;
-    if (archive.IsReading()) {
-        if (count > archive.GetBytesLeft() / kMinVertexBufferBytes) {
-            archive.SetError(E_FAIL);
-            return;
-        }
-        for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) {
-            MeshVertexBuffer* buffer = CreateMeshVertexBuffer();
-            if (buffer == nullptr) {
-                archive.SetError(E_FAIL);
-                return;
-            }
-            AddVertexBuffer(buffer);
-            buffer->Serialize(archive);
-        }
-    } else if (vertexBuffers != nullptr) {
-        for (MeshVertexBuffer* buffer : vertexBuffers->buffers) {
-            if (buffer != nullptr) {
-                buffer->Serialize(archive);
-            } else {
-                MeshVertexBuffer* empty = CreateMeshVertexBuffer();
-                if (empty == nullptr) return;
-                empty->Serialize(archive);
-                empty->Release();
-            }
-        }
-    }
-    if (archive.IsInError()) return;
-
-    // Index buffers.
-    count = indexBuffers != nullptr ? static_cast<std::uint32_t>(indexBuffers->buffers.size()) : 0;
-    if (archive.SerializeUInt32(count) == nullptr) return;
-    if (archive.IsReading()) {
-        if (count > archive.GetBytesLeft() / kMinIndexBufferBytes) {
-            archive.SetError(E_FAIL);
-            return;
-        }
-        for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) {
-            MeshIndexBuffer* buffer = CreateMeshIndexBuffer();
-            if (buffer == nullptr) {
-                archive.SetError(E_FAIL);
-                return;
-            }
-            AddIndexBuffer(buffer);
-            buffer->Serialize(archive);
-        }
-    } else if (indexBuffers != nullptr) {
-        for (MeshIndexBuffer* buffer : indexBuffers->buffers) {
-            MeshIndexBuffer empty;
-            (buffer != nullptr ? buffer : &empty)->Serialize(archive);
-        }
-    }
-    if (archive.IsInError()) return;
+    // Vertex and index buffers.
+    if (!SerializeBufferList(archive, vertexBuffers, kMinVertexBufferBytes, &CreateMeshVertexBuffer,
+                             [this](MeshVertexBuffer* buffer) { AddVertexBuffer(buffer); }) ||
+        !SerializeBufferList(archive, indexBuffers, kMinIndexBufferBytes, &CreateMeshIndexBuffer,
+                             [this](MeshIndexBuffer* buffer) { AddIndexBuffer(buffer); }))
+        return;
 
     // LODs.
     count = static_cast<std::uint32_t>(lods.size());
@@ -487,43 +481,10 @@ bool RenderMesh::AddIndexedBatch(std::uint32_t level, MaterialInstance* material
                                  std::uint32_t optionD, std::uint32_t optionE, MeshVertexBuffer** outVertexBuffer,
                                  MeshIndexBuffer** outIndexBuffer)
 {
-    if (outVertexBuffer != nullptr) *outVertexBuffer = nullptr;
-    if (outIndexBuffer != nullptr) *outIndexBuffer = nullptr;
-    if (level > detailLevels.size()) return false;
-    MeshBatch* batch = NewBatch();
-    if (batch == nullptr) return false;
-    MeshVertexBuffer* createdVertices = nullptr;
-    if (vertexBufferIndex == -1) {
-        createdVertices = CreateMeshVertexBuffer();
-        if (createdVertices == nullptr ||
-            !createdVertices->Create(vertexCount, vertexFormat, optionA, optionB, optionC, -1)) {
-            if (createdVertices != nullptr) createdVertices->Release();
-            batch->Release();
-            return false;
-        }
-    }
-    MeshIndexBuffer* createdIndices = nullptr;
-    if (indexBufferIndex == -1) {
-        createdIndices = CreateMeshIndexBuffer();
-        if (createdIndices == nullptr || !createdIndices->Create(indexCount, 2, optionD, optionE, 1)) {
-            if (createdVertices != nullptr) createdVertices->Release();
-            delete createdIndices;
-            batch->Release();
-            return false;
-        }
-    }
-    batch->primitiveType = primitiveType;
-    if (material != nullptr) {
-        material->AddRef();
-        batch->materialIndex = AddMaterial(InvalidDID, material);
-    }
-    batch->vertexBufferIndex = createdVertices != nullptr ? AddVertexBuffer(createdVertices) : vertexBufferIndex;
-    batch->indexBufferIndex = createdIndices != nullptr ? AddIndexBuffer(createdIndices) : indexBufferIndex;
-    if (outVertexBuffer != nullptr) *outVertexBuffer = createdVertices;
-    if (outIndexBuffer != nullptr) *outIndexBuffer = createdIndices;
-    const bool added = AddBatchToLevel(level, batch);
-    batch->Release();
-    return added;
+    const IndexedBatchRequest request{level,      material,   primitiveType,    vertexBufferIndex, vertexCount,
+                                      vertexFormat, {optionA, optionB, optionC}, indexBufferIndex, indexCount,
+                                      {optionD, optionE}};
+    return AddIndexedBatchTo(false, request, outVertexBuffer, outIndexBuffer);
 }
 
 bool RenderMesh::AddAuxiliaryBatch(std::uint32_t level, std::int32_t vertexBufferIndex, std::uint32_t vertexCount,
@@ -532,37 +493,50 @@ bool RenderMesh::AddAuxiliaryBatch(std::uint32_t level, std::int32_t vertexBuffe
                                    std::uint32_t optionE, MeshVertexBuffer** outVertexBuffer,
                                    MeshIndexBuffer** outIndexBuffer)
 {
+    const IndexedBatchRequest request{level,       nullptr, 4, vertexBufferIndex, vertexCount, vertexflags::kPosition,
+                                      {optionA, optionB, optionC}, indexBufferIndex, indexCount, {optionD, optionE}};
+    return AddIndexedBatchTo(true, request, outVertexBuffer, outIndexBuffer);
+}
+
+bool RenderMesh::AddIndexedBatchTo(bool auxiliary, const IndexedBatchRequest& r, MeshVertexBuffer** outVertexBuffer,
+                                   MeshIndexBuffer** outIndexBuffer)
+{
     if (outVertexBuffer != nullptr) *outVertexBuffer = nullptr;
     if (outIndexBuffer != nullptr) *outIndexBuffer = nullptr;
-    if (level > auxiliaryLevels.size()) return false;
+    if (r.level > (auxiliary ? auxiliaryLevels : detailLevels).size()) return false;
     MeshBatch* batch = NewBatch();
     if (batch == nullptr) return false;
     MeshVertexBuffer* createdVertices = nullptr;
-    if (vertexBufferIndex == -1) {
+    if (r.vertexBufferIndex == -1) {
         createdVertices = CreateMeshVertexBuffer();
-        if (createdVertices == nullptr ||
-            !createdVertices->Create(vertexCount, vertexflags::kPosition, optionA, optionB, optionC, -1)) {
+        if (createdVertices == nullptr || !createdVertices->Create(r.vertexCount, r.vertexFormat, r.vertexOptions[0],
+                                                                   r.vertexOptions[1], r.vertexOptions[2], -1)) {
             if (createdVertices != nullptr) createdVertices->Release();
             batch->Release();
             return false;
         }
     }
     MeshIndexBuffer* createdIndices = nullptr;
-    if (indexBufferIndex == -1) {
+    if (r.indexBufferIndex == -1) {
         createdIndices = CreateMeshIndexBuffer();
-        if (createdIndices == nullptr || !createdIndices->Create(indexCount, 2, optionD, optionE, 1)) {
+        if (createdIndices == nullptr ||
+            !createdIndices->Create(r.indexCount, 2, r.indexOptions[0], r.indexOptions[1], 1)) {
             if (createdVertices != nullptr) createdVertices->Release();
             delete createdIndices;
             batch->Release();
             return false;
         }
     }
-    batch->primitiveType = 4;
-    batch->vertexBufferIndex = createdVertices != nullptr ? AddVertexBuffer(createdVertices) : vertexBufferIndex;
-    batch->indexBufferIndex = createdIndices != nullptr ? AddIndexBuffer(createdIndices) : indexBufferIndex;
+    batch->primitiveType = r.primitiveType;
+    if (r.material != nullptr) {
+        r.material->AddRef();
+        batch->materialIndex = AddMaterial(InvalidDID, r.material);
+    }
+    batch->vertexBufferIndex = createdVertices != nullptr ? AddVertexBuffer(createdVertices) : r.vertexBufferIndex;
+    batch->indexBufferIndex = createdIndices != nullptr ? AddIndexBuffer(createdIndices) : r.indexBufferIndex;
     if (outVertexBuffer != nullptr) *outVertexBuffer = createdVertices;
     if (outIndexBuffer != nullptr) *outIndexBuffer = createdIndices;
-    const bool added = AddBatchToAuxiliaryLevel(level, batch);
+    const bool added = auxiliary ? AddBatchToAuxiliaryLevel(r.level, batch) : AddBatchToLevel(r.level, batch);
     batch->Release();
     return added;
 }

@@ -260,6 +260,20 @@ public:
     std::uint32_t flags = 0;
 
 private:
+    struct IndexedBatchRequest {
+        std::uint32_t level;
+        MaterialInstance* material;
+        std::int32_t primitiveType;
+        std::int32_t vertexBufferIndex;
+        std::uint32_t vertexCount;
+        std::uint32_t vertexFormat;
+        std::uint32_t vertexOptions[3];
+        std::int32_t indexBufferIndex;
+        std::uint32_t indexCount;
+        std::uint32_t indexOptions[2];
+    };
+    bool AddIndexedBatchTo(bool auxiliary, const IndexedBatchRequest& request, MeshVertexBuffer** outVertexBuffer,
+                           MeshIndexBuffer** outIndexBuffer);
     MeshBatch* NewBatch();
     bool DrawBatch(MeshBatch& batch, const MeshDrawContext& context, Material* materialOverride,
                    Material* runtimeOverride, bool copyTexture, const InstanceRenderRecord* instance,
