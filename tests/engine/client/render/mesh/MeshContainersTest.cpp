@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/render/mesh/MeshContainers.h"
+#include "engine/client/render/mesh/SlopeThresholds.h"
 
 TEST(MeshContainersTest, capacityRequestsShouldKeepTheElementsInUse)
 {
@@ -60,4 +61,12 @@ TEST(MeshContainersTest, axisFlagsBeyondTheThirdAxisShouldReadZero)
     const std::array<std::uint8_t, 3> flags{1, 2, 3};
     EXPECT_EQ(GetAxisFlag(flags, 2), 3);
     EXPECT_EQ(GetAxisFlag(flags, 3), 0);
+}
+
+TEST(MeshContainersTest, slopeThresholdsShouldBeTheCosinesOfTheirAngles)
+{
+    EXPECT_FLOAT_EQ(kCosine60Degrees, 0.5f);
+    EXPECT_FLOAT_EQ(kCosine45Degrees, 0.70710677f);
+    EXPECT_FLOAT_EQ(kCosine30Degrees, 0.8660254f);
+    EXPECT_GT(kCosine70Degrees, kCosine85Degrees);
 }
