@@ -27,7 +27,7 @@ bool SerializeWidenedByte(Archive& archive, std::uint32_t& value)
 
 LayerStage::~LayerStage()
 {
-    GetMaterialDevice().ReleaseTexture(texture);
+    if (texture != nullptr) GetMaterialDevice().ReleaseTexture(texture);
     if (samplerState != nullptr) samplerState->Release();
 }
 
@@ -35,7 +35,7 @@ void LayerStage::Reset()
 {
     name = RefString();
     textureId = InvalidDID;
-    GetMaterialDevice().ReleaseTexture(texture);
+    if (texture != nullptr) GetMaterialDevice().ReleaseTexture(texture);
     sourceKind = 0;
     addressU = addressV = 1;
     minFilter = magFilter = mipFilter = 2;
@@ -72,7 +72,7 @@ void LayerStage::Serialize(Archive& archive)
 
 void LayerStage::ReplaceTexture(RenderTexture* next)
 {
-    GetMaterialDevice().ReleaseTexture(texture);
+    if (texture != nullptr) GetMaterialDevice().ReleaseTexture(texture);
     texture = next;
 }
 

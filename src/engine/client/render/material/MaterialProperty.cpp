@@ -160,7 +160,9 @@ bool MaterialProperty::Resolve()
 
 void MaterialProperty::ReleaseResolvedTexture()
 {
-    GetMaterialDevice().ReleaseTexture(resolvedTexture);
+    // Process-wide properties are destroyed at exit, possibly after the device answers: ask
+    // them only when there is something to release.
+    if (resolvedTexture != nullptr) GetMaterialDevice().ReleaseTexture(resolvedTexture);
 }
 
 void MaterialProperty::Serialize(Archive& archive)

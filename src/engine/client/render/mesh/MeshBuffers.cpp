@@ -67,7 +67,6 @@ void MeshIndexBuffer::RefreshRange()
     const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
     lowest = *low;
     highest = *high;
-    status = 0;
 }
 
 bool MeshIndexBuffer::IndicesWithin(std::uint32_t vertexCount) const
@@ -95,10 +94,7 @@ void MeshIndexBuffer::Serialize(Archive& archive)
         else
             indices[i] = serialize_detail::LoadLE16(bytes + i * 2);
     }
-    if (archive.IsReading()) {
-        RefreshRange();
-        status = 1;
-    }
+    if (archive.IsReading()) RefreshRange();
 }
 
 IndexBuffer* MeshIndexBuffer::DeviceBuffer(bool refill)

@@ -61,7 +61,7 @@ public:
     std::vector<std::uint16_t> indices;
     std::uint32_t lowest = 0;
     std::uint32_t highest = 0;
-    // Set while the indices are device-resident and unchanged (the mesh flags read it).
+    // The device's status byte of the buffer (the mesh flags read it; the device clears it).
     std::uint8_t status = 1;
 
 private:
