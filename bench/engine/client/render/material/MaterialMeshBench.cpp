@@ -145,7 +145,8 @@ void BM_MeshLevelDrawCached(benchmark::State& state)
     RenderMesh* mesh = BuildMesh();
     InstanceRenderRecord instance;
     mesh->DrawLevel(0, &instance, 1);
-    for (auto _ : state) benchmark::DoNotOptimize(mesh->DrawLevel(0, &instance, 1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mesh->DrawLevel(0, &instance, 1));
     mesh->Release();
 }
 BENCHMARK(BM_MeshLevelDrawCached);

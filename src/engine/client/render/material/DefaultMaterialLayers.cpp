@@ -24,8 +24,8 @@ DefaultLayers& State()
 
 using defaultlayers_detail::State;
 
-std::uint8_t LookupShaderVariant(const Material* effect, std::uint32_t entry, std::uint32_t row,
-                                 std::uint32_t keyBits, bool keepBit16)
+std::uint8_t LookupShaderVariant(const Material* effect, std::uint32_t entry, std::uint32_t row, std::uint32_t keyBits,
+                                 bool keepBit16)
 {
     if (effect == nullptr) return 0xFF;
     MaterialDevice& device = GetMaterialDevice();

@@ -18,8 +18,8 @@ struct MaterialConstantValue;
 // Key = keyBits | the device's global bits; bit 8 dropped while specular lighting is off, bit
 // 16 unless kept; the byte of the effect's lookup table at (row × 128 + key) × 3 + entry, or
 // 255 when there is none.
-std::uint8_t LookupShaderVariant(const Material* effect, std::uint32_t entry, std::uint32_t row,
-                                 std::uint32_t keyBits, bool keepBit16);
+std::uint8_t LookupShaderVariant(const Material* effect, std::uint32_t entry, std::uint32_t row, std::uint32_t keyBits,
+                                 bool keepBit16);
 // 8 when the material's flag word has 0x1000 (specular), plus 16 when it has 0x200 (skinning).
 std::uint32_t GetLayerSetVariantKey(const Material& material);
 // A waveform constant evaluated at the time, or a colour's four floats, in a scratch block

@@ -22,7 +22,7 @@ constexpr std::uint32_t kMinTransformBytes = 5;
 constexpr std::uint32_t kMinPassBytes = 16;
 
 // Condition bits of flagsB/flagsC and the lookup mask bit each becomes.
-constexpr std::uint32_t kConditionMap[7][2] = {{0x4, 0x1},  {0x1, 0x2},    {0x2, 0x4},   {0x10, 0x8},
+constexpr std::uint32_t kConditionMap[7][2] = {{0x4, 0x1},  {0x1, 0x2},     {0x2, 0x4},    {0x10, 0x8},
                                                {0x8, 0x10}, {0x4000, 0x20}, {0x8000, 0x40}};
 
 std::uint32_t ConditionMaskOf(std::uint32_t flags)
@@ -192,7 +192,8 @@ void MaterialPass::Serialize(Archive& archive, std::uint32_t version)
             return;
         }
         stages.clear();
-        for (std::uint32_t i = 0; i < count; ++i) stages.push_back(std::make_unique<LayerStage>());
+        for (std::uint32_t i = 0; i < count; ++i)
+            stages.push_back(std::make_unique<LayerStage>());
     }
     for (auto& stage : stages) {
         if (stage == nullptr) stage = std::make_unique<LayerStage>();
@@ -306,7 +307,8 @@ void Material::Serialize(Archive& archive)
             return;
         }
         passes.clear();
-        for (std::uint32_t i = 0; i < count; ++i) passes.push_back(std::make_unique<MaterialPass>());
+        for (std::uint32_t i = 0; i < count; ++i)
+            passes.push_back(std::make_unique<MaterialPass>());
     }
     const std::uint32_t version = archive.QueryContext(kFormatKey);
     for (auto& pass : passes) {

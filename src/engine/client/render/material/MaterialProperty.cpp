@@ -215,7 +215,8 @@ void MaterialProperty::Serialize(Archive& archive)
         std::uint16_t kind = static_cast<std::uint16_t>(binding.kind);
         std::uint16_t spare = static_cast<std::uint16_t>(binding.spare);
         if (!SerializeUInt16Field(archive, kind) || !SerializeUInt16Field(archive, spare) ||
-            archive.SerializeUInt32(binding.passIndex) == nullptr || archive.SerializeUInt32(binding.stageIndex) == nullptr)
+            archive.SerializeUInt32(binding.passIndex) == nullptr ||
+            archive.SerializeUInt32(binding.stageIndex) == nullptr)
             return;
         binding.kind = kind;
         binding.spare = spare;

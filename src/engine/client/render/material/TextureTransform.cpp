@@ -41,7 +41,8 @@ template <class T> TextureTransform* CloneWaves(const T& source)
     T* copy = new (std::nothrow) T();
     if (copy == nullptr) return nullptr;
     copy->stageIndex = source.stageIndex;
-    for (std::size_t i = 0; i < source.waves.size(); ++i) copy->waves[i].Assign(source.waves[i]);
+    for (std::size_t i = 0; i < source.waves.size(); ++i)
+        copy->waves[i].Assign(source.waves[i]);
     return copy;
 }
 
@@ -60,7 +61,8 @@ void MultiplyTextureMatrix(TextureMatrix& m, const TextureMatrix& c)
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col) {
             float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += m[row * 4 + k] * c[k * 4 + col];
+            for (int k = 0; k < 4; ++k)
+                sum += m[row * 4 + k] * c[k * 4 + col];
             r[row * 4 + col] = sum;
         }
     m = r;
@@ -88,7 +90,8 @@ TextureTransform* CreateTextureTransform(std::uint32_t kind)
 
 TextureScroll::TextureScroll()
 {
-    for (Waveform& wave : waves) wave = Waveform::WaveformConstant(0.0f);
+    for (Waveform& wave : waves)
+        wave = Waveform::WaveformConstant(0.0f);
 }
 
 TextureTransform* TextureScroll::Clone() const
@@ -119,7 +122,8 @@ void TextureRotate::Apply(TextureMatrix& m, bool translationInLastRow, double ti
 
 TextureScale::TextureScale()
 {
-    for (Waveform& wave : waves) wave = Waveform::WaveformConstant(1.0f);
+    for (Waveform& wave : waves)
+        wave = Waveform::WaveformConstant(1.0f);
 }
 
 TextureTransform* TextureScale::Clone() const
@@ -156,7 +160,8 @@ void TextureMatrixTransform::SerializeFields(Archive& archive)
 
 TextureTransformChain::TextureTransformChain()
 {
-    for (Waveform& wave : waves) wave = Waveform::WaveformConstant(0.0f);
+    for (Waveform& wave : waves)
+        wave = Waveform::WaveformConstant(0.0f);
 }
 
 TextureTransform* TextureTransformChain::Clone() const
@@ -167,7 +172,8 @@ TextureTransform* TextureTransformChain::Clone() const
 void TextureTransformChain::Apply(TextureMatrix& m, bool translationInLastRow, double time)
 {
     float w[7];
-    for (int i = 0; i < 7; ++i) w[i] = waves[static_cast<std::size_t>(i)].ValueAt(time);
+    for (int i = 0; i < 7; ++i)
+        w[i] = waves[static_cast<std::size_t>(i)].ValueAt(time);
     TextureMatrix c = Translation(w[0], w[1], translationInLastRow);
     MultiplyTextureMatrix(c, Scaling(w[2], w[3]));
     MultiplyTextureMatrix(c, Rotation(w[4]));

@@ -59,7 +59,8 @@ public:
 protected:
     void SerializeFields(Archive& archive) override
     {
-        for (Waveform& wave : waves) wave.Serialize(archive);
+        for (Waveform& wave : waves)
+            wave.Serialize(archive);
     }
 };
 

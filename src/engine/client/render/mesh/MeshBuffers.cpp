@@ -38,8 +38,8 @@ MeshIndexBuffer::~MeshIndexBuffer()
     delete m_device;
 }
 
-bool MeshIndexBuffer::Create(std::uint32_t count, std::uint32_t indexSize, std::uint32_t optionA,
-                             std::uint32_t optionB, std::uint32_t optionC)
+bool MeshIndexBuffer::Create(std::uint32_t count, std::uint32_t indexSize, std::uint32_t optionA, std::uint32_t optionB,
+                             std::uint32_t optionC)
 {
     (void)optionA, (void)optionB, (void)optionC;
     if (indexSize != 2 || count > kMaxVertexBytes / 2) return false;
@@ -252,10 +252,10 @@ bool MeshVertexBuffer::DrawPasses(const Material* material, const Material* runt
     RenderDevice* device = GetCurrentRenderDevice();
     if (device == nullptr || material == nullptr || runtimeMaterial == nullptr) return false;
     const std::uint32_t mask = runtimeMaterial->DrawConditionMask();
-    const std::array<float, 4> tint = context.colour != nullptr
-                                          ? std::array<float, 4>{context.colour[0], context.colour[1],
-                                                                 context.colour[2], context.colour[3]}
-                                          : std::array<float, 4>{1, 1, 1, 1};
+    const std::array<float, 4> tint =
+        context.colour != nullptr
+            ? std::array<float, 4>{context.colour[0], context.colour[1], context.colour[2], context.colour[3]}
+            : std::array<float, 4>{1, 1, 1, 1};
     bool drew = false;
     for (std::uint32_t k = 0; k < 3; ++k) {
         const std::uint8_t index = material->LookupPass(k, MeshDrawPassKind(), mask);
@@ -287,8 +287,8 @@ bool MeshVertexBuffer::DrawIndexedWithMaterial(std::uint32_t type, std::uint32_t
                                                std::uint32_t instances)
 {
     return DrawPasses(material, runtimeMaterial, context, [&]() {
-        return DrawIndexed(type, startIndex, indexCount, primitiveCount, lowestIndex, vertexRange, baseVertex,
-                           indices, dirty, cachedA, cachedB, instances);
+        return DrawIndexed(type, startIndex, indexCount, primitiveCount, lowestIndex, vertexRange, baseVertex, indices,
+                           dirty, cachedA, cachedB, instances);
     });
 }
 
@@ -297,9 +297,8 @@ bool MeshVertexBuffer::DrawIndexedSkinnedWithMaterial(std::uint32_t type, std::u
                                                       std::uint32_t lowestIndex, std::uint32_t vertexRange,
                                                       std::uint32_t baseVertex, MeshIndexBuffer& indices,
                                                       const Material* material, const Material* runtimeMaterial,
-                                                      const MeshDrawContext& context, bool dirty,
-                                                      std::int32_t& cachedA, std::int32_t& cachedB,
-                                                      std::uint32_t instances)
+                                                      const MeshDrawContext& context, bool dirty, std::int32_t& cachedA,
+                                                      std::int32_t& cachedB, std::uint32_t instances)
 {
     return DrawIndexedWithMaterial(type, startIndex, indexCount, primitiveCount, lowestIndex, vertexRange, baseVertex,
                                    indices, material, runtimeMaterial, context, dirty, cachedA, cachedB, instances);

@@ -97,17 +97,17 @@ public:
                                   const MeshDrawContext& context, std::int32_t& cachedA, std::int32_t& cachedB);
     virtual bool DrawIndexedWithMaterial(std::uint32_t type, std::uint32_t startIndex, std::uint32_t indexCount,
                                          std::uint32_t primitiveCount, std::uint32_t lowestIndex,
-                                         std::uint32_t vertexRange, std::uint32_t baseVertex,
-                                         MeshIndexBuffer& indices, const Material* material,
-                                         const Material* runtimeMaterial, const MeshDrawContext& context, bool dirty,
-                                         std::int32_t& cachedA, std::int32_t& cachedB, std::uint32_t instances);
-    virtual bool DrawIndexedSkinnedWithMaterial(std::uint32_t type, std::uint32_t startIndex,
-                                                std::uint32_t indexCount, std::uint32_t primitiveCount,
-                                                std::uint32_t lowestIndex, std::uint32_t vertexRange,
-                                                std::uint32_t baseVertex, MeshIndexBuffer& indices,
-                                                const Material* material, const Material* runtimeMaterial,
-                                                const MeshDrawContext& context, bool dirty, std::int32_t& cachedA,
-                                                std::int32_t& cachedB, std::uint32_t instances);
+                                         std::uint32_t vertexRange, std::uint32_t baseVertex, MeshIndexBuffer& indices,
+                                         const Material* material, const Material* runtimeMaterial,
+                                         const MeshDrawContext& context, bool dirty, std::int32_t& cachedA,
+                                         std::int32_t& cachedB, std::uint32_t instances);
+    virtual bool DrawIndexedSkinnedWithMaterial(std::uint32_t type, std::uint32_t startIndex, std::uint32_t indexCount,
+                                                std::uint32_t primitiveCount, std::uint32_t lowestIndex,
+                                                std::uint32_t vertexRange, std::uint32_t baseVertex,
+                                                MeshIndexBuffer& indices, const Material* material,
+                                                const Material* runtimeMaterial, const MeshDrawContext& context,
+                                                bool dirty, std::int32_t& cachedA, std::int32_t& cachedB,
+                                                std::uint32_t instances);
 
     std::uint32_t GetCount() const { return vertexCount; }
     // The device copy (made or refilled when needed), or null without a device.

@@ -1,8 +1,8 @@
 #include "engine/client/render/mesh/RenderMesh.h"
 
 #include <cmath>
-#include <type_traits>
 #include <new>
+#include <type_traits>
 
 #include "core/log/Diagnostic.h"
 #include "core/log/LogSystem.h"
@@ -69,7 +69,6 @@ void ReportDataDiagnostic(DID did, const char* text)
     const RefString line = FormatDiagnostic(1, location, text);
     ReportDiagnostic(1, kLogChannelDataMessages, line.CStr());
 }
-
 
 // One buffer list of the archive form: a count (checked against the bytes left), then each
 // buffer in its own format; reading creates and appends every buffer first. False when the
@@ -160,24 +159,28 @@ void MeshRenderState::SetBonePaletteSubset(const RenderMatrix* matrices, std::ui
 
 MeshMaterialList::~MeshMaterialList()
 {
-    for (MeshMaterialEntry& entry : entries) ReleaseInto(entry.material);
+    for (MeshMaterialEntry& entry : entries)
+        ReleaseInto(entry.material);
 }
 
 MeshVertexBufferList::~MeshVertexBufferList()
 {
-    for (MeshVertexBuffer*& buffer : buffers) ReleaseInto(buffer);
+    for (MeshVertexBuffer*& buffer : buffers)
+        ReleaseInto(buffer);
 }
 
 MeshIndexBufferList::~MeshIndexBufferList()
 {
-    for (MeshIndexBuffer* buffer : buffers) delete buffer;
+    for (MeshIndexBuffer* buffer : buffers)
+        delete buffer;
 }
 
 MeshLod::~MeshLod()
 {
     ReleaseInto(collisionData);
     ReleaseInto(edgeData);
-    for (MeshBatch*& batch : batches) ReleaseInto(batch);
+    for (MeshBatch*& batch : batches)
+        ReleaseInto(batch);
 }
 
 // ---- RenderMesh: database object ------------------------------------------------------------
@@ -225,7 +228,8 @@ void RenderMesh::Serialize(Archive& archive)
                            ? static_cast<EnumMapper*>(object)
                            : nullptr;
         RefString name;
-        if (archive.IsWriting() && mapper != nullptr) name = mapper->GetNameOrEmpty(static_cast<std::uint32_t>(category));
+        if (archive.IsWriting() && mapper != nullptr)
+            name = mapper->GetNameOrEmpty(static_cast<std::uint32_t>(category));
         archive.SerializeString(name);
         if (archive.IsReading() && !archive.IsInError()) {
             std::uint32_t value = 0;
@@ -397,7 +401,8 @@ bool RenderMesh::Resolve()
 bool RenderMesh::Unload()
 {
     if (materials != nullptr)
-        for (MeshMaterialEntry& entry : materials->entries) ReleaseInto(entry.material);
+        for (MeshMaterialEntry& entry : materials->entries)
+            ReleaseInto(entry.material);
     return true;
 }
 
@@ -475,14 +480,21 @@ bool RenderMesh::AddBatch(std::uint32_t level, MaterialInstance* material, std::
 }
 
 bool RenderMesh::AddIndexedBatch(std::uint32_t level, MaterialInstance* material, std::int32_t primitiveType,
-                                 std::int32_t vertexBufferIndex, std::uint32_t vertexCount,
-                                 std::uint32_t vertexFormat, std::uint32_t optionA, std::uint32_t optionB,
-                                 std::uint32_t optionC, std::int32_t indexBufferIndex, std::uint32_t indexCount,
-                                 std::uint32_t optionD, std::uint32_t optionE, MeshVertexBuffer** outVertexBuffer,
+                                 std::int32_t vertexBufferIndex, std::uint32_t vertexCount, std::uint32_t vertexFormat,
+                                 std::uint32_t optionA, std::uint32_t optionB, std::uint32_t optionC,
+                                 std::int32_t indexBufferIndex, std::uint32_t indexCount, std::uint32_t optionD,
+                                 std::uint32_t optionE, MeshVertexBuffer** outVertexBuffer,
                                  MeshIndexBuffer** outIndexBuffer)
 {
-    const IndexedBatchRequest request{level,      material,   primitiveType,    vertexBufferIndex, vertexCount,
-                                      vertexFormat, {optionA, optionB, optionC}, indexBufferIndex, indexCount,
+    const IndexedBatchRequest request{level,
+                                      material,
+                                      primitiveType,
+                                      vertexBufferIndex,
+                                      vertexCount,
+                                      vertexFormat,
+                                      {optionA, optionB, optionC},
+                                      indexBufferIndex,
+                                      indexCount,
                                       {optionD, optionE}};
     return AddIndexedBatchTo(false, request, outVertexBuffer, outIndexBuffer);
 }
@@ -493,8 +505,16 @@ bool RenderMesh::AddAuxiliaryBatch(std::uint32_t level, std::int32_t vertexBuffe
                                    std::uint32_t optionE, MeshVertexBuffer** outVertexBuffer,
                                    MeshIndexBuffer** outIndexBuffer)
 {
-    const IndexedBatchRequest request{level,       nullptr, 4, vertexBufferIndex, vertexCount, vertexflags::kPosition,
-                                      {optionA, optionB, optionC}, indexBufferIndex, indexCount, {optionD, optionE}};
+    const IndexedBatchRequest request{level,
+                                      nullptr,
+                                      4,
+                                      vertexBufferIndex,
+                                      vertexCount,
+                                      vertexflags::kPosition,
+                                      {optionA, optionB, optionC},
+                                      indexBufferIndex,
+                                      indexCount,
+                                      {optionD, optionE}};
     return AddIndexedBatchTo(true, request, outVertexBuffer, outIndexBuffer);
 }
 
@@ -591,7 +611,8 @@ void RenderMesh::BuildLevelTables()
 void RenderMesh::ClearLods()
 {
     ownershipBits = 7;
-    for (MeshLod*& lod : lods) ReleaseInto(lod);
+    for (MeshLod*& lod : lods)
+        ReleaseInto(lod);
     lods.clear();
     detailLevels.clear();
     auxiliaryLevels.clear();
@@ -806,7 +827,8 @@ bool RenderMesh::OverrideMaterials(std::int32_t meshCategory, std::uint32_t mate
             if (propertySet != nullptr) {
                 DBObject* copy = propertySet->Clone();
                 auto* set = dynamic_cast<MaterialPropertySet*>(copy);
-                if (set != nullptr) instance->AddPropertySet(static_cast<std::uint32_t>(instance->propertySets.size()), set);
+                if (set != nullptr)
+                    instance->AddPropertySet(static_cast<std::uint32_t>(instance->propertySets.size()), set);
                 if (copy != nullptr) copy->Release();
             }
         }
@@ -881,9 +903,9 @@ bool RenderMesh::DrawLevel(std::uint32_t level, const InstanceRenderRecord* inst
         bool drew;
         if (batch->indexBufferIndex != -1) {
             MeshIndexBuffer* indices = IndexBufferAt(batch->indexBufferIndex);
-            drew = indices != nullptr &&
-                   vertices->DrawIndexed(type, 0, elements, primitives, indices->lowest,
-                                         indices->highest - indices->lowest + 1, 0, *indices, dirty, cachedA, cachedB, 1);
+            drew = indices != nullptr && vertices->DrawIndexed(type, 0, elements, primitives, indices->lowest,
+                                                               indices->highest - indices->lowest + 1, 0, *indices,
+                                                               dirty, cachedA, cachedB, 1);
         } else {
             drew = vertices->Draw(type, 0, primitives, cachedA, cachedB);
         }
@@ -914,7 +936,8 @@ bool RenderMesh::DrawLevelWithMaterials(std::uint32_t level, const float* colour
     context.extra = extra;
     bool drew = false;
     for (MeshBatch* batch : lods[detailLevels[level]]->batches)
-        if (batch != nullptr && DrawBatch(*batch, context, materialOverride, runtimeOverride, copyTexture, instance, pass))
+        if (batch != nullptr &&
+            DrawBatch(*batch, context, materialOverride, runtimeOverride, copyTexture, instance, pass))
             drew = true;
     return drew;
 }
@@ -962,13 +985,13 @@ bool RenderMesh::DrawBatch(MeshBatch& batch, const MeshDrawContext& context, Mat
         MeshIndexBuffer* indices = IndexBufferAt(batch.indexBufferIndex);
         if (indices == nullptr) return false;
         const std::uint32_t range = indices->highest - indices->lowest + 1;
-        drew = batch.hardwareSkinned != 0
-                   ? vertices->DrawIndexedSkinnedWithMaterial(type, 0, elements, primitives, indices->lowest, range, 0,
-                                                              *indices, material, runtime, context, false, cachedA,
-                                                              cachedB, 1)
-                   : vertices->DrawIndexedWithMaterial(type, 0, elements, primitives, indices->lowest, range, 0,
-                                                       *indices, material, runtime, context, dirty, cachedA, cachedB,
-                                                       1);
+        drew =
+            batch.hardwareSkinned != 0
+                ? vertices->DrawIndexedSkinnedWithMaterial(type, 0, elements, primitives, indices->lowest, range, 0,
+                                                           *indices, material, runtime, context, false, cachedA,
+                                                           cachedB, 1)
+                : vertices->DrawIndexedWithMaterial(type, 0, elements, primitives, indices->lowest, range, 0, *indices,
+                                                    material, runtime, context, dirty, cachedA, cachedB, 1);
     }
     if (!drew) return false;
     batch.lastInstance = instance;

@@ -19,9 +19,9 @@ TEST_F(LayerStageFixture, filterCodesShouldFollowTheFiltersAndTheFilteringOption
         std::uint32_t code;
     };
     const Case cases[] = {
-        {1, 1, 1, 1, false, 1}, {1, 2, 2, 1, false, 4},  {2, 1, 2, 1, false, 6}, {2, 2, 2, 1, false, 8},
-        {2, 2, 2, 4, false, 9}, {2, 2, 2, 4, true, 18},  {2, 2, 2, 0, false, 7}, {3, 2, 2, 1, false, 9},
-        {1, 1, 1, 1, true, 10},
+        {1, 1, 1, 1, false, 1}, {1, 2, 2, 1, false, 4}, {2, 1, 2, 1, false, 6},
+        {2, 2, 2, 1, false, 8}, {2, 2, 2, 4, false, 9}, {2, 2, 2, 4, true, 18},
+        {2, 2, 2, 0, false, 7}, {3, 2, 2, 1, false, 9}, {1, 1, 1, 1, true, 10},
     };
     for (const Case& c : cases) {
         LayerStage stage;

@@ -51,26 +51,26 @@ Material* SmallMaterial()
 std::vector<std::uint8_t> SmallMaterialBytes()
 {
     Bytes b;
-    b.U32(0x13000001);         // DID
-    b.U32(0).U32(0);           // property set: DID, no properties
-    b.U32(1);                  // one pass
+    b.U32(0x13000001);             // DID
+    b.U32(0).U32(0);               // property set: DID, no properties
+    b.U32(1);                      // one pass
     b.U32(0).U32(0).U32(0).U32(3); // flags A, B, C, kind
-    b.U32(0);                  // no variants
-    b.U32(1);                  // one stage
+    b.U32(0);                      // no variants
+    b.U32(1);                      // one stage
     b.U8(4).U8('B').U8('a').U8('s').U8('e');
-    b.U32(0x05000001).U32(0);  // texture, source kind
+    b.U32(0x05000001).U32(0);        // texture, source kind
     b.U8(3).U8(1).U8(2).U8(2).U8(2); // address U, V, filters
-    b.U32(0);                  // anisotropy
-    b.U8(3).U32(2).U32(0);     // colour op and arguments
-    b.U8(3).U32(2).U32(0);     // alpha op and arguments
-    b.U32(0).U8(0);            // texture coordinates, projected
-    b.U32(1);                  // one transform
+    b.U32(0);                        // anisotropy
+    b.U8(3).U32(2).U32(0);           // colour op and arguments
+    b.U8(3).U32(2).U32(0);           // alpha op and arguments
+    b.U32(0).U8(0);                  // texture coordinates, projected
+    b.U32(1);                        // one transform
     b.U8(1).U32(0).Constant(0.5f).Constant(0.25f);
     b.U8(2).U8(1).U8(1).U8(4).U8(1).U8(2).U8(1); // blend, depth, cull, alpha test
-    b.Constant(0.9f);          // alpha reference
-    b.U32(0xFFFFFFFF).U32(0xFFFFFFFF); // diffuse, specular
-    b.Constant(0.0f);          // specular power
-    b.U32(0xFFFFFFFF);         // dye
+    b.Constant(0.9f);                            // alpha reference
+    b.U32(0xFFFFFFFF).U32(0xFFFFFFFF);           // diffuse, specular
+    b.Constant(0.0f);                            // specular power
+    b.U32(0xFFFFFFFF);                           // dye
     return b.v;
 }
 
@@ -180,10 +180,10 @@ TEST_F(MaterialFixture, badPassArchivesShouldRecordAnErrorOrStopThePass)
 
 TEST(MaterialCapabilityMaskTest, eachCoreAndShaderLevelShouldGiveItsMask)
 {
-    const std::uint32_t cases[][3] = {{1, 1, 0x220},   {1, 2, 0x640},     {1, 3, 0xE80},  {1, 4, 0x1F00},
-                                      {1, 5, 0},       {2, 0, 0x2000},    {5, 0, 0x12000}, {7, 3, 0x12000},
-                                      {6, 0, 0x20000}, {3, 1, 0}};
-    for (const auto& c : cases) EXPECT_EQ(MaterialCapabilityMask(c[0], c[1]), c[2]) << c[0] << "/" << c[1];
+    const std::uint32_t cases[][3] = {{1, 1, 0x220},  {1, 2, 0x640},   {1, 3, 0xE80},   {1, 4, 0x1F00},  {1, 5, 0},
+                                      {2, 0, 0x2000}, {5, 0, 0x12000}, {7, 3, 0x12000}, {6, 0, 0x20000}, {3, 1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MaterialCapabilityMask(c[0], c[1]), c[2]) << c[0] << "/" << c[1];
 }
 
 TEST_F(MaterialFixture, passesTheDeviceCannotRunShouldGoWithTheirBindings)
@@ -246,9 +246,10 @@ TEST_F(MaterialFixture, theLookupTableShouldHoldAtMostThreePassesPerKindAndMask)
 {
     auto* material = new Material();
     ObjectRef hold(material);
-    for (int i = 0; i < 4; ++i) AddPass(*material, 10);
+    for (int i = 0; i < 4; ++i)
+        AddPass(*material, 10);
     AddPass(*material, 66);
-    AddPass(*material, 11, 0x4); // needs condition mask bit 0x1
+    AddPass(*material, 11, 0x4);                   // needs condition mask bit 0x1
     AddPass(*material, 12, 0, 0)->flagsC = 0x8000; // excluded by mask bit 0x40
     material->UpdateAnalysis();
     EXPECT_EQ(material->LookupPass(0, 10, 0), 0);
@@ -273,8 +274,8 @@ TEST_F(MaterialFixture, analysisFlagsShouldFollowThePassKindsAndFlags)
         {30, 0, 0, 0, 0x1 | 0x4},
         {63, 0, 0, 0, 0x1 | 0x4 | 0x20 | 0x40},
         {7, 0x80, 0, 0, 0x1 | 0x2 | 0x100},
-        {9, 0x100 | 0x2000 | 0x4000, 0x8 | 0x1 | 0x8000, 0.5f, 0x1 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x4000 |
-                                                                  0x8000 | 0x10000},
+        {9, 0x100 | 0x2000 | 0x4000, 0x8 | 0x1 | 0x8000, 0.5f,
+         0x1 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x4000 | 0x8000 | 0x10000},
     };
     for (const Case& c : cases) {
         auto* material = new Material();
@@ -343,9 +344,10 @@ TEST_F(MaterialFixture, runTimeCopiesShouldCarryNoVariantsNamesOrLookupTable)
 
 TEST(MaterialPropertyTest, valueKindsShouldFollowTheIdRanges)
 {
-    const std::uint32_t cases[][2] = {{999, 0x7FFFFFFF}, {1000, 1000}, {2999, 2000}, {3000, 3000},
-                                      {4007, 4000},      {10000, 4000}};
-    for (const auto& c : cases) EXPECT_EQ(MaterialProperty::ValueKindOfId(c[0]), c[1]) << c[0];
+    const std::uint32_t cases[][2] = {{999, 0x7FFFFFFF}, {1000, 1000}, {2999, 2000},
+                                      {3000, 3000},      {4007, 4000}, {10000, 4000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MaterialProperty::ValueKindOfId(c[0]), c[1]) << c[0];
 }
 
 TEST_F(MaterialFixture, bindingsShouldWriteTheirFieldsAndSkipWhatIsOutOfRange)
@@ -536,9 +538,9 @@ TEST_F(MaterialFixture, theDeviceLookupShouldAddGlobalBitsAndDropSpecularAndSkin
 {
     auto* material = new Material();
     ObjectRef hold(material);
-    AddPass(*material, 0);                 // any mask
-    AddPass(*material, 0, 0x10);           // needs mask bit 0x8 (specular)
-    AddPass(*material, 1, 0x8);            // needs mask bit 0x10 (skinning)
+    AddPass(*material, 0);       // any mask
+    AddPass(*material, 0, 0x10); // needs mask bit 0x8 (specular)
+    AddPass(*material, 1, 0x8);  // needs mask bit 0x10 (skinning)
     material->UpdateAnalysis();
     EXPECT_EQ(LookupShaderVariant(material, 1, 0, 0x8, false), 1);
     EXPECT_EQ(LookupShaderVariant(material, 0, 1, 0x10, false), 0xFF) << "bit 16 dropped unless kept";

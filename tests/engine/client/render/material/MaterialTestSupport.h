@@ -33,7 +33,8 @@ public:
     ~FakeMaterialDevice() override
     {
         SetMaterialDevice(nullptr);
-        for (auto& entry : textures) entry.second->Release();
+        for (auto& entry : textures)
+            entry.second->Release();
     }
     bool RenderDataLoaded() override { return renderData; }
     std::uint32_t CoreKind() override { return coreKind; }

@@ -6,7 +6,8 @@
 TEST(MeshContainersTest, capacityRequestsShouldKeepTheElementsInUse)
 {
     Buffer<MeshWordPair> pairs;
-    for (std::uint32_t i = 0; i < 5; ++i) ASSERT_TRUE(pairs.Add({i, i * 10}));
+    for (std::uint32_t i = 0; i < 5; ++i)
+        ASSERT_TRUE(pairs.Add({i, i * 10}));
     const std::uint32_t capacity = pairs.Capacity();
     EXPECT_FALSE(pairs.SetCapacity(3));
     EXPECT_EQ(pairs.Count(), 5u);
@@ -18,12 +19,14 @@ TEST(MeshContainersTest, capacityRequestsShouldKeepTheElementsInUse)
 TEST(MeshContainersTest, shrinkingATripleBufferShouldZeroTheDroppedElementsAndKeepTheStorage)
 {
     Buffer<MeshWordTriple> triples;
-    for (std::uint32_t i = 1; i <= 5; ++i) ASSERT_TRUE(triples.Add(MeshWordTriple{{i, i, i}}));
+    for (std::uint32_t i = 1; i <= 5; ++i)
+        ASSERT_TRUE(triples.Add(MeshWordTriple{{i, i, i}}));
     const MeshWordTriple* storage = triples.Data();
     ASSERT_TRUE(triples.Resize(2, false));
     EXPECT_EQ(triples.Count(), 2u);
     EXPECT_EQ(triples.Data(), storage);
-    for (std::uint32_t i = 2; i < 5; ++i) EXPECT_EQ(storage[i], MeshWordTriple{}) << i;
+    for (std::uint32_t i = 2; i < 5; ++i)
+        EXPECT_EQ(storage[i], MeshWordTriple{}) << i;
 }
 
 TEST(MeshContainersTest, aBonePaletteShouldAddEachBoneOnce)

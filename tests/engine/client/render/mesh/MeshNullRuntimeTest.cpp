@@ -17,8 +17,8 @@ void BuildSquare(RenderMesh& mesh)
 {
     MeshVertexBuffer* vertices = nullptr;
     MeshIndexBuffer* indices = nullptr;
-    ASSERT_TRUE(mesh.AddIndexedBatch(0, nullptr, 4, -1, 4, vertexflags::kPosition, 0, 0, 0, -1, 6, 0, 0, &vertices,
-                                     &indices));
+    ASSERT_TRUE(
+        mesh.AddIndexedBatch(0, nullptr, 4, -1, 4, vertexflags::kPosition, 0, 0, 0, -1, 6, 0, 0, &vertices, &indices));
     const float positions[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
     std::memcpy(vertices->Lock(0, 4), positions, sizeof positions);
     vertices->Unlock();
@@ -46,8 +46,7 @@ protected:
 TEST_F(MeshNullRuntimeFixture, aLevelShouldDrawOneIndexedCallPerBatch)
 {
     ASSERT_TRUE(mesh->DrawLevel(0, nullptr, 0));
-    EXPECT_EQ(CallsNamed("DrawIndexedPrimitive"),
-              std::vector<std::string>{"DrawIndexedPrimitive(4, 0, 0, 4, 0, 2)"});
+    EXPECT_EQ(CallsNamed("DrawIndexedPrimitive"), std::vector<std::string>{"DrawIndexedPrimitive(4, 0, 0, 4, 0, 2)"});
 }
 
 TEST_F(MeshNullRuntimeFixture, aFixedFunctionMaterialShouldSetItsStatesAndDrawOncePerPass)
@@ -64,8 +63,8 @@ TEST_F(MeshNullRuntimeFixture, aFixedFunctionMaterialShouldSetItsStatesAndDrawOn
     runtime->isRuntimeCopy = true;
     ASSERT_TRUE(material->CopyTo(*runtime));
     MeshDrawPassKind() = 0;
-    ASSERT_TRUE(mesh->DrawLevelWithMaterials(0, nullptr, nullptr, 0, 0.0, nullptr, material, runtime, false, nullptr,
-                                             0));
+    ASSERT_TRUE(
+        mesh->DrawLevelWithMaterials(0, nullptr, nullptr, 0, 0.0, nullptr, material, runtime, false, nullptr, 0));
     EXPECT_EQ(CallsNamed("DrawIndexedPrimitive").size(), 1u);
     EXPECT_FALSE(CallsNamed("SetRenderState").empty());
     material->Release();

@@ -18,14 +18,14 @@ public:
     explicit RecordingVertexBuffer(std::vector<std::string>& log) : m_log(log) {}
     bool Draw(std::uint32_t type, std::uint32_t, std::uint32_t primitives, std::int32_t& a, std::int32_t& b) override
     {
-        m_log.push_back("Draw(" + std::to_string(type) + ", " + std::to_string(primitives) + ", " +
-                        std::to_string(a) + ")");
+        m_log.push_back("Draw(" + std::to_string(type) + ", " + std::to_string(primitives) + ", " + std::to_string(a) +
+                        ")");
         a = 7, b = 8;
         return succeed;
     }
     bool DrawIndexed(std::uint32_t type, std::uint32_t, std::uint32_t, std::uint32_t primitives, std::uint32_t lowest,
-                     std::uint32_t range, std::uint32_t, MeshIndexBuffer&, bool dirty, std::int32_t& a,
-                     std::int32_t& b, std::uint32_t) override
+                     std::uint32_t range, std::uint32_t, MeshIndexBuffer&, bool dirty, std::int32_t& a, std::int32_t& b,
+                     std::uint32_t) override
     {
         m_log.push_back("DrawIndexed(" + std::to_string(type) + ", " + std::to_string(primitives) + ", " +
                         std::to_string(lowest) + ", " + std::to_string(range) + ", " + (dirty ? "dirty" : "clean") +
@@ -100,7 +100,7 @@ std::vector<std::uint8_t> GoldenMeshBytes()
     b.U32(1).U32(0x2C000001);
     b.U32(1).U32(vertexflags::kPosition).U32(3);
     b.F32(0).F32(0).F32(0).F32(1).F32(0).F32(0).F32(0).F32(2).F32(0); // positions
-    b.F32(0).F32(0).F32(0).F32(1).F32(2).F32(0).U32(0);                // bounds, no words
+    b.F32(0).F32(0).F32(0).F32(1).F32(2).F32(0).U32(0);               // bounds, no words
     b.U32(1).U32(3).U16(0).U16(1).U16(2);
     b.U32(1).U32(1).U32(1).U8(4).U32(0).U32(0).U32(0).U8(0).U8(0);
     return b.v;
@@ -141,7 +141,8 @@ TEST_F(RenderMeshFixture, levelTablesShouldFollowTheLodKinds)
 {
     Bytes b;
     b.U32(0).U32(0).U32(0).U32(0).U32(0).U32(5);
-    for (std::uint32_t kind : {1u, 2u, 1u, 4u, 3u}) b.U32(kind).U32(0).U8(0).U8(0);
+    for (std::uint32_t kind : {1u, 2u, 1u, 4u, 3u})
+        b.U32(kind).U32(0).U8(0).U8(0);
     ASSERT_EQ(Read(*mesh, b.v), S_OK);
     mesh->BuildLevelTables();
     EXPECT_EQ(mesh->detailLevels, (std::vector<std::uint32_t>{0, 2}));
@@ -176,14 +177,31 @@ TEST_F(RenderMeshFixture, badMeshArchivesShouldRecordAnError)
     std::vector<Case> cases;
     cases.push_back({"material count beyond the bytes", Bytes().U32(0).U32(0).U32(0x40000000).v});
     cases.push_back({"vertex buffer count", Bytes().U32(0).U32(0).U32(0).U32(0x01000000).v});
-    cases.push_back({"vertex data beyond the bytes", Bytes().U32(0).U32(0).U32(0).U32(1).U32(2).U32(0x100000).U32(0).U32(0).U32(0).v});
+    cases.push_back({"vertex data beyond the bytes",
+                     Bytes().U32(0).U32(0).U32(0).U32(1).U32(2).U32(0x100000).U32(0).U32(0).U32(0).v});
     cases.push_back({"index count", Bytes().U32(0).U32(0).U32(0).U32(0).U32(1).U32(0x7FFFFFFF).v});
     cases.push_back({"LOD count", Bytes().U32(0).U32(0).U32(0).U32(0).U32(0).U32(0x10000000).v});
-    cases.push_back({"batch count", Bytes().U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1).U32(0x10000000).U8(0).U8(0).v});
-    cases.push_back({"batch vertex buffer outside the list",
-                     Bytes().U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1).U32(1).U8(4).U32(0xFFFFFFFF).U32(0).U32(0xFFFFFFFF).U8(0).U8(0).v});
+    cases.push_back(
+        {"batch count", Bytes().U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1).U32(0x10000000).U8(0).U8(0).v});
+    cases.push_back({"batch vertex buffer outside the list", Bytes()
+                                                                 .U32(0)
+                                                                 .U32(0)
+                                                                 .U32(0)
+                                                                 .U32(0)
+                                                                 .U32(0)
+                                                                 .U32(1)
+                                                                 .U32(1)
+                                                                 .U32(1)
+                                                                 .U8(4)
+                                                                 .U32(0xFFFFFFFF)
+                                                                 .U32(0)
+                                                                 .U32(0xFFFFFFFF)
+                                                                 .U8(0)
+                                                                 .U8(0)
+                                                                 .v});
     cases.push_back({"flag byte 2", Bytes().U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1).U32(0).U8(2).U8(0).v});
-    cases.push_back({"edge data without a reader", Bytes().U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1).U32(0).U8(1).U8(0).v});
+    cases.push_back(
+        {"edge data without a reader", Bytes().U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1).U32(0).U8(1).U8(0).v});
     for (const Case& c : cases) {
         MeshRef read;
         EXPECT_EQ(Read(*read, c.bytes), E_FAIL) << c.what;
@@ -199,8 +217,8 @@ TEST_F(RenderMeshFixture, buildingShouldCreateLevelsInOrderAndRefuseGaps)
 {
     MeshVertexBuffer* vertices = nullptr;
     MeshIndexBuffer* indices = nullptr;
-    ASSERT_TRUE(mesh->AddIndexedBatch(0, nullptr, 4, -1, 4, vertexflags::kPosition, 0, 0, 0, -1, 6, 0, 0, &vertices,
-                                      &indices));
+    ASSERT_TRUE(
+        mesh->AddIndexedBatch(0, nullptr, 4, -1, 4, vertexflags::kPosition, 0, 0, 0, -1, 6, 0, 0, &vertices, &indices));
     ASSERT_NE(vertices, nullptr);
     ASSERT_NE(indices, nullptr);
     EXPECT_EQ(indices->GetCount(), 6u);
@@ -239,7 +257,8 @@ TEST(RenderMeshMathTest, primitiveCountsShouldFollowTheTypes)
 
 TEST_F(RenderMeshFixture, detailShouldMapToLevelsAndBack)
 {
-    for (int i = 0; i < 5; ++i) AddRecordedBatch(*mesh, log, static_cast<std::uint32_t>(i), 4, 3);
+    for (int i = 0; i < 5; ++i)
+        AddRecordedBatch(*mesh, log, static_cast<std::uint32_t>(i), 4, 3);
     EXPECT_EQ(mesh->LevelForDetail(0.0f, false), std::make_pair(4u, 4u));
     EXPECT_EQ(mesh->LevelForDetail(1.0f, false), std::make_pair(0u, 0u));
     EXPECT_EQ(mesh->LevelForDetail(0.5f, false), std::make_pair(3u, 3u));
@@ -290,13 +309,15 @@ TEST_F(RenderMeshFixture, bonePalettesShouldUploadAllSomeOrIdentity)
 TEST_F(RenderMeshFixture, materialDrawsShouldNeedAnInstanceOrAnOverride)
 {
     AddRecordedBatch(*mesh, log, 0, 4, 3);
-    EXPECT_FALSE(mesh->DrawLevelWithMaterials(0, nullptr, nullptr, 0, 0.0, nullptr, nullptr, nullptr, false, nullptr, 0));
+    EXPECT_FALSE(
+        mesh->DrawLevelWithMaterials(0, nullptr, nullptr, 0, 0.0, nullptr, nullptr, nullptr, false, nullptr, 0));
     EXPECT_TRUE(log.empty());
     auto* material = new Material();
     material->passes.push_back(std::make_unique<MaterialPass>());
     auto* runtime = new Material();
     runtime->passes.push_back(std::make_unique<MaterialPass>());
-    EXPECT_TRUE(mesh->DrawLevelWithMaterials(0, nullptr, nullptr, 0, 0.0, nullptr, material, runtime, false, nullptr, 0));
+    EXPECT_TRUE(
+        mesh->DrawLevelWithMaterials(0, nullptr, nullptr, 0, 0.0, nullptr, material, runtime, false, nullptr, 0));
     EXPECT_EQ(log, std::vector<std::string>{"DrawWithMaterial(1, 1)"});
     material->Release();
     runtime->Release();
