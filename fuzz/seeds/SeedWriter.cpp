@@ -17,6 +17,9 @@
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/mesh/MeshCarryingDescription.h"
+#include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -602,6 +605,63 @@ void WriteFonts()
     scene->Release();
 }
 
+// A material, a property set and an instance (pass format version 2), a mesh with one
+// indexed batch, and a description carrying it.
+void WriteMaterialsAndMeshes()
+{
+    auto written = [](auto& object, std::uint8_t first) {
+        MemoryArchive out;
+        out.InitForWrite();
+        out.DeclareVersion(Material::kFormatKey, 2);
+        object.Serialize(out);
+        return WithByte(first, Written(out));
+    };
+    Material* material = new Material();
+    auto pass = std::make_unique<MaterialPass>();
+    pass->passKind = 1;
+    pass->flagsB = 0x8;
+    ShaderVariant variant;
+    variant.shaderLevel = 2;
+    const std::uint8_t code[4] = {0, 2, 0xFE, 0xFF};
+    variant.codeBlob1 = BufferSlice(code, 4).Clone();
+    pass->variants.push_back(variant);
+    auto stage = std::make_unique<LayerStage>();
+    stage->name = "Diffuse";
+    stage->textureId = 0x05000001;
+    pass->stages.push_back(std::move(stage));
+    pass->transforms.push_back(std::make_unique<TextureTransformChain>());
+    material->passes.push_back(std::move(pass));
+    auto property = std::make_unique<MaterialProperty>();
+    property->SetId(2001);
+    property->SetColor(Color(1, 0.5f, 0.25f, 1));
+    property->bindings.push_back({0, 0, 0, 0});
+    material->defaultProperties.Add(std::move(property));
+    Save("material", "material", written(*material, 0));
+    Save("material", "propertyset", written(material->defaultProperties, 1));
+    MaterialInstance* instance = new MaterialInstance();
+    instance->materialId = 0x13000001;
+    instance->propertySetIds = {0x1F000001};
+    Save("material", "instance", written(*instance, 2));
+    instance->Release();
+    material->Release();
+
+    RenderMesh* mesh = new RenderMesh();
+    mesh->AddMaterial(0x2C000001, nullptr);
+    MeshVertexBuffer* vertices = nullptr;
+    MeshIndexBuffer* indices = nullptr;
+    mesh->AddIndexedBatch(0, nullptr, 4, -1, 3, 0x2, 0, 0, 0, -1, 3, 0, 0, &vertices, &indices);
+    if (indices != nullptr) {
+        indices->indices = {0, 1, 2};
+        indices->RefreshRange();
+    }
+    mesh->DetailLod(0)->batches[0]->materialIndex = 0;
+    Save("rendermesh", "mesh", written(*mesh, 0));
+    MeshCarryingDescription* description = new MeshCarryingDescription();
+    description->mesh = mesh;
+    Save("rendermesh", "description", written(*description, 1));
+    description->Release();
+}
+
 } // namespace
 
 void WriteContainers()
@@ -704,6 +764,7 @@ int main(int argc, char** argv)
     WriteWorldData();
     WriteRenderRecords();
     WriteFonts();
+    WriteMaterialsAndMeshes();
     WriteScripts();
     WriteTexts();
     WriteDatagrams();

@@ -20,6 +20,8 @@
 #include "engine/client/render/font/TextureBasedFont.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
+#include "engine/client/render/material/MaterialTypes.h"
+#include "engine/client/render/mesh/MeshTypes.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
@@ -221,6 +223,10 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterUISceneTypes();
     RegisterImageCompositorType();
     RegisterMovieDataType();
+    // Materials, property sets and material instances, then render meshes and the
+    // descriptions that carry one.
+    RegisterMaterialTypes();
+    RegisterMeshTypes();
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RegisterClientClassFactory();

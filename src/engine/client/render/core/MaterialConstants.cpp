@@ -43,7 +43,7 @@ TexturePort* RenderDevice::ResolveMaterialTexture(const MaterialStage& stage)
     return stage.texture;
 }
 
-void RenderDevice::ApplyMaterialConstants(const MaterialInstance* instance, const MaterialLayer& layer,
+void RenderDevice::ApplyMaterialConstants(const MaterialDrawState* instance, const MaterialLayer& layer,
                                           const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset,
                                           bool flagF, double time, bool flagB, MaterialPassOutputs& out)
 {

@@ -53,7 +53,7 @@ struct MaterialLayer {
     std::vector<MaterialStage> stages;
 };
 
-struct MaterialInstance {
+struct MaterialDrawState {
     bool hasAnimationRecord = false;
     std::uint32_t animationCount1 = 0;
     std::uint32_t animationCount2 = 0;

@@ -250,7 +250,7 @@ public:
     // Turns a material layer into device state: shaders and their constants (or the fixed
     // pipeline), blend, alpha, depth and cull states and the stage textures. False when a
     // stage texture cannot be bound.
-    virtual bool ApplyMaterialPass(const MaterialInstance* instance, const MaterialLayer& layer,
+    virtual bool ApplyMaterialPass(const MaterialDrawState* instance, const MaterialLayer& layer,
                                    const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset,
                                    bool flagF, double time)
     {
@@ -259,7 +259,7 @@ public:
     }
     // The texture a stage's slot names now, or null.
     virtual TexturePort* ResolveMaterialTexture(const MaterialStage& stage);
-    void ApplyMaterialConstants(const MaterialInstance* instance, const MaterialLayer& layer,
+    void ApplyMaterialConstants(const MaterialDrawState* instance, const MaterialLayer& layer,
                                 const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset,
                                 bool flagF, double time, bool flagB, MaterialPassOutputs& out);
     void UpdateLightConstants();

@@ -633,7 +633,7 @@ bool RenderDeviceCoreLib::GetConstantBuffer(const CoreConstantLayout& layout, vo
 
 // ---------------------------------------------------------------- pass and draws
 
-bool RenderDeviceCoreLib::ApplyMaterialPass(const MaterialInstance* instance, const MaterialLayer& layer,
+bool RenderDeviceCoreLib::ApplyMaterialPass(const MaterialDrawState* instance, const MaterialLayer& layer,
                                             const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset,
                                             bool flagF, double time)
 {

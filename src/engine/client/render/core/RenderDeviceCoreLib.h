@@ -109,7 +109,7 @@ public:
     void* CreateShaderDataBlock() override { return nullptr; }
     void Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil,
                bool wholeTarget, bool zeroAlpha) override;
-    bool ApplyMaterialPass(const MaterialInstance* instance, const MaterialLayer& layer,
+    bool ApplyMaterialPass(const MaterialDrawState* instance, const MaterialLayer& layer,
                            const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset, bool flagF,
                            double time) override;
 

@@ -202,7 +202,7 @@ void RenderDeviceD3D9::CommitVertexConstants()
         [&](UINT r, const int* d, UINT n) { m_device->SetVertexShaderConstantI(r, d, n); });
 }
 
-bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialInstance* instance, const MaterialLayer& layer,
+bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialDrawState* instance, const MaterialLayer& layer,
                                          const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset,
                                          bool flagF, double time)
 {

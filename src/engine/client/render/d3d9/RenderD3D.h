@@ -122,7 +122,7 @@ public:
     D3D9StateCache& StateCache() { return m_stateCache; }
 
     // ---- material passes
-    bool ApplyMaterialPass(const MaterialInstance* instance, const MaterialLayer& layer,
+    bool ApplyMaterialPass(const MaterialDrawState* instance, const MaterialLayer& layer,
                            const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset, bool flagF,
                            double time) override;
     void CommitVertexConstants();

@@ -110,7 +110,7 @@ TEST_F(MaterialPassFixture, floatConstantsShouldGoOutAsOneSpan)
     D3D9Shader* vertex = NewShader(1, {Float4("c_MaterialDiffuseColor", 4), Float4("c_ModelToClipMatrix", 10, 2)});
     ASSERT_TRUE(ok);
     ShaderProgram program{vertex, nullptr};
-    MaterialInstance instance;
+    MaterialDrawState instance;
     instance.program = &program;
     MaterialLayer layer;
     ClearCallLog();

@@ -1,0 +1,96 @@
+// MaterialDevice: what the material unit asks of the render device and the database cache,
+// reduced to the few answers it needs.
+//
+// The defaults answer from the current render device where it already knows the answer
+// (core kind, texture filtering option, mip bias, anisotropy) and from the database cache's
+// render-data switch; sampler objects and shader programs have no default maker, so a run
+// without a device that makes them gets no sampler (E_FAIL) and passes with shader variants
+// fail preparation. The device installs its own answers through SetMaterialDevice. Main
+// thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "core/object/RefCounted.h"
+#include "platform/base/Result.h"
+
+class RenderTexture;
+class LayerStage;
+struct ShaderVariant;
+class MaterialPass;
+
+// The sampler description a graphics core builds its sampler objects from.
+struct MaterialSamplerDescription {
+    std::uint32_t filter = 0;
+    std::uint32_t addressU = 0, addressV = 0, addressW = 3;
+    float mipLodBias = 0.0f;
+    std::uint32_t maxAnisotropy = 0;
+    std::uint32_t comparison = 4;
+    std::array<float, 4> border{0, 0, 0, 0};
+    float minLod = 0.0f;
+    float maxLod = 0.0f;
+};
+
+class MaterialSamplerState : public RefCounted {
+public:
+    MaterialSamplerDescription description;
+};
+
+// Constant name -> index into a material's shader constants.
+using MaterialConstantNames = std::unordered_map<std::string, std::uint32_t>;
+
+// A shader program made for one pass and initialised from the chosen variant.
+class MaterialShaderProgram : public RefCounted {
+public:
+    virtual bool Init(const ShaderVariant& variant, const MaterialPass& pass, const MaterialConstantNames& names) = 0;
+};
+
+class MaterialDevice {
+public:
+    virtual ~MaterialDevice() = default;
+
+    // The database cache's render-data switch: passes are prepared and textures loaded only
+    // while it is on.
+    virtual bool RenderDataLoaded();
+    // Graphics core kind (1 Direct3D 9, 2 Direct3D 10, 5 Direct3D 11, 6 and 7 further) and the
+    // Direct3D 9 shader level 1-4.
+    virtual std::uint32_t CoreKind();
+    virtual std::uint32_t ShaderLevel() { return 0; }
+    // The highest shader level a variant may need; 0xFFFFFF: no variant runs.
+    virtual std::uint32_t ShaderLevelLimit() { return 0xFFFFFF; }
+    virtual std::uint32_t TextureFiltering();
+    virtual float MipLodBias();
+    virtual std::uint32_t DefaultAnisotropy();
+    virtual bool RebuildAllSamplers() { return false; }
+    virtual std::uint32_t ConvertAddressMode(std::uint32_t d3d9Mode) { return d3d9Mode; }
+    virtual HRESULT CreateSamplerState(const MaterialSamplerDescription& description, MaterialSamplerState*& out);
+    virtual MaterialShaderProgram* CreateShaderProgram() { return nullptr; }
+    // Told about every texture object a stage or property takes a reference to.
+    virtual void TrackTexture(RenderTexture* texture) { (void)texture; }
+    // Drops the reference held in the pointer and nulls it.
+    virtual void ReleaseTexture(RenderTexture*& texture);
+    // The device's global condition bits of the pass lookup, and "Render.SpecularLighting".
+    virtual std::uint32_t GlobalConditionBits() { return 0; }
+    virtual bool SpecularLighting() { return true; }
+    // The texture a stage samples: the renderer's own for source kinds 1-3 and 5-12, the
+    // stage's texture otherwise.
+    virtual RenderTexture* TextureForStage(const LayerStage& stage);
+    // False while a texture is still loading.
+    virtual bool IsTextureReady(RenderTexture* texture)
+    {
+        (void)texture;
+        return true;
+    }
+    // The texture database object (data type 10) of an id, with a reference, or null.
+    virtual RenderTexture* LoadTexture(std::uint32_t id);
+};
+
+MaterialDevice& GetMaterialDevice();
+// Installs answers (null restores the defaults). The caller keeps ownership.
+void SetMaterialDevice(MaterialDevice* device);
+
+// The capability mask of a core kind and Direct3D 9 shader level.
+std::uint32_t MaterialCapabilityMask(std::uint32_t coreKind, std::uint32_t shaderLevel);

@@ -1,0 +1,12 @@
+#include "engine/client/render/material/MaterialTypes.h"
+
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/shared/database/DBTypeCache.h"
+
+bool RegisterMaterialTypes()
+{
+    const bool materials = RegisterDefaultTypeCache<Material>();
+    const bool sets = RegisterDefaultTypeCache<MaterialPropertySet>();
+    const bool instances = RegisterDefaultTypeCache<MaterialInstance>();
+    return materials && sets && instances;
+}

@@ -1,0 +1,142 @@
+// MeshVertexBuffer and MeshIndexBuffer: the geometry of a render mesh — vertices and 16-bit
+// indices kept in processor memory with their archive forms, drawn through the render
+// device.
+//
+// A vertex buffer is reference counted (plain count, main thread) and shared between meshes
+// cloned from one another; an index buffer is owned by its mesh's list. Archive readers
+// check every count against the bytes left before allocating. Indices are checked against
+// the vertex count (IndicesWithin) before any path reads vertices through them. The draw
+// operations upload the processor copy to a device buffer on first use and keep it; the
+// two cached words of a batch let the buffer know the upload is current (a dirty draw
+// re-fills it). With a material, the batch is drawn once for each pass the material's lookup
+// table names for the current pass kind, at most three. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/math/Vec3.h"
+#include "engine/client/render/core/VertexFormat.h"
+
+class Archive;
+class IndexBuffer;
+class Material;
+class VertexBuffer;
+
+// The values the scene hands through a material draw to the device, unchanged.
+struct MeshDrawContext {
+    const float* colour = nullptr;
+    const float* secondColour = nullptr;
+    std::uint32_t value = 0;
+    double renderTime = 0.0;
+    const void* extra = nullptr;
+};
+
+// The scene's pass kind of the material draws (the renderer's technique number, 0-66).
+std::uint32_t& MeshDrawPassKind();
+
+class MeshIndexBuffer {
+public:
+    MeshIndexBuffer() = default;
+    virtual ~MeshIndexBuffer();
+    MeshIndexBuffer(const MeshIndexBuffer&) = delete;
+    MeshIndexBuffer& operator=(const MeshIndexBuffer&) = delete;
+
+    // count 16-bit indices (only index size 2 exists); false when memory runs out.
+    virtual bool Create(std::uint32_t count, std::uint32_t indexSize, std::uint32_t optionA, std::uint32_t optionB,
+                        std::uint32_t optionC);
+    std::uint16_t* Lock() { return indices.empty() ? nullptr : indices.data(); }
+    // Makes the vertex range current after the indices were written.
+    void Unlock() { RefreshRange(); }
+    void SetVertexRange(std::uint32_t first, std::uint32_t last);
+    void RefreshRange();
+    // Every index below vertexCount.
+    bool IndicesWithin(std::uint32_t vertexCount) const;
+    void Serialize(Archive& archive);
+    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(indices.size()); }
+    // The device copy (made on first use), or null without a device.
+    IndexBuffer* DeviceBuffer(bool refill);
+
+    std::vector<std::uint16_t> indices;
+    std::uint32_t lowest = 0;
+    std::uint32_t highest = 0;
+    // The device's status byte of the buffer (the mesh flags read it; the device clears it).
+    std::uint8_t status = 1;
+
+private:
+    IndexBuffer* m_device = nullptr;
+};
+
+class MeshVertexBuffer {
+public:
+    MeshVertexBuffer() = default;
+    MeshVertexBuffer(const MeshVertexBuffer&) = delete;
+    MeshVertexBuffer& operator=(const MeshVertexBuffer&) = delete;
+
+    std::int32_t AddRef() { return ++m_references; }
+    // Destroys the buffer at zero; answers the new count.
+    std::int32_t Release();
+
+    virtual bool Create(std::uint32_t count, std::uint32_t formatFlags, std::uint32_t optionA, std::uint32_t optionB,
+                        std::uint32_t optionC, std::int32_t formatMask);
+    // Vertices first..first+count, or null when the range is outside the buffer.
+    std::uint8_t* Lock(std::uint32_t first, std::uint32_t count);
+    void Unlock() { m_uploaded = false; }
+    void Serialize(Archive& archive);
+    void SetStaticForm(bool on) { staticForm = on ? 1 : 0; }
+
+    virtual bool Draw(std::uint32_t type, std::uint32_t start, std::uint32_t primitiveCount, std::int32_t& cachedA,
+                      std::int32_t& cachedB);
+    virtual bool DrawIndexed(std::uint32_t type, std::uint32_t startIndex, std::uint32_t indexCount,
+                             std::uint32_t primitiveCount, std::uint32_t lowestIndex, std::uint32_t vertexRange,
+                             std::uint32_t baseVertex, MeshIndexBuffer& indices, bool dirty, std::int32_t& cachedA,
+                             std::int32_t& cachedB, std::uint32_t instances);
+    virtual bool DrawWithMaterial(std::uint32_t type, std::uint32_t start, std::uint32_t primitiveCount,
+                                  const Material* material, const Material* runtimeMaterial,
+                                  const MeshDrawContext& context, std::int32_t& cachedA, std::int32_t& cachedB);
+    virtual bool DrawIndexedWithMaterial(std::uint32_t type, std::uint32_t startIndex, std::uint32_t indexCount,
+                                         std::uint32_t primitiveCount, std::uint32_t lowestIndex,
+                                         std::uint32_t vertexRange, std::uint32_t baseVertex, MeshIndexBuffer& indices,
+                                         const Material* material, const Material* runtimeMaterial,
+                                         const MeshDrawContext& context, bool dirty, std::int32_t& cachedA,
+                                         std::int32_t& cachedB, std::uint32_t instances);
+    virtual bool DrawIndexedSkinnedWithMaterial(std::uint32_t type, std::uint32_t startIndex, std::uint32_t indexCount,
+                                                std::uint32_t primitiveCount, std::uint32_t lowestIndex,
+                                                std::uint32_t vertexRange, std::uint32_t baseVertex,
+                                                MeshIndexBuffer& indices, const Material* material,
+                                                const Material* runtimeMaterial, const MeshDrawContext& context,
+                                                bool dirty, std::int32_t& cachedA, std::int32_t& cachedB,
+                                                std::uint32_t instances);
+
+    std::uint32_t GetCount() const { return vertexCount; }
+    // The device copy (made or refilled when needed), or null without a device.
+    VertexBuffer* DeviceBuffer(bool refill);
+
+    Vec3 boundsMin, boundsMax;
+    Vec3 secondMin, secondMax;
+    std::uint8_t secondValid = 0;
+    VertexFormat format;
+    std::uint32_t vertexCount = 0;
+    std::vector<std::uint8_t> data;
+    std::uint8_t staticForm = 1;
+    std::uint8_t separateDeviceCopy = 0;
+    std::vector<std::uint32_t> extra; // the trailing word list of the archive form
+
+protected:
+    virtual ~MeshVertexBuffer();
+
+private:
+    // Draws once per pass of the lookup (at most three); draw(passIndex) issues one draw.
+    template <class DrawOne>
+    bool DrawPasses(const Material* material, const Material* runtimeMaterial, const MeshDrawContext& context,
+                    DrawOne&& drawOne);
+
+    std::int32_t m_references = 1;
+    VertexBuffer* m_device = nullptr;
+    bool m_uploaded = false;
+};
+
+// A vertex buffer through the render device's factory hook, else a plain processor buffer.
+MeshVertexBuffer* CreateMeshVertexBuffer();
+MeshIndexBuffer* CreateMeshIndexBuffer();

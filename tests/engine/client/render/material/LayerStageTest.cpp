@@ -1,0 +1,133 @@
+#include <cfloat>
+
+#include <gtest/gtest.h>
+
+#include "MaterialTestSupport.h"
+
+using namespace materialtest;
+
+class LayerStageFixture : public ::testing::Test {
+protected:
+    FakeMaterialDevice device;
+};
+
+TEST_F(LayerStageFixture, filterCodesShouldFollowTheFiltersAndTheFilteringOption)
+{
+    struct Case {
+        std::uint32_t min, mag, mip, filtering;
+        bool compare;
+        std::uint32_t code;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1, false, 1}, {1, 2, 2, 1, false, 4}, {2, 1, 2, 1, false, 6},
+        {2, 2, 2, 1, false, 8}, {2, 2, 2, 4, false, 9}, {2, 2, 2, 4, true, 18},
+        {2, 2, 2, 0, false, 7}, {3, 2, 2, 1, false, 9}, {1, 1, 1, 1, true, 10},
+    };
+    for (const Case& c : cases) {
+        LayerStage stage;
+        stage.minFilter = c.min, stage.magFilter = c.mag, stage.mipFilter = c.mip;
+        stage.compareSampling = c.compare;
+        EXPECT_EQ(stage.SamplerFilterCode(c.filtering), c.code) << c.min << c.mag << c.mip << "/" << c.filtering;
+    }
+}
+
+TEST_F(LayerStageFixture, aShadowStageFromTheArchiveShouldCompareWithAWhiteBorder)
+{
+    LayerStage written;
+    written.sourceKind = 2;
+    written.addressV = 3;
+    LayerStage stage;
+    ASSERT_EQ(Read(stage, Write(written)), S_OK);
+    EXPECT_TRUE(stage.compareSampling);
+    EXPECT_TRUE(stage.samplerChanged);
+    MaterialSamplerState* sampler = nullptr;
+    ASSERT_EQ(stage.GetSamplerState(sampler), S_OK);
+    ASSERT_NE(sampler, nullptr);
+    EXPECT_EQ(sampler->description.border, (std::array<float, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(sampler->description.filter, 17u);
+    EXPECT_EQ(sampler->description.addressV, 3u);
+    EXPECT_EQ(sampler->description.maxAnisotropy, 4u);
+    EXPECT_EQ(sampler->description.maxLod, FLT_MAX);
+    EXPECT_FALSE(stage.samplerChanged);
+    sampler->Release();
+
+    device.failSamplers = true;
+    LayerStage none;
+    MaterialSamplerState* missing = nullptr;
+    EXPECT_EQ(none.GetSamplerState(missing), E_FAIL);
+    EXPECT_EQ(missing, nullptr);
+}
+
+TEST_F(LayerStageFixture, texturesShouldBeKeptReplacedOrDroppedById)
+{
+    RenderTexture* texture = device.AddTexture(0x05000010);
+    LayerStage stage;
+    ASSERT_TRUE(stage.SetTexture(0x05000010));
+    EXPECT_EQ(stage.texture, texture);
+    EXPECT_EQ(texture->GetRefCount(), 2);
+    EXPECT_TRUE(stage.SetTexture(0x05000010));
+    EXPECT_EQ(texture->GetRefCount(), 2) << "the same id keeps the texture";
+    EXPECT_FALSE(stage.SetTexture(0x05000011));
+    EXPECT_EQ(stage.textureId, 0x05000011u);
+    EXPECT_EQ(stage.texture, texture) << "an id the cache cannot deliver keeps the old texture";
+    EXPECT_TRUE(stage.SetTexture(InvalidDID));
+    EXPECT_EQ(stage.texture, nullptr);
+    EXPECT_EQ(texture->GetRefCount(), 1);
+
+    ASSERT_TRUE(stage.SetTextureObject(texture));
+    EXPECT_EQ(stage.textureId, 0x05000010u);
+    LayerStage target;
+    target.name = "Kept";
+    ASSERT_TRUE(stage.CopyTo(true, target));
+    EXPECT_STREQ(target.name.CStr(), "Kept");
+    EXPECT_EQ(target.texture, texture);
+    EXPECT_EQ(texture->GetRefCount(), 3);
+}
+
+TEST(TextureTransformTest, transformsShouldMultiplyTheirMatrixIn)
+{
+    TextureScroll scroll;
+    scroll.waves[0] = Waveform::WaveformConstant(0.5f);
+    scroll.waves[1] = Waveform::WaveformConstant(0.25f);
+    TextureMatrix m = IdentityTextureMatrix();
+    scroll.Apply(m, false, 0.0);
+    EXPECT_EQ(m, (TextureMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0.25f, 1, 0, 0, 0, 0, 1}));
+    m = IdentityTextureMatrix();
+    scroll.Apply(m, true, 0.0);
+    EXPECT_EQ(m, (TextureMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0.25f, 0, 1}));
+
+    TextureRotate rotate;
+    rotate.waves[0] = Waveform::WaveformConstant(90.0f);
+    m = IdentityTextureMatrix();
+    rotate.Apply(m, false, 0.0);
+    // The row vector (1, 0, 0, 0) times m.
+    EXPECT_NEAR(m[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(m[1], 1.0f, 1e-6f);
+
+    TextureTransformChain chain;
+    chain.waves[2] = Waveform::WaveformConstant(1.0f);
+    chain.waves[3] = Waveform::WaveformConstant(1.0f);
+    m = IdentityTextureMatrix();
+    chain.Apply(m, false, 0.0);
+    EXPECT_EQ(m, IdentityTextureMatrix());
+}
+
+TEST(TextureTransformTest, everyKindShouldSurviveTheArchiveAndClone)
+{
+    for (std::uint32_t kind = 1; kind <= 5; ++kind) {
+        std::unique_ptr<TextureTransform> transform(CreateTextureTransform(kind));
+        ASSERT_NE(transform, nullptr);
+        transform->stageIndex = 7;
+        if (Waveform* wave = transform->GetWaveform(1)) *wave = Waveform::WaveformConstant(3.0f);
+        const std::vector<std::uint8_t> bytes = Write(*transform);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes[0], kind);
+        std::unique_ptr<TextureTransform> read(CreateTextureTransform(kind));
+        ASSERT_EQ(Read(*read, bytes), S_OK);
+        EXPECT_EQ(read->GetStageIndex(), 7u);
+        std::unique_ptr<TextureTransform> copy(read->Clone());
+        EXPECT_EQ(Write(*copy), bytes);
+    }
+    EXPECT_EQ(CreateTextureTransform(0), nullptr);
+    EXPECT_EQ(CreateTextureTransform(6), nullptr);
+}
