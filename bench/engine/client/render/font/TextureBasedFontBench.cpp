@@ -25,9 +25,9 @@ public:
     void SetInt(std::uint32_t, std::int32_t) override {}
     void SetFloat(std::uint32_t, float) override {}
     void SetConstantWave(std::uint32_t, float) override {}
-    const MaterialInstance* GetInstance() override { return &instance; }
+    const MaterialDrawState* GetInstance() override { return &instance; }
     std::vector<MaterialLayer>& GetLayers() override { return layers; }
-    MaterialInstance instance;
+    MaterialDrawState instance;
     std::vector<MaterialLayer> layers;
 };
 

@@ -77,7 +77,7 @@ public:
     // A constant waveform of the value.
     virtual void SetConstantWave(std::uint32_t property, float value) = 0;
     // The instance and its layer set, up to date, for the draw.
-    virtual const MaterialInstance* GetInstance() = 0;
+    virtual const MaterialDrawState* GetInstance() = 0;
     virtual std::vector<MaterialLayer>& GetLayers() = 0;
 };
 

@@ -615,7 +615,7 @@ void RenderDevice::FlushDebugText()
 
 bool RenderDevice::DrawMaterialFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount,
                                           const void* vertices, std::uint32_t formatFlags, std::uint32_t stride,
-                                          const MaterialInstance* instance, const std::vector<MaterialLayer>& layers,
+                                          const MaterialDrawState* instance, const std::vector<MaterialLayer>& layers,
                                           const std::array<float, 4>& tint, double time)
 {
     bool drew = false;
@@ -629,7 +629,7 @@ bool RenderDevice::DrawMaterialFromMemory(std::uint32_t primitiveType, std::uint
 bool RenderDevice::DrawIndexedMaterialFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount,
                                                  const std::uint16_t* indices, const void* vertices,
                                                  std::uint32_t vertexCount, std::uint32_t formatFlags,
-                                                 std::uint32_t stride, const MaterialInstance* instance,
+                                                 std::uint32_t stride, const MaterialDrawState* instance,
                                                  const std::vector<MaterialLayer>& layers,
                                                  const std::array<float, 4>& tint, double time)
 {

@@ -300,13 +300,13 @@ public:
     // Draws vertices from memory once per material pass (up to three): each layer is applied
     // and then drawn; false at once when a pass cannot be applied, else whether any pass drew.
     bool DrawMaterialFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount, const void* vertices,
-                                std::uint32_t formatFlags, std::uint32_t stride, const MaterialInstance* instance,
+                                std::uint32_t formatFlags, std::uint32_t stride, const MaterialDrawState* instance,
                                 const std::vector<MaterialLayer>& layers, const std::array<float, 4>& tint,
                                 double time);
     bool DrawIndexedMaterialFromMemory(std::uint32_t primitiveType, std::uint32_t primitiveCount,
                                        const std::uint16_t* indices, const void* vertices, std::uint32_t vertexCount,
                                        std::uint32_t formatFlags, std::uint32_t stride,
-                                       const MaterialInstance* instance, const std::vector<MaterialLayer>& layers,
+                                       const MaterialDrawState* instance, const std::vector<MaterialLayer>& layers,
                                        const std::array<float, 4>& tint, double time);
 
     // ---- base operations

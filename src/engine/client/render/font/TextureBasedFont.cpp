@@ -71,7 +71,7 @@ void TextureBasedFont::ReleaseMaterial()
     delete m_material;
     m_material = nullptr;
     m_layers.clear();
-    m_instance = MaterialInstance{};
+    m_instance = MaterialDrawState{};
     m_hasHandMaterial = false;
 }
 
@@ -322,7 +322,7 @@ void TextureBasedFont::Flush()
         SetIdentityTransforms();
         RenderDevice* device = GetCurrentRenderDevice();
         if (device != nullptr && layers != nullptr) {
-            const MaterialInstance* instance = m_hasHandMaterial ? &m_instance : m_material->GetInstance();
+            const MaterialDrawState* instance = m_hasHandMaterial ? &m_instance : m_material->GetInstance();
             const double time = Clock::IsReady() ? Clock::Get()->GetTime() : 0.0;
             device->DrawMaterialFromMemory(4, static_cast<std::uint32_t>(list.size() / 3), list.data(), kVertexFormat,
                                            sizeof(TextVertex), instance, *layers, {1, 1, 1, 1}, time);

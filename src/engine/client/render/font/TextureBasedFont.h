@@ -98,7 +98,7 @@ private:
     RenderTexture* m_texture = nullptr;
     // Fixed-function devices: the layer set built by hand; others: a bound material.
     std::vector<MaterialLayer> m_layers;
-    MaterialInstance m_instance;
+    MaterialDrawState m_instance;
     bool m_hasHandMaterial = false;
     BoundMaterial* m_material = nullptr;
     bool m_fixedFunction = false;

@@ -16,7 +16,7 @@ constexpr std::uint32_t kFontKey = 2;
 // Records each material pass with the batch it was asked to draw.
 class DrawingDevice final : public rendertest::PlainDevice {
 public:
-    bool ApplyMaterialPass(const MaterialInstance*, const MaterialLayer& layer, const std::array<float, 4>& tint,
+    bool ApplyMaterialPass(const MaterialDrawState*, const MaterialLayer& layer, const std::array<float, 4>& tint,
                            const std::array<float, 3>&, bool, double) override
     {
         passes.push_back(layer);

@@ -23,7 +23,7 @@ public:
         m_backBuffer->Release();
         m_backBuffer = nullptr;
     }
-    bool ApplyMaterialPass(const MaterialInstance*, const MaterialLayer&, const std::array<float, 4>& tint,
+    bool ApplyMaterialPass(const MaterialDrawState*, const MaterialLayer&, const std::array<float, 4>& tint,
                            const std::array<float, 3>&, bool, double) override
     {
         tints.push_back(tint);
@@ -40,7 +40,7 @@ public:
     void SetInt(std::uint32_t property, std::int32_t value) override { ints[property] = value; }
     void SetFloat(std::uint32_t property, float value) override { floats[property] = value; }
     void SetConstantWave(std::uint32_t property, float value) override { waves[property] = value; }
-    const MaterialInstance* GetInstance() override { return &instance; }
+    const MaterialDrawState* GetInstance() override { return &instance; }
     std::vector<MaterialLayer>& GetLayers() override { return layers; }
 
     std::uint32_t key;
@@ -48,7 +48,7 @@ public:
     std::map<std::uint32_t, std::int32_t> ints;
     std::map<std::uint32_t, float> floats;
     std::map<std::uint32_t, float> waves;
-    MaterialInstance instance;
+    MaterialDrawState instance;
     std::vector<MaterialLayer> layers;
 };
 
