@@ -21,7 +21,7 @@ public:
     // Variant code: blob 1 vertex, blob 2 pixel (blob 3, a geometry shader, has no Direct3D 9
     // form and is ignored). Samplers are the pass's stage names; constants the material's.
     bool Init(const ShaderVariant& variant, const MaterialPass& pass, const MaterialConstantNames& names) override;
-    const ShaderProgram* DeviceProgram() const override { return &m_program; }
+    ShaderProgram* DeviceProgram() override { return &m_program; }
 
 private:
     void ReleaseShaders();

@@ -48,7 +48,7 @@ class MaterialShaderProgram : public RefCounted {
 public:
     virtual bool Init(const ShaderVariant& variant, const MaterialPass& pass, const MaterialConstantNames& names) = 0;
     // The device's shaders for the draw (MaterialDrawState::program), or null.
-    virtual const ShaderProgram* DeviceProgram() const { return nullptr; }
+    virtual ShaderProgram* DeviceProgram() { return nullptr; }
 };
 
 class MaterialDevice {
