@@ -6,6 +6,7 @@
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/MachineMeasurement.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/d3d9/D3D9MaterialDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
@@ -162,6 +163,7 @@ void RenderEngineDevice::MeasureStartup(platform::WindowId probeWindow)
 void RenderEngineDevice::Teardown()
 {
     if (!m_started && GetActiveGraphicsCore() == nullptr) return;
+    RemoveD3D9MaterialDevice();
     ShutdownRenderEngine();
     m_started = false;
     LogRenderLine("RENDER|  Render engine shut down\n");
@@ -175,6 +177,8 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
     options.forceSoftwareVertexProcessing = window.b;
     options.pureDeviceAllowed = window.c;
     m_started = StartRenderEngine(settings, options, checkFit);
+    // Materials prepared from here on choose their shader variants for this device.
+    if (m_started) InstallD3D9MaterialDevice();
     if (m_started)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Render engine started: %ux%u, frame %u\n",
                          settings.width, settings.height, DeviceFrameCounter());

@@ -21,6 +21,7 @@ class RenderTexture;
 class LayerStage;
 struct ShaderVariant;
 class MaterialPass;
+struct ShaderProgram;
 
 // The sampler description a graphics core builds its sampler objects from.
 struct MaterialSamplerDescription {
@@ -46,6 +47,8 @@ using MaterialConstantNames = std::unordered_map<std::string, std::uint32_t>;
 class MaterialShaderProgram : public RefCounted {
 public:
     virtual bool Init(const ShaderVariant& variant, const MaterialPass& pass, const MaterialConstantNames& names) = 0;
+    // The device's shaders for the draw (MaterialDrawState::program), or null.
+    virtual ShaderProgram* DeviceProgram() { return nullptr; }
 };
 
 class MaterialDevice {

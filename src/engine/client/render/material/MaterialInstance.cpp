@@ -210,8 +210,13 @@ HRESULT MaterialInstance::SetWaveformProperty(std::uint32_t propertyId, const Wa
 
 HRESULT MaterialInstance::SetBoolProperty(std::uint32_t propertyId, bool value)
 {
+    return SetIntegerProperty(propertyId, value ? 1 : 0);
+}
+
+HRESULT MaterialInstance::SetIntegerProperty(std::uint32_t propertyId, std::uint32_t value)
+{
     MaterialProperty& scratch = materialinstance_detail::Scratch(2);
     scratch.SetId(propertyId);
-    scratch.SetInteger(value ? 1 : 0);
+    scratch.SetInteger(value);
     return ApplyScratch(scratch);
 }

@@ -41,6 +41,7 @@ public:
     HRESULT SetTextureProperty(std::uint32_t propertyId, RenderTexture* texture);
     HRESULT SetWaveformProperty(std::uint32_t propertyId, const Waveform& wave);
     HRESULT SetBoolProperty(std::uint32_t propertyId, bool value);
+    HRESULT SetIntegerProperty(std::uint32_t propertyId, std::uint32_t value);
 
     DID materialId = InvalidDID;
     std::uint32_t category = 1;

@@ -1,5 +1,6 @@
 #include "engine/client/render/material/MaterialTypes.h"
 
+#include "engine/client/render/material/BoundMaterialInstance.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/shared/database/DBTypeCache.h"
 
@@ -8,5 +9,6 @@ bool RegisterMaterialTypes()
     const bool materials = RegisterDefaultTypeCache<Material>();
     const bool sets = RegisterDefaultTypeCache<MaterialPropertySet>();
     const bool instances = RegisterDefaultTypeCache<MaterialInstance>();
+    GetBoundMaterialFactory() = &CreateBoundMaterialInstance;
     return materials && sets && instances;
 }

@@ -6,6 +6,9 @@
 #include "engine/client/render/UIDataDouble.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/font/FontTestSupport.h"
+#include "engine/client/render/material/LayerStage.h"
+#include "engine/client/render/material/Material.h"
+#include "engine/client/render/material/MaterialTypes.h"
 
 namespace {
 
@@ -140,6 +143,22 @@ TEST_F(TextureFontTest, withShadersTheMaterialComesFromTheMappedDefinition)
     device.Features().pixelShaderLevel = 1;
     PutAsciiFont(5, 8);
     EXPECT_EQ(TextureBasedFont::Create(kFontKey, font), E_FAIL) << "no material definition";
+}
+
+TEST_F(TextureFontTest, withShadersTheRegisteredMaterialsGiveTheFontItsMaterial)
+{
+    constexpr DID kMaterialId = 0x16000165;
+    device.Features().pixelShaderLevel = 1;
+    PutAsciiFont(5, 8);
+    ASSERT_TRUE(RegisterMaterialTypes());
+    auto* material = new Material();
+    material->passes.push_back(std::make_unique<MaterialPass>());
+    material->passes[0]->stages.push_back(std::make_unique<LayerStage>());
+    cache.Put(kMaterialId, material);
+    cache.mapped[{165, 15}] = kMaterialId;
+    EXPECT_EQ(TextureBasedFont::Create(kFontKey, font), S_OK);
+    ASSERT_NE(font, nullptr);
+    GetBoundMaterialFactory() = nullptr;
 }
 
 TEST_F(TextureFontTest, mapsAViewportPixelToClipSpaceWithHalfPixelWidening)
