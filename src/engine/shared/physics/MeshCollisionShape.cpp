@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 
-#include "engine/shared/physics/ShapeDescription.h"
 
 
 platform::physkit::KitShape* BuildMeshTree(platform::physkit::KitShape* mesh, platform::physkit::KitTreeCode* code, float scale, bool cleanCode)
@@ -38,4 +37,15 @@ platform::physkit::KitShape* BuildMeshCollisionShape(MeshCollisionOwner* owner, 
     if (tree == nullptr) return mesh;
     mesh->RemoveReference();
     return tree;
+}
+
+OwnedCollisionMesh::OwnedCollisionMesh(std::uint32_t dataId, std::shared_ptr<const CollisionTriangleSource> mesh)
+    : m_dataId(dataId)
+{
+    m_owner.mesh = std::move(mesh);
+}
+
+platform::physkit::KitShape* OwnedCollisionMesh::BuildCollisionShape(const Vec3& scale)
+{
+    return BuildMeshCollisionShape(&m_owner, scale.x, true, true);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/shared/physics/KitObjectSerialize.h"
+#include "engine/shared/physics/ShapeDescription.h"
 #include "platform/physkit/PhysKit.h"
 
 // The program's mesh data as the collision shape reads it: one triangles part per piece of
@@ -47,3 +48,18 @@ platform::physkit::KitShape* BuildMeshCollisionShape(MeshCollisionOwner* owner, 
 // the code cleaned of degenerate triangles when cleanCode. Null when the code does not fit.
 platform::physkit::KitShape* BuildMeshTree(platform::physkit::KitShape* mesh, platform::physkit::KitTreeCode* code,
                                            float scale, bool cleanCode);
+
+// The physics data of a mesh database object over its owner record: what a mesh loader hands
+// to mesh descriptions. Shapes are trees (built when none is stored) at the scale's x, since
+// entity scales are uniform.
+class OwnedCollisionMesh final : public CollisionMeshData {
+public:
+    OwnedCollisionMesh(std::uint32_t dataId, std::shared_ptr<const CollisionTriangleSource> mesh);
+    std::uint32_t GetDataId() const override { return m_dataId; }
+    platform::physkit::KitShape* BuildCollisionShape(const Vec3& scale) override;
+    MeshCollisionOwner& GetOwner() noexcept { return m_owner; }
+
+private:
+    std::uint32_t m_dataId;
+    MeshCollisionOwner m_owner;
+};

@@ -159,3 +159,29 @@ TEST_F(MeshCollisionShapeTest, StoredCodeThatDoesNotFitIsRebuiltFromTheMesh)
     EXPECT_EQ(plain->GetType(), kit::KitShapeType::Mesh);
     plain->RemoveReference();
 }
+
+TEST_F(MeshCollisionShapeTest, MeshDescriptionBuildsTheTreeThroughTheLoadedMesh)
+{
+    struct Loader final : CollisionMeshLoader {
+        std::shared_ptr<CollisionMeshData> mesh;
+        std::shared_ptr<CollisionMeshData> LoadCollisionMesh(std::uint32_t dataId) override
+        {
+            return dataId == 77 ? mesh : nullptr;
+        }
+    } loader;
+    loader.mesh = std::make_shared<OwnedCollisionMesh>(77, source);
+    SetCollisionMeshLoader(&loader);
+    auto* description = new MeshShapeDescription();
+    description->LoadMesh(77);
+    kit::KitShape* unit = description->BuildShape(Vec3{1, 1, 1});
+    kit::KitShape* doubled = description->BuildShape(Vec3{2, 2, 2});
+    SetCollisionMeshLoader(nullptr);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(doubled, nullptr);
+    EXPECT_EQ(unit->GetType(), kit::KitShapeType::MeshTree);
+    EXPECT_TRUE(HitsSquareAt(*doubled, 7.5f, 0.5f));
+    EXPECT_FALSE(HitsSquareAt(*unit, 7.5f, 0.5f));
+    unit->RemoveReference();
+    doubled->RemoveReference();
+    description->Release();
+}
