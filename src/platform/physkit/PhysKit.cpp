@@ -395,6 +395,10 @@ public:
     Header GetHeader() const { return Header{m_bvhAabbMin, m_bvhAabbMax, m_bvhQuantization}; }
     QuantizedNodeArray& Nodes() { return m_quantizedContiguousNodes; }
     int NodeCount() const { return m_curNodeIndex; }
+    // The triangle count of every part of the mesh the tree was checked against: a mesh with
+    // the same counts needs no second walk over the nodes.
+    std::vector<std::uint32_t> checkedCounts;
+
     void Load(const Header& header, const std::vector<btQuantizedBvhNode>& nodes)
     {
         m_bvhAabbMin = header.min;
@@ -514,6 +518,8 @@ std::unique_ptr<StoredTree> DecodeTree(const std::vector<std::uint8_t>& bytes, c
     }
     auto tree = std::make_unique<StoredTree>();
     tree->Load(header, nodes);
+    for (const KitMeshPart& part : parts)
+        tree->checkedCounts.push_back(part.triangleCount);
     return tree;
 }
 
@@ -611,9 +617,14 @@ KitShape* KitShape::CreateMeshTree(KitShape* mesh, KitTreeCode* code, const KitV
     if (code->m_tree == nullptr) {
         code->m_tree = physkit_mesh::DecodeTree(code->bytes, mesh->m_meshData->parts).release();
         if (code->m_tree == nullptr) return nullptr;
-    } else if (physkit_mesh::DecodeTree(code->bytes, mesh->m_meshData->parts) == nullptr) {
-        // Code already read for another mesh must still fit this one.
-        return nullptr;
+    } else {
+        // Code already read for a mesh with other parts must still fit this one.
+        const auto& checked = static_cast<physkit_mesh::StoredTree*>(code->m_tree)->checkedCounts;
+        const std::vector<KitMeshPart>& parts = mesh->m_meshData->parts;
+        const bool same = checked.size() == parts.size() &&
+                          std::equal(checked.begin(), checked.end(), parts.begin(),
+                                     [](std::uint32_t n, const KitMeshPart& p) { return n == p.triangleCount; });
+        if (!same && physkit_mesh::DecodeTree(code->bytes, parts) == nullptr) return nullptr;
     }
     auto* identity = new btBvhTriangleMeshShape(&mesh->m_meshData->array, true, false);
     identity->setOptimizedBvh(code->m_tree);

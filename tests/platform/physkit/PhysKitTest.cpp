@@ -196,6 +196,18 @@ struct SquareMesh {
     KitShape* Create() const { return KitShape::CreateMesh({Part()}, 0.05f, nullptr); }
 };
 
+// The square's mesh and the tree code built for it, released at the end of the test.
+struct SquareWithCode {
+    SquareMesh square;
+    KitShape* mesh = square.Create();
+    KitTreeCode* code = BuildMeshTreeCode(*mesh);
+    ~SquareWithCode()
+    {
+        code->RemoveReference();
+        mesh->RemoveReference();
+    }
+};
+
 KitTreeCode* CopyCode(const KitTreeCode& code)
 {
     auto* copy = new KitTreeCode();
@@ -212,10 +224,10 @@ bool RayDown(const KitShape& shape, float x, float y, KitRayHit& hit)
 
 TEST(KitMesh, RaysHitThePlainMeshAndItsTreesAtTheirScales)
 {
-    SquareMesh square;
-    KitShape* mesh = square.Create();
+    SquareWithCode fixture;
+    KitShape* mesh = fixture.mesh;
+    KitTreeCode* code = fixture.code;
     ASSERT_NE(mesh, nullptr);
-    KitTreeCode* code = BuildMeshTreeCode(*mesh);
     ASSERT_NE(code, nullptr);
     KitShape* tree = KitShape::CreateMeshTree(mesh, code, KitVector{1, 1, 1});
     KitShape* doubled = KitShape::CreateMeshTree(mesh, code, KitVector{2, 2, 2});
@@ -244,8 +256,6 @@ TEST(KitMesh, RaysHitThePlainMeshAndItsTreesAtTheirScales)
     doubled->RemoveReference();
     tree->RemoveReference();
     EXPECT_EQ(mesh->GetReferenceCount(), 1);
-    code->RemoveReference();
-    mesh->RemoveReference();
 }
 
 TEST(KitMesh, GeometryWithAnIndexBeyondItsVerticesIsRefused)
@@ -321,15 +331,25 @@ TEST(KitMesh, StoredTreeCodeReadsBackAndCodeThatDoesNotFitIsRefused)
         bad->RemoveReference();
     }
     EXPECT_EQ(KitShape::CreateMeshTree(mesh, built, KitVector{0, 1, 1}), nullptr);
+
+    // Code already read for this mesh is checked again against a mesh with fewer triangles.
+    KitShape* first = KitShape::CreateMeshTree(mesh, built, KitVector{1, 1, 1});
+    ASSERT_NE(first, nullptr);
+    SquareMesh smaller;
+    smaller.indices.resize(6);
+    KitShape* smallerMesh = smaller.Create();
+    EXPECT_EQ(KitShape::CreateMeshTree(smallerMesh, built, KitVector{1, 1, 1}), nullptr);
+    smallerMesh->RemoveReference();
+    first->RemoveReference();
     built->RemoveReference();
     mesh->RemoveReference();
 }
 
 TEST(KitMesh, DegenerateTrianglesLeaveTheSharedCodeOnce)
 {
-    SquareMesh square;
-    KitShape* mesh = square.Create();
-    KitTreeCode* code = BuildMeshTreeCode(*mesh);
+    SquareWithCode fixture;
+    KitShape* mesh = fixture.mesh;
+    KitTreeCode* code = fixture.code;
     KitShape* first = KitShape::CreateMeshTree(mesh, code, KitVector{1, 1, 1});
     KitShape* second = KitShape::CreateMeshTree(mesh, code, KitVector{3, 3, 3});
     EXPECT_EQ(RemoveDegenerateTriangles(*first), 1);
@@ -342,18 +362,16 @@ TEST(KitMesh, DegenerateTrianglesLeaveTheSharedCodeOnce)
     EXPECT_EQ(RemoveDegenerateTriangles(*reread), 0);
     KitRayHit hit;
     EXPECT_TRUE(RayDown(*reread, 3, 1, hit));
-    for (KitShape* s : {first, second, reread, mesh})
+    for (KitShape* s : {first, second, reread})
         s->RemoveReference();
-    code->RemoveReference();
     copy->RemoveReference();
 }
 
 TEST(KitMesh, MeshTriangleByKey)
 {
-    SquareMesh square;
-    KitShape* mesh = square.Create();
-    KitTreeCode* code = BuildMeshTreeCode(*mesh);
-    KitShape* doubled = KitShape::CreateMeshTree(mesh, code, KitVector{2, 2, 2});
+    SquareWithCode fixture;
+    KitShape* mesh = fixture.mesh;
+    KitShape* doubled = KitShape::CreateMeshTree(mesh, fixture.code, KitVector{2, 2, 2});
     KitShape* sphere = KitShape::CreateSphere(1.0f);
 
     std::vector<KitVector> polygon{KitVector{9, 9, 9}};
@@ -369,7 +387,6 @@ TEST(KitMesh, MeshTriangleByKey)
     EXPECT_EQ(polygon[2].y, 8.0f);
     ASSERT_TRUE(GetMeshTriangle(*mesh, MakeMeshShapeKey(0, 1), polygon));
     EXPECT_EQ(polygon[1].x, 4.0f);
-    for (KitShape* s : {doubled, sphere, mesh})
+    for (KitShape* s : {doubled, sphere})
         s->RemoveReference();
-    code->RemoveReference();
 }
