@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -357,6 +361,324 @@ KitShape* KitShape::CollapseTransform(KitShape* shape)
     return CollapseTransform(result);
 }
 
+
+// --- Meshes and their trees ------------------------------------------------------------------------
+
+struct KitShape::MeshData {
+    std::vector<KitMeshPart> parts;
+    std::shared_ptr<const void> keepAlive;
+    btTriangleIndexVertexArray array;
+};
+
+namespace physkit_mesh {
+
+// A mesh without a tree: Bullet's triangle mesh searched triangle by triangle. It answers as a
+// custom concave shape so that queries never take it for a tree.
+class PlainMeshShape final : public btTriangleMeshShape {
+public:
+    explicit PlainMeshShape(btStridingMeshInterface* mesh) : btTriangleMeshShape(mesh)
+    {
+        m_shapeType = CUSTOM_CONCAVE_SHAPE_TYPE;
+    }
+    const char* getName() const override { return "PlainMesh"; }
+};
+
+// Bullet's tree with the fields our stored code carries opened up, to write them out and to
+// fill them from checked code.
+class StoredTree final : public btOptimizedBvh {
+public:
+    struct Header {
+        btVector3 min;
+        btVector3 max;
+        btVector3 quantization;
+    };
+    Header GetHeader() const { return Header{m_bvhAabbMin, m_bvhAabbMax, m_bvhQuantization}; }
+    QuantizedNodeArray& Nodes() { return m_quantizedContiguousNodes; }
+    int NodeCount() const { return m_curNodeIndex; }
+    // The triangle count of every part of the mesh the tree was checked against: a mesh with
+    // the same counts needs no second walk over the nodes.
+    std::vector<std::uint32_t> checkedCounts;
+
+    void Load(const Header& header, const std::vector<btQuantizedBvhNode>& nodes)
+    {
+        m_bvhAabbMin = header.min;
+        m_bvhAabbMax = header.max;
+        m_bvhQuantization = header.quantization;
+        m_useQuantization = true;
+        m_traversalMode = TRAVERSAL_STACKLESS;
+        m_quantizedContiguousNodes.resize(static_cast<int>(nodes.size()));
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            m_quantizedContiguousNodes[static_cast<int>(i)] = nodes[i];
+        m_curNodeIndex = static_cast<int>(nodes.size());
+        m_SubtreeHeaders.clear();
+        m_subtreeHeaderCount = 0;
+    }
+};
+
+// Our stored form of the tree: "QBVH", version 1, the box's lower and upper corners and the
+// quantisation per axis (nine floats), the node count, then per node the quantised lower and
+// upper corners (six 16-bit values) and the escape index or triangle key (32-bit signed).
+// Little-endian throughout.
+constexpr std::uint8_t kTreeMagic[4] = {'Q', 'B', 'V', 'H'};
+constexpr std::uint32_t kTreeVersion = 1;
+constexpr std::size_t kTreeHeaderSize = 4 + 4 + 9 * 4 + 4;
+constexpr std::size_t kTreeNodeSize = 6 * 2 + 4;
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void PutFloat(std::vector<std::uint8_t>& out, float v)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    PutU32(out, bits);
+}
+std::uint32_t GetU32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+float GetFloat(const std::uint8_t* p)
+{
+    const std::uint32_t bits = GetU32(p);
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+void PutNode(std::vector<std::uint8_t>& out, const btQuantizedBvhNode& node)
+{
+    for (unsigned short v : node.m_quantizedAabbMin) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    for (unsigned short v : node.m_quantizedAabbMax) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    PutU32(out, static_cast<std::uint32_t>(node.m_escapeIndexOrTriangleIndex));
+}
+
+std::vector<std::uint8_t> EncodeTree(StoredTree& tree)
+{
+    std::vector<std::uint8_t> out(std::begin(kTreeMagic), std::end(kTreeMagic));
+    PutU32(out, kTreeVersion);
+    const StoredTree::Header header = tree.GetHeader();
+    for (const btVector3* v : {&header.min, &header.max, &header.quantization})
+        for (int axis = 0; axis < 3; ++axis)
+            PutFloat(out, (*v)[axis]);
+    PutU32(out, static_cast<std::uint32_t>(tree.NodeCount()));
+    for (int i = 0; i < tree.NodeCount(); ++i)
+        PutNode(out, tree.Nodes()[i]);
+    return out;
+}
+
+// The tree in the bytes when every check against the mesh passes; null otherwise.
+std::unique_ptr<StoredTree> DecodeTree(const std::vector<std::uint8_t>& bytes, const std::vector<KitMeshPart>& parts)
+{
+    if (bytes.size() < kTreeHeaderSize || std::memcmp(bytes.data(), kTreeMagic, 4) != 0 ||
+        GetU32(bytes.data() + 4) != kTreeVersion)
+        return nullptr;
+    float values[9];
+    for (int i = 0; i < 9; ++i) {
+        values[i] = GetFloat(bytes.data() + 8 + 4 * i);
+        if (!std::isfinite(values[i])) return nullptr;
+    }
+    StoredTree::Header header{btVector3(values[0], values[1], values[2]), btVector3(values[3], values[4], values[5]),
+                              btVector3(values[6], values[7], values[8])};
+    // Quantised corners must fit 16 bits (with the one Bullet adds to upper corners).
+    for (int axis = 0; axis < 3; ++axis) {
+        const float extent = header.max[axis] - header.min[axis];
+        const float q = header.quantization[axis];
+        if (!(extent >= 0.0f) || !(q > 0.0f) || !(extent * q <= 65534.0f)) return nullptr;
+    }
+    const std::uint32_t count = GetU32(bytes.data() + kTreeHeaderSize - 4);
+    if (count == 0 || count > (bytes.size() - kTreeHeaderSize) / kTreeNodeSize ||
+        bytes.size() != kTreeHeaderSize + std::size_t{count} * kTreeNodeSize)
+        return nullptr;
+    std::vector<btQuantizedBvhNode> nodes(count);
+    const std::uint8_t* p = bytes.data() + kTreeHeaderSize;
+    for (std::uint32_t i = 0; i < count; ++i, p += kTreeNodeSize) {
+        btQuantizedBvhNode& node = nodes[i];
+        for (int k = 0; k < 3; ++k) {
+            node.m_quantizedAabbMin[k] = static_cast<unsigned short>(p[2 * k] | (p[2 * k + 1] << 8));
+            node.m_quantizedAabbMax[k] = static_cast<unsigned short>(p[6 + 2 * k] | (p[6 + 2 * k + 1] << 8));
+        }
+        const auto key = static_cast<std::int32_t>(GetU32(p + 12));
+        node.m_escapeIndexOrTriangleIndex = key;
+        if (key >= 0) {
+            const std::uint32_t part = static_cast<std::uint32_t>(key) >> kKitMeshTriangleBits;
+            const std::uint32_t triangle = static_cast<std::uint32_t>(key) & ((1u << kKitMeshTriangleBits) - 1);
+            if (part >= parts.size() || triangle >= parts[part].triangleCount) return nullptr;
+        } else if (key < -static_cast<std::int64_t>(count - i)) {
+            return nullptr;
+        }
+    }
+    auto tree = std::make_unique<StoredTree>();
+    tree->Load(header, nodes);
+    for (const KitMeshPart& part : parts)
+        tree->checkedCounts.push_back(part.triangleCount);
+    return tree;
+}
+
+btVector3 MeshVertex(const KitMeshPart& part, std::uint16_t index)
+{
+    float xyz[3];
+    std::memcpy(xyz, part.vertexBase + std::size_t{index} * part.vertexStride, sizeof(xyz));
+    return btVector3(xyz[0], xyz[1], xyz[2]);
+}
+
+// Whether the triangle at the key exists, and its vertices.
+bool MeshTriangle(const std::vector<KitMeshPart>& parts, std::int32_t key, btVector3 (&out)[3])
+{
+    if (key < 0) return false;
+    const std::uint32_t part = static_cast<std::uint32_t>(key) >> kKitMeshTriangleBits;
+    const std::uint32_t triangle = static_cast<std::uint32_t>(key) & ((1u << kKitMeshTriangleBits) - 1);
+    if (part >= parts.size() || triangle >= parts[part].triangleCount) return false;
+    const KitMeshPart& p = parts[part];
+    for (int k = 0; k < 3; ++k)
+        out[k] = MeshVertex(p, p.indices[std::size_t{triangle} * 3 + static_cast<std::size_t>(k)]);
+    return true;
+}
+
+// A triangle is degenerate when its area is negligible against its longest edge: collapsed
+// corners and slivers both give the queries normals they cannot trust.
+bool IsDegenerateTriangle(const btVector3 (&v)[3])
+{
+    const btScalar longest =
+        std::max({(v[1] - v[0]).length2(), (v[2] - v[1]).length2(), (v[0] - v[2]).length2()});
+    if (longest <= btScalar(1e-12)) return true;
+    return (v[1] - v[0]).cross(v[2] - v[0]).length() <= btScalar(1e-5) * longest;
+}
+
+} // namespace physkit_mesh
+
+KitTreeCode::~KitTreeCode()
+{
+    delete m_tree;
+}
+
+KitShape* KitShape::CreateMesh(const std::vector<KitMeshPart>& parts, float radius,
+                               std::shared_ptr<const void> keepAlive)
+{
+    if (parts.empty() || parts.size() > kKitMeshMaxParts) return nullptr;
+    for (const KitMeshPart& part : parts) {
+        if (part.vertexBase == nullptr || part.indices == nullptr || part.vertexCount == 0 ||
+            part.triangleCount == 0 || part.vertexStride < 12 ||
+            part.triangleCount >= (1u << kKitMeshTriangleBits) || part.vertexCount > 0x10000u)
+            return nullptr;
+        const std::uint16_t* end = part.indices + std::size_t{part.triangleCount} * 3;
+        if (std::any_of(part.indices, end, [&](std::uint16_t i) { return i >= part.vertexCount; })) return nullptr;
+    }
+    auto* data = new MeshData{parts, std::move(keepAlive), {}};
+    for (const KitMeshPart& part : parts) {
+        btIndexedMesh indexed;
+        indexed.m_numTriangles = static_cast<int>(part.triangleCount);
+        indexed.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(part.indices);
+        indexed.m_triangleIndexStride = 6;
+        indexed.m_numVertices = static_cast<int>(part.vertexCount);
+        indexed.m_vertexBase = part.vertexBase;
+        indexed.m_vertexStride = static_cast<int>(part.vertexStride);
+        indexed.m_vertexType = PHY_FLOAT;
+        data->array.addIndexedMesh(indexed, PHY_SHORT);
+    }
+    auto* native = new physkit_mesh::PlainMeshShape(&data->array);
+    native->setMargin(radius);
+    auto* shape = new KitShape(KitShapeType::Mesh, native);
+    shape->m_meshData = data;
+    return shape;
+}
+
+KitTreeCode* BuildMeshTreeCode(const KitShape& mesh)
+{
+    if (mesh.GetType() != KitShapeType::Mesh) return nullptr;
+    auto& array = const_cast<btTriangleIndexVertexArray&>(mesh.m_meshData->array);
+    btVector3 min, max;
+    array.calculateAabbBruteForce(min, max);
+    physkit_mesh::StoredTree tree;
+    tree.build(&array, true, min, max);
+    auto* code = new KitTreeCode();
+    code->bytes = physkit_mesh::EncodeTree(tree);
+    const physkit_mesh::StoredTree::Header header = tree.GetHeader();
+    code->info[0] = header.min.x();
+    code->info[1] = header.min.y();
+    code->info[2] = header.min.z();
+    code->info[3] = 1.0f;
+    return code;
+}
+
+KitShape* KitShape::CreateMeshTree(KitShape* mesh, KitTreeCode* code, const KitVector& scale)
+{
+    if (mesh == nullptr || code == nullptr || mesh->m_type != KitShapeType::Mesh) return nullptr;
+    for (float s : {scale.x, scale.y, scale.z})
+        if (!std::isfinite(s) || s == 0.0f) return nullptr;
+    if (code->m_tree == nullptr) {
+        code->m_tree = physkit_mesh::DecodeTree(code->bytes, mesh->m_meshData->parts).release();
+        if (code->m_tree == nullptr) return nullptr;
+    } else {
+        // Code already read for a mesh with other parts must still fit this one.
+        const auto& checked = static_cast<physkit_mesh::StoredTree*>(code->m_tree)->checkedCounts;
+        const std::vector<KitMeshPart>& parts = mesh->m_meshData->parts;
+        const bool same = checked.size() == parts.size() &&
+                          std::equal(checked.begin(), checked.end(), parts.begin(),
+                                     [](std::uint32_t n, const KitMeshPart& p) { return n == p.triangleCount; });
+        if (!same && physkit_mesh::DecodeTree(code->bytes, parts) == nullptr) return nullptr;
+    }
+    auto* identity = new btBvhTriangleMeshShape(&mesh->m_meshData->array, true, false);
+    identity->setOptimizedBvh(code->m_tree);
+    identity->setMargin(mesh->m_shape->getMargin());
+    const bool unit = scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f;
+    btCollisionShape* native = identity;
+    if (!unit) native = new btScaledBvhTriangleMeshShape(identity, ToBt(scale));
+    auto* shape = new KitShape(KitShapeType::MeshTree, native);
+    if (!unit) shape->m_identityTree = identity;
+    mesh->AddReference();
+    code->AddReference();
+    shape->m_mesh = mesh;
+    shape->m_code = code;
+    shape->m_treeScale = scale;
+    return shape;
+}
+
+std::int32_t RemoveDegenerateTriangles(KitShape& tree)
+{
+    if (tree.m_type != KitShapeType::MeshTree || tree.m_code->m_tree == nullptr) return 0;
+    auto* stored = static_cast<physkit_mesh::StoredTree*>(tree.m_code->m_tree);
+    const std::vector<KitMeshPart>& parts = tree.m_mesh->m_meshData->parts;
+    const btVector3 scale = ToBt(tree.m_treeScale);
+    std::int32_t removed = 0;
+    for (int i = 0; i < stored->NodeCount(); ++i) {
+        btQuantizedBvhNode& node = stored->Nodes()[i];
+        btVector3 v[3];
+        if (!physkit_mesh::MeshTriangle(parts, node.m_escapeIndexOrTriangleIndex, v)) continue;
+        for (btVector3& p : v)
+            p *= scale;
+        if (!physkit_mesh::IsDegenerateTriangle(v)) continue;
+        // A leaf turned into an empty inner node: every walk steps over it to the next node.
+        node.m_escapeIndexOrTriangleIndex = -1;
+        const std::size_t at = physkit_mesh::kTreeHeaderSize + static_cast<std::size_t>(i) * physkit_mesh::kTreeNodeSize + 12;
+        std::memset(tree.m_code->bytes.data() + at, 0xFF, 4);
+        ++removed;
+    }
+    return removed;
+}
+
+bool GetMeshTriangle(const KitShape& shape, std::int32_t key, std::vector<KitVector>& polygon)
+{
+    const KitShape* mesh = shape.m_type == KitShapeType::MeshTree ? shape.m_mesh
+                           : shape.m_type == KitShapeType::Mesh   ? &shape
+                                                                  : nullptr;
+    btVector3 v[3];
+    if (mesh == nullptr || !physkit_mesh::MeshTriangle(mesh->m_meshData->parts, key, v)) return false;
+    const btVector3 scale = shape.m_type == KitShapeType::MeshTree ? ToBt(shape.m_treeScale) : btVector3(1, 1, 1);
+    polygon.clear();
+    for (const btVector3& p : v)
+        polygon.push_back(FromBt(p * scale));
+    return true;
+}
+
 void ComputeConvexHull(const std::vector<KitVector>& points, std::vector<KitVector>& vertices,
                        std::vector<KitPlane>& planes)
 {
@@ -393,9 +715,23 @@ bool RayCastShape(const KitShape& shape, const KitTransform& transform, const Ki
     btTransform end;
     end.setIdentity();
     end.setOrigin(ToBt(to));
-    btCollisionWorld::ClosestRayResultCallback callback(ToBt(from), ToBt(to));
+    // The closest hit, with the triangle key that meshes report.
+    struct KeyedClosest final : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        std::int32_t key = -1;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+        {
+            key = result.m_localShapeInfo != nullptr
+                      ? MakeMeshShapeKey(static_cast<std::uint32_t>(result.m_localShapeInfo->m_shapePart),
+                                         static_cast<std::uint32_t>(result.m_localShapeInfo->m_triangleIndex))
+                      : -1;
+            return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+        }
+    };
+    KeyedClosest callback(ToBt(from), ToBt(to));
     btCollisionWorld::rayTestSingle(start, end, &object, shape.Native(), object.getWorldTransform(), callback);
     if (!callback.hasHit()) return false;
+    hit.shapeKey = callback.key;
     hit.fraction = callback.m_closestHitFraction;
     hit.point = FromBt(callback.m_hitPointWorld);
     hit.normal = FromBt(callback.m_hitNormalWorld);
@@ -420,6 +756,18 @@ KitShape* KitShape::CreateConvexVertices(const std::vector<KitVector>& points)
 
 KitShape::~KitShape()
 {
+    if (m_type == KitShapeType::Mesh) {
+        delete m_shape;
+        delete m_meshData;
+        return;
+    }
+    if (m_type == KitShapeType::MeshTree) {
+        delete m_shape;
+        delete m_identityTree;
+        m_code->RemoveReference();
+        m_mesh->RemoveReference();
+        return;
+    }
     if (m_grid != nullptr) {
         delete m_shape;
         m_grid->ReleaseGrid();

@@ -20,9 +20,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class btCollisionObject;
+class btOptimizedBvh;
 class btCollisionShape;
 class btRigidBody;
 class btPairCachingGhostObject;
@@ -138,18 +140,61 @@ private:
     int m_references = 1;
 };
 
+class KitShape;
+
 // The stored code of a mesh's bounding-volume tree: its code information (offset x, y, z and a
 // fourth component), the code bytes in our own format and the build type.
+// The code is built by BuildMeshTreeCode (info: the tree box's lower corner and 1); once a
+// tree shape has been made over it the bytes must not be changed except through
+// RemoveDegenerateTriangles, which rewrites them together with the trees that share them.
 class KitTreeCode : public KitReferencedObject {
 public:
     float info[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     std::vector<std::uint8_t> bytes;
     std::uint8_t buildType = 1;
+
+    KitTreeCode() = default;
+    ~KitTreeCode() override;
+
+private:
+    friend class KitShape;
+    friend std::int32_t RemoveDegenerateTriangles(KitShape& tree);
+    // The tree read from the bytes, shared by every tree shape over this code.
+    btOptimizedBvh* m_tree = nullptr;
 };
 
 // --- Shapes -----------------------------------------------------------------------------------
 
-enum class KitShapeType : std::uint8_t { Box, Sphere, Capsule, ConvexVertices, Transform, List, HeightField };
+enum class KitShapeType : std::uint8_t {
+    Box,
+    Sphere,
+    Capsule,
+    ConvexVertices,
+    Transform,
+    List,
+    HeightField,
+    Mesh,
+    MeshTree
+};
+
+// One triangles part of a mesh: vertexCount records of vertexStride bytes, each starting with
+// the position's three floats, and three 16-bit indices per triangle. The memory belongs to
+// whoever the mesh keeps alive.
+struct KitMeshPart {
+    const std::uint8_t* vertexBase = nullptr;
+    std::uint32_t vertexCount = 0;
+    std::uint32_t vertexStride = 12;
+    const std::uint16_t* indices = nullptr;
+    std::uint32_t triangleCount = 0;
+};
+
+// Shape keys of mesh triangles: the part in the high bits, the triangle number in the low ones.
+inline constexpr int kKitMeshTriangleBits = 21;
+inline constexpr std::uint32_t kKitMeshMaxParts = 1024;
+inline constexpr std::int32_t MakeMeshShapeKey(std::uint32_t part, std::uint32_t triangle) noexcept
+{
+    return static_cast<std::int32_t>((part << kKitMeshTriangleBits) | triangle);
+}
 
 // A plane n·p + d = 0 of a convex hull.
 struct KitPlane {
@@ -201,6 +246,18 @@ public:
     static KitShape* CreateList(const std::vector<KitShape*>& children);
     // A surface over the grid with its x along the grid's first index and y along the second.
     static KitShape* CreateHeightField(const KitHeightGrid& grid, float radius);
+    // A triangle mesh over the parts, searched triangle by triangle. keepAlive is held until
+    // the shape (and every tree over it) is gone. Null when there are no parts, more than
+    // kKitMeshMaxParts, a part without vertex or index data, a stride below 12 bytes, a
+    // triangle count beyond the key's bits, or an index not below its part's vertex count.
+    static KitShape* CreateMesh(const std::vector<KitMeshPart>& parts, float radius,
+                                std::shared_ptr<const void> keepAlive);
+    // A bounding-volume tree over mesh (a Mesh shape) from code, at the scale: the identity
+    // scale reads the code, any other wraps an identity tree so the code is shared, never
+    // copied. Holds references on mesh and code. Null when the code fails its checks against
+    // the mesh (wrong form, a node escaping the tree, a triangle the mesh does not have) or
+    // a scale component is zero or not finite.
+    static KitShape* CreateMeshTree(KitShape* mesh, KitTreeCode* code, const KitVector& scale);
     // The transform-collapse step: an identity transform gives its child, a transform of a
     // transform one transform of the grandchild; anything else comes back as it is. Takes the
     // caller's reference on shape and returns one on the result.
@@ -220,6 +277,10 @@ public:
     KitVector GetHalfExtents() const noexcept;
     // Height fields: the grid they read.
     const KitHeightGrid* GetHeightGrid() const noexcept { return m_grid; }
+    // Mesh trees: the mesh and the code they read, and the scale they stand at.
+    KitShape* GetTreeMesh() const noexcept { return m_mesh; }
+    KitTreeCode* GetTreeCode() const noexcept { return m_code; }
+    KitVector GetTreeScale() const noexcept { return m_treeScale; }
     KitAabb GetAabb(const KitTransform& transform) const;
     // Mass properties for a solid of this shape and the given mass (volume of the bounding
     // box for shapes without an exact formula, box inertia).
@@ -239,7 +300,32 @@ private:
     KitVector m_capsuleA;
     KitVector m_capsuleB;
     const KitHeightGrid* m_grid = nullptr;
+    // Meshes: their parts and what keeps the data alive (the native mesh interface with them).
+    struct MeshData;
+    MeshData* m_meshData = nullptr;
+    // Mesh trees.
+    KitShape* m_mesh = nullptr;
+    KitTreeCode* m_code = nullptr;
+    KitVector m_treeScale{1.0f, 1.0f, 1.0f};
+    btCollisionShape* m_identityTree = nullptr;
+
+    friend std::int32_t RemoveDegenerateTriangles(KitShape& tree);
+    friend KitTreeCode* BuildMeshTreeCode(const KitShape& mesh);
+    friend bool GetMeshTriangle(const KitShape& shape, std::int32_t key, std::vector<KitVector>& polygon);
 };
+
+// The tree code of a mesh built on the spot (one reference for the caller); null for a shape
+// that is not a Mesh or a mesh too large for the tree's keys.
+KitTreeCode* BuildMeshTreeCode(const KitShape& mesh);
+
+// Takes the triangles whose area vanishes at the tree's scale out of its code, in place (every
+// tree sharing the code loses them too), and answers how many were taken out.
+std::int32_t RemoveDegenerateTriangles(KitShape& tree);
+
+// The triangle of a mesh or mesh tree under the shape key, at the shape's scale: the polygon
+// is cleared and gets its three vertices in order. Key -1, another kind of shape or a key the
+// mesh does not have answer false and leave the polygon untouched.
+bool GetMeshTriangle(const KitShape& shape, std::int32_t key, std::vector<KitVector>& polygon);
 
 // The kit's convex geometry utility: the hull of a point cloud as its vertices and its face
 // planes (outward normals, n·p + d = 0). Both empty when the points span no volume.
@@ -250,6 +336,8 @@ struct KitRayHit {
     float fraction = 1.0f;
     KitVector point;
     KitVector normal;
+    // The triangle's key on meshes (MakeMeshShapeKey), -1 elsewhere.
+    std::int32_t shapeKey = -1;
 };
 // The nearest hit of the segment from-to on the shape at the transform; false when none.
 bool RayCastShape(const KitShape& shape, const KitTransform& transform, const KitVector& from, const KitVector& to,

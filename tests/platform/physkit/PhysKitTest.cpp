@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -169,4 +172,221 @@ TEST(KitWorld, ADynamicBoxFallsUnderGravityAndAFixedOneStays)
     falling->RemoveReference();
     fixed->RemoveReference();
     shape->RemoveReference();
+}
+
+// --- Meshes and their trees ------------------------------------------------------------------
+
+namespace {
+
+// A 4 x 4 square in the plane z = 0 as two triangles, and a third triangle with no area
+// (vertex 4 lies on the edge from vertex 0 to vertex 1).
+struct SquareMesh {
+    std::vector<float> positions{0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 4, 0, 2, 0, 0};
+    std::vector<std::uint16_t> indices{0, 1, 2, 0, 2, 3, 0, 4, 1};
+
+    KitMeshPart Part() const
+    {
+        KitMeshPart part;
+        part.vertexBase = reinterpret_cast<const std::uint8_t*>(positions.data());
+        part.vertexCount = static_cast<std::uint32_t>(positions.size() / 3);
+        part.indices = indices.data();
+        part.triangleCount = static_cast<std::uint32_t>(indices.size() / 3);
+        return part;
+    }
+    KitShape* Create() const { return KitShape::CreateMesh({Part()}, 0.05f, nullptr); }
+};
+
+// The square's mesh and the tree code built for it, released at the end of the test.
+struct SquareWithCode {
+    SquareMesh square;
+    KitShape* mesh = square.Create();
+    KitTreeCode* code = BuildMeshTreeCode(*mesh);
+    ~SquareWithCode()
+    {
+        code->RemoveReference();
+        mesh->RemoveReference();
+    }
+};
+
+KitTreeCode* CopyCode(const KitTreeCode& code)
+{
+    auto* copy = new KitTreeCode();
+    copy->bytes = code.bytes;
+    return copy;
+}
+
+bool RayDown(const KitShape& shape, float x, float y, KitRayHit& hit)
+{
+    return RayCastShape(shape, KitTransform{}, KitVector{x, y, 5}, KitVector{x, y, -5}, hit);
+}
+
+} // namespace
+
+TEST(KitMesh, RaysHitThePlainMeshAndItsTreesAtTheirScales)
+{
+    SquareWithCode fixture;
+    KitShape* mesh = fixture.mesh;
+    KitTreeCode* code = fixture.code;
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(code, nullptr);
+    KitShape* tree = KitShape::CreateMeshTree(mesh, code, KitVector{1, 1, 1});
+    KitShape* doubled = KitShape::CreateMeshTree(mesh, code, KitVector{2, 2, 2});
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(doubled, nullptr);
+    EXPECT_EQ(tree->GetType(), KitShapeType::MeshTree);
+
+    struct Case {
+        const KitShape* shape;
+        float x, y;
+    } cases[] = {{mesh, 1, 3}, {tree, 1, 3}, {doubled, 2, 6}};
+    for (const Case& c : cases) {
+        KitRayHit hit;
+        ASSERT_TRUE(RayDown(*c.shape, c.x, c.y, hit));
+        EXPECT_NEAR(hit.point.z, 0.0f, 1e-4f);
+        EXPECT_NEAR(hit.fraction, 0.5f, 1e-4f);
+        EXPECT_EQ(hit.shapeKey, MakeMeshShapeKey(0, 1));
+    }
+    KitRayHit miss;
+    EXPECT_FALSE(RayDown(*tree, 6, 6, miss));
+    EXPECT_TRUE(RayDown(*doubled, 7, 1, miss)); // (3.5, 0.5) at scale 1
+
+    // The trees hold the mesh and the code.
+    EXPECT_EQ(mesh->GetReferenceCount(), 3);
+    EXPECT_EQ(code->GetReferenceCount(), 3);
+    doubled->RemoveReference();
+    tree->RemoveReference();
+    EXPECT_EQ(mesh->GetReferenceCount(), 1);
+}
+
+TEST(KitMesh, GeometryWithAnIndexBeyondItsVerticesIsRefused)
+{
+    SquareMesh square;
+    square.indices[4] = 5; // five vertices: 0..4
+    EXPECT_EQ(square.Create(), nullptr);
+    square.indices[4] = 4;
+    KitShape* mesh = square.Create();
+    EXPECT_NE(mesh, nullptr);
+    mesh->RemoveReference();
+
+    KitMeshPart empty;
+    EXPECT_EQ(KitShape::CreateMesh({}, 0.05f, nullptr), nullptr);
+    EXPECT_EQ(KitShape::CreateMesh({empty}, 0.05f, nullptr), nullptr);
+}
+
+TEST(KitMesh, MeshKeepsItsDataAliveUntilTheLastTreeIsGone)
+{
+    auto square = std::make_shared<SquareMesh>();
+    KitShape* mesh = KitShape::CreateMesh({square->Part()}, 0.05f, square);
+    KitTreeCode* code = BuildMeshTreeCode(*mesh);
+    KitShape* tree = KitShape::CreateMeshTree(mesh, code, KitVector{1, 1, 1});
+    code->RemoveReference();
+    mesh->RemoveReference();
+    EXPECT_EQ(square.use_count(), 2);
+    KitRayHit hit;
+    EXPECT_TRUE(RayDown(*tree, 3, 1, hit));
+    tree->RemoveReference();
+    EXPECT_EQ(square.use_count(), 1);
+}
+
+TEST(KitMesh, StoredTreeCodeReadsBackAndCodeThatDoesNotFitIsRefused)
+{
+    SquareMesh square;
+    KitShape* mesh = square.Create();
+    KitTreeCode* built = BuildMeshTreeCode(*mesh);
+    ASSERT_GE(built->bytes.size(), 4u);
+    EXPECT_EQ(std::string(built->bytes.begin(), built->bytes.begin() + 4), "QBVH");
+
+    KitTreeCode* copy = CopyCode(*built);
+    KitShape* tree = KitShape::CreateMeshTree(mesh, copy, KitVector{1, 1, 1});
+    ASSERT_NE(tree, nullptr);
+    KitRayHit hit;
+    EXPECT_TRUE(RayDown(*tree, 3, 1, hit));
+    EXPECT_EQ(hit.shapeKey, MakeMeshShapeKey(0, 0));
+    tree->RemoveReference();
+    copy->RemoveReference();
+
+    // Header: magic, version, nine floats, node count (48 bytes); nodes of 16 bytes with the
+    // key at offset 12.
+    const std::size_t firstKey = 48 + 12;
+    auto setWord = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    std::vector<std::function<void(std::vector<std::uint8_t>&)>> faults{
+        [](auto& b) { b.pop_back(); },                                  // cut
+        [](auto& b) { b[0] = 'X'; },                                    // wrong form
+        [&](auto& b) { setWord(b, 4, 2); },                             // unknown version
+        [&](auto& b) { setWord(b, 8 + 24, 0x7FC00000); },               // quantisation not a number
+        [&](auto& b) { setWord(b, 8 + 24, 0x7F000000); },               // quantisation beyond 16 bits
+        [&](auto& b) { setWord(b, 44, 0); },                            // no nodes
+        [&](auto& b) { setWord(b, 44, 0x10000000); },                   // more nodes than bytes
+        [&](auto& b) { setWord(b, firstKey, 3); },                      // a triangle the mesh lacks
+        [&](auto& b) { setWord(b, firstKey, MakeMeshShapeKey(1, 0)); }, // a part the mesh lacks
+        [&](auto& b) { setWord(b, firstKey, static_cast<std::uint32_t>(-1000)); }, // escapes the tree
+    };
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        KitTreeCode* bad = CopyCode(*built);
+        faults[i](bad->bytes);
+        EXPECT_EQ(KitShape::CreateMeshTree(mesh, bad, KitVector{1, 1, 1}), nullptr) << "fault " << i;
+        bad->RemoveReference();
+    }
+    EXPECT_EQ(KitShape::CreateMeshTree(mesh, built, KitVector{0, 1, 1}), nullptr);
+
+    // Code already read for this mesh is checked again against a mesh with fewer triangles.
+    KitShape* first = KitShape::CreateMeshTree(mesh, built, KitVector{1, 1, 1});
+    ASSERT_NE(first, nullptr);
+    SquareMesh smaller;
+    smaller.indices.resize(6);
+    KitShape* smallerMesh = smaller.Create();
+    EXPECT_EQ(KitShape::CreateMeshTree(smallerMesh, built, KitVector{1, 1, 1}), nullptr);
+    smallerMesh->RemoveReference();
+    first->RemoveReference();
+    built->RemoveReference();
+    mesh->RemoveReference();
+}
+
+TEST(KitMesh, DegenerateTrianglesLeaveTheSharedCodeOnce)
+{
+    SquareWithCode fixture;
+    KitShape* mesh = fixture.mesh;
+    KitTreeCode* code = fixture.code;
+    KitShape* first = KitShape::CreateMeshTree(mesh, code, KitVector{1, 1, 1});
+    KitShape* second = KitShape::CreateMeshTree(mesh, code, KitVector{3, 3, 3});
+    EXPECT_EQ(RemoveDegenerateTriangles(*first), 1);
+    EXPECT_EQ(RemoveDegenerateTriangles(*second), 0);
+
+    // The cleaned bytes read back as a tree without the removed triangle that still answers.
+    KitTreeCode* copy = CopyCode(*code);
+    KitShape* reread = KitShape::CreateMeshTree(mesh, copy, KitVector{1, 1, 1});
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(RemoveDegenerateTriangles(*reread), 0);
+    KitRayHit hit;
+    EXPECT_TRUE(RayDown(*reread, 3, 1, hit));
+    for (KitShape* s : {first, second, reread})
+        s->RemoveReference();
+    copy->RemoveReference();
+}
+
+TEST(KitMesh, MeshTriangleByKey)
+{
+    SquareWithCode fixture;
+    KitShape* mesh = fixture.mesh;
+    KitShape* doubled = KitShape::CreateMeshTree(mesh, fixture.code, KitVector{2, 2, 2});
+    KitShape* sphere = KitShape::CreateSphere(1.0f);
+
+    std::vector<KitVector> polygon{KitVector{9, 9, 9}};
+    EXPECT_FALSE(GetMeshTriangle(*mesh, -1, polygon));
+    EXPECT_FALSE(GetMeshTriangle(*sphere, 0, polygon));
+    EXPECT_FALSE(GetMeshTriangle(*mesh, MakeMeshShapeKey(0, 3), polygon));
+    ASSERT_EQ(polygon.size(), 1u);
+    EXPECT_EQ(polygon[0].x, 9.0f);
+
+    ASSERT_TRUE(GetMeshTriangle(*doubled, MakeMeshShapeKey(0, 1), polygon));
+    ASSERT_EQ(polygon.size(), 3u);
+    EXPECT_EQ(polygon[1].x, 8.0f); // vertex 2 at (4, 4, 0), doubled
+    EXPECT_EQ(polygon[2].y, 8.0f);
+    ASSERT_TRUE(GetMeshTriangle(*mesh, MakeMeshShapeKey(0, 1), polygon));
+    EXPECT_EQ(polygon[1].x, 4.0f);
+    for (KitShape* s : {doubled, sphere})
+        s->RemoveReference();
 }

@@ -128,6 +128,20 @@ TEST(KitObjectHolder, DISABLED_writeFuzzSeeds)
     code->RemoveReference();
     write("seed-tree", 0, Write(holder, false));
     write("seed-tree-buildtype", 1, Write(holder, true));
+    // Real tree code for the fuzz target's square mesh.
+    const float positions[] = {0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 4, 0};
+    const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    kit::KitMeshPart part;
+    part.vertexBase = reinterpret_cast<const std::uint8_t*>(positions);
+    part.vertexCount = 4;
+    part.indices = indices;
+    part.triangleCount = 2;
+    kit::KitShape* mesh = kit::KitShape::CreateMesh({part}, 0.05f, nullptr);
+    kit::KitTreeCode* treeCode = kit::BuildMeshTreeCode(*mesh);
+    holder.Set(treeCode);
+    treeCode->RemoveReference();
+    mesh->RemoveReference();
+    write("seed-mesh-tree", 0, Write(holder, false));
     KitBoundsBlock block;
     block.Create().word0 = 3;
     write("seed-bounds", 2, Write(block, false));
