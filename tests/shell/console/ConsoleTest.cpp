@@ -272,3 +272,9 @@ TEST_F(ConsoleTest, typedAccessorsReachPreferencesOfTheirOwnTypeOnly)
 }
 
 } // namespace
+
+TEST_F(ConsoleTest, printLineAddsALineFeedOfItsOwn)
+{
+    Console::PrintLine("SetWorldProperty expects at least two arguments.\n");
+    EXPECT_STREQ(Console::GetHistory().CStr(), "SetWorldProperty expects at least two arguments.\n\n");
+}
