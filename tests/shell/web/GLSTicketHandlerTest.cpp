@@ -221,7 +221,9 @@ TEST_P(GLSTicketReplies, storeOnlyTheTrimmedTextOfAWellFormedResult)
     store.ticket = RefString("OLD");
     handler->OnResponse(S_OK, GetParam().reply);
     EXPECT_STREQ(store.ticket.CStr(), GetParam().stored);
-    if (std::string(GetParam().stored) == "OLD") EXPECT_TRUE(Logged("Failed GLS Ticket Refresh"));
+    if (std::string(GetParam().stored) == "OLD") {
+        EXPECT_TRUE(Logged("Failed GLS Ticket Refresh"));
+    }
 }
 
 const std::string kLongTicket(5000, 'k');
