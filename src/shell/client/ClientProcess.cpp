@@ -25,6 +25,7 @@
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
+#include "engine/client/debugrender/DebugRenderObjects.h"
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
@@ -209,6 +210,10 @@ void ClientProcessStartup(int argc, const char* const* argv)
     SetPhysicsEntityClock(&GetEntityTime);
     RegisterClientWorldPropertySource();
     RegisterWorldPropertyMessages();
+    RegisterDebugRenderObjects({[](bool* address, const RefString& name, const RefString& description) {
+                                    Console::RegisterVariable(address, name, description);
+                                },
+                                &Console::UnregisterVariable, &Console::RegisterCommand, &Console::UnregisterCommand});
     RegisterInterpMessages();
     RegisterCLCacheMessages();
     InstallDatabaseStringTableServices();
