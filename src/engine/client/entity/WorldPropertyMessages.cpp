@@ -31,6 +31,17 @@ void SerializeLocation(Archive& archive, CellLocation& location)
     if (!archive.IsInError()) location.SerializeCompact(archive);
 }
 
+// Hands the message and its delivery to the target's handler operation.
+template <class Message>
+HRESULT ExecuteOn(Message& message, MessageTarget* target,
+                  void (IWorldPropertyUpdateHandler::*operation)(Message&, DeliveryRecord*))
+{
+    IWorldPropertyUpdateHandler* handler = HandlerOf(target);
+    if (handler == nullptr) return E_NOINTERFACE;
+    (handler->*operation)(message, CurrentDelivery());
+    return S_OK;
+}
+
 template <class Message> NetMessage* CreateWorldPropertyMessage(MessageFactory&)
 {
     return new (std::nothrow) Message();
@@ -42,10 +53,7 @@ using namespace world_property_messages_detail;
 
 HRESULT WorldPropertiesSnapshotMessage::Execute(MessageTarget* target)
 {
-    IWorldPropertyUpdateHandler* handler = HandlerOf(target);
-    if (handler == nullptr) return E_NOINTERFACE;
-    handler->OnWorldPropertiesSnapshot(*this, CurrentDelivery());
-    return S_OK;
+    return ExecuteOn(*this, target, &IWorldPropertyUpdateHandler::OnWorldPropertiesSnapshot);
 }
 
 void WorldPropertiesSnapshotMessage::Serialize(Archive& archive)
@@ -56,10 +64,7 @@ void WorldPropertiesSnapshotMessage::Serialize(Archive& archive)
 
 HRESULT WorldPropertySetMessage::Execute(MessageTarget* target)
 {
-    IWorldPropertyUpdateHandler* handler = HandlerOf(target);
-    if (handler == nullptr) return E_NOINTERFACE;
-    handler->OnWorldPropertySet(*this, CurrentDelivery());
-    return S_OK;
+    return ExecuteOn(*this, target, &IWorldPropertyUpdateHandler::OnWorldPropertySet);
 }
 
 void WorldPropertySetMessage::Serialize(Archive& archive)
@@ -70,10 +75,7 @@ void WorldPropertySetMessage::Serialize(Archive& archive)
 
 HRESULT WorldPropertyRemoveMessage::Execute(MessageTarget* target)
 {
-    IWorldPropertyUpdateHandler* handler = HandlerOf(target);
-    if (handler == nullptr) return E_NOINTERFACE;
-    handler->OnWorldPropertyRemove(*this, CurrentDelivery());
-    return S_OK;
+    return ExecuteOn(*this, target, &IWorldPropertyUpdateHandler::OnWorldPropertyRemove);
 }
 
 void WorldPropertyRemoveMessage::Serialize(Archive& archive)
@@ -84,10 +86,7 @@ void WorldPropertyRemoveMessage::Serialize(Archive& archive)
 
 HRESULT InstancePropertiesMessage::Execute(MessageTarget* target)
 {
-    IWorldPropertyUpdateHandler* handler = HandlerOf(target);
-    if (handler == nullptr) return E_NOINTERFACE;
-    handler->OnInstanceProperties(*this, CurrentDelivery());
-    return S_OK;
+    return ExecuteOn(*this, target, &IWorldPropertyUpdateHandler::OnInstanceProperties);
 }
 
 void InstancePropertiesMessage::Serialize(Archive& archive)
@@ -100,10 +99,7 @@ void InstancePropertiesMessage::Serialize(Archive& archive)
 
 HRESULT InstancePropertySetMessage::Execute(MessageTarget* target)
 {
-    IWorldPropertyUpdateHandler* handler = HandlerOf(target);
-    if (handler == nullptr) return E_NOINTERFACE;
-    handler->OnInstancePropertySet(*this, CurrentDelivery());
-    return S_OK;
+    return ExecuteOn(*this, target, &IWorldPropertyUpdateHandler::OnInstancePropertySet);
 }
 
 void InstancePropertySetMessage::Serialize(Archive& archive)
@@ -115,10 +111,7 @@ void InstancePropertySetMessage::Serialize(Archive& archive)
 
 HRESULT InstancePropertyRemoveMessage::Execute(MessageTarget* target)
 {
-    IWorldPropertyUpdateHandler* handler = HandlerOf(target);
-    if (handler == nullptr) return E_NOINTERFACE;
-    handler->OnInstancePropertyRemove(*this, CurrentDelivery());
-    return S_OK;
+    return ExecuteOn(*this, target, &IWorldPropertyUpdateHandler::OnInstancePropertyRemove);
 }
 
 void InstancePropertyRemoveMessage::Serialize(Archive& archive)
