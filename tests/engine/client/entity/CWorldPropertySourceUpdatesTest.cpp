@@ -10,6 +10,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/notice/NoticeFamily.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -250,6 +251,25 @@ TEST_F(CWorldPropertySourceUpdates, leavingPurgesSharingMode8AndKeepsMode7)
     EXPECT_EQ(Stored(kPlain), 3);
     EXPECT_EQ(counter.removed, std::vector<PropertyID>{kShared});
     source->RemoveAllListeners(&counter);
+}
+
+TEST_F(CWorldPropertySourceUpdates, hearsThePlayerThroughTheBlockStateServiceAgainAfterADetach)
+{
+    RegisterBlockStateService();
+    InterfaceHolder<BlockStateService> blocks;
+    GetServiceByGuid(blocks, BlockStateService::ClassId);
+    ASSERT_TRUE(blocks);
+    source->Attach();
+    source->Detach();
+    source->Attach();
+    EntityBlockState state;
+    state.origin = InInstance(6);
+    blocks->AddEntity(&player, state);
+    EXPECT_TRUE(source->IsPlaced());
+    EXPECT_EQ(source->GetInstance(), 6u);
+    blocks->RemoveEntity(&player);
+    EXPECT_FALSE(source->IsPlaced());
+    source->Detach();
 }
 
 TEST_F(CWorldPropertySourceUpdates, answersItsFacesAndRefusesOthers)
