@@ -5,19 +5,17 @@
 #include <cstring>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include "core/log/LogSystem.h"
 #include "core/log/RedactSecrets.h"
 #include "core/time/Clock.h"
 #include "platform/crt/Utf16.h"
-#include "platform/xml/XmlPlatform.h"
+#include "platform/xml/SafeSaxParser.h"
 
 namespace gls_ticket_detail {
 
@@ -80,31 +78,9 @@ using namespace gls_ticket_detail;
 // entities off and a bound on entity expansion.
 class GLSTicketHandler::ReplyParser final : public xercesc::HandlerBase {
 public:
-    ReplyParser()
-    {
-        if (!InitializeXmlPlatform()) return;
-        try {
-            m_security = std::make_unique<xercesc::SecurityManager>();
-            m_security->setEntityExpansionLimit(kXmlEntityExpansionLimit);
-            m_parser = std::make_unique<xercesc::SAXParser>();
-            m_parser->setValidationScheme(xercesc::SAXParser::Val_Never);
-            m_parser->setDoNamespaces(false);
-            m_parser->setDoSchema(false);
-            m_parser->setLoadExternalDTD(false);
-            m_parser->setDisableDefaultEntityResolution(true);
-            m_parser->setSecurityManager(m_security.get());
-            m_parser->setExitOnFirstFatalError(true);
-            m_parser->setDocumentHandler(this);
-            m_parser->setErrorHandler(this);
-        } catch (...) {
-            m_parser.reset();
-        }
-    }
-    ~ReplyParser() override
-    {
-        m_parser.reset();
-        m_security.reset();
-    }
+    ReplyParser() { CreateSafeSaxParser(m_sax, this); }
+    // The parser refers to this handler: it goes first.
+    ~ReplyParser() override { m_sax.Reset(); }
 
     // True when the reply is well-formed; ticket is then the trimmed text of the first
     // result element (empty when there is none or it holds only blanks).
@@ -114,12 +90,13 @@ public:
         m_inResult = false;
         m_resultDone = false;
         m_text.clear();
-        if (!m_parser) return false;
+        xercesc::SAXParser* parser = m_sax.parser.get();
+        if (parser == nullptr) return false;
         try {
             xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(body.data()), body.size(),
                                               "TicketReply", false);
-            m_parser->parse(source);
-            if (m_parser->getErrorCount() != 0) return false;
+            parser->parse(source);
+            if (parser->getErrorCount() != 0) return false;
         } catch (const xercesc::SAXParseException&) {
             return false;
         } catch (const xercesc::XMLException&) {
@@ -156,8 +133,7 @@ public:
     void error(const xercesc::SAXParseException& e) override { throw e; }
 
 private:
-    std::unique_ptr<xercesc::SecurityManager> m_security;
-    std::unique_ptr<xercesc::SAXParser> m_parser;
+    SafeSaxParser m_sax;
     bool m_inResult = false;
     bool m_resultDone = false;
     std::u16string m_text;
