@@ -145,3 +145,25 @@ std::string RedactArguments(int argc, const char* const* argv)
     }
     return RedactCommandLine(joined);
 }
+
+std::string RedactSecretText(std::string_view text, std::string_view secret, std::size_t limit)
+{
+    std::string out;
+    if (secret.empty()) {
+        out.assign(text);
+    } else {
+        std::size_t from = 0;
+        for (std::size_t at = text.find(secret); at != std::string_view::npos; at = text.find(secret, from)) {
+            out.append(text.substr(from, at - from));
+            out.append(kRedactedText);
+            from = at + secret.size();
+        }
+        out.append(text.substr(from));
+    }
+    // Cut after masking, so no prefix of the secret is left at the end of a cut text.
+    if (out.size() > limit) {
+        out.resize(limit);
+        out.append("...");
+    }
+    return out;
+}

@@ -24,3 +24,6 @@ bool IsSecretOption(std::string_view name);
 std::string RedactCommandLine(std::string_view commandLine);
 // Same for an argument vector (argv[0] first); the words are joined with single blanks.
 std::string RedactArguments(int argc, const char* const* argv);
+// The text with every occurrence of the secret replaced by "<redacted>", then cut to at most
+// `limit` bytes (a cut text ends in "..."). An empty secret masks nothing.
+std::string RedactSecretText(std::string_view text, std::string_view secret, std::size_t limit);

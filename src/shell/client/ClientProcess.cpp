@@ -25,6 +25,7 @@
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
+#include "engine/client/debugrender/DebugRenderObjects.h"
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
@@ -58,6 +59,7 @@
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
+#include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/logger/LoggerManager.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
 #include "engine/shared/entity/desc/AnimationMotionData.h"
@@ -144,8 +146,9 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterGlobalEventHandlerFactory();
     RegisterStaticEventMessages();
     RegisterNameFilterWithTaboo();
-    RegisterLoggerManagerService();
-    RegisterLoggerCommands(&Console::RegisterCommand, &Console::Print);
+    // The client's logger manager registers its categories and "Logger" when the application
+    // starts it.
+    RegisterClientLoggerManager(&Console::RegisterCommand, &Console::UnregisterCommand, &Console::Print);
     RegisterGameTimeConsoleCommands(&Console::RegisterCommand, &Console::Print);
     RegisterStringTableTypes();
     RegisterCollisionMeshType();
@@ -180,7 +183,9 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterPropertyWatchMessages();
     RegisterEntityPropertyCallbacks();
     SetClassOverrideReader(&InqWorldClassOverride);
-    RegisterWorldPropertyCommands(&Console::RegisterCommand, &Console::Print);
+    // Every reply of the world property commands ends in a line feed and is printed as a
+    // line of its own, so each is followed by an empty line.
+    RegisterWorldPropertyCommands(&Console::RegisterCommand, &Console::PrintLine);
     RegisterEntityDescType();
     RegisterSkeletonDescType();
     RegisterAnimationMotionDataType();
@@ -204,6 +209,11 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterScriptRunCallbackClasses();
     SetPhysicsEntityClock(&GetEntityTime);
     RegisterClientWorldPropertySource();
+    RegisterWorldPropertyMessages();
+    RegisterDebugRenderObjects({[](bool* address, const RefString& name, const RefString& description) {
+                                    Console::RegisterVariable(address, name, description);
+                                },
+                                &Console::UnregisterVariable, &Console::RegisterCommand, &Console::UnregisterCommand});
     RegisterInterpMessages();
     RegisterCLCacheMessages();
     InstallDatabaseStringTableServices();

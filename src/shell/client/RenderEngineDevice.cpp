@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/log/LogSystem.h"
+#include "engine/client/debugrender/DebugRenderObjects.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/MachineMeasurement.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -249,6 +250,8 @@ void RunRenderEngineFrame()
     // between these two once they draw.
     SceneFrameBegin();
     device->Clear(1 | 8, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, false, false);
+    // The world renderer's debug shape step.
+    UpdateDebugRenderObjects();
     SceneFrameEnd(true);
     if (before == 1)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  First frame presented (frame counter %u)\n",

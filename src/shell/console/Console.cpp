@@ -172,6 +172,12 @@ void Console::Print(const RefString& text)
     for (ConsoleOutputListener* listener : listeners) listener->OnConsoleOutput(text);
 }
 
+void Console::PrintLine(const RefString& text)
+{
+    Print(text);
+    Print(RefString("\n"));
+}
+
 void Console::PrintFormat(const char* format, ...)
 {
     RefString text;

@@ -49,6 +49,8 @@ public:
 
     // Output.
     static void Print(const RefString& text);
+    // The text, then a line feed of its own (messages that end in one leave an empty line).
+    static void PrintLine(const RefString& text);
     static void PrintFormat(const char* format, ...);
     static void AddOutputListener(ConsoleOutputListener* listener);
     static void RemoveOutputListener(ConsoleOutputListener* listener);

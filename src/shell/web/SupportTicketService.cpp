@@ -16,6 +16,7 @@
 #include "core/log/LogSystem.h"
 #include "platform/crt/CodePage.h"
 #include "platform/crt/Utf16.h"
+#include "platform/xml/SafeSaxParser.h"
 #include "platform/xml/XmlPlatform.h"
 
 namespace support_ticket_detail {
@@ -126,42 +127,20 @@ using namespace support_ticket_detail;
 
 class SupportTicketService::ReplyHandler : public xercesc::HandlerBase {
 public:
-    explicit ReplyHandler(ParseState& state) : m_state(state)
-    {
-        if (!InitializeXmlPlatform()) return;
-        try {
-            m_security = std::make_unique<xercesc::SecurityManager>();
-            m_security->setEntityExpansionLimit(kXmlEntityExpansionLimit);
-            m_parser = std::make_unique<xercesc::SAXParser>();
-            m_parser->setValidationScheme(xercesc::SAXParser::Val_Never);
-            m_parser->setDoNamespaces(false);
-            m_parser->setDoSchema(false);
-            m_parser->setLoadExternalDTD(false);
-            m_parser->setDisableDefaultEntityResolution(true);
-            m_parser->setSecurityManager(m_security.get());
-            m_parser->setExitOnFirstFatalError(true);
-            m_parser->setDocumentHandler(this);
-            m_parser->setErrorHandler(this);
-        } catch (...) {
-            m_parser.reset();
-        }
-    }
-    ~ReplyHandler() override
-    {
-        // The parser refers to the security manager and to this handler.
-        m_parser.reset();
-        m_security.reset();
-    }
+    explicit ReplyHandler(ParseState& state) : m_state(state) { CreateSafeSaxParser(m_sax, this); }
+    // The parser refers to this handler: it goes first.
+    ~ReplyHandler() override { m_sax.Reset(); }
 
     // Empty text on success; otherwise what went wrong (never the reply's content).
     std::string Parse(const std::string& body)
     {
-        if (!m_parser) return "the XML parser is not available";
+        xercesc::SAXParser* parser = m_sax.parser.get();
+        if (parser == nullptr) return "the XML parser is not available";
         try {
             xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(body.data()), body.size(),
                                               "SupportTicketReply", false);
-            m_parser->parse(source);
-            if (m_parser->getErrorCount() != 0) return "the reply is not well-formed";
+            parser->parse(source);
+            if (parser->getErrorCount() != 0) return "the reply is not well-formed";
             return std::string();
         } catch (const xercesc::SAXParseException& e) {
             return "line " + std::to_string(e.getLineNumber()) + ": " + ToAscii(e.getMessage());
@@ -211,8 +190,7 @@ public:
 
 private:
     ParseState& m_state;
-    std::unique_ptr<xercesc::SecurityManager> m_security;
-    std::unique_ptr<xercesc::SAXParser> m_parser;
+    SafeSaxParser m_sax;
 };
 
 // --- The second listener ("AccountHasUpdatedTickets") -------------------------------------

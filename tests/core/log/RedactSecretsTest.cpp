@@ -52,3 +52,23 @@ TEST(RedactSecrets, markedOptionsAndArgumentVectorsShouldBeRedactedToo)
     const char* argv[] = {"/opt/qorin/qorin", "-apikey", "s3cret", "-glsticketdirect=T", "-debug", "0"};
     EXPECT_EQ(RedactArguments(6, argv), "/opt/qorin/qorin -apikey <redacted> -glsticketdirect=<redacted> -debug 0");
 }
+
+TEST(RedactSecrets, aSecretInFreeTextShouldBeMaskedBeforeTheTextIsCut)
+{
+    struct Case {
+        const char* text;
+        const char* secret;
+        std::size_t limit;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"echo T1CK3T and T1CK3T", "T1CK3T", 100, "echo <redacted> and <redacted>"},
+        {"nothing here", "T1CK3T", 100, "nothing here"},
+        {"no secret set", "", 100, "no secret set"},
+        // The cut comes after masking: no leading part of the ticket is left behind.
+        {"abcT1CK3T", "T1CK3T", 6, "abc<re..."},
+        {"0123456789", "", 4, "0123..."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RedactSecretText(c.text, c.secret, c.limit), c.expected) << c.text;
+}

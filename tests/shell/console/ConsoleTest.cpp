@@ -271,4 +271,10 @@ TEST_F(ConsoleTest, typedAccessorsReachPreferencesOfTheirOwnTypeOnly)
     EXPECT_FALSE(Console::IsPreference("T.Saved", 0));
 }
 
+TEST_F(ConsoleTest, printLineAddsALineFeedOfItsOwn)
+{
+    Console::PrintLine("SetWorldProperty expects at least two arguments.\n");
+    EXPECT_STREQ(Console::GetHistory().CStr(), "SetWorldProperty expects at least two arguments.\n\n");
+}
+
 } // namespace

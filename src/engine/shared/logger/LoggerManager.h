@@ -49,12 +49,14 @@ public:
 
     void RegisterDefaultCategories();
     void UnregisterDefaultCategories();
-    // The service's start and stop operations.
-    void Start();
-    void Stop();
+    // The service's start and stop operations (the client's manager extends them).
+    virtual void Start();
+    virtual void Stop();
+
+protected:
+    ~LoggerManager() override;
 
 private:
-    ~LoggerManager();
 
     std::atomic<std::uint32_t> m_refCount{1};
     HashTable<HashMapNode<std::uint32_t, LoggerCategory*>> m_categories;

@@ -9,13 +9,16 @@
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/datfile/CLCache.h"
+#include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
+#include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/KitStartup.h"
 #include "engine/shared/physics/PhysicsSystem.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "shell/client/Client.h"
+#include "shell/client/program/ProgramTicketHandler.h"
 
 namespace programservices_detail {
 
@@ -85,6 +88,44 @@ ProgramClientServices::~ProgramClientServices()
 {
     ShutdownDataFileCache();
     ReleaseGlobalEventHandler();
+    ReleaseProgramTicketHandler();
+}
+
+bool ProgramClientServices::CreateWorldPropertySource()
+{
+    return RegisterClientWorldPropertySource();
+}
+
+void ProgramClientServices::ShutdownWorldPropertySource()
+{
+    ShutdownClientWorldPropertySource();
+}
+
+bool ProgramClientServices::CreateTicketHandler()
+{
+    CreateProgramTicketHandler();
+    return GetProgramTicketHandler() != nullptr;
+}
+
+void ProgramClientServices::ConfigureTicketHandler(const RefString& ticket, const RefWString& authServer,
+                                                   std::int32_t lifetime)
+{
+    ConfigureProgramTicketHandler(ticket, authServer, static_cast<std::uint32_t>(lifetime < 0 ? 0 : lifetime));
+}
+
+void ProgramClientServices::TicketHandlerFrameStep()
+{
+    UpdateProgramTicketHandler();
+}
+
+void ProgramClientServices::StartTextDataService()
+{
+    StartLoggerManagerService();
+}
+
+void ProgramClientServices::StopTextDataService()
+{
+    StopLoggerManagerService();
 }
 
 void ProgramClientServices::CreateGlobalEventHandler()

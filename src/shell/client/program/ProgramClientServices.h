@@ -61,6 +61,17 @@ public:
     bool LoadTextDataRoot() override;
     void ReleaseTextDataAndTaboo() override;
 
+    // The world property source (attached, with its message recipient) and the session
+    // ticket refresh.
+    bool CreateWorldPropertySource() override;
+    void ShutdownWorldPropertySource() override;
+    bool CreateTicketHandler() override;
+    void ConfigureTicketHandler(const RefString& ticket, const RefWString& authServer, std::int32_t lifetime) override;
+    void TicketHandlerFrameStep() override;
+    // The logger manager service's start and stop.
+    void StartTextDataService() override;
+    void StopTextDataService() override;
+
     void SetUpPhysicsMemory() override;
     void StartPhysicsService() override;
     void UpdateWorld() override;

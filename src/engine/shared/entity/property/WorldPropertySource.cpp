@@ -195,6 +195,8 @@ void WorldPropertySource::UnregisterFromBlockChanges()
     InterfaceHolder<BlockStateService> service;
     GetServiceByGuid(service, BlockStateService::ClassId);
     if (service) service->RemoveListener(this);
+    // A later attach registers again.
+    m_registered = false;
 }
 
 WorldPropertySource* GetWorldPropertySource()
