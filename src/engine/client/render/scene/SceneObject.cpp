@@ -122,6 +122,12 @@ SceneObject::SceneObject() : serialNumber(g_nextSerial++)
     handle.owner = this;
 }
 
+const Buffer<std::uint64_t>& CullProxyPort::CellKeys() const
+{
+    static const Buffer<std::uint64_t> none;
+    return none;
+}
+
 SceneObject::~SceneObject()
 {
     if ((flags & FlagDeferredQueued) != 0 && g_worldManager != nullptr) g_worldManager->RemoveFromUpdateList(*this);

@@ -9,7 +9,7 @@
 
 namespace {
 
-class CountedCell final : public VisibilityCell {
+class CountedCell final : public VisibilityCellPort {
 public:
     void AddRef() override { ++references; }
     void Release() override { --references; }
@@ -24,7 +24,7 @@ std::vector<CountedCell>& Cells()
     return cells;
 }
 
-VisibilityCell* CreateCountedCell()
+VisibilityCellPort* CreateCountedCell()
 {
     if (Cells().size() == Cells().capacity()) return nullptr; // no reallocation under live pointers
     Cells().emplace_back();
@@ -95,7 +95,7 @@ TEST_F(SceneTest, creationRegistersTheDefaultCellAndTheLiveScene)
 
 TEST_F(SceneTest, aFailingCellFactoryFailsCreation)
 {
-    SetVisibilityCellFactory([]() -> VisibilityCell* { return nullptr; });
+    SetVisibilityCellFactory([]() -> VisibilityCellPort* { return nullptr; });
     Scene* other = reinterpret_cast<Scene*>(1);
     EXPECT_EQ(Scene::Create(other), E_FAIL);
     EXPECT_EQ(other, nullptr);
@@ -103,8 +103,8 @@ TEST_F(SceneTest, aFailingCellFactoryFailsCreation)
 
 TEST_F(SceneTest, cellsWhoseSharingListsNameEachOtherShareOneCountedCell)
 {
-    VisibilityCell* first = nullptr;
-    VisibilityCell* second = nullptr;
+    VisibilityCellPort* first = nullptr;
+    VisibilityCellPort* second = nullptr;
     Buffer<std::uint64_t> firstSharing, secondSharing;
     firstSharing.Add(7);
     firstSharing.Add(8);
@@ -115,7 +115,7 @@ TEST_F(SceneTest, cellsWhoseSharingListsNameEachOtherShareOneCountedCell)
     EXPECT_EQ(first, second);
     EXPECT_EQ(static_cast<CountedCell*>(first)->references, 2);
     EXPECT_EQ(static_cast<CountedCell*>(first)->matrixSets, 1);
-    VisibilityCell* again = nullptr;
+    VisibilityCellPort* again = nullptr;
     EXPECT_FALSE(scene->AddCell(7, Buffer<std::uint64_t>(), again));
     EXPECT_EQ(again, nullptr);
     scene->RemoveCell(7);
