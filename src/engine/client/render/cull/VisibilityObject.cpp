@@ -19,13 +19,17 @@ bool HardwareQueries()
     return system != nullptr && system->hardwareQueries;
 }
 
-// The box corners in library order, re-sorted so the first is the minimum on every axis.
-void LibraryBox(const float (&box)[6], viskit::Vector3& lo, viskit::Vector3& hi)
+// The box corners in library order, re-sorted so the first is the minimum on every axis;
+// false for a coordinate that is not finite.
+bool LibraryBox(const float (&box)[6], viskit::Vector3& lo, viskit::Vector3& hi)
 {
+    for (float value : box)
+        if (!std::isfinite(value)) return false;
     const viskit::Vector3 a = ToLibraryVector(box[0], box[1], box[2]);
     const viskit::Vector3 b = ToLibraryVector(box[3], box[4], box[5]);
     lo = {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)};
     hi = {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)};
+    return true;
 }
 
 Vec3 NormalizeOrZero(const Vec3& v)
@@ -201,7 +205,7 @@ bool VisibilityObject::BuildRegion(const void* arguments, CullProxy* proxy)
 {
     const auto& box = *static_cast<const float(*)[6]>(arguments);
     viskit::Vector3 lo, hi;
-    LibraryBox(box, lo, hi);
+    if (!LibraryBox(box, lo, hi)) return false;
     viskit::OBBModel* model = viskit::OBBModel::create(lo, hi);
     if (model == nullptr) return false;
     viskit::RegionOfInfluence* region = viskit::RegionOfInfluence::create(model);
@@ -231,7 +235,7 @@ bool VisibilityObject::BuildBox(const void* arguments, CullProxy* proxy)
 {
     const auto& box = *static_cast<const BoxArguments*>(arguments);
     viskit::Vector3 lo, hi;
-    LibraryBox(*box.box, lo, hi);
+    if (!LibraryBox(*box.box, lo, hi)) return false;
     viskit::OBBModel* model = viskit::OBBModel::create(lo, hi);
     if (model == nullptr) return false;
     viskit::Object* main = viskit::Object::create(model);

@@ -253,15 +253,36 @@ TEST_F(SceneTest, clearRemovesEveryObjectAndCell)
     EXPECT_EQ(Cells()[0].references, 0);
 }
 
-TEST(SceneCellKey, outdoorsIsZeroAndInteriorsDifferByCellAndInstance)
+struct CellKeyCase {
+    std::int32_t region;
+    std::uint8_t blockX, blockY;
+    std::uint16_t cell, instance;
+    std::uint64_t key;
+};
+
+class SceneCellKey : public ::testing::TestWithParam<CellKeyCase> {};
+
+TEST_P(SceneCellKey, packsRegionBlocksInstanceAndCell)
 {
-    Position p = CameraAt(3, 4);
-    EXPECT_EQ(MakeCellKey(p), 0u);
-    p.cell = 0x100;
-    const std::uint64_t key = MakeCellKey(p);
-    EXPECT_NE(key, 0u);
-    p.instance = 2;
-    EXPECT_NE(MakeCellKey(p), key);
+    const CellKeyCase& c = GetParam();
+    CellLocation l;
+    l.region = c.region;
+    l.blockX = c.blockX;
+    l.blockY = c.blockY;
+    l.cell = c.cell;
+    l.instance = c.instance;
+    EXPECT_EQ(MakeCellKey(l), c.key);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SceneCellKey,
+    ::testing::Values(CellKeyCase{1, 0x12, 0x34, 0x0100, 0, 0x0000112340000100ull},
+                      CellKeyCase{1, 0x12, 0x34, 0x0100, 2, 0x0000112340020100ull},
+                      // An instance of 4096 or more spills into the landblock y bits.
+                      CellKeyCase{1, 0x12, 0x34, 0x0100, 0x1001, 0x0000112350010100ull},
+                      CellKeyCase{3, 0xFE, 0x01, 0xFFFE, 0, 0x00003FE01000FFFEull},
+                      CellKeyCase{1, 0x12, 0x34, CellOutside, 0, 0}, CellKeyCase{1, 0x12, 0x34, CellInvalid, 0, 0},
+                      CellKeyCase{0, 0x12, 0x34, 0x0100, 0, 0}, CellKeyCase{1, 0xFF, 0x34, 0x0100, 0, 0},
+                      CellKeyCase{1, 0x12, 0xFF, 0x0100, 0, 0}));
 
 } // namespace
