@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/container/Buffer.h"
 #include "engine/client/render/scene/SpatialDatabase.h"
@@ -54,6 +55,10 @@ std::uint64_t MakeCellKey(const CellLocation& location);
 struct SceneCullSwitches {
     bool culling = false;
     bool staticCellCulling = false;
+    // Every object lies in the default (outdoor) cell.
+    bool outdoorOnly = false;
+    // The keys of the cells found visible, for the static cell test.
+    std::vector<std::uint64_t> visibleCells;
     bool occlusion = false;
     bool occluders = true;
     // Set by the scene render frame when the reference position moved: a full rebuild.

@@ -228,6 +228,11 @@ public:
     // Re-evaluates the inherited flag of this object and its subtree (children last to first).
     void RefreshInheritedFlag();
 
+    // Finds the cells the object lies in from its cell neighbours when its cell links changed
+    // and hands them to its proxies; then, when asked to, re-tests whether it lies in a
+    // visible cell near the camera.
+    void UpdateVisibilityCells(const CellLocation& camera);
+
     // The transform update every kind shares: from the parent when there is one, otherwise
     // from the world matrix and block offset the kind computed for its root placement.
     void ApplyTransform(const Matrix4& rootWorld, const Vec3& rootOffset);
@@ -273,6 +278,8 @@ public:
     bool notifiedVisible = false;
     bool alwaysDrawn = false;
     void* owner = nullptr;
+    bool retestVisibleCell = false;
+    bool inVisibleCell = false;
 };
 
 // The next serial number a construction takes (tests).

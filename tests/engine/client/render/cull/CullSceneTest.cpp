@@ -182,3 +182,63 @@ TEST_F(CullScene, proxiesKeepTheirVisibilityObjectsForTheSameKeysAndShareCells)
 }
 
 } // namespace
+
+namespace {
+
+class CullCellLinks : public CullSystemFixture {
+protected:
+    void TearDown() override
+    {
+        GetSceneCullSwitches() = SceneCullSwitches{};
+        CullSystemFixture::TearDown();
+    }
+};
+
+TEST_F(CullCellLinks, anOutdoorObjectWithoutCellNeighboursLiesInTheDefaultCell)
+{
+    SceneTestObject object;
+    object.scene = scene;
+    const float bounds[6] = {-1, -1, -1, 1, 1, 1};
+    CullProxy* proxy = nullptr;
+    ASSERT_EQ(CullProxy::CreateBox(bounds, &object, proxy), S_OK);
+    object.firstProxy = proxy;
+    object.UpdateVisibilityCells(object.position);
+    ASSERT_EQ(proxy->CellKeys().Count(), 1u);
+    EXPECT_EQ(proxy->CellKeys()[0], 0u);
+    EXPECT_TRUE(proxy->IsInCell(*scene, 0));
+    EXPECT_FALSE(object.touchesCell);
+    EXPECT_TRUE(object.proxyMatrixDirty);
+}
+
+struct NearCase {
+    std::uint32_t kind;
+    std::uint8_t blocksAway;
+    bool tested;
+};
+
+class CullVisibleCellReach : public CullCellLinks, public ::testing::WithParamInterface<NearCase> {};
+
+TEST_P(CullVisibleCellReach, onlyObjectsNearTheCameraTakeTheVisibleCellTest)
+{
+    const NearCase& c = GetParam();
+    SceneTestObject object(c.kind);
+    object.scene = scene;
+    const float bounds[6] = {-1, -1, -1, 1, 1, 1};
+    CullProxy* proxy = nullptr;
+    ASSERT_EQ(CullProxy::CreateBox(bounds, &object, proxy), S_OK);
+    object.firstProxy = proxy;
+    GetSceneCullSwitches().staticCellCulling = true;
+    GetSceneCullSwitches().visibleCells = {0};
+    CellLocation camera = object.position;
+    camera.blockX = static_cast<std::uint8_t>(camera.blockX + c.blocksAway);
+    object.UpdateVisibilityCells(camera);
+    EXPECT_EQ(object.inVisibleCell, c.tested);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CullVisibleCellReach,
+                         ::testing::Values(NearCase{SceneObject::KindLandscape, 20, true},
+                                           NearCase{SceneObject::KindEntity, 16, true},
+                                           NearCase{SceneObject::KindEntity, 17, false},
+                                           NearCase{SceneObject::KindLandscape, 21, false}));
+
+} // namespace
