@@ -100,6 +100,8 @@ Vector3 Cross(const Vector3& a, const Vector3& b)
 // Inside when a·x + b·y + c·z + d >= 0.
 struct Plane {
     float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
+    // The normal's absolute components, filled for the planes an object loop tests.
+    float absA = 0.0f, absB = 0.0f, absC = 0.0f;
     float Distance(const Vector3& p) const { return a * p.x + b * p.y + c * p.z + d; }
 };
 
@@ -110,7 +112,7 @@ Plane PlaneInSpace(const Plane& p, const Matrix4x4& toCamera)
     float r[4];
     for (int j = 0; j < 4; ++j)
         r[j] = q[0] * toCamera.m[0][j] + q[1] * toCamera.m[1][j] + q[2] * toCamera.m[2][j] + q[3] * toCamera.m[3][j];
-    return {r[0], r[1], r[2], r[3]};
+    return {r[0], r[1], r[2], r[3], std::fabs(r[0]), std::fabs(r[1]), std::fabs(r[2])};
 }
 
 void FrustumPlanes(const Frustum& f, std::vector<Plane>& out)
@@ -167,6 +169,14 @@ void Model::set(std::uint32_t property, bool value)
         m_properties &= ~(1u << property);
 }
 
+void Model::SetBounds(const Vector3& minimum, const Vector3& maximum)
+{
+    m_min = minimum;
+    m_max = maximum;
+    m_centre = {(minimum.x + maximum.x) * 0.5f, (minimum.y + maximum.y) * 0.5f, (minimum.z + maximum.z) * 0.5f};
+    m_half = {(maximum.x - minimum.x) * 0.5f, (maximum.y - minimum.y) * 0.5f, (maximum.z - minimum.z) * 0.5f};
+}
+
 bool Model::test(std::uint32_t property) const
 {
     return property < 32 && ((m_properties >> property) & 1u) != 0;
@@ -188,11 +198,12 @@ MeshModel* MeshModel::create(const Vector3* vertices, const Vector3i* triangles,
     model->m_vertices.assign(vertices, vertices + vertexCount);
     model->m_triangles.assign(triangles, triangles + triangleCount);
     model->m_backFace = backFaceCull;
-    model->m_min = model->m_max = vertices[0];
+    Vector3 lo = vertices[0], hi = vertices[0];
     for (const Vector3& v : model->m_vertices) {
-        model->m_min = {std::min(model->m_min.x, v.x), std::min(model->m_min.y, v.y), std::min(model->m_min.z, v.z)};
-        model->m_max = {std::max(model->m_max.x, v.x), std::max(model->m_max.y, v.y), std::max(model->m_max.z, v.z)};
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
     }
+    model->SetBounds(lo, hi);
     return model;
 }
 
@@ -201,8 +212,8 @@ OBBModel* OBBModel::create(const Vector3& minimum, const Vector3& maximum)
     if (!Finite(minimum) || !Finite(maximum)) return nullptr;
     auto* model = new (std::nothrow) OBBModel();
     if (model == nullptr) return nullptr;
-    model->m_min = {std::min(minimum.x, maximum.x), std::min(minimum.y, maximum.y), std::min(minimum.z, maximum.z)};
-    model->m_max = {std::max(minimum.x, maximum.x), std::max(minimum.y, maximum.y), std::max(minimum.z, maximum.z)};
+    model->SetBounds({std::min(minimum.x, maximum.x), std::min(minimum.y, maximum.y), std::min(minimum.z, maximum.z)},
+                     {std::max(minimum.x, maximum.x), std::max(minimum.y, maximum.y), std::max(minimum.z, maximum.z)});
     return model;
 }
 
@@ -211,10 +222,9 @@ SphereModel* SphereModel::create(const Vector3& centre, float radius)
     if (!Finite(centre) || !std::isfinite(radius) || radius < 0.0f) return nullptr;
     auto* model = new (std::nothrow) SphereModel();
     if (model == nullptr) return nullptr;
-    model->m_centre = centre;
     model->m_radius = radius;
-    model->m_min = {centre.x - radius, centre.y - radius, centre.z - radius};
-    model->m_max = {centre.x + radius, centre.y + radius, centre.z + radius};
+    model->SetBounds({centre.x - radius, centre.y - radius, centre.z - radius},
+                     {centre.x + radius, centre.y + radius, centre.z + radius});
     return model;
 }
 
@@ -281,6 +291,14 @@ void Object::setCell(Cell* cell)
         old->release();
     }
     m_cell = cell;
+}
+
+void Object::setObjectToCellMatrix(const Matrix4x4& matrix)
+{
+    m_objectToCell = matrix;
+    const auto& m = matrix.m;
+    m_axisAligned = m[0][0] == 1.0f && m[1][1] == 1.0f && m[2][2] == 1.0f && m[0][1] == 0.0f && m[0][2] == 0.0f &&
+                    m[1][0] == 0.0f && m[1][2] == 0.0f && m[2][0] == 0.0f && m[2][1] == 0.0f;
 }
 
 void Object::setCost(std::int32_t a, std::int32_t b, float c)
@@ -511,21 +529,18 @@ private:
         const Model* model = object.m_testModel;
         if (model == nullptr) return false;
         const Matrix4x4& o = object.m_objectToCell;
-        Vector3 centre;
-        float halves[3];
-        if (model->getKind() == Model::Sphere) {
-            const auto* sphere = static_cast<const SphereModel*>(model);
-            centre = sphere->getCentre();
-            halves[0] = halves[1] = halves[2] = sphere->getRadius();
-        } else {
-            const Vector3& lo = model->getMinimum();
-            const Vector3& hi = model->getMaximum();
-            centre = {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f};
-            halves[0] = (hi.x - lo.x) * 0.5f;
-            halves[1] = (hi.y - lo.y) * 0.5f;
-            halves[2] = (hi.z - lo.z) * 0.5f;
-        }
+        const Vector3& centre = model->getCentre();
+        const float halves[3] = {model->getHalfExtents().x, model->getHalfExtents().y, model->getHalfExtents().z};
         const Vector3 c = TransformPoint(o, centre);
+        const bool axisAligned = object.m_axisAligned;
+        if (axisAligned) {
+            // Placed without rotation or scale: the extent along each normal needs no matrix.
+            for (const Plane& p : cellPlanes) {
+                const float r = p.absA * halves[0] + p.absB * halves[1] + p.absC * halves[2];
+                if (p.Distance(c) + r < 0.0f) return false;
+            }
+            return true;
+        }
         for (const Plane& p : cellPlanes) {
             // The box's extent along the plane normal, through the object's axes.
             float r = 0.0f;

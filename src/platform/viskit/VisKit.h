@@ -71,12 +71,16 @@ public:
     Kind getKind() const { return m_kind; }
     const Vector3& getMinimum() const { return m_min; }
     const Vector3& getMaximum() const { return m_max; }
+    // The bounding box's centre and half extents (a sphere's radius on every axis).
+    const Vector3& getCentre() const { return m_centre; }
+    const Vector3& getHalfExtents() const { return m_half; }
 
 protected:
     explicit Model(Kind kind) : m_kind(kind) {}
+    void SetBounds(const Vector3& minimum, const Vector3& maximum);
     Kind m_kind;
     std::uint32_t m_properties = 0;
-    Vector3 m_min, m_max;
+    Vector3 m_min, m_max, m_centre, m_half;
 };
 
 class MeshModel final : public Model {
@@ -108,12 +112,10 @@ class SphereModel final : public Model {
 public:
     // Null for a non-finite centre or a negative or non-finite radius.
     static SphereModel* create(const Vector3& centre, float radius);
-    const Vector3& getCentre() const { return m_centre; }
     float getRadius() const { return m_radius; }
 
 private:
     SphereModel() : Model(Sphere) {}
-    Vector3 m_centre;
     float m_radius = 0.0f;
 };
 
@@ -145,7 +147,7 @@ public:
     bool test(std::uint32_t property) const { return ((m_properties >> property) & 1u) != 0; }
     void setCell(Cell* cell);
     Cell* getCell() const { return m_cell; }
-    void setObjectToCellMatrix(const Matrix4x4& matrix) { m_objectToCell = matrix; }
+    void setObjectToCellMatrix(const Matrix4x4& matrix);
     const Matrix4x4& getObjectToCellMatrix() const { return m_objectToCell; }
     void setCost(std::int32_t a, std::int32_t b, float c);
     void setWriteModel(Model* model);
@@ -168,6 +170,7 @@ private:
     Object* m_parent = nullptr;
     Cell* m_cell = nullptr;
     Matrix4x4 m_objectToCell;
+    bool m_axisAligned = true; // the matrix only translates
     std::uint32_t m_properties = 1u; // enabled
     std::int32_t m_cost[2] = {0, 0};
     float m_costWeight = 0.0f;
