@@ -30,15 +30,7 @@ void SetCullCameraClock(double (*clock)())
 
 HRESULT CullCamera::Create(CullCamera*& out)
 {
-    out = nullptr;
-    auto* camera = new (std::nothrow) CullCamera();
-    if (camera == nullptr) return E_FAIL;
-    if (!camera->Reset()) {
-        camera->Release();
-        return E_FAIL;
-    }
-    out = camera;
-    return S_OK;
+    return FinishCreation(new (std::nothrow) CullCamera(), [](CullCamera& camera) { return camera.Reset(); }, out);
 }
 
 bool CullCamera::Reset()

@@ -38,15 +38,8 @@ using namespace cullproxy_detail;
 
 HRESULT CullProxy::CreateWith(Initializer init, const void* arguments, SceneObject* owner, CullProxy*& out)
 {
-    out = nullptr;
-    auto* proxy = new (std::nothrow) CullProxy(owner);
-    if (proxy == nullptr) return E_FAIL;
-    if (!init(*proxy, arguments)) {
-        proxy->Release();
-        return E_FAIL;
-    }
-    out = proxy;
-    return S_OK;
+    return FinishCreation(
+        new (std::nothrow) CullProxy(owner), [&](CullProxy& proxy) { return init(proxy, arguments); }, out);
 }
 
 HRESULT CullProxy::CreateBox(const float (&bounds)[6], SceneObject* owner, CullProxy*& out)

@@ -136,15 +136,8 @@ CullSystem* CullSystem::Get()
 
 HRESULT CullSystem::Create(CullSystem*& out)
 {
-    out = nullptr;
-    auto* system = new (std::nothrow) CullSystem();
-    if (system == nullptr) return E_FAIL;
-    if (!system->Initialize()) {
-        system->Release();
-        return E_FAIL;
-    }
-    out = system;
-    return S_OK;
+    return FinishCreation(new (std::nothrow) CullSystem(), [](CullSystem& system) { return system.Initialize(); },
+                          out);
 }
 
 bool CullSystem::Initialize()

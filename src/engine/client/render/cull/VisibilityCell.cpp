@@ -53,15 +53,7 @@ Matrix4 InvertCellMatrix(const Matrix4& m)
 
 HRESULT VisibilityCell::Create(VisibilityCell*& out)
 {
-    out = nullptr;
-    auto* cell = new (std::nothrow) VisibilityCell();
-    if (cell == nullptr) return E_FAIL;
-    if (!cell->Init()) {
-        cell->Release();
-        return E_FAIL;
-    }
-    out = cell;
-    return S_OK;
+    return FinishCreation(new (std::nothrow) VisibilityCell(), [](VisibilityCell& cell) { return cell.Init(); }, out);
 }
 
 bool VisibilityCell::Init()

@@ -25,6 +25,21 @@ bool SameMatrixBytes(const Matrix4& a, const Matrix4& b);
 // The full inverse by cofactors; exactly singular gives the identity. Element 15 ends as 1.
 Matrix4 InvertCellMatrix(const Matrix4& m);
 
+// The end of every wrapper's creation: null allocation or a failed set-up gives E_FAIL and a
+// null result (the half-made object released); otherwise S_OK with the object.
+template <class T, class Setup>
+HRESULT FinishCreation(T* object, Setup&& setUp, T*& out)
+{
+    out = nullptr;
+    if (object == nullptr) return E_FAIL;
+    if (!setUp(*object)) {
+        object->Release();
+        return E_FAIL;
+    }
+    out = object;
+    return S_OK;
+}
+
 // The intrusive count the visibility wrappers share.
 class CullCounted {
 public:

@@ -94,15 +94,8 @@ Matrix4 PortalFrame(const Vec3& p, const Vec3& q, const Vec3& r)
 
 HRESULT CullWriteModel::Create(const CullMeshSource& mesh, std::uint32_t level, CullWriteModel*& out)
 {
-    out = nullptr;
-    auto* model = new (std::nothrow) CullWriteModel();
-    if (model == nullptr) return E_FAIL;
-    if (!model->Build(mesh, level)) {
-        model->Release();
-        return E_FAIL;
-    }
-    out = model;
-    return S_OK;
+    return FinishCreation(
+        new (std::nothrow) CullWriteModel(), [&](CullWriteModel& model) { return model.Build(mesh, level); }, out);
 }
 
 bool CullWriteModel::Build(const CullMeshSource& mesh, std::uint32_t level)
@@ -154,15 +147,9 @@ CullWriteModel::~CullWriteModel()
 
 HRESULT VisibilityObject::CreateWith(Builder build, const void* arguments, CullProxy* proxy, VisibilityObject*& out)
 {
-    out = nullptr;
-    auto* object = new (std::nothrow) VisibilityObject();
-    if (object == nullptr) return E_FAIL;
-    if (!(object->*build)(arguments, proxy)) {
-        object->Release();
-        return E_FAIL;
-    }
-    out = object;
-    return S_OK;
+    return FinishCreation(
+        new (std::nothrow) VisibilityObject(),
+        [&](VisibilityObject& object) { return (object.*build)(arguments, proxy); }, out);
 }
 
 HRESULT VisibilityObject::CreateRegionOfInfluence(const float (&box)[6], CullProxy* proxy, VisibilityObject*& out)

@@ -216,6 +216,11 @@ struct NearCase {
     bool tested;
 };
 
+void PrintTo(const NearCase& c, std::ostream* out)
+{
+    *out << "kind " << c.kind << ", " << static_cast<int>(c.blocksAway) << " blocks away";
+}
+
 class CullVisibleCellReach : public CullCellLinks, public ::testing::WithParamInterface<NearCase> {};
 
 TEST_P(CullVisibleCellReach, onlyObjectsNearTheCameraTakeTheVisibleCellTest)

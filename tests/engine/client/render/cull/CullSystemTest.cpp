@@ -42,6 +42,11 @@ struct DebugCase {
     std::uint32_t group1;
 };
 
+void PrintTo(const DebugCase& c, std::ostream* out)
+{
+    *out << "debug " << c.debugGraphics << ", occluders " << c.occluders << ", switch " << c.dpvsSwitch;
+}
+
 class CullDebugFlags : public CullSystemFixture, public ::testing::WithParamInterface<DebugCase> {};
 
 TEST_P(CullDebugFlags, reachTheLibraryByGroup)

@@ -260,6 +260,11 @@ struct CellKeyCase {
     std::uint64_t key;
 };
 
+void PrintTo(const CellKeyCase& c, std::ostream* out)
+{
+    *out << "region " << c.region << ", cell " << c.cell << ", instance " << c.instance;
+}
+
 class SceneCellKey : public ::testing::TestWithParam<CellKeyCase> {};
 
 TEST_P(SceneCellKey, packsRegionBlocksInstanceAndCell)
