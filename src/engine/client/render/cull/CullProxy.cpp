@@ -167,9 +167,9 @@ CullProxy::~CullProxy()
 {
     for (CullWriteModel* model : m_writeModels)
         if (model != nullptr) model->Release();
-    m_writeModels.FreeStorage();
+    m_writeModels.Clear();
     ReleaseCells(false);
-    m_polygon.FreeStorage();
+    m_polygon.Clear();
 }
 
 void CullProxy::SetProperty(std::uint32_t index, std::uint32_t value)
@@ -214,9 +214,9 @@ void CullProxy::ReleaseCells(bool keepStorage)
         m_cellKeys.SetCount(0);
         m_cells.SetCount(0);
     } else {
-        m_objects.FreeStorage();
-        m_cellKeys.FreeStorage();
-        m_cells.FreeStorage();
+        m_objects.Clear();
+        m_cellKeys.Clear();
+        m_cells.Clear();
     }
     m_cellsValid = false;
 }

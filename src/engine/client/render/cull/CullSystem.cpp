@@ -76,7 +76,7 @@ CullServices::~CullServices()
         delete query;
         query = nullptr;
     }
-    m_queries.FreeStorage();
+    m_queries.Clear();
 }
 
 void* CullServices::allocateMemory(std::size_t size)

@@ -266,6 +266,9 @@ void VisibilityCommander::DrawQueryGeometry()
         g_queryIndices[t * 3 + 1] = static_cast<std::uint16_t>(source[t].j & 0xFFFF);
         g_queryIndices[t * 3 + 2] = static_cast<std::uint16_t>(source[t].k & 0xFFFF);
     }
-    port.DrawQueryGeometry(&query->getVertices()->x, static_cast<std::uint32_t>(query->getVertexCount()),
+    // Vertices are three packed floats each.
+    static_assert(sizeof(viskit::Vector3) == 3 * sizeof(float));
+    port.DrawQueryGeometry(reinterpret_cast<const float*>(query->getVertices()),
+                           static_cast<std::uint32_t>(query->getVertexCount()),
                            g_queryIndices.data(), static_cast<std::uint32_t>(triangles));
 }
