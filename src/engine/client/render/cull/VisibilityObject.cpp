@@ -39,11 +39,6 @@ Vec3 NormalizeOrZero(const Vec3& v)
     return {v.x / length, v.y / length, v.z / length};
 }
 
-Vec3 CrossOf(const Vec3& a, const Vec3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 struct SphereArguments {
     Vec3 centre;
     float radius;
@@ -80,8 +75,8 @@ Matrix4 PortalFrame(const Vec3& p, const Vec3& q, const Vec3& r)
 {
     const Vec3 e = NormalizeOrZero({q.x - p.x, q.y - p.y, q.z - p.z});
     const Vec3 f = NormalizeOrZero({r.x - p.x, r.y - p.y, r.z - p.z});
-    const Vec3 n = NormalizeOrZero(CrossOf(e, f));
-    const Vec3 u = NormalizeOrZero(CrossOf(n, e));
+    const Vec3 n = NormalizeOrZero(e.Cross(f));
+    const Vec3 u = NormalizeOrZero(n.Cross(e));
     Matrix4 frame;
     frame.SetRow(0, e, 0.0f);
     frame.SetRow(1, n, 0.0f);
