@@ -141,11 +141,15 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto core = log.find("RenderD3D::Startup: called.");
     const auto engine = log.find("RENDER|  Render engine started: ");
     const auto presented = log.find("RENDER|  First frame presented (frame counter 1)");
+    const auto culling = log.find("RENDER|  Culling system started");
     const auto stopped = log.find("RENDER|  Render engine shut down");
     ASSERT_NE(core, std::string::npos) << log;
     ASSERT_NE(engine, std::string::npos) << log;
     ASSERT_NE(presented, std::string::npos) << log;
     ASSERT_NE(stopped, std::string::npos) << log;
+    ASSERT_NE(culling, std::string::npos) << log;
+    EXPECT_LT(engine, culling);
+    EXPECT_LT(culling, presented);
     EXPECT_LT(core, engine);
     EXPECT_LT(engine, presented);
     EXPECT_LT(presented, cleanup);

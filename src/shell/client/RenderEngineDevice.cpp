@@ -9,6 +9,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/d3d9/D3D9MaterialDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
+#include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
@@ -164,6 +165,7 @@ void RenderEngineDevice::MeasureStartup(platform::WindowId probeWindow)
 void RenderEngineDevice::Teardown()
 {
     if (!m_started && GetActiveGraphicsCore() == nullptr) return;
+    StopSceneCulling();
     RemoveD3D9MaterialDevice();
     ShutdownRenderEngine();
     m_started = false;
@@ -183,6 +185,8 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
     if (m_started)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Render engine started: %ux%u, frame %u\n",
                          settings.width, settings.height, DeviceFrameCounter());
+    // The visibility of every view goes through the culling system from the first frame.
+    if (m_started && StartSceneCulling()) LogRenderLine("RENDER|  Culling system started\n");
     return m_started;
 }
 
@@ -249,6 +253,7 @@ void RunRenderEngineFrame()
     // The scene frame brackets whatever is drawn: the world and the user interface go
     // between these two once they draw.
     SceneFrameBegin();
+    RunSceneCullingFrame(device->GetScreenWidth(), device->GetScreenHeight());
     device->Clear(1 | 8, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, false, false);
     // The world renderer's debug shape step.
     UpdateDebugRenderObjects();

@@ -11,7 +11,7 @@
 namespace scene_detail {
 
 // The built-in cell: counted, nothing more, until the visibility library installs its own.
-class PlainVisibilityCell final : public VisibilityCell {
+class PlainVisibilityCell final : public VisibilityCellPort {
 public:
     void AddRef() override { ++m_references; }
     void Release() override
@@ -25,7 +25,7 @@ private:
     Matrix4 m_cellToWorld;
 };
 
-VisibilityCell* CreatePlainCell()
+VisibilityCellPort* CreatePlainCell()
 {
     return new (std::nothrow) PlainVisibilityCell();
 }
@@ -53,9 +53,11 @@ void SetVisibilityCellFactory(VisibilityCellFactory factory)
 
 std::uint64_t MakeCellKey(const CellLocation& location)
 {
-    if (!location.IsInside()) return 0;
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(location.region) & 0xFFFFu) << 48) |
-           (static_cast<std::uint64_t>(location.blockX) << 40) | (static_cast<std::uint64_t>(location.blockY) << 32) |
+    if (location.region == 0 || location.blockX == kNoBlock || location.blockY == kNoBlock ||
+        location.cell == CellInvalid || location.cell == CellOutside)
+        return 0;
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(location.region)) << 44) |
+           (static_cast<std::uint64_t>(location.blockX) << 36) | (static_cast<std::uint64_t>(location.blockY) << 28) |
            (static_cast<std::uint64_t>(location.instance) << 16) | location.cell;
 }
 
@@ -109,7 +111,7 @@ void Scene::Release()
 
 bool Scene::Init()
 {
-    VisibilityCell* cell = nullptr;
+    VisibilityCellPort* cell = nullptr;
     if (!AddCell(0, Buffer<std::uint64_t>(), cell)) return false;
     m_defaultCell = cell;
     return true;
@@ -175,11 +177,11 @@ void Scene::RemoveObject(SceneObject* object)
         g_imposterRelease();
 }
 
-bool Scene::AddCell(std::uint64_t key, const Buffer<std::uint64_t>& sharing, VisibilityCell*& cell)
+bool Scene::AddCell(std::uint64_t key, const Buffer<std::uint64_t>& sharing, VisibilityCellPort*& cell)
 {
     cell = nullptr;
     if (m_cells.count(key) != 0) return false;
-    VisibilityCell* found = nullptr;
+    VisibilityCellPort* found = nullptr;
     for (std::uint64_t other : sharing) {
         if (other == key) continue;
         const auto it = m_cells.find(other);
@@ -195,7 +197,7 @@ bool Scene::AddCell(std::uint64_t key, const Buffer<std::uint64_t>& sharing, Vis
         found->SetCellToWorld(Matrix4::Identity());
     }
     m_cells.emplace(key, found);
-    m_portals.emplace(key, Buffer<VisibilityPortal*>());
+    m_portals.emplace(key, Buffer<VisibilityPortalPort*>());
     cell = found;
     return true;
 }
@@ -204,7 +206,7 @@ void Scene::RemoveCell(std::uint64_t key)
 {
     const auto portals = m_portals.find(key);
     if (portals != m_portals.end()) {
-        for (VisibilityPortal* portal : portals->second)
+        for (VisibilityPortalPort* portal : portals->second)
             if (portal != nullptr) portal->Release();
         m_portals.erase(portals);
     }
@@ -216,7 +218,20 @@ void Scene::RemoveCell(std::uint64_t key)
     }
 }
 
-VisibilityCell* Scene::FindCell(std::uint64_t key) const
+bool Scene::AddCellPortal(std::uint64_t key, VisibilityPortalPort* portal)
+{
+    const auto it = m_portals.find(key);
+    if (it == m_portals.end() || portal == nullptr) return false;
+    return it->second.Add(portal);
+}
+
+std::uint32_t Scene::CellPortalCount(std::uint64_t key) const
+{
+    const auto it = m_portals.find(key);
+    return it != m_portals.end() ? it->second.Count() : 0u;
+}
+
+VisibilityCellPort* Scene::FindCell(std::uint64_t key) const
 {
     const auto it = m_cells.find(key);
     return it != m_cells.end() ? it->second : nullptr;
@@ -365,7 +380,7 @@ void Scene::Clear()
         if (entry.second != nullptr) entry.second->Release();
     m_cells.clear();
     for (auto& entry : m_portals)
-        for (VisibilityPortal* portal : entry.second)
+        for (VisibilityPortalPort* portal : entry.second)
             if (portal != nullptr) portal->Release();
     m_portals.clear();
     listsDirty = true;

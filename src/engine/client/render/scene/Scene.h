@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/container/Buffer.h"
 #include "engine/client/render/scene/SpatialDatabase.h"
@@ -22,31 +23,42 @@
 
 class SceneObject;
 
-// The occlusion library's cell of one interior (realised by the visibility library).
-class VisibilityCell {
+class VisibilityCell;
+
+// What the scene holds of a visibility cell and a portal (realised by the culling library).
+class VisibilityCellPort {
 public:
-    virtual ~VisibilityCell() = default;
+    virtual ~VisibilityCellPort() = default;
     virtual void AddRef() = 0;
     virtual void Release() = 0;
     virtual void SetCellToWorld(const Matrix4& matrix) = 0;
+    // The culling library's cell behind this port, or null for the built-in one.
+    virtual VisibilityCell* GetVisibilityCell() { return nullptr; }
 };
-class VisibilityPortal {
+class VisibilityPortalPort {
 public:
-    virtual ~VisibilityPortal() = default;
+    virtual ~VisibilityPortalPort() = default;
     virtual void Release() = 0;
 };
 // Creates cells for the scenes (installed by the visibility library; the built-in one makes
 // plain counted cells). Null when creation fails.
-using VisibilityCellFactory = VisibilityCell* (*)();
+using VisibilityCellFactory = VisibilityCellPort* (*)();
 void SetVisibilityCellFactory(VisibilityCellFactory factory);
 
-// The 64-bit key of an interior cell: region, blocks and cell (0 is outdoors).
+// The 64-bit key of an interior cell: region from bit 44, landblock x in bits 36 to 43 and y
+// in bits 28 to 35, the instance OR-ed in at bit 16 (an instance of 4096 or more spills into
+// the y bits) and the cell number in the low 16 bits. 0 (no interior cell) for region 0, a
+// landblock coordinate of 255, the invalid cell or the outdoor cell.
 std::uint64_t MakeCellKey(const CellLocation& location);
 
 // The frame's switches the scene passes set before culling.
 struct SceneCullSwitches {
     bool culling = false;
     bool staticCellCulling = false;
+    // Every object lies in the default (outdoor) cell.
+    bool outdoorOnly = false;
+    // The keys of the cells found visible, for the static cell test.
+    std::vector<std::uint64_t> visibleCells;
     bool occlusion = false;
     bool occluders = true;
     // Set by the scene render frame when the reference position moved: a full rebuild.
@@ -71,9 +83,13 @@ public:
     void AddObject(SceneObject* object, bool attachArgument);
     void RemoveObject(SceneObject* object);
     SceneObject* FindObject(std::uint32_t id) const;
-    bool AddCell(std::uint64_t key, const Buffer<std::uint64_t>& sharing, VisibilityCell*& cell);
+    bool AddCell(std::uint64_t key, const Buffer<std::uint64_t>& sharing, VisibilityCellPort*& cell);
     void RemoveCell(std::uint64_t key);
-    VisibilityCell* FindCell(std::uint64_t key) const;
+    VisibilityCellPort* FindCell(std::uint64_t key) const;
+    // Files a portal under the cell of the key, which takes over the caller's reference;
+    // false (the portal untouched) when the cell is not in the scene or its list cannot grow.
+    bool AddCellPortal(std::uint64_t key, VisibilityPortalPort* portal);
+    std::uint32_t CellPortalCount(std::uint64_t key) const;
     void RefreshLists();
     // Flattens a hierarchy into the array, filling the environment and occluder lists.
     void CollectHierarchy(SceneObject* root, std::uint32_t& count, Buffer<SceneObject*>& array);
@@ -113,9 +129,9 @@ private:
 
     std::uint32_t m_references = 1;
     std::map<std::uint32_t, SceneObject*> m_objects;
-    std::map<std::uint64_t, VisibilityCell*> m_cells;
-    std::map<std::uint64_t, Buffer<VisibilityPortal*>> m_portals;
-    VisibilityCell* m_defaultCell = nullptr;
+    std::map<std::uint64_t, VisibilityCellPort*> m_cells;
+    std::map<std::uint64_t, Buffer<VisibilityPortalPort*>> m_portals;
+    VisibilityCellPort* m_defaultCell = nullptr;
     // Reused from frame to frame.
     Buffer<SceneObject*> m_remove;
     Buffer<SceneObject*> m_add;

@@ -2,8 +2,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
+#include "engine/client/render/scene/Scene.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/position/Position.h"
 
@@ -120,6 +122,12 @@ SceneObject::SceneObject() : serialNumber(g_nextSerial++)
     localBounds.Reset();
     worldBounds.Reset();
     handle.owner = this;
+}
+
+const Buffer<std::uint64_t>& CullProxyPort::CellKeys() const
+{
+    static const Buffer<std::uint64_t> none;
+    return none;
 }
 
 SceneObject::~SceneObject()
@@ -393,4 +401,55 @@ void SceneObject::ApplyTransform(const Matrix4& rootWorld, const Vec3& rootOffse
     forcedUpdate = true;
     transformDirty = false;
     proxyMatrixDirty = true;
+}
+
+void SceneObject::UpdateVisibilityCells(const CellLocation& camera)
+{
+    if (firstProxy == nullptr) return;
+    if (touchesCell) {
+        retestVisibleCell = true;
+        static Buffer<std::uint64_t> keys;
+        keys.Clear();
+        Position own;
+        GetPosition(own);
+        if (GetSceneCullSwitches().outdoorOnly) {
+            keys.Add(0);
+        } else if (kind == KindCell) {
+            keys.Add(MakeCellKey(own));
+        } else {
+            for (std::uint32_t i = neighbours.Count(); i-- > 0;) {
+                SceneObject* other = neighbours[i];
+                if (other == nullptr || other->kind != KindCell) continue;
+                Position at;
+                other->GetPosition(at);
+                if (at.cell == own.cell && at.blockX == own.blockX && at.blockY == own.blockY &&
+                    at.instance == own.instance)
+                    keys.Add(MakeCellKey(at));
+            }
+        }
+        // The first indoor cell id stands for a cell not yet resolved.
+        if (keys.IsEmpty() && own.cell != 1) keys.Add(MakeCellKey(own));
+        if (scene != nullptr) {
+            firstProxy->SetCells(*scene, keys.Data(), keys.Count());
+            if (secondProxy != nullptr) secondProxy->SetCells(*scene, keys.Data(), keys.Count());
+        }
+        proxyMatrixDirty = true;
+        touchesCell = keys.IsEmpty();
+    }
+    if (!retestVisibleCell) return;
+    inVisibleCell = false;
+    Position own;
+    GetPosition(own);
+    const std::int32_t reach = kind == KindLandscape || kind == KindLandscapeOwned ? 20 : 16;
+    const bool near = own.region == camera.region && own.instance == camera.instance &&
+                      std::abs(static_cast<int>(own.blockX) - static_cast<int>(camera.blockX)) <= reach &&
+                      std::abs(static_cast<int>(own.blockY) - static_cast<int>(camera.blockY)) <= reach;
+    const SceneCullSwitches& switches = GetSceneCullSwitches();
+    if (firstProxy->CellsValid() && switches.staticCellCulling && near) {
+        const Buffer<std::uint64_t>& cellKeys = firstProxy->CellKeys();
+        for (std::uint32_t i = cellKeys.Count(); i-- > 0 && !inVisibleCell;)
+            for (std::uint64_t visible : switches.visibleCells)
+                if (visible == cellKeys[i]) inVisibleCell = true;
+    }
+    retestVisibleCell = false;
 }

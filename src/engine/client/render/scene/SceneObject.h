@@ -23,15 +23,24 @@ class SceneObject;
 
 // The occlusion library's handle of one object (realised by the visibility library); the
 // scene reaches it through these operations only.
-class CullProxy {
+class CullProxyPort {
 public:
-    virtual ~CullProxy() = default;
+    virtual ~CullProxyPort() = default;
     virtual void AddRef() = 0;
     virtual void Release() = 0;
     // Library property 0 is "enabled".
     virtual void SetProperty(std::uint32_t index, std::uint32_t value) = 0;
     void SetProperty0(bool on) { SetProperty(0, on ? 1u : 0u); }
     virtual void SetWorldMatrix(const Matrix4& world) = 0;
+    // The cells (by key in the scene's cell map) the proxy lies in; false when a visibility
+    // object could not be made (the next call retries).
+    virtual bool SetCells(Scene& scene, const std::uint64_t* keys, std::uint32_t count)
+    {
+        (void)scene, (void)keys, (void)count;
+        return true;
+    }
+    virtual bool CellsValid() const { return false; }
+    virtual const Buffer<std::uint64_t>& CellKeys() const;
 };
 
 // A counted drawing aid that some kinds create.
@@ -219,6 +228,11 @@ public:
     // Re-evaluates the inherited flag of this object and its subtree (children last to first).
     void RefreshInheritedFlag();
 
+    // Finds the cells the object lies in from its cell neighbours when its cell links changed
+    // and hands them to its proxies; then, when asked to, re-tests whether it lies in a
+    // visible cell near the camera.
+    void UpdateVisibilityCells(const CellLocation& camera);
+
     // The transform update every kind shares: from the parent when there is one, otherwise
     // from the world matrix and block offset the kind computed for its root placement.
     void ApplyTransform(const Matrix4& rootWorld, const Vec3& rootOffset);
@@ -242,8 +256,8 @@ public:
     bool transformDirty = true;
     Buffer<SceneObject*> neighbours;
     SceneObjectView views[4];
-    CullProxy* firstProxy = nullptr;
-    CullProxy* secondProxy = nullptr;
+    CullProxyPort* firstProxy = nullptr;
+    CullProxyPort* secondProxy = nullptr;
     SceneObject* parent = nullptr;
     SceneObject* root = this;
     Buffer<SceneObject*> children;
@@ -264,6 +278,8 @@ public:
     bool notifiedVisible = false;
     bool alwaysDrawn = false;
     void* owner = nullptr;
+    bool retestVisibleCell = false;
+    bool inVisibleCell = false;
 };
 
 // The next serial number a construction takes (tests).

@@ -23,7 +23,7 @@ public:
     std::vector<SceneObject*> removed;
 };
 
-class RecordingProxy : public CullProxy {
+class RecordingProxy : public CullProxyPort {
 public:
     void AddRef() override { ++references; }
     void Release() override { --references; }

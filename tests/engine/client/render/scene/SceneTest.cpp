@@ -9,7 +9,7 @@
 
 namespace {
 
-class CountedCell final : public VisibilityCell {
+class CountedCell final : public VisibilityCellPort {
 public:
     void AddRef() override { ++references; }
     void Release() override { --references; }
@@ -24,7 +24,7 @@ std::vector<CountedCell>& Cells()
     return cells;
 }
 
-VisibilityCell* CreateCountedCell()
+VisibilityCellPort* CreateCountedCell()
 {
     if (Cells().size() == Cells().capacity()) return nullptr; // no reallocation under live pointers
     Cells().emplace_back();
@@ -95,7 +95,7 @@ TEST_F(SceneTest, creationRegistersTheDefaultCellAndTheLiveScene)
 
 TEST_F(SceneTest, aFailingCellFactoryFailsCreation)
 {
-    SetVisibilityCellFactory([]() -> VisibilityCell* { return nullptr; });
+    SetVisibilityCellFactory([]() -> VisibilityCellPort* { return nullptr; });
     Scene* other = reinterpret_cast<Scene*>(1);
     EXPECT_EQ(Scene::Create(other), E_FAIL);
     EXPECT_EQ(other, nullptr);
@@ -103,8 +103,8 @@ TEST_F(SceneTest, aFailingCellFactoryFailsCreation)
 
 TEST_F(SceneTest, cellsWhoseSharingListsNameEachOtherShareOneCountedCell)
 {
-    VisibilityCell* first = nullptr;
-    VisibilityCell* second = nullptr;
+    VisibilityCellPort* first = nullptr;
+    VisibilityCellPort* second = nullptr;
     Buffer<std::uint64_t> firstSharing, secondSharing;
     firstSharing.Add(7);
     firstSharing.Add(8);
@@ -115,7 +115,7 @@ TEST_F(SceneTest, cellsWhoseSharingListsNameEachOtherShareOneCountedCell)
     EXPECT_EQ(first, second);
     EXPECT_EQ(static_cast<CountedCell*>(first)->references, 2);
     EXPECT_EQ(static_cast<CountedCell*>(first)->matrixSets, 1);
-    VisibilityCell* again = nullptr;
+    VisibilityCellPort* again = nullptr;
     EXPECT_FALSE(scene->AddCell(7, Buffer<std::uint64_t>(), again));
     EXPECT_EQ(again, nullptr);
     scene->RemoveCell(7);
@@ -253,15 +253,41 @@ TEST_F(SceneTest, clearRemovesEveryObjectAndCell)
     EXPECT_EQ(Cells()[0].references, 0);
 }
 
-TEST(SceneCellKey, outdoorsIsZeroAndInteriorsDifferByCellAndInstance)
+struct CellKeyCase {
+    std::int32_t region;
+    std::uint8_t blockX, blockY;
+    std::uint16_t cell, instance;
+    std::uint64_t key;
+};
+
+void PrintTo(const CellKeyCase& c, std::ostream* out)
 {
-    Position p = CameraAt(3, 4);
-    EXPECT_EQ(MakeCellKey(p), 0u);
-    p.cell = 0x100;
-    const std::uint64_t key = MakeCellKey(p);
-    EXPECT_NE(key, 0u);
-    p.instance = 2;
-    EXPECT_NE(MakeCellKey(p), key);
+    *out << "region " << c.region << ", cell " << c.cell << ", instance " << c.instance;
 }
+
+class SceneCellKey : public ::testing::TestWithParam<CellKeyCase> {};
+
+TEST_P(SceneCellKey, packsRegionBlocksInstanceAndCell)
+{
+    const CellKeyCase& c = GetParam();
+    CellLocation l;
+    l.region = c.region;
+    l.blockX = c.blockX;
+    l.blockY = c.blockY;
+    l.cell = c.cell;
+    l.instance = c.instance;
+    EXPECT_EQ(MakeCellKey(l), c.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SceneCellKey,
+    ::testing::Values(CellKeyCase{1, 0x12, 0x34, 0x0100, 0, 0x0000112340000100ull},
+                      CellKeyCase{1, 0x12, 0x34, 0x0100, 2, 0x0000112340020100ull},
+                      // An instance of 4096 or more spills into the landblock y bits.
+                      CellKeyCase{1, 0x12, 0x34, 0x0100, 0x1001, 0x0000112350010100ull},
+                      CellKeyCase{3, 0xFE, 0x01, 0xFFFE, 0, 0x00003FE01000FFFEull},
+                      CellKeyCase{1, 0x12, 0x34, CellOutside, 0, 0}, CellKeyCase{1, 0x12, 0x34, CellInvalid, 0, 0},
+                      CellKeyCase{0, 0x12, 0x34, 0x0100, 0, 0}, CellKeyCase{1, 0xFF, 0x34, 0x0100, 0, 0},
+                      CellKeyCase{1, 0x12, 0xFF, 0x0100, 0, 0}));
 
 } // namespace

@@ -1,0 +1,95 @@
+#include "engine/client/render/cull/SceneCulling.h"
+
+#include "engine/client/render/core/GraphicsCore.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/cull/CullSystem.h"
+#include "engine/client/render/cull/VisibilityCommander.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneCamera.h"
+
+namespace sceneculling_detail {
+
+// The commander's device operations over the current render device.
+class DeviceCullRenderPort final : public CullRenderPort {
+public:
+    int GetCoreType() override { return GetGraphicsCoreType(); }
+    void SetScissor(const std::int32_t* rect) override
+    {
+        RenderDevice* device = GetCurrentRenderDevice();
+        if (device == nullptr) return;
+        if (rect == nullptr || rect[2] <= rect[0] || rect[3] <= rect[1]) {
+            device->SetScissor(nullptr);
+            return;
+        }
+        RenderRect r;
+        r.x = rect[0];
+        r.y = rect[1];
+        r.width = static_cast<std::uint32_t>(rect[2] - rect[0]);
+        r.height = static_cast<std::uint32_t>(rect[3] - rect[1]);
+        device->SetScissor(&r);
+    }
+    void GetViewportOrigin(std::int32_t& x, std::int32_t& y) override
+    {
+        RenderDevice* device = GetCurrentRenderDevice();
+        x = device != nullptr ? device->GetViewport().x : 0;
+        y = device != nullptr ? device->GetViewport().y : 0;
+    }
+};
+
+DeviceCullRenderPort g_devicePort;
+CullSystem* g_cullingSystem = nullptr;
+CullCamera* g_cullingCamera = nullptr;
+Scene* g_cullingScene = nullptr;
+
+} // namespace sceneculling_detail
+
+using namespace sceneculling_detail;
+
+bool StartSceneCulling()
+{
+    if (g_cullingSystem != nullptr) return true;
+    if (CullSystem::Create(g_cullingSystem) != S_OK) return false;
+    SetCullRenderPort(&g_devicePort);
+    if (CullCamera::Create(g_cullingCamera) != S_OK || Scene::Create(g_cullingScene) != S_OK) {
+        StopSceneCulling();
+        return false;
+    }
+    return true;
+}
+
+void StopSceneCulling()
+{
+    if (g_cullingScene != nullptr) g_cullingScene->Release();
+    g_cullingScene = nullptr;
+    if (g_cullingCamera != nullptr) g_cullingCamera->Release();
+    g_cullingCamera = nullptr;
+    SetCullRenderPort(nullptr);
+    if (g_cullingSystem != nullptr) g_cullingSystem->Release();
+    g_cullingSystem = nullptr;
+}
+
+bool IsSceneCullingRunning()
+{
+    return g_cullingSystem != nullptr;
+}
+
+Scene* GetSceneCullingScene()
+{
+    return g_cullingScene;
+}
+
+void RunSceneCullingFrame(std::uint32_t viewportWidth, std::uint32_t viewportHeight, Scene* scene)
+{
+    if (g_cullingSystem == nullptr || g_cullingCamera == nullptr) return;
+    Scene* target = scene != nullptr ? scene : g_cullingScene;
+    if (target == nullptr) return;
+    const SceneCameraParameters& parameters = GetSceneCameraParameters();
+    SceneCamera view;
+    view.cellLocation = parameters.current;
+    if (parameters.nearDistance > 0.0f) view.nearDistance = parameters.nearDistance;
+    if (parameters.farDistance > view.nearDistance) view.farDistance = parameters.farDistance;
+    if (parameters.fieldOfView > 0.0f) view.fieldOfView = parameters.fieldOfView;
+    const float aspect = parameters.aspect > 0.0f ? parameters.aspect : 1.0f;
+    SetupCullCamera(*g_cullingCamera, *target, view, aspect, viewportWidth, viewportHeight, false, false);
+    g_cullingSystem->ResolveVisibility(g_cullingCamera, false, 1);
+}

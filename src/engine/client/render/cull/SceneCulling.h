@@ -1,0 +1,21 @@
+// SceneCulling: the process-wide culling system with the device's side of its commander, and
+// the world view's cull camera that is resolved once a frame.
+//
+// Until the scene render owns the cull pass, the render engine starts this with the device
+// and resolves the world scene's view each frame; a headless run resolves over the null
+// device like any other.
+#pragma once
+
+#include <cstdint>
+
+class CullCamera;
+class CullSystem;
+class Scene;
+
+// Starts the culling system (once; false when it cannot run) and the world cull camera.
+bool StartSceneCulling();
+void StopSceneCulling();
+bool IsSceneCullingRunning();
+// Resolves the world view of the scene (the culling library's own scene when none is given).
+void RunSceneCullingFrame(std::uint32_t viewportWidth, std::uint32_t viewportHeight, Scene* scene = nullptr);
+Scene* GetSceneCullingScene();
