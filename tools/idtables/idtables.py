@@ -316,6 +316,7 @@ STUB_CLASS_HEADERS = {
     "ScriptQueryResult": "game/client/records/QueryRecords.h",
     "CounterTable": "game/client/records/MapRecords.h",
     "ScriptRecord3680": "game/client/records/GameInfoBlock.h",
+    "LinkedObjectRecord": "game/client/records/LinkedObjectRecord.h",
 }
 # Container kinds: native C++ type, script container class, value type, fill and copy-back functions.
 STUB_CONTAINERS = {

@@ -4,7 +4,8 @@
 // Reading compares the count with the bytes left (times the fewest bytes an element takes)
 // before the buffer is resized, so a damaged count fails cleanly with E_FAIL instead of
 // allocating. Elements are 32-bit words, 8- and 16-bit words, 8-bit and wide strings, or
-// any type with a Serialize(Archive&) member.
+// any type with a Serialize(Archive&) member; such a record may state the fewest bytes it is
+// stored in as `kMinSavedBytes`, so a count is bounded more tightly than by one byte each.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@ template <class T> constexpr std::uint32_t MinElementBytes()
 {
     if constexpr (std::is_integral_v<T>)
         return sizeof(T);
+    else if constexpr (requires { T::kMinSavedBytes; })
+        return T::kMinSavedBytes;
     else
         return 1; // strings take at least their length byte; other records at least a byte
 }

@@ -19,33 +19,6 @@ void SerializeTextTable(Archive& archive, TextHashTable& table)
 
 } // namespace gameinfo_detail
 
-void SerializeWordIdSet(Archive& archive, WordKeyHashSet& set)
-{
-    std::uint32_t header = (set.Count() & 0x00FFFFFFu) | (PrimeTableIndexFor(set.BucketCount()) << 24);
-    if (archive.SerializeUInt32(header) == nullptr) return;
-    if (archive.IsWriting()) {
-        for (auto it = set.Begin(); it != set.End(); ++it) {
-            std::uint32_t key = it.GetNode()->key;
-            if (archive.SerializeUInt32(key) == nullptr) return;
-        }
-        return;
-    }
-    set.Clear();
-    const std::uint32_t count = header & 0x00FFFFFFu;
-    const std::uint32_t index = header >> 24;
-    if (std::uint64_t{count} * 4 > archive.GetBytesLeft()) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    const std::uint32_t stored = PrimeTable[index < kPrimeTableSize ? index : kPrimeTableSize - 1];
-    set.Rehash(HashMapReadableBucketCount(stored, count));
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t key = 0;
-        if (archive.SerializeUInt32(key) == nullptr) return;
-        set.InsertKey(key);
-    }
-}
-
 void GameInfoBlock::Serialize(Archive& archive)
 {
     archive.SerializeUInt32(dataId1);
@@ -60,7 +33,7 @@ void GameInfoBlock::Serialize(Archive& archive)
     archive.SerializeUInt32(dataId4);
     archive.SerializeUInt32(dataId5);
     if (archive.IsInError()) return;
-    SerializeWordIdSet(archive, idSet);
+    SerializeKeySet(archive, idSet);
     SerializeWordHashTable(archive, numberMap);
     archive.SerializeUInt32(word3);
     gameinfo_detail::SerializeTextTable(archive, textMap1);

@@ -15,15 +15,12 @@
 
 #include "core/container/HashMap.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/records/KeySetForm.h"
 #include "game/client/records/MapRecords.h"
 
 class Archive;
 
-using WordKeyHashSet = HashTable<HashSetNode<std::uint32_t>>;
 using TextHashTable = HashTable<HashMapNode<std::uint32_t, StringInfo>>;
-
-// The id-set form with 4-byte keys.
-void SerializeWordIdSet(Archive& archive, WordKeyHashSet& set);
 
 class GameInfoBlock {
 public:

@@ -1,7 +1,10 @@
 #include "game/client/scriptglue/GameValueDescriptors.h"
 
+#include "game/client/records/BattleStatRecords.h"
+#include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameInfoBlock.h"
+#include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PanelListRecords.h"
@@ -33,6 +36,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<EntityTarget>(3740); },
     [] { return MakeGameRecordDescriptor<EnumNameOverrides>(3103); },
     [] { return MakeGameRecordDescriptor<ScriptRecord1942>(1942); },
+    [] { return MakeGameRecordDescriptor<BattleStatUpdateBlob>(3600); },
+    [] { return MakeGameRecordDescriptor<BattleStatData>(3621); },
     [] { return MakeGameRecordDescriptor<DescriptionChoiceList>(395); },
     [] { return MakeGameRecordDescriptor<ScriptRecord396>(396, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<IdValueArray>(401); },
@@ -67,6 +72,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<PropertyEntryArray>(2031); },
     [] { return MakeGameRecordDescriptor<PropertyEntry>(2032); },
     [] { return MakeGameRecordDescriptor<NamedTripleList>(2051); },
+    [] { return MakeGameRecordDescriptor<LinkedObjectRecord>(2397); },
     [] { return MakeGameRecordDescriptor<MusicNoteBatch>(2052); },
     [] { return MakeGameRecordDescriptor<ScriptRecord379>(379); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3911>(3911); },
@@ -75,6 +81,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3680>(3680); },
     [] { return MakeGameRecordDescriptor<ScriptEntityPoint>(386, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<EncounterSelection>(2745); },
     [] { return MakeGameRecordDescriptor<WebLinkParameters>(4067); },
     [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
     [] { return MakeGameRecordDescriptor<TextBuilder>(3634); },

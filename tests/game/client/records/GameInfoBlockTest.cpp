@@ -29,7 +29,7 @@ TEST(GameInfoBlock, theIdSetHeaderHoldsCountAndPrimeIndex)
     set.InsertKey(7);
     MemoryArchive archive;
     archive.InitForWrite();
-    SerializeWordIdSet(archive, set);
+    SerializeKeySet(archive, set);
     const BufferSlice slice = archive.GetWrittenSlice();
     EXPECT_BYTES_EQ(Hex("01000001 07000000"), Bytes(slice.GetData(), slice.GetData() + slice.GetLength()));
 
@@ -38,12 +38,12 @@ TEST(GameInfoBlock, theIdSetHeaderHoldsCountAndPrimeIndex)
     WordKeyHashSet back;
     back.InsertKey(1);
     MemoryArchive shortRead(BufferSlice(Hex("05000001 07000000").data(), 8).Clone());
-    SerializeWordIdSet(shortRead, back);
+    SerializeKeySet(shortRead, back);
     EXPECT_TRUE(shortRead.IsInError());
     EXPECT_EQ(0u, back.Count());
     const Bytes huge = Hex("01000016 07000000");
     MemoryArchive hugeRead(BufferSlice(huge.data(), 8).Clone());
-    SerializeWordIdSet(hugeRead, back);
+    SerializeKeySet(hugeRead, back);
     EXPECT_FALSE(hugeRead.IsInError());
     EXPECT_TRUE(back.Contains(7));
     EXPECT_LE(back.BucketCount(), 49139u);

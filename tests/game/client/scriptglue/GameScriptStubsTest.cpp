@@ -15,7 +15,10 @@
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/values/EngineValueGraphFixture.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
+#include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/scriptglue/GameDefaults.h"
+#include "game/client/scriptglue/GameValueDescriptors.h"
+#include "game/client/scriptglue/GameValueTypeProvider.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "support/script/ScriptStubProbe.h"
@@ -44,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(All, GameStubRows,
 
 TEST(GameStubTable, onlyTheRowsWaitingForMapsAndRecordsHaveNoStub)
 {
-    // 10 rows pass or return maps, or the records 422 and 2397, which are not built yet.
-    EXPECT_EQ(kGameScriptCallCount - 10, GameScriptStubProbes().size());
+    // 9 rows pass or return maps, or the record 422, which are not built yet.
+    EXPECT_EQ(kGameScriptCallCount - 9, GameScriptStubProbes().size());
 }
 
 class GameStubObjects : public engine_values_test::EngineValueGraphFixture {
@@ -149,6 +152,78 @@ TEST_F(GameStubObjects, aContainerVariableIsFilledForTheScriptAndCopiedBack)
     recorder.editVariables = [other](InterpValue* variables) { variables[0] = InterpValue::MakeHandle(other); };
     EXPECT_TRUE(InvokeScript_01CC_0001(5, words));
     ASSERT_EQ(1u, words.Count());
+}
+
+// The interpreter started with the game's value types too, so game records can travel.
+class GameRecordTypes final : public ValueTypeRegistrar {
+public:
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return 1; }
+    std::uint32_t Release() override { return 1; }
+    std::uint32_t GetHighestTypeId() override { return kGameMaxTypeId; }
+    void RegisterTypes() override { RegisterGameValueTypes(); }
+};
+
+class GameStubRecords : public GameStubObjects {
+protected:
+    void RegisterTypes() override
+    {
+        GameStubObjects::RegisterTypes();
+        RegisterGameValueDescriptors();
+    }
+    ValueTypeRegistrar* ValueTypes() override { return &gameTypes; }
+    void TearDown() override
+    {
+        GameStubObjects::TearDown();
+        GameValueTypeContributions().ResetForTesting();
+    }
+    GameRecordTypes gameTypes;
+};
+
+TEST_F(GameStubRecords, aLinkedObjectRecordGoesToTheScriptAndTheAnswerIsCopiedBack)
+{
+    LinkedObjectRecord record;
+    record.word1 = 4;
+    record.tableA.Set(1, 5);
+    LinkedObjectRecord answer;
+    answer.object = 0x0200000000000009ull;
+    answer.word8 = 8;
+    answer.list.PushBack(3);
+    const ScriptHandle answerHandle = ReferenceTable::Instance().Add(InterpCreateObject(2397, &answer));
+    recorder.variableSlots = 1;
+    recorder.results = {InterpValue::MakeInt(1)};
+    std::uint32_t seenWord = 0;
+    std::uint32_t seenEntry = 0;
+    recorder.editVariables = [&](InterpValue* variables) {
+        const ScriptObject* o = ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(variables[0].value));
+        if (o != nullptr && o->typeId == 2397) {
+            const auto* seen = static_cast<const LinkedObjectRecord*>(o->payload);
+            seenWord = seen->word1;
+            seen->tableA.Get(1, seenEntry);
+        }
+        variables[0] = InterpValue::MakeHandle(answerHandle);
+    };
+    EXPECT_TRUE(InvokeScript_0843_00A1(hosted->entity.get(), 0x0200000000000009ull, record));
+    EXPECT_EQ(4u, seenWord);
+    EXPECT_EQ(5u, seenEntry);
+    EXPECT_EQ(answer.object, record.object);
+    EXPECT_EQ(0u, record.word1);
+    EXPECT_EQ(0u, record.tableA.Count());
+    EXPECT_EQ(8u, record.word8);
+    ASSERT_EQ(1u, record.list.Count());
+    EXPECT_EQ(3u, *record.list.begin());
+
+    // A failed run, or no entity, leaves the record as it was.
+    record.word1 = 6;
+    recorder.status = RunStatus::Failed;
+    EXPECT_FALSE(InvokeScript_0843_00A1(hosted->entity.get(), 1, record));
+    EXPECT_FALSE(InvokeScript_0843_00A1(nullptr, 1, record));
+    EXPECT_EQ(6u, record.word1);
+    EXPECT_EQ(1u, record.list.Count());
 }
 
 TEST(GameStubFuzzSeeds, writesFuzzSeedsWhenAsked)

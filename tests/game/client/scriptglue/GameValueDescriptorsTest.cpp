@@ -10,8 +10,11 @@
 #include "core/serialize/SharedBuffer.h"
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/ValueTypeTable.h"
+#include "game/client/records/BattleStatRecords.h"
+#include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameNoneIds.h"
+#include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PlainScriptRecords.h"
@@ -43,6 +46,50 @@ std::vector<const ValueTypeDescriptor*> BuiltDescriptors()
     for (std::uint32_t id : kRegistrationOrder)
         if (const ValueTypeDescriptor* d = FindGameValueDescriptor(id)) built.push_back(d);
     return built;
+}
+
+// Gives the records whose default saves only empty tables something in each table.
+void FillForRoundTrip(std::uint32_t typeId, void* payload)
+{
+    switch (typeId) {
+    case 288: {
+        Recipe record;
+        record.id = 3;
+        record.entries1.Add(RecipeIngredient());
+        static_cast<ProfessionInfo*>(payload)->AppendRecord(record);
+        break;
+    }
+    case 3600: {
+        BattleStatData stats;
+        stats.stats.Set(7, PropertyValue());
+        static_cast<BattleStatUpdateBlob*>(payload)->Add(0x0200000000000003ull, stats);
+        break;
+    }
+    case 3621: static_cast<BattleStatData*>(payload)->stats.Set(7, PropertyValue()); break;
+    case 2745: {
+        auto* selection = static_cast<EncounterSelection*>(payload);
+        WordKeyHashSet values;
+        values.InsertKey(5);
+        values.InsertKey(28); // shares a bucket with 5
+        selection->attributeValues.Set(3, values);
+        selection->numbers.Set(4, 9);
+        selection->AddPlayer(0x0200000000000001ull);
+        selection->AddPlayer(0x0200000000000018ull);
+        selection->SetReady();
+        break;
+    }
+    case 2397: {
+        auto* record = static_cast<LinkedObjectRecord*>(payload);
+        record->object = 0x0200000000000001ull;
+        record->tableA.Set(1, 5);
+        record->tableB.Set(24, 6);
+        record->list.PushBack(7);
+        record->word7 = 7;
+        record->word9 = 9;
+        break;
+    }
+    default: break;
+    }
 }
 
 // Stand-ins for the engine objects behind the handle and heap-record kinds.
@@ -170,13 +217,7 @@ TEST_F(GameValueDescriptors, everyRecordRoundTripsByteForByteThroughItsDescripto
     for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
         void* original = d->Create();
         ASSERT_NE(nullptr, original) << d->typeId;
-        if (d->typeId == 288) {
-            auto* list = static_cast<ProfessionInfo*>(original);
-            Recipe record;
-            record.id = 3;
-            record.entries1.Add(RecipeIngredient());
-            list->AppendRecord(record);
-        }
+        FillForRoundTrip(d->typeId, original);
         MemoryArchive writer;
         writer.InitForWrite();
         ASSERT_TRUE(d->Serialize(&original, writer)) << d->typeId;
@@ -199,6 +240,14 @@ TEST_F(GameValueDescriptors, everyRecordRoundTripsByteForByteThroughItsDescripto
             EXPECT_EQ(0, std::memcmp(written.GetData(), rewritten.GetData(), written.GetLength())) << d->typeId;
         }
         d->DestructAt(copy);
+
+        // One byte short: refused.
+        if (written.GetLength() != 0) {
+            void* cut = d->ConstructAt(cell);
+            MemoryArchive shortReader(BufferSlice(written.GetData(), written.GetLength() - 1).Clone());
+            EXPECT_FALSE(d->Serialize(&cut, shortReader)) << d->typeId;
+            d->DestructAt(cut);
+        }
         d->Destroy(original);
     }
     SetScriptRecordNoneIds(0, 0);
@@ -296,6 +345,24 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     orderedEntry.values.PushBack(8);
     ordered.InsertOrdered(orderedEntry);
     write("orderedentrylist", 428, &ordered);
+    BattleStatUpdateBlob blob;
+    BattleStatData stats;
+    stats.stats.Set(7, PropertyValue());
+    blob.Add(0x0200000000000003ull, stats);
+    write("battlestatupdateblob", 3600, &blob);
+    write("battlestatdata", 3621, &stats);
+    EncounterSelection selection;
+    WordKeyHashSet values;
+    values.InsertKey(5);
+    selection.attributeValues.Set(3, values);
+    selection.numbers.Set(4, 9);
+    selection.AddPlayer(0x0200000000000001ull);
+    write("encounterselection", 2745, &selection);
+    LinkedObjectRecord linked;
+    linked.object = 0x0200000000000001ull;
+    linked.tableA.Set(1, 5);
+    linked.list.PushBack(7);
+    write("linkedobjectrecord", 2397, &linked);
 }
 
 } // namespace

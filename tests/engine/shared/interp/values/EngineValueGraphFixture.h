@@ -37,6 +37,8 @@ class EngineValueGraphFixture : public ::testing::Test {
 protected:
     // Value types beyond the engine's own, registered before the interpreter starts.
     virtual void RegisterTypes() {}
+    // The registrar the interpreter starts with (one that also knows higher ids, for game types).
+    virtual ValueTypeRegistrar* ValueTypes() { return &types; }
 
     void SetUp() override
     {
@@ -50,7 +52,7 @@ protected:
         ASSERT_TRUE(as.Load(image));
         InterpStartupOptions options;
         options.natives = &natives;
-        options.valueTypes = &types;
+        options.valueTypes = ValueTypes();
         options.tableEntries = 256;
         options.cacheLimit = 4;
         ASSERT_TRUE(InterpStartup(image, options));
