@@ -10,6 +10,7 @@
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
+#include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/SceneFrame.h"
 #include "shell/device/CoreStrings.h"
@@ -163,6 +164,7 @@ void RenderEngineDevice::MeasureStartup(platform::WindowId probeWindow)
 void RenderEngineDevice::Teardown()
 {
     if (!m_started && GetActiveGraphicsCore() == nullptr) return;
+    RemoveDebugMaterials();
     RemoveD3D9MaterialDevice();
     ShutdownRenderEngine();
     m_started = false;
@@ -179,6 +181,8 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
     m_started = StartRenderEngine(settings, options, checkFit);
     // Materials prepared from here on choose their shader variants for this device.
     if (m_started) InstallD3D9MaterialDevice();
+    // Debug lines, boxes and screen quads draw with the shared debug materials from here on.
+    if (m_started) InstallDebugMaterials();
     if (m_started)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Render engine started: %ux%u, frame %u\n",
                          settings.width, settings.height, DeviceFrameCounter());

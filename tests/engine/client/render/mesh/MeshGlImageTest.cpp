@@ -6,18 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "../RenderTestSupport.h"
-#include "engine/client/render/core/DeviceTransforms.h"
-#include "engine/client/render/d3d9/RenderD3D.h"
+#include "engine/client/render/GlEngineTestSupport.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/RenderMesh.h"
-#include "platform/d9gl/GlTestDevice.h"
 
 namespace {
 
-using qorin_test::GlTestContext;
-
-constexpr std::uint32_t kSize = GlTestContext::kSize;
 constexpr std::array<float, 4> kClearColour{0.0f, 0.0f, 0.25f, 1.0f};
 constexpr platform::d9::D3DCOLOR kClearPixel = 0xFF000040;
 
@@ -80,24 +74,8 @@ public:
     bool RenderDataLoaded() override { return true; }
 };
 
-class MeshGlImage : public rendertest::RenderFixture, public ::testing::WithParamInterface<FlatCase> {
+class MeshGlImage : public rendertest::GlEngineFixture, public ::testing::WithParamInterface<FlatCase> {
 protected:
-    void SetUp() override
-    {
-        GlTestContext gl = GlTestContext::Get();
-        if (!gl.context) {
-            if (gl.mustFail) FAIL() << gl.reason;
-            GTEST_SKIP() << gl.reason;
-        }
-        // The null runtime the fixture registered gives way, as the client does with a display.
-        platform::UnregisterModule("d3d9.dll");
-        std::string error;
-        ASSERT_TRUE(platform::d9gl::RegisterGlD3D9Module(gl.context, {}, &error)) << error;
-        ASSERT_TRUE(StartEngine(Windowed(kSize, kSize)));
-        m_device = dynamic_cast<RenderDeviceD3D9*>(GetCurrentRenderDevice());
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_NE(platform::d9gl::GetGlDeviceStats(m_device->GetDevice()), nullptr) << "not the OpenGL runtime";
-    }
     void TearDown() override
     {
         if (m_mesh != nullptr) m_mesh->Release();
@@ -108,21 +86,17 @@ protected:
     // Clears, draws level 0 of the mesh with its own material and reads the target back.
     std::vector<platform::d9::D3DCOLOR> DrawMesh(const float* colour)
     {
-        const RenderMatrix identity = IdentityRenderMatrix();
-        m_device->SetWorldMatrix(identity.data());
-        m_device->SetViewMatrix(identity.data());
-        m_device->SetProjectionMatrix(identity.data());
-        m_device->BeginFrame();
-        m_device->Clear(1 | 8, kClearColour, 1.0f, 0, true, false);
+        IdentityTransforms();
+        device->BeginFrame();
+        device->Clear(1 | 8, kClearColour, 1.0f, 0, true, false);
         MeshDrawPassKind() = 0;
         EXPECT_TRUE(m_mesh->DrawLevelWithMaterials(0, colour, nullptr, 0, 0.0, nullptr, nullptr, nullptr, false,
                                                    nullptr, 0));
-        m_device->EndFrame();
-        return qorin_test::ReadBackBuffer(m_device->GetDevice());
+        device->EndFrame();
+        return ReadBack();
     }
 
     RenderDataLoadedDevice m_materialDevice;
-    RenderDeviceD3D9* m_device = nullptr;
     Material* m_material = nullptr;
     MaterialInstance* m_instance = nullptr;
     RenderMesh* m_mesh = nullptr;
