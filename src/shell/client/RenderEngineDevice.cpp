@@ -12,6 +12,7 @@
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
+#include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/SceneFrame.h"
 #include "shell/device/CoreStrings.h"
@@ -166,6 +167,7 @@ void RenderEngineDevice::Teardown()
 {
     if (!m_started && GetActiveGraphicsCore() == nullptr) return;
     StopSceneCulling();
+    RemoveDebugMaterials();
     RemoveD3D9MaterialDevice();
     ShutdownRenderEngine();
     m_started = false;
@@ -182,6 +184,8 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
     m_started = StartRenderEngine(settings, options, checkFit);
     // Materials prepared from here on choose their shader variants for this device.
     if (m_started) InstallD3D9MaterialDevice();
+    // Debug lines, boxes and screen quads draw with the shared debug materials from here on.
+    if (m_started) InstallDebugMaterials();
     if (m_started)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Render engine started: %ux%u, frame %u\n",
                          settings.width, settings.height, DeviceFrameCounter());

@@ -1,9 +1,11 @@
 // A Direct3D 9 device of the OpenGL back end on a hidden context, for image tests. Without a
 // context the tests skip — unless QORIN_REQUIRE_GL is set (CI sets it), when they fail. The
-// headless pass (QORIN_NO_XVFB) skips them.
+// headless pass (QORIN_NO_XVFB) skips them. Tests that start the render engine over the
+// OpenGL runtime take only the context (GlTestContext) and read back through the engine's device.
 #pragma once
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,25 +48,74 @@ inline D3DMATRIX IdentityMatrix()
     return m;
 }
 
-class GlDeviceTest : public ::testing::Test {
-protected:
-    static constexpr UINT kSize = 64;
+// A surface's pixels, top row first, as A8R8G8B8 (copied through a system-memory surface).
+inline std::vector<D3DCOLOR> ReadSurfacePixels(IDirect3DDevice9* device, IDirect3DSurface9* target)
+{
+    D3DSURFACE_DESC desc;
+    target->GetDesc(&desc);
+    IDirect3DSurface9* copy = nullptr;
+    EXPECT_EQ(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                  nullptr),
+              D3D_OK);
+    EXPECT_EQ(device->GetRenderTargetData(target, copy), D3D_OK);
+    std::vector<D3DCOLOR> pixels(std::size_t{desc.Width} * desc.Height);
+    D3DLOCKED_RECT locked;
+    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (UINT y = 0; y < desc.Height; ++y)
+        std::memcpy(&pixels[std::size_t{y} * desc.Width], static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch,
+                    std::size_t{desc.Width} * 4);
+    copy->UnlockRect();
+    copy->Release();
+    return pixels;
+}
 
-    void SetUp() override
+// The pixels of the device's render target 0.
+inline std::vector<D3DCOLOR> ReadBackBuffer(IDirect3DDevice9* device)
+{
+    IDirect3DSurface9* back = nullptr;
+    EXPECT_EQ(device->GetRenderTarget(0, &back), D3D_OK);
+    if (back == nullptr) return {};
+    std::vector<D3DCOLOR> pixels = ReadSurfacePixels(device, back);
+    back->Release();
+    return pixels;
+}
+
+// The hidden context an image test draws on, or why there is none and whether that fails the
+// test (QORIN_REQUIRE_GL) or skips it.
+struct GlTestContext {
+    static constexpr int kSize = 64;
+
+    std::shared_ptr<platform::GlContext> context;
+    std::string reason;
+    bool mustFail = false;
+
+    static GlTestContext Get()
     {
         // The headless (sanitizer) pass keeps away from the drivers: they keep allocations to
         // the end of the process, which the leak checker reports.
         const char* headless = std::getenv("QORIN_NO_XVFB");
-        if (headless != nullptr && *headless != '\0' && !GlRequired()) GTEST_SKIP() << "headless pass";
+        if (headless != nullptr && *headless != '\0' && !GlRequired()) return {nullptr, "headless pass", false};
         // One context for the whole test program: making one costs most of a second.
         static std::string contextError;
         static std::shared_ptr<platform::GlContext> shared(platform::CreateHiddenGlContext(kSize, kSize, &contextError));
-        std::string error = contextError;
-        m_context = shared;
+        if (!shared) return {nullptr, "no OpenGL context: " + contextError, GlRequired()};
+        return {shared, {}, false};
+    }
+};
+
+class GlDeviceTest : public ::testing::Test {
+protected:
+    static constexpr UINT kSize = GlTestContext::kSize;
+
+    void SetUp() override
+    {
+        GlTestContext gl = GlTestContext::Get();
+        m_context = gl.context;
         if (!m_context) {
-            if (GlRequired()) FAIL() << "no OpenGL context: " << error;
-            GTEST_SKIP() << "no OpenGL context: " << error;
+            if (gl.mustFail) FAIL() << gl.reason;
+            GTEST_SKIP() << gl.reason;
         }
+        std::string error;
         m_d3d = platform::d9gl::CreateGlDirect3D9(m_context, {}, &error);
         if (!m_d3d) {
             if (GlRequired()) FAIL() << "OpenGL runtime: " << error;
@@ -97,34 +148,8 @@ protected:
     }
 
     // The back buffer's pixels, top row first, as A8R8G8B8.
-    std::vector<D3DCOLOR> ReadBack()
-    {
-        IDirect3DSurface9* back = nullptr;
-        EXPECT_EQ(m_device->GetRenderTarget(0, &back), D3D_OK);
-        std::vector<D3DCOLOR> pixels = ReadSurface(back);
-        back->Release();
-        return pixels;
-    }
-
-    std::vector<D3DCOLOR> ReadSurface(IDirect3DSurface9* target)
-    {
-        D3DSURFACE_DESC desc;
-        target->GetDesc(&desc);
-        IDirect3DSurface9* copy = nullptr;
-        EXPECT_EQ(m_device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                        nullptr),
-                  D3D_OK);
-        EXPECT_EQ(m_device->GetRenderTargetData(target, copy), D3D_OK);
-        std::vector<D3DCOLOR> pixels(std::size_t{desc.Width} * desc.Height);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (UINT y = 0; y < desc.Height; ++y)
-            std::memcpy(&pixels[std::size_t{y} * desc.Width], static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch,
-                        std::size_t{desc.Width} * 4);
-        copy->UnlockRect();
-        copy->Release();
-        return pixels;
-    }
+    std::vector<D3DCOLOR> ReadBack() { return ReadBackBuffer(m_device); }
+    std::vector<D3DCOLOR> ReadSurface(IDirect3DSurface9* target) { return ReadSurfacePixels(m_device, target); }
 
     D3DCOLOR At(const std::vector<D3DCOLOR>& pixels, UINT x, UINT y) const { return pixels[std::size_t{y} * kSize + x]; }
 

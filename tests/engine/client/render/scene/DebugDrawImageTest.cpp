@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/render/GlEngineTestSupport.h"
 #include "engine/client/render/scene/DebugDraw.h"
+#include "engine/client/render/scene/DebugMaterials.h"
 #include "platform/d9gl/GlTestDevice.h"
 
 namespace {
@@ -60,6 +62,44 @@ TEST_F(DebugDrawImage, linesAndBoxCornersLandOnTheirPixels)
     EXPECT_TRUE(Near(At(pixels, 48, 32), 0x00FF00));
     EXPECT_TRUE(Near(At(pixels, 32, 32), 0x000000));
     EXPECT_TRUE(Near(At(pixels, 30, 10), 0x000000));
+}
+
+// Through the engine: the device's own sink with the shared debug materials installed.
+class DebugDrawEngineImage : public rendertest::GlEngineFixture {
+protected:
+    void SetUp() override
+    {
+        GlEngineFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        InstallDebugMaterials();
+    }
+    void TearDown() override { RemoveDebugMaterials(); }
+};
+
+// The material's depth states decide: the near red square writes depth, so the farther green
+// square, drawn later with depth test, shows only around it.
+TEST_F(DebugDrawEngineImage, fansTakeTheirVertexColourAndTheMaterialsDepthStates)
+{
+    IdentityTransforms();
+    device->BeginFrame();
+    device->Clear(1 | 8, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, true, false);
+    const auto square = [](float half, float z) {
+        return std::vector<Vec3>{Vec3{-half, -half, z}, Vec3{half, -half, z}, Vec3{half, half, z}, Vec3{-half, half, z}};
+    };
+    const std::vector<Vec3> nearRed = square(0.25f, 0.2f), farGreen = square(0.75f, 0.5f);
+    EXPECT_TRUE(DebugDraw::TriangleFan(nearRed.data(), 4, DebugColour{1, 0, 0, 1}, true, true, false, 5, 6));
+    EXPECT_TRUE(DebugDraw::TriangleFan(farGreen.data(), 4, DebugColour{0, 1, 0, 1}, true, false, false, 5, 6));
+    device->EndFrame();
+    const std::vector<D3DCOLOR> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), std::size_t{kSize} * kSize);
+    const auto at = [&](std::uint32_t x, std::uint32_t y) { return pixels[std::size_t{y} * kSize + x]; };
+    // Red covers pixels 24-39, green 8-55.
+    EXPECT_TRUE(Near(at(32, 32), 0xFF0000));
+    EXPECT_TRUE(Near(at(26, 37), 0xFF0000));
+    for (const auto& [x, y] : {std::pair{12u, 12u}, std::pair{32u, 16u}, std::pair{50u, 32u}, std::pair{20u, 50u}})
+        EXPECT_TRUE(Near(at(x, y), 0x00FF00)) << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{3u, 3u}, std::pair{60u, 32u}, std::pair{32u, 60u}})
+        EXPECT_TRUE(Near(at(x, y), 0x000000)) << x << ", " << y;
 }
 
 } // namespace
