@@ -8,6 +8,7 @@
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/landscape/LandscapeLayerMaterial.h"
+#include "engine/client/render/landscape/LandscapeLightMap.h"
 #include "engine/client/render/landscape/LandscapeServices.h"
 #include "engine/client/render/landscape/LandscapeTrace.h"
 #include "engine/client/render/material/MaterialInstance.h"
@@ -175,20 +176,7 @@ void LandscapeMesh::MakeLightMap(const CellLocation& location, bool renderTarget
         if (copyRoute && texture != nullptr) {
             // The processor copy the baked route reads; opaque black like the target.
             surface = new Surface();
-            if (surface->Init(size, size, caps.lightMapFormat, 0)) {
-                std::int32_t pitch = 0;
-                std::uint8_t* bits = nullptr;
-                if (surface->Lock(nullptr, 0, &pitch, &bits)) {
-                    const std::uint32_t bytes = surface->GetFormatDescriptor().bitsPerPixel / 8;
-                    for (std::uint32_t y = 0; y < size; ++y)
-                        for (std::uint32_t x = 0; x < size; ++x) {
-                            std::uint8_t* texel = bits + static_cast<std::ptrdiff_t>(y) * pitch + x * bytes;
-                            std::memset(texel, 0, bytes);
-                            if (bytes == 4) texel[3] = 0xFF;
-                        }
-                    surface->Unlock();
-                }
-            }
+            if (surface->Init(size, size, caps.lightMapFormat, 0)) FillLightMapBlack(*surface);
         }
     } else {
         const DID id = services.GetLightMapID(location, m_secondary);
