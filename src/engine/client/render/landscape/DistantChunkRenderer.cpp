@@ -75,6 +75,12 @@ bool DistantChunkRenderer::Init(DistantLandscapeChunk* chunk, MaterialInstance* 
     return true;
 }
 
+DistantChunkRenderer::~DistantChunkRenderer()
+{
+    Clear();
+    m_mesh->Release();
+}
+
 void DistantChunkRenderer::Clear()
 {
     ReleaseChunk(m_chunk);

@@ -33,7 +33,7 @@ using DistantBlockStates = std::array<DistantBlockState, 9>;
 class DistantChunkRenderer {
 public:
     explicit DistantChunkRenderer(bool secondary) : m_secondary(secondary) {}
-    ~DistantChunkRenderer() { Clear(); }
+    ~DistantChunkRenderer();
     DistantChunkRenderer(const DistantChunkRenderer&) = delete;
     DistantChunkRenderer& operator=(const DistantChunkRenderer&) = delete;
 

@@ -14,7 +14,11 @@ namespace {
 class FakeCollisionSource : public LandscapeCollisionSource {
 public:
     FakeCollisionSource() { SetLandscapeCollisionSource(this); }
-    ~FakeCollisionSource() override { SetLandscapeCollisionSource(nullptr); }
+    ~FakeCollisionSource() override
+    {
+        SetLandscapeCollisionSource(nullptr);
+        data.Release();
+    }
     const LandBlockData* FindLoadedBlockData(const Position&) override { return loaded ? &data : nullptr; }
     bool GetCollisionShapes(const LandBlockData&, bool secondary, std::vector<LandscapeCollisionShape>& out) override
     {
