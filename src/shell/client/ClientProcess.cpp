@@ -21,7 +21,9 @@
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/client/render/material/MaterialTypes.h"
+#include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
+#include "engine/client/sky/SkyDescription.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
@@ -237,6 +239,9 @@ void ClientProcessStartup(int argc, const char* const* argv)
     // descriptions that carry one.
     RegisterMaterialTypes();
     RegisterMeshTypes();
+    // Landscape texture tables and distant chunks, and the sky descriptions of the regions.
+    RegisterLandscapeTypes();
+    RegisterSkyDescription();
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RegisterClientClassFactory();
