@@ -82,6 +82,8 @@ class EntityPositionEvent : public NetMessage {
 public:
     EntityPositionEvent() : NetMessage(kMsgEntityPositionEvent) {}
     void Serialize(Archive& archive) override;
+    // Applied through the process's EntityPositionEvents; S_OK in every case.
+    HRESULT Execute(MessageTarget* target) override;
 
     Position position;
     InstanceID relativeTo = kInvalidEntityInstanceID;
