@@ -26,6 +26,7 @@
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/client/entity/CWorldPropertySource.h"
+#include "engine/client/objmaint/ObjectMaintMessages.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/HierarchyComponent.h"
@@ -143,6 +144,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterDelayedEntityMessages();
     RegisterGlobalEventHandlerFactory();
     RegisterStaticEventMessages();
+    RegisterObjectMaintMessages();
     RegisterNameFilterWithTaboo();
     RegisterLoggerManagerService();
     RegisterLoggerCommands(&Console::RegisterCommand, &Console::Print);
