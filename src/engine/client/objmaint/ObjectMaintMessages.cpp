@@ -33,6 +33,14 @@ void ObjectEnterBundle::Serialize(Archive& archive)
         archive.SerializeUInt32(item.second);
         NetMessage* message = item.message.Get();
         if (archive.IsReading()) {
+            // A bundle never holds a bundle: nesting would let received bytes drive the
+            // decoder's recursion as deep as they like.
+            const std::uint8_t* next = archive.GetBytesAt(archive.GetCursor(), 4);
+            const std::uint32_t nextType = next != nullptr ? serialize_detail::LoadLE32(next) : 0;
+            if (nextType == kMsgObjectEnterBundle || nextType == kMsgNetObjectEnterBundle) {
+                archive.SetError(E_FAIL);
+                return;
+            }
             message = nullptr;
             SerializeMessageRef(message, archive);
             item.message = MsgRef<NetMessage>::Adopt(message);
