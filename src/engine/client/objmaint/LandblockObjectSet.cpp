@@ -28,6 +28,25 @@ bool IsLandblockInRadius(const CellLocation& block, const CellLocation& position
            std::abs(static_cast<int>(block.blockY) - static_cast<int>(position.blockY)) <= radius;
 }
 
+void CollectLandblocksAround(const CellLocation& position, std::int32_t radius, std::vector<CellLocation>& out)
+{
+    if (position.blockX == kNoBlock || position.blockY == kNoBlock) return;
+    for (int dx = -radius; dx <= radius; ++dx) {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            const int x = position.blockX + dx;
+            const int y = position.blockY + dy;
+            if (x < 0 || y < 0 || x >= kNoBlock || y >= kNoBlock) continue;
+            CellLocation block;
+            block.region = position.region;
+            block.blockX = static_cast<std::uint8_t>(x);
+            block.blockY = static_cast<std::uint8_t>(y);
+            block.cell = CellOutside;
+            block.instance = position.instance;
+            out.push_back(block);
+        }
+    }
+}
+
 void LandblockPrefetchRequest::CollectInitialDataIDs(StreamerWorld& world, std::vector<std::uint32_t>& out) const
 {
     std::uint32_t id = 0;
@@ -62,16 +81,9 @@ namespace {
 PlacedObjectRef MakeEntry(const PlacementRecord& record, std::uint16_t instance)
 {
     auto entry = std::make_shared<PlacedObjectEntry>();
-    entry->kind = record.kind;
-    entry->extra = record.extra;
-    entry->description = record.description;
-    entry->id = record.id;
+    static_cast<PlacedObjectFields&>(*entry) = record;
     SetInstanceOfInstanceID(instance, entry->id);
-    entry->linkedId = record.linkedId;
-    entry->scale = record.scale;
-    entry->position = record.position;
     entry->position.instance = instance;
-    entry->condition = record.condition;
     float range = -1.0f;
     ClassifyVisibilityRange(record.propertyRange, record.lightRange, range, entry->far, entry->near);
     entry->rangeSquared = range * range;

@@ -17,15 +17,7 @@
 
 class StaticObjectStreamer;
 
-struct PlacedObjectEntry {
-    std::int32_t kind = 7;
-    std::uint32_t extra = 0;
-    std::uint32_t description = 0;
-    InstanceID id = kInvalidEntityInstanceID;
-    InstanceID linkedId = kInvalidEntityInstanceID;
-    Vec3 scale{1.0f, 1.0f, 1.0f};
-    Position position;
-    std::uint32_t condition = 0;
+struct PlacedObjectEntry : PlacedObjectFields {
     float rangeSquared = 1000000.0f;
     bool far = false;
     bool near = false;
@@ -35,6 +27,9 @@ using PlacedObjectRef = std::shared_ptr<PlacedObjectEntry>;
 // The range is the larger candidate; far = range >= 250; near = 0 <= range <= 160, and a
 // near range below 25 other than 0 is raised to 25.
 void ClassifyVisibilityRange(float propertyRange, float lightRange, float& outRange, bool& outFar, bool& outNear);
+
+// The landblocks within radius blocks of the position's block (none without a block).
+void CollectLandblocksAround(const CellLocation& position, std::int32_t radius, std::vector<CellLocation>& out);
 
 // The landblock lies within radius blocks (on both axes) of the position's block, in the same
 // region and instance.

@@ -108,22 +108,8 @@ void StaticObjectStreamer::RebuildVisitList(const Position& pos)
 
 void StaticObjectStreamer::RequestLandblocksAround(const Position& pos)
 {
-    if (pos.blockX == kNoBlock || pos.blockY == kNoBlock) return;
     std::vector<CellLocation> blocks;
-    for (int dx = -m_landblockRadius; dx <= m_landblockRadius; ++dx) {
-        for (int dy = -m_landblockRadius; dy <= m_landblockRadius; ++dy) {
-            const int x = pos.blockX + dx;
-            const int y = pos.blockY + dy;
-            if (x < 0 || y < 0 || x >= kNoBlock || y >= kNoBlock) continue;
-            CellLocation block;
-            block.region = pos.region;
-            block.blockX = static_cast<std::uint8_t>(x);
-            block.blockY = static_cast<std::uint8_t>(y);
-            block.cell = CellOutside;
-            block.instance = pos.instance;
-            blocks.push_back(block);
-        }
-    }
+    CollectLandblocksAround(pos, m_landblockRadius, blocks);
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) RequestLandblock(*it);
 }
 
@@ -225,20 +211,11 @@ bool StaticObjectStreamer::IsAreaReady(const Position& where) const
 {
     if (m_readinessCreations.Count() != 0) return false;
     if (where.blockX == kNoBlock || where.blockY == kNoBlock) return false;
-    for (int dx = -m_landblockRadius; dx <= m_landblockRadius; ++dx) {
-        for (int dy = -m_landblockRadius; dy <= m_landblockRadius; ++dy) {
-            const int x = where.blockX + dx;
-            const int y = where.blockY + dy;
-            if (x < 0 || y < 0 || x >= kNoBlock || y >= kNoBlock) continue;
-            CellLocation block;
-            block.region = where.region;
-            block.blockX = static_cast<std::uint8_t>(x);
-            block.blockY = static_cast<std::uint8_t>(y);
-            block.cell = CellOutside;
-            block.instance = where.instance;
-            const LandblockObjectSet* set = FindSet(block);
-            if (set == nullptr || !set->loaded || !(set->outdoorPassDone || set->indoorPassDone)) return false;
-        }
+    std::vector<CellLocation> blocks;
+    CollectLandblocksAround(where, m_landblockRadius, blocks);
+    for (const CellLocation& block : blocks) {
+        const LandblockObjectSet* set = FindSet(block);
+        if (set == nullptr || !set->loaded || !(set->outdoorPassDone || set->indoorPassDone)) return false;
     }
     return true;
 }
@@ -456,14 +433,7 @@ void StaticObjectStreamer::AddWatchedObject(const PlacementRecord& record)
 {
     if (m_watchedObjects.Contains(record.id)) return;
     auto entry = std::make_shared<PlacedObjectEntry>();
-    entry->kind = record.kind;
-    entry->extra = record.extra;
-    entry->description = record.description;
-    entry->id = record.id;
-    entry->linkedId = record.linkedId;
-    entry->scale = record.scale;
-    entry->position = record.position;
-    entry->condition = record.condition;
+    static_cast<PlacedObjectFields&>(*entry) = record;
     entry->rangeSquared = record.propertyRange >= 0.0f ? record.propertyRange * record.propertyRange : 1000000.0f;
     entry->far = true;
     entry->near = false;

@@ -15,8 +15,8 @@ class LandblockPrefetchRequest;
 class WorldEntity;
 struct PlacedObjectEntry;
 
-// One placed object as the landblock's data describes it.
-struct PlacementRecord {
+// What a placed object is, wherever it is described.
+struct PlacedObjectFields {
     std::int32_t kind = 7; // 2 decal volume, 9 light source, anything else an entity
     std::uint32_t extra = 0;
     std::uint32_t description = 0;
@@ -26,6 +26,10 @@ struct PlacementRecord {
     Position position;
     // PropertyID 1230, 0 when absent (always holds).
     std::uint32_t condition = 0;
+};
+
+// One placed object as the landblock's data describes it.
+struct PlacementRecord : PlacedObjectFields {
     // PropertyID 828 of the data, -1 when absent; the Range of the light source it names, -1
     // when none.
     float propertyRange = -1.0f;
