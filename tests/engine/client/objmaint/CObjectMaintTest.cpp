@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ObjectMaintFakes.h"
+#include "core/serialize/Archive.h"
+#include "net/message/MessageFactory.h"
 
 using namespace objmaint_test;
 
@@ -368,4 +370,52 @@ TEST_F(ObjectMaintTest, removingAllClientObjectsDestroysThePlayerLastAndClears)
     EXPECT_EQ(world.destroyed.back(), kPlayer);
     EXPECT_FALSE(maint->IsCreationRequested(kOther));
     EXPECT_FALSE(maint->IsWaitingForPosition(kOther));
+}
+
+TEST_F(ObjectMaintTest, aScriptedSessionCreatesThreeObjectsAndRemovesTheOneThatLeft)
+{
+    RegisterObjectMaintMessages();
+    // Position events arrive as bytes and are decoded by the message factory, as the network
+    // layer hands them over.
+    const auto decodedPosition = [](std::uint8_t x) {
+        auto event = MakePositionEvent(x, 10);
+        MemoryArchive writer;
+        writer.InitForWrite();
+        event->Serialize(writer);
+        NetMessage* decoded = nullptr;
+        MessageFactory::Instance().Create(kMsgEntityPositionEvent, writer.GetWrittenSlice().Clone(),
+                                          MessageFactory::kCreateDecode | MessageFactory::kCreateCopyBytes, &decoded);
+        return MsgRef<NetMessage>::Adopt(decoded);
+    };
+    timing.randomValue = 8.5f;
+    const InstanceID ids[] = {kPlayer, kNpc, kOther};
+    // The server's messages may come before the player is known.
+    for (const InstanceID id : ids) {
+        Send(id, MakeMessage(kMsgCreateObject));
+        const auto position = decodedPosition(static_cast<std::uint8_t>(id & 0xFF));
+        ASSERT_TRUE(position);
+        Send(id, position);
+    }
+    maint->RecvNotice_SetPlayerID(kPlayer, nullptr);
+    for (int frame = 0; frame < 5; ++frame) {
+        maint->Update();
+        while (!world.creations.empty() && world.FindEntity(world.creations.back().id) == nullptr) {
+            for (const FakeWorld::Creation& c : std::vector<FakeWorld::Creation>(world.creations)) {
+                if (world.FindEntity(c.id) == nullptr) world.Complete(c.key, true);
+            }
+        }
+    }
+    EXPECT_EQ(world.entities.size(), 3u);
+    for (const InstanceID id : ids) EXPECT_TRUE(maint->IsInAOI(id)) << std::hex << id;
+
+    Send(kOther, MakeMessage(kMsgLeaveAOI));
+    maint->RescheduleRemoval(0x2000, kOther);
+    const double left = timing.timer;
+    while (world.destroyed.empty() && timing.timer - left < 20.0) {
+        timing.Advance(0.25);
+        maint->Update();
+    }
+    ASSERT_EQ(world.destroyed, (std::vector<InstanceID>{kOther}));
+    EXPECT_GE(timing.timer - left, 3.0);
+    EXPECT_LE(timing.timer - left, 13.0 + 0.25);
 }
