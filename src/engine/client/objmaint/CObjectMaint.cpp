@@ -247,7 +247,13 @@ bool CObjectMaint::FindObjectPosition(InstanceID id, NetMessage* createMessage, 
 
 bool CObjectMaint::HandleCreateObject(InstanceID id, NetMessage* createMessage)
 {
-    if (FindClientObject(id) != nullptr || m_creationIndex.Contains(id)) return true;
+    if (FindClientObject(id) != nullptr || m_creationIndex.Contains(id)) {
+        // A create message that is not the one being created needs its bundle no longer.
+        const std::uint32_t* key = m_creationIndex.FindValue(id);
+        const CreationRecord* record = key != nullptr ? m_creations.FindValue(*key) : nullptr;
+        if (record == nullptr || record->createMessage.Get() != createMessage) m_createBundles.erase(createMessage);
+        return true;
+    }
     m_creationRequested.InsertKey(id);
     Position position;
     const bool found = FindObjectPosition(id, createMessage, true, position);
@@ -562,6 +568,8 @@ void CObjectMaint::Update()
 
     bool workDone = false;
     for (const std::uint64_t id : KeysOf(m_positionQueue)) {
+        // A creation earlier in this loop may have replayed messages that took this entry.
+        if (!m_positionQueue.Contains(id)) continue;
         if (m_world.FindEntity(id) != nullptr) {
             m_positionQueue.RemoveAndDelete(id);
             m_creationRequested.RemoveAndDelete(id);
@@ -577,7 +585,9 @@ void CObjectMaint::Update()
     }
     if (!m_hold && !(workDone && OverBudget(start, budget))) {
         for (const std::uint64_t id : KeysOf(m_landblockQueue)) {
-            const MsgRef<NetMessage> message = *m_landblockQueue.FindValue(id);
+            const MsgRef<NetMessage>* queued = m_landblockQueue.FindValue(id);
+            if (queued == nullptr) continue;
+            const MsgRef<NetMessage> message = *queued;
             m_landblockQueue.RemoveAndDelete(id);
             if (m_world.FindEntity(id) != nullptr) {
                 m_creationRequested.RemoveAndDelete(id);

@@ -419,3 +419,23 @@ TEST_F(ObjectMaintTest, aScriptedSessionCreatesThreeObjectsAndRemovesTheOneThatL
     EXPECT_GE(timing.timer - left, 3.0);
     EXPECT_LE(timing.timer - left, 13.0 + 0.25);
 }
+
+TEST_F(ObjectMaintTest, aCreationThatReplaysAnotherObjectsCreateLeavesTheQueueConsistent)
+{
+    world.answerAtOnce = true;
+    BecomePlayer();
+    // kNpc waits for its position; kOther's creation replays kNpc's position through its
+    // deferred list, so both finish within one frame without touching a removed entry.
+    Send(kNpc, MakeMessage(kMsgCreateObject));
+    Send(kOther, MakeMessage(kMsgCreateObject));
+    Send(kNpc, MsgRef<NetMessage>(MakePositionEvent(3, 4).Get()));
+    Send(kOther, MsgRef<NetMessage>(MakePositionEvent(3, 4).Get()));
+    maint->Update();
+    EXPECT_FALSE(maint->IsWaitingForPosition(kNpc));
+    EXPECT_FALSE(maint->IsWaitingForPosition(kOther));
+    EXPECT_NE(world.FindEntity(kNpc), nullptr);
+    EXPECT_NE(world.FindEntity(kOther), nullptr);
+    // A second create message for an object that exists is ignored.
+    Send(kNpc, MakeMessage(kMsgCreateObject));
+    EXPECT_EQ(world.creations.size(), 3u);
+}
