@@ -29,6 +29,7 @@
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
 #include "engine/client/entity/CWorldPropertySource.h"
+#include "engine/client/objmaint/ObjectMaintMessages.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/HierarchyComponent.h"
@@ -147,6 +148,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterDelayedEntityMessages();
     RegisterGlobalEventHandlerFactory();
     RegisterStaticEventMessages();
+    RegisterObjectMaintMessages();
     RegisterNameFilterWithTaboo();
     // The client's logger manager registers its categories and "Logger" when the application
     // starts it.

@@ -18,6 +18,7 @@
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "shell/client/Client.h"
+#include "shell/client/program/ObjectMaintServices.h"
 #include "shell/client/program/ProgramTicketHandler.h"
 
 namespace programservices_detail {
@@ -236,9 +237,27 @@ void ProgramClientServices::StartPhysicsService()
     RegisterClientPhysicsClock();
 }
 
+bool ProgramClientServices::CreateObjectMaintenance()
+{
+    m_objectMaint = std::make_unique<ObjectMaintServices>();
+    return true;
+}
+
+void ProgramClientServices::StartObjectMaintenance()
+{
+    if (m_objectMaint) m_objectMaint->Start();
+}
+
+void ProgramClientServices::StopObjectMaintenance()
+{
+    if (m_objectMaint) m_objectMaint->Stop();
+    m_objectMaint.reset();
+}
+
 void ProgramClientServices::UpdateWorld()
 {
     NetworkClientServices::UpdateWorld();
+    if (m_objectMaint) m_objectMaint->Update();
     if (PhysicsSystem* system = PhysicsSystem::GetService()) system->Advance();
     if (PhysicsClock* clock = GetPhysicsClockService()) clock->Update();
 }

@@ -34,6 +34,7 @@
 
 class CLCache;
 class GlobalEventHandler;
+class ObjectMaintServices;
 
 // {37EE8AF1-86AB-4E1D-BBD4-FB41A4BB22BB}: the client data-file cache class.
 inline constexpr CLSID CLSID_CLCache = MakeGuid(0x37EE8AF1, 0x86AB, 0x4E1D, 0xBBD4, 0xFB41A4BB22BBull);
@@ -71,6 +72,12 @@ public:
     // The logger manager service's start and stop.
     void StartTextDataService() override;
     void StopTextDataService() override;
+    // Object maintenance: made at start-up, installed as the message sink before the network,
+    // run each world frame and removed with the physics service.
+    bool CreateObjectMaintenance() override;
+    void StartObjectMaintenance() override;
+    void StopObjectMaintenance() override;
+    ObjectMaintServices* GetObjectMaintenance() const { return m_objectMaint.get(); }
 
     void SetUpPhysicsMemory() override;
     void StartPhysicsService() override;
@@ -92,4 +99,5 @@ private:
     std::string m_searchPath;
     GlobalEventHandler* m_globalEventHandler = nullptr;
     bool m_textDataLoaded = false;
+    std::unique_ptr<ObjectMaintServices> m_objectMaint;
 };

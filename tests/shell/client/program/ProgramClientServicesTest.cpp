@@ -8,6 +8,7 @@
 
 #include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/shared/gametime/GameTime.h"
@@ -23,6 +24,7 @@
 #include "game/client/notice/GlobalEventHandler.h"
 #include "shell/client/Client.h"
 #include "shell/client/ClientFakes.h"
+#include "shell/client/program/ObjectMaintServices.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -217,4 +219,20 @@ TEST_F(ProgramServicesTest, physicsStartsItsKitAndServicesStepsEachWorldFrameAnd
     EXPECT_EQ(GetPhysicsClockService(), nullptr);
     m_services->ShutdownPhysicsMemory();
     EXPECT_FALSE(IsPhysicsKitStarted());
+}
+
+TEST_F(ProgramServicesTest, objectMaintenanceIsTheMessageSinkFromItsStartToItsStop)
+{
+    ASSERT_TRUE(m_services->CreateObjectMaintenance());
+    ASSERT_NE(m_services->GetObjectMaintenance(), nullptr);
+    CObjectMaint* maint = m_services->GetObjectMaintenance()->GetObjectMaint();
+    EXPECT_EQ(GetMessageSink(), nullptr);
+    m_services->StartObjectMaintenance();
+    EXPECT_EQ(GetMessageSink(), maint);
+    EXPECT_EQ(CObjectMaint::Get(), maint);
+    m_services->UpdateWorld();
+    m_services->StopObjectMaintenance();
+    EXPECT_EQ(GetMessageSink(), nullptr);
+    EXPECT_EQ(CObjectMaint::Get(), nullptr);
+    EXPECT_EQ(m_services->GetObjectMaintenance(), nullptr);
 }

@@ -1,0 +1,230 @@
+#include "shell/client/program/ObjectMaintServices.h"
+
+#include <atomic>
+
+#include "engine/client/objmaint/CObjectMaint.h"
+#include "engine/client/objmaint/EntityPositionEvents.h"
+#include "engine/shared/entity/EntityCreation.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/physics/ResolvedPosition.h"
+#include "game/client/eventmsg/ClientSentMessages.h"
+#include "game/client/eventmsg/EntityMessages.h"
+
+namespace {
+
+// Hands the factory's answer of one creation to object maintenance.
+class CreationForwarder final : public EntityCreationCallback {
+public:
+    explicit CreationForwarder(ObjectCreationSink& sink) : m_sink(sink) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr) return E_POINTER;
+        if (iid == EntityCreationCallback::InterfaceId || iid == IID_Base) {
+            *out = static_cast<EntityCreationCallback*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++m_refs; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --m_refs;
+        if (left == 0) delete this;
+        return left;
+    }
+    void OnEntityCreated(WorldEntity*, std::uint32_t requestNumber, HRESULT result) override
+    {
+        m_sink.OnCreationComplete(requestNumber, result);
+    }
+
+private:
+    ~CreationForwarder() = default;
+    ObjectCreationSink& m_sink;
+    std::atomic<std::uint32_t> m_refs{1};
+};
+
+ResolvedPosition PlacementOf(const Position& position, std::uint32_t set, std::uint32_t cleared)
+{
+    ResolvedPosition resolved(position);
+    resolved.flags = (resolved.flags | set) & ~cleared;
+    return resolved;
+}
+
+} // namespace
+
+class ObjectMaintServices::World final : public ObjectMaintWorld, public PositionEventWorld {
+public:
+    // --- Entities -------------------------------------------------------------------------
+    WorldEntity* FindEntity(InstanceID id) override { return GetEntityByInstanceID(id); }
+    std::uint32_t CreateEntity(InstanceID id, NetMessage* createMessage, const PropertyCollection* playerProperties,
+                               ObjectCreationSink& sink) override
+    {
+        auto* create = dynamic_cast<Msg_0098*>(createMessage);
+        WorldEntityFactory* factory = GetEntityFactory();
+        if (create == nullptr || !create->object || factory == nullptr) return 0;
+        EntityCreationInfo* info = create->object.Get();
+        info->flags |= CObjectMaint::kFlagCreatedHere;
+        info->instanceID = id;
+        if (playerProperties != nullptr) {
+            info->initialProperties.CopyValuesFrom(*playerProperties, false);
+            info->flags |= 0x02;
+        }
+        auto* forwarder = new CreationForwarder(sink);
+        const std::uint32_t key = factory->CreateFromCreationInfoAsync(info, forwarder, 0);
+        forwarder->Release();
+        return key;
+    }
+    void CancelCreation(std::uint32_t key) override
+    {
+        if (WorldEntityFactory* factory = GetEntityFactory()) factory->CancelCreationRequest(key);
+    }
+    void DestroyEntity(WorldEntity* entity, std::int32_t reason) override
+    {
+        const InstanceID id = entity->instanceID;
+        if (WorldEntityFactory* factory = GetEntityFactory()) factory->Destroy(entity, reason);
+        if (CObjectMaint* maint = CObjectMaint::Get()) maint->ForgetClientObject(id);
+        if (EntityPositionEvents* events = EntityPositionEvents::Get()) events->ForgetEntity(id);
+    }
+    void ListDynamicEntities(std::vector<InstanceID>& out) override
+    {
+        if (WorldEntityFactory* factory = GetEntityFactory()) {
+            for (WorldEntity* entity : factory->IterateDynamicEntities()) out.push_back(entity->instanceID);
+        }
+    }
+    void ListEntitiesInBlock(const CellLocation& block, std::vector<WorldEntity*>& out) override
+    {
+        WorldEntityFactory* factory = GetEntityFactory();
+        if (factory == nullptr) return;
+        for (WorldEntity* entity : factory->IterateAllEntities()) {
+            const Position& where = GetEntityPosition(entity);
+            if (where.region == block.region && where.blockX == block.blockX && where.blockY == block.blockY &&
+                where.instance == block.instance) {
+                out.push_back(entity);
+            }
+        }
+    }
+    void ListAttachedChildren(WorldEntity*, std::vector<WorldEntity*>&) override {}
+
+    // --- Local player ---------------------------------------------------------------------
+    InstanceID GetLocalPlayerID() override
+    {
+        InstanceID id = kInvalidEntityInstanceID;
+        ::GetLocalPlayerID(id);
+        return id;
+    }
+    void SetLocalPlayerID(InstanceID id) override { ::SetLocalPlayerID(id); }
+    void StoreCharacterName() override {}
+
+    // --- Positions ------------------------------------------------------------------------
+    void OnObjectLeaving(WorldEntity*) override {}
+    void OnObjectReentered(InstanceID id) override
+    {
+        if (EntityPositionEvents* events = EntityPositionEvents::Get()) events->OnObjectReentered(id);
+    }
+    void StorePendingPosition(InstanceID id, EntityPositionEvent* event) override
+    {
+        if (EntityPositionEvents* events = EntityPositionEvents::Get()) events->StorePendingPosition(id, event);
+    }
+    EntityPositionEvent* GetAttachmentRecord(WorldEntity* entity) override
+    {
+        EntityPositionEvents* events = EntityPositionEvents::Get();
+        return events != nullptr ? events->GetAttachmentRecord(entity) : nullptr;
+    }
+    void AttachToParent(WorldEntity* entity, EntityPositionEvent* event) override
+    {
+        if (EntityPositionEvents* events = EntityPositionEvents::Get()) events->AttachToParent(entity, event);
+    }
+    void ResetEntityPhysics(WorldEntity*) override {}
+    void ReplaceEntity(WorldEntity* entity) override
+    {
+        SetEntityPosition(entity, PlacementOf(GetEntityPosition(entity), kPlaceSkipCheck | kPlaceKeepDependents,
+                                              kPlaceAllowAdjust | kPlaceSearchFreeSpot),
+                          0);
+    }
+    bool GetEntityLocation(WorldEntity* entity, CellLocation& out) override
+    {
+        const Position& where = GetEntityPosition(entity);
+        if (!where.IsLocationValid()) return false;
+        out.CopyLocation(where);
+        return true;
+    }
+    bool IsPositionLoaded(const Position&) override { return true; }
+
+    // --- Notices and requests -------------------------------------------------------------
+    void NoticePlayerObjectCreated(InstanceID) override {}
+    void NoticePlayerObjectReady() override {}
+    void NoticeObjectEntered(InstanceID) override {}
+    void NoticeObjectLeft(WorldEntity*) override {}
+    void NoticeRecordKind(std::uint32_t) override {}
+    void RequestObject(InstanceID id) override
+    {
+        SendMsg_00D0(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32));
+    }
+
+    // --- Position events ------------------------------------------------------------------
+    bool HasPhysicsShape(WorldEntity* entity) override { return GetEntityPhysicsFlag(entity); }
+    std::uint8_t GetTeleportStamp(WorldEntity* entity) override
+    {
+        std::uint8_t stamp = 0;
+        GetEntityTeleportStamp(stamp, entity);
+        return stamp;
+    }
+    void SetTeleportStamp(WorldEntity* entity, std::uint8_t stamp) override { SetEntityTeleportStamp(entity, stamp); }
+    void PlaceDirectly(WorldEntity* entity, const Position& position) override
+    {
+        SetEntityPosition(entity, PlacementOf(position, kPlaceSkipCheck | kPlaceKeepDependents,
+                                              kPlaceAllowAdjust | kPlaceSearchFreeSpot),
+                          0);
+    }
+    void PlaceResolved(WorldEntity* entity, const Position& position, std::uint32_t flags) override
+    {
+        ResolvedPosition resolved(position);
+        resolved.flags = flags;
+        SetEntityPosition(entity, resolved, 0);
+    }
+    bool IsLocalPlayer(WorldEntity* entity) override { return ::IsLocalPlayer(entity); }
+    void SetWorldTrackerPlayer(std::uint32_t, const Position&) override {}
+    void SetCameraHeading(const Position&) override {}
+    void GiveToComponents(WorldEntity*, EntityPositionEvent*) override {}
+    void NotifyTeleport(WorldEntity*) override {}
+    void PlayerTeleported(std::uint8_t) override {}
+    void AttachRelative(WorldEntity*, WorldEntity*, EntityPositionEvent*) override {}
+};
+
+ObjectMaintServices::ObjectMaintServices()
+    : m_world(std::make_unique<World>()), m_events(std::make_unique<EntityPositionEvents>(*m_world)),
+      m_maint(new CObjectMaint(*m_world))
+{
+}
+
+ObjectMaintServices::~ObjectMaintServices()
+{
+    Stop();
+    if (m_maint != nullptr) std::exchange(m_maint, nullptr)->Release();
+}
+
+void ObjectMaintServices::Start()
+{
+    if (m_started) return;
+    m_started = true;
+    m_events->Install();
+    m_maint->Attach();
+}
+
+void ObjectMaintServices::Update()
+{
+    if (m_started) m_maint->Update();
+}
+
+void ObjectMaintServices::Stop()
+{
+    if (!m_started) return;
+    m_started = false;
+    m_maint->Detach();
+    if (GetMessageSink() == m_maint) SetMessageSink(nullptr);
+}
