@@ -2,6 +2,7 @@
 
 #include "GameComponentFixture.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/component/game/CallEntityDescription.h"
 
 namespace game_component_test {
 
@@ -163,6 +164,32 @@ TEST_F(GameComponentTest, InitScriptRuntimeNeedsAScriptDescription)
     EXPECT_EQ(result, E_FAIL);
     EXPECT_EQ(component->GetScriptRuntime(), nullptr);
     component->Release();
+}
+
+TEST_F(GameComponentTest, CallDescriptionsNameTheNativeEntity)
+{
+    WorldEntity* entity = MakeEntity(0x8100000000000003ull);
+    InterpCallContext* call = OpenCall(entity);
+    RefString text;
+    EXPECT_EQ(DescribeCallEntity(text, call), RefString("<no entity>")) << "no table entry for the self handle";
+
+    ScriptObject self;
+    self.flags = ReferenceTable::kFlagRuntime;
+    self.payload = entity;
+    std::vector<ScriptObject*> entries(4, nullptr);
+    entries[3] = &self;
+    ReferenceTable::Instance().AttachEntries(entries.data(), 4);
+    EXPECT_EQ(GetCallEntity(call), entity);
+    EXPECT_EQ(GetCallEntityInstanceID(call), entity->instanceID);
+    DescribeCallEntity(text, call);
+    const std::string described(text.CStr());
+    EXPECT_EQ(described.rfind("[IID: 0x8100000000000003, WBID: 0x0000000000000000, DID: <INVALID_DID> [0x00000000], POS: ", 0),
+              0u)
+        << described;
+
+    self.flags = 0;
+    EXPECT_EQ(DescribeCallEntity(text, call), RefString("<no entity>")) << "not flagged as a native object";
+    ReferenceTable::Instance().AttachEntries(nullptr, 0);
 }
 
 } // namespace game_component_test
