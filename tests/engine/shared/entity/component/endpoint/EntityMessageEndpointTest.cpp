@@ -143,3 +143,30 @@ TEST_F(EntityMessageEndpointTest, ScaleAndScriptHostPropertiesHaveTheirDefaults)
 }
 
 } // namespace endpoint_test
+
+#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"
+
+namespace endpoint_test {
+
+TEST(LinkedDescComponent, AnEntityWithoutTemplateStaysEmptyAndOthersAreRefused)
+{
+    WorldEntity entity;
+    auto* info = new EntityCreationInfo();
+    entity.SetCreationInfo(info);
+    info->Release();
+    auto* linked = new LinkedDescComponent();
+    entity.AttachComponent(linked);
+    linked->Release();
+    EntityConstructionRequest request;
+    HRESULT result = E_FAIL;
+    linked->OnEntityConstruction(result, &entity, request);
+    EXPECT_EQ(result, S_OK);
+    EXPECT_TRUE(linked->GetLinkedDescs().empty());
+    WorldEntity other;
+    linked->OnEntityConstruction(result, &other, request);
+    EXPECT_EQ(result, E_INVALIDARG);
+    entity.DetachAllComponents();
+}
+
+} // namespace endpoint_test
