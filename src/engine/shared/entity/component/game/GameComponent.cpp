@@ -398,7 +398,23 @@ InstanceID GetCallEntityInstanceID(const InterpCallContext* call) noexcept
     return entity != nullptr ? entity->instanceID : kInvalidEntityInstanceID;
 }
 
+HRESULT CreateGameComponent(const EntityConstructionRequest& request, GameComponent** out)
+{
+    if (out == nullptr) return E_POINTER;
+    auto* component = new GameComponent();
+    HRESULT result = E_FAIL;
+    component->InitScriptRuntime(result, request);
+    if (result < 0) {
+        component->Release();
+        *out = nullptr;
+        return result;
+    }
+    *out = component;
+    return S_OK;
+}
+
 void RegisterGameComponentClass()
 {
+    RegisterClassFactoryOnce<GameComponent>(CLSID_GameComponent);
     InterpSetResumedCallCloser(&CloseResumedEntityCall);
 }

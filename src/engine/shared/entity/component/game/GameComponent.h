@@ -341,6 +341,9 @@ WorldEntity* GetCallEntity(const InterpCallContext* call) noexcept;
 // That entity's InstanceID; invalid for calls of kind 2 or without an entity.
 InstanceID GetCallEntityInstanceID(const InterpCallContext* call) noexcept;
 
+// A new component with its runtime made for the request (one reference for the caller); the
+// runtime's failure otherwise, and nothing is left behind.
+HRESULT CreateGameComponent(const EntityConstructionRequest& request, GameComponent** out);
 // Files the component's class factory and installs the closer that ends resumed entity calls
 // through their component (start-up list).
 void RegisterGameComponentClass();
