@@ -193,6 +193,8 @@ TEST_F(GameComponentWatchesTest, CounterTakesAreUndoneAtDestructionAndRetakenOnR
     component->GiveBackCounter(0x7001);
     EXPECT_EQ(component->GetCounterTakes(0x7001), 1u);
     PerfCounterRegistry::Reset();
+    tracked->Release();
+    untracked->Release();
 }
 
 } // namespace game_component_test
