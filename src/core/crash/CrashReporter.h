@@ -75,6 +75,11 @@ void SetFloatExceptionTrap(bool enable, std::uint32_t exceptionMask);
 std::int32_t RaiseProgramFault(std::uint32_t code, std::uint32_t parameterCount, const std::uint64_t* parameters,
                                const char* description);
 
+namespace crash_detail {
+// Whether a debugger traces the process ("TracerPid" of /proc/self/status).
+bool IsDebuggerAttached();
+} // namespace crash_detail
+
 // The filter every event passes (the signal handler, RaiseProgramFault). -1: continue
 // execution (after a resume action); 0: pass the fault on.
 std::int32_t TopLevelExceptionFilter(ExceptionPointers* pointers);

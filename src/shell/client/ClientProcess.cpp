@@ -81,6 +81,12 @@
 #include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/cell/action/EntityActionMessages.h"
+#include "engine/shared/entity/component/endpoint/EntityMessageEndpoint.h"
+#include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"
+#include "engine/shared/entity/component/endpoint/StopEntityScriptMsg.h"
+#include "engine/shared/entity/component/game/EntityScriptMessages.h"
+#include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/PhysicsComponent.h"
@@ -219,6 +225,15 @@ void ClientProcessStartup(int argc, const char* const* argv)
                                 },
                                 &Console::UnregisterVariable, &Console::RegisterCommand, &Console::UnregisterCommand});
     RegisterInterpMessages();
+    // Entity scripting: the script host component, its messages (after the interpreter's,
+    // whose resume message keeps type 0xA0), the message endpoint that delivers them to
+    // entities, linked descriptions, script stops and entity actions.
+    RegisterGameComponentClass();
+    RegisterEntityScriptMessages();
+    RegisterEntityMessageEndpoint();
+    RegisterLinkedDescComponentClass();
+    RegisterStopEntityScriptMsg();
+    RegisterEntityActionMessages();
     RegisterCLCacheMessages();
     InstallDatabaseStringTableServices();
     RegisterCoreStringsForLanguage("en");

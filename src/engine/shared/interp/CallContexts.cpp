@@ -82,6 +82,7 @@ struct CallState {
     GuidSequence callIds; // seeded once from the system's random source
     std::vector<InterpCallContext*> running; // working copies, innermost last
     InterpResumeScheduler scheduler = nullptr;
+    InterpResumedCallCloser closer = nullptr;
 };
 
 CallState& Calls()
@@ -339,8 +340,17 @@ RunStatus ResumeCall(const InterpCallId& callId)
         return RunStatus::Failed;
     }
     const RunStatus status = InterpExecute(context);
-    InterpCloseCall(status, context);
+    if (InterpResumedCallCloser closer = Calls().closer) {
+        closer(status, context);
+    } else {
+        InterpCloseCall(status, context);
+    }
     return status;
+}
+
+void InterpSetResumedCallCloser(InterpResumedCallCloser closer)
+{
+    Calls().closer = closer;
 }
 
 std::uint64_t InterpResumeDestination(const InterpCallId& callId)

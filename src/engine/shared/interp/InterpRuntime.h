@@ -83,6 +83,10 @@ RunStatus CallClassMethod(InterpCallContext* context, std::uint32_t classIndex, 
 // call that is running, not suspended, or still waiting). Returns the run's status, or 3 when
 // nothing ran.
 RunStatus ResumeCall(const InterpCallId& callId);
+// Who ends a call that ResumeCall continued: by default InterpCloseCall; the host of entity
+// scripts installs its own so that a resumed call settles what the host waits for.
+using InterpResumedCallCloser = void (*)(RunStatus status, InterpCallContext* context);
+void InterpSetResumedCallCloser(InterpResumedCallCloser closer);
 // Attaches an observer (reference added, old one released); clears the word after it.
 void SetObserver(InterpCallContext* context, InterpCallObserver* observer);
 

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "GameComponentFixture.h"
+#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/component/game/CallEntityDescription.h"
+
+namespace game_component_test {
+
+using GameComponentTest = GameComponentFixture;
+
+constexpr std::uint32_t kEvent = 0x80120001u;
+
+ScriptCallOrigin Requester(std::uint8_t tag)
+{
+    ScriptCallOrigin origin;
+    origin.kind = kOriginKindEntity;
+    origin.ownerId = 0x0200000000000077ull;
+    origin.uniqueId[15] = tag;
+    return origin;
+}
+
+std::size_t CountType(const std::vector<SentMessage>& sent, std::uint32_t type)
+{
+    std::size_t n = 0;
+    for (const auto& m : sent) n += m.message->GetTypeId() == type ? 1 : 0;
+    return n;
+}
+
+TEST_F(GameComponentTest, RunScriptEventPushesThePackageAndTheOwnHandle)
+{
+    WorldEntity* entity = MakeEntity(0x8100000000000005ull);
+    auto* package = new InterpDataPackage({1, 2, 3});
+    ScriptCallOrigin origin;
+    RunStatus status = RunStatus::Failed;
+    Component(entity)->RunScriptEvent(kEvent, package, &origin, &status);
+    EXPECT_EQ(status, RunStatus::Finished);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].scriptId, kEvent);
+    ASSERT_EQ(calls[0].arguments.size(), 2u);
+    EXPECT_EQ(calls[0].arguments[1].AsInt(), 5) << "the own handle is pushed last";
+    EXPECT_EQ(origin.ownerId, entity->instanceID);
+    EXPECT_EQ(closes, std::vector<RunStatus>{RunStatus::Finished});
+    package->Release();
+}
+
+TEST_F(GameComponentTest, EventsWithoutBit31OrPackageRunNoScript)
+{
+    WorldEntity* entity = MakeEntity(0x8100000000000005ull);
+    auto* package = new InterpDataPackage();
+    RunStatus status = RunStatus::Finished;
+    Component(entity)->RunScriptEvent(0x00120001u, package, nullptr, &status);
+    EXPECT_EQ(status, RunStatus::Failed);
+    Component(entity)->RunScriptEvent(kEvent, nullptr, nullptr, &status);
+    EXPECT_EQ(status, RunStatus::Failed);
+    EXPECT_TRUE(calls.empty());
+    package->Release();
+}
+
+TEST_F(GameComponentTest, ASuspendedRequestWaitsAndIsSettledOnceWhenItsCallEnds)
+{
+    const struct {
+        RunStatus end;
+        std::size_t failures;
+    } cases[] = {{RunStatus::Finished, 0}, {RunStatus::Failed, 1}};
+    for (const auto& c : cases) {
+        WorldEntity* entity = MakeEntity(0x8100000000000010ull + static_cast<std::uint32_t>(c.failures));
+        GameComponent* component = Component(entity);
+        auto* package = new InterpDataPackage();
+        statusById[kEvent] = RunStatus::Suspended;
+        component->RunRequestedScript(0x0200000000000077ull, Requester(1), kEvent, package);
+        EXPECT_EQ(component->GetPendingRequestCount(), 1u);
+        EXPECT_TRUE(sent.empty()) << "a suspended call keeps its request";
+
+        continueStatus = c.end;
+        ASSERT_TRUE(component->ContinueScriptCall(calls.back().origin));
+        EXPECT_EQ(component->GetPendingRequestCount(), 0u);
+        ASSERT_EQ(sent.size(), c.failures);
+        if (c.failures == 1) {
+            EXPECT_EQ(sent[0].message->GetTypeId(), kMsgScriptCallFailed);
+            EXPECT_EQ(sent[0].options.destination.address, 0x0200000000000077ull);
+            EXPECT_EQ(sent[0].options.source, entity->instanceID);
+            EXPECT_EQ(sent[0].options.flags, 1024u);
+            EXPECT_EQ(static_cast<ScriptCallFailedMessage*>(sent[0].message)->GetOrigin(), Requester(1));
+        }
+        EXPECT_FALSE(component->ContinueScriptCall(calls.back().origin)) << "nothing suspended any more";
+        ClearSent();
+        package->Release();
+    }
+}
+
+TEST_F(GameComponentTest, ARequestThatCannotRunIsAnsweredWithAFailure)
+{
+    WorldEntity* entity = MakeEntity(0x8100000000000005ull);
+    auto* package = new InterpDataPackage();
+    Component(entity)->RunRequestedScript(0x0200000000000077ull, Requester(2), 0x00120001u, package);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(CountType(sent, kMsgScriptCallFailed), 1u);
+    package->Release();
+}
+
+TEST_F(GameComponentTest, ASecondPendingRequestWithTheSameOriginIsRefused)
+{
+    WorldEntity* entity = MakeEntity(0x8100000000000005ull);
+    EXPECT_TRUE(Component(entity)->AddPendingRequest(Requester(3), {Requester(4), 1}));
+    EXPECT_FALSE(Component(entity)->AddPendingRequest(Requester(3), {Requester(5), 2}));
+    EXPECT_EQ(Component(entity)->GetPendingRequestCount(), 1u);
+}
+
+TEST_F(GameComponentTest, DestructionFailsPendingRequestsExceptForReasonFive)
+{
+    for (const std::int32_t reason : {1, 5}) {
+        WorldEntity* entity = MakeEntity(0x8100000000000020ull + static_cast<std::uint32_t>(reason));
+        GameComponent* component = Component(entity);
+        component->AddPendingRequest(Requester(6), {Requester(7), 1});
+        component->AddPendingRequest(Requester(8), {Requester(9), 1});
+        component->OnEntityDestruction(entity, reason);
+        EXPECT_EQ(CountType(sent, kMsgScriptCallFailed), reason == 5 ? 0u : 2u) << reason;
+        EXPECT_FALSE(component->IsConstructed());
+        ClearSent();
+    }
+}
+
+TEST_F(GameComponentTest, HooksGateTheirCalls)
+{
+    WorldEntity* entity = MakeEntity(0x8100000000000005ull);
+    GameComponent* component = Component(entity);
+    EXPECT_TRUE(component->RunHook_006B_0010(2));
+    EXPECT_TRUE(component->RunHook_006B_0011(1));
+    EXPECT_TRUE(calls.empty()) << "kind 2 and a non-zero flag run nothing";
+
+    statusById[0x006B0010] = RunStatus::Suspended;
+    EXPECT_TRUE(component->RunHook_006B_0010(6)) << "a suspended call counts as finished";
+    statusById[0x006B0013] = RunStatus::Failed;
+    EXPECT_FALSE(component->RunHook_006B_0013());
+
+    EXPECT_TRUE(component->RunHook_006B_0017());
+    ASSERT_EQ(calls.back().arguments.size(), 2u);
+    EXPECT_EQ(calls.back().arguments[0].AsInt(), 1);
+}
+
+TEST_F(GameComponentTest, WithoutARuntimeEveryCallFails)
+{
+    WorldEntity* entity = MakeEntity(0x8100000000000005ull, false);
+    EXPECT_FALSE(Component(entity)->RunHook_006B_000F());
+    EXPECT_EQ(GetEntityScriptHandle(entity), -1);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(GameComponentTest, EntitiesWithoutAComponentHaveNoScriptHandle)
+{
+    WorldEntity plain;
+    EXPECT_EQ(GetEntityScriptHandle(&plain), -1);
+    EXPECT_FALSE(HasGameComponent(&plain));
+    EXPECT_EQ(GetEntityScriptHandle(nullptr), -1);
+    EXPECT_TRUE(HasGameComponent(MakeEntity(0x8100000000000009ull)));
+}
+
+TEST_F(GameComponentTest, InitScriptRuntimeNeedsAScriptDescription)
+{
+    auto* component = new GameComponent();
+    EntityConstructionRequest request;
+    HRESULT result = S_OK;
+    component->InitScriptRuntime(result, request);
+    EXPECT_EQ(result, E_FAIL);
+    EXPECT_EQ(component->GetScriptRuntime(), nullptr);
+    component->Release();
+}
+
+TEST_F(GameComponentTest, CallDescriptionsNameTheNativeEntity)
+{
+    WorldEntity* entity = MakeEntity(0x8100000000000003ull);
+    InterpCallContext* call = OpenCall(entity);
+    RefString text;
+    EXPECT_EQ(DescribeCallEntity(text, call), RefString("<no entity>")) << "no table entry for the self handle";
+
+    ScriptObject self;
+    self.flags = ReferenceTable::kFlagRuntime;
+    self.payload = entity;
+    std::vector<ScriptObject*> entries(4, nullptr);
+    entries[3] = &self;
+    ReferenceTable::Instance().AttachEntries(entries.data(), 4);
+    EXPECT_EQ(GetCallEntity(call), entity);
+    EXPECT_EQ(GetCallEntityInstanceID(call), entity->instanceID);
+    DescribeCallEntity(text, call);
+    const std::string described(text.CStr());
+    EXPECT_EQ(described.rfind("[IID: 0x8100000000000003, WBID: 0x0000000000000000, DID: <INVALID_DID> [0x00000000], POS: ", 0),
+              0u)
+        << described;
+
+    self.flags = 0;
+    EXPECT_EQ(DescribeCallEntity(text, call), RefString("<no entity>")) << "not flagged as a native object";
+    ReferenceTable::Instance().AttachEntries(nullptr, 0);
+}
+
+} // namespace game_component_test
