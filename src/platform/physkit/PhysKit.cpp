@@ -1270,11 +1270,13 @@ struct AllConvexHits final : btCollisionWorld::ConvexResultCallback {
     KitCastMode mode = KitCastMode::Solid;
     std::vector<KitCdPoint>* out = nullptr;
     btVector3 direction{0, 0, 0};
+    const KitWorld::BodyFilter* accept = nullptr;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const KitWorldObject* other = KitWorldObject::FromNative(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (other == nullptr || other == self || other->GetBroadPhaseType() != KitBroadPhaseType::Entity) return false;
+        if (accept != nullptr && !(*accept)(*other)) return false;
         return mode == KitCastMode::PassThrough || world->PairEnabled(*self, *other);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
@@ -1325,7 +1327,8 @@ struct ClosestPoints final : btCollisionWorld::ContactResultCallback {
 } // namespace physkit_cast
 
 bool KitWorld::CastPhantom(KitPhantom& phantom, const KitVector& from, const KitVector& to, float startTolerance,
-                           KitCastMode mode, std::vector<KitCdPoint>& castHits, std::vector<KitCdPoint>* startHits)
+                           KitCastMode mode, std::vector<KitCdPoint>& castHits, std::vector<KitCdPoint>* startHits,
+                           const BodyFilter* accept)
 {
     if (phantom.m_world != this || phantom.GetShape() == nullptr) return false;
     // Offset shapes (capsules along a segment) are a compound of one convex child: sweep the child.
@@ -1346,7 +1349,7 @@ bool KitWorld::CastPhantom(KitPhantom& phantom, const KitVector& from, const Kit
     phantom.Native()->setWorldTransform(start);
     if (m_bullet == nullptr) return true;
     m_bullet->world.updateSingleAabb(phantom.Native());
-    if (startHits != nullptr) GetClosestPoints(phantom, startTolerance, *startHits);
+    if (startHits != nullptr) GetClosestPoints(phantom, startTolerance, *startHits, accept);
     const btVector3 delta = ToBt(to) - ToBt(from);
     // A sweep of no length finds nothing the closest points did not.
     if (delta.length2() <= SIMD_EPSILON * SIMD_EPSILON) return true;
@@ -1359,12 +1362,14 @@ bool KitWorld::CastPhantom(KitPhantom& phantom, const KitVector& from, const Kit
     callback.mode = mode;
     callback.out = &castHits;
     callback.direction = delta;
+    callback.accept = accept != nullptr && *accept ? accept : nullptr;
     m_bullet->world.convexSweepTest(static_cast<const btConvexShape*>(native), start * childFrame, end * childFrame,
                                     callback, 0.0f);
     return true;
 }
 
-void KitWorld::GetClosestPoints(const KitPhantom& phantom, float maxDistance, std::vector<KitCdPoint>& out) const
+void KitWorld::GetClosestPoints(const KitPhantom& phantom, float maxDistance, std::vector<KitCdPoint>& out,
+                                const BodyFilter* accept) const
 {
     if (m_bullet == nullptr || phantom.m_world != this) return;
     KitAabb box = phantom.GetAabb();
@@ -1389,6 +1394,7 @@ void KitWorld::GetClosestPoints(const KitPhantom& phantom, float maxDistance, st
     for (KitWorldObject* other : candidates.found) {
         if (other == &phantom || other->GetBroadPhaseType() != KitBroadPhaseType::Entity) continue;
         if (!PairEnabled(phantom, *other)) continue;
+        if (accept != nullptr && *accept && !(*accept)(*other)) continue;
         callback.other = other;
         m_bullet->world.contactPairTest(phantom.Native(), other->Native(), callback);
     }

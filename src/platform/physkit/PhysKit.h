@@ -541,19 +541,24 @@ public:
     // startTolerance of the shape at from go there as closest points. False (nothing added)
     // for a phantom of another world or a shape that is not convex. The null back end finds
     // nothing.
+    // With accept, only the bodies it takes are seen (the phantom owner's own filter).
+    using BodyFilter = std::function<bool(const KitWorldObject&)>;
     bool CastPhantom(KitPhantom& phantom, const KitVector& from, const KitVector& to, float startTolerance,
-                     KitCastMode mode, std::vector<KitCdPoint>& castHits, std::vector<KitCdPoint>* startHits);
+                     KitCastMode mode, std::vector<KitCdPoint>& castHits, std::vector<KitCdPoint>* startHits,
+                     const BodyFilter* accept = nullptr);
     // Calls sink for each closest point between the phantom at its transform and the bodies
     // its filter lets it collide with, up to maxDistance apart.
     template <typename Sink>
-    void CollectClosestPoints(const KitPhantom& phantom, float maxDistance, Sink&& sink) const
+    void CollectClosestPoints(const KitPhantom& phantom, float maxDistance, Sink&& sink,
+                              const BodyFilter* accept = nullptr) const
     {
         std::vector<KitCdPoint> points;
-        GetClosestPoints(phantom, maxDistance, points);
+        GetClosestPoints(phantom, maxDistance, points, accept);
         for (const KitCdPoint& point : points)
             sink(point);
     }
-    void GetClosestPoints(const KitPhantom& phantom, float maxDistance, std::vector<KitCdPoint>& out) const;
+    void GetClosestPoints(const KitPhantom& phantom, float maxDistance, std::vector<KitCdPoint>& out,
+                          const BodyFilter* accept = nullptr) const;
     // The nearest entity body on the segment from-to that accept takes (every one without);
     // distance = hit fraction. False when none is hit (and on the null back end).
     bool RayCastClosest(const KitVector& from, const KitVector& to,

@@ -78,7 +78,9 @@ MovementProxy::~MovementProxy()
 void MovementProxy::Setup(MovementProxyOwner* owner)
 {
     m_owner = owner;
+    m_accept = nullptr;
     if (owner == nullptr) return;
+    m_accept = [owner](const platform::physkit::KitWorldObject& body) { return owner->CastAccepts(body); };
     const float radius = std::max(owner->GetProxyRadius(), 0.3f);
     m_shape.radius = radius;
     m_shape.radiusSquared = radius * radius;
@@ -197,10 +199,10 @@ bool MovementProxy::PlaceAndCast(const Position& pos, const float displacement[4
         const KitVector to{end.x, end.y, end.z};
         const float tolerance = 0.1f + m_shape.startTolerance;
         world->CastPhantom(*entry.phantom, from, to, tolerance, KitCastMode::Solid, record.castPoints,
-                           &record.startPoints);
+                           &record.startPoints, &m_accept);
         if (m_ethereal)
             world->CastPhantom(*entry.phantom, from, to, tolerance, KitCastMode::PassThrough, record.passPoints,
-                               nullptr);
+                               nullptr, &m_accept);
     }
     return true;
 }
@@ -277,7 +279,7 @@ void MovementProxy::GatherSurfaceContacts()
         record.offset = m_phantoms[i].offset;
         record.phantom = m_phantoms[i].phantom;
         if (const KitWorld* world = record.phantom != nullptr ? record.phantom->GetWorld() : nullptr)
-            world->GetClosestPoints(*record.phantom, 0.1f + m_shape.startTolerance, record.startPoints);
+            world->GetClosestPoints(*record.phantom, 0.1f + m_shape.startTolerance, record.startPoints, &m_accept);
     }
 }
 
@@ -291,8 +293,9 @@ void MovementProxy::RefreshSurface()
         const KitPhantom* phantom = m_phantoms[i].phantom;
         const KitWorld* world = phantom != nullptr ? phantom->GetWorld() : nullptr;
         if (world == nullptr) continue;
-        world->CollectClosestPoints(*phantom, m_collector.contactDistanceLimit,
-                                    [this](const KitCdPoint& point) { m_collector.AddCdPoint(point); });
+        world->CollectClosestPoints(
+            *phantom, m_collector.contactDistanceLimit, [this](const KitCdPoint& point) { m_collector.AddCdPoint(point); },
+            &m_accept);
     }
     if (m_collector.needsAnalysis) m_collector.AnalyseSupport();
     m_supported = m_collector.supported;

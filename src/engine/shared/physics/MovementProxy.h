@@ -39,6 +39,8 @@ public:
     virtual bool IsProxyKind2() = 0;
     // Whether the ground probe may see the body (the entity's query filter).
     virtual bool ProbeAccepts(const platform::physkit::KitWorldObject& body) = 0;
+    // Whether the phantoms collide with the body (the entity's own bodies and ignore rules).
+    virtual bool CastAccepts(const platform::physkit::KitWorldObject&) { return true; }
 
 protected:
     ~MovementProxyOwner() = default;
@@ -125,6 +127,7 @@ private:
 
     Position m_position;
     MovementProxyOwner* m_owner = nullptr;
+    platform::physkit::KitWorld::BodyFilter m_accept;
     ManifoldTracker m_tracker;
     ProxyShapeParams m_shape;
     std::vector<WorldCastRecord> m_records;
