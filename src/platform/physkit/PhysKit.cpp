@@ -1400,39 +1400,81 @@ void KitWorld::GetClosestPoints(const KitPhantom& phantom, float maxDistance, st
     }
 }
 
-bool KitWorld::RayCastClosest(const KitVector& from, const KitVector& to,
-                              const std::function<bool(const KitWorldObject&)>& accept, KitCdPoint& out) const
+namespace physkit_cast {
+
+// The fraction at which the segment enters the box (0 when it starts inside); false on a miss.
+bool SegmentEntersBox(const btVector3& from, const btVector3& to, const KitAabb& box, float& fraction)
 {
-    if (m_bullet == nullptr || !physkit_convert::IsFinite(from) || !physkit_convert::IsFinite(to)) return false;
-    struct Nearest final : btCollisionWorld::ClosestRayResultCallback {
-        using ClosestRayResultCallback::ClosestRayResultCallback;
-        const std::function<bool(const KitWorldObject&)>* accept = nullptr;
-        std::int32_t key = -1;
+    const btVector3 lo = ToBt(box.min);
+    const btVector3 hi = ToBt(box.max);
+    float enter = 0.0f;
+    float leave = 1.0f;
+    const btVector3 d = to - from;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(d[axis]) < SIMD_EPSILON) {
+            if (from[axis] < lo[axis] || from[axis] > hi[axis]) return false;
+            continue;
+        }
+        float t0 = (lo[axis] - from[axis]) / d[axis];
+        float t1 = (hi[axis] - from[axis]) / d[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    fraction = enter;
+    return true;
+}
+
+} // namespace physkit_cast
+
+void KitWorld::RayCastObjects(const KitVector& from, const KitVector& to, const RayVisitor& visit) const
+{
+    if (m_bullet == nullptr || !visit || !physkit_convert::IsFinite(from) || !physkit_convert::IsFinite(to)) return;
+    struct Visiting final : btCollisionWorld::RayResultCallback {
+        const RayVisitor* visit = nullptr;
+        btVector3 from;
+        btVector3 to;
+        mutable float limit = 1.0f;
         bool needsCollision(btBroadphaseProxy* proxy) const override
         {
-            const KitWorldObject* object =
-                KitWorldObject::FromNative(static_cast<btCollisionObject*>(proxy->m_clientObject));
-            if (object == nullptr || object->GetBroadPhaseType() != KitBroadPhaseType::Entity) return false;
-            return !*accept || (*accept)(*object);
+            KitWorldObject* object = KitWorldObject::FromNative(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            if (object == nullptr || limit <= 0.0f) return false;
+            if (object->GetBroadPhaseType() == KitBroadPhaseType::Entity) return true;
+            if (object->GetBroadPhaseType() != KitBroadPhaseType::Phantom) return false;
+            float fraction = 1.0f;
+            if (!physkit_cast::SegmentEntersBox(from, to, object->GetAabb(), fraction) || fraction >= limit)
+                return false;
+            KitCdPoint hit;
+            hit.object = object;
+            hit.distance = fraction;
+            hit.position = FromBt(from.lerp(to, fraction));
+            hit.normal = KitVector{0.0f, 0.0f, 1.0f};
+            limit = std::min(limit, (*visit)(hit));
+            return false;
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
         {
-            key = result.m_localShapeInfo != nullptr
-                      ? physkit_cast::KeyOf(result.m_localShapeInfo->m_shapePart, result.m_localShapeInfo->m_triangleIndex)
-                      : -1;
-            return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+            KitCdPoint hit;
+            hit.object = KitWorldObject::FromNative(result.m_collisionObject);
+            hit.distance = result.m_hitFraction;
+            hit.position = FromBt(from.lerp(to, result.m_hitFraction));
+            btVector3 normal = result.m_hitNormalLocal;
+            if (!normalInWorldSpace) normal = result.m_collisionObject->getWorldTransform().getBasis() * normal;
+            hit.normal = FromBt(normal);
+            if (result.m_localShapeInfo != nullptr)
+                hit.shapeKey =
+                    physkit_cast::KeyOf(result.m_localShapeInfo->m_shapePart, result.m_localShapeInfo->m_triangleIndex);
+            if (hit.object != nullptr) limit = std::min(limit, (*visit)(hit));
+            m_closestHitFraction = limit;
+            return limit;
         }
     };
-    Nearest callback(ToBt(from), ToBt(to));
-    callback.accept = &accept;
-    m_bullet->world.rayTest(ToBt(from), ToBt(to), callback);
-    if (!callback.hasHit()) return false;
-    out.object = KitWorldObject::FromNative(callback.m_collisionObject);
-    out.position = FromBt(callback.m_hitPointWorld);
-    out.normal = FromBt(callback.m_hitNormalWorld);
-    out.distance = callback.m_closestHitFraction;
-    out.shapeKey = callback.key;
-    return out.object != nullptr;
+    Visiting callback;
+    callback.visit = &visit;
+    callback.from = ToBt(from);
+    callback.to = ToBt(to);
+    m_bullet->world.rayTest(callback.from, callback.to, callback);
 }
 
 } // namespace platform::physkit

@@ -559,10 +559,11 @@ public:
     }
     void GetClosestPoints(const KitPhantom& phantom, float maxDistance, std::vector<KitCdPoint>& out,
                           const BodyFilter* accept = nullptr) const;
-    // The nearest entity body on the segment from-to that accept takes (every one without);
-    // distance = hit fraction. False when none is hit (and on the null back end).
-    bool RayCastClosest(const KitVector& from, const KitVector& to,
-                        const std::function<bool(const KitWorldObject&)>& accept, KitCdPoint& out) const;
+    // Every entity body the segment hits (on its shape) and every phantom whose box it
+    // crosses (a segment starting inside the box hits at 0; normal +z); distance = fraction.
+    // The visitor answers the fraction beyond which nothing more is wanted (1 to go on).
+    using RayVisitor = std::function<float(const KitCdPoint& hit)>;
+    void RayCastObjects(const KitVector& from, const KitVector& to, const RayVisitor& visit) const;
     std::size_t GetObjectCount() const noexcept { return m_objects.size(); }
     bool Contains(const KitWorldObject* object) const noexcept;
     float GetCollisionTolerance() const noexcept { return m_settings.collisionTolerance; }

@@ -7,6 +7,8 @@
 #include "engine/shared/physics/PhysicsComponent.h"
 #include "engine/shared/physics/PhysicsServices.h"
 #include "engine/shared/physics/PhysicsWorld.h"
+#include "engine/shared/physics/PhysicsRaycast.h"
+#include "engine/shared/physics/QueryCoverage.h"
 
 using platform::physkit::KitCastMode;
 using platform::physkit::KitCdPoint;
@@ -21,38 +23,6 @@ constexpr float kProxyTimeEpsilon = 1.1920929e-7f;
 constexpr int kMaxIterations = 10;
 constexpr float kBoxMargin = 0.1f;
 constexpr float kProbeLift = 0.25f;
-
-struct SweptLocation {
-    CellLocation location;
-    Vec3 displacement; // from the location's landblock to pos's
-};
-
-// The landblocks a box (in pos's landblock coordinates) overlaps, pos's own first.
-void ListSweptLandblocks(const Position& pos, const Vec3& lo, const Vec3& hi, std::vector<SweptLocation>& out)
-{
-    out.clear();
-    const int x0 = static_cast<int>(std::floor(lo.x / kBlockSize));
-    const int x1 = static_cast<int>(std::floor(hi.x / kBlockSize));
-    const int y0 = static_cast<int>(std::floor(lo.y / kBlockSize));
-    const int y1 = static_cast<int>(std::floor(hi.y / kBlockSize));
-    auto add = [&](int dx, int dy) {
-        const int bx = pos.blockX + dx;
-        const int by = pos.blockY + dy;
-        if (bx < 0 || by < 0 || bx >= kRegionBlocks || by >= kRegionBlocks) return;
-        SweptLocation entry;
-        entry.location.region = pos.region;
-        entry.location.blockX = static_cast<std::uint8_t>(bx);
-        entry.location.blockY = static_cast<std::uint8_t>(by);
-        entry.location.instance = pos.instance;
-        entry.location.cell = CellOutside;
-        entry.displacement = Vec3(static_cast<float>(-dx) * kBlockSize, static_cast<float>(-dy) * kBlockSize, 0.0f);
-        out.push_back(entry);
-    };
-    add(0, 0);
-    for (int dx = std::max(x0, -1); dx <= std::min(x1, 1); ++dx)
-        for (int dy = std::max(y0, -1); dy <= std::min(y1, 1); ++dy)
-            if (dx != 0 || dy != 0) add(dx, dy);
-}
 
 bool ProxySameLandblock(const CellLocation& a, const CellLocation& b)
 {
@@ -121,9 +91,9 @@ bool MovementProxy::UpdateWorldPresence(const Position& pos, const float displac
         m_phantoms[i].offset = m_phantoms[i].worldLocation.BlockDisplacement(pos);
     m_tracker.GetManifold()->Rebase(pos);
 
-    std::vector<SweptLocation> locations;
+    std::vector<BlockOrigin> locations;
     if (pos.IsInside()) {
-        SweptLocation outdoor;
+        BlockOrigin outdoor;
         outdoor.location.CopyLocation(pos);
         outdoor.location.cell = CellOutside;
         locations.push_back(outdoor);
@@ -133,16 +103,17 @@ bool MovementProxy::UpdateWorldPresence(const Position& pos, const float displac
         if (m_owner != nullptr) m_owner->GetProxyBounds(lo, hi);
         const Vec3 from = pos.frame.origin;
         const Vec3 to = from + AsVec(displacement);
-        const Vec3 boxLo(std::min(from.x, to.x) + lo.x - kBoxMargin, std::min(from.y, to.y) + lo.y - kBoxMargin,
-                         std::min(from.z, to.z) + lo.z - kBoxMargin);
-        const Vec3 boxHi(std::max(from.x, to.x) + hi.x + kBoxMargin, std::max(from.y, to.y) + hi.y + kBoxMargin,
-                         std::max(from.z, to.z) + hi.z + kBoxMargin);
-        ListSweptLandblocks(pos, boxLo, boxHi, locations);
+        AxisBox swept;
+        swept.minimum = Vec3(std::min(from.x, to.x) + lo.x - kBoxMargin, std::min(from.y, to.y) + lo.y - kBoxMargin,
+                             std::min(from.z, to.z) + lo.z - kBoxMargin);
+        swept.maximum = Vec3(std::max(from.x, to.x) + hi.x + kBoxMargin, std::max(from.y, to.y) + hi.y + kBoxMargin,
+                             std::max(from.z, to.z) + hi.z + kBoxMargin);
+        CoverBox(pos, swept, locations);
     }
 
     std::vector<const KitWorld*> listed;
     for (std::size_t l = locations.size(); l-- > 0;) {
-        const SweptLocation& wanted = locations[l];
+        const BlockOrigin& wanted = locations[l];
         KitWorld* world = FindKitWorld(wanted.location);
         if (world == nullptr) {
             // Without a world for the proxy's own landblock there is nowhere to stand.
@@ -154,7 +125,7 @@ bool MovementProxy::UpdateWorldPresence(const Position& pos, const float displac
             return entry.phantom != nullptr && entry.phantom->GetWorld() == world;
         });
         if (present || m_owner == nullptr) continue;
-        KitPhantom* phantom = m_owner->CreateProxyPhantom(pos.frame.origin + wanted.displacement);
+        KitPhantom* phantom = m_owner->CreateProxyPhantom(pos.frame.origin + wanted.offset);
         if (phantom == nullptr) continue;
         if (world->AddPhantom(phantom) == nullptr) {
             phantom->RemoveReference();
@@ -162,7 +133,7 @@ bool MovementProxy::UpdateWorldPresence(const Position& pos, const float displac
         }
         WorldPhantomEntry entry;
         entry.worldLocation.CopyLocation(wanted.location);
-        entry.offset = wanted.displacement;
+        entry.offset = wanted.offset;
         entry.phantom = phantom;
         m_phantoms.push_back(entry);
     }
@@ -452,28 +423,50 @@ bool MovementProxy::TryStepUp(const MoveRequest& request, const Position& pos, f
     return true;
 }
 
+// Hands the closest hit that is not the entity itself to the result.
+class ProbeHits final : public RaycastHandler {
+public:
+    ProbeHits(MovementProxyOwner* owner, PhysicsQueryResult& result) : m_owner(owner), m_result(result) {}
+    void OnHit(const PhysicsQuery& query, const RaycastHit& hit) override
+    {
+        const auto* body = static_cast<const platform::physkit::KitWorldObject*>(hit.collidable);
+        if (m_owner != nullptr && body != nullptr && !m_owner->ProbeAccepts(*body)) return;
+        m_result.OnHit(query, hit);
+    }
+
+private:
+    MovementProxyOwner* m_owner;
+    PhysicsQueryResult& m_result;
+};
+
 void MovementProxy::ProbeGround(const Position& pos, GroundProbe& out)
 {
     out = GroundProbe();
-    CellLocation outdoor;
-    outdoor.CopyLocation(pos);
-    outdoor.cell = CellOutside;
-    const KitWorld* world = FindKitWorld(outdoor);
-    if (world == nullptr) return;
-    const Vec3& o = pos.frame.origin;
-    KitCdPoint hit;
-    auto accept = [this](const platform::physkit::KitWorldObject& body) {
-        return m_owner == nullptr || m_owner->ProbeAccepts(body);
-    };
+    PhysicsQuery query;
+    query.SetStart(pos);
+    ObjectFilter* filter = m_owner != nullptr ? m_owner->GetProbeFilter() : nullptr;
+    if (filter != nullptr) {
+        query.SetFilter(filter);
+    } else {
+        auto* everything = new AcceptAllFilter();
+        query.SetFilter(everything);
+        everything->Release();
+    }
+    // The entity's own bodies are left out by the handler, so they must not end the cast.
+    query.stopAtHit = 0;
     // The kit's rays miss a surface they start within its collision margin of, and an entity
     // standing on the ground is that close: the ray starts a little inside the entity instead.
-    const float reach = kProbeLength + kProbeLift;
-    if (!world->RayCastClosest(KitVector{o.x, o.y, o.z + kProbeLift}, KitVector{o.x, o.y, o.z - kProbeLength}, accept,
-                               hit))
-        return;
-    out.hit = true;
-    out.distance = hit.distance * reach - kProbeLift;
-    out.normal = Vec3(hit.normal.x, hit.normal.y, hit.normal.z);
+    Ray down(Vec3(0.0f, 0.0f, kProbeLift), Vec3(0.0f, 0.0f, -1.0f), kProbeLength + kProbeLift);
+    query.SetLocalRay(down);
+    auto* result = new PhysicsQueryResult();
+    ProbeHits hits(m_owner, *result);
+    Raycast(query, &hits);
+    if (result->hasHit != 0) {
+        out.hit = true;
+        out.distance = result->hit.distance - kProbeLift;
+        out.normal = result->hit.normal;
+    }
+    result->Release();
 }
 
 bool MovementProxy::CheckDrop(const MoveIterationResult& it, const Position& pos, const GroundProbe& start,

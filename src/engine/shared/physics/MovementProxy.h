@@ -25,6 +25,7 @@
 #include "engine/shared/physics/SurfaceCollector.h"
 
 class Archive;
+class ObjectFilter;
 
 // What the proxy needs of the entity it moves.
 class MovementProxyOwner {
@@ -37,8 +38,10 @@ public:
     virtual float GetProxyRadius() = 0;
     // Kind-2 entities cannot walk slopes beyond 45°, every other one up to 70°.
     virtual bool IsProxyKind2() = 0;
-    // Whether the ground probe may see the body (the entity's query filter).
+    // Whether the ground probe may see the body (not the entity's own).
     virtual bool ProbeAccepts(const platform::physkit::KitWorldObject& body) = 0;
+    // The entity's query filter for the ground probe; null lets every object through.
+    virtual ObjectFilter* GetProbeFilter() { return nullptr; }
     // Whether the phantoms collide with the body (the entity's own bodies and ignore rules).
     virtual bool CastAccepts(const platform::physkit::KitWorldObject&) { return true; }
 

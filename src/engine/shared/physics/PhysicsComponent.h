@@ -389,6 +389,7 @@ public:
     bool IsProxyKind2() override;
     bool ProbeAccepts(const platform::physkit::KitWorldObject& body) override;
     bool CastAccepts(const platform::physkit::KitWorldObject& body) override;
+    ObjectFilter* GetProbeFilter() override { return m_component.GetCollidableFilter(); }
 
 private:
     PhysicsComponent& m_component;

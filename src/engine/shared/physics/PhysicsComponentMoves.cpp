@@ -67,9 +67,7 @@ bool PhysicsComponent::ProxyOwner::ProbeAccepts(const KitWorldObject& body)
 {
     WorldObjectRef ref;
     if (!WorldObjectRef::FromKitObject(body, ref)) return true;
-    if (ref.object == &m_component) return false;
-    ObjectFilter* filter = m_component.GetCollidableFilter();
-    return filter == nullptr || filter->Test(ref) == 0;
+    return ref.object != &m_component;
 }
 
 bool PhysicsComponent::ProxyOwner::CastAccepts(const KitWorldObject& body)
