@@ -9,6 +9,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "BulletBoxWorld.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/physics/MovementProxy.h"
 #include "engine/shared/physics/PhysicsSystem.h"
@@ -153,22 +154,10 @@ BENCHMARK(BM_Move100Entities);
 // The alternative: one convexSweepTest of the same capsule among the same boxes, in Bullet.
 void BM_BulletConvexSweep(benchmark::State& state)
 {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
-    std::vector<std::unique_ptr<btBoxShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
-    auto box = [&](const btVector3& centre, const btVector3& half) {
-        shapes.push_back(std::make_unique<btBoxShape>(half));
-        objects.push_back(std::make_unique<btCollisionObject>());
-        objects.back()->setCollisionShape(shapes.back().get());
-        objects.back()->getWorldTransform().setOrigin(centre);
-        world.addCollisionObject(objects.back().get());
-    };
-    box(btVector3(80, 80, -1), btVector3(80, 80, 1));
-    box(btVector3(52.5f, 50, 5), btVector3(0.5f, 100, 5));
-    box(btVector3(80, 20.1f, 0.1f), btVector3(60, 10, 0.1f));
+    BulletBoxWorld boxes;
+    boxes.Box(btVector3(80, 80, -1), btVector3(80, 80, 1));
+    boxes.Box(btVector3(52.5f, 50, 5), btVector3(0.5f, 100, 5));
+    boxes.Box(btVector3(80, 20.1f, 0.1f), btVector3(60, 10, 0.1f));
     btCapsuleShapeZ capsule(0.5f, 1.0f);
     btTransform from;
     from.setIdentity();
@@ -177,11 +166,9 @@ void BM_BulletConvexSweep(benchmark::State& state)
     to.setOrigin(btVector3(40.1f, 50, 1.01f));
     for (auto _ : state) {
         btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
-        world.convexSweepTest(&capsule, from, to, callback);
+        boxes.world.convexSweepTest(&capsule, from, to, callback);
         benchmark::DoNotOptimize(callback.m_closestHitFraction);
     }
-    for (auto& object : objects)
-        world.removeCollisionObject(object.get());
 }
 BENCHMARK(BM_BulletConvexSweep);
 

@@ -7,7 +7,7 @@
 #include "engine/shared/physics/PhysicsComponent.h"
 #include "engine/shared/physics/PhysicsServices.h"
 #include "engine/shared/physics/PhysicsWorld.h"
-#include "engine/shared/physics/PhysicsRaycast.h"
+#include "engine/shared/physics/PhysicsQueryService.h"
 #include "engine/shared/physics/QueryCoverage.h"
 
 using platform::physkit::KitCastMode;
@@ -460,7 +460,10 @@ void MovementProxy::ProbeGround(const Position& pos, GroundProbe& out)
     query.SetLocalRay(down);
     auto* result = new PhysicsQueryResult();
     ProbeHits hits(m_owner, *result);
-    Raycast(query, &hits);
+    if (PhysicsQueryService* service = GetPhysicsQueryService())
+        service->Raycast(query, &hits);
+    else
+        Raycast(query, &hits);
     if (result->hasHit != 0) {
         out.hit = true;
         out.distance = result->hit.distance - kProbeLift;

@@ -1,5 +1,6 @@
 // Query records, landblock coverage and ray casts through real Bullet landblock worlds.
 #include "engine/shared/physics/PhysicsRaycast.h"
+#include "engine/shared/physics/PhysicsQueryService.h"
 
 #include <cstring>
 #include <memory>
@@ -356,6 +357,57 @@ TEST_F(RaycastWorld, betweenTwoBoxesAGridOfRaysIsCast)
     rays.clear();
     EXPECT_FALSE(BuildQueryRays(stacked, stacked.ReferencePosition(), rays));
     EXPECT_TRUE(rays.empty());
+}
+
+// --- Service and handlers ------------------------------------------------------------------------------
+
+TEST(RaycastHitList, closestPerRayReplacesOnlyAFartherHitOfTheSameRay)
+{
+    RaycastHitList list;
+    list.closestPerRay = 1;
+    PhysicsQuery query;
+    for (const float d : {8.0f, 5.0f, 9.0f}) {
+        RaycastHit hit;
+        hit.rayIndex = 2;
+        hit.distance = d;
+        list.OnHit(query, hit);
+    }
+    ASSERT_EQ(2u, list.hits.Count());
+    EXPECT_FLOAT_EQ(5.0f, list.hits[0].distance);
+    EXPECT_FLOAT_EQ(9.0f, list.hits[1].distance);
+}
+
+TEST(RaycastHit, describesItsRayCountingFromOne)
+{
+    RaycastHit hit;
+    hit.rayIndex = 0;
+    hit.rayCount = 4;
+    const RefString text = DescribeRaycastHit(hit);
+    EXPECT_NE(nullptr, std::strstr(text.CStr(), "ray 1/4)"));
+    EXPECT_EQ(0, std::strncmp(text.CStr(), "Obj ", 4));
+}
+
+TEST_F(RaycastWorld, theRegisteredServiceRunsQueriesAndNotifiesTheirCode)
+{
+    Load(10, 10);
+    RegisterPhysicsQueryService();
+    PhysicsQueryService* service = GetPhysicsQueryService();
+    ASSERT_NE(nullptr, service);
+    struct Completion final : QueryCompletion {
+        void OnQueryDone(std::uint32_t c) override { code = c; }
+        std::uint32_t code = 99;
+    } completion;
+    AllHits handler;
+    EXPECT_EQ(kRaycastDone,
+              service->RaycastAndNotify(DownFrom(PhysicsTestWorld::Outdoor(10, 10, 50, 50, 5)), &handler, &completion));
+    EXPECT_EQ(kRaycastDone, completion.code);
+    EXPECT_EQ(1u, handler.hits.size());
+    ObjectFilter* filter = Everything();
+    EXPECT_EQ(kRaycastUnsupportedType,
+              service->RaycastObject(filter, Ray(Vec3(0, 0, 5), Vec3(0, 0, -1), 10),
+                                     WorldObjectRef(&tag, kWotLandscape, 0), &handler));
+    EXPECT_EQ(kRaycastBadRequest, service->RaycastObject(filter, Ray(), WorldObjectRef(), &handler));
+    filter->Release();
 }
 
 } // namespace
