@@ -423,6 +423,8 @@ bool MovementProxy::TryStepUp(const MoveRequest& request, const Position& pos, f
     return true;
 }
 
+namespace movementproxy_detail {
+
 // Hands the closest hit that is not the entity itself to the result.
 class ProbeHits final : public RaycastHandler {
 public:
@@ -438,6 +440,8 @@ private:
     MovementProxyOwner* m_owner;
     PhysicsQueryResult& m_result;
 };
+
+} // namespace movementproxy_detail
 
 void MovementProxy::ProbeGround(const Position& pos, GroundProbe& out)
 {
