@@ -1,11 +1,24 @@
-// A plain Bullet collision world of fixed boxes: the baseline the physics benchmarks measure
-// our landblock worlds against.
+// What the physics benchmarks share: a plain Bullet collision world of fixed boxes (the
+// baseline our landblock worlds are measured against) and outdoor positions of region 1.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
+
+#include "engine/shared/position/Position.h"
+
+inline Position BenchOutdoor(int bx, int by, float x, float y, float z)
+{
+    Position p;
+    p.region = 1;
+    p.blockX = static_cast<std::uint8_t>(bx);
+    p.blockY = static_cast<std::uint8_t>(by);
+    p.cell = CellOutside;
+    p.frame.origin = Vec3(x, y, z);
+    return p;
+}
 
 struct BulletBoxWorld {
     BulletBoxWorld() = default;

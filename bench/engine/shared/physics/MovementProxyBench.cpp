@@ -50,13 +50,7 @@ public:
 
 Position ProxyAt(float x, float y, float z)
 {
-    Position p;
-    p.region = 1;
-    p.blockX = 10;
-    p.blockY = 10;
-    p.cell = CellOutside;
-    p.frame.origin = Vec3(x, y, z);
-    return p;
+    return BenchOutdoor(10, 10, x, y, z);
 }
 
 struct ProxyScene {

@@ -18,16 +18,6 @@ using KitQueryBenchShape = platform::physkit::KitShape;
 
 namespace {
 
-Position QueryBenchAt(int bx, int by, float x, float y, float z)
-{
-    Position p;
-    p.region = 1;
-    p.blockX = static_cast<std::uint8_t>(bx);
-    p.blockY = static_cast<std::uint8_t>(by);
-    p.cell = CellOutside;
-    p.frame.origin = Vec3(x, y, z);
-    return p;
-}
 
 // Nine landblock worlds, each with its ground and 50 boxes standing on it.
 struct NineBlocks {
@@ -38,7 +28,7 @@ struct NineBlocks {
         SetPhysicsWorldManager(nullptr);
         for (int bx = 9; bx <= 11; ++bx)
             for (int by = 9; by <= 11; ++by) {
-                worlds.push_back(std::make_unique<PhysicsWorld>(QueryBenchAt(bx, by, 0, 0, 0)));
+                worlds.push_back(std::make_unique<PhysicsWorld>(BenchOutdoor(bx, by, 0, 0, 0)));
                 Box(*worlds.back(), Vec3(80, 80, -1), Vec3(80, 80, 1));
                 for (int i = 0; i < 50; ++i)
                     Box(*worlds.back(), Vec3(10.0f + static_cast<float>(i % 10) * 15.0f,
@@ -74,7 +64,7 @@ void BM_RaycastAcrossNineLandblocks(benchmark::State& state)
     PhysicsQuery query;
     Ray ray;
     SetRayFromPoints(ray, Vec3(-150, -150, 0.5f), Vec3(300, 300, 0.5f));
-    query.Set(ray, QueryBenchAt(10, 10, 0, 0, 0));
+    query.Set(ray, BenchOutdoor(10, 10, 0, 0, 0));
     auto* filter = new AcceptAllFilter();
     query.SetFilter(filter);
     filter->Release();
@@ -115,7 +105,7 @@ BENCHMARK(BM_BulletRayTestOneWorld);
 
 void BM_CoverBoxNineLandblocks(benchmark::State& state)
 {
-    const Position at = QueryBenchAt(10, 10, 80, 80, 0);
+    const Position at = BenchOutdoor(10, 10, 80, 80, 0);
     const AxisBox box{Vec3(-100, -100, 0), Vec3(260, 260, 2)};
     std::vector<BlockOrigin> out;
     for (auto _ : state) {
@@ -127,7 +117,7 @@ BENCHMARK(BM_CoverBoxNineLandblocks);
 
 void BM_CoverRayNineLandblocks(benchmark::State& state)
 {
-    const Position at = QueryBenchAt(10, 10, 80, 80, 0);
+    const Position at = BenchOutdoor(10, 10, 80, 80, 0);
     Ray ray;
     SetRayFromPoints(ray, Vec3(-100, -90, 0), Vec3(260, 250, 0));
     std::vector<BlockOrigin> out;
