@@ -841,6 +841,7 @@ KitWorldObject::KitWorldObject(KitBroadPhaseType type, KitShape* shape) : m_broa
 // A world holds a reference on every object in it, so an object dies outside any world.
 KitWorldObject::~KitWorldObject()
 {
+    NotifyRemoved();
     delete m_object;
     if (m_shape != nullptr) m_shape->RemoveReference();
 }
@@ -849,6 +850,28 @@ void KitWorldObject::Attach(btCollisionObject* object)
 {
     m_object = object;
     m_object->setUserPointer(this);
+}
+
+void KitWorldObject::AddRemovalListener(KitRemovalListener* listener)
+{
+    if (listener != nullptr && std::find(m_removalListeners.begin(), m_removalListeners.end(), listener) ==
+                                   m_removalListeners.end())
+        m_removalListeners.push_back(listener);
+}
+
+void KitWorldObject::RemoveRemovalListener(KitRemovalListener* listener)
+{
+    auto found = std::find(m_removalListeners.begin(), m_removalListeners.end(), listener);
+    if (found != m_removalListeners.end()) m_removalListeners.erase(found);
+}
+
+void KitWorldObject::NotifyRemoved()
+{
+    // Listeners unregister themselves while they are told; each still registered hears it once.
+    const std::vector<KitRemovalListener*> listeners = m_removalListeners;
+    for (KitRemovalListener* listener : listeners)
+        if (std::find(m_removalListeners.begin(), m_removalListeners.end(), listener) != m_removalListeners.end())
+            listener->OnKitObjectRemoved(*this);
 }
 
 KitWorldObject* KitWorldObject::FromNative(const btCollisionObject* object) noexcept
@@ -1141,6 +1164,7 @@ bool KitWorld::RemoveEntity(KitRigidBody* body)
     if (m_bullet != nullptr) m_bullet->world.removeRigidBody(body->NativeBody());
     m_objects.erase(std::find(m_objects.begin(), m_objects.end(), body));
     body->m_world = nullptr;
+    body->NotifyRemoved();
     body->RemoveReference();
     return true;
 }
@@ -1163,6 +1187,7 @@ bool KitWorld::RemovePhantom(KitPhantom* phantom)
     if (m_bullet != nullptr) m_bullet->world.removeCollisionObject(phantom->Native());
     m_objects.erase(std::find(m_objects.begin(), m_objects.end(), phantom));
     phantom->m_world = nullptr;
+    phantom->NotifyRemoved();
     phantom->RemoveReference();
     return true;
 }
@@ -1226,6 +1251,230 @@ std::vector<KitWorldObject*> KitWorld::QueryAabb(const KitAabb& box) const
     for (KitWorldObject* object : m_objects)
         if (physkit_convert::AabbOverlap(object->GetAabb(), box)) out.push_back(object);
     return out;
+}
+
+// --- Phantom casts and closest points ---------------------------------------------------------------------
+
+namespace physkit_cast {
+
+std::int32_t KeyOf(int part, int index)
+{
+    return index >= 0 && part >= 0 ? MakeMeshShapeKey(static_cast<std::uint32_t>(part), static_cast<std::uint32_t>(index))
+                                   : -1;
+}
+
+// Keeps every hit of the sweep: the fraction it answers never shortens the cast.
+struct AllConvexHits final : btCollisionWorld::ConvexResultCallback {
+    const KitWorld* world = nullptr;
+    const KitWorldObject* self = nullptr;
+    KitCastMode mode = KitCastMode::Solid;
+    std::vector<KitCdPoint>* out = nullptr;
+    btVector3 direction{0, 0, 0};
+    const KitWorld::BodyFilter* accept = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const KitWorldObject* other = KitWorldObject::FromNative(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (other == nullptr || other == self || other->GetBroadPhaseType() != KitBroadPhaseType::Entity) return false;
+        if (accept != nullptr && !(*accept)(*other)) return false;
+        return mode == KitCastMode::PassThrough || world->PairEnabled(*self, *other);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        KitCdPoint point;
+        point.object = KitWorldObject::FromNative(result.m_hitCollisionObject);
+        btVector3 normal = result.m_hitNormalLocal;
+        if (!normalInWorldSpace) normal = result.m_hitCollisionObject->getWorldTransform().getBasis() * normal;
+        // A surface the sweep runs along or leaves does not stop it.
+        if (normal.dot(direction) >= 0) return m_closestHitFraction;
+        point.normal = FromBt(normal);
+        point.position = FromBt(result.m_hitPointLocal);
+        point.distance = result.m_hitFraction;
+        if (result.m_localShapeInfo != nullptr)
+            point.shapeKey = KeyOf(result.m_localShapeInfo->m_shapePart, result.m_localShapeInfo->m_triangleIndex);
+        if (point.object != nullptr) out->push_back(point);
+        return m_closestHitFraction;
+    }
+};
+
+struct ClosestPoints final : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self = nullptr;
+    const KitWorldObject* other = nullptr;
+    float limit = 0.0f;
+    std::vector<KitCdPoint>* out = nullptr;
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                             const btCollisionObjectWrapper*, int partB, int indexB) override
+    {
+        if (cp.getDistance() > limit) return 0;
+        KitCdPoint point;
+        point.object = const_cast<KitWorldObject*>(other);
+        point.distance = cp.getDistance();
+        if (a->getCollisionObject() == self) {
+            point.normal = FromBt(cp.m_normalWorldOnB);
+            point.position = FromBt(cp.getPositionWorldOnB());
+            point.shapeKey = KeyOf(partB, indexB);
+        } else {
+            point.normal = FromBt(-cp.m_normalWorldOnB);
+            point.position = FromBt(cp.getPositionWorldOnA());
+            point.shapeKey = KeyOf(partA, indexA);
+        }
+        out->push_back(point);
+        return 0;
+    }
+};
+
+} // namespace physkit_cast
+
+bool KitWorld::CastPhantom(KitPhantom& phantom, const KitVector& from, const KitVector& to, float startTolerance,
+                           KitCastMode mode, std::vector<KitCdPoint>& castHits, std::vector<KitCdPoint>* startHits,
+                           const BodyFilter* accept)
+{
+    if (phantom.m_world != this || phantom.GetShape() == nullptr) return false;
+    // Offset shapes (capsules along a segment) are a compound of one convex child: sweep the child.
+    const btCollisionShape* native = phantom.GetShape()->Native();
+    btTransform childFrame;
+    childFrame.setIdentity();
+    if (native->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(native);
+        if (compound->getNumChildShapes() != 1) return false;
+        childFrame = compound->getChildTransform(0);
+        native = compound->getChildShape(0);
+    }
+    if (!native->isConvex()) return false;
+    if (!physkit_convert::IsFinite(from) || !physkit_convert::IsFinite(to)) return false;
+    btTransform start;
+    start.setIdentity();
+    start.setOrigin(ToBt(from));
+    phantom.Native()->setWorldTransform(start);
+    if (m_bullet == nullptr) return true;
+    m_bullet->world.updateSingleAabb(phantom.Native());
+    if (startHits != nullptr) GetClosestPoints(phantom, startTolerance, *startHits, accept);
+    const btVector3 delta = ToBt(to) - ToBt(from);
+    // A sweep of no length finds nothing the closest points did not.
+    if (delta.length2() <= SIMD_EPSILON * SIMD_EPSILON) return true;
+    btTransform end;
+    end.setIdentity();
+    end.setOrigin(ToBt(to));
+    physkit_cast::AllConvexHits callback;
+    callback.world = this;
+    callback.self = &phantom;
+    callback.mode = mode;
+    callback.out = &castHits;
+    callback.direction = delta;
+    callback.accept = accept != nullptr && *accept ? accept : nullptr;
+    m_bullet->world.convexSweepTest(static_cast<const btConvexShape*>(native), start * childFrame, end * childFrame,
+                                    callback, 0.0f);
+    return true;
+}
+
+void KitWorld::GetClosestPoints(const KitPhantom& phantom, float maxDistance, std::vector<KitCdPoint>& out,
+                                const BodyFilter* accept) const
+{
+    if (m_bullet == nullptr || phantom.m_world != this) return;
+    KitAabb box = phantom.GetAabb();
+    box.min = KitVector{box.min.x - maxDistance, box.min.y - maxDistance, box.min.z - maxDistance};
+    box.max = KitVector{box.max.x + maxDistance, box.max.y + maxDistance, box.max.z + maxDistance};
+    physkit_cast::ClosestPoints callback;
+    callback.self = phantom.Native();
+    callback.limit = maxDistance;
+    callback.out = &out;
+    callback.m_closestDistanceThreshold = maxDistance;
+    // The broadphase's tree finds the candidates; the pair test gives their closest points.
+    struct Candidates final : btBroadphaseAabbCallback {
+        std::vector<KitWorldObject*> found;
+        bool process(const btBroadphaseProxy* proxy) override
+        {
+            if (KitWorldObject* object = KitWorldObject::FromNative(static_cast<btCollisionObject*>(proxy->m_clientObject)))
+                found.push_back(object);
+            return true;
+        }
+    } candidates;
+    m_bullet->broadphase.aabbTest(ToBt(box.min), ToBt(box.max), candidates);
+    for (KitWorldObject* other : candidates.found) {
+        if (other == &phantom || other->GetBroadPhaseType() != KitBroadPhaseType::Entity) continue;
+        if (!PairEnabled(phantom, *other)) continue;
+        if (accept != nullptr && *accept && !(*accept)(*other)) continue;
+        callback.other = other;
+        m_bullet->world.contactPairTest(phantom.Native(), other->Native(), callback);
+    }
+}
+
+namespace physkit_cast {
+
+// The fraction at which the segment enters the box (0 when it starts inside); false on a miss.
+bool SegmentEntersBox(const btVector3& from, const btVector3& to, const KitAabb& box, float& fraction)
+{
+    const btVector3 lo = ToBt(box.min);
+    const btVector3 hi = ToBt(box.max);
+    float enter = 0.0f;
+    float leave = 1.0f;
+    const btVector3 d = to - from;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(d[axis]) < SIMD_EPSILON) {
+            if (from[axis] < lo[axis] || from[axis] > hi[axis]) return false;
+            continue;
+        }
+        float t0 = (lo[axis] - from[axis]) / d[axis];
+        float t1 = (hi[axis] - from[axis]) / d[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    fraction = enter;
+    return true;
+}
+
+} // namespace physkit_cast
+
+void KitWorld::RayCastObjects(const KitVector& from, const KitVector& to, const RayVisitor& visit) const
+{
+    if (m_bullet == nullptr || !visit || !physkit_convert::IsFinite(from) || !physkit_convert::IsFinite(to)) return;
+    struct Visiting final : btCollisionWorld::RayResultCallback {
+        const RayVisitor* visit = nullptr;
+        btVector3 from;
+        btVector3 to;
+        mutable float limit = 1.0f;
+        bool needsCollision(btBroadphaseProxy* proxy) const override
+        {
+            KitWorldObject* object = KitWorldObject::FromNative(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            if (object == nullptr || limit <= 0.0f) return false;
+            if (object->GetBroadPhaseType() == KitBroadPhaseType::Entity) return true;
+            if (object->GetBroadPhaseType() != KitBroadPhaseType::Phantom) return false;
+            float fraction = 1.0f;
+            if (!physkit_cast::SegmentEntersBox(from, to, object->GetAabb(), fraction) || fraction >= limit)
+                return false;
+            KitCdPoint hit;
+            hit.object = object;
+            hit.distance = fraction;
+            hit.position = FromBt(from.lerp(to, fraction));
+            hit.normal = KitVector{0.0f, 0.0f, 1.0f};
+            limit = std::min(limit, (*visit)(hit));
+            return false;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+        {
+            KitCdPoint hit;
+            hit.object = KitWorldObject::FromNative(result.m_collisionObject);
+            hit.distance = result.m_hitFraction;
+            hit.position = FromBt(from.lerp(to, result.m_hitFraction));
+            btVector3 normal = result.m_hitNormalLocal;
+            if (!normalInWorldSpace) normal = result.m_collisionObject->getWorldTransform().getBasis() * normal;
+            hit.normal = FromBt(normal);
+            if (result.m_localShapeInfo != nullptr)
+                hit.shapeKey =
+                    physkit_cast::KeyOf(result.m_localShapeInfo->m_shapePart, result.m_localShapeInfo->m_triangleIndex);
+            if (hit.object != nullptr) limit = std::min(limit, (*visit)(hit));
+            m_closestHitFraction = limit;
+            return limit;
+        }
+    };
+    Visiting callback;
+    callback.visit = &visit;
+    callback.from = ToBt(from);
+    callback.to = ToBt(to);
+    m_bullet->world.rayTest(callback.from, callback.to, callback);
 }
 
 } // namespace platform::physkit

@@ -348,6 +348,39 @@ bool RayCastShape(const KitShape& shape, const KitTransform& transform, const Ki
 enum class KitBroadPhaseType : std::uint8_t { Entity = 1, Phantom = 2, Border = 3 };
 
 class KitWorld;
+class KitWorldObject;
+
+// Hears that an object left its world or is being destroyed, so that whoever keeps plain
+// pointers to it (a contact manifold) can drop them. A listener may unregister itself from
+// inside the call.
+class KitRemovalListener {
+public:
+    virtual void OnKitObjectRemoved(KitWorldObject& object) = 0;
+
+protected:
+    ~KitRemovalListener() = default;
+};
+
+// One collision-detection point between a phantom and a body of its world.
+struct KitCdPoint {
+    // The touched body; the phantom's own root collidable is the cast object.
+    KitWorldObject* object = nullptr;
+    // On the touched body, in world coordinates.
+    KitVector position;
+    // From the touched body towards the phantom.
+    KitVector normal;
+    // Closest points: the separation (negative when penetrating). Casts: the hit fraction.
+    float distance = 0.0f;
+    // The triangle's key on meshes (MakeMeshShapeKey), -1 elsewhere.
+    std::int32_t shapeKey = -1;
+};
+
+enum class KitCastMode : std::uint8_t {
+    // Hits on the bodies the world's filter lets the phantom collide with.
+    Solid = 0,
+    // Hits on every entity body, whatever the filter: what an ethereal phantom passes through.
+    PassThrough = 1,
+};
 
 class KitWorldObject : public KitReferencedObject {
 public:
@@ -367,6 +400,11 @@ public:
     // The kit object behind a native collision object (null for objects the layer did not make).
     static KitWorldObject* FromNative(const btCollisionObject* object) noexcept;
 
+    // Registered listeners hear every removal from a world and the object's destruction.
+    void AddRemovalListener(KitRemovalListener* listener);
+    void RemoveRemovalListener(KitRemovalListener* listener);
+    std::size_t GetRemovalListenerCount() const noexcept { return m_removalListeners.size(); }
+
 protected:
     KitWorldObject(KitBroadPhaseType type, KitShape* shape);
     ~KitWorldObject() override;
@@ -383,7 +421,9 @@ private:
     btCollisionObject* m_object = nullptr;
     KitWorld* m_world = nullptr;
     std::vector<Property> m_properties;
+    std::vector<KitRemovalListener*> m_removalListeners;
     bool m_outsideWorld = false;
+    void NotifyRemoved();
 };
 
 enum class KitMotionType : std::uint8_t { Dynamic, BoxInertia, Keyframed, Fixed };
@@ -495,6 +535,35 @@ public:
 
     // The objects whose boxes overlap the box, with their broadphase types.
     std::vector<KitWorldObject*> QueryAabb(const KitAabb& box) const;
+
+    // Moves the phantom to from (identity rotation) and sweeps its convex shape to to. Every
+    // hit goes to castHits (distance = hit fraction); with startHits, the bodies within
+    // startTolerance of the shape at from go there as closest points. False (nothing added)
+    // for a phantom of another world or a shape that is not convex. The null back end finds
+    // nothing.
+    // With accept, only the bodies it takes are seen (the phantom owner's own filter).
+    using BodyFilter = std::function<bool(const KitWorldObject&)>;
+    bool CastPhantom(KitPhantom& phantom, const KitVector& from, const KitVector& to, float startTolerance,
+                     KitCastMode mode, std::vector<KitCdPoint>& castHits, std::vector<KitCdPoint>* startHits,
+                     const BodyFilter* accept = nullptr);
+    // Calls sink for each closest point between the phantom at its transform and the bodies
+    // its filter lets it collide with, up to maxDistance apart.
+    template <typename Sink>
+    void CollectClosestPoints(const KitPhantom& phantom, float maxDistance, Sink&& sink,
+                              const BodyFilter* accept = nullptr) const
+    {
+        std::vector<KitCdPoint> points;
+        GetClosestPoints(phantom, maxDistance, points, accept);
+        for (const KitCdPoint& point : points)
+            sink(point);
+    }
+    void GetClosestPoints(const KitPhantom& phantom, float maxDistance, std::vector<KitCdPoint>& out,
+                          const BodyFilter* accept = nullptr) const;
+    // Every entity body the segment hits (on its shape) and every phantom whose box it
+    // crosses (a segment starting inside the box hits at 0; normal +z); distance = fraction.
+    // The visitor answers the fraction beyond which nothing more is wanted (1 to go on).
+    using RayVisitor = std::function<float(const KitCdPoint& hit)>;
+    void RayCastObjects(const KitVector& from, const KitVector& to, const RayVisitor& visit) const;
     std::size_t GetObjectCount() const noexcept { return m_objects.size(); }
     bool Contains(const KitWorldObject* object) const noexcept;
     float GetCollisionTolerance() const noexcept { return m_settings.collisionTolerance; }

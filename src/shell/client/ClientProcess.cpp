@@ -89,6 +89,7 @@
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/PhysicsQueryService.h"
 #include "engine/shared/physics/PhysicsComponent.h"
 #include "engine/shared/physics/PlacementSystem.h"
 #include "engine/shared/physics/ShapeDescription.h"
@@ -207,6 +208,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     // block state service, the physics and listener components, the float blender and its
     // per-frame update service, the script-run callbacks.
     RegisterObjectFilterClasses();
+    RegisterPhysicsQueryService();
     RegisterShapeDescriptionClasses();
     RegisterPlacementSystemService();
     RegisterBlockStateService();

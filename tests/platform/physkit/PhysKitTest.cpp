@@ -174,6 +174,60 @@ TEST(KitWorld, ADynamicBoxFallsUnderGravityAndAFixedOneStays)
     shape->RemoveReference();
 }
 
+TEST(KitWorld, removalListenersHearABodyLeaveItsWorldOnce)
+{
+    struct Counting final : KitRemovalListener {
+        void OnKitObjectRemoved(KitWorldObject& object) override
+        {
+            ++heard;
+            object.RemoveRemovalListener(this);
+        }
+        int heard = 0;
+    } listener;
+    KitWorld world(KitWorldSettings{}, KitBackEnd::Bullet);
+    KitShape* shape = KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    KitRigidBody* body = MakeBox(shape, KitMotionType::Fixed, {0, 0, 0});
+    world.AddEntity(body);
+    body->AddRemovalListener(&listener);
+    body->AddRemovalListener(&listener);
+    EXPECT_EQ(1u, body->GetRemovalListenerCount());
+    world.RemoveEntity(body);
+    EXPECT_EQ(1, listener.heard);
+    EXPECT_EQ(0u, body->GetRemovalListenerCount());
+    body->RemoveReference();
+    shape->RemoveReference();
+}
+
+TEST(KitWorld, aPhantomSweepKeepsEveryHitItApproachesAndSkipsWhatItSlidesAlong)
+{
+    KitWorld world(KitWorldSettings{}, KitBackEnd::Bullet);
+    KitShape* box = KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    KitShape* floorShape = KitShape::CreateBox({50, 50, 0.5f});
+    KitRigidBody* floor = MakeBox(floorShape, KitMotionType::Fixed, {0, 0, -0.5f});
+    KitRigidBody* near = MakeBox(box, KitMotionType::Fixed, {3, 0, 0.5f});
+    KitRigidBody* far = MakeBox(box, KitMotionType::Fixed, {6, 0, 0.5f});
+    for (KitRigidBody* b : {floor, near, far})
+        world.AddEntity(b);
+    KitShape* sphere = KitShape::CreateSphere(0.5f);
+    KitPhantom* phantom = KitPhantom::Create(sphere, KitTransform{});
+    world.AddPhantom(phantom);
+    std::vector<KitCdPoint> hits;
+    std::vector<KitCdPoint> start;
+    ASSERT_TRUE(world.CastPhantom(*phantom, {0, 0, 0.51f}, {10, 0, 0.51f}, 0.1f, KitCastMode::Solid, hits, &start));
+    ASSERT_EQ(2u, hits.size()); // both boxes ahead, never the floor it slides along
+    for (const KitCdPoint& hit : hits)
+        EXPECT_NEAR(-1.0f, hit.normal.x, 1e-3f);
+    ASSERT_EQ(1u, start.size()); // the floor, 0.01 below
+    EXPECT_EQ(floor, start[0].object);
+    EXPECT_NEAR(0.01f, start[0].distance, 0.005f);
+    world.RemovePhantom(phantom);
+    phantom->RemoveReference();
+    for (KitRigidBody* b : {floor, near, far})
+        b->RemoveReference();
+    for (KitShape* s : {box, floorShape, sphere})
+        s->RemoveReference();
+}
+
 // --- Meshes and their trees ------------------------------------------------------------------
 
 namespace {

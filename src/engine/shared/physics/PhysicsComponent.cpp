@@ -246,6 +246,8 @@ PhysicsComponent::~PhysicsComponent()
     for (auto* phantoms : {&m_phantoms, &m_secondPhantoms})
         for (EntityPhantom* phantom : *phantoms)
             phantom->Release();
+    if (m_savedManifold != nullptr) m_savedManifold->Release();
+    m_proxy.reset();
     ReleaseShapes();
 }
 
@@ -262,6 +264,7 @@ void PhysicsComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity
     m_filter.SetOwnReference(m_self);
     UpdateScale();
     if (owner != nullptr) EntityProperties::RegisterComponent(owner, kComponentPhysics);
+    if (m_kind == kPhysicsKindMobile) MakeMovementProxy();
     result = S_OK;
 }
 
@@ -492,6 +495,7 @@ void PhysicsComponent::OnPropertyChanged(void*, const PropertyValue&, const Prop
         }
         break;
     case kPropEthereal:
+        if (m_proxy) m_proxy->SetEthereal(flag);
         if (!flag && m_contacts) {
             for (const WorldObjectRef& object : m_contacts->ethereal)
                 m_contacts->listeners.Remove(ContactKeyOf(object));

@@ -33,6 +33,7 @@
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/physics/CollisionIgnoreFilter.h"
 #include "engine/shared/physics/KeyedListenerSet.h"
+#include "engine/shared/physics/MovementProxy.h"
 #include "engine/shared/physics/PhysicsNeighbours.h"
 #include "engine/shared/physics/PhysicsServices.h"
 #include "engine/shared/physics/ResolvedPosition.h"
@@ -264,6 +265,37 @@ public:
     void ClearForbiddenCells() { m_forbiddenCells.reset(); }
     const std::vector<CellLocation>* GetForbiddenCells() const noexcept { return m_forbiddenCells.get(); }
 
+    // --- Moves (PhysicsComponentMoves.cpp) -------------------------------------------------
+    // Move flags of the component.
+    static constexpr std::uint32_t kFlagMoveStartTaken = 0x400;
+    static constexpr std::uint32_t kFlagManifoldPrepared = 0x1000;
+    // MoveResult flags.
+    static constexpr std::uint32_t kMoveFailed = 0x01;
+    static constexpr std::uint32_t kMoveBlocked = 0x10;
+    static constexpr std::uint32_t kMoveCellChecked = 0x20;
+    static constexpr std::uint32_t kMoveNotPlaced = 0x40;
+    static constexpr std::uint32_t kMoveCellUnloaded = 0x80;
+    static constexpr std::uint32_t kMoveCellRefused = kMoveFailed | kMoveCellChecked;
+    // The out-of-bounds notices posted to the owner.
+    static constexpr std::uint32_t kNoticeOutOfBoundsKind2 = 406;
+    static constexpr std::uint32_t kNoticeOutOfBounds = 164;
+
+    // The proxy of a mobile entity (made at construction for physics kind 3), else null.
+    MovementProxy* GetMovementProxy() const noexcept { return m_proxy.get(); }
+    // A phantom of the entity's shape at the point, filed under the component with the mobile
+    // phantom type (one reference for the caller); null without a kit shape.
+    platform::physkit::KitPhantom* CreateProxyPhantom(const Vec3& point);
+    void StartMove();
+    virtual void PerformMove(const MoveRequest& request, MoveResult& result);
+    void FinishMove(const MoveResult& result, double time);
+    void CancelMove();
+    void CheckCellTransition(MoveResult& result);
+    // Subclasses: whether an unloaded cell may be entered, and what a blocked move does.
+    virtual bool CanEnterCell(const Position&) { return false; }
+    virtual void OnMoveBlocked(const Position&) {}
+    const MoveResult* GetLastMoveResult() const noexcept { return m_lastMove.get(); }
+    const Position& GetMoveStartPosition() const noexcept { return m_moveStart; }
+
     // --- State ----------------------------------------------------------------------------
     std::int32_t GetPhysicsKind() const noexcept { return m_kind; }
     void SetPhysicsKind(std::int32_t kind) noexcept { m_kind = kind; }
@@ -333,7 +365,39 @@ private:
     std::vector<std::unique_ptr<WorldBody>> m_cellBodies;
     std::vector<EntityPhantom*> m_phantoms;
     std::vector<EntityPhantom*> m_secondPhantoms;
+    // The proxy's view of this component; declared first so the proxy goes before it.
+    class ProxyOwner;
+    std::unique_ptr<ProxyOwner> m_proxyOwner;
+    std::unique_ptr<MovementProxy> m_proxy;
+    Position m_moveStart;
+    ContactManifold* m_savedManifold = nullptr;
+    std::unique_ptr<MoveResult> m_lastMove;
+    void MakeMovementProxy();
 };
+
+// How the movement proxy sees its component: the entity's shape, bounds and kind, and its
+// collision rules for what the phantoms and the ground probe may touch.
+class PhysicsComponent::ProxyOwner final : public MovementProxyOwner {
+public:
+    explicit ProxyOwner(PhysicsComponent& component) : m_component(component) {}
+    platform::physkit::KitPhantom* CreateProxyPhantom(const Vec3& point) override
+    {
+        return m_component.CreateProxyPhantom(point);
+    }
+    void GetProxyBounds(Vec3& minimum, Vec3& maximum) override { m_component.GetLocalBounds(minimum, maximum); }
+    float GetProxyRadius() override;
+    bool IsProxyKind2() override;
+    bool ProbeAccepts(const platform::physkit::KitWorldObject& body) override;
+    bool CastAccepts(const platform::physkit::KitWorldObject& body) override;
+    ObjectFilter* GetProbeFilter() override { return m_component.GetCollidableFilter(); }
+
+private:
+    PhysicsComponent& m_component;
+};
+
+// Posts an out-of-bounds notice (406 or 164) to the entity; installed by the entity layer.
+using OutOfBoundsNoticeHook = void (*)(WorldEntity* entity, std::uint32_t notice);
+void SetOutOfBoundsNoticeHook(OutOfBoundsNoticeHook hook) noexcept;
 
 // Files the component's class factory and enters it in the component allow-list.
 void RegisterPhysicsComponentClass();

@@ -213,9 +213,9 @@ TEST_F(KitWorldServicesTest, manifoldPointsNameTheKitBodiesTheyTouchAndMatchFilt
     onGround.touchedCollidable = landscape;
     ContactPoint onNothing;
     onNothing.touchedCollidable = ownerless;
-    manifold->Points().Add(onEntity);
-    manifold->Points().Add(onGround);
-    manifold->Points().Add(onNothing);
+    manifold->AddPoint(onEntity);
+    manifold->AddPoint(onGround);
+    manifold->AddPoint(onNothing);
 
     WorldObjectRef touched;
     ASSERT_TRUE(manifold->Points()[0].GetTouchedRef(touched));

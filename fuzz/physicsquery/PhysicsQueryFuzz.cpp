@@ -1,0 +1,48 @@
+// Query records read from archives that arrive in messages: the first byte picks the record
+// (a query, a ray-hit list, a closest-hit result, a hit list handler); a query that was read
+// is also judged usable or not and its rays are built.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/physics/PhysicsQueryService.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static physicstest::PhysicsTestWorld* world = new physicstest::PhysicsTestWorld();
+    (void)world;
+    static const bool registered = (RegisterObjectFilterClasses(), true);
+    (void)registered;
+    if (size == 0) return 0;
+    MemoryArchive archive(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));
+    switch (data[0] % 4) {
+    case 0: {
+        PhysicsQuery query;
+        query.Serialize(archive);
+        if (!archive.IsInError() && query.IsUsable()) {
+            std::vector<Ray> rays;
+            BuildQueryRays(query, query.ReferencePosition(), rays);
+        }
+        break;
+    }
+    case 1: {
+        Buffer<RaycastHit> hits;
+        SerializeRaycastHits(archive, hits);
+        break;
+    }
+    case 2: {
+        auto* result = new PhysicsQueryResult();
+        result->Serialize(archive);
+        result->Release();
+        break;
+    }
+    default: {
+        RaycastHitList list;
+        list.Serialize(archive);
+        break;
+    }
+    }
+    return 0;
+}
