@@ -8,7 +8,6 @@
 #include "core/serialize/SerializeWords.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/mesh/RenderMesh.h"
-#include "engine/client/render/scene/SceneTransforms.h"
 #include "net/message/MessageFactory.h"
 
 namespace debug_shapes_detail {
@@ -267,10 +266,7 @@ void DebugTriangleListObject::Draw()
 {
     if (m_mesh == nullptr) m_mesh = BuildColouredTriangleMesh(triangles);
     if (m_mesh == nullptr) return;
-    SetRenderOrigin(position);
-    RenderMatrix identity{};
-    identity[0] = identity[5] = identity[10] = identity[15] = 1.0f;
-    SetWorldTransform(identity);
+    BeginDebugShape(position);
 }
 
 // --- Registration ----------------------------------------------------------------------------
