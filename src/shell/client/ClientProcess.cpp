@@ -28,6 +28,7 @@
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
+#include "engine/client/debugrender/DebugShapes.h"
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/objmaint/ObjectMaintMessages.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -226,6 +227,8 @@ void ClientProcessStartup(int argc, const char* const* argv)
                                     Console::RegisterVariable(address, name, description);
                                 },
                                 &Console::UnregisterVariable, &Console::RegisterCommand, &Console::UnregisterCommand});
+    RegisterDebugShapeFactories();
+    RegisterDebugRenderObjectMessage();
     RegisterInterpMessages();
     // Entity scripting: the script host component, its messages (after the interpreter's,
     // whose resume message keeps type 0xA0), the message endpoint that delivers them to

@@ -31,7 +31,9 @@ public:
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     std::uint32_t AddRef() override { return ++m_refs; }
     std::uint32_t Release() override { return --m_refs; }
-    GUID GetClassID() const override { return GUID{}; }
+    const GUID* GetClassID() override { return &m_classId; }
+    void Serialize(Archive&) override {}
+    bool CanSerialize(Archive&) override { return true; }
     bool Start(std::uint32_t, std::uint32_t) override { return true; }
     void Draw() override { DebugDraw::Line(StartOf(m_index), EndOf(m_index), kColour, true, false); }
     bool IsExpired() override { return FrameTimeSeconds.load() > 3600.0; }
@@ -39,6 +41,7 @@ public:
 private:
     int m_index;
     std::uint32_t m_refs = 1;
+    GUID m_classId{};
 };
 
 void UpdateWith1000QueuedShapes(benchmark::State& state)

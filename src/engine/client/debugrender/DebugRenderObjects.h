@@ -19,16 +19,18 @@
 #include <vector>
 
 #include "core/object/Interface.h"
+#include "core/object/SerializableObject.h"
 #include "core/util/ConsoleCommandPort.h"
 #include "engine/shared/entity/InstanceID.h"
 
 // {35D7CC16-5874-420D-BB1D-8CB7D3878455}: the interface of every debug shape.
 inline constexpr IID IID_DebugRenderObject = MakeGuid(0x35D7CC16, 0x5874, 0x420D, 0xBB1D, 0x8CB7D3878455ull);
 
-class IDebugRenderObject : public IUnknown {
+// Shapes archive themselves by class id (GetClassID, Serialize and CanSerialize come from
+// SerializableObject), which is how the server's shapes travel.
+class IDebugRenderObject : public SerializableObject {
 public:
     static constexpr IID InterfaceId = IID_DebugRenderObject;
-    virtual GUID GetClassID() const = 0;
     // Begins the lifetime; false refuses the shape.
     virtual bool Start(std::uint32_t first, std::uint32_t second) = 0;
     virtual void Draw() = 0;
@@ -46,7 +48,10 @@ public:
     HRESULT QueryInterface(REFIID iid, void** out) override;
     std::uint32_t AddRef() override { return ++m_refCount; }
     std::uint32_t Release() override;
-    GUID GetClassID() const override { return GUID{}; }
+    // Not a stored kind: the all-zero class id, and no data of its own.
+    const GUID* GetClassID() override { return &kNoClassId; }
+    void Serialize(Archive&) override {}
+    bool CanSerialize(Archive&) override { return true; }
     bool Start(std::uint32_t first, std::uint32_t second) override;
     void Draw() override { m_inner->Draw(); }
     bool IsExpired() override;
@@ -56,6 +61,7 @@ private:
     ~EntityBoundDebugObject() override;
     bool IsEntityLive() const;
 
+    static constexpr GUID kNoClassId{};
     std::uint32_t m_refCount = 1;
     IDebugRenderObject* m_inner;
     InstanceID m_entity;

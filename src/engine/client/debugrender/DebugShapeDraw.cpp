@@ -4,19 +4,19 @@
 
 #include "engine/client/render/scene/SceneTransforms.h"
 
-namespace debug_shape_draw_detail {
-
-constexpr float kDefaultColourTolerance = 0.0002f;
-constexpr float kArrowHeadSize = 0.5f;
-constexpr float kPathSphereRadius = 0.5f;
-
-void BeginShape(const Position& at)
+void BeginDebugShape(const Position& at)
 {
     SetRenderOrigin(at);
     RenderMatrix identity{};
     identity[0] = identity[5] = identity[10] = identity[15] = 1.0f;
     SetWorldTransform(identity);
 }
+
+namespace debug_shape_draw_detail {
+
+constexpr float kDefaultColourTolerance = 0.0002f;
+constexpr float kArrowHeadSize = 0.5f;
+constexpr float kPathSphereRadius = 0.5f;
 
 Vec3 Turned(const Position& at, const Vec3& v)
 {
@@ -50,21 +50,21 @@ using namespace debug_shape_draw_detail;
 
 void DrawDebugLine(const Position& from, const Position& to, const DebugColour& colour, bool depthTest)
 {
-    BeginShape(from);
+    BeginDebugShape(from);
     const Vec3 end = from.BlockDisplacement(to) + to.frame.origin;
     DebugDraw::Line(from.frame.origin, end, colour, depthTest, false);
 }
 
 void DrawDebugVector(const Position& at, const Vec3& direction, const DebugColour& colour)
 {
-    BeginShape(at);
+    BeginDebugShape(at);
     DebugDraw::Line(at.frame.origin, at.frame.origin + Turned(at, direction), colour, true, false);
 }
 
 void DrawDebugSegment(const Position& at, bool depthTest, bool arrow, bool localFrame, const Vec3& start,
                       const Vec3& end, const DebugColour& colour)
 {
-    BeginShape(at);
+    BeginDebugShape(at);
     Vec3 a = start;
     Vec3 b = end;
     if (localFrame) {
@@ -85,13 +85,13 @@ void DrawDebugSegment(const Position& at, bool depthTest, bool arrow, bool local
 
 void DrawDebugSphere(const Position& at, const Vec3& offset, float radius, const DebugColour& colour, bool depthTest)
 {
-    BeginShape(at);
+    BeginDebugShape(at);
     DebugDraw::Sphere(at.frame.origin + offset, radius, colour, depthTest, true, true, false);
 }
 
 void DrawDebugCapsule(const Position& at, const Vec3& base, float height, float radius, const DebugColour& colour)
 {
-    BeginShape(at);
+    BeginDebugShape(at);
     const bool coloured = !IsDefaultColour(colour);
     const DebugColour top = coloured ? colour : DebugColour{0.0f, 1.0f, 0.0f, 1.0f};
     const DebugColour bottom = coloured ? colour : DebugColour{0.0f, 0.0f, 1.0f, 1.0f};
@@ -104,7 +104,7 @@ void DrawDebugCapsule(const Position& at, const Vec3& base, float height, float 
 
 void DrawDebugBox(const Position& at, const Vec3& size, const DebugColour& colour)
 {
-    BeginShape(at);
+    BeginDebugShape(at);
     Vec3 corners[8];
     for (int i = 0; i < 8; ++i) {
         const Vec3 local((i & 1) != 0 ? size.x : -size.x, (i & 2) != 0 ? size.y : -size.y,
@@ -121,7 +121,7 @@ void DrawDebugPath(const std::vector<Position>& positions, const DebugColour& co
 {
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const Position& at = positions[i];
-        BeginShape(at);
+        BeginDebugShape(at);
         DebugDraw::Sphere(at.frame.origin, kPathSphereRadius, colour, true, true, true, false);
         if (i + 1 < positions.size()) {
             const Position& next = positions[i + 1];
@@ -134,7 +134,7 @@ void DrawDebugMesh(const Position& at, const std::vector<Vec3>& vertices, const 
                    const DebugColour& colour)
 {
     if (faces.empty()) return;
-    BeginShape(at);
+    BeginDebugShape(at);
     const DebugColour edges{colour[0] * 0.5f, colour[1] * 0.5f, colour[2] * 0.5f, colour[3]};
     for (const DebugMeshFace& face : faces) {
         if (face[0] >= vertices.size() || face[1] >= vertices.size() || face[2] >= vertices.size()) continue;

@@ -17,6 +17,8 @@
 // Three vertex indices of a mesh face.
 using DebugMeshFace = std::array<std::uint16_t, 3>;
 
+// The position as the render origin and the identity world transform.
+void BeginDebugShape(const Position& at);
 void DrawDebugLine(const Position& from, const Position& to, const DebugColour& colour, bool depthTest);
 void DrawDebugVector(const Position& at, const Vec3& direction, const DebugColour& colour);
 void DrawDebugSegment(const Position& at, bool depthTest, bool arrow, bool localFrame, const Vec3& start,

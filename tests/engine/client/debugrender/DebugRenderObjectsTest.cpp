@@ -19,7 +19,9 @@ public:
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     std::uint32_t AddRef() override { return ++refs; }
     std::uint32_t Release() override { return --refs; } // owned by the test
-    GUID GetClassID() const override { return GUID{}; }
+    const GUID* GetClassID() override { return &classId; }
+    void Serialize(Archive&) override {}
+    bool CanSerialize(Archive&) override { return true; }
     bool Start(std::uint32_t, std::uint32_t) override
     {
         expiry = lifetime == -1.0f ? -1.0 : FrameTimeSeconds.load() + lifetime;
@@ -33,6 +35,7 @@ public:
     bool accept = true;
     int draws = 0;
     std::uint32_t refs = 1;
+    GUID classId{};
 };
 
 GUID Id(std::uint32_t n)

@@ -1,0 +1,44 @@
+// Message 161 read from the network: the input is the message's stored form (flag byte, the
+// shape by class id, its GUID and two time words). A message that reads cleanly is written
+// back, executed, and its shape is drawn once through the client queue.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/object/ServiceRegistry.h"
+#include "core/serialize/Archive.h"
+#include "engine/client/debugrender/DebugShapes.h"
+
+namespace {
+
+bool SetUpDebugShapes()
+{
+    RegisterDebugRenderObjects({});
+    RegisterDebugShapeFactories();
+    RegisterDebugRenderObjectMessage();
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool ready = SetUpDebugShapes();
+    (void)ready;
+    auto* message = new DebugRenderObjectMessage();
+    MemoryArchive archive(BufferSlice(data, static_cast<std::uint32_t>(size)));
+    message->Serialize(archive);
+    if (!archive.IsInError() && message->shape) {
+        MemoryArchive out;
+        out.InitForWrite(BufferSlice());
+        message->Serialize(out);
+        message->Execute(nullptr);
+        if (DebugRenderObjects* queue = GetDebugRenderObjects()) {
+            queue->AddObject(message->shape.Get(), nullptr);
+            queue->Update();
+            queue->Clear();
+            queue->Release();
+        }
+    }
+    message->Release();
+    return 0;
+}

@@ -1,0 +1,342 @@
+#include "engine/client/debugrender/DebugShapes.h"
+
+#include <new>
+
+#include "core/object/SerializableClassRegistry.h"
+#include "core/object/serialize/SerializeInterface.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
+#include "core/time/Clock.h"
+#include "engine/client/render/mesh/RenderMesh.h"
+#include "net/message/MessageFactory.h"
+
+namespace debug_shapes_detail {
+
+// Smallest stored sizes of list items, for checking counts before allocating.
+constexpr std::uint32_t kMinPositionBytes = 1; // the flag byte alone
+constexpr std::uint32_t kVertexBytes = 12;
+constexpr std::uint32_t kFaceBytes = 6;
+constexpr std::uint32_t kColouredTriangleBytes = 3 * 12 + 16;
+
+void SerializeShapePosition(Archive& archive, Position& position)
+{
+    if (!archive.IsInError()) position.SerializeCompact(archive);
+}
+
+void SerializeShapeVec3(Archive& archive, Vec3& v)
+{
+    SerializeFloatField(archive, v.x);
+    SerializeFloatField(archive, v.y);
+    SerializeFloatField(archive, v.z);
+}
+
+void SerializeShapeColour(Archive& archive, DebugColour& colour)
+{
+    for (float& c : colour)
+        SerializeFloatField(archive, c);
+}
+
+// The 32-bit count of a list; reading refuses a count the bytes left cannot hold.
+bool SerializeShapeCount(Archive& archive, std::uint32_t& count, std::uint32_t itemBytes)
+{
+    if (archive.IsInError() || archive.SerializeUInt32(count) == nullptr) return false;
+    if (archive.IsReading() && count > archive.GetBytesLeft() / itemBytes) {
+        archive.SetError(E_FAIL);
+        return false;
+    }
+    return true;
+}
+
+// A list of items stored one after another behind their count; a read replaces the list
+// only when every item arrived.
+template <class Item, class Each>
+void SerializeShapeList(Archive& archive, std::vector<Item>& list, std::uint32_t itemBytes, Each each)
+{
+    std::uint32_t count = static_cast<std::uint32_t>(list.size());
+    if (!SerializeShapeCount(archive, count, itemBytes)) return;
+    if (archive.IsWriting()) {
+        for (Item& item : list)
+            each(archive, item);
+        return;
+    }
+    std::vector<Item> read(count);
+    for (Item& item : read) {
+        each(archive, item);
+        if (archive.IsInError()) return;
+    }
+    list.swap(read);
+}
+
+NetMessage* CreateDebugRenderObjectMessage(MessageFactory&)
+{
+    return new (std::nothrow) DebugRenderObjectMessage();
+}
+
+template <class Kind> void RegisterDebugShapeKind()
+{
+    RegisterClassFactoryOnce<Kind>(Kind::ClassId);
+    SerializableClassRegistry::RegisterFor(IDebugRenderObject::InterfaceId, Kind::ClassId);
+}
+
+} // namespace debug_shapes_detail
+
+using namespace debug_shapes_detail;
+
+// --- DebugShapeObject ------------------------------------------------------------------------
+
+HRESULT DebugShapeObject::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid != IID_DebugRenderObject && iid != SerializableObject::InterfaceId && iid != IID_Base &&
+        iid != *GetClassID()) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    *out = static_cast<IDebugRenderObject*>(this);
+    AddRef();
+    return S_OK;
+}
+
+std::uint32_t DebugShapeObject::Release()
+{
+    const std::uint32_t left = --m_refCount;
+    if (left == 0) delete this;
+    return left;
+}
+
+bool DebugShapeObject::Start(std::uint32_t, std::uint32_t)
+{
+    expiry = lifetime == -1.0f ? -1.0 : FrameTimeSeconds.load() + lifetime;
+    return true;
+}
+
+bool DebugShapeObject::IsExpired()
+{
+    return expiry == -1.0 || FrameTimeSeconds.load() > expiry;
+}
+
+// --- The kinds -------------------------------------------------------------------------------
+
+void DebugLineObject::Serialize(Archive& archive)
+{
+    SerializeShapePosition(archive, from);
+    SerializeShapePosition(archive, to);
+    SerializeShapeColour(archive, colour);
+    SerializeByteField(archive, depthTest);
+    SerializeFloatField(archive, lifetime);
+}
+
+void DebugLineObject::Draw()
+{
+    DrawDebugLine(from, to, colour, depthTest != 0);
+}
+
+void DebugVectorObject::Serialize(Archive& archive)
+{
+    SerializeShapePosition(archive, position);
+    SerializeShapeVec3(archive, direction);
+    SerializeShapeColour(archive, colour);
+    SerializeFloatField(archive, lifetime);
+}
+
+void DebugVectorObject::Draw()
+{
+    DrawDebugVector(position, direction, colour);
+}
+
+void DebugSegmentObject::Serialize(Archive& archive)
+{
+    SerializeShapePosition(archive, position);
+    SerializeByteField(archive, depthTest);
+    SerializeByteField(archive, reserved);
+    SerializeByteField(archive, arrow);
+    SerializeByteField(archive, localFrame);
+    SerializeShapeVec3(archive, start);
+    SerializeShapeVec3(archive, end);
+    SerializeShapeColour(archive, colour);
+    SerializeFloatField(archive, lifetime);
+}
+
+void DebugSegmentObject::Draw()
+{
+    DrawDebugSegment(position, depthTest != 0, arrow != 0, localFrame != 0, start, end, colour);
+}
+
+void DebugSphereObject::Serialize(Archive& archive)
+{
+    SerializeShapePosition(archive, position);
+    SerializeShapeVec3(archive, offset);
+    SerializeFloatField(archive, radius);
+    SerializeShapeColour(archive, colour);
+    SerializeByteField(archive, depthTest);
+    SerializeFloatField(archive, lifetime);
+}
+
+void DebugSphereObject::Draw()
+{
+    DrawDebugSphere(position, offset, radius, colour, depthTest != 0);
+}
+
+void DebugCapsuleObject::Serialize(Archive& archive)
+{
+    SerializeShapePosition(archive, position);
+    SerializeShapeVec3(archive, base);
+    SerializeFloatField(archive, height);
+    SerializeFloatField(archive, radius);
+    SerializeShapeColour(archive, colour);
+    SerializeFloatField(archive, lifetime);
+    SerializeDoubleField(archive, expiry);
+}
+
+void DebugCapsuleObject::Draw()
+{
+    DrawDebugCapsule(position, base, height, radius, colour);
+}
+
+void DebugBoxObject::Serialize(Archive& archive)
+{
+    SerializeShapePosition(archive, position);
+    SerializeShapeVec3(archive, size);
+    archive.SerializeUInt32(boxValue);
+    SerializeShapeColour(archive, colour);
+    SerializeFloatField(archive, lifetime);
+}
+
+void DebugBoxObject::Draw()
+{
+    DrawDebugBox(position, size, colour);
+}
+
+void DebugPathObject::Serialize(Archive& archive)
+{
+    SerializeShapeList(archive, positions, kMinPositionBytes, &SerializeShapePosition);
+    SerializeShapeColour(archive, colour);
+    SerializeFloatField(archive, lifetime);
+}
+
+void DebugPathObject::Draw()
+{
+    DrawDebugPath(positions, colour);
+}
+
+void DebugMeshObject::Serialize(Archive& archive)
+{
+    SerializeShapeList(archive, vertices, kVertexBytes, &SerializeShapeVec3);
+    SerializeShapeList(archive, faces, kFaceBytes, [](Archive& a, DebugMeshFace& face) {
+        for (std::uint16_t& index : face)
+            SerializeUInt16Field(a, index);
+    });
+    SerializeShapePosition(archive, position);
+    SerializeShapeColour(archive, colour);
+    SerializeFloatField(archive, lifetime);
+}
+
+void DebugMeshObject::Draw()
+{
+    DrawDebugMesh(position, vertices, faces, colour);
+}
+
+DebugTriangleListObject::~DebugTriangleListObject()
+{
+    if (m_mesh != nullptr) m_mesh->Release();
+}
+
+void DebugTriangleListObject::Serialize(Archive& archive)
+{
+    SerializeShapePosition(archive, position);
+    SerializeShapeList(archive, triangles, kColouredTriangleBytes, [](Archive& a, ColouredTriangle& triangle) {
+        Polygon& corners = triangle.triangle;
+        const bool reading = a.IsReading();
+        if (reading) corners.Clear();
+        for (std::size_t i = 0; i < 3; ++i) {
+            // A triangle always stores three corners; missing ones travel as zero.
+            Vec3 corner = !reading && i < corners.Count() ? corners.At(i) : Vec3();
+            SerializeShapeVec3(a, corner);
+            if (reading) corners.Append(corner);
+        }
+        SerializeFloatField(a, triangle.colour.r);
+        SerializeFloatField(a, triangle.colour.g);
+        SerializeFloatField(a, triangle.colour.b);
+        SerializeFloatField(a, triangle.colour.a);
+    });
+    SerializeFloatField(archive, lifetime);
+}
+
+void DebugTriangleListObject::Draw()
+{
+    if (m_mesh == nullptr) m_mesh = BuildColouredTriangleMesh(triangles);
+    if (m_mesh == nullptr) return;
+    BeginDebugShape(position);
+}
+
+// --- Registration ----------------------------------------------------------------------------
+
+bool IsDebugShapeClass(REFCLSID classId)
+{
+    for (const CLSID& kind :
+         {DebugLineObject::ClassId, DebugVectorObject::ClassId, DebugSegmentObject::ClassId, DebugSphereObject::ClassId,
+          DebugCapsuleObject::ClassId, DebugBoxObject::ClassId, DebugPathObject::ClassId, DebugMeshObject::ClassId,
+          DebugTriangleListObject::ClassId})
+        if (kind == classId) return true;
+    return false;
+}
+
+void RegisterDebugShapeFactories()
+{
+    RegisterDebugShapeKind<DebugLineObject>();
+    RegisterDebugShapeKind<DebugVectorObject>();
+    RegisterDebugShapeKind<DebugSegmentObject>();
+    RegisterDebugShapeKind<DebugSphereObject>();
+    RegisterDebugShapeKind<DebugCapsuleObject>();
+    RegisterDebugShapeKind<DebugBoxObject>();
+    RegisterDebugShapeKind<DebugPathObject>();
+    RegisterDebugShapeKind<DebugMeshObject>();
+    RegisterDebugShapeKind<DebugTriangleListObject>();
+}
+
+// --- DebugRenderObjectMessage ----------------------------------------------------------------
+
+HRESULT DebugRenderObjectMessage::Execute(MessageTarget*)
+{
+    if (!shape) return E_FAIL;
+    DebugRenderObjects* queue = GetDebugRenderObjects();
+    if (queue == nullptr) return E_FAIL;
+    queue->AddServerObject(shape.Get(), guid, timeLow, timeHigh);
+    queue->Release();
+    return S_OK;
+}
+
+void DebugRenderObjectMessage::Serialize(Archive& archive)
+{
+    NetMessage::Serialize(archive);
+    if (archive.IsWriting()) {
+        SerializeInterface(archive, shape);
+        SerializeGuidRecord(archive, guid);
+        archive.SerializeUInt32(timeLow);
+        archive.SerializeUInt32(timeHigh);
+        return;
+    }
+    InterfaceHolder<IDebugRenderObject> readShape;
+    GUID readGuid{};
+    std::uint32_t readLow = 0;
+    std::uint32_t readHigh = 0;
+    if (!archive.IsInError()) {
+        // Only the nine kinds may be created here: any other class id fails the read.
+        SerializeInterface(archive, readShape);
+        if (!archive.IsInError() && (!readShape || !IsDebugShapeClass(*readShape->GetClassID())))
+            archive.SetError(kMsgDecodeFailed);
+    }
+    if (!archive.IsInError()) SerializeGuidRecord(archive, readGuid);
+    if (!archive.IsInError()) archive.SerializeUInt32(readLow);
+    if (!archive.IsInError()) archive.SerializeUInt32(readHigh);
+    if (archive.IsInError()) return;
+    shape = std::move(readShape);
+    guid = readGuid;
+    timeLow = readLow;
+    timeHigh = readHigh;
+}
+
+void RegisterDebugRenderObjectMessage()
+{
+    MessageFactory::Instance().Register(DebugRenderObjectMessage::kTypeId, &CreateDebugRenderObjectMessage);
+}
