@@ -115,16 +115,7 @@ RefString DescribeDetectHit(const DetectHit& hit)
 
 void SerializeDetectHits(Archive& archive, Buffer<DetectHit>& hits)
 {
-    std::uint32_t count = hits.Count();
-    if (archive.SerializeUInt32(count) == nullptr) return;
-    if (archive.IsReading()) {
-        if (count > archive.GetBytesLeft() || !hits.Resize(count)) {
-            archive.SetError(E_FAIL);
-            return;
-        }
-    }
-    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i)
-        hits[i].Serialize(archive);
+    SerializeCountedRecords(archive, hits);
 }
 
 // --- Request ---------------------------------------------------------------------------------------

@@ -41,14 +41,8 @@ protected:
     // A landblock whose ground's top is z = 0.
     PhysicsWorld& Load(int bx, int by)
     {
-        worlds.push_back(std::make_unique<PhysicsWorld>(PhysicsTestWorld::Outdoor(bx, by, 0, 0)));
-        PhysicsWorld& world = *worlds.back();
-        DetectKitShape* shape = DetectKitShape::CreateBox(KitVector{80, 80, 1});
-        auto* ground = CreateLandscapeBody(&tag, shape, BodyPose{Vec3(80, 80, -1), Quaternion()}, false);
-        shape->RemoveReference();
-        world.AddBody(ground);
-        ground->RemoveReference();
-        return world;
+        worlds.push_back(physicstest::MakeGroundedLandblock(bx, by, &tag));
+        return *worlds.back();
     }
     // The unit cube standing at the position, every object type accepted.
     DetectRequest CubeAt(const Position& at)
