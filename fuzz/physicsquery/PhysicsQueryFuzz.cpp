@@ -1,6 +1,6 @@
 // Query records read from archives that arrive in messages: the first byte picks the record
 // (a query, a ray-hit list, a closest-hit result, a hit list handler, a detect-hit list, a
-// detect flag); a query that was read is also judged usable or not and its rays are built.
+// detect flag, a detected-entity list); a query that was read is also judged usable or not and its rays are built.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)registered;
     if (size == 0) return 0;
     MemoryArchive archive(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
     case 0: {
         PhysicsQuery query;
         query.Serialize(archive);
@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5: {
         DetectFlag flag;
         flag.Serialize(archive);
+        break;
+    }
+    case 6: {
+        DetectedEntityInfoList entities;
+        entities.Serialize(archive);
         break;
     }
     case 3: {

@@ -7,6 +7,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/physics/KitWorldServices.h"
 #include "engine/shared/physics/PhysicsClock.h"
 #include "engine/shared/physics/PhysicsComponent.h"
@@ -360,4 +361,44 @@ void DetectHitList::OnDetect(const DetectHit& hit)
 void DetectPrinter::OnDetect(const DetectHit& hit)
 {
     std::printf("Detect: %s\n", DescribeDetectHit(hit).CStr());
+}
+
+void DetectedEntityInfo::Serialize(Archive& archive)
+{
+    object.Serialize(archive);
+    properties.Serialize(archive);
+    position.SerializeCompact(archive);
+}
+
+void DetectedEntityInfoList::OnDetect(const DetectHit& hit)
+{
+    const std::uint64_t key = hit.object.GetKey();
+    for (std::uint32_t i = entities.Count(); i-- > 0;)
+        if (entities[i].object.GetKey() == key && entities[i].object.type == hit.object.type) return;
+    WorldEntity* entity = hit.object.GetEntity();
+    if (entity == nullptr) return;
+    DetectedEntityInfo info;
+    info.object = hit.object;
+    for (std::uint32_t i = 0; i < propertyIDs.Count(); ++i) {
+        PropertyValue value;
+        if (info.properties.Find(propertyIDs[i]) == nullptr && EntityProperties::Inq(static_cast<void*>(entity), propertyIDs[i], value))
+            info.properties.Insert(propertyIDs[i], value);
+    }
+    const PhysicsComponent* component = hit.object.GetComponent();
+    info.position = component != nullptr ? component->currentPosition : InvalidPosition;
+    entities.Add(info);
+}
+
+void DetectedEntityInfoList::Serialize(Archive& archive)
+{
+    std::uint32_t count = propertyIDs.Count();
+    if (archive.SerializeUInt32(count) == nullptr) return;
+    if (archive.IsReading() && (count > archive.GetBytesLeft() / 4 || !propertyIDs.Resize(count))) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i)
+        archive.SerializeUInt32(propertyIDs[i]);
+    if (archive.IsInError()) return;
+    SerializeCountedRecords(archive, entities);
 }

@@ -11,6 +11,7 @@
 #include "core/container/Buffer.h"
 #include "engine/shared/physics/PhysicsQuery.h"
 #include "engine/shared/physics/QueryCoverage.h"
+#include "engine/shared/property/PropertyCollection.h"
 
 namespace platform::physkit {
 class KitShape;
@@ -115,4 +116,31 @@ public:
     // {A3C9F4D2-1E6B-4B70-8D25-6F0C7E9B3A48}
     static constexpr CLSID ClassId = MakeGuid(0xA3C9F4D2, 0x1E6B, 0x4B70, 0x8D25, 0x6F0C7E9B3A48ull);
     void OnDetect(const DetectHit& hit) override;
+};
+
+struct DetectedEntityInfo {
+    WorldObjectRef object;
+    PropertyCollection properties; // the requested ones the entity has
+    Position position;
+
+    void Serialize(Archive& archive);
+};
+
+// Each detected entity once, with the listed properties it has and where it stands.
+class DetectedEntityInfoList final : public DetectHandler {
+public:
+    // {CDF2219B-CF4F-4CE5-92B1-90FC1312A53B}
+    static constexpr CLSID ClassId = MakeGuid(0xCDF2219B, 0xCF4F, 0x4CE5, 0x92B1, 0x90FC1312A53Bull);
+    void AddPropertyID(PropertyID id) { propertyIDs.Add(id); }
+    void Clear()
+    {
+        propertyIDs.Resize(0);
+        entities.Resize(0);
+    }
+    void OnDetect(const DetectHit& hit) override;
+    // The ids (count, then ids), then the entities; counts beyond the bytes left record E_FAIL.
+    void Serialize(Archive& archive);
+
+    Buffer<PropertyID> propertyIDs;
+    Buffer<DetectedEntityInfo> entities;
 };

@@ -276,3 +276,52 @@ TEST(DetectHit, describesObjectDepthVectorAndPlace)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DetectedEntityInfoList, keepsEachEntityOnceWithTheListedPropertiesItHas)
+{
+    PhysicsTestWorld world;
+    WorldEntity* entity = world.Make(0x40);
+    world.properties.SetBits(entity, 7, 0x5);
+    DetectedEntityInfoList list;
+    list.AddPropertyID(7);
+    list.AddPropertyID(7);
+    list.AddPropertyID(12);
+    DetectHit hit;
+    hit.object = WorldObjectRef::FromEntity(entity);
+    list.OnDetect(hit);
+    list.OnDetect(hit);
+    DetectHit landscape;
+    landscape.object = WorldObjectRef(nullptr, kWotLandscape, 0);
+    list.OnDetect(landscape); // no entity behind it
+    ASSERT_EQ(1u, list.entities.Count());
+    EXPECT_EQ(1u, list.entities[0].properties.Count());
+    EXPECT_NE(nullptr, list.entities[0].properties.Find(7));
+
+    MemoryArchive out;
+    out.InitForWrite();
+    list.Serialize(out);
+    ASSERT_FALSE(out.IsInError());
+    const BufferSlice written = out.GetWrittenSlice();
+    std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+    DetectedEntityInfoList copy;
+    MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    copy.Serialize(in);
+    ASSERT_FALSE(in.IsInError());
+    EXPECT_EQ(3u, copy.propertyIDs.Count());
+    ASSERT_EQ(1u, copy.entities.Count());
+    EXPECT_EQ(1u, copy.entities[0].properties.Count());
+
+    bytes[2] = 0xFF; // the id count now exceeds what is left
+    MemoryArchive broken(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    copy.Serialize(broken);
+    EXPECT_EQ(E_FAIL, broken.GetError());
+    EXPECT_EQ(3u, copy.propertyIDs.Count());
+
+    list.Clear();
+    EXPECT_EQ(0u, list.propertyIDs.Count());
+    EXPECT_EQ(0u, list.entities.Count());
+}
+
+} // namespace
