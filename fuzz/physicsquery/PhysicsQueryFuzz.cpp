@@ -1,6 +1,6 @@
 // Query records read from archives that arrive in messages: the first byte picks the record
-// (a query, a ray-hit list, a closest-hit result, a hit list handler); a query that was read
-// is also judged usable or not and its rays are built.
+// (a query, a ray-hit list, a closest-hit result, a hit list handler, a detect-hit list, a
+// detect flag, a detected-entity list); a query that was read is also judged usable or not and its rays are built.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)registered;
     if (size == 0) return 0;
     MemoryArchive archive(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));
-    switch (data[0] % 4) {
+    switch (data[0] % 7) {
     case 0: {
         PhysicsQuery query;
         query.Serialize(archive);
@@ -38,11 +38,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         result->Release();
         break;
     }
-    default: {
+    case 4: {
+        DetectHitList detected;
+        detected.Serialize(archive);
+        for (std::uint32_t i = 0; i < detected.hits.Count(); ++i)
+            (void)DescribeDetectHit(detected.hits[i]);
+        break;
+    }
+    case 5: {
+        DetectFlag flag;
+        flag.Serialize(archive);
+        break;
+    }
+    case 6: {
+        DetectedEntityInfoList entities;
+        entities.Serialize(archive);
+        break;
+    }
+    case 3: {
         RaycastHitList list;
         list.Serialize(archive);
         break;
     }
+    default:
+        break;
     }
     return 0;
 }

@@ -1400,6 +1400,32 @@ void KitWorld::GetClosestPoints(const KitPhantom& phantom, float maxDistance, st
     }
 }
 
+bool KitWorld::ClosestPointOfShapes(const KitShape& a, const KitTransform& ta, const KitShape& b,
+                                    const KitTransform& tb, float maxDistance, KitCdPoint& out) const
+{
+    if (m_bullet == nullptr || a.Native() == nullptr || b.Native() == nullptr) return false;
+    // Stand-ins outside the world, so neither the world nor the candidate's pose is touched.
+    btCollisionObject first;
+    first.setCollisionShape(a.Native());
+    first.setWorldTransform(ToBt(ta));
+    btCollisionObject second;
+    second.setCollisionShape(b.Native());
+    second.setWorldTransform(ToBt(tb));
+    std::vector<KitCdPoint> points;
+    physkit_cast::ClosestPoints callback;
+    callback.self = &first;
+    callback.limit = maxDistance;
+    callback.out = &points;
+    callback.m_closestDistanceThreshold = maxDistance;
+    m_bullet->world.contactPairTest(&first, &second, callback);
+    if (points.empty()) return false;
+    out = points.front();
+    for (const KitCdPoint& point : points)
+        if (point.distance < out.distance) out = point;
+    out.object = nullptr;
+    return true;
+}
+
 namespace physkit_cast {
 
 // The fraction at which the segment enters the box (0 when it starts inside); false on a miss.

@@ -562,6 +562,11 @@ public:
     // Every entity body the segment hits (on its shape) and every phantom whose box it
     // crosses (a segment starting inside the box hits at 0; normal +z); distance = fraction.
     // The visitor answers the fraction beyond which nothing more is wanted (1 to go on).
+    // The deepest closest point of two shapes at their transforms, up to maxDistance apart:
+    // normal from b towards a, distance negative when they overlap, object left null. False
+    // when they are farther apart (or on the null back end).
+    bool ClosestPointOfShapes(const KitShape& a, const KitTransform& ta, const KitShape& b, const KitTransform& tb,
+                              float maxDistance, KitCdPoint& out) const;
     using RayVisitor = std::function<float(const KitCdPoint& hit)>;
     void RayCastObjects(const KitVector& from, const KitVector& to, const RayVisitor& visit) const;
     std::size_t GetObjectCount() const noexcept { return m_objects.size(); }

@@ -162,21 +162,3 @@ void PhysicsQueryResult::Serialize(Archive& archive)
     SerializeByteField(archive, hasHit);
     hit.Serialize(archive);
 }
-
-void SerializeRaycastHits(Archive& archive, Buffer<RaycastHit>& hits)
-{
-    std::uint32_t count = hits.Count();
-    if (archive.SerializeUInt32(count) == nullptr) return;
-    if (archive.IsReading()) {
-        if (count > archive.GetBytesLeft()) {
-            archive.SetError(E_FAIL);
-            return;
-        }
-        if (!hits.Resize(count)) {
-            archive.SetError(E_FAIL);
-            return;
-        }
-    }
-    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i)
-        hits[i].Serialize(archive);
-}

@@ -10,14 +10,13 @@
 #include <cstdint>
 
 #include "core/container/Buffer.h"
+#include "core/serialize/Archive.h"
 #include "core/math/Vec3.h"
 #include "core/object/InterfaceHolder.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/WorldObjectRef.h"
 #include "engine/shared/position/Position.h"
-
-class Archive;
 
 inline constexpr float kQueryRayDefaultLength = 10000.0f;
 inline constexpr float kQueryRayMaxLength = 1000.0f;
@@ -118,5 +117,21 @@ private:
     int m_references = 1;
 };
 
-// Count, then the hits; a count beyond the bytes left records E_FAIL and reads nothing.
-void SerializeRaycastHits(Archive& archive, Buffer<RaycastHit>& hits);
+// Count, then the records; a count beyond the bytes left records E_FAIL and reads nothing,
+// and reading stops at the first record in error.
+template <typename Record>
+void SerializeCountedRecords(Archive& archive, Buffer<Record>& records)
+{
+    std::uint32_t count = records.Count();
+    if (archive.SerializeUInt32(count) == nullptr) return;
+    if (archive.IsReading() && (count > archive.GetBytesLeft() || !records.Resize(count))) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i)
+        records[i].Serialize(archive);
+}
+inline void SerializeRaycastHits(Archive& archive, Buffer<RaycastHit>& hits)
+{
+    SerializeCountedRecords(archive, hits);
+}

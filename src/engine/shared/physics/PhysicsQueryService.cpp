@@ -78,6 +78,14 @@ std::uint32_t PhysicsQueryService::RaycastAndNotify(const PhysicsQuery& query, R
     return code;
 }
 
+std::uint32_t PhysicsQueryService::DetectAndNotify(const DetectRequest& request, DetectHandler* handler,
+                                                   QueryCompletion* completion)
+{
+    const std::uint32_t code = ::DetectShapeAcrossLandblocks(request, handler);
+    if (completion != nullptr) completion->OnQueryDone(code);
+    return code;
+}
+
 void RaycastHitList::OnHit(const PhysicsQuery&, const RaycastHit& hit)
 {
     if (closestPerRay != 0) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/object/InterfaceHolder.h"
+#include "engine/shared/physics/PhysicsDetect.h"
 #include "engine/shared/physics/PhysicsRaycast.h"
 
 // Told the result code of a notifying query when it is done.
@@ -37,6 +38,28 @@ public:
     }
     std::uint32_t Raycast(const PhysicsQuery& query, RaycastHandler* handler) { return ::Raycast(query, handler); }
     std::uint32_t RaycastAndNotify(const PhysicsQuery& query, RaycastHandler* handler, QueryCompletion* completion);
+    std::uint32_t DetectShapeInWorld(ObjectFilter* filter, double time, const platform::physkit::KitShape& shape,
+                                     const platform::physkit::KitTransform& transform, bool broadPhaseOnly,
+                                     const PhysicsWorld& world, const CellLocation& location, DetectHandler* handler,
+                                     std::vector<InstanceID>* players)
+    {
+        return ::DetectShapeInWorld(filter, time, shape, transform, broadPhaseOnly, world, location, handler, players);
+    }
+    std::uint32_t DetectShape(const DetectRequest& request, DetectHandler* handler)
+    {
+        return ::DetectShape(request, handler);
+    }
+    std::uint32_t DetectEntity(const PhysicsComponent& entity, double time, const platform::physkit::KitShape& shape,
+                               const platform::physkit::KitTransform& transform, const PhysicsWorld& world,
+                               const CellLocation& location, DetectHandler* handler)
+    {
+        return ::DetectEntity(entity, time, shape, transform, world, location, handler);
+    }
+    std::uint32_t DetectAndNotify(const DetectRequest& request, DetectHandler* handler, QueryCompletion* completion);
+    std::uint32_t DetectShapeAcrossLandblocks(const DetectRequest& request, DetectHandler* handler)
+    {
+        return ::DetectShapeAcrossLandblocks(request, handler);
+    }
 
 private:
     ~PhysicsQueryService() = default;

@@ -244,14 +244,8 @@ protected:
     }
     PhysicsWorld& Load(int bx, int by)
     {
-        worlds.push_back(std::make_unique<PhysicsWorld>(PhysicsTestWorld::Outdoor(bx, by, 0, 0)));
-        PhysicsWorld& world = *worlds.back();
-        KitQueryShape* shape = KitQueryShape::CreateBox(KitVector{80, 80, 1});
-        auto* ground = CreateLandscapeBody(&tag, shape, BodyPose{Vec3(80, 80, -1), Quaternion()}, false);
-        shape->RemoveReference();
-        world.AddBody(ground);
-        ground->RemoveReference();
-        return world;
+        worlds.push_back(physicstest::MakeGroundedLandblock(bx, by, &tag));
+        return *worlds.back();
     }
     struct AllHits final : RaycastHandler {
         void OnHit(const PhysicsQuery&, const RaycastHit& hit) override { hits.push_back(hit); }

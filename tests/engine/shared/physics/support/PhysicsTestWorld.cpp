@@ -9,6 +9,8 @@
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/physics/KitWorldServices.h"
 #include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/PhysicsWorld.h"
+#include "engine/shared/physics/RigidBodyKinds.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
@@ -239,6 +241,17 @@ Position PhysicsTestWorld::Indoor(int bx, int by, std::uint16_t cell, float x, f
     Position p = Outdoor(bx, by, x, y, z);
     p.cell = cell;
     return p;
+}
+
+std::unique_ptr<PhysicsWorld> MakeGroundedLandblock(int bx, int by, void* owner)
+{
+    auto world = std::make_unique<PhysicsWorld>(PhysicsTestWorld::Outdoor(bx, by, 0, 0));
+    platform::physkit::KitShape* shape = platform::physkit::KitShape::CreateBox(platform::physkit::KitVector{80, 80, 1});
+    auto* ground = CreateLandscapeBody(owner, shape, BodyPose{Vec3(80, 80, -1), Quaternion()}, false);
+    shape->RemoveReference();
+    world->AddBody(ground);
+    ground->RemoveReference();
+    return world;
 }
 
 } // namespace physicstest

@@ -17,6 +17,8 @@
 #include "engine/shared/physics/PhysicsServices.h"
 #include "engine/shared/property/PropertyAccessors.h"
 
+class PhysicsWorld;
+
 namespace physicstest {
 
 class FakeShape final : public KitShape {
@@ -208,6 +210,10 @@ public:
 private:
     std::int32_t m_nextKind = kPhysicsKindImmobile;
 };
+
+// A new outdoor Bullet world of the landblock whose 160 x 160 ground slab (owned by owner) has
+// its top at z = 0.
+std::unique_ptr<PhysicsWorld> MakeGroundedLandblock(int bx, int by, void* owner);
 
 // The texts of the physics trace hook while a PhysicsTestWorld lives.
 std::vector<std::string>* CurrentTraces();
