@@ -15,6 +15,7 @@
 #include "engine/shared/physics/RigidBodyKinds.h"
 #include "engine/shared/physics/WorldObjectType.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "PhysicsTestDoubles.h"
 
 using physicstest::PhysicsTestWorld;
 using DetectKitShape = platform::physkit::KitShape;
@@ -212,10 +213,7 @@ TEST_F(DetectWorld, theServiceDetectsAndNotifiesItsCode)
     RegisterPhysicsQueryService();
     PhysicsQueryService* service = GetPhysicsQueryService();
     ASSERT_NE(nullptr, service);
-    struct Completion final : QueryCompletion {
-        void OnQueryDone(std::uint32_t c) override { code = c; }
-        std::uint32_t code = 99;
-    } completion;
+    RecordingQueryCompletion completion;
     DetectFlag flag;
     EXPECT_EQ(kRaycastDone,
               service->DetectAndNotify(CubeAt(PhysicsTestWorld::Outdoor(10, 10, 50, 50, 0.5f)), &flag, &completion));

@@ -15,6 +15,7 @@
 #include "engine/shared/physics/RigidBodyKinds.h"
 #include "engine/shared/physics/WorldObjectType.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "PhysicsTestDoubles.h"
 
 using physicstest::PhysicsTestWorld;
 using KitQueryShape = platform::physkit::KitShape;
@@ -387,10 +388,7 @@ TEST_F(RaycastWorld, theRegisteredServiceRunsQueriesAndNotifiesTheirCode)
     RegisterPhysicsQueryService();
     PhysicsQueryService* service = GetPhysicsQueryService();
     ASSERT_NE(nullptr, service);
-    struct Completion final : QueryCompletion {
-        void OnQueryDone(std::uint32_t c) override { code = c; }
-        std::uint32_t code = 99;
-    } completion;
+    RecordingQueryCompletion completion;
     AllHits handler;
     EXPECT_EQ(kRaycastDone,
               service->RaycastAndNotify(DownFrom(PhysicsTestWorld::Outdoor(10, 10, 50, 50, 5)), &handler, &completion));

@@ -1,11 +1,13 @@
 // Test doubles for the physics worlds' neighbours: an entity physics owner with properties and
-// the bodies it put into worlds, and neighbours with a settable clock that record notices.
+// the bodies it put into worlds, neighbours with a settable clock that record notices, and a
+// query completion that keeps the code it was told.
 #pragma once
 
 #include <map>
 #include <vector>
 
 #include "engine/shared/physics/PhysicsNeighbours.h"
+#include "engine/shared/physics/PhysicsQueryService.h"
 #include "engine/shared/physics/PhysicsWorld.h"
 #include "engine/shared/physics/RigidBodyKinds.h"
 
@@ -100,3 +102,9 @@ inline CellLocation MakeLandblock(std::uint8_t x = 10, std::uint8_t y = 20, std:
     location.instance = 0;
     return location;
 }
+
+// 99 until a query reports its code.
+struct RecordingQueryCompletion final : QueryCompletion {
+    void OnQueryDone(std::uint32_t c) override { code = c; }
+    std::uint32_t code = 99;
+};
