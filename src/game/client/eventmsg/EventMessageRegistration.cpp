@@ -6,10 +6,10 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/eventmsg/ClientNetService.h"
 #include "game/client/eventmsg/EntityMessages.h"
-#include "game/client/eventmsg/EntityScriptMessages.h"
+#include "game/client/eventmsg/EntityScriptRunMessages.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/eventmsg/KeyedPropertyMessages.h"
-#include "game/client/eventmsg/WorldViewMessages.h"
+#include "game/client/eventmsg/ObjectMaintRecordMessage.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "game/client/eventmsg/ids/GameEventMessageIds.h"
 #include "net/message/WireMessage.h"
@@ -39,8 +39,7 @@ constexpr FactoryRow kFactories[] = {
     Row<Msg_0039>(), Row<Msg_0060>(), Row<Msg_0072>(), Row<Msg_005A>(), Row<Msg_00ED>(), Row<Msg_00A7>(),
     Row<Msg_0086>(), Row<Msg_0089>(), Row<Msg_00BD>(), Row<Msg_00CC>(), Row<Msg_00A8>(), Row<Msg_0158>(),
     Row<Msg_0018>(), Row<Msg_0063>(),
-    // The world property source and the object maintenance.
-    Row<Msg_00FE>(), Row<Msg_00B0>(), Row<Msg_0076>(), Row<Msg_0146>(), Row<Msg_0147>(), Row<Msg_0148>(),
+    // The object maintenance (the world property types come with the world property source).
     Row<Msg_006B>(),
     // The keyed property store and the ignored 0x54.
     Row<Msg_00FC>(), Row<Msg_00FB>(), Row<Msg_0054>(),

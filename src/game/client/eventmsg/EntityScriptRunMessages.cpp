@@ -1,4 +1,4 @@
-#include "game/client/eventmsg/EntityScriptMessages.h"
+#include "game/client/eventmsg/EntityScriptRunMessages.h"
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeContainers.h"
