@@ -17,6 +17,7 @@
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
+#include "game/client/eventmsg/NullEntityMessageOps.h"
 
 namespace {
 
@@ -32,29 +33,12 @@ struct World {
         entity.instanceID = 0x0100000000000003ull;
     }
 
-    class CountingOps final : public EntityMessageOps {
+    class CountingOps final : public eventmsgtest::NullEntityMessageOps {
     public:
-        bool HasPropertySourceComponent(WorldEntity*) override { return true; }
         void SettlePendingChange(WorldEntity*, PropertyID, std::uint32_t) override { ++count; }
-        bool FindClientKeptProperties(WorldEntity*, std::uint32_t, const std::vector<PropertyID>*&,
-                                      const std::vector<PropertyID>*&) override
-        {
-            return false;
-        }
-        void PrintOnConsole(const RefString&) override {}
-        void On015B(WorldEntity*) override {}
-        void On00C7(WorldEntity*) override {}
-        void On0153(WorldEntity*) override {}
-        void On001B(WorldEntity*, std::uint32_t) override {}
-        void On00E7(WorldEntity*, PropertyID) override {}
-        void On000E(WorldEntity*, PropertyID) override {}
         void On0088(WorldEntity*, PropertyValue&) override { ++count; }
         void On0092(WorldEntity*, PropertyValue&) override { ++count; }
         void On0052(WorldEntity*, PropertyCollection&) override { ++count; }
-        void On0073(WorldEntity*, CellLocationVector&) override {}
-        void On0152(WorldEntity*, CellLocationVector&) override {}
-        void On0017(WorldEntity*, InstanceIDVector&) override {}
-        void On001D(WorldEntity*, InterfaceHolder<SerializableObject>&) override {}
         std::uint64_t count = 0;
     };
 

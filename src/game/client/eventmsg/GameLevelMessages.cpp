@@ -5,14 +5,9 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
+#include "game/client/eventmsg/MessageRecords.h"
 
 namespace game_level_detail {
-
-void SerializePropertyPayload(Archive& archive, PropertyValue& value)
-{
-    if (!archive.IsInError() && !value.Serialize(archive) && !archive.IsInError())
-        archive.SetError(E_FAIL);
-}
 
 template <class Build> HRESULT SendGameRequest(Build build)
 {
@@ -78,7 +73,7 @@ void Msg_30000044::Serialize(Archive& archive)
 template <std::uint32_t TypeId> void PropertyGameRequest<TypeId>::Serialize(Archive& archive)
 {
     NetMessage::Serialize(archive);
-    SerializePropertyPayload(archive, value);
+    SerializePropertyValueField(archive, value);
 }
 
 template class PropertyGameRequest<0x3000001B>;
@@ -87,7 +82,7 @@ template class PropertyGameRequest<0x30000028>;
 void Msg_3000001E::Serialize(Archive& archive)
 {
     NetMessage::Serialize(archive);
-    SerializePropertyPayload(archive, value);
+    SerializePropertyValueField(archive, value);
     archive.SerializeUInt32(word);
 }
 

@@ -211,6 +211,11 @@ void KeyedValueEntry::Serialize(Archive& archive)
 {
     archive.SerializeUInt32(key);
     archive.SerializeUInt32(subkey);
+    SerializePropertyValueField(archive, value);
+}
+
+void SerializePropertyValueField(Archive& archive, PropertyValue& value)
+{
     if (!archive.IsInError() && !value.Serialize(archive) && !archive.IsInError())
         archive.SetError(E_FAIL);
 }

@@ -172,6 +172,9 @@ public:
     std::uint32_t colour = 0;
 };
 
+// A property value's own form; a value that cannot be read or written fails the archive.
+void SerializePropertyValueField(Archive& archive, PropertyValue& value);
+
 // A position as its one-byte form code, then its form for that code.
 void SerializePositionWithForm(Archive& archive, Position& position);
 

@@ -12,6 +12,7 @@
 #include "game/client/eventmsg/ObjectMaintRecordMessage.h"
 #include "EntityComponentTarget.h"
 #include "EventMessageTestSupport.h"
+#include "NullEntityMessageOps.h"
 
 namespace {
 
@@ -55,30 +56,8 @@ std::string Bits(const BitSet& bits)
     return text;
 }
 
-class RecordingRunOps final : public EntityMessageOps {
+class RecordingRunOps final : public NullEntityMessageOps {
 public:
-    bool HasPropertySourceComponent(WorldEntity*) override { return true; }
-    void SettlePendingChange(WorldEntity*, PropertyID, std::uint32_t) override {}
-    bool FindClientKeptProperties(WorldEntity*, std::uint32_t, const std::vector<PropertyID>*&,
-                                  const std::vector<PropertyID>*&) override
-    {
-        return false;
-    }
-    void PrintOnConsole(const RefString&) override {}
-    void On015B(WorldEntity*) override {}
-    void On00C7(WorldEntity*) override {}
-    void On0153(WorldEntity*) override {}
-    void On001B(WorldEntity*, std::uint32_t) override {}
-    void On00E7(WorldEntity*, PropertyID) override {}
-    void On000E(WorldEntity*, PropertyID) override {}
-    void On0088(WorldEntity*, PropertyValue&) override {}
-    void On0092(WorldEntity*, PropertyValue&) override {}
-    void On0052(WorldEntity*, PropertyCollection&) override {}
-    void On0073(WorldEntity*, CellLocationVector&) override {}
-    void On0152(WorldEntity*, CellLocationVector&) override {}
-    void On0017(WorldEntity*, InstanceIDVector&) override {}
-    void On001D(WorldEntity*, InterfaceHolder<SerializableObject>&) override {}
-
     void On0039(WorldEntity*, ScriptRunRequest& r, double t) override { Note("On0039 " + Request(r, t)); }
     void On0060(WorldEntity*, ScriptRunRequest& r, double t) override { Note("On0060 " + Request(r, t)); }
     void On0072(WorldEntity*, std::uint32_t low, std::uint32_t high, std::uint32_t (&quad)[4], double t) override
