@@ -60,6 +60,8 @@
 #include "engine/shared/interp/natives/ContainerNatives.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
 #include "game/client/notice/GlobalEventHandler.h"
+#include "game/client/notice/WSLDbgService.h"
+#include "game/client/scriptglue/GameCameraControllerFactory.h"
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
@@ -155,6 +157,8 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEntityWaitMessages();
     RegisterDelayedEntityMessages();
     RegisterGlobalEventHandlerFactory();
+    RegisterWSLDbgService({&Console::Exists, &Console::UnregisterCommand});
+    InstallGameCameraControllerFactory();
     RegisterStaticEventMessages();
     RegisterObjectMaintMessages();
     RegisterNameFilterWithTaboo();

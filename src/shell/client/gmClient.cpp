@@ -7,14 +7,15 @@
 #include "core/file/FileSystem.h"
 #include "core/file/PathText.h"
 #include "core/log/LogSystem.h"
-#include "game/client/eventmsg/EventMessageRegistration.h"
+#include "game/client/notice/GameServerEventRegistration.h"
 #include "platform/fs/KnownFolders.h"
 
 gmClient::gmClient() : m_replayBuffer(std::make_unique<MessageReplayBuffer>())
 {
     ChoosePreferencesPath();
-    // The event messages the server sends are known to the message factory from here on.
-    RegisterEventMessages();
+    // The server notice decoders and the event messages the server sends are known from
+    // here on.
+    RegisterGameServerEventHandlers();
 }
 
 gmClient::~gmClient()

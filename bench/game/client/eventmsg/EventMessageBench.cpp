@@ -17,6 +17,7 @@
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
+#include "game/client/eventmsg/NullEntityMessageOps.h"
 
 namespace {
 
@@ -32,29 +33,12 @@ struct World {
         entity.instanceID = 0x0100000000000003ull;
     }
 
-    class CountingOps final : public EntityMessageOps {
+    class CountingOps final : public eventmsgtest::NullEntityMessageOps {
     public:
-        bool HasPropertySourceComponent(WorldEntity*) override { return true; }
         void SettlePendingChange(WorldEntity*, PropertyID, std::uint32_t) override { ++count; }
-        bool FindClientKeptProperties(WorldEntity*, std::uint32_t, const std::vector<PropertyID>*&,
-                                      const std::vector<PropertyID>*&) override
-        {
-            return false;
-        }
-        void PrintOnConsole(const RefString&) override {}
-        void On015B(WorldEntity*) override {}
-        void On00C7(WorldEntity*) override {}
-        void On0153(WorldEntity*) override {}
-        void On001B(WorldEntity*, std::uint32_t) override {}
-        void On00E7(WorldEntity*, PropertyID) override {}
-        void On000E(WorldEntity*, PropertyID) override {}
         void On0088(WorldEntity*, PropertyValue&) override { ++count; }
         void On0092(WorldEntity*, PropertyValue&) override { ++count; }
         void On0052(WorldEntity*, PropertyCollection&) override { ++count; }
-        void On0073(WorldEntity*, CellLocationVector&) override {}
-        void On0152(WorldEntity*, CellLocationVector&) override {}
-        void On0017(WorldEntity*, InstanceIDVector&) override {}
-        void On001D(WorldEntity*, InterfaceHolder<SerializableObject>&) override {}
         std::uint64_t count = 0;
     };
 
@@ -129,6 +113,69 @@ void BM_ReceiveDirect(benchmark::State& state)
 
 BENCHMARK(BM_ReceiveThroughFactory)->Arg(0x88)->Arg(0x92)->Arg(0x52)->Arg(0x8E);
 BENCHMARK(BM_ReceiveDirect)->Arg(0x88)->Arg(0x92)->Arg(0x52)->Arg(0x8E);
+
+// A mixed stream as a busy area sends it: mostly property values, some removals of the
+// settlement kind, now and then a whole collection.
+struct StreamEntry {
+    std::uint32_t typeId;
+    Body body;
+};
+
+std::vector<StreamEntry> MixedStream()
+{
+    const std::uint32_t pattern[] = {0x88, 0x92, 0x88, 0x8E, 0x92, 0x88, 0x52, 0x92};
+    std::vector<StreamEntry> stream;
+    for (int round = 0; round < 8; ++round)
+        for (std::uint32_t typeId : pattern)
+            stream.push_back({typeId, BodyOf(typeId)});
+    return stream;
+}
+
+void BM_MixedStreamThroughFactory(benchmark::State& state)
+{
+    World& world = TheWorld();
+    const std::vector<StreamEntry> stream = MixedStream();
+    auto* component = new Component(&world.entity);
+    for (auto _ : state) {
+        for (const StreamEntry& entry : stream) {
+            NetMessage* message = nullptr;
+            MessageFactory::Instance().Create(
+                entry.typeId, BufferSlice(entry.body.data(), static_cast<std::uint32_t>(entry.body.size())),
+                MessageFactory::kCreateDecode | MessageFactory::kCreateCopyBytes, &message);
+            benchmark::DoNotOptimize(message->Execute(component));
+            message->Release();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
+    component->Release();
+}
+
+// The same stream with each factory looked up once and the body read in place: the floor the
+// factory path is measured against.
+void BM_MixedStreamDirect(benchmark::State& state)
+{
+    World& world = TheWorld();
+    const std::vector<StreamEntry> stream = MixedStream();
+    std::vector<MessageFactoryFunction> makers;
+    for (const StreamEntry& entry : stream)
+        makers.push_back(FindEventMessageFactory(entry.typeId));
+    auto* component = new Component(&world.entity);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < stream.size(); ++i) {
+            NetMessage* message = makers[i](MessageFactory::Instance());
+            MemoryArchive reader(
+                BufferSlice(stream[i].body.data(), static_cast<std::uint32_t>(stream[i].body.size())));
+            message->Serialize(reader);
+            benchmark::DoNotOptimize(message->Execute(component));
+            message->Release();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
+    component->Release();
+}
+
+BENCHMARK(BM_MixedStreamThroughFactory);
+BENCHMARK(BM_MixedStreamDirect);
 
 // A sink that drops what it is handed, so the send path alone is measured.
 class DroppingSink final : public MessageDispatcher {

@@ -41,6 +41,9 @@ public:
     std::uint32_t words[4] = {0, 0, 0, 0};
 };
 
+// The same record carried by the game-level character message.
+using ServerNoticeRecord = CharacterDesc;
+
 // The characters of the account in the order the server sent them.
 class NoticeCharacterSet {
 public:

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/container/BitSet.h"
 #include "core/object/InterfaceHolder.h"
 #include "core/object/SerializableObject.h"
 #include "core/string/RefString.h"
@@ -30,6 +31,13 @@
 #include "net/message/NetMessage.h"
 
 class WorldEntity;
+class VisualDesc;
+class EmbeddedRecordSlot;
+class MapPolyline;
+class MotionRecord;
+class ScriptRunRequest;
+struct ScriptInvocation;
+struct TimedMaskEntry;
 
 // The message-recipient component of a world object ({CA62FA10-72FE-4C9F-A7D3-A3178AF34D09}).
 using IEntityMessageTarget = IWorldEntity;
@@ -66,6 +74,26 @@ public:
     virtual void On0152(WorldEntity* entity, CellLocationVector& cells) = 0;
     virtual void On0017(WorldEntity* entity, InstanceIDVector& ids) = 0;
     virtual void On001D(WorldEntity* entity, InterfaceHolder<SerializableObject>& object) = 0;
+
+    // Scripts, movement and appearance. The component each reaches belongs to the entity
+    // layer; an operation its owner has not provided does nothing.
+    virtual void On0039(WorldEntity*, ScriptRunRequest&, double) {}
+    virtual void On0060(WorldEntity*, ScriptRunRequest&, double) {}
+    // Acts on the entity that the target id names (nothing when there is none).
+    virtual void On0072(WorldEntity*, std::uint32_t, std::uint32_t, std::uint32_t (&)[4], double) {}
+    virtual void On005A(WorldEntity*, std::uint32_t, std::uint32_t, EmbeddedRecordSlot&) {}
+    virtual void On00ED(WorldEntity*, std::uint32_t, EmbeddedRecordSlot&) {}
+    virtual void On00A7(WorldEntity*, std::uint32_t, std::uint32_t, double) {}
+    virtual void On0086(WorldEntity*, std::uint32_t, std::uint32_t, float) {}
+    virtual void On0089(WorldEntity*, VisualDesc&) {}
+    virtual void On00BD(WorldEntity*, MotionRecord&) {}
+    virtual void On00CC(WorldEntity*, EmbeddedRecordSlot&) {}
+    virtual void On00A8(WorldEntity*, std::uint32_t, std::uint32_t, EmbeddedRecordSlot&, BitSet&) {}
+    virtual void On0158(WorldEntity*, Position&, std::vector<MapPolyline>&, std::uint32_t, std::uint32_t) {}
+    virtual void On0018(WorldEntity*, std::vector<ScriptInvocation>&) {}
+    virtual void On0063(WorldEntity*, std::vector<TimedMaskEntry>&) {}
+    virtual void On30000033(WorldEntity*) {}
+    virtual void On30000034(WorldEntity*) {}
 };
 
 // The installed operations (not owned), or null.

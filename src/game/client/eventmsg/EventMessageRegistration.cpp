@@ -6,6 +6,10 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/eventmsg/ClientNetService.h"
 #include "game/client/eventmsg/EntityMessages.h"
+#include "game/client/eventmsg/EntityScriptRunMessages.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
+#include "game/client/eventmsg/KeyedPropertyMessages.h"
+#include "game/client/eventmsg/ObjectMaintRecordMessage.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "game/client/eventmsg/ids/GameEventMessageIds.h"
 #include "net/message/WireMessage.h"
@@ -31,6 +35,17 @@ constexpr FactoryRow kFactories[] = {
     Row<Msg_0153>(), Row<Msg_0040>(), Row<Msg_001B>(), Row<Msg_00E7>(), Row<Msg_000E>(), Row<Msg_0088>(),
     Row<Msg_0092>(), Row<Msg_0052>(), Row<Msg_009F>(), Row<Msg_0074>(), Row<Msg_0073>(), Row<Msg_0152>(),
     Row<Msg_0017>(), Row<Msg_001D>(), Row<Msg_0098>(),
+    // Scripts, movement, appearance and map parts addressed to an object.
+    Row<Msg_0039>(), Row<Msg_0060>(), Row<Msg_0072>(), Row<Msg_005A>(), Row<Msg_00ED>(), Row<Msg_00A7>(),
+    Row<Msg_0086>(), Row<Msg_0089>(), Row<Msg_00BD>(), Row<Msg_00CC>(), Row<Msg_00A8>(), Row<Msg_0158>(),
+    Row<Msg_0018>(), Row<Msg_0063>(),
+    // The object maintenance (the world property types come with the world property source).
+    Row<Msg_006B>(),
+    // The keyed property store and the ignored 0x54.
+    Row<Msg_00FC>(), Row<Msg_00FB>(), Row<Msg_0054>(),
+    // Game level.
+    Row<Msg_30000033>(), Row<Msg_30000034>(), Row<Msg_30000025>(), Row<Msg_30000024>(), Row<Msg_30000026>(),
+    Row<Msg_30000044>(), Row<Msg_30000040>(), Row<Msg_3000003D>(),
 };
 
 // Once-flags of the routines, plain bytes (main thread only).

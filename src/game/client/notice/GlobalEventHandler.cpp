@@ -10,6 +10,7 @@
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/eventmsg/ClientNetService.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 namespace global_event_handler_detail {
 
@@ -171,4 +172,46 @@ GlobalEventHandler* CreateGlobalEventHandler()
             return static_cast<GlobalEventHandler*>(static_cast<IGlobalEventSink*>(static_cast<IUnknown*>(object)));
     }
     return new (std::nothrow) GlobalEventHandler();
+}
+
+HRESULT gmGlobalEventHandler::QueryInterface(REFIID iid, void** out)
+{
+    if (out != nullptr && iid == IID_GameEventSink) {
+        *out = static_cast<IGameEventSink*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return GlobalEventHandler::QueryInterface(iid, out);
+}
+
+void gmGlobalEventHandler::Notify_100003CD(std::uint32_t value)
+{
+    ECM_Game85::SendNotice_100003CD(value);
+}
+
+void gmGlobalEventHandler::Notify_100003CE(CharacterDesc& character)
+{
+    ECM_Game85::SendNotice_100003CE(reinterpret_cast<NoticeRecord*>(&character));
+}
+
+void gmGlobalEventHandler::Notify_100004ED(RefString& text)
+{
+    ECM_Game104::SendNotice_100004ED(&text);
+}
+
+void gmGlobalEventHandler::Notify_100004F3()
+{
+    ECM_Game104::SendNotice_100004F3();
+}
+
+void gmGlobalEventHandler::Notify_000000CF(std::uint8_t flag)
+{
+    if (flag != 0)
+        ECM_Session::SendNotice_000000CF();
+}
+
+void gmGlobalEventHandler::Notify_100003CC()
+{
+    RefWString empty;
+    ECM_Game15::SendNotice_100003CC(&empty);
 }

@@ -21,6 +21,7 @@
 #include "core/object/Interface.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "game/client/eventmsg/GameEventSink.h"
 #include "game/client/eventmsg/GlobalEventSink.h"
 
 // The class ids of the handler and of the common service base it answers.
@@ -61,9 +62,22 @@ private:
 };
 
 // The game's handler, made by the class factory.
-class gmGlobalEventHandler : public GlobalEventHandler {
+// The game's handler also answers IGameEventSink, through which the game-level messages fire
+// their notices; every other interface id goes to the engine handler.
+class gmGlobalEventHandler : public GlobalEventHandler, public IGameEventSink {
 public:
     gmGlobalEventHandler() noexcept = default;
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return GlobalEventHandler::AddRef(); }
+    std::uint32_t Release() override { return GlobalEventHandler::Release(); }
+
+    void Notify_100003CD(std::uint32_t value) override;
+    void Notify_100003CE(CharacterDesc& character) override;
+    void Notify_100004ED(RefString& text) override;
+    void Notify_100004F3() override;
+    void Notify_000000CF(std::uint8_t flag) override;
+    void Notify_100003CC() override;
 
 protected:
     ~gmGlobalEventHandler() override = default;

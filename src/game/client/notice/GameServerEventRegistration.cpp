@@ -1,0 +1,19 @@
+#include "game/client/notice/GameServerEventRegistration.h"
+
+#include "game/client/notice/ServerNoticeDecoders.h"
+
+void GameServerEventRegistrar::RegisterNoticeDecoder(std::uint32_t noticeId)
+{
+    RegisterServerNoticeDecoder(noticeId);
+}
+
+void GameServerEventRegistrar::RegisterMessageType(std::uint32_t typeId)
+{
+    m_types.RegisterMessageType(typeId);
+}
+
+void RegisterGameServerEventHandlers()
+{
+    GameServerEventRegistrar registrar;
+    RegisterServerEventHandlers(registrar);
+}
