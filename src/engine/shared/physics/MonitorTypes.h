@@ -24,6 +24,14 @@ class Archive;
 // Byte order of the GUID as stored (memcmp of the sixteen bytes).
 bool MonitorGuidLess(const GUID& a, const GUID& b) noexcept;
 
+struct MonitorGuidHash {
+    std::size_t operator()(const GUID& g) const noexcept
+    {
+        return (std::size_t{g.Data1} << 16) ^ g.Data2 ^ (std::size_t{g.Data3} << 40) ^
+               (std::size_t{g.Data4[6]} << 8) ^ g.Data4[7];
+    }
+};
+
 struct MonitorID {
     InstanceID owner = kInvalidEntityInstanceID;
     std::uint64_t key = 0;

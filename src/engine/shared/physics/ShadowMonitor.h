@@ -27,13 +27,6 @@ class WorldEntity;
 // Set while an object's physics presence is rebuilt; no listener is called meanwhile.
 extern bool MonitorNoticesSuppressed;
 
-struct MonitorGuidHash {
-    std::size_t operator()(const GUID& g) const noexcept
-    {
-        return (std::size_t{g.Data1} << 16) ^ g.Data2 ^ (std::size_t{g.Data3} << 40) ^
-               (std::size_t{g.Data4[6]} << 8) ^ g.Data4[7];
-    }
-};
 
 // Object InstanceID -> the monitors holding it at one stage.
 class MonitorMembershipMap {
