@@ -82,6 +82,7 @@
 #include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/entity/component/monitor/MonitorComponent.h"
 #include "engine/shared/cell/action/EntityActionMessages.h"
 #include "engine/shared/entity/component/endpoint/EntityMessageEndpoint.h"
 #include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"
@@ -216,6 +217,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterResidentLandblocks();
     RegisterPhysicsComponentClass();
     RegisterListenerComponentClass();
+    RegisterMonitorComponentClass();
     RegisterFloatPropertyBlenderClass();
     RegisterDeferredPlacementMessage();
     RegisterEntityFrameUpdateService(30.0f); // ticks per second of the per-frame update clock

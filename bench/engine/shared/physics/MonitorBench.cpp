@@ -63,7 +63,8 @@ struct MonitorScene {
         for (int m = 0; m < monitorCount; ++m) {
             // At a block corner, so every volume spans four landblocks.
             WorldEntity* owner = world.Make(0x200000000ull + 1 + m);
-            PhysicsTestWorld::Physics(owner)->currentPosition = PhysicsTestWorld::Outdoor(2 + m % 8, 2 + m / 8, 159, 159);
+            PhysicsTestWorld::Physics(owner)->currentPosition =
+                PhysicsTestWorld::Outdoor(2 + m % 8, 2 + m / 8, 159, 159);
             MonitorDesc desc;
             desc.filter = &filter;
             desc.listener = &listener;
@@ -90,8 +91,10 @@ void BM_MonitorMembershipChurn(benchmark::State& state)
     for (auto _ : state) {
         for (std::size_t o = 0; o < scene.objects.size(); ++o) {
             const auto& shadows = ShadowsOfMonitor(scene.monitors[o % scene.monitors.size()].guid);
-            for (ShadowMonitor* s : shadows) s->OnCollidableAdded(scene.objects[o]);
-            for (ShadowMonitor* s : shadows) s->OnCollidableRemoved(scene.objects[o]);
+            for (ShadowMonitor* s : shadows)
+                s->OnCollidableAdded(scene.objects[o]);
+            for (ShadowMonitor* s : shadows)
+                s->OnCollidableRemoved(scene.objects[o]);
         }
     }
     state.SetItemsProcessed(state.iterations() * 1000);
@@ -105,8 +108,10 @@ void BM_RawHashSetChurn(benchmark::State& state)
     for (auto _ : state) {
         for (std::uint64_t o = 0; o < 1000; ++o) {
             const std::size_t base = (o % 50) * 12;
-            for (std::size_t k = 0; k < 12; ++k) sets[base + k].insert(0x300000001ull + o);
-            for (std::size_t k = 0; k < 12; ++k) sets[base + k].erase(0x300000001ull + o);
+            for (std::size_t k = 0; k < 12; ++k)
+                sets[base + k].insert(0x300000001ull + o);
+            for (std::size_t k = 0; k < 12; ++k)
+                sets[base + k].erase(0x300000001ull + o);
         }
         benchmark::ClobberMemory();
     }
@@ -119,7 +124,8 @@ void BM_EndObjectChangeTwentyMonitors(benchmark::State& state)
     MonitorScene scene(20, 1);
     const WorldObjectRef ref = scene.objects[0];
     for (const MonitorID& id : scene.monitors)
-        for (ShadowMonitor* s : ShadowsOfMonitor(id.guid)) s->OnCollidableAdded(ref);
+        for (ShadowMonitor* s : ShadowsOfMonitor(id.guid))
+            s->OnCollidableAdded(ref);
     WorldEntity* object = ref.GetEntity();
     for (auto _ : state) {
         scene.system.BeginObjectChange(object);
@@ -154,7 +160,8 @@ void BM_MoveMonitorBelowThreshold(benchmark::State& state)
 {
     MonitorScene scene(1, 0);
     Position near = PhysicsTestWorld::Outdoor(2, 2, 159, 158);
-    for (auto _ : state) benchmark::DoNotOptimize(scene.system.MoveMonitor(scene.owners[0], scene.monitors[0], near));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.system.MoveMonitor(scene.owners[0], scene.monitors[0], near));
 }
 BENCHMARK(BM_MoveMonitorBelowThreshold);
 

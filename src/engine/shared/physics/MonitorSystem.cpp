@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/serialize/Archive.h"
 #include "core/object/serialize/SerializeInterface.h"
+#include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -14,8 +14,8 @@ namespace {
 
 MonitorSystem* g_monitorSystem = nullptr;
 
-constexpr std::uint32_t kMonitorPrimes[23] = {11,     23,     47,     89,      191,     383,     761,     1531,
-                                              3067,   6143,   12281,  24571,   49139,   98299,   196597,  393209,
+constexpr std::uint32_t kMonitorPrimes[23] = {11,     23,      47,      89,      191,      383,      761,     1531,
+                                              3067,   6143,    12281,   24571,   49139,    98299,    196597,  393209,
                                               786431, 1572853, 3145721, 6291449, 12582893, 25165813, 50331599};
 
 const Position& OwnerPosition(WorldEntity* owner, const Position& fallback)
@@ -74,7 +74,8 @@ MonitorCellChanges ComputeMonitorCells(const Position& position, const MonitorBo
         // The box is local to the position; the cover works in the block's coordinates.
         const Vec3& o = position.frame.origin;
         if (CoverBox(position, AxisBox{box.minimum + o, box.maximum + o}, origins))
-            for (const BlockOrigin& origin : origins) cells.push_back(origin.location);
+            for (const BlockOrigin& origin : origins)
+                cells.push_back(origin.location);
     }
     std::sort(cells.begin(), cells.end(), CellLocationLess);
     cells.erase(std::unique(cells.begin(), cells.end(),
@@ -238,7 +239,8 @@ void MonitorCellWorld::RemoveShadow(const GUID& monitor, std::uint32_t stamp)
 std::vector<ShadowMonitor*> MonitorCellWorld::Shadows() const
 {
     std::vector<ShadowMonitor*> out;
-    for (const auto& [guid, shadow] : m_shadows) out.push_back(shadow.get());
+    for (const auto& [guid, shadow] : m_shadows)
+        out.push_back(shadow.get());
     return out;
 }
 
@@ -370,8 +372,8 @@ void MonitorSystem::UpdateShadows(const MonitorRecord& record, std::uint32_t ver
 
 void MonitorSystem::Recompute(MonitorList& list, MonitorRecord& record)
 {
-    MonitorCellChanges changes = ComputeMonitorCells(record.position, record.localBox, record.desc.singleCell,
-                                                     record.covered);
+    MonitorCellChanges changes =
+        ComputeMonitorCells(record.position, record.localBox, record.desc.singleCell, record.covered);
     record.covered = changes.covered;
     const std::uint32_t version = ++list.version;
     RemoveShadows(record, version, changes.left);
@@ -422,7 +424,8 @@ std::uint32_t MonitorSystem::RemoveMonitorsByKey(WorldEntity* owner, std::uint64
     MonitorList* list = FindList(IdOf(owner));
     if (list == nullptr) return 0;
     std::vector<MonitorID> ids;
-    for (const MonitorRecord& record : list->records) ids.push_back(record.id);
+    for (const MonitorRecord& record : list->records)
+        ids.push_back(record.id);
     for (const MonitorID& id : ids)
         if (id.key == key) RemoveMonitor(owner, id);
     return 0;
@@ -514,7 +517,8 @@ std::uint32_t MonitorSystem::RunReevaluate(InstanceID object, const std::unorder
     for (const MonitorListEntry& entry : entries) {
         if (keys != nullptr && keys->count(entry.id.key) == 0) continue;
         const std::vector<ShadowMonitor*> shadows = ShadowsOfMonitor(entry.id.guid);
-        for (ShadowMonitor* shadow : shadows) shadow->ReevaluateObject(object);
+        for (ShadowMonitor* shadow : shadows)
+            shadow->ReevaluateObject(object);
     }
     --MonitorPassDepth;
     return kDone;
@@ -547,7 +551,8 @@ void MonitorSystem::ReevaluateVisibility(WorldEntity* object)
     const std::vector<MonitorListEntry> entries = GetVolumeMonitorState().covering.Get(id).Entries();
     for (const MonitorListEntry& entry : entries) {
         const std::vector<ShadowMonitor*> shadows = ShadowsOfMonitor(entry.id.guid);
-        for (ShadowMonitor* shadow : shadows) shadow->ReevaluateVisibility(id);
+        for (ShadowMonitor* shadow : shadows)
+            shadow->ReevaluateVisibility(id);
     }
     --MonitorPassDepth;
 }
@@ -688,7 +693,8 @@ void MonitorSystem::EndObjectChange(WorldEntity* entity)
     std::unique_ptr<MonitorSnapshot> before = std::move(list->snapshot);
     std::vector<const MonitorSnapshot::Entry*> old;
     if (before)
-        for (const auto& [guid, entry] : before->Entries()) old.push_back(&entry);
+        for (const auto& [guid, entry] : before->Entries())
+            old.push_back(&entry);
     const auto seenByAnyShadow = [id](const GUID& monitor) {
         const auto& shadows = ShadowsOfMonitor(monitor);
         return std::any_of(shadows.begin(), shadows.end(), [id](ShadowMonitor* s) { return s->Sees(id); });
@@ -723,7 +729,8 @@ void MonitorSystem::RemoveObjectFromMonitors(WorldEntity* entity)
     auto& state = GetVolumeMonitorState();
     for (MonitorMembershipMap* map : {&state.visible, &state.covering, &state.containing}) {
         for (const MonitorListEntry& entry : map->Get(id).Entries())
-            for (ShadowMonitor* shadow : ShadowsOfMonitor(entry.id.guid)) shadow->Forget(id);
+            for (ShadowMonitor* shadow : ShadowsOfMonitor(entry.id.guid))
+                shadow->Forget(id);
         map->Erase(id);
     }
 }

@@ -15,7 +15,8 @@ bool MonitorGuidLess(const GUID& a, const GUID& b) noexcept
     std::uint8_t right[16];
     // The stored form: Data1, Data2, Data3 little-endian, then Data4.
     const auto pack = [](const GUID& g, std::uint8_t* out) {
-        for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(g.Data1 >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            out[i] = static_cast<std::uint8_t>(g.Data1 >> (8 * i));
         out[4] = static_cast<std::uint8_t>(g.Data2);
         out[5] = static_cast<std::uint8_t>(g.Data2 >> 8);
         out[6] = static_cast<std::uint8_t>(g.Data3);

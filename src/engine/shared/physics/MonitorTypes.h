@@ -27,8 +27,8 @@ bool MonitorGuidLess(const GUID& a, const GUID& b) noexcept;
 struct MonitorGuidHash {
     std::size_t operator()(const GUID& g) const noexcept
     {
-        return (std::size_t{g.Data1} << 16) ^ g.Data2 ^ (std::size_t{g.Data3} << 40) ^
-               (std::size_t{g.Data4[6]} << 8) ^ g.Data4[7];
+        return (std::size_t{g.Data1} << 16) ^ g.Data2 ^ (std::size_t{g.Data3} << 40) ^ (std::size_t{g.Data4[6]} << 8) ^
+               g.Data4[7];
     }
 };
 

@@ -27,7 +27,6 @@ class WorldEntity;
 // Set while an object's physics presence is rebuilt; no listener is called meanwhile.
 extern bool MonitorNoticesSuppressed;
 
-
 // Object InstanceID -> the monitors holding it at one stage.
 class MonitorMembershipMap {
 public:
@@ -81,8 +80,8 @@ public:
     virtual ~ShadowMonitor();
 
     // Takes the monitor's identity, description and position and enters ShadowsByMonitor.
-    void Place(const MonitorID& id, const MonitorDesc& desc, const Position& monitorPosition, const MonitorBox& placedBox,
-               const CellLocation& cell, std::uint32_t stamp);
+    void Place(const MonitorID& id, const MonitorDesc& desc, const Position& monitorPosition,
+               const MonitorBox& placedBox, const CellLocation& cell, std::uint32_t stamp);
     bool IsPlaced() const noexcept { return m_placed; }
 
     // The physics object's reports.

@@ -138,9 +138,8 @@ TEST_F(MonitorSystemTest, refusesInvalidBoxesAndMissingInterfaces)
     WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const MonitorBox bad[] = {{Vec3(nan, 0, 0), Vec3(1, 1, 1)},
-                              {Vec3(0, 0, 0), Vec3(inf, 1, 1)},
-                              {Vec3(2, 0, 0), Vec3(1, 1, 1)}};
+    const MonitorBox bad[] = {
+        {Vec3(nan, 0, 0), Vec3(1, 1, 1)}, {Vec3(0, 0, 0), Vec3(inf, 1, 1)}, {Vec3(2, 0, 0), Vec3(1, 1, 1)}};
     for (const MonitorBox& box : bad) {
         MonitorDesc desc = Desc();
         desc.box = box;
@@ -166,7 +165,8 @@ TEST_F(MonitorSystemTest, twoCellVolumeAnnouncesOnceAndLeavesWithTheLastShadow)
     auto shadows = Shadows(id);
     ASSERT_EQ(shadows.size(), 2u);
     EXPECT_EQ(system.GetShadowMonitorCount(), 2u);
-    for (ShadowMonitor* s : shadows) s->SetNeighbourhood([](const CellLocation&, const CellLocation&) { return true; });
+    for (ShadowMonitor* s : shadows)
+        s->SetNeighbourhood([](const CellLocation&, const CellLocation&) { return true; });
 
     const WorldObjectRef ref = WorldObjectRef::FromEntity(object);
     shadows[0]->OnCollidableAdded(ref);

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::uint32_t kContactPrimes[23] = {11,     23,     47,      89,      191,     383,      761,      1531,
-                                              3067,   6143,   12281,   24571,   49139,   98299,    196597,   393209,
+constexpr std::uint32_t kContactPrimes[23] = {11,     23,      47,      89,      191,      383,      761,     1531,
+                                              3067,   6143,    12281,   24571,   49139,    98299,    196597,  393209,
                                               786431, 1572853, 3145721, 6291449, 12582893, 25165813, 50331599};
 
 std::uint8_t PrimeIndexFor(std::uint32_t buckets)
@@ -130,8 +130,8 @@ bool MonitorContacts::RemoveMonitorListener(std::uint32_t handle, const GUID& co
     return true;
 }
 
-void MonitorContacts::Dispatch(ListenerList& list, bool entered, const MonitorID& monitor,
-                               const WorldObjectRef& object, std::uint32_t userWord)
+void MonitorContacts::Dispatch(ListenerList& list, bool entered, const MonitorID& monitor, const WorldObjectRef& object,
+                               std::uint32_t userWord)
 {
     const bool outer = !list.dispatching;
     list.dispatching = true;

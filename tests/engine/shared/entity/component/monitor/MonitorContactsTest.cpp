@@ -49,13 +49,14 @@ protected:
 
     bool Event(bool entered, std::uint32_t sequence, InstanceID object = 0x200000002)
     {
-        return contacts.OnMonitorEvent(entered, monitor, 7, nullptr, 5, WorldObjectRef(nullptr, kWotMobileEntity, object),
-                                       sequence);
+        return contacts.OnMonitorEvent(entered, monitor, 7, nullptr, 5,
+                                       WorldObjectRef(nullptr, kWotMobileEntity, object), sequence);
     }
 
     double now = 100.0;
     std::vector<double> purges;
     Recorder recorder;
+    Recorder second;
     MonitorContacts contacts;
     MonitorID monitor;
 };
@@ -126,7 +127,6 @@ TEST_F(MonitorContactsTest, purgeMessageIsSentAtMostOncePerTenSeconds)
 
 TEST_F(MonitorContactsTest, listenerRemovedInsideItsOwnCallbackIsReleasedAfterTheDispatch)
 {
-    Recorder second;
     GUID cookie = contacts.AddMonitorListener(7, &recorder, false);
     contacts.AddMonitorListener(7, &second, false);
     recorder.onEnter = [&] {
@@ -227,10 +227,10 @@ TEST_P(MonitorContactsDamaged, failsToLoad)
 
 std::vector<std::uint8_t> ContactWithInsideByte(std::uint8_t inside)
 {
-    std::vector<std::uint8_t> b = {1, 0, 1};  // present, 11 buckets, one monitor
-    b.insert(b.end(), 32, 0);                  // the monitor key
-    b.insert(b.end(), {0, 1});                 // 11 buckets, one object
-    b.insert(b.end(), {0x10, 0, 0, 0});        // mobile entity
+    std::vector<std::uint8_t> b = {1, 0, 1};     // present, 11 buckets, one monitor
+    b.insert(b.end(), 32, 0);                    // the monitor key
+    b.insert(b.end(), {0, 1});                   // 11 buckets, one object
+    b.insert(b.end(), {0x10, 0, 0, 0});          // mobile entity
     b.insert(b.end(), {4, 0, 0, 0, 0, 0, 0, 0}); // InstanceID
     b.insert(b.end(), {1, 0, 0, 0, inside});
     return b;
