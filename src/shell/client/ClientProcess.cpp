@@ -83,6 +83,7 @@
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
+#include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/cell/action/EntityActionMessages.h"
 #include "engine/shared/entity/component/endpoint/EntityMessageEndpoint.h"
 #include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"
@@ -218,6 +219,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterPhysicsComponentClass();
     RegisterListenerComponentClass();
     RegisterMonitorComponentClass();
+    RegisterMonitorMessages();
     RegisterFloatPropertyBlenderClass();
     RegisterDeferredPlacementMessage();
     RegisterEntityFrameUpdateService(30.0f); // ticks per second of the per-frame update clock

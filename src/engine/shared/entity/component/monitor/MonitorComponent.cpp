@@ -9,6 +9,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/PropertySource.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/entity/property/ComponentPropertyHooks.h"
 #include "engine/shared/physics/PhysicsComponent.h"
 #include "engine/shared/property/PropertyAccessors.h"
@@ -262,6 +263,11 @@ void MonitorComponent::BuildMonitors(const PropertyValue& entries)
         MonitorID id;
         if (system->AddMonitor(entity, desc, id) != MonitorSystem::kDone) continue;
         AddMonitorRecord(Record{id, handle, true});
+        if (lent != 0) {
+            auto* forwarder = new MonitorEventForwarder(entity->instanceID, lent);
+            m_contacts.AddMonitorListener(handle, forwarder, false);
+            forwarder->Release();
+        }
     }
 }
 
