@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/container/HashMap.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
@@ -13,10 +14,6 @@
 namespace {
 
 MonitorSystem* g_monitorSystem = nullptr;
-
-constexpr std::uint32_t kMonitorPrimes[23] = {11,     23,      47,      89,      191,      383,      761,     1531,
-                                              3067,   6143,    12281,   24571,   49139,    98299,    196597,  393209,
-                                              786431, 1572853, 3145721, 6291449, 12582893, 25165813, 50331599};
 
 const Position& OwnerPosition(WorldEntity* owner, const Position& fallback)
 {
@@ -116,14 +113,7 @@ void MonitorSnapshot::Serialize(Archive& archive)
     if (archive.IsWriting()) {
         std::uint8_t* indexByte = archive.GetBytes(1);
         if (indexByte == nullptr) return;
-        std::uint8_t index = 22;
-        for (std::uint8_t i = 0; i < 23; ++i) {
-            if (kMonitorPrimes[i] >= m_buckets) {
-                index = i;
-                break;
-            }
-        }
-        *indexByte = index;
+        *indexByte = static_cast<std::uint8_t>(PrimeTableIndexFor(m_buckets));
         std::uint32_t count = static_cast<std::uint32_t>(m_entries.size());
         WriteVarUInt(count, archive);
         for (auto& [guid, entry] : m_entries) {
@@ -136,11 +126,11 @@ void MonitorSnapshot::Serialize(Archive& archive)
     m_entries.clear();
     const std::uint8_t* indexByte = archive.GetBytes(1);
     if (indexByte == nullptr) return;
-    if (*indexByte > 22) {
+    if (*indexByte >= kPrimeTableSize) {
         archive.SetError(E_FAIL);
         return;
     }
-    const std::uint32_t buckets = kMonitorPrimes[*indexByte];
+    const std::uint32_t buckets = PrimeTable[*indexByte];
     if ((archive.GetFlags() & 0x800) != 0 && buckets >= 50000) {
         archive.SetError(E_FAIL);
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/container/HashMap.h"
 #include "core/object/GuidText.h"
 #include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/serialize/Archive.h"
@@ -10,15 +11,9 @@
 
 namespace {
 
-constexpr std::uint32_t kContactPrimes[23] = {11,     23,      47,      89,      191,      383,      761,     1531,
-                                              3067,   6143,    12281,   24571,   49139,    98299,    196597,  393209,
-                                              786431, 1572853, 3145721, 6291449, 12582893, 25165813, 50331599};
-
 std::uint8_t PrimeIndexFor(std::uint32_t buckets)
 {
-    for (std::uint8_t i = 0; i < 23; ++i)
-        if (kContactPrimes[i] >= buckets) return i;
-    return 22;
+    return static_cast<std::uint8_t>(PrimeTableIndexFor(buckets));
 }
 
 // The prime-indexed table header; false (error recorded) when the table must not be read.
@@ -27,11 +22,11 @@ bool SerializeTableHeader(Archive& archive, std::uint32_t& buckets, std::uint32_
     std::uint8_t index = PrimeIndexFor(buckets);
     if (!SerializeByteField(archive, index)) return false;
     if (archive.IsReading()) {
-        if (index > 22) {
+        if (index >= kPrimeTableSize) {
             archive.SetError(E_FAIL);
             return false;
         }
-        buckets = kContactPrimes[index];
+        buckets = PrimeTable[index];
         if ((archive.GetFlags() & 0x800) != 0 && buckets >= 50000) {
             archive.SetError(E_FAIL);
             return false;
@@ -66,7 +61,7 @@ bool IsSequenceNewer(std::uint32_t a, std::uint32_t b) noexcept
 std::uint32_t MonitorContacts::TimelineBucketsFor(std::uint32_t entries) noexcept
 {
     const std::uint32_t wanted = std::max<std::uint32_t>(entries / 2 + entries % 2, 11);
-    return kContactPrimes[PrimeIndexFor(wanted)];
+    return PrimeTable[PrimeIndexFor(wanted)];
 }
 
 GUID MonitorContacts::AddMonitorListener(std::uint32_t handle, MonitorListener* listener, bool replay,
