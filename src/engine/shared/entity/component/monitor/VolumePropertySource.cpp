@@ -1,5 +1,6 @@
 #include "engine/shared/entity/component/monitor/VolumePropertySource.h"
 
+#include "core/object/ClassFactory.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "core/serialize/VarUInt.h"
@@ -19,6 +20,11 @@ bool SameValue(const PropertyValue& a, const PropertyValue& b)
 }
 
 } // namespace
+
+bool LoadPropertyCollectionByID(std::uint32_t dataID, PropertyCollection& out)
+{
+    return LoadLent(dataID, out);
+}
 
 void SetLentPropertyLoader(LentPropertyLoader loader)
 {
@@ -421,4 +427,9 @@ void VolumePropertySource::OnSubSourcePropertyChanged(VolumeSubSource* reporter,
         }
         if (source->Has(newValue.GetPropertyID())) return;
     }
+}
+
+void RegisterVolumePropertySource()
+{
+    RegisterClassFactoryOnce<VolumePropertySource>(VolumePropertySource::ClassId);
 }

@@ -72,6 +72,8 @@ private:
 // Loads the property collection (data type 50) a monitor lends; false when it does not load.
 using LentPropertyLoader = std::function<bool(std::uint32_t dataID, PropertyCollection& out)>;
 void SetLentPropertyLoader(LentPropertyLoader loader);
+// The collection of a data type 50 DataID through the installed loader (surfaces use it too).
+bool LoadPropertyCollectionByID(std::uint32_t dataID, PropertyCollection& out);
 
 class MonitorVolumePropertySource final : public VolumeSubSource {
 public:
@@ -189,3 +191,6 @@ private:
     std::array<std::unique_ptr<VolumeSubSource>, 5> m_sources;
     PropertyObserverRegistry m_observers;
 };
+
+// Files the volume source's factory.
+void RegisterVolumePropertySource();
