@@ -84,6 +84,10 @@
 #include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/entity/component/monitor/MonitorComponent.h"
+#include "engine/shared/entity/component/monitor/MonitorMessages.h"
+#include "engine/shared/entity/component/monitor/SurfacePropertyProvider.h"
+#include "engine/shared/entity/component/monitor/VolumePropertySource.h"
 #include "engine/shared/cell/action/EntityActionMessages.h"
 #include "engine/shared/entity/component/endpoint/EntityMessageEndpoint.h"
 #include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"
@@ -220,6 +224,10 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterResidentLandblocks();
     RegisterPhysicsComponentClass();
     RegisterListenerComponentClass();
+    RegisterMonitorComponentClass();
+    RegisterMonitorMessages();
+    RegisterVolumePropertySource();
+    RegisterSurfacePropertyProvider();
     RegisterFloatPropertyBlenderClass();
     RegisterDeferredPlacementMessage();
     RegisterEntityFrameUpdateService(30.0f); // ticks per second of the per-frame update clock

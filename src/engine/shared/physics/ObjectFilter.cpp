@@ -1,4 +1,5 @@
 #include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/ShadowMonitor.h"
 
 #include "core/object/ClassFactory.h"
 #include "core/object/SerializableClassRegistry.h"

@@ -59,15 +59,7 @@ protected:
     ~ListFilterControl() override = default;
 };
 
-// The state value of a monitor's shadow body, read by MonitorFilter (the volume monitors
-// implement it).
-class ShadowMonitor {
-public:
-    virtual std::uint32_t GetMonitorState() const = 0;
-
-protected:
-    ~ShadowMonitor() = default;
-};
+class ShadowMonitor;
 
 // Common reference counting and identity of the filter classes.
 class FilterObjectBase : public ObjectFilter {

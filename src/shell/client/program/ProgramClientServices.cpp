@@ -13,6 +13,7 @@
 #include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/KitStartup.h"
+#include "engine/shared/physics/MonitorSystem.h"
 #include "engine/shared/physics/PhysicsSystem.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
@@ -234,6 +235,8 @@ void ProgramClientServices::StartPhysicsService()
     // The service is also the world manager of the entity physics components: from here on
     // they find it in the registry and place their bodies in its landblock worlds.
     RegisterPhysicsSystemService();
+    // The volume monitors track objects as the physics components rebuild their presence.
+    RegisterMonitorSystemService();
     RegisterClientPhysicsClock();
 }
 
@@ -259,12 +262,14 @@ void ProgramClientServices::UpdateWorld()
     NetworkClientServices::UpdateWorld();
     if (m_objectMaint) m_objectMaint->Update();
     if (PhysicsSystem* system = PhysicsSystem::GetService()) system->Advance();
+    if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->RunPostedWork();
     if (PhysicsClock* clock = GetPhysicsClockService()) clock->Update();
 }
 
 void ProgramClientServices::StopPhysicsService()
 {
     if (ServiceRegistry* registry = ServiceRegistry::Get()) registry->Unregister(PhysicsClock::ClassId);
+    UnregisterMonitorSystemService();
     UnregisterPhysicsSystemService();
 }
 

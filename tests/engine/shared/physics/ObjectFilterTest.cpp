@@ -4,6 +4,7 @@
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/ShadowMonitor.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "support/Bytes.h"
 

@@ -1,0 +1,40 @@
+// The saved and sent state of the volume monitors: the monitor component's archive (departure
+// timeline, records, contact table, handle index), a parked monitor snapshot, and the
+// membership message. The first input byte picks the reader.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/component/monitor/MonitorComponent.h"
+#include "engine/shared/entity/component/monitor/MonitorMessages.h"
+#include "engine/shared/physics/MonitorSystem.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static physicstest::PhysicsTestWorld* world = new physicstest::PhysicsTestWorld();
+    (void)world;
+    if (size == 0) return 0;
+    MemoryArchive archive(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));
+    if ((data[0] & 0x80) != 0) archive.SetFlags(Archive::kFlagCompact);
+    switch (data[0] & 3) {
+    case 0: {
+        auto* component = new MonitorComponent();
+        component->Serialize(archive);
+        component->Release();
+        break;
+    }
+    case 1: {
+        MonitorSnapshot snapshot;
+        snapshot.Serialize(archive);
+        break;
+    }
+    default: {
+        auto* message = new MonitorMembershipMsg();
+        message->Serialize(archive);
+        message->Release();
+        break;
+    }
+    }
+    return 0;
+}

@@ -1,0 +1,82 @@
+// The network messages of the volume monitors that reach an entity:
+//   0x01  MonitorPurgeMessage: the monitor component forgets old departures;
+//   0x65  MonitorMembershipMsg: an object of this process entered (1) or left (0) a monitor
+//         that lends properties; its volume source takes or drops them;
+//   0x1E  SetMonitorBoxMessage, 0x4A RemoveMonitorMessage, 0xE6 MoveMonitorMessage and
+//   0x31  ReevaluateObjectMessage: monitor work posted while a monitor pass ran.
+// None of them has a compact form except 0x31 (no fields): a compact archive (flag 0x800) is
+// refused with 0x81960005 and nothing is read. A membership enter byte other than 0 or 1 is
+// E_FAIL. Execute finds the entity by the recipient and answers E_FAIL without one.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/physics/MonitorSystem.h"
+#include "net/message/NetMessage.h"
+
+class MonitorPurgeMessage final : public NetMessage {
+public:
+    static constexpr std::uint32_t kTypeId = 0x01;
+    MonitorPurgeMessage() : NetMessage(kTypeId) {}
+    HRESULT Execute(MessageTarget* target) override;
+    void Serialize(Archive& archive) override;
+
+private:
+    ~MonitorPurgeMessage() override = default;
+};
+
+class MonitorMembershipMsg final : public NetMessage {
+public:
+    static constexpr std::uint32_t kTypeId = 0x65;
+    MonitorMembershipMsg() : NetMessage(kTypeId) {}
+    HRESULT Execute(MessageTarget* target) override;
+    void Serialize(Archive& archive) override;
+
+    bool entered = true;
+    MonitorID monitor;
+    std::uint32_t lentDataID = 0;
+
+private:
+    ~MonitorMembershipMsg() override = default;
+};
+
+// The posted monitor operations, addressed to the owner (or, for 0x31, the object).
+class MonitorOperationMessage final : public NetMessage {
+public:
+    enum Kind : std::uint32_t { kSetBox = 0x1E, kReevaluate = 0x31, kRemove = 0x4A, kMove = 0xE6 };
+    explicit MonitorOperationMessage(Kind kind) : NetMessage(kind), kind(kind) {}
+    HRESULT Execute(MessageTarget* target) override;
+    void Serialize(Archive& archive) override;
+
+    Kind kind;
+    MonitorID monitor;
+    MonitorBox box;
+    Position position;
+
+private:
+    ~MonitorOperationMessage() override = default;
+};
+
+// Hands the properties a monitor lends to the objects entering it: an entity of this process
+// gets them in its volume source at once, an object of another process (InstanceID kinds 2,
+// 3, 4 and 11) through MonitorMembershipMsg. Only entity objects of the owner's monitors count.
+class MonitorEventForwarder final : public MonitorListener {
+public:
+    MonitorEventForwarder(InstanceID owner, std::uint32_t lentDataID) : owner(owner), lentDataID(lentDataID) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_refs; }
+    std::uint32_t Release() override;
+    void EnterMonitor(const MonitorID& monitor, const WorldObjectRef& object, std::uint32_t) override;
+    void LeaveMonitor(const MonitorID& monitor, const WorldObjectRef& object, std::uint32_t) override;
+
+    InstanceID owner;
+    std::uint32_t lentDataID;
+
+private:
+    ~MonitorEventForwarder() override = default;
+    void Forward(bool entered, const MonitorID& monitor, const WorldObjectRef& object);
+    std::uint32_t m_refs = 1;
+};
+
+// Files the factories of 0x01, 0x65, 0x1E, 0x31, 0x4A and 0xE6.
+void RegisterMonitorMessages();

@@ -1,0 +1,435 @@
+#include "engine/shared/entity/component/monitor/VolumePropertySource.h"
+
+#include "core/object/ClassFactory.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
+#include "core/serialize/VarUInt.h"
+
+namespace {
+
+LentPropertyLoader g_lentLoader;
+
+bool LoadLent(std::uint32_t dataID, PropertyCollection& out)
+{
+    return dataID != MonitorVolumePropertySource::kInvalidDataID && g_lentLoader && g_lentLoader(dataID, out);
+}
+
+bool SameValue(const PropertyValue& a, const PropertyValue& b)
+{
+    return a.Equals(b);
+}
+
+} // namespace
+
+bool LoadPropertyCollectionByID(std::uint32_t dataID, PropertyCollection& out)
+{
+    return LoadLent(dataID, out);
+}
+
+void SetLentPropertyLoader(LentPropertyLoader loader)
+{
+    g_lentLoader = std::move(loader);
+}
+
+bool VolumeSubSource::Attach(WorldEntity* owner, std::uint32_t)
+{
+    m_owner = owner;
+    return owner != nullptr;
+}
+
+bool VolumeSubSource::Detach(WorldEntity*, std::uint32_t)
+{
+    m_owner = nullptr;
+    return true;
+}
+
+bool VolumeSubSource::AddListener(PropertyID id, PropertyObserver* observer)
+{
+    if (observer == nullptr) return false;
+    if (!m_observers.IsListening(observer, id)) m_observers.AddListener(id, observer);
+    return true;
+}
+
+bool VolumeSubSource::RemoveAllListeners(PropertyObserver* observer)
+{
+    m_observers.RemoveListenerFromAll(observer);
+    return true;
+}
+
+void VolumeSubSource::NotifyDifferences(const PropertyCollection* oldValues, const PropertyCollection* newValues)
+{
+    m_observers.NotifyDifferences(m_owner, oldValues, newValues);
+}
+
+void VolumeSubSource::Forwarder::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    if (m_source->m_volume != nullptr) m_source->m_volume->OnSubSourcePropertyAdded(m_source, value);
+}
+
+void VolumeSubSource::Forwarder::OnPropertyChanged(void*, const PropertyValue& oldValue, const PropertyValue& newValue)
+{
+    if (m_source->m_volume != nullptr) m_source->m_volume->OnSubSourcePropertyChanged(m_source, oldValue, newValue);
+}
+
+void VolumeSubSource::Forwarder::OnPropertyRemoved(void*, const PropertyValue& value)
+{
+    if (m_source->m_volume != nullptr) m_source->m_volume->OnSubSourcePropertyRemoved(m_source, value);
+}
+
+void MonitorVolumePropertySource::EnterMonitor(const MonitorID& monitor, std::uint32_t dataID)
+{
+    if (dataID != kInvalidDataID) {
+        PropertyCollection loaded;
+        if (!LoadLent(dataID, loaded)) return;
+        const PropertyCollection old = m_lent ? *m_lent : PropertyCollection();
+        if (!m_lent) m_lent = std::make_unique<PropertyCollection>();
+        m_lent->CopyValuesFrom(loaded, true);
+        NotifyDifferences(&old, m_lent.get());
+    }
+    for (auto& [key, lent] : m_monitors) {
+        if (key.SameMonitor(monitor)) {
+            lent = dataID;
+            return;
+        }
+    }
+    m_monitors.emplace_back(monitor, dataID);
+}
+
+std::unique_ptr<PropertyCollection> MonitorVolumePropertySource::Rebuild() const
+{
+    std::unique_ptr<PropertyCollection> merged;
+    for (const auto& [key, dataID] : m_monitors) {
+        PropertyCollection loaded;
+        if (!LoadLent(dataID, loaded)) continue;
+        if (!merged) merged = std::make_unique<PropertyCollection>();
+        merged->CopyValuesFrom(loaded, true);
+    }
+    return merged;
+}
+
+void MonitorVolumePropertySource::LeaveMonitor(const MonitorID& monitor)
+{
+    std::uint32_t removed = kInvalidDataID;
+    for (auto it = m_monitors.begin(); it != m_monitors.end(); ++it) {
+        if (it->first.SameMonitor(monitor)) {
+            removed = it->second;
+            m_monitors.erase(it);
+            break;
+        }
+    }
+    if (removed == kInvalidDataID) return;
+    const PropertyCollection old = m_lent ? *m_lent : PropertyCollection();
+    m_lent = Rebuild();
+    const PropertyCollection empty;
+    NotifyDifferences(&old, m_lent ? m_lent.get() : &empty);
+}
+
+void MonitorVolumePropertySource::UpdateMonitorData(InstanceID owner, std::uint32_t dataID)
+{
+    bool changed = false;
+    for (auto& [key, lent] : m_monitors) {
+        if (key.owner == owner && lent != dataID) {
+            lent = dataID;
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    const PropertyCollection old = m_lent ? *m_lent : PropertyCollection();
+    m_lent = Rebuild();
+    if (m_lent && m_lent->Count() == 0) m_lent.reset();
+    const PropertyCollection empty;
+    NotifyDifferences(&old, m_lent ? m_lent.get() : &empty);
+}
+
+bool MonitorVolumePropertySource::GetAll(PropertyCollection& out)
+{
+    if (!m_lent) return false;
+    out.CopyValuesFrom(*m_lent, true);
+    return true;
+}
+
+RefString& MonitorVolumePropertySource::Describe(RefString& out)
+{
+    out = "Monitor properties:\n";
+    if (!m_lent || m_lent->Count() == 0)
+        out.Append("  No properties.\n");
+    else
+        out.AppendFormat("  %u properties.\n", m_lent->Count());
+    return out;
+}
+
+void MonitorVolumePropertySource::SerializeProperties(Archive& archive)
+{
+    std::uint8_t present = m_lent ? 1 : 0;
+    if (!SerializeByteField(archive, present)) return;
+    if (archive.IsReading()) m_lent = present != 0 ? std::make_unique<PropertyCollection>() : nullptr;
+    if (m_lent) m_lent->Serialize(archive);
+    if (archive.IsInError()) return;
+    std::uint8_t table = m_monitors.empty() ? 0 : 1;
+    if (!SerializeByteField(archive, table)) return;
+    if (archive.IsReading()) m_monitors.clear();
+    if (table == 0) return;
+    std::uint8_t index = 0; // 11 buckets: the table is small
+    if (!SerializeByteField(archive, index)) return;
+    if (index > 22) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    std::uint32_t count = static_cast<std::uint32_t>(m_monitors.size());
+    WriteVarUInt(count, archive);
+    if (archive.IsInError()) return;
+    if (archive.IsReading()) {
+        if (count > archive.GetBytesLeft()) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        m_monitors.resize(count);
+    }
+    for (auto& [key, dataID] : m_monitors) {
+        key.Serialize(archive);
+        archive.SerializeUInt32(dataID);
+        if (archive.IsInError()) return;
+    }
+}
+
+void DelegateVolumeSource::SetDelegate(PropertyStoreInterface* store)
+{
+    PropertyCollection oldValues;
+    PropertyCollection newValues;
+    if (m_delegate != nullptr) m_delegate->GetAll(oldValues);
+    m_delegate = store;
+    if (m_delegate != nullptr) m_delegate->GetAll(newValues);
+    NotifyDifferences(&oldValues, &newValues);
+}
+
+void DelegateVolumeSource::OnDelegateChanged(const PropertyValue* oldValue, const PropertyValue* newValue)
+{
+    if (oldValue != nullptr && newValue != nullptr)
+        m_observers.NotifyChanged(m_owner, *oldValue, *newValue);
+    else if (newValue != nullptr)
+        m_observers.NotifyAdded(m_owner, *newValue);
+    else if (oldValue != nullptr)
+        m_observers.NotifyRemoved(m_owner, *oldValue);
+}
+
+RefString& DelegateVolumeSource::Describe(RefString& out)
+{
+    if (m_delegate != nullptr) return m_delegate->Describe(out);
+    out = m_emptyText;
+    return out;
+}
+
+HRESULT VolumePropertySource::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == PropertySource::InterfaceId) {
+        *out = static_cast<PropertySource*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return EntityComponentBase::QueryInterface(iid, out);
+}
+
+VolumePropertySource::VolumePropertySource()
+{
+    m_sources[kMonitor] = std::make_unique<MonitorVolumePropertySource>();
+    m_sources[kCellClass] = std::make_unique<DelegateVolumeSource>("Cell class properties:\nNo properties.\n", false);
+    m_sources[kBlockClass] =
+        std::make_unique<DelegateVolumeSource>("Block class properties:\nNo properties (not in the world).\n", true);
+    m_sources[kWorld] = std::make_unique<DelegateVolumeSource>("World properties:\nNo properties.\n", false);
+    for (auto& source : m_sources)
+        if (source) source->SetVolumeSource(this);
+}
+
+VolumePropertySource::~VolumePropertySource() = default;
+
+MonitorVolumePropertySource* VolumePropertySource::GetMonitorSource() const
+{
+    return static_cast<MonitorVolumePropertySource*>(m_sources[kMonitor].get());
+}
+
+void VolumePropertySource::SetSubSource(std::uint32_t priority, std::unique_ptr<VolumeSubSource> source)
+{
+    if (priority >= m_sources.size()) return;
+    m_sources[priority] = std::move(source);
+    if (m_sources[priority]) m_sources[priority]->SetVolumeSource(this);
+}
+
+void VolumePropertySource::SetEntity(WorldEntity* entity)
+{
+    if (GetEntity() == nullptr) EntityComponentBase::SetEntity(entity);
+}
+
+void VolumePropertySource::OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest&)
+{
+    if (entity != GetEntity()) {
+        result = E_FAIL;
+        return;
+    }
+    for (auto it = m_sources.rbegin(); it != m_sources.rend(); ++it)
+        if (*it) (*it)->Attach(entity, 0);
+    result = S_OK;
+}
+
+void VolumePropertySource::OnEntityDestruction(WorldEntity* entity, std::int32_t reason)
+{
+    for (auto it = m_sources.rbegin(); it != m_sources.rend(); ++it) {
+        if (!*it) continue;
+        (*it)->RemoveAllListeners((*it)->GetForwarder());
+        (*it)->Detach(entity, static_cast<std::uint32_t>(reason));
+        it->reset();
+    }
+}
+
+void VolumePropertySource::Serialize(Archive& archive)
+{
+    for (auto& source : m_sources)
+        if (source && !archive.IsInError()) source->SerializeProperties(archive);
+}
+
+RefString& VolumePropertySource::Describe(RefString& out)
+{
+    out = "Volume properties:\n";
+    for (auto& source : m_sources) {
+        if (!source) continue;
+        RefString part;
+        source->Describe(part);
+        out.Append("  ");
+        out.AppendString(part);
+    }
+    return out;
+}
+
+bool VolumePropertySource::Has(PropertyID id)
+{
+    for (auto& source : m_sources)
+        if (source && source->Has(id)) return true;
+    return false;
+}
+
+bool VolumePropertySource::Inq(PropertyID id, PropertyValue& out)
+{
+    for (auto& source : m_sources)
+        if (source && source->Inq(id, out)) return true;
+    return false;
+}
+
+bool VolumePropertySource::Remove(PropertyID id)
+{
+    for (auto& source : m_sources)
+        if (source && source->IsWritable() && source->Remove(id)) return true;
+    return false;
+}
+
+bool VolumePropertySource::Set(const PropertyValue& value)
+{
+    for (auto& source : m_sources)
+        if (source && source->IsWritable() && source->Set(value)) return true;
+    return false;
+}
+
+bool VolumePropertySource::SetAll(const PropertyCollection& values)
+{
+    for (auto& source : m_sources)
+        if (source && source->IsWritable() && source->SetAll(values)) return true;
+    return false;
+}
+
+bool VolumePropertySource::GetAll(PropertyCollection& out)
+{
+    // Lowest first, so higher priorities replace; lent properties stay out.
+    for (std::size_t i = m_sources.size(); i-- > kBlockInstance;)
+        if (m_sources[i]) m_sources[i]->GetAll(out);
+    return true;
+}
+
+bool VolumePropertySource::AddListener(PropertyID id, PropertyObserver* observer, bool notifyNow)
+{
+    if (observer == nullptr) return false;
+    for (auto it = m_sources.rbegin(); it != m_sources.rend(); ++it)
+        if (*it) (*it)->AddListener(id, (*it)->GetForwarder());
+    m_observers.AddListener(id, observer);
+    PropertyValue value;
+    if (notifyNow && Inq(id, value)) observer->OnPropertyAdded(GetEntity(), value);
+    return true;
+}
+
+bool VolumePropertySource::RemoveListener(PropertyID id, PropertyObserver* observer)
+{
+    m_observers.RemoveListener(id, observer);
+    return true;
+}
+
+bool VolumePropertySource::RemoveAllListeners(PropertyObserver* observer)
+{
+    m_observers.RemoveListenerFromAll(observer);
+    return true;
+}
+
+bool VolumePropertySource::GetListenedIDs(PropertyObserver* observer, Buffer<PropertyID>& out)
+{
+    return m_observers.GetListenedIDs(observer, out);
+}
+
+bool VolumePropertySource::IsListening(PropertyObserver* observer, PropertyID id)
+{
+    return m_observers.IsListening(observer, id);
+}
+
+void VolumePropertySource::Uncover(VolumeSubSource* reporter, const PropertyValue& value, bool added)
+{
+    const PropertyID id = value.GetPropertyID();
+    bool after = false;
+    for (auto& source : m_sources) {
+        if (!source) continue;
+        if (source.get() == reporter) {
+            after = true;
+            continue;
+        }
+        if (!after) {
+            if (source->Has(id)) return; // hidden by a higher priority
+            continue;
+        }
+        PropertyValue lower;
+        if (source->Inq(id, lower)) {
+            if (SameValue(lower, value)) return;
+            if (added)
+                m_observers.NotifyChanged(GetEntity(), lower, value);
+            else
+                m_observers.NotifyChanged(GetEntity(), value, lower);
+            return;
+        }
+    }
+    if (added)
+        m_observers.NotifyAdded(GetEntity(), value);
+    else
+        m_observers.NotifyRemoved(GetEntity(), value);
+}
+
+void VolumePropertySource::OnSubSourcePropertyAdded(VolumeSubSource* reporter, const PropertyValue& value)
+{
+    Uncover(reporter, value, true);
+}
+
+void VolumePropertySource::OnSubSourcePropertyRemoved(VolumeSubSource* reporter, const PropertyValue& value)
+{
+    Uncover(reporter, value, false);
+}
+
+void VolumePropertySource::OnSubSourcePropertyChanged(VolumeSubSource* reporter, const PropertyValue& oldValue,
+                                                      const PropertyValue& newValue)
+{
+    for (auto& source : m_sources) {
+        if (!source) continue;
+        if (source.get() == reporter) {
+            m_observers.NotifyChanged(GetEntity(), oldValue, newValue);
+            return;
+        }
+        if (source->Has(newValue.GetPropertyID())) return;
+    }
+}
+
+void RegisterVolumePropertySource()
+{
+    RegisterClassFactoryOnce<VolumePropertySource>(VolumePropertySource::ClassId);
+}

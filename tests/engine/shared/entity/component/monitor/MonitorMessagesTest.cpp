@@ -1,0 +1,94 @@
+#include "engine/shared/entity/component/monitor/MonitorMessages.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/serialize/Archive.h"
+
+namespace {
+
+template <class T> T* Read(const std::vector<std::uint8_t>& bytes, T* message, std::uint32_t flags, HRESULT& error)
+{
+    MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    in.SetFlags(flags);
+    message->Serialize(in);
+    error = in.GetError();
+    return message;
+}
+
+TEST(MonitorMessages, membershipRoundTripsAndRefusesAnEnterByteOtherThanZeroOrOne)
+{
+    auto* sent = new MonitorMembershipMsg();
+    sent->entered = false;
+    sent->monitor = MonitorID::Make(0x200000001, 9);
+    sent->lentDataID = 0x32000010;
+    MemoryArchive out;
+    out.InitForWrite();
+    sent->Serialize(out);
+    ASSERT_FALSE(out.IsInError());
+    BufferSlice written = out.GetWrittenSlice();
+    std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+
+    HRESULT error = S_OK;
+    auto* read = Read(bytes, new MonitorMembershipMsg(), 0, error);
+    EXPECT_EQ(error, S_OK);
+    EXPECT_FALSE(read->entered);
+    EXPECT_EQ(read->monitor.guid, sent->monitor.guid);
+    EXPECT_EQ(read->monitor.key, 9u);
+    EXPECT_EQ(read->lentDataID, 0x32000010u);
+    read->Release();
+
+    bytes[bytes.size() - 37] = 2; // the enter byte, before the 32-byte key and the DataID
+    auto* bad = Read(bytes, new MonitorMembershipMsg(), 0, error);
+    EXPECT_EQ(error, E_FAIL);
+    EXPECT_TRUE(bad->entered);
+    bad->Release();
+    sent->Release();
+}
+
+struct CompactCase {
+    const char* name;
+    NetMessage* (*make)();
+    HRESULT expected;
+};
+
+class MonitorMessagesCompact : public ::testing::TestWithParam<CompactCase> {};
+
+TEST_P(MonitorMessagesCompact, compactArchivesAreRefusedExceptForReevaluate)
+{
+    const CompactCase& c = GetParam();
+    NetMessage* message = c.make();
+    MemoryArchive in{BufferSlice()};
+    in.SetFlags(Archive::kFlagCompact);
+    message->Serialize(in);
+    EXPECT_EQ(in.GetError(), c.expected) << c.name;
+    message->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MonitorMessagesCompact,
+    ::testing::Values(
+        CompactCase{"purge", [] { return static_cast<NetMessage*>(new MonitorPurgeMessage()); }, kMsgDecodeFailed},
+        CompactCase{"membership", [] { return static_cast<NetMessage*>(new MonitorMembershipMsg()); },
+                    kMsgDecodeFailed},
+        CompactCase{
+            "move",
+            [] { return static_cast<NetMessage*>(new MonitorOperationMessage(MonitorOperationMessage::kMove)); },
+            kMsgDecodeFailed},
+        CompactCase{
+            "set box",
+            [] { return static_cast<NetMessage*>(new MonitorOperationMessage(MonitorOperationMessage::kSetBox)); },
+            kMsgDecodeFailed}));
+
+TEST(MonitorMessages, executeWithoutAnEntityFails)
+{
+    auto* purge = new MonitorPurgeMessage();
+    EXPECT_EQ(purge->Execute(nullptr), E_FAIL);
+    purge->Release();
+    auto* membership = new MonitorMembershipMsg();
+    EXPECT_EQ(membership->Execute(nullptr), E_UNEXPECTED);
+    membership->Release();
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#include "engine/shared/entity/component/monitor/SurfacePropertyProvider.h"
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "core/util/ProcessMode.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/component/monitor/VolumePropertySource.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+
+using physicstest::PhysicsTestWorld;
+
+namespace {
+
+constexpr PropertyID kFriction = 0x10009501;
+
+class SurfacePropertyProviderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedMode = GetProcessModeWord();
+        SetProcessModeWord(0x40000002);
+        MasterProperty* table = MasterProperty::Get();
+        ASSERT_NE(table, nullptr);
+        table->AddDefinition(proptest::MakeDefinition(671, PropertyType::UInt32));
+        table->AddDefinition(proptest::MakeDefinition(1757, PropertyType::UInt32));
+        table->AddDefinition(proptest::MakeDefinition(kFriction, PropertyType::Int));
+        for (std::uint32_t id : {0x32000001u, 0x32000002u}) {
+            PropertyValue value(kFriction);
+            value.SetInt(static_cast<std::int32_t>(id & 0xF));
+            surfaces[id].Set(value);
+        }
+        SetLentPropertyLoader([this](std::uint32_t id, PropertyCollection& out) {
+            auto it = surfaces.find(id);
+            if (it == surfaces.end()) return false;
+            out.CopyValuesFrom(it->second, true);
+            return true;
+        });
+        owner = world.Make(0x200000001, kPhysicsKindMobile);
+        provider = new SurfacePropertyProvider();
+        provider->SetEntity(owner);
+    }
+    void TearDown() override
+    {
+        provider->ClearEntity(owner);
+        provider->Release();
+        SetLentPropertyLoader(nullptr);
+        SetProcessModeWord(savedMode);
+    }
+    WorldObjectRef Floor(InstanceID id, std::uint32_t surface)
+    {
+        WorldEntity* floor = world.Make(id, kPhysicsKindImmobile);
+        PropertyValue value(671);
+        value.SetUInt(surface);
+        world.properties.Set(floor, value, 0);
+        return WorldObjectRef::FromEntity(floor);
+    }
+    std::uint32_t Published()
+    {
+        PropertyValue value;
+        std::uint32_t id = 0;
+        return world.properties.Inq(owner, 1757, value) && value.GetUInt(id) ? id : 0xFFFFFFFFu;
+    }
+
+    std::uint32_t savedMode = 0;
+    std::map<std::uint32_t, PropertyCollection> surfaces;
+    PhysicsTestWorld world;
+    WorldEntity* owner = nullptr;
+    SurfacePropertyProvider* provider = nullptr;
+};
+
+TEST_F(SurfacePropertyProviderTest, supportingContactNamesTheSurfaceAndTheLaterRecordWinsATie)
+{
+    const WorldObjectRef a = Floor(0x200000010, 0x32000001);
+    const WorldObjectRef b = Floor(0x200000011, 0x32000002);
+    provider->OnContactsChanged({{a, 0.5f}, {b, 0.5f}});
+    EXPECT_EQ(provider->GetSurfaceDataID(), 0x32000002u);
+    PropertyValue friction;
+    ASSERT_TRUE(provider->Inq(kFriction, friction));
+    EXPECT_EQ(Published(), 0x32000002u);
+    provider->OnContactsChanged({{a, 0.9f}, {b, 0.5f}});
+    EXPECT_EQ(provider->GetSurfaceDataID(), 0x32000001u);
+    EXPECT_FALSE(provider->Set(friction));
+}
+
+TEST_F(SurfacePropertyProviderTest, supportAtTheFloorIsNeverChosen)
+{
+    provider->OnContactsChanged({{Floor(0x200000010, 0x32000001), -0.0002f}});
+    EXPECT_EQ(provider->GetSurfaceDataID(), 0u);
+    PropertyValue friction;
+    EXPECT_FALSE(provider->Inq(kFriction, friction));
+}
+
+TEST_F(SurfacePropertyProviderTest, serverPublishesTheRequestedIdEvenWhenItDoesNotLoad)
+{
+    provider->SwitchSurface(0x32000099);
+    EXPECT_EQ(provider->GetSurfaceDataID(), 0u);
+    EXPECT_EQ(Published(), 0x32000099u);
+}
+
+TEST_F(SurfacePropertyProviderTest, clientEntitiesFollowTheReplicatedSurfaceNotTheirContacts)
+{
+    SetProcessModeWord(SurfacePropertyProvider::kClientRole);
+    provider->OnContactsChanged({{Floor(0x200000010, 0x32000001), 1.0f}});
+    EXPECT_EQ(provider->GetSurfaceDataID(), 0u);
+    PropertyValue replicated(1757);
+    replicated.SetUInt(0x32000002);
+    provider->OnPropertyChanged(owner, replicated, replicated);
+    EXPECT_EQ(provider->GetSurfaceDataID(), 0x32000002u);
+    provider->OnPropertyRemoved(owner, replicated);
+    EXPECT_EQ(provider->GetSurfaceDataID(), 0u);
+}
+
+} // namespace

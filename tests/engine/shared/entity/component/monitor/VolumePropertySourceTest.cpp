@@ -1,0 +1,194 @@
+#include "engine/shared/entity/component/monitor/VolumePropertySource.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+
+namespace {
+
+constexpr PropertyID kLight = 0x10009201;
+constexpr PropertyID kFog = 0x10009202;
+
+PropertyValue LightValue(PropertyID id, std::int32_t v)
+{
+    PropertyValue value(id);
+    value.SetInt(v);
+    return value;
+}
+
+std::int32_t IntOf(const PropertyValue& value)
+{
+    std::int32_t v = -1;
+    value.GetInt(v);
+    return v;
+}
+
+class LandblockStore final : public PropertyStoreInterface {
+public:
+    bool IsWritable() override { return true; }
+    void SerializeProperties(Archive&) override {}
+    RefString& Describe(RefString& out) override
+    {
+        out = "store\n";
+        return out;
+    }
+    bool Has(PropertyID id) override { return values.Find(id) != nullptr; }
+    bool Remove(PropertyID id) override { return values.Remove(id); }
+    bool Inq(PropertyID id, PropertyValue& out) override { return values.Get(id, out); }
+    bool GetAll(PropertyCollection& out) override { return out.CopyValuesFrom(values, true); }
+    bool Set(const PropertyValue& value) override { return values.Set(value); }
+    bool SetAll(const PropertyCollection& all) override { return values.CopyValuesFrom(all, true); }
+    std::uint32_t GetKind() override { return kPropertySourceVolume; }
+    PropertyCollection values;
+};
+
+class PropertyRecorder final : public PropertyObserver {
+public:
+    void OnPropertyAdded(void*, const PropertyValue& v) override { log.push_back("added " + std::to_string(IntOf(v))); }
+    void OnPropertyChanged(void*, const PropertyValue& o, const PropertyValue& n) override
+    {
+        log.push_back("changed " + std::to_string(IntOf(o)) + "->" + std::to_string(IntOf(n)));
+    }
+    void OnPropertyRemoved(void*, const PropertyValue& v) override
+    {
+        log.push_back("removed " + std::to_string(IntOf(v)));
+    }
+    std::vector<std::string> log;
+};
+
+class VolumePropertySourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MasterProperty* table = MasterProperty::Get();
+        ASSERT_NE(table, nullptr);
+        table->AddDefinition(proptest::MakeDefinition(kLight, PropertyType::Int));
+        table->AddDefinition(proptest::MakeDefinition(kFog, PropertyType::Int));
+        lent[100].Set(LightValue(kLight, 1));
+        lent[100].Set(LightValue(kFog, 7));
+        lent[200].Set(LightValue(kLight, 2));
+        SetLentPropertyLoader([this](std::uint32_t id, PropertyCollection& out) {
+            auto it = lent.find(id);
+            if (it == lent.end()) return false;
+            out.CopyValuesFrom(it->second, true);
+            return true;
+        });
+        source = new VolumePropertySource();
+        block.values.Set(LightValue(kLight, 5));
+        static_cast<DelegateVolumeSource*>(source->GetSubSource(VolumePropertySource::kBlockClass))
+            ->SetDelegate(&block);
+        source->AddListener(kLight, &recorder, false);
+        source->AddListener(kFog, &recorder, false);
+    }
+    void TearDown() override
+    {
+        source->Release();
+        SetLentPropertyLoader(nullptr);
+    }
+    MonitorVolumePropertySource& Monitors() { return *source->GetMonitorSource(); }
+    std::int32_t Light()
+    {
+        PropertyValue value;
+        return source->Inq(kLight, value) ? IntOf(value) : -1;
+    }
+
+    proptest::PropertyTestWorld properties;
+    std::map<std::uint32_t, PropertyCollection> lent;
+    LandblockStore block;
+    PropertyRecorder recorder;
+    VolumePropertySource* source = nullptr;
+    const MonitorID a = MonitorID::Make(0x200000001, 0);
+    const MonitorID b = MonitorID::Make(0x200000002, 0);
+};
+
+TEST_F(VolumePropertySourceTest, lentValueWinsAndItsDepartureUncoversTheLandblock)
+{
+    EXPECT_EQ(Light(), 5);
+    Monitors().EnterMonitor(a, 100);
+    EXPECT_EQ(Light(), 1);
+    Monitors().LeaveMonitor(a);
+    EXPECT_EQ(Light(), 5);
+    std::sort(recorder.log.begin(), recorder.log.end());
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"added 7", "changed 1->5", "changed 5->1", "removed 7"}));
+}
+
+TEST_F(VolumePropertySourceTest, landblockChangeHiddenByALentValueIsNotTold)
+{
+    Monitors().EnterMonitor(a, 100);
+    recorder.log.clear();
+    LandblockStore other;
+    other.values.Set(LightValue(kLight, 9));
+    static_cast<DelegateVolumeSource*>(source->GetSubSource(VolumePropertySource::kBlockClass))->SetDelegate(&other);
+    EXPECT_TRUE(recorder.log.empty());
+    EXPECT_EQ(Light(), 1);
+}
+
+TEST_F(VolumePropertySourceTest, lastEnteredMonitorWinsUntilItLeaves)
+{
+    Monitors().EnterMonitor(a, 100);
+    Monitors().EnterMonitor(b, 200);
+    EXPECT_EQ(Light(), 2);
+    Monitors().LeaveMonitor(b);
+    EXPECT_EQ(Light(), 1);
+    Monitors().LeaveMonitor(a);
+    EXPECT_EQ(Light(), 5);
+    EXPECT_EQ(Monitors().MonitorCount(), 0u);
+}
+
+TEST_F(VolumePropertySourceTest, getAllLeavesLentPropertiesOut)
+{
+    Monitors().EnterMonitor(a, 100);
+    PropertyCollection all;
+    source->GetAll(all);
+    PropertyValue value;
+    ASSERT_TRUE(all.Get(kLight, value));
+    EXPECT_EQ(IntOf(value), 5);
+    EXPECT_FALSE(all.Get(kFog, value));
+}
+
+TEST_F(VolumePropertySourceTest, unloadableAndInvalidDataIdsLendNothing)
+{
+    Monitors().EnterMonitor(a, 999);
+    EXPECT_EQ(Monitors().MonitorCount(), 0u);
+    Monitors().EnterMonitor(a, MonitorVolumePropertySource::kInvalidDataID);
+    EXPECT_EQ(Monitors().MonitorCount(), 1u);
+    Monitors().LeaveMonitor(a);
+    EXPECT_TRUE(recorder.log.empty());
+}
+
+TEST_F(VolumePropertySourceTest, updatingTheLentDataIdTellsOnlyRealChanges)
+{
+    Monitors().EnterMonitor(a, 100);
+    recorder.log.clear();
+    Monitors().UpdateMonitorData(a.owner, 100);
+    EXPECT_TRUE(recorder.log.empty());
+    Monitors().UpdateMonitorData(a.owner, 200);
+    EXPECT_EQ(Light(), 2);
+    std::sort(recorder.log.begin(), recorder.log.end());
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"changed 1->2", "removed 7"}));
+}
+
+TEST_F(VolumePropertySourceTest, writesGoToTheFirstWritableDelegate)
+{
+    EXPECT_TRUE(source->Set(LightValue(kFog, 3)));
+    PropertyValue value;
+    EXPECT_TRUE(block.values.Get(kFog, value));
+    static_cast<DelegateVolumeSource*>(source->GetSubSource(VolumePropertySource::kBlockClass))->SetDelegate(nullptr);
+    EXPECT_FALSE(source->Set(LightValue(kFog, 4)));
+}
+
+TEST_F(VolumePropertySourceTest, constructionForAnotherEntityFails)
+{
+    HRESULT result = S_OK;
+    source->OnEntityConstruction(result, reinterpret_cast<WorldEntity*>(0x10), EntityConstructionRequest());
+    EXPECT_EQ(result, E_FAIL);
+}
+
+} // namespace
