@@ -69,19 +69,19 @@ NavigationManager::~NavigationManager()
 NavigationManager* NavigationManager::Instance() { return g_navigationManager; }
 void NavigationManager::SetInstance(NavigationManager* manager) { g_navigationManager = manager; }
 
-NavRegion* NavigationManager::FindRegion(const Position& position) const
+NavRegion* NavigationManager::FindRegion(const CellLocation& position) const
 {
     NavRegion* const* region = m_regions.FindValue(RegionKey(position));
     return region != nullptr ? *region : nullptr;
 }
 
-navkit::World* NavigationManager::GetRegionWorld(const Position& position) const
+navkit::World* NavigationManager::GetRegionWorld(const CellLocation& position) const
 {
     NavRegion* region = FindRegion(position);
     return region != nullptr ? region->GetWorld() : nullptr;
 }
 
-bool NavigationManager::AcquireRegion(const Position& position)
+bool NavigationManager::AcquireRegion(const CellLocation& position)
 {
     const NavRegionKey key = RegionKey(position);
     if (NavRegion* const* existing = m_regions.FindValue(key)) {
@@ -103,7 +103,7 @@ bool NavigationManager::AcquireRegion(const Position& position)
     return true;
 }
 
-void NavigationManager::ReleaseRegion(const Position& position)
+void NavigationManager::ReleaseRegion(const CellLocation& position)
 {
     const NavRegionKey key = RegionKey(position);
     NavRegion* const* region = m_regions.FindValue(key);

@@ -83,10 +83,10 @@ public:
     static NavigationManager* Instance();
     static void SetInstance(NavigationManager* manager);
 
-    bool AcquireRegion(const Position& position);
-    void ReleaseRegion(const Position& position);
-    NavRegion* FindRegion(const Position& position) const;
-    platform::navkit::World* GetRegionWorld(const Position& position) const;
+    bool AcquireRegion(const CellLocation& position);
+    void ReleaseRegion(const CellLocation& position);
+    NavRegion* FindRegion(const CellLocation& position) const;
+    platform::navkit::World* GetRegionWorld(const CellLocation& position) const;
     std::uint32_t RegionCount() const { return m_regions.Count(); }
 
     // The place's descriptor (one reference for the caller), or null.
