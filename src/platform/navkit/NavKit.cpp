@@ -109,6 +109,13 @@ Attribute* AttributeSet::Get(const AttributeDescriptor* descriptor)
     return nullptr;
 }
 
+const Attribute* AttributeSet::Get(const AttributeDescriptor* descriptor) const
+{
+    for (const auto& a : m_items)
+        if (a.descriptor == descriptor) return &a;
+    return nullptr;
+}
+
 Attribute* AttributeSet::Add(const AttributeDescriptor* descriptor)
 {
     if (Attribute* existing = Get(descriptor)) return existing;

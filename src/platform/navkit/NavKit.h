@@ -99,6 +99,7 @@ struct Attribute {
 class AttributeSet {
 public:
     Attribute* Get(const AttributeDescriptor* descriptor);
+    const Attribute* Get(const AttributeDescriptor* descriptor) const;
     // The existing attribute when present.
     Attribute* Add(const AttributeDescriptor* descriptor);
     std::size_t Count() const { return m_items.size(); }
