@@ -5,6 +5,8 @@
 #include <set>
 
 #include "engine/shared/navigation/NavigationStartup.h"
+#include "engine/shared/physics/DeferredPlacementMessage.h"
+#include "net/message/MessageFactory.h"
 #include "NavigationFixture.h"
 
 using namespace navigation_test;
@@ -362,4 +364,17 @@ TEST_F(MorvaneKynEntityTest, RegionNoticesComeEveryTwoSeconds)
     fresh.Update(0.1f);
     EXPECT_EQ(listener.notices.size(), 1u);
     fresh.Detach();
+}
+
+TEST(PhysicsStartupRegistrations, TheFirstRegistrationOf0xBFWins)
+{
+    MessageFactory& factory = MessageFactory::Instance();
+    factory.ResetForTesting();
+    RegisterDeferredPlacementMessage();
+    factory.Register(DeferredPlacementMessage::kTypeId, [](MessageFactory&) -> NetMessage* { return nullptr; });
+    NetMessage* message = nullptr;
+    ASSERT_EQ(factory.Lookup(DeferredPlacementMessage::kTypeId, &message), MessageFactory::kCreated);
+    EXPECT_NE(dynamic_cast<DeferredPlacementMessage*>(message), nullptr);
+    message->Release();
+    factory.ResetForTesting();
 }
