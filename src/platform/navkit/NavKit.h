@@ -18,6 +18,7 @@
 // tests can see leaks. Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -209,14 +210,48 @@ public:
     // Height of the polygon's plane at (x, y).
     float HeightAt(std::size_t polygon, float x, float y) const;
     bool ContainsXY(std::size_t polygon, float x, float y) const;
+    // Calls f(polygon index) once for every polygon whose bounds may overlap the rectangle.
+    template <class F> void ForEachNear(float minX, float minY, float maxX, float maxY, F&& f) const
+    {
+        if (m_cellsX == 0 || maxX < m_gridMinX || maxY < m_gridMinY) return;
+        const std::int32_t x0 = CellX(minX), x1 = CellX(maxX), y0 = CellY(minY), y1 = CellY(maxY);
+        const bool single = x0 == x1 && y0 == y1;
+        if (!single && ++m_stampValue == 0) {
+            std::fill(m_stamp.begin(), m_stamp.end(), 0u);
+            m_stampValue = 1;
+        }
+        for (std::int32_t cy = y0; cy <= y1; ++cy)
+            for (std::int32_t cx = x0; cx <= x1; ++cx) {
+                const std::size_t cell = static_cast<std::size_t>(cy) * static_cast<std::size_t>(m_cellsX) + static_cast<std::size_t>(cx);
+                for (std::uint32_t i = m_cellStart[cell]; i < m_cellStart[cell + 1]; ++i) {
+                    const std::uint32_t polygon = m_cellItems[i];
+                    if (!single) {
+                        if (m_stamp[polygon] == m_stampValue) continue;
+                        m_stamp[polygon] = m_stampValue;
+                    }
+                    f(static_cast<std::size_t>(polygon));
+                }
+            }
+    }
 
 private:
     bool Fail(const char* text);
+    void BuildGrid();
+    std::int32_t CellX(float x) const;
+    std::int32_t CellY(float y) const;
     std::vector<Vec3f> m_vertices;
     std::vector<NavPolygon> m_polygons;
     std::vector<JumpCandidate> m_jumps;
     std::string m_error;
     bool m_loaded = false;
+    // A uniform grid over the polygons' bounds: cell c lists m_cellItems[m_cellStart[c] ..
+    // m_cellStart[c + 1]).
+    float m_gridMinX = 0.0f, m_gridMinY = 0.0f, m_cellSize = 1.0f;
+    std::int32_t m_cellsX = 0, m_cellsY = 0;
+    std::vector<std::uint32_t> m_cellStart;
+    std::vector<std::uint32_t> m_cellItems;
+    mutable std::vector<std::uint32_t> m_stamp;
+    mutable std::uint32_t m_stampValue = 0;
 };
 
 // Builds a blob in the format Load reads (tools and tests).

@@ -84,6 +84,10 @@ bool BlobDatabase::Fail(const char* text)
 
 void BlobDatabase::Clear()
 {
+    m_cellsX = m_cellsY = 0;
+    m_cellStart.clear();
+    m_cellItems.clear();
+    m_stamp.clear();
     m_vertices.clear();
     m_polygons.clear();
     m_jumps.clear();
@@ -158,8 +162,58 @@ std::int32_t BlobDatabase::Load(const std::uint8_t* bytes, std::int64_t size)
             m_polygons[other].neighbours[edge] = static_cast<std::int32_t>(p);
         }
     }
+    BuildGrid();
     m_loaded = true;
     return 0;
+}
+
+std::int32_t BlobDatabase::CellX(float x) const
+{
+    const float c = std::floor((x - m_gridMinX) / m_cellSize);
+    return c <= 0.0f ? 0 : c >= float(m_cellsX - 1) ? m_cellsX - 1 : static_cast<std::int32_t>(c);
+}
+
+std::int32_t BlobDatabase::CellY(float y) const
+{
+    const float c = std::floor((y - m_gridMinY) / m_cellSize);
+    return c <= 0.0f ? 0 : c >= float(m_cellsY - 1) ? m_cellsY - 1 : static_cast<std::int32_t>(c);
+}
+
+void BlobDatabase::BuildGrid()
+{
+    if (m_polygons.empty()) return;
+    float minX = m_polygons[0].minX, minY = m_polygons[0].minY, maxX = m_polygons[0].maxX, maxY = m_polygons[0].maxY;
+    for (const NavPolygon& p : m_polygons) {
+        minX = std::min(minX, p.minX);
+        minY = std::min(minY, p.minY);
+        maxX = std::max(maxX, p.maxX);
+        maxY = std::max(maxY, p.maxY);
+    }
+    // About one polygon per cell, at most 256 cells a side.
+    const float extent = std::max({maxX - minX, maxY - minY, 1e-3f});
+    const float side = std::clamp(std::ceil(std::sqrt(float(m_polygons.size()))), 1.0f, 256.0f);
+    m_gridMinX = minX;
+    m_gridMinY = minY;
+    m_cellSize = extent / side;
+    m_cellsX = std::max(1, static_cast<std::int32_t>(std::ceil((maxX - minX) / m_cellSize)));
+    m_cellsY = std::max(1, static_cast<std::int32_t>(std::ceil((maxY - minY) / m_cellSize)));
+    const std::size_t cells = static_cast<std::size_t>(m_cellsX) * static_cast<std::size_t>(m_cellsY);
+    m_cellStart.assign(cells + 1, 0);
+    auto visit = [&](auto&& f) {
+        for (std::uint32_t i = 0; i < m_polygons.size(); ++i) {
+            const NavPolygon& p = m_polygons[i];
+            for (std::int32_t cy = CellY(p.minY); cy <= CellY(p.maxY); ++cy)
+                for (std::int32_t cx = CellX(p.minX); cx <= CellX(p.maxX); ++cx)
+                    f(static_cast<std::size_t>(cy) * static_cast<std::size_t>(m_cellsX) + static_cast<std::size_t>(cx), i);
+        }
+    };
+    visit([&](std::size_t cell, std::uint32_t) { ++m_cellStart[cell + 1]; });
+    for (std::size_t c = 0; c < cells; ++c) m_cellStart[c + 1] += m_cellStart[c];
+    m_cellItems.resize(m_cellStart[cells]);
+    std::vector<std::uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
+    visit([&](std::size_t cell, std::uint32_t i) { m_cellItems[fill[cell]++] = i; });
+    m_stamp.assign(m_polygons.size(), 0);
+    m_stampValue = 0;
 }
 
 bool BlobDatabase::ContainsXY(std::size_t polygon, float x, float y) const
@@ -240,14 +294,14 @@ PathDatabase::Node PathDatabase::Locate(const Vec3f& p, float reach) const
     float bestGap = std::numeric_limits<float>::max();
     for (std::size_t c = 0; c < m_blobs.size(); ++c) {
         const BlobDatabase& blob = *m_blobs[c];
-        for (std::size_t i = 0; i < blob.Polygons().size(); ++i) {
-            if (!blob.ContainsXY(i, p.x, p.y)) continue;
+        blob.ForEachNear(p.x, p.y, p.x, p.y, [&](std::size_t i) {
+            if (!blob.ContainsXY(i, p.x, p.y)) return;
             const float gap = std::fabs(p.z - blob.HeightAt(i, p.x, p.y));
             if (gap <= reach && gap < bestGap) {
                 bestGap = gap;
                 best = {static_cast<std::int32_t>(c), static_cast<std::int32_t>(i)};
             }
-        }
+        });
     }
     return best;
 }
@@ -263,10 +317,10 @@ std::int32_t PathDatabase::PointQuery(const Vec3f& position, float reachUp, floa
     float bestGap = std::numeric_limits<float>::max();
     for (std::size_t c = 0; c < m_blobs.size(); ++c) {
         const BlobDatabase& blob = *m_blobs[c];
-        for (std::size_t i = 0; i < blob.Polygons().size(); ++i) {
-            if (!blob.ContainsXY(i, position.x, position.y)) continue;
+        blob.ForEachNear(position.x, position.y, position.x, position.y, [&](std::size_t i) {
+            if (!blob.ContainsXY(i, position.x, position.y)) return;
             const float distance = position.z - blob.HeightAt(i, position.x, position.y);
-            if (distance > reachDown || -distance > reachUp) continue;
+            if (distance > reachDown || -distance > reachUp) return;
             if (std::fabs(distance) < bestGap) {
                 bestGap = std::fabs(distance);
                 out.cell = static_cast<std::int32_t>(c);
@@ -274,7 +328,7 @@ std::int32_t PathDatabase::PointQuery(const Vec3f& position, float reachUp, floa
                 out.triangle = static_cast<std::int32_t>(i);
                 out.distance = distance;
             }
-        }
+        });
     }
     return 0;
 }
@@ -289,11 +343,12 @@ std::int32_t PathDatabase::BoxQuery(const Vec3f& centre, float halfWidth, float 
     float best = std::numeric_limits<float>::max();
     for (std::size_t c = 0; c < m_blobs.size(); ++c) {
         const BlobDatabase& blob = *m_blobs[c];
-        for (std::size_t i = 0; i < blob.Polygons().size(); ++i) {
+        const float reach = halfWidth + std::max(tolerance, 0.0f);
+        blob.ForEachNear(centre.x - reach, centre.y - reach, centre.x + reach, centre.y + reach, [&](std::size_t i) {
             const NavPolygon& poly = blob.Polygons()[i];
             if (poly.maxX < centre.x - halfWidth || poly.minX > centre.x + halfWidth ||
                 poly.maxY < centre.y - halfWidth || poly.minY > centre.y + halfWidth)
-                continue;
+                return;
             Vec3f q = centre;
             if (!blob.ContainsXY(i, q.x, q.y)) {
                 float nearest = std::numeric_limits<float>::max();
@@ -306,9 +361,9 @@ std::int32_t PathDatabase::BoxQuery(const Vec3f& centre, float halfWidth, float 
                 }
             }
             if (std::fabs(q.x - centre.x) > halfWidth + tolerance || std::fabs(q.y - centre.y) > halfWidth + tolerance)
-                continue;
+                return;
             q.z = blob.HeightAt(i, q.x, q.y);
-            if (std::fabs(q.z - centre.z) > verticalReach) continue;
+            if (std::fabs(q.z - centre.z) > verticalReach) return;
             const float d = Length(q - centre);
             if (d < best) {
                 best = d;
@@ -317,7 +372,7 @@ std::int32_t PathDatabase::BoxQuery(const Vec3f& centre, float halfWidth, float 
                 out.floor = 0;
                 out.triangle = static_cast<std::int32_t>(i);
             }
-        }
+        });
     }
     return 0;
 }
