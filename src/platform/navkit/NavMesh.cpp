@@ -496,11 +496,6 @@ void FunnelPass(const std::vector<PlanPortal>& portals, std::vector<Vec3f>& out)
     if (!SameXY(out.back(), goal)) out.push_back(goal);
 }
 
-std::uint64_t NodeKey(PathDatabase::Node n)
-{
-    return (std::uint64_t{static_cast<std::uint32_t>(n.cell)} << 32) | static_cast<std::uint32_t>(n.polygon);
-}
-
 } // namespace
 
 bool PlanPath(const PathDatabase& database, const Vec3f& start, const Vec3f& goal, std::vector<Vec3f>& corners,
@@ -511,47 +506,54 @@ bool PlanPath(const PathDatabase& database, const Vec3f& start, const Vec3f& goa
     const PathDatabase::Node to = database.Locate(goal, 2.0f);
     if (from.cell < 0 || to.cell < 0) return false;
 
+    // Nodes are numbered across the blobs (each blob's polygons after the previous blob's).
+    const auto& blobs = database.Blobs();
+    std::vector<std::uint32_t> base(blobs.size() + 1, 0);
+    for (std::size_t c = 0; c < blobs.size(); ++c)
+        base[c + 1] = base[c] + static_cast<std::uint32_t>(blobs[c]->Polygons().size());
+    const auto indexOf = [&](PathDatabase::Node n) { return base[static_cast<std::size_t>(n.cell)] + static_cast<std::uint32_t>(n.polygon); };
+
     struct Visit {
-        float cost;
-        PathDatabase::Node parent;
-        std::int32_t viaLink; // -1 through a shared edge
-        Vec3f at;             // where the path enters the polygon
-        bool closed;
+        float cost = INFINITY;
+        PathDatabase::Node node;
+        std::uint32_t parent = 0;
+        std::int32_t viaLink = -1; // -1 through a shared edge
+        Vec3f at;                  // where the path enters the polygon
+        bool closed = false;
     };
-    std::unordered_map<std::uint64_t, Visit> visits;
-    using Entry = std::pair<float, std::uint64_t>;
+    thread_local std::vector<Visit> visits;
+    visits.assign(base.back(), Visit{});
+    using Entry = std::pair<float, std::uint32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    std::unordered_map<std::uint64_t, PathDatabase::Node> nodes;
-    visits[NodeKey(from)] = {0.0f, {}, -1, start, false};
-    nodes[NodeKey(from)] = from;
-    open.emplace(Length(goal - start), NodeKey(from));
+    const std::uint32_t fromIndex = indexOf(from), toIndex = indexOf(to);
+    visits[fromIndex] = {0.0f, from, fromIndex, -1, start, false};
+    open.emplace(Length(goal - start), fromIndex);
     std::size_t count = 0;
     bool found = false;
     const auto& links = database.Links();
     while (!open.empty()) {
-        const std::uint64_t key = open.top().second;
+        const std::uint32_t key = open.top().second;
         open.pop();
         Visit& visit = visits[key];
         if (visit.closed) continue;
         visit.closed = true;
         ++count;
-        const PathDatabase::Node node = nodes[key];
-        if (node == to) {
+        if (key == toIndex) {
             found = true;
             break;
         }
+        const PathDatabase::Node node = visit.node;
         const Vec3f at = visit.at;
         const float cost = visit.cost;
         auto relax = [&](PathDatabase::Node next, Vec3f entry, std::int32_t link, float extra) {
-            const std::uint64_t nk = NodeKey(next);
+            const std::uint32_t nk = indexOf(next);
             const float g = cost + Length(entry - at) + extra;
-            auto it = visits.find(nk);
-            if (it != visits.end() && (it->second.closed || it->second.cost <= g)) return;
-            visits[nk] = {g, node, link, entry, false};
-            nodes[nk] = next;
+            Visit& v = visits[nk];
+            if (v.closed || v.cost <= g) return;
+            v = {g, next, key, link, entry, false};
             open.emplace(g + Length(goal - entry), nk);
         };
-        const BlobDatabase& blob = *database.Blobs()[static_cast<std::size_t>(node.cell)];
+        const BlobDatabase& blob = *blobs[static_cast<std::size_t>(node.cell)];
         const NavPolygon& poly = blob.Polygons()[static_cast<std::size_t>(node.polygon)];
         for (std::size_t e = 0; e < poly.neighbours.size(); ++e) {
             if (poly.neighbours[e] < 0) continue;
@@ -571,10 +573,10 @@ bool PlanPath(const PathDatabase& database, const Vec3f& start, const Vec3f& goa
 
     // Walk back; runs of shared-edge steps go through the funnel, jumps break the path.
     std::vector<std::pair<PathDatabase::Node, std::int32_t>> chain;
-    for (PathDatabase::Node n = to;;) {
-        const Visit& v = visits[NodeKey(n)];
-        chain.emplace_back(n, v.viaLink);
-        if (n == from) break;
+    for (std::uint32_t n = toIndex;;) {
+        const Visit& v = visits[n];
+        chain.emplace_back(v.node, v.viaLink);
+        if (n == fromIndex) break;
         n = v.parent;
     }
     std::reverse(chain.begin(), chain.end());
