@@ -372,7 +372,26 @@ void PathFinder::Update(float dt)
     // Never overshoot the corner within one step.
     if (dt > 0.0f && speed * dt > distance) speed = distance / dt;
     m_velocity = distance > 0.0f ? toward * (speed / distance) : Vec3f{};
+    m_velocity = m_velocity + m_steering.Separation(m_owner->GetBody(), m_config.world) * speed;
     m_steering.m_status = kFollowMoving;
+}
+
+Vec3f SteeringObject::Separation(const Body& self, const World* world) const
+{
+    // Bodies the filter lets us consider push us sideways when they overlap us.
+    Vec3f push;
+    if (world == nullptr) return push;
+    for (const Entity* e : world->Entities()) {
+        const Body& other = e->GetBody();
+        if (&other == &self || (m_filter != nullptr && !m_filter(self, other))) continue;
+        Vec3f away = self.position - other.position;
+        away.z = 0.0f;
+        const float gap = Length2D(away);
+        const float reach = (self.width + other.width) * 0.5f;
+        if (gap >= reach || gap <= 1e-4f) continue;
+        push = push + away * ((reach - gap) / (reach * gap));
+    }
+    return push;
 }
 
 void Agent::Bind(Entity* entity, void* reserved)

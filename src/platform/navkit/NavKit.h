@@ -407,6 +407,8 @@ public:
     PairFilter GetPairFilter() const { return m_filter; }
     // Bodies of the world the filter lets this body consider.
     std::size_t CountConsidered(const Body& self, const World& world) const;
+    // A unit-scaled push away from the considered bodies that overlap self (0 when none).
+    Vec3f Separation(const Body& self, const World* world) const;
 
 private:
     friend class PathFinder;

@@ -300,3 +300,24 @@ TEST(NavKitAgent, PlansAndFollowsAPathIntoTheOtherRoom)
     mover.PathFinderSlot() = nullptr;
     world.RemoveEntity(&mover);
 }
+
+TEST(NavKitSteering, OverlappingBodiesPushApartOnlyWhenThePairFilterAllows)
+{
+    World world{WorldSettings{}};
+    CountingEntity a, b;
+    a.GetBody().position = {0, 0, 0};
+    b.GetBody().position = {0.3f, 0, 0};
+    ASSERT_EQ(world.AddEntity(&a, "a", nullptr), 0);
+    ASSERT_EQ(world.AddEntity(&b, "b", nullptr), 0);
+    SteeringObject steering;
+    EXPECT_LT(steering.Separation(a.GetBody(), &world).x, 0.0f);
+    EXPECT_EQ(steering.CountConsidered(a.GetBody(), world), 1u);
+    steering.SetPairFilter([](const Body&, const Body&) { return false; });
+    EXPECT_EQ(steering.Separation(a.GetBody(), &world).x, 0.0f);
+    EXPECT_EQ(steering.CountConsidered(a.GetBody(), world), 0u);
+    b.GetBody().position = {5, 0, 0};
+    steering.SetPairFilter(nullptr);
+    EXPECT_EQ(steering.Separation(a.GetBody(), &world).x, 0.0f);
+    world.RemoveEntity(&a);
+    world.RemoveEntity(&b);
+}

@@ -51,7 +51,7 @@ public:
         blob = PathDataBlob::Create();
         blob->key = descriptor->entries[0].key;
         const auto bytes = RoomBlob();
-        blob->data.Assign(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        blob->data = BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone();
         blob->FinishLoad();
     }
     ~BenchSource()

@@ -72,7 +72,7 @@ void PathDataDescriptor::CollectDependencies(DataIDSet& set)
     for (std::uint32_t i = 0; i < entries.size(); ++i) set.Add(ComposeBlobId(*this, i), 8);
 }
 
-bool PathDataDescriptor::Reload()
+bool PathDataDescriptor::RefreshBlobs()
 {
     for (PathDataEntry& entry : entries)
         if (entry.blob) entry.blob->Reload();
@@ -108,7 +108,7 @@ void PathDataBlob::Serialize(Archive& archive)
     }
     const std::uint8_t* p = archive.GetBytes(length);
     if (p == nullptr) return;
-    data.Assign(p, length);
+    data = BufferSlice(p, length).Clone();
     SetSize(archive.GetBytesLeft() + archive.GetCursor());
 }
 

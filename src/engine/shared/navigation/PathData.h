@@ -65,7 +65,8 @@ public:
 
     void Serialize(Archive& archive) override;
     void CollectDependencies(DataIDSet& set) override;
-    bool Reload() override;
+    // Reloads every entry's loaded blob (the refresh hook of the data); true.
+    bool RefreshBlobs();
     std::uint32_t GetDataType() const override { return kDataType; }
     DBObject* CreateNew() const override { return Create(); }
 
@@ -87,6 +88,8 @@ public:
     DBObject* CreateNew() const override { return Create(); }
     // Builds the kit database from the blob bytes; false (and no database) when they are bad.
     bool FinishLoad();
+    // The cache activates an object after loading it: the blob builds its database then.
+    bool Activate() override { return FinishLoad(); }
 
     platform::navkit::BlobDatabase* GetKitDatabase() const { return m_kitDatabase; }
 

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "core/perf/PerfCounter.h"
 #include "engine/shared/navigation/NavigationStartup.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "net/message/MessageFactory.h"
@@ -49,6 +50,9 @@ TEST(MorvaneKynEntityRules, TheKitCreatesAgentsThroughTheRegisteredClass)
     EXPECT_EQ(static_cast<MorvaneKynEntity*>(e)->GetState(), MorvaneKynEntity::AT_GOAL);
     navkit::Delete(e);
     EXPECT_EQ(navkit::LiveAllocations(), live);
+    EXPECT_NE(PerfCounterRegistry::FindByName("Monitor_ResidentMonitors_Counter"), nullptr);
+    EXPECT_NE(PerfCounterRegistry::FindByName("Monitor_ResidentShadowMonitors_Counter"), nullptr);
+    PerfCounterRegistry::Reset();
 }
 
 TEST(MorvaneKynEntityRules, TheOutsideCellIsZero)

@@ -102,7 +102,7 @@ inline PathDataBlob* MakeBlob(const PathDataKey& key, const std::vector<std::uin
 {
     PathDataBlob* blob = PathDataBlob::Create();
     blob->key = key;
-    blob->data.Assign(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    blob->data = BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone();
     blob->FinishLoad();
     return blob;
 }

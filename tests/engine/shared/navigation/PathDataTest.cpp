@@ -169,7 +169,7 @@ TEST(PathDataBlobArchive, RoundTripsAndBuildsItsKitDatabase)
     Ref<PathDataBlob> blob;
     blob->key = {0.5f, 2.0f, 0x1A2B, 1, false};
     blob->version = 2;
-    blob->data.Assign(mesh.data(), static_cast<std::uint32_t>(mesh.size()));
+    blob->data = BufferSlice(mesh.data(), static_cast<std::uint32_t>(mesh.size())).Clone();
     const Bytes bytes = WriteObject(*blob);
     Ref<PathDataBlob> back;
     ASSERT_EQ(ReadObject(*back, bytes), S_OK);
@@ -185,7 +185,7 @@ TEST(PathDataBlobArchive, VersionZeroShortDataAndBadBytesAreRefused)
 {
     const auto mesh = navkit_test::TwoRoomsBlob();
     Ref<PathDataBlob> blob;
-    blob->data.Assign(mesh.data(), static_cast<std::uint32_t>(mesh.size()));
+    blob->data = BufferSlice(mesh.data(), static_cast<std::uint32_t>(mesh.size())).Clone();
     const Bytes good = WriteObject(*blob);
 
     Bytes zero = good;
