@@ -204,6 +204,12 @@ TEST(PathDataBlobArchive, VersionZeroShortDataAndBadBytesAreRefused)
     ASSERT_EQ(ReadObject(*c, garbage), S_OK);
     EXPECT_FALSE(c->FinishLoad());
     EXPECT_EQ(c->GetKitDatabase(), nullptr);
+    // The cache activates what it loads: a blob the kit cannot read is not handed out.
+    EXPECT_FALSE(c->Activate());
+    Ref<PathDataBlob> d;
+    ASSERT_EQ(ReadObject(*d, good), S_OK);
+    EXPECT_TRUE(d->Activate());
+    EXPECT_NE(d->GetKitDatabase(), nullptr);
 }
 
 TEST(IdNameTableArchive, RepeatedIdsKeepTheFirstNameAndNewNamesStillMap)
