@@ -94,6 +94,7 @@
 #include "engine/shared/entity/component/endpoint/StopEntityScriptMsg.h"
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/navigation/NavigationStartup.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/PhysicsQueryService.h"
@@ -230,6 +231,9 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterSurfacePropertyProvider();
     RegisterFloatPropertyBlenderClass();
     RegisterDeferredPlacementMessage();
+    // Navigation: the agent class in the path-finding kit, path data and id tables, the
+    // resident-monitor counters. Nothing creates the navigation manager, so agents stay idle.
+    RegisterNavigationStartup();
     RegisterEntityFrameUpdateService(30.0f); // ticks per second of the per-frame update clock
     RegisterScriptRunCallbackClasses();
     SetPhysicsEntityClock(&GetEntityTime);
