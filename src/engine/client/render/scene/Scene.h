@@ -71,6 +71,16 @@ SceneCullSwitches& GetSceneCullSwitches();
 std::uint32_t& LiveImposterGroupCount();
 void SetImposterReleaseHook(void (*hook)());
 
+// What a scene keeps per view index between frames: where that view was last drawn from
+// (the frame set-up's jump test) and the distance cache of the view distances.
+struct SceneViewSlot {
+    Position drawnFrom;
+    bool hasPosition = false;
+    Position cachedPosition;
+    double cachedTime = 0.0;
+    std::uint32_t frameNumber = 0;
+};
+
 class Scene {
 public:
     static HRESULT Create(Scene*& scene);
@@ -122,6 +132,12 @@ public:
     void* owner = nullptr;
     std::int32_t lastRenderFrame = -1;
     bool flag = true;
+    SceneViewSlot viewSlots[4];
+    // Objects whose view distances wait for the next frame, and the second object list some
+    // views draw instead of the scene's own.
+    Buffer<SceneObject*> awaitingDistances;
+    Buffer<SceneObject*> secondaryObjects;
+    CellLocation originCell;
 
 private:
     Scene();
