@@ -8,6 +8,7 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/cull/CullCamera.h"
 #include "engine/client/render/cull/CullSystem.h"
+#include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
@@ -295,4 +296,19 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
     if (visible.Capacity() < candidates.Count()) visible.SetCapacity(candidates.Count());
     visible.Clear();
     FilterVisibleObjects(candidates, visible);
+}
+
+void RunSceneRenderFrame()
+{
+    Scene* scene = GetSceneCullingScene();
+    if (!SceneRender::IsInitialised() || scene == nullptr) return;
+    const SceneCameraParameters& parameters = GetSceneCameraParameters();
+    SceneCamera view;
+    view.cellLocation = parameters.current;
+    view.worldPosition = parameters.current;
+    if (parameters.nearDistance > 0.0f) view.nearDistance = parameters.nearDistance;
+    if (parameters.farDistance > view.nearDistance) view.farDistance = parameters.farDistance;
+    if (parameters.fieldOfView > 0.0f) view.fieldOfView = parameters.fieldOfView;
+    static SceneRenderParams params;
+    SceneRender::Render(*scene, 0, 0, view, view, params, nullptr);
 }

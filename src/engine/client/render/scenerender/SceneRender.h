@@ -188,3 +188,8 @@ SceneLight& SceneEntityLightPair();
 bool& SceneShadowMapRendered();
 // Whether the stencil buffer holds marks that must be cleared before the next stencil use.
 bool& SceneStencilWritten();
+
+// The world view of the engine's frame: one scene frame of the culling scene from the
+// shared camera parameters, with the default params (until the world renderer draws its
+// own views). Nothing before start-up.
+void RunSceneRenderFrame();

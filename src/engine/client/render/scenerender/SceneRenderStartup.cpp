@@ -7,6 +7,7 @@
 #include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/SceneTool.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "shell/console/Console.h"
@@ -339,6 +340,7 @@ void ShutdownSceneRender()
     if (g_afterEffects != nullptr) g_afterEffects->Release();
     g_afterEffects = nullptr;
     for (auto& light : g_keyLights) light.reset();
+    SceneTool::ReleaseResources();
     for (auto& list : GetSceneRenderLists().lists) list.ReleaseStorage();
 
     UnregisterSceneRenderOptions();
