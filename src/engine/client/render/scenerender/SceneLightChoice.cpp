@@ -83,6 +83,29 @@ void ClearStencilIfWritten()
     SceneStencilWritten() = false;
 }
 
+// Objects with flag 0x2 are drawn without lights, every other with its chosen lights.
+void DrawUnlitOrChosen(const SceneCamera& camera, const Buffer<SceneObject*>& list, bool wantCode, bool allowSlot)
+{
+    for (SceneObject* object : list) {
+        if (object == nullptr) continue;
+        if ((object->flags & 0x2u) != 0) {
+            GetSceneRenderDevice().ResetLightBinding();
+            object->Draw(0, 0);
+        } else {
+            object->Draw(SceneRender::ChooseObjectLights(camera, *object, wantCode, true, allowSlot), 0);
+        }
+    }
+}
+
+// Stencil test off with the default function, operation and reference.
+void StencilOff(SceneRenderDevice& device)
+{
+    device.SetStencilEnable(false);
+    device.SetStencilFunc(8);
+    device.SetStencilPass(1);
+    device.SetStencilRef(0);
+}
+
 } // namespace scenelightchoice_detail
 
 using namespace scenelightchoice_detail;
@@ -283,19 +306,13 @@ void SceneRender::DrawGlowSources(const AfterEffectScreenParameters& screen, con
             device.SetStencilFunc(3);
             device.SetStencilPass(1);
             drawWhere(true);
-            device.SetStencilEnable(false);
-            device.SetStencilFunc(8);
-            device.SetStencilPass(1);
-            device.SetStencilRef(0);
+            StencilOff(device);
             SceneStencilWritten() = true;
         }
         drawWhere(false);
         GetSceneRenderServices().SwapSceneTexture();
     } else if (prepared) {
-        device.SetStencilEnable(false);
-        device.SetStencilFunc(8);
-        device.SetStencilPass(1);
-        device.SetStencilRef(0);
+        StencilOff(device);
     }
     device.ScissorOff();
 }
@@ -364,18 +381,8 @@ void SceneRender::DrawList(const SceneCamera& camera, const Buffer<SceneObject*>
         DrawInfluenceColours(list);
         return;
     }
-    SceneRenderDevice& device = GetSceneRenderDevice();
-    const bool codeSwitch = CodeSwitch();
-    for (SceneObject* object : list) {
-        if (object == nullptr) continue;
-        if ((object->flags & 0x2u) != 0) {
-            device.ResetLightBinding();
-            object->Draw(0, 0);
-        } else {
-            object->Draw(ChooseObjectLights(camera, *object, codeSwitch, true, true), 0);
-        }
-    }
-    device.ScissorOff();
+    DrawUnlitOrChosen(camera, list, CodeSwitch(), true);
+    GetSceneRenderDevice().ScissorOff();
 }
 
 void SceneRender::DrawOverlayList(const SceneCamera& camera, const Buffer<SceneObject*>& list)
@@ -383,15 +390,7 @@ void SceneRender::DrawOverlayList(const SceneCamera& camera, const Buffer<SceneO
     if (GetSceneRenderFrame().lightInfluenceActive) return;
     SceneRenderDevice& device = GetSceneRenderDevice();
     device.SetOverlayFlag(true);
-    for (SceneObject* object : list) {
-        if (object == nullptr) continue;
-        if ((object->flags & 0x2u) != 0) {
-            device.ResetLightBinding();
-            object->Draw(0, 0);
-        } else {
-            object->Draw(ChooseObjectLights(camera, *object, true, true, false), 0);
-        }
-    }
+    DrawUnlitOrChosen(camera, list, true, false);
     device.SetOverlayFlag(false);
     device.ScissorOff();
 }
@@ -537,10 +536,7 @@ void SceneRender::DrawStencilMaskedLists(const SceneCamera& camera)
     device.SetColorWriteMask(0);
     DrawList(camera, first);
     device.SetColorWriteMask(7);
-    device.SetStencilEnable(false);
-    device.SetStencilFunc(8);
-    device.SetStencilPass(1);
-    device.SetStencilRef(0);
+    StencilOff(device);
     SceneStencilWritten() = true;
 }
 

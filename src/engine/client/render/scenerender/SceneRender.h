@@ -159,6 +159,8 @@ void ApplyMaterialOverride(const Buffer<SceneObject*>& objects);
 void DrawObjectList(const Buffer<SceneObject*>& objects);
 void DrawObjectsOfKinds(const Buffer<SceneObject*>& objects, const std::array<float, 4>& tint, std::uint32_t mask);
 void SetUserClipPlane(bool enable, const std::array<float, 4>& plane);
+// The object drawn again in wireframe with state preset 1 (solid and preset 0 afterwards).
+void DrawWireframeOverlay(SceneObject& object);
 float DetailDistanceScale(float value);
 void ResetRenderLists(std::uint32_t capacity);
 // The per-object update flag of the filter (set by the frame's owner).

@@ -261,14 +261,20 @@ void DrawObjectsOfKinds(const Buffer<SceneObject*>& objects, const std::array<fl
             if (object == nullptr || (object->kind & mask) == 0) continue;
             object->SetDrawParameters(kSceneToolTexture, kSceneToolTexture, 0);
             object->SetTint(tint[0], tint[1], tint[2], tint[3]);
-            device.SetFillMode(2);
-            device.SetStatePreset(1);
-            object->Draw(0, 0);
-            device.SetFillMode(3);
-            device.SetStatePreset(0);
+            DrawWireframeOverlay(*object);
         }
     }
     device.ScissorOff();
+}
+
+void DrawWireframeOverlay(SceneObject& object)
+{
+    SceneRenderDevice& device = GetSceneRenderDevice();
+    device.SetFillMode(2);
+    device.SetStatePreset(1);
+    object.Draw(0, 0);
+    device.SetFillMode(3);
+    device.SetStatePreset(0);
 }
 
 void SetUserClipPlane(bool enable, const std::array<float, 4>& plane)

@@ -152,11 +152,7 @@ void SceneRender::DrawInfluenceColours(const Buffer<SceneObject*>& list)
         object->Draw(0, 0);
         if (!device.IsWireframe()) {
             object->SetTint(colour[0] * 0.5f, colour[1] * 0.5f, colour[2] * 0.5f, colour[3]);
-            device.SetFillMode(2);
-            device.SetStatePreset(1);
-            object->Draw(0, 0);
-            device.SetFillMode(3);
-            device.SetStatePreset(0);
+            DrawWireframeOverlay(*object);
         }
     }
     device.ScissorOff();

@@ -210,6 +210,34 @@ TEST_F(SceneRenderFrameTest, theSceneToolCallbackRefreshesOnlyForTheLightMapSize
     SetSceneRenderServices(nullptr);
 }
 
+TEST_F(SceneRenderFrameTest, consoleValuesOutOfTheirRangesDrawNothingExtraAndKeepTheFrameWhole)
+{
+    TestSceneObject object;
+    Buffer<SceneObject*> visible;
+    visible.Add(&object);
+    SceneRenderOptions().NodeLabels = 99;
+    SceneRender::DrawNodeLabels(camera, {}, visible);
+    SceneRender::DrawNodeDebugMode(camera, 42);
+    EXPECT_EQ(object.draws.size(), 0u);
+    SceneRenderOptions().LightInfluenceMode = 9;
+    SceneRenderOptions().TranslucentObjectMode = 7;
+    GetSceneRenderFrame().lightInfluenceActive = true;
+    SceneRender::DrawLegends();
+    GetSceneRenderFrame().lightInfluenceActive = false;
+    SceneRender::DrawTranslucentIndex(camera, true, visible);
+    EXPECT_EQ(object.draws.size(), 1u);
+}
+
+TEST_F(SceneRenderFrameTest, fadingOutAnUnknownAfterEffectIdFailsAndKeepsTheOthers)
+{
+    AfterEffectList list;
+    std::uint32_t id = 0;
+    ASSERT_EQ(list.CreateCurveEffect(AfterEffectTiming{}, Waveform(), {}, id), S_OK);
+    EXPECT_EQ(list.RequestFadeOut(id + 1000), E_FAIL);
+    EXPECT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.RequestFadeOut(id), S_OK);
+}
+
 // A whole frame on the null runtime with the test kind.
 class SceneRenderNullFrame : public rendertest::RenderFixture {};
 
