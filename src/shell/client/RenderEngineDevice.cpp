@@ -194,9 +194,9 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
     // The visibility of every view goes through the culling system from the first frame.
     if (m_started && StartSceneCulling()) LogRenderLine("RENDER|  Culling system started\n");
     // The scene render's globals and options; its failure fails the render start-up.
-    if (m_started && !SceneRender::Startup()) {
-        LogRenderLine("RENDER|  Scene render start-up failed\n");
-        m_started = false;
+    if (m_started) {
+        m_started = SceneRender::Startup();
+        LogRenderLine(m_started ? "RENDER|  Scene render started\n" : "RENDER|  Scene render start-up failed\n");
     }
     return m_started;
 }
