@@ -213,7 +213,7 @@ void AfterEffectList::CollectFullViewportOverlays(Buffer<AfterEffect*>& out) con
     out.Clear();
     for (AfterEffect* effect : m_effects) {
         if (effect->GetKind() != 4) continue;
-        AfterEffectMaterial* material = static_cast<OverlayAfterEffect&>(*effect).material;
+        AfterEffectMaterial* material = effect->GetMaterial();
         if (material == nullptr) continue;
         material->RefreshIfNeeded();
         if ((material->GetFlags() & 0x400u) != 0) out.Add(effect);
@@ -307,7 +307,7 @@ void AfterEffectList::DrawOverlays()
 {
     for (AfterEffect* effect : m_effects) {
         if (effect->GetKind() != 4) continue;
-        AfterEffectMaterial* material = static_cast<OverlayAfterEffect&>(*effect).material;
+        AfterEffectMaterial* material = effect->GetMaterial();
         if (material != nullptr) {
             material->RefreshIfNeeded();
             if ((material->GetFlags() & 0x400u) != 0) continue;

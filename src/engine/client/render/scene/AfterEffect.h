@@ -60,6 +60,8 @@ public:
     ~AfterEffect() override = default;
     virtual std::uint32_t GetKind() const = 0;
     virtual void Draw() {}
+    // The material an overlay draws with (null for every other kind and for none).
+    virtual AfterEffectMaterial* GetMaterial() const { return nullptr; }
 
     std::uint32_t id = 0;
     bool persistent = true;
@@ -104,6 +106,7 @@ public:
     explicit OverlayAfterEffect(const OverlayAfterEffectRecord& record);
     ~OverlayAfterEffect() override;
     std::uint32_t GetKind() const override { return 4; }
+    AfterEffectMaterial* GetMaterial() const override { return material; }
 
     AfterEffectTexture* texture = nullptr;
     AfterEffectMaterial* material = nullptr;

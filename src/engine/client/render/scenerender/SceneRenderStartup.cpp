@@ -341,6 +341,7 @@ void ShutdownSceneRender()
     g_afterEffects = nullptr;
     for (auto& light : g_keyLights) light.reset();
     SceneTool::ReleaseResources();
+    RemoveDebugMaterials();
     for (auto& list : GetSceneRenderLists().lists) list.ReleaseStorage();
 
     UnregisterSceneRenderOptions();
