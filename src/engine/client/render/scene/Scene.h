@@ -65,6 +65,7 @@ struct SceneCullSwitches {
     bool rebuild = false;
 };
 SceneCullSwitches& GetSceneCullSwitches();
+bool& OriginCellChanged();
 
 // The number of live imposter groups; removing the last runs the release hook (the
 // imposter manager's terrain-height cache and shared resources).
@@ -110,6 +111,15 @@ public:
     void SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out,
                        const std::function<bool(SceneObject&)>& inVisibleCell = {});
     void Clear();
+
+    // Stores the camera's cell location; when it changed (location, blocks or instance) the
+    // lists are refreshed and every object is marked for a full transform and cell update.
+    // The answer is also kept in OriginCellChanged().
+    bool SetOriginCell(const CellLocation& location);
+    void InitializeAll();
+    void BeginFrameAll();
+    // Fills shadowCasters, in object order, with the objects the directional shadow map draws.
+    void GatherShadowCasters();
 
     // Whether an object at this location is registered in the spatial database while the
     // camera is at `camera`: same region and instance, landblocks within 6 on both axes.

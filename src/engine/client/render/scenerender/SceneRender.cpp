@@ -233,14 +233,7 @@ void SceneRender::UpdateScene(Scene& scene, Buffer<SceneObject*>& objects, const
 {
     const SceneRenderParams& params = ActiveSceneRenderParams();
     const Position& position = camera.worldPosition;
-    if (!scene.originCell.SameFields(position)) {
-        scene.originCell.CopyLocation(position);
-        scene.RefreshLists();
-        for (SceneObject* object : scene.allObjects) {
-            object->transformDirty = true;
-            object->touchesCell = true;
-        }
-    }
+    scene.SetOriginCell(position);
     scene.SynchronizeVisibility(position, objects);
     if (params.forceObjectRefresh) {
         scene.RefreshLists();

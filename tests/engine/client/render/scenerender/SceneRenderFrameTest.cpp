@@ -238,6 +238,39 @@ TEST_F(SceneRenderFrameTest, fadingOutAnUnknownAfterEffectIdFailsAndKeepsTheOthe
     EXPECT_EQ(list.RequestFadeOut(id), S_OK);
 }
 
+TEST_F(SceneRenderFrameTest, theSameOriginCellLeavesTheObjectsAloneAndANewOneMarksThem)
+{
+    auto* object = new TestSceneObject();
+    scene->AddObject(object, false);
+    EXPECT_TRUE(scene->SetOriginCell(camera.worldPosition));
+    object->transformDirty = false;
+    object->touchesCell = false;
+    EXPECT_FALSE(scene->SetOriginCell(camera.worldPosition));
+    EXPECT_FALSE(OriginCellChanged());
+    EXPECT_FALSE(object->transformDirty);
+    CellLocation moved = camera.worldPosition;
+    moved.blockX = 11;
+    EXPECT_TRUE(scene->SetOriginCell(moved));
+    EXPECT_TRUE(object->transformDirty);
+    EXPECT_TRUE(object->touchesCell);
+}
+
+TEST_F(SceneRenderFrameTest, shadowCastersLeaveOutTranslucentHiddenAndCulledObjects)
+{
+    auto* caster = new TestSceneObject();
+    auto* glass = new TestSceneObject(SceneObject::KindEntity, 0x800);
+    auto* glassCaster = new TestSceneObject(SceneObject::KindEntity, 0x800 | SceneObject::FlagCastsShadows);
+    auto* culled = new TestSceneObject();
+    for (TestSceneObject* o : {caster, glass, glassCaster, culled}) scene->AddObject(o, false);
+    GetSceneCullStamps().drawFrame = 9;
+    culled->culledStamp = 9;
+    scene->GatherShadowCasters();
+    ASSERT_EQ(scene->shadowCasters.Count(), 2u);
+    EXPECT_NE(scene->shadowCasters[0], glass);
+    EXPECT_NE(scene->shadowCasters[1], glass);
+    EXPECT_NE(scene->shadowCasters[0], culled);
+}
+
 // A whole frame on the null runtime with the test kind.
 class SceneRenderNullFrame : public rendertest::RenderFixture {};
 
