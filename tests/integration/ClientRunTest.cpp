@@ -142,6 +142,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto engine = log.find("RENDER|  Render engine started: ");
     const auto presented = log.find("RENDER|  First frame presented (frame counter 1)");
     const auto culling = log.find("RENDER|  Culling system started");
+    const auto sceneRender = log.find("RENDER|  Scene render started");
     const auto stopped = log.find("RENDER|  Render engine shut down");
     ASSERT_NE(core, std::string::npos) << log;
     ASSERT_NE(engine, std::string::npos) << log;
@@ -150,6 +151,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(culling, std::string::npos) << log;
     EXPECT_LT(engine, culling);
     EXPECT_LT(culling, presented);
+    ASSERT_NE(sceneRender, std::string::npos) << log;
+    EXPECT_LT(sceneRender, presented);
     EXPECT_LT(core, engine);
     EXPECT_LT(engine, presented);
     EXPECT_LT(presented, cleanup);

@@ -10,6 +10,7 @@
 #include "engine/client/render/d3d9/D3D9MaterialDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/render/scene/DebugMaterials.h"
@@ -166,6 +167,7 @@ void RenderEngineDevice::MeasureStartup(platform::WindowId probeWindow)
 void RenderEngineDevice::Teardown()
 {
     if (!m_started && GetActiveGraphicsCore() == nullptr) return;
+    ShutdownSceneRender();
     StopSceneCulling();
     RemoveDebugMaterials();
     RemoveD3D9MaterialDevice();
@@ -191,6 +193,11 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
                          settings.width, settings.height, DeviceFrameCounter());
     // The visibility of every view goes through the culling system from the first frame.
     if (m_started && StartSceneCulling()) LogRenderLine("RENDER|  Culling system started\n");
+    // The scene render's globals and options; its failure fails the render start-up.
+    if (m_started) {
+        m_started = SceneRender::Startup();
+        LogRenderLine(m_started ? "RENDER|  Scene render started\n" : "RENDER|  Scene render start-up failed\n");
+    }
     return m_started;
 }
 
@@ -257,7 +264,10 @@ void RunRenderEngineFrame()
     // The scene frame brackets whatever is drawn: the world and the user interface go
     // between these two once they draw.
     SceneFrameBegin();
-    RunSceneCullingFrame(device->GetScreenWidth(), device->GetScreenHeight());
+    // The scene render resolves the world view through the culling system; without it the
+    // culling frame runs alone.
+    if (SceneRender::IsInitialised()) RunSceneRenderFrame();
+    else RunSceneCullingFrame(device->GetScreenWidth(), device->GetScreenHeight());
     device->Clear(1 | 8, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, false, false);
     // The world renderer's debug shape step.
     UpdateDebugRenderObjects();

@@ -35,6 +35,8 @@ public:
     bool SetCells(Scene& scene, const std::uint64_t* keys, std::uint32_t count) override;
     bool CellsValid() const override { return m_cellsValid; }
     const Buffer<std::uint64_t>& CellKeys() const override { return m_cellKeys; }
+    std::uint32_t VisibleStamp() const override { return lastVisibleStamp; }
+    void MarkVisible(std::uint32_t stamp) override { lastVisibleStamp = stamp; }
 
     void SetProperty0(bool value);
     void SetProperty8(bool value);

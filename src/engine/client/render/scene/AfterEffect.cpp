@@ -1,6 +1,11 @@
 #include "engine/client/render/scene/AfterEffect.h"
 
+#include <algorithm>
+#include <new>
+
 #include "core/log/LogSystem.h"
+#include "core/time/Clock.h"
+#include "engine/client/render/scene/SceneStaticData.h"
 
 namespace aftereffect_detail {
 
@@ -71,17 +76,128 @@ OverlayAfterEffect::~OverlayAfterEffect()
     if (material != nullptr) material->Release();
 }
 
-void AfterEffectList::Add(std::unique_ptr<AfterEffect> effect)
+TintAfterEffect::TintAfterEffect(const AfterEffectTiming& timing, const std::array<float, 4>& rgba, float fa,
+                                 float fb, float fc)
+    : colour(rgba), a(fa), b(fb), c(fc)
 {
-    if (effect == nullptr) return;
-    const std::uint32_t id = effect->id;
-    m_effects[id] = std::move(effect);
+    StartWith(timing);
+}
+
+EnvironmentLightingBlock::EnvironmentLightingBlock()
+{
+    // Opaque black key-light colours (no key light), no ambient offsets, and the entity light
+    // pair's forward distance, side offset, up offset and fade distance.
+    values[3] = values[7] = values[17] = 1.0f;
+    values[10] = 30.0f;
+    values[11] = 60.0f;
+    values[12] = 30.0f;
+    values[13] = 150.0f;
+}
+
+EnvironmentOverride::EnvironmentOverride(const AfterEffectTiming& timing, const EnvironmentLightingBlock& b)
+    : block(b)
+{
+    StartWith(timing);
+}
+
+void EnvironmentOverride::Apply(EnvironmentLightingBlock& target) const
+{
+    const float t = strength;
+    auto blend = [t](float f, float g) { return f + t * (g - f); };
+    EnvironmentLightingBlock result;
+    for (std::size_t i = 0; i < result.values.size(); ++i) result.values[i] = blend(target.values[i], block.values[i]);
+    result.black = t >= 0.5f ? block.black : target.black;
+    result.colours.clear();
+    for (const auto& [key, from] : target.colours) {
+        const auto it = block.colours.find(key);
+        const std::array<float, 4>& to = it != block.colours.end() ? it->second : kSceneColourBlack;
+        std::array<float, 4> c{};
+        for (int i = 0; i < 4; ++i) c[i] = blend(from[i], to[i]);
+        result.colours[key] = c;
+    }
+    for (const auto& [key, to] : block.colours) {
+        if (target.colours.count(key) != 0) continue;
+        std::array<float, 4> c{};
+        for (int i = 0; i < 4; ++i) c[i] = blend(kSceneColourBlack[i], to[i]);
+        result.colours[key] = c;
+    }
+    target = std::move(result);
+}
+
+std::uint32_t& AfterEffectIdCounter()
+{
+    static std::uint32_t next = 1;
+    return next;
+}
+
+double AfterEffectTime(const AfterEffect& effect)
+{
+    return effect.persistent ? effect.Elapsed() : FrameTimeSeconds.load(std::memory_order_relaxed);
+}
+
+AfterEffectList::~AfterEffectList()
+{
+    for (AfterEffect* effect : m_effects) delete effect;
+    m_effects.Clear();
+    m_ids.clear();
+}
+
+HRESULT AfterEffectList::Create(AfterEffectList*& out)
+{
+    out = new (std::nothrow) AfterEffectList();
+    return out != nullptr ? S_OK : E_FAIL;
+}
+
+void AfterEffectList::Release()
+{
+    if (--m_references == 0) delete this;
+}
+
+HRESULT AfterEffectList::Add(std::unique_ptr<AfterEffect> effect, std::uint32_t& id)
+{
+    if (effect == nullptr) return E_FAIL;
+    effect->id = AfterEffectIdCounter()++;
+    std::uint32_t at = 0;
+    while (at < m_effects.Count() && m_effects[at]->blendMode < effect->blendMode) ++at;
+    if (!m_effects.InsertAt(at, effect.get())) return E_FAIL;
+    id = effect->id;
+    m_ids[id] = effect.release();
+    return S_OK;
+}
+
+HRESULT AfterEffectList::CreateCurveEffect(const AfterEffectTiming& timing, const Waveform& curve,
+                                           const std::array<float, 4>& colour, std::uint32_t& id)
+{
+    return Add(std::unique_ptr<AfterEffect>(new (std::nothrow) ColourAfterEffect(timing, curve, colour)), id);
+}
+
+HRESULT AfterEffectList::CreateTintEffect(const AfterEffectTiming& timing, const std::array<float, 4>& colour,
+                                          float a, float b, float c, std::uint32_t& id)
+{
+    return Add(std::unique_ptr<AfterEffect>(new (std::nothrow) TintAfterEffect(timing, colour, a, b, c)), id);
+}
+
+HRESULT AfterEffectList::CreateTripleCurveEffect(const AfterEffectTiming& timing, const Waveform& a,
+                                                 const Waveform& b, const Waveform& c, std::uint32_t& id)
+{
+    return Add(std::unique_ptr<AfterEffect>(new (std::nothrow) CurvesAfterEffect(timing, a, b, c)), id);
+}
+
+HRESULT AfterEffectList::CreateOverlayEffect(const OverlayAfterEffectRecord& record, std::uint32_t& id)
+{
+    return Add(std::unique_ptr<AfterEffect>(new (std::nothrow) OverlayAfterEffect(record)), id);
+}
+
+HRESULT AfterEffectList::AddEnvironmentOverride(const AfterEffectTiming& timing,
+                                                const EnvironmentLightingBlock& block, std::uint32_t& id)
+{
+    return Add(std::unique_ptr<AfterEffect>(new (std::nothrow) EnvironmentOverride(timing, block)), id);
 }
 
 AfterEffect* AfterEffectList::Find(std::uint32_t id) const
 {
-    const auto it = m_effects.find(id);
-    return it != m_effects.end() ? it->second.get() : nullptr;
+    const auto it = m_ids.find(id);
+    return it != m_ids.end() ? it->second : nullptr;
 }
 
 HRESULT AfterEffectList::RequestFadeOut(std::uint32_t id)
@@ -95,11 +211,128 @@ HRESULT AfterEffectList::RequestFadeOut(std::uint32_t id)
 void AfterEffectList::CollectFullViewportOverlays(Buffer<AfterEffect*>& out) const
 {
     out.Clear();
-    for (const auto& entry : m_effects) {
-        if (entry.second->GetKind() != 4) continue;
-        AfterEffectMaterial* material = static_cast<OverlayAfterEffect&>(*entry.second).material;
+    for (AfterEffect* effect : m_effects) {
+        if (effect->GetKind() != 4) continue;
+        AfterEffectMaterial* material = effect->GetMaterial();
         if (material == nullptr) continue;
         material->RefreshIfNeeded();
-        if ((material->GetFlags() & 0x400u) != 0) out.Add(entry.second.get());
+        if ((material->GetFlags() & 0x400u) != 0) out.Add(effect);
     }
+}
+
+void AfterEffectList::Update(double step)
+{
+    for (AfterEffect* effect : m_effects) effect->Update(step);
+    std::uint32_t i = 0;
+    while (i < m_effects.Count()) {
+        AfterEffect* effect = m_effects[i];
+        if (!effect->IsFinished()) {
+            ++i;
+            continue;
+        }
+        m_ids.erase(effect->id);
+        m_effects.RemoveAt(i);
+        delete effect;
+    }
+    Evaluate();
+}
+
+void AfterEffectList::Evaluate()
+{
+    screen.curveFlag = false;
+    screen.curveAmount = 1.0f;
+    screen.curveAverages[0] = screen.curveAverages[1] = 1.0f;
+    screen.colourFlag = false;
+    screen.colourAmount = 0.0f;
+    screen.colour = kSceneColourWhite;
+    screen.words[0] = screen.words[1] = 0;
+
+    constexpr float kCounts = 0.0002f;
+    float colourSum[3] = {kSceneColourBlack[0], kSceneColourBlack[1], kSceneColourBlack[2]};
+    float weightSum = 0.0f, largest = 0.0f, sums[2] = {0.0f, 0.0f};
+    std::uint32_t n1 = 0, n3 = 0;
+    for (AfterEffect* effect : m_effects) {
+        const float w = effect->Alpha() * effect->strength;
+        const double time = AfterEffectTime(*effect);
+        if (effect->GetKind() == 3) {
+            auto& e = static_cast<CurvesAfterEffect&>(*effect);
+            largest = std::max(largest, w * e.curves[0].ValueAt(time));
+            sums[0] += e.curves[1].ValueAt(time);
+            sums[1] += e.curves[2].ValueAt(time);
+            ++n3;
+        } else if (effect->GetKind() == 1) {
+            auto& e = static_cast<ColourAfterEffect&>(*effect);
+            weightSum += w * e.curve.ValueAt(time);
+            for (int c = 0; c < 3; ++c) colourSum[c] += e.colour[static_cast<std::size_t>(c)];
+            ++n1;
+        }
+    }
+    if (largest > kCounts) {
+        screen.curveFlag = true;
+        screen.curveAmount = std::min(largest, 0.95f);
+        screen.curveAverages[0] = sums[0] / static_cast<float>(n3);
+        screen.curveAverages[1] = sums[1] / static_cast<float>(n3);
+    }
+    if (n1 > 0 && weightSum / static_cast<float>(n1) > kCounts) {
+        const float n = static_cast<float>(n1);
+        screen.colour = {colourSum[0] / n, colourSum[1] / n, colourSum[2] / n, kSceneColourBlack[3]};
+        screen.colourFlag = true;
+        screen.colourAmount = weightSum / n;
+    }
+}
+
+void AfterEffectList::ApplyFogEffects(bool& enabled, std::array<float, 4>& colour, float& start, float& end,
+                                      float& density) const
+{
+    for (AfterEffect* effect : m_effects) {
+        if (effect->GetKind() != 2) continue;
+        const auto& e = static_cast<const TintAfterEffect&>(*effect);
+        const float w = e.Alpha() * e.strength;
+        if (!(w > 0.0002f)) continue;
+        const bool had = enabled;
+        enabled = true;
+        if (!had) {
+            colour = e.colour;
+            start = e.a, end = e.b, density = e.c;
+            continue;
+        }
+        for (std::size_t i = 0; i < 4; ++i) colour[i] += (e.colour[i] - colour[i]) * w;
+        start += (e.a - start) * w;
+        end += (e.b - end) * w;
+        density += (e.c - density) * w;
+    }
+}
+
+void AfterEffectList::DrawOverlays()
+{
+    for (AfterEffect* effect : m_effects) {
+        if (effect->GetKind() != 4) continue;
+        AfterEffectMaterial* material = effect->GetMaterial();
+        if (material != nullptr) {
+            material->RefreshIfNeeded();
+            if ((material->GetFlags() & 0x400u) != 0) continue;
+        }
+        effect->Draw();
+    }
+}
+
+bool AfterEffectList::ApplyEnvironmentOverrides(EnvironmentLightingBlock& block) const
+{
+    block = EnvironmentLightingBlock();
+    bool any = false;
+    for (AfterEffect* effect : m_effects) {
+        if (effect->GetKind() != 5) continue;
+        static_cast<const EnvironmentOverride&>(*effect).Apply(block);
+        any = true;
+    }
+    return any;
+}
+
+void AdvanceSceneFades(AfterEffectList* list)
+{
+    static double previous = FrameTimeSeconds.load(std::memory_order_relaxed);
+    const double now = FrameTimeSeconds.load(std::memory_order_relaxed);
+    const double step = now - previous;
+    if (list != nullptr) list->Update(step);
+    previous = now;
 }

@@ -60,6 +60,8 @@ public:
     ~AfterEffect() override = default;
     virtual std::uint32_t GetKind() const = 0;
     virtual void Draw() {}
+    // The material an overlay draws with (null for every other kind and for none).
+    virtual AfterEffectMaterial* GetMaterial() const { return nullptr; }
 
     std::uint32_t id = 0;
     bool persistent = true;
@@ -104,6 +106,7 @@ public:
     explicit OverlayAfterEffect(const OverlayAfterEffectRecord& record);
     ~OverlayAfterEffect() override;
     std::uint32_t GetKind() const override { return 4; }
+    AfterEffectMaterial* GetMaterial() const override { return material; }
 
     AfterEffectTexture* texture = nullptr;
     AfterEffectMaterial* material = nullptr;
@@ -115,16 +118,109 @@ public:
     bool trailingFlag = false;
 };
 
-// The scene's after-effects by id (the list's creation and update belong to the scene render).
+// Kind 2: moves the frame's fog toward its colour and its start, end and density (a, b, c).
+class TintAfterEffect final : public AfterEffect {
+public:
+    TintAfterEffect(const AfterEffectTiming& timing, const std::array<float, 4>& colour, float a, float b, float c);
+    std::uint32_t GetKind() const override { return 2; }
+    std::array<float, 4> colour{};
+    float a = 0.0f, b = 0.0f, c = 0.0f;
+};
+
+// The lighting values an environment override blends: key-light colours and factors, the
+// ambient offsets (the meaning of each float is the scene environment's), the black switch
+// and a colour per id.
+struct EnvironmentLightingBlock {
+    EnvironmentLightingBlock();
+    std::array<float, 28> values{};
+    bool black = false;
+    std::map<std::uint32_t, std::array<float, 4>> colours;
+};
+
+// Kind 5: blends its block into the frame's lighting block by its strength.
+class EnvironmentOverride final : public AfterEffect {
+public:
+    EnvironmentOverride(const AfterEffectTiming& timing, const EnvironmentLightingBlock& block);
+    std::uint32_t GetKind() const override { return 5; }
+    void Apply(EnvironmentLightingBlock& target) const;
+    EnvironmentLightingBlock block;
+};
+
+// The list's evaluation result, which the render pass copies into the video post stage.
+struct AfterEffectScreenParameters {
+    bool curveFlag = false;
+    float curveAmount = 1.0f;
+    float curveAverages[2] = {1.0f, 1.0f};
+    bool colourFlag = false;
+    float colourAmount = 0.0f;
+    std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
+    std::uint32_t words[2] = {0, 0};
+    // Filled by the render pass for the video post stage.
+    bool fadeFlag = false;
+    float time = 0.0f;
+    float fadeStrength = 0.0f;
+    float postValue = 0.0f;
+};
+
+// The scene's after-effects in ascending blend mode (the newest first among equal modes),
+// with an id for each from one process-wide counter that never reuses an id. The list owns
+// its effects. Main thread only.
 class AfterEffectList {
 public:
-    void Add(std::unique_ptr<AfterEffect> effect);
+    AfterEffectList() = default;
+    ~AfterEffectList();
+    AfterEffectList(const AfterEffectList&) = delete;
+    AfterEffectList& operator=(const AfterEffectList&) = delete;
+
+    // S_OK with a new list (one reference), E_FAIL with null.
+    static HRESULT Create(AfterEffectList*& out);
+    void AddRef() { ++m_references; }
+    void Release();
+
+    // E_FAIL (id untouched) for a null effect; the list takes the effect.
+    HRESULT Add(std::unique_ptr<AfterEffect> effect, std::uint32_t& id);
+    HRESULT CreateCurveEffect(const AfterEffectTiming& timing, const Waveform& curve,
+                              const std::array<float, 4>& colour, std::uint32_t& id);
+    HRESULT CreateTintEffect(const AfterEffectTiming& timing, const std::array<float, 4>& colour, float a, float b,
+                             float c, std::uint32_t& id);
+    HRESULT CreateTripleCurveEffect(const AfterEffectTiming& timing, const Waveform& a, const Waveform& b,
+                                    const Waveform& c, std::uint32_t& id);
+    HRESULT CreateOverlayEffect(const OverlayAfterEffectRecord& record, std::uint32_t& id);
+    HRESULT AddEnvironmentOverride(const AfterEffectTiming& timing, const EnvironmentLightingBlock& block,
+                                   std::uint32_t& id);
+
     AfterEffect* Find(std::uint32_t id) const;
     // S_OK when the id names an effect (its fade-out is requested), E_FAIL otherwise.
     HRESULT RequestFadeOut(std::uint32_t id);
-    // Kind-4 effects whose material carries flag 0x400, in id order.
+    // Kind-4 effects whose material carries flag 0x400, in list order.
     void CollectFullViewportOverlays(Buffer<AfterEffect*>& out) const;
 
+    // Advances every fade, drops the finished effects and evaluates the rest.
+    void Update(double step);
+    // Merges the kind-1 and kind-3 effects into the screen parameters.
+    void Evaluate();
+    // Lets the kind-2 effects replace or blend the frame's fog.
+    void ApplyFogEffects(bool& enabled, std::array<float, 4>& colour, float& start, float& end,
+                         float& density) const;
+    // Kind-4 effects that are not full-viewport overlays draw themselves.
+    void DrawOverlays();
+    // Resets the block to its defaults and blends every kind-5 effect in; true when any exists.
+    bool ApplyEnvironmentOverrides(EnvironmentLightingBlock& block) const;
+
+    std::uint32_t Count() const { return m_effects.Count(); }
+    AfterEffect* At(std::uint32_t index) const { return m_effects[index]; }
+
+    AfterEffectScreenParameters screen;
+
 private:
-    std::map<std::uint32_t, std::unique_ptr<AfterEffect>> m_effects;
+    Buffer<AfterEffect*> m_effects;
+    std::map<std::uint32_t, AfterEffect*> m_ids;
+    std::uint32_t m_references = 1;
 };
+
+// The next id the list counter hands out (tests).
+std::uint32_t& AfterEffectIdCounter();
+// The effect's clock: its elapsed time when it evaluates on its own timer, else the game time.
+double AfterEffectTime(const AfterEffect& effect);
+// The per-frame fade step of the world renderer: the time since the last call.
+void AdvanceSceneFades(AfterEffectList* list);

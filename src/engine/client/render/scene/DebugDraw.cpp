@@ -1,6 +1,7 @@
 #include "engine/client/render/scene/DebugDraw.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -120,6 +121,72 @@ bool DrawDebugPrimitives(std::uint32_t type, std::uint32_t count, const DebugVer
 }
 
 namespace DebugDraw {
+
+namespace {
+// The inverse square root estimate of the arrow and plane drawings, refined `steps` times.
+float ArrowInverseSqrt(float s, int steps)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &s, sizeof bits);
+    bits = 0x5F375A86u - (bits >> 1);
+    float y;
+    std::memcpy(&y, &bits, sizeof y);
+    for (int i = 0; i < steps; ++i) y = y * (1.5f - 0.5f * s * y * y);
+    return y;
+}
+
+float& Component(Vec3& v, int i)
+{
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
+} // namespace
+
+void Arrow(const Vec3& start, const Vec3& vector, const DebugColour& colour, bool depthTest, bool depthWrite)
+{
+    const float lengthSquared = vector.LengthSquared();
+    if (lengthSquared < 4e-8f) return;
+    Vec3 v = vector;
+    const float m[3] = {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+    const int i = m[0] >= m[1] ? 0 : 1;
+    const int smallerXY = 1 - i;
+    const bool zSmallest = m[2] <= m[0] && m[2] <= m[1];
+    const int j = zSmallest ? smallerXY : 2;
+    Vec3 u;
+    Component(u, i) = Component(v, j);
+    Component(u, j) = -Component(v, i);
+    const float us = u.LengthSquared();
+    const Vec3 unitU = us > 0.0f ? u * ArrowInverseSqrt(us, 3) : u;
+    const float length = lengthSquared * ArrowInverseSqrt(lengthSquared, 3);
+    u = unitU * length;
+    const Vec3 w = vector.Cross(unitU);
+    const Vec3 end = start + vector;
+    Line(start, end, colour, depthTest, depthWrite);
+    const Vec3 base = start + vector * 0.85f;
+    Line(end, base + u * 0.15f, colour, depthTest, depthWrite);
+    Line(end, base - u * 0.15f, colour, depthTest, depthWrite);
+    Line(end, base + w * 0.15f, colour, depthTest, depthWrite);
+    Line(end, base - w * 0.15f, colour, depthTest, depthWrite);
+}
+
+void Plane(const std::array<float, 4>& plane, const Vec3& point, const DebugColour& colour, bool depthTest,
+           bool depthWrite)
+{
+    const Vec3 normal{plane[0], plane[1], plane[2]};
+    const Vec3 centre = point + normal * plane[3];
+    const float m[3] = {std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)};
+    const int largest = m[0] >= m[1] && m[0] >= m[2] ? 0 : (m[1] >= m[2] ? 1 : 2);
+    Vec3 axis;
+    Component(axis, (largest + 1) % 3) = 1.0f;
+    Vec3 u = axis.Cross(normal);
+    const float us = u.LengthSquared();
+    if (us > 0.0f) u = u * ArrowInverseSqrt(us, 2);
+    Vec3 w = normal.Cross(u);
+    const float ws = w.LengthSquared();
+    if (ws > 0.0f) w = w * ArrowInverseSqrt(ws, 2);
+    const Vec3 corners[4] = {centre + u + w, centre + u - w, centre - u - w, centre - u + w};
+    for (int k = 0; k < 4; ++k) Line(corners[k], corners[(k + 1) % 4], colour, depthTest, depthWrite);
+    Arrow(centre, normal, colour, depthTest, depthWrite);
+}
 
 void Line(const Vec3& start, const Vec3& end, const DebugColour& colour, bool depthTest, bool depthWrite)
 {

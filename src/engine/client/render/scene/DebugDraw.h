@@ -96,6 +96,12 @@ void BoxCorners(const Vec3& min, const Vec3& max, float fraction, const DebugCol
                 bool depthWrite);
 void SolidBox(const Vec3& min, const Vec3& max, const DebugColour& colour, bool depthTest, bool depthWrite,
               bool twoSided);
+// A shaft and four head lines; nothing for a vector shorter than 0.0002.
+void Arrow(const Vec3& start, const Vec3& vector, const DebugColour& colour, bool depthTest, bool depthWrite);
+// The plane (normal, distance) as a 2 x 2 square around point + normal x distance with its
+// normal drawn as an arrow.
+void Plane(const std::array<float, 4>& plane, const Vec3& point, const DebugColour& colour, bool depthTest,
+           bool depthWrite);
 } // namespace DebugDraw
 
 // The 128 triangles of the unit sphere (384 points, outward winding).

@@ -19,6 +19,8 @@ public:
     bool IsFinished() const;
 
     float Alpha() const { return m_alpha; }
+    // Seconds since the start.
+    double Elapsed() const { return m_elapsed; }
     int GetState() const { return m_state; }
 
 private:

@@ -392,3 +392,52 @@ void Scene::Clear()
     shadowCasters.Clear();
     addedObjects.Clear();
 }
+
+bool& OriginCellChanged()
+{
+    static bool changed = false;
+    return changed;
+}
+
+bool Scene::SetOriginCell(const CellLocation& location)
+{
+    const bool same = originCell.cell == location.cell && originCell.blockX == location.blockX &&
+                      originCell.blockY == location.blockY && originCell.instance == location.instance;
+    OriginCellChanged() = !same;
+    originCell.CopyLocation(location);
+    if (same) return false;
+    RefreshLists();
+    for (SceneObject* object : allObjects) {
+        object->transformDirty = true;
+        object->touchesCell = true;
+    }
+    return true;
+}
+
+void Scene::InitializeAll()
+{
+    RefreshLists();
+    for (SceneObject* object : allObjects) object->Initialize();
+}
+
+void Scene::BeginFrameAll()
+{
+    RefreshLists();
+    for (SceneObject* object : allObjects) object->BeginFrame();
+}
+
+void Scene::GatherShadowCasters()
+{
+    RefreshLists();
+    shadowCasters.Clear();
+    if (shadowCasters.Capacity() < allObjects.Count()) shadowCasters.SetCapacity(allObjects.Count());
+    const SceneCullStamps& stamps = GetSceneCullStamps();
+    for (SceneObject* object : allObjects) {
+        const bool candidate = (object->flags & SceneObject::FlagCastsShadows) != 0 ||
+                               object->kind == SceneObject::KindDecal ||
+                               ((object->flags & 0x800u) == 0 && !object->alwaysDrawn);
+        if (!candidate || object->hidden || object->culledStamp == stamps.drawFrame) continue;
+        if (!object->views[stamps.viewIndex & 3].visible || (object->flags & SceneObject::FlagNeverDrawn) != 0) continue;
+        shadowCasters.Add(object);
+    }
+}

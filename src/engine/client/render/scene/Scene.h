@@ -65,11 +65,22 @@ struct SceneCullSwitches {
     bool rebuild = false;
 };
 SceneCullSwitches& GetSceneCullSwitches();
+bool& OriginCellChanged();
 
 // The number of live imposter groups; removing the last runs the release hook (the
 // imposter manager's terrain-height cache and shared resources).
 std::uint32_t& LiveImposterGroupCount();
 void SetImposterReleaseHook(void (*hook)());
+
+// What a scene keeps per view index between frames: where that view was last drawn from
+// (the frame set-up's jump test) and the distance cache of the view distances.
+struct SceneViewSlot {
+    Position drawnFrom;
+    bool hasPosition = false;
+    Position cachedPosition;
+    double cachedTime = 0.0;
+    std::uint32_t frameNumber = 0;
+};
 
 class Scene {
 public:
@@ -101,6 +112,15 @@ public:
                        const std::function<bool(SceneObject&)>& inVisibleCell = {});
     void Clear();
 
+    // Stores the camera's cell location; when it changed (location, blocks or instance) the
+    // lists are refreshed and every object is marked for a full transform and cell update.
+    // The answer is also kept in OriginCellChanged().
+    bool SetOriginCell(const CellLocation& location);
+    void InitializeAll();
+    void BeginFrameAll();
+    // Fills shadowCasters, in object order, with the objects the directional shadow map draws.
+    void GatherShadowCasters();
+
     // Whether an object at this location is registered in the spatial database while the
     // camera is at `camera`: same region and instance, landblocks within 6 on both axes.
     static bool IsNearCamera(const CellLocation& object, const CellLocation& camera);
@@ -122,6 +142,12 @@ public:
     void* owner = nullptr;
     std::int32_t lastRenderFrame = -1;
     bool flag = true;
+    SceneViewSlot viewSlots[4];
+    // Objects whose view distances wait for the next frame, and the second object list some
+    // views draw instead of the scene's own.
+    Buffer<SceneObject*> awaitingDistances;
+    Buffer<SceneObject*> secondaryObjects;
+    CellLocation originCell;
 
 private:
     Scene();

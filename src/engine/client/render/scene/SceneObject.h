@@ -20,6 +20,18 @@ class Position;
 class Ray;
 class Scene;
 class SceneObject;
+class SceneLightDescription;
+
+// The per-object questions the scene renderer routes objects by (answered from the owner's
+// render description; every base answer is false).
+enum class SceneRenderQuery : std::uint32_t {
+    Skip,              // left out while the params ask to skip such objects
+    Require,           // kept only while the params require it
+    Bounds,            // opaque objects drawn again as overlays
+    Split,             // the split-opaque test of the shadowed light passes
+    SkipAmbient,       // no ambient-only code in the first light pass
+    DescriptionMarked, // the render description's own IsOwnerMarked
+};
 
 // The occlusion library's handle of one object (realised by the visibility library); the
 // scene reaches it through these operations only.
@@ -40,6 +52,9 @@ public:
         return true;
     }
     virtual bool CellsValid() const { return false; }
+    // The visibility stamp at which the occlusion library last reported the proxy visible.
+    virtual std::uint32_t VisibleStamp() const { return 0xFFFFFFFFu; }
+    virtual void MarkVisible(std::uint32_t stamp) { (void)stamp; }
     virtual const Buffer<std::uint64_t>& CellKeys() const;
 };
 
@@ -205,6 +220,31 @@ public:
     // Whether the inherited flag starts true for this object (the per-kind query).
     virtual bool InheritsFlagItself() const { return false; }
 
+    // ---- what the scene renderer asks of the kinds (the base answers for a plain object)
+    virtual bool AnswersRenderQuery(SceneRenderQuery query) const
+    {
+        (void)query;
+        return false;
+    }
+    // Lights: the description the light object carries; null for every other kind.
+    virtual SceneLightDescription* GetLightDescription() const { return nullptr; }
+    // Entities: the render description's sort key (0 none), its creation type class and
+    // whether it asks for the third key light.
+    virtual std::uint32_t GetDescriptionSortKey() const { return 0; }
+    virtual std::uint32_t ClassifyCreationType() const { return 0; }
+    virtual bool WantsThirdKeyLight() const { return false; }
+    // Entities: the summed light intensity and colour of their lights.
+    virtual void GetLightSum(float& intensity, float (&colour)[4]) const
+    {
+        intensity = 0.0f;
+        colour[0] = colour[1] = colour[2] = 0.0f;
+        colour[3] = 1.0f;
+    }
+    // Lights with a corona: updates and draws it.
+    virtual void DrawCorona() {}
+    virtual void ApplyMaterialOverride(void* first, void* second, bool flag) { (void)first, (void)second, (void)flag; }
+    virtual void GetTint(float (&rgba)[4]) const { rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1.0f; }
+
     // ---- non-virtual operations ----
     // False when hidden, culled in the frame being drawn, not visible in the current view or
     // never drawn.
@@ -280,6 +320,18 @@ public:
     void* owner = nullptr;
     bool retestVisibleCell = false;
     bool inVisibleCell = false;
+
+    // ---- scene render state
+    bool parentDecidesVisibility = false; // the parent's visibility stands for this object's
+    bool propagatesVisibility = false;    // a visible object makes its parent visible
+    bool forcedTranslucent = false;
+    bool shadowSuppressed = false;
+    float alpha = 1.0f;
+    std::uint32_t lightCount = 0;
+    // The visibility stamp at which the object last entered a visible list, per view.
+    std::uint32_t viewStamp[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    // Lights: the objects they light this frame.
+    Buffer<SceneObject*> litObjects;
 };
 
 // The next serial number a construction takes (tests).

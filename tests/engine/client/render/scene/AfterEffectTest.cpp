@@ -100,13 +100,14 @@ TEST_F(AfterEffectTest, aMissingMaterialIsWarnedAboutAndTheEffectIsStillCreated)
 TEST_F(AfterEffectTest, fadeOutByIdAnswersFailForAnUnknownIdAndChangesNothing)
 {
     AfterEffectList list;
-    auto effect = Overlay(7, kInvalidDataId);
+    auto effect = Overlay(0, kInvalidDataId);
     AfterEffect* raw = effect.get();
-    list.Add(std::move(effect));
-    EXPECT_EQ(list.RequestFadeOut(8), E_FAIL);
+    std::uint32_t id = 0;
+    ASSERT_EQ(list.Add(std::move(effect), id), S_OK);
+    EXPECT_EQ(list.RequestFadeOut(id + 1), E_FAIL);
     for (int i = 0; i < 4; ++i) raw->Update(0.25);
     EXPECT_NE(raw->GetState(), FadeTimer::FadingOut);
-    EXPECT_EQ(list.RequestFadeOut(7), S_OK);
+    EXPECT_EQ(list.RequestFadeOut(id), S_OK);
 }
 
 TEST_F(AfterEffectTest, fullViewportOverlaysAreTheOverlaysWhoseMaterialCarriesTheFlag)
@@ -114,15 +115,16 @@ TEST_F(AfterEffectTest, fullViewportOverlaysAreTheOverlaysWhoseMaterialCarriesTh
     resources.materials.push_back({0x10, CountedMaterial(0x400)});
     resources.materials.push_back({0x11, CountedMaterial(0x001)});
     AfterEffectList list;
-    list.Add(Overlay(1, 0x10));
-    list.Add(Overlay(2, 0x11));
-    list.Add(Overlay(3, kInvalidDataId));
-    list.Add(std::make_unique<ColourAfterEffect>(AfterEffectTiming{}, Waveform(), std::array<float, 4>{}));
+    std::uint32_t first = 0, id = 0;
+    list.Add(Overlay(0, 0x10), first);
+    list.Add(Overlay(0, 0x11), id);
+    list.Add(Overlay(0, kInvalidDataId), id);
+    list.Add(std::make_unique<ColourAfterEffect>(AfterEffectTiming{}, Waveform(), std::array<float, 4>{}), id);
     Buffer<AfterEffect*> out;
     out.Add(nullptr);
     list.CollectFullViewportOverlays(out);
     ASSERT_EQ(out.Count(), 1u);
-    EXPECT_EQ(out[0]->id, 1u);
+    EXPECT_EQ(out[0]->id, first);
     EXPECT_EQ(resources.materials[1].second.refreshes, 1);
 }
 

@@ -76,6 +76,33 @@ TEST_F(DebugDrawTest, aLineIsOneLineListPrimitiveBlendedBySourceAlpha)
     EXPECT_EQ(materials.configured[0].second.destinationBlend, 6u);
 }
 
+TEST_F(DebugDrawTest, anArrowIsAShaftAndFourHeadLinesAndATinyOneDrawsNothing)
+{
+    DebugDraw::Arrow(Vec3{0, 0, 0}, Vec3{0.0001f, 0, 0}, yellow, true, false);
+    EXPECT_TRUE(sink.calls.empty());
+    DebugDraw::Arrow(Vec3{0, 0, 0}, Vec3{0, 0, 1}, yellow, true, false);
+    ASSERT_EQ(sink.calls.size(), 5u);
+    EXPECT_FLOAT_EQ(sink.calls[0].vertices[1].z, 1.0f);
+    for (std::size_t i = 1; i < 5; ++i) {
+        const DebugVertex& head = sink.calls[i].vertices[1];
+        EXPECT_NEAR(head.z, 0.85f, 1e-6f);
+        EXPECT_NEAR(std::sqrt(head.x * head.x + head.y * head.y), 0.15f, 1e-4f);
+    }
+}
+
+TEST_F(DebugDrawTest, aPlaneIsASquareAroundItsCentreWithItsNormalArrow)
+{
+    DebugDraw::Plane({0, 0, 1, 2}, Vec3{1, 1, 0}, yellow, true, false);
+    ASSERT_EQ(sink.calls.size(), 9u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const DebugVertex& corner = sink.calls[i].vertices[0];
+        EXPECT_NEAR(std::fabs(corner.x - 1.0f), 1.0f, 1e-4f);
+        EXPECT_NEAR(std::fabs(corner.y - 1.0f), 1.0f, 1e-4f);
+        EXPECT_FLOAT_EQ(corner.z, 2.0f);
+    }
+    EXPECT_NEAR(sink.calls[4].vertices[1].z, 3.0f, 1e-4f);
+}
+
 TEST_F(DebugDrawTest, aFanBelowThreePointsDrawsNothingAndThreeDrawOneTriangle)
 {
     const Vec3 points[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};

@@ -1,0 +1,221 @@
+// The scene frame's hot paths against their plain alternatives, side by side:
+//   - a whole SceneRender::Render of 5,000 visible objects on the null runtime against
+//     replaying the device calls it made; "list_growths" counts render-list growths per
+//     frame once the scene is steady (expected 0);
+//   - gathering and sorting the visible objects into the render lists against std::sort of
+//     the same keys;
+//   - ChooseObjectLights for 5,000 objects with 64 lights against a plain distance loop.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "../NullRenderEngine.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+
+namespace {
+
+constexpr int kObjects = 5000;
+
+class BenchObject final : public SceneObject {
+public:
+    BenchObject(std::uint32_t k, std::uint32_t f, float x)
+    {
+        kind = k;
+        flags = f;
+        worldBounds = BoundingBox(Vec3{x, 0, 0}, Vec3{x + 1, 1, 1});
+    }
+    void GetPosition(Position& out) const override { out = Position(); }
+    const Position* GetPositionPointer() const override { return nullptr; }
+    void UpdateTransform(const CellLocation&) override {}
+    void UpdateTransformForced(const CellLocation&) override {}
+    SceneLightDescription* GetLightDescription() const override { return light; }
+    void Draw(std::uint32_t code, std::uint32_t) override { GetSceneRenderDevice().SetStencilRef(code); }
+    SceneLightDescription* light = nullptr;
+};
+
+// Counts the device calls of a frame so they can be replayed alone.
+class CountingDevice final : public SceneRenderDevice {
+public:
+    void ResetLightBinding() override
+    {
+        ++resets;
+        SceneRenderDevice::ResetLightBinding();
+    }
+    void AddLight(const SceneLight& l, float i, bool p) override
+    {
+        ++adds;
+        SceneRenderDevice::AddLight(l, i, p);
+    }
+    void SetStencilRef(std::uint32_t r) override
+    {
+        ++draws;
+        SceneRenderDevice::SetStencilRef(r);
+    }
+    void ScissorOff() override
+    {
+        ++scissors;
+        SceneRenderDevice::ScissorOff();
+    }
+    long resets = 0, adds = 0, draws = 0, scissors = 0;
+};
+
+std::uint32_t ListCapacities()
+{
+    std::uint32_t sum = 0;
+    for (const auto& list : GetSceneRenderLists().lists) sum += list.Capacity();
+    return sum;
+}
+
+struct BenchScene {
+    BenchScene()
+    {
+        Scene::Create(scene);
+        for (int i = 0; i < kObjects; ++i) {
+            auto* o = new BenchObject(i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity,
+                                      i % 7 == 0 ? 0x800u : 0u, static_cast<float>(i % 100));
+            scene->AddObject(o, false);
+        }
+        params.cullingEnabled = false;
+    }
+    ~BenchScene() { scene->Release(); }
+    void Frame() { SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr); }
+    Scene* scene = nullptr;
+    SceneCamera camera;
+    SceneRenderParams params;
+};
+
+void BM_SceneRenderFrame(benchmark::State& state)
+{
+    NullRenderEngine engine;
+    BenchScene bench;
+    CountingDevice device;
+    SetSceneRenderDevice(&device);
+    bench.Frame();
+    bench.Frame();
+    long growths = 0;
+    for (auto _ : state) {
+        const std::uint32_t before = ListCapacities();
+        bench.Frame();
+        growths += ListCapacities() != before ? 1 : 0;
+    }
+    state.counters["list_growths"] = benchmark::Counter(static_cast<double>(growths), benchmark::Counter::kAvgIterations);
+    SetSceneRenderDevice(nullptr);
+}
+BENCHMARK(BM_SceneRenderFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ReplayDeviceCallsOfAFrame(benchmark::State& state)
+{
+    NullRenderEngine engine;
+    BenchScene bench;
+    CountingDevice device;
+    SetSceneRenderDevice(&device);
+    bench.Frame();
+    device.resets = device.adds = device.draws = device.scissors = 0;
+    bench.Frame();
+    const CountingDevice counts = device;
+    SetSceneRenderDevice(nullptr);
+    SceneRenderDevice& plain = GetSceneRenderDevice();
+    const SceneLight light;
+    for (auto _ : state) {
+        for (long i = 0; i < counts.resets; ++i) plain.ResetLightBinding();
+        for (long i = 0; i < counts.adds; ++i) plain.AddLight(light, 1.0f, true);
+        for (long i = 0; i < counts.draws; ++i) plain.SetStencilRef(0);
+        for (long i = 0; i < counts.scissors; ++i) plain.ScissorOff();
+    }
+}
+BENCHMARK(BM_ReplayDeviceCallsOfAFrame)->Unit(benchmark::kMicrosecond);
+
+struct SortInput {
+    SortInput()
+    {
+        for (int i = 0; i < kObjects; ++i) {
+            objects.push_back(std::make_unique<BenchObject>(
+                i % 5 == 0 ? SceneObject::KindCell : SceneObject::KindEntity, (i % 11 == 0 ? 0x800u : 0u) |
+                (i % 13 == 0 ? 0x2u : 0u), static_cast<float>(i)));
+            visible.Add(objects.back().get());
+        }
+        ResetRenderLists(kObjects);
+    }
+    std::vector<std::unique_ptr<BenchObject>> objects;
+    Buffer<SceneObject*> visible;
+};
+
+void BM_SortIntoRenderLists(benchmark::State& state)
+{
+    SortInput input;
+    for (auto _ : state) {
+        for (auto& list : GetSceneRenderLists().lists) list.Clear();
+        SortIntoRenderLists(input.visible);
+        benchmark::DoNotOptimize(RenderList(OpaqueList).Count());
+    }
+}
+BENCHMARK(BM_SortIntoRenderLists);
+
+void BM_StdSortOfTheSameKeys(benchmark::State& state)
+{
+    SortInput input;
+    std::vector<std::uint64_t> keys;
+    for (const auto& o : input.objects)
+        keys.push_back((std::uint64_t{(o->flags & 0x800u) != 0} << 40) | (std::uint64_t{o->kind} << 32) | o->serialNumber);
+    std::vector<std::uint64_t> work;
+    for (auto _ : state) {
+        work = keys;
+        std::sort(work.begin(), work.end());
+        benchmark::DoNotOptimize(work.data());
+    }
+}
+BENCHMARK(BM_StdSortOfTheSameKeys);
+
+struct LightInput {
+    LightInput()
+    {
+        descriptions.resize(64);
+        for (int i = 0; i < 64; ++i) {
+            descriptions[static_cast<std::size_t>(i)].range = 10.0f + static_cast<float>(i);
+            lights.push_back(std::make_unique<BenchObject>(SceneObject::KindLight, 0, static_cast<float>(i)));
+            lights.back()->light = &descriptions[static_cast<std::size_t>(i)];
+        }
+        for (int i = 0; i < kObjects; ++i) {
+            objects.push_back(std::make_unique<BenchObject>(SceneObject::KindEntity, 0, static_cast<float>(i % 64)));
+            for (int l = 0; l < 64; l += 4) objects.back()->lights.Add(lights[static_cast<std::size_t>(l)].get());
+        }
+    }
+    std::vector<SceneLightDescription> descriptions;
+    std::vector<std::unique_ptr<BenchObject>> lights, objects;
+};
+
+void BM_ChooseObjectLights(benchmark::State& state)
+{
+    LightInput input;
+    SceneCamera camera;
+    for (auto _ : state)
+        for (auto& o : input.objects) benchmark::DoNotOptimize(SceneRender::ChooseObjectLights(camera, *o, true, true, true));
+}
+BENCHMARK(BM_ChooseObjectLights)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainLightDistanceLoop(benchmark::State& state)
+{
+    LightInput input;
+    for (auto _ : state) {
+        for (auto& o : input.objects) {
+            const Vec3 c = o->worldBounds.Center();
+            int bound = 0;
+            for (auto& l : input.lights) {
+                if (bound == 8) break;
+                const float d = (l->worldBounds.Center() - c).LengthSquared();
+                if (d < l->light->range * l->light->range) ++bound;
+            }
+            benchmark::DoNotOptimize(bound);
+        }
+    }
+}
+BENCHMARK(BM_PlainLightDistanceLoop)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+

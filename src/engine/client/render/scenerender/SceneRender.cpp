@@ -1,0 +1,307 @@
+#include "engine/client/render/scenerender/SceneRender.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "core/time/Clock.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/cull/CullCamera.h"
+#include "engine/client/render/cull/CullSystem.h"
+#include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneObject.h"
+
+namespace scenerender_detail {
+
+SceneRenderServices g_builtInServices;
+SceneRenderServices* g_services = nullptr;
+
+double GameTime()
+{
+    return FrameTimeSeconds.load(std::memory_order_relaxed);
+}
+
+float FrameClamp01(float v)
+{
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+// The five planes (near and the four sides) of the camera's view in render space, each
+// (normal, d) with the inside where normal·p + d >= 0.
+std::array<std::array<float, 4>, 5> BuildFrustum(const SceneCamera& camera)
+{
+    std::array<std::array<float, 4>, 5> planes{};
+    const auto plane = [&camera](const Vec3& normal) -> std::array<float, 4> {
+        const Vec3 n = normal.Normalized();
+        return {n.x, n.y, n.z, -n.Dot(camera.position)};
+    };
+    const Vec3 f = camera.forward, r = camera.right, u = camera.up;
+    const Vec3 nearPoint = camera.position + f * camera.nearDistance;
+    planes[0] = {f.x, f.y, f.z, -f.Dot(nearPoint)};
+    const float aspect = GetSceneCameraParameters().aspect > 0.0f ? GetSceneCameraParameters().aspect : 1.0f;
+    const float tanY = std::tan(camera.fieldOfView * 0.5f * 0.017453292f);
+    const float tanX = tanY * aspect;
+    planes[1] = plane(f * tanX + r);  // left
+    planes[2] = plane(f * tanX - r);  // right
+    planes[3] = plane(f * tanY + u);  // bottom
+    planes[4] = plane(f * tanY - u);  // top
+    return planes;
+}
+
+CullCamera* g_cullCameras[2] = {nullptr, nullptr};
+
+} // namespace scenerender_detail
+
+using namespace scenerender_detail;
+
+SceneRenderServices& GetSceneRenderServices()
+{
+    return g_services != nullptr ? *g_services : g_builtInServices;
+}
+
+void SetSceneRenderServices(SceneRenderServices* services)
+{
+    g_services = services;
+}
+
+bool& SceneShadowMapRendered()
+{
+    static bool rendered = false;
+    return rendered;
+}
+
+CullCamera*& SceneRenderCullCamera(std::uint32_t index)
+{
+    return g_cullCameras[index];
+}
+
+void SceneRender::Render(Scene& scene, std::uint32_t worldFrameTag, std::uint32_t viewIndex, const SceneCamera& camera,
+                         const SceneCamera& cullCamera, SceneRenderParams& params, Buffer<SceneObject*>* objects)
+{
+    SceneShadowMapRendered() = false;
+    SetCurrentSceneRenderParams(&params);
+    const std::array<std::array<float, 4>, 5> frustum = BuildFrustum(camera);
+
+    Buffer<SceneObject*>* list = objects;
+    if (list == nullptr) {
+        scene.RefreshLists();
+        list = params.useSecondaryList ? &scene.secondaryObjects : &scene.allObjects;
+    }
+    if (viewIndex == 0) scene.RefreshLists();
+    ResetRenderLists(list->Count());
+
+    SetupFrame(scene, camera, viewIndex & 3u, worldFrameTag);
+    UpdateAndCullScene(scene, *list, viewIndex & 3u, camera, cullCamera);
+    RenderScene(camera, frustum);
+
+    scene.lastRenderFrame = static_cast<std::int32_t>(GetSceneCullStamps().drawFrame);
+    if (params.observer != nullptr) params.observer->AfterDrawing(camera.worldPosition);
+    SetCurrentSceneRenderParams(nullptr);
+}
+
+void SceneRender::SetupFrame(Scene& scene, const SceneCamera& camera, std::uint32_t viewIndex,
+                             std::uint32_t worldFrameTag)
+{
+    SceneRenderFrame& frame = GetSceneRenderFrame();
+    frame = SceneRenderFrame();
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    const SceneRenderOptionValues& options = SceneRenderOptions();
+    const RenderOptionValues& quality = RenderOptions();
+    const CullSystem* cull = CullSystem::Get();
+
+    frame.scene = &scene;
+    frame.cullFrame = cull != nullptr ? cull->visibilityStamp : GetSceneCullStamps().visibility;
+    frame.viewIndex = viewIndex;
+    frame.worldFrameTag = worldFrameTag;
+    frame.further[0] = frame.further[1] = false;
+
+    frame.cullingActive = params.cullingEnabled && options.UseCullingSystem &&
+                          (!camera.orthographic || (camera.boxWidth > 0.0f && camera.boxHeight > 0.0f));
+    frame.staticPVSActive = frame.cullingActive && options.UseStaticPVSCulling && params.staticPVSWord != 0;
+
+    SceneViewSlot& slot = scene.viewSlots[viewIndex];
+    frame.cameraJumped = params.cameraCut[0] || params.cameraCut[1] ||
+                         slot.drawnFrom.DistanceTo(camera.worldPosition) > 25.0f;
+    slot.drawnFrom = camera.worldPosition;
+
+    frame.lodDistanceScale = DetailDistanceScale(params.baseDrawDistance);
+
+    static constexpr float kShadowFactors[5] = {0.6f, 0.8f, 1.0f, 1.4f, 2.0f};
+    std::int32_t shadowLevel = static_cast<std::int32_t>(quality.StencilShadows);
+    if (quality.DialBackGraphics) shadowLevel = std::clamp(shadowLevel - 3, 1, 5);
+    frame.shadowDrawDistance = params.baseShadowDistance;
+    if (shadowLevel >= 1 && shadowLevel <= 5) frame.shadowDrawDistance *= kShadowFactors[shadowLevel - 1];
+
+    static constexpr float kDetailFactors[5] = {0.4f, 0.7f, 1.0f, 1.4f, 2.0f};
+    std::uint32_t detailLevel = quality.ModelDetail;
+    if (quality.DialBackGraphics) {
+        detailLevel -= 2;
+        if (detailLevel > 4) detailLevel = 4;
+    }
+    for (int i = 0; i < 2; ++i) {
+        frame.detailDistances[i] = params.baseDetailDistances[i];
+        if (detailLevel <= 4) frame.detailDistances[i] *= kDetailFactors[detailLevel];
+    }
+
+    frame.lightInfluenceActive = options.LightInfluenceMode != 0 && params.debugOverlaysAllowed && !params.specialView;
+
+    frame.fogEnabled = params.fogEnabled;
+    frame.fogColour = params.fogColour;
+    frame.fogStart = params.fogStart;
+    frame.fogEnd = params.fogEnd;
+    frame.denseFog = params.denseFog;
+    frame.fogDensity = params.denseFog ? params.fogDensity : 0.0f;
+    AfterEffectList* effects = GetSceneAfterEffectList();
+    if (params.environmentEffects && effects != nullptr) {
+        effects->ApplyFogEffects(frame.fogEnabled, frame.fogColour, frame.fogStart, frame.fogEnd, frame.fogDensity);
+        if (frame.fogDensity > 0.001f) frame.denseFog = true;
+    }
+    frame.environmentOverrideApplied =
+        effects != nullptr ? effects->ApplyEnvironmentOverrides(frame.environment) : false;
+    if (effects == nullptr) frame.environment = EnvironmentLightingBlock();
+
+    frame.ambientColour = params.ambientColour;
+    frame.splitOpaque = params.splitOpaque;
+    if (frame.fogEnabled && frame.fogStart < 30.0f && frame.fogEnd < 80.0f) {
+        const float a = 1.0f - FrameClamp01(frame.fogStart / 30.0f);
+        const float b = 1.0f - FrameClamp01((frame.fogEnd - 20.0f) / 60.0f);
+        const float k = (a + b) / 2.0f + 1.0f;
+        for (int i = 0; i < 3; ++i) frame.ambientColour[static_cast<std::size_t>(i)] *= k;
+        for (float& c : frame.ambientColour) c = std::min(c, 1.0f);
+    }
+
+    frame.maxDrawDistance = FLT_MAX;
+    if (params.landscapePresent && params.landscape != nullptr)
+        frame.maxDrawDistance = params.landscape->GetVisibleDistance();
+    if (frame.fogEnabled && (!params.distanceSort || (frame.denseFog && frame.fogDensity > 0.99f)))
+        frame.maxDrawDistance = std::min(frame.maxDrawDistance, frame.fogEnd);
+    frame.maxDrawDistance = std::max(frame.maxDrawDistance, 60.0f);
+
+    frame.skinningAllowed = options.AllowModelSkinning;
+    frame.drawInvisible = params.drawInvisibleObjects || options.AlwaysDrawInvisibleObjects;
+    frame.lodsDisabled = camera.orthographic || !options.AllowLODs;
+    frame.orthographic = camera.orthographic;
+
+    frame.rimLightIntensity = options.OverrideRimLighting ? options.OverrideRimLightIntensity : params.rimLightIntensity;
+    frame.rimLightActive = frame.rimLightIntensity > 0.001f;
+
+    frame.keyLight = params.keyLight;
+    if (frame.environmentOverrideApplied && frame.environment.black) frame.keyLight = nullptr;
+    if (options.BrightnessLevel != 0 && frame.keyLight != nullptr &&
+        frame.keyLight->type == SceneLightDescription::Directional)
+        frame.keyLight = nullptr;
+
+    float deshade = options.OverrideDeshading ? options.OverrideDeshadeStrength : params.deshadeStrength;
+    if (deshade > 1.0f) {
+        frame.deshadeStrength = 1.0f;
+        frame.deshadeActive = true;
+    } else if (deshade < 0.0f) {
+        frame.deshadeStrength = 0.0f;
+        frame.deshadeActive = false;
+    } else {
+        frame.deshadeStrength = deshade;
+        frame.deshadeActive = deshade > 0.001f;
+    }
+    frame.specularPowerScale = options.OverrideSpecularPowerScale ? options.OverrideSpecularPowerScaleStrength
+                                                                  : params.specularPowerScale;
+
+    if (!params.reflectionView && !params.specialView && GameTime() > scene.lastTwoSecondRefresh + 2.0) {
+        frame.twoSecondTick = true;
+        scene.lastTwoSecondRefresh = GameTime();
+    }
+
+    frame.nodeDebugMode = params.debugOverlaysAllowed && !params.specialView && !frame.lightInfluenceActive
+                              ? options.NodeDebugMode
+                              : 0;
+    GetSceneCullStamps().viewIndex = viewIndex;
+    GetSceneCullStamps().drawFrame = frame.cullFrame;
+}
+
+void SceneRender::UpdateAndCullScene(Scene& scene, Buffer<SceneObject*>& objects, std::uint32_t viewIndex,
+                                     const SceneCamera& camera, const SceneCamera& cullCamera)
+{
+    UpdateScene(scene, objects, camera);
+    CullScene(objects, camera, cullCamera);
+    scene.viewStamps[viewIndex] = GetSceneRenderFrame().cullFrame;
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    if (params.observer != nullptr) params.observer->AfterCulling(RenderList(VisibleList), RenderList(DeferredList));
+}
+
+void SceneRender::UpdateScene(Scene& scene, Buffer<SceneObject*>& objects, const SceneCamera& camera)
+{
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    const Position& position = camera.worldPosition;
+    scene.SetOriginCell(position);
+    scene.SynchronizeVisibility(position, objects);
+    if (params.forceObjectRefresh) {
+        scene.RefreshLists();
+        for (SceneObject* object : scene.allObjects) object->touchesCell = true;
+    }
+    if (!params.useSecondaryList) {
+        ComputeViewDistances(scene, position, scene.awaitingDistances);
+        scene.RefreshLists();
+        ViewCameras views;
+        views.active[GetSceneRenderFrame().viewIndex] = true;
+        views.cameras[GetSceneRenderFrame().viewIndex] = position;
+        RefreshViewDistances(scene, views, position, scene.allObjects);
+    }
+    if (params.updateDecals && GetSceneRenderServices().HasDecalManager()) GetSceneRenderServices().UpdateDecalManager();
+    if (params.updateImposters) GetSceneRenderServices().UpdateImposters();
+}
+
+void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& camera, const SceneCamera& cullCamera)
+{
+    (void)camera;
+    SceneRenderFrame& frame = GetSceneRenderFrame();
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    ExcludeHiddenObjectGroups(objects);
+    Buffer<SceneObject*>& candidates = RenderList(CandidateList);
+    candidates.Clear();
+    frame.scene->SelectVisible(objects, candidates);
+    CullSystem* cull = CullSystem::Get();
+    if (frame.cullingActive && cull != nullptr) {
+        CullCamera* chosen = g_cullCameras[params.reflectionView ? 1 : 0];
+        RenderDevice* device = GetCurrentRenderDevice();
+        const float aspect = GetSceneCameraParameters().aspect > 0.0f ? GetSceneCameraParameters().aspect : 1.0f;
+        if (!SceneRenderOptions().LockCullCamera && chosen != nullptr)
+            SetupCullCamera(*chosen, *frame.scene, cullCamera, aspect, device != nullptr ? device->GetScreenWidth() : 1,
+                            device != nullptr ? device->GetScreenHeight() : 1, false, params.reflectionView);
+        if (cull->queryDrawingActive) {
+            frame.scene->RefreshLists();
+            if (params.distanceSort) {
+                Buffer<SceneObject*>& secondary = frame.scene->secondaryObjects;
+                std::stable_sort(secondary.begin(), secondary.end(), [](const SceneObject* a, const SceneObject* b) {
+                    return a->views[0].sortDepth < b->views[0].sortDepth;
+                });
+                for (SceneObject* object : secondary) object->PrepareToDraw(false);
+            }
+            ApplySceneEnvironment(camera, frame.scene->secondaryObjects);
+        }
+        cull->ResolveVisibility(chosen, params.portalViewSelector, 0);
+    } else if (cull != nullptr) {
+        ++cull->visibilityStamp;
+    } else {
+        ++GetSceneCullStamps().visibility;
+    }
+    Buffer<SceneObject*>& visible = RenderList(VisibleList);
+    if (visible.Capacity() < candidates.Count()) visible.SetCapacity(candidates.Count());
+    visible.Clear();
+    FilterVisibleObjects(candidates, visible);
+}
+
+void RunSceneRenderFrame()
+{
+    Scene* scene = GetSceneCullingScene();
+    if (!SceneRender::IsInitialised() || scene == nullptr) return;
+    const SceneCameraParameters& parameters = GetSceneCameraParameters();
+    SceneCamera view;
+    view.cellLocation = parameters.current;
+    view.worldPosition = parameters.current;
+    if (parameters.nearDistance > 0.0f) view.nearDistance = parameters.nearDistance;
+    if (parameters.farDistance > view.nearDistance) view.farDistance = parameters.farDistance;
+    if (parameters.fieldOfView > 0.0f) view.fieldOfView = parameters.fieldOfView;
+    static SceneRenderParams params;
+    SceneRender::Render(*scene, 0, 0, view, view, params, nullptr);
+}

@@ -1,0 +1,197 @@
+// SceneRender: one scene frame per view. Render fills the frame state from the params and
+// the options, updates the scene's objects for the camera, culls them through the cull
+// system into the render lists and draws them: lights assigned to the objects they reach,
+// at most eight bound per object, the opaque, translucent and overlay lists with their
+// stencil-masked and shadowed-light passes, glow, the after-effects, the scene environment
+// and the debug views the "SceneRender." options switch on.
+//
+// The neighbours of the frame that live elsewhere (decals, particles, beams, streaks,
+// imposters, the video post stage, the directional shadow map, the ground under a point,
+// the local player) are reached through SceneRenderServices; without them their steps are
+// skipped. Every list is reused from frame to frame, so a steady scene allocates nothing.
+// Main thread only; calls never overlap.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/client/render/scenerender/SceneRenderDevice.h"
+#include "engine/client/render/scenerender/SceneRenderTypes.h"
+
+class CullCamera;
+class SceneObject;
+struct SceneCamera;
+
+class SceneRenderServices {
+public:
+    virtual ~SceneRenderServices() = default;
+    // decals
+    virtual bool HasDecalManager() const { return false; }
+    virtual void UpdateDecalManager() {}
+    virtual void DrawDecals(std::uint32_t pass) { (void)pass; }
+    virtual bool HasDecals(std::uint32_t pass) const
+    {
+        (void)pass;
+        return false;
+    }
+    virtual void AddGroundDecal(const Vec3& point, float r, const std::array<float, 4>& colour)
+    {
+        (void)point, (void)r, (void)colour;
+    }
+    // effects
+    virtual void UpdateParticles() {}
+    virtual void EndParticleFrame() {}
+    virtual void UpdateBeams() {}
+    virtual void DrawBeams() {}
+    virtual void UpdateAndDrawStreaks() {}
+    virtual void UpdateImposters() {}
+    virtual void DrawQueuedImposters(std::uint32_t pass) { (void)pass; }
+    // video post
+    virtual bool VideoPostRendersToTexture() const { return false; }
+    virtual bool ApplySkyGlow(const AfterEffectScreenParameters& screen, bool any, bool prepared)
+    {
+        (void)screen, (void)any, (void)prepared;
+        return false;
+    }
+    virtual void SwapSceneTexture() {}
+    virtual void BeginGlowMask() {}
+    virtual void ApplyGlowMask() {}
+    virtual void RunVideoPost(const AfterEffectScreenParameters& screen, bool firstSwitch) { (void)screen, (void)firstSwitch; }
+    // shadows
+    virtual bool RenderShadowMap(const SceneCamera& camera, const SceneLightDescription& keyLight)
+    {
+        (void)camera, (void)keyLight;
+        return false;
+    }
+    virtual bool FlushShadowGeometry(const Buffer<SceneObject*>& casters)
+    {
+        (void)casters;
+        return false;
+    }
+    // The ground plane (a, b, c, d) under a position, or false.
+    virtual bool GetGroundPlane(const Position& position, std::array<float, 4>& plane)
+    {
+        (void)position, (void)plane;
+        return false;
+    }
+    // The local player's render object while it may own the key light.
+    virtual SceneObject* GetLocalPlayerRenderObject() { return nullptr; }
+    // The landblock record's byte under a key (landscape colouring), or false.
+    virtual bool GetLandblockByte(const Position& position, std::uint32_t key, std::uint8_t& value)
+    {
+        (void)position, (void)key, (void)value;
+        return false;
+    }
+    // A property id by name (0 when no property has the name).
+    virtual std::uint32_t FindPropertyId(const RefString& name)
+    {
+        (void)name;
+        return 0;
+    }
+    virtual void RefreshBakedLandscapeLighting() {}
+    virtual bool HasWorldManager() const { return false; }
+};
+SceneRenderServices& GetSceneRenderServices();
+void SetSceneRenderServices(SceneRenderServices* services);
+
+namespace SceneRender {
+
+// ---- the frame
+void Render(Scene& scene, std::uint32_t worldFrameTag, std::uint32_t viewIndex, const SceneCamera& camera,
+            const SceneCamera& cullCamera, SceneRenderParams& params, Buffer<SceneObject*>* objects);
+void SetupFrame(Scene& scene, const SceneCamera& camera, std::uint32_t viewIndex, std::uint32_t worldFrameTag);
+void UpdateAndCullScene(Scene& scene, Buffer<SceneObject*>& objects, std::uint32_t viewIndex,
+                        const SceneCamera& camera, const SceneCamera& cullCamera);
+void UpdateScene(Scene& scene, Buffer<SceneObject*>& objects, const SceneCamera& camera);
+void CullScene(Buffer<SceneObject*>& objects, const SceneCamera& camera, const SceneCamera& cullCamera);
+void RenderScene(const SceneCamera& camera, const std::array<std::array<float, 4>, 5>& frustum);
+
+// ---- lights and list drawing
+std::uint8_t ChooseObjectLights(const SceneCamera& camera, SceneObject& object, bool wantCode,
+                                bool keepShadowCasters, bool allowShadowSlot);
+void DrawListPlain(const SceneCamera& camera, const Buffer<SceneObject*>& list);
+void DrawListLit(const SceneCamera& camera, const Buffer<SceneObject*>& list, bool leaveShadowPassObjects);
+void DrawGlowSources(const AfterEffectScreenParameters& screen, const Buffer<SceneObject*>& list, bool& drew);
+void DrawSortedEntityGlow(const Buffer<SceneObject*>& list);
+std::uint32_t BindKeyLight(bool secondPass, bool lightingOn);
+bool CodeSwitch();
+void DrawList(const SceneCamera& camera, const Buffer<SceneObject*>& list);
+void DrawOverlayList(const SceneCamera& camera, const Buffer<SceneObject*>& list);
+void DrawTranslucentIndex(const SceneCamera& camera, bool firstDrawing, const Buffer<SceneObject*>& list);
+void DrawShadowedLightPasses(const Buffer<SceneObject*>& lights, const Buffer<SceneObject*>& objects,
+                             const Buffer<SceneObject*>& keyCasters, bool drawUnsplit, bool drawSplit,
+                             bool withKeyLight, bool firstPassCodes);
+void DrawStencilMaskedLists(const SceneCamera& camera);
+void DrawLandscapeLayer(const SceneCamera& camera);
+
+// ---- view distances and light debug views
+void ComputeViewDistances(Scene& scene, const Position& position, Buffer<SceneObject*>& list);
+struct ViewCameras {
+    bool active[4] = {false, false, false, false};
+    Position cameras[4];
+};
+void RefreshViewDistances(Scene& scene, const ViewCameras& views, const Position& position,
+                          const Buffer<SceneObject*>& objects);
+void DrawInfluenceColours(const Buffer<SceneObject*>& list);
+void ColourLandscapeBlocks(const Buffer<SceneObject*>& list);
+void DrawGroundLightPools(const Buffer<SceneObject*>& lights);
+void DrawLightCoronas(const Buffer<SceneObject*>& lights, const Vec3& cameraPosition);
+
+// ---- debug views
+void DrawNodeDebugMode(const SceneCamera& camera, std::uint32_t mode);
+void DrawNodeLabels(const SceneCamera& camera, const std::array<std::array<float, 4>, 5>& frustum,
+                    const Buffer<SceneObject*>& visible);
+void DrawObjectAxes(const CellLocation& camera, const Buffer<SceneObject*>& objects);
+void DrawLegends();
+
+// ---- start-up and options
+bool Startup();
+void RegisterOptions();
+bool IsInitialised();
+
+} // namespace SceneRender
+
+// ---- gathering (the steps between the cull system and the passes)
+void ExcludeHiddenObjectGroups(const Buffer<SceneObject*>& objects);
+void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out);
+void SortIntoRenderLists(const Buffer<SceneObject*>& visible);
+void ApplyMaterialOverride(const Buffer<SceneObject*>& objects);
+void DrawObjectList(const Buffer<SceneObject*>& objects);
+void DrawObjectsOfKinds(const Buffer<SceneObject*>& objects, const std::array<float, 4>& tint, std::uint32_t mask);
+void SetUserClipPlane(bool enable, const std::array<float, 4>& plane);
+// The object drawn again in wireframe with state preset 1 (solid and preset 0 afterwards).
+void DrawWireframeOverlay(SceneObject& object);
+float DetailDistanceScale(float value);
+void ResetRenderLists(std::uint32_t capacity);
+// The per-object update flag of the filter (set by the frame's owner).
+bool& SceneGlobalUpdateFlag();
+
+// ---- the scene environment
+void ApplySceneEnvironment(const SceneCamera& camera, const Buffer<SceneObject*>& objects);
+void SetupKeyLights(const SceneCamera& camera);
+bool ApplyScreenWash(const std::array<float, 4>& colour);
+// The three camera-relative key lights of environment overrides (made by RegisterOptions).
+SceneObject* GetKeyLightObject(std::uint32_t index);
+
+// The colour a light count shows in the influence display (alpha 1).
+std::array<float, 4> LightInfluenceColour(std::uint32_t mode, std::uint32_t count);
+
+// ---- shutdown
+void ShutdownSceneRender();
+void UnregisterSceneRenderOptions();
+void OnSceneToolOptionChanged(const RefString& name);
+void RegisterImposterDebugOption();
+
+// The process-wide after-effect list (null before start-up).
+AfterEffectList* GetSceneAfterEffectList();
+// The light record of the entity light pair (filled by RegisterOptions).
+SceneLight& SceneEntityLightPair();
+// Whether the last frame rendered the directional shadow map.
+bool& SceneShadowMapRendered();
+// Whether the stencil buffer holds marks that must be cleared before the next stencil use.
+bool& SceneStencilWritten();
+
+// The world view of the engine's frame: one scene frame of the culling scene from the
+// shared camera parameters, with the default params (until the world renderer draws its
+// own views). Nothing before start-up.
+void RunSceneRenderFrame();

@@ -1,0 +1,245 @@
+#include "engine/client/render/scenerender/SceneRenderDevice.h"
+
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/scene/DebugDraw.h"
+
+namespace scenerenderdevice_detail {
+
+SceneRenderDevice g_builtIn;
+SceneRenderDevice* g_installed = nullptr;
+
+RenderDevice* Device()
+{
+    return GetCurrentRenderDevice();
+}
+
+// The device's light records follow the binding: colour and position per light.
+void PublishBinding(const SceneLightBinding& binding)
+{
+    RenderDevice* device = Device();
+    if (device == nullptr) return;
+    RenderStateRecord& state = device->State();
+    state.lights.clear();
+    state.directionalLightCount = 0;
+    state.pointLightCount = 0;
+    const std::uint32_t n = binding.count < SceneLightBinding::kMaxLights ? binding.count : SceneLightBinding::kMaxLights;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const SceneLight& light = binding.lights[i];
+        RenderLightRecord record;
+        for (int c = 0; c < 4; ++c) {
+            record.colour[static_cast<std::size_t>(c)] = light.diffuse[static_cast<std::size_t>(c)] * binding.intensities[i];
+            record.specular[static_cast<std::size_t>(c)] = light.specular[static_cast<std::size_t>(c)];
+        }
+        record.position = light.position;
+        record.direction = light.direction;
+        record.attenuationDistanceSquared = light.range * light.range;
+        state.lights.push_back(record);
+        if (light.type == 3) ++state.directionalLightCount;
+        else ++state.pointLightCount;
+    }
+}
+
+} // namespace scenerenderdevice_detail
+
+using namespace scenerenderdevice_detail;
+
+SceneRenderDevice& GetSceneRenderDevice()
+{
+    return g_installed != nullptr ? *g_installed : g_builtIn;
+}
+
+void SetSceneRenderDevice(SceneRenderDevice* device)
+{
+    g_installed = device;
+}
+
+void SceneRenderDevice::ResetLightBinding()
+{
+    m_binding.count = 0;
+    m_binding.extraCasters = 0;
+    for (auto& word : m_binding.words) word = 0;
+    m_binding.changed = true;
+    PublishBinding(m_binding);
+}
+
+void SceneRenderDevice::AddLight(const SceneLight& light, float intensity, bool plain)
+{
+    if (m_binding.count < SceneLightBinding::kMaxLights) {
+        m_binding.lights[m_binding.count] = light;
+        m_binding.intensities[m_binding.count] = intensity;
+        m_binding.plain[m_binding.count] = plain;
+    } else {
+        ++m_binding.extraCasters;
+    }
+    ++m_binding.count;
+    m_binding.changed = true;
+    PublishBinding(m_binding);
+}
+
+bool SceneRenderDevice::HasStencil() const
+{
+    return Device() != nullptr && Device()->Capabilities().stencil;
+}
+
+bool SceneRenderDevice::IsFixedFunction() const
+{
+    return Device() != nullptr && Device()->IsFixedFunction();
+}
+
+std::uint32_t SceneRenderDevice::LevelWord() const
+{
+    return Device() != nullptr ? Device()->Features().shaderTier : 0;
+}
+
+bool SceneRenderDevice::IsWireframe() const
+{
+    return Device() != nullptr && Device()->IsWireframe();
+}
+
+bool SceneRenderDevice::CanChangeBlendOperation() const
+{
+    return Device() != nullptr && Device()->Features().blendOperations;
+}
+
+std::uint32_t SceneRenderDevice::ScreenWidth() const
+{
+    return Device() != nullptr ? Device()->GetScreenWidth() : 0;
+}
+
+std::uint32_t SceneRenderDevice::ScreenHeight() const
+{
+    return Device() != nullptr ? Device()->GetScreenHeight() : 0;
+}
+
+void SceneRenderDevice::ResetRenderStates()
+{
+    if (RenderDevice* device = Device()) device->ResetMaterialState();
+}
+
+void SceneRenderDevice::SetColorWriteMask(std::uint32_t mask)
+{
+    if (RenderDevice* device = Device()) device->SetColorWriteMask(mask);
+}
+
+void SceneRenderDevice::SetStencilEnable(bool on)
+{
+    if (RenderDevice* device = Device()) device->SetStencilEnable(on);
+}
+
+void SceneRenderDevice::SetStencilFunc(std::uint32_t function)
+{
+    if (RenderDevice* device = Device()) device->SetStencilFunc(function);
+}
+
+void SceneRenderDevice::SetStencilPass(std::uint32_t operation)
+{
+    if (RenderDevice* device = Device()) device->SetStencilPass(operation);
+}
+
+void SceneRenderDevice::SetStencilRef(std::uint32_t reference)
+{
+    if (RenderDevice* device = Device()) device->SetStencilRef(static_cast<std::uint8_t>(reference));
+}
+
+void SceneRenderDevice::SetStencilMasks(std::uint32_t read, std::uint32_t write)
+{
+    if (RenderDevice* device = Device()) {
+        device->SetStencilMask(static_cast<std::uint8_t>(read));
+        device->SetStencilWriteMask(static_cast<std::uint8_t>(write));
+    }
+}
+
+void SceneRenderDevice::Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth,
+                              std::uint32_t stencil)
+{
+    if (RenderDevice* device = Device()) device->Clear(flags, colour, depth, stencil, false, false);
+}
+
+void SceneRenderDevice::ScissorOff()
+{
+    if (RenderDevice* device = Device()) device->SetScissor(nullptr);
+}
+
+void SceneRenderDevice::SetUserClipPlane(bool enable, const std::array<float, 4>& devicePlane)
+{
+    RenderDevice* device = Device();
+    if (device == nullptr) return;
+    if (enable) device->SetClipPlane(0, devicePlane);
+    device->SetClipPlaneCount(enable ? 1 : 0);
+}
+
+void SceneRenderDevice::SetFillMode(std::uint32_t mode)
+{
+    if (RenderDevice* device = Device()) device->SetFillMode(mode);
+}
+
+void SceneRenderDevice::SetFogConstants(const std::array<float, 4>& colour, float start, float end, float range)
+{
+    (void)colour, (void)end;
+    RenderDevice* device = Device();
+    if (device == nullptr) return;
+    if (float* near = device->State().Slot(kConstDistanceFogNear)) near[0] = start;
+    if (float* r = device->State().Slot(kConstDistanceFogRange)) r[0] = range;
+}
+
+void SceneRenderDevice::SetAmbientColours(const std::array<float, 4>& upper, const std::array<float, 4>& lower)
+{
+    (void)lower;
+    if (RenderDevice* device = Device()) device->State().baseAmbient = {upper[0], upper[1], upper[2]};
+}
+
+void SceneRenderDevice::SetSpecularPowerScale(float scale)
+{
+    if (RenderDevice* device = Device()) device->State().specularPowerScale = scale;
+}
+
+void SceneRenderDevice::SetDirectionalLight(const std::array<float, 3>& direction, const std::array<float, 4>& colour,
+                                            const std::array<float, 4>& second)
+{
+    if (RenderDevice* device = Device())
+        device->SetSunLight(direction, {colour[0], colour[1], colour[2]}, {second[0], second[1], second[2]});
+}
+
+void SceneRenderDevice::DrawScreenQuad(const std::array<float, 4>& colour, std::uint32_t sourceBlend,
+                                       std::uint32_t destinationBlend, float depth)
+{
+    if (Device() == nullptr) return;
+    ScreenQuad quad;
+    quad.colour = colour;
+    quad.sourceBlend = sourceBlend;
+    quad.destinationBlend = destinationBlend;
+    quad.fullViewport = true;
+    quad.mapToScreenshotTile = false;
+    if (depth >= 0.0f) {
+        quad.depth = depth;
+        quad.depthWrite = true;
+    }
+    ::DrawScreenQuad(quad);
+}
+
+void SceneRenderDevice::BeginText()
+{
+    if (RenderDevice* device = Device()) device->BeginDebugText();
+}
+
+void SceneRenderDevice::DrawText(float x, float y, float scale, const char* text, std::uint32_t colour,
+                                 std::uint32_t flags)
+{
+    if (RenderDevice* device = Device()) device->DrawDebugTextScaled(x, y, scale, text, colour, flags);
+}
+
+void SceneRenderDevice::EndText()
+{
+    if (RenderDevice* device = Device()) device->FlushDebugText();
+}
+
+std::uint32_t SceneRenderDevice::CharWidth() const
+{
+    return Device() != nullptr ? Device()->GetDebugCharWidth() : 8;
+}
+
+std::uint32_t SceneRenderDevice::LineHeight() const
+{
+    return Device() != nullptr ? Device()->GetDebugLineHeight() : 12;
+}

@@ -1,0 +1,297 @@
+#include <cfloat>
+
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/cull/CullSystem.h"
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+
+namespace scenerenderlists_detail {
+
+SceneRenderParams g_defaultParams;
+SceneRenderParams* g_params = nullptr;
+
+constexpr float kClipTolerance = 0.0002f;
+
+// -1 wholly behind, 1 wholly in front, 0 straddling or touching (within the tolerance).
+int ClassifyBox(const BoundingBox& box, const std::array<float, 4>& plane)
+{
+    float lowest = FLT_MAX, highest = -FLT_MAX;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p{(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                     (i & 4) ? box.max.z : box.min.z};
+        const float d = plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3];
+        lowest = d < lowest ? d : lowest;
+        highest = d > highest ? d : highest;
+    }
+    if (highest < -kClipTolerance) return -1;
+    if (lowest > kClipTolerance) return 1;
+    return 0;
+}
+
+std::uint32_t ProxyVisibleStamp(const SceneObject& object)
+{
+    return object.firstProxy != nullptr ? object.firstProxy->VisibleStamp() : 0xFFFFFFFFu;
+}
+
+bool OwnerOrDescriptionMarked(const SceneObject& object)
+{
+    return object.IsOwnerMarked() || object.AnswersRenderQuery(SceneRenderQuery::DescriptionMarked);
+}
+
+} // namespace scenerenderlists_detail
+
+using namespace scenerenderlists_detail;
+
+SceneRenderOptionValues& SceneRenderOptions()
+{
+    static SceneRenderOptionValues values;
+    return values;
+}
+
+SceneToolOptionValues& SceneToolOptions()
+{
+    static SceneToolOptionValues values;
+    return values;
+}
+
+SceneRenderFrame& GetSceneRenderFrame()
+{
+    static SceneRenderFrame frame;
+    return frame;
+}
+
+SceneRenderParams* CurrentSceneRenderParams()
+{
+    return g_params;
+}
+
+void SetCurrentSceneRenderParams(SceneRenderParams* params)
+{
+    g_params = params;
+}
+
+const SceneRenderParams& ActiveSceneRenderParams()
+{
+    return g_params != nullptr ? *g_params : g_defaultParams;
+}
+
+Buffer<SceneObject*>& RenderList(SceneRenderList which)
+{
+    return GetSceneRenderLists().lists[which];
+}
+
+SceneListSwitches& GetSceneListSwitches()
+{
+    static SceneListSwitches switches;
+    return switches;
+}
+
+bool& SceneGlobalUpdateFlag()
+{
+    static bool flag = false;
+    return flag;
+}
+
+void ResetRenderLists(std::uint32_t capacity)
+{
+    for (auto& list : GetSceneRenderLists().lists) {
+        if (list.Capacity() < capacity) list.SetCapacity(capacity);
+        list.Clear();
+    }
+}
+
+void ExcludeHiddenObjectGroups(const Buffer<SceneObject*>& objects)
+{
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    if (params.showClass1Entities && params.showOtherEntities && params.showCells) return;
+    for (std::uint32_t i = objects.Count(); i-- > 0;) {
+        SceneObject* object = objects[i];
+        if (object == nullptr) continue;
+        bool exclude = false;
+        if (object->kind == SceneObject::KindEntity) {
+            exclude = object->ClassifyCreationType() == 1 ? !params.showClass1Entities : !params.showOtherEntities;
+        } else if (object->kind == SceneObject::KindCell) {
+            exclude = !params.showCells;
+        }
+        if (exclude) object->MarkCulled();
+    }
+}
+
+void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)
+{
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    const std::uint32_t stamp = frame.cullFrame;
+
+    std::uint32_t mask = 0xFFFFFFFFu;
+    if (!params.showParticles) mask &= ~std::uint32_t{SceneObject::KindParticle};
+    if (!params.showImposterGroups) mask &= ~std::uint32_t{SceneObject::KindImposterGroup};
+    if (!params.showDecals) mask &= ~std::uint32_t{SceneObject::KindDecal};
+    if (!params.showLandscape) mask &= ~std::uint32_t{SceneObject::KindLandscape};
+    if (!params.showKind80) mask &= ~std::uint32_t{SceneObject::KindLandscapeOwned};
+    if (SceneRenderOptions().BrightnessLevel != 0) mask &= ~std::uint32_t{SceneObject::KindLight};
+
+    const CullSystem* cull = CullSystem::Get();
+    const bool gate = !(cull != nullptr && cull->Options().useOcclusionCulling && cull->hardwareQueries);
+    Buffer<SceneObject*>& deferred = RenderList(DeferredList);
+
+    for (std::uint32_t i = candidates.Count(); i-- > 0;) {
+        SceneObject* object = candidates[i];
+        if (object == nullptr) continue;
+        bool update = false;
+        if ((object->flags & SceneObject::FlagCullExempt) != 0 || !frame.cullingActive) {
+            update = true;
+        } else if (ProxyVisibleStamp(*object) == stamp) {
+            update = gate;
+        } else {
+            SceneObject* parent = object->parent;
+            if (parent == nullptr) continue;
+            if (!object->parentDecidesVisibility) {
+                if ((object->flags & SceneObject::FlagDeferredQueued) == 0) deferred.Add(object);
+                continue;
+            }
+            if ((parent->flags & SceneObject::FlagCullExempt) == 0 &&
+                ProxyVisibleStamp(*parent) != stamp)
+                continue;
+            update = true;
+        }
+        SceneObject* parent = object->parent;
+        if (parent != nullptr && object->propagatesVisibility && (parent->flags & SceneObject::FlagCullExempt) == 0)
+            if (parent->firstProxy != nullptr) parent->firstProxy->MarkVisible(stamp);
+        if (params.clipPlaneEnabled && (object->flags & SceneObject::FlagFreeStanding) == 0) {
+            const int side = ClassifyBox(object->worldBounds, params.clipPlane);
+            if (side < 0 || (side == 0 && params.strictClip)) continue;
+        }
+        if ((object->kind & mask) == 0) continue;
+        if (params.skipQuery && object->AnswersRenderQuery(SceneRenderQuery::Skip)) continue;
+        if (params.requireQuery && !object->AnswersRenderQuery(SceneRenderQuery::Require)) continue;
+        if (params.requireFlag1 && (object->flags & 0x1u) == 0) continue;
+        object->viewStamp[frame.viewIndex] = stamp;
+        out.Add(object);
+        if (update) object->PrepareToDraw(SceneGlobalUpdateFlag() && OwnerOrDescriptionMarked(*object));
+    }
+}
+
+void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
+{
+    const SceneListSwitches& s = GetSceneListSwitches();
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    for (SceneObject* object : visible) {
+        if (object == nullptr) continue;
+        if (object->kind == SceneObject::KindLight) {
+            if (!(s.s1 && s.s2)) RenderList(LightList).Add(object);
+            continue;
+        }
+        if (object->kind == SceneObject::KindShadow) {
+            if (!object->shadowSuppressed && frame.keyLight != nullptr &&
+                frame.keyLight->type == SceneLightDescription::Directional)
+                RenderList(ShadowList).Add(object);
+            continue;
+        }
+        RenderList(DrawList).Add(object);
+        if ((object->flags & 0x80u) != 0 && !object->forcedTranslucent) RenderList(Flag80List).Add(object);
+        if ((object->flags & SceneObject::FlagEnvironment) != 0) {
+            RenderList(Flag4List).Add(object);
+            continue;
+        }
+        if (object->OwnerFlag(10)) RenderList(Query10List).Add(object);
+        if (object->OwnerFlag(11)) RenderList(Query11List).Add(object);
+        if (object->OwnerFlag(12)) {
+            RenderList(Query12List).Add(object);
+            continue;
+        }
+        if (object->OwnerFlag(14)) {
+            RenderList(Query14List).Add(object);
+            continue;
+        }
+        if (object->OwnerFlag(13)) {
+            RenderList(Query13List).Add(object);
+            continue;
+        }
+        if (s.s1 && object->kind == SceneObject::KindEntity && object->GetDescriptionSortKey() != 0) {
+            object->sortKey = object->GetDescriptionSortKey();
+            RenderList(SortedEntityList).Add(object);
+        }
+        const bool translucent =
+            (object->kind == SceneObject::KindEntity && object->alpha < 0.996078431372549f) ||
+            (object->kind != SceneObject::KindDecal && ((object->flags & 0x800u) != 0 || object->forcedTranslucent));
+        if (translucent) {
+            RenderList(TranslucentList).Add(object);
+            continue;
+        }
+        if (object->AnswersRenderQuery(SceneRenderQuery::Bounds)) RenderList(BoundsQueryList).Add(object);
+        if ((object->flags & 0x2u) != 0) {
+            RenderList(Flag2List).Add(object);
+            continue;
+        }
+        RenderList(OpaqueList).Add(object);
+        if (OwnerOrDescriptionMarked(*object)) {
+            RenderList(OpaqueMarkedList).Add(object);
+        } else {
+            RenderList(OpaquePlainList).Add(object);
+            if (object->OwnerFlag(2)) RenderList(OpaquePlainQuery2List).Add(object);
+        }
+    }
+}
+
+void ApplyMaterialOverride(const Buffer<SceneObject*>& objects)
+{
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    if (params.overrideMaterial[0] == nullptr || params.overrideMaterial[1] == nullptr) return;
+    for (SceneObject* object : objects)
+        if (object != nullptr) object->ApplyMaterialOverride(params.overrideMaterial[0], params.overrideMaterial[1],
+                                                             params.overrideByte);
+}
+
+void DrawObjectList(const Buffer<SceneObject*>& objects)
+{
+    SceneRenderDevice& device = GetSceneRenderDevice();
+    device.ResetTextureCache();
+    for (SceneObject* object : objects)
+        if (object != nullptr) object->Draw(0, 0);
+    device.ScissorOff();
+}
+
+void DrawObjectsOfKinds(const Buffer<SceneObject*>& objects, const std::array<float, 4>& tint, std::uint32_t mask)
+{
+    SceneRenderDevice& device = GetSceneRenderDevice();
+    device.ResetTextureCache();
+    if (!device.IsWireframe()) {
+        for (SceneObject* object : objects) {
+            if (object == nullptr || (object->kind & mask) == 0) continue;
+            object->SetDrawParameters(kSceneToolTexture, kSceneToolTexture, 0);
+            object->SetTint(tint[0], tint[1], tint[2], tint[3]);
+            DrawWireframeOverlay(*object);
+        }
+    }
+    device.ScissorOff();
+}
+
+void DrawWireframeOverlay(SceneObject& object)
+{
+    SceneRenderDevice& device = GetSceneRenderDevice();
+    device.SetFillMode(2);
+    device.SetStatePreset(1);
+    object.Draw(0, 0);
+    device.SetFillMode(3);
+    device.SetStatePreset(0);
+}
+
+void SetUserClipPlane(bool enable, const std::array<float, 4>& plane)
+{
+    GetSceneRenderDevice().SetUserClipPlane(enable, {plane[0], plane[2], plane[1], plane[3]});
+}
+
+float DetailDistanceScale(float value)
+{
+    static constexpr float kFactors[5] = {0.6f, 0.8f, 1.0f, 1.4f, 2.0f};
+    const RenderOptionValues& options = RenderOptions();
+    std::uint32_t level = options.ObjectDrawDistance;
+    if (options.DialBackGraphics) {
+        level -= 2;
+        if (level > 4) level = 4;
+    } else if (level > 4) {
+        return value;
+    }
+    return value * kFactors[level];
+}

@@ -1,0 +1,304 @@
+#include <algorithm>
+
+#include "core/time/Clock.h"
+#include "engine/client/render/cull/CullSystem.h"
+#include "engine/client/render/scene/DebugDraw.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+
+namespace scenerenderpass_detail {
+
+double PassGameTime()
+{
+    return FrameTimeSeconds.load(std::memory_order_relaxed);
+}
+
+bool PassExcludedFromKeyShadows(const SceneObject& object)
+{
+    return (object.flags & 0x200u) != 0 && ActiveSceneRenderParams().excludeFlag200FromKeyShadows;
+}
+
+// The queue's object order: by kind, then by serial number (creation order).
+bool ObjectOrder(const SceneObject* a, const SceneObject* b)
+{
+    if (a->kind != b->kind) return a->kind < b->kind;
+    return a->serialNumber < b->serialNumber;
+}
+
+// Far to near in the current view.
+bool DistanceOrder(const SceneObject* a, const SceneObject* b)
+{
+    const std::uint32_t v = GetSceneRenderFrame().viewIndex;
+    return a->views[v].sortDepth > b->views[v].sortDepth;
+}
+
+bool SortKeyOrder(const SceneObject* a, const SceneObject* b)
+{
+    if (a->sortKey != b->sortKey) return a->sortKey < b->sortKey;
+    return DistanceOrder(a, b);
+}
+
+float BoxDistanceSquared(const BoundingBox& box, const Vec3& p)
+{
+    float s = 0.0f;
+    const float v[3] = {p.x, p.y, p.z};
+    const float lo[3] = {box.min.x, box.min.y, box.min.z};
+    const float hi[3] = {box.max.x, box.max.y, box.max.z};
+    for (int i = 0; i < 3; ++i) {
+        const float d = v[i] < lo[i] ? lo[i] - v[i] : (v[i] > hi[i] ? v[i] - hi[i] : 0.0f);
+        s += d * d;
+    }
+    return s;
+}
+
+// The opaque list drawn by the chosen drawer, with or without the shadowed light passes.
+void DrawOpaque(const SceneCamera& camera, const Buffer<SceneObject*>& list, bool withPasses, bool unsplit, bool split)
+{
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    if (frame.lightInfluenceActive) {
+        SceneRender::DrawInfluenceColours(list);
+        return;
+    }
+    const bool keyDirectional =
+        frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional;
+    const bool firstCodes = keyDirectional && !params.markedFirst;
+    if (params.shadowsEnabled) {
+        SceneRender::DrawListLit(camera, list, withPasses && firstCodes);
+        if (withPasses) {
+            SceneRender::DrawShadowedLightPasses(RenderList(LightList), list, RenderList(ShadowList), unsplit, split,
+                                                 keyDirectional, firstCodes);
+            GetSceneRenderDevice().ScissorOff();
+        }
+    } else {
+        SceneRender::DrawListPlain(camera, list);
+    }
+}
+
+void DrawFlag2()
+{
+    for (SceneObject* object : RenderList(Flag2List))
+        if (object != nullptr) object->Draw(0, 0);
+    GetSceneRenderDevice().ScissorOff();
+}
+
+void AssignLights(const SceneCamera& camera)
+{
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    const bool force = SceneRenderOptions().ForceKeyLights;
+    for (SceneObject* light : RenderList(LightList)) {
+        SceneLightDescription* d = light != nullptr ? light->GetLightDescription() : nullptr;
+        if (d == nullptr) continue;
+        light->litObjects.Clear();
+        SceneObject* owner = light->parent;
+        if (owner == nullptr && d == frame.keyLight) owner = GetSceneRenderServices().GetLocalPlayerRenderObject();
+        const Vec3 at = light->worldBounds.Center();
+        const float rangeSquared = d->range * d->range;
+        for (std::uint32_t i = light->neighbours.Count(); i-- > 0;) {
+            SceneObject* o = light->neighbours[i];
+            if (o == nullptr || o->viewStamp[frame.viewIndex] != frame.cullFrame) continue;
+            if ((o->flags & (0x2u | 0x4u | 0x10u)) != 0) continue;
+            if (o->kind == SceneObject::KindLandscape && d->skipLandscape) continue;
+            if (!(rangeSquared > BoxDistanceSquared(o->worldBounds, at))) continue;
+            if (o == owner ? d->skipOwner : d->skipNonOwners) continue;
+            o->lights.Add(light);
+            if (params.shadowsEnabled && (o->flags & 0x40u) != 0 && !o->alwaysDrawn && (d->castsShadows || force) &&
+                !PassExcludedFromKeyShadows(*o))
+                o->keyShadowCaster = true;
+            if (o->kind == SceneObject::KindDecal || ((o->flags & 0x800u) == 0 && !o->alwaysDrawn))
+                light->litObjects.Add(o);
+        }
+        d->Update(camera, PassGameTime());
+    }
+}
+
+void DrawTranslucent(const SceneCamera& camera)
+{
+    static Buffer<SceneObject*> index;
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    SceneRenderServices& services = GetSceneRenderServices();
+    SceneRenderDevice& device = GetSceneRenderDevice();
+    const Buffer<SceneObject*>& translucent = RenderList(TranslucentList);
+    bool drewBefore = false;
+    const bool post = services.VideoPostRendersToTexture() && params.wantPostProcessing;
+    if (post) {
+        device.SetPostProcessInputFlag(false);
+        if (services.HasDecals(4)) {
+            services.DrawDecals(4);
+            drewBefore = true;
+        }
+    }
+    index.Clear();
+    for (SceneObject* object : translucent) index.Add(object);
+    std::stable_sort(index.begin(), index.end(), DistanceOrder);
+    SceneRender::DrawTranslucentIndex(camera, !drewBefore, index);
+    if (params.wantLandscapeLayer && !camera.orthographic) SceneRender::DrawLandscapeLayer(camera);
+    if (params.wantOverlays) SceneRender::DrawOverlayList(camera, RenderList(BoundsQueryList));
+    services.DrawDecals(4);
+}
+
+} // namespace scenerenderpass_detail
+
+using namespace scenerenderpass_detail;
+
+void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::array<float, 4>, 5>& frustum)
+{
+    SceneRenderDevice& device = GetSceneRenderDevice();
+    SceneRenderServices& services = GetSceneRenderServices();
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    const SceneRenderOptionValues& options = SceneRenderOptions();
+    const bool force = options.ForceKeyLights;
+
+    // Phase 1: preparation.
+    const bool keyShadows = frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional &&
+                            (frame.keyLight->castsShadows || force) && params.shadowsEnabled;
+    Buffer<SceneObject*>& deferred = RenderList(DeferredList);
+    for (std::uint32_t i = deferred.Count(); i-- > 0;) {
+        SceneObject* object = deferred[i];
+        if (object->parent != nullptr) object->UpdateTransformForced(camera.worldPosition);
+        if (params.extraDrawing) object->DrawExtra();
+        object->PrepareToDrawAgain(frame.splitOpaque && (object->IsOwnerMarked() || object->root->IsOwnerMarked()));
+    }
+    Buffer<SceneObject*>& visible = RenderList(VisibleList);
+    for (std::uint32_t i = visible.Count(); i-- > 0;) {
+        SceneObject* object = visible[i];
+        object->lightCount = 0;
+        object->lights.Clear();
+        object->keyShadowCaster = keyShadows && (object->flags & 0x2u) == 0 && (object->flags & 0x40u) != 0 &&
+                                  !object->alwaysDrawn && !PassExcludedFromKeyShadows(*object);
+        if (object->parent != nullptr) object->UpdateTransformForced(camera.worldPosition);
+        if (params.extraDrawing) object->DrawExtra();
+    }
+    if (params.beamsEnabled) services.UpdateBeams();
+    std::sort(visible.begin(), visible.end(), ObjectOrder);
+    SortIntoRenderLists(visible);
+    if (params.distanceSort) std::stable_sort(RenderList(Flag4List).begin(), RenderList(Flag4List).end(), DistanceOrder);
+    std::stable_sort(RenderList(SortedEntityList).begin(), RenderList(SortedEntityList).end(), SortKeyOrder);
+    bool lightsAssigned = true;
+    if (frame.environmentOverrideApplied) {
+        SetupKeyLights(camera);
+        if (frame.environment.black) lightsAssigned = false;
+    }
+
+    // Phase 2: light assignment.
+    if (lightsAssigned) AssignLights(camera);
+
+    // Phase 3: lighting inputs and the shadow map.
+    for (std::uint32_t i = RenderList(::DrawList).Count(); i-- > 0;) {
+        SceneObject* object = RenderList(::DrawList)[i];
+        if ((object->flags & (0x2u | 0x10u)) == 0) object->GatherLights();
+    }
+    ApplyMaterialOverride(RenderList(::DrawList));
+    if (params.hasTint)
+        for (SceneObject* object : RenderList(::DrawList))
+            object->SetTint(params.tint[0], params.tint[1], params.tint[2], params.tint[3]);
+    if (params.observer != nullptr) params.observer->BeforeDrawing(camera.worldPosition);
+    const bool plainView = params.reflectionView || params.specialView;
+    const bool normal = frame.nodeDebugMode == 0 || frame.nodeDebugMode == 10 || plainView;
+    device.ClearShadowWords();
+    if (!plainView && device.SupportsShadowMaps() && frame.keyLight != nullptr &&
+        services.RenderShadowMap(camera, *frame.keyLight))
+        SceneShadowMapRendered() = true;
+    device.ResetRenderStates();
+
+    // Phase 4: normal drawing.
+    if (normal) {
+        const CullSystem* cull = CullSystem::Get();
+        if (cull == nullptr || cull->resolutionMode != 2) ApplySceneEnvironment(camera, RenderList(Flag4List));
+        if (params.userClipPlaneSet) SetUserClipPlane(true, params.userClipPlane);
+        if (params.landscape != nullptr) {
+            device.SetLandscapePair(-camera.position.x, -camera.position.y);
+            if (options.DrawLandBlockBoundaries) params.landscape->DrawBlockBoundaries();
+            if (params.decalsEnabled) DrawGroundLightPools(RenderList(LightList));
+        }
+        if (params.decalsEnabled && services.HasDecalManager()) services.UpdateDecalManager();
+        if (params.particlesEnabled) services.UpdateParticles();
+        if (params.drawQueuedImposters) services.DrawQueuedImposters(BindKeyLight(true, false));
+
+        if (frame.splitOpaque && params.markedFirst) {
+            DrawOpaque(camera, RenderList(OpaquePlainList), false, true, true);
+            DrawFlag2();
+            DrawOpaque(camera, RenderList(OpaqueMarkedList), false, true, true);
+            if (params.shadowsEnabled) {
+                if (frame.lightInfluenceActive) {
+                    DrawInfluenceColours(RenderList(OpaqueList));
+                } else {
+                    const bool keyDirectional = frame.keyLight != nullptr &&
+                                                frame.keyLight->type == SceneLightDescription::Directional;
+                    DrawShadowedLightPasses(RenderList(LightList), RenderList(OpaqueList), RenderList(ShadowList),
+                                            true, true, keyDirectional, false);
+                    device.ScissorOff();
+                }
+            }
+            services.DrawDecals(1);
+        } else if (frame.splitOpaque) {
+            DrawOpaque(camera, RenderList(OpaquePlainList), true, false, true);
+            DrawFlag2();
+            services.DrawDecals(1);
+            DrawOpaque(camera, RenderList(OpaqueMarkedList), true, true, false);
+        } else {
+            DrawOpaque(camera, RenderList(OpaqueList), true, true, true);
+            DrawFlag2();
+            services.DrawDecals(1);
+        }
+        DrawStencilMaskedLists(camera);
+        DrawTranslucent(camera);
+        if (!frame.lightInfluenceActive) {
+            if (params.drawKindMask != 0) DrawObjectsOfKinds(RenderList(::DrawList), params.drawContext, params.drawKindMask);
+            device.SetSilhouetteFlag(true);
+            for (SceneObject* object : options.DrawSilhouettes ? RenderList(OpaqueList) : RenderList(Query10List))
+                object->DrawSilhouette(camera.position);
+            device.SetSilhouetteFlag(false);
+            if (params.wantLightPasses)
+                for (SceneObject* object : RenderList(Query11List)) object->DrawOwnLightShadowVolumes();
+        }
+        if (services.VideoPostRendersToTexture() && params.wantPostProcessing && params.sortedEntityGlow)
+            DrawSortedEntityGlow(RenderList(SortedEntityList));
+        if (params.userClipPlaneSet) SetUserClipPlane(false, {});
+    }
+
+    // Phase 5: overlays, effects and post-processing.
+    if (params.debugOverlaysAllowed) {
+        if (frame.nodeDebugMode != 0) DrawNodeDebugMode(camera, frame.nodeDebugMode);
+        if (SceneToolOptions().ShowSkeletons)
+            for (SceneObject* object : visible) object->DrawDebug();
+        if (options.DrawAABBs)
+            for (SceneObject* object : visible)
+                DebugDraw::BoxCorners(object->worldBounds.min, object->worldBounds.max, 0.5f, {0, 1, 0, 1}, true, false);
+        if (options.DrawOrigins) DrawObjectAxes(camera.worldPosition, visible);
+        if (options.DrawPointLightVolumes)
+            for (SceneObject* light : RenderList(LightList)) {
+                const SceneLightDescription* d = light->GetLightDescription();
+                if (d != nullptr && d->type == SceneLightDescription::Point)
+                    DebugDraw::Sphere(light->worldBounds.Center(), d->range, {1, 1, 0, 0.25f}, true, false, false, false);
+            }
+    }
+    if (params.beamsEnabled) services.DrawBeams();
+    if (params.particlesEnabled) services.EndParticleFrame();
+    if (params.streaksEnabled) services.UpdateAndDrawStreaks();
+    device.SetFogConstants(kSceneColourWhite, 10000.0f, 20000.0f, 10000.0f);
+    AfterEffectList* effects = GetSceneAfterEffectList();
+    if (services.VideoPostRendersToTexture() && params.wantPostProcessing) {
+        AfterEffectScreenParameters screen = effects != nullptr ? effects->screen : AfterEffectScreenParameters();
+        if (params.fadeEnabled) {
+            screen.fadeFlag = true;
+            screen.time += params.fadeValue;
+            screen.fadeStrength = params.fadeValue * params.fadeScale;
+        }
+        screen.postValue = params.postValue;
+        bool glowDrew = false;
+        if (params.wantGlow && !frame.lightInfluenceActive) DrawGlowSources(screen, RenderList(Flag80List), glowDrew);
+        services.RunVideoPost(screen, !glowDrew);
+    }
+    if (params.wantCoronas && options.AllowLightCoronas) DrawLightCoronas(RenderList(LightList), camera.position);
+    if (params.environmentEffects && effects != nullptr) effects->DrawOverlays();
+    if (params.debugOverlaysAllowed) {
+        if (options.NodeLabels != 0) DrawNodeLabels(camera, frustum, visible);
+        DrawLegends();
+    }
+    device.SetLandscapePair(0.0f, 0.0f);
+}

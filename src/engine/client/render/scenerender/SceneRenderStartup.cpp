@@ -1,0 +1,363 @@
+#include <memory>
+
+#include <strings.h>
+
+#include "engine/client/render/cull/CullCamera.h"
+#include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scene/DebugMaterials.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/SceneTool.h"
+#include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+#include "shell/console/Console.h"
+
+CullCamera*& SceneRenderCullCamera(std::uint32_t index);
+
+namespace scenerenderstartup_detail {
+
+// A camera-relative key light of the environment overrides: a point light scene object that
+// belongs to no scene.
+class KeyLightSceneObject final : public SceneObject {
+public:
+    KeyLightSceneObject()
+    {
+        kind = KindLight;
+        flags = 0xB;
+    }
+    void GetPosition(Position& out) const override { out = m_position; }
+    const Position* GetPositionPointer() const override { return &m_position; }
+    void UpdateTransform(const CellLocation&) override {}
+    void UpdateTransformForced(const CellLocation&) override {}
+    SceneLightDescription* GetLightDescription() const override { return &description; }
+
+    mutable SceneLightDescription description;
+
+private:
+    Position m_position;
+};
+
+std::unique_ptr<KeyLightSceneObject> g_keyLights[3];
+AfterEffectList* g_afterEffects = nullptr;
+bool g_initialised = false;
+
+struct OptionRow {
+    const char* name;
+    ConsoleValueType type;
+    void* address;
+    const char* help;
+    std::uint32_t nameCount;
+    const RefString* names;
+    const std::uint32_t* values;
+    ConsoleChangeCallback callback;
+};
+
+const RefString kNodeDebugNames[] = {"None",     "TextureMemory", "DiffuseMapDensity", "NormalMapDensity",
+                                     "NormalMapVisibility", "NormalMapStrength", "MeshComplexity", "Overdraw",
+                                     "MipLevels", "Physics", "PhysicsOverlay"};
+const std::uint32_t kNodeDebugValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+const RefString kBrightnessNames[] = {"Default", "FullBright", "OverBright"};
+const std::uint32_t kBrightnessValues[] = {0, 1, 2};
+const RefString kLabelNames[] = {"None",    "Type",      "FileName",       "InstanceID",      "DataID",
+                                 "DebugStringProperty", "DrawStats", "DistanceToAABB", "DistanceToOrigin"};
+const std::uint32_t kLabelValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+const RefString kInfluenceNames[] = {"Disabled", "AllLights", "OnlySimpleLights", "OnlyKeyLights"};
+const std::uint32_t kInfluenceValues[] = {0, 1, 2, 3};
+
+void OnDebugPropertyNameChanged(const RefString& name)
+{
+    (void)name;
+    SceneRenderOptionValues& o = SceneRenderOptions();
+    o.debugPropertyId = GetSceneRenderServices().FindPropertyId(o.DebugPropertyName);
+}
+
+void Register(const OptionRow& row)
+{
+    Console::RegisterVariable(row.address, row.type, RefString(row.name), RefString(row.help), row.callback,
+                              row.nameCount, row.names, row.values, true);
+}
+
+void MakeKeyLights()
+{
+    for (int i = 0; i < 3; ++i) {
+        g_keyLights[i] = std::make_unique<KeyLightSceneObject>();
+        SceneLightDescription& d = g_keyLights[i]->description;
+        d.type = SceneLightDescription::Point;
+        d.light.type = 1;
+        d.light.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (i == 0) {
+            d.range = 9999.0f;
+            d.light.range = 9999.0f;
+            d.castsShadows = false;
+        } else {
+            d.castsShadows = true;
+        }
+    }
+    SceneLight& pair = SceneEntityLightPair();
+    pair = SceneLight();
+    pair.type = 1;
+    pair.diffuse = kSceneColourBlack;
+    pair.specular = kSceneColourBlack;
+    pair.range = 9999.0f;
+    pair.attenuation0 = 1.0f;
+}
+
+} // namespace scenerenderstartup_detail
+
+using namespace scenerenderstartup_detail;
+
+SceneObject* GetKeyLightObject(std::uint32_t index)
+{
+    return index < 3 ? g_keyLights[index].get() : nullptr;
+}
+
+AfterEffectList* GetSceneAfterEffectList()
+{
+    return g_afterEffects;
+}
+
+bool SceneRender::IsInitialised()
+{
+    return g_initialised;
+}
+
+void SceneRender::RegisterOptions()
+{
+    using T = ConsoleValueType;
+    SceneRenderOptionValues& o = SceneRenderOptions();
+    const OptionRow rows[] = {
+        {"SceneRender.UseCullingSystem", T::Bool, &o.UseCullingSystem, "Enables object culling", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.UseStaticPVSCulling", T::Bool, &o.UseStaticPVSCulling,
+         "Enables use of the static potentially visible set to cull objects based on which cell they lie within", 0,
+         nullptr, nullptr, nullptr},
+        {"SceneRender.LockCullCamera", T::Bool, &o.LockCullCamera, "Locks the virtual \"culling camera\" in place", 0,
+         nullptr, nullptr, nullptr},
+        {"SceneRender.AllowLODs", T::Bool, &o.AllowLODs,
+         "Allow use of distance-based LODs?  When disabled, objects will not degrade in quality with distance, nor "
+         "disappear with distance.",
+         0, nullptr, nullptr, nullptr},
+        {"SceneRender.CameraFollowsPhysics", T::Bool, &o.CameraFollowsPhysics,
+         "Whether the camera follows the player's physics position, instead of his render position.  Try it with "
+         "physics visualization on.",
+         0, nullptr, nullptr, nullptr},
+        {"SceneRender.DrawLandBlockBoundaries", T::Bool, &o.DrawLandBlockBoundaries,
+         "Draw green lines on block boundaries", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.DrawTerrainDepthComplexity", T::Bool, &o.DrawTerrainDepthComplexity,
+         "Draws depth complexity view for landscape terrain", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.NodeDebugMode", T::UInt32, &o.NodeDebugMode, "Sets a mode to visualize nodes in the scene with",
+         11, kNodeDebugNames, kNodeDebugValues, nullptr},
+        {"SceneRender.OverdrawVisualizationMax", T::UInt32, &o.OverdrawVisualizationMax,
+         "The amount of overdraw that's considered 'maxed-out'", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.MeshComplexityTargetRatio", T::UInt32, &o.MeshComplexityTargetRatio,
+         "The target pixels-per-vertex ratio for the mesh complexity visualization", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.TextureMemoryThreshhold", T::Float, &o.TextureMemoryThreshhold,
+         "The maximum allowable texture memory (in megabytes) to be used to render a single batch", 0, nullptr,
+         nullptr, nullptr},
+        {"SceneRender.DrawPointLightVolumes", T::Bool, &o.DrawPointLightVolumes,
+         "Draw point light volumes as transparent spheres", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.DrawAABBs", T::Bool, &o.DrawAABBs, "Draw axis-aligned bounding boxes", 0, nullptr, nullptr,
+         nullptr},
+        {"SceneRender.DrawOrigins", T::Bool, &o.DrawOrigins, "Draw origins", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.DrawSpatialDatabaseAABBs", T::Bool, &o.DrawSpatialDatabaseAABBs,
+         "Draw an axis-aligned bounding box for each object in the spatial database (no culling)", 0, nullptr,
+         nullptr, nullptr},
+        {"SceneRender.DrawOBBs", T::Bool, &o.DrawOBBs, "Draw oriented/scaled bounding boxes", 0, nullptr, nullptr,
+         nullptr},
+        {"SceneRender.DrawSkinnedOBBs", T::Bool, &o.DrawSkinnedOBBs, "Draw oriented bounding boxes for skinned objects",
+         0, nullptr, nullptr, nullptr},
+        {"SceneRender.DrawSilhouettes", T::Bool, &o.DrawSilhouettes,
+         "Draw camera-relative silhouettes for visible objects", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.AllowModelSkinning", T::Bool, &o.AllowModelSkinning,
+         "When disabled, models will not be skeletally deformed.  Useful for debugging.", 0, nullptr, nullptr,
+         nullptr},
+        {"SceneRender.OverrideRimLighting", T::Bool, &o.OverrideRimLighting, "Override default rim lighting effects?",
+         0, nullptr, nullptr, nullptr},
+        {"SceneRender.OverrideRimLightIntensity", T::Float, &o.OverrideRimLightIntensity,
+         "When overriding rim lighting, the intensity of rim lighting effect", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.RimLightDistance", T::Float, &o.RimLightDistance,
+         "Distance between rim light and center of object (along camera -> object axis)", 0, nullptr, nullptr,
+         nullptr},
+        {"SceneRender.RimLightRightOffset", T::Float, &o.RimLightRightOffset,
+         "Offset along camera's 'right vector' to position rim light relative to the object", 0, nullptr, nullptr,
+         nullptr},
+        {"SceneRender.RimLightUpOffset", T::Float, &o.RimLightUpOffset,
+         "Offset along camera's 'up vector' to position rim light relative to the object", 0, nullptr, nullptr,
+         nullptr},
+        {"SceneRender.OverrideDeshading", T::Bool, &o.OverrideDeshading, "Override default 'deshading' settings?", 0,
+         nullptr, nullptr, nullptr},
+        {"SceneRender.OverrideDeshadeStrength", T::Float, &o.OverrideDeshadeStrength,
+         "When overriding deshading, this controls the deshading strength", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.OverrideSpecularPowerScale", T::Bool, &o.OverrideSpecularPowerScale,
+         "Override default specular power scale settings?", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.OverrideSpecularPowerScaleStrength", T::Float, &o.OverrideSpecularPowerScaleStrength,
+         "When overriding specular power scale, this controls the strength", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.AlwaysDrawInvisibleObjects", T::Bool, &o.AlwaysDrawInvisibleObjects,
+         "When enabled, forces all objects that are marked as 'Render_Draw=false' to be visible", 0, nullptr, nullptr,
+         nullptr},
+        {"SceneRender.AllowLightCoronas", T::Bool, &o.AllowLightCoronas, "Enable rendering of light corona effects?", 0,
+         nullptr, nullptr, nullptr},
+        {"SceneRender.ForceKeyLights", T::Bool, &o.ForceKeyLights, "Forces all lights to be 'key lights'", 0, nullptr,
+         nullptr, nullptr},
+        {"SceneRender.ForceBakedStencilShadows", T::Bool, &o.ForceBakedStencilShadows,
+         "Forces all scenery objects and cells to cast baked stencil shadows from key lights", 0, nullptr, nullptr,
+         nullptr},
+        {"SceneRender.ForceCombinedMeshes", T::Bool, &o.ForceCombinedMeshes,
+         "Forces combined meshes to be rendered for all entities that have those; also enables debug overlay", 0,
+         nullptr, nullptr, nullptr},
+        {"SceneRender.TranslucentObjectMode", T::UInt32, &o.TranslucentObjectMode,
+         "Sets the translucent object rendering mode", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.DebugShadowMaps", T::Bool, &o.DebugShadowMaps, "Enables shadow map debugging visualization", 0,
+         nullptr, nullptr, nullptr},
+        {"SceneRender.DebugImposterGroups", T::Bool, &o.DebugImposterGroups,
+         "Enables imposter group debugging visualization", 0, nullptr, nullptr, nullptr},
+        {"SceneRender.DebugVideoPost", T::Bool, &o.DebugVideoPost, "Enables video post debugging visualization", 0,
+         nullptr, nullptr, nullptr},
+        {"SceneRender.BrightnessLevel", T::UInt32, &o.BrightnessLevel,
+         "Sets rendering brightness level (0 = Default, 1 = FullBright, 2 = OverBright)", 3, kBrightnessNames,
+         kBrightnessValues, nullptr},
+        {"SceneRender.NodeLabels", T::UInt32, &o.NodeLabels,
+         "Type of labels to draw over nodes in the scene.  This feature can be used for debugging.", 9, kLabelNames,
+         kLabelValues, nullptr},
+        {"SceneRender.DebugPropertyName", T::String, &o.DebugPropertyName,
+         "Name of a property that will show up in the DebugStringProperty Node label ( label [5] )", 0, nullptr,
+         nullptr, &OnDebugPropertyNameChanged},
+        {"SceneRender.LightInfluenceMode", T::UInt32, &o.LightInfluenceMode,
+         "Render objects in solid colors as indications of the number of influencing lights", 4, kInfluenceNames,
+         kInfluenceValues, nullptr},
+    };
+    static_assert(sizeof rows / sizeof rows[0] == 41);
+    for (const OptionRow& row : rows) Register(row);
+    MakeKeyLights();
+}
+
+bool SceneRender::Startup()
+{
+    for (auto& list : GetSceneRenderLists().lists) list.ReleaseStorage();
+    SetRenderOrigin(CellLocation());
+    SceneTransformState& transforms = GetSceneTransformState();
+    transforms.currentWorld = transforms.currentView = transforms.currentProjection = IdentityRenderMatrix();
+    transforms.savedWorld = transforms.savedView = transforms.savedProjection = IdentityRenderMatrix();
+    InstallDebugMaterials();
+    g_initialised = true;
+    RegisterOptions();
+    if (!StartSceneCulling()) return false;
+    if (AfterEffectList::Create(g_afterEffects) != S_OK) return false;
+    for (std::uint32_t i = 0; i < 2; ++i)
+        if (SceneRenderCullCamera(i) == nullptr && CullCamera::Create(SceneRenderCullCamera(i)) != S_OK) return false;
+
+    using T = ConsoleValueType;
+    SceneToolOptionValues& t = SceneToolOptions();
+    t.ScreenShotWidthScale = t.ScreenShotHeightScale = 1;
+    t.ScreenShotMinX = t.ScreenShotMinY = 0;
+    t.ScreenShotMaxX = t.ScreenShotMaxY = 9;
+    const OptionRow tools[] = {
+        {"SceneTool.ScreenShotWidthScale", T::UInt32, &t.ScreenShotWidthScale,
+         "Number of horizontal screen shot subdivision frames to capture (for high resolution images)", 0, nullptr,
+         nullptr, nullptr},
+        {"SceneTool.ScreenShotHeightScale", T::UInt32, &t.ScreenShotHeightScale,
+         "Number of vertical screen shot subdivision frames to capture (for high resolution images)", 0, nullptr,
+         nullptr, nullptr},
+        {"SceneTool.ScreenShotMinX", T::UInt32, &t.ScreenShotMinX,
+         "Zero-based index of first horizontal screen shot subdivision frame with the 'width' range to capture", 0,
+         nullptr, nullptr, nullptr},
+        {"SceneTool.ScreenShotMinY", T::UInt32, &t.ScreenShotMinY,
+         "Zero-based index of first vertical screen shot subdivision frame with the 'height' range to capture", 0,
+         nullptr, nullptr, nullptr},
+        {"SceneTool.ScreenShotMaxX", T::UInt32, &t.ScreenShotMaxX,
+         "Zero-based index of last horizontal screen shot subdivision frame with the 'width' range to capture", 0,
+         nullptr, nullptr, nullptr},
+        {"SceneTool.ScreenShotMaxY", T::UInt32, &t.ScreenShotMaxY,
+         "Zero-based index of last vertical screen shot subdivision frame with the 'height' range to capture", 0,
+         nullptr, nullptr, nullptr},
+        {"SceneTool.ShowShadowVolumes", T::Bool, &t.ShowShadowVolumes,
+         "Toggles visualization of the actual shadow volumes for stencil shadows", 0, nullptr, nullptr, nullptr},
+        {"SceneTool.ShowSkeletons", T::Bool, &t.ShowSkeletons, "Toggles drawing of skeleton hierarchies", 0, nullptr,
+         nullptr, nullptr},
+        {"SceneTool.RenderUIObjects", T::Bool, &t.RenderUIObjects, "Toggles drawing of UI objects", 0, nullptr, nullptr,
+         nullptr},
+        {"SceneTool.BakedLandscapeLightMapSize", T::UInt32, &t.BakedLandscapeLightMapSize,
+         "Size of dynamic baked landscape light map.)", 0, nullptr, nullptr, &OnSceneToolOptionChanged},
+        {"SceneTool.DisableNormalMaps", T::Bool, &t.DisableNormalMaps,
+         "Replaces all normal maps with a flat normal map.  Per-pixel lighting is still used, but normal mapping is "
+         "effectively turned off.",
+         0, nullptr, nullptr, nullptr},
+    };
+    for (const OptionRow& row : tools) Register(row);
+    return true;
+}
+
+void OnSceneToolOptionChanged(const RefString& name)
+{
+    if (strcasecmp(name.CStr(), "SceneTool.BakedLandscapeLightMapSize") != 0) return;
+    SceneRenderServices& services = GetSceneRenderServices();
+    if (services.HasWorldManager()) services.RefreshBakedLandscapeLighting();
+}
+
+void RegisterImposterDebugOption()
+{
+    static bool debugDraw = false;
+    Console::RegisterVariable(&debugDraw, ConsoleValueType::Bool, RefString("DynamicImposters.DebugDraw"),
+                              RefString("Draws debug graphics used for debugging imposter groups."));
+}
+
+void UnregisterSceneRenderOptions()
+{
+    static const char* const kNames[] = {
+        "SceneRender.UseCullingSystem", "SceneRender.UseStaticPVSCulling", "SceneRender.LockCullCamera",
+        "SceneRender.AllowLODs", "SceneRender.LightInfluenceMode", "SceneRender.CameraFollowsPhysics",
+        "SceneRender.DebugPropertyName", "SceneRender.DrawLandblockBoundaries",
+        "SceneRender.DrawTerrainDepthComplexity", "SceneRender.NodeDebugMode",
+        "SceneRender.OverdrawVisualizationMax", "SceneRender.MeshComplexityTargetRatio",
+        "SceneRender.TextureMemoryThreshhold", "SceneRender.DrawPointLightVolumes", "SceneRender.DrawAABBs",
+        "SceneRender.DrawOrigins", "SceneRender.DrawSpatialDatabaseAABBs", "SceneRender.DrawOBBs",
+        "SceneRender.DrawSkinnedOBBs", "SceneRender.DrawSilhouettes", "SceneRender.AllowModelSkinning",
+        "SceneRender.BrightnessLevel", "SceneRender.NodeLabels", "SceneRender.OverrideRimLighting",
+        "SceneRender.OverrideRimLightIntensity", "SceneRender.RimLightDistance", "SceneRender.RimLightRightOffset",
+        "SceneRender.RimLightUpOffset", "SceneRender.OverrideDeshading", "SceneRender.OverrideDeshadeStrength",
+        "SceneRender.OverrideSpecularPowerScale", "SceneRender.OverrideSpecularPowerScaleStrength",
+        "SceneRender.AlwaysDrawInvisibleObjects", "SceneRender.AllowLightCoronas", "SceneRender.ForceKeyLights",
+        "SceneRender.ForceBakedStencilShadows", "SceneRender.ForceCombinedMeshes",
+        "SceneRender.TranslucentObjectMode", "SceneRender.DebugShadowMaps", "SceneRender.DebugImposterGroups",
+        "SceneRender.DebugVideoPost"};
+    static_assert(sizeof kNames / sizeof kNames[0] == 41);
+    for (const char* name : kNames) Console::UnregisterVariable(RefString(name));
+}
+
+void ShutdownSceneRender()
+{
+    if (!g_initialised) return;
+    static const char* const kToolNames[] = {
+        "SceneTool.ScreenshotWidthScale", "SceneTool.ScreenshotHeightScale", "SceneTool.ScreenShotMinX",
+        "SceneTool.ScreenShotMinY", "SceneTool.ScreenShotMaxX", "SceneTool.ScreenShotMaxY",
+        "SceneTool.ShowShadowVolumes", "SceneTool.ShowSkeletons", "SceneTool.RenderUIObjects",
+        "SceneTool.BakedLandscapeLightMapSize", "SceneTool.DisableNormalMaps", "SceneTool.LogManagedTextures"};
+    for (const char* name : kToolNames) Console::UnregisterVariable(RefString(name));
+
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        if (SceneRenderCullCamera(i) != nullptr) SceneRenderCullCamera(i)->Release();
+        SceneRenderCullCamera(i) = nullptr;
+    }
+    if (g_afterEffects != nullptr) g_afterEffects->Release();
+    g_afterEffects = nullptr;
+    for (auto& light : g_keyLights) light.reset();
+    SceneTool::ReleaseResources();
+    RemoveDebugMaterials();
+    for (auto& list : GetSceneRenderLists().lists) list.ReleaseStorage();
+
+    UnregisterSceneRenderOptions();
+
+    SetRenderOrigin(CellLocation());
+    SceneTransformState& transforms = GetSceneTransformState();
+    transforms.currentWorld = transforms.currentView = transforms.currentProjection = IdentityRenderMatrix();
+    transforms.savedWorld = transforms.savedView = transforms.savedProjection = IdentityRenderMatrix();
+    transforms.nearDistance = transforms.farDistance = transforms.aspect = transforms.fieldOfView = 0.0f;
+    transforms.fieldOfViewTimesAspect = 0.0f;
+    SceneToolOptionValues& t = SceneToolOptions();
+    t.ScreenShotWidthScale = t.ScreenShotHeightScale = 1;
+    t.ScreenShotMinX = t.ScreenShotMinY = 0;
+    t.ScreenShotMaxX = t.ScreenShotMaxY = 9;
+    t.BakedLandscapeLightMapSize = 128;
+    SceneShadowMapRendered() = false;
+    SceneStencilWritten() = false;
+    g_initialised = false;
+}

@@ -1,0 +1,220 @@
+#include <cmath>
+
+#include "core/time/Clock.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/shared/gametime/Waveform.h"
+
+namespace sceneviewdistances_detail {
+
+double ClockNow()
+{
+    return FrameTimeSeconds.load(std::memory_order_relaxed);
+}
+
+// Nearest, centre and farthest distance from c to the object's world bounds.
+void WriteDistances(SceneObject& object, std::uint32_t view, const Vec3& c)
+{
+    SceneObjectView& v = object.views[view];
+    if ((object.flags & SceneObject::FlagFreeStanding) != 0) {
+        v.distance = v.sortValue = v.sortDepth = 0.0f;
+        return;
+    }
+    const BoundingBox& box = object.worldBounds;
+    const float p[3] = {c.x, c.y, c.z};
+    const float lo[3] = {box.min.x, box.min.y, box.min.z};
+    const float hi[3] = {box.max.x, box.max.y, box.max.z};
+    float nearest = 0.0f, farthest = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float below = lo[i] - p[i], above = p[i] - hi[i];
+        const float d = below > 0.0f ? below : (above > 0.0f ? above : 0.0f);
+        nearest += d * d;
+        const float a = std::fabs(p[i] - lo[i]), b = std::fabs(p[i] - hi[i]);
+        const float f = a > b ? a : b;
+        farthest += f * f;
+    }
+    v.distance = std::sqrt(nearest);
+    v.sortValue = (c - box.Center()).Length();
+    v.sortDepth = std::sqrt(farthest);
+}
+
+std::uint32_t& FrameCounter()
+{
+    return DeviceFrameCounter();
+}
+
+} // namespace sceneviewdistances_detail
+
+using namespace sceneviewdistances_detail;
+
+void SceneRender::ComputeViewDistances(Scene& scene, const Position& position, Buffer<SceneObject*>& list)
+{
+    for (std::uint32_t i = list.Count(); i-- > 0;) {
+        SceneObject* object = list[i];
+        if (object == nullptr) continue;
+        for (std::uint32_t view = 0; view < 4; ++view) {
+            const SceneViewSlot& slot = scene.viewSlots[view];
+            if (!slot.hasPosition) continue;
+            const Vec3 c = position.BlockDisplacement(slot.cachedPosition) + slot.cachedPosition.GetOffset();
+            WriteDistances(*object, view, c);
+        }
+    }
+    list.Clear();
+}
+
+void SceneRender::RefreshViewDistances(Scene& scene, const ViewCameras& views, const Position& position,
+                                       const Buffer<SceneObject*>& objects)
+{
+    const double now = ClockNow();
+    const std::uint32_t frame = FrameCounter();
+    bool needed = false;
+    for (std::uint32_t view = 0; view < 4; ++view) {
+        SceneViewSlot& slot = scene.viewSlots[view];
+        if (views.active[view]) {
+            const bool moved = slot.cachedPosition.VectorTo(views.cameras[view]).LengthSquared() >= 2.25f;
+            if (!slot.hasPosition || moved || now - slot.cachedTime > 1.0 ||
+                (slot.frameNumber != frame && slot.frameNumber != GetSceneRenderFrame().worldFrameTag))
+                needed = true;
+        }
+        slot.frameNumber = frame;
+    }
+    if (!needed) return;
+    for (std::uint32_t view = 0; view < 4; ++view) {
+        if (!views.active[view]) continue;
+        const Vec3 c = position.BlockDisplacement(views.cameras[view]) + views.cameras[view].GetOffset();
+        for (SceneObject* object : objects)
+            if (object != nullptr) WriteDistances(*object, view, c);
+        SceneViewSlot& slot = scene.viewSlots[view];
+        slot.hasPosition = true;
+        slot.cachedPosition = views.cameras[view];
+        slot.cachedTime = now;
+    }
+}
+
+std::array<float, 4> LightInfluenceColour(std::uint32_t mode, std::uint32_t count)
+{
+    static Waveform pulses[2];
+    static bool ready[2] = {false, false};
+    const bool simpleTable = mode == 1 || mode == 2;
+    const auto pulsing = [simpleTable]() -> std::array<float, 4> {
+        const int column = simpleTable ? 0 : 1;
+        if (!ready[column]) {
+            pulses[column].Set(Waveform::Square, 0.5f, 0.5f, 0.0f, 20.0f);
+            ready[column] = true;
+        }
+        const float w = pulses[column].ValueAt(ClockNow());
+        return {0.8f * w + 0.2f, 0.0f, 0.0f, 1.0f};
+    };
+    if (count == 0) return {0.1f, 0.1f, 0.4f, 1.0f};
+    if (simpleTable) {
+        static constexpr std::array<float, 4> kSimple[8] = {{0, 0.3f, 0, 1}, {0, 0.6f, 0, 1}, {0, 0.9f, 0, 1},
+                                                            {0.2f, 1, 0, 1}, {0.7f, 1, 0, 1}, {1, 1, 0, 1},
+                                                            {1, 0.5f, 0, 1}, {1, 0, 0, 1}};
+        return count <= 8 ? kSimple[count - 1] : pulsing();
+    }
+    if (count == 1) return {1.0f, 1.0f, 0.0f, 1.0f};
+    if (count == 2) return {1.0f, 0.0f, 0.0f, 1.0f};
+    return pulsing();
+}
+
+void SceneRender::DrawInfluenceColours(const Buffer<SceneObject*>& list)
+{
+    SceneRenderDevice& device = GetSceneRenderDevice();
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    const SceneRenderOptionValues& options = SceneRenderOptions();
+    device.SetFogConstants(kSceneColourWhite, 10000.0f, 20000.0f, 10000.0f);
+    for (SceneObject* object : list) {
+        if (object == nullptr) continue;
+        if ((object->kind & (SceneObject::KindParticle | SceneObject::KindDecal | SceneObject::KindShadow)) != 0)
+            continue;
+        const bool qualifies = ((object->flags & 0x40u) != 0 && !object->alwaysDrawn && params.keyLightSwitches[0]) ||
+                               ((object->flags & 0x200u) != 0 && params.keyLightSwitches[1]);
+        std::uint32_t n = 0, k = 0;
+        for (SceneObject* light : object->lights) {
+            const SceneLightDescription* d = light != nullptr ? light->GetLightDescription() : nullptr;
+            if (d == nullptr) continue;
+            if (object->kind == SceneObject::KindLandscape && d->range <= 9.0f) continue;
+            ++n;
+            if ((d->isKeyLight || options.ForceKeyLights) && qualifies) ++k;
+        }
+        if (frame.keyLight != nullptr && frame.keyLight->suppression == 0) {
+            ++n;
+            if (qualifies) ++k;
+        }
+        const std::uint32_t mode = options.LightInfluenceMode;
+        const std::uint32_t value = mode == 2 ? n - k : (mode == 3 ? k : n);
+        const std::array<float, 4> colour = LightInfluenceColour(mode, value);
+        object->SetDrawParameters(kSceneToolTexture, kSceneToolTexture, 0);
+        object->SetTint(colour[0], colour[1], colour[2], colour[3]);
+        object->Draw(0, 0);
+        if (!device.IsWireframe()) {
+            object->SetTint(colour[0] * 0.5f, colour[1] * 0.5f, colour[2] * 0.5f, colour[3]);
+            DrawWireframeOverlay(*object);
+        }
+    }
+    device.ScissorOff();
+}
+
+void SceneRender::ColourLandscapeBlocks(const Buffer<SceneObject*>& list)
+{
+    const std::uint32_t key = SceneRenderOptions().landscapeDebugKey;
+    if (key == 0) return;
+    for (SceneObject* object : list) {
+        if (object == nullptr || object->kind != SceneObject::KindLandscape) continue;
+        Position position;
+        object->GetPosition(position);
+        std::uint8_t b = 0;
+        if (!GetSceneRenderServices().GetLandblockByte(position, key, b)) continue;
+        const float hue = static_cast<float>((b * 67u) % 360u) / 60.0f;
+        const float saturation = 1.0f - 0.5f * static_cast<float>(b % 2u);
+        const float value = 1.0f - 0.125f * static_cast<float>(b % 5u);
+        const int sector = static_cast<int>(hue) % 6;
+        const float f = hue - static_cast<float>(static_cast<int>(hue));
+        const float p = value * (1.0f - saturation), q = value * (1.0f - saturation * f),
+                    t = value * (1.0f - saturation * (1.0f - f));
+        const float rgb[6][3] = {{value, t, p}, {q, value, p}, {p, value, t}, {p, q, value}, {t, p, value}, {value, p, q}};
+        object->SetTint(rgb[sector][0], rgb[sector][1], rgb[sector][2], 1.0f);
+    }
+}
+
+void SceneRender::DrawGroundLightPools(const Buffer<SceneObject*>& lights)
+{
+    SceneRenderServices& services = GetSceneRenderServices();
+    if (!services.HasDecalManager()) return;
+    for (SceneObject* light : lights) {
+        const SceneLightDescription* d = light != nullptr ? light->GetLightDescription() : nullptr;
+        if (d == nullptr || d->type != SceneLightDescription::Point || d->poolSuppressed[0] || d->poolSuppressed[1] ||
+            d->range > 9.0f)
+            continue;
+        Position position;
+        light->GetPosition(position);
+        std::array<float, 4> plane{};
+        if (!position.IsValid() || !services.GetGroundPlane(position, plane) || std::fabs(plane[2]) <= 0.0002f) continue;
+        const Vec3& at = position.GetOffset();
+        const float ground = -(plane[0] * at.x + plane[1] * at.y + plane[3]) / plane[2];
+        if (!(at.z > ground)) continue;
+        const float r = d->range < 4.5f ? d->range : 4.5f;
+        const float g = 1.0f - (at.z - ground) / r;
+        if (!(g > 0.0f)) continue;
+        const float intensity = d->IntensityAt(ClockNow());
+        std::array<float, 4> colour{};
+        for (std::size_t i = 0; i < 3; ++i) colour[i] = std::min(d->light.diffuse[i] * intensity * g, 1.0f);
+        colour[3] = 1.0f;
+        services.AddGroundDecal({at.x, at.y, ground}, r, colour);
+    }
+}
+
+void SceneRender::DrawLightCoronas(const Buffer<SceneObject*>& lights, const Vec3& cameraPosition)
+{
+    if (!SceneRenderOptions().AllowLightCoronas) return;
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    for (SceneObject* light : lights) {
+        const SceneLightDescription* d = light != nullptr ? light->GetLightDescription() : nullptr;
+        if (d == nullptr || d->type != SceneLightDescription::Point) continue;
+        if (frame.fogEnabled && (light->worldBounds.Center() - cameraPosition).Length() > frame.fogEnd) continue;
+        light->DrawCorona();
+    }
+}

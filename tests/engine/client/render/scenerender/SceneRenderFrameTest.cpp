@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include "core/time/Clock.h"
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scenerender/SceneRenderTestKinds.h"
+#include "shell/console/Console.h"
+
+namespace {
+
+using namespace scenerendertest;
+
+class SceneRenderFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Scene::Create(scene), S_OK);
+        camera.worldPosition.region = 1;
+        camera.worldPosition.blockX = 10;
+        camera.worldPosition.blockY = 10;
+        camera.worldPosition.cell = CellOutside;
+    }
+    void TearDown() override
+    {
+        if (scene != nullptr) scene->Release();
+    }
+    const SceneRenderFrame& FrameFor()
+    {
+        SceneRender::SetupFrame(*scene, camera, 0, 0);
+        return GetSceneRenderFrame();
+    }
+    SceneRenderTestScope scope;
+    Scene* scene = nullptr;
+    SceneCamera camera;
+};
+
+TEST_F(SceneRenderFrameTest, aCameraThatMovedExactly25IsNoJumpButOneThatMoved25Point01Is)
+{
+    FrameFor();
+    camera.worldPosition.SetOffset(Vec3{25.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(FrameFor().cameraJumped);
+    camera.worldPosition.SetOffset(Vec3{50.01f, 0.0f, 0.0f});
+    EXPECT_TRUE(FrameFor().cameraJumped);
+    scope.params.cameraCut[1] = true;
+    EXPECT_TRUE(FrameFor().cameraJumped);
+}
+
+TEST_F(SceneRenderFrameTest, anOrthographicCameraWithoutWidthSwitchesCullingAndLodsOff)
+{
+    EXPECT_TRUE(FrameFor().cullingActive);
+    camera.orthographic = true;
+    camera.boxWidth = 0.0f;
+    camera.boxHeight = 4.0f;
+    EXPECT_FALSE(FrameFor().cullingActive);
+    EXPECT_TRUE(GetSceneRenderFrame().lodsDisabled);
+    SceneRenderOptions().UseCullingSystem = false;
+    camera.orthographic = false;
+    EXPECT_FALSE(FrameFor().cullingActive);
+}
+
+TEST_F(SceneRenderFrameTest, closeFogBrightensTheAmbientAndBoundsTheDrawDistance)
+{
+    scope.params.fogEnabled = true;
+    scope.params.fogStart = 0.0f;
+    scope.params.fogEnd = 20.0f;
+    scope.params.ambientColour = {0.3f, 0.6f, 0.2f, 1.0f};
+    const SceneRenderFrame& frame = FrameFor();
+    EXPECT_FLOAT_EQ(frame.ambientColour[0], 0.6f);
+    EXPECT_FLOAT_EQ(frame.ambientColour[1], 1.0f);
+    EXPECT_FLOAT_EQ(frame.ambientColour[2], 0.4f);
+    EXPECT_FLOAT_EQ(frame.maxDrawDistance, 60.0f);
+    scope.params.fogEnd = 40.0f;
+    EXPECT_FLOAT_EQ(FrameFor().maxDrawDistance, 60.0f);
+    scope.params.fogEnd = 500.0f;
+    EXPECT_FLOAT_EQ(FrameFor().maxDrawDistance, 500.0f);
+}
+
+TEST_F(SceneRenderFrameTest, fullBrightRemovesADirectionalKeyLightButKeepsAPointOne)
+{
+    SceneLightDescription sun;
+    sun.type = SceneLightDescription::Directional;
+    scope.params.keyLight = &sun;
+    EXPECT_EQ(FrameFor().keyLight, &sun);
+    SceneRenderOptions().BrightnessLevel = 1;
+    EXPECT_EQ(FrameFor().keyLight, nullptr);
+    sun.type = SceneLightDescription::Point;
+    EXPECT_EQ(FrameFor().keyLight, &sun);
+}
+
+struct QualityCase {
+    std::uint32_t stencil, detail;
+    bool dialBack;
+    float shadowFactor, detailFactor;
+};
+class SceneRenderQuality : public SceneRenderFrameTest, public ::testing::WithParamInterface<QualityCase> {};
+
+TEST_P(SceneRenderQuality, scalesTheShadowAndDetailDistancesByTheQualityLevels)
+{
+    RenderOptionValues saved = RenderOptions();
+    RenderOptions().StencilShadows = GetParam().stencil;
+    RenderOptions().ModelDetail = GetParam().detail;
+    RenderOptions().DialBackGraphics = GetParam().dialBack;
+    scope.params.baseShadowDistance = 10.0f;
+    scope.params.baseDetailDistances[0] = 10.0f;
+    const SceneRenderFrame& frame = FrameFor();
+    EXPECT_FLOAT_EQ(frame.shadowDrawDistance, 10.0f * GetParam().shadowFactor);
+    EXPECT_FLOAT_EQ(frame.detailDistances[0], 10.0f * GetParam().detailFactor);
+    RenderOptions() = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SceneRenderQuality,
+                         ::testing::Values(QualityCase{1, 1, true, 0.6f, 2.0f}, QualityCase{5, 3, true, 0.8f, 0.7f},
+                                           QualityCase{3, 6, false, 1.0f, 1.0f}, QualityCase{0, 6, true, 0.6f, 2.0f}, QualityCase{9, 2, false, 1.0f, 1.0f}));
+
+TEST_F(SceneRenderFrameTest, theEnvironmentWithoutKeyLightUsesTheDefaultSunAndZeroPointLight)
+{
+    FrameTimeSeconds.store(7300.0);
+    ApplySceneEnvironment(camera, Buffer<SceneObject*>());
+    EXPECT_EQ(scope.device.sunDirection, (std::array<float, 3>{0.22f, -0.5f, 0.835f}));
+    EXPECT_EQ(scope.device.pointColour, (std::array<float, 4>{0, 0, 0, 1}));
+    EXPECT_EQ(scope.device.pointFactors, (std::array<float, 2>{0, 0}));
+    EXPECT_FLOAT_EQ(scope.device.shaderTime, 100.0f);
+    FrameTimeSeconds.store(0.0);
+}
+
+TEST_F(SceneRenderFrameTest, fullBrightWithABlackOverrideLeavesOnlyTheBlockOffsets)
+{
+    SceneRenderOptions().BrightnessLevel = 1;
+    SceneRenderFrame& frame = GetSceneRenderFrame();
+    frame.environmentOverrideApplied = true;
+    frame.environment.black = true;
+    frame.environment.values[20] = 0.1f;
+    frame.environment.values[26] = 0.3f;
+    ApplySceneEnvironment(camera, Buffer<SceneObject*>());
+    EXPECT_EQ(scope.device.ambient[0], (std::array<float, 4>{0.1f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(scope.device.ambient[1], (std::array<float, 4>{0.0f, 0.0f, 0.3f, 1.0f}));
+}
+
+TEST_F(SceneRenderFrameTest, keyFogIsReplacedByTheFirstTintEffectOfTheFrame)
+{
+    AfterEffectList list;
+    std::uint32_t id = 0;
+    AfterEffectTiming timing;
+    timing.fadeIn = 0.0f;
+    timing.strength = 0.3f;
+    ASSERT_EQ(list.CreateTintEffect(timing, {1, 0, 0, 1}, 5.0f, 50.0f, 0.5f, id), S_OK);
+    list.Find(id)->Update(0.01);
+    bool enabled = false;
+    std::array<float, 4> colour{0, 0, 1, 1};
+    float start = 100, end = 200, density = 0;
+    list.ApplyFogEffects(enabled, colour, start, end, density);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(colour, (std::array<float, 4>{1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(start, 5.0f);
+    start = 100, end = 200, density = 0, colour = {0, 0, 1, 1};
+    list.ApplyFogEffects(enabled, colour, start, end, density);
+    EXPECT_FLOAT_EQ(start, 100.0f + (5.0f - 100.0f) * 0.3f);
+    EXPECT_FLOAT_EQ(colour[0], 0.3f);
+}
+
+TEST_F(SceneRenderFrameTest, startupRegistersTheOptionsAndShutdownRemovesThemOnceWhateverItIsCalled)
+{
+    ConsoleEntry* entry = nullptr;
+    Console::ApplyPreference(RefString("SceneRender.UseCullingSystem"), RefString("false"));
+    ASSERT_TRUE(SceneRender::Startup());
+    EXPECT_TRUE(Console::FindVariable(RefString("SceneRender.LightInfluenceMode"), entry));
+    EXPECT_TRUE(Console::FindVariable(RefString("SceneTool.DisableNormalMaps"), entry));
+    EXPECT_FALSE(SceneRenderOptions().UseCullingSystem); // the saved value replaced the default
+    std::uint32_t registered = 0;
+    Console::ForEachVariable([&registered](ConsoleEntry& e) {
+        const char* name = e.GetName().CStr();
+        if (std::strncmp(name, "SceneRender.", 12) == 0 || std::strncmp(name, "SceneTool.", 10) == 0) ++registered;
+    });
+    EXPECT_EQ(registered, 52u);
+    SceneObject* firstKeyLight = GetKeyLightObject(0);
+    ASSERT_NE(firstKeyLight, nullptr);
+    EXPECT_FLOAT_EQ(firstKeyLight->GetLightDescription()->range, 9999.0f);
+    EXPECT_FALSE(firstKeyLight->GetLightDescription()->castsShadows);
+    EXPECT_TRUE(GetKeyLightObject(1)->GetLightDescription()->castsShadows);
+
+    SceneToolOptions().ScreenShotMaxX = 3;
+    ShutdownSceneRender();
+    EXPECT_FALSE(SceneRender::IsInitialised());
+    EXPECT_FALSE(Console::Exists() && Console::FindVariable(RefString("SceneRender.LockCullCamera"), entry));
+    EXPECT_FALSE(Console::Exists() && Console::FindVariable(RefString("SceneTool.ScreenShotWidthScale"), entry));
+    EXPECT_EQ(SceneToolOptions().ScreenShotMaxX, 9u);
+    EXPECT_EQ(GetKeyLightObject(0), nullptr);
+    ShutdownSceneRender();
+    Console::ResetForTesting();
+    SceneRenderOptions() = SceneRenderOptionValues();
+}
+
+TEST_F(SceneRenderFrameTest, theSceneToolCallbackRefreshesOnlyForTheLightMapSizeWithAWorldManager)
+{
+    struct Services : SceneRenderServices {
+        bool HasWorldManager() const override { return world; }
+        void RefreshBakedLandscapeLighting() override { ++refreshes; }
+        bool world = false;
+        int refreshes = 0;
+    } services;
+    SetSceneRenderServices(&services);
+    OnSceneToolOptionChanged(RefString("SceneTool.BakedLandscapeLightMapSize"));
+    services.world = true;
+    OnSceneToolOptionChanged(RefString("SceneTool.ShowSkeletons"));
+    EXPECT_EQ(services.refreshes, 0);
+    OnSceneToolOptionChanged(RefString("scenetool.bakedlandscapelightmapsize"));
+    EXPECT_EQ(services.refreshes, 1);
+    SetSceneRenderServices(nullptr);
+}
+
+TEST_F(SceneRenderFrameTest, consoleValuesOutOfTheirRangesDrawNothingExtraAndKeepTheFrameWhole)
+{
+    TestSceneObject object;
+    Buffer<SceneObject*> visible;
+    visible.Add(&object);
+    SceneRenderOptions().NodeLabels = 99;
+    SceneRender::DrawNodeLabels(camera, {}, visible);
+    SceneRender::DrawNodeDebugMode(camera, 42);
+    EXPECT_EQ(object.draws.size(), 0u);
+    SceneRenderOptions().LightInfluenceMode = 9;
+    SceneRenderOptions().TranslucentObjectMode = 7;
+    GetSceneRenderFrame().lightInfluenceActive = true;
+    SceneRender::DrawLegends();
+    GetSceneRenderFrame().lightInfluenceActive = false;
+    SceneRender::DrawTranslucentIndex(camera, true, visible);
+    EXPECT_EQ(object.draws.size(), 1u);
+}
+
+TEST_F(SceneRenderFrameTest, fadingOutAnUnknownAfterEffectIdFailsAndKeepsTheOthers)
+{
+    AfterEffectList list;
+    std::uint32_t id = 0;
+    ASSERT_EQ(list.CreateCurveEffect(AfterEffectTiming{}, Waveform(), {}, id), S_OK);
+    EXPECT_EQ(list.RequestFadeOut(id + 1000), E_FAIL);
+    EXPECT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.RequestFadeOut(id), S_OK);
+}
+
+TEST_F(SceneRenderFrameTest, theSameOriginCellLeavesTheObjectsAloneAndANewOneMarksThem)
+{
+    auto* object = new TestSceneObject();
+    scene->AddObject(object, false);
+    EXPECT_TRUE(scene->SetOriginCell(camera.worldPosition));
+    object->transformDirty = false;
+    object->touchesCell = false;
+    EXPECT_FALSE(scene->SetOriginCell(camera.worldPosition));
+    EXPECT_FALSE(OriginCellChanged());
+    EXPECT_FALSE(object->transformDirty);
+    CellLocation moved = camera.worldPosition;
+    moved.blockX = 11;
+    EXPECT_TRUE(scene->SetOriginCell(moved));
+    EXPECT_TRUE(object->transformDirty);
+    EXPECT_TRUE(object->touchesCell);
+}
+
+TEST_F(SceneRenderFrameTest, shadowCastersLeaveOutTranslucentHiddenAndCulledObjects)
+{
+    auto* caster = new TestSceneObject();
+    auto* glass = new TestSceneObject(SceneObject::KindEntity, 0x800);
+    auto* glassCaster = new TestSceneObject(SceneObject::KindEntity, 0x800 | SceneObject::FlagCastsShadows);
+    auto* culled = new TestSceneObject();
+    for (TestSceneObject* o : {caster, glass, glassCaster, culled}) scene->AddObject(o, false);
+    GetSceneCullStamps().drawFrame = 9;
+    culled->culledStamp = 9;
+    scene->GatherShadowCasters();
+    ASSERT_EQ(scene->shadowCasters.Count(), 2u);
+    EXPECT_NE(scene->shadowCasters[0], glass);
+    EXPECT_NE(scene->shadowCasters[1], glass);
+    EXPECT_NE(scene->shadowCasters[0], culled);
+}
+
+// A whole frame on the null runtime with the test kind.
+class SceneRenderNullFrame : public rendertest::RenderFixture {};
+
+TEST_F(SceneRenderNullFrame, drawsTheOpaqueObjectsBeforeTheTranslucentOnesAndLeavesNoParams)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    static std::vector<const TestSceneObject*> order;
+    order.clear();
+    auto* opaque = new TestSceneObject(SceneObject::KindCell);
+    auto* glass = new TestSceneObject(SceneObject::KindCell);
+    glass->forcedTranslucent = true;
+    for (TestSceneObject* o : {glass, opaque}) {
+        o->onDraw = [](TestSceneObject& self) { order.push_back(&self); };
+        scene->AddObject(o, false);
+    }
+    SceneCamera camera;
+    SceneRenderParams params;
+    params.cullingEnabled = false;
+    SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], opaque);
+    EXPECT_EQ(order[1], glass);
+    EXPECT_EQ(CurrentSceneRenderParams(), nullptr);
+    EXPECT_EQ(GetSceneRenderFrame().scene, scene);
+    scene->Release();
+    ShutdownSceneRender();
+    Console::ResetForTesting();
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/scenerender/SceneRenderTestKinds.h"
+
+namespace {
+
+using namespace scenerendertest;
+
+class SceneRenderListsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetRenderLists(16); }
+    Buffer<SceneObject*> Visible(std::initializer_list<SceneObject*> objects)
+    {
+        Buffer<SceneObject*> list;
+        for (SceneObject* o : objects) list.Add(o);
+        return list;
+    }
+    SceneRenderTestScope scope;
+};
+
+TEST_F(SceneRenderListsTest, opaqueAndTranslucentObjectsLandInTheirListsInVisibleOrder)
+{
+    TestSceneObject opaque1, translucentEntity, opaque2, flagged(SceneObject::KindCell, 0x800),
+        decal(SceneObject::KindDecal, 0x800), light(SceneObject::KindLight), marked, flag2(SceneObject::KindCell, 0x2);
+    translucentEntity.alpha = 0.99607f;
+    opaque2.alpha = 0.996078431372549f; // exactly 254/255 is opaque
+    marked.ownerFlags[3] = true;
+    SortIntoRenderLists(Visible({&opaque1, &translucentEntity, &opaque2, &flagged, &decal, &light, &marked, &flag2}));
+    const auto& opaque = RenderList(OpaqueList);
+    ASSERT_EQ(opaque.Count(), 4u);
+    EXPECT_EQ(opaque[0], &opaque1);
+    EXPECT_EQ(opaque[1], &opaque2);
+    EXPECT_EQ(opaque[2], &decal);
+    EXPECT_EQ(opaque[3], &marked);
+    const auto& translucent = RenderList(TranslucentList);
+    ASSERT_EQ(translucent.Count(), 2u);
+    EXPECT_EQ(translucent[0], &translucentEntity);
+    EXPECT_EQ(translucent[1], &flagged);
+    EXPECT_EQ(RenderList(OpaqueMarkedList).Count(), 1u);
+    EXPECT_EQ(RenderList(OpaquePlainList).Count(), 3u);
+    EXPECT_EQ(RenderList(Flag2List).Count(), 1u);
+    EXPECT_EQ(RenderList(LightList).Count(), 1u);
+    EXPECT_EQ(RenderList(::DrawList).Count(), 7u);
+}
+
+TEST_F(SceneRenderListsTest, aLightNeverReachesTheDrawListEvenWhenBothSwitchesHoldItOut)
+{
+    GetSceneListSwitches() = {true, true};
+    TestSceneObject light(SceneObject::KindLight);
+    SortIntoRenderLists(Visible({&light}));
+    EXPECT_TRUE(RenderList(LightList).IsEmpty());
+    EXPECT_TRUE(RenderList(::DrawList).IsEmpty());
+    GetSceneListSwitches() = {};
+}
+
+TEST_F(SceneRenderListsTest, ownerQueriesRouteToTheFirstMatchingListAndStop)
+{
+    TestSceneObject q12, q14and13, q13, env(SceneObject::KindEntity, SceneObject::FlagEnvironment);
+    q12.ownerFlags[12] = q12.ownerFlags[14] = true;
+    q14and13.ownerFlags[14] = q14and13.ownerFlags[13] = true;
+    q13.ownerFlags[13] = true;
+    env.ownerFlags[12] = true;
+    SortIntoRenderLists(Visible({&q12, &q14and13, &q13, &env}));
+    EXPECT_EQ(RenderList(Query12List).Count(), 1u);
+    EXPECT_EQ(RenderList(Query14List).Count(), 1u);
+    EXPECT_EQ(RenderList(Query13List).Count(), 1u);
+    EXPECT_EQ(RenderList(Flag4List).Count(), 1u);
+    EXPECT_TRUE(RenderList(OpaqueList).IsEmpty());
+}
+
+TEST_F(SceneRenderListsTest, withCullingOffEveryCandidatePassesAndIsUpdated)
+{
+    GetSceneRenderFrame().cullingActive = false;
+    GetSceneRenderFrame().cullFrame = 7;
+    TestSceneObject a, b(SceneObject::KindParticle);
+    Buffer<SceneObject*> out;
+    FilterVisibleObjects(Visible({&a, &b}), out);
+    ASSERT_EQ(out.Count(), 2u);
+    EXPECT_EQ(out[0], &b); // visited from the last
+    EXPECT_EQ(a.updates, 1);
+    EXPECT_EQ(a.viewStamp[0], 7u);
+
+    scope.params.showParticles = false;
+    out.Clear();
+    FilterVisibleObjects(Visible({&a, &b}), out);
+    EXPECT_EQ(out.Count(), 1u);
+}
+
+TEST_F(SceneRenderListsTest, anUnseenObjectWithoutParentIsDroppedAndAChildWaitsForItsParent)
+{
+    GetSceneRenderFrame().cullingActive = true;
+    TestSceneObject lone, parent, child;
+    child.SetParent(&parent);
+    Buffer<SceneObject*> out;
+    FilterVisibleObjects(Visible({&lone, &child}), out);
+    EXPECT_TRUE(out.IsEmpty());
+    ASSERT_EQ(RenderList(DeferredList).Count(), 1u);
+    EXPECT_EQ(RenderList(DeferredList)[0], &child);
+
+    parent.flags |= SceneObject::FlagCullExempt;
+    child.parentDecidesVisibility = true;
+    FilterVisibleObjects(Visible({&child}), out);
+    EXPECT_EQ(out.Count(), 1u);
+    child.SetParent(nullptr);
+}
+
+TEST_F(SceneRenderListsTest, theClipPlaneDropsBoxesBehindAndStraddlingOnesOnlyWhenStrict)
+{
+    GetSceneRenderFrame().cullingActive = false;
+    scope.params.clipPlaneEnabled = true;
+    scope.params.clipPlane = {0, 0, 1, 0};
+    TestSceneObject behind, straddling;
+    behind.worldBounds = BoundingBox(Vec3{0, 0, -3}, Vec3{1, 1, -1});
+    straddling.worldBounds = BoundingBox(Vec3{0, 0, -1}, Vec3{1, 1, 1});
+    Buffer<SceneObject*> out;
+    FilterVisibleObjects(Visible({&behind, &straddling}), out);
+    ASSERT_EQ(out.Count(), 1u);
+    EXPECT_EQ(out[0], &straddling);
+    scope.params.strictClip = true;
+    out.Clear();
+    FilterVisibleObjects(Visible({&behind, &straddling}), out);
+    EXPECT_TRUE(out.IsEmpty());
+}
+
+TEST_F(SceneRenderListsTest, hiddenGroupsAreMarkedCulled)
+{
+    GetSceneCullStamps().visibility = 42;
+    scope.params.showCells = false;
+    TestSceneObject cell(SceneObject::KindCell), entity;
+    ExcludeHiddenObjectGroups(Visible({&cell, &entity}));
+    EXPECT_EQ(cell.culledStamp, 42u);
+    EXPECT_NE(entity.culledStamp, 42u);
+}
+
+struct DetailCase {
+    std::uint32_t level;
+    bool dialBack;
+    float expected;
+};
+class DetailDistance : public ::testing::TestWithParam<DetailCase> {};
+
+TEST_P(DetailDistance, scalesByTheDrawDistanceLevel)
+{
+    RenderOptionValues saved = RenderOptions();
+    RenderOptions().ObjectDrawDistance = GetParam().level;
+    RenderOptions().DialBackGraphics = GetParam().dialBack;
+    EXPECT_FLOAT_EQ(DetailDistanceScale(10.0f), GetParam().expected);
+    RenderOptions() = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DetailDistance,
+                         ::testing::Values(DetailCase{0, false, 6.0f}, DetailCase{3, false, 14.0f},
+                                           DetailCase{7, false, 10.0f}, DetailCase{7, true, 20.0f},
+                                           DetailCase{1, true, 20.0f}, DetailCase{4, true, 10.0f}));
+
+} // namespace
