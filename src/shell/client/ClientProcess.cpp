@@ -57,6 +57,7 @@
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/ScriptMathNatives.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
+#include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
 #include "game/client/notice/GlobalEventHandler.h"
@@ -184,6 +185,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     interp_natives::RegisterPropertyNatives();
     RegisterGameNoticeNatives();
     RegisterScriptMathNatives();
+    interp_natives::RegisterEntityNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();
