@@ -1,0 +1,61 @@
+// Instance-id kinds (class 85), the entity's instance id (223.1), and the crash test request,
+// which does nothing while crash tests are off.
+#include "EntityNativeFixture.h"
+
+#include "engine/shared/entity/WorldEntity.h"
+
+namespace entity_native_test {
+namespace {
+
+class EntityRecordNatives : public EntityNativeFixture {};
+
+struct KindCase {
+    NativeId native;
+    std::uint8_t trueFor[4];
+    std::uint8_t falseFor[2];
+};
+
+class InstanceKinds : public EntityRecordNatives, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(InstanceKinds, theTopByteDecides)
+{
+    const KindCase& k = GetParam();
+    for (const std::uint8_t kind : k.trueFor) {
+        ASSERT_EQ(NativeStatus::Done, Call(k.native, Int64(static_cast<std::int64_t>(std::uint64_t{kind} << 56 | 5))));
+        EXPECT_EQ(1u, Result().value) << std::hex << k.native << " kind " << int(kind);
+    }
+    for (const std::uint8_t kind : k.falseFor) {
+        ASSERT_EQ(NativeStatus::Done, Call(k.native, Int64(static_cast<std::int64_t>(std::uint64_t{kind} << 56))));
+        EXPECT_EQ(0u, Result().value) << std::hex << k.native << " kind " << int(kind);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, InstanceKinds,
+                         ::testing::Values(KindCase{0x00550003, {2, 2, 2, 2}, {3, 0x82}},
+                                           KindCase{0x00550004, {0x81, 0x81, 0x81, 0x81}, {1, 2}},
+                                           KindCase{0x00550005, {2, 3, 4, 11}, {1, 5}},
+                                           KindCase{0x00550006, {1, 5, 1, 5}, {2, 0}},
+                                           KindCase{0x00550008, {1, 5, 11, 0x81}, {6, 12}},
+                                           KindCase{0x0055000A, {12, 12, 12, 12}, {8, 11}}));
+
+TEST_F(EntityRecordNatives, identityAndPlayerKind)
+{
+    WorldEntity entity;
+    entity.instanceID = 0x0200000000000099ull;
+    const ScriptHandle h = BindEngineObject(&entity);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00DF0001, {Handle(h)}));
+    EXPECT_EQ(entity.instanceID, Result64());
+    ASSERT_EQ(NativeStatus::Done, Call(0x004A0003, {Handle(h)}));
+    EXPECT_EQ(1u, Result().value);
+    EXPECT_EQ(NativeStatus::Error, Call(0x004A0003, {Handle(-1)}));
+}
+
+TEST_F(EntityRecordNatives, crashTestsRequestedByScriptsAreOffByDefault)
+{
+    EXPECT_FALSE(interp_natives::ScriptCrashTestsAllowed());
+    ASSERT_EQ(NativeStatus::Done, Call(0x0F080007, {Int(2)}));
+    EXPECT_EQ(0u, ResultSlots()) << "logged, nothing else";
+}
+
+} // namespace
+} // namespace entity_native_test
