@@ -177,6 +177,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEngineValueDescriptors();
     RegisterSequenceValueDescriptors();
     RegisterContainerValueDescriptors();
+    interp_natives::RegisterDamageReportValueType();
     // The game's value types come after the engine's: the game registrar registers both tables.
     RegisterGameValueDescriptors();
     RegisterGameValueTypeProviderFactory();

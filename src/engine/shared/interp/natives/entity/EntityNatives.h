@@ -15,6 +15,10 @@ std::span<const NativeRow> RuntimeNativeRows();
 std::span<const NativeRow> ObjectPropertyNativeRows();
 std::span<const NativeRow> ScriptLockNativeRows();
 std::span<const NativeRow> EntityRecordNativeRows();
+std::span<const NativeRow> DamageReportNativeRows();
+
+// The damage report value type (50); before the value types are registered.
+void RegisterDamageReportValueType();
 
 // The developer switch that lets scripts run the crash reporter's test (off by default).
 void SetScriptCrashTestsAllowed(bool allowed) noexcept;

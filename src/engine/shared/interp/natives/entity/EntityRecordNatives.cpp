@@ -106,7 +106,7 @@ std::uint32_t RegisterEntityNatives()
 {
     std::uint32_t refused = 0;
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(),
-                            EntityRecordNativeRows()})
+                            EntityRecordNativeRows(), DamageReportNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }

@@ -57,12 +57,17 @@ public:
         table->AddDefinition(proptest::MakeDefinition(kOverrideTargetDID, PropertyType::UInt32));
         table->AddDefinition(proptest::MakeDefinition(kOverrideValues, PropertyType::Struct));
         table->AddDefinition(proptest::MakeDefinition(kOverrideElement, PropertyType::Struct));
-        ASSERT_EQ(0u, interp_natives::RegisterEntityNatives());
         WorldStore::values.clear();
         WorldStore::sets = WorldStore::removes = 0;
         WorldPropertyAccess::Get() = {&WorldStore::Inq, &WorldStore::Set, &WorldStore::Remove};
         resumed.clear();
         InterpSetResumeScheduler([](const InterpCallId& id, std::uint64_t) { resumed.push_back(id); });
+    }
+
+    void RegisterMoreBeforeStart() override
+    {
+        interp_natives::RegisterDamageReportValueType();
+        EXPECT_EQ(0u, interp_natives::RegisterEntityNatives());
     }
 
     void TearDown() override
