@@ -106,7 +106,8 @@ std::uint32_t RegisterEntityNatives()
 {
     std::uint32_t refused = 0;
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(),
-                            EntityRecordNativeRows(), DamageReportNativeRows()})
+                            EntityRecordNativeRows(), DamageReportNativeRows(),
+                            EntityComponentNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }
