@@ -107,7 +107,7 @@ std::uint32_t RegisterEntityNatives()
     std::uint32_t refused = 0;
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(),
                             EntityRecordNativeRows(), DamageReportNativeRows(),
-                            EntityComponentNativeRows()})
+                            EntityComponentNativeRows(), RayNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }

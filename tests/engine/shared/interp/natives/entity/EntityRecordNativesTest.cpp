@@ -1,8 +1,10 @@
-// Instance-id kinds (class 85), the entity's instance id (223.1), and the crash test request,
-// which does nothing while crash tests are off.
+// Instance-id kinds (class 85), the entity's instance id (223.1), the crash test request,
+// which does nothing while crash tests are off, and rays (class 177).
 #include "EntityNativeFixture.h"
 
+#include "core/math/Vec3.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/geometry/Ray.h"
 
 namespace entity_native_test {
 namespace {
@@ -55,6 +57,43 @@ TEST_F(EntityRecordNatives, crashTestsRequestedByScriptsAreOffByDefault)
     EXPECT_FALSE(interp_natives::ScriptCrashTestsAllowed());
     ASSERT_EQ(NativeStatus::Done, Call(0x0F080007, {Int(2)}));
     EXPECT_EQ(0u, ResultSlots()) << "logged, nothing else";
+}
+
+} // namespace
+} // namespace entity_native_test
+
+namespace entity_native_test {
+namespace {
+
+class RayNatives : public EntityNativeFixture {};
+
+TEST_F(RayNatives, aZeroVectorPointsUpWithLengthZero)
+{
+    const ScriptHandle ray = NewEmpty(interp_natives::kRayType);
+    const ScriptHandle origin = NewValue(interp_natives::kVec3Type, Vec3(1.0f, 2.0f, 3.0f));
+    const ScriptHandle zero = NewValue(interp_natives::kVec3Type, Vec3(0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00B10002, {Handle(ray), Handle(origin), Handle(zero)}));
+    const Ray& r = Payload<Ray>(ray);
+    EXPECT_EQ(Vec3(0.0f, 1.0f, 0.0f), r.direction);
+    EXPECT_EQ(0.0f, r.length);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00B10007, {Handle(ray)}));
+    EXPECT_EQ(0u, Result().value);
+}
+
+TEST_F(RayNatives, twoPointsGiveTheUnitDirectionAndTheDistance)
+{
+    const ScriptHandle ray = NewEmpty(interp_natives::kRayType);
+    const ScriptHandle a = NewValue(interp_natives::kVec3Type, Vec3(0.0f, 0.0f, 0.0f));
+    const ScriptHandle b = NewValue(interp_natives::kVec3Type, Vec3(0.0f, 0.0f, 20000.0f));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00B10001, {Handle(ray), Handle(a), Handle(b)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00B10006, {Handle(ray)}));
+    EXPECT_FLOAT_EQ(20000.0f, Result().AsFloat());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00B10007, {Handle(ray)}));
+    EXPECT_EQ(1u, Result().value);
+    Payload<Ray>(ray).direction = Vec3(0.0f, 3.0f, 4.0f);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00B10008, {Handle(ray)}));
+    EXPECT_FLOAT_EQ(0.8f, Payload<Ray>(ray).direction.z);
+    EXPECT_EQ(NativeStatus::Error, Call(0x00B10001, {Handle(ray), Handle(a), Handle(ray)}));
 }
 
 } // namespace
