@@ -1,12 +1,16 @@
 // Natives of the local player (class 74), the kinds of instance ids (class 85; the kind is the
 // top byte of the 64-bit id, given in two slots with the high word in slot 1), the entity's
 // identity (223.1), the damage-free placeholders of class 53 and the crash test request
-// (3848.7), which only logs unless a developer setting allows crash tests.
+// (3848.7), which only logs unless a developer setting allows crash tests; the two global flag
+// sets (222.3, 222.4, 222.7, 222.8) and the time of day (class 75).
+#include "core/container/BitSet.h"
 #include "core/log/LogSystem.h"
 #include "engine/shared/entity/access/CrashTest.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/gametime/GameTime.h"
+#include "engine/shared/interp/natives/ScriptDiagnosticsNatives.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 
 namespace interp_natives {
@@ -75,7 +79,38 @@ NativeStatus CrashTestRequest(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+// Flag numbers name bits directly; flag 0 does nothing.
+template <BitSet& (*Set)(), bool kValue> NativeStatus SetFlag(InterpCallContext* c)
+{
+    const std::uint32_t flag = InterpArgWord(c, 1);
+    if (flag != 0) Set().SetBit(flag, kValue);
+    return ReturnFromNative(c);
+}
+
+NativeStatus IsNight(InterpCallContext* c) { return ReturnBool(c, GameTime::Get() != nullptr && GameTime::IsNight()); }
+
+NativeStatus TimeOfDay(InterpCallContext* c)
+{
+    return ReturnTime(c, GameTime::Get() != nullptr ? static_cast<double>(GameTime::GetTimeOfDay()) : 0.0);
+}
+
+// A lies in the span of the unit day from B to C, which wraps past 1 when B > C.
+NativeStatus InCyclicSpan(InterpCallContext* c)
+{
+    const double a = InterpArgDouble(c, 1);
+    const double b = InterpArgDouble(c, 3);
+    const double e = InterpArgDouble(c, 5);
+    return ReturnBool(c, b <= e ? (a >= b && a <= e) : (a >= b || a <= e));
+}
+
 constexpr NativeRow kEntityRecordRows[] = {
+    {0x00DE0003, Checked<1, SetFlag<FirstDiagnosticCategorySet, true>>},
+    {0x00DE0004, Checked<1, SetFlag<SecondDiagnosticCategorySet, true>>},
+    {0x00DE0007, Checked<1, SetFlag<FirstDiagnosticCategorySet, false>>},
+    {0x00DE0008, Checked<1, SetFlag<SecondDiagnosticCategorySet, false>>},
+    {0x004B0001, IsNight},
+    {0x004B0002, TimeOfDay},
+    {0x004B0003, Checked<6, InCyclicSpan>},
     {0x004A0002, Checked<1, IsLocalPlayerNative>},
     {0x004A0003, Checked<1, IsPlayerEntity>},
     {0x004A0004, LocalPlayerId},

@@ -1,10 +1,13 @@
 // Instance-id kinds (class 85), the entity's instance id (223.1), the crash test request,
-// which does nothing while crash tests are off, and rays (class 177).
+// which does nothing while crash tests are off, rays (class 177), the global flag sets and the
+// cyclic span of the day.
 #include "EntityNativeFixture.h"
 
+#include "core/container/BitSet.h"
 #include "core/math/Vec3.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/geometry/Ray.h"
+#include "engine/shared/interp/natives/ScriptDiagnosticsNatives.h"
 
 namespace entity_native_test {
 namespace {
@@ -94,6 +97,44 @@ TEST_F(RayNatives, twoPointsGiveTheUnitDirectionAndTheDistance)
     ASSERT_EQ(NativeStatus::Done, Call(0x00B10008, {Handle(ray)}));
     EXPECT_FLOAT_EQ(0.8f, Payload<Ray>(ray).direction.z);
     EXPECT_EQ(NativeStatus::Error, Call(0x00B10001, {Handle(ray), Handle(a), Handle(ray)}));
+}
+
+} // namespace
+} // namespace entity_native_test
+
+namespace entity_native_test {
+namespace {
+
+class GlobalNatives : public EntityNativeFixture {
+protected:
+    void TearDown() override
+    {
+        ResetDiagnosticCategorySetsForTesting();
+        EntityNativeFixture::TearDown();
+    }
+};
+
+TEST_F(GlobalNatives, flagZeroChangesNothingAndOtherFlagsSetAndClear)
+{
+    ResetDiagnosticCategorySetsForTesting();
+    const std::uint32_t before = FirstDiagnosticCategorySet().BitCount();
+    ASSERT_EQ(NativeStatus::Done, Call(0x00DE0003, {Word(0)}));
+    EXPECT_EQ(before, FirstDiagnosticCategorySet().BitCount());
+    EXPECT_FALSE(FirstDiagnosticCategorySet().Test(0));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00DE0004, {Word(70)}));
+    EXPECT_TRUE(SecondDiagnosticCategorySet().Test(70)) << "the set grows";
+    ASSERT_EQ(NativeStatus::Done, Call(0x00DE0008, {Word(70)}));
+    EXPECT_FALSE(SecondDiagnosticCategorySet().Test(70));
+}
+
+TEST_F(GlobalNatives, aCyclicSpanWrapsPastTheEndOfTheDay)
+{
+    ASSERT_EQ(NativeStatus::Done, Call(0x004B0003, Double(0.95) + Double(0.9) + Double(0.1)));
+    EXPECT_EQ(1u, Result().value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x004B0003, Double(0.5) + Double(0.9) + Double(0.1)));
+    EXPECT_EQ(0u, Result().value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x004B0003, Double(0.5) + Double(0.1) + Double(0.9)));
+    EXPECT_EQ(1u, Result().value);
 }
 
 } // namespace
