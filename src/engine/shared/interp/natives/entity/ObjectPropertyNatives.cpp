@@ -13,6 +13,7 @@
 #include "core/math/Vec3.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/interp/SavedState.h"
@@ -164,6 +165,87 @@ NativeStatus HasProperty(InterpCallContext* c)
     return ReturnBool(c, ScriptObjectHasProperty(InterpArgHandle(c, 1), InterpArgWord(c, 2)));
 }
 
+// The engine entity bound to the handle's script object; null for objects made from a data id.
+WorldEntity* BoundEntity(InterpCallContext* c) { return static_cast<WorldEntity*>(ResolveArgumentEntity(c, 1)); }
+
+// 169.3: remove the property from the engine object.
+NativeStatus RemoveProperty(InterpCallContext* c)
+{
+    if (!Resolves(c, 1)) return NativeStatus::Error;
+    WorldEntity* entity = BoundEntity(c);
+    return ReturnBool(c, entity != nullptr && EntityProperties::Remove(entity, InterpArgWord(c, 2)));
+}
+
+// 169.7: the property object's value, or the engine object's first property source's.
+NativeStatus ReadFirstSource(InterpCallContext* c)
+{
+    PropertyValue* target = ResolvePropertyValueArg(c, 3);
+    if (!Resolves(c, 1) || target == nullptr) return NativeStatus::Error;
+    const PropertyID id = InterpArgWord(c, 2);
+    WorldEntity* entity = BoundEntity(c);
+    PropertyValue read;
+    const bool ok = entity != nullptr ? EntityProperties::InqFromFirstSource(entity, id, read)
+                                      : ScriptObjectGetProperty(InterpArgHandle(c, 1), id, read);
+    if (ok) *target = read;
+    return ReturnBool(c, ok);
+}
+
+// 169.8: every property of the engine object's first source into a collection.
+NativeStatus CollectFirstSourceNative(InterpCallContext* c)
+{
+    if (!Resolves(c, 1)) return NativeStatus::Error;
+    auto* target = ResolveArgumentHandleAs<PropertyCollection>(c, 2, kPropertyCollectionType);
+    WorldEntity* entity = BoundEntity(c);
+    if (target == nullptr || entity == nullptr) return ReturnBool(c, false);
+    PropertyCollection read;
+    const bool ok = EntityProperties::CollectFirstSource(entity, read);
+    if (ok) target->Assign(read);
+    return ReturnBool(c, ok);
+}
+
+// 169.69: the game component listens to the property.
+NativeStatus ListenWithGameComponent(InterpCallContext* c)
+{
+    if (!Resolves(c, 1)) return NativeStatus::Error;
+    WorldEntity* entity = BoundEntity(c);
+    GameComponent* component = entity != nullptr ? FindGameComponent(entity) : nullptr;
+    return ReturnBool(c, component != nullptr &&
+                             EntityProperties::AddListener(entity, InterpArgWord(c, 2), component, false));
+}
+
+// 169.73: the kind-4 source's flag for the property.
+NativeStatus OwnPropertyFlag(InterpCallContext* c)
+{
+    if (!Resolves(c, 1)) return NativeStatus::Error;
+    return ReturnBool(c, ScriptObjectHasOwnProperty(InterpArgHandle(c, 1), InterpArgWord(c, 2)));
+}
+
+// --- Account properties: slot 1 the owner key as a script string --------------------------
+
+inline constexpr std::uint32_t kAccountSourceKind = 7;
+
+template <std::uint32_t kScope> NativeStatus AccountInq(InterpCallContext* c)
+{
+    const RefWString* key = ResolveStringArg(c, 1);
+    PropertyValue* target = ResolvePropertyValueArg(c, 3);
+    if (key == nullptr || target == nullptr) return NativeStatus::Error;
+    PropertyValue probe;
+    if (!probe.InitForProperty(InterpArgWord(c, 2)) || probe.GetSourceKind() != kAccountSourceKind)
+        return ReturnBool(c, false);
+    PropertyValue read;
+    const bool ok = AccountProperties::Inq(RefString::FromWideAnsi(key->CStr()), InterpArgWord(c, 2), read, kScope);
+    if (ok) *target = read;
+    return ReturnBool(c, ok);
+}
+
+template <std::uint32_t kScope> NativeStatus AccountSet(InterpCallContext* c)
+{
+    const RefWString* key = ResolveStringArg(c, 1);
+    const PropertyValue* value = ResolvePropertyValueArg(c, 2);
+    if (key == nullptr || value == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, AccountProperties::Set(RefString::FromWideAnsi(key->CStr()), *value, kScope));
+}
+
 // --- Positions: slot 1 position, slot 2 PropertyID, slot 3 property value object ----------
 
 template <bool (*Inq)(const Position&, PropertyID, PropertyValue&)> NativeStatus ReadAtPosition(InterpCallContext* c)
@@ -292,7 +374,18 @@ bool SetEnumWord(ScriptHandle h, PropertyID id, std::uint32_t v) { return Script
 constexpr NativeRow kObjectPropertyRows[] = {
     {0x00A90001, Checked<1, DataIdOf>},
     {0x00A90002, Checked<2, HasProperty>},
+    {0x00A90003, Checked<2, RemoveProperty>},
     {0x00A90004, Checked<3, ReadWholeValue>},
+    {0x00A90007, Checked<3, ReadFirstSource>},
+    {0x00A90008, Checked<2, CollectFirstSourceNative>},
+    {0x00A90016, Checked<3, AccountInq<255>>},
+    {0x00A90017, Checked<3, AccountInq<0>>},
+    {0x00A90018, Checked<3, AccountInq<1>>},
+    {0x00A9001B, Checked<2, AccountSet<255>>},
+    {0x00A9001C, Checked<2, AccountSet<0>>},
+    {0x00A9001D, Checked<2, AccountSet<1>>},
+    {0x00A90045, Checked<2, ListenWithGameComponent>},
+    {0x00A90049, Checked<2, OwnPropertyFlag>},
     {0x00A90005, Checked<2, WriteWholeValue>},
     {0x00A90006, Checked<2, WriteCollection>},
     {0x00A9000D, Checked<1, WorldSet>},

@@ -169,5 +169,26 @@ TEST_F(ObjectPropertyNatives, anInstanceIdThatNamesNoEntityIsFalse)
     EXPECT_EQ(0u, Result().value);
 }
 
+TEST_F(ObjectPropertyNatives, accountReadsTakeOnlyAccountProperties)
+{
+    const ScriptHandle key = NewString(u"account");
+    const ScriptHandle out = NewValue(interp_natives::kPropertyValueType, IntValue(kCount, 5));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A90016, {Handle(key), Word(kCount), Handle(out)}));
+    EXPECT_EQ(0u, Result().value) << "not an account property";
+    EXPECT_EQ(5u, Payload<PropertyValue>(out).GetWord32());
+    EXPECT_EQ(NativeStatus::Error, Call(0x00A90016, {Handle(out), Word(kCount), Handle(out)}));
+}
+
+TEST_F(ObjectPropertyNatives, removalAndListenersNeedAnEngineEntity)
+{
+    const ScriptHandle plain = MakeScriptObject(1, &engineObject);
+    ReferenceTable::Instance().Lookup(plain)->flags |= ReferenceTable::kFlagFromDataId;
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A90003, {Handle(plain), Word(kCount)}));
+    EXPECT_EQ(0u, Result().value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A90045, {Handle(plain), Word(kCount)}));
+    EXPECT_EQ(0u, Result().value);
+    EXPECT_EQ(NativeStatus::Error, Call(0x00A90003, {Handle(-1), Word(kCount)}));
+}
+
 } // namespace
 } // namespace entity_native_test
