@@ -18,6 +18,7 @@ std::span<const NativeRow> EntityRecordNativeRows();
 std::span<const NativeRow> DamageReportNativeRows();
 std::span<const NativeRow> EntityComponentNativeRows();
 std::span<const NativeRow> RayNativeRows();
+std::span<const NativeRow> EntityPhysicsNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();

@@ -142,7 +142,7 @@ std::uint32_t RegisterEntityNatives()
     std::uint32_t refused = 0;
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(),
                             EntityRecordNativeRows(), DamageReportNativeRows(),
-                            EntityComponentNativeRows(), RayNativeRows()})
+                            EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }

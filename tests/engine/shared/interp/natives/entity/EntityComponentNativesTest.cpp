@@ -1,5 +1,5 @@
 // The hierarchy natives (class 48) on entities with hierarchy components, and the neutral
-// answers of an entity without one.
+// answers of an entity without a hierarchy, game or physics component.
 #include "EntityNativeFixture.h"
 
 #include "engine/shared/entity/HierarchyComponent.h"
@@ -78,6 +78,21 @@ TEST_F(EntityComponentNatives, anEntityWithoutTheComponentGivesNeutralAnswers)
     ASSERT_EQ(NativeStatus::Done, Call(0x00DA0002, {Handle(bareHandle)}));
     EXPECT_EQ(-1, Result().AsInt());
     EXPECT_EQ(NativeStatus::Error, Call(0x00300008, {Handle(-1)}));
+}
+
+TEST_F(EntityComponentNatives, anEntityWithoutPhysicsIsNotPlacedAndMeasuresZero)
+{
+    ASSERT_EQ(NativeStatus::Done, Call(0x0099000E, {Handle(bareHandle)}));
+    EXPECT_EQ(0u, Result().value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x007C0001, {Handle(bareHandle)}));
+    EXPECT_EQ(0.0f, Result().AsFloat());
+    const ScriptHandle rotation = NewEmpty(interp_natives::kQuaternionType);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0099001C, {Handle(bareHandle), Handle(rotation), Int(0)}));
+    EXPECT_EQ(0u, ResultSlots());
+    const ScriptHandle position = NewEmpty(interp_natives::kPositionType);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00990007, Int64(0x0300000000000077) + Slots{Handle(position)}));
+    EXPECT_EQ(0u, Result().value) << "no such entity";
+    EXPECT_EQ(NativeStatus::Error, Call(0x0099001C, {Handle(bareHandle), Handle(position), Int(0)}));
 }
 
 } // namespace
