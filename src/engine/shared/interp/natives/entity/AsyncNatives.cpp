@@ -1,5 +1,7 @@
 #include "engine/shared/interp/natives/entity/AsyncNatives.h"
 
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/InterpEngineServices.h"
 #include "engine/shared/interp/SavedState.h"
@@ -11,7 +13,55 @@ namespace {
 
 AsyncEngineRequests* g_asyncRequests = nullptr;
 
+// What the entity layer serves today: script requests through the entity's script component.
+// Movement, activity and physics-query requests need components that do not exist yet, so
+// they do not start (and the natives answer themselves).
+class EntityLayerRequests final : public AsyncEngineRequests {
+public:
+    bool Start(const AsyncEngineRequest& request) override
+    {
+        auto* entity = static_cast<WorldEntity*>(request.entity);
+        ScriptWaitRecord caller;
+        caller.bytes = request.callId.bytes;
+        ScriptRunParams params;
+        switch (request.native) {
+        case kScriptRequestWait:
+            params.flags = kScriptRunWaitForCompletion;
+            RunEntityScriptFromScript(caller, entity, request.word, params);
+            return true;
+        case kScriptAnswerWait:
+            RunEntityScriptWithResult(caller, entity, request.word, params);
+            return true;
+        case MakeNativeId(185, 13):
+            RunEntityScriptNoWait(entity, request.word, params);
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+EntityLayerRequests g_entityLayerRequests;
+
+// The entity layer wakes a script that waited for a script run through these completions.
+void WakeWaitingScript(const ScriptWaitRecord& record, std::uint32_t native, const std::int32_t* values,
+                       std::uint32_t count)
+{
+    InterpCallId id;
+    id.bytes = record.bytes;
+    if (native == kScriptRequestWait)
+        CompleteNative_00B9_0002(id);
+    else if (native == kScriptAnswerWait && values != nullptr && count >= 2)
+        CompleteNative_00B9_0003(id, values[0], values[1] != 0);
+}
+
 } // namespace
+
+void InstallEntityLayerRequests() noexcept
+{
+    if (g_asyncRequests == nullptr) g_asyncRequests = &g_entityLayerRequests;
+    SetScriptWaker(&WakeWaitingScript);
+}
 
 void SetAsyncEngineRequests(AsyncEngineRequests* requests) noexcept
 {

@@ -9,9 +9,9 @@
 // the call with its id still waits with exactly the expected token: unknown ids, calls that
 // wait for something else and calls that already had their answer are refused and unchanged.
 //
-// The engine requests go through AsyncEngineRequests, a narrow interface: the physics and
-// script components that serve them live in layers that install their own implementation.
-// Without one, a request fails to start and the native answers itself at once with 0.
+// The engine requests go through AsyncEngineRequests, a narrow interface. The entity layer's
+// implementation serves script runs; movement, activity and query requests wait for their
+// components. A request that does not start is answered by the native itself with 0.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,9 @@ protected:
 // Not owned; null uninstalls.
 void SetAsyncEngineRequests(AsyncEngineRequests* requests) noexcept;
 AsyncEngineRequests* GetAsyncEngineRequests() noexcept;
+// Installs the entity layer's requests (script runs through the script component) unless
+// others are installed, and has the entity layer wake waiting scripts through the completions.
+void InstallEntityLayerRequests() noexcept;
 
 // The native side: sets the token (an earlier token stays), runs start inside the native,
 // and returns Suspended while the token is still set, else Done.

@@ -11,6 +11,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/interp/natives/ScriptDiagnosticsNatives.h"
+#include "engine/shared/interp/natives/entity/AsyncNatives.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 
 namespace interp_natives {
@@ -139,6 +140,7 @@ bool ScriptCrashTestsAllowed() noexcept { return entity_record_natives::g_script
 
 std::uint32_t RegisterEntityNatives()
 {
+    InstallEntityLayerRequests();
     std::uint32_t refused = 0;
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(),
                             EntityRecordNativeRows(), DamageReportNativeRows(),

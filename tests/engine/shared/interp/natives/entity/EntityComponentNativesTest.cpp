@@ -95,5 +95,16 @@ TEST_F(EntityComponentNatives, anEntityWithoutPhysicsIsNotPlacedAndMeasuresZero)
     EXPECT_EQ(NativeStatus::Error, Call(0x0099001C, {Handle(bareHandle), Handle(position), Int(0)}));
 }
 
+TEST_F(EntityComponentNatives, aScriptRequestToAnEntityWithoutScriptsIsAnsweredAtOnce)
+{
+    ASSERT_EQ(NativeStatus::Done, Call(0x00B90002, {Handle(bareHandle), Word(1), Handle(-1)}));
+    EXPECT_EQ(0u, context->base->waitToken);
+    Local(2) = Int(-1);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00B90003, Slots{Handle(bareHandle), Word(1), Handle(-1)} + Ref(2) + Ref(3)));
+    EXPECT_EQ(0u, context->base->waitToken);
+    EXPECT_EQ(0, Local(2).AsInt());
+    EXPECT_TRUE(resumed.empty()) << "answered inside the native";
+}
+
 } // namespace
 } // namespace entity_native_test
