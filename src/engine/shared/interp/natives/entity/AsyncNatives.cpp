@@ -151,37 +151,40 @@ void StartOrAnswer(InterpCallContext* c, AsyncEngineRequest& request,
     if (requests == nullptr || !requests->Start(request)) answerNow(request.callId);
 }
 
-// 153.22: slot 2 movement parameters, slot 3 flag, reference in slots 4-5.
+// The set-position forms (153.22, 153.23): slot 2 movement parameters, slot 3 flag.
+AsyncEngineRequest SetPositionRequestOf(InterpCallContext* c, void* entity, NativeId native)
+{
+    AsyncEngineRequest request;
+    request.native = native;
+    request.entity = entity;
+    request.objects[0] = InterpArgHandle(c, 2);
+    request.flag = InterpArgBool(c, 3);
+    return request;
+}
+
+// The script-request forms (185.2, 185.3, 185.13): slot 2 word, slot 3 parameters object.
+AsyncEngineRequest ScriptRequestOf(InterpCallContext* c, void* entity, NativeId native)
+{
+    AsyncEngineRequest request;
+    request.native = native;
+    request.entity = entity;
+    request.word = InterpArgWord(c, 2);
+    request.objects[0] = InterpArgHandle(c, 3);
+    return request;
+}
+
+// 153.22: the answer comes through the reference in slots 4-5.
 NativeStatus SetPositionAndWait(InterpCallContext* c)
 {
     void* entity = ResolveArgumentEntity(c, 1);
     if (entity == nullptr || ResolveArgumentReference(c, 4) == nullptr) return NativeStatus::Error;
-    AsyncEngineRequest request;
-    request.native = kSetPositionWait;
-    request.entity = entity;
-    request.objects[0] = InterpArgHandle(c, 2);
-    request.flag = InterpArgBool(c, 3);
+    AsyncEngineRequest request = SetPositionRequestOf(c, entity, kSetPositionWait);
     return RunWaitingNative(c, kSetPositionWait, [&](InterpCallContext* call) {
         StartOrAnswer(call, request, [](const InterpCallId& id) { CompleteNative_0099_0016(id, 0); });
     });
 }
 
-// 153.23: the same request with an answer bound to nothing.
-NativeStatus SetPositionNoWait(InterpCallContext* c)
-{
-    void* entity = ResolveArgumentEntity(c, 1);
-    if (entity == nullptr) return NativeStatus::Error;
-    AsyncEngineRequest request;
-    request.native = MakeNativeId(153, 23);
-    request.answerable = false;
-    request.entity = entity;
-    request.objects[0] = InterpArgHandle(c, 2);
-    request.flag = InterpArgBool(c, 3);
-    if (AsyncEngineRequests* requests = GetAsyncEngineRequests()) requests->Start(request);
-    return ReturnFromNative(c);
-}
-
-// 185.2 and 185.3: slot 2 word, slot 3 parameters object; 185.3 answers through references.
+// 185.2 and 185.3; 185.3 answers through the references in slots 4-5 and 6-7.
 template <NativeId Token> NativeStatus ScriptRequestAndWait(InterpCallContext* c)
 {
     void* entity = ResolveArgumentEntity(c, 1);
@@ -190,11 +193,7 @@ template <NativeId Token> NativeStatus ScriptRequestAndWait(InterpCallContext* c
         if (ResolveArgumentReference(c, 4) == nullptr || ResolveArgumentReference(c, 6) == nullptr)
             return NativeStatus::Error;
     }
-    AsyncEngineRequest request;
-    request.native = Token;
-    request.entity = entity;
-    request.word = InterpArgWord(c, 2);
-    request.objects[0] = InterpArgHandle(c, 3);
+    AsyncEngineRequest request = ScriptRequestOf(c, entity, Token);
     return RunWaitingNative(c, Token, [&](InterpCallContext* call) {
         StartOrAnswer(call, request, [](const InterpCallId& id) {
             if constexpr (Token == kScriptAnswerWait)
@@ -205,18 +204,15 @@ template <NativeId Token> NativeStatus ScriptRequestAndWait(InterpCallContext* c
     });
 }
 
-// 185.13: the request without an answer; nothing when bit 0 of the parameters' flag word is
-// set (the engine request reads the flag word, so the bit is the request's business).
-NativeStatus ScriptRequestNoWait(InterpCallContext* c)
+// 153.23 and 185.13: the request is handed on with an answer bound to nothing. (185.13 does
+// nothing when bit 0 of the parameters' flag word is set; the request reads the flag word.)
+template <NativeId Native, AsyncEngineRequest (*Make)(InterpCallContext*, void*, NativeId)>
+NativeStatus StartWithoutAnswer(InterpCallContext* c)
 {
     void* entity = ResolveArgumentEntity(c, 1);
     if (entity == nullptr) return NativeStatus::Error;
-    AsyncEngineRequest request;
-    request.native = MakeNativeId(185, 13);
+    AsyncEngineRequest request = Make(c, entity, Native);
     request.answerable = false;
-    request.entity = entity;
-    request.word = InterpArgWord(c, 2);
-    request.objects[0] = InterpArgHandle(c, 3);
     if (AsyncEngineRequests* requests = GetAsyncEngineRequests()) requests->Start(request);
     return ReturnFromNative(c);
 }
@@ -244,10 +240,10 @@ template <NativeId Token> NativeStatus LoadAndWait(InterpCallContext* c)
 
 constexpr NativeRow kAsyncRows[] = {
     {0x00990016, Checked<5, SetPositionAndWait>},
-    {0x00990017, Checked<3, SetPositionNoWait>},
+    {0x00990017, Checked<3, StartWithoutAnswer<MakeNativeId(153, 23), SetPositionRequestOf>>},
     {0x00B90002, Checked<3, ScriptRequestAndWait<kScriptRequestWait>>},
     {0x00B90003, Checked<7, ScriptRequestAndWait<kScriptAnswerWait>>},
-    {0x00B9000D, Checked<3, ScriptRequestNoWait>},
+    {0x00B9000D, Checked<3, StartWithoutAnswer<MakeNativeId(185, 13), ScriptRequestOf>>},
     {0x00D60022, Checked<2, LoadAndWait<kLoadObjectWait>>},
     {0x00D60023, Checked<1, LoadAndWait<kLoadClassObjectWait>>},
 };
