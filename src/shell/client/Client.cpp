@@ -9,6 +9,7 @@
 #include "core/log/LogSystem.h"
 #include "core/log/RedactSecrets.h"
 #include "core/settings/Registry.h"
+#include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "platform/base/Result.h"
 #include "platform/crt/Numbers.h"
@@ -269,6 +270,7 @@ void Client::RegisterOptions(OptionRegistry& r)
         &m_voiceNetworkDelay);
     add(113, 0, "remotemouse", "Optimize for using a mouse over a remote connection.", &RemoteMouse, 1);
     add(113, 0, "headless", "Run without a window or display (null window and render devices).", &m_headless, 1);
+    add(1, 0, "scriptcrashtests", "Developers only: let scripts run the crash reporter's test (off by default).");
     add(34, 0, "maxframes", "<n>: Quit by itself after n frames (0: run until asked to quit).", &m_frameLimitOption);
 }
 
@@ -310,6 +312,8 @@ bool Client::ApplyOption(const OptionRecord& record, const RefWString& value)
             return false;
         }
         m_frameLimit = static_cast<std::uint32_t>(m_frameLimitOption);
+    } else if (std::strcmp(name, "scriptcrashtests") == 0) {
+        interp_natives::SetScriptCrashTestsAllowed(true);
     } else if (std::strcmp(name, "safe") == 0) {
         m_neighbours->SetDisplaySafeSettings();
         m_neighbours->SetRenderSafeSettings();

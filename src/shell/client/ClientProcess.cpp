@@ -57,6 +57,7 @@
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/ScriptMathNatives.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
+#include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
 #include "game/client/notice/GlobalEventHandler.h"
@@ -185,6 +186,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEngineValueDescriptors();
     RegisterSequenceValueDescriptors();
     RegisterContainerValueDescriptors();
+    interp_natives::RegisterDamageReportValueType();
     // The game's value types come after the engine's: the game registrar registers both tables.
     RegisterGameValueDescriptors();
     RegisterGameValueTypeProviderFactory();
@@ -193,6 +195,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     interp_natives::RegisterPropertyNatives();
     RegisterGameNoticeNatives();
     RegisterScriptMathNatives();
+    interp_natives::RegisterEntityNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();

@@ -97,6 +97,7 @@ public:
         RegisterScriptTextNatives();
         ASSERT_EQ(0u, RegisterContainerNatives());
         RegisterScriptMathNatives();
+        RegisterMoreBeforeStart();
         const std::uint32_t init = as.Here();
         as.Enter(0, 1).Op(69).Op(17);
         as.SetClass(1, {1, {InterpValue::MakeHandle(-1)}, {0}, {init}, {}});
@@ -108,6 +109,9 @@ public:
         for (std::uint32_t i = 0; i < kCallerLocals; ++i) *context->sp++ = InterpValue::MakeInt(0);
         callerSp = context->sp;
     }
+
+    // Value types and natives a derived fixture adds before the interpreter starts.
+    virtual void RegisterMoreBeforeStart() {}
 
     void TearDown() override
     {

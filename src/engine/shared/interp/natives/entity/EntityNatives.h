@@ -1,0 +1,33 @@
+// The natives through which scripts reach world entities, their components and properties:
+// the waiting natives and their completions, the runtime class, object, world and account
+// properties with the world override table, the game component's locks and semaphores, and
+// the damage report and instance-id kind tests. Contributed to the engine native table.
+#pragma once
+
+#include <span>
+
+#include "engine/shared/interp/natives/ScriptNativeSupport.h"
+
+namespace interp_natives {
+
+std::span<const NativeRow> AsyncNativeRows();
+std::span<const NativeRow> RuntimeNativeRows();
+std::span<const NativeRow> ObjectPropertyNativeRows();
+std::span<const NativeRow> ScriptLockNativeRows();
+std::span<const NativeRow> EntityRecordNativeRows();
+std::span<const NativeRow> DamageReportNativeRows();
+std::span<const NativeRow> EntityComponentNativeRows();
+std::span<const NativeRow> RayNativeRows();
+std::span<const NativeRow> EntityPhysicsNativeRows();
+
+// The damage report value type (50); before the value types are registered.
+void RegisterDamageReportValueType();
+
+// The developer switch that lets scripts run the crash reporter's test (off by default).
+void SetScriptCrashTestsAllowed(bool allowed) noexcept;
+bool ScriptCrashTestsAllowed() noexcept;
+
+// Contributes every group; the number of rows the table refused.
+std::uint32_t RegisterEntityNatives();
+
+} // namespace interp_natives
