@@ -373,8 +373,8 @@ std::uint32_t ImposterManager::AddGroupSource(const ImposterSourceDescriptor& de
                 const float key = phase + static_cast<float>(n + i) / static_cast<float>(wanted);
                 RequestCapturedObject(descriptor, async, key,
                                       groupSources[static_cast<std::size_t>(found)].slots[variant][n + i]);
+                phase = -phase;
             }
-            phase = -phase;
         }
     }
     return found < 0 ? 0u : static_cast<std::uint32_t>(found);
