@@ -221,7 +221,7 @@ void ImposterManager::FillTextureBatch(ImposterTextureBatch& batch, std::uint32_
     for (std::uint32_t i = 0; i < batch.indices.Count(); ++i) {
         const ImposterData* data = dataOf(batch.indices[i]);
         if (data == nullptr) {
-            LogPrintfChannel(kLogLevelInfo, 0,
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                              "ImposterManager::FillTextureBatch missing imposter data for texture batch source index %d.\n",
                              static_cast<int>(i));
             continue;
@@ -230,7 +230,7 @@ void ImposterManager::FillTextureBatch(ImposterTextureBatch& batch, std::uint32_
         if (cell < cells) {
             work[static_cast<std::size_t>(cell)] = -1;
         } else {
-            LogPrintfChannel(kLogLevelInfo, 0, "ImposterManager::FillTextureBatch: attempt to index cell %d of %d\n",
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ImposterManager::FillTextureBatch: attempt to index cell %d of %d\n",
                              static_cast<int>(cell), static_cast<int>(cells));
         }
     }
@@ -245,7 +245,7 @@ void ImposterManager::FillTextureBatch(ImposterTextureBatch& batch, std::uint32_
         const std::uint32_t cell = k < cells ? static_cast<std::uint32_t>(std::max(work[k], 0)) : 0u;
         ImposterData* data = dataOf(newIndices[k]);
         if (data == nullptr) {
-            LogPrintfChannel(kLogLevelInfo, 0,
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                              "ImposterManager::FillTextureBatch missing imposter data for texture batch source index %d.\n",
                              static_cast<int>(k));
             continue;

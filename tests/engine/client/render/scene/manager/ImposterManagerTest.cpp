@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ImposterDoubles.h"
+#include "core/log/CapturingLogSink.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/manager/ImposterManager.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
@@ -108,8 +110,12 @@ TEST_F(ImposterManagerTest, freeCellsAreTakenInAscendingOrder)
     EXPECT_EQ(second.level, 3);
 }
 
-TEST_F(ImposterManagerTest, aCellBeyondTheAtlasLeavesEveryCellFree)
+TEST_F(ImposterManagerTest, aCellBeyondTheAtlasIsReportedAndLeavesEveryCellFree)
 {
+    LogSystem::Destroy();
+    LogSystem::CreateEmpty();
+    testsupport::SinkRef<testsupport::CapturingLogSink> sink{new testsupport::CapturingLogSink()};
+    LogAddSink(kLogChannelDefault, sink.get());
     ImposterTextureBatch batch;
     batch.indices.Add(AddInstance(7, 9, 3));
     Buffer<std::uint32_t> fresh;
@@ -118,6 +124,9 @@ TEST_F(ImposterManagerTest, aCellBeyondTheAtlasLeavesEveryCellFree)
     const ImposterData& data = *manager->instances[fresh[0]].source;
     EXPECT_EQ(data.row, 0u);
     EXPECT_EQ(data.column, 0u);
+    ASSERT_EQ(sink->Texts().size(), 1u);
+    EXPECT_NE(sink->Texts()[0].find("attempt to index cell 23 of 4"), std::string::npos);
+    LogSystem::Destroy();
 }
 
 TEST_F(ImposterManagerTest, pendingIndexWithoutDataIsSkipped)
