@@ -150,6 +150,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(culling, std::string::npos) << log;
     EXPECT_LT(engine, culling);
     EXPECT_LT(culling, presented);
+    const auto imposters = log.find("RENDER|  Imposter manager started");
+    ASSERT_NE(imposters, std::string::npos) << log;
+    EXPECT_LT(culling, imposters);
     EXPECT_LT(core, engine);
     EXPECT_LT(engine, presented);
     EXPECT_LT(presented, cleanup);

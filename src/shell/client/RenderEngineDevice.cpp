@@ -13,6 +13,7 @@
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/render/scene/DebugMaterials.h"
+#include "engine/client/render/scene/manager/ImposterManager.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/SceneFrame.h"
 #include "shell/device/CoreStrings.h"
@@ -166,6 +167,7 @@ void RenderEngineDevice::MeasureStartup(platform::WindowId probeWindow)
 void RenderEngineDevice::Teardown()
 {
     if (!m_started && GetActiveGraphicsCore() == nullptr) return;
+    StopImposterManager();
     StopSceneCulling();
     RemoveDebugMaterials();
     RemoveD3D9MaterialDevice();
@@ -191,6 +193,8 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
                          settings.width, settings.height, DeviceFrameCounter());
     // The visibility of every view goes through the culling system from the first frame.
     if (m_started && StartSceneCulling()) LogRenderLine("RENDER|  Culling system started\n");
+    // Distant groups of objects draw as imposter cards captured by the scene renderer's manager.
+    if (m_started && StartImposterManager()) LogRenderLine("RENDER|  Imposter manager started\n");
     return m_started;
 }
 

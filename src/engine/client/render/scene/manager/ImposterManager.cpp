@@ -59,6 +59,20 @@ void UnregisterImposterDebugOption()
     g_imposterDebugDrawRegistered = false;
 }
 
+bool StartImposterManager()
+{
+    if (g_imposterManager != nullptr) return true;
+    ImposterManager* manager = nullptr;
+    if (ImposterManager::Create(manager) < 0) return false;
+    ImposterManager::Install(manager);
+    return true;
+}
+
+void StopImposterManager()
+{
+    delete g_imposterManager; // the destructor clears the global pointer
+}
+
 ImposterManager* ImposterManager::Get()
 {
     return g_imposterManager;

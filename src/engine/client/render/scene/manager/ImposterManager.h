@@ -106,6 +106,11 @@ private:
     ImposterEntityServicePort* m_service = nullptr;
 };
 
+// The scene renderer's manager: made and installed when the render engine starts, deleted
+// when it stops. False when it cannot be made.
+bool StartImposterManager();
+void StopImposterManager();
+
 // The console variable "DynamicImposters.DebugDraw", registered with the first imposter group.
 void RegisterImposterDebugOption();
 bool& ImposterDebugDraw();
