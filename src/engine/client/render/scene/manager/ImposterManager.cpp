@@ -652,7 +652,7 @@ void ImposterManager::RenderCaptures(const Buffer<ImposterInstance*>& list, std:
         Matrix4 view = Matrix4::Identity();
         Vec3 up;
         if (perpendicular(Vec3{0.0f, 0.0f, 1.0f}, up) || perpendicular(Vec3{0.0f, 1.0f, 0.0f}, up)) {
-            const Vec3 right = forward.Cross(up);
+            const Vec3 right = up.Cross(forward); // left-handed, as the device's look-at
             const Vec3 axes[3] = {right, up, forward};
             for (int c = 0; c < 3; ++c) {
                 view.m[0][c] = axes[c].x;
