@@ -59,12 +59,14 @@ void UnregisterImposterDebugOption()
     g_imposterDebugDrawRegistered = false;
 }
 
-bool StartImposterManager()
+bool StartImposterManager(ImposterRenderPort* render)
 {
-    if (g_imposterManager != nullptr) return true;
-    ImposterManager* manager = nullptr;
-    if (ImposterManager::Create(manager) < 0) return false;
-    ImposterManager::Install(manager);
+    if (g_imposterManager == nullptr) {
+        ImposterManager* manager = nullptr;
+        if (ImposterManager::Create(manager) < 0) return false;
+        ImposterManager::Install(manager);
+    }
+    g_imposterManager->SetRenderPort(render);
     return true;
 }
 

@@ -108,7 +108,7 @@ private:
 
 // The scene renderer's manager: made and installed when the render engine starts, deleted
 // when it stops. False when it cannot be made.
-bool StartImposterManager();
+bool StartImposterManager(ImposterRenderPort* render);
 void StopImposterManager();
 
 // The console variable "DynamicImposters.DebugDraw", registered with the first imposter group.
