@@ -729,3 +729,81 @@ void EntitySceneObject::DrawSilhouette(const Vec3& viewPoint)
         combinedMesh->DrawSilhouetteOutline(draw);
     }
 }
+
+void EntitySceneObject::UpdateShadowProjector(const Vec3&)
+{
+    if ((flags & FlagFreeStanding) != 0) return;
+    const EntityDrawSettings& settings = GetEntityDrawSettings();
+    const double now = GetSceneFadeSettings().gameTime;
+    const Vec3 centre = worldBounds.Center();
+
+    // The casting light: the key light, else the strongest point light above the bottom.
+    const SceneObject* strongest = nullptr;
+    float strongestIntensity = -1.0f;
+    if (!settings.keyLight) {
+        for (const SceneObject* lightObject : lights) {
+            if (lightObject == nullptr || lightObject->kind != KindLight || lightObject->owner == nullptr) continue;
+            const auto* light = static_cast<const LightSourcePort*>(lightObject->owner);
+            const Vec3 at = lightObject->worldBounds.Center();
+            if (light->Type() != 2 || !(at.z > worldBounds.min.z)) continue;
+            const Vec3 offset = at - centre;
+            const float intensity = light->IntensityAt(std::sqrt(offset.Dot(offset)), now);
+            if (intensity > strongestIntensity) {
+                strongestIntensity = intensity;
+                strongest = lightObject;
+            }
+        }
+    }
+    Vec3 target;
+    bool directional = false;
+    float distance = 0.0f;
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (settings.keyLight) {
+        directional = true;
+        target = centre - settings.sunDirection * 1000.0f;
+    } else if (strongest != nullptr) {
+        const auto* light = static_cast<const LightSourcePort*>(strongest->owner);
+        target = strongest->worldBounds.Center();
+        distance = light->Range() * 1.5f;
+        light->Colour(colour);
+    } else {
+        Vec3 direction{0.2f, 0.3f, -0.4f};
+        direction = direction / std::sqrt(direction.Dot(direction)) * 15.0f;
+        target = centre - direction;
+        distance = 50.0f;
+    }
+
+    ShadowProjector& p = projector;
+    const bool wasDirectional = p.directional;
+    p.distance = distance;
+    p.directional = directional;
+    for (int i = 0; i < 4; ++i) p.colour[i] = colour[i];
+    const Vec3 toTarget = target - p.current;
+    const float q = toTarget.Dot(toTarget);
+    if (!p.initialised || (wasDirectional && directional) || q > 22500.0f) {
+        p.current = p.previous = p.target = target;
+        p.blendStart = -1.0;
+        p.initialised = true;
+    } else {
+        const Vec3 moved = target - p.target;
+        if (moved.Dot(moved) > 0.0625f || (q > 0.0625f && p.blendStart < 0.0)) {
+            p.previous = p.current;
+            p.target = target;
+            p.blendStart = now;
+        }
+        if (p.blendStart >= 0.0 && now - p.blendStart < 0.5) {
+            const float t = std::clamp(static_cast<float>(2.0 * (now - p.blendStart)), 0.0f, 1.0f);
+            const float blend = static_cast<float>(std::sin((t - 0.5) * 3.14159265358979323846) * 0.5 + 0.5);
+            p.current = p.previous + (p.target - p.previous) * blend;
+        } else {
+            p.current = p.target;
+            p.blendStart = -1.0;
+        }
+    }
+    p.world = p.current;
+    if (!p.directional && p.world.z < worldBounds.max.z + 8.0f) {
+        const float raise = worldBounds.max.z + 8.0f - p.world.z;
+        p.world.z += raise;
+        p.distance += 1.333f * raise;
+    }
+}

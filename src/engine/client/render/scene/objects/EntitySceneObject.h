@@ -33,6 +33,22 @@ public:
     // The cross-fade of one part at chosen level a for detail x; true when the part blends.
     static bool BlendDetailLevels(PartRecord& record, std::uint32_t level, float detail);
     void SumLights(float& intensity, float (&colour)[4]) const;
+    // Once per frame: the light that casts the entity's projected shadow and the smoothed
+    // projector position (world space of the frame).
+    void UpdateShadowProjector(const Vec3& camera);
+
+    struct ShadowProjector {
+        float distance = 0.0f;
+        float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        bool directional = false;
+        Vec3 current;
+        Vec3 previous;
+        Vec3 target;
+        double blendStart = -1.0;
+        Vec3 world;
+        bool initialised = false;
+    };
+    ShadowProjector projector;
     // The detail value of a view (1 at the camera, falling with distance).
     float DetailValue(std::uint32_t view) const { return m_detail[view & 3u]; }
     float SmoothedDistance(std::uint32_t view) const { return m_smoothed[view & 3u]; }
@@ -117,6 +133,9 @@ struct EntityDrawSettings {
     float lightSumFactor = 1.0f;
     bool deviceCanLight = true;
     SceneAmbientProviderPort* ambient = nullptr;
+    // The key light (the sun) and the sun direction of the scene render parameters.
+    bool keyLight = false;
+    Vec3 sunDirection{0.0f, 0.0f, -1.0f};
     // The device's wind vectors and sway phase, written by wind-swayed draws.
     Vec3 wind[2];
     float windPhase = 0.0f;

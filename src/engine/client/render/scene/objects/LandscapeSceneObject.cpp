@@ -1,5 +1,7 @@
 #include "engine/client/render/scene/objects/LandscapeSceneObject.h"
 
+#include <algorithm>
+
 #include "engine/client/render/scene/objects/SceneFadeHelper.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 
@@ -172,4 +174,23 @@ void LandscapeSceneObject::DrawSilhouette(const Vec3& viewPoint)
     draw.width = 0.025f;
     draw.time = GetSceneFadeSettings().gameTime;
     geometry->DrawSilhouetteOutline(draw);
+}
+
+void LandscapeSceneObject::ChooseRecordLevel(const float* sizes, std::uint32_t count, bool classOne,
+                                             std::uint32_t& level, std::uint32_t& mode)
+{
+    level = 0;
+    mode = 1;
+    if (!classOne) return;
+    float largest = -3.402823466e38f;
+    for (std::uint32_t i = 0; i < count; ++i) largest = std::max(largest, sizes[i]);
+    static constexpr float kLimits[3] = {0.9f, 3.0f, 9.0f};
+    level = 3;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        if (largest < kLimits[i]) {
+            level = i;
+            break;
+        }
+    }
+    mode = level <= 1 ? 3u : 1u;
 }

@@ -30,6 +30,11 @@ public:
     const BoundingBox& GetLocalBounds() const override;
     void DrawSilhouette(const Vec3& viewPoint) override;
 
+    // The level and draw mode of a block's placed records from the largest of their sizes;
+    // only blocks whose owner's creation type classifies as 1 choose (others: level 0, mode 1).
+    static void ChooseRecordLevel(const float* sizes, std::uint32_t count, bool classOne, std::uint32_t& level,
+                                  std::uint32_t& mode);
+
     LandscapeBlockPort* block = nullptr;
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     std::uint32_t drawParameters[2] = {0, 0};

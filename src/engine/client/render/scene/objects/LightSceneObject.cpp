@@ -156,3 +156,27 @@ void LightSceneObject::PrepareToDraw(bool)
         light->SetLighting(values.ambient, values.lighting);
     }
 }
+
+float LightSceneObject::CoronaStrength(const Vec3& camera, const Vec3& at)
+{
+    const Vec3 offset = at - camera;
+    const float q = offset.Dot(offset);
+    if (q < 324.0f) return std::clamp((std::sqrt(q) - 9.0f) / 9.0f, 0.0f, 1.0f);
+    return 1.0f;
+}
+
+void LightSceneObject::UpdateCorona(const Vec3& camera)
+{
+    if (light == nullptr) return;
+    const Vec3 at = worldBounds.Center();
+    const bool culled = culledStamp == GetSceneCullStamps().drawFrame;
+    if (light->Type() == 2 && light->HasCorona() && !culled) {
+        const float strength = CoronaStrength(camera, at);
+        if (strength > kLightMoveTolerance) {
+            // A flare whose set-up fails is dropped again.
+            if (!light->DrawCorona(at, strength)) light->DropCorona();
+            return;
+        }
+    }
+    light->DropCorona();
+}

@@ -25,6 +25,11 @@ public:
     void PrepareToDraw(bool flag) override;
     const BoundingBox& GetLocalBounds() const override { return bounds; }
 
+    // The corona's strength seen from a camera: 1, fading to 0 within 9 to 18 units.
+    static float CoronaStrength(const Vec3& camera, const Vec3& light);
+    // Draws or drops the corona of a point light with one (not in the current cull generation).
+    void UpdateCorona(const Vec3& camera);
+
     LightSourcePort* light = nullptr;
     Buffer<SceneObject*> shadowObjects;
     Buffer<std::uint32_t> shadowedCasters;

@@ -172,6 +172,14 @@ public:
     }
     virtual void SetSceneObject(SceneObject* object) { (void)object; }
     virtual void SetLighting(const float (&ambient)[16], const float (&lighting)[8]) { (void)ambient, (void)lighting; }
+    // The lens flare of a light with a corona: drawn with a strength, or dropped.
+    virtual bool HasCorona() const { return false; }
+    virtual bool DrawCorona(const Vec3& at, float strength)
+    {
+        (void)at, (void)strength;
+        return true;
+    }
+    virtual void DropCorona() {}
 };
 
 // A particle system of the visual effects.

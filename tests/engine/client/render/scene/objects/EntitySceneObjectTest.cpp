@@ -332,4 +332,41 @@ TEST_F(EntitySceneObjectTest, silhouetteOutlinesPartsLastToFirst)
     EXPECT_EQ(b.outlines[0], 1u);
 }
 
+TEST_F(EntitySceneObjectTest, shadowProjectorBlendsSmallMovesAndSnapsJumps)
+{
+    auto entity = Make();
+    GetEntityDrawSettings().keyLight = false;
+    entity->worldBounds = BoundingBox(Vec3{0.0f, 0.0f, 0.0f}, Vec3{1.0f, 1.0f, 1.0f});
+    GetSceneFadeSettings().gameTime = 10.0;
+    entity->UpdateShadowProjector(Vec3{});
+    const Vec3 start = entity->projector.current;
+    EXPECT_FLOAT_EQ(entity->projector.distance, 50.0f); // already more than 8 above the top
+
+    entity->worldBounds = BoundingBox(Vec3{0.3f, 0.0f, 0.0f}, Vec3{1.3f, 1.0f, 1.0f});
+    entity->UpdateShadowProjector(Vec3{});
+    EXPECT_FLOAT_EQ(entity->projector.current.x, start.x); // the blend starts where it stood
+    GetSceneFadeSettings().gameTime = 10.25;
+    entity->UpdateShadowProjector(Vec3{});
+    EXPECT_NEAR(entity->projector.current.x, start.x + 0.15f, 1e-4f);
+    GetSceneFadeSettings().gameTime = 10.5;
+    entity->UpdateShadowProjector(Vec3{});
+    EXPECT_NEAR(entity->projector.current.x, start.x + 0.3f, 1e-5f);
+
+    entity->worldBounds = BoundingBox(Vec3{200.3f, 0.0f, 0.0f}, Vec3{201.3f, 1.0f, 1.0f});
+    entity->UpdateShadowProjector(Vec3{});
+    EXPECT_NEAR(entity->projector.current.x, start.x + 200.3f, 1e-3f);
+}
+
+TEST_F(EntitySceneObjectTest, keyLightProjectsAlongTheSun)
+{
+    auto entity = Make();
+    GetEntityDrawSettings().keyLight = true;
+    GetEntityDrawSettings().sunDirection = Vec3{0.0f, 0.0f, -1.0f};
+    entity->worldBounds = BoundingBox(Vec3{0.0f, 0.0f, 0.0f}, Vec3{2.0f, 2.0f, 2.0f});
+    entity->UpdateShadowProjector(Vec3{});
+    EXPECT_TRUE(entity->projector.directional);
+    EXPECT_FLOAT_EQ(entity->projector.distance, 0.0f);
+    EXPECT_FLOAT_EQ(entity->projector.world.z, 1001.0f);
+}
+
 } // namespace

@@ -223,4 +223,28 @@ TEST_F(SceneObjectKindsTest, decalReprojectsOnlyForFreeLitReceivers)
     EXPECT_FALSE(decal->reprojectPending);
 }
 
+TEST(LightCorona, strengthRisesBetweenNineAndEighteenUnits)
+{
+    EXPECT_NEAR(LightSceneObject::CoronaStrength(Vec3{}, Vec3{12.0f, 0.0f, 0.0f}), 1.0f / 3.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(LightSceneObject::CoronaStrength(Vec3{}, Vec3{0.0f, 20.0f, 0.0f}), 1.0f);
+    EXPECT_FLOAT_EQ(LightSceneObject::CoronaStrength(Vec3{}, Vec3{0.0f, 0.0f, 5.0f}), 0.0f);
+}
+
+TEST(LandscapeRecordLevel, largestSizePicksTheLevel)
+{
+    struct Case {
+        std::vector<float> sizes;
+        bool classOne;
+        std::uint32_t level, mode;
+    };
+    for (const Case& c : {Case{{0.5f, 0.8f}, true, 0, 3}, Case{{0.5f, 2.0f}, true, 1, 3}, Case{{8.0f}, true, 2, 1},
+                          Case{{9.0f, 1.0f}, true, 3, 1}, Case{{9.0f}, false, 0, 1}}) {
+        std::uint32_t level = 99, mode = 99;
+        LandscapeSceneObject::ChooseRecordLevel(c.sizes.data(), static_cast<std::uint32_t>(c.sizes.size()),
+                                                c.classOne, level, mode);
+        EXPECT_EQ(level, c.level);
+        EXPECT_EQ(mode, c.mode);
+    }
+}
+
 } // namespace
