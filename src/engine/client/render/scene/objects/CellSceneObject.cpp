@@ -80,7 +80,7 @@ const Position* CellSceneObject::GetPositionPointer() const
 void CellSceneObject::UpdateTransform(const CellLocation& renderOrigin)
 {
     if (!transformDirty || cell == nullptr) return;
-    ApplyTransform(cell->GetTransform(), renderOrigin.BlockDisplacement(cell->GetPosition()));
+    UpdateOwnerTransform(*this, cell, renderOrigin);
     const SceneMeshPort* geometry = cell->Geometry();
     const std::int32_t top = geometry != nullptr ? static_cast<std::int32_t>(geometry->LevelCount()) - 1 : -1;
     levels[0] = levels[1] = top;

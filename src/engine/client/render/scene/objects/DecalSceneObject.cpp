@@ -29,12 +29,7 @@ bool DecalSceneObject::Initialize()
 {
     if (volume == nullptr) return false;
     bounds = volume->Bounds();
-    transformDirty = true;
-    boundsChanged = true;
-    if (!RefreshBoxProxy(*this, bounds)) return false;
-    touchesCell = true;
-    proxyMatrixDirty = true;
-    return true;
+    return InitializeBoundedObject(*this, bounds);
 }
 
 void DecalSceneObject::AttachToScene(Scene* newScene, bool attachFlag)
@@ -61,8 +56,7 @@ const Position* DecalSceneObject::GetPositionPointer() const
 
 void DecalSceneObject::UpdateTransform(const CellLocation& renderOrigin)
 {
-    if (!transformDirty || volume == nullptr) return;
-    ApplyTransform(volume->GetTransform(), renderOrigin.BlockDisplacement(volume->GetPosition()));
+    UpdateOwnerTransform(*this, volume, renderOrigin);
 }
 
 void DecalSceneObject::UpdateFade()

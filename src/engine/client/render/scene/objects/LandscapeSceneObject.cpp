@@ -95,8 +95,7 @@ const Position* LandscapeSceneObject::GetPositionPointer() const
 
 void LandscapeSceneObject::UpdateTransform(const CellLocation& renderOrigin)
 {
-    if (!transformDirty || block == nullptr) return;
-    ApplyTransform(block->GetTransform(), renderOrigin.BlockDisplacement(block->GetPosition()));
+    UpdateOwnerTransform(*this, block, renderOrigin);
 }
 
 void LandscapeSceneObject::UpdateTransformForced(const CellLocation& renderOrigin)

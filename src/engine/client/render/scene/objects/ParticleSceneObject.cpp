@@ -33,12 +33,7 @@ bool ParticleSceneObject::Initialize()
 {
     if (system == nullptr) return false;
     if (!system->GetBounds(bounds)) bounds = BoundingBox(Vec3{-2.5f, -2.5f, -2.5f}, Vec3{2.5f, 2.5f, 2.5f});
-    transformDirty = true;
-    boundsChanged = true;
-    if (!RefreshBoxProxy(*this, bounds)) return false;
-    touchesCell = true;
-    proxyMatrixDirty = true;
-    return true;
+    return InitializeBoundedObject(*this, bounds);
 }
 
 void ParticleSceneObject::AttachToScene(Scene* newScene, bool attachFlag)
@@ -65,8 +60,7 @@ const Position* ParticleSceneObject::GetPositionPointer() const
 
 void ParticleSceneObject::UpdateTransform(const CellLocation& renderOrigin)
 {
-    if (!transformDirty || system == nullptr) return;
-    ApplyTransform(system->GetTransform(), renderOrigin.BlockDisplacement(system->GetPosition()));
+    UpdateOwnerTransform(*this, system, renderOrigin);
 }
 
 void ParticleSceneObject::UpdateTransformForced(const CellLocation& renderOrigin)

@@ -49,6 +49,16 @@ bool RefreshBoxProxy(SceneObject& object, const BoundingBox& box)
     return true;
 }
 
+bool InitializeBoundedObject(SceneObject& object, const BoundingBox& bounds)
+{
+    object.transformDirty = true;
+    object.boundsChanged = true;
+    if (!RefreshBoxProxy(object, bounds)) return false;
+    object.touchesCell = true;
+    object.proxyMatrixDirty = true;
+    return true;
+}
+
 namespace {
 
 SceneObject* MakeEntityObject(void* owner, std::uint32_t flags)

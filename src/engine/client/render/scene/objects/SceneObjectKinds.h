@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "core/container/Buffer.h"
+#include "engine/client/render/scene/SceneObject.h"
 #include "engine/shared/geometry/BoundingBox.h"
+#include "engine/shared/position/Position.h"
 
 class Scene;
 class SceneObject;
@@ -20,6 +22,18 @@ SceneObject* FinishSceneObjectFactory(SceneObject* object);
 // The bounded kinds' proxy: none with flag 0x8, else the existing proxy refitted or a new
 // box proxy. False when a new proxy cannot be made.
 bool RefreshBoxProxy(SceneObject& object, const BoundingBox& bounds);
+
+// Initialize of the kinds bounded by their owner's box (decals, particle systems): the
+// dirty flags, the box proxy, the changed flags. False when the proxy cannot be made.
+bool InitializeBoundedObject(SceneObject& object, const BoundingBox& bounds);
+
+// The transform refresh of kinds placed by their owner's transform and position.
+template <class OwnerPort> void UpdateOwnerTransform(SceneObject& object, const OwnerPort* port,
+                                                     const CellLocation& renderOrigin)
+{
+    if (!object.transformDirty || port == nullptr) return;
+    object.ApplyTransform(port->GetTransform(), renderOrigin.BlockDisplacement(port->GetPosition()));
+}
 
 // Installs the factories of the entity, cell, light, particle, decal and landscape kinds.
 void RegisterSceneObjectKinds();
