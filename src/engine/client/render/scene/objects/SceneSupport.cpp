@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/ScenePick.h"
@@ -124,4 +125,39 @@ void ShuffleIndices(Buffer<std::uint32_t>& indices)
         }
         std::swap(indices[i], indices[j]);
     }
+}
+
+bool ClipSegmentToBox(const BoundingBox& box, Vec3& start, Vec3& end)
+{
+    const Vec3 direction = end - start;
+    float enter = 0.0f;
+    float leave = 1.0f;
+    const float from[3] = {start.x, start.y, start.z};
+    const float delta[3] = {direction.x, direction.y, direction.z};
+    const float low[3] = {box.min.x, box.min.y, box.min.z};
+    const float high[3] = {box.max.x, box.max.y, box.max.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (delta[axis] == 0.0f) {
+            if (from[axis] < low[axis] || from[axis] > high[axis]) return false;
+            continue;
+        }
+        float t0 = (low[axis] - from[axis]) / delta[axis];
+        float t1 = (high[axis] - from[axis]) / delta[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    const Vec3 origin = start;
+    if (enter > 0.0f) start = origin + direction * enter;
+    if (leave < 1.0f) end = origin + direction * leave;
+    return true;
+}
+
+bool SceneObjectIsNearPosition(const CellLocation& object, const CellLocation& position, std::int32_t blocks)
+{
+    if (object.region != position.region || object.instance != position.instance) return false;
+    const std::int32_t dx = static_cast<std::int32_t>(object.blockX) - static_cast<std::int32_t>(position.blockX);
+    const std::int32_t dy = static_cast<std::int32_t>(object.blockY) - static_cast<std::int32_t>(position.blockY);
+    return std::abs(dx) <= blocks && std::abs(dy) <= blocks;
 }

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "core/container/Buffer.h"
+#include "core/math/Vec3.h"
+#include "engine/shared/geometry/BoundingBox.h"
+#include "engine/shared/position/Position.h"
 
 class RenderDevice;
 class SceneObject;
@@ -47,6 +50,12 @@ struct SceneClearRequest {
 void ClearSceneTargets(RenderDevice& device, const SceneClearRequest& request);
 // Clears the stencil alone when the scene render marked it dirty, and clears the mark.
 void ClearStencilIfPending(RenderDevice& device, bool& stencilDirty, bool wholeTarget);
+
+// Moves the ends of a segment that lie outside the box onto it, keeping its direction; false
+// when the segment misses the box.
+bool ClipSegmentToBox(const BoundingBox& box, Vec3& start, Vec3& end);
+// Same region and instance, and landblocks within the given number on both axes.
+bool SceneObjectIsNearPosition(const CellLocation& object, const CellLocation& position, std::int32_t blocks);
 
 // Swaps each element with a random earlier (probability i / last) or later element.
 void ShuffleIndices(Buffer<std::uint32_t>& indices);

@@ -138,4 +138,32 @@ TEST(SceneGatherFilter, skipsHiddenAndPicksCellsByMesh)
     ScenePick::Reset();
 }
 
+TEST(ClipSegmentToBox, movesOutsideEndsOntoTheBoxAndRefusesMisses)
+{
+    const BoundingBox box(Vec3{0.0f, 0.0f, 0.0f}, Vec3{10.0f, 10.0f, 10.0f});
+    Vec3 start{-5.0f, 5.0f, 5.0f}, end{15.0f, 5.0f, 5.0f};
+    ASSERT_TRUE(ClipSegmentToBox(box, start, end));
+    EXPECT_FLOAT_EQ(start.x, 0.0f);
+    EXPECT_FLOAT_EQ(end.x, 10.0f);
+    Vec3 inside{2.0f, 2.0f, 2.0f}, alsoInside{3.0f, 3.0f, 3.0f};
+    ASSERT_TRUE(ClipSegmentToBox(box, inside, alsoInside));
+    EXPECT_FLOAT_EQ(inside.x, 2.0f);
+    Vec3 a{-5.0f, 20.0f, 5.0f}, b{15.0f, 20.0f, 5.0f};
+    EXPECT_FALSE(ClipSegmentToBox(box, a, b));
+}
+
+TEST(SceneObjectIsNearPosition, needsTheSameRegionAndInstanceWithinTheBlocks)
+{
+    CellLocation a, b;
+    a.region = b.region = 1;
+    a.blockX = 10;
+    a.blockY = 10;
+    b.blockX = 12;
+    b.blockY = 9;
+    EXPECT_TRUE(SceneObjectIsNearPosition(a, b, 2));
+    EXPECT_FALSE(SceneObjectIsNearPosition(a, b, 1));
+    b.instance = 3;
+    EXPECT_FALSE(SceneObjectIsNearPosition(a, b, 5));
+}
+
 } // namespace
