@@ -153,6 +153,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(culling, presented);
     ASSERT_NE(sceneRender, std::string::npos) << log;
     EXPECT_LT(sceneRender, presented);
+    const auto imposters = log.find("RENDER|  Imposter manager started");
+    ASSERT_NE(imposters, std::string::npos) << log;
+    EXPECT_LT(culling, imposters);
+    EXPECT_LT(sceneRender, imposters);
     EXPECT_LT(core, engine);
     EXPECT_LT(engine, presented);
     EXPECT_LT(presented, cleanup);

@@ -14,6 +14,8 @@
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/movie/MovieTheatre.h"
+#include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/font/Font.h"
@@ -283,6 +285,9 @@ void ClientProcessStartup(int argc, const char* const* argv)
     // Landscape texture tables and distant chunks, and the sky descriptions of the regions.
     RegisterLandscapeTypes();
     RegisterSkyDescription();
+    // The kinds of scene objects that owners create through Scene::CreateObject.
+    RegisterSceneObjectKinds();
+    RegisterImposterGroupKind();
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RegisterClientClassFactory();

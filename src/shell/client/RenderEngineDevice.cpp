@@ -1,6 +1,7 @@
 #include "shell/client/RenderEngineDevice.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "core/log/LogSystem.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
@@ -14,6 +15,9 @@
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/render/scene/DebugMaterials.h"
+#include "engine/client/render/scene/manager/ImposterManager.h"
+#include "engine/client/render/scene/manager/ImposterRenderD3D9.h"
+#include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/SceneFrame.h"
 #include "shell/device/CoreStrings.h"
@@ -76,6 +80,9 @@ public:
 };
 
 ShellSceneFramePorts g_framePorts;
+
+// The imposter capture on the render engine's Direct3D 9 device, while the engine runs.
+std::unique_ptr<ImposterRenderD3D9> g_imposterRender;
 
 void LogRenderLine(const char* text)
 {
@@ -167,6 +174,8 @@ void RenderEngineDevice::MeasureStartup(platform::WindowId probeWindow)
 void RenderEngineDevice::Teardown()
 {
     if (!m_started && GetActiveGraphicsCore() == nullptr) return;
+    StopImposterManager();
+    g_imposterRender.reset();
     ShutdownSceneRender();
     StopSceneCulling();
     RemoveDebugMaterials();
@@ -197,6 +206,13 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
     if (m_started) {
         m_started = SceneRender::Startup();
         LogRenderLine(m_started ? "RENDER|  Scene render started\n" : "RENDER|  Scene render start-up failed\n");
+    }
+    // Distant groups of objects draw as imposter cards captured by the scene renderer's manager.
+    if (m_started) {
+        RenderDeviceD3D9* d3d9 = GetCurrentD3D9Device();
+        if (d3d9 != nullptr && d3d9->GetDevice() != nullptr)
+            g_imposterRender = std::make_unique<ImposterRenderD3D9>(d3d9->GetDevice());
+        if (StartImposterManager(g_imposterRender.get())) LogRenderLine("RENDER|  Imposter manager started\n");
     }
     return m_started;
 }

@@ -82,6 +82,12 @@ struct SceneViewSlot {
     std::uint32_t frameNumber = 0;
 };
 
+// Makes a scene object of one kind for an owner; null when the kind's rules refuse it.
+using SceneObjectFactory = SceneObject* (*)(void* owner, std::uint32_t flags);
+// Installed once per kind by the start-up list; kinds without a factory create nothing.
+void SetSceneObjectFactory(std::uint32_t kind, SceneObjectFactory factory);
+SceneObjectFactory GetSceneObjectFactory(std::uint32_t kind);
+
 class Scene {
 public:
     static HRESULT Create(Scene*& scene);
@@ -92,6 +98,15 @@ public:
 
     bool Init();
     void AddObject(SceneObject* object, bool attachArgument);
+    // The single entry for owners that want to appear in the scene: the kind's factory, then
+    // registration, the three caller words and the parent link. Null when nothing was made.
+    SceneObject* CreateObject(void* owner, SceneObject* parent, std::uint32_t kind, std::uint32_t flags,
+                              std::uint32_t first, std::uint32_t second, std::uint32_t third, bool attachArgument);
+    SceneObject* CreateObject(void* owner, std::uint32_t kind, std::uint32_t flags, std::uint32_t first,
+                              std::uint32_t second, std::uint32_t third, bool attachArgument)
+    {
+        return CreateObject(owner, nullptr, kind, flags, first, second, third, attachArgument);
+    }
     void RemoveObject(SceneObject* object);
     SceneObject* FindObject(std::uint32_t id) const;
     bool AddCell(std::uint64_t key, const Buffer<std::uint64_t>& sharing, VisibilityCellPort*& cell);

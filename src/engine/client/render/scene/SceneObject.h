@@ -97,18 +97,36 @@ struct BroadPhaseHandle {
 // One per scene view.
 struct SceneObjectView {
     float distance = 0.0f;
+    float nearDistance = 0.0f; // to the object's nearest point (the translucency band)
     float sortValue = 0.0f;
     float sortDepth = 0.0f;
     bool visible = true;
     float fade = 1.0f;
-    float fadeTarget = 0.0f;
+    float startFade = 0.0f; // the fade when the running fade began
+    std::uint32_t fadeState = 0;
     std::uint32_t lod = 0;
     std::uint32_t word = 0;
-    double fadeChangeTime = 0.0;
-    bool fadeFlag = true;
-    bool fadeTrailing = false;
+    double fadeStartTime = 0.0;
+    bool snap = true; // the next fade update places the object without fading
+    bool distanceMode = false;
     std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
 };
+
+// The values of the current scene render that the view fades read (set by the render frame).
+struct SceneFadeSettings {
+    float lodScale = 1.0f;
+    float shadowScale = 1.0f;
+    float entityDetailScale = 1.0f;
+    float animationScale = 1.0f;
+    float maxFadeDistance = 1.0e30f;
+    bool fadesOff = false;
+    bool resetAllFades = false;
+    double gameTime = 0.0;
+    float frameRate = 60.0f;
+    // The render device's fade mode word: only 0 and 0xFFFFFF force fading objects translucent.
+    std::uint32_t deviceFadeMode = 0;
+};
+SceneFadeSettings& GetSceneFadeSettings();
 
 class SceneObject {
 public:
@@ -244,6 +262,16 @@ public:
     virtual void DrawCorona() {}
     virtual void ApplyMaterialOverride(void* first, void* second, bool flag) { (void)first, (void)second, (void)flag; }
     virtual void GetTint(float (&rgba)[4]) const { rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1.0f; }
+    // ---- view fades ----
+    enum FadeState : std::uint32_t { FadeIdle = 0, FadeIn = 1, FadeOut = 2 };
+    static constexpr double kFadeSeconds = 1.5;
+    // Runs the current view's fade state machine against the fade distance.
+    void UpdateViewFade(float fadeDistance);
+    // Advances a running fade; true when a fade-in has just completed.
+    static bool StepViewFade(SceneObjectView& view, double now);
+    // Turns a running fade around so that the visible level continues without a jump.
+    static void ReverseViewFade(SceneObjectView& view, double now);
+    void NotifyNeighbourFade(std::uint32_t viewIndex);
 
     // ---- non-virtual operations ----
     // False when hidden, culled in the frame being drawn, not visible in the current view or

@@ -180,7 +180,6 @@ std::array<float, 4> LightInfluenceColour(std::uint32_t mode, std::uint32_t coun
 void ShutdownSceneRender();
 void UnregisterSceneRenderOptions();
 void OnSceneToolOptionChanged(const RefString& name);
-void RegisterImposterDebugOption();
 
 // The process-wide after-effect list (null before start-up).
 AfterEffectList* GetSceneAfterEffectList();

@@ -293,13 +293,6 @@ void OnSceneToolOptionChanged(const RefString& name)
     if (services.HasWorldManager()) services.RefreshBakedLandscapeLighting();
 }
 
-void RegisterImposterDebugOption()
-{
-    static bool debugDraw = false;
-    Console::RegisterVariable(&debugDraw, ConsoleValueType::Bool, RefString("DynamicImposters.DebugDraw"),
-                              RefString("Draws debug graphics used for debugging imposter groups."));
-}
-
 void UnregisterSceneRenderOptions()
 {
     static const char* const kNames[] = {

@@ -1,0 +1,177 @@
+#include "engine/client/render/scene/objects/CellSceneObject.h"
+
+#include <algorithm>
+
+#include "engine/client/render/scene/objects/SceneObjectKinds.h"
+
+namespace {
+
+constexpr float kCellFadeTolerance = 0.0002f;
+
+void SetCellFlag(std::uint32_t& flags, std::uint32_t bit, bool on)
+{
+    flags = on ? (flags | bit) : (flags & ~bit);
+}
+
+} // namespace
+
+CellSceneObject::CellSceneObject()
+{
+    kind = KindCell;
+}
+
+CellSceneObject::~CellSceneObject()
+{
+    cell = nullptr;
+}
+
+CellSceneObject* CellSceneObject::Create(EnvironmentCellPort* environmentCell, std::uint32_t objectFlags)
+{
+    if (environmentCell == nullptr) return nullptr;
+    auto* object = new CellSceneObject();
+    object->flags = objectFlags;
+    object->cell = environmentCell;
+    object->owner = environmentCell;
+    return static_cast<CellSceneObject*>(FinishSceneObjectFactory(object));
+}
+
+bool CellSceneObject::Initialize()
+{
+    if (cell == nullptr) return false;
+    const std::uint32_t d = cell->DescriptionFlags();
+    bounds = cell->Bounds();
+    SetCellFlag(flags, 0x2, (d & 0x1u) == 0);
+    SetCellFlag(flags, 0x20, (d & 0x2u) != 0);
+    SetCellFlag(flags, 0x40, (d & 0x4u) != 0);
+    SetCellFlag(flags, 0x400, (d & 0x10u) != 0);
+    SetCellFlag(flags, 0x80, (d & 0x20u) != 0);
+    SetCellFlag(flags, 0x100, (d & 0x40u) != 0);
+    if ((d & 0x8u) != 0 && GetBlendMode() != 1) flags |= 0x200u;
+    if ((d & 0x80u) != 0) flags |= 0x4000u;
+    flags &= ~FlagSortGroup;
+    if ((flags & FlagEnvironment) != 0) flags |= 0x2u;
+    if ((flags & FlagFreeStanding) != 0) flags |= 0xAu;
+    RefreshBoxProxy(*this, bounds);
+    return true;
+}
+
+void CellSceneObject::AttachToScene(Scene* newScene, bool attachFlag)
+{
+    SceneObject::AttachToScene(newScene, attachFlag);
+    if (cell != nullptr) cell->SetSceneObject(this);
+}
+
+void CellSceneObject::DetachFromScene()
+{
+    if (cell != nullptr) cell->SetSceneObject(nullptr);
+    SceneObject::DetachFromScene();
+}
+
+void CellSceneObject::GetPosition(Position& out) const
+{
+    if (cell != nullptr) out = cell->GetPosition();
+}
+
+const Position* CellSceneObject::GetPositionPointer() const
+{
+    return cell != nullptr ? &cell->GetPosition() : nullptr;
+}
+
+void CellSceneObject::UpdateTransform(const CellLocation& renderOrigin)
+{
+    if (!transformDirty || cell == nullptr) return;
+    UpdateOwnerTransform(*this, cell, renderOrigin);
+    const SceneMeshPort* geometry = cell->Geometry();
+    const std::int32_t top = geometry != nullptr ? static_cast<std::int32_t>(geometry->LevelCount()) - 1 : -1;
+    levels[0] = levels[1] = top;
+}
+
+void CellSceneObject::UpdateTransformForced(const CellLocation& renderOrigin)
+{
+    forcedUpdate = true;
+    UpdateTransform(renderOrigin);
+}
+
+void CellSceneObject::UpdateFade()
+{
+    const SceneFadeSettings& settings = GetSceneFadeSettings();
+    const float range = 200.0f * settings.lodScale;
+    if (range > kCellFadeTolerance && !settings.fadesOff) {
+        const float distance = views[GetSceneCullStamps().viewIndex & 3u].distance;
+        fade = std::max(0.0f, 1.0f - distance / range);
+    } else {
+        fade = 1.0f;
+    }
+}
+
+bool CellSceneObject::OwnerFlag(std::uint32_t number) const
+{
+    if (cell == nullptr) return false;
+    switch (number) {
+    case 5: return cell->FirstFlagByte() != 0;
+    case 8: return (cell->DescriptionFlags() & 0x8000u) != 0;
+    case 9: return cell->SecondFlagByte() != 0;
+    default: return false;
+    }
+}
+
+void CellSceneObject::PrepareToDraw(bool)
+{
+    SetTint(1.0f, 1.0f, 1.0f, 1.0f);
+    SetDrawParameters(0, 0, 0);
+    willDraw = true;
+    SceneMeshPort* geometry = cell != nullptr ? cell->Geometry() : nullptr;
+    if (geometry != nullptr && geometry->LevelCount() > 0) levels[0] = static_cast<std::int32_t>(geometry->ChooseLevel(fade));
+}
+
+void CellSceneObject::SetTint(float r, float g, float b, float a)
+{
+    colour[0] = r, colour[1] = g, colour[2] = b, colour[3] = a;
+}
+
+void CellSceneObject::SetDrawParameters(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    drawParameters[0] = a;
+    drawParameters[1] = b;
+    drawParameterFlag = c != 0;
+}
+
+void CellSceneObject::Draw(std::uint32_t lightingCode, std::uint32_t)
+{
+    SceneMeshPort* geometry = cell != nullptr ? cell->Geometry() : nullptr;
+    if (geometry == nullptr || levels[0] < 0) return;
+    SceneMeshDraw draw;
+    draw.level = static_cast<std::uint32_t>(levels[0]);
+    for (int i = 0; i < 4; ++i) {
+        draw.tint[i] = colour[i];
+        draw.added[i] = 0.0f;
+    }
+    draw.time = GetSceneFadeSettings().gameTime;
+    draw.lightingCode = lightingCode;
+    geometry->Draw(draw);
+}
+
+void CellSceneObject::DrawForPass(std::uint32_t pass)
+{
+    if ((pass == 9 || pass == 10) && cell != nullptr) cell->DrawForPass(pass);
+}
+
+bool CellSceneObject::DrawOccluder()
+{
+    SceneMeshPort* geometry = cell != nullptr ? cell->Geometry() : nullptr;
+    if (geometry == nullptr || levels[0] < 0) return false;
+    return geometry->DrawOccluder(static_cast<std::uint32_t>(levels[0]));
+}
+
+void CellSceneObject::DrawSilhouette(const Vec3& viewPoint)
+{
+    SceneMeshPort* geometry = cell != nullptr ? cell->Geometry() : nullptr;
+    if (geometry == nullptr || levels[0] < 0) return;
+    SceneSilhouetteDraw draw;
+    draw.level = static_cast<std::uint32_t>(levels[0]);
+    draw.world = drawMatrix;
+    draw.viewPoint = viewPoint;
+    draw.width = 0.025f;
+    draw.time = GetSceneFadeSettings().gameTime;
+    geometry->DrawSilhouetteOutline(draw);
+}

@@ -1,0 +1,41 @@
+// CellSceneObject: an interior environment cell in a scene. Its flags come from the cell's
+// description; it fades linearly with distance and draws the cell geometry at the level the
+// geometry chose.
+#pragma once
+
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectOwners.h"
+
+class CellSceneObject : public SceneObject {
+public:
+    CellSceneObject();
+    ~CellSceneObject() override;
+
+    static CellSceneObject* Create(EnvironmentCellPort* cell, std::uint32_t flags);
+
+    bool Initialize() override;
+    void AttachToScene(Scene* scene, bool flag) override;
+    void DetachFromScene() override;
+    void GetPosition(Position& out) const override;
+    const Position* GetPositionPointer() const override;
+    void UpdateTransform(const CellLocation& renderOrigin) override;
+    void UpdateTransformForced(const CellLocation& renderOrigin) override;
+    void UpdateFade() override;
+    bool OwnerFlag(std::uint32_t number) const override;
+    void PrepareToDraw(bool flag) override;
+    void SetTint(float r, float g, float b, float a) override;
+    void SetDrawParameters(std::uint32_t a, std::uint32_t b, std::uint32_t c) override;
+    void Draw(std::uint32_t lightingCode, std::uint32_t pass) override;
+    void DrawForPass(std::uint32_t pass) override;
+    bool DrawOccluder() override;
+    const BoundingBox& GetLocalBounds() const override { return bounds; }
+    void DrawSilhouette(const Vec3& viewPoint) override;
+
+    EnvironmentCellPort* cell = nullptr;
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    std::uint32_t drawParameters[2] = {0, 0};
+    BoundingBox bounds;
+    bool drawParameterFlag = false;
+    float fade = 1.0f;
+    std::int32_t levels[2] = {0, 0};
+};

@@ -1,0 +1,156 @@
+// EntitySceneObject: a world entity drawn through its render component. Each view prepares
+// it once per frame: opacity from the view fade, an ambient sample, a level of detail per
+// mesh part with a cross-fade band between adjacent levels, translucency while it fades or
+// blends, and readiness of the chosen levels. Its object flags come from the material flags
+// of its meshes (Initialize).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectOwners.h"
+
+class EntitySceneObject : public SceneObject {
+public:
+    // One mesh part: its current, near-side and far-side level and the blend between them.
+    struct PartRecord {
+        SceneMeshPort* mesh = nullptr;
+        std::int32_t level = -1;
+        std::int32_t nearLevel = -1;
+        std::int32_t farLevel = -1;
+        std::int32_t spare = -1;
+        float blend = 0.0f;
+    };
+
+    EntitySceneObject();
+    ~EntitySceneObject() override;
+
+    static EntitySceneObject* Create(EntityRenderComponentPort* component, std::uint32_t flags);
+
+    void BuildPartList();
+    void CountGeometry(std::int32_t level, std::uint32_t& vertices, std::uint32_t& triangles,
+                       std::uint32_t& parts) const;
+    // The cross-fade of one part at chosen level a for detail x; true when the part blends.
+    static bool BlendDetailLevels(PartRecord& record, std::uint32_t level, float detail);
+    void SumLights(float& intensity, float (&colour)[4]) const;
+    // Once per frame: the light that casts the entity's projected shadow and the smoothed
+    // projector position (world space of the frame).
+    void UpdateShadowProjector(const Vec3& camera);
+
+    struct ShadowProjector {
+        float distance = 0.0f;
+        float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        bool directional = false;
+        Vec3 current;
+        Vec3 previous;
+        Vec3 target;
+        double blendStart = -1.0;
+        Vec3 world;
+        bool initialised = false;
+    };
+    ShadowProjector projector;
+    // The detail value of a view (1 at the camera, falling with distance).
+    float DetailValue(std::uint32_t view) const { return m_detail[view & 3u]; }
+    float SmoothedDistance(std::uint32_t view) const { return m_smoothed[view & 3u]; }
+
+    // SceneObject
+    std::uint32_t GetOwnerKey() const override;
+    bool Initialize() override;
+    void AttachToScene(Scene* scene, bool flag) override;
+    void GetPosition(Position& out) const override;
+    const Position* GetPositionPointer() const override;
+    void UpdateTransform(const CellLocation& renderOrigin) override;
+    void UpdateTransformForced(const CellLocation& renderOrigin) override;
+    void UpdateFade() override;
+    bool OwnerFlag(std::uint32_t number) const override;
+    float GetOpacity() const override;
+    std::uint32_t GetBlendMode() const override;
+    void PrepareToDraw(bool flag) override;
+    void PrepareToDrawAgain(bool flag) override { PrepareToDraw(flag); }
+    void GatherLights() override;
+    void SetTint(float r, float g, float b, float a) override;
+    void SetDrawParameters(std::uint32_t a, std::uint32_t b, std::uint32_t c) override;
+    void MarkCulled() override;
+    void DrawExtra() override;
+    void Draw(std::uint32_t lightingCode, std::uint32_t pass) override;
+    void DrawForPass(std::uint32_t pass) override;
+    bool DrawOccluder() override;
+    const BoundingBox& GetLocalBounds() const override;
+    void DrawSilhouette(const Vec3& viewPoint) override;
+    void BeginFrame() override { m_drawnWord = 0; }
+    void UpdateOccluderFlag() override;
+
+    EntityRenderComponentPort* component = nullptr;
+    EntityRenderDescription* description = nullptr;
+    EntityModelPort* model = nullptr;
+    void* third = nullptr;
+
+    float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float added[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float opacity = 1.0f;
+    Buffer<PartRecord> partList;
+    SceneMeshPort* combinedMesh = nullptr;
+    std::int32_t combinedLevel = -1;
+    std::int32_t combinedLastLevel = -1;
+    float ambient[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    double nextAmbientTime = 0.0;
+    float lightIntensity = 0.0f;
+    float lightColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float outlineColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float outlineWidth = 1.5f;
+    std::uint32_t blendBase = 3;
+    std::uint32_t blendMode = 1;
+    std::uint32_t drawParameters[2] = {0, 0};
+    bool drawParameterFlag = false;
+    bool useCombinedMesh = false;
+    bool animating = false;
+    bool litByCastingLight = false;
+    bool fadeOut = false;       // UpdateFade takes the distance as 0
+    bool holdAnimation = false; // keeps the model animating whatever its distance
+    bool captured = false;      // drawn into an imposter atlas
+    std::uint32_t frameId = 0;
+    Matrix4 previousMatrix;
+
+private:
+    bool DescFlag(std::uint32_t bit) const { return description != nullptr && (description->flags & bit) != 0; }
+    bool AnyPartBlends() const;
+    bool SomeMeshAsksTranslucent() const;
+
+    std::uint32_t m_lastPrepared[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    float m_smoothed[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float m_detail[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_lastFirstQuery = false;
+    double m_lastWindTime = 0.0;
+    std::uint32_t m_drawnWord = 0;
+};
+
+// The switches of the current scene render that entity preparation and drawing read.
+struct EntityDrawSettings {
+    bool postProcessBlend = false; // the video post stage runs and the params ask for blend mode 1
+    bool blendSwitch = false;
+    bool lightSum = false;
+    bool lightSumAdd = false;
+    float lightSumFactor = 1.0f;
+    bool deviceCanLight = true;
+    SceneAmbientProviderPort* ambient = nullptr;
+    // The key light (the sun) and the sun direction of the scene render parameters.
+    bool keyLight = false;
+    Vec3 sunDirection{0.0f, 0.0f, -1.0f};
+    // The device's wind vectors and sway phase, written by wind-swayed draws.
+    Vec3 wind[2];
+    float windPhase = 0.0f;
+    float windHeight = 0.0f;
+};
+EntityDrawSettings& GetEntityDrawSettings();
+
+// The ambient colour under an object (white when nothing applies): the terrain's shadowed
+// colour blended in by how close the object's bottom stands to the ground.
+void SampleSceneAmbient(const SceneObject& object, float (&out)[4]);
+
+// The render world matrix of an object, or its previous-frame matrix while the scene draws
+// with previous-frame matrices (set by the render frame).
+bool& SceneDrawsPreviousMatrices();
+// The global frame id (the render device's present counter) that Initialize stores.
+std::uint32_t& SceneGlobalFrameId();
+// Whether the video post stage can run (the fade helper needs it).
+bool& SceneVideoPostAvailable();

@@ -1,0 +1,195 @@
+#include "engine/client/render/scene/objects/LandscapeSceneObject.h"
+
+#include <algorithm>
+
+#include "engine/client/render/scene/objects/SceneFadeHelper.h"
+#include "engine/client/render/scene/objects/SceneObjectKinds.h"
+
+namespace {
+
+void SetLandscapeFlag(std::uint32_t& flags, std::uint32_t bit, bool on)
+{
+    flags = on ? (flags | bit) : (flags & ~bit);
+}
+
+} // namespace
+
+bool& LandscapeSceneObject::FadeHelperAllowed()
+{
+    static bool allowed = false;
+    return allowed;
+}
+
+LandscapeSceneObject::LandscapeSceneObject()
+{
+    kind = KindLandscape;
+}
+
+LandscapeSceneObject::~LandscapeSceneObject()
+{
+    block = nullptr;
+    if (aux != nullptr) {
+        aux->Release();
+        aux = nullptr;
+    }
+}
+
+LandscapeSceneObject* LandscapeSceneObject::Create(LandscapeBlockPort* landscapeBlock, std::uint32_t objectFlags)
+{
+    if (landscapeBlock == nullptr) return nullptr;
+    auto* object = new LandscapeSceneObject();
+    object->flags = objectFlags;
+    object->block = landscapeBlock;
+    object->owner = landscapeBlock;
+    return static_cast<LandscapeSceneObject*>(FinishSceneObjectFactory(object));
+}
+
+bool LandscapeSceneObject::Initialize()
+{
+    if (block == nullptr) return false;
+    if (OwnerFlag(11) && FadeHelperAllowed()) {
+        if (aux == nullptr) aux = SceneFadeHelper::Create(1.0f, 1.0f / 30.0f, 256, 0);
+    } else if (aux != nullptr) {
+        aux->Release();
+        aux = nullptr;
+    }
+    const std::uint32_t w = block->DescriptionFlags();
+    SetLandscapeFlag(flags, 0x2, (w & 0x1u) == 0);
+    SetLandscapeFlag(flags, 0x20, (w & 0x2u) != 0);
+    flags &= ~0x40u;
+    SetLandscapeFlag(flags, 0x200, (w & 0x8u) != 0 && (block->Query(2) || block->Query(1)));
+    flags &= ~0x400u;
+    SetLandscapeFlag(flags, 0x80, (w & 0x20u) != 0);
+    SetLandscapeFlag(flags, 0x100, (w & 0x40u) != 0);
+    SetLandscapeFlag(flags, 0x4000, (w & 0x80u) != 0);
+    SetLandscapeFlag(flags, 0x800, block->Query(3));
+    SetLandscapeFlag(flags, FlagSortGroup, kind != KindLandscape);
+    SetLandscapeFlag(flags, FlagQueryBatch, block->Query(2));
+    if ((flags & FlagEnvironment) != 0) flags |= 0x2u;
+    if ((flags & FlagFreeStanding) != 0) flags |= 0xAu;
+    RefreshBoxProxy(*this, GetLocalBounds());
+    return true;
+}
+
+void LandscapeSceneObject::AttachToScene(Scene* newScene, bool attachFlag)
+{
+    SceneObject::AttachToScene(newScene, attachFlag);
+    if (block != nullptr) block->SetSceneObject(this);
+}
+
+void LandscapeSceneObject::DetachFromScene()
+{
+    if (block != nullptr) block->SetSceneObject(nullptr);
+    SceneObject::DetachFromScene();
+}
+
+void LandscapeSceneObject::GetPosition(Position& out) const
+{
+    if (block != nullptr) out = block->GetPosition();
+}
+
+const Position* LandscapeSceneObject::GetPositionPointer() const
+{
+    return block != nullptr ? &block->GetPosition() : nullptr;
+}
+
+void LandscapeSceneObject::UpdateTransform(const CellLocation& renderOrigin)
+{
+    UpdateOwnerTransform(*this, block, renderOrigin);
+}
+
+void LandscapeSceneObject::UpdateTransformForced(const CellLocation& renderOrigin)
+{
+    forcedUpdate = true;
+    UpdateTransform(renderOrigin);
+}
+
+std::uint32_t LandscapeSceneObject::GetBlendMode() const
+{
+    return kind != KindDecal && ((flags & 0x800u) != 0 || hidden) ? 2u : 1u;
+}
+
+bool LandscapeSceneObject::OwnerFlag(std::uint32_t number) const
+{
+    if (block == nullptr) return false;
+    switch (number) {
+    case 8: return (block->DescriptionFlags() & 0x8000u) != 0;
+    case 9: return block->Query(1);
+    case 11: return block->Query(1);
+    default: return false;
+    }
+}
+
+void LandscapeSceneObject::PrepareToDraw(bool)
+{
+    SetTint(1.0f, 1.0f, 1.0f, 1.0f);
+    SetDrawParameters(0, 0, 0);
+    willDraw = block != nullptr && block->Prepare();
+}
+
+void LandscapeSceneObject::SetTint(float r, float g, float b, float a)
+{
+    colour[0] = r, colour[1] = g, colour[2] = b, colour[3] = a;
+}
+
+void LandscapeSceneObject::SetDrawParameters(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    drawParameters[0] = a;
+    drawParameters[1] = b;
+    drawParameterFlag = c != 0;
+}
+
+void LandscapeSceneObject::Draw(std::uint32_t lightingCode, std::uint32_t pass)
+{
+    if (!willDraw || block == nullptr) return;
+    block->Draw(lightingCode, pass);
+}
+
+void LandscapeSceneObject::DrawForPass(std::uint32_t pass)
+{
+    if (block == nullptr || pass == 1 || pass == 6) return;
+    block->Draw(0, pass);
+}
+
+bool LandscapeSceneObject::DrawOccluder()
+{
+    if (block != nullptr) block->DrawOccluder();
+    return true;
+}
+
+const BoundingBox& LandscapeSceneObject::GetLocalBounds() const
+{
+    return block != nullptr ? block->Bounds() : SceneObject::GetLocalBounds();
+}
+
+void LandscapeSceneObject::DrawSilhouette(const Vec3& viewPoint)
+{
+    SceneMeshPort* geometry = block != nullptr ? block->Geometry() : nullptr;
+    if (geometry == nullptr) return;
+    SceneSilhouetteDraw draw;
+    draw.level = 0;
+    draw.world = drawMatrix;
+    draw.viewPoint = viewPoint;
+    draw.width = 0.025f;
+    draw.time = GetSceneFadeSettings().gameTime;
+    geometry->DrawSilhouetteOutline(draw);
+}
+
+void LandscapeSceneObject::ChooseRecordLevel(const float* sizes, std::uint32_t count, bool classOne,
+                                             std::uint32_t& level, std::uint32_t& mode)
+{
+    level = 0;
+    mode = 1;
+    if (!classOne) return;
+    float largest = -3.402823466e38f;
+    for (std::uint32_t i = 0; i < count; ++i) largest = std::max(largest, sizes[i]);
+    static constexpr float kLimits[3] = {0.9f, 3.0f, 9.0f};
+    level = 3;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        if (largest < kLimits[i]) {
+            level = i;
+            break;
+        }
+    }
+    mode = level <= 1 ? 3u : 1u;
+}

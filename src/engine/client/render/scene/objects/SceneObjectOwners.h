@@ -1,0 +1,265 @@
+// What the concrete scene object kinds ask of the engine objects they render: an entity's
+// render component with its description and model, a light source, a particle system, an
+// environment cell, a landscape block and a decal volume. Each owner implements its port;
+// the ports are narrow so that owners living in other units (client entity components,
+// visual effects, the landscape) plug in without the scene code depending on them.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/container/Buffer.h"
+#include "core/math/Vec3.h"
+#include "engine/shared/geometry/BoundingBox.h"
+#include "engine/shared/geometry/Matrix4.h"
+#include "engine/shared/position/Position.h"
+
+class SceneObject;
+
+// The arguments of one mesh draw.
+struct SceneMeshDraw {
+    std::uint32_t level = 0;
+    float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float added[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float opacity = 1.0f;
+    bool translucent = false;
+    double time = 0.0;
+    std::uint32_t lightingCode = 0;
+    std::uint32_t renderPreset = 0;
+};
+
+// The arguments of one silhouette outline.
+struct SceneSilhouetteDraw {
+    std::uint32_t level = 0;
+    Matrix4 world;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    Vec3 viewPoint;
+    float colour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float width = 1.5f;
+    double time = 0.0;
+};
+
+// One render mesh of an entity, cell or landscape block, with its levels of detail.
+class SceneMeshPort {
+public:
+    virtual ~SceneMeshPort() = default;
+    virtual std::uint32_t LevelCount() const = 0;
+    // The detail threshold of a level (falling with the level).
+    virtual float LevelThreshold(std::uint32_t level) const = 0;
+    // The level the mesh chooses for a detail value on its near and on its far side.
+    virtual std::uint32_t ChooseLevel(float detail) const = 0;
+    virtual std::uint32_t ChooseFarLevel(float detail) const { return ChooseLevel(detail); }
+    virtual bool IsLevelReady(std::uint32_t level, std::uint32_t materialCode) const
+    {
+        (void)level, (void)materialCode;
+        return true;
+    }
+    virtual bool HasGeometry(std::uint32_t level) const
+    {
+        (void)level;
+        return true;
+    }
+    virtual std::uint32_t MaterialFlags() const { return 0; }
+    // Whether the mesh asks to be drawn translucent.
+    virtual bool AsksTranslucent() const { return false; }
+    // Adds the counts of one level when it is a triangle mesh.
+    virtual void CountLevel(std::uint32_t level, std::uint32_t& vertices, std::uint32_t& triangles,
+                            std::uint32_t& parts) const
+    {
+        (void)level, (void)vertices, (void)triangles, (void)parts;
+    }
+    virtual void Draw(const SceneMeshDraw& draw) { (void)draw; }
+    virtual void DrawForPass(std::uint32_t level, std::uint32_t pass) { (void)level, (void)pass; }
+    virtual bool DrawOccluder(std::uint32_t level)
+    {
+        (void)level;
+        return false;
+    }
+    virtual void DrawSilhouetteOutline(const SceneSilhouetteDraw& draw) { (void)draw; }
+};
+
+// The render description of an entity's render component (its first render interface).
+struct EntityRenderDescription {
+    std::uint32_t flags = 0;
+    std::uint32_t capabilities = 0;
+    float opacity = 1.0f;
+    float opacityFactor = 1.0f;
+    std::uint32_t blendMode = 1;
+    float fadeDistance = 1.0e30f;
+    float detailDistance = 0.0f;
+    float animationNear = 0.0f;
+    float animationFar = 1.0e30f;
+    float cullDistance = 1.0e30f;
+    bool distanceFade = false;
+    bool noBlend = false;
+    std::int32_t maxLevel = -1;
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    double startTime = 0.0;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    BoundingBox bounds{Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
+    std::uint32_t word = 0;
+    std::int32_t groupIndex = 0; // written -2 for imposter captures and group entities
+};
+
+// One part of an entity's mesh set.
+struct EntityMeshSetPart {
+    SceneMeshPort* mesh = nullptr;
+    std::uint32_t flags = 0;
+};
+
+// The model of a render component (its second render interface): the mesh set and the
+// animation state.
+class EntityModelPort {
+public:
+    virtual ~EntityModelPort() = default;
+    virtual const Buffer<EntityMeshSetPart>& Parts() const = 0;
+    virtual SceneMeshPort* CombinedMesh() const { return nullptr; }
+    virtual void RefreshBounds() {}
+    virtual std::uint8_t FirstFlagByte() const { return 0; }
+    virtual std::uint8_t SecondFlagByte() const { return 0; }
+    // Advances the model; true when its meshes changed.
+    virtual bool Update() { return false; }
+    virtual bool Animates() const { return false; }
+    virtual void SetAnimating(bool on) { (void)on; }
+    virtual bool IsReady() const { return true; }
+    virtual bool JustLoaded() const { return false; }
+    // Takes the chosen levels; true when its pose is still pending.
+    virtual bool CommitLevels() { return false; }
+};
+
+// An entity's render component.
+class EntityRenderComponentPort {
+public:
+    virtual ~EntityRenderComponentPort() = default;
+    // The three render interfaces; null when the component has none.
+    virtual EntityRenderDescription* QueryDescription() = 0;
+    virtual EntityModelPort* QueryModel() = 0;
+    virtual void* QueryThird() { return this; }
+    virtual std::uint32_t Key() const { return 0; }
+    virtual const Position& GetPosition() const = 0;
+    virtual bool HasSecondPointer() const { return false; }
+    virtual std::uint8_t EntityFlagByte() const { return 0; }
+    virtual bool HasHeightFieldShape() const { return false; }
+    // ClassifyCreationType of the owner entity's creation type.
+    virtual std::uint32_t CreationClass() const { return 0; }
+    virtual bool HasProperty583() const { return false; }
+    virtual void OnCulled() {}
+    virtual void DrawHighlight(const float (&tint)[4]) { (void)tint; }
+    virtual void UpdateLighting(const float (&tint)[4], const float (&added)[4]) { (void)tint, (void)added; }
+    virtual void SetAttached(bool attached) { (void)attached; }
+};
+
+// A light source of a client entity.
+class LightSourcePort {
+public:
+    virtual ~LightSourcePort() = default;
+    virtual std::uint32_t Type() const = 0; // 2: point light
+    virtual const Position& GetPosition() const = 0;
+    virtual float Range() const = 0;
+    virtual float GetEffectiveRange() const { return Range(); }
+    virtual float FadeDistance() const { return 1.0e30f; }
+    virtual bool IsActive() const { return true; }
+    virtual bool CastsShadows() const { return false; }
+    // The light's strength at a distance and game time, and its colour.
+    virtual float IntensityAt(float distance, double time) const
+    {
+        (void)distance, (void)time;
+        return 1.0f;
+    }
+    virtual void Colour(float (&out)[4]) const
+    {
+        out[0] = out[1] = out[2] = out[3] = 1.0f;
+    }
+    virtual void SetSceneObject(SceneObject* object) { (void)object; }
+    virtual void SetLighting(const float (&ambient)[16], const float (&lighting)[8]) { (void)ambient, (void)lighting; }
+    // The lens flare of a light with a corona: drawn with a strength, or dropped.
+    virtual bool HasCorona() const { return false; }
+    virtual bool DrawCorona(const Vec3& at, float strength)
+    {
+        (void)at, (void)strength;
+        return true;
+    }
+    virtual void DropCorona() {}
+};
+
+// A particle system of the visual effects.
+class ParticleSystemPort {
+public:
+    virtual ~ParticleSystemPort() = default;
+    virtual bool GetBounds(BoundingBox& out) const = 0;
+    virtual const Position& GetPosition() const = 0;
+    virtual Matrix4 GetTransform() const = 0;
+    virtual void Attach(SceneObject* object) { (void)object; }
+    virtual void Detach(SceneObject* object) { (void)object; }
+    virtual float OwnFade() const { return 1.0f; }
+    virtual bool InheritsParentFade() const { return false; }
+    virtual bool IsVisible() const { return true; }
+    virtual bool AsksLights() const { return false; }
+    virtual void Draw(std::uint32_t frame, float fade, const Buffer<LightSourcePort*>* lights) { (void)frame, (void)fade, (void)lights; }
+};
+
+// An interior environment cell.
+class EnvironmentCellPort {
+public:
+    virtual ~EnvironmentCellPort() = default;
+    virtual std::uint32_t DescriptionFlags() const { return 0; }
+    virtual const Position& GetPosition() const = 0;
+    virtual Matrix4 GetTransform() const = 0;
+    virtual SceneMeshPort* Geometry() const = 0;
+    virtual const BoundingBox& Bounds() const = 0;
+    virtual void SetSceneObject(SceneObject* object) { (void)object; }
+    virtual std::uint8_t FirstFlagByte() const { return 0; }
+    virtual std::uint8_t SecondFlagByte() const { return 0; }
+    // The cell ids this cell sees (interior cells of the same landblock).
+    virtual const Buffer<std::uint16_t>& VisibleCells() const = 0;
+    virtual void DrawForPass(std::uint32_t pass) { (void)pass; }
+};
+
+// A block of terrain.
+class LandscapeBlockPort {
+public:
+    virtual ~LandscapeBlockPort() = default;
+    virtual std::uint32_t DescriptionFlags() const { return 0; }
+    virtual const Position& GetPosition() const = 0;
+    virtual Matrix4 GetTransform() const = 0;
+    virtual SceneMeshPort* Geometry() const = 0;
+    virtual const BoundingBox& Bounds() const = 0;
+    virtual void SetSceneObject(SceneObject* object) { (void)object; }
+    // The block's three queries.
+    virtual bool Query(std::uint32_t number) const
+    {
+        (void)number;
+        return false;
+    }
+    virtual bool Prepare() { return true; }
+    virtual void Draw(std::uint32_t lightingCode, std::uint32_t pass) { (void)lightingCode, (void)pass; }
+    virtual bool DrawOccluder() { return true; }
+};
+
+// A projected decal volume.
+class DecalVolumePort {
+public:
+    virtual ~DecalVolumePort() = default;
+    virtual const BoundingBox& Bounds() const = 0;
+    virtual const Position& GetPosition() const = 0;
+    virtual Matrix4 GetTransform() const = 0;
+    virtual float Radius() const = 0;
+    virtual bool IsLit() const { return false; }
+    virtual void SetSceneObject(SceneObject* object) { (void)object; }
+    virtual void Draw(float fade, float distance, const Buffer<LightSourcePort*>* lights) { (void)fade, (void)distance, (void)lights; }
+    // Which kinds the decal projects onto.
+    virtual bool ProjectsOnto(std::uint32_t kind) const
+    {
+        (void)kind;
+        return true;
+    }
+};
+
+// The terrain lighting of the scene render parameters: the ground under a point and the
+// terrain's shadowed colour there.
+class SceneAmbientProviderPort {
+public:
+    virtual ~SceneAmbientProviderPort() = default;
+    virtual bool GroundHeight(const Position& position, float& height) const = 0;
+    virtual void SampleColour(const Position& position, bool pointSample, float (&out)[4]) const = 0;
+};

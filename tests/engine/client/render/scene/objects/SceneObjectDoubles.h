@@ -1,0 +1,178 @@
+// Test doubles of the owners that scene object kinds render: meshes with levels of detail,
+// an entity's render component and model, a light source, a particle system, an environment
+// cell, a landscape block and a decal volume. Each records what the kinds asked of it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/client/render/scene/objects/SceneObjectOwners.h"
+
+class FakeSceneMesh : public SceneMeshPort {
+public:
+    explicit FakeSceneMesh(std::uint32_t levels = 1, std::uint32_t materialFlags = 0x10000)
+        : levelCount(levels), material(materialFlags)
+    {
+    }
+    std::uint32_t LevelCount() const override { return levelCount; }
+    // Level i serves detail values from 1 - i / levels down.
+    float LevelThreshold(std::uint32_t level) const override
+    {
+        return 1.0f - static_cast<float>(level) / static_cast<float>(levelCount);
+    }
+    std::uint32_t ChooseLevel(float detail) const override
+    {
+        for (std::uint32_t i = levelCount; i-- > 0;) {
+            if (detail <= LevelThreshold(i)) return i;
+        }
+        return 0;
+    }
+    bool IsLevelReady(std::uint32_t, std::uint32_t code) const override
+    {
+        lastCode = code;
+        return ready;
+    }
+    std::uint32_t MaterialFlags() const override { return material; }
+    bool AsksTranslucent() const override { return asksTranslucent; }
+    void CountLevel(std::uint32_t level, std::uint32_t& vertices, std::uint32_t& triangles,
+                    std::uint32_t& parts) const override
+    {
+        countedLevels.push_back(level);
+        vertices += 10 * (level + 1);
+        triangles += level + 1;
+        parts += 1;
+    }
+    void Draw(const SceneMeshDraw& draw) override { draws.push_back(draw); }
+    bool DrawOccluder(std::uint32_t) override { return true; }
+    void DrawSilhouetteOutline(const SceneSilhouetteDraw& draw) override { outlines.push_back(draw.level); }
+
+    std::uint32_t levelCount;
+    std::uint32_t material;
+    bool ready = true;
+    bool asksTranslucent = false;
+    mutable std::uint32_t lastCode = 0xFFFFFFFFu;
+    mutable std::vector<std::uint32_t> countedLevels;
+    std::vector<SceneMeshDraw> draws;
+    std::vector<std::uint32_t> outlines;
+};
+
+class FakeEntityModel : public EntityModelPort {
+public:
+    const Buffer<EntityMeshSetPart>& Parts() const override { return parts; }
+    SceneMeshPort* CombinedMesh() const override { return combined; }
+    std::uint8_t FirstFlagByte() const override { return firstByte; }
+    std::uint8_t SecondFlagByte() const override { return secondByte; }
+    void AddPart(SceneMeshPort* mesh, std::uint32_t flags = 0) { parts.Add(EntityMeshSetPart{mesh, flags}); }
+
+    Buffer<EntityMeshSetPart> parts;
+    SceneMeshPort* combined = nullptr;
+    std::uint8_t firstByte = 0;
+    std::uint8_t secondByte = 0;
+};
+
+class FakeRenderComponent : public EntityRenderComponentPort {
+public:
+    FakeRenderComponent()
+    {
+        position.region = 1;
+        position.blockX = 10;
+        position.blockY = 10;
+        position.cell = CellOutside;
+        description.bounds = BoundingBox(Vec3{-1.0f, -1.0f, 0.0f}, Vec3{1.0f, 1.0f, 2.0f});
+    }
+    EntityRenderDescription* QueryDescription() override { return hasDescription ? &description : nullptr; }
+    EntityModelPort* QueryModel() override { return hasModel ? &model : nullptr; }
+    std::uint32_t Key() const override { return key; }
+    const Position& GetPosition() const override { return position; }
+    std::uint32_t CreationClass() const override { return creationClass; }
+    void SetAttached(bool attached) override { this->attached = attached; }
+    void OnCulled() override { ++culled; }
+
+    EntityRenderDescription description;
+    FakeEntityModel model;
+    Position position;
+    std::uint32_t key = 7;
+    std::uint32_t creationClass = 0;
+    bool hasDescription = true;
+    bool hasModel = true;
+    bool attached = false;
+    int culled = 0;
+};
+
+class FakeLightSource : public LightSourcePort {
+public:
+    FakeLightSource()
+    {
+        position.region = 1;
+        position.blockX = 10;
+        position.blockY = 10;
+        position.cell = CellOutside;
+    }
+    std::uint32_t Type() const override { return type; }
+    const Position& GetPosition() const override { return position; }
+    float Range() const override { return range; }
+    void SetSceneObject(SceneObject* object) override { sceneObject = object; }
+
+    std::uint32_t type = 2;
+    float range = 5.0f;
+    Position position;
+    SceneObject* sceneObject = nullptr;
+};
+
+class FakeParticleSystem : public ParticleSystemPort {
+public:
+    bool GetBounds(BoundingBox& out) const override
+    {
+        if (!hasBounds) return false;
+        out = box;
+        return true;
+    }
+    const Position& GetPosition() const override { return position; }
+    Matrix4 GetTransform() const override { return Matrix4::Identity(); }
+    void Attach(SceneObject* object) override { attached = object; }
+    void Detach(SceneObject*) override { attached = nullptr; }
+
+    bool hasBounds = false;
+    BoundingBox box;
+    Position position;
+    SceneObject* attached = nullptr;
+};
+
+class FakeEnvironmentCell : public EnvironmentCellPort {
+public:
+    FakeEnvironmentCell()
+    {
+        position.region = 1;
+        position.blockX = 10;
+        position.blockY = 12;
+        position.cell = 0x100;
+        box = BoundingBox(Vec3{-5.0f, -5.0f, 0.0f}, Vec3{5.0f, 5.0f, 4.0f});
+    }
+    std::uint32_t DescriptionFlags() const override { return descriptionFlags; }
+    const Position& GetPosition() const override { return position; }
+    Matrix4 GetTransform() const override { return Matrix4::Identity(); }
+    SceneMeshPort* Geometry() const override { return const_cast<FakeSceneMesh*>(&mesh); }
+    const BoundingBox& Bounds() const override { return box; }
+    void SetSceneObject(SceneObject* object) override { sceneObject = object; }
+    const Buffer<std::uint16_t>& VisibleCells() const override { return visible; }
+
+    std::uint32_t descriptionFlags = 0x1;
+    Position position;
+    BoundingBox box;
+    FakeSceneMesh mesh{3};
+    Buffer<std::uint16_t> visible;
+    SceneObject* sceneObject = nullptr;
+};
+
+class FakeDecalVolume : public DecalVolumePort {
+public:
+    const BoundingBox& Bounds() const override { return box; }
+    const Position& GetPosition() const override { return position; }
+    Matrix4 GetTransform() const override { return Matrix4::Identity(); }
+    float Radius() const override { return 4.0f; }
+    void SetSceneObject(SceneObject* object) override { sceneObject = object; }
+
+    BoundingBox box{Vec3{-1.0f, -1.0f, -1.0f}, Vec3{1.0f, 1.0f, 1.0f}};
+    Position position;
+    SceneObject* sceneObject = nullptr;
+};

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "SceneObjectDoubles.h"
+#include "engine/client/render/cull/CullProxy.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/objects/CellSceneObject.h"
+#include "engine/client/render/scene/objects/DecalSceneObject.h"
+#include "engine/client/render/scene/objects/LandscapeSceneObject.h"
+#include "engine/client/render/scene/objects/LightSceneObject.h"
+#include "engine/client/render/scene/objects/ParticleSceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectKinds.h"
+#include "engine/client/render/scene/objects/ShadowSceneObject.h"
+
+namespace {
+
+class SceneObjectKindsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterSceneObjectKinds();
+        ASSERT_GE(Scene::Create(scene), 0);
+    }
+    void TearDown() override { ReleaseScene(); }
+    void ReleaseScene()
+    {
+        if (scene != nullptr) scene->Release();
+        scene = nullptr;
+    }
+    Scene* scene = nullptr;
+};
+
+TEST_F(SceneObjectKindsTest, particleSystemWithoutBoundsGetsAFiveUnitCube)
+{
+    FakeParticleSystem system;
+    std::unique_ptr<ParticleSceneObject> object(ParticleSceneObject::Create(&system, 0));
+    ASSERT_NE(object, nullptr);
+    EXPECT_FLOAT_EQ(object->GetLocalBounds().min.x, -2.5f);
+    EXPECT_FLOAT_EQ(object->GetLocalBounds().max.z, 2.5f);
+    EXPECT_EQ(object->flags, 0x800u);
+    EXPECT_NE(object->firstProxy, nullptr);
+}
+
+TEST_F(SceneObjectKindsTest, particleSystemWithBoundsKeepsThem)
+{
+    FakeParticleSystem system;
+    system.hasBounds = true;
+    system.box = BoundingBox(Vec3{0.0f, 0.0f, 0.0f}, Vec3{1.0f, 2.0f, 3.0f});
+    std::unique_ptr<ParticleSceneObject> object(ParticleSceneObject::Create(&system, 0));
+    EXPECT_FLOAT_EQ(object->GetLocalBounds().max.y, 2.0f);
+}
+
+TEST_F(SceneObjectKindsTest, factoryFlag10EndsAs1A)
+{
+    FakeDecalVolume volume;
+    std::unique_ptr<DecalSceneObject> decal(DecalSceneObject::Create(&volume, 0x10));
+    ASSERT_NE(decal, nullptr);
+    EXPECT_EQ(decal->flags, 0x1Au);
+}
+
+TEST_F(SceneObjectKindsTest, decalWithFlag8HasNoProxyAndInitializes)
+{
+    FakeDecalVolume volume;
+    std::unique_ptr<DecalSceneObject> decal(DecalSceneObject::Create(&volume, 0x8));
+    ASSERT_NE(decal, nullptr);
+    EXPECT_EQ(decal->firstProxy, nullptr);
+}
+
+TEST_F(SceneObjectKindsTest, lightOfRangeFiveHasBoundsOfFive)
+{
+    FakeLightSource light;
+    std::unique_ptr<LightSceneObject> object(LightSceneObject::Create(&light, 0));
+    ASSERT_NE(object, nullptr);
+    EXPECT_FLOAT_EQ(object->GetLocalBounds().min.x, -5.0f);
+    EXPECT_FLOAT_EQ(object->GetLocalBounds().max.z, 5.0f);
+    auto* proxy = dynamic_cast<CullProxy*>(object->firstProxy);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->GetShape(), CullProxy::Sphere);
+    EXPECT_TRUE(proxy->lightFlag);
+}
+
+TEST_F(SceneObjectKindsTest, onlyPointLightsArePlaced)
+{
+    FakeLightSource light;
+    light.type = 1;
+    EXPECT_EQ(LightSceneObject::Create(&light, 0), nullptr);
+    scene->CreateObject(&light, SceneObject::KindLight, 0, 0, 0, 0, false);
+    EXPECT_EQ(scene->ObjectCount(), 0u);
+}
+
+TEST_F(SceneObjectKindsTest, lightOfReachZeroStillGetsASphere)
+{
+    FakeLightSource light;
+    light.range = 0.0f;
+    std::unique_ptr<LightSceneObject> object(LightSceneObject::Create(&light, 0));
+    ASSERT_NE(object, nullptr);
+    EXPECT_NE(object->firstProxy, nullptr);
+    std::unique_ptr<LightSceneObject> exempt(LightSceneObject::Create(&light, 0x8));
+    ASSERT_NE(exempt, nullptr);
+    EXPECT_EQ(exempt->firstProxy, nullptr);
+}
+
+TEST_F(SceneObjectKindsTest, lightMovesCountOnlyBeyondTheTolerance)
+{
+    FakeLightSource light;
+    std::unique_ptr<LightSceneObject> object(LightSceneObject::Create(&light, 0));
+    CellLocation origin = light.position;
+    object->UpdateTransform(origin);
+    EXPECT_FALSE(object->transformDirty);
+    light.position.frame.origin = Vec3{0.0001f, 0.0001f, 0.0001f};
+    object->UpdateTransform(origin);
+    EXPECT_FALSE(object->forcedUpdate && object->transformDirty);
+    EXPECT_FLOAT_EQ(object->worldMatrix.m[3][0], 0.0f);
+    light.position.frame.origin = Vec3{0.0003f, 0.0f, 0.0f};
+    object->UpdateTransform(origin);
+    EXPECT_FLOAT_EQ(object->worldMatrix.m[3][0], 0.0003f);
+}
+
+TEST_F(SceneObjectKindsTest, attachingALightForgetsItsShadowObjects)
+{
+    FakeLightSource light;
+    auto* object = LightSceneObject::Create(&light, 0);
+    object->shadowObjects.Add(object);
+    scene->AddObject(object, false);
+    EXPECT_EQ(object->shadowObjects.Count(), 0u);
+    EXPECT_EQ(light.sceneObject, object);
+    scene->RemoveObject(object);
+    EXPECT_EQ(light.sceneObject, nullptr);
+}
+
+TEST_F(SceneObjectKindsTest, createObjectStoresTheCallerWordsAndParent)
+{
+    FakeParticleSystem system;
+    FakeDecalVolume volume;
+    SceneObject* parent = scene->CreateObject(&volume, SceneObject::KindDecal, 0, 1, 2, 3, false);
+    ASSERT_NE(parent, nullptr);
+    SceneObject* child = scene->CreateObject(&system, parent, SceneObject::KindParticle, 0, 4, 5, 6, false);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->unsetWord, 4u);
+    EXPECT_EQ(child->word1, 5u);
+    EXPECT_EQ(child->word2, 6u);
+    EXPECT_EQ(child->parent, parent);
+    EXPECT_EQ(system.attached, child);
+    EXPECT_EQ(scene->ObjectCount(), 2u);
+    ReleaseScene(); // before the owners go
+}
+
+TEST_F(SceneObjectKindsTest, shadowAndUnknownKindsCreateNothing)
+{
+    FakeDecalVolume volume;
+    for (const std::uint32_t kind : {0x20u, 0x80u, 0x3u}) {
+        EXPECT_EQ(scene->CreateObject(&volume, kind, 0, 0, 0, 0, false), nullptr) << kind;
+    }
+    EXPECT_EQ(scene->ObjectCount(), 0u);
+}
+
+TEST_F(SceneObjectKindsTest, refusedFactoriesRegisterNothing)
+{
+    EXPECT_EQ(scene->CreateObject(nullptr, SceneObject::KindParticle, 0, 0, 0, 0, false), nullptr);
+    EXPECT_EQ(scene->ObjectCount(), 0u);
+}
+
+TEST_F(SceneObjectKindsTest, sameEnvironmentCellRegistersOnce)
+{
+    FakeEnvironmentCell cell;
+    cell.visible.Add(0x101);
+    SceneCellSet cells(scene);
+    cells.AddEnvironmentCell(&cell);
+    cells.AddEnvironmentCell(&cell);
+    EXPECT_EQ(scene->ObjectCount(), 1u);
+    EXPECT_EQ(cells.cells.Count(), 1u);
+    EXPECT_TRUE(cells.cellsChanged);
+    EXPECT_NE(scene->FindCell(MakeCellKey(cell.position)), nullptr);
+    ASSERT_NE(cell.sceneObject, nullptr);
+    EXPECT_EQ(cell.sceneObject->kind, SceneObject::KindCell);
+    ReleaseScene();
+}
+
+TEST_F(SceneObjectKindsTest, cellFlagsFollowTheDescription)
+{
+    FakeEnvironmentCell cell;
+    cell.descriptionFlags = 0x2 | 0x20 | 0x80;
+    std::unique_ptr<CellSceneObject> object(CellSceneObject::Create(&cell, 0x8000));
+    EXPECT_EQ(object->flags & (0x2u | 0x20u | 0x80u | 0x4000u), 0x2u | 0x20u | 0x80u | 0x4000u);
+    EXPECT_EQ(object->flags & 0x8000u, 0u);
+    object->UpdateTransform(cell.position);
+    EXPECT_EQ(object->levels[0], 2);
+}
+
+TEST_F(SceneObjectKindsTest, cellFadesLinearlyWithDistance)
+{
+    FakeEnvironmentCell cell;
+    std::unique_ptr<CellSceneObject> object(CellSceneObject::Create(&cell, 0));
+    GetSceneFadeSettings() = SceneFadeSettings{};
+    object->views[0].distance = 50.0f;
+    object->UpdateFade();
+    EXPECT_FLOAT_EQ(object->fade, 0.75f);
+    object->views[0].distance = 500.0f;
+    object->UpdateFade();
+    EXPECT_FLOAT_EQ(object->fade, 0.0f);
+}
+
+TEST_F(SceneObjectKindsTest, shadowWithoutReceiverReleasesNothing)
+{
+    auto* shadow = new ShadowSceneObject();
+    EXPECT_EQ(shadow->kind, SceneObject::KindShadow);
+    EXPECT_FLOAT_EQ(shadow->fadeDistance, 20.0f);
+    delete shadow;
+}
+
+TEST_F(SceneObjectKindsTest, decalReprojectsOnlyForFreeLitReceivers)
+{
+    FakeDecalVolume volume;
+    FakeLightSource light;
+    std::unique_ptr<DecalSceneObject> decal(DecalSceneObject::Create(&volume, 0));
+    std::unique_ptr<LightSceneObject> other(LightSceneObject::Create(&light, 0));
+    other->flags &= ~0x1u;
+    decal->OnNeighbourAdded(*other);
+    EXPECT_FALSE(decal->reprojectPending);
+    other->flags |= 0x1u;
+    decal->OnNeighbourMoved(true, *other);
+    EXPECT_FALSE(decal->reprojectPending);
+}
+
+TEST(LightCorona, strengthRisesBetweenNineAndEighteenUnits)
+{
+    EXPECT_NEAR(LightSceneObject::CoronaStrength(Vec3{}, Vec3{12.0f, 0.0f, 0.0f}), 1.0f / 3.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(LightSceneObject::CoronaStrength(Vec3{}, Vec3{0.0f, 20.0f, 0.0f}), 1.0f);
+    EXPECT_FLOAT_EQ(LightSceneObject::CoronaStrength(Vec3{}, Vec3{0.0f, 0.0f, 5.0f}), 0.0f);
+}
+
+TEST(LandscapeRecordLevel, largestSizePicksTheLevel)
+{
+    struct Case {
+        std::vector<float> sizes;
+        bool classOne;
+        std::uint32_t level, mode;
+    };
+    for (const Case& c : {Case{{0.5f, 0.8f}, true, 0, 3}, Case{{0.5f, 2.0f}, true, 1, 3}, Case{{8.0f}, true, 2, 1},
+                          Case{{9.0f, 1.0f}, true, 3, 1}, Case{{9.0f}, false, 0, 1}}) {
+        std::uint32_t level = 99, mode = 99;
+        LandscapeSceneObject::ChooseRecordLevel(c.sizes.data(), static_cast<std::uint32_t>(c.sizes.size()),
+                                                c.classOne, level, mode);
+        EXPECT_EQ(level, c.level);
+        EXPECT_EQ(mode, c.mode);
+    }
+}
+
+} // namespace
