@@ -170,6 +170,8 @@ TEST_F(ParticleRegistryTest, handleAnchorFollowsAcrossValidCellsOnly)
     h->SetPosition(ParticleCellPosition(11, 3.0f));
     EXPECT_FLOAT_EQ(3.0f, h->anchor.frame.origin.x);
     EXPECT_EQ(4, node.dirty);
+    DestroyEffectHandle(0);
+    EXPECT_EQ(1, node.removed);
 }
 
 TEST_F(ParticleRegistryTest, finishedHandlesAreSweptWithoutSkippingAny)
@@ -208,6 +210,7 @@ TEST_F(ParticleRegistryTest, sceneSweepTakesOnlyThatScenesHandles)
     EXPECT_EQ(2u, GetParticleHandleList().size());
     EXPECT_EQ(2, inScene.removed);
     EXPECT_EQ(0, elsewhere.removed);
+    while (!GetParticleHandleList().empty()) DestroyEffectHandle(0);
 }
 
 TEST_F(ParticleRegistryTest, creationRequestAnswersItsTwoInterfacesOnly)
