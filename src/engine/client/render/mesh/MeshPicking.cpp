@@ -29,9 +29,20 @@ struct PickTriangleTest {
         return distance > kPickPlaneTolerance ? 1 : (distance < -kPickPlaneTolerance ? -1 : 0);
     }
 
+    // The cheap barycentric rejections come first; every test must pass, so their order does
+    // not change which triangle is hit.
     void Test(const Vec3& p0, const Vec3& p1, const Vec3& p2)
     {
         const Vec3 e1 = p1 - p0, e2 = p2 - p0;
+        const Vec3 pvec = ray->direction.Cross(e2);
+        const float det = e1.Dot(pvec);
+        if (-kPickDeterminant < det && det < kPickDeterminant) return;
+        const Vec3 tv = ray->origin - p0;
+        const float u = tv.Dot(pvec) / det;
+        if (u < 0.0f || u > 1.0f) return;
+        const Vec3 qvec = tv.Cross(e1);
+        const float v = ray->direction.Dot(qvec) / det;
+        if (v < 0.0f || u + v > 1.0f) return;
         Vec3 n = e1.Cross(e2);
         const float len = n.Length();
         if (!(len > 1e-6f)) return;
@@ -43,15 +54,6 @@ struct PickTriangleTest {
         } else if (from != 0 && from == to) {
             return;
         }
-        const Vec3 pvec = ray->direction.Cross(e2);
-        const float det = e1.Dot(pvec);
-        if (-kPickDeterminant < det && det < kPickDeterminant) return;
-        const Vec3 tv = ray->origin - p0;
-        const float u = tv.Dot(pvec) / det;
-        if (u < 0.0f || u > 1.0f) return;
-        const Vec3 qvec = tv.Cross(e1);
-        const float v = ray->direction.Dot(qvec) / det;
-        if (v < 0.0f || u + v > 1.0f) return;
         const float t = e2.Dot(qvec) / det;
         if (hit && !(t < bestT)) return;
         hit = true;
