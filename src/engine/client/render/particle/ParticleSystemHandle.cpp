@@ -102,6 +102,19 @@ void DestroyFinishedEffectHandles(double now)
     }
 }
 
+void ParticleFrameStep(std::uint32_t frameCounter, double now)
+{
+    PrepareVisibleMaterials(frameCounter, now);
+    DestroyFinishedEffectHandles(now);
+}
+
+void ShutdownParticleRegistries()
+{
+    std::vector<ParticleSystemHandle*>& list = GetParticleHandleList();
+    while (!list.empty()) DestroyEffectHandle(list.size() - 1);
+    ResetParticleRegistries();
+}
+
 HRESULT ParticleCreationRequest::QueryInterface(REFIID iid, void** out)
 {
     if (iid == InterfaceId || iid == IID_Base) {

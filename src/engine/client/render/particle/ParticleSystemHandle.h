@@ -66,6 +66,12 @@ void DestroyEffectHandlesOfScene(const Scene* scene);
 // Destroys every handle whose system stopped more than 6 s ago or whose emitters are done.
 void DestroyFinishedEffectHandles(double now);
 
+// The scene's per-frame particle work: the materials of systems drawn this frame, then the
+// sweep of finished handles.
+void ParticleFrameStep(std::uint32_t frameCounter, double now);
+// Shutdown: destroys every handle (releasing its system) and empties the registries.
+void ShutdownParticleRegistries();
+
 class ParticleCreationRequest : public IUnknown {
 public:
     // {6EE409BE-7C04-4A8F-BF49-89C90D7B17EE}
