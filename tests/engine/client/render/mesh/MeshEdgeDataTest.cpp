@@ -75,6 +75,7 @@ TEST(MeshEdgeData, excludedBatchesGiveEmptyData)
     MeshVertexBuffer* vb = nullptr;
     MeshIndexBuffer* ib = nullptr;
     ASSERT_TRUE(ref.mesh->AddIndexedBatch(0, excluded, 4, -1, 3, vertexflags::kPosition, 0, 0, 0, -1, 3, 0, 0, &vb, &ib));
+    excluded->Release(); // the mesh keeps its own reference
     const MeshEdgeData& e = BuiltEdges(*ref.mesh);
     EXPECT_TRUE(e.triangles.empty());
     EXPECT_TRUE(e.edges.empty());

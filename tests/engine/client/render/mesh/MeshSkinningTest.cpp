@@ -123,13 +123,15 @@ class SkinningUpdate : public ::testing::TestWithParam<std::uint32_t> {};
 TEST_P(SkinningUpdate, hardwareNeedsAtMostSixtyFiveBonesAndACapableMaterial)
 {
     const std::uint32_t boneCount = GetParam();
-    Material material;
-    material.analysisFlags = 0x200;
+    auto* material = new Material();
+    material->analysisFlags = 0x200;
     auto* instance = new MaterialInstance();
-    instance->material = &material;
+    instance->SetMaterial(material);
+    material->Release();
     SkinnedMeshRef ref;
     AddSkinnedBatch(*ref.mesh, {{{1, 0, 0}, {0, 0}, {1, 0}}, {{0, 1, 0}, {0, 0}, {1, 0}}, {{0, 0, 1}, {0, 0}, {1, 0}}},
                     instance);
+    instance->Release(); // the mesh keeps its own reference
     ref.mesh->OnLoad();
     std::vector<RenderMatrix> bones(boneCount, SkinTranslation(1, 0, 0));
     EXPECT_TRUE(ref.mesh->UpdateSkinning(*ref.mesh, true, 0, -1, -1, true, true, boneCount, bones.data(), false, true, 0));
@@ -139,9 +141,6 @@ TEST_P(SkinningUpdate, hardwareNeedsAtMostSixtyFiveBonesAndACapableMaterial)
     const bool hardware = (ref.mesh->flags & RenderMesh::kHardwareSkinning) != 0;
     EXPECT_FALSE(ref.mesh->UpdateSkinning(*ref.mesh, true, 0, -1, -1, true, false, boneCount, bones.data(), false,
                                           hardware, 0));
-    instance->material = nullptr;
-    ref.mesh->materials->entries[0].material = nullptr;
-    instance->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(BoneCounts, SkinningUpdate, ::testing::Values(65u, 66u));
