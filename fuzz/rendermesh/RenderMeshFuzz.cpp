@@ -1,11 +1,14 @@
 // Render mesh archives through their readers. The first byte chooses the object (0 render
-// mesh, 1 mesh-carrying description); the rest is the archive. A mesh read without error is
-// loaded (level tables, flags, bounds) and every batch's indices are checked against its
-// vertices, as the processor paths do before reading vertices through them.
+// mesh, 1 mesh-carrying description, 2 shadow edge data, 3 collision record); the rest is the
+// archive. A mesh read without error is loaded (level tables, flags, bounds, bone palettes),
+// every batch's indices are checked against its vertices, and its edge data, a ray cast, a
+// posed clone and a processor skinning update run over it.
 #include <cstdint>
 
 #include "core/serialize/Archive.h"
 #include "engine/client/render/mesh/MeshCarryingDescription.h"
+#include "engine/client/render/mesh/MeshCollisionData.h"
+#include "engine/client/render/mesh/MeshEdgeData.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 
 namespace {
@@ -17,7 +20,18 @@ void Exercise(RenderMesh& mesh)
         if (MeshLod* lod = mesh.DetailLod(level))
             for (MeshBatch* batch : lod->batches)
                 if (batch != nullptr) mesh.BatchIndicesValid(*batch);
-    if (!mesh.detailLevels.empty()) mesh.LevelForDetail(0.5f, false);
+    if (mesh.detailLevels.empty()) return;
+    mesh.LevelForDetail(0.5f, false);
+    mesh.BuildShadowEdgeData();
+    Vec3 point, normal;
+    float fraction = 0.0f;
+    mesh.RayCastLevel(Ray({0.5f, 0.5f, 10.0f}, {0.0f, 0.0f, -1.0f}, 20.0f), true, 0, point, normal, fraction);
+    static const RenderMatrix kBones[2] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                                           {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}};
+    if (RenderMesh* clone = mesh.Clone(0x7, kBones, 2)) {
+        clone->UpdateSkinning(mesh, true, 0, -1, -1, true, true, 2, kBones, false, false, 0);
+        clone->Release();
+    }
 }
 
 } // namespace
@@ -36,6 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         description->Serialize(archive);
         if (!archive.IsInError() && description->mesh != nullptr) Exercise(*description->mesh);
         description->Release();
+    } else if (data[0] == 2) {
+        MeshEdgeData* edges = new MeshEdgeData();
+        edges->Serialize(archive);
+        edges->Release();
+    } else if (data[0] == 3) {
+        MeshCollisionData* record = new MeshCollisionData();
+        record->Serialize(archive);
+        record->Release();
     }
     return 0;
 }

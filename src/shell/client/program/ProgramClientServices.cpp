@@ -11,6 +11,9 @@
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/KitStartup.h"
 #include "engine/shared/physics/MonitorSystem.h"
@@ -88,6 +91,7 @@ ProgramClientServices::ProgramClientServices() : m_events(std::make_unique<Cache
 
 ProgramClientServices::~ProgramClientServices()
 {
+    ShutdownParticleRegistries();
     ShutdownDataFileCache();
     ReleaseGlobalEventHandler();
     ReleaseProgramTicketHandler();
@@ -264,6 +268,12 @@ void ProgramClientServices::UpdateWorld()
     if (PhysicsSystem* system = PhysicsSystem::GetService()) system->Advance();
     if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->RunPostedWork();
     if (PhysicsClock* clock = GetPhysicsClockService()) clock->Update();
+}
+
+void ProgramClientServices::RenderFrame()
+{
+    ParticleFrameStep(DeviceFrameCounter(), ParticleFrameTimer());
+    NetworkClientServices::RenderFrame();
 }
 
 void ProgramClientServices::StopPhysicsService()

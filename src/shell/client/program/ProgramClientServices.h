@@ -82,6 +82,8 @@ public:
     void SetUpPhysicsMemory() override;
     void StartPhysicsService() override;
     void UpdateWorld() override;
+    // The particle frame step (materials of drawn systems, finished handles), then the render frame.
+    void RenderFrame() override;
     void StopPhysicsService() override;
     void ShutdownPhysicsMemory() override;
 

@@ -10,6 +10,8 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/mesh/MeshCollisionData.h"
+#include "engine/client/render/mesh/MeshEdgeData.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -117,7 +119,8 @@ using namespace rendermesh_detail;
 
 MeshLodDataFactories& GetMeshLodDataFactories()
 {
-    static MeshLodDataFactories factories;
+    static MeshLodDataFactories factories{[]() -> MeshEdgeData* { return new (std::nothrow) MeshEdgeData(); },
+                                          []() -> MeshCollisionData* { return new (std::nothrow) MeshCollisionData(); }};
     return factories;
 }
 
@@ -388,6 +391,7 @@ bool RenderMesh::OnLoad()
     BuildLevelTables();
     if (detailLevels.empty()) return false;
     RefreshDerivedState();
+    BuildBonePalettes();
     return true;
 }
 

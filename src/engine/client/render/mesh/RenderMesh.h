@@ -21,6 +21,7 @@
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/geometry/BoundingBox.h"
+#include "engine/shared/geometry/Ray.h"
 
 class Material;
 class MaterialInstance;
@@ -49,18 +50,12 @@ private:
     std::int32_t m_references = 1;
 };
 
-// Edge data and collision data of a LOD belong to the shadow and collision units; the mesh
-// carries them and reads or writes them through their own archive forms.
-class MeshEdgeData : public MeshPart {
-public:
-    virtual void Serialize(Archive& archive) = 0;
-};
-class MeshCollisionData : public MeshPart {
-public:
-    virtual void Serialize(Archive& archive) = 0;
-};
-// Makers of those records for reading (null: a flag byte of 1 cannot be read and records
-// E_FAIL).
+// Edge data and collision data of a LOD (MeshEdgeData.h, MeshCollisionData.h), read and
+// written through their own archive forms.
+class MeshEdgeData;
+class MeshCollisionData;
+// Makers of those records for reading (the two record classes unless replaced; null: a flag
+// byte of 1 cannot be read and records E_FAIL).
 struct MeshLodDataFactories {
     MeshEdgeData* (*createEdgeData)() = nullptr;
     MeshCollisionData* (*createCollisionData)() = nullptr;
@@ -229,6 +224,32 @@ public:
     // (level, second level) of a detail value; the mesh has at least one detail level.
     std::pair<std::uint32_t, std::uint32_t> LevelForDetail(float detail, bool forceCoarsest) const;
     float DetailForLevel(std::uint32_t level) const;
+
+    // ---- skinning and clones
+    RenderMesh* Clone(std::uint32_t copyBits, const RenderMatrix* boneMatrices, std::uint32_t boneCount);
+    void MakeVertexBuffersOwn();
+    bool UpdateSkinning(RenderMesh& source, bool allLevels, std::int32_t levelA, std::int32_t levelB,
+                        std::int32_t forcedLevel, bool transformNormals, bool force, std::uint32_t boneCount,
+                        const RenderMatrix* boneMatrices, bool merged, bool hardwareAllowed, std::uint32_t vertexOffset);
+    void BuildBonePalettes();
+    void ComputeSkinnedBounds(std::uint32_t level, const RenderMatrix* boneMatrices, std::uint32_t boneCount);
+
+    // ---- shadow edges and picking
+    void BuildShadowEdgeData();
+    void BuildShadowEdgeData(MeshLod& lod);
+    bool RayHitsBounds(const Ray& ray, float& fraction) const;
+    bool RayCast(const Ray& ray, bool twoSided, Vec3& hitPoint, Vec3& normal, float& fraction);
+    bool RayCastPosed(const Ray& ray, bool twoSided, Vec3& hitPoint, Vec3& normal, float& fraction,
+                      std::uint32_t boneCount, const RenderMatrix* boneMatrices);
+    bool RayCastLevel(const Ray& ray, bool twoSided, std::int32_t level, Vec3& hitPoint, Vec3& normal,
+                      float& fraction);
+    // The triangle test over a gathering buffer of six-float vertex records {position, normal}.
+    static bool RayTriangles(const Ray& ray, bool twoSided, const std::vector<std::array<float, 6>>& triangles,
+                             Vec3& hitPoint, Vec3& normal, float& fraction);
+    // Creates the LOD's collision record; false while no collision shape can be built (ray casts
+    // then take the buffer path).
+    bool BuildCollisionShape(MeshLod& lod, float scale);
+    void BuildCollisionShapes();
 
     // ---- lookups
     MeshLod* DetailLod(std::uint32_t level) const;

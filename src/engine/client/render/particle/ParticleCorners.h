@@ -1,0 +1,40 @@
+// Corner geometry of particle sprites: the corners of the small polygon (triangle, quad or
+// segment) drawn for one particle, from its centre, size, pivot offset and, for the stretched
+// and motion-aligned shapes, a second point.
+//
+// The builders lay the sprite in the x-z plane (y is depth and takes only the pivot's y).
+// Corner 3 is written only for a corner count of exactly 4; any other count writes three.
+// Every function is pure and allocation free; emitters pick a builder once through
+// SelectParticleCornerBuilder, so no per-particle test chooses the shape. Matrices are 4x4
+// row-vector matrices (16 floats, row-major).
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/Vec3.h"
+
+using ParticleCornerBuilder = void (*)(const std::uint32_t* featureWord, const Vec3& position, const Vec3& pivot,
+                                       const Vec3& trail, const float* matrix, const Vec3& centre, float width,
+                                       float height, std::int32_t cornerCount, Vec3* out);
+
+void BuildAxisQuadCorners(const std::uint32_t* featureWord, const Vec3& position, const Vec3& pivot,
+                          const Vec3& trail, const float* matrix, const Vec3& centre, float width, float height,
+                          std::int32_t cornerCount, Vec3* out);
+void BuildStretchedQuadCorners(const std::uint32_t* featureWord, const Vec3& position, const Vec3& pivot,
+                               const Vec3& trail, const float* matrix, const Vec3& centre, float width, float height,
+                               std::int32_t cornerCount, Vec3* out);
+void BuildMotionAlignedCorners(const std::uint32_t* featureWord, const Vec3& position, const Vec3& pivot,
+                               const Vec3& trail, const float* matrix, const Vec3& centre, float width, float height,
+                               std::int32_t cornerCount, Vec3* out);
+
+// The builder an emitter with this feature word uses.
+ParticleCornerBuilder SelectParticleCornerBuilder(std::uint32_t featureWord);
+
+// v = base + (v·M rows 0-2) / (v.x·M03 + v.y·M13 + v.z·M23 + 1).
+void TransformParticleOffset(const float* matrix, const Vec3& base, Vec3& v);
+// Writes the identity into out and returns it (the other arguments are not read).
+float* BuildIdentityParticleMatrix(const void* a, const void* b, const void* c, float* out);
+
+// Shapes of core-driven particles: 0 diamond, 1 square on the diagonals, 2 segment (two
+// corners); any other shape writes nothing.
+void BuildCoreParticleCorners(std::int32_t shape, Vec3* out, const Vec3& centre, const Vec3& e, const Vec3& d);

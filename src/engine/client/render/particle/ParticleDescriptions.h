@@ -1,0 +1,72 @@
+// The parts of the particle descriptions (system description, data type 30, and its emitter
+// descriptions) that the particle records, motions and system queries read. The loading
+// and text forms of these descriptions belong to the visual-effects unit, which extends
+// these records; the fields here keep their description names.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/math/Vec3.h"
+#include "engine/shared/gametime/Waveform.h"
+
+// An entry of an emitter description's Keyframes. Motion kinds: 1 path follow, 2 ballistic,
+// 3 path step, 4 stepped simulation, 5 waveform offset; other values leave the particle still.
+struct ParticleKeyframe {
+    float startTime = 0.0f;
+    float weight = 1.0f;
+    std::int32_t motionKind = 0;
+};
+
+// A path of a path keyframe, in the system's local frame.
+struct ParticlePath {
+    std::vector<Vec3> points;
+    std::uint16_t Count() const { return static_cast<std::uint16_t>(points.size()); }
+};
+
+struct PEmitterDesc {
+    bool Active = true;
+    std::vector<ParticleKeyframe> Keyframes;
+    bool RandomizeStartFrame = false;
+    bool VelocityFacing = false;
+    bool LockWorldSpaceRotation = false;
+    Waveform Streak = Waveform::WaveformConstant(0.0f);
+    Waveform ParticleScale = Waveform::WaveformConstant(1.0f);
+    std::array<Waveform, 3> WorldRotation{Waveform::WaveformConstant(0.0f), Waveform::WaveformConstant(0.0f),
+                                          Waveform::WaveformConstant(0.0f)};
+    std::array<Waveform, 3> Rotation{Waveform::WaveformConstant(0.0f), Waveform::WaveformConstant(0.0f),
+                                     Waveform::WaveformConstant(0.0f)};
+    std::array<Waveform, 3> RotationVelocity{Waveform::WaveformConstant(0.0f), Waveform::WaveformConstant(0.0f),
+                                             Waveform::WaveformConstant(0.0f)};
+    std::array<Waveform, 3> PivotOrigin{Waveform::WaveformConstant(0.0f), Waveform::WaveformConstant(0.0f),
+                                        Waveform::WaveformConstant(0.0f)};
+    Waveform ParticleSnap = Waveform::WaveformConstant(0.0f);
+    Waveform Lifespan = Waveform::WaveformConstant(1.0f);
+    std::int32_t ParticleShape = 2;
+    std::uint32_t EntityHoldingLocation = 0;
+    std::uint32_t BoneType = 0;
+    float StartTime = 0.0f;
+    float TimeLimit = 0.0f;
+    float EmissionLimit = 0.0f;
+    float BirthRate = 0.0f;
+    float BlastCount = 1.0f;
+    std::array<std::uint8_t, 3> Constraints{0, 0, 0};
+};
+
+struct PSDesc {
+    static constexpr std::uint32_t kDataType = 30;
+    std::uint32_t dataType = kDataType;
+    bool WorldSpace = false;
+    bool UseLighting = false;
+    bool UsesVideoPost = false;
+    bool InheritOpacity = false;
+    bool CanBeShared = false;
+    bool HasValidBoundingBox = false;
+    Vec3 BoundingBoxMin;
+    Vec3 BoundingBoxMax;
+    std::int32_t SortingPriority = 0;
+    float FastForward = 0.0f;
+    float TimeStep = 0.05f;
+    std::vector<PEmitterDesc> Emitters;
+};

@@ -1,0 +1,415 @@
+#include "engine/client/render/particle/ParticleEmitter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/shared/geometry/Frame.h"
+#include "engine/shared/position/Position.h"
+
+namespace pf = particlefeature;
+
+namespace {
+
+constexpr float kParticleTolerance = 0.0002f;
+
+Vec3 EmitterCalmWind(double) { return {}; }
+
+std::uint32_t ParticleFlagsOf(const ParticleCursor& c)
+{
+    return c.layout.Has(pf::kParticleFlags) ? c.Get<std::uint32_t>(c.layout.particleFlags) : 0u;
+}
+
+Vec3 RotateIntoFrame(const Frame& frame, const Vec3& v)
+{
+    const float len = v.Length();
+    if (len <= kParticleTolerance) return v;
+    return frame.GlobalToLocalVector(v / len) * len;
+}
+
+} // namespace
+
+Vec3& WorldGravity()
+{
+    static Vec3 gravity{0.0f, 0.0f, -9.8f};
+    return gravity;
+}
+
+WorldWindSource& GetWorldWindSource()
+{
+    static WorldWindSource source = &EmitterCalmWind;
+    return source;
+}
+
+void GetWorldWind(Vec3& out) { out = GetWorldWindSource()(ParticleFrameTimer()); }
+
+bool IsConstantWaveform(const Waveform& w, float value) { return w.type == Waveform::None && w.base == value; }
+
+ParticleEmitter::ParticleEmitter(PSDescParticleSystem* owner, std::uint32_t i, PEmitterDesc* d)
+    : system(owner), index(i), desc(d)
+{
+}
+
+std::int32_t ParticleEmitter::Release()
+{
+    const std::int32_t count = --m_references;
+    if (count == 0) delete this;
+    return count;
+}
+
+// ---- records ---------------------------------------------------------------------------------
+
+std::uint32_t ParticleEmitter::ComputeEmitterFeatures()
+{
+    std::uint32_t f = pf::kPosition;
+    needsAttractors = false;
+    if (system != nullptr && system->desc != nullptr && system->desc->WorldSpace) f |= pf::kBirthOrigin;
+    if (!desc->Keyframes.empty()) f |= 0x92;
+    if (desc->RandomizeStartFrame) f |= pf::kStartFrame;
+    for (const ParticleKeyframeMotion& m : motions) {
+        if (m.keyframe == nullptr) continue;
+        switch (m.keyframe->motionKind) {
+        case 1: f |= 0xC0054; break;
+        case 2: f |= 0x74; break;
+        case 3: f |= 0x40054; break;
+        case 4:
+            f |= 0x74;
+            needsAttractors = true;
+            break;
+        case 5: f |= 0x116; break;
+        default: break;
+        }
+    }
+    if (!IsConstantWaveform(desc->Streak, 0.0f)) f |= 0xE000;
+    if (!IsConstantWaveform(desc->ParticleScale, 1.0f)) f |= pf::kScale;
+    const auto allZero = [](const std::array<Waveform, 3>& w) {
+        return IsConstantWaveform(w[0], 0.0f) && IsConstantWaveform(w[1], 0.0f) && IsConstantWaveform(w[2], 0.0f);
+    };
+    if (!allZero(desc->WorldRotation))
+        f |= pf::kWorldRotation;
+    else if (!allZero(desc->Rotation))
+        f |= pf::kRotation;
+    if (!allZero(desc->RotationVelocity)) {
+        f |= pf::kRotationRate;
+        f |= (f & pf::kWorldRotation) != 0 ? pf::kInitialWorldRotation : 0xC00u;
+    }
+    if (desc->VelocityFacing) f |= 0x400010;
+    if (system != nullptr && system->desc != nullptr && system->desc->WorldSpace && desc->LockWorldSpaceRotation)
+        f |= pf::kRotationQuaternion;
+    return f;
+}
+
+void ParticleEmitter::SetUpRecords()
+{
+    motions.clear();
+    for (const ParticleKeyframe& k : desc->Keyframes) motions.push_back({&k, nullptr, 0});
+    features = ComputeEmitterFeatures();
+    layout = ComputeParticleLayout(features);
+}
+
+std::int32_t ParticleEmitter::GetParticleCornerCount() const
+{
+    return desc->ParticleShape == 1 ? 3 : (desc->ParticleShape == 2 ? 4 : 0);
+}
+
+void ParticleEmitter::ResolveEmitterAttachment(float* matrix, bool& attached, bool& detached)
+{
+    attached = false;
+    detached = false;
+    if (desc->EntityHoldingLocation == 0 && desc->BoneType == 0) return;
+    if (system == nullptr || !system->IsWorldSpace()) detached = true;
+    ParticleOwnerEntity* owner = system != nullptr ? system->owner : nullptr;
+    if (owner != nullptr) {
+        if (owner->GetAttachmentMatrix(desc->BoneType, desc->EntityHoldingLocation, Vec3{}, attachment.data())) {
+            attached = true;
+            attachmentValid = true;
+            std::copy(attachment.begin(), attachment.end(), matrix);
+        } else {
+            detached = true;
+        }
+        return;
+    }
+    if (attachmentValid) {
+        attached = true;
+        std::copy(attachment.begin(), attachment.end(), matrix);
+    } else {
+        detached = true;
+    }
+}
+
+// ---- motions ---------------------------------------------------------------------------------
+
+float ParticleEmitter::GetKeyframeWeight(double age, const ParticleCursor& c) const
+{
+    if (!c.layout.Has(pf::kKeyframeBinding)) return 1.0f;
+    const auto linkIndex = c.Get<std::uint32_t>(c.layout.keyframeBinding + kBindingLinkWord);
+    if (linkIndex == 0 || linkIndex > links.size()) return 1.0f;
+    const ParticleKeyframeLink& link = links[linkIndex - 1];
+    if (link.current == nullptr || link.next < 0 || static_cast<std::size_t>(link.next) >= motions.size() ||
+        motions[static_cast<std::size_t>(link.next)].keyframe == nullptr)
+        return 1.0f;
+    const ParticleKeyframe& k0 = *link.current;
+    const ParticleKeyframe& k1 = *motions[static_cast<std::size_t>(link.next)].keyframe;
+    const float d = k1.startTime - k0.startTime;
+    float b = 0.0f;
+    if (std::fabs(d) > kParticleTolerance)
+        b = std::clamp(static_cast<float>((age - static_cast<double>(k0.startTime)) / d), 0.0f, 1.0f);
+    return (1.0f - b) * k0.weight + b * k1.weight;
+}
+
+Vec3 ParticleEmitter::Acceleration(const ParticleCursor& c, float weight) const
+{
+    const std::uint32_t flags = ParticleFlagsOf(c);
+    Vec3 a;
+    if ((flags & particleflag::kGravity) != 0) a += gravity * weight;
+    if ((flags & particleflag::kWind) != 0) a += wind * weight;
+    return a;
+}
+
+void ParticleEmitter::MoveBallistic(double tau, double now, const ParticleCursor& c)
+{
+    const double birth = c.layout.Has(pf::kBirthTime) ? c.Get<double>(c.layout.birthTime) : now;
+    const Vec3 a = Acceleration(c, GetKeyframeWeight(now - birth, c));
+    const Vec3 start = c.Get<Vec3>(c.layout.startPosition);
+    const Vec3 v = c.layout.Has(pf::kVelocity) ? c.Get<Vec3>(c.layout.velocity) : Vec3{};
+    const auto at = [&](double t) {
+        const float ft = static_cast<float>(t);
+        return start + v * ft + a * (0.5f * ft * ft);
+    };
+    c.Set(c.layout.position, at(tau));
+    if ((features & pf::kTrailPosition) != 0 && c.layout.Has(pf::kTrailPosition)) {
+        const float lag = c.layout.Has(pf::kTrailLag) ? c.Get<float>(c.layout.trailLag) : 0.0f;
+        c.Set(c.layout.trailPosition, at(std::max(tau - lag, 0.0)));
+    }
+}
+
+void ParticleEmitter::EvaluateWaveformTriple(Vec3& out, std::array<Waveform, 3>& waves, double t)
+{
+    out = {waves[0].ValueAt(t), waves[1].ValueAt(t), waves[2].ValueAt(t)};
+}
+
+void ParticleEmitter::MoveByWaveforms(double tau, double, const ParticleCursor& c)
+{
+    if (!c.layout.Has(pf::kWaveformSet)) return;
+    const auto set = c.Get<std::uint32_t>(c.layout.waveformSet);
+    if (set == 0 || set > waveformSets.size()) return;
+    std::array<Waveform, 3>& waves = waveformSets[set - 1];
+    const Vec3 start = c.Get<Vec3>(c.layout.startPosition);
+    Vec3 d;
+    EvaluateWaveformTriple(d, waves, tau);
+    c.Set(c.layout.position, start + d);
+    if ((features & pf::kTrailPosition) != 0 && c.layout.Has(pf::kTrailPosition)) {
+        const float lag = c.layout.Has(pf::kTrailLag) ? c.Get<float>(c.layout.trailLag) : 0.0f;
+        EvaluateWaveformTriple(d, waves, std::max(tau - lag, 0.0));
+        c.Set(c.layout.trailPosition, start + d);
+    }
+}
+
+void ParticleEmitter::StepSimulation(double, double now, const ParticleCursor& c,
+                                     const std::vector<const ParticleAttractor*>& attractors)
+{
+    const double dt = system != nullptr && system->desc != nullptr ? system->desc->TimeStep : 0.0;
+    if (!(dt > 0.0)) return;
+    double last = lastStep;
+    if (now - last > 0.25) last = now - 0.25;
+    if (now - last < dt) return;
+    const double birth = c.layout.Has(pf::kBirthTime) ? c.Get<double>(c.layout.birthTime) : now;
+    const double age = now - birth;
+    const float weight = GetKeyframeWeight(age, c);
+    const float snap = desc->ParticleSnap.ValueAt(age);
+    const Vec3 start = c.Get<Vec3>(c.layout.startPosition);
+    Vec3 p = c.Get<Vec3>(c.layout.position);
+    Vec3 v = c.layout.Has(pf::kVelocity) ? c.Get<Vec3>(c.layout.velocity) : Vec3{};
+    const float fdt = static_cast<float>(dt);
+    while (now - last >= dt) {
+        last += dt;
+        Vec3 a = Acceleration(c, weight);
+        for (const ParticleAttractor* at : attractors) {
+            const Vec3 r = p - at->position;
+            const float dist = r.Length();
+            if (!(at->radius > dist)) continue;
+            Vec3 f;
+            if (dist > kParticleTolerance) f = r * (at->strength * (1.0f - dist / at->radius) / dist);
+            if (at->invert != 0) f = -f;
+            if (desc->Constraints[0] != 0) f.x = 0.0f;
+            if (desc->Constraints[1] != 0) f.y = 0.0f;
+            if (desc->Constraints[2] != 0) f.z = 0.0f;
+            a += f;
+        }
+        const Vec3 delta = (v + a) * fdt;
+        p = p + delta + (start - p) * (snap * fdt);
+        v = delta * (0.95f / fdt);
+    }
+    c.Set(c.layout.position, p);
+    if (c.layout.Has(pf::kVelocity)) c.Set(c.layout.velocity, v);
+}
+
+const ParticleKeyframeMotion* ParticleEmitter::HolderOf(const ParticleCursor& c) const
+{
+    if (!c.layout.Has(pf::kKeyframeBinding)) return nullptr;
+    const auto holder = c.Get<std::uint32_t>(c.layout.keyframeBinding + kBindingHolderWord);
+    if (holder == 0 || holder > motions.size()) return nullptr;
+    return &motions[holder - 1];
+}
+
+Vec3 ParticleEmitter::PathPointWorld(const ParticleKeyframeMotion& holder, std::uint16_t i) const
+{
+    const Vec3& local = holder.path->points[i];
+    return system != nullptr ? system->frame.LocalToGlobalVector(local) : local;
+}
+
+void ParticleEmitter::PlaceOnPathPoint(double, double, const ParticleCursor& c)
+{
+    auto* holder = const_cast<ParticleKeyframeMotion*>(HolderOf(c));
+    if (holder == nullptr || holder->path == nullptr) return;
+    const Vec3 start = c.Get<Vec3>(c.layout.startPosition);
+    const std::uint16_t count = holder->path->Count();
+    if (count == 0) {
+        c.Set(c.layout.position, start);
+        return;
+    }
+    std::uint16_t index = c.layout.Has(pf::kPathIndex) ? c.Get<std::uint16_t>(c.layout.pathIndex) : 0xFFFF;
+    if (index == 0xFFFF) {
+        index = static_cast<std::uint16_t>(holder->nextIndex % count);
+        if ((ParticleFlagsOf(c) & particleflag::kRandomPathStart) != 0)
+            holder->nextIndex = static_cast<std::uint16_t>(random.Next() % count);
+        else
+            holder->nextIndex = static_cast<std::uint16_t>((holder->nextIndex + 1u) % count);
+        if (c.layout.Has(pf::kPathIndex)) c.Set(c.layout.pathIndex, index);
+    }
+    if (index >= count) index = static_cast<std::uint16_t>(index % count);
+    const Vec3 p = start + PathPointWorld(*holder, index);
+    c.Set(c.layout.position, p);
+    if ((features & pf::kTrailPosition) != 0 && c.layout.Has(pf::kTrailPosition)) c.Set(c.layout.trailPosition, p);
+}
+
+void ParticleEmitter::MoveAlongPath(double elapsed, double now, const ParticleCursor& c)
+{
+    const ParticleKeyframeMotion* holder = HolderOf(c);
+    if (holder == nullptr || holder->path == nullptr) return;
+    const Vec3 start = c.Get<Vec3>(c.layout.startPosition);
+    const std::uint16_t count = holder->path->Count();
+    if (count == 0) {
+        c.Set(c.layout.position, start);
+        return;
+    }
+    std::uint16_t index = c.layout.Has(pf::kPathIndex) ? c.Get<std::uint16_t>(c.layout.pathIndex) : 0xFFFF;
+    if (index == 0xFFFF) {
+        index = (ParticleFlagsOf(c) & particleflag::kRandomPathStart) != 0
+                    ? static_cast<std::uint16_t>(random.Next() % count)
+                    : 0;
+        if (c.layout.Has(pf::kPathIndex)) c.Set(c.layout.pathIndex, index);
+        const Vec3 placed = start + PathPointWorld(*holder, index);
+        c.Set(c.layout.position, placed);
+        if ((features & pf::kTrailPosition) != 0 && c.layout.Has(pf::kTrailPosition))
+            c.Set(c.layout.trailPosition, placed);
+    }
+    (void)now;
+    if (index >= count) index = static_cast<std::uint16_t>(index % count);
+    const float speed = c.layout.Has(pf::kPathSpeed) ? c.Get<float>(c.layout.pathSpeed) : 0.0f;
+    float e = static_cast<float>(elapsed) * speed;
+    Vec3 p = c.Get<Vec3>(c.layout.position);
+    // The budget is spent in squared distances; a partial move covers its square root. A
+    // particle already on every point (a path of one point, or of coincident points) would
+    // spend nothing forever: a whole lap without progress ends the update, as does a bound
+    // of one jump per possible path point.
+    std::uint32_t idleJumps = 0, jumps = 0;
+    while (e > kParticleTolerance && idleJumps < count && jumps++ <= 0xFFFFu) {
+        const Vec3 target = start + PathPointWorld(*holder, index);
+        const Vec3 d = target - p;
+        const float q = d.LengthSquared();
+        if (e > q) {
+            e -= q;
+            p = target;
+            idleJumps = q > 0.0f ? 0 : idleJumps + 1;
+        } else {
+            const float dist = std::sqrt(q);
+            p = dist <= 1e-6f ? target : p + d * (std::sqrt(e) / dist);
+            e = 0.0f;
+        }
+        if (e > kParticleTolerance) index = static_cast<std::uint16_t>((index + 1u) % count);
+    }
+    c.Set(c.layout.position, p);
+    if (c.layout.Has(pf::kPathIndex)) c.Set(c.layout.pathIndex, index);
+}
+
+// ---- accessors -------------------------------------------------------------------------------
+
+void ParticleEmitter::GetParticlePosition(Vec3& out, const ParticleCursor& c) { out = c.Get<Vec3>(c.layout.position); }
+
+void ParticleEmitter::GetInterpolatedPosition(Vec3& out, const ParticleCursor& c, float f)
+{
+    out = c.Get<Vec3>(c.layout.previousPosition) * (1.0f - f) + c.Get<Vec3>(c.layout.position) * f;
+}
+
+void ParticleEmitter::GetMotionVector(Vec3& out, const ParticleCursor& c)
+{
+    out = c.Get<Vec3>(c.layout.position) - c.Get<Vec3>(c.layout.previousPosition);
+}
+
+void ParticleEmitter::GetTrailPosition(Vec3& out, const ParticleCursor& c) { out = c.Get<Vec3>(c.layout.trailPosition); }
+
+void ParticleEmitter::GetInterpolatedTrailPosition(Vec3& out, const ParticleCursor& c, float f)
+{
+    out = c.Get<Vec3>(c.layout.previousTrailPosition) * (1.0f - f) + c.Get<Vec3>(c.layout.trailPosition) * f;
+}
+
+// ---- gravity, wind and light -----------------------------------------------------------------
+
+void ParticleEmitter::GetLocalGravityAndWind(Vec3& gravityOut, Vec3& windOut) const
+{
+    const Frame frame = system != nullptr ? system->frame : Frame{};
+    Vec3 w;
+    GetWorldWind(w);
+    gravityOut = RotateIntoFrame(frame, WorldGravity());
+    windOut = RotateIntoFrame(frame, w);
+}
+
+void ParticleEmitter::GetFrameGravityAndWind(const Position& position, Vec3& gravityOut, Vec3& windOut,
+                                             float& gravityLength, float& windLength)
+{
+    Vec3 w;
+    GetWorldWind(w);
+    gravityLength = WorldGravity().Length();
+    windLength = w.Length();
+    gravityOut = RotateIntoFrame(position.frame, WorldGravity());
+    windOut = RotateIntoFrame(position.frame, w);
+}
+
+void ParticleEmitter::LightParticleColour(const Position& placement, const float* baseColour,
+                                          const std::vector<const ParticleLight*>& lights,
+                                          const Vec3& particlePosition, const Vec3& offset, double now, float* colour)
+{
+    float c[4] = {baseColour[0], baseColour[1], baseColour[2], baseColour[3]};
+    const std::size_t n = std::min<std::size_t>(lights.size(), 5);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ParticleLight* light = lights[i];
+        if (light == nullptr) continue;
+        const Position& at = light->GetLocation();
+        const Vec3 p = particlePosition + offset - at.GetOffset() + placement.BlockDisplacement(at);
+        const float intensity = light->GetIntensityAt(p.Length(), now);
+        const Vec3 lc = light->GetColour();
+        c[0] += intensity * lc.x;
+        c[1] += intensity * lc.y;
+        c[2] += intensity * lc.z;
+    }
+    for (int k = 0; k < 4; ++k) colour[k] *= c[k];
+}
+
+// ---- end of emission -------------------------------------------------------------------------
+
+bool ParticleEmitter::IsEmitterDone(double now) const
+{
+    if (!desc->Active) return true;
+    double start = 0.0;
+    if (system != nullptr) start = system->restarted ? system->restartTime : system->creationTime;
+    const double lifespan = desc->Lifespan.base;
+    if (std::fabs(desc->TimeLimit) > kParticleTolerance &&
+        now >= start + desc->StartTime + desc->TimeLimit + lifespan)
+        return true;
+    // A BlastCount of 0 puts the emission-limit end infinitely far away.
+    if (desc->EmissionLimit != 0.0f && desc->BirthRate != 0.0f && desc->BlastCount != 0.0f)
+        return now > start + desc->StartTime + lifespan +
+                         static_cast<double>(desc->EmissionLimit) / (desc->BlastCount / desc->BirthRate);
+    return false;
+}

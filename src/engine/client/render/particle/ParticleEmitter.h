@@ -1,0 +1,141 @@
+// ParticleEmitter: one emitter of a description-driven particle system — its feature word and
+// particle layout, the keyframe motions that move its particles, the gravity and wind they
+// feel, its attachment to a bone of the owner entity and the test that it has finished.
+//
+// Motions address every attribute through a ParticleCursor and read an attribute only when
+// its feature bit is set. The keyframe binding of a record holds 1-based indices into the
+// emitter's link and motion tables (0 = none); the waveform-set word a 1-based index into
+// its waveform sets. Emission, the per-particle update and vertex building belong to the
+// visual-effects unit. Main thread only; per-particle work allocates nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/math/Vec3.h"
+#include "engine/client/render/particle/ParticleDescriptions.h"
+#include "engine/client/render/particle/ParticleLayout.h"
+#include "platform/crt/MsRand.h"
+
+class Frame;
+class Position;
+class PSDescParticleSystem;
+
+// An attractor of the process-wide list (stepped simulation pulls particles towards it).
+struct ParticleAttractor {
+    Vec3 position;
+    float strength = 0.0f;
+    float radius = 0.0f;
+    std::uint8_t invert = 0;
+    float threshold = 0.0f;
+    float level = 0.0f;
+    float duration = 0.0f;
+    double startTime = 0.0;
+};
+
+// A light near a system, as the particle lighting reads it.
+class ParticleLight {
+public:
+    virtual ~ParticleLight() = default;
+    // The light's position relative to its cell, with the cell's location.
+    virtual const Position& GetLocation() const = 0;
+    virtual Vec3 GetColour() const = 0;
+    virtual float GetIntensityAt(float distance, double now) const = 0;
+};
+
+// An entry of the emitter's keyframe motion list; path keyframes carry their path and the
+// next index shared by the particles that start on it.
+struct ParticleKeyframeMotion {
+    const ParticleKeyframe* keyframe = nullptr;
+    const ParticlePath* path = nullptr;
+    std::uint16_t nextIndex = 0;
+};
+
+// The keyframe a particle is in, and the index of the next entry of the motion list.
+struct ParticleKeyframeLink {
+    const ParticleKeyframe* current = nullptr;
+    std::int32_t next = -1;
+};
+
+class ParticleEmitter {
+public:
+    ParticleEmitter(PSDescParticleSystem* system, std::uint32_t index, PEmitterDesc* desc);
+    ParticleEmitter(const ParticleEmitter&) = delete;
+    ParticleEmitter& operator=(const ParticleEmitter&) = delete;
+
+    std::int32_t AddRef() { return ++m_references; }
+    std::int32_t Release();
+
+    // ---- records
+    std::uint32_t ComputeEmitterFeatures();
+    // Sets the feature word and layout from the descriptions.
+    void SetUpRecords();
+    std::int32_t GetParticleCornerCount() const;
+    void ResolveEmitterAttachment(float* matrix, bool& attached, bool& detached);
+
+    // ---- motions (now: the frame timer, seconds)
+    void MoveAlongPath(double elapsed, double now, const ParticleCursor& c);
+    void MoveBallistic(double tau, double now, const ParticleCursor& c);
+    void PlaceOnPathPoint(double elapsed, double now, const ParticleCursor& c);
+    void StepSimulation(double tau, double now, const ParticleCursor& c,
+                        const std::vector<const ParticleAttractor*>& attractors);
+    void MoveByWaveforms(double tau, double now, const ParticleCursor& c);
+    float GetKeyframeWeight(double age, const ParticleCursor& c) const;
+
+    static void GetParticlePosition(Vec3& out, const ParticleCursor& c);
+    static void GetInterpolatedPosition(Vec3& out, const ParticleCursor& c, float f);
+    static void GetMotionVector(Vec3& out, const ParticleCursor& c);
+    static void GetTrailPosition(Vec3& out, const ParticleCursor& c);
+    static void GetInterpolatedTrailPosition(Vec3& out, const ParticleCursor& c, float f);
+    static void EvaluateWaveformTriple(Vec3& out, std::array<Waveform, 3>& waves, double t);
+
+    // Rotates world gravity and wind into the system's local frame (into gravity and wind).
+    void GetLocalGravityAndWind(Vec3& gravityOut, Vec3& windOut) const;
+    static void GetFrameGravityAndWind(const Position& frame, Vec3& gravityOut, Vec3& windOut, float& gravityLength,
+                                       float& windLength);
+    // Tints colour (RGBA) by the base colour lit by the first five lights of the list.
+    static void LightParticleColour(const Position& placement, const float* baseColour,
+                                    const std::vector<const ParticleLight*>& lights, const Vec3& particlePosition,
+                                    const Vec3& offset, double now, float* colour);
+
+    bool IsEmitterDone(double now) const;
+
+    PSDescParticleSystem* system = nullptr;
+    std::uint32_t index = 0;
+    PEmitterDesc* desc = nullptr;
+    std::uint32_t features = 0;
+    ParticleLayout layout;
+    Vec3 gravity;
+    Vec3 wind;
+    double lastStep = 0.0;
+    double nextBirth = 0.0;
+    double thirdTime = 0.0;
+    std::vector<ParticleKeyframeMotion> motions;
+    std::vector<ParticleKeyframeLink> links;
+    std::vector<std::array<Waveform, 3>> waveformSets;
+    bool needsAttractors = false;
+    bool placementValid = false;
+    std::array<float, 16> attachment{};
+    bool attachmentValid = false;
+    ParticleStore store;
+    platform::MsRand random;
+
+private:
+    ~ParticleEmitter() = default;
+    Vec3 Acceleration(const ParticleCursor& c, float weight) const;
+    const ParticleKeyframeMotion* HolderOf(const ParticleCursor& c) const;
+    Vec3 PathPointWorld(const ParticleKeyframeMotion& holder, std::uint16_t index) const;
+
+    std::int32_t m_references = 1;
+};
+
+// World gravity (0, 0, -9.8 unless changed at start-up) and the blended world wind.
+Vec3& WorldGravity();
+// The world wind now; the world manager installs its blended wind (default calm).
+using WorldWindSource = Vec3 (*)(double now);
+WorldWindSource& GetWorldWindSource();
+void GetWorldWind(Vec3& out);
+
+// A waveform that is constant zero (or one): wave type 1 and a base equal to that value.
+bool IsConstantWaveform(const Waveform& w, float value);

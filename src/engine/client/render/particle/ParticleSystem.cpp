@@ -1,0 +1,289 @@
+#include "engine/client/render/particle/ParticleSystem.h"
+
+#include <algorithm>
+
+#include "core/time/Clock.h"
+#include "engine/client/render/particle/ForkEmitterBinding.h"
+#include "engine/client/render/particle/ParticleSystemHandle.h"
+
+namespace {
+
+constexpr float kRegistryTolerance = 0.0002f;
+
+} // namespace
+
+double ParticleFrameTimer() { return FrameTimerSeconds.load(); }
+double ParticleFrameClock() { return FrameTimeSeconds.load(); }
+
+const ParticleBox& DefaultParticleBox()
+{
+    static const ParticleBox box{-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    return box;
+}
+
+// ---- base ------------------------------------------------------------------------------------
+
+ParticleSystem::~ParticleSystem() = default;
+
+std::int32_t ParticleSystem::Release()
+{
+    const std::int32_t count = --m_references;
+    if (count == 0) {
+        UnregisterParticleSystem(this);
+        delete this;
+    }
+    return count;
+}
+
+bool ParticleSystem::IsShareable() { return !UsesLighting() && !IsWorldSpace() && CanBeShared(); }
+
+void ParticleSystem::Stop(double time)
+{
+    stopRequested = true;
+    stopTime = time;
+}
+
+bool ParticleSystem::Load(std::uint32_t did, bool)
+{
+    descriptionId = did;
+    return true;
+}
+
+bool ParticleSystem::IsFinished()
+{
+    if (stopRequested && ParticleFrameClock() - stopTime > kStopLinger) return true;
+    return AreAllEmittersDone();
+}
+
+// ---- description-driven systems --------------------------------------------------------------
+
+PSDescParticleSystem::PSDescParticleSystem() : ParticleSystem(kDescriptionKind) { Reset(); }
+
+PSDescParticleSystem::~PSDescParticleSystem() { Unload(); }
+
+bool PSDescParticleSystem::Reload()
+{
+    if (desc == nullptr) return true;
+    desc = nullptr;
+    ParticleRegistry& registry = GetParticleRegistry();
+    registry.reloading = true;
+    AddRef();
+    const bool loaded = Load(descriptionId, true);
+    registry.reloading = false;
+    return loaded;
+}
+
+void PSDescParticleSystem::ResetEmitterTracking()
+{
+    for (ParticleEmitter* e : emitters)
+        if (e != nullptr) e->placementValid = false;
+}
+
+const float* PSDescParticleSystem::GetBoundingBox()
+{
+    if (desc == nullptr) return DefaultParticleBox().data();
+    m_box = {desc->BoundingBoxMin.x, desc->BoundingBoxMin.y, desc->BoundingBoxMin.z,
+             desc->BoundingBoxMax.x, desc->BoundingBoxMax.y, desc->BoundingBoxMax.z};
+    return m_box.data();
+}
+
+bool PSDescParticleSystem::IsMaterialReady()
+{
+    return desc != nullptr && materialReady != nullptr && materialReady(*this);
+}
+
+bool PSDescParticleSystem::AreAllEmittersDone()
+{
+    const double now = ParticleFrameTimer();
+    return std::all_of(emitters.begin(), emitters.end(),
+                       [now](const ParticleEmitter* e) { return e == nullptr || e->IsEmitterDone(now); });
+}
+
+void PSDescParticleSystem::GetPlacementOffset(Vec3& out) const
+{
+    if (!placements.empty() && desc != nullptr && !desc->WorldSpace)
+        out = placements.front().second.GetOffset();
+    else
+        out = {};
+}
+
+void PSDescParticleSystem::RestartAt(double time)
+{
+    if (desc == nullptr) return;
+    restarted = true;
+    restartTime = time - desc->FastForward;
+    for (ParticleEmitter* e : emitters) {
+        if (e == nullptr || e->desc == nullptr) continue;
+        const double t = restartTime + e->desc->StartTime;
+        e->lastStep = e->nextBirth = e->thirdTime = t;
+    }
+}
+
+void PSDescParticleSystem::Reset()
+{
+    creationTime = restartTime = 0.0;
+    desc = nullptr;
+    lastDrawnFrame = 0;
+    restarted = false;
+    scaleFactors = {1.0f, 1.0f, 1.0f};
+    colour = {1.0f, 1.0f, 1.0f, 1.0f};
+    drawWords = {-1, -1, -1, -1};
+    drawPointerWord = -1;
+}
+
+void PSDescParticleSystem::Unload()
+{
+    desc = nullptr;
+    for (ParticleEmitter* e : emitters)
+        if (e != nullptr) e->Release();
+    emitters.clear();
+    serviceHandle = 0;
+}
+
+void PSDescParticleSystem::CreateEmitters()
+{
+    if (desc == nullptr) return;
+    for (std::size_t i = 0; i < desc->Emitters.size(); ++i) {
+        auto* e = new ParticleEmitter(this, static_cast<std::uint32_t>(i), &desc->Emitters[i]);
+        e->SetUpRecords();
+        emitters.push_back(e);
+    }
+}
+
+// ---- core-run systems ------------------------------------------------------------------------
+
+ForkParticleSystem::ForkParticleSystem() : ParticleSystem(kForkKind) { Reset(); }
+
+ForkParticleSystem::~ForkParticleSystem()
+{
+    for (ForkEmitterBinding* b : bindings)
+        if (b != nullptr) b->Release();
+}
+
+void ForkParticleSystem::Stop(double time)
+{
+    ParticleSystem::Stop(time);
+    const double frameTime = ParticleFrameTimer();
+    for (ForkEmitterBinding* b : bindings)
+        if (b != nullptr) b->Stop(frameTime);
+}
+
+void ForkParticleSystem::SetFadeDistances(const float* values)
+{
+    shouldFade = values[0] != 0.0f;
+    for (std::size_t i = 0; i < fadeDistances.size(); ++i) fadeDistances[i] = values[i + 1];
+}
+
+bool ForkParticleSystem::UsesLighting() { return coreDescription != nullptr && (coreDescription->flags & 0x80) != 0; }
+
+std::uint32_t ForkParticleSystem::GetDescriptionType()
+{
+    return coreDescription != nullptr ? CoreDescription::kDataType : 0;
+}
+
+bool ForkParticleSystem::Reload()
+{
+    if (coreDescription == nullptr) return true;
+    coreDescription = nullptr;
+    ParticleRegistry& registry = GetParticleRegistry();
+    registry.reloading = true;
+    AddRef();
+    const bool loaded = Load(descriptionId, true);
+    registry.reloading = false;
+    return loaded;
+}
+
+void ForkParticleSystem::ResetEmitterTracking()
+{
+    for (ForkEmitterBinding* b : bindings)
+        if (b != nullptr) b->placementWord = 0;
+}
+
+const float* ForkParticleSystem::GetBoundingBox()
+{
+    if (coreDescription == nullptr || coreSystem == nullptr) return box.data();
+    box = DefaultParticleBox();
+    for (const ForkEmitterBinding* b : bindings) {
+        if (b == nullptr || b->holder == nullptr) continue;
+        const float* h = b->holder->GetBox();
+        for (int i = 0; i < 3; ++i) {
+            box[i] = std::min(box[i], h[i]);
+            box[3 + i] = std::max(box[3 + i], h[3 + i]);
+        }
+    }
+    return box.data();
+}
+
+void ForkParticleSystem::Reset()
+{
+    startTime = secondTime = 0.0;
+    coreDescription = nullptr;
+    lastDrawnFrame = 0;
+    restarted = false;
+    serviceHandle = 0;
+    frameWords = {0.0f, 0.0f, 0.0f, 1.0f};
+    box = DefaultParticleBox();
+}
+
+// ---- registries ------------------------------------------------------------------------------
+
+ParticleRegistry& GetParticleRegistry()
+{
+    static ParticleRegistry registry;
+    return registry;
+}
+
+void ResetParticleRegistries()
+{
+    GetParticleRegistry() = {};
+    GetParticleHandleList().clear();
+}
+
+std::uint32_t Register(ParticleSystem* system)
+{
+    if (system == nullptr) return 0;
+    ParticleRegistry& r = GetParticleRegistry();
+    r.systems.push_back(system);
+    return r.serialCounter++;
+}
+
+std::uint32_t UnregisterParticleSystem(ParticleSystem* system)
+{
+    std::vector<ParticleSystem*>& list = GetParticleRegistry().systems;
+    std::size_t i = 0;
+    while (i < list.size() && list[i] != system) ++i;
+    if (i < list.size()) {
+        list[i] = list.back();
+        list.back() = nullptr;
+        list.pop_back();
+    }
+    return static_cast<std::uint32_t>(i);
+}
+
+bool CompareSortingPriority(ParticleSystem* a, ParticleSystem* b)
+{
+    return a->GetSortingPriority() < b->GetSortingPriority();
+}
+
+bool IsAttractorActive(const ParticleAttractor& a, double now)
+{
+    if (a.threshold > kRegistryTolerance && a.threshold > a.level) return false;
+    if (a.duration < kRegistryTolerance) return true;
+    return now - a.startTime < a.duration;
+}
+
+void PrepareVisibleMaterials(std::uint32_t frameCounter, double now, bool (*visible)(const ParticleSystemHandle&))
+{
+    std::vector<ParticleSystem*>& systems = GetParticleRegistry().systems;
+    for (std::size_t i = systems.size(); i-- > 0;)
+        if (systems[i] != nullptr && systems[i]->lastDrawnFrame == frameCounter) systems[i]->IsMaterialReady();
+    std::vector<ParticleSystemHandle*>& handles = GetParticleHandleList();
+    for (std::size_t i = handles.size(); i-- > 0;) {
+        const ParticleSystemHandle& h = *handles[i];
+        if (h.node != nullptr && !(visible != nullptr ? visible(h) : h.node->IsVisibleInCurrentView())) continue;
+        ParticleSystem* s = h.system;
+        if (s == nullptr) continue;
+        if ((s->stopRequested && now - s->stopTime > ParticleSystem::kStopLinger) || s->AreAllEmittersDone()) continue;
+        if (s->lastDrawnFrame == frameCounter) s->IsMaterialReady();
+    }
+}

@@ -1,0 +1,216 @@
+// ParticleSystem: the shared base of the two particle system kinds — PSDescParticleSystem,
+// which simulates its own emitters from a system description (data type 30), and
+// ForkParticleSystem, which runs its particles on the particle core from a fork description
+// (data type 86) — with the queries that answer from the description, stop and expiry,
+// reset and unload, and the process-wide registries the scene sweeps every frame.
+//
+// Every description query answers false, 0 or the default while no description is loaded.
+// Loading, placement, emission, drawing and the factory belong to the visual-effects unit;
+// it fills the description and emitters and calls Register. Main thread only: the reference
+// counts and registries are unsynchronised.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/math/Vec3.h"
+#include "engine/client/render/particle/ParticleDescriptions.h"
+#include "engine/client/render/particle/ParticleEmitter.h"
+#include "engine/shared/geometry/Frame.h"
+#include "engine/shared/position/Position.h"
+
+class ForkEmitterBinding;
+class Scene;
+
+// The owner entity of a system, as far as emitters ask it for bone attachment matrices.
+class ParticleOwnerEntity {
+public:
+    virtual ~ParticleOwnerEntity() = default;
+    virtual bool GetAttachmentMatrix(std::uint32_t boneType, std::uint32_t location, const Vec3& offset,
+                                     float* matrix) = 0;
+};
+
+// Where a system is drawn in a frame: two positions and a frame.
+struct ParticlePlacement {
+    Position first;
+    Position second;
+    Frame frame;
+};
+
+// The box of six floats {min x, y, z, max x, y, z}.
+using ParticleBox = std::array<float, 6>;
+const ParticleBox& DefaultParticleBox();
+
+class ParticleSystem {
+public:
+    enum Kind : std::int32_t { kDescriptionKind = 0, kForkKind = 1 };
+    // Seconds after a stop at which a system counts as finished whatever its emitters do.
+    static constexpr double kStopLinger = 6.0;
+
+    std::int32_t AddRef() { return ++m_references; }
+    // Unregisters and destroys the system at zero.
+    virtual std::int32_t Release();
+    std::int32_t GetRefCount() const { return m_references; }
+
+    std::uint32_t GetDescriptionID() const { return descriptionId; }
+    bool IsShareable();
+    std::uint32_t GetRegistrationNumber() const { return registrationNumber; }
+    virtual void Stop(double time);
+    virtual void SetFadeDistances(const float* values) { (void)values; }
+    virtual bool IsWorldSpace() = 0;
+    virtual bool UsesLighting() = 0;
+    virtual bool UsesVideoPost() = 0;
+    virtual std::uint32_t GetDescriptionType() = 0;
+    virtual bool Reload() = 0;
+    virtual void ResetEmitterTracking() = 0;
+    virtual bool HasValidBoundingBox() = 0;
+    virtual const float* GetBoundingBox() = 0;
+    virtual bool InheritsOpacity() = 0;
+    virtual std::int32_t GetSortingPriority() = 0;
+    virtual bool IsMaterialReady() { return false; }
+    virtual bool IsLoaded() = 0;
+    virtual bool AreAllEmittersDone() { return false; }
+    virtual bool CanBeShared() = 0;
+    // The load operation of the visual-effects unit (did, unregistered flag); the default
+    // only records the identifier and reports the description missing.
+    virtual bool Load(std::uint32_t did, bool unregistered);
+
+    // A stop older than 6 s, or every emitter done.
+    bool IsFinished();
+
+    std::int32_t kind = kDescriptionKind;
+    ParticleOwnerEntity* owner = nullptr;
+    bool stopRequested = false;
+    double stopTime = 0.0;
+    std::uint32_t registrationNumber = 0;
+    std::uint32_t lastDrawnFrame = 0;
+    bool restarted = false;
+    std::uint32_t descriptionId = 0;
+    Scene* scene = nullptr;
+
+protected:
+    explicit ParticleSystem(std::int32_t k) : kind(k) {}
+    virtual ~ParticleSystem();
+
+private:
+    std::int32_t m_references = 1;
+};
+
+class PSDescParticleSystem : public ParticleSystem {
+public:
+    PSDescParticleSystem();
+
+    bool IsWorldSpace() override { return desc != nullptr && desc->WorldSpace; }
+    bool UsesLighting() override { return desc != nullptr && desc->UseLighting; }
+    bool UsesVideoPost() override { return desc != nullptr && desc->UsesVideoPost; }
+    std::uint32_t GetDescriptionType() override { return desc != nullptr ? desc->dataType : 0; }
+    bool Reload() override;
+    void ResetEmitterTracking() override;
+    bool HasValidBoundingBox() override { return desc != nullptr && desc->HasValidBoundingBox; }
+    const float* GetBoundingBox() override;
+    bool InheritsOpacity() override { return desc != nullptr && desc->InheritOpacity; }
+    std::int32_t GetSortingPriority() override { return desc != nullptr ? desc->SortingPriority : 0; }
+    bool IsMaterialReady() override;
+    bool IsLoaded() override { return desc != nullptr; }
+    bool AreAllEmittersDone() override;
+    bool CanBeShared() override { return desc != nullptr && desc->CanBeShared; }
+
+    void GetPlacementOffset(Vec3& out) const;
+    void RestartAt(double time);
+    void Reset();
+    void Unload();
+    // Makes one emitter per emitter description (the completion of a load does this).
+    void CreateEmitters();
+
+    // Placement records (filled by the placement code).
+    std::vector<ParticlePlacement> placements;
+    std::array<float, 3> scaleFactors{1.0f, 1.0f, 1.0f};
+    std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<std::int32_t, 4> drawWords{-1, -1, -1, -1};
+    std::intptr_t drawPointerWord = -1;
+    PSDesc* desc = nullptr;
+    double creationTime = 0.0;
+    double restartTime = 0.0;
+    std::vector<ParticleEmitter*> emitters;
+    std::uint32_t serviceHandle = 0;
+    // Whether the description's material has its textures; the material unit answers.
+    bool (*materialReady)(const PSDescParticleSystem&) = nullptr;
+    // The system's local frame (gravity, wind and paths are turned through it).
+    Frame frame;
+
+protected:
+    ~PSDescParticleSystem() override;
+
+private:
+    ParticleBox m_box{};
+};
+
+class ForkParticleSystem : public ParticleSystem {
+public:
+    ForkParticleSystem();
+
+    void Stop(double time) override;
+    void SetFadeDistances(const float* values) override;
+    bool IsWorldSpace() override { return false; }
+    bool UsesLighting() override;
+    bool UsesVideoPost() override { return false; }
+    std::uint32_t GetDescriptionType() override;
+    bool Reload() override;
+    void ResetEmitterTracking() override;
+    bool HasValidBoundingBox() override { return coreDescription != nullptr && coreSystem != nullptr; }
+    const float* GetBoundingBox() override;
+    bool InheritsOpacity() override { return false; }
+    std::int32_t GetSortingPriority() override { return 0; }
+    bool IsLoaded() override { return coreDescription != nullptr; }
+    bool CanBeShared() override { return false; }
+    void Reset();
+
+    // The fork description as this unit reads it.
+    struct CoreDescription {
+        static constexpr std::uint32_t kDataType = 86;
+        std::uint32_t flags = 0;
+    };
+    double startTime = 0.0;
+    double secondTime = 0.0;
+    const CoreDescription* coreDescription = nullptr;
+    void* coreSystem = nullptr;
+    std::uint32_t serviceHandle = 0;
+    std::array<float, 4> frameWords{0.0f, 0.0f, 0.0f, 1.0f};
+    std::vector<ForkEmitterBinding*> bindings;
+    ParticleBox box{};
+    // ShouldFade, FarFadeMinDistance, FarFadeMaxDistance, CloseFadeMinDistance, CloseFadeMaxDistance.
+    bool shouldFade = true;
+    std::array<float, 4> fadeDistances{40.0f, 60.0f, 0.0f, 0.0f};
+
+protected:
+    ~ForkParticleSystem() override;
+};
+
+// ---- process-wide registries (main thread) -----------------------------------------------------
+
+struct ParticleRegistry {
+    std::vector<ParticleSystem*> systems;
+    std::uint32_t serialCounter = 0;
+    std::vector<ParticleAttractor*> attractors;
+    bool reloading = false;
+};
+ParticleRegistry& GetParticleRegistry();
+// Empties every registry (shutdown and tests); systems and handles are not released.
+void ResetParticleRegistries();
+
+// Appends the system and answers the serial counter before it is incremented (0 for null).
+std::uint32_t Register(ParticleSystem* system);
+// Moves the last entry into the system's slot; answers the index searched up to.
+std::uint32_t UnregisterParticleSystem(ParticleSystem* system);
+bool CompareSortingPriority(ParticleSystem* a, ParticleSystem* b);
+bool IsAttractorActive(const ParticleAttractor& attractor, double now);
+// Once per frame: asks the systems drawn this frame (and those of visible handles) for their
+// material; visible(handle) answers whether a handle's scene node is visible in this view.
+class ParticleSystemHandle;
+void PrepareVisibleMaterials(std::uint32_t frameCounter, double now,
+                             bool (*visible)(const ParticleSystemHandle&) = nullptr);
+
+// The frame's clocks as the particle code reads them (the core frame clock by default).
+double ParticleFrameTimer();
+double ParticleFrameClock();
