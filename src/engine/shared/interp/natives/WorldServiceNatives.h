@@ -1,0 +1,22 @@
+// The natives that reach engine records and the client's services: engine record accessors
+// (bounding boxes, frames, bit sets, movement parameters, data-id pairs, cell requests), the
+// chat connection and chat text component, enumeration names, the running call's identity and
+// the interpreter's name lookups. Contributed to the engine native table at start-up.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/shared/interp/natives/ScriptNativeSupport.h"
+
+namespace interp_natives {
+
+std::vector<NativeRow> EngineRecordNativeRows();
+std::vector<NativeRow> ChatServiceNativeRows();
+std::vector<NativeRow> InterpServiceNativeRows();
+
+} // namespace interp_natives
+
+// Contributes every row above; the number the table refused. Installs the null chat client
+// when no chat client is installed yet.
+std::uint32_t RegisterWorldServiceNatives();
