@@ -56,6 +56,7 @@
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/ScriptMathNatives.h"
+#include "engine/shared/interp/natives/WorldServiceNatives.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
@@ -184,6 +185,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     interp_natives::RegisterPropertyNatives();
     RegisterGameNoticeNatives();
     RegisterScriptMathNatives();
+    RegisterWorldServiceNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();

@@ -132,8 +132,7 @@ template <bool kWide> NativeStatus BitsOfNames(InterpCallContext* c)
     for (const std::uint32_t v : values)
         if (v >= 1 && v <= (kWide ? 64u : 32u)) bits |= std::uint64_t{1} << (v - 1);
     if constexpr (kWide) {
-        out[0] = InterpValue::Make(static_cast<std::uint32_t>(bits >> 32), InterpTag::Int64);
-        out[1] = InterpValue::Make(static_cast<std::uint32_t>(bits), InterpTag::Int64);
+        WriteTwoSlotBits(out, bits, InterpTag::Int64);
     } else {
         *out = InterpValue::Make(static_cast<std::uint32_t>(bits), InterpTag::Int);
     }
@@ -269,7 +268,7 @@ const NativeRow kServiceRows[] = {
     {0x00D60010, &Checked<1, &EmptyTextFor<1>>},
     {0x00D60026, &Checked<1, &EmptyTextFor<1>>},
     {0x00D60021, &Checked<1, &NoObjectForName>},
-    {kSuspendNative, &Checked<1, &SuspendUntilCompleted>},
+    {0x09C00004, &Checked<1, &SuspendUntilCompleted>},
 };
 
 } // namespace interp_service_natives
