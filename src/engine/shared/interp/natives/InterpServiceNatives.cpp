@@ -287,7 +287,7 @@ std::uint32_t RegisterWorldServiceNatives()
     InstallNullChatClient();
     std::uint32_t refused = 0;
     for (const auto& rows : {interp_natives::EngineRecordNativeRows(), interp_natives::ChatServiceNativeRows(),
-                             interp_natives::InterpServiceNativeRows()})
+                             interp_natives::InterpServiceNativeRows(), interp_natives::ContextMenuNativeRows()})
         refused += interp_natives::ContributeNativeRows(rows);
     return refused;
 }

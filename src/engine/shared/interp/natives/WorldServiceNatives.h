@@ -1,7 +1,8 @@
 // The natives that reach engine records and the client's services: engine record accessors
-// (bounding boxes, frames, bit sets, movement parameters, data-id pairs, cell requests), the
-// chat connection and chat text component, enumeration names, the running call's identity and
-// the interpreter's name lookups. Contributed to the engine native table at start-up.
+// (bounding boxes, frames, bit sets, movement parameters, data-id pairs, cell requests,
+// spheres), the chat connection and chat text component, context menus and layout names,
+// enumeration bit names, the interpreter's name lookups and the suspending native.
+// Contributed to the engine native table at start-up.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ namespace interp_natives {
 std::vector<NativeRow> EngineRecordNativeRows();
 std::vector<NativeRow> ChatServiceNativeRows();
 std::vector<NativeRow> InterpServiceNativeRows();
+std::vector<NativeRow> ContextMenuNativeRows();
 
 } // namespace interp_natives
 

@@ -30,6 +30,7 @@
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/interp/property/PropertyObject.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
 #include "engine/shared/objdesc/VisualDesc.h"
@@ -256,6 +257,8 @@ ValueTypeDescriptor InterpString225()
 
 // Table order.
 constexpr Builder kBuilders[] = {
+    [] { return ByValue<ContextMenu>(2); },
+    [] { return ByValue<ContextMenuItem>(3); },
     [] { return ByValue<EntityParamBlock>(21); },
     [] { return ByValue<DataIDPair>(34); },
     [] { return ByValue<CellRequest>(44); },
