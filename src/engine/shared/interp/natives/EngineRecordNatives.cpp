@@ -123,8 +123,13 @@ NativeStatus ResizeBits(InterpCallContext* c)
     const std::uint32_t old = bits->BitCount();
     const auto target = static_cast<std::uint32_t>(count);
     if (!bits->Resize(target)) return NativeStatus::Error;
-    if (InterpArgBool(c, 3))
-        for (std::uint32_t i = old; i < target; ++i) bits->SetBit(i, true);
+    if (InterpArgBool(c, 3) && target > old) {
+        std::uint32_t* words = bits->Words();
+        std::uint32_t i = old;
+        for (; i < target && (i & 31) != 0; ++i) words[i >> 5] |= 1u << (i & 31);
+        for (; target - i >= 32; i += 32) words[i >> 5] = 0xFFFFFFFFu;
+        for (; i < target; ++i) words[i >> 5] |= 1u << (i & 31);
+    }
     return ReturnFromNative(c);
 }
 

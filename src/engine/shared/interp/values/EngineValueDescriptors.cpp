@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -288,6 +289,7 @@ constexpr Builder kBuilders[] = {
     [] { return ByValue<Vec3>(211); },
     &InterpString225,
     [] { return ByValue<InterfaceValue>(2506); },
+    [] { return ByValue<CallIdentityValue>(2788); },
     [] { return Counted<PFileNode, &MakePFileNode>(70); },
     [] { return Counted<ScriptStateBlob, &MakeStateBlob>(142); },
 };
@@ -348,6 +350,16 @@ void SerializeDBObjectRef(DBObjectRef& reference, Archive& archive)
     }
     reference.Attach(object);
     if (!reference) archive.SetError(E_FAIL);
+}
+
+void CallIdentityValue::Serialize(Archive& archive)
+{
+    std::uint8_t* p = archive.GetBytes(static_cast<std::uint32_t>(id.bytes.size()));
+    if (p == nullptr) return;
+    if (archive.IsWriting())
+        std::memcpy(p, id.bytes.data(), id.bytes.size());
+    else
+        std::memcpy(id.bytes.data(), p, id.bytes.size());
 }
 
 void InterpString::Serialize(Archive& archive)

@@ -124,6 +124,11 @@ TEST_F(EngineRecordNatives, bitSetsCopyResizePushAndFill)
 
     ASSERT_EQ(NativeStatus::Done, Call(0x00390016, {Handle(a)}));
     EXPECT_EQ(u"3 bits: 101", ResultText());
+
+    // Growing across whole words fills every new bit and nothing beyond the count.
+    ASSERT_EQ(NativeStatus::Done, Call(0x00390002, {Handle(a), Int(70), Int(1)}));
+    EXPECT_EQ("101" + std::string(67, '1'), BitsOf(a));
+    EXPECT_EQ(0x3Fu, Payload<BitSet>(a).Words()[2]);
 }
 
 TEST_F(EngineRecordNatives, settingAllBitsOfThirtyThreeLeavesOnlyTheLowestBitInTheLastWord)
