@@ -21,6 +21,7 @@
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/SavedState.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
 #include "engine/shared/objdesc/VisualDesc.h"
@@ -516,6 +517,19 @@ TEST_F(EngineValues, writesFuzzSeedsWhenAsked)
     PFileNode* node = PFileNode::Create();
     write("pfilenode", 70, Save(70, node));
     node->Release();
+    ContextMenu inner;
+    inner.AddItem(ContextMenuItem());
+    ContextMenuItem item;
+    item.commandId = 5;
+    item.SetSubMenu(inner);
+    ContextMenu menu;
+    menu.id = 0x0000000300000004ull;
+    menu.AddItem(item);
+    write("contextmenu", 2, Save(2, &menu));
+    write("contextmenuitem", 3, Save(3, &item));
+    CallIdentityValue identity;
+    for (std::size_t i = 0; i < identity.id.bytes.size(); ++i) identity.id.bytes[i] = static_cast<std::uint8_t>(i);
+    write("callidentity", 2788, Save(2788, &identity));
 }
 
 } // namespace engine_values_test
