@@ -465,10 +465,10 @@ TEST_F(EngineValues, movementParametersSaveTheirFieldsAndLoadWithoutTheInterface
 
 TEST_F(EngineValues, rowsOfLaterSubsystemsStayUnregistered)
 {
-    for (const std::uint32_t id : {2u, 3u, 129u, 184u, 202u, 213u}) {
+    for (const std::uint32_t id : {129u, 184u, 202u, 213u}) {
         EXPECT_EQ(TypeRegistry::Get(id), nullptr) << id;
     }
-    for (const std::uint32_t id : {21u, 27u, 45u, 2166u, 81u, 168u}) {
+    for (const std::uint32_t id : {2u, 3u, 21u, 27u, 45u, 2166u, 81u, 168u, 2788u}) {
         EXPECT_NE(TypeRegistry::Get(id), nullptr) << id;
     }
 }
