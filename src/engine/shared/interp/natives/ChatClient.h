@@ -3,8 +3,8 @@
 // window. The client installs its chat client at start-up (a null one until the chat service
 // exists, which reports no connection); tests install a recording double.
 //
-// Guarantees: GetChatClient never dangles — a client clears the slot only when it is the one
-// installed (SetChatClient(nullptr) from anyone else is refused by ClearChatClient).
+// Guarantees: a client that goes away calls ClearChatClient, which empties the slot only when
+// that client is the one installed, so a later client is never dropped by an earlier one.
 #pragma once
 
 #include <cstdint>
