@@ -58,6 +58,7 @@
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/ScriptMathNatives.h"
+#include "engine/shared/interp/natives/WorldServiceNatives.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
@@ -198,6 +199,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterGameNoticeNatives();
     RegisterScriptMathNatives();
     interp_natives::RegisterEntityNatives();
+    RegisterWorldServiceNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -30,6 +31,7 @@
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/interp/property/PropertyObject.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
 #include "engine/shared/objdesc/VisualDesc.h"
@@ -256,6 +258,8 @@ ValueTypeDescriptor InterpString225()
 
 // Table order.
 constexpr Builder kBuilders[] = {
+    [] { return ByValue<ContextMenu>(2); },
+    [] { return ByValue<ContextMenuItem>(3); },
     [] { return ByValue<EntityParamBlock>(21); },
     [] { return ByValue<DataIDPair>(34); },
     [] { return ByValue<CellRequest>(44); },
@@ -285,6 +289,7 @@ constexpr Builder kBuilders[] = {
     [] { return ByValue<Vec3>(211); },
     &InterpString225,
     [] { return ByValue<InterfaceValue>(2506); },
+    [] { return ByValue<CallIdentityValue>(2788); },
     [] { return Counted<PFileNode, &MakePFileNode>(70); },
     [] { return Counted<ScriptStateBlob, &MakeStateBlob>(142); },
 };
@@ -345,6 +350,16 @@ void SerializeDBObjectRef(DBObjectRef& reference, Archive& archive)
     }
     reference.Attach(object);
     if (!reference) archive.SetError(E_FAIL);
+}
+
+void CallIdentityValue::Serialize(Archive& archive)
+{
+    std::uint8_t* p = archive.GetBytes(static_cast<std::uint32_t>(id.bytes.size()));
+    if (p == nullptr) return;
+    if (archive.IsWriting())
+        std::memcpy(p, id.bytes.data(), id.bytes.size());
+    else
+        std::memcpy(id.bytes.data(), p, id.bytes.size());
 }
 
 void InterpString::Serialize(Archive& archive)

@@ -18,11 +18,20 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/serialize/Archive.h"
 #include "core/string/RefWString.h"
+#include "engine/shared/interp/InterpCallContext.h"
 #include "engine/shared/pparser/NewParser.h"
 #include "engine/shared/places/PlacesTable.h"
 #include "engine/shared/segment/SegmentTable.h"
 
 class Archive;
+
+// Value type 2788: the identity of an open call (a number, a 64-bit value and a 16-byte
+// stamp, as the call's memory block keeps it), saved as its 32 bytes.
+struct CallIdentityValue {
+    InterpCallId id;
+
+    void Serialize(Archive& archive);
+};
 
 // Value type 225: the script's text.
 struct InterpString {

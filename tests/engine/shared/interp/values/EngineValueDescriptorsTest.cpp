@@ -21,6 +21,7 @@
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/SavedState.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
 #include "engine/shared/objdesc/VisualDesc.h"
@@ -464,10 +465,10 @@ TEST_F(EngineValues, movementParametersSaveTheirFieldsAndLoadWithoutTheInterface
 
 TEST_F(EngineValues, rowsOfLaterSubsystemsStayUnregistered)
 {
-    for (const std::uint32_t id : {2u, 3u, 129u, 184u, 202u, 213u}) {
+    for (const std::uint32_t id : {129u, 184u, 202u, 213u}) {
         EXPECT_EQ(TypeRegistry::Get(id), nullptr) << id;
     }
-    for (const std::uint32_t id : {21u, 27u, 45u, 2166u, 81u, 168u}) {
+    for (const std::uint32_t id : {2u, 3u, 21u, 27u, 45u, 2166u, 81u, 168u, 2788u}) {
         EXPECT_NE(TypeRegistry::Get(id), nullptr) << id;
     }
 }
@@ -516,6 +517,19 @@ TEST_F(EngineValues, writesFuzzSeedsWhenAsked)
     PFileNode* node = PFileNode::Create();
     write("pfilenode", 70, Save(70, node));
     node->Release();
+    ContextMenu inner;
+    inner.AddItem(ContextMenuItem());
+    ContextMenuItem item;
+    item.commandId = 5;
+    item.SetSubMenu(inner);
+    ContextMenu menu;
+    menu.id = 0x0000000300000004ull;
+    menu.AddItem(item);
+    write("contextmenu", 2, Save(2, &menu));
+    write("contextmenuitem", 3, Save(3, &item));
+    CallIdentityValue identity;
+    for (std::size_t i = 0; i < identity.id.bytes.size(); ++i) identity.id.bytes[i] = static_cast<std::uint8_t>(i);
+    write("callidentity", 2788, Save(2788, &identity));
 }
 
 } // namespace engine_values_test

@@ -1,0 +1,104 @@
+// The chat connection as the script natives see it: one request per native, each answered by
+// the chat service's 32-bit result, and the chat text component that shows texts in the chat
+// window. The client installs its chat client at start-up (a null one until the chat service
+// exists, which reports no connection); tests install a recording double.
+//
+// Guarantees: a client that goes away calls ClearChatClient, which empties the slot only when
+// that client is the one installed, so a later client is never dropped by an earlier one.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/string/RefString.h"
+#include "engine/shared/entity/InstanceID.h"
+
+// How a request names its channel or party.
+struct ChatAddress {
+    enum Kind : std::uint32_t { kNumeric = 1, kName = 2, kFromObject = 3 };
+
+    static ChatAddress Numeric(std::uint32_t number) { return {kNumeric, number, RefWString()}; }
+    static ChatAddress Named(const RefWString& text) { return {kName, kInvalidEntityInstanceID, text}; }
+    static ChatAddress FromObject(const RefWString& text) { return {kFromObject, kInvalidEntityInstanceID, text}; }
+
+    std::uint32_t kind = kName;
+    // Kind 1: the number in the low word, the high word 0; otherwise the invalid id.
+    InstanceID id = kInvalidEntityInstanceID;
+    RefWString text;
+    std::uint32_t size = 24;
+};
+
+// One request of the chat service: its message type id, the addresses it names in order,
+// and what it carries.
+struct ChatRequest {
+    std::uint32_t type = 0;
+    std::vector<ChatAddress> addresses;
+    RefString utf8Text;
+    std::uint32_t flags = 0;
+    std::vector<std::int32_t> values;
+};
+
+// A property request: the serialized value, or the property of a script object (its handle),
+// or two numbers with a property id.
+struct ChatPropertyRequest {
+    ChatAddress address;
+    std::vector<std::uint8_t> serializedValue;
+    std::int32_t objectHandle = -1;
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+    std::uint32_t propertyID = 0;
+};
+
+class ChatTextComponent {
+public:
+    virtual ~ChatTextComponent() = default;
+    virtual bool ShowText(const RefWString& text, std::int32_t channel, bool flag) = 0;
+    virtual bool ShowPlainText(const RefWString& text, std::int32_t channel) = 0;
+    virtual bool ShowSpeech(const RefWString& speaker, const RefWString& text) = 0;
+    virtual bool ShowObjectText(const RefWString& first, std::int32_t objectHandle, const RefWString& second) = 0;
+    virtual bool ShowStyledText(const RefWString& text, std::int32_t a, std::int32_t b, std::int32_t c, bool flag) = 0;
+};
+
+class ChatClient {
+public:
+    // The result a request refused for want of a ready connection gets.
+    static constexpr std::uint32_t kNoConnection = 0x80041001u;
+
+    virtual ~ChatClient() = default;
+    virtual bool HasConnection() const = 0;
+    virtual bool HasSession() const = 0;
+    virtual std::uint32_t Send(const ChatRequest& request) = 0;
+    virtual std::uint32_t SendProperty(const ChatPropertyRequest& request) = 0;
+    virtual std::uint32_t SetListenFlags(std::int32_t flags, std::int32_t a, std::int32_t b, std::int32_t c,
+                                         std::int32_t d) = 0;
+    virtual std::uint32_t SetOption(std::int32_t value) = 0;
+    virtual std::int32_t QueryValue() = 0;
+    // Null when the client has no text component.
+    virtual ChatTextComponent* GetTextComponent() = 0;
+};
+
+// The client that answers every request with "no connection" and has no text component.
+class NullChatClient final : public ChatClient {
+public:
+    bool HasConnection() const override { return false; }
+    bool HasSession() const override { return false; }
+    std::uint32_t Send(const ChatRequest&) override { return kNoConnection; }
+    std::uint32_t SendProperty(const ChatPropertyRequest&) override { return kNoConnection; }
+    std::uint32_t SetListenFlags(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override
+    {
+        return kNoConnection;
+    }
+    std::uint32_t SetOption(std::int32_t) override { return kNoConnection; }
+    std::int32_t QueryValue() override { return 0; }
+    ChatTextComponent* GetTextComponent() override { return nullptr; }
+};
+
+ChatClient* GetChatClient() noexcept;
+void SetChatClient(ChatClient* client) noexcept;
+// Clears the slot only when it names client.
+void ClearChatClient(const ChatClient* client) noexcept;
+// Installs the process's null chat client (start-up, until the chat service exists).
+void InstallNullChatClient() noexcept;
+
+// The code a chat native pushes for the chat service's result.
+std::int32_t MapChatResult(std::uint32_t result) noexcept;

@@ -1,0 +1,28 @@
+// The natives that reach engine records and the client's services: engine record accessors
+// (bounding boxes, frames, bit sets, movement parameters, data-id pairs, cell requests,
+// spheres), the chat connection and chat text component, context menus and layout names,
+// enumeration bit names, the interpreter's name lookups and the suspending native, the local
+// player and entity handles, the running call's identity, and walking and parsing text-data
+// trees.
+// Contributed to the engine native table at start-up.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/shared/interp/natives/ScriptNativeSupport.h"
+
+namespace interp_natives {
+
+std::vector<NativeRow> EngineRecordNativeRows();
+std::vector<NativeRow> ChatServiceNativeRows();
+std::vector<NativeRow> InterpServiceNativeRows();
+std::vector<NativeRow> ContextMenuNativeRows();
+std::vector<NativeRow> WorldObjectNativeRows();
+std::vector<NativeRow> ParsedNodeNativeRows();
+
+} // namespace interp_natives
+
+// Contributes every row above; the number the table refused. Installs the null chat client
+// when no chat client is installed yet.
+std::uint32_t RegisterWorldServiceNatives();
