@@ -2,7 +2,7 @@
 // progress fit from running sums against a least-squares fit recomputed over the 20 samples,
 // the ballistic window search against the closed-form quadratic for a target at rest,
 // callback dispatch with an empty queue against a bare depth counter, and the snapshot queue
-// of path following for 1,000 entities with 4 waypoints each.
+// and steering of path following for 1,000 entities with 4 waypoints each.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 
 #include "engine/shared/physics/aimove/BallisticLaunch.h"
 #include "engine/shared/physics/aimove/MoveCallbackQueue.h"
+#include "engine/shared/physics/aimove/PathFollowing.h"
 #include "engine/shared/physics/aimove/PathSnapshotQueue.h"
 #include "engine/shared/physics/aimove/ProgressEstimator.h"
 
@@ -139,5 +140,35 @@ void BM_PathSnapshotQueue1000Entities(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PathSnapshotQueue1000Entities);
+
+void BM_UpdatePathFollowing1000Entities(benchmark::State& state)
+{
+    std::vector<PathFollowing> followers(1000);
+    PathMovementSnapshot s;
+    s.time = 0.0;
+    s.flags = PathMovementSnapshot::kHasWaypoints;
+    Position at;
+    at.SetOutside(1, 10, 10, 0);
+    for (int i = 0; i < 4; ++i) {
+        Position p = at;
+        p.frame.origin = Vec3(10.0f * i + 5.0f, 20.0f + 3.0f * i, 0.0f);
+        s.waypoints.push_back(p);
+    }
+    for (PathFollowing& f : followers) {
+        f.SetRequest(PathFollowingParams{});
+        f.SetActive(true);
+        f.AddSnapshot(s);
+    }
+    double time = 0.0;
+    PathFollowingOutput out;
+    for (auto _ : state) {
+        time += 0.033;
+        for (PathFollowing& f : followers) {
+            f.Update(0.033f, time, at, 0.3f, out);
+            benchmark::DoNotOptimize(out);
+        }
+    }
+}
+BENCHMARK(BM_UpdatePathFollowing1000Entities);
 
 } // namespace
