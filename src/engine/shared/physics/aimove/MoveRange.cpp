@@ -5,6 +5,8 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/region/RegionPropertyTable.h"
 
 namespace {
 
@@ -181,4 +183,15 @@ bool MoveTargetTracker::UpdateMover(const Position& p)
     m_hasMover = true;
     m_changed = 1;
     return true;
+}
+
+std::uint32_t MoveRegionValueAt(const Position& p)
+{
+    constexpr std::uint32_t kAreaProperty = 395;
+    PropertyValue value;
+    if (!GetRegionPropertyAt(kAreaProperty, p, value)) return 0;
+    std::uint32_t out = 0;
+    const PropertyType type = value.GetType();
+    if ((type == PropertyType::Enum || type == PropertyType::PropertyName) && value.GetEnum(out)) return out;
+    return 0;
 }

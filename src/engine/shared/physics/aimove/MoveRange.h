@@ -87,3 +87,8 @@ private:
     std::uint8_t m_changed = 0;
     std::uint8_t m_hasValue = 0;
 };
+
+// The area a position lies in for moves that must keep to their area: the 32-bit value of
+// property 395 from the region's property table when it is an enumeration or a name, else 0.
+// Compared as a value, so it survives archiving.
+std::uint32_t MoveRegionValueAt(const Position& position);

@@ -119,3 +119,9 @@ TEST(MoveTargetTracker, ignoresMovesOfAUnitOrLess)
     EXPECT_FALSE(t.UpdateMover(At(1.0f).position));
     EXPECT_TRUE(t.UpdateMover(At(1.2f).position));
 }
+
+TEST(MoveRegionValueAt, aPositionWithoutRegionDataHasAreaZero)
+{
+    EXPECT_EQ(0u, MoveRegionValueAt(Position()));
+    EXPECT_EQ(0u, MoveRegionValueAt(At(3).position));
+}
