@@ -23,6 +23,8 @@ PathMovementSnapshot Waypoints(double time, std::initializer_list<Position> poin
     return s;
 }
 
+} // namespace
+
 class PathFollowingTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,8 +38,6 @@ protected:
     }
     PathFollowing follow;
 };
-
-} // namespace
 
 TEST(PathFollowingHeading, headingsRunClockwiseFromNorth)
 {
