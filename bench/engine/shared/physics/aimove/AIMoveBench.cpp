@@ -61,7 +61,8 @@ BENCHMARK(BM_ProgressFitRecomputed);
 std::vector<Vec3> BallisticTargets()
 {
     std::vector<Vec3> targets;
-    for (int i = 0; i < 64; ++i) targets.emplace_back(10.0f + i * 0.5f, 3.0f + (i % 7), static_cast<float>(i % 5) - 2.0f);
+    for (int i = 0; i < 64; ++i)
+        targets.emplace_back(10.0f + i * 0.5f, 3.0f + (i % 7), static_cast<float>(i % 5) - 2.0f);
     return targets;
 }
 
@@ -136,7 +137,8 @@ void BM_PathSnapshotQueue1000Entities(benchmark::State& state)
         time += 0.033;
         s.time = time;
         s.waypoints[0].frame.origin.x = static_cast<float>(std::fmod(time, 1.0)); // a new plan every frame
-        for (PathSnapshotQueue& q : queues) q.Add(s);
+        for (PathSnapshotQueue& q : queues)
+            q.Add(s);
     }
 }
 BENCHMARK(BM_PathSnapshotQueue1000Entities);

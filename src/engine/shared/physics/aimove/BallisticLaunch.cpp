@@ -10,7 +10,10 @@ constexpr float kRefineLength = 0.001f;
 // Refinement halves the interval; this bounds it even for non-finite input.
 constexpr int kMaxRefineDepth = 64;
 
-float Axis(const Vec3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+float Axis(const Vec3& v, int i)
+{
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
 
 // Positive above the speed, negative below it.
 float SpeedExcess(const Vec3& d, const Vec3& u, float t, float speed2)
@@ -18,7 +21,10 @@ float SpeedExcess(const Vec3& d, const Vec3& u, float t, float speed2)
     return BallisticVelocityFor(d, u, t).LengthSquared() - speed2;
 }
 
-bool Crosses(float a, float b) { return (a <= 0.0f) != (b <= 0.0f); }
+bool Crosses(float a, float b)
+{
+    return (a <= 0.0f) != (b <= 0.0f);
+}
 
 // The first sub-interval of [start, end] scanned in steps of `step` over which the speed
 // excess changes sign.

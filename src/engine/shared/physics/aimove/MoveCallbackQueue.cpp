@@ -18,7 +18,8 @@ void MoveCallbackQueue::DispatchCallbacks()
         if (m_depth == 0 && !m_queue.empty()) {
             std::vector<Record> batch = std::exchange(m_queue, {});
             ++m_depth;
-            for (Record& record : batch) record.callback->OnMoveStatus(record.report);
+            for (Record& record : batch)
+                record.callback->OnMoveStatus(record.report);
             DispatchCallbacks();
         }
     } else {

@@ -27,13 +27,13 @@ struct MoveProgressInput {
     bool atTarget = true;
     float timeLimit = -1.0f; // seconds; 0 or less: none
     double now = 0.0;
-    double distance = 0.0;   // straight distance to the target position
+    double distance = 0.0; // straight distance to the target position
 };
 
 struct MoveProgressVerdict {
     static constexpr std::uint32_t kNoStatus = 0xFFFFFFFFu;
-    bool moving = false;                 // set status 18 first
-    std::uint32_t status = kNoStatus;    // then this one, when given
+    bool moving = false;              // set status 18 first
+    std::uint32_t status = kNoStatus; // then this one, when given
 };
 
 class MoveProgressCheck {

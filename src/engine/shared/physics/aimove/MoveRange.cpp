@@ -26,7 +26,10 @@ Vec3 CentreVector(const TargetDescriptor& from, const TargetDescriptor& to, bool
     return between + (to.position.frame.origin + to.centre) - (from.position.frame.origin + from.centre);
 }
 
-const char* TrueFalse(std::uint8_t b) { return b != 0 ? "TRUE" : "FALSE"; }
+const char* TrueFalse(std::uint8_t b)
+{
+    return b != 0 ? "TRUE" : "FALSE";
+}
 
 } // namespace
 

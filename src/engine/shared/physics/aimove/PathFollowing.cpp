@@ -61,7 +61,7 @@ bool PathFollowing::Update(float dt, double time, const Position& at, float head
         } else {
             if (!m_speed.IsStarted()) m_speed.SetImmediate(0.0f, time);
             const float turnNeeded = std::fabs(HeadingDifference(desired, heading));
-            const float target = turnNeeded > m_params.largeTurnLimit ? 0.0f
+            const float target = turnNeeded > m_params.largeTurnLimit     ? 0.0f
                                  : horizontal < m_params.slowDownDistance ? 0.5f
                                                                           : 1.0f;
             m_speed.SetTarget(target, time);

@@ -18,9 +18,9 @@ struct PathFollowingParams {
     float slowDownDistance = 1.0f;
     float speedSmoothingTime = 0.5f;
     float turnSmoothingTime = 0.5f;
-    float turnRate = 3.14159265f;   // radians per second
+    float turnRate = 3.14159265f;      // radians per second
     float largeTurnLimit = 1.5707963f; // radians
-    float turnThreshold = 0.01f;    // radians
+    float turnThreshold = 0.01f;       // radians
     bool move = true;
 };
 

@@ -34,9 +34,11 @@ bool PathMovementSnapshot::SameMovement(const PathMovementSnapshot& other) const
 
 void PathSnapshotQueue::Add(const PathMovementSnapshot& snapshot)
 {
-    while (!m_items.empty() && !(m_items.back().time < snapshot.time)) m_items.pop_back();
+    while (!m_items.empty() && !(m_items.back().time < snapshot.time))
+        m_items.pop_back();
     if (!m_items.empty() && m_items.back().SameMovement(snapshot)) return;
-    while (m_items.size() > kCapacity - 1) m_items.erase(m_items.begin());
+    while (m_items.size() > kCapacity - 1)
+        m_items.erase(m_items.begin());
     m_items.push_back(snapshot);
 }
 
@@ -77,7 +79,8 @@ void PathSnapshotQueue::Serialize(Archive& archive)
                 }
                 s.waypoints.resize(n);
             }
-            for (Position& p : s.waypoints) p.SerializeCompact(archive);
+            for (Position& p : s.waypoints)
+                p.SerializeCompact(archive);
         }
         if (archive.IsInError()) {
             if (archive.IsReading()) m_items.clear();

@@ -46,7 +46,8 @@ TEST(MoveProgressCheck, closingInKeepsTheMoveGoing)
 {
     MoveProgressCheck check;
     MoveProgressVerdict v;
-    for (int i = 0; i < 30; ++i) v = check.Check(Approaching(2, i * 0.1, 20.0 - i * 0.5));
+    for (int i = 0; i < 30; ++i)
+        v = check.Check(Approaching(2, i * 0.1, 20.0 - i * 0.5));
     EXPECT_TRUE(v.moving);
     EXPECT_EQ(MoveProgressVerdict::kNoStatus, v.status);
 }

@@ -31,7 +31,8 @@ Position Point(float x, float y)
 TEST(PathSnapshotQueue, aNinthSnapshotPushesOutTheOldest)
 {
     PathSnapshotQueue q;
-    for (int i = 0; i < 9; ++i) q.Add(HeadingAt(i, static_cast<float>(i)));
+    for (int i = 0; i < 9; ++i)
+        q.Add(HeadingAt(i, static_cast<float>(i)));
     EXPECT_EQ(8u, q.Size());
     EXPECT_EQ(1.0, q.Oldest().time);
     EXPECT_EQ(8.0, q.Newest().time);
@@ -40,7 +41,8 @@ TEST(PathSnapshotQueue, aNinthSnapshotPushesOutTheOldest)
 TEST(PathSnapshotQueue, anOlderSnapshotReplacesEveryQueuedOneNotEarlierThanIt)
 {
     PathSnapshotQueue q;
-    for (int i = 0; i < 5; ++i) q.Add(HeadingAt(i, static_cast<float>(i)));
+    for (int i = 0; i < 5; ++i)
+        q.Add(HeadingAt(i, static_cast<float>(i)));
     q.Add(HeadingAt(2.0, 9.0f));
     EXPECT_EQ(3u, q.Size());
     EXPECT_EQ(2.0, q.Newest().time);

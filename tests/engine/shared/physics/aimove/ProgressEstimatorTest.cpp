@@ -32,7 +32,8 @@ std::vector<std::uint8_t> ArchivedSamples(std::uint32_t count, std::uint32_t wri
 TEST(ProgressEstimator, fitsTheLineThroughItsSamples)
 {
     ProgressEstimator p;
-    for (int i = 0; i < 10; ++i) p.AddSample(5.0 + i, 20.0 - 2.0 * i);
+    for (int i = 0; i < 10; ++i)
+        p.AddSample(5.0 + i, 20.0 - 2.0 * i);
     double slope = 0, intercept = 0;
     ASSERT_TRUE(p.Fit(slope, intercept));
     EXPECT_NEAR(-2.0, slope, 1e-9);
@@ -43,7 +44,8 @@ TEST(ProgressEstimator, the21stSampleReplacesTheOldestAndTheSumsFollow)
 {
     ProgressEstimator p;
     p.AddSample(0.0, 1000.0); // an outlier that must leave the fit
-    for (int i = 1; i <= 20; ++i) p.AddSample(i, 3.0 * i);
+    for (int i = 1; i <= 20; ++i)
+        p.AddSample(i, 3.0 * i);
     EXPECT_EQ(20u, p.Count());
     EXPECT_DOUBLE_EQ(1.0, p.At(0).t);
     double slope = 0, intercept = 0;
@@ -55,7 +57,8 @@ TEST(ProgressEstimator, the21stSampleReplacesTheOldestAndTheSumsFollow)
 TEST(ProgressEstimator, fitFailsWhenAllSamplesShareOneTime)
 {
     ProgressEstimator p;
-    for (int i = 0; i < 20; ++i) p.AddSample(7.0, i);
+    for (int i = 0; i < 20; ++i)
+        p.AddSample(7.0, i);
     double slope = 42, intercept = 42;
     EXPECT_FALSE(p.Fit(slope, intercept));
     EXPECT_EQ(42, slope);
@@ -66,7 +69,8 @@ TEST(ProgressEstimator, fitFailsWhenAllSamplesShareOneTime)
 TEST(ProgressEstimator, shiftMovesEveryDistanceAndKeepsTheSlope)
 {
     ProgressEstimator p;
-    for (int i = 0; i < 5; ++i) p.AddSample(i, 10.0 - i);
+    for (int i = 0; i < 5; ++i)
+        p.AddSample(i, 10.0 - i);
     p.Shift(4.0);
     EXPECT_DOUBLE_EQ(14.0, p.At(0).x);
     double slope = 0, intercept = 0;
@@ -78,7 +82,8 @@ TEST(ProgressEstimator, shiftMovesEveryDistanceAndKeepsTheSlope)
 TEST(ProgressEstimator, archiveWritesCountAndSamplesFromTheStart)
 {
     ProgressEstimator p;
-    for (int i = 0; i < 22; ++i) p.AddSample(i, i * 2.0);
+    for (int i = 0; i < 22; ++i)
+        p.AddSample(i, i * 2.0);
     MemoryArchive out;
     out.InitForWrite();
     p.Serialize(out);
