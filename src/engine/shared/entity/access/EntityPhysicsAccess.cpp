@@ -202,19 +202,25 @@ std::uint8_t NextEntityTeleportStamp(WorldEntity* entity)
 
 namespace entityphysicsaccess_detail {
 // The model's radius and height times the physics scale's z; zeros without either.
-void ScaledMetrics(WorldEntity* entity, float& radius, float& height)
+bool ScaledMetrics(WorldEntity* entity, float& radius, float& height)
 {
     radius = 0.0f;
     height = 0.0f;
     if (g_modelMetrics == nullptr || Physics(entity) == nullptr ||
         !g_modelMetrics->GetRadiusAndHeight(entity, radius, height)) {
         radius = height = 0.0f;
-        return;
+        return false;
     }
     radius *= GetEntityScale(entity).z;
     height *= GetEntityScale(entity).z;
+    return true;
 }
 } // namespace entityphysicsaccess_detail
+
+bool GetEntityScaledMetrics(WorldEntity* entity, float& radius, float& height)
+{
+    return ScaledMetrics(entity, radius, height);
+}
 
 float GetEntityRadius(WorldEntity* entity)
 {

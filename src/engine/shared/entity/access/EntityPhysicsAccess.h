@@ -40,6 +40,9 @@ float GetEntityRadius(WorldEntity* entity);
 float GetEntityHeight(WorldEntity* entity);
 float GetRootEntityRadius(WorldEntity* entity);
 float GetRootEntityHeight(WorldEntity* entity);
+// The model's radius and height scaled by the physics scale's z; false (zeros) when the
+// entity lacks a physics or a model component.
+bool GetEntityScaledMetrics(WorldEntity* entity, float& radius, float& height);
 
 // --- Tests -----------------------------------------------------------------------------------
 bool IsEntityMobile(WorldEntity* entity);
