@@ -107,7 +107,9 @@ template <class T> T InverseTanh(T x)
     constexpr T eps = std::numeric_limits<T>::epsilon();
     static const T r1 = std::sqrt(eps);
     static const T r2 = std::sqrt(r1);
-    if (x < T(-1)) return std::numeric_limits<T>::quiet_NaN();
+    // Outside [-1, 1] on either side there is no result (the upper side too, which the
+    // original steps let fall through to +infinity).
+    if (x < T(-1) || x > T(1)) return std::numeric_limits<T>::quiet_NaN();
     if (x < T(-1) + eps) return -std::numeric_limits<T>::infinity();
     if (x > T(1) - eps) return std::numeric_limits<T>::infinity();
     const T a = std::fabs(x);
