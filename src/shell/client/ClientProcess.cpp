@@ -65,6 +65,7 @@
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/logger/LoggerManager.h"
@@ -189,6 +190,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     interp_natives::RegisterPropertyNatives();
     RegisterGameNoticeNatives();
     RegisterGameConventionNatives();
+    RegisterGameServiceNatives();
     RegisterScriptMathNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
