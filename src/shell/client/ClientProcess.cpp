@@ -65,6 +65,7 @@
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
+#include "game/client/scriptglue/natives/GameRecordAccessorNatives.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
@@ -191,6 +192,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterGameNoticeNatives();
     RegisterGameConventionNatives();
     RegisterGameServiceNatives();
+    RegisterGameRecordAccessorNatives();
     RegisterScriptMathNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
