@@ -233,58 +233,6 @@ public:
     bool SetValueFromString(const char* text, RefString* error = nullptr);
     bool SetValueFromWideString(const char16_t* text, RefWString* error = nullptr);
 
-    // --- Members of a nested collection (type Struct) and elements of an Array ----------
-    //
-    // A getter fails, leaving out untouched, when the container is not a Struct, the member
-    // is absent or the member is of another type (payload kinds also when the payload read
-    // fails). A setter binds a fresh value to the id (its definition's default), stores the
-    // given value only when the id's type is the setter's kind, and sets that member of the
-    // container after making the container's payload its own: so a setter of the wrong kind
-    // stores the id's default. False when the container is not a Struct.
-
-    static bool GetObjectBitfield32(const PropertyValue& container, PropertyID id, std::uint32_t& out);
-    static bool GetObjectBitfield64(const PropertyValue& container, PropertyID id, std::uint64_t& out);
-    static bool GetObjectBool(const PropertyValue& container, PropertyID id, bool& out);
-    static bool GetObjectVector4(const PropertyValue& container, PropertyID id, Color& out);
-    static bool GetObjectUInt(const PropertyValue& container, PropertyID id, std::uint32_t& out);
-    static bool GetObjectEnum(const PropertyValue& container, PropertyID id, std::uint32_t& out);
-    static bool GetObjectFloat(const PropertyValue& container, PropertyID id, float& out);
-    static bool GetObjectInstanceID(const PropertyValue& container, PropertyID id, std::uint64_t& out);
-    static bool GetObjectInt(const PropertyValue& container, PropertyID id, std::int32_t& out);
-    static bool GetObjectType19Value(const PropertyValue& container, PropertyID id, std::int64_t& out);
-    static bool GetObjectPosition(const PropertyValue& container, PropertyID id, Position& out);
-    static bool GetObjectStringInfo(const PropertyValue& container, PropertyID id, StringInfo& out);
-    static bool GetObjectDouble(const PropertyValue& container, PropertyID id, double& out);
-    static bool GetObjectType6Value(const PropertyValue& container, PropertyID id, Vec3& out);
-    // Any member type: GetText's answer (the empty text for a member that is not a String).
-    static bool GetObjectText(const PropertyValue& container, PropertyID id, RefWString& out);
-
-    static bool SetObjectBitfield32(PropertyValue& container, PropertyID id, std::uint32_t value);
-    static bool SetObjectBitfield64(PropertyValue& container, PropertyID id, std::uint64_t value);
-    static bool SetObjectBool(PropertyValue& container, PropertyID id, bool value);
-    static bool SetObjectVector4(PropertyValue& container, PropertyID id, const Color& value);
-    static bool SetObjectUInt(PropertyValue& container, PropertyID id, std::uint32_t value);
-    static bool SetObjectEnum(PropertyValue& container, PropertyID id, std::uint32_t value);
-    static bool SetObjectFloat(PropertyValue& container, PropertyID id, float value);
-    static bool SetObjectInstanceID(PropertyValue& container, PropertyID id, std::uint64_t value);
-    static bool SetObjectInt(PropertyValue& container, PropertyID id, std::int32_t value);
-    static bool SetObjectType19Value(PropertyValue& container, PropertyID id, std::int64_t value);
-    static bool SetObjectPosition(PropertyValue& container, PropertyID id, const Position& value);
-    static bool SetObjectText(PropertyValue& container, PropertyID id, const RefWString& value);
-    static bool SetObjectStringInfo(PropertyValue& container, PropertyID id, const StringInfo& value);
-    static bool SetObjectDouble(PropertyValue& container, PropertyID id, double value);
-    static bool SetObjectType6Value(PropertyValue& container, PropertyID id, const Vec3& value);
-
-    // Elements of type UInt32 (or InstanceID) equal to the value: their count, the index of
-    // the first (-1 when none) and element index read out. Count 0, index -1 and false when
-    // the container is not an Array.
-    static std::uint32_t CountArrayUInt(const PropertyValue& array, std::uint32_t value);
-    static std::int32_t FindArrayUInt(const PropertyValue& array, std::uint32_t value);
-    static bool GetArrayUInt(const PropertyValue& array, std::uint32_t index, std::uint32_t& out);
-    static std::uint32_t CountArrayInstanceID(const PropertyValue& array, std::uint64_t id);
-    static std::int32_t FindArrayInstanceID(const PropertyValue& array, std::uint64_t id);
-    static bool GetArrayInstanceID(const PropertyValue& array, std::uint32_t index, std::uint64_t& out);
-
     // --- Stored forms -------------------------------------------------------------------
 
     // Reads or writes the value in the archive's mode (plain, compact 0x800, checkpoint

@@ -1,5 +1,5 @@
 // Typed access to the members of a Struct value and the elements of an Array value.
-#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/PropertyValueNested.h"
 
 #include "core/math/Color.h"
 #include "core/math/Vec3.h"
@@ -71,12 +71,12 @@ const PropertyValue* ArrayElementAt(const PropertyValue& array, std::uint32_t in
 } // namespace
 
 #define QORIN_NESTED_GETTER(Name, Type, Getter)                                                                 \
-    bool PropertyValue::GetObject##Name(const PropertyValue& container, PropertyID id, Type& out)              \
+    bool PropertyValueNested::GetObject##Name(const PropertyValue& container, PropertyID id, Type& out)              \
     {                                                                                                            \
         return ReadNestedMember(container, id, out, [](const PropertyValue& m, Type& o) { return m.Getter(o); }); \
     }
 #define QORIN_NESTED_SETTER(Name, Param, Setter)                                                                 \
-    bool PropertyValue::SetObject##Name(PropertyValue& container, PropertyID id, Param value)                  \
+    bool PropertyValueNested::SetObject##Name(PropertyValue& container, PropertyID id, Param value)                  \
     {                                                                                                            \
         return WriteNestedMember(container, id, [&value](PropertyValue& m) { m.Setter(value); });                \
     }
@@ -116,7 +116,7 @@ QORIN_NESTED_SETTER(Type6Value, const Vec3&, SetVector3)
 #undef QORIN_NESTED_GETTER
 #undef QORIN_NESTED_SETTER
 
-std::uint32_t PropertyValue::CountArrayUInt(const PropertyValue& array, std::uint32_t value)
+std::uint32_t PropertyValueNested::CountArrayUInt(const PropertyValue& array, std::uint32_t value)
 {
     std::uint32_t count = 0;
     VisitArray(array, [&](const PropertyValue& e) {
@@ -126,18 +126,18 @@ std::uint32_t PropertyValue::CountArrayUInt(const PropertyValue& array, std::uin
     return count;
 }
 
-std::int32_t PropertyValue::FindArrayUInt(const PropertyValue& array, std::uint32_t value)
+std::int32_t PropertyValueNested::FindArrayUInt(const PropertyValue& array, std::uint32_t value)
 {
     return VisitArray(array, [&](const PropertyValue& e) { return IsUIntEqual(e, value); });
 }
 
-bool PropertyValue::GetArrayUInt(const PropertyValue& array, std::uint32_t index, std::uint32_t& out)
+bool PropertyValueNested::GetArrayUInt(const PropertyValue& array, std::uint32_t index, std::uint32_t& out)
 {
     const PropertyValue* element = ArrayElementAt(array, index);
     return element != nullptr && element->GetUInt(out);
 }
 
-std::uint32_t PropertyValue::CountArrayInstanceID(const PropertyValue& array, std::uint64_t id)
+std::uint32_t PropertyValueNested::CountArrayInstanceID(const PropertyValue& array, std::uint64_t id)
 {
     std::uint32_t count = 0;
     VisitArray(array, [&](const PropertyValue& e) {
@@ -147,12 +147,12 @@ std::uint32_t PropertyValue::CountArrayInstanceID(const PropertyValue& array, st
     return count;
 }
 
-std::int32_t PropertyValue::FindArrayInstanceID(const PropertyValue& array, std::uint64_t id)
+std::int32_t PropertyValueNested::FindArrayInstanceID(const PropertyValue& array, std::uint64_t id)
 {
     return VisitArray(array, [&](const PropertyValue& e) { return IsInstanceIDEqual(e, id); });
 }
 
-bool PropertyValue::GetArrayInstanceID(const PropertyValue& array, std::uint32_t index, std::uint64_t& out)
+bool PropertyValueNested::GetArrayInstanceID(const PropertyValue& array, std::uint32_t index, std::uint64_t& out)
 {
     const PropertyValue* element = ArrayElementAt(array, index);
     return element != nullptr && element->GetInstanceID(out);

@@ -339,3 +339,73 @@ std::uint32_t RegisterGameConventionNatives()
     }
     return refused;
 }
+
+// --- Small value functions ------------------------------------------------------------------
+
+namespace {
+
+PropertyFallbackQuery g_fallbackQuery = nullptr;
+
+template <class T, class Read>
+bool LookupTyped(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id, T& out, Read read)
+{
+    PropertyValue value;
+    return LookupWithFallback(fallback, collection, id, value) && read(value, out);
+}
+
+} // namespace
+
+void SetPropertyFallbackQuery(PropertyFallbackQuery query) noexcept { g_fallbackQuery = query; }
+
+bool LookupWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
+                        PropertyValue& out)
+{
+    if (collection.Get(id, out)) return true;
+    return fallback != nullptr && g_fallbackQuery != nullptr && g_fallbackQuery(fallback, id, out);
+}
+
+bool LookupBoolWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id, bool& out)
+{
+    return LookupTyped(fallback, collection, id, out, [](const PropertyValue& v, bool& o) { return v.GetBool(o); });
+}
+bool LookupUIntWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
+                            std::uint32_t& out)
+{
+    return LookupTyped(fallback, collection, id, out,
+                       [](const PropertyValue& v, std::uint32_t& o) { return v.GetUInt(o); });
+}
+bool LookupFloatWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
+                             float& out)
+{
+    return LookupTyped(fallback, collection, id, out, [](const PropertyValue& v, float& o) { return v.GetFloat(o); });
+}
+bool LookupIntWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
+                           std::int32_t& out)
+{
+    return LookupTyped(fallback, collection, id, out,
+                       [](const PropertyValue& v, std::int32_t& o) { return v.GetInt(o); });
+}
+bool LookupTextWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
+                            RefWString& out)
+{
+    return LookupTyped(fallback, collection, id, out,
+                       [](const PropertyValue& v, RefWString& o) { return v.GetText(o); });
+}
+
+std::int32_t GetIntPropertyOrOne(void* object)
+{
+    constexpr PropertyID kCountProperty = 0x10001011;
+    PropertyValue value;
+    std::int32_t count = 1;
+    if (!EntityProperties::Inq(object, kCountProperty, value) || !value.GetInt(count)) return 1;
+    return count;
+}
+
+bool RecordHasIdWithoutValue(std::uint64_t id, std::uint32_t word, std::uint64_t invalidId)
+{
+    return id != invalidId && word == 0;
+}
+bool RecordHasIdAndValue(std::uint64_t id, std::uint32_t word, std::uint64_t invalidId)
+{
+    return id != invalidId && word != 0;
+}

@@ -2,9 +2,12 @@
 
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/interp/values/EngineValuePayloads.h"
+#include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
+#include "game/client/records/SocialGroupRecord.h"
 #include "game/client/records/TwoStringInfoRecord.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 
@@ -20,7 +23,12 @@ template <> constexpr std::uint32_t kRecordType<Recipe> = 0x0121;
 template <> constexpr std::uint32_t kRecordType<RecipeIngredient> = 0x012B;
 template <> constexpr std::uint32_t kRecordType<NamedLocation> = 0x012C;
 template <> constexpr std::uint32_t kRecordType<ScriptQueryResult> = 0x012D;
+template <> constexpr std::uint32_t kRecordType<SocialGroupRecord> = 0x0169;
+template <> constexpr std::uint32_t kRecordType<SocialGroupMember> = 0x016A;
+template <> constexpr std::uint32_t kRecordType<SocialGroupRank> = 0x016B;
 template <> constexpr std::uint32_t kRecordType<ScriptRecord379> = 0x017B;
+template <> constexpr std::uint32_t kRecordType<ScriptRecord1935> = 0x078F;
+template <> constexpr std::uint32_t kRecordType<LinkedObjectRecord> = 0x095D;
 template <> constexpr std::uint32_t kRecordType<ScriptEntityPoint> = 0x0182;
 template <> constexpr std::uint32_t kRecordType<ScriptQuerySelection> = 0x070A;
 template <> constexpr std::uint32_t kRecordType<GameRecord3346> = 0x0D12;
@@ -102,6 +110,21 @@ template <class F, std::uint32_t ObjectType> NativeStatus SetCopy(InterpCallCont
     return ReturnFromNative(c);
 }
 template <class F> NativeStatus SetText(InterpCallContext* c) { return SetCopy<F, interp_natives::kStringInfoType>(c); }
+// A copy of a record object of the field's own record type.
+template <class F> NativeStatus SetRecord(InterpCallContext* c)
+{
+    return SetCopy<F, kRecordType<typename F::Type>>(c);
+}
+// The text of the string object in slot 2, shared.
+template <class F> NativeStatus SetString(InterpCallContext* c)
+{
+    auto* r = Record<typename F::Record>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    const RefWString* text = interp_natives::ResolveStringArg(c, 2);
+    if (text == nullptr) return NativeStatus::Error;
+    F::Of(*r) = *text;
+    return ReturnFromNative(c);
+}
 template <class F> NativeStatus SetPosition(InterpCallContext* c) { return SetCopy<F, interp_natives::kPositionType>(c); }
 
 // Buffer fields.
@@ -185,6 +208,39 @@ QORIN_RECORD_FIELD(L_id2, NamedLocation, InstanceID, r.id2)
 QORIN_RECORD_FIELD(L_word4, NamedLocation, std::uint32_t, r.word4)
 
 QORIN_RECORD_FIELD(Q_owner, ScriptQueryResult, InstanceID, r.owner)
+
+QORIN_RECORD_FIELD(SG_groupId, SocialGroupRecord, InstanceID, r.groupId)
+QORIN_RECORD_FIELD(SG_id1, SocialGroupRecord, InstanceID, r.ids[0])
+QORIN_RECORD_FIELD(SG_id2, SocialGroupRecord, InstanceID, r.ids[1])
+QORIN_RECORD_FIELD(SG_word1, SocialGroupRecord, std::uint32_t, r.words1[0])
+QORIN_RECORD_FIELD(SG_word2, SocialGroupRecord, std::uint32_t, r.words1[1])
+QORIN_RECORD_FIELD(SG_word3, SocialGroupRecord, std::uint32_t, r.words1[2])
+QORIN_RECORD_FIELD(SG_flag1, SocialGroupRecord, bool, r.flags[0])
+QORIN_RECORD_FIELD(SG_flag2, SocialGroupRecord, bool, r.flags[1])
+QORIN_RECORD_FIELD(SG_word4, SocialGroupRecord, std::uint32_t, r.words2[0])
+
+QORIN_RECORD_FIELD(M_memberId, SocialGroupMember, InstanceID, r.memberId)
+QORIN_RECORD_FIELD(M_rank, SocialGroupMember, SocialGroupRank, r.rank)
+QORIN_RECORD_FIELD(M_word1, SocialGroupMember, std::uint32_t, r.words[0])
+QORIN_RECORD_FIELD(M_word2, SocialGroupMember, std::uint32_t, r.words[1])
+QORIN_RECORD_FIELD(M_word3, SocialGroupMember, std::uint32_t, r.words[2])
+QORIN_RECORD_FIELD(M_word4, SocialGroupMember, std::uint32_t, r.words[3])
+QORIN_RECORD_FIELD(M_word5, SocialGroupMember, std::uint32_t, r.words[4])
+QORIN_RECORD_FIELD(M_flag1, SocialGroupMember, bool, r.flags[0])
+QORIN_RECORD_FIELD(M_flag2, SocialGroupMember, bool, r.flags[1])
+QORIN_RECORD_FIELD(M_flag3, SocialGroupMember, bool, r.flags[2])
+QORIN_RECORD_FIELD(M_flag4, SocialGroupMember, bool, r.flags[3])
+QORIN_RECORD_FIELD(M_groupWord, SocialGroupMember, std::uint32_t, r.groupWord)
+QORIN_RECORD_FIELD(M_text1, SocialGroupMember, RefWString, r.text1)
+QORIN_RECORD_FIELD(M_text2, SocialGroupMember, RefWString, r.text2)
+
+QORIN_RECORD_FIELD(K_name, SocialGroupRank, StringInfo, r.name)
+QORIN_RECORD_FIELD(K_word, SocialGroupRank, std::uint32_t, r.word)
+
+QORIN_RECORD_FIELD(N_word1, ScriptRecord1935, std::uint32_t, r.word1)
+
+QORIN_RECORD_FIELD(O_object, LinkedObjectRecord, InstanceID, r.object)
+QORIN_RECORD_FIELD(O_word1, LinkedObjectRecord, std::uint32_t, r.word1)
 
 QORIN_RECORD_FIELD(S_word1, ScriptRecord379, std::uint32_t, r.word1)
 QORIN_RECORD_FIELD(S_word2, ScriptRecord379, std::uint32_t, r.word2)
@@ -270,6 +326,26 @@ template <bool Add> NativeStatus ChangeIdList(InterpCallContext* c)
     } else {
         r->ids.RemoveId(id);
     }
+    return ReturnFromNative(c);
+}
+
+// A copy of the member in slot 2, kept under its own id unless that id is present.
+NativeStatus AddGroupMember(InterpCallContext* c)
+{
+    SocialGroupRecord* r = Record<SocialGroupRecord>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    const auto* member = ResolveArgumentHandleAs<SocialGroupMember>(c, 2, kRecordType<SocialGroupMember>);
+    if (member == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, r->AddMember(member->memberId, *member));
+}
+
+NativeStatus AddGroupRank(InterpCallContext* c)
+{
+    SocialGroupRecord* r = Record<SocialGroupRecord>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    const auto* rank = ResolveArgumentHandleAs<SocialGroupRank>(c, 2, kRecordType<SocialGroupRank>);
+    if (rank == nullptr) return NativeStatus::Error;
+    r->SetRank(rank->rankId, *rank);
     return ReturnFromNative(c);
 }
 
@@ -376,6 +452,36 @@ constexpr NativeRow kRows[] = {
     {0x012D0002, &Checked<4, &InsertEntry>},
     {0x012D0005, &Checked<3, &ChangeIdList<true>>},
     {0x012D0006, &Checked<3, &ChangeIdList<false>>},
+    // SocialGroupRecord (0x0169)
+    {0x01690001, &Checked<3, &SetId64<SG_groupId>>},
+    {0x01690004, &Checked<3, &SetId64<SG_id1>>},
+    {0x01690005, &Checked<3, &SetId64<SG_id2>>},
+    {0x01690006, &Checked<2, &SetWord<SG_word1>>},
+    {0x01690007, &Checked<2, &SetWord<SG_word2>>},
+    {0x01690008, &Checked<2, &SetWord<SG_word3>>},
+    {0x01690009, &Checked<2, &SetFlag<SG_flag1>>},
+    {0x0169000A, &Checked<2, &AddGroupMember>},
+    {0x0169000B, &Checked<2, &AddGroupRank>},
+    {0x01690010, &Checked<2, &SetFlag<SG_flag2>>},
+    {0x01690011, &Checked<2, &SetWord<SG_word4>>},
+    // SocialGroupMember (0x016A)
+    {0x016A0001, &Checked<3, &SetId64<M_memberId>>},
+    {0x016A0003, &Checked<2, &SetRecord<M_rank>>},
+    {0x016A0004, &Checked<2, &SetWord<M_word1>>},
+    {0x016A0005, &Checked<2, &SetWord<M_word2>>},
+    {0x016A0006, &Checked<2, &SetWord<M_word3>>},
+    {0x016A0007, &Checked<2, &SetWord<M_word4>>},
+    {0x016A0008, &Checked<2, &SetFlag<M_flag1>>},
+    {0x016A0009, &Checked<2, &SetFlag<M_flag2>>},
+    {0x016A000A, &Checked<2, &SetFlag<M_flag3>>},
+    {0x016A000B, &Checked<2, &SetWord<M_word5>>},
+    {0x016A000C, &Checked<2, &SetWord<M_groupWord>>},
+    {0x016A000E, &Checked<2, &SetFlag<M_flag4>>},
+    {0x016A000F, &Checked<2, &SetString<M_text1>>},
+    {0x016A0010, &Checked<2, &SetString<M_text2>>},
+    // SocialGroupRank (0x016B)
+    {0x016B0002, &Checked<2, &SetText<K_name>>},
+    {0x016B0004, &Checked<2, &SetWord<K_word>>},
     // ScriptRecord379 (0x017B)
     {0x017B0003, &Checked<1, &GetWord<S_word1>>},
     {0x017B0005, &Checked<1, &GetWord<S_word2>>},
@@ -396,6 +502,12 @@ constexpr NativeRow kRows[] = {
     {0x0182000C, &Checked<1, &GetFloatBits<E_a>>},
     {0x0182000D, &Checked<1, &GetFloatBits<E_b>>},
     {0x0182000E, &Checked<1, &GetFloatBits<E_c>>},
+    // ScriptRecord1935 (0x078F)
+    {0x078F0009, &Checked<1, &GetWord<N_word1>>},
+    {0x078F000A, &Checked<2, &SetWord<N_word1>>},
+    // LinkedObjectRecord (0x095D)
+    {0x095D0001, &Checked<3, &SetId64<O_object>>},
+    {0x095D0002, &Checked<2, &SetWord<O_word1>>},
     // ScriptQuerySelection (0x070A)
     {0x070A0003, &Checked<3, &ChangeIdSet<true>>},
     {0x070A0004, &Checked<3, &ChangeIdSet<false>>},

@@ -37,3 +37,33 @@ bool PropertyIsAtDefault(const PropertyValue& value);
 bool InqDBObjectProperty(std::uint32_t did, PropertyID id, PropertyValue& out);
 
 std::span<const interp_natives::NativeRow> GameUtilityNativeRows();
+
+// --- Small value functions of single game natives -------------------------------------------
+
+class PropertyCollection;
+struct ScriptObject;
+
+// Where a property that a collection lacks is asked for next: the owner of the fallback
+// objects installs it (null: nothing is found there).
+using PropertyFallbackQuery = bool (*)(const ScriptObject* fallback, PropertyID id, PropertyValue& out);
+void SetPropertyFallbackQuery(PropertyFallbackQuery query) noexcept;
+// The id from the collection, else from the fallback object.
+bool LookupWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
+                        PropertyValue& out);
+// The same, true only when the value found has the kind asked for (text: when GetText gave one).
+bool LookupBoolWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
+                            bool& out);
+bool LookupUIntWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
+                            std::uint32_t& out);
+bool LookupFloatWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
+                             float& out);
+bool LookupIntWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
+                           std::int32_t& out);
+bool LookupTextWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
+                            RefWString& out);
+
+// Integer property 0x10001011 of a world object, 1 when it has none.
+std::int32_t GetIntPropertyOrOne(void* object);
+// A record {InstanceID, word}: a valid id with the word 0, or with a word other than 0.
+bool RecordHasIdWithoutValue(std::uint64_t id, std::uint32_t word, std::uint64_t invalidId);
+bool RecordHasIdAndValue(std::uint64_t id, std::uint32_t word, std::uint64_t invalidId);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/shared/interp/values/EngineValuePayloads.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
@@ -197,6 +198,46 @@ TEST_F(GamePropertyUtilityNatives, bindingAValueGivesItThePropertysDefaultWhichT
     ExpectReturned(Call(0x01A90014, {Handle(5)}), 1);
     EXPECT_EQ(0, Result().AsInt());
     EXPECT_TRUE(Refused(Call(0x01A90014, {Handle(6)})));
+}
+
+bool AnswerSpeedFromFallback(const ScriptObject* fallback, PropertyID id, PropertyValue& out)
+{
+    if (fallback->typeId != 7 || id != proptest::kSpeed) return false;
+    out = PropertyValue(proptest::kSpeed);
+    return out.SetFloat(4.5f);
+}
+
+TEST_F(GamePropertyUtilityNatives, typedLookupsTryTheCollectionThenTheFallbackAndCheckTheKind)
+{
+    PropertyCollection collection;
+    PropertyValue count(proptest::kCount);
+    ASSERT_TRUE(count.SetInt(12));
+    ASSERT_TRUE(collection.Set(count));
+    ScriptObject fallback;
+    fallback.typeId = 7;
+
+    std::int32_t i = 0;
+    EXPECT_TRUE(LookupIntWithFallback(&fallback, collection, proptest::kCount, i));
+    EXPECT_EQ(12, i);
+    float f = 0;
+    EXPECT_FALSE(LookupFloatWithFallback(&fallback, collection, proptest::kCount, f)); // an Int there
+    EXPECT_FALSE(LookupFloatWithFallback(&fallback, collection, proptest::kSpeed, f)); // no query yet
+    SetPropertyFallbackQuery(&AnswerSpeedFromFallback);
+    EXPECT_TRUE(LookupFloatWithFallback(&fallback, collection, proptest::kSpeed, f));
+    EXPECT_EQ(4.5f, f);
+    EXPECT_FALSE(LookupFloatWithFallback(nullptr, collection, proptest::kSpeed, f));
+    std::uint32_t u = 0;
+    EXPECT_FALSE(LookupUIntWithFallback(&fallback, collection, proptest::kSpeed, u));
+    SetPropertyFallbackQuery(nullptr);
+}
+
+TEST(GameRecordPredicates, needAValidIdAndTellTheWordApart)
+{
+    EXPECT_TRUE(RecordHasIdWithoutValue(5, 0, 0));
+    EXPECT_FALSE(RecordHasIdWithoutValue(5, 1, 0));
+    EXPECT_TRUE(RecordHasIdAndValue(5, 1, 0));
+    EXPECT_FALSE(RecordHasIdAndValue(0, 1, 0));
+    EXPECT_FALSE(RecordHasIdWithoutValue(0, 0, 0));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
+#include "game/client/records/SocialGroupRecord.h"
 #include "game/client/scriptglue/natives/GameNativeCallFixture.h"
 
 namespace {
@@ -177,6 +178,35 @@ TEST_F(GameRecordAccessorCall, unresolvedOrMistypedRecordsAndArgumentsAreRefused
     EXPECT_TRUE(Refused(Call(0x0121001F, {Handle(kRecipe), Float(1.0f)}, 1)));
     EXPECT_EQ(0.0f, recipe.amount1);
     EXPECT_TRUE(recipe.entries1.IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+using namespace game_native_test;
+
+TEST_F(GameRecordAccessorCall, aGroupTakesCopiesOfMembersByTheirIdAndTheFirstStays)
+{
+    SocialGroupRecord group;
+    SocialGroupMember member;
+    SocialGroupRank rank;
+    rank.rankId = 3;
+    rank.word = 8;
+    Bind(3, &group, 361);
+    Bind(4, &member, 362);
+    Bind(5, &rank, 363);
+    ExpectReturned(Call(0x016A0001, Slots{Handle(4)} + Wide(0x42)), 0);
+    ExpectReturned(Call(0x016A0003, {Handle(4), Handle(5)}), 0);
+    EXPECT_EQ(8u, member.rank.word);
+    ExpectReturned(Call(0x0169000A, {Handle(3), Handle(4)}), 1);
+    EXPECT_EQ(1, Result().AsInt());
+    ExpectReturned(Call(0x0169000A, {Handle(3), Handle(4)}), 1);
+    EXPECT_EQ(0, Result().AsInt());
+    ExpectReturned(Call(0x0169000B, {Handle(3), Handle(5)}), 0);
+    EXPECT_TRUE(group.members.Contains(0x42));
+    EXPECT_TRUE(group.ranks.Contains(3));
+    EXPECT_TRUE(Refused(Call(0x0169000A, {Handle(3), Handle(5)}))); // a rank is not a member
 }
 
 } // namespace
