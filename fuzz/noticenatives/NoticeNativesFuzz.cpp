@@ -11,6 +11,7 @@
 
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/NativeCallFrame.h"
 #include "game/client/notice/ids/GameNoticeProbe.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
@@ -84,40 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReferenceTable::Instance().AttachEntries(entries, kHandles);
 
     const std::uint32_t passed = in.Byte() % (kMaxSlots + 1);
-    auto block = std::make_unique<InterpStackBlock>();
-    InterpCallContext context;
-    context.base = block.get();
-    context.rec = block->records;
-    block->records[0] = {nullptr, block->values, 0};
-    context.sp = block->values + 2; // two caller locals
-    for (std::uint32_t i = 0; i < passed; ++i) {
-        *context.sp++ = InterpValue::Make(in.U32(), static_cast<InterpTag>(in.Byte()));
-    }
-    InterpValue* const argumentStart = context.sp - passed;
-    static const std::uint32_t kCode[2] = {0, 0};
-    context.rec->savedIp = kCode + 1;
-    ++context.rec;
-    *context.rec = {nullptr, context.sp, passed * 8};
-    context.fp = context.sp;
-    context.ip = nullptr;
-    const InterpCallContext before = context;
-    std::vector<InterpValue> arguments(argumentStart, context.sp);
-
-    const NativeStatus status = row.handler(&context);
+    fuzzsupport::NativeCallFrame frame(
+        passed, [&](std::uint32_t) { return InterpValue::Make(in.U32(), static_cast<InterpTag>(in.Byte())); });
+    const NativeStatus status = frame.Run(row.handler);
 
     if (status == NativeStatus::Error) {
-        Check(context.sp == before.sp && context.fp == before.fp && context.ip == before.ip &&
-              context.rec == before.rec);
-        for (std::uint32_t i = 0; i < passed; ++i) {
-            Check(argumentStart[i].value == arguments[i].value && argumentStart[i].tag == arguments[i].tag);
-        }
+        Check(frame.Refused());
         Check(probe.heard.empty());
     } else {
         Check(status == NativeStatus::Done);
-        Check(context.rec == block->records && context.fp == block->values && context.ip == kCode + 1);
         const bool stores = row.id >> 16 != 0x0E5A;
-        Check(context.sp == argumentStart + (stores ? 1 : 0));
-        if (stores) Check(argumentStart[0].value == (probe.heard.empty() ? 0u : 1u));
+        Check(frame.Returned(stores ? 1 : 0, stores ? 1 : 0));
+        if (stores) Check(frame.argumentStart[0].value == (probe.heard.empty() ? 0u : 1u));
     }
     ReferenceTable::Instance().AttachEntries(nullptr, 0);
     return 0;

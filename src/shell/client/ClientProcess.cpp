@@ -68,6 +68,9 @@
 #include "game/client/scriptglue/GameCameraControllerFactory.h"
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptglue/natives/GameNativeConventions.h"
+#include "game/client/scriptglue/natives/GameRecordAccessorNatives.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/logger/LoggerManager.h"
@@ -197,6 +200,9 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterContainerNatives();
     interp_natives::RegisterPropertyNatives();
     RegisterGameNoticeNatives();
+    RegisterGameConventionNatives();
+    RegisterGameServiceNatives();
+    RegisterGameRecordAccessorNatives();
     RegisterScriptMathNatives();
     interp_natives::RegisterEntityNatives();
     RegisterWorldServiceNatives();

@@ -1,0 +1,123 @@
+// Compiled scripts calling the game's record id, utility, service and record accessor natives:
+// the input picks a native, what each of the first ten handles names (free, an entry without
+// payload, an entity's script object, or a value object of one of the record, text and value
+// types these natives accept), how many argument slots the call passes and the slot words.
+// A native either fails with status 3 and leaves the frame and its arguments as they were, or
+// returns with its arguments replaced by at most two result slots.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/shared/interp/values/EngineValuePayloads.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/NativeCallFrame.h"
+#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/ProfessionInfo.h"
+#include "game/client/records/QueryRecords.h"
+#include "game/client/scriptglue/GameNativeRegistry.h"
+#include "game/client/scriptglue/natives/GameNativeConventions.h"
+#include "game/client/scriptglue/natives/GameRecordAccessorNatives.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptglue/natives/GameUtilityNatives.h"
+
+namespace {
+
+constexpr std::uint32_t kHandles = 10;
+constexpr std::uint32_t kMaxSlots = 12;
+
+struct Natives {
+    Natives()
+    {
+        RegisterBuiltInGameRecordIdTypes();
+        for (const NativeId id : kGameRecordIdGetters) rows.push_back({id, &GameDataRecordGetID});
+        for (const NativeId id : kGameRecordIdSetters) rows.push_back({id, &GameDataRecordSetID});
+        for (const auto& row : GameUtilityNativeRows()) rows.push_back(row);
+        for (const auto& row : GameServiceNativeRows()) rows.push_back(row);
+        for (const auto& row : GameRecordAccessorNativeRows()) rows.push_back(row);
+    }
+    std::vector<interp_natives::NativeRow> rows;
+};
+
+// One of every payload the natives accept, fresh for each input.
+struct Payloads {
+    ProfessionInfo profession;
+    Recipe recipe;
+    RecipeIngredient ingredient;
+    NamedLocation location;
+    ScriptQuerySelection selection;
+    ScriptRecord379 record379;
+    ScriptEntityPoint point;
+    GameRecord3346 record3346;
+    StringInfo text;
+    Position position;
+    InterpString string;
+    PropertyValue value;
+    int entity = 0;
+};
+
+void Check(bool condition)
+{
+    if (!condition) std::abort();
+}
+
+void BindValue(ScriptObject& object, void* payload, std::uint32_t typeId)
+{
+    object.typeId = typeId;
+    object.payload = payload;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Natives natives;
+    fuzzsupport::FuzzInput in(data, size);
+    const interp_natives::NativeRow& row = natives.rows[in.U16() % natives.rows.size()];
+
+    auto payloads = std::make_unique<Payloads>();
+    ScriptObject objects[kHandles];
+    ScriptObject* entries[kHandles] = {};
+    for (std::uint32_t h = 0; h < kHandles; ++h) {
+        ScriptObject& o = objects[h];
+        entries[h] = &o;
+        switch (in.Byte() % 16) {
+        case 0: entries[h] = nullptr; break;
+        case 1: break; // no payload
+        case 2:
+            o.flags = ReferenceTable::kFlagRuntime;
+            o.payload = &payloads->entity;
+            break;
+        case 3: BindValue(o, &payloads->profession, 288); break;
+        case 4: BindValue(o, &payloads->recipe, 289); break;
+        case 5: BindValue(o, &payloads->ingredient, 299); break;
+        case 6: BindValue(o, &payloads->location, 300); break;
+        case 7: BindValue(o, static_cast<ScriptQueryResult*>(&payloads->selection), 301); break;
+        case 8: BindValue(o, &payloads->selection, 1802); break;
+        case 9: BindValue(o, &payloads->record379, 379); break;
+        case 10: BindValue(o, &payloads->point, 386); break;
+        case 11: BindValue(o, &payloads->record3346, 3346); break;
+        case 12: BindValue(o, &payloads->text, 199); break;
+        case 13: BindValue(o, &payloads->position, 160); break;
+        case 14: BindValue(o, &payloads->string, 225); break;
+        default: BindValue(o, &payloads->value, 39); break;
+        }
+    }
+    ReferenceTable::Instance().AttachEntries(entries, kHandles);
+
+    const std::uint32_t passed = in.Byte() % (kMaxSlots + 1);
+    fuzzsupport::NativeCallFrame frame(
+        passed, [&](std::uint32_t) { return InterpValue::Make(in.U32() % 16, static_cast<InterpTag>(in.Byte())); });
+    const NativeStatus status = frame.Run(row.handler);
+    if (status == NativeStatus::Error) {
+        Check(frame.Refused());
+    } else {
+        Check(status == NativeStatus::Done && frame.Returned(0, 2));
+    }
+    ReferenceTable::Instance().AttachEntries(nullptr, 0);
+    return 0;
+}
