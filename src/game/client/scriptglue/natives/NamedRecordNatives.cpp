@@ -1,0 +1,69 @@
+// Classes 1960 (NamedRecord: an id and a name) and 1961 (NamedRecordList). An index outside the
+// list, negative ones included, is ignored (a read then answers 0).
+#include "game/client/records/PanelListRecords.h"
+#include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
+#include "game/client/scriptglue/natives/GameRecordNatives.h"
+
+namespace named_record_natives {
+
+using namespace game_record_natives;
+
+NativeStatus GetName(InterpCallContext* c)
+{
+    NamedValue* r = Self<NamedValue, 1960>(c);
+    return r != nullptr ? ReturnNewStringInfo(c, r->name) : NativeStatus::Error;
+}
+
+NativeStatus SetName(InterpCallContext* c)
+{
+    NamedValue* r = Self<NamedValue, 1960>(c, 2);
+    const StringInfo* text = r != nullptr ? StringInfoArg(c, 2) : nullptr;
+    if (text == nullptr) return NativeStatus::Error;
+    r->name = *text;
+    return ReturnFromNative(c);
+}
+
+NativeStatus ClearList(InterpCallContext* c)
+{
+    NamedValueArray* list = Self<NamedValueArray, 1961>(c);
+    if (list == nullptr) return NativeStatus::Error;
+    list->Clear();
+    return ReturnFromNative(c);
+}
+
+NativeStatus AppendRecord(InterpCallContext* c)
+{
+    NamedValueArray* list = Self<NamedValueArray, 1961>(c, 2);
+    const NamedValue* record = list != nullptr ? ResolveArgumentHandleAs<NamedValue>(c, 2, 1960) : nullptr;
+    if (record == nullptr) return NativeStatus::Error;
+    list->Append(*record);
+    return ReturnFromNative(c);
+}
+
+NativeStatus SetEntryName(InterpCallContext* c)
+{
+    NamedValueArray* list = Self<NamedValueArray, 1961>(c, 3);
+    const StringInfo* text = list != nullptr ? StringInfoArg(c, 3) : nullptr;
+    if (text == nullptr) return NativeStatus::Error;
+    list->SetName(InterpArgWord(c, 2), *text);
+    return ReturnFromNative(c);
+}
+
+NativeStatus EntryId(InterpCallContext* c)
+{
+    NamedValueArray* list = Self<NamedValueArray, 1961>(c, 2);
+    return list != nullptr ? ReturnInt(c, static_cast<std::int32_t>(list->GetValue(InterpArgWord(c, 2))))
+                           : NativeStatus::Error;
+}
+
+constexpr NativeRow kRows[] = {
+    {0x07A80003, &GetName},    {0x07A80004, &SetName},      {0x07A90002, &ClearList},
+    {0x07A90003, &AppendRecord}, {0x07A90005, &SetEntryName}, {0x07A90006, &EntryId},
+};
+
+} // namespace named_record_natives
+
+std::span<const interp_natives::NativeRow> NamedRecordNativeRows()
+{
+    return named_record_natives::kRows;
+}
