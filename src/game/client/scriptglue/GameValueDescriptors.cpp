@@ -5,6 +5,7 @@
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameInfoBlock.h"
 #include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/MailMessage.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PanelListRecords.h"
@@ -92,6 +93,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<WordFlagRecord>(459, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<LocalTime>(465, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<TextPairRecord>(388, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<MailMessage>(437, GameSerializeForm::PresenceOnly); },
 };
 
 } // namespace game_value_descriptors_detail

@@ -47,6 +47,17 @@ StringInfo TextOf(const PropertyCollection& p, PropertyID id)
     return text;
 }
 
+namespace {
+GameSettingIntReader g_settingReader = nullptr;
+}
+
+void SetGameSettingIntReader(GameSettingIntReader reader) noexcept { g_settingReader = reader; }
+
+std::int32_t GetGameSettingInt(std::uint32_t number)
+{
+    return g_settingReader != nullptr ? g_settingReader(number) : 0;
+}
+
 std::uint32_t ContributeGameRows(std::span<const NativeRow> rows)
 {
     std::uint32_t refused = 0;

@@ -74,6 +74,12 @@ InstanceID IdOr(const PropertyCollection& p, PropertyID id, InstanceID fallback)
 // The StringInfo property, or an empty StringInfo.
 StringInfo TextOf(const PropertyCollection& p, PropertyID id);
 
+// The game's integer settings (the settings database object of the game layer), reached through
+// a reader the game layer installs; without one every setting reads 0, as an absent one does.
+using GameSettingIntReader = std::int32_t (*)(std::uint32_t number);
+void SetGameSettingIntReader(GameSettingIntReader reader) noexcept;
+std::int32_t GetGameSettingInt(std::uint32_t number);
+
 // Contributes every row to the game table; the number of rows the table refused.
 std::uint32_t ContributeGameRows(std::span<const NativeRow> rows);
 

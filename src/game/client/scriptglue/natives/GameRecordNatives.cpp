@@ -6,5 +6,6 @@ std::uint32_t RegisterGameRecordNatives()
 {
     using game_record_natives::ContributeGameRows;
     return ContributeGameRows(InstancePropertyRecordNativeRows()) + ContributeGameRows(ObjectPropertySetNativeRows()) +
-           ContributeGameRows(NamedRecordNativeRows()) + ContributeGameRows(GameContainerNativeRows());
+           ContributeGameRows(NamedRecordNativeRows()) + ContributeGameRows(GameContainerNativeRows()) +
+           ContributeGameRows(MailMessageNativeRows());
 }
