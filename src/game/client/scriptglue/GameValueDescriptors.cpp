@@ -4,6 +4,7 @@
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameInfoBlock.h"
+#include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/MailMessage.h"
 #include "game/client/records/MapRecords.h"
@@ -94,6 +95,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<LocalTime>(465, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<TextPairRecord>(388, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<MailMessage>(437, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<GameplayOptionsProfile>(415, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<Shortcut>(454, GameSerializeForm::PresenceOnly); },
 };
 
 } // namespace game_value_descriptors_detail

@@ -13,6 +13,7 @@ std::span<const interp_natives::NativeRow> ObjectPropertySetNativeRows();
 std::span<const interp_natives::NativeRow> NamedRecordNativeRows();
 std::span<const interp_natives::NativeRow> GameContainerNativeRows();
 std::span<const interp_natives::NativeRow> MailMessageNativeRows();
+std::span<const interp_natives::NativeRow> GameplayOptionsNativeRows();
 
 // Contributes every group above to the game table; the number of rows refused.
 std::uint32_t RegisterGameRecordNatives();
