@@ -7,5 +7,6 @@ std::uint32_t RegisterGameRecordNatives()
     using game_record_natives::ContributeGameRows;
     return ContributeGameRows(InstancePropertyRecordNativeRows()) + ContributeGameRows(ObjectPropertySetNativeRows()) +
            ContributeGameRows(NamedRecordNativeRows()) + ContributeGameRows(GameContainerNativeRows()) +
-           ContributeGameRows(MailMessageNativeRows()) + ContributeGameRows(GameplayOptionsNativeRows());
+           ContributeGameRows(MailMessageNativeRows()) + ContributeGameRows(GameplayOptionsNativeRows()) +
+           ContributeGameRows(PlainRecordNativeRows());
 }
