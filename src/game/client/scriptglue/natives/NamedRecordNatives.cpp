@@ -1,12 +1,48 @@
-// Classes 1960 (NamedRecord: an id and a name) and 1961 (NamedRecordList). An index outside the
-// list, negative ones included, is ignored (a read then answers 0).
+// Classes 1935 (DescribedRecord: a name, two further texts and words), 1960 (NamedRecord: an id
+// and a name) and 1961 (NamedRecordList). An index outside the list, negative ones included, is
+// ignored (a read then answers 0).
 #include "game/client/records/PanelListRecords.h"
+#include "game/client/records/PlainScriptRecords.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 
 namespace named_record_natives {
 
 using namespace game_record_natives;
+
+ScriptRecord1935* Described(InterpCallContext* c, std::uint32_t slots = 1)
+{
+    return Self<ScriptRecord1935, 1935>(c, slots);
+}
+
+template <StringInfo ScriptRecord1935::*kText> NativeStatus GetDescribedText(InterpCallContext* c)
+{
+    ScriptRecord1935* r = Described(c);
+    return r != nullptr ? ReturnNewStringInfo(c, r->*kText) : NativeStatus::Error;
+}
+
+template <StringInfo ScriptRecord1935::*kText> NativeStatus SetDescribedText(InterpCallContext* c)
+{
+    ScriptRecord1935* r = Described(c, 2);
+    const StringInfo* text = r != nullptr ? StringInfoArg(c, 2) : nullptr;
+    if (text == nullptr) return NativeStatus::Error;
+    r->*kText = *text;
+    return ReturnFromNative(c);
+}
+
+template <std::uint32_t ScriptRecord1935::*kWord> NativeStatus GetDescribedWord(InterpCallContext* c)
+{
+    ScriptRecord1935* r = Described(c);
+    return r != nullptr ? ReturnInt(c, static_cast<std::int32_t>(r->*kWord)) : NativeStatus::Error;
+}
+
+template <std::uint32_t ScriptRecord1935::*kWord> NativeStatus SetDescribedWord(InterpCallContext* c)
+{
+    ScriptRecord1935* r = Described(c, 2);
+    if (r == nullptr) return NativeStatus::Error;
+    r->*kWord = InterpArgWord(c, 2);
+    return ReturnFromNative(c);
+}
 
 NativeStatus GetName(InterpCallContext* c)
 {
@@ -57,6 +93,18 @@ NativeStatus EntryId(InterpCallContext* c)
 }
 
 constexpr NativeRow kRows[] = {
+    {0x078F0003, &GetDescribedText<&ScriptRecord1935::name>},
+    {0x078F0004, &SetDescribedText<&ScriptRecord1935::name>},
+    {0x078F0005, &GetDescribedText<&ScriptRecord1935::text2>},
+    {0x078F0006, &SetDescribedText<&ScriptRecord1935::text2>},
+    {0x078F0007, &GetDescribedText<&ScriptRecord1935::text3>},
+    {0x078F0008, &SetDescribedText<&ScriptRecord1935::text3>},
+    {0x078F000B, &GetDescribedWord<&ScriptRecord1935::word2>},
+    {0x078F000C, &SetDescribedWord<&ScriptRecord1935::word2>},
+    {0x078F000D, &GetDescribedWord<&ScriptRecord1935::word3>},
+    {0x078F000E, &SetDescribedWord<&ScriptRecord1935::word3>},
+    {0x078F000F, &GetDescribedWord<&ScriptRecord1935::word4>},
+    {0x078F0010, &SetDescribedWord<&ScriptRecord1935::word4>},
     {0x07A80003, &GetName},    {0x07A80004, &SetName},      {0x07A90002, &ClearList},
     {0x07A90003, &AppendRecord}, {0x07A90005, &SetEntryName}, {0x07A90006, &EntryId},
 };

@@ -6,6 +6,7 @@
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/PanelListRecords.h"
+#include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/SmallValueRecords.h"
@@ -180,6 +181,26 @@ TEST_F(GameContainerNatives, namedRecordListsIgnoreIndicesOutsideTheList)
     EXPECT_EQ(u"Bree", LiteralOf(Result().AsInt()));
     ASSERT_EQ(NativeStatus::Done, Call(0x07A90002, {Handle(list)}));
     EXPECT_EQ(0u, items.Count());
+}
+
+TEST_F(GameContainerNatives, describedRecordsKeepThreeTextsAndTheirWordsApart)
+{
+    const ScriptHandle r = NewEmpty(1935);
+    const std::pair<NativeId, NativeId> words[] = {{0x078F000C, 0x078F000B}, {0x078F000E, 0x078F000D},
+                                                   {0x078F0010, 0x078F000F}};
+    std::int32_t value = 11;
+    for (const auto& [set, get] : words) ASSERT_EQ(NativeStatus::Done, Call(set, {Handle(r), Int(value++)}));
+    value = 11;
+    for (const auto& [set, get] : words) EXPECT_EQ(value++, Ask(get, r));
+    EXPECT_EQ(0u, Payload<ScriptRecord1935>(r).word1);
+    const std::pair<NativeId, NativeId> texts[] = {{0x078F0004, 0x078F0003}, {0x078F0006, 0x078F0005},
+                                                   {0x078F0008, 0x078F0007}};
+    const char16_t* names[] = {u"one", u"two", u"three"};
+    for (std::size_t i = 0; i < 3; ++i) ASSERT_EQ(NativeStatus::Done, Call(texts[i].first, {Handle(r), Handle(NewText(names[i]))}));
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(NativeStatus::Done, Call(texts[i].second, {Handle(r)}));
+        EXPECT_EQ(names[i], LiteralOf(Result().AsInt()));
+    }
 }
 
 } // namespace
