@@ -1,6 +1,7 @@
 // Small script records the game scripts keep state in: the instance property record (393), the
 // discovered map notes bit set (407), a timed key/value table (453), a word-and-flag record
-// (459), a broken-down local time (465) and a two-text record (388).
+// (459), a broken-down local time (465), a two-text record (388) and a group of described
+// records (441).
 //
 // None of them has a saved form of its own: a saved value records only that it was present.
 #pragma once
@@ -12,7 +13,9 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "core/container/Buffer.h"
 #include "game/client/records/MapRecords.h"
+#include "game/client/records/PlainScriptRecords.h"
 
 // Typed game properties of one world object instance, with one attached value.
 class InstancePropertyRecord {
@@ -84,4 +87,13 @@ public:
     StringInfo text1;
     StringInfo text2;
     std::uint32_t word2 = 0;
+};
+
+// A game data record naming a group of described records.
+class RecordGroup {
+public:
+    std::uint32_t recordID = 0;
+    StringInfo name;
+    StringInfo text2;
+    Buffer<ScriptRecord1935> records;
 };

@@ -97,6 +97,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<MailMessage>(437, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameplayOptionsProfile>(415, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<Shortcut>(454, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<RecordGroup>(441, GameSerializeForm::PresenceOnly); },
 };
 
 } // namespace game_value_descriptors_detail

@@ -203,4 +203,19 @@ TEST_F(GameContainerNatives, describedRecordsKeepThreeTextsAndTheirWordsApart)
     }
 }
 
+TEST_F(GameContainerNatives, recordGroupsCountTheirDescribedRecords)
+{
+    const ScriptHandle group = NewEmpty(441);
+    const ScriptHandle record = NewEmpty(1935);
+    EXPECT_EQ(0, Ask(0x01B90007, group));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01B90009, {Handle(group), Handle(record)}));
+    EXPECT_EQ(1, Ask(0x01B90007, group));
+    EXPECT_EQ(NativeStatus::Error, Call(0x01B90009, {Handle(group), Handle(group)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01B90006, {Handle(group), Handle(NewText(u"Hunters"))}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01B90005, {Handle(group)}));
+    EXPECT_EQ(u"Hunters", LiteralOf(Result().AsInt()));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01B90008, {Handle(group)}));
+    EXPECT_EQ(0, Ask(0x01B90007, group));
+}
+
 } // namespace
