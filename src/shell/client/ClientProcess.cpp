@@ -71,6 +71,7 @@
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
 #include "game/client/scriptglue/natives/GameRecordAccessorNatives.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptglue/natives/GameRecordNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/logger/LoggerManager.h"
@@ -203,6 +204,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterGameConventionNatives();
     RegisterGameServiceNatives();
     RegisterGameRecordAccessorNatives();
+    RegisterGameRecordNatives();
     RegisterScriptMathNatives();
     interp_natives::RegisterEntityNatives();
     RegisterWorldServiceNatives();

@@ -1,5 +1,7 @@
 #include "game/client/scriptglue/GameDefaults.h"
 
+#include "game/client/records/MailMessage.h"
+
 std::uint64_t GameDefaults::s_invalidInstanceID = 0;
 std::uint32_t GameDefaults::s_defaultDataID = 0;
 std::uint32_t GameDefaults::s_newMailFlags = 0;
@@ -10,4 +12,5 @@ void GameDefaults::Set(std::uint64_t invalidInstanceID, std::uint32_t defaultDat
     s_invalidInstanceID = invalidInstanceID;
     s_defaultDataID = defaultDataID;
     s_newMailFlags = newMailFlags;
+    MailMessage::SetNewFlags(newMailFlags);
 }

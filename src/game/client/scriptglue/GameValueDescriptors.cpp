@@ -4,7 +4,9 @@
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameInfoBlock.h"
+#include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/MailMessage.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PanelListRecords.h"
@@ -12,6 +14,7 @@
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
+#include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/ScriptTextRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/SmallValueRecords.h"
@@ -85,6 +88,16 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<WebLinkParameters>(4067); },
     [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
     [] { return MakeGameRecordDescriptor<TextBuilder>(3634); },
+    [] { return MakeGameRecordDescriptor<InstancePropertyRecord>(393, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<DiscoveredMapNotes>(407, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<TimedTable>(453, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<WordFlagRecord>(459, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<LocalTime>(465, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<TextPairRecord>(388, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<MailMessage>(437, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<GameplayOptionsProfile>(415, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<Shortcut>(454, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<RecordGroup>(441, GameSerializeForm::PresenceOnly); },
 };
 
 } // namespace game_value_descriptors_detail

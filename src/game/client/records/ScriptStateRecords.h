@@ -1,0 +1,99 @@
+// Small script records the game scripts keep state in: the instance property record (393), the
+// discovered map notes bit set (407), a timed key/value table (453), a word-and-flag record
+// (459), a broken-down local time (465), a two-text record (388) and a group of described
+// records (441).
+//
+// None of them has a saved form of its own: a saved value records only that it was present.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "core/container/Buffer.h"
+#include "game/client/records/MapRecords.h"
+#include "game/client/records/PlainScriptRecords.h"
+
+// Typed game properties of one world object instance, with one attached value.
+class InstancePropertyRecord {
+public:
+    InstanceID owner = kInvalidEntityInstanceID;
+    PropertyCollection properties;
+    PropertyValue attachment;
+};
+
+// Which map notes the player has discovered: bits 0 to 2047.
+class DiscoveredMapNotes {
+public:
+    static constexpr std::uint32_t kBitCount = 2048;
+
+    // False for a bit outside the set.
+    bool Test(std::uint32_t bit) const noexcept
+    {
+        return bit < kBitCount && (bytes[bit >> 3] & (1u << (bit & 7))) != 0;
+    }
+    bool Set(std::uint32_t bit) noexcept
+    {
+        if (bit >= kBitCount) return false;
+        bytes[bit >> 3] = static_cast<std::uint8_t>(bytes[bit >> 3] | (1u << (bit & 7)));
+        return true;
+    }
+    void Clear() noexcept { bytes.fill(0); }
+
+    std::array<std::uint8_t, kBitCount / 8> bytes{};
+};
+
+// A flag, a time (-1.0 while unset) and a table of 32-bit keys and values.
+class TimedTable {
+public:
+    bool flag = false;
+    double time = -1.0;
+    WordHashTable table;
+};
+
+class WordFlagRecord {
+public:
+    std::uint32_t word1 = 0;
+    std::uint32_t word2 = 0;
+    std::uint32_t word3 = 0;
+    bool flag = false;
+    std::uint32_t word4 = 0;
+};
+
+// The fields of a C broken-down time, the daylight-saving flag as a byte.
+class LocalTime {
+public:
+    // Fills the fields from the local-time conversion of the time; false (nothing changed) when
+    // the conversion fails.
+    bool FromSeconds(std::int64_t secondsSince1970);
+
+    std::int32_t seconds = 0;
+    std::int32_t minutes = 0;
+    std::int32_t hours = 0;
+    std::int32_t dayOfMonth = 0;
+    std::int32_t month = 0;
+    std::int32_t yearsSince1900 = 0;
+    std::int32_t dayOfWeek = 0;
+    std::int32_t dayOfYear = 0;
+    bool daylightSaving = false;
+};
+
+class TextPairRecord {
+public:
+    std::uint32_t word1 = 0;
+    StringInfo text1;
+    StringInfo text2;
+    std::uint32_t word2 = 0;
+};
+
+// A game data record naming a group of described records.
+class RecordGroup {
+public:
+    std::uint32_t recordID = 0;
+    StringInfo name;
+    StringInfo text2;
+    Buffer<ScriptRecord1935> records;
+};

@@ -1,0 +1,12 @@
+#include "game/client/scriptglue/natives/GameRecordNatives.h"
+
+#include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
+
+std::uint32_t RegisterGameRecordNatives()
+{
+    using game_record_natives::ContributeGameRows;
+    return ContributeGameRows(InstancePropertyRecordNativeRows()) + ContributeGameRows(ObjectPropertySetNativeRows()) +
+           ContributeGameRows(NamedRecordNativeRows()) + ContributeGameRows(GameContainerNativeRows()) +
+           ContributeGameRows(MailMessageNativeRows()) + ContributeGameRows(GameplayOptionsNativeRows()) +
+           ContributeGameRows(PlainRecordNativeRows());
+}

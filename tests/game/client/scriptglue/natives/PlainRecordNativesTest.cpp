@@ -1,0 +1,93 @@
+// Plain records through their natives: the words of class 1942 and their equality, the
+// handlers shared with classes 411 and 408, and the fields of classes 406 and 408.
+#include "GameRecordNativeFixture.h"
+
+#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/SmallValueRecords.h"
+
+namespace {
+
+using namespace game_record_test;
+
+class PlainRecordNatives : public GameRecordNativeFixture {};
+
+TEST_F(PlainRecordNatives, wordsOfClass1942AreSetAndReadInLayoutOrder)
+{
+    const ScriptHandle r = NewEmpty(1942);
+    const std::pair<NativeId, std::uint32_t> setters[] = {{0x07960016, 1}, {0x07960012, 5}, {0x07960014, 6},
+                                                          {0x07960006, 7}, {0x0796000A, 9}, {0x0796000C, 10},
+                                                          {0x0796000E, 11}, {0x07960010, 12}};
+    for (const auto& [id, word] : setters) {
+        ASSERT_EQ(NativeStatus::Done, Call(id, {Handle(r), Int(static_cast<std::int32_t>(100 + word))}));
+    }
+    const ScriptRecord1942& v = Payload<ScriptRecord1942>(r);
+    EXPECT_EQ(101u, v.idA);
+    EXPECT_EQ(105u, v.pairs[0].id);
+    EXPECT_EQ(106u, v.pairs[0].value);
+    EXPECT_EQ(107u, v.pairs[1].id);
+    EXPECT_EQ(112u, v.pairs[3].value);
+    EXPECT_EQ(109, Ask(0x07960009, r));
+    EXPECT_EQ(112, Ask(0x0796000F, r));
+    EXPECT_EQ(0, Ask(0x07960017, r)); // data id 2 is the default
+    EXPECT_EQ(1, Ask(0x07960018, r));
+}
+
+TEST_F(PlainRecordNatives, equalityHoldsForTheRecordItselfAndBreaksOnWordThirteen)
+{
+    const ScriptHandle a = NewEmpty(1942);
+    const ScriptHandle b = NewEmpty(1942);
+    EXPECT_EQ(1, Ask(0x07960023, a, {Handle(a)}));
+    EXPECT_EQ(1, Ask(0x07960023, a, {Handle(b)}));
+    Payload<ScriptRecord1942>(b).word2 = 3;
+    EXPECT_EQ(0, Ask(0x07960023, a, {Handle(b)}));
+    EXPECT_EQ(3, Ask(0x07960021, b));
+}
+
+TEST_F(PlainRecordNatives, sharedHandlersServeClass411And408)
+{
+    const ScriptHandle f = NewEmpty(411);
+    const ScriptHandle g = NewEmpty(411);
+    ASSERT_EQ(NativeStatus::Done, Call(0x019B000A, {Handle(f), Int(8)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x07960027, {Handle(f), Int(5)})); // the class-1942 id on a 411
+    EXPECT_EQ(1, Ask(0x019B000C, f));
+    EXPECT_EQ(8u, Payload<IdFlagRecord>(f).w3);
+    EXPECT_EQ(0, Ask(0x019B0001, f, {Handle(g)}));
+    EXPECT_EQ(1, Ask(0x019B0002, f, {Handle(g)}));
+    Payload<IdFlagRecord>(g) = Payload<IdFlagRecord>(f);
+    ASSERT_EQ(NativeStatus::Done, Call(0x019B0009, Slots{Handle(g)} + Int64(4)));
+    EXPECT_EQ(0, Ask(0x019B0001, f, {Handle(g)}));
+
+    const ScriptHandle d = NewEmpty(408);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0198000D, {Handle(d), Int(6)}));
+    EXPECT_EQ(6u, Payload<DualTextRecord>(d).w1);
+    EXPECT_EQ(NativeStatus::Error, Call(0x07960012, {Handle(d), Int(1)})); // word 5 is no field of a 408
+    EXPECT_TRUE(FrameUntouched());
+}
+
+TEST_F(PlainRecordNatives, class408KeepsTextsFlagsDoublesAndCopies)
+{
+    const ScriptHandle d = NewEmpty(408);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0198000C, Slots{Handle(d)} + Double(1.5) + Double(2.5)));
+    const DualTextRecord& v = Payload<DualTextRecord>(d);
+    EXPECT_EQ(1.5, v.d2);
+    EXPECT_EQ(2.5, v.d1);
+    ASSERT_EQ(NativeStatus::Done, Call(0x01980004, {Handle(d), Handle(interp_natives::NewStringObject(RefWString(u"x")))}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01980003, {Handle(d)}));
+    EXPECT_EQ(u"x", StringOf(Result().AsInt()));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01980015, {Handle(d), Int(2)}));
+    EXPECT_EQ(1, Ask(0x01980013, d));
+    EXPECT_EQ(0, Ask(0x01980011, d));
+    const ScriptHandle copy = NewEmpty(408);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0198000B, {Handle(copy), Handle(d)}));
+    EXPECT_EQ(2.5, Payload<DualTextRecord>(copy).d1);
+    EXPECT_EQ(1, Ask(0x01980013, copy));
+
+    const ScriptHandle n = NewEmpty(406);
+    ASSERT_EQ(NativeStatus::Done, Call(0x01960001, Slots{Handle(n)} + Int64(0x0200000000000009)));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0196000B, {Handle(n), Int(3)}));
+    EXPECT_EQ(0x0200000000000009u, Payload<NamedIdRecord>(n).id);
+    EXPECT_EQ(1, Payload<NamedIdRecord>(n).flag);
+    EXPECT_EQ(0, Ask(0x0196000A, n));
+}
+
+} // namespace
