@@ -63,6 +63,7 @@
 #include "game/client/notice/WSLDbgService.h"
 #include "game/client/scriptglue/GameCameraControllerFactory.h"
 #include "game/client/scriptglue/GameModuleFactory.h"
+#include "game/client/scriptglue/natives/GameRecordNatives.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
@@ -187,6 +188,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterContainerNatives();
     interp_natives::RegisterPropertyNatives();
     RegisterGameNoticeNatives();
+    RegisterGameRecordNatives();
     RegisterScriptMathNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
