@@ -10,6 +10,7 @@
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/PointSpacingGrid.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
 #include "game/client/records/ScriptTextRecords.h"
@@ -76,6 +77,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<MusicNoteBatch>(2052); },
     [] { return MakeGameRecordDescriptor<ScriptRecord379>(379); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3911>(3911); },
+    // A working grid that scripts rebuild; a saved value only needs to exist.
+    [] { return MakeGameRecordDescriptor<PointSpacingGrid>(4078, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },

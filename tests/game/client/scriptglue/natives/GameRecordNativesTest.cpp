@@ -13,6 +13,9 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/GameInfoBlock.h"
 #include "game/client/records/PanelListRecords.h"
+#include "game/client/records/PointSpacingGrid.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
+#include "engine/shared/random/Random.h"
 
 namespace {
 
@@ -315,6 +318,60 @@ TEST_F(GameRecordNatives, scriptFilledRecordKeepsWholeBytes)
     const std::uint8_t expected[4] = {0xFF, 2, 0, 0x80};
     EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), record.bytes));
 
+}
+
+TEST_F(GameRecordNatives, spacingGridNativesRefuseCellsOutsideTheGrid)
+{
+    const ScriptHandle grid = NewEmpty(4078);
+    ASSERT_NE(kNullScriptHandle, grid);
+    Run(0x0FEE0002, {Handle(grid), Float(4.0f), Float(2.0f), Float(1.0f)});
+    const ScriptHandle point = NewValue(interp_natives::kVec3Type, Vec3{2.5f, 0.0f, 1.5f});
+    EXPECT_EQ(1, RunInt(0x0FEE0004, {Handle(grid), Handle(point)}));
+    const ScriptHandle near = NewValue(interp_natives::kVec3Type, Vec3{2.9f, 0.0f, 1.5f});
+    EXPECT_EQ(1, RunInt(0x0FEE0005, {Handle(grid), Handle(near), Float(0.5f)}));
+    EXPECT_EQ(0, RunInt(0x0FEE0005, {Handle(grid), Handle(near), Float(0.3f)}));
+    const struct {
+        std::int32_t column, row;
+        Vec3 expected;
+    } cells[] = {
+        {2, 1, {2.5f, 0.0f, 1.5f}}, {0, 0, {-1, -1, -1}}, {-1, 1, {-1, -1, -1}},
+        {2, -1, {-1, -1, -1}},      {4, 0, {-1, -1, -1}}, {-3, 2, {-1, -1, -1}},
+    };
+    for (const auto& k : cells) {
+        ASSERT_EQ(NativeStatus::Done, Call(0x0FEE0003, {Handle(grid), Int(k.column), Int(k.row)}));
+        const Vec3& got = Payload<Vec3>(Result().AsInt());
+        EXPECT_TRUE(got.x == k.expected.x && got.y == k.expected.y && got.z == k.expected.z) << k.column << "," << k.row;
+    }
+    // A grid of billions of cells is refused: the grid stays empty.
+    Run(0x0FEE0002, {Handle(grid), Float(1.0e5f), Float(1.0e5f), Float(0.001f)});
+    EXPECT_EQ(0u, Payload<PointSpacingGrid>(grid).Columns());
+    EXPECT_EQ(0, RunInt(0x0FEE0004, {Handle(grid), Handle(point)}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x0FEE0004, {Handle(grid), Handle(-1)}));
+    EXPECT_TRUE(FrameUntouched());
+}
+
+TEST_F(GameRecordNatives, scatterRewritesTheArrayWithNewPoints)
+{
+    SeedRandom(5);
+    const ScriptHandle array = NewEmpty(interp_natives::kHandleArrayType);
+    ASSERT_NE(kNullScriptHandle, array);
+    Local(0) = Handle(array);
+    const Slots settings = {Int(8), Float(10.0f), Float(10.0f), Float(1.0f), Float(2.0f), Int(20)};
+    Run(0x0FEE0006, settings + Ref(0));
+    const auto& handles = Payload<HandleBuffer>(array).values;
+    ASSERT_EQ(8u, handles.Count());
+    float lastZ = -1.0f;
+    for (const ScriptHandle h : handles) {
+        const Vec3& p = Payload<Vec3>(h);
+        EXPECT_GE(p.z, lastZ); // sorted by z
+        lastZ = p.z;
+    }
+    // Settings that build no grid leave the array alone; a variable without an array fails.
+    Run(0x0FEE0006, Slots{Int(8), Float(10.0f), Float(10.0f), Float(0.0001f), Float(2.0f), Int(20)} + Ref(0));
+    EXPECT_EQ(8u, Payload<HandleBuffer>(array).values.Count());
+    Local(1) = Handle(-1);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0FEE0006, settings + Ref(1)));
+    EXPECT_TRUE(FrameUntouched());
 }
 
 } // namespace
