@@ -34,6 +34,9 @@ std::span<const interp_natives::NativeRow> Rows();
 // The spacing grid natives and the static point scattering (class 4078).
 std::span<const interp_natives::NativeRow> GamePlacementNativeRows();
 
-// Contributes every row (both groups) to the game native table; the number the table refused. Belongs in
+// The packed counter natives (classes 3083, 3110) and the weighted rotation queue (3903).
+std::span<const interp_natives::NativeRow> GameCounterNativeRows();
+
+// Contributes every row (all groups) to the game native table; the number the table refused. Belongs in
 // the start-up list beside the other game natives, before the interpreter starts.
 std::uint32_t RegisterGameRecordNatives();
