@@ -94,7 +94,7 @@ template <std::uint32_t kWord> NativeStatus ModeEquals(InterpCallContext* c)
 
 template <std::uint32_t kProperty> NativeStatus ObjectIntOrOne(InterpCallContext* c)
 {
-    void* object = ResolveArgumentHandle(c, 1);
+    void* object = ResolveArgumentEntity(c, 1);
     if (object == nullptr) return NativeStatus::Error;
     PropertyValue value;
     std::int32_t result = kObjectIntDefault;

@@ -43,18 +43,10 @@ public:
     {
         GameNativeFixture::SetUp();
         SetEntityPropertyService(&entity);
-        // A script object that stands for the entity: bound to an engine object, no value type.
-        entityHandle = NewEmpty(interp_natives::kVec3Type);
-        ScriptObject* o = ReferenceTable::Instance().Lookup(entityHandle);
-        saved = *o;
-        o->typeId = 0;
-        o->descriptor = nullptr;
-        o->payload = &entity;
-        o->flags = ReferenceTable::kFlagRuntime;
+        entityHandle = NewEntityStandIn(&entity);
     }
     void TearDown() override
     {
-        if (ScriptObject* o = ReferenceTable::Instance().Lookup(entityHandle)) *o = saved;
         SetEntityPropertyService(nullptr);
         GameNativeFixture::TearDown();
     }
@@ -70,7 +62,6 @@ public:
     proptest::PropertyTestWorld world;
     FakeEntityProperties entity;
     ScriptHandle entityHandle = kNullScriptHandle;
-    ScriptObject saved{};
 };
 
 TEST_F(CounterNatives, twoPartCounterStaysWithinItsBounds)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/serialize/ScriptImage.h"
@@ -84,6 +85,9 @@ public:
 
     void TearDown() override
     {
+        for (const auto& [handle, original] : standIns)
+            if (ScriptObject* o = ReferenceTable::Instance().Lookup(handle)) *o = original;
+        standIns.clear();
         if (context != nullptr) InterpCloseCall(RunStatus::Finished, context);
         if (started) InterpShutdown();
         TypeRegistry::Shutdown();
@@ -149,6 +153,19 @@ public:
         ScriptObject* object = InterpCreateEmptyObject(typeId);
         return object != nullptr ? ReferenceTable::Instance().Add(object) : kNullScriptHandle;
     }
+    // A script object that stands for an engine object (an entity): bound to `engineObject`,
+    // with no value type. Put back as it was at tear-down.
+    ScriptHandle NewEntityStandIn(void* engineObject)
+    {
+        const ScriptHandle h = NewEmpty(interp_natives::kVec3Type);
+        ScriptObject* o = ReferenceTable::Instance().Lookup(h);
+        standIns.emplace_back(h, *o);
+        o->typeId = 0;
+        o->descriptor = nullptr;
+        o->payload = engineObject;
+        o->flags = ReferenceTable::kFlagRuntime;
+        return h;
+    }
     template <class T> static T& Payload(ScriptHandle h)
     {
         return *static_cast<T*>(ReferenceTable::Instance().Lookup(h)->payload);
@@ -165,6 +182,7 @@ public:
     InterpValue* callerSp = nullptr;
     InterpValue* argumentStart = nullptr;
     InterpCallContext before;
+    std::vector<std::pair<ScriptHandle, ScriptObject>> standIns;
 };
 
 } // namespace game_native_test

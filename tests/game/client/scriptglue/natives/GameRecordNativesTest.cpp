@@ -148,8 +148,8 @@ TEST_F(GameRecordNatives, objectIntegersDefaultToOne)
 {
     proptest::PropertyTestWorld world;
     FakeObjectProperties properties;
-    const ScriptHandle object = NewValue(interp_natives::kVec3Type, Vec3{});
-    properties.owner = ReferenceTable::Instance().Lookup(object)->payload;
+    const ScriptHandle object = NewEntityStandIn(&properties);
+    properties.owner = &properties;
     properties.values.Set(proptest::IntValue(proptest::kCount, 42));
     PropertyValue speed(proptest::kSpeed);
     speed.SetFloat(2.0f);
@@ -163,6 +163,8 @@ TEST_F(GameRecordNatives, objectIntegersDefaultToOne)
     EXPECT_EQ(1, RunInt(0x0E770001, {Handle(object)}));
     EXPECT_EQ(NativeStatus::Error, Call(0x0E770001, {Handle(-1)}));
     EXPECT_TRUE(FrameUntouched());
+    // A value object is no world object.
+    EXPECT_EQ(NativeStatus::Error, Call(0x0E770001, {Handle(NewValue(interp_natives::kVec3Type, Vec3{}))}));
 }
 
 TEST_F(GameRecordNatives, falseClassesStillCheckTheirObject)
