@@ -37,6 +37,11 @@ std::span<const interp_natives::NativeRow> GamePlacementNativeRows();
 // The packed counter natives (classes 3083, 3110) and the weighted rotation queue (3903).
 std::span<const interp_natives::NativeRow> GameCounterNativeRows();
 
+// The wide-string utilities (class 3295), the indexed text map (3103) and the vector
+// comparison (2107). The repeat natives refuse a result longer than this many UTF-16 units.
+inline constexpr std::uint64_t kMaxRepeatedTextUnits = 1u << 20;
+std::span<const interp_natives::NativeRow> GameTextNativeRows();
+
 // Contributes every row (all groups) to the game native table; the number the table refused. Belongs in
 // the start-up list beside the other game natives, before the interpreter starts.
 std::uint32_t RegisterGameRecordNatives();
