@@ -42,6 +42,9 @@ std::span<const interp_natives::NativeRow> GameCounterNativeRows();
 inline constexpr std::uint64_t kMaxRepeatedTextUnits = 1u << 20;
 std::span<const interp_natives::NativeRow> GameTextNativeRows();
 
+// The PropertyMap natives (class 3621).
+std::span<const interp_natives::NativeRow> GamePropertyMapNativeRows();
+
 // Contributes every row (all groups) to the game native table; the number the table refused. Belongs in
 // the start-up list beside the other game natives, before the interpreter starts.
 std::uint32_t RegisterGameRecordNatives();
