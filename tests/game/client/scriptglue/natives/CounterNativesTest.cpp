@@ -9,6 +9,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/records/BattleStatRecords.h"
 #include "game/client/records/RoundRobinQueue.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 
@@ -237,6 +238,55 @@ TEST_F(QueueNatives, removalsDropEmptyQueuesAndClearingKeepsWeights)
     EXPECT_TRUE(FrameUntouched());
     Local(3) = Handle(-1);
     EXPECT_EQ(NativeStatus::Error, Call(0x0F3F0008, Slots{Handle(queue), Int(4)} + Ref(3)));
+}
+
+} // namespace
+
+namespace {
+
+using namespace game_native_test;
+
+class PropertyMapNatives : public GameNativeFixture {
+public:
+    void RegisterNatives() override { ASSERT_EQ(0u, RegisterGameRecordNatives()); }
+    proptest::PropertyTestWorld world;
+};
+
+TEST_F(PropertyMapNatives, valuesEnterAndLeaveThroughScriptObjects)
+{
+    const ScriptHandle map = NewEmpty(3621);
+    ASSERT_NE(kNullScriptHandle, map);
+    EXPECT_EQ(NativeStatus::Done, Call(0x0E250002, {Handle(map)}));
+    EXPECT_EQ(1, Result().AsInt());
+    const ScriptHandle value = NewValue(39, proptest::IntValue(proptest::kCount, 5));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E25000C, {Handle(map), Word(proptest::kCount), Int(3), Handle(value)}));
+    EXPECT_EQ(1, Result().AsInt()); // a new entry takes the value whatever the mode
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E25000C, {Handle(map), Word(proptest::kCount), Int(3), Handle(value)}));
+    EXPECT_EQ(0, Result().AsInt()); // equal: not less
+
+    Local(0) = InterpValue::Make(77, InterpTag::Word);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E250004, Slots{Handle(map), Word(proptest::kCount)} + Ref(0)));
+    EXPECT_EQ(1, Result().AsInt());
+    EXPECT_EQ(5, Local(0).AsInt());
+    Local(0) = InterpValue::Make(77, InterpTag::Word);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E250006, Slots{Handle(map), Word(proptest::kCount)} + Ref(0)));
+    EXPECT_EQ(0, Result().AsInt());
+    EXPECT_EQ(77u, Local(0).value); // kept, retagged
+    EXPECT_EQ(InterpTag::Float, Local(0).Tag());
+
+    // The selective copy into another map named by a variable.
+    const ScriptHandle other = NewEmpty(3621);
+    Local(1) = Handle(other);
+    const ScriptHandle ids = NewEmpty(25);
+    ASSERT_NE(kNullScriptHandle, ids);
+    Payload<InterpWordList>(ids).PushBack(proptest::kCount);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E25000A, Slots{Handle(map), Handle(ids)} + Ref(1)));
+    EXPECT_EQ(1u, Payload<BattleStatData>(other).stats.Count());
+
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E250001, {Handle(map)}));
+    EXPECT_TRUE(Payload<InterpString>(Result().AsInt()).text.GetView().empty());
+    EXPECT_EQ(NativeStatus::Error, Call(0x0E25000C, {Handle(map), Word(proptest::kCount), Int(1), Handle(-1)}));
+    EXPECT_TRUE(FrameUntouched());
 }
 
 } // namespace
