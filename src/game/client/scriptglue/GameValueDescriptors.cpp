@@ -5,6 +5,7 @@
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameInfoBlock.h"
 #include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/MapPointRegistry.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PanelListRecords.h"
@@ -79,6 +80,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<ScriptRecord3911>(3911); },
     // A working grid that scripts rebuild; a saved value only needs to exist.
     [] { return MakeGameRecordDescriptor<PointSpacingGrid>(4078, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },

@@ -348,7 +348,8 @@ std::uint32_t RegisterGameRecordNatives()
 {
     std::uint32_t refused = 0;
     for (const auto rows : {game_record_natives::Rows(), GamePlacementNativeRows(), GameCounterNativeRows(),
-                            GameTextNativeRows(), GamePropertyMapNativeRows()})
+                            GameTextNativeRows(), GamePropertyMapNativeRows(),
+                            GameMapPointNativeRows()})
         for (const interp_natives::NativeRow& row : rows) refused += ContributeGameNative(row.id, row.handler) ? 0 : 1;
     return refused;
 }

@@ -45,6 +45,9 @@ std::span<const interp_natives::NativeRow> GameTextNativeRows();
 // The PropertyMap natives (class 3621).
 std::span<const interp_natives::NativeRow> GamePropertyMapNativeRows();
 
+// The indexed tables of the map point registry (class 2479).
+std::span<const interp_natives::NativeRow> GameMapPointNativeRows();
+
 // Contributes every row (all groups) to the game native table; the number the table refused. Belongs in
 // the start-up list beside the other game natives, before the interpreter starts.
 std::uint32_t RegisterGameRecordNatives();

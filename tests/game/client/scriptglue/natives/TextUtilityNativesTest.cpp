@@ -114,3 +114,40 @@ TEST_F(TextUtilityNatives, vectorsCompareWithinAThousandth)
 }
 
 } // namespace
+
+namespace {
+
+using namespace game_native_test;
+
+class MapPointRegistryNatives : public GameNativeFixture {
+public:
+    void RegisterNatives() override { ASSERT_EQ(0u, RegisterGameRecordNatives()); }
+};
+
+TEST_F(MapPointRegistryNatives, indexedTablesRefuseIndicesOutsideTheSeven)
+{
+    const ScriptHandle registry = NewEmpty(2479);
+    ASSERT_NE(kNullScriptHandle, registry);
+    const ScriptHandle list = NewEmpty(25);
+    ASSERT_NE(kNullScriptHandle, list);
+    for (const std::int32_t value : {4, 9, 4})
+        ASSERT_EQ(NativeStatus::Done, Call(0x09AF000A, {Handle(registry), Int(6), Int(1), Int(value)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF000B, {Handle(registry), Int(6), Int(1), Handle(list)}));
+    EXPECT_EQ(1, Result().AsInt());
+    ASSERT_EQ(2u, Payload<InterpWordList>(list).Count()); // the repeated 4 is kept once
+    EXPECT_EQ(4u, Payload<InterpWordList>(list).Head()->value);
+
+    for (const std::int32_t index : {7, -1, -2147483647 - 1, 1000}) {
+        ASSERT_EQ(NativeStatus::Done, Call(0x09AF000A, {Handle(registry), Int(index), Int(1), Int(5)})) << index;
+        ASSERT_EQ(NativeStatus::Done, Call(0x09AF000B, {Handle(registry), Int(index), Int(1), Handle(list)})) << index;
+        EXPECT_EQ(0, Result().AsInt()) << index;
+        EXPECT_EQ(2u, Payload<InterpWordList>(list).Count());
+    }
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF000B, {Handle(registry), Int(0), Int(1), Handle(list)}));
+    EXPECT_EQ(0, Result().AsInt()); // absent key
+    EXPECT_EQ(NativeStatus::Error, Call(0x09AF000B, {Handle(registry), Int(6), Int(1), Handle(-1)}));
+    EXPECT_TRUE(FrameUntouched());
+    EXPECT_EQ(NativeStatus::Done, Call(0x09AF000C, {Handle(registry)}));
+}
+
+} // namespace
