@@ -52,34 +52,25 @@ void ScatterByScan(const ScatterSettings& s, RandomGenerator& random, std::vecto
     }
 }
 
-void BM_ScatterPointsGrid(benchmark::State& state)
+bool ScatterByGrid(const ScatterSettings& s, RandomGenerator& random, std::vector<Vec3>& points)
 {
-    RandomGenerator random;
-    std::size_t made = 0;
-    for (auto _ : state) {
-        random.Seed(11);
-        std::vector<Vec3> points;
-        ScatterPoints(kSettings, random, points);
-        made = points.size();
-        benchmark::DoNotOptimize(points.data());
-    }
-    state.counters["points"] = static_cast<double>(made);
+    return ScatterPoints(s, random, points);
 }
-BENCHMARK(BM_ScatterPointsGrid)->Unit(benchmark::kMillisecond);
 
-void BM_ScatterPointsScan(benchmark::State& state)
+template <auto Scatter> void BM_Scatter(benchmark::State& state)
 {
     RandomGenerator random;
     std::size_t made = 0;
     for (auto _ : state) {
         random.Seed(11);
         std::vector<Vec3> points;
-        ScatterByScan(kSettings, random, points);
+        Scatter(kSettings, random, points);
         made = points.size();
         benchmark::DoNotOptimize(points.data());
     }
     state.counters["points"] = static_cast<double>(made);
 }
-BENCHMARK(BM_ScatterPointsScan)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Scatter<&ScatterByGrid>)->Name("BM_ScatterPointsGrid")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scatter<&ScatterByScan>)->Name("BM_ScatterPointsScan")->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace scatter_points_bench
