@@ -67,6 +67,7 @@
 #include "game/client/notice/WSLDbgService.h"
 #include "game/client/scriptglue/GameCameraControllerFactory.h"
 #include "game/client/scriptglue/GameModuleFactory.h"
+#include "game/client/scriptglue/natives/GameRecordNatives.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
 #include "game/client/scriptglue/natives/GameRecordAccessorNatives.h"

@@ -60,5 +60,12 @@ void ScriptRecord3680::Serialize(Archive& archive)
     text2.Serialize(archive);
     text3.Serialize(archive);
     for (std::uint32_t& word : words) archive.SerializeUInt32(word);
-    for (bool& flag : flags) archive.SerializeBool(flag);
+    for (std::uint8_t& byte : bytes) {
+        if (std::uint8_t* p = archive.GetBytes(1)) {
+            if (archive.IsWriting())
+                p[0] = byte;
+            else
+                byte = p[0];
+        }
+    }
 }

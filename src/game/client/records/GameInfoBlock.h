@@ -69,5 +69,6 @@ public:
     StringInfo text2;
     StringInfo text3;
     std::uint32_t words[3] = {0, 0, 0};
-    bool flags[4] = {false, false, false, false};
+    // Whole bytes: scripts store any value in them, not only 0 and 1.
+    std::uint8_t bytes[4] = {0, 0, 0, 0};
 };

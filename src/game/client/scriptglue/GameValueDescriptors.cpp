@@ -7,11 +7,13 @@
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/MailMessage.h"
+#include "game/client/records/MapPointRegistry.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/PointSpacingGrid.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
 #include "game/client/records/ScriptStateRecords.h"
@@ -79,6 +81,9 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<MusicNoteBatch>(2052); },
     [] { return MakeGameRecordDescriptor<ScriptRecord379>(379); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3911>(3911); },
+    // A working grid that scripts rebuild; a saved value only needs to exist.
+    [] { return MakeGameRecordDescriptor<PointSpacingGrid>(4078, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },

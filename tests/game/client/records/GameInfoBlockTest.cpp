@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RecordArchive.h"
 
 namespace records_test {
@@ -64,6 +66,20 @@ TEST(GameInfoEntry, wrapsTheBlockBetweenWordsAndFlags)
     Bytes bad = written;
     bad[bad.size() - 1] = 3;
     EXPECT_EQ(E_FAIL, ReadRecord(bad, back));
+}
+
+TEST(ScriptRecord3680, savesItsFourBytesWhole)
+{
+    ScriptRecord3680 record;
+    record.words[2] = 14;
+    const std::uint8_t bytes[4] = {0xFF, 2, 0, 0x80};
+    std::copy(std::begin(bytes), std::end(bytes), record.bytes);
+    const Bytes written = WriteRecord(record);
+    EXPECT_EQ(Hex("0E000000 FF020080"), Bytes(written.end() - 8, written.end()));
+    ScriptRecord3680 back;
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    EXPECT_TRUE(std::equal(std::begin(bytes), std::end(bytes), back.bytes));
+    EXPECT_EQ(written, WriteRecord(back));
 }
 
 } // namespace

@@ -201,7 +201,7 @@ TEST_F(GameValueDescriptors, nullStorageAndPayloadAreIgnored)
 TEST_F(GameValueDescriptors, presenceOnlyValuesSaveNoBytes)
 {
     for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
-        if (!Contains({396, 1936, 300, 301, 361, 362, 363, 435, 1802, 386, 463}, d->typeId)) continue;
+        if (!Contains({396, 1936, 300, 301, 361, 362, 363, 435, 1802, 386, 463, 4078, 2479}, d->typeId)) continue;
         void* payload = d->Create();
         MemoryArchive archive;
         archive.InitForWrite();

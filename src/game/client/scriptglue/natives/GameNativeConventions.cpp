@@ -78,7 +78,7 @@ void RegisterBuiltInGameRecordIdTypes()
     RegisterGameRecordIdType(1967, &GameRecordIdMember<NamedTriple, &NamedTriple::key>);
     RegisterGameRecordIdType(1968, &GameRecordIdMember<NamedCounterTable, &NamedCounterTable::key>);
     RegisterGameRecordIdType(458, &GameRecordIdMember<GameInfoBlock, &GameInfoBlock::dataId1>);
-    RegisterGameRecordIdType(3680, &GameRecordIdMember<ScriptRecord3680, &ScriptRecord3680::dataId1>);
+    RegisterGameRecordIdType(3680, &GameRecordIdMember<ScriptRecord3680, &ScriptRecord3680::dataId2>);
 }
 
 NativeStatus GameDataRecordGetID(InterpCallContext* context)

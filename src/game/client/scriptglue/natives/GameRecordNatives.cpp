@@ -1,6 +1,7 @@
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
+#include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 
 std::uint32_t RegisterGameRecordNatives()
 {
@@ -8,5 +9,8 @@ std::uint32_t RegisterGameRecordNatives()
     return ContributeGameRows(InstancePropertyRecordNativeRows()) + ContributeGameRows(ObjectPropertySetNativeRows()) +
            ContributeGameRows(NamedRecordNativeRows()) + ContributeGameRows(GameContainerNativeRows()) +
            ContributeGameRows(MailMessageNativeRows()) + ContributeGameRows(GameplayOptionsNativeRows()) +
-           ContributeGameRows(PlainRecordNativeRows());
+           ContributeGameRows(PlainRecordNativeRows()) +
+           ContributeGameRows(game_record_natives::Rows()) + ContributeGameRows(GamePlacementNativeRows()) +
+           ContributeGameRows(GameCounterNativeRows()) + ContributeGameRows(GameTextNativeRows()) +
+           ContributeGameRows(GamePropertyMapNativeRows()) + ContributeGameRows(GameMapPointNativeRows());
 }

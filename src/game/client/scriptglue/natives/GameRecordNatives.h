@@ -1,7 +1,8 @@
 // The natives of the game's script records: instance property records, object property sets,
 // named record lists, and the game containers and small records (key counters, the map-notes
 // bit set, timed tables, id arrays, targets, word records, local time, text pairs), mail
-// messages, gameplay options profiles and shortcuts, and plain word-and-flag records.
+// messages, gameplay options profiles and shortcuts, and plain word-and-flag records; with the
+// groups of NamedGameRecordNatives.h, registered together.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,49 @@
+// Game record natives: the static math class (clamps, a rotation about z), the tests of the
+// process mode word, two integer property reads with a default on a world object, the classes
+// whose natives always answer false, and the named game data records and their lists
+// (ValueRecord 1967, KeyedValueRecord 1968, their lists 1969 and 2051, and the script-filled
+// record 3680); and the point spacing grid with its Poisson-disc scattering (4078).
+//
+// Every native checks the argument count and resolves its receiver and handle arguments with
+// the typed resolve; a failure returns status 3 with nothing changed. The element natives of
+// the two lists refuse an index at or past the element count the same way.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/shared/interp/natives/ScriptNativeSupport.h"
+
+namespace game_record_natives {
+
+inline constexpr std::uint32_t kValueRecordType = 1967;
+inline constexpr std::uint32_t kKeyedValueRecordType = 1968;
+inline constexpr std::uint32_t kKeyedValueRecordListType = 1969;
+inline constexpr std::uint32_t kValueRecordListType = 2051;
+inline constexpr std::uint32_t kScriptFilledRecordType = 3680;
+
+// The two world-object properties class 3703 reads, and what it answers without them.
+inline constexpr std::uint32_t kObjectIntProperty1 = 0x10001011;
+inline constexpr std::uint32_t kObjectIntProperty2 = 0x100054BD;
+inline constexpr std::int32_t kObjectIntDefault = 1;
+
+std::span<const interp_natives::NativeRow> Rows();
+
+} // namespace game_record_natives
+
+// The spacing grid natives and the static point scattering (class 4078).
+std::span<const interp_natives::NativeRow> GamePlacementNativeRows();
+
+// The packed counter natives (classes 3083, 3110) and the weighted rotation queue (3903).
+std::span<const interp_natives::NativeRow> GameCounterNativeRows();
+
+// The wide-string utilities (class 3295), the indexed text map (3103) and the vector
+// comparison (2107). The repeat natives refuse a result longer than this many UTF-16 units.
+inline constexpr std::uint64_t kMaxRepeatedTextUnits = 1u << 20;
+std::span<const interp_natives::NativeRow> GameTextNativeRows();
+
+// The PropertyMap natives (class 3621).
+std::span<const interp_natives::NativeRow> GamePropertyMapNativeRows();
+
+// The indexed tables of the map point registry (class 2479).
+std::span<const interp_natives::NativeRow> GameMapPointNativeRows();

@@ -1,0 +1,133 @@
+// Wide-string utilities on a script string (class 3295), the indexed text map (3103) and the
+// vector comparison (class 2107).
+#include <cmath>
+#include <string_view>
+
+#include "core/math/Vec3.h"
+#include "engine/shared/interp/ReferenceTable.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
+#include "engine/shared/interp/natives/ScriptText.h"
+#include "game/client/records/MapRecords.h"
+#include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
+
+namespace game_text_natives {
+
+using interp_natives::Checked;
+using interp_natives::kHandleArrayType;
+using interp_natives::kVec3Type;
+using interp_natives::NativeRow;
+using interp_natives::ResolveStringArg;
+
+constexpr std::uint32_t kIndexedTextMapType = 3103;
+
+// FindText: a plain search with the flag, else both texts lower-cased through the fixed tables.
+NativeStatus FindIn(InterpCallContext* c)
+{
+    const RefWString* text = ResolveStringArg(c, 1);
+    const RefWString* pattern = ResolveStringArg(c, 2);
+    if (text == nullptr || pattern == nullptr) return NativeStatus::Error;
+    if (InterpArgBool(c, 3)) return ReturnInt(c, script_text::FindText(*text, *pattern));
+    RefWString lowText = *text; // case mapping copies on write
+    RefWString lowPattern = *pattern;
+    if (lowText.ToLower() == nullptr || lowPattern.ToLower() == nullptr) return NativeStatus::Error;
+    return ReturnInt(c, script_text::FindText(lowText, lowPattern));
+}
+
+// The string object held by the variable a reference argument names.
+RefWString* ReferencedString(InterpCallContext* c, std::uint32_t slot)
+{
+    const InterpValue* variable = ResolveArgumentReference(c, slot);
+    if (variable == nullptr) return nullptr;
+    const ScriptObject* object = ReferenceTable::Instance().Lookup(variable->AsInt());
+    if (object == nullptr || object->typeId != interp_natives::kStringType || object->payload == nullptr) return nullptr;
+    return &static_cast<InterpString*>(object->payload)->text;
+}
+
+// Appends the receiver count times. A negative count, or a result longer than
+// kMaxRepeatedTextUnits, is refused with nothing appended.
+template <bool kReserve> NativeStatus Repeat(InterpCallContext* c)
+{
+    const RefWString* text = ResolveStringArg(c, 1);
+    RefWString* target = ReferencedString(c, 2);
+    const std::int32_t count = InterpArgInt(c, 4);
+    if (text == nullptr || target == nullptr || count < 0) return NativeStatus::Error;
+    const std::u16string_view piece = text->GetView();
+    const std::uint64_t added = std::uint64_t{piece.size()} * static_cast<std::uint32_t>(count);
+    if (added + target->GetView().size() > kMaxRepeatedTextUnits) return NativeStatus::Error;
+    // The receiver may be the target itself: repeat a copy.
+    const std::u16string copy(piece);
+    if constexpr (kReserve) target->Reserve(static_cast<std::uint32_t>(added + target->GetView().size()));
+    for (std::int32_t i = 0; i < count && !copy.empty(); ++i)
+        if (!target->Append(copy.data(), static_cast<std::uint32_t>(copy.size()))) return NativeStatus::Error;
+    return ReturnFromNative(c);
+}
+
+// The pieces of the receiver between separators, into the array variable as new strings. An
+// empty separator leaves the text whole.
+NativeStatus Split(InterpCallContext* c)
+{
+    const RefWString* text = ResolveStringArg(c, 1);
+    const RefWString* separator = ResolveStringArg(c, 2);
+    const InterpValue* variable = ResolveArgumentReference(c, 3);
+    const ScriptObject* object = variable != nullptr ? ReferenceTable::Instance().Lookup(variable->AsInt()) : nullptr;
+    if (text == nullptr || separator == nullptr || object == nullptr || object->typeId != kHandleArrayType ||
+        object->payload == nullptr)
+        return NativeStatus::Error;
+    const std::u16string_view all = text->GetView();
+    const std::u16string_view sep = separator->GetView();
+    Buffer<ScriptHandle> handles;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = sep.empty() ? std::u16string_view::npos : all.find(sep, start);
+        const std::u16string piece(all.substr(start, at == std::u16string_view::npos ? std::u16string_view::npos : at - start));
+        const ScriptHandle h = interp_natives::NewStringObject(RefWString(piece.c_str()));
+        if (h == kNullScriptHandle || !handles.Add(h)) return NativeStatus::Error;
+        if (at == std::u16string_view::npos) break;
+        start = at + sep.size();
+    }
+    static_cast<HandleBuffer*>(object->payload)->values = std::move(handles);
+    return ReturnFromNative(c);
+}
+
+NativeStatus StoreIndexedText(InterpCallContext* c)
+{
+    auto* map = ResolveArgumentHandleAs<EnumNameOverrides>(c, 1, kIndexedTextMapType);
+    const RefWString* text = ResolveStringArg(c, 3);
+    if (map == nullptr || text == nullptr) return NativeStatus::Error;
+    map->SetName(InterpArgWord(c, 2), *text);
+    return ReturnFromNative(c);
+}
+
+NativeStatus DumpIndexedText(InterpCallContext* c)
+{
+    auto* map = ResolveArgumentHandleAs<EnumNameOverrides>(c, 1, kIndexedTextMapType);
+    if (map == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewString(c, map->Dump());
+}
+
+NativeStatus VectorsClose(InterpCallContext* c)
+{
+    const Vec3* a = ResolveArgumentHandleAs<Vec3>(c, 1, kVec3Type);
+    const Vec3* b = ResolveArgumentHandleAs<Vec3>(c, 2, kVec3Type);
+    if (a == nullptr || b == nullptr) return NativeStatus::Error;
+    constexpr float kTolerance = 0.001f;
+    return ReturnBool(c, std::fabs(a->x - b->x) < kTolerance && std::fabs(a->y - b->y) < kTolerance &&
+                             std::fabs(a->z - b->z) < kTolerance);
+}
+
+constexpr NativeRow kRows[] = {
+    {0x0CDF0002, &Checked<4, &Split>},
+    {0x0CDF0004, &Checked<4, &Repeat<false>>},
+    {0x0CDF0005, &Checked<4, &Repeat<true>>},
+    {0x0CDF0008, &Checked<3, &FindIn>},
+    {0x0C1F0002, &Checked<1, &DumpIndexedText>},
+    {0x0C1F0003, &Checked<3, &StoreIndexedText>},
+    {0x083B0002, &Checked<2, &VectorsClose>},
+};
+
+} // namespace game_text_natives
+
+std::span<const interp_natives::NativeRow> GameTextNativeRows()
+{
+    return game_text_natives::kRows;
+}

@@ -1,0 +1,154 @@
+// The wide-string utilities, the indexed text map and the vector comparison through a
+// prepared call.
+#include <string>
+#include <vector>
+
+#include "GameNativeFixture.h"
+#include "core/math/Vec3.h"
+#include "game/client/scriptglue/natives/GameRecordNatives.h"
+#include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
+
+namespace {
+
+using namespace game_native_test;
+
+class TextUtilityNatives : public GameNativeFixture {
+public:
+    void RegisterNatives() override { ASSERT_EQ(0u, RegisterGameRecordNatives()); }
+    static ScriptHandle Str(const char16_t* text) { return interp_natives::NewStringObject(RefWString(text)); }
+    static std::u16string TextOf(ScriptHandle h) { return std::u16string(Payload<InterpString>(h).text.GetView()); }
+    std::int32_t RunInt(NativeId id, const Slots& slots)
+    {
+        EXPECT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
+        return Result().AsInt();
+    }
+};
+
+TEST_F(TextUtilityNatives, findTextFoldsCaseUnlessAskedNotTo)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* pattern;
+        bool exact;
+        std::int32_t expected;
+    } cases[] = {
+        {u"Hello World", u"world", false, 6}, {u"Hello World", u"world", true, -1},
+        {u"Hello World", u"World", true, 6},  {u"Hello", u"xyz", false, -1},
+        {u"ÄBC", u"äb", false, 0},            {u"abc", u"", true, 0},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(k.expected, RunInt(0x0CDF0008, {Handle(Str(k.text)), Handle(Str(k.pattern)), Int(k.exact)}))
+            << (&k - cases);
+    // The receiver keeps its case.
+    const ScriptHandle text = Str(u"ABC");
+    RunInt(0x0CDF0008, {Handle(text), Handle(Str(u"b")), Int(0)});
+    EXPECT_EQ(u"ABC", TextOf(text));
+    EXPECT_EQ(NativeStatus::Error, Call(0x0CDF0008, {Handle(text), Handle(-1), Int(0)}));
+    EXPECT_TRUE(FrameUntouched());
+}
+
+TEST_F(TextUtilityNatives, repeatRefusesNegativeAndHugeCounts)
+{
+    for (const NativeId id : {0x0CDF0004u, 0x0CDF0005u}) {
+        const ScriptHandle target = Str(u">");
+        Local(0) = Handle(target);
+        const ScriptHandle piece = Str(u"ab");
+        ASSERT_EQ(NativeStatus::Done, Call(id, Slots{Handle(piece)} + Ref(0) + Slots{Int(3)}));
+        EXPECT_EQ(u">ababab", TextOf(target));
+        ASSERT_EQ(NativeStatus::Done, Call(id, Slots{Handle(piece)} + Ref(0) + Slots{Int(0)}));
+        EXPECT_EQ(u">ababab", TextOf(target));
+        for (const std::int32_t bad : {-1, -2147483647 - 1, 0x7FFFFFFF, 600000}) {
+            EXPECT_EQ(NativeStatus::Error, Call(id, Slots{Handle(piece)} + Ref(0) + Slots{Int(bad)})) << bad;
+            EXPECT_TRUE(FrameUntouched());
+            EXPECT_EQ(u">ababab", TextOf(target));
+        }
+        // The receiver repeated onto itself.
+        Local(1) = Handle(piece);
+        ASSERT_EQ(NativeStatus::Done, Call(id, Slots{Handle(piece)} + Ref(1) + Slots{Int(2)}));
+        EXPECT_EQ(u"ababab", TextOf(piece));
+    }
+}
+
+TEST_F(TextUtilityNatives, splitFillsTheArrayWithPieces)
+{
+    const ScriptHandle array = NewEmpty(interp_natives::kHandleArrayType);
+    Local(0) = Handle(array);
+    const struct {
+        const char16_t* text;
+        const char16_t* separator;
+        std::vector<std::u16string> pieces;
+    } cases[] = {
+        {u"a,b,,c", u",", {u"a", u"b", u"", u"c"}},
+        {u"one--two", u"--", {u"one", u"two"}},
+        {u"whole", u"", {u"whole"}},
+        {u"", u",", {u""}},
+    };
+    for (const auto& k : cases) {
+        ASSERT_EQ(NativeStatus::Done, Call(0x0CDF0002, Slots{Handle(Str(k.text)), Handle(Str(k.separator))} + Ref(0)));
+        const auto& handles = Payload<HandleBuffer>(array).values;
+        ASSERT_EQ(k.pieces.size(), handles.Count());
+        for (std::uint32_t i = 0; i < handles.Count(); ++i) EXPECT_EQ(k.pieces[i], TextOf(handles[i]));
+    }
+    Local(1) = Handle(Str(u"not an array"));
+    EXPECT_EQ(NativeStatus::Error, Call(0x0CDF0002, Slots{Handle(Str(u"a")), Handle(Str(u","))} + Ref(1)));
+}
+
+TEST_F(TextUtilityNatives, indexedTextMapDumpsItsEntries)
+{
+    const ScriptHandle map = NewEmpty(3103);
+    ASSERT_NE(kNullScriptHandle, map);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0C1F0002, {Handle(map)}));
+    EXPECT_EQ(u"Empty", TextOf(Result().AsInt()));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0C1F0003, {Handle(map), Int(7), Handle(Str(u"seven"))}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0C1F0003, {Handle(map), Int(7), Handle(Str(u"SEVEN"))}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0C1F0002, {Handle(map)}));
+    EXPECT_EQ(u"{[7: SEVEN]}", TextOf(Result().AsInt()));
+}
+
+TEST_F(TextUtilityNatives, vectorsCompareWithinAThousandth)
+{
+    const ScriptHandle a = NewValue(interp_natives::kVec3Type, Vec3{1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(1, RunInt(0x083B0002, {Handle(a), Handle(NewValue(interp_natives::kVec3Type, Vec3{1.0005f, 2.0f, 3.0f}))}));
+    EXPECT_EQ(0, RunInt(0x083B0002, {Handle(a), Handle(NewValue(interp_natives::kVec3Type, Vec3{1.002f, 2.0f, 3.0f}))}));
+    EXPECT_EQ(0, RunInt(0x083B0002, {Handle(a), Handle(NewValue(interp_natives::kVec3Type, Vec3{1.0f, 2.0f, 2.9f}))}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x083B0002, {Handle(a), Handle(-1)}));
+}
+
+} // namespace
+
+namespace {
+
+using namespace game_native_test;
+
+class MapPointRegistryNatives : public GameNativeFixture {
+public:
+    void RegisterNatives() override { ASSERT_EQ(0u, RegisterGameRecordNatives()); }
+};
+
+TEST_F(MapPointRegistryNatives, indexedTablesRefuseIndicesOutsideTheSeven)
+{
+    const ScriptHandle registry = NewEmpty(2479);
+    ASSERT_NE(kNullScriptHandle, registry);
+    const ScriptHandle list = NewEmpty(25);
+    ASSERT_NE(kNullScriptHandle, list);
+    for (const std::int32_t value : {4, 9, 4})
+        ASSERT_EQ(NativeStatus::Done, Call(0x09AF000A, {Handle(registry), Int(6), Int(1), Int(value)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF000B, {Handle(registry), Int(6), Int(1), Handle(list)}));
+    EXPECT_EQ(1, Result().AsInt());
+    ASSERT_EQ(2u, Payload<InterpWordList>(list).Count()); // the repeated 4 is kept once
+    EXPECT_EQ(4u, Payload<InterpWordList>(list).Head()->value);
+
+    for (const std::int32_t index : {7, -1, -2147483647 - 1, 1000}) {
+        ASSERT_EQ(NativeStatus::Done, Call(0x09AF000A, {Handle(registry), Int(index), Int(1), Int(5)})) << index;
+        ASSERT_EQ(NativeStatus::Done, Call(0x09AF000B, {Handle(registry), Int(index), Int(1), Handle(list)})) << index;
+        EXPECT_EQ(0, Result().AsInt()) << index;
+        EXPECT_EQ(2u, Payload<InterpWordList>(list).Count());
+    }
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF000B, {Handle(registry), Int(0), Int(1), Handle(list)}));
+    EXPECT_EQ(0, Result().AsInt()); // absent key
+    EXPECT_EQ(NativeStatus::Error, Call(0x09AF000B, {Handle(registry), Int(6), Int(1), Handle(-1)}));
+    EXPECT_TRUE(FrameUntouched());
+    EXPECT_EQ(NativeStatus::Done, Call(0x09AF000C, {Handle(registry)}));
+}
+
+} // namespace
