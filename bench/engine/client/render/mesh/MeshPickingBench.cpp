@@ -20,9 +20,9 @@ Ray BenchRay(int i)
     return Ray({x, y, 5.0f}, {0.0f, 0.0f, -1.0f}, 10.0f);
 }
 
-void BM_RayCastLevelBufferPath(benchmark::State& state)
+// Casts the rays through RayCastLevel on level 0 and releases the mesh.
+void RunRayCastLevel(benchmark::State& state, RenderMesh* mesh)
 {
-    RenderMesh* mesh = MakeBenchGridMesh();
     int i = 0;
     for (auto _ : state) {
         Vec3 point, normal;
@@ -31,6 +31,11 @@ void BM_RayCastLevelBufferPath(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
     mesh->Release();
+}
+
+void BM_RayCastLevelBufferPath(benchmark::State& state)
+{
+    RunRayCastLevel(state, MakeBenchGridMesh());
 }
 
 void BM_PlainMollerTrumbore(benchmark::State& state)
@@ -76,14 +81,7 @@ void BM_RayCastLevelCollisionPath(benchmark::State& state)
         mesh->Release();
         return;
     }
-    int i = 0;
-    for (auto _ : state) {
-        Vec3 point, normal;
-        float fraction = 0.0f;
-        benchmark::DoNotOptimize(mesh->RayCastLevel(BenchRay(i++), false, 0, point, normal, fraction));
-    }
-    state.SetItemsProcessed(state.iterations());
-    mesh->Release();
+    RunRayCastLevel(state, mesh);
 }
 
 void BM_BulletRayTest(benchmark::State& state)
