@@ -287,6 +287,21 @@ TEST(PickCollision, anExcludedBatchDropsLoadedCodeAndStaysOutOfTheShape)
     EXPECT_FALSE(ref.mesh->RayCastLevel(overRaised, false, 0, point, normal, fraction));
 }
 
+TEST(PickCollision, aBatchWithStrayIndicesIsLeftOutNotTheWholeLevel)
+{
+    const CollisionCodeAllowed allowed(true);
+    PickMeshRef ref;
+    AddShapeBatch(*ref.mesh, nullptr, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, {0, 1, 2, 0, 2, 3});
+    AddShapeBatch(*ref.mesh, nullptr, {{10, 0, 0}, {14, 0, 0}, {14, 4, 0}, {10, 4, 0}}, {0, 1, 9});
+    ref.mesh->OnLoad();
+    ASSERT_TRUE(ref.mesh->BuildCollisionShape(*ref.mesh->DetailLod(0), 1.0f));
+    EXPECT_EQ(1u, ref.mesh->DetailLod(0)->collisionData->subparts.size());
+    const Ray ray({1, 3, 2}, {0, 0, -1}, 4.0f);
+    Vec3 point, normal;
+    float fraction = 0;
+    EXPECT_TRUE(ref.mesh->RayCastLevel(ray, false, 0, point, normal, fraction));
+}
+
 TEST(PickCollision, aDisabledRecordNeverBuilds)
 {
     const CollisionCodeAllowed allowed(true);
