@@ -6,6 +6,8 @@
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <LinearMath/btConvexHullComputer.h>
@@ -703,8 +705,19 @@ void ComputeConvexHull(const std::vector<KitVector>& points, std::vector<KitVect
     }
 }
 
-bool RayCastShape(const KitShape& shape, const KitTransform& transform, const KitVector& from, const KitVector& to,
-                  KitRayHit& hit)
+namespace physkit_ray {
+
+std::int32_t KeyOfRayResult(const btCollisionWorld::LocalRayResult& result)
+{
+    return result.m_localShapeInfo != nullptr
+               ? MakeMeshShapeKey(static_cast<std::uint32_t>(result.m_localShapeInfo->m_shapePart),
+                                  static_cast<std::uint32_t>(result.m_localShapeInfo->m_triangleIndex))
+               : -1;
+}
+
+// Casts the segment against the shape alone, as the world's ray test would.
+void TestShapeRay(const KitShape& shape, const KitTransform& transform, const KitVector& from, const KitVector& to,
+                  btCollisionWorld::RayResultCallback& callback)
 {
     btCollisionObject object;
     object.setCollisionShape(shape.Native());
@@ -715,27 +728,137 @@ bool RayCastShape(const KitShape& shape, const KitTransform& transform, const Ki
     btTransform end;
     end.setIdentity();
     end.setOrigin(ToBt(to));
+    btCollisionWorld::rayTestSingle(start, end, &object, shape.Native(), object.getWorldTransform(), callback);
+}
+
+// Keeps every hit; answering the current closest fraction (still 1) never shortens the ray.
+class AllHitsCollector final : public btCollisionWorld::RayResultCallback {
+public:
+    AllHitsCollector(const btVector3& from, const btVector3& to, std::vector<KitRayHit>& hits)
+        : m_from(from), m_to(to), m_hits(hits)
+    {
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        m_collisionObject = result.m_collisionObject;
+        KitRayHit hit;
+        hit.fraction = result.m_hitFraction;
+        hit.point = FromBt(m_from.lerp(m_to, result.m_hitFraction));
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        hit.normal = FromBt(normal);
+        hit.shapeKey = KeyOfRayResult(result);
+        m_hits.push_back(hit);
+        ++added;
+        return m_closestHitFraction;
+    }
+    std::size_t added = 0;
+
+private:
+    btVector3 m_from;
+    btVector3 m_to;
+    std::vector<KitRayHit>& m_hits;
+};
+
+// Gathers the keys of the triangles the query box's bounds reach that pass the exact test.
+class BoxTriangleCollector final : public btTriangleCallback {
+public:
+    BoxTriangleCollector(const btTransform& toBox, const KitVector& halfExtents, std::vector<std::int32_t>& keys)
+        : m_toBox(toBox), m_halfExtents(halfExtents), m_keys(keys)
+    {
+    }
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override
+    {
+        const KitVector a = FromBt(m_toBox(triangle[0]));
+        const KitVector b = FromBt(m_toBox(triangle[1]));
+        const KitVector c = FromBt(m_toBox(triangle[2]));
+        if (!TriangleOverlapsBox(a, b, c, m_halfExtents)) return;
+        m_keys.push_back(MakeMeshShapeKey(static_cast<std::uint32_t>(partId), static_cast<std::uint32_t>(triangleIndex)));
+        ++added;
+    }
+    std::size_t added = 0;
+
+private:
+    btTransform m_toBox;
+    KitVector m_halfExtents;
+    std::vector<std::int32_t>& m_keys;
+};
+
+// The separating test along one axis: the triangle's projection against the box's radius.
+bool SeparatedAlong(const btVector3& axis, const btVector3 (&v)[3], const btVector3& h)
+{
+    const btScalar p0 = axis.dot(v[0]), p1 = axis.dot(v[1]), p2 = axis.dot(v[2]);
+    const btScalar r = h.x() * btFabs(axis.x()) + h.y() * btFabs(axis.y()) + h.z() * btFabs(axis.z());
+    return std::min({p0, p1, p2}) > r || std::max({p0, p1, p2}) < -r;
+}
+
+} // namespace physkit_ray
+
+bool RayCastShape(const KitShape& shape, const KitTransform& transform, const KitVector& from, const KitVector& to,
+                  KitRayHit& hit)
+{
     // The closest hit, with the triangle key that meshes report.
     struct KeyedClosest final : btCollisionWorld::ClosestRayResultCallback {
         using ClosestRayResultCallback::ClosestRayResultCallback;
         std::int32_t key = -1;
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
         {
-            key = result.m_localShapeInfo != nullptr
-                      ? MakeMeshShapeKey(static_cast<std::uint32_t>(result.m_localShapeInfo->m_shapePart),
-                                         static_cast<std::uint32_t>(result.m_localShapeInfo->m_triangleIndex))
-                      : -1;
+            key = physkit_ray::KeyOfRayResult(result);
             return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
         }
     };
     KeyedClosest callback(ToBt(from), ToBt(to));
-    btCollisionWorld::rayTestSingle(start, end, &object, shape.Native(), object.getWorldTransform(), callback);
+    physkit_ray::TestShapeRay(shape, transform, from, to, callback);
     if (!callback.hasHit()) return false;
     hit.shapeKey = callback.key;
     hit.fraction = callback.m_closestHitFraction;
     hit.point = FromBt(callback.m_hitPointWorld);
     hit.normal = FromBt(callback.m_hitNormalWorld);
     return true;
+}
+
+bool RayCastShapeAll(const KitShape& shape, const KitTransform& transform, const KitVector& from,
+                     const KitVector& to, std::vector<KitRayHit>& hits)
+{
+    physkit_ray::AllHitsCollector collector(ToBt(from), ToBt(to), hits);
+    physkit_ray::TestShapeRay(shape, transform, from, to, collector);
+    return collector.added > 0;
+}
+
+bool TriangleOverlapsBox(const KitVector& a, const KitVector& b, const KitVector& c, const KitVector& halfExtents)
+{
+    const btVector3 v[3] = {ToBt(a), ToBt(b), ToBt(c)};
+    const btVector3 h = ToBt(halfExtents);
+    // The box's own faces: the triangle's bounds against the box.
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar lo = std::min({v[0][axis], v[1][axis], v[2][axis]});
+        const btScalar hi = std::max({v[0][axis], v[1][axis], v[2][axis]});
+        if (lo > h[axis] || hi < -h[axis]) return false;
+    }
+    const btVector3 edges[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
+    if (physkit_ray::SeparatedAlong(edges[0].cross(edges[1]), v, h)) return false;
+    const btVector3 boxAxes[3] = {btVector3(1, 0, 0), btVector3(0, 1, 0), btVector3(0, 0, 1)};
+    for (const btVector3& boxAxis : boxAxes)
+        for (const btVector3& edge : edges)
+            if (physkit_ray::SeparatedAlong(boxAxis.cross(edge), v, h)) return false;
+    return true;
+}
+
+std::size_t QueryMeshTrianglesInBox(const KitShape& shape, const KitOrientedBox& box, float tolerance,
+                                    std::vector<std::int32_t>& keys)
+{
+    if (shape.GetType() != KitShapeType::Mesh && shape.GetType() != KitShapeType::MeshTree) return 0;
+    const KitVector grown{box.halfExtents.x + tolerance, box.halfExtents.y + tolerance,
+                          box.halfExtents.z + tolerance};
+    if (!(grown.x >= 0.0f && grown.y >= 0.0f && grown.z >= 0.0f)) return 0;
+    btTransform boxFrame(ToBt(box.rotation), ToBt(box.centre));
+    // The box's bounds in the shape's coordinates pick the candidates from the tree.
+    btVector3 min, max;
+    btTransformAabb(ToBt(grown), 0, boxFrame, min, max);
+    physkit_ray::BoxTriangleCollector collector(boxFrame.inverse(), grown, keys);
+    static_cast<const btConcaveShape*>(shape.Native())->processAllTriangles(&collector, min, max);
+    return collector.added;
 }
 
 KitVector KitShape::GetHalfExtents() const noexcept

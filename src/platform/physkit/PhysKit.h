@@ -342,6 +342,27 @@ struct KitRayHit {
 // The nearest hit of the segment from-to on the shape at the transform; false when none.
 bool RayCastShape(const KitShape& shape, const KitTransform& transform, const KitVector& from, const KitVector& to,
                   KitRayHit& hit);
+// Every hit of the segment from-to on the shape at the transform, appended in the order the
+// shape reports them (not sorted by fraction); false when none was added. Meshes and mesh
+// trees report one hit per triangle crossed, each with its key.
+bool RayCastShapeAll(const KitShape& shape, const KitTransform& transform, const KitVector& from,
+                     const KitVector& to, std::vector<KitRayHit>& hits);
+
+// An oriented box: its centre, rotation and half extents.
+struct KitOrientedBox {
+    KitVector centre;
+    KitQuaternion rotation;
+    KitVector halfExtents;
+};
+// Appends the keys of the triangles of a mesh or mesh tree (at the tree's scale, in the
+// shape's own coordinates) that overlap the box grown by tolerance on every side, and answers
+// how many were added. Other shapes add nothing.
+std::size_t QueryMeshTrianglesInBox(const KitShape& shape, const KitOrientedBox& box, float tolerance,
+                                    std::vector<std::int32_t>& keys);
+// Whether the triangle a, b, c (in the box's frame: centred, axis aligned) overlaps the box of
+// the given half extents; a separating-axis test over the box's faces, the triangle's plane
+// and the nine edge-pair axes.
+bool TriangleOverlapsBox(const KitVector& a, const KitVector& b, const KitVector& c, const KitVector& halfExtents);
 
 // --- World objects ------------------------------------------------------------------------------
 

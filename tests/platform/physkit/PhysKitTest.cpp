@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <limits>
 #include <vector>
@@ -443,4 +445,129 @@ TEST(KitMesh, MeshTriangleByKey)
     EXPECT_EQ(polygon[1].x, 4.0f);
     for (KitShape* s : {doubled, sphere})
         s->RemoveReference();
+}
+
+namespace {
+
+// Two 4 x 4 squares, one part each, at z = 0 and z = 1: a ray down through both crosses two
+// triangles, one per part.
+struct StackedSquares {
+    SquareMesh lower;
+    SquareMesh upper;
+    StackedSquares()
+    {
+        for (std::size_t i = 2; i < upper.positions.size(); i += 3)
+            upper.positions[i] = 1.0f;
+    }
+    KitShape* Create() const { return KitShape::CreateMesh({lower.Part(), upper.Part()}, 0.05f, nullptr); }
+};
+
+std::set<std::int32_t> KeysOf(const std::vector<KitRayHit>& hits)
+{
+    std::set<std::int32_t> keys;
+    for (const KitRayHit& hit : hits)
+        keys.insert(hit.shapeKey);
+    return keys;
+}
+
+} // namespace
+
+TEST(KitMesh, AllHitsRayReportsEveryTriangleCrossedWithItsKey)
+{
+    StackedSquares stacked;
+    KitShape* mesh = stacked.Create();
+    ASSERT_NE(mesh, nullptr);
+    KitTreeCode* code = BuildMeshTreeCode(*mesh);
+    KitShape* tree = KitShape::CreateMeshTree(mesh, code, KitVector{1, 1, 1});
+    KitShape* doubled = KitShape::CreateMeshTree(mesh, code, KitVector{2, 2, 2});
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(doubled, nullptr);
+
+    // (1, 3) lies in the second triangle of each square.
+    const std::set<std::int32_t> expected{MakeMeshShapeKey(0, 1), MakeMeshShapeKey(1, 1)};
+    struct Case {
+        const KitShape* shape;
+        float x, y, upperZ;
+    } cases[] = {{mesh, 1, 3, 1}, {tree, 1, 3, 1}, {doubled, 2, 6, 2}};
+    for (const Case& c : cases) {
+        std::vector<KitRayHit> hits{KitRayHit{}};
+        ASSERT_TRUE(RayCastShapeAll(*c.shape, KitTransform{}, KitVector{c.x, c.y, 5}, KitVector{c.x, c.y, -5}, hits));
+        ASSERT_EQ(hits.size(), 3u) << "appends after what the list held";
+        hits.erase(hits.begin());
+        EXPECT_EQ(KeysOf(hits), expected);
+        for (const KitRayHit& hit : hits) {
+            const float z = hit.shapeKey == MakeMeshShapeKey(1, 1) ? c.upperZ : 0.0f;
+            EXPECT_NEAR(hit.point.z, z, 1e-4f);
+            EXPECT_NEAR(hit.fraction, (5.0f - z) / 10.0f, 1e-5f);
+            EXPECT_NEAR(std::fabs(hit.normal.z), 1.0f, 1e-5f);
+        }
+    }
+    std::vector<KitRayHit> none;
+    EXPECT_FALSE(RayCastShapeAll(*tree, KitTransform{}, KitVector{9, 9, 5}, KitVector{9, 9, -5}, none));
+    EXPECT_TRUE(none.empty());
+    doubled->RemoveReference();
+    tree->RemoveReference();
+    code->RemoveReference();
+    mesh->RemoveReference();
+}
+
+TEST(KitMesh, BoxQueryFindsTheTrianglesAnOrientedBoxOverlaps)
+{
+    SquareWithCode fixture;
+    KitShape* tree = KitShape::CreateMeshTree(fixture.mesh, fixture.code, KitVector{1, 1, 1});
+    KitShape* doubled = KitShape::CreateMeshTree(fixture.mesh, fixture.code, KitVector{2, 2, 2});
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(doubled, nullptr);
+    // A quarter of a half turn about z: the box's x axis runs along the square's diagonal.
+    const KitQuaternion alongDiagonal{0, 0, std::sin(0.3926991f), std::cos(0.3926991f)};
+    struct Case {
+        const char* name;
+        const KitShape* shape;
+        KitOrientedBox box;
+        float tolerance;
+        std::set<std::int32_t> keys;
+    } cases[] = {
+        {"belowTheDiagonal", tree, {{3, 1, 0}, {}, {0.2f, 0.2f, 0.2f}}, 0.0002f, {MakeMeshShapeKey(0, 0)}},
+        {"theMeshWithoutTree", fixture.mesh, {{3, 1, 0}, {}, {0.2f, 0.2f, 0.2f}}, 0.0002f, {MakeMeshShapeKey(0, 0)}},
+        {"atTheTreeScale", doubled, {{6, 2, 0}, {}, {0.2f, 0.2f, 0.2f}}, 0.0002f, {MakeMeshShapeKey(0, 0)}},
+        {"acrossTheDiagonal", tree, {{2, 2, 0}, {}, {0.2f, 0.2f, 0.2f}}, 0.0002f,
+         {MakeMeshShapeKey(0, 0), MakeMeshShapeKey(0, 1)}},
+        {"aboveThePlane", tree, {{1, 3, 0.5f}, {}, {0.1f, 0.1f, 0.3f}}, 0.0002f, {}},
+        {"reachedThroughTheTolerance", tree, {{1, 3, 0.5f}, {}, {0.1f, 0.1f, 0.3f}}, 0.25f, {MakeMeshShapeKey(0, 1)}},
+        // Turned along the diagonal beside it: its bounds cross the diagonal, the box does not.
+        {"turnedBesideTheDiagonal", tree, {{2, 2.3f, 0}, alongDiagonal, {1, 0.1f, 0.1f}}, 0.0002f,
+         {MakeMeshShapeKey(0, 1)}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int32_t> keys{-7};
+        const std::size_t added = QueryMeshTrianglesInBox(*c.shape, c.box, c.tolerance, keys);
+        ASSERT_EQ(added + 1, keys.size()) << c.name;
+        EXPECT_EQ(std::set<std::int32_t>(keys.begin() + 1, keys.end()), c.keys) << c.name;
+    }
+    std::vector<std::int32_t> keys;
+    KitShape* box = KitShape::CreateBox(KitVector{1, 1, 1});
+    EXPECT_EQ(QueryMeshTrianglesInBox(*box, KitOrientedBox{}, 1.0f, keys), 0u);
+    box->RemoveReference();
+    doubled->RemoveReference();
+    tree->RemoveReference();
+}
+
+TEST(KitMesh, TriangleBoxOverlapSeparatesAlongEveryKindOfAxis)
+{
+    struct Case {
+        const char* name;
+        KitVector a, b, c;
+        bool overlaps;
+    } cases[] = {
+        {"inside", {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0.5f, 0}, true},
+        {"enclosingTheBox", {-9, -9, 0}, {9, -9, 0}, {0, 9, 0}, true},
+        {"pastAFace", {1.5f, 0, 0}, {2, 0, 0}, {1.5f, 1, 0}, false},
+        // Bounds overlap the box, the plane x + y + z = 3.5 passes beyond its corner.
+        {"pastThePlane", {3.5f, 0, 0}, {0, 3.5f, 0}, {0, 0, 3.5f}, false},
+        // Bounds and plane both reach the box; only the axis across z and the long edge parts them.
+        {"pastAnEdgeAxis", {1.5f, 0.8f, 0}, {0.8f, 1.5f, 0}, {1.5f, 1.5f, 0}, false},
+        {"overTheCorner", {1.4f, 0.5f, 0}, {0.5f, 1.4f, 0}, {1.5f, 1.5f, 0}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TriangleOverlapsBox(c.a, c.b, c.c, KitVector{1, 1, 1}), c.overlaps) << c.name;
 }

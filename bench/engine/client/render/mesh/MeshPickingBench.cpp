@@ -1,11 +1,15 @@
-// RayCastLevel's buffer path on a 10,000-triangle mesh against a plain Moller-Trumbore loop
-// over the same indexed triangles (nearest hit, no tolerances). Rays run down through the
-// grid at spread points. The collision-shape path is not built yet (see the mesh notes).
+// RayCastLevel on a 10,000-triangle mesh: the buffer path against a plain Moller-Trumbore loop
+// over the same indexed triangles (nearest hit, no tolerances), and the collision-shape path
+// against Bullet's own rayTest on a tree over the same buffers. Rays run down through the grid
+// at spread points.
 #include <benchmark/benchmark.h>
+
+#include <btBulletCollisionCommon.h>
 
 #include <cmath>
 
 #include "MeshBenchGrid.h"
+#include "engine/client/render/mesh/MeshCollisionData.h"
 
 namespace {
 
@@ -16,9 +20,9 @@ Ray BenchRay(int i)
     return Ray({x, y, 5.0f}, {0.0f, 0.0f, -1.0f}, 10.0f);
 }
 
-void BM_RayCastLevelBufferPath(benchmark::State& state)
+// Casts the rays through RayCastLevel on level 0 and releases the mesh.
+void RunRayCastLevel(benchmark::State& state, RenderMesh* mesh)
 {
-    RenderMesh* mesh = MakeBenchGridMesh();
     int i = 0;
     for (auto _ : state) {
         Vec3 point, normal;
@@ -27,6 +31,11 @@ void BM_RayCastLevelBufferPath(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
     mesh->Release();
+}
+
+void BM_RayCastLevelBufferPath(benchmark::State& state)
+{
+    RunRayCastLevel(state, MakeBenchGridMesh());
 }
 
 void BM_PlainMollerTrumbore(benchmark::State& state)
@@ -60,7 +69,56 @@ void BM_PlainMollerTrumbore(benchmark::State& state)
     mesh->Release();
 }
 
+void BM_RayCastLevelCollisionPath(benchmark::State& state)
+{
+    SetCanComputeCollisionCode(true);
+    RenderMesh* mesh = MakeBenchGridMesh();
+    mesh->BuildCollisionShapes();
+    SetCanComputeCollisionCode(false);
+    const MeshLod* lod = mesh->DetailLod(0);
+    if (lod == nullptr || lod->collisionData == nullptr || lod->collisionData->shape == nullptr) {
+        state.SkipWithError("no collision shape");
+        mesh->Release();
+        return;
+    }
+    RunRayCastLevel(state, mesh);
+}
+
+void BM_BulletRayTest(benchmark::State& state)
+{
+    RenderMesh* mesh = MakeBenchGridMesh();
+    MeshVertexBuffer& vb = *mesh->VertexBufferAt(0);
+    MeshIndexBuffer& ib = *mesh->IndexBufferAt(0);
+    btTriangleIndexVertexArray array(static_cast<int>(ib.indices.size() / 3), nullptr, 6,
+                                     static_cast<int>(vb.vertexCount), reinterpret_cast<btScalar*>(vb.data.data()), 12);
+    array.getIndexedMeshArray()[0].m_triangleIndexBase = reinterpret_cast<const unsigned char*>(ib.indices.data());
+    array.getIndexedMeshArray()[0].m_indexType = PHY_SHORT;
+    btBvhTriangleMeshShape shape(&array, true);
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    btCollisionObject object;
+    object.setCollisionShape(&shape);
+    world.addCollisionObject(&object);
+    world.updateAabbs();
+    int i = 0;
+    for (auto _ : state) {
+        const Ray ray = BenchRay(i++);
+        const Vec3 end = ray.End();
+        const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z), to(end.x, end.y, end.z);
+        btCollisionWorld::ClosestRayResultCallback callback(from, to);
+        world.rayTest(from, to, callback);
+        benchmark::DoNotOptimize(callback.m_closestHitFraction);
+    }
+    state.SetItemsProcessed(state.iterations());
+    world.removeCollisionObject(&object);
+    mesh->Release();
+}
+
 BENCHMARK(BM_RayCastLevelBufferPath);
 BENCHMARK(BM_PlainMollerTrumbore);
+BENCHMARK(BM_RayCastLevelCollisionPath);
+BENCHMARK(BM_BulletRayTest);
 
 } // namespace

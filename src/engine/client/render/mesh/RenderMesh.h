@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/math/Quaternion.h"
 #include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/shared/database/DBObject.h"
@@ -246,10 +247,18 @@ public:
     // The triangle test over a gathering buffer of six-float vertex records {position, normal}.
     static bool RayTriangles(const Ray& ray, bool twoSided, const std::vector<std::array<float, 6>>& triangles,
                              Vec3& hitPoint, Vec3& normal, float& fraction);
-    // Creates the LOD's collision record; false while no collision shape can be built (ray casts
-    // then take the buffer path).
+    // Creates the LOD's collision record and its tree shape at the scale; false when no shape
+    // can be built (ray casts then take the buffer path).
     bool BuildCollisionShape(MeshLod& lod, float scale);
     void BuildCollisionShapes();
+    // Appends the three {position, normal} records of every triangle of the LOD's collision
+    // shape that the segment start-end crosses (nothing without a shape).
+    void CollectRayTriangles(const MeshLod& lod, const Vec3& start, const Vec3& end,
+                             std::vector<std::array<float, 6>>& triangles) const;
+    // Appends the triangles of the level's collision shape (built when missing) that overlap the
+    // oriented box, leaving out batches whose runtime material cuts every texel by alpha.
+    void CollectLevelTrianglesInBox(std::int32_t level, const Vec3& centre, const Quaternion& orientation,
+                                    const Vec3& halfExtents, std::vector<std::array<float, 6>>& triangles);
 
     // ---- lookups
     MeshLod* DetailLod(std::uint32_t level) const;
