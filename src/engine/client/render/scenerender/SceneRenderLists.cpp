@@ -169,6 +169,8 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
         object->viewStamp[frame.viewIndex] = stamp;
         out.Add(object);
         if (update) object->PrepareToDraw(SceneGlobalUpdateFlag() && OwnerOrDescriptionMarked(*object));
+        // Handled in this view pass: the pick's gather filter takes only such objects.
+        object->views[frame.viewIndex].lastHandledStamp = GetSceneCullStamps().visibility;
     }
 }
 
