@@ -277,6 +277,9 @@ public:
     // False when hidden, culled in the frame being drawn, not visible in the current view or
     // never drawn.
     bool NeedsDrawing() const;
+    // Drawn in the translucent pass: an entity below 254/255 opacity, or any kind but a decal
+    // with the translucent flag (0x800) or forced translucent by a running fade.
+    bool IsTranslucent() const;
     // No effect for the current parent; otherwise moves the object between children lists.
     void SetParent(SceneObject* newParent);
     // The local bounds become the box of GetLocalBounds' corners through worldMatrix; the world

@@ -214,10 +214,7 @@ void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
             object->sortKey = object->GetDescriptionSortKey();
             RenderList(SortedEntityList).Add(object);
         }
-        const bool translucent =
-            (object->kind == SceneObject::KindEntity && object->alpha < 0.996078431372549f) ||
-            (object->kind != SceneObject::KindDecal && ((object->flags & 0x800u) != 0 || object->forcedTranslucent));
-        if (translucent) {
+        if (object->IsTranslucent()) {
             RenderList(TranslucentList).Add(object);
             continue;
         }
