@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
+#include <cfloat>
 
 #include "core/serialize/Archive.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/kernel/SkinVertices.h"
 
 namespace devicearray_detail {
 
@@ -600,4 +603,44 @@ bool DeviceVertexArray::RayIntersect(const PickRay& ray, const IndexArray& indic
     const std::uint32_t stride = !m_converted.empty() ? m_deviceFormat.stride : m_sourceFormat.stride;
     return RayIntersectTriangles(ray, converted ? m_convertedBox : GetBox(), vertices, stride, GetCount(), indices,
                                  twoSided, hit);
+}
+
+namespace {
+
+SkinStreamLayout CoreSkinLayoutOf(const VertexFormat& f)
+{
+    return {static_cast<std::int32_t>(f.blendWeightsOffset), static_cast<std::int32_t>(f.blendIndicesOffset),
+            static_cast<std::int32_t>(f.normalOffset),       static_cast<std::int32_t>(f.tangentOffset),
+            static_cast<std::int32_t>(f.binormalOffset),     f.blendWeightCount,
+            static_cast<std::int32_t>(f.stride)};
+}
+
+} // namespace
+
+void SkinVertices(const std::uint8_t* input, const VertexFormat& inputFormat, std::uint8_t* output,
+                      const VertexFormat& outputFormat, std::uint32_t count, const RenderMatrix* palette,
+                      std::uint32_t paletteCount, std::uint8_t singleInfluence, bool transformNormals,
+                      bool transformTangentFrame, bool accumulateBounds, bool swapYZ, float* box)
+{
+    if (count == 0) return;
+    std::vector<SkinMatrix> aligned(std::min<std::uint32_t>(paletteCount, 256));
+    for (std::size_t i = 0; i < aligned.size(); ++i) std::copy(palette[i].begin(), palette[i].end(), aligned[i].m);
+    const SkinStreamLayout in = CoreSkinLayoutOf(inputFormat), out = CoreSkinLayoutOf(outputFormat);
+    // A vector either format lacks has offset 0, where the position is: it is not transformed.
+    transformNormals = transformNormals && inputFormat.Has(vertexflags::kNormal) && outputFormat.Has(vertexflags::kNormal);
+    const std::uint32_t frame = vertexflags::kTangent | vertexflags::kBinormal;
+    transformTangentFrame = transformTangentFrame && (inputFormat.flags & frame) == frame &&
+                            (outputFormat.flags & frame) == frame;
+    float bounds[8] = {};
+    if (accumulateBounds) {
+        bounds[0] = box[0], bounds[1] = box[1], bounds[2] = box[2], bounds[3] = FLT_MAX;
+        bounds[4] = box[3], bounds[5] = box[4], bounds[6] = box[5], bounds[7] = -FLT_MAX;
+    }
+    SkinVerticesSse(transformNormals, transformTangentFrame, accumulateBounds, swapYZ, aligned.data(), singleInfluence,
+                    input, &in, output, &out, static_cast<std::int32_t>(std::min<std::uint32_t>(count, INT32_MAX)),
+                    bounds);
+    if (accumulateBounds) {
+        box[0] = bounds[0], box[1] = bounds[1], box[2] = bounds[2];
+        box[3] = bounds[4], box[4] = bounds[5], box[5] = bounds[6];
+    }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/client/geometry/VertexArray.h"
+#include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/core/VertexFormat.h"
 
 class Archive;
@@ -104,6 +105,16 @@ bool RayIntersectTriangles(const PickRay& ray, const BoundingBox& box, const std
 
 // Vertices in a source format, drawn from a private vertex buffer (refilled by dirty ranges)
 // or appended to the graphics core's shared buffer for the device format.
+// Skins count vertices of the source format into the destination format with the SIMD
+// kernel: both stream layouts come from the formats, the palette is copied into 16-byte-aligned
+// entries first (at most 256), and a normal or tangent frame that either format lacks is left
+// alone. box, read and written only when accumulating bounds, is the 6-float {min x, y, z,
+// max x, y, z}. Callers make sure every bone index of the source names a palette entry.
+void SkinVertices(const std::uint8_t* input, const VertexFormat& inputFormat, std::uint8_t* output,
+                  const VertexFormat& outputFormat, std::uint32_t count, const RenderMatrix* palette,
+                  std::uint32_t paletteCount, std::uint8_t singleInfluence, bool transformNormals,
+                  bool transformTangentFrame, bool accumulateBounds, bool swapYZ, float* box);
+
 class DeviceVertexArray : public VertexArray {
 public:
     DeviceVertexArray() = default;

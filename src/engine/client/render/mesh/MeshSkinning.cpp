@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/client/render/kernel/SkinVertices.h"
+#include "engine/client/render/core/DeviceVertexArray.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
@@ -15,14 +15,6 @@
 #include "engine/client/render/mesh/RenderMesh.h"
 
 namespace {
-
-SkinStreamLayout SkinLayoutOf(const VertexFormat& f)
-{
-    return {static_cast<std::int32_t>(f.blendWeightsOffset), static_cast<std::int32_t>(f.blendIndicesOffset),
-            static_cast<std::int32_t>(f.normalOffset),       static_cast<std::int32_t>(f.tangentOffset),
-            static_cast<std::int32_t>(f.binormalOffset),     f.blendWeightCount,
-            static_cast<std::int32_t>(f.stride)};
-}
 
 template <class T> void SkinReleaseInto(T*& p)
 {
@@ -40,34 +32,6 @@ void ExtendBox(BoundingBox& box, const float* b)
 }
 
 } // namespace
-
-void SkinVertexStream(const std::uint8_t* input, const VertexFormat& inputFormat, std::uint8_t* output,
-                      const VertexFormat& outputFormat, std::uint32_t count, const RenderMatrix* palette,
-                      std::uint32_t paletteCount, std::uint8_t singleInfluence, bool transformNormals,
-                      bool transformTangentFrame, bool accumulateBounds, bool swapYZ, float* box)
-{
-    if (count == 0) return;
-    std::vector<SkinMatrix> aligned(std::min<std::uint32_t>(paletteCount, 256));
-    for (std::size_t i = 0; i < aligned.size(); ++i) std::copy(palette[i].begin(), palette[i].end(), aligned[i].m);
-    const SkinStreamLayout in = SkinLayoutOf(inputFormat), out = SkinLayoutOf(outputFormat);
-    // A vector either format lacks has offset 0, where the position is: it is not transformed.
-    transformNormals = transformNormals && inputFormat.Has(vertexflags::kNormal) && outputFormat.Has(vertexflags::kNormal);
-    const std::uint32_t frame = vertexflags::kTangent | vertexflags::kBinormal;
-    transformTangentFrame = transformTangentFrame && (inputFormat.flags & frame) == frame &&
-                            (outputFormat.flags & frame) == frame;
-    float bounds[8] = {};
-    if (accumulateBounds) {
-        bounds[0] = box[0], bounds[1] = box[1], bounds[2] = box[2], bounds[3] = FLT_MAX;
-        bounds[4] = box[3], bounds[5] = box[4], bounds[6] = box[5], bounds[7] = -FLT_MAX;
-    }
-    SkinVerticesSse(transformNormals, transformTangentFrame, accumulateBounds, swapYZ, aligned.data(), singleInfluence,
-                    input, &in, output, &out, static_cast<std::int32_t>(std::min<std::uint32_t>(count, INT32_MAX)),
-                    bounds);
-    if (accumulateBounds) {
-        box[0] = bounds[0], box[1] = bounds[1], box[2] = bounds[2];
-        box[3] = bounds[4], box[4] = bounds[5], box[5] = bounds[6];
-    }
-}
 
 bool MeshBonesWithin(const MeshVertexBuffer& buffer, std::uint32_t boneCount)
 {
@@ -213,7 +177,7 @@ RenderMesh* RenderMesh::Clone(std::uint32_t copyBits, const RenderMatrix* boneMa
             if (copy != nullptr && boneMatrices != nullptr && source->format.HasBlend() &&
                 MeshBonesWithin(*source, boneCount)) {
                 float box[6] = {FLT_MAX, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX};
-                SkinVertexStream(source->data.data(), source->format, copy->data.data(), copy->format,
+                SkinVertices(source->data.data(), source->format, copy->data.data(), copy->format,
                                  source->vertexCount, boneMatrices, boneCount, static_cast<std::uint8_t>(boneCount),
                                  true, true, true, false, box);
                 copy->boundsMin = {box[0], box[1], box[2]};
@@ -365,7 +329,7 @@ bool RenderMesh::UpdateSkinning(RenderMesh& source, bool allLevels, std::int32_t
                 // A level naming a bone beyond the palette stays in its bind pose.
                 if (to != nullptr && boneMatrices != nullptr && MeshBonesWithin(*src, boneCount)) {
                     float box[6] = {FLT_MAX, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX};
-                    SkinVertexStream(src->data.data(), src->format, to, dst->format, src->vertexCount, boneMatrices,
+                    SkinVertices(src->data.data(), src->format, to, dst->format, src->vertexCount, boneMatrices,
                                      boneCount, static_cast<std::uint8_t>(boneCount), transformNormals, false, true,
                                      true, box);
                     dst->boundsMin = {box[0], box[1], box[2]};

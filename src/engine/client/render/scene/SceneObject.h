@@ -96,10 +96,9 @@ struct BroadPhaseHandle {
 
 // One per scene view.
 struct SceneObjectView {
-    float distance = 0.0f;
-    float nearDistance = 0.0f; // to the object's nearest point (the translucency band)
-    float sortValue = 0.0f;
-    float sortDepth = 0.0f;
+    float distance = 0.0f;  // from the view's camera to the nearest point of the world bounds
+    float sortValue = 0.0f; // to the centre of the bounds
+    float sortDepth = 0.0f; // to the farthest point of the bounds
     bool visible = true;
     float fade = 1.0f;
     float startFade = 0.0f; // the fade when the running fade began
@@ -117,6 +116,7 @@ struct SceneFadeSettings {
     float lodScale = 1.0f;
     float shadowScale = 1.0f;
     float entityDetailScale = 1.0f;
+    float cellDetailDistance = 1.0f; // cells fade out over 200 times it
     float animationScale = 1.0f;
     float maxFadeDistance = 1.0e30f;
     bool fadesOff = false;
@@ -258,8 +258,8 @@ public:
         colour[0] = colour[1] = colour[2] = 0.0f;
         colour[3] = 1.0f;
     }
-    // Lights with a corona: updates and draws it.
-    virtual void DrawCorona() {}
+    // Lights with a corona: draws it as seen from the camera (render space), or drops it.
+    virtual void DrawCorona(const Vec3& camera) { (void)camera; }
     virtual void ApplyMaterialOverride(void* first, void* second, bool flag) { (void)first, (void)second, (void)flag; }
     virtual void GetTint(float (&rgba)[4]) const { rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1.0f; }
     // ---- view fades ----
@@ -277,6 +277,9 @@ public:
     // False when hidden, culled in the frame being drawn, not visible in the current view or
     // never drawn.
     bool NeedsDrawing() const;
+    // Drawn in the translucent pass: an entity below 254/255 opacity, or any kind but a decal
+    // with the translucent flag (0x800) or forced translucent by a running fade.
+    bool IsTranslucent() const;
     // No effect for the current parent; otherwise moves the object between children lists.
     void SetParent(SceneObject* newParent);
     // The local bounds become the box of GetLocalBounds' corners through worldMatrix; the world
@@ -354,6 +357,8 @@ public:
     bool propagatesVisibility = false;    // a visible object makes its parent visible
     bool forcedTranslucent = false;
     bool shadowSuppressed = false;
+    // The opacity of the object's preparation for the current view (entities compute it;
+    // below 254/255 an entity is drawn translucent).
     float alpha = 1.0f;
     std::uint32_t lightCount = 0;
     // The visibility stamp at which the object last entered a visible list, per view.

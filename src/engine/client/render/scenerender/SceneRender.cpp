@@ -12,6 +12,7 @@
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/objects/EntitySceneObject.h"
 
 namespace scenerender_detail {
 
@@ -51,6 +52,42 @@ std::array<std::array<float, 4>, 5> BuildFrustum(const SceneCamera& camera)
 }
 
 CullCamera* g_cullCameras[2] = {nullptr, nullptr};
+
+// The game time of the previous frame set-up, for the measured frame rate the fades smooth by.
+double g_lastSetupTime = -1.0;
+
+// Hands the object kinds the values of this frame that their fades, preparation and drawing
+// read. The wind vectors of the draw settings belong to the draws and are kept.
+void PublishObjectSettings(const SceneRenderFrame& frame, const SceneRenderParams& params)
+{
+    SceneFadeSettings& fades = GetSceneFadeSettings();
+    fades.lodScale = frame.lodDistanceScale;
+    fades.shadowScale = frame.shadowDrawDistance;
+    fades.cellDetailDistance = frame.detailDistances[0];
+    fades.entityDetailScale = frame.detailDistances[1];
+    fades.animationScale = frame.lodDistanceScale;
+    fades.maxFadeDistance = frame.maxDrawDistance;
+    fades.fadesOff = frame.lodsDisabled;
+    fades.resetAllFades = frame.cameraJumped;
+    const double now = GameTime();
+    if (g_lastSetupTime >= 0.0 && now > g_lastSetupTime) {
+        const double rate = 1.0 / (now - g_lastSetupTime);
+        fades.frameRate = static_cast<float>(std::clamp(rate, 1.0, 1000.0));
+    }
+    g_lastSetupTime = now;
+    fades.gameTime = now;
+
+    EntityDrawSettings& draw = GetEntityDrawSettings();
+    const bool postProcessing = GetSceneRenderServices().VideoPostRendersToTexture();
+    draw.postProcessBlend = postProcessing && params.wantPostProcessing;
+    SceneVideoPostAvailable() = postProcessing;
+    draw.keyLight = frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional;
+    if (draw.keyLight) {
+        const std::array<float, 3>& d = frame.keyLight->light.direction;
+        draw.sunDirection = Vec3{d[0], d[1], d[2]};
+    }
+    SceneGlobalFrameId() = DeviceFrameCounter();
+}
 
 } // namespace scenerender_detail
 
@@ -113,6 +150,8 @@ void SceneRender::SetupFrame(Scene& scene, const SceneCamera& camera, std::uint3
 
     frame.scene = &scene;
     frame.cullFrame = cull != nullptr ? cull->visibilityStamp : GetSceneCullStamps().visibility;
+    // The objects read the cull system's stamp through the scene's stamps.
+    GetSceneCullStamps().visibility = frame.cullFrame;
     frame.viewIndex = viewIndex;
     frame.worldFrameTag = worldFrameTag;
     frame.further[0] = frame.further[1] = false;
@@ -217,6 +256,7 @@ void SceneRender::SetupFrame(Scene& scene, const SceneCamera& camera, std::uint3
                               : 0;
     GetSceneCullStamps().viewIndex = viewIndex;
     GetSceneCullStamps().drawFrame = frame.cullFrame;
+    PublishObjectSettings(frame, params);
 }
 
 void SceneRender::UpdateAndCullScene(Scene& scene, Buffer<SceneObject*>& objects, std::uint32_t viewIndex,
@@ -247,6 +287,10 @@ void SceneRender::UpdateScene(Scene& scene, Buffer<SceneObject*>& objects, const
         views.cameras[GetSceneRenderFrame().viewIndex] = position;
         RefreshViewDistances(scene, views, position, scene.allObjects);
     }
+    // The fade pass: every object of the list runs its view fade against the fresh distances,
+    // so that objects out of sight fade in when they come within range.
+    for (SceneObject* object : objects)
+        if (object != nullptr) object->UpdateFade();
     if (params.updateDecals && GetSceneRenderServices().HasDecalManager()) GetSceneRenderServices().UpdateDecalManager();
     if (params.updateImposters) GetSceneRenderServices().UpdateImposters();
 }
@@ -280,8 +324,9 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
             ApplySceneEnvironment(camera, frame.scene->secondaryObjects);
         }
         cull->ResolveVisibility(chosen, params.portalViewSelector, 0);
+        GetSceneCullStamps().visibility = cull->visibilityStamp;
     } else if (cull != nullptr) {
-        ++cull->visibilityStamp;
+        GetSceneCullStamps().visibility = ++cull->visibilityStamp;
     } else {
         ++GetSceneCullStamps().visibility;
     }

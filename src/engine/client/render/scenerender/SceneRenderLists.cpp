@@ -169,6 +169,8 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
         object->viewStamp[frame.viewIndex] = stamp;
         out.Add(object);
         if (update) object->PrepareToDraw(SceneGlobalUpdateFlag() && OwnerOrDescriptionMarked(*object));
+        // Handled in this view pass: the pick's gather filter takes only such objects.
+        object->views[frame.viewIndex].lastHandledStamp = GetSceneCullStamps().visibility;
     }
 }
 
@@ -212,10 +214,7 @@ void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
             object->sortKey = object->GetDescriptionSortKey();
             RenderList(SortedEntityList).Add(object);
         }
-        const bool translucent =
-            (object->kind == SceneObject::KindEntity && object->alpha < 0.996078431372549f) ||
-            (object->kind != SceneObject::KindDecal && ((object->flags & 0x800u) != 0 || object->forcedTranslucent));
-        if (translucent) {
+        if (object->IsTranslucent()) {
             RenderList(TranslucentList).Add(object);
             continue;
         }

@@ -7,6 +7,8 @@
 #include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/scene/SceneTool.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scenerender/SceneRender.h"
@@ -238,6 +240,8 @@ bool SceneRender::Startup()
     transforms.currentWorld = transforms.currentView = transforms.currentProjection = IdentityRenderMatrix();
     transforms.savedWorld = transforms.savedView = transforms.savedProjection = IdentityRenderMatrix();
     InstallDebugMaterials();
+    static const PickFilter gatherFilter = SceneGatherFilter;
+    ScenePick::SetFilter(&gatherFilter);
     g_initialised = true;
     RegisterOptions();
     if (!StartSceneCulling()) return false;
@@ -319,6 +323,7 @@ void UnregisterSceneRenderOptions()
 void ShutdownSceneRender()
 {
     if (!g_initialised) return;
+    ScenePick::SetFilter(nullptr);
     static const char* const kToolNames[] = {
         "SceneTool.ScreenshotWidthScale", "SceneTool.ScreenshotHeightScale", "SceneTool.ScreenShotMinX",
         "SceneTool.ScreenShotMinY", "SceneTool.ScreenShotMaxX", "SceneTool.ScreenShotMaxY",

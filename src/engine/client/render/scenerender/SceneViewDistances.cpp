@@ -215,6 +215,6 @@ void SceneRender::DrawLightCoronas(const Buffer<SceneObject*>& lights, const Vec
         const SceneLightDescription* d = light != nullptr ? light->GetLightDescription() : nullptr;
         if (d == nullptr || d->type != SceneLightDescription::Point) continue;
         if (frame.fogEnabled && (light->worldBounds.Center() - cameraPosition).Length() > frame.fogEnd) continue;
-        light->DrawCorona();
+        light->DrawCorona(cameraPosition);
     }
 }

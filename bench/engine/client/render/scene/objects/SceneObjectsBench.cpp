@@ -82,7 +82,6 @@ void BM_EntityUpdateFadeAndPrepare(benchmark::State& state)
             EntitySceneObject& entity = *field.entities[static_cast<std::size_t>(i)];
             const Vec3 d = field.points[static_cast<std::size_t>(i)] - camera;
             entity.views[0].distance = std::sqrt(d.Dot(d));
-            entity.views[0].nearDistance = entity.views[0].distance;
             entity.UpdateFade();
             entity.PrepareToDraw(false);
         }

@@ -95,7 +95,7 @@ void CellSceneObject::UpdateTransformForced(const CellLocation& renderOrigin)
 void CellSceneObject::UpdateFade()
 {
     const SceneFadeSettings& settings = GetSceneFadeSettings();
-    const float range = 200.0f * settings.lodScale;
+    const float range = 200.0f * settings.cellDetailDistance;
     if (range > kCellFadeTolerance && !settings.fadesOff) {
         const float distance = views[GetSceneCullStamps().viewIndex & 3u].distance;
         fade = std::max(0.0f, 1.0f - distance / range);

@@ -33,6 +33,10 @@ public:
 
     EnvironmentCellPort* cell = nullptr;
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    void GetTint(float (&rgba)[4]) const override
+    {
+        for (int i = 0; i < 4; ++i) rgba[i] = colour[i];
+    }
     std::uint32_t drawParameters[2] = {0, 0};
     BoundingBox bounds;
     bool drawParameterFlag = false;

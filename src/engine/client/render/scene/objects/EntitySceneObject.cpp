@@ -252,6 +252,12 @@ bool EntitySceneObject::OwnerFlag(std::uint32_t number) const
     }
 }
 
+bool EntitySceneObject::AnswersRenderQuery(SceneRenderQuery query) const
+{
+    // Only the marked bit is known in the description; the other routing queries stay false.
+    return query == SceneRenderQuery::DescriptionMarked && DescFlag(0x8);
+}
+
 float EntitySceneObject::GetOpacity() const
 {
     return description != nullptr ? description->opacity : 1.0f;
@@ -398,10 +404,10 @@ void EntitySceneObject::UpdateFade()
     view.distanceMode = distanceMode;
     float passed = d;
     if (distanceMode) {
-        const float h = ClampUnit((view.nearDistance - (d - 15.0f)) / 15.0f);
+        // The view distance is already measured to the nearest point of the bounds.
+        const float h = ClampUnit((view.distance - (d - 15.0f)) / 15.0f);
         view.fade = 1.0f - h;
         if (!view.visible && view.fade > 0.0f && view.fade < 0.1f) view.visible = true;
-        passed = d + (view.nearDistance - view.distance);
     }
     if (fadeOut) passed = 0.0f;
     UpdateViewFade(passed);
@@ -436,8 +442,8 @@ void EntitySceneObject::PrepareToDraw(bool)
 {
     const std::uint32_t v = GetSceneCullStamps().viewIndex & 3u;
     const std::uint32_t stamp = GetSceneCullStamps().visibility;
-    if (m_lastPrepared[v] == stamp) return;
-    m_lastPrepared[v] = stamp;
+    if (views[v].lastHandledStamp == stamp) return;
+    views[v].lastHandledStamp = stamp;
     if (description == nullptr || model == nullptr) {
         willDraw = false;
         return;
@@ -475,10 +481,10 @@ void EntitySceneObject::PrepareToDraw(bool)
         }
     }
 
-    opacity = description->opacity * description->opacityFactor * views[v].fade;
+    alpha = description->opacity * description->opacityFactor * views[v].fade;
     if (parent != nullptr && DescFlag(0x40000) && parent->kind == KindEntity &&
         parent->views[v].lastHandledStamp == stamp) {
-        opacity *= static_cast<EntitySceneObject*>(parent)->opacity;
+        alpha *= static_cast<EntitySceneObject*>(parent)->alpha;
     }
     for (int i = 0; i < 4; ++i) {
         tint[i] = description->colour[i];
@@ -513,16 +519,16 @@ void EntitySceneObject::PrepareToDraw(bool)
 
     // Translucency.
     const bool blending = AnyPartBlends();
-    if (blending || opacity < kOpaqueLimit) {
-        if (opacity >= kOpaqueLimit) opacity = kNearlyOpaque;
+    if (blending || alpha < kOpaqueLimit) {
+        if (alpha >= kOpaqueLimit) alpha = kNearlyOpaque;
         SetFlag(flags, 0x200, SomeMeshAsksTranslucent());
         blendBase = blending ? (settings.postProcessBlend ? 1u : 4u) : 3u;
     } else {
         blendBase = 3;
-        tint[3] = opacity;
+        tint[3] = alpha;
         SetFlag(flags, 0x200, GetBlendMode() != 1 && SomeMeshAsksTranslucent());
     }
-    tint[3] = opacity;
+    tint[3] = alpha;
     if (model->CommitLevels()) flags &= ~0x200u;
 
     // Readiness.
@@ -542,10 +548,9 @@ void EntitySceneObject::PrepareToDraw(bool)
         }
     }
     willDraw = ready;
-    views[v].lastHandledStamp = stamp;
 }
 
-void EntitySceneObject::SumLights(float& intensity, float (&colour)[4]) const
+void EntitySceneObject::GetLightSum(float& intensity, float (&colour)[4]) const
 {
     colour[0] = colour[1] = colour[2] = 0.0f;
     colour[3] = 1.0f;
@@ -572,7 +577,7 @@ void EntitySceneObject::GatherLights()
 {
     const EntityDrawSettings& settings = GetEntityDrawSettings();
     if ((DescFlag(0x20000) || DescFlag(0x100000)) && settings.lightSum) {
-        SumLights(lightIntensity, lightColour);
+        GetLightSum(lightIntensity, lightColour);
         if (settings.lightSumAdd) {
             for (int i = 0; i < 3; ++i) added[i] += settings.lightSumFactor * lightIntensity;
         }
@@ -611,7 +616,7 @@ void EntitySceneObject::DrawExtra()
 
 void EntitySceneObject::Draw(std::uint32_t lightingCode, std::uint32_t)
 {
-    if (!willDraw || opacity == 0.0f || culledStamp == GetSceneCullStamps().drawFrame || DescFlag(0x8000000))
+    if (!willDraw || alpha == 0.0f || culledStamp == GetSceneCullStamps().drawFrame || DescFlag(0x8000000))
         return;
     const double now = GetSceneFadeSettings().gameTime;
     EntityDrawSettings& settings = GetEntityDrawSettings();
@@ -642,7 +647,7 @@ void EntitySceneObject::Draw(std::uint32_t lightingCode, std::uint32_t)
         draw.tint[i] = tint[i];
         draw.added[i] = added[i];
     }
-    draw.opacity = opacity;
+    draw.opacity = alpha;
     draw.time = DescFlag(0x400000) ? now - description->startTime : now;
     draw.lightingCode = lightingCode;
     draw.renderPreset = 0;
@@ -657,13 +662,13 @@ void EntitySceneObject::Draw(std::uint32_t lightingCode, std::uint32_t)
     for (const PartRecord& record : partList) {
         if (record.mesh == nullptr || record.level < 0) continue;
         draw.level = static_cast<std::uint32_t>(record.level);
-        draw.opacity = opacity;
+        draw.opacity = alpha;
         draw.renderPreset = 0;
         record.mesh->Draw(draw);
         if (second && record.blend > 0.0f) {
             const bool far = record.farLevel != record.level;
             draw.level = static_cast<std::uint32_t>(far ? record.farLevel : record.nearLevel);
-            draw.opacity = opacity * record.blend;
+            draw.opacity = alpha * record.blend;
             draw.renderPreset = far ? 14 : 13;
             record.mesh->Draw(draw);
         }
@@ -681,9 +686,9 @@ void EntitySceneObject::DrawForPass(std::uint32_t pass)
 
 bool EntitySceneObject::DrawOccluder()
 {
-    if (opacity == 0.0f || culledStamp == GetSceneCullStamps().drawFrame || DescFlag(0x8000000)) return false;
+    if (alpha == 0.0f || culledStamp == GetSceneCullStamps().drawFrame || DescFlag(0x8000000)) return false;
     if (model != nullptr && !model->IsReady() && forcedTranslucent) return false;
-    if (std::fabs(opacity - 1.0f) > kEntityTolerance && blendBase == 3) return false;
+    if (std::fabs(alpha - 1.0f) > kEntityTolerance && blendBase == 3) return false;
     if (kind != KindDecal && ((flags & 0x800u) != 0 || forcedTranslucent)) return false;
     bool drew = false;
     if (combinedMesh != nullptr && useCombinedMesh && animating) {

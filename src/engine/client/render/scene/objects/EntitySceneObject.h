@@ -32,7 +32,6 @@ public:
                        std::uint32_t& parts) const;
     // The cross-fade of one part at chosen level a for detail x; true when the part blends.
     static bool BlendDetailLevels(PartRecord& record, std::uint32_t level, float detail);
-    void SumLights(float& intensity, float (&colour)[4]) const;
     // Once per frame: the light that casts the entity's projected shadow and the smoothed
     // projector position (world space of the frame).
     void UpdateShadowProjector(const Vec3& camera);
@@ -79,6 +78,16 @@ public:
     void DrawSilhouette(const Vec3& viewPoint) override;
     void BeginFrame() override { m_drawnWord = 0; }
     void UpdateOccluderFlag() override;
+    bool AnswersRenderQuery(SceneRenderQuery query) const override;
+    std::uint32_t GetDescriptionSortKey() const override { return description != nullptr ? description->sortKey : 0; }
+    std::uint32_t ClassifyCreationType() const override { return component != nullptr ? component->CreationClass() : 0; }
+    bool WantsThirdKeyLight() const override { return description != nullptr && description->wantsThirdKeyLight; }
+    // The summed intensity and colour of the lights reaching the entity.
+    void GetLightSum(float& intensity, float (&colour)[4]) const override;
+    void GetTint(float (&rgba)[4]) const override
+    {
+        for (int i = 0; i < 4; ++i) rgba[i] = tint[i];
+    }
 
     EntityRenderComponentPort* component = nullptr;
     EntityRenderDescription* description = nullptr;
@@ -87,7 +96,6 @@ public:
 
     float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float added[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    float opacity = 1.0f;
     Buffer<PartRecord> partList;
     SceneMeshPort* combinedMesh = nullptr;
     std::int32_t combinedLevel = -1;
@@ -116,7 +124,6 @@ private:
     bool AnyPartBlends() const;
     bool SomeMeshAsksTranslucent() const;
 
-    std::uint32_t m_lastPrepared[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     float m_smoothed[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float m_detail[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     bool m_lastFirstQuery = false;

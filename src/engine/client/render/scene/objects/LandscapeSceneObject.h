@@ -37,6 +37,10 @@ public:
 
     LandscapeBlockPort* block = nullptr;
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    void GetTint(float (&rgba)[4]) const override
+    {
+        for (int i = 0; i < 4; ++i) rgba[i] = colour[i];
+    }
     std::uint32_t drawParameters[2] = {0, 0};
     bool drawParameterFlag = false;
     // Whether the render settings allow the block's fade helper.

@@ -165,7 +165,7 @@ float LightSceneObject::CoronaStrength(const Vec3& camera, const Vec3& at)
     return 1.0f;
 }
 
-void LightSceneObject::UpdateCorona(const Vec3& camera)
+void LightSceneObject::DrawCorona(const Vec3& camera)
 {
     if (light == nullptr) return;
     const Vec3 at = worldBounds.Center();

@@ -28,7 +28,11 @@ public:
     // The corona's strength seen from a camera: 1, fading to 0 within 9 to 18 units.
     static float CoronaStrength(const Vec3& camera, const Vec3& light);
     // Draws or drops the corona of a point light with one (not in the current cull generation).
-    void UpdateCorona(const Vec3& camera);
+    void DrawCorona(const Vec3& camera) override;
+    SceneLightDescription* GetLightDescription() const override
+    {
+        return light != nullptr ? light->Description() : nullptr;
+    }
 
     LightSourcePort* light = nullptr;
     Buffer<SceneObject*> shadowObjects;

@@ -76,7 +76,7 @@ void ParticleSceneObject::PrepareToDraw(bool)
     if (parent != nullptr && system != nullptr && system->InheritsParentFade() &&
         parent->views[stamps.viewIndex & 3u].lastHandledStamp == stamps.visibility) {
         opacity = parent->GetOpacity();
-        if (parent->kind == KindEntity) opacity = static_cast<const EntitySceneObject*>(parent)->opacity;
+        if (parent->kind == KindEntity) opacity = parent->alpha;
     }
     fade = opacity;
     willDraw = system != nullptr && system->IsVisible();

@@ -15,6 +15,7 @@
 #include "engine/shared/position/Position.h"
 
 class SceneObject;
+class SceneLightDescription;
 
 // The arguments of one mesh draw.
 struct SceneMeshDraw {
@@ -99,6 +100,8 @@ struct EntityRenderDescription {
     BoundingBox bounds{Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
     std::uint32_t word = 0;
     std::int32_t groupIndex = 0; // written -2 for imposter captures and group entities
+    std::uint32_t sortKey = 0;   // the ordered-entity group (0: none)
+    bool wantsThirdKeyLight = false;
 };
 
 // One part of an entity's mesh set.
@@ -171,6 +174,8 @@ public:
         out[0] = out[1] = out[2] = out[3] = 1.0f;
     }
     virtual void SetSceneObject(SceneObject* object) { (void)object; }
+    // The description the scene renderer binds the light by (null: the light is not bound).
+    virtual SceneLightDescription* Description() const { return nullptr; }
     virtual void SetLighting(const float (&ambient)[16], const float (&lighting)[8]) { (void)ambient, (void)lighting; }
     // The lens flare of a light with a corona: drawn with a strength, or dropped.
     virtual bool HasCorona() const { return false; }

@@ -13,11 +13,6 @@ namespace {
 
 constexpr float kGatherTolerance = 0.0002f;
 
-bool IsTranslucentObject(const SceneObject& object)
-{
-    return object.kind != SceneObject::KindDecal && ((object.flags & 0x800u) != 0 || object.hidden);
-}
-
 float GatherFade(const SceneObject& object)
 {
     return object.views[GetSceneCullStamps().viewIndex & 3u].fade;
@@ -39,7 +34,7 @@ std::uint32_t SceneGatherFilter(SceneObject& object)
     if (view.lastHandledStamp != stamps.visibility) return 0;
     if (object.kind == SceneObject::KindEntity || object.kind == SceneObject::KindImposterGroup) {
         if (!(GatherFade(object) > kGatherTolerance)) return 0;
-        const bool opaque = (object.flags & 0x100u) == 0 && !IsTranslucentObject(object);
+        const bool opaque = (object.flags & 0x100u) == 0 && !object.IsTranslucent();
         if (!(opaque || (object.flags & 0x80u) != 0 || pick.includeFlag)) return 0;
         if (object.parent == nullptr) {
             if (object.GetOwnerKey() == pick.specialId) return 2;

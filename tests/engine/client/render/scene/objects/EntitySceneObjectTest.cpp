@@ -256,12 +256,12 @@ TEST_F(EntitySceneObjectTest, preparesOncePerViewAndFrame)
     auto entity = Make();
     GetSceneCullStamps().visibility = 5;
     entity->PrepareToDraw(false);
-    entity->opacity = 0.25f;
+    entity->alpha = 0.25f;
     entity->PrepareToDraw(false);
-    EXPECT_FLOAT_EQ(entity->opacity, 0.25f);
+    EXPECT_FLOAT_EQ(entity->alpha, 0.25f);
     GetSceneCullStamps().visibility = 6;
     entity->PrepareToDraw(false);
-    EXPECT_FLOAT_EQ(entity->opacity, 1.0f);
+    EXPECT_FLOAT_EQ(entity->alpha, 1.0f);
     EXPECT_TRUE(entity->willDraw);
 }
 
@@ -273,7 +273,7 @@ TEST_F(EntitySceneObjectTest, opaqueAtTheLimitUnlessAPartBlends)
     auto entity = Make();
     GetSceneCullStamps().visibility = 1;
     entity->PrepareToDraw(false);
-    EXPECT_FLOAT_EQ(entity->opacity, 0.99607843f);
+    EXPECT_FLOAT_EQ(entity->alpha, 0.99607843f);
     EXPECT_EQ(entity->GetBlendMode(), 1u);
 
     // A detail value near the boundary between the two levels makes the part blend.
@@ -284,7 +284,7 @@ TEST_F(EntitySceneObjectTest, opaqueAtTheLimitUnlessAPartBlends)
     GetSceneCullStamps().visibility = 2;
     entity->PrepareToDraw(false);
     EXPECT_GT(entity->partList[0].blend, 0.0f);
-    EXPECT_FLOAT_EQ(entity->opacity, 0.99215686f);
+    EXPECT_FLOAT_EQ(entity->alpha, 0.99215686f);
     EXPECT_EQ(entity->GetBlendMode(), 4u);
 }
 

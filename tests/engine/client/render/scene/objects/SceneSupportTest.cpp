@@ -138,6 +138,25 @@ TEST(SceneGatherFilter, skipsHiddenAndPicksCellsByMesh)
     ScenePick::Reset();
 }
 
+TEST(SceneGatherFilter, takesTranslucentEntitiesOnlyWhenAskedTo)
+{
+    GetSceneCullStamps() = SceneCullStamps{};
+    GetSceneCullStamps().visibility = 4;
+    GetSceneCullStamps().drawFrame = 9;
+    SceneTestObject fading(SceneObject::KindEntity), faint(SceneObject::KindEntity);
+    fading.views[0].lastHandledStamp = faint.views[0].lastHandledStamp = 4;
+    fading.forcedTranslucent = true; // a running view fade
+    faint.alpha = 0.5f;
+    ScenePick::State().excludedId = 0xDEAD;
+    ScenePick::State().specialId = 0xBEEF;
+    EXPECT_EQ(SceneGatherFilter(fading), 0u);
+    EXPECT_EQ(SceneGatherFilter(faint), 0u);
+    ScenePick::State().includeFlag = true;
+    EXPECT_EQ(SceneGatherFilter(fading), 2u);
+    EXPECT_EQ(SceneGatherFilter(faint), 2u);
+    ScenePick::Reset();
+}
+
 TEST(ClipSegmentToBox, movesOutsideEndsOntoTheBoxAndRefusesMisses)
 {
     const BoundingBox box(Vec3{0.0f, 0.0f, 0.0f}, Vec3{10.0f, 10.0f, 10.0f});

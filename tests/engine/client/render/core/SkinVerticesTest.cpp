@@ -1,0 +1,125 @@
+// The graphics core's SkinVertices against the kernel's scalar reference, over stream layouts
+// taken from pairs of vertex formats.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/client/render/core/DeviceVertexArray.h"
+#include "engine/client/render/kernel/SkinVertices.h"
+
+namespace {
+
+using namespace vertexflags;
+
+struct SkinCase {
+    const char* name;
+    std::uint32_t inputFlags;
+    std::uint32_t outputFlags;
+    bool normals;
+    bool tangentFrame;
+    bool bounds;
+    bool swap;
+};
+
+SkinStreamLayout ReferenceLayout(const VertexFormat& f)
+{
+    SkinStreamLayout layout;
+    layout.weightsOffset = static_cast<std::int32_t>(f.blendWeightsOffset);
+    layout.indicesOffset = static_cast<std::int32_t>(f.blendIndicesOffset);
+    layout.normalOffset = static_cast<std::int32_t>(f.normalOffset);
+    layout.tangentOffset = static_cast<std::int32_t>(f.tangentOffset);
+    layout.binormalOffset = static_cast<std::int32_t>(f.binormalOffset);
+    layout.influenceCount = f.blendWeightCount;
+    layout.stride = static_cast<std::int32_t>(f.stride);
+    return layout;
+}
+
+class CoreSkinVertices : public ::testing::TestWithParam<SkinCase> {};
+
+TEST_P(CoreSkinVertices, matchesTheScalarReference)
+{
+    const SkinCase& c = GetParam();
+    const VertexFormat in = BuildVertexFormat(c.inputFlags);
+    const VertexFormat out = BuildVertexFormat(c.outputFlags);
+    constexpr std::uint32_t kCount = 37;
+    constexpr std::uint32_t kBones = 5;
+
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+    std::vector<RenderMatrix> palette(kBones);
+    std::vector<SkinMatrix> aligned(kBones);
+    for (std::uint32_t b = 0; b < kBones; ++b) {
+        for (float& m : palette[b]) m = value(random);
+        palette[b][3] = palette[b][7] = palette[b][11] = 0.0f;
+        palette[b][15] = 1.0f;
+        std::memcpy(aligned[b].m, palette[b].data(), sizeof(aligned[b].m));
+    }
+    std::vector<std::uint8_t> source(in.stride * kCount);
+    for (std::uint32_t v = 0; v < kCount; ++v) {
+        std::uint8_t* vertex = source.data() + v * in.stride;
+        for (std::uint32_t at = 0; at + 4 <= in.stride; at += 4) {
+            const float f = value(random);
+            std::memcpy(vertex + at, &f, 4);
+        }
+        float total = 0.0f;
+        float weights[4] = {};
+        for (std::uint32_t k = 0; k < in.blendWeightCount; ++k) total += weights[k] = 0.1f + std::fabs(value(random));
+        for (std::uint32_t k = 0; k < in.blendWeightCount; ++k) weights[k] /= total;
+        std::memcpy(vertex + in.blendWeightsOffset, weights, 4 * in.blendWeightCount);
+        for (std::uint32_t k = 0; k < 4; ++k) vertex[in.blendIndicesOffset + k] = static_cast<std::uint8_t>(random() % kBones);
+    }
+
+    // Both outputs start from the same bytes so that untouched parts compare too.
+    std::vector<std::uint8_t> skinned(out.stride * kCount, 0xAB), expected(out.stride * kCount, 0xAB);
+    float box[6] = {FLT_MAX, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX};
+    const std::uint8_t single = in.blendWeightCount == 1 ? 1 : 0;
+    SkinVertices(source.data(), in, skinned.data(), out, kCount, palette.data(), kBones, single, c.normals,
+                 c.tangentFrame, c.bounds, c.swap, box);
+
+    const SkinStreamLayout inLayout = ReferenceLayout(in), outLayout = ReferenceLayout(out);
+    float bounds[8] = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX};
+    const bool normals = c.normals && in.Has(kNormal) && out.Has(kNormal);
+    const bool frame = c.tangentFrame && in.Has(kTangent) && in.Has(kBinormal) && out.Has(kTangent) && out.Has(kBinormal);
+    SkinVerticesReference(normals, frame, c.bounds, c.swap, aligned.data(), single, source.data(), &inLayout,
+                          expected.data(), &outLayout, kCount, bounds);
+
+    for (std::uint32_t v = 0; v < kCount; ++v) {
+        for (std::uint32_t at = 0; at < out.stride; at += 4) {
+            float a, b;
+            std::memcpy(&a, skinned.data() + v * out.stride + at, 4);
+            std::memcpy(&b, expected.data() + v * out.stride + at, 4);
+            if (at < 12) {
+                EXPECT_EQ(a, b) << c.name << " position of vertex " << v;
+            } else {
+                EXPECT_NEAR(a, b, 1e-4f * (1.0f + std::fabs(b))) << c.name << " vertex " << v << " byte " << at;
+            }
+        }
+    }
+    if (c.bounds) {
+        EXPECT_EQ(box[0], bounds[0]);
+        EXPECT_EQ(box[2], bounds[2]);
+        EXPECT_EQ(box[3], bounds[4]);
+        EXPECT_EQ(box[5], bounds[6]);
+    } else {
+        EXPECT_EQ(box[0], FLT_MAX) << "the box is left alone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, CoreSkinVertices,
+    ::testing::Values(
+        SkinCase{"oneInfluencePositionOnly", kPosition | 0x10000u, kPosition, false, false, true, false},
+        SkinCase{"fourInfluencesFullFrame", kPosition | kNormal | kTangent | kBinormal | 0x40000u,
+                 kPosition | kNormal | kTangent | kBinormal, true, true, true, false},
+        SkinCase{"twoInfluencesSwapped", kPosition | kNormal | 0x100u | 0x20000u, kPosition | kNormal | 0x100u, true,
+                 false, true, true},
+        // The destination has no normal: asking for normals must not write over its position.
+        SkinCase{"normalsIntoAFormatWithout", kPosition | kNormal | 0x30000u, kPosition | kDiffuse, true, true, false,
+                 false}),
+    [](const ::testing::TestParamInfo<SkinCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,217 @@
+// Whole scene frames on the null runtime over the concrete object kinds: an entity, a point
+// light and a projected shadow, each with a test owner.
+#include <gtest/gtest.h>
+
+#include "core/time/Clock.h"
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneLight.h"
+#include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/client/render/scene/objects/LightSceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectDoubles.h"
+#include "engine/client/render/scene/objects/SceneSupport.h"
+#include "engine/client/render/scene/objects/ShadowSceneObject.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+#include "shell/console/Console.h"
+
+namespace {
+
+// A light source that hands the renderer its description.
+class DescribedLight : public FakeLightSource {
+public:
+    DescribedLight()
+    {
+        description.type = SceneLightDescription::Point;
+        description.range = 5.0f;
+        description.light.diffuse = {1.0f, 0.5f, 0.25f, 1.0f};
+    }
+    SceneLightDescription* Description() const override { return &description; }
+    float FadeDistance() const override { return 100.0f; }
+    bool HasCorona() const override { return true; }
+    bool DrawCorona(const Vec3& at, float strength) override
+    {
+        (void)at;
+        coronaStrength = strength;
+        return true;
+    }
+    void DropCorona() override { ++drops; }
+
+    mutable SceneLightDescription description;
+    float coronaStrength = -1.0f;
+    int drops = 0;
+};
+
+class SceneRenderKinds : public rendertest::RenderFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartEngine());
+        ASSERT_TRUE(SceneRender::Startup());
+        ASSERT_EQ(Scene::Create(scene), S_OK);
+        camera.cellLocation = component.position;
+        camera.worldPosition = component.position;
+        params.cullingEnabled = false;
+        component.model.AddPart(&mesh);
+        component.description.fadeDistance = 40.0f;
+    }
+    void TearDown() override
+    {
+        if (scene != nullptr) {
+            scene->Clear();
+            scene->Release();
+        }
+        ShutdownSceneRender();
+        Console::ResetForTesting();
+        GetSceneFadeSettings() = SceneFadeSettings{};
+        GetEntityDrawSettings() = EntityDrawSettings{};
+    }
+    // Places the camera `distance` units from the owners along x.
+    void CameraAt(float distance)
+    {
+        camera.worldPosition = component.position;
+        camera.worldPosition.SetOffset(component.position.GetOffset() + Vec3{distance, 0.0f, 0.0f});
+        camera.cellLocation = camera.worldPosition;
+        camera.position = Vec3{distance, 0.0f, 0.0f};
+    }
+    EntitySceneObject* AddEntity()
+    {
+        EntitySceneObject* entity = EntitySceneObject::Create(&component, 0);
+        if (entity != nullptr) scene->AddObject(entity, false);
+        return entity;
+    }
+    void Frame() { SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr); }
+
+    Scene* scene = nullptr;
+    SceneCamera camera;
+    SceneRenderParams params;
+    FakeSceneMesh mesh{1, 0x10001}; // a lit mesh: the entity takes lights
+    FakeRenderComponent component;
+};
+
+TEST_F(SceneRenderKinds, anEntityInRangeIsPreparedDrawnAndPickable)
+{
+    EntitySceneObject* entity = AddEntity();
+    ASSERT_NE(entity, nullptr);
+    CameraAt(10.0f);
+    Frame();
+
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    EXPECT_FLOAT_EQ(GetSceneFadeSettings().lodScale, frame.lodDistanceScale);
+    EXPECT_FLOAT_EQ(GetSceneFadeSettings().maxFadeDistance, frame.maxDrawDistance);
+    EXPECT_TRUE(entity->views[0].visible);
+    EXPECT_FLOAT_EQ(entity->alpha, 1.0f);
+    EXPECT_FALSE(mesh.draws.empty()) << "the entity reached the opaque list and drew its mesh";
+    // Prepared in this view pass: the pick's filter takes it by mesh.
+    EXPECT_EQ(entity->views[0].lastHandledStamp, GetSceneCullStamps().visibility);
+    EXPECT_EQ(SceneGatherFilter(*entity), 2u);
+}
+
+TEST_F(SceneRenderKinds, anEntityBeyondItsFadeDistanceIsNeitherDrawnNorPicked)
+{
+    EntitySceneObject* entity = AddEntity();
+    ASSERT_NE(entity, nullptr);
+    CameraAt(200.0f);
+    Frame();
+    EXPECT_FALSE(entity->views[0].visible);
+    EXPECT_TRUE(mesh.draws.empty());
+    EXPECT_EQ(SceneGatherFilter(*entity), 0u);
+}
+
+TEST_F(SceneRenderKinds, anEntityComingIntoRangeFadesInThroughTheTranslucentList)
+{
+    EntitySceneObject* entity = AddEntity();
+    ASSERT_NE(entity, nullptr);
+    CameraAt(46.0f);
+    Frame();
+    ASSERT_FALSE(entity->views[0].visible);
+
+    // Within range the fade begins (a step of 10 units is no camera jump, which would snap
+    // it): the entity is drawn translucent, its opacity rising until it is opaque 1.5 s later.
+    CameraAt(36.0f);
+    const double start = FrameTimeSeconds.load();
+    Frame();
+    ASSERT_TRUE(entity->views[0].visible);
+    EXPECT_EQ(entity->views[0].fadeState, SceneObject::FadeIn);
+    FrameTimeSeconds.store(start + 0.75);
+    Frame();
+    EXPECT_NEAR(entity->alpha, 0.5f, 0.01f);
+    bool listedTranslucent = false;
+    for (SceneObject* object : RenderList(TranslucentList)) listedTranslucent |= object == entity;
+    EXPECT_TRUE(listedTranslucent);
+    FrameTimeSeconds.store(start + 2.0);
+    Frame();
+    EXPECT_EQ(entity->views[0].fadeState, SceneObject::FadeIdle);
+    EXPECT_FLOAT_EQ(entity->alpha, 1.0f);
+    FrameTimeSeconds.store(start);
+}
+
+TEST_F(SceneRenderKinds, theRendererAsksTheEntityForItsDescriptionAnswers)
+{
+    component.description.sortKey = 3;
+    component.description.flags = 0x8; // marked
+    component.creationClass = 1;
+    EntitySceneObject* entity = AddEntity();
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(entity->GetDescriptionSortKey(), 3u);
+    EXPECT_EQ(entity->ClassifyCreationType(), 1u);
+    EXPECT_TRUE(entity->AnswersRenderQuery(SceneRenderQuery::DescriptionMarked));
+    EXPECT_FALSE(entity->AnswersRenderQuery(SceneRenderQuery::Skip));
+
+    // Class-1 entities hidden by the params are left out of the frame.
+    params.showClass1Entities = false;
+    CameraAt(10.0f);
+    Frame();
+    EXPECT_TRUE(mesh.draws.empty());
+    EXPECT_EQ(entity->culledStamp, GetSceneCullStamps().drawFrame);
+}
+
+TEST_F(SceneRenderKinds, aLightKindIsListedByItsDescriptionAndDrawsItsCorona)
+{
+    DescribedLight source;
+    LightSceneObject* light = LightSceneObject::Create(&source, 0);
+    ASSERT_NE(light, nullptr);
+    scene->AddObject(light, false);
+    EXPECT_EQ(light->GetLightDescription(), &source.description);
+    EntitySceneObject* entity = AddEntity();
+    ASSERT_NE(entity, nullptr);
+
+    params.wantCoronas = true;
+    CameraAt(30.0f);
+    Frame();
+    bool listed = false;
+    for (SceneObject* object : RenderList(LightList)) listed |= object == light;
+    EXPECT_TRUE(listed);
+    // The entity inside the light's range is lit by it and sums its colour.
+    bool lit = false;
+    for (SceneObject* object : entity->lights) lit |= object == light;
+    EXPECT_TRUE(lit);
+    float intensity = 0.0f, colour[4] = {};
+    entity->GetLightSum(intensity, colour);
+    EXPECT_GT(intensity, 0.0f);
+    // 30 units away the corona shows at full strength.
+    SceneRender::DrawLightCoronas(RenderList(LightList), camera.position);
+    EXPECT_FLOAT_EQ(source.coronaStrength, 1.0f);
+}
+
+TEST_F(SceneRenderKinds, aShadowFadesByItsOwnDistanceTimesTheShadowScale)
+{
+    auto* shadow = new ShadowSceneObject();
+    shadow->position = component.position;
+    shadow->bounds = BoundingBox(Vec3{-1.0f, -1.0f, -1.0f}, Vec3{1.0f, 1.0f, 1.0f});
+    shadow->fadeDistance = 20.0f;
+    scene->AddObject(shadow, false);
+
+    params.baseShadowDistance = 1.0f;
+    CameraAt(15.0f);
+    Frame();
+    EXPECT_TRUE(shadow->views[0].visible);
+    EXPECT_FLOAT_EQ(GetSceneFadeSettings().shadowScale, GetSceneRenderFrame().shadowDrawDistance);
+
+    params.baseShadowDistance = 0.5f; // fades out beyond 10 units
+    params.cameraCut[0] = true;
+    Frame();
+    EXPECT_FALSE(shadow->views[0].visible);
+}
+
+} // namespace
