@@ -1,7 +1,9 @@
 #include "engine/client/render/scenerender/ShadowVolumeGeometry.h"
+#include "engine/client/render/scenerender/ShadowVolumeQueue.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -183,4 +185,42 @@ TEST(ShadowVolumeGeometry, OpenEdgeOfFacingTriangleAlwaysOutlined)
     ASSERT_TRUE(BuildSilhouetteOutline(strip.View(), directions.data(), {1, 0.5f, 5}, {1, 1, 1}, 1.0f, positions,
                                        triangles));
     EXPECT_EQ(triangles, 12u); // six border edges
+}
+
+TEST(ShadowVolumeQueue, LightBroughtIntoObjectSpaceAndBatchesIndexTheLists)
+{
+    const EdgeMesh cube = Cube();
+    ShadowVolumeCaster caster;
+    caster.mesh = cube.View();
+    caster.world.m[3][0] = 10.0f; // placed at x = 10
+    caster.scale = {2, 2, 2};
+    ShadowVolumeQueue queue;
+
+    // A point light at x = 13 in the world is at x = 3 for the cube; range 20 at scale 2 is
+    // about 10 for the builder, reaching 11 units.
+    ASSERT_TRUE(queue.Add(caster, {0.5f, 0.25f, 0, 1}, {13, 0, 0}, 20.0f, 0.0f, 1000.0f, false));
+    ASSERT_EQ(queue.Batches().size(), 1u);
+    const ShadowVolumeBatch& first = queue.Batches()[0];
+    EXPECT_EQ(first.vertexCount, 12u);
+    EXPECT_EQ(first.indexCount, 36u);
+    EXPECT_EQ(first.firstVertex, 0u);
+    EXPECT_EQ(first.colour, (std::array<float, 4>{1, 1, 1, 1}));
+    EXPECT_FLOAT_EQ(first.world.m[3][0], 10.0f);
+    const float* back = &queue.Vertices()[3];
+    const float reach = 20.0f / (6.0f * 0.333f) * 1.1f;
+    EXPECT_NEAR(std::sqrt((back[0] - 3) * (back[0] - 3) + back[1] * back[1] + back[2] * back[2]), reach, 0.03f);
+
+    // No range: the directional builder with the position as the toward-the-light vector.
+    ASSERT_TRUE(queue.Add(caster, {0.5f, 0.25f, 0, 1}, {110, 0, 0}, 0.0002f, 0.0f, 1000.0f, true));
+    const ShadowVolumeBatch& second = queue.Batches()[1];
+    EXPECT_EQ(second.firstVertex, 12u);
+    EXPECT_EQ(second.firstIndex, 36u);
+    EXPECT_EQ(second.colour, (std::array<float, 4>{1, 0.5f, 0, 0.05f}));
+
+    // Nothing built: nothing queued.
+    EXPECT_FALSE(queue.Add(caster, {1, 1, 1, 1}, {10, 0, 0}, 0.0f, 0.0f, 1000.0f, false));
+    EXPECT_EQ(queue.Batches().size(), 2u);
+    queue.Clear();
+    EXPECT_TRUE(queue.Vertices().empty());
+    EXPECT_EQ(ShadowVolumeBatchColour({0, 0, 0, 1}, true), (std::array<float, 4>{0, 0, 0, 0.05f}));
 }
