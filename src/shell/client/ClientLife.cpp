@@ -27,6 +27,7 @@
 #include "shell/web/HttpTransferManager.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 
 namespace clientlife_detail {
 
@@ -332,6 +333,7 @@ int Client::UseTime()
 
     ProfileTimer* graphicsTimer = GetProfileTimer("Graphics");
     graphicsTimer->Start();
+    BalanceRenderResourceMemory(false);
     m_services->RenderFrame();
     graphicsTimer->Stop();
 

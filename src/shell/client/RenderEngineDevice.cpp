@@ -12,6 +12,8 @@
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/SceneRenderFlags.h"
+#include "engine/client/render/scenerender/ShadowVolumeQueue.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/render/scene/DebugMaterials.h"
@@ -72,6 +74,16 @@ ShellRenderNeighbours g_neighbours;
 // when it is one, then the other UI render objects in their order.
 class ShellSceneFramePorts final : public SceneFramePorts {
 public:
+    // The frame-wide stencil shadow volumes are rebuilt by each frame's casters.
+    void ClearFrameLightLists() override { GetFrameShadowVolumes().Clear(); }
+    void ComputeRenderFeatureFlags() override
+    {
+        const SceneFrameState& frame = GetSceneFrameState();
+        SceneRenderState& state = GetSceneRenderState();
+        state.sceneDrawnA = frame.sceneDrawn;
+        state.sceneDrawnB = frame.sceneDrawnAgain;
+        UpdateSceneRenderFlags();
+    }
     void DrawUIViewports() override
     {
         const bool frontDrawn = RenderFrontViewportFullScreen();

@@ -6,6 +6,7 @@
 
 #include "core/time/Clock.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/cull/CullCamera.h"
 #include "engine/client/render/cull/CullSystem.h"
 #include "engine/client/render/cull/SceneCulling.h"
@@ -13,6 +14,7 @@
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/client/render/scenerender/SceneRenderFlags.h"
 
 namespace scenerender_detail {
 
@@ -114,11 +116,31 @@ CullCamera*& SceneRenderCullCamera(std::uint32_t index)
     return g_cullCameras[index];
 }
 
+namespace {
+
+// The material technique flags follow the options and the device as they are this frame.
+void RefreshSceneRenderFlagInputs()
+{
+    const RenderOptionValues& quality = RenderOptions();
+    SceneRenderFlagInputs in;
+    in.materialDetail = quality.MaterialDetail;
+    in.surfaceReflections = quality.SurfaceReflections;
+    in.highQualityLighting = quality.HighQualityLighting;
+    in.shadowMapQuality = quality.ShadowMapQuality;
+    in.renderToTexture = GetSceneRenderServices().VideoPostRendersToTexture();
+    in.shadowMapSupport = GetSceneRenderDevice().SupportsShadowMaps();
+    if (const RenderDevice* device = GetCurrentRenderDevice()) in.hardwareClass = device->Features().hardwareClass;
+    SetSceneRenderFlagInputs(in);
+}
+
+} // namespace
+
 void SceneRender::Render(Scene& scene, std::uint32_t worldFrameTag, std::uint32_t viewIndex, const SceneCamera& camera,
                          const SceneCamera& cullCamera, SceneRenderParams& params, Buffer<SceneObject*>* objects)
 {
     SceneShadowMapRendered() = false;
     SetCurrentSceneRenderParams(&params);
+    RefreshSceneRenderFlagInputs();
     const std::array<std::array<float, 4>, 5> frustum = BuildFrustum(camera);
 
     Buffer<SceneObject*>* list = objects;
