@@ -1,0 +1,104 @@
+// FrillEngine: streams the landscape's ground cover in around the viewer without stalling a
+// frame. Each frame it spends a small time budget on a resumable walk over 10 x 10 unit
+// sectors in growing rings around the viewer's sector, filling each sector from its
+// landblock's frill placement data and building its geometry once its frill sources are
+// loaded; sectors the viewer has left are released after a while. The landblock data, the
+// geometry build and the high-resolution counter are reached through narrow ports so the
+// walk can be driven by tests. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/shared/position/Position.h"
+
+struct FrillSector {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t z = 0;
+    CellLocation location;
+    double lastUsed = 0.0;
+    bool loaded = false;
+    bool listed = false;
+    std::uint32_t recordCount = 0;
+    bool hasGeometry = false;
+    std::int32_t generation = -1;
+};
+
+// What the walk asks of the landblock data and the geometry builder.
+class FrillSectorPort {
+public:
+    enum RebuildResult { Built = 0, SourcesLoading = 1, Failed = 2 };
+    enum SourcesState { Loading = 0, AllLoaded = 1, SourceFailed = 2 };
+    virtual ~FrillSectorPort() = default;
+    // Appends the records of one cell (0..16 each way) of the landblock's 17 x 17 frill grid
+    // to the sector; false when the landblock or its frill data is missing.
+    virtual bool FillSectorCell(FrillSector& sector, std::int32_t cellX, std::int32_t cellY) = 0;
+    virtual RebuildResult Rebuild(FrillSector& sector, std::int32_t generation) = 0;
+    virtual SourcesState PollSources() { return AllLoaded; }
+    virtual void ReleaseGeometry(FrillSector& sector) { sector.hasGeometry = false; }
+};
+
+// A high-resolution counter and its ticks per second; tests inject a fake.
+struct FrillCounter {
+    std::uint64_t (*read)() = nullptr;
+    std::uint64_t frequency = 1000000000ull;
+};
+std::uint64_t FrillKernelCounter();
+
+class FrillEngine {
+public:
+    enum State : int { Idle = 0, Restart = 1, Walking = 2, WaitingForSources = 3, FailedRetry = 4, Complete = 5 };
+    static constexpr std::int32_t kLayerZ = 10000;
+
+    explicit FrillEngine(FrillSectorPort* port, FrillCounter counter = FrillCounter{&FrillKernelCounter});
+    ~FrillEngine();
+    FrillEngine(const FrillEngine&) = delete;
+    FrillEngine& operator=(const FrillEngine&) = delete;
+
+    // Radius levels from the "Render.FrillDistance" value, the dial-back switch and the
+    // hardware class.
+    void ApplyQuality(std::uint32_t frillDistance, bool dialBack, std::uint32_t hardwareClass);
+    bool Update(float budgetSeconds, const Position& view, double now);
+    void InvalidateLighting();
+    void RestartWalk();
+    void ClearSectors();
+    FrillSector* FindSector(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    void CollectGarbage(double now);
+    bool IsStreaming() const { return state >= Restart && state <= FailedRetry; }
+
+    static void SectorOf(const Position& position, std::int32_t& x, std::int32_t& y, std::int32_t& z);
+    static void RingOffset(std::int32_t ring, std::int32_t k, std::int32_t& dx, std::int32_t& dy);
+    bool RingAdvance(std::int32_t maxRing);
+
+    // Sectors the render pass draws (kept by the caller for this frame); marks them listed.
+    void SetVisible(const std::vector<FrillSector*>& sectors);
+
+    int state = Idle;
+    std::int32_t region = 0;
+    std::uint16_t instance = 0;
+    std::int32_t sectorsAcross = 4081;
+    std::int32_t sectorsDown = 4081;
+    std::int32_t centre[3] = {0, 0, 0};
+    std::int32_t radiusLevels = 4;
+    std::int32_t extraPreCacheRadiusLevels = 1;
+    std::int32_t ring = 0;
+    std::int32_t ringPosition = 0;
+    std::int32_t generation = 0;
+    double lastGarbageCollection = 0.0;
+    Position lastView;
+    // Steps run by the last Update (for the budget tests and the benchmark).
+    std::uint32_t lastSteps = 0;
+
+    std::unordered_map<std::uint32_t, std::vector<FrillSector*>> sectors;
+    std::vector<FrillSector*> visible;
+
+private:
+    void RunStreaming(float budget, std::uint64_t start);
+    void StreamStep(double now);
+    bool FillSector(FrillSector& sector);
+    FrillSectorPort* m_port;
+    FrillCounter m_counter;
+    double m_now = 0.0;
+};
