@@ -12,6 +12,7 @@
 #include "core/reflect/ReflectedClass.h"
 #include "core/reflect/ReflectedFieldTransfer.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/emp/map/EnumFieldText.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "platform/base/Result.h"
 
@@ -162,16 +163,6 @@ void Describe(ReflectedClass& d)
     d.Finalize();
 }
 
-RefString FormatMessage(const char* format, const char* a, const char* b = nullptr)
-{
-    char buffer[512];
-    if (b == nullptr)
-        std::snprintf(buffer, sizeof(buffer), format, a);
-    else
-        std::snprintf(buffer, sizeof(buffer), format, a, b);
-    return RefString(buffer);
-}
-
 } // namespace terrain_desc_detail
 
 LandscapeTerrainTypeDesc::LandscapeTerrainTypeDesc() { Bind(this, GetClassDesc()); }
@@ -219,44 +210,10 @@ bool LandscapeTerrainTypeDesc::CopyFrom(const LandscapeTerrainTypeDesc& source)
 
 bool ReadEnumFieldFromText(std::int32_t& value, PFileNode* node)
 {
-    using terrain_desc_detail::FormatMessage;
-    if (node == nullptr) return false;
-    PFileNode* leaf = node->GetLeafValue();
-    if (leaf == nullptr) {
-        node->ReportError(RefString("Expected leaf."));
-        return false;
-    }
-    RefString text;
-    if (!leaf->GetText(text)) {
-        node->ReportError(RefString("Expected leaf."));
-        return false;
-    }
-    const std::uint32_t key = LandscapeTerrainTypeDesc::kProjectionAxisEnumKey;
-    std::uint32_t found = 0;
-    if (EnumMapper::LookupValue(key, text, found)) {
-        value = static_cast<std::int32_t>(found);
-        return true;
-    }
-    if (IsDigitString(text)) {
-        const auto number = static_cast<std::uint32_t>(std::strtoul(text.CStr(), nullptr, 0));
-        RefString name;
-        if (EnumMapper::LookupName(key, number, name)) {
-            value = static_cast<std::int32_t>(number);
-            node->ReportWarning(FormatMessage(
-                "Enum '%s' was stored on disk as a NUMBER ('%s') instead of as an enum NAME string.  It was loaded "
-                "OK, but this data should really be re-saved to disk with the latest tools.  Enum values stored as "
-                "numbers on disk can cause serious problems when our central mapping tables are reset.",
-                name.CStr(), text.CStr()));
-            return true;
-        }
-        node->ReportError(FormatMessage("Invalid enum name '%s', and we couldn't find an enum value that matches this "
-                                        "number.  This data should really be stored in string format instead of as a "
-                                        "number.",
-                                        text.CStr()));
-        return false;
-    }
-    node->ReportError(FormatMessage("Invalid enum name '%s'", text.CStr()));
-    return false;
+    std::uint32_t number = 0;
+    if (!ReadEnumFieldText(LandscapeTerrainTypeDesc::kProjectionAxisEnumKey, node, number)) return false;
+    value = static_cast<std::int32_t>(number);
+    return true;
 }
 
 bool ReadEnumFieldFromTextNode(void*, void* value, PFileNode* node, void*, const std::uint8_t*)

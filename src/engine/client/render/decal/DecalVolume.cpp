@@ -12,6 +12,7 @@
 #include "core/reflect/ReflectedClass.h"
 #include "core/reflect/ReflectedFieldTransfer.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/shared/emp/map/EnumFieldText.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 
 DecalVolumeServices& GetDecalVolumeServices()
@@ -29,21 +30,11 @@ constexpr std::uint32_t kLightingBlendEnum = 161;
 constexpr std::uint32_t kRenderPhaseEnum = 87;
 constexpr std::uint32_t kDepthBiasEnum = 143;
 
-RefString DecalFormat(const char* format, const char* a, const char* b = nullptr)
-{
-    char buffer[512];
-    if (b == nullptr)
-        std::snprintf(buffer, sizeof buffer, format, a);
-    else
-        std::snprintf(buffer, sizeof buffer, format, a, b);
-    return RefString(buffer);
-}
-
 template <std::uint32_t EnumId>
 bool ReadDecalEnumNode(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
 {
     std::uint32_t number = 0;
-    if (!ReadEnumField(EnumId, node, number)) return false;
+    if (!ReadEnumFieldText(EnumId, node, number)) return false;
     std::memcpy(value, &number, sizeof number);
     return true;
 }
@@ -227,42 +218,6 @@ const ReflectedClass* GetDecalVolumeDescription()
         return &storage;
     }();
     return description;
-}
-
-bool ReadEnumField(std::uint32_t enumId, PFileNode* node, std::uint32_t& value)
-{
-    if (node == nullptr) return false;
-    PFileNode* leaf = node->GetLeafValue();
-    RefString text;
-    if (leaf == nullptr || !leaf->GetText(text)) {
-        node->ReportError(RefString("Expected leaf."));
-        return false;
-    }
-    std::uint32_t found = 0;
-    if (EnumMapper::LookupValue(enumId, text, found)) {
-        value = found;
-        return true;
-    }
-    if (IsDigitString(text)) {
-        const auto number = static_cast<std::uint32_t>(std::strtoul(text.CStr(), nullptr, 0));
-        RefString name;
-        if (EnumMapper::LookupName(enumId, number, name)) {
-            value = number;
-            node->ReportWarning(DecalFormat(
-                "Enum '%s' was stored on disk as a NUMBER ('%s') instead of as an enum NAME string.  It was loaded "
-                "OK, but this data should really be re-saved to disk with the latest tools.  Enum values stored as "
-                "numbers on disk can cause serious problems when our central mapping tables are reset.",
-                name.CStr(), text.CStr()));
-            return true;
-        }
-        node->ReportError(DecalFormat("Invalid enum name '%s', and we couldn't find an enum value that matches this "
-                                      "number.  This data should really be stored in string format instead of as a "
-                                      "number.",
-                                      text.CStr()));
-        return false;
-    }
-    node->ReportError(DecalFormat("Invalid enum name '%s'", text.CStr()));
-    return false;
 }
 
 // ---- DecalVolume -----------------------------------------------------------------------------

@@ -34,9 +34,6 @@ DecalVolumeServices& GetDecalVolumeServices();
 
 // The "DecalVolume" class description, built on first use.
 const ReflectedClass* GetDecalVolumeDescription();
-// Reads an enumeration field written as a name, or as a number that names a value (with a
-// warning); reports on the node and fails otherwise.
-bool ReadEnumField(std::uint32_t enumId, PFileNode* node, std::uint32_t& value);
 
 class DecalVolume : public PropertyValidator, public DecalVolumePort {
 public:

@@ -1,4 +1,5 @@
 #include "engine/client/render/decal/DecalVolume.h"
+#include "engine/shared/emp/map/EnumFieldText.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST_F(DecalVolumeText, octalNumberAndMinusOneConvertAsUnsigned)
     PFileNode* minus = PFileNode::Create();
     minus->SetText(RefString("x"));
     minus->CreateChild()->SetText(RefString("-1"));
-    EXPECT_FALSE(ReadEnumField(143, minus, value)); // 4294967295 has no name
+    EXPECT_FALSE(ReadEnumFieldText(143, minus, value)); // 4294967295 has no name
     EXPECT_NE(LastReport().find("'-1'"), std::string::npos);
     minus->Release();
 }
