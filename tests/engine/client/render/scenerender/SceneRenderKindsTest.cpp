@@ -87,6 +87,8 @@ protected:
     SceneRenderParams params;
     FakeSceneMesh mesh{1, 0x10001}; // a lit mesh: the entity takes lights
     FakeRenderComponent component;
+    // Lights keep their source until the scene is cleared at tear-down, so it lives as long.
+    DescribedLight source;
 };
 
 TEST_F(SceneRenderKinds, anEntityInRangeIsPreparedDrawnAndPickable)
@@ -168,7 +170,6 @@ TEST_F(SceneRenderKinds, theRendererAsksTheEntityForItsDescriptionAnswers)
 
 TEST_F(SceneRenderKinds, aLightKindIsListedByItsDescriptionAndDrawsItsCorona)
 {
-    DescribedLight source;
     LightSceneObject* light = LightSceneObject::Create(&source, 0);
     ASSERT_NE(light, nullptr);
     scene->AddObject(light, false);
