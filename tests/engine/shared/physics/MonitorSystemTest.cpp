@@ -9,6 +9,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/RecordingMonitorListener.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 using physicstest::PhysicsTestWorld;
@@ -41,34 +42,6 @@ public:
     static constexpr GUID GUID_NULL_ID{};
 };
 
-class RecordingListener final : public MonitorListener {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == MonitorListener::InterfaceId || iid == IUnknown::InterfaceId) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override { return --refs; }
-    void EnterMonitor(const MonitorID&, const WorldObjectRef& object, std::uint32_t reason) override
-    {
-        log.push_back("enter " + std::to_string(object.instanceID) + " r" + std::to_string(reason));
-        if (onEnter) onEnter();
-    }
-    void LeaveMonitor(const MonitorID&, const WorldObjectRef& object, std::uint32_t reason) override
-    {
-        log.push_back("leave " + std::to_string(object.instanceID) + " r" + std::to_string(reason));
-    }
-    std::vector<std::string> log;
-    std::function<void()> onEnter;
-    std::uint32_t refs = 1;
-};
-
 class MonitorSystemTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetVolumeMonitorsForTesting(); }
@@ -95,8 +68,8 @@ protected:
     // Declared before the system, whose shadows hold them until it goes.
     MaskFilter filter{kWotSolidEntityMask};
     MaskFilter immobileOnly{kWotImmobileEntity};
-    RecordingListener listener;
-    RecordingListener other;
+    RecordingMonitorListener listener;
+    RecordingMonitorListener other;
     PhysicsTestWorld world;
     MonitorSystem system;
 };

@@ -6,36 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "core/serialize/Archive.h"
+#include "engine/shared/physics/RecordingMonitorListener.h"
 
 namespace {
-
-class Recorder final : public MonitorListener {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == MonitorListener::InterfaceId || iid == IUnknown::InterfaceId) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override { return --refs; }
-    void EnterMonitor(const MonitorID&, const WorldObjectRef& object, std::uint32_t word) override
-    {
-        log.push_back("enter " + std::to_string(object.instanceID) + " w" + std::to_string(word));
-        if (onEnter) onEnter();
-    }
-    void LeaveMonitor(const MonitorID&, const WorldObjectRef& object, std::uint32_t word) override
-    {
-        log.push_back("leave " + std::to_string(object.instanceID) + " w" + std::to_string(word));
-    }
-    std::vector<std::string> log;
-    std::function<void()> onEnter;
-    std::uint32_t refs = 1;
-};
 
 class MonitorContactsTest : public ::testing::Test {
 protected:
@@ -55,8 +28,8 @@ protected:
 
     double now = 100.0;
     std::vector<double> purges;
-    Recorder recorder;
-    Recorder second;
+    RecordingMonitorListener recorder{'w'};
+    RecordingMonitorListener second{'w'};
     MonitorContacts contacts;
     MonitorID monitor;
 };
@@ -158,7 +131,7 @@ TEST_F(MonitorContactsTest, replayTellsANewListenerWhoIsInside)
 TEST_F(MonitorContactsTest, handleZeroNotifiesOnlyTheDirectListener)
 {
     contacts.AddMonitorListener(0, &recorder, false);
-    Recorder direct;
+    RecordingMonitorListener direct{'w'};
     contacts.OnMonitorEvent(true, monitor, 0, &direct, 9, WorldObjectRef(nullptr, kWotMobileEntity, 4), 1);
     EXPECT_TRUE(recorder.log.empty());
     EXPECT_EQ(direct.log, std::vector<std::string>{"enter 4 w9"});
