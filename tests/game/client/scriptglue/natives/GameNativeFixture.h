@@ -24,33 +24,15 @@
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
+#include "support/script/NativeCallFrame.h"
 #include "support/script/ScriptAssembler.h"
 
 namespace game_native_test {
 
-using Slots = std::vector<InterpValue>; // slot 1 first
+using namespace native_call_test;
 
-inline InterpValue Int(std::int32_t v) { return InterpValue::MakeInt(v); }
-inline InterpValue Word(std::uint32_t v) { return InterpValue::Make(v, InterpTag::Int); }
-inline InterpValue Handle(ScriptHandle h) { return InterpValue::MakeHandle(h); }
-inline InterpValue Float(float v) { return InterpValue::MakeFloat(v); }
-// A two-slot argument: the high half in the lower-numbered slot.
-inline Slots Double(double v)
-{
-    const std::uint64_t bits = DoubleToBits(v);
-    return {InterpValue::Make(static_cast<std::uint32_t>(bits >> 32), InterpTag::Double),
-            InterpValue::Make(static_cast<std::uint32_t>(bits), InterpTag::Double)};
-}
-inline Slots operator+(Slots a, const Slots& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-class GameNativeFixture : public ::testing::Test {
+class GameNativeFixture : public ::testing::Test, public NativeCallFrame {
 public:
-    static constexpr std::uint32_t kCallerLocals = 4;
-
     // Contributes the natives under test to the (emptied) game table.
     virtual void RegisterNatives() = 0;
 
@@ -80,7 +62,7 @@ public:
         context = InterpOpenDetachedCall();
         ASSERT_NE(nullptr, context);
         for (std::uint32_t i = 0; i < kCallerLocals; ++i) *context->sp++ = InterpValue::MakeInt(0);
-        callerSp = context->sp;
+        AttachCaller(context, kReturnCode + 1);
     }
 
     void TearDown() override
@@ -98,61 +80,16 @@ public:
         EngineValueTypeContributions().ResetForTesting();
     }
 
-    InterpValue& Local(std::uint32_t i) const { return callerSp[static_cast<std::ptrdiff_t>(i) - kCallerLocals]; }
-    // The two slots of a reference argument naming local i of the caller.
-    Slots Ref(std::uint32_t i) const
-    {
-        const auto index = static_cast<std::uint32_t>(&Local(i) - context->base->values);
-        return {InterpValue::Make(index, InterpTag::Int), Handle(-1)};
-    }
-
     static NativeHandler HandlerOf(NativeId id)
     {
-        const NativeContributionList& list = GameNativeContributions();
-        const std::int32_t row = list.FindRow(id);
-        EXPECT_GE(row, 0) << std::hex << id;
-        return row >= 0 ? list.GetContributed(static_cast<std::uint32_t>(row)) : nullptr;
+        return ContributedHandler(GameNativeContributions(), id);
     }
 
-    // Pushes the slots, enters a native frame of `passedSlots` argument slots (all by default)
-    // and runs the handler.
     NativeStatus Call(NativeId id, const Slots& slots, std::int32_t passedSlots = -1)
     {
-        context->sp = callerSp;
-        context->fp = context->base->values;
-        context->rec = context->base->records;
-        for (auto it = slots.rbegin(); it != slots.rend(); ++it) *context->sp++ = *it;
-        argumentStart = context->sp - slots.size();
-        const std::uint32_t passed = passedSlots < 0 ? static_cast<std::uint32_t>(slots.size()) : passedSlots;
-        context->rec->savedIp = kReturnCode + 1;
-        ++context->rec;
-        *context->rec = {nullptr, context->sp, passed * 8};
-        context->fp = context->sp;
-        context->ip = nullptr;
-        before = *context;
-        NativeHandler handler = HandlerOf(id);
-        if (handler == nullptr) return NativeStatus::Error;
-        return handler(context);
+        return CallHandler(HandlerOf(id), slots, passedSlots);
     }
 
-    bool FrameUntouched() const
-    {
-        return context->sp == before.sp && context->fp == before.fp && context->ip == before.ip &&
-               context->rec == before.rec;
-    }
-    InterpValue Result(std::uint32_t i = 0) const { return argumentStart[i]; }
-    std::uint64_t Result64() const { return ReadTwoSlotBits(argumentStart); }
-    std::uint32_t ResultSlots() const { return static_cast<std::uint32_t>(context->sp - argumentStart); }
-
-    template <class T> static ScriptHandle NewValue(std::uint32_t typeId, const T& value)
-    {
-        return interp_natives::NewValueObject(typeId, &value);
-    }
-    static ScriptHandle NewEmpty(std::uint32_t typeId)
-    {
-        ScriptObject* object = InterpCreateEmptyObject(typeId);
-        return object != nullptr ? ReferenceTable::Instance().Add(object) : kNullScriptHandle;
-    }
     // A script object that stands for an engine object (an entity): bound to `engineObject`,
     // with no value type. Put back as it was at tear-down.
     ScriptHandle NewEntityStandIn(void* engineObject)
@@ -166,10 +103,6 @@ public:
         o->flags = ReferenceTable::kFlagRuntime;
         return h;
     }
-    template <class T> static T& Payload(ScriptHandle h)
-    {
-        return *static_cast<T*>(ReferenceTable::Instance().Lookup(h)->payload);
-    }
 
     static inline const std::uint32_t kReturnCode[2] = {0, 0};
     testsupport::ScriptAssembler as;
@@ -178,10 +111,6 @@ public:
     fuzzsupport::NoEngineServices services;
     GameValueTypeProvider* types = nullptr;
     bool started = false;
-    InterpCallContext* context = nullptr;
-    InterpValue* callerSp = nullptr;
-    InterpValue* argumentStart = nullptr;
-    InterpCallContext before;
     std::vector<std::pair<ScriptHandle, ScriptObject>> standIns;
 };
 

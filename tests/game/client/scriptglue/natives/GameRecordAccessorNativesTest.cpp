@@ -85,7 +85,7 @@ TEST_F(GameRecordAccessorCall, theFlagFiveSetterTakesOnlyTheRecord)
     ExpectReturned(Call(0x0121003E, {Handle(kRecipe)}), 0);
     EXPECT_TRUE(recipe.flag5);
     // The stack top is back at the frame base less the one argument slot.
-    EXPECT_EQ(before.fp - 1, context.sp);
+    EXPECT_EQ(before.fp - 1, context->sp);
 }
 
 TEST_F(GameRecordAccessorCall, addUniqueAppendsOnlyNewWords)
