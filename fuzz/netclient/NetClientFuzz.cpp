@@ -1,7 +1,8 @@
 // The client endpoint's receive path. Each input logs a client on to a loopback server (the
 // test peer over 127.0.0.1) and then has the server send up to eight datagrams taken from
 // the input (framed parts): through acceptance, the sequence check, optional headers,
-// fragments and reassembly; reassembled messages are decoded through the message factory.
+// fragments and reassembly; reassembled messages go through the client's router, which
+// parses their routing data, and are decoded through the message factory.
 // The server first makes each datagram's checksum valid for the connection, so that the
 // fuzzer reaches what lies behind the check; a part's first byte chooses whether it does
 // (even) or sends the bytes untouched (odd). Time moves one second after each datagram and
@@ -12,44 +13,21 @@
 
 #include "core/serialize/Archive.h"
 #include "fuzz/support/FuzzInput.h"
+#include "net/client/ClientMessageRouter.h"
 #include "net/client/ClientNetComponent.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/client/NetConnection.h"
-#include "net/message/MessageFactory.h"
 #include "net/message/WireMessage.h"
 #include "net/packet/CodecState.h"
 #include "net/packet/NetWire.h"
 #include "net/packet/PacketHeader.h"
+#include "net/support/LoopbackLogon.h"
 #include "net/support/LoopbackTestPeer.h"
 #include "support/FakeClock.h"
 
 namespace {
 
-constexpr std::uint16_t kRecipient = 5;
-constexpr std::uint16_t kInstance = 3;
-constexpr std::uint32_t kSeedA = 0x11223344;
-constexpr std::uint32_t kSeedB = 0x55667788;
-constexpr std::uint64_t kCookie = 0x0102030405060708ull;
-
-// Decodes every message the endpoint hands up, then lets the endpoint drop it.
-class DecodingRouter final : public MessageRouter {
-public:
-    bool ResolveChannel(WireMessage& record, std::uint16_t& channel, MessageAddressValue&) override
-    {
-        channel = record.recipient;
-        return true;
-    }
-    bool BuildSendOptions(WireMessage&, MessageSendOptions&) override { return false; }
-    int ShouldDeliver(WireMessage& record, const MessageSendOptions&) override
-    {
-        NetMessage* message = nullptr;
-        MessageFactory::Instance().Create(record.typeId, record.packedData, MessageFactory::kCreateDecode, &message);
-        if (message != nullptr) message->Release();
-        return 0;
-    }
-    NetMessage* SubstituteMessage(WireMessage&, int) override { return nullptr; }
-    bool HasLocalDelivery() const override { return false; }
-};
+const testsupport::LoopbackLogonKeys kKeys;
 
 // The checksum field the client expects for these bytes: the payload checksum the server's
 // own receive path computes, keyed for sequenced packets, plus the header checksum.
@@ -65,7 +43,7 @@ void MakeChecksumValid(testsupport::LoopbackTestPeer& peer, std::vector<std::uin
     peer.ReceivePacket(record);
     std::uint32_t checksum = record.checksum;
     if ((record.header.flags & kPacketFlagSequenced) != 0)
-        CodecState(kSeedA, CodecState::Direction::Send).KeyedStep(record.header.sequence, checksum);
+        CodecState(kKeys.seedA, CodecState::Direction::Send).KeyedStep(record.header.sequence, checksum);
     netwire::StoreBE32(datagram.data() + 12, PacketHeader::ComputeHeaderChecksum(datagram.data()) + checksum);
     record.Reset();
 }
@@ -78,30 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     testsupport::LoopbackTestPeer peer;
     if (!peer.IsOpen()) return 0;
     ClientNetComponent component{false};
-    DecodingRouter router;
+    // The client's own router: routing data is parsed and every message decoded through the
+    // factory; with no sink installed the dispatch goes nowhere.
+    ClientMessageRouter router;
     auto* authenticator = new NetAuthenticator();
     authenticator->SetIdentity(1, RefString::FromCString("account"));
     LogonParameters params;
-    params.socket.serverAddress = peer.GetAddressText();
-    params.socket.localAddress = "127.0.0.1";
-    params.socket.chooseLocalPort = false;
-    params.socket.localPort = 0;
-    params.authenticator = authenticator;
-    params.allowUnsealedLogon = true;
+    testsupport::PrepareLoopbackLogon(peer, authenticator, params);
     component.SetRouter(&router);
 
-    bool loggedOn = component.Connect(params).Succeeded() && component.Start();
-    if (loggedOn) {
-        component.Pump(0);
-        component.Pump(0);
-        peer.ReceiveAll();
-        peer.SetConnection(kRecipient, kInstance, kSeedA, kSeedB, kCookie);
-        loggedOn = peer.SendConnectResponse();
-        component.Pump(0);
-        peer.ReceiveAll();
-        loggedOn = loggedOn && peer.SendAckZero();
-        component.Pump(0);
-    }
+    const bool loggedOn = testsupport::StartLoopbackLogon(component, params, peer) &&
+                          testsupport::AnswerLoopbackLogon(component, peer, kKeys);
     if (loggedOn) {
         fuzzsupport::FuzzInput input(data, size);
         for (int i = 0; i < 8 && !input.Empty(); ++i) {

@@ -14,6 +14,7 @@
 #include "net/message/TestMessages.h"
 #include "net/message/WireMessage.h"
 #include "net/packet/NetWire.h"
+#include "net/support/LoopbackLogon.h"
 #include "net/support/LoopbackTestPeer.h"
 #include "support/Bytes.h"
 #include "support/FakeClock.h"
@@ -119,12 +120,7 @@ protected:
     {
         authenticator = new NetAuthenticator();
         authenticator->SetIdentity(1, RefString::FromCString("account"));
-        params.socket.serverAddress = peer.GetAddressText();
-        params.socket.localAddress = "127.0.0.1";
-        params.socket.chooseLocalPort = false;
-        params.socket.localPort = 0;
-        params.authenticator = authenticator;
-        params.allowUnsealedLogon = true;
+        testsupport::PrepareLoopbackLogon(peer, authenticator, params);
         component.AddListener(&recorder);
         component.AddStatusListener(&recorder);
         component.SetRouter(&router);
@@ -141,29 +137,11 @@ protected:
         clock.AdvanceSeconds(seconds);
         Pump();
     }
-    // Connect and start; the first pump sees the start event and enters single-threaded mode,
-    // the second sends the first connect request.
-    void StartLogon()
-    {
-        ASSERT_TRUE(peer.IsOpen());
-        ASSERT_TRUE(component.Connect(params).Succeeded());
-        ASSERT_TRUE(component.Start());
-        Pump();
-        ASSERT_TRUE(component.IsSingleThreaded());
-        Pump();
-    }
+    void StartLogon() { ASSERT_TRUE(testsupport::StartLoopbackLogon(component, params, peer)); }
     void LogOn()
     {
         StartLogon();
-        peer.ReceiveAll();
-        ASSERT_EQ(peer.CountReceivedWith(kHeaderConnectRequest), 1u);
-        peer.SetConnection(kRecipient, kInstance, kSeedA, kSeedB, kCookie);
-        ASSERT_TRUE(peer.SendConnectResponse());
-        Pump();
-        peer.ReceiveAll();
-        ASSERT_EQ(peer.CountReceivedWith(kHeaderAnnounceAnswer), 1u);
-        ASSERT_TRUE(peer.SendAckZero());
-        Pump();
+        ASSERT_TRUE(testsupport::AnswerLoopbackLogon(component, peer, keys));
         ASSERT_EQ(recorder.CountStatus(3), 1u);
     }
     NetConnection* Connection() const { return component.GetEndpoint()->FindClientConnection(kRecipient); }
@@ -176,6 +154,7 @@ protected:
     LogonParameters params;
     Recorder recorder;
     RecordingRouter router;
+    testsupport::LoopbackLogonKeys keys{kRecipient, kInstance, kSeedA, kSeedB, kCookie};
 };
 
 } // namespace netclienttest

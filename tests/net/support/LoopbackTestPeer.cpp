@@ -310,11 +310,32 @@ bool LoopbackTestPeer::SendStored(std::uint32_t sequence, bool asRetransmission)
 std::vector<std::uint32_t> LoopbackTestPeer::SendMessage(std::uint32_t typeId, const std::vector<std::uint8_t>& packed,
                                                          bool hold)
 {
+    return SendAddressed(WireMessage::GetDefaultAddress(), typeId, packed, hold, nullptr);
+}
+
+std::vector<std::uint32_t> LoopbackTestPeer::SendMessageTo(MessageAddressValue destination, std::uint32_t typeId,
+                                                           const std::vector<std::uint8_t>& packed,
+                                                           const MessageSendOptions& routing)
+{
+    return SendAddressed(destination, typeId, packed, false, &routing);
+}
+
+std::vector<std::uint32_t> LoopbackTestPeer::SendAddressed(MessageAddressValue destination, std::uint32_t typeId,
+                                                           const std::vector<std::uint8_t>& packed, bool hold,
+                                                           const MessageSendOptions* routing)
+{
     std::vector<std::uint32_t> numbers;
     if (!m_connection) return numbers;
     auto* message = new WireMessage();
     message->typeId = typeId;
     if (!packed.empty()) message->packedData = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+    if (routing != nullptr) {
+        MemoryArchive archive;
+        archive.InitForWrite();
+        MessageSendOptions written = *routing;
+        written.Serialize(archive);
+        message->routingData = archive.GetWrittenSlice();
+    }
     BufferSlice payload;
     const bool written = WriteBlobPayload(*message, payload);
     message->Release();
@@ -333,7 +354,7 @@ std::vector<std::uint32_t> LoopbackTestPeer::SendMessage(std::uint32_t typeId, c
         fragment->blobNumber = blob;
         fragment->index = i;
         fragment->count = count;
-        fragment->id = WireMessage::GetDefaultAddress();
+        fragment->id = destination;
         fragment->totalSize = size;
         const std::uint32_t start = i * 432;
         const std::uint32_t length = std::min<std::uint32_t>(432, size - std::min(size, start));

@@ -87,6 +87,11 @@ public:
     // Each packet's number is returned in order. With hold, the packets are numbered and
     // stored but not sent.
     std::vector<std::uint32_t> SendMessage(std::uint32_t typeId, const std::vector<std::uint8_t>& packed, bool hold = false);
+    // The same, addressed to one object of the client's world (the fragments' id), with the
+    // send options the message travels with.
+    std::vector<std::uint32_t> SendMessageTo(MessageAddressValue destination, std::uint32_t typeId,
+                                             const std::vector<std::uint8_t>& packed,
+                                             const MessageSendOptions& routing = MessageSendOptions{});
     bool SendStored(std::uint32_t sequence, bool asRetransmission);
     bool SendAck(std::uint32_t sequence);
     bool SendRetransmitRequest(const std::vector<std::uint32_t>& numbers);
@@ -123,6 +128,9 @@ private:
     MessageAddressValue GetOwnAddress() const override { return 0; }
     bool DeliverReassembled(WireMessage* message) override;
     bool DeliverLocal(WireMessage* message) override { return DeliverReassembled(message); }
+    std::vector<std::uint32_t> SendAddressed(MessageAddressValue destination, std::uint32_t typeId,
+                                             const std::vector<std::uint8_t>& packed, bool hold,
+                                             const MessageSendOptions* routing);
     bool SendSequencedPacket(NetPacket* packet, bool hold, std::uint32_t& sequence);
     void HandleDatagram(NetReceiveRecord& record);
 

@@ -4,6 +4,7 @@
 
 #include "core/log/LogSystem.h"
 #include "game/client/eventmsg/ClientNetService.h"
+#include "net/client/ClientMessageRouter.h"
 #include "net/client/ClientNetComponent.h"
 #include "net/client/EngineClientNet.h"
 #include "net/client/NetAuthenticator.h"
@@ -47,7 +48,10 @@ private:
     NetworkClientServices& m_owner;
 };
 
-NetworkClientServices::NetworkClientServices() : m_listener(std::make_unique<Listener>(*this)) {}
+NetworkClientServices::NetworkClientServices()
+    : m_router(std::make_unique<ClientMessageRouter>()), m_listener(std::make_unique<Listener>(*this))
+{
+}
 
 NetworkClientServices::~NetworkClientServices()
 {
@@ -63,6 +67,8 @@ bool NetworkClientServices::CreateNetworkManager()
     m_component = std::make_unique<ClientNetService>();
     m_component->AddListener(m_listener.get());
     m_component->AddStatusListener(m_listener.get());
+    // Received messages go through the router to the process's message sink.
+    m_component->SetRouter(m_router.get());
     return true;
 }
 

@@ -21,6 +21,7 @@
 
 #include "shell/client/ClientServices.h"
 
+class ClientMessageRouter;
 class ClientNetComponent;
 class NetAuthenticator;
 struct LogonParameters;
@@ -49,6 +50,7 @@ public:
     // The stand-in for the game's start of the logon (off by default).
     void SetAutomaticLogon(bool on) { m_automaticLogon = on; }
     ClientNetComponent* GetComponent() const { return m_component.get(); }
+    ClientMessageRouter* GetRouter() const { return m_router.get(); }
     NetAuthenticator* GetAuthenticator() const { return m_authenticator; }
 
     // Connection events from the network layer (also the test entry).
@@ -59,6 +61,8 @@ private:
 
     void ReportFailedLogon(const char* why);
 
+    // Declared before the component, which holds it: the component goes first.
+    std::unique_ptr<ClientMessageRouter> m_router;
     std::unique_ptr<ClientNetComponent> m_component;
     std::unique_ptr<Listener> m_listener;
     NetAuthenticator* m_authenticator = nullptr;
