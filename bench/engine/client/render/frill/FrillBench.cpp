@@ -164,7 +164,7 @@ struct StreamedWorld {
 
 void BM_FrillUpdateFakeBudget(benchmark::State& state)
 {
-    StreamedWorld world(FrillCounter{&FrillBenchFakeCounter, 10000000});
+    StreamedWorld world(FrillCounter{&FrillBenchFakeCounter, 1000000});
     double now = 2.0;
     for (auto _ : state) {
         // A lighting change rebuilds every sector, a few per frame.
