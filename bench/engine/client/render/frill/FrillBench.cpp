@@ -162,9 +162,10 @@ struct StreamedWorld {
     ~StreamedWorld() { engine.reset(); }
 };
 
-void BM_FrillUpdateFakeBudget(benchmark::State& state)
+// Arg 0: the fake counter; 1: the real one.
+void BM_FrillUpdateStreaming(benchmark::State& state)
 {
-    StreamedWorld world(FrillCounter{&FrillBenchFakeCounter, 1000000});
+    StreamedWorld world(state.range(0) == 0 ? FrillCounter{&FrillBenchFakeCounter, 1000000} : FrillCounter{});
     double now = 2.0;
     for (auto _ : state) {
         // A lighting change rebuilds every sector, a few per frame.
@@ -173,19 +174,7 @@ void BM_FrillUpdateFakeBudget(benchmark::State& state)
         benchmark::DoNotOptimize(world.engine->lastSteps);
     }
 }
-BENCHMARK(BM_FrillUpdateFakeBudget);
-
-void BM_FrillUpdateRealTime(benchmark::State& state)
-{
-    StreamedWorld world(FrillCounter{});
-    double now = 2.0;
-    for (auto _ : state) {
-        if (world.engine->state == FrillEngine::Complete) world.engine->InvalidateLighting();
-        world.engine->Update(0.0005f, FrillBenchView(), now += 0.001);
-        benchmark::DoNotOptimize(world.engine->lastSteps);
-    }
-}
-BENCHMARK(BM_FrillUpdateRealTime);
+BENCHMARK(BM_FrillUpdateStreaming)->Arg(0)->Arg(1);
 
 void BM_FrillUpdateWalkComplete(benchmark::State& state)
 {
