@@ -1,5 +1,6 @@
 #include "shell/client/WorldEffects.h"
 
+#include <initializer_list>
 #include <memory>
 
 #include "core/log/LogSystem.h"
@@ -15,6 +16,20 @@
 
 namespace worldeffects_detail {
 
+// The device's shader constants these effects feed: "c_InteractiveWaterStart",
+// "c_InteractiveWaterExtent" and "c_ReactiveFrillConfig".
+constexpr std::uint32_t kWaterStartConstant = 138;
+constexpr std::uint32_t kWaterExtentConstant = 139;
+constexpr std::uint32_t kReactiveFrillConstant = 144;
+
+void WriteShaderConstant(std::uint32_t id, std::initializer_list<float> values)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    float* slot = device != nullptr ? device->State().Slot(id) : nullptr;
+    if (slot == nullptr) return;
+    for (float v : values) *slot++ = v;
+}
+
 // The render device as the water simulation sees it: the Direct3D 9 device has no compute
 // stage, so the simulation initialises without resources and stays disabled.
 class D3D9WaterDevice final : public WaterDevicePort {
@@ -24,8 +39,8 @@ public:
     WaterResource GetFlatTexture() override { return 0; }
     WaterResource CreateTexture(std::uint32_t, std::uint32_t) override { return 0; }
     void ReleaseResource(WaterResource) override {}
-    void SetWaterExtent(float) override {}
-    void SetWaterStart(float, float) override {}
+    void SetWaterExtent(float side) override { WriteShaderConstant(kWaterExtentConstant, {side}); }
+    void SetWaterStart(float x, float y) override { WriteShaderConstant(kWaterStartConstant, {x, y}); }
     void Splat(WaterResource, WaterResource, const WaterSplatConstants&, std::uint32_t) override {}
     void Step(WaterResource, WaterResource, WaterResource, WaterResource, const WaterStepConstants&, std::uint32_t,
               std::uint32_t) override
@@ -164,6 +179,8 @@ void UpdateWorldEffects()
     w.frills->ApplyQuality(options.FrillDistance, options.DialBackGraphics, FrillHardwareClass());
     const Position& camera = GetSceneCameraParameters().current;
     if (camera.cell == CellOutside) w.frills->Update(kFrillBudgetSeconds, camera, now, nullptr);
+    const float* reactive = w.frills->reactivePosition;
+    WriteShaderConstant(kReactiveFrillConstant, {reactive[0], reactive[1], reactive[2], w.frills->reactiveStrength});
 
     if (w.water != nullptr) {
         if (options.InteractiveWater != w.interactiveWater || options.DialBackGraphics != w.dialBack) {
