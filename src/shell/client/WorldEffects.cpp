@@ -156,7 +156,8 @@ bool StartWorldEffects()
         LogWorldEffectsLine("RENDER|  Water interaction start-up failed\n");
         w.water.reset();
     } else {
-        RegisterWaterOptions(*w.water);
+        // The options exist only while the simulation can run.
+        if (w.water->initialised) RegisterWaterOptions(*w.water);
         LogWorldEffectsLine(w.water->initialised ? "RENDER|  Water interaction started\n"
                                                  : "RENDER|  Water interaction disabled (no compute support)\n");
     }
