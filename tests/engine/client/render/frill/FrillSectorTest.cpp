@@ -319,6 +319,51 @@ TEST_F(FrillBuild, unusedSourcesAreReleasedAfterFourMinutes)
     EXPECT_EQ(entities.returned, 1u);
 }
 
+// Every cell of every landblock holds one record of kind 5.
+class EveryCell : public FrillPlacementPort {
+public:
+    bool CellRecords(const CellLocation& block, std::int32_t cellX, std::int32_t cellY,
+                     std::vector<FrillRecord>& out) override
+    {
+        FrillRecord r;
+        r.sourceId = 5;
+        r.placement.AssignLocation(block);
+        r.placement.frame.origin = {cellX * 10.0f + 5.0f, cellY * 10.0f + 5.0f, 0.0f};
+        out.push_back(r);
+        return true;
+    }
+};
+
+TEST(FrillStreaming, theWalkWaitsForTheSourceThenBuildsEverySector)
+{
+    EveryCell placement;
+    FakeFrillEntities entities;
+    FrillSectorBuilder builder(&placement, &entities, nullptr);
+    auto engine = std::make_unique<FrillEngine>(&builder);
+    engine->radiusLevels = 1;
+    engine->extraPreCacheRadiusLevels = 0;
+    Position view;
+    view.region = 1;
+    view.blockX = 10;
+    view.blockY = 10;
+    view.cell = CellOutside;
+    view.frame.origin = {85.0f, 85.0f, 0.0f};
+    // Polling for the source spends the rest of each frame's budget.
+    for (int frame = 0; frame < 100 && engine->state != FrillEngine::WaitingForSources; ++frame)
+        ASSERT_TRUE(engine->Update(0.0005f, view, 1.0));
+    EXPECT_EQ(engine->state, FrillEngine::WaitingForSources);
+    FrillSourceEntity tuft{"tuft", {}, {}, {}, Quad(nullptr)};
+    entities.Complete(5, &tuft);
+    for (int frame = 0; frame < 100 && engine->state != FrillEngine::Complete; ++frame)
+        ASSERT_TRUE(engine->Update(0.0005f, view, 1.1));
+    EXPECT_EQ(engine->state, FrillEngine::Complete);
+    engine->BuildVisibleList();
+    EXPECT_EQ(engine->visible.size(), 9u);
+    EXPECT_EQ(builder.FindSource(5)->useCount, 9);
+    engine.reset(); // sectors give their sources back before the builder goes
+    EXPECT_EQ(builder.FindSource(5)->useCount, 0);
+}
+
 TEST(FrillSourceLife, aSourceReleasedWhileLoadingCancelsItsCreation)
 {
     FakeFrillEntities entities;
