@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
@@ -71,48 +72,56 @@ bool DumpFrillSourceEntityMemoryUsage()
     return g_worldEffects != nullptr && g_worldEffects->frills != nullptr;
 }
 
-void RegisterFrillOptions(FrillEngine& e)
-{
-    Console::RegisterVariable(&e.useDepthTransitions, ConsoleValueType::Bool, "FrillEngine.UseDepthTransitions",
-                              "Enables depth transitions for frills.");
-    Console::RegisterVariable(&e.extraPreCacheRadiusLevels, ConsoleValueType::Int32,
-                              "FrillEngine.ExtraPreCacheRadiusLevels",
-                              "How many extra radius levels to pre-cache frills");
-    Console::RegisterVariable(&e.enableReduction, ConsoleValueType::Bool, "FrillEngine.EnableReduction",
-                              "Enable distance based frill reduction");
-    Console::RegisterVariable(&e.reductionDistance, ConsoleValueType::Float, "FrillEngine.ReductionDistance",
-                              "Distance from camera we'll start reducing (in frill sectors)");
-    Console::RegisterVariable(&e.depthFadeDistance, ConsoleValueType::Float, "FrillEngine.DepthFadeDistance",
-                              "The depth fade distance for fading / scaling frills (in frill sectors)");
-    Console::RegisterVariable(&e.playerPositionBlend, ConsoleValueType::Float, "FrillEngine.PlayerPositionBlend",
-                              "The amount of the player position to blend with the camera position");
-    Console::RegisterSimpleCommand(&DumpFrillSourceEntityMemoryUsage, "DumpFrillSourceEntityMemoryUsage",
-                                   "Prints out the memory usage of each source entity being used by the frill system.");
-}
-
-constexpr const char* kFrillOptionNames[] = {
-    "FrillEngine.UseDepthTransitions", "FrillEngine.ExtraPreCacheRadiusLevels", "FrillEngine.EnableReduction",
-    "FrillEngine.ReductionDistance",   "FrillEngine.DepthFadeDistance",         "FrillEngine.PlayerPositionBlend",
+// One console option of these effects: where its value lives, its type, name and help.
+struct EffectOption {
+    void* address;
+    ConsoleValueType type;
+    const char* name;
+    const char* help;
 };
 
-void RegisterWaterOptions(WaterInteraction& w)
+std::vector<EffectOption> FrillOptions(FrillEngine& e)
 {
-    Console::RegisterVariable(&w.springConstant, ConsoleValueType::Float, "WaterInteraction.SpringConstant",
-                              "Adjusts how quickly waves propogate - simulation will become unstable if this is set "
-                              "too high");
-    Console::RegisterVariable(&w.timestep, ConsoleValueType::Float, "WaterInteraction.Timestep",
-                              "Adjusts how often the simulation is stepped");
-    Console::RegisterVariable(&w.damping, ConsoleValueType::Float, "WaterInteraction.Damping",
-                              "Adjusts how much damping is applied to the simulation");
-    Console::RegisterVariable(&w.levelForce, ConsoleValueType::Float, "WaterInteraction.LevelForce",
-                              "Adjusts how much the simulation wants to get to a zero value");
-    Console::RegisterVariable(&w.normalStrength, ConsoleValueType::Float, "WaterInteraction.NormalStrength",
-                              "Adjusts how strong the normals from the simulation are");
+    return {
+        {&e.useDepthTransitions, ConsoleValueType::Bool, "FrillEngine.UseDepthTransitions",
+         "Enables depth transitions for frills."},
+        {&e.extraPreCacheRadiusLevels, ConsoleValueType::Int32, "FrillEngine.ExtraPreCacheRadiusLevels",
+         "How many extra radius levels to pre-cache frills"},
+        {&e.enableReduction, ConsoleValueType::Bool, "FrillEngine.EnableReduction",
+         "Enable distance based frill reduction"},
+        {&e.reductionDistance, ConsoleValueType::Float, "FrillEngine.ReductionDistance",
+         "Distance from camera we'll start reducing (in frill sectors)"},
+        {&e.depthFadeDistance, ConsoleValueType::Float, "FrillEngine.DepthFadeDistance",
+         "The depth fade distance for fading / scaling frills (in frill sectors)"},
+        {&e.playerPositionBlend, ConsoleValueType::Float, "FrillEngine.PlayerPositionBlend",
+         "The amount of the player position to blend with the camera position"},
+    };
 }
 
-constexpr const char* kWaterOptionNames[] = {"WaterInteraction.SpringConstant", "WaterInteraction.Timestep",
-                                             "WaterInteraction.Damping", "WaterInteraction.LevelForce",
-                                             "WaterInteraction.NormalStrength"};
+std::vector<EffectOption> WaterOptions(WaterInteraction& w)
+{
+    return {
+        {&w.springConstant, ConsoleValueType::Float, "WaterInteraction.SpringConstant",
+         "Adjusts how quickly waves propogate - simulation will become unstable if this is set too high"},
+        {&w.timestep, ConsoleValueType::Float, "WaterInteraction.Timestep", "Adjusts how often the simulation is stepped"},
+        {&w.damping, ConsoleValueType::Float, "WaterInteraction.Damping",
+         "Adjusts how much damping is applied to the simulation"},
+        {&w.levelForce, ConsoleValueType::Float, "WaterInteraction.LevelForce",
+         "Adjusts how much the simulation wants to get to a zero value"},
+        {&w.normalStrength, ConsoleValueType::Float, "WaterInteraction.NormalStrength",
+         "Adjusts how strong the normals from the simulation are"},
+    };
+}
+
+void RegisterEffectOptions(const std::vector<EffectOption>& options)
+{
+    for (const EffectOption& o : options) Console::RegisterVariable(o.address, o.type, o.name, o.help);
+}
+
+void UnregisterEffectOptions(const std::vector<EffectOption>& options)
+{
+    for (const EffectOption& o : options) Console::UnregisterVariable(o.name);
+}
 
 std::uint32_t FrillHardwareClass()
 {
@@ -145,7 +154,9 @@ bool StartWorldEffects()
     w.frills = std::make_unique<FrillEngine>(w.frillBuilder.get());
     const RenderOptionValues& options = RenderOptions();
     w.frills->ApplyQuality(options.FrillDistance, options.DialBackGraphics, FrillHardwareClass());
-    RegisterFrillOptions(*w.frills);
+    RegisterEffectOptions(FrillOptions(*w.frills));
+    Console::RegisterSimpleCommand(&DumpFrillSourceEntityMemoryUsage, "DumpFrillSourceEntityMemoryUsage",
+                                   "Prints out the memory usage of each source entity being used by the frill system.");
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Frill engine started: %d radius levels\n",
                      w.frills->radiusLevels);
 
@@ -157,7 +168,7 @@ bool StartWorldEffects()
         w.water.reset();
     } else {
         // The options exist only while the simulation can run.
-        if (w.water->initialised) RegisterWaterOptions(*w.water);
+        if (w.water->initialised) RegisterEffectOptions(WaterOptions(*w.water));
         LogWorldEffectsLine(w.water->initialised ? "RENDER|  Water interaction started\n"
                                                  : "RENDER|  Water interaction disabled (no compute support)\n");
     }
@@ -200,9 +211,9 @@ void StopWorldEffects()
     if (g_worldEffects == nullptr) return;
     WorldEffects& w = *g_worldEffects;
     if (w.water != nullptr && w.water->initialised)
-        for (const char* name : kWaterOptionNames) Console::UnregisterVariable(name);
+        UnregisterEffectOptions(WaterOptions(*w.water));
     w.water.reset();
-    for (const char* name : kFrillOptionNames) Console::UnregisterVariable(name);
+    UnregisterEffectOptions(FrillOptions(*w.frills));
     Console::UnregisterCommand("DumpFrillSourceEntityMemoryUsage");
     w.frills.reset();
     w.frillBuilder.reset();
