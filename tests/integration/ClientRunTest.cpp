@@ -157,6 +157,19 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(imposters, std::string::npos) << log;
     EXPECT_LT(culling, imposters);
     EXPECT_LT(sceneRender, imposters);
+    // Decals, frills and the water interaction start with the scene render; the null device
+    // has no compute stage, so the water stays disabled.
+    const auto decals = log.find("RENDER|  Decal manager started");
+    const auto frills = log.find("RENDER|  Frill engine started: ");
+    const auto water = log.find("RENDER|  Water interaction disabled (no compute support)");
+    const auto effectsStopped = log.find("RENDER|  World effects stopped");
+    ASSERT_NE(decals, std::string::npos) << log;
+    ASSERT_NE(frills, std::string::npos) << log;
+    ASSERT_NE(water, std::string::npos) << log;
+    ASSERT_NE(effectsStopped, std::string::npos) << log;
+    EXPECT_LT(sceneRender, decals);
+    EXPECT_LT(frills, presented);
+    EXPECT_LT(effectsStopped, stopped);
     EXPECT_LT(core, engine);
     EXPECT_LT(engine, presented);
     EXPECT_LT(presented, cleanup);

@@ -22,6 +22,7 @@
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/SceneFrame.h"
+#include "shell/client/WorldEffects.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 
@@ -186,6 +187,7 @@ void RenderEngineDevice::MeasureStartup(platform::WindowId probeWindow)
 void RenderEngineDevice::Teardown()
 {
     if (!m_started && GetActiveGraphicsCore() == nullptr) return;
+    StopWorldEffects();
     StopImposterManager();
     g_imposterRender.reset();
     ShutdownSceneRender();
@@ -226,6 +228,8 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
             g_imposterRender = std::make_unique<ImposterRenderD3D9>(d3d9->GetDevice());
         if (StartImposterManager(g_imposterRender.get())) LogRenderLine("RENDER|  Imposter manager started\n");
     }
+    // Decals, ground-cover frills and water interaction live with the scene render.
+    if (m_started) StartWorldEffects();
     return m_started;
 }
 
@@ -294,6 +298,7 @@ void RunRenderEngineFrame()
     SceneFrameBegin();
     // The scene render resolves the world view through the culling system; without it the
     // culling frame runs alone.
+    UpdateWorldEffects();
     if (SceneRender::IsInitialised()) RunSceneRenderFrame();
     else RunSceneCullingFrame(device->GetScreenWidth(), device->GetScreenHeight());
     device->Clear(1 | 8, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, false, false);

@@ -27,6 +27,8 @@ std::uint64_t FrillKernelCounter()
 
 FrillEngine::FrillEngine(FrillSectorPort* port, FrillCounter counter) : m_port(port), m_counter(counter)
 {
+    playerSpeed.halfLife = 1.0f;
+    playerSpeed.SetImmediate(0.0f, 0.0);
     if (m_counter.read == nullptr) m_counter.read = &FrillKernelCounter;
     if (m_counter.frequency == 0) m_counter.frequency = 1;
 }
@@ -126,9 +128,10 @@ void FrillEngine::SetVisible(const std::vector<FrillSector*>& list)
     for (FrillSector* s : visible) s->listed = true;
 }
 
-bool FrillEngine::Update(float budgetSeconds, const Position& view, double now)
+bool FrillEngine::Update(float budgetSeconds, const Position& camera, double now, const Position* player)
 {
     const std::uint64_t start = m_counter.read();
+    const Position view = ComputeViewPosition(camera, player);
     m_now = now;
     lastSteps = 0;
     if (radiusLevels > 0) {
@@ -161,6 +164,7 @@ bool FrillEngine::Update(float budgetSeconds, const Position& view, double now)
         CollectGarbage(now);
         lastGarbageCollection = now;
     }
+    UpdateReactive(view, player, now);
     return true;
 }
 
@@ -183,7 +187,7 @@ void FrillEngine::RunStreaming(float budget, std::uint64_t start)
 bool FrillEngine::FillSector(FrillSector& s)
 {
     if (m_port == nullptr) return false;
-    s.recordCount = 0;
+    s.ClearRecords();
     const std::int32_t cx = s.x % 16, cy = s.y % 16;
     bool ok = m_port->FillSectorCell(s, cx, cy);
     // The 17th row and column of a landblock's grid hold the records on the shared edge.
@@ -209,8 +213,8 @@ void FrillEngine::StreamStep(double now)
             const std::int32_t x = centre[0] + dx, y = centre[1] + dy;
             FrillSector* s = FindSector(x, y, kLayerZ);
             if (s != nullptr && s->loaded) {
-                if (s->recordCount != 0 && (!s->hasGeometry || s->generation != generation)) {
-                    const auto result = m_port != nullptr ? m_port->Rebuild(*s, generation) : FrillSectorPort::Failed;
+                if (s->HasRecords() && (!s->hasGeometry || s->generation != generation)) {
+                    const auto result = m_port != nullptr ? m_port->Rebuild(*s, generation, now) : FrillSectorPort::Failed;
                     if (result == FrillSectorPort::SourcesLoading) {
                         state = WaitingForSources;
                         return;
@@ -246,7 +250,7 @@ void FrillEngine::StreamStep(double now)
                 state = FailedRetry;
                 return;
             }
-            if (s->recordCount != 0) worked = true;
+            if (s->HasRecords()) worked = true;
             s->loaded = true;
         }
         break;
@@ -282,7 +286,7 @@ void FrillEngine::CollectGarbage(double now)
                 list.pop_back();
                 continue;
             }
-            if (age > 30.0 && s->recordCount != 0 && s->hasGeometry && m_port != nullptr) m_port->ReleaseGeometry(*s);
+            if (age > 30.0 && s->HasRecords() && s->hasGeometry) s->ReleaseGeometry();
             ++i;
         }
         if (list.empty())
@@ -290,4 +294,5 @@ void FrillEngine::CollectGarbage(double now)
         else
             ++it;
     }
+    if (m_port != nullptr) m_port->CollectSources(now);
 }

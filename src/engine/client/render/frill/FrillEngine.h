@@ -11,20 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/client/render/frill/FrillSector.h"
+#include "engine/shared/gametime/DampedValues.h"
 #include "engine/shared/position/Position.h"
-
-struct FrillSector {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t z = 0;
-    CellLocation location;
-    double lastUsed = 0.0;
-    bool loaded = false;
-    bool listed = false;
-    std::uint32_t recordCount = 0;
-    bool hasGeometry = false;
-    std::int32_t generation = -1;
-};
 
 // What the walk asks of the landblock data and the geometry builder.
 class FrillSectorPort {
@@ -35,10 +24,32 @@ public:
     // Appends the records of one cell (0..16 each way) of the landblock's 17 x 17 frill grid
     // to the sector; false when the landblock or its frill data is missing.
     virtual bool FillSectorCell(FrillSector& sector, std::int32_t cellX, std::int32_t cellY) = 0;
-    virtual RebuildResult Rebuild(FrillSector& sector, std::int32_t generation) = 0;
+    virtual RebuildResult Rebuild(FrillSector& sector, std::int32_t generation, double now) = 0;
     virtual SourcesState PollSources() { return AllLoaded; }
-    virtual void ReleaseGeometry(FrillSector& sector) { sector.hasGeometry = false; }
+    // Releases the sources no record has used for a long time.
+    virtual void CollectSources(double now) { (void)now; }
 };
+
+// What draws the frills: the render device's fade values, the effects chosen per batch and
+// the indexed draw of a sector's geometry.
+class FrillDrawPort {
+public:
+    virtual ~FrillDrawPort() = default;
+    // The depth-fade band handed to the shaders as "c_OpacityFogProperties".
+    virtual void SetFade(float start, float length) = 0;
+    // False when the effect or its instance is missing or it has no technique for the queue.
+    virtual bool HasTechnique(std::uint32_t effectId, std::int32_t queue) = 0;
+    // Sector vertices are local to their landblock.
+    virtual void SetRenderOrigin(const CellLocation& location) = 0;
+    virtual void DrawBatch(const FrillSector& sector, const FrillBatch& batch, std::uint32_t effectId,
+                           std::int32_t queue, std::uint32_t indexCount, const float tint[4]) = 0;
+};
+
+// The effect (mapped id) a batch draws with.
+std::uint32_t FrillEffectId(bool materialFlag, bool opaquePass, float sway);
+inline constexpr std::uint32_t kFrillEffectIds[8] = {140, 124, 69, 116, 115, 44, 68, 26};
+
+struct FrustumPlanes;
 
 // A high-resolution counter and its ticks per second; tests inject a fake.
 struct FrillCounter {
@@ -60,7 +71,18 @@ public:
     // Radius levels from the "Render.FrillDistance" value, the dial-back switch and the
     // hardware class.
     void ApplyQuality(std::uint32_t frillDistance, bool dialBack, std::uint32_t hardwareClass);
-    bool Update(float budgetSeconds, const Position& view, double now);
+    // The per-frame step; player is the local player's position (or where its skeleton's
+    // root node is), null without one.
+    bool Update(float budgetSeconds, const Position& camera, double now, const Position* player = nullptr);
+    // The camera moved toward the player by PlayerPositionBlend.
+    Position ComputeViewPosition(const Position& camera, const Position* player) const;
+    void Render(const Position& camera, const FrustumPlanes& frustum, std::int32_t queue, double now,
+                FrillDrawPort& draw);
+    void BuildVisibleList();
+    // How many instances of a batch of n indices at squared distance d2 are drawn (whole
+    // instances from the start; never below one).
+    static std::uint32_t ReducedIndexCount(std::uint32_t n, std::uint32_t perInstance, float d2, float startSquare,
+                                           float range);
     void InvalidateLighting();
     void RestartWalk();
     void ClearSectors();
@@ -82,12 +104,25 @@ public:
     std::int32_t sectorsDown = 4081;
     std::int32_t centre[3] = {0, 0, 0};
     std::int32_t radiusLevels = 4;
+    // Console options.
+    bool useDepthTransitions = true;
     std::int32_t extraPreCacheRadiusLevels = 1;
+    bool enableReduction = true;
+    float reductionDistance = 4.0f;
+    float depthFadeDistance = 3.0f;
+    float playerPositionBlend = 1.0f;
     std::int32_t ring = 0;
     std::int32_t ringPosition = 0;
     std::int32_t generation = 0;
     double lastGarbageCollection = 0.0;
     Position lastView;
+    // Reactive frills: the local player in the view block's frame (render axes) and a
+    // strength growing with its filtered speed, for "c_ReactiveFrillConfig".
+    float reactivePosition[3] = {0.0f, 0.0f, 0.0f};
+    float reactiveStrength = 0.0f;
+    DampedFloat playerSpeed;
+    Vec3 lastPlayer;
+    double lastPlayerSample = 0.0;
     // Steps run by the last Update (for the budget tests and the benchmark).
     std::uint32_t lastSteps = 0;
 
@@ -96,6 +131,7 @@ public:
 
 private:
     void RunStreaming(float budget, std::uint64_t start);
+    void UpdateReactive(const Position& view, const Position* player, double now);
     void StreamStep(double now);
     bool FillSector(FrillSector& sector);
     FrillSectorPort* m_port;

@@ -25,10 +25,10 @@ public:
         ++fills;
         cells.insert({cellX, cellY});
         if (missing) return false;
-        sector.recordCount += records;
+        sector.records.resize(sector.records.size() + records);
         return true;
     }
-    RebuildResult Rebuild(FrillSector& sector, std::int32_t) override
+    RebuildResult Rebuild(FrillSector& sector, std::int32_t, double) override
     {
         ++rebuilds;
         if (loading) return SourcesLoading;
@@ -153,7 +153,7 @@ TEST_F(FrillWalk, sectorsOutsideTheRegionAreLoadedEmpty)
     FrillSector* outside = engine.FindSector(-1, 0, FrillEngine::kLayerZ);
     ASSERT_NE(outside, nullptr);
     EXPECT_TRUE(outside->loaded);
-    EXPECT_EQ(outside->recordCount, 0u);
+    EXPECT_FALSE(outside->HasRecords());
 }
 
 TEST_F(FrillWalk, missingLandblockRetriesAtTheSameSector)

@@ -1,0 +1,245 @@
+#include "shell/client/WorldEffects.h"
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "core/log/LogSystem.h"
+#include "core/time/Clock.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/decal/DecalManager.h"
+#include "engine/client/render/decal/DecalVolume.h"
+#include "engine/client/render/frill/FrillSectorBuilder.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/water/WaterInteraction.h"
+#include "shell/console/Console.h"
+
+namespace worldeffects_detail {
+
+// The device's shader constants these effects feed: "c_InteractiveWaterStart",
+// "c_InteractiveWaterExtent" and "c_ReactiveFrillConfig".
+constexpr std::uint32_t kWaterStartConstant = 138;
+constexpr std::uint32_t kWaterExtentConstant = 139;
+constexpr std::uint32_t kReactiveFrillConstant = 144;
+
+void WriteShaderConstant(std::uint32_t id, std::initializer_list<float> values)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    float* slot = device != nullptr ? device->State().Slot(id) : nullptr;
+    if (slot == nullptr) return;
+    for (float v : values) *slot++ = v;
+}
+
+// The render device as the water simulation sees it: the Direct3D 9 device has no compute
+// stage, so the simulation initialises without resources and stays disabled.
+class D3D9WaterDevice final : public WaterDevicePort {
+public:
+    bool HasCompute() override { return false; }
+    WaterResource GetShader(std::uint32_t) override { return 0; }
+    WaterResource GetFlatTexture() override { return 0; }
+    WaterResource CreateTexture(std::uint32_t, std::uint32_t) override { return 0; }
+    void ReleaseResource(WaterResource) override {}
+    void SetWaterExtent(float side) override { WriteShaderConstant(kWaterExtentConstant, {side}); }
+    void SetWaterStart(float x, float y) override { WriteShaderConstant(kWaterStartConstant, {x, y}); }
+    void Splat(WaterResource, WaterResource, const WaterSplatConstants&, std::uint32_t) override {}
+    void Step(WaterResource, WaterResource, WaterResource, WaterResource, const WaterStepConstants&, std::uint32_t,
+              std::uint32_t) override
+    {
+    }
+};
+
+struct WorldEffects {
+    std::unique_ptr<DecalManager> decals;
+    std::unique_ptr<DecalVolumeTable> volumes;
+    // The builder outlives the engine: sectors give their sources back when destroyed.
+    std::unique_ptr<FrillSectorBuilder> frillBuilder;
+    std::unique_ptr<FrillEngine> frills;
+    D3D9WaterDevice waterDevice;
+    std::unique_ptr<WaterInteraction> water;
+    std::uint32_t interactiveWater = 0;
+    bool dialBack = false;
+};
+
+std::unique_ptr<WorldEffects> g_worldEffects;
+
+// The frill engine's per-frame time budget.
+constexpr float kFrillBudgetSeconds = 0.0005f;
+
+// The handler prints nothing: there is no per-entity memory accounting to report.
+bool DumpFrillSourceEntityMemoryUsage()
+{
+    return g_worldEffects != nullptr && g_worldEffects->frills != nullptr;
+}
+
+// One console option of these effects: where its value lives, its type, name and help.
+struct EffectOption {
+    void* address;
+    ConsoleValueType type;
+    const char* name;
+    const char* help;
+};
+
+std::vector<EffectOption> FrillOptions(FrillEngine& e)
+{
+    return {
+        {&e.useDepthTransitions, ConsoleValueType::Bool, "FrillEngine.UseDepthTransitions",
+         "Enables depth transitions for frills."},
+        {&e.extraPreCacheRadiusLevels, ConsoleValueType::Int32, "FrillEngine.ExtraPreCacheRadiusLevels",
+         "How many extra radius levels to pre-cache frills"},
+        {&e.enableReduction, ConsoleValueType::Bool, "FrillEngine.EnableReduction",
+         "Enable distance based frill reduction"},
+        {&e.reductionDistance, ConsoleValueType::Float, "FrillEngine.ReductionDistance",
+         "Distance from camera we'll start reducing (in frill sectors)"},
+        {&e.depthFadeDistance, ConsoleValueType::Float, "FrillEngine.DepthFadeDistance",
+         "The depth fade distance for fading / scaling frills (in frill sectors)"},
+        {&e.playerPositionBlend, ConsoleValueType::Float, "FrillEngine.PlayerPositionBlend",
+         "The amount of the player position to blend with the camera position"},
+    };
+}
+
+std::vector<EffectOption> WaterOptions(WaterInteraction& w)
+{
+    return {
+        {&w.springConstant, ConsoleValueType::Float, "WaterInteraction.SpringConstant",
+         "Adjusts how quickly waves propogate - simulation will become unstable if this is set too high"},
+        {&w.timestep, ConsoleValueType::Float, "WaterInteraction.Timestep", "Adjusts how often the simulation is stepped"},
+        {&w.damping, ConsoleValueType::Float, "WaterInteraction.Damping",
+         "Adjusts how much damping is applied to the simulation"},
+        {&w.levelForce, ConsoleValueType::Float, "WaterInteraction.LevelForce",
+         "Adjusts how much the simulation wants to get to a zero value"},
+        {&w.normalStrength, ConsoleValueType::Float, "WaterInteraction.NormalStrength",
+         "Adjusts how strong the normals from the simulation are"},
+    };
+}
+
+void RegisterEffectOptions(const std::vector<EffectOption>& options)
+{
+    for (const EffectOption& o : options) Console::RegisterVariable(o.address, o.type, o.name, o.help);
+}
+
+void UnregisterEffectOptions(const std::vector<EffectOption>& options)
+{
+    for (const EffectOption& o : options) Console::UnregisterVariable(o.name);
+}
+
+std::uint32_t FrillHardwareClass()
+{
+    const RenderDevice* device = GetCurrentRenderDevice();
+    return device != nullptr ? device->Features().hardwareClass : 0;
+}
+
+void LogWorldEffectsLine(const char* text)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s", text);
+}
+
+} // namespace worldeffects_detail
+
+using namespace worldeffects_detail;
+
+bool StartWorldEffects()
+{
+    if (g_worldEffects != nullptr) return false;
+    g_worldEffects = std::make_unique<WorldEffects>();
+    WorldEffects& w = *g_worldEffects;
+    w.decals = std::make_unique<DecalManager>();
+    w.volumes = std::make_unique<DecalVolumeTable>();
+    GetDecalVolumeServices().manager = w.decals.get();
+    LogWorldEffectsLine("RENDER|  Decal manager started\n");
+
+    // Without the landblock placement data, the entity service and the landscape lighting the
+    // walk finds no frills yet; the engine still follows the quality and the viewer.
+    w.frillBuilder = std::make_unique<FrillSectorBuilder>(nullptr, nullptr, nullptr);
+    w.frills = std::make_unique<FrillEngine>(w.frillBuilder.get());
+    const RenderOptionValues& options = RenderOptions();
+    w.frills->ApplyQuality(options.FrillDistance, options.DialBackGraphics, FrillHardwareClass());
+    RegisterEffectOptions(FrillOptions(*w.frills));
+    Console::RegisterSimpleCommand(&DumpFrillSourceEntityMemoryUsage, "DumpFrillSourceEntityMemoryUsage",
+                                   "Prints out the memory usage of each source entity being used by the frill system.");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Frill engine started: %d radius levels\n",
+                     w.frills->radiusLevels);
+
+    w.water = std::make_unique<WaterInteraction>(&w.waterDevice, nullptr);
+    w.interactiveWater = options.InteractiveWater;
+    w.dialBack = options.DialBackGraphics;
+    if (!w.water->Initialize(w.dialBack ? 0 : w.interactiveWater)) {
+        LogWorldEffectsLine("RENDER|  Water interaction start-up failed\n");
+        w.water.reset();
+    } else {
+        // The options exist only while the simulation can run.
+        if (w.water->initialised) RegisterEffectOptions(WaterOptions(*w.water));
+        LogWorldEffectsLine(w.water->initialised ? "RENDER|  Water interaction started\n"
+                                                 : "RENDER|  Water interaction disabled (no compute support)\n");
+    }
+    return true;
+}
+
+void UpdateWorldEffects()
+{
+    if (g_worldEffects == nullptr) return;
+    WorldEffects& w = *g_worldEffects;
+    const double now = FrameTimeSeconds.load();
+    const RenderOptionValues& options = RenderOptions();
+    DecalVolumeServices& services = GetDecalVolumeServices();
+    services.now = now;
+    ++services.frame;
+    w.volumes->Update(now);
+    w.decals->Update(now);
+
+    // Quality changes take effect on the next frame; an unchanged quality costs nothing.
+    w.frills->ApplyQuality(options.FrillDistance, options.DialBackGraphics, FrillHardwareClass());
+    const Position& camera = GetSceneCameraParameters().current;
+    if (camera.cell == CellOutside) w.frills->Update(kFrillBudgetSeconds, camera, now, nullptr);
+    const float* reactive = w.frills->reactivePosition;
+    WriteShaderConstant(kReactiveFrillConstant, {reactive[0], reactive[1], reactive[2], w.frills->reactiveStrength});
+
+    if (w.water != nullptr) {
+        if (options.InteractiveWater != w.interactiveWater || options.DialBackGraphics != w.dialBack) {
+            const char* name = options.InteractiveWater != w.interactiveWater ? "Render.InteractiveWater"
+                                                                               : "Render.DialBackGraphics";
+            w.interactiveWater = options.InteractiveWater;
+            w.dialBack = options.DialBackGraphics;
+            w.water->OnOptionChanged(name, w.interactiveWater, w.dialBack, false);
+        }
+        w.water->Update(now, camera, nullptr);
+    }
+}
+
+void StopWorldEffects()
+{
+    if (g_worldEffects == nullptr) return;
+    WorldEffects& w = *g_worldEffects;
+    if (w.water != nullptr && w.water->initialised)
+        UnregisterEffectOptions(WaterOptions(*w.water));
+    w.water.reset();
+    UnregisterEffectOptions(FrillOptions(*w.frills));
+    Console::UnregisterCommand("DumpFrillSourceEntityMemoryUsage");
+    w.frills.reset();
+    w.frillBuilder.reset();
+    w.volumes.reset();
+    GetDecalVolumeServices().manager = nullptr;
+    w.decals.reset();
+    g_worldEffects.reset();
+    LogWorldEffectsLine("RENDER|  World effects stopped\n");
+}
+
+DecalManager* GetWorldDecalManager()
+{
+    return g_worldEffects != nullptr ? g_worldEffects->decals.get() : nullptr;
+}
+
+DecalVolumeTable* GetWorldDecalVolumes()
+{
+    return g_worldEffects != nullptr ? g_worldEffects->volumes.get() : nullptr;
+}
+
+FrillEngine* GetFrillEngine()
+{
+    return g_worldEffects != nullptr ? g_worldEffects->frills.get() : nullptr;
+}
+
+WaterInteraction* GetWaterInteraction()
+{
+    return g_worldEffects != nullptr ? g_worldEffects->water.get() : nullptr;
+}
