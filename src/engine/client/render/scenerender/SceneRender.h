@@ -63,11 +63,9 @@ public:
         (void)camera, (void)keyLight;
         return false;
     }
-    virtual bool FlushShadowGeometry(const Buffer<SceneObject*>& casters)
-    {
-        (void)casters;
-        return false;
-    }
+    // Queues the casters' volumes for the key light and draws every queued volume into the
+    // stencil buffer; true when any was drawn.
+    virtual bool FlushShadowGeometry(const Buffer<SceneObject*>& casters);
     // The ground plane (a, b, c, d) under a position, or false.
     virtual bool GetGroundPlane(const Position& position, std::array<float, 4>& plane)
     {
