@@ -391,6 +391,7 @@ public:
     bool GetHalfPixel() const { return m_halfPixel; }
     void SetHalfPixel(bool halfPixel) { m_halfPixel = halfPixel; }
     SurfacePort* GetBackBuffer() const { return m_backBuffer; }
+    SurfacePort* GetBackBufferDepth() const { return m_backBufferDepth; }
     SurfacePort* GetBoundColour0() const { return m_bound[0]; }
     const std::vector<std::array<float, 4>>& GetNoiseTable() const { return m_noise; }
     RenderStateRecord& State() { return m_state; }
