@@ -3,6 +3,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/shared/database/DBAccess.h"
 
 namespace {
 
@@ -10,6 +11,13 @@ namespace {
 constexpr std::uint32_t kFormatA8R8G8B8 = 21;
 constexpr std::uint32_t kFormatR32F = 114;
 constexpr std::uint32_t kFormatA16B16G16R16F = 113;
+
+DBObject* LoadMappedSceneRenderData(std::uint32_t key, std::uint32_t dataType)
+{
+    return GetMappedDBObject(key, 15, dataType);
+}
+
+SceneRenderDataLoader g_sceneRenderDataLoader = &LoadMappedSceneRenderData;
 
 } // namespace
 
@@ -78,4 +86,14 @@ Surface* MakeDepthSurface(RenderDevice& device, std::uint32_t width, std::uint32
         return nullptr;
     }
     return surface;
+}
+
+DBObject* LoadSceneRenderData(std::uint32_t key, std::uint32_t dataType)
+{
+    return g_sceneRenderDataLoader(key, dataType);
+}
+
+void SetSceneRenderDataLoader(SceneRenderDataLoader loader)
+{
+    g_sceneRenderDataLoader = loader != nullptr ? loader : &LoadMappedSceneRenderData;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class DBObject;
 class RenderDevice;
 class Surface;
 class TexturePort;
@@ -55,3 +56,10 @@ template <class T> void ReleaseOffscreen(T*& object)
     if (object != nullptr) object->Release();
     object = nullptr;
 }
+
+// The scene renderer's database objects of identifier map 15 (materials, compute shaders,
+// effects), fetched through one loader that tests may replace: a new reference or null.
+using SceneRenderDataLoader = DBObject* (*)(std::uint32_t key, std::uint32_t dataType);
+DBObject* LoadSceneRenderData(std::uint32_t key, std::uint32_t dataType);
+// Null restores the database's own lookup.
+void SetSceneRenderDataLoader(SceneRenderDataLoader loader);

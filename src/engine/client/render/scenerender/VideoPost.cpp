@@ -4,17 +4,10 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
-#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBObject.h"
 #include "shell/console/Console.h"
 
 namespace {
-
-DBObject* LoadMappedVideoPostObject(std::uint32_t key, std::uint32_t dataType)
-{
-    return GetMappedDBObject(key, 15, dataType);
-}
-
-VideoPostDataLoader g_loader = &LoadMappedVideoPostObject;
 
 struct VideoPostOptionRow {
     const char* name;
@@ -105,11 +98,6 @@ void ReleaseVideoPostObject(DBObject*& object)
 }
 
 } // namespace
-
-void SetVideoPostDataLoader(VideoPostDataLoader loader)
-{
-    g_loader = loader != nullptr ? loader : &LoadMappedVideoPostObject;
-}
 
 HRESULT VideoPost::Create(VideoPost*& out)
 {
@@ -242,9 +230,9 @@ bool VideoPost::CreateDeviceResources()
         }
         if (plan.glareResourcesReady) {
             using namespace VideoPostData;
-            m_skyGlareMaterial = g_loader(kSkyGlareMaterial, kMaterialType);
-            m_glareMaterial = g_loader(kGlareMaterial, kMaterialType);
-            m_blurMaterial = g_loader(kBlurMaterial, kMaterialType);
+            m_skyGlareMaterial = LoadSceneRenderData(kSkyGlareMaterial, kMaterialType);
+            m_glareMaterial = LoadSceneRenderData(kGlareMaterial, kMaterialType);
+            m_blurMaterial = LoadSceneRenderData(kBlurMaterial, kMaterialType);
             if (m_skyGlareMaterial == nullptr || m_glareMaterial == nullptr || m_blurMaterial == nullptr) return false;
             const auto make = [&](const TargetSize& size) {
                 return MakeOffscreenTexture(*device, size.width, size.height, 1, rt, OffscreenUsage::kColourTarget);
@@ -258,7 +246,7 @@ bool VideoPost::CreateDeviceResources()
     }
     if (facts.compute) {
         m_options.UseHDAO = true;
-        m_aoCompute = g_loader(VideoPostData::kAmbientOcclusionCompute, VideoPostData::kComputeType);
+        m_aoCompute = LoadSceneRenderData(VideoPostData::kAmbientOcclusionCompute, VideoPostData::kComputeType);
         m_aoResult = MakeOffscreenTexture(*device, 1280, 720, 1, facts.computeOutputFormat,
                                           OffscreenUsage::kComputeOutput);
         if (m_aoResult == nullptr) return false;
@@ -281,8 +269,8 @@ bool VideoPost::CreateDeviceResources()
 
     // The volumetric light is optional: what cannot be made here leaves the effect off.
     if (m_switches.volumetricReady) {
-        m_occlusionMask = g_loader(VideoPostData::kOcclusionMaskEffect, VideoPostData::kVolumeEffectType);
-        m_radialBlur = g_loader(VideoPostData::kRadialBlurEffect, VideoPostData::kVolumeEffectType);
+        m_occlusionMask = LoadSceneRenderData(VideoPostData::kOcclusionMaskEffect, VideoPostData::kVolumeEffectType);
+        m_radialBlur = LoadSceneRenderData(VideoPostData::kRadialBlurEffect, VideoPostData::kVolumeEffectType);
         const VideoPostLayout layout = ComputeVideoPostLayout(m_backWidth, m_backHeight, facts.coreType == 1);
         for (TexturePort*& t : m_volumeLight)
             t = MakeOffscreenTexture(*device, layout.volumetricLight.width, layout.volumetricLight.height, 1, rt,

@@ -54,7 +54,7 @@ struct VideoPostOptionValues {
     float VolumeLightIntensity = 1.0f;
 };
 
-// Database objects of the stage (map 15): materials are data type 81, the ambient-occlusion
+// Database objects of the stage (LoadSceneRenderData): materials are data type 81, the ambient-occlusion
 // compute shaders 98, the volumetric-light effects 54.
 namespace VideoPostData {
 constexpr std::uint32_t kSkyGlareMaterial = 110;
@@ -68,11 +68,6 @@ constexpr std::uint32_t kMaterialType = 81;
 constexpr std::uint32_t kComputeType = 98;
 constexpr std::uint32_t kVolumeEffectType = 54;
 } // namespace VideoPostData
-
-// How the stage fetches its database objects (tests install their own): a new reference or
-// null.
-using VideoPostDataLoader = DBObject* (*)(std::uint32_t key, std::uint32_t dataType);
-void SetVideoPostDataLoader(VideoPostDataLoader loader);
 
 class VideoPost final : public GraphicsResource {
 public:

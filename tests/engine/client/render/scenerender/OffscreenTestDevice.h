@@ -82,7 +82,9 @@ public:
     }
     SurfacePort* CreateSurface() override { return failDepth ? nullptr : new RecordedDepth(); }
     TexturePort* CreateTexture() override { return new RecordedTexture(); }
+    bool IsDirect3D10Or11() override { return direct3D11; }
     bool failDepth = false;
+    bool direct3D11 = false;
 };
 
 // A stand-in for a database object the stage loads.

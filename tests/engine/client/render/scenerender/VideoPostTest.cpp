@@ -6,6 +6,7 @@
 
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scenerender/OffscreenTestDevice.h"
+#include "engine/client/render/scenerender/SceneOffscreenDevice.h"
 #include "engine/client/render/scenerender/VideoPost.h"
 #include "shell/console/Console.h"
 
@@ -37,13 +38,13 @@ protected:
     VideoPostTest()
     {
         ResetRenderOptionsForTesting();
-        SetVideoPostDataLoader(&StubLoader);
+        SetSceneRenderDataLoader(&StubLoader);
         MissingKeys().clear();
     }
     ~VideoPostTest() override
     {
         if (stage != nullptr) stage->Release();
-        SetVideoPostDataLoader(nullptr);
+        SetSceneRenderDataLoader(nullptr);
         ResetRenderOptionsForTesting();
         Console::ResetForTesting();
     }
