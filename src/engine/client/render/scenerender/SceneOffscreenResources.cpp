@@ -4,6 +4,7 @@
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
 #include "engine/client/render/scenerender/ShadowMapRenderer.h"
+#include "engine/client/render/scenerender/SharedRenderTargets.h"
 #include "engine/client/render/scenerender/VideoPost.h"
 
 namespace {
@@ -40,6 +41,7 @@ bool CreateSceneOffscreenResources()
 
 void ReleaseSceneOffscreenResources()
 {
+    ReleaseSharedRenderTargets();
     delete g_shadowMaps;
     g_shadowMaps = nullptr;
     delete g_sceneRenderTarget;

@@ -14,4 +14,5 @@ VideoPost* GetVideoPost();
 ShadowMapRenderer* GetShadowMapRenderer();
 // False when the device cannot give the surface set; without a device nothing is made.
 bool CreateSceneOffscreenResources();
+// Also releases the shared render targets made on demand.
 void ReleaseSceneOffscreenResources();
