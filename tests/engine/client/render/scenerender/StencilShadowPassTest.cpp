@@ -73,6 +73,32 @@ TEST_F(StencilShadowPassTest, suppressedApplyDrawsNothing)
     EXPECT_TRUE(device.calls.empty());
 }
 
+TEST_F(StencilShadowPassTest, alphaMaskedDecalsMaskAlphaThenMarkTheirAreaInTheStencil)
+{
+    struct Decals : SceneRenderServices {
+        explicit Decals(std::vector<std::string>& c) : calls(c) {}
+        bool HasDecalManager() const override { return true; }
+        bool HasDecals(std::uint32_t pass) const override { return pass == 5; }
+        void DrawDecals(std::uint32_t pass) override { calls.push_back("decals " + std::to_string(pass)); }
+        std::vector<std::string>& calls;
+    } services(device.calls);
+    SceneRenderParams params;
+    SetCurrentSceneRenderParams(&params);
+    SetSceneRenderServices(&services);
+    SceneStencilWritten() = false;
+    RenderAlphaMaskedDecals();
+    EXPECT_TRUE(device.calls.empty()); // the params do not enable decals
+    params.decalsEnabled = true;
+    RenderAlphaMaskedDecals();
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"mask 8", "decals 5", "mask 7", "quad 9/7", "enable", "func 6",
+                                                      "pass 3", "decals 5", "mask 7", "disable", "func 8", "pass 1"}));
+    EXPECT_EQ(device.stencilRefs, (std::vector<std::uint32_t>{127}));
+    EXPECT_TRUE(SceneStencilWritten());
+    SceneStencilWritten() = false;
+    SetSceneRenderServices(nullptr);
+    SetCurrentSceneRenderParams(nullptr);
+}
+
 TEST(StencilShadowVolumes, queuedBatchesReachTheVolumeRendererAndTheQueueEmpties)
 {
     GetFrameShadowVolumes().Clear();
