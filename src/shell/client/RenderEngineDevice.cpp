@@ -11,6 +11,8 @@
 #include "engine/client/render/d3d9/D3D9MaterialDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scenerender/SceneOffscreenResources.h"
+#include "engine/client/render/scenerender/SceneRenderTarget.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/ShadowVolumeQueue.h"
@@ -77,6 +79,10 @@ class ShellSceneFramePorts final : public SceneFramePorts {
 public:
     // The frame-wide stencil shadow volumes are rebuilt by each frame's casters.
     void ClearFrameLightLists() override { GetFrameShadowVolumes().Clear(); }
+    void DropFinishedOffscreenTargets() override
+    {
+        if (SceneRenderTarget* targets = GetSceneRenderTarget()) targets->DropFinished();
+    }
     void ComputeRenderFeatureFlags() override
     {
         const SceneFrameState& frame = GetSceneFrameState();

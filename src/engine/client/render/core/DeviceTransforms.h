@@ -92,4 +92,9 @@ struct DeviceSceneParameters {
     std::array<float, 4> postSourceRect{};
     std::array<float, 4> shadowTint{};
     std::array<float, 3> shadowTintComplement{};
+    // The shadow-map quality the shaders read: level, fade start, fade end, the fade factor
+    // 1 / (end - start) (0 when end is not above start), and the cascade count.
+    float shadowQuality = 0.0f;
+    std::array<float, 3> shadowFade{};
+    std::uint32_t shadowCascades = 0;
 };

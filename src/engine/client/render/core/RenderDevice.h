@@ -358,6 +358,12 @@ public:
     void SetPostSourceRect(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
                            std::uint32_t width, std::uint32_t height);
     void SetShadowTint(float r, float g, float b, float a);
+    void SetShadowQuality(float level) { m_sceneParameters.shadowQuality = level; }
+    void SetShadowFade(float start, float end, float factor, std::uint32_t cascades)
+    {
+        m_sceneParameters.shadowFade = {start, end, factor};
+        m_sceneParameters.shadowCascades = cascades;
+    }
     const DeviceSceneParameters& SceneParameters() const { return m_sceneParameters; }
 
     // ---- fields read by the engine, the options and the tests
@@ -391,6 +397,7 @@ public:
     bool GetHalfPixel() const { return m_halfPixel; }
     void SetHalfPixel(bool halfPixel) { m_halfPixel = halfPixel; }
     SurfacePort* GetBackBuffer() const { return m_backBuffer; }
+    SurfacePort* GetBackBufferDepth() const { return m_backBufferDepth; }
     SurfacePort* GetBoundColour0() const { return m_bound[0]; }
     const std::vector<std::array<float, 4>>& GetNoiseTable() const { return m_noise; }
     RenderStateRecord& State() { return m_state; }

@@ -58,16 +58,12 @@ public:
     virtual void ApplyGlowMask() {}
     virtual void RunVideoPost(const AfterEffectScreenParameters& screen, bool firstSwitch) { (void)screen, (void)firstSwitch; }
     // shadows
-    virtual bool RenderShadowMap(const SceneCamera& camera, const SceneLightDescription& keyLight)
-    {
-        (void)camera, (void)keyLight;
-        return false;
-    }
-    virtual bool FlushShadowGeometry(const Buffer<SceneObject*>& casters)
-    {
-        (void)casters;
-        return false;
-    }
+    // The key light's shadow map through the scene's shadow map renderer; false when none
+    // was rendered.
+    virtual bool RenderShadowMap(const SceneCamera& camera, const SceneLightDescription& keyLight);
+    // Queues the casters' volumes for the key light and draws every queued volume into the
+    // stencil buffer; true when any was drawn.
+    virtual bool FlushShadowGeometry(const Buffer<SceneObject*>& casters);
     // The ground plane (a, b, c, d) under a position, or false.
     virtual bool GetGroundPlane(const Position& position, std::array<float, 4>& plane)
     {

@@ -6,6 +6,7 @@
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scenerender/StencilShadowPass.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 
 namespace scenerenderpass_detail {
@@ -245,6 +246,7 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
             DrawFlag2();
             services.DrawDecals(1);
         }
+        RenderAlphaMaskedDecals();
         DrawStencilMaskedLists(camera);
         DrawTranslucent(camera);
         if (!frame.lightInfluenceActive) {

@@ -12,6 +12,7 @@
 #include "engine/client/render/scene/SceneTool.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "shell/console/Console.h"
 
 CullCamera*& SceneRenderCullCamera(std::uint32_t index);
@@ -245,6 +246,7 @@ bool SceneRender::Startup()
     g_initialised = true;
     RegisterOptions();
     if (!StartSceneCulling()) return false;
+    if (!CreateSceneOffscreenResources()) return false;
     if (AfterEffectList::Create(g_afterEffects) != S_OK) return false;
     for (std::uint32_t i = 0; i < 2; ++i)
         if (SceneRenderCullCamera(i) == nullptr && CullCamera::Create(SceneRenderCullCamera(i)) != S_OK) return false;
@@ -335,6 +337,7 @@ void ShutdownSceneRender()
         if (SceneRenderCullCamera(i) != nullptr) SceneRenderCullCamera(i)->Release();
         SceneRenderCullCamera(i) = nullptr;
     }
+    ReleaseSceneOffscreenResources();
     if (g_afterEffects != nullptr) g_afterEffects->Release();
     g_afterEffects = nullptr;
     for (auto& light : g_keyLights) light.reset();

@@ -1,0 +1,57 @@
+#include "engine/client/render/scenerender/SceneOffscreenResources.h"
+
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/SceneRenderTarget.h"
+#include "engine/client/render/scenerender/ShadowMapRenderer.h"
+#include "engine/client/render/scenerender/SharedRenderTargets.h"
+#include "engine/client/render/scenerender/VideoPost.h"
+
+namespace {
+
+SceneRenderTarget* g_sceneRenderTarget = nullptr;
+VideoPost* g_videoPost = nullptr;
+ShadowMapRenderer* g_shadowMaps = nullptr;
+
+} // namespace
+
+SceneRenderTarget* GetSceneRenderTarget()
+{
+    return g_sceneRenderTarget;
+}
+
+VideoPost* GetVideoPost()
+{
+    return g_videoPost;
+}
+
+ShadowMapRenderer* GetShadowMapRenderer()
+{
+    return g_shadowMaps;
+}
+
+bool CreateSceneOffscreenResources()
+{
+    if (GetCurrentRenderDevice() == nullptr) return true;
+    if (g_videoPost == nullptr && VideoPost::Create(g_videoPost) != S_OK) g_videoPost = nullptr;
+    if (g_sceneRenderTarget == nullptr && SceneRenderTarget::Create(g_sceneRenderTarget) != S_OK) return false;
+    if (g_shadowMaps == nullptr && ShadowMapRenderer::Create(g_shadowMaps) != S_OK) return false;
+    return true;
+}
+
+void ReleaseSceneOffscreenResources()
+{
+    ReleaseSharedRenderTargets();
+    delete g_shadowMaps;
+    g_shadowMaps = nullptr;
+    delete g_sceneRenderTarget;
+    g_sceneRenderTarget = nullptr;
+    if (g_videoPost != nullptr) g_videoPost->Release();
+    g_videoPost = nullptr;
+}
+
+bool SceneRenderServices::RenderShadowMap(const SceneCamera& camera, const SceneLightDescription& keyLight)
+{
+    ShadowMapRenderer* renderer = GetShadowMapRenderer();
+    return renderer != nullptr && renderer->RenderForLight(camera, keyLight, GetSceneRenderFrame().ambientColour);
+}

@@ -1,0 +1,142 @@
+// ShadowMapRenderer: the real-time shadow maps of the scene. It owns one technique per light
+// type — the sun's cascaded atlas (DirectionalShadowMap) and a point light's depth cube
+// (PointLightShadowCube) — keeps both at the current "Render.ShadowMapQuality", lets the one
+// matching a light render, and has both drop their caches once they have been idle for 600
+// seconds. It follows the device: dropped when the device is lost, made again at the reset.
+//
+// Shadow maps need a Direct3D 10/11 core. On every other core the device reports no shadow
+// support: quality 0 is written to the device, nothing is created (a successful creation)
+// and no light renders. The idle rule reads the graphics resources' clock. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/client/render/core/GraphicsResource.h"
+#include "engine/client/render/core/DeviceTransforms.h"
+#include "engine/client/render/scenerender/CascadedShadowMath.h"
+#include "engine/shared/position/Position.h"
+#include "platform/base/Result.h"
+
+class DBObject;
+class SceneLightDescription;
+class TexturePort;
+struct SceneCamera;
+
+class ShadowMapTechnique {
+public:
+    virtual ~ShadowMapTechnique();
+    ShadowMapTechnique() = default;
+    ShadowMapTechnique(const ShadowMapTechnique&) = delete;
+    ShadowMapTechnique& operator=(const ShadowMapTechnique&) = delete;
+
+    virtual bool RenderForLight(const SceneCamera& camera, const SceneLightDescription& light,
+                                const std::array<float, 4>& shadowColour) = 0;
+    virtual void PurgeIfIdle() = 0;
+    virtual bool TransformViewMatrix(const RenderMatrix& in, RenderMatrix& out) = 0;
+    TexturePort* GetResource() const { return m_resource; }
+    virtual bool Create() = 0;
+    virtual void ReleaseResources() = 0;
+    // How often the idle rule cleared the caches (tests and the debug view).
+    std::uint32_t PurgeCount() const { return m_purges; }
+
+protected:
+    TexturePort* m_resource = nullptr;
+    std::uint32_t m_purges = 0;
+};
+
+class DirectionalShadowMap final : public ShadowMapTechnique {
+public:
+    static constexpr std::uint32_t kResolveMaterialKey = 185;
+    static constexpr std::uint32_t kOverviewSize = 256;
+
+    DirectionalShadowMap();
+    ~DirectionalShadowMap() override;
+
+    bool Create() override;
+    void ReleaseResources() override;
+    // False for any light but a directional one, without cascades or without an atlas.
+    bool RenderForLight(const SceneCamera& camera, const SceneLightDescription& light,
+                        const std::array<float, 4>& shadowColour) override;
+    void PurgeIfIdle() override;
+    // out = scaling × in.
+    bool TransformViewMatrix(const RenderMatrix& in, RenderMatrix& out) override;
+
+    TexturePort* GetOverview() const { return m_overview; }
+    const RenderMatrix& GetScaling() const { return m_scaling; }
+    double LastRenderTime() const { return m_lastRender; }
+    void SetLastRenderTime(double time) { m_lastRender = time; }
+    std::uint32_t CascadeCount() const { return static_cast<std::uint32_t>(m_cascades.size()); }
+
+private:
+    RenderMatrix m_lightViewProjection = IdentityRenderMatrix();
+    const ShadowQualityLevel* m_quality = nullptr;
+    TexturePort* m_overview = nullptr;
+    std::vector<CascadeFit> m_cascades;
+    DBObject* m_resolveMaterial = nullptr;
+    Position m_gatherOrigin;
+    std::uint32_t m_gatherFrame = 0;
+    RenderMatrix m_scaling = IdentityRenderMatrix();
+    double m_lastRender = -1.0;
+};
+
+class PointLightShadowCube final : public ShadowMapTechnique {
+public:
+    static constexpr std::uint32_t kDepthEdge = 512;
+    static constexpr std::uint32_t kConversionKey = 185;
+
+    ~PointLightShadowCube() override;
+
+    bool Create() override { return CreateResources(); }
+    bool CreateResources();
+    void ReleaseResources() override;
+    // False for any light but a point light or without the cubes.
+    bool RenderForLight(const SceneCamera& camera, const SceneLightDescription& light,
+                        const std::array<float, 4>& shadowColour) override;
+    void PurgeIfIdle() override;
+    bool TransformViewMatrix(const RenderMatrix& in, RenderMatrix& out) override
+    {
+        out = in;
+        return true;
+    }
+
+    TexturePort* GetConvertedCube(std::size_t i) const { return m_converted[i]; }
+    double LastUseTime() const { return m_lastUse; }
+    void SetLastUseTime(double time) { m_lastUse = time; }
+
+private:
+    std::array<TexturePort*, 2> m_converted{};
+    DBObject* m_conversion = nullptr;
+    std::array<std::vector<void*>, 3> m_faces;
+    double m_lastUse = -1.0;
+};
+
+class ShadowMapRenderer final : public GraphicsResource {
+public:
+    // S_OK and the renderer, or E_FAIL and null.
+    static HRESULT Create(ShadowMapRenderer*& out);
+    ShadowMapRenderer();
+    ~ShadowMapRenderer() override;
+
+    bool Recreate();
+    bool RenderForLight(const SceneCamera& camera, const SceneLightDescription& light,
+                        const std::array<float, 4>& shadowColour);
+    bool Release(bool force, bool keepData) override;
+    bool Restore(std::uint32_t ignored) override;
+
+    DirectionalShadowMap& Directional() { return m_directional; }
+    PointLightShadowCube& PointCube() { return m_point; }
+    std::int32_t QualitySeen() const { return m_qualitySeen; }
+    std::uint32_t RecreateCount() const { return m_recreates; }
+
+private:
+    ShadowMapTechnique* m_current = nullptr;
+    DirectionalShadowMap m_directional;
+    PointLightShadowCube m_point;
+    std::int32_t m_qualitySeen = -1;
+    std::uint32_t m_recreates = 0;
+};
+
+// Whether the current render device can render shadow maps (a Direct3D 10/11 core).
+bool DeviceSupportsShadowMaps();

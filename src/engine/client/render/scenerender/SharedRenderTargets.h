@@ -1,0 +1,37 @@
+// The few device render targets the scene passes share: the static object shadow map and its
+// depth surface (sized by "Render.LandscapeStaticObjectShadows"), a half-screen target with
+// its depth surface, and a cube target of 256-pixel faces. Each is made on first use by an
+// Ensure call and made again by the next one after the device lost it (or, for the
+// screen-sized ones, when the size no longer fits). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+class Surface;
+class TexturePort;
+
+bool EnsureStaticShadowMap();
+bool EnsureStaticShadowDepth();
+bool EnsureHalfScreenTarget();
+bool EnsureHalfScreenDepth();
+bool EnsureCubeTarget();
+
+bool IsHalfScreenTargetValid();
+bool IsCubeTargetValid();
+// The static shadow map exists, is not lost and its pass has filled it.
+bool IsStaticShadowMapReady();
+void MarkStaticShadowMapRendered();
+
+TexturePort* GetStaticShadowMap();
+Surface* GetStaticShadowDepth();
+TexturePort* GetHalfScreenTarget();
+Surface* GetHalfScreenDepth();
+TexturePort* GetCubeTarget();
+
+// The device's part of the video post availability is asked once and kept; the options
+// ("Render.VideoPostEffects", "Render.SurfaceReflections") are read on every call.
+bool IsVideoPostAvailable();
+// Forgets the kept device answer (a new device).
+void ResetVideoPostAvailability();
+
+void ReleaseSharedRenderTargets();
