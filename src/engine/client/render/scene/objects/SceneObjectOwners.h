@@ -128,6 +128,20 @@ public:
     virtual bool JustLoaded() const { return false; }
     // Takes the chosen levels; true when its pose is still pending.
     virtual bool CommitLevels() { return false; }
+    // The radius the model is drawn within (0: unknown).
+    virtual float DrawRadius() const { return 0.0f; }
+    // A numbered attachment point of the model in its own space; false without one.
+    virtual bool AttachmentPoint(std::uint32_t index, Vec3& local) const
+    {
+        (void)index, (void)local;
+        return false;
+    }
+    // Skinned models: the bounds of the current pose in the model's space.
+    virtual bool SkinnedBounds(BoundingBox& out) const
+    {
+        (void)out;
+        return false;
+    }
 };
 
 // An entity's render component.

@@ -63,7 +63,25 @@ public:
     std::uint8_t FirstFlagByte() const override { return firstByte; }
     std::uint8_t SecondFlagByte() const override { return secondByte; }
     void AddPart(SceneMeshPort* mesh, std::uint32_t flags = 0) { parts.Add(EntityMeshSetPart{mesh, flags}); }
+    float DrawRadius() const override { return drawRadius; }
+    bool AttachmentPoint(std::uint32_t index, Vec3& local) const override
+    {
+        if (index != 3 || !hasGroundPoint) return false;
+        local = groundPoint;
+        return true;
+    }
+    bool SkinnedBounds(BoundingBox& out) const override
+    {
+        if (!skinned) return false;
+        out = skinnedBounds;
+        return true;
+    }
 
+    float drawRadius = 0.0f;
+    bool hasGroundPoint = false;
+    Vec3 groundPoint;
+    bool skinned = false;
+    BoundingBox skinnedBounds;
     Buffer<EntityMeshSetPart> parts;
     SceneMeshPort* combined = nullptr;
     std::uint8_t firstByte = 0;
