@@ -30,6 +30,8 @@ public:
     bool DrawOccluder() override;
     const BoundingBox& GetLocalBounds() const override { return bounds; }
     void DrawSilhouette(const Vec3& viewPoint) override;
+    bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part) override;
+    void ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices) override;
 
     EnvironmentCellPort* cell = nullptr;
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -5,6 +5,7 @@
 
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/SceneFadeHelper.h"
+#include "engine/client/render/scene/objects/SceneObjectGeometry.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 
 namespace {
@@ -810,5 +811,43 @@ void EntitySceneObject::UpdateShadowProjector(const Vec3&)
         const float raise = worldBounds.max.z + 8.0f - p.world.z;
         p.world.z += raise;
         p.distance += 1.333f * raise;
+    }
+}
+
+bool EntitySceneObject::PickMesh(const Ray& ray, float& fraction, std::uint32_t& part)
+{
+    fraction = 1.0f;
+    part = 0;
+    if (culledStamp == GetSceneCullStamps().visibility || !(alpha > 0.0002f) || model == nullptr) return false;
+    const Ray local = ObjectSpaceSegment(drawMatrix, ray, 3.402823466e+38f);
+    bool hit = false;
+    const Buffer<EntityMeshSetPart>& parts = model->Parts();
+    for (std::uint32_t i = 0; i < parts.Count(); ++i) {
+        float f = 1.0f;
+        if (parts[i].mesh == nullptr || !parts[i].mesh->RayTest(local, f) || (hit && !(f < fraction))) continue;
+        hit = true;
+        fraction = f;
+        part = i;
+    }
+    return hit;
+}
+
+void EntitySceneObject::ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices)
+{
+    const std::uint32_t v = GetSceneCullStamps().viewIndex & 3u;
+    if (hidden || culledStamp == GetSceneCullStamps().visibility || !views[v].visible || (flags & FlagNeverDrawn) != 0 ||
+        !(std::fabs(alpha) > 0.0002f) || component == nullptr || model == nullptr)
+        return;
+    MeshProjection projection;
+    const Position& owner = component->GetPosition();
+    projection.displacement = position.BlockDisplacement(owner);
+    projection.frame = owner.frame;
+    if (description != nullptr) projection.scale = description->scale;
+    const OrientedBox meshBox = MeshProjectionBox(projection, box);
+    for (const EntityMeshSetPart& part : model->Parts()) {
+        if (part.mesh == nullptr) continue;
+        const std::uint32_t first = vertices.Count();
+        part.mesh->CollectVerticesInBox(meshBox, vertices);
+        PlaceProjectedVertices(projection, vertices, first);
     }
 }

@@ -76,6 +76,10 @@ public:
     bool DrawOccluder() override;
     const BoundingBox& GetLocalBounds() const override;
     void DrawSilhouette(const Vec3& viewPoint) override;
+    // The nearest hit over the model's parts (the part's index); nothing for a culled or
+    // invisible entity.
+    bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part) override;
+    void ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices) override;
     void BeginFrame() override { m_drawnWord = 0; }
     void UpdateOccluderFlag() override;
     bool AnswersRenderQuery(SceneRenderQuery query) const override;

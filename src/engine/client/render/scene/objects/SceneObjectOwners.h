@@ -14,6 +14,8 @@
 #include "engine/shared/geometry/Matrix4.h"
 #include "engine/shared/position/Position.h"
 
+class OrientedBox;
+class Ray;
 class SceneObject;
 class SceneLightDescription;
 
@@ -77,6 +79,19 @@ public:
         return false;
     }
     virtual void DrawSilhouetteOutline(const SceneSilhouetteDraw& draw) { (void)draw; }
+    // The segment (in the mesh's space) against the triangles: the fraction of its length at
+    // the nearest hit.
+    virtual bool RayTest(const Ray& segment, float& fraction) const
+    {
+        (void)segment, (void)fraction;
+        return false;
+    }
+    // Appends {point, normal} (six floats, mesh space) for each vertex of the triangles that
+    // lie in the box (given in mesh space).
+    virtual void CollectVerticesInBox(const OrientedBox& box, Buffer<float>& vertices) const
+    {
+        (void)box, (void)vertices;
+    }
 };
 
 // The render description of an entity's render component (its first render interface).

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
+#include "engine/shared/geometry/OrientedBox.h"
+#include "engine/shared/geometry/Ray.h"
 
 class FakeSceneMesh : public SceneMeshPort {
 public:
@@ -45,6 +47,20 @@ public:
     void Draw(const SceneMeshDraw& draw) override { draws.push_back(draw); }
     bool DrawOccluder(std::uint32_t) override { return true; }
     void DrawSilhouetteOutline(const SceneSilhouetteDraw& draw) override { outlines.push_back(draw.level); }
+    bool RayTest(const Ray& segment, float& fraction) const override
+    {
+        rays.push_back(segment);
+        if (hitFraction < 0.0f) return false;
+        fraction = hitFraction;
+        return true;
+    }
+    // Answers with one record at the box's centre whose normal is the box's first axis.
+    void CollectVerticesInBox(const OrientedBox& box, Buffer<float>& vertices) const override
+    {
+        boxes.push_back(box);
+        const float record[6] = {box.frame.origin.x, box.frame.origin.y, box.frame.origin.z, 1.0f, 0.0f, 0.0f};
+        for (float value : record) vertices.Add(value);
+    }
 
     std::uint32_t levelCount;
     std::uint32_t material;
@@ -54,6 +70,9 @@ public:
     mutable std::vector<std::uint32_t> countedLevels;
     std::vector<SceneMeshDraw> draws;
     std::vector<std::uint32_t> outlines;
+    float hitFraction = -1.0f;
+    mutable std::vector<Ray> rays;
+    mutable std::vector<OrientedBox> boxes;
 };
 
 class FakeEntityModel : public EntityModelPort {
