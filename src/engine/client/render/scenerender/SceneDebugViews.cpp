@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
@@ -15,13 +13,6 @@ constexpr DebugColour kAxisBoxColour{0.2f, 0.8f, 0.9f, 1.0f};
 constexpr DebugColour kOrientedBoxColour{0.05f, 0.3f, 0.45f, 1.0f};
 constexpr DebugColour kSkinnedBoxColour{0.65f, 0.55f, 0.1f, 1.0f};
 constexpr DebugColour kSpatialBoxColour{1.0f, 0.0f, 0.0f, 1.0f};
-
-RenderMatrix DebugViewWorld(const Matrix4& m)
-{
-    RenderMatrix out;
-    std::memcpy(out.data(), &m.m[0][0], sizeof(out));
-    return out;
-}
 
 } // namespace scenedebugviews_detail
 
@@ -42,7 +33,7 @@ void SceneRender::DrawOrientedBoxes(const CellLocation& camera, const Buffer<Sce
     for (SceneObject* object : objects) {
         if (object == nullptr) continue;
         const BoundingBox& box = object->GetLocalBounds();
-        SetDeviceWorldMatrix(DebugViewWorld(object->drawMatrix));
+        SetDeviceWorldMatrix(RenderMatrixFromMatrix4(object->drawMatrix));
         DebugDraw::BoxCorners(box.min, box.max, 0.5f, kOrientedBoxColour, true, false);
     }
     SetDeviceWorldMatrix(IdentityRenderMatrix());
@@ -56,7 +47,7 @@ void SceneRender::DrawSkinnedBoxes(const CellLocation& camera, const Buffer<Scen
         const auto* entity = dynamic_cast<const EntitySceneObject*>(object);
         BoundingBox box;
         if (entity == nullptr || entity->model == nullptr || !entity->model->SkinnedBounds(box)) continue;
-        SetDeviceWorldMatrix(DebugViewWorld(entity->drawMatrix));
+        SetDeviceWorldMatrix(RenderMatrixFromMatrix4(entity->drawMatrix));
         DebugDraw::BoxCorners(box.min, box.max, 0.5f, kSkinnedBoxColour, true, false);
     }
     SetDeviceWorldMatrix(IdentityRenderMatrix());

@@ -199,3 +199,8 @@ void CellSceneObject::ProjectVertices(const BoundingBox& box, const Position& po
     mesh->CollectVerticesInBox(MeshProjectionBox(projection, box), vertices);
     PlaceProjectedVertices(projection, vertices, first);
 }
+
+void CellSceneObject::DrawDebug()
+{
+    DrawOriginMarker(drawMatrix, 0.2f, {1.0f, 1.0f, 0.0f, 1.0f});
+}

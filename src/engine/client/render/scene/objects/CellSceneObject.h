@@ -30,6 +30,7 @@ public:
     bool DrawOccluder() override;
     const BoundingBox& GetLocalBounds() const override { return bounds; }
     void DrawSilhouette(const Vec3& viewPoint) override;
+    void DrawDebug() override;
     bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part) override;
     void ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices) override;
 

@@ -851,3 +851,10 @@ void EntitySceneObject::ProjectVertices(const BoundingBox& box, const Position& 
         PlaceProjectedVertices(projection, vertices, first);
     }
 }
+
+void EntitySceneObject::DrawDebug()
+{
+    if (culledStamp == GetSceneCullStamps().drawFrame) return;
+    if (model != nullptr) model->RefreshBounds();
+    DrawOriginMarker(drawMatrix, 0.02f, {1.0f, 1.0f, 0.0f, 1.0f});
+}

@@ -76,6 +76,7 @@ public:
     bool DrawOccluder() override;
     const BoundingBox& GetLocalBounds() const override;
     void DrawSilhouette(const Vec3& viewPoint) override;
+    void DrawDebug() override;
     // The nearest hit over the model's parts (the part's index); nothing for a culled or
     // invisible entity.
     bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part) override;

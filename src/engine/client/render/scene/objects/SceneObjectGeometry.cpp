@@ -1,6 +1,9 @@
 #include "engine/client/render/scene/objects/SceneObjectGeometry.h"
 
+#include "engine/client/render/core/DeviceTransforms.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 
 Ray ObjectSpaceSegment(const Matrix4& drawMatrix, const Ray& segment, float maximumLength)
 {
@@ -36,4 +39,10 @@ void PlaceProjectedVertices(const MeshProjection& projection, Buffer<float>& ver
         vertices[i] = placed.x, vertices[i + 1] = placed.y, vertices[i + 2] = placed.z;
         vertices[i + 3] = normal.x, vertices[i + 4] = normal.y, vertices[i + 5] = normal.z;
     }
+}
+
+void DrawOriginMarker(const Matrix4& world, float radius, const std::array<float, 4>& colour)
+{
+    SetDeviceWorldMatrix(RenderMatrixFromMatrix4(world));
+    DebugDraw::Sphere(Vec3{}, radius, colour, false, false, true, true);
 }

@@ -4,6 +4,7 @@
 // vertex records the meshes append are placed back relative to that position).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/container/Buffer.h"
@@ -25,3 +26,6 @@ struct MeshProjection {
 OrientedBox MeshProjectionBox(const MeshProjection& projection, const BoundingBox& box);
 // Places the six-float records from index `first` on back relative to the caller's position.
 void PlaceProjectedVertices(const MeshProjection& projection, Buffer<float>& vertices, std::uint32_t first);
+
+// A sphere of the radius at the origin of the world matrix (depth test and write off).
+void DrawOriginMarker(const Matrix4& world, float radius, const std::array<float, 4>& colour);

@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "SceneObjectDoubles.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/objects/CellSceneObject.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/client/render/scene/objects/LandscapeSceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 
 namespace {
@@ -142,6 +145,59 @@ TEST_F(SceneObjectGeometry, entityProjectionScalesTheBoxAndSkipsHiddenOrInvisibl
     entity->ProjectVertices(box, component.position, vertices);
     EXPECT_EQ(vertices.Count(), 6u);
     EXPECT_EQ(mesh.boxes.size(), 1u);
+}
+
+class MarkerSink : public DebugDrawSink {
+public:
+    bool Draw(DebugMaterialKind, std::uint32_t, std::uint32_t count, const DebugVertex* vertices,
+              std::uint32_t vertexCount) override
+    {
+        triangles += count;
+        for (std::uint32_t i = 0; i < vertexCount; ++i) colours.insert(vertices[i].colour);
+        return true;
+    }
+    std::uint32_t triangles = 0;
+    std::set<std::uint32_t> colours;
+};
+
+class Block : public LandscapeBlockPort {
+public:
+    const Position& GetPosition() const override { return position; }
+    Matrix4 GetTransform() const override { return Matrix4::Identity(); }
+    SceneMeshPort* Geometry() const override { return nullptr; }
+    const BoundingBox& Bounds() const override { return box; }
+    Position position;
+    BoundingBox box{Vec3{0.0f, 0.0f, 0.0f}, Vec3{1.0f, 1.0f, 1.0f}};
+};
+
+TEST_F(SceneObjectGeometry, originMarkersAreYellowForCellsAndEntitiesAndGreenForLandscape)
+{
+    MarkerSink sink;
+    SetDebugDrawSink(&sink);
+    FakeEnvironmentCell cell;
+    std::unique_ptr<CellSceneObject> cellObject(CellSceneObject::Create(&cell, 0));
+    Block block;
+    std::unique_ptr<LandscapeSceneObject> landscape(LandscapeSceneObject::Create(&block, 0));
+    FakeRenderComponent component;
+    std::unique_ptr<EntitySceneObject> entity(EntitySceneObject::Create(&component, 0));
+    ASSERT_TRUE(cellObject && landscape && entity);
+
+    cellObject->DrawDebug();
+    EXPECT_EQ(sink.colours, (std::set<std::uint32_t>{0xFFFFFF00u}));
+    const std::uint32_t sphere = sink.triangles;
+    EXPECT_GT(sphere, 0u);
+    sink = MarkerSink();
+    landscape->DrawDebug();
+    EXPECT_EQ(sink.colours, (std::set<std::uint32_t>{0xFF00FF00u}));
+    sink = MarkerSink();
+    entity->DrawDebug();
+    EXPECT_EQ(sink.triangles, sphere);
+    // An entity culled in the frame being drawn shows no marker.
+    sink = MarkerSink();
+    entity->culledStamp = GetSceneCullStamps().drawFrame;
+    entity->DrawDebug();
+    EXPECT_EQ(sink.triangles, 0u);
+    SetDebugDrawSink(nullptr);
 }
 
 } // namespace
