@@ -203,9 +203,12 @@ public:
     virtual bool DrawOccluder() { return false; }
     virtual void DrawDebug() {}
     virtual const BoundingBox& GetLocalBounds() const;
-    virtual void CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour)
+    // Queues the object's stencil shadow volumes for one light (render space; a range of
+    // 0.0002 or less is a directional light); true when any was queued.
+    virtual bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour)
     {
         (void)lightPosition, (void)range, (void)colour;
+        return false;
     }
     virtual void DrawSilhouette(const Vec3& viewPoint) { (void)viewPoint; }
     virtual void DrawOwnLightShadowVolumes() {}

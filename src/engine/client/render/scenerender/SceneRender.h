@@ -19,6 +19,7 @@
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 
 class CullCamera;
+class ShadowVolumeSinkPort;
 class SceneObject;
 struct SceneCamera;
 
@@ -219,6 +220,9 @@ std::array<float, 4> LightInfluenceColour(std::uint32_t mode, std::uint32_t coun
 void ShutdownSceneRender();
 void UnregisterSceneRenderOptions();
 void OnSceneToolOptionChanged(const RefString& name);
+
+// The sink start-up installs for the object kinds' stencil shadow volumes: the frame's queue.
+ShadowVolumeSinkPort& SceneFrameShadowVolumeSink();
 
 // The process-wide after-effect list (null before start-up).
 AfterEffectList* GetSceneAfterEffectList();

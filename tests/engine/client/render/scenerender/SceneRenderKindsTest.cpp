@@ -18,6 +18,8 @@
 #include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/scene/objects/ShadowSceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/ShadowVolumeQueue.h"
+#include "ShadowEdgeTestMesh.h"
 #include "shell/console/Console.h"
 
 namespace {
@@ -218,6 +220,52 @@ TEST_F(SceneRenderKinds, aShadowFadesByItsOwnDistanceTimesTheShadowScale)
     params.cameraCut[0] = true;
     Frame();
     EXPECT_FALSE(shadow->views[0].visible);
+}
+
+// A mesh whose level casts the stencil shadow of a closed cube of side 2.
+class CubeEdgesMesh : public FakeSceneMesh {
+public:
+    CubeEdgesMesh() : FakeSceneMesh(1, 0x10001), view(cube.View()) {}
+    const ShadowEdgeMeshView* ShadowEdges(std::uint32_t) const override { return &view; }
+    EdgeMesh cube = Cube();
+    ShadowEdgeMeshView view;
+};
+
+TEST_F(SceneRenderKinds, anEntityQueuesItsStencilShadowVolumesWithinItsShadowRange)
+{
+    CubeEdgesMesh edged;
+    FakeRenderComponent caster;
+    caster.model.AddPart(&edged);
+    caster.description.fadeDistance = 40.0f;
+    caster.description.shadowRange = 100.0f;
+    caster.description.volumeFlag = 6;
+    caster.description.scale = {2.0f, 2.0f, 2.0f};
+    EntitySceneObject* entity = EntitySceneObject::Create(&caster, 0);
+    ASSERT_NE(entity, nullptr);
+    scene->AddObject(entity, false);
+    CameraAt(10.0f);
+    Frame();
+    ASSERT_TRUE(entity->views[0].visible);
+
+    ShadowVolumeQueue& queue = GetFrameShadowVolumes();
+    queue.Clear();
+    const float colour[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    const Vec3 light = entity->drawMatrix.Row(3) + Vec3{0.0f, 0.0f, 5.0f};
+    EXPECT_TRUE(entity->CollectShadowVolumes(light, 20.0f, colour));
+    ASSERT_EQ(queue.Batches().size(), 1u);
+    EXPECT_EQ(queue.Batches()[0].volumeFlag, 6u);
+    EXPECT_EQ(queue.Batches()[0].world, entity->drawMatrix);
+    EXPECT_GT(queue.Batches()[0].indexCount, 0u);
+
+    // Nearer than the camera the shadows stop; without the renderer's sink nothing queues.
+    caster.description.shadowRange = 5.0f;
+    EXPECT_FALSE(entity->CollectShadowVolumes(light, 20.0f, colour));
+    caster.description.shadowRange = 100.0f;
+    SetShadowVolumeSink(nullptr);
+    EXPECT_FALSE(entity->CollectShadowVolumes(light, 20.0f, colour));
+    SetShadowVolumeSink(&SceneFrameShadowVolumeSink());
+    EXPECT_EQ(queue.Batches().size(), 1u);
+    queue.Clear();
 }
 
 // The decal side of the blob shadows and the stage overlays, recorded.

@@ -204,3 +204,9 @@ void CellSceneObject::DrawDebug()
 {
     DrawOriginMarker(drawMatrix, 0.2f, {1.0f, 1.0f, 0.0f, 1.0f});
 }
+
+bool CellSceneObject::CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour)
+{
+    return QueueMeshShadowVolume(cell != nullptr ? cell->Geometry() : nullptr, levels[0],
+                                 MakeShadowVolumeSource(*this, lightPosition, range, colour));
+}

@@ -31,6 +31,7 @@ public:
     const BoundingBox& GetLocalBounds() const override { return bounds; }
     void DrawSilhouette(const Vec3& viewPoint) override;
     void DrawDebug() override;
+    bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour) override;
     bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part) override;
     void ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices) override;
 

@@ -858,3 +858,37 @@ void EntitySceneObject::DrawDebug()
     if (model != nullptr) model->RefreshBounds();
     DrawOriginMarker(drawMatrix, 0.02f, {1.0f, 1.0f, 0.0f, 1.0f});
 }
+
+bool EntitySceneObject::HasChosenLevel() const
+{
+    if (combinedMesh != nullptr && useCombinedMesh) return combinedLevel >= 0;
+    for (const PartRecord& record : partList)
+        if (record.level >= 0) return true;
+    return false;
+}
+
+bool EntitySceneObject::CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour)
+{
+    const SceneFadeSettings& fades = GetSceneFadeSettings();
+    if (!HasChosenLevel() || !(views[GetSceneCullStamps().viewIndex & 3u].fade > 0.8f)) return false;
+    // A part of an entity drawn through a combined mesh without shadow edges casts none either.
+    if (const auto* owner = parent != nullptr && parent->kind == KindEntity ? dynamic_cast<EntitySceneObject*>(parent)
+                                                                            : nullptr;
+        owner != nullptr && owner->combinedMesh != nullptr && owner->useCombinedMesh &&
+        (owner->combinedLevel < 0 ||
+         owner->combinedMesh->ShadowEdges(static_cast<std::uint32_t>(owner->combinedLevel)) == nullptr))
+        return false;
+    ShadowVolumeSource source = MakeShadowVolumeSource(*this, lightPosition, range, colour);
+    const float reach = description != nullptr ? description->shadowRange : 0.0f;
+    source.distanceLimit = std::min(reach * fades.lodScale * fades.shadowScale, fades.maxFadeDistance);
+    if (!(source.viewDistance < source.distanceLimit) && !fades.fadesOff) return false;
+    if (description != nullptr) {
+        source.scale = description->scale;
+        source.volumeFlag = description->volumeFlag;
+    }
+    if (combinedMesh != nullptr && useCombinedMesh) return QueueMeshShadowVolume(combinedMesh, combinedLevel, source);
+    bool queued = false;
+    for (std::uint32_t i = partList.Count(); i-- > 0;)
+        queued = QueueMeshShadowVolume(partList[i].mesh, partList[i].level, source) || queued;
+    return queued;
+}

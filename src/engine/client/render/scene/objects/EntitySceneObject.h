@@ -77,6 +77,7 @@ public:
     const BoundingBox& GetLocalBounds() const override;
     void DrawSilhouette(const Vec3& viewPoint) override;
     void DrawDebug() override;
+    bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour) override;
     // The nearest hit over the model's parts (the part's index); nothing for a culled or
     // invisible entity.
     bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part) override;
@@ -125,6 +126,8 @@ public:
     Matrix4 previousMatrix;
 
 private:
+    // A level of detail is chosen for the frame (the combined mesh's or some part's).
+    bool HasChosenLevel() const;
     bool DescFlag(std::uint32_t bit) const { return description != nullptr && (description->flags & bit) != 0; }
     bool AnyPartBlends() const;
     bool SomeMeshAsksTranslucent() const;

@@ -199,3 +199,9 @@ void LandscapeSceneObject::DrawDebug()
 {
     DrawOriginMarker(drawMatrix, 0.2f, {0.0f, 1.0f, 0.0f, 1.0f});
 }
+
+bool LandscapeSceneObject::CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour)
+{
+    return QueueMeshShadowVolume(block != nullptr ? block->Geometry() : nullptr, 0,
+                                 MakeShadowVolumeSource(*this, lightPosition, range, colour));
+}

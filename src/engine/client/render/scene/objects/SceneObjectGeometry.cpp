@@ -4,6 +4,7 @@
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/client/render/scene/objects/SceneObjectOwners.h"
 
 Ray ObjectSpaceSegment(const Matrix4& drawMatrix, const Ray& segment, float maximumLength)
 {
@@ -45,4 +46,40 @@ void DrawOriginMarker(const Matrix4& world, float radius, const std::array<float
 {
     SetDeviceWorldMatrix(RenderMatrixFromMatrix4(world));
     DebugDraw::Sphere(Vec3{}, radius, colour, false, false, true, true);
+}
+
+namespace sceneobjectgeometry_detail {
+ShadowVolumeSinkPort* g_shadowVolumeSink = nullptr;
+} // namespace sceneobjectgeometry_detail
+
+void SetShadowVolumeSink(ShadowVolumeSinkPort* sink)
+{
+    sceneobjectgeometry_detail::g_shadowVolumeSink = sink;
+}
+
+ShadowVolumeSinkPort* GetShadowVolumeSink()
+{
+    return sceneobjectgeometry_detail::g_shadowVolumeSink;
+}
+
+bool QueueMeshShadowVolume(const SceneMeshPort* mesh, std::int32_t level, const ShadowVolumeSource& source)
+{
+    ShadowVolumeSinkPort* sink = GetShadowVolumeSink();
+    if (sink == nullptr || mesh == nullptr || level < 0) return false;
+    const ShadowEdgeMeshView* edges = mesh->ShadowEdges(static_cast<std::uint32_t>(level));
+    return edges != nullptr && sink->Queue(*edges, source);
+}
+
+ShadowVolumeSource MakeShadowVolumeSource(const SceneObject& object, const Vec3& lightPosition, float range,
+                                          const float* colour)
+{
+    ShadowVolumeSource source;
+    source.world = object.drawMatrix;
+    if (colour != nullptr)
+        for (int i = 0; i < 4; ++i) source.colour[i] = colour[i];
+    source.lightPosition = lightPosition;
+    source.range = range;
+    source.viewDistance =
+        GetSceneFadeSettings().fadesOff ? 0.0f : object.views[GetSceneCullStamps().viewIndex & 3u].distance;
+    return source;
 }

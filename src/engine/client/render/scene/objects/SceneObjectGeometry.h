@@ -14,6 +14,10 @@
 #include "engine/shared/geometry/OrientedBox.h"
 #include "engine/shared/geometry/Ray.h"
 
+class SceneMeshPort;
+class SceneObject;
+struct ShadowVolumeSource;
+
 // The segment from the inverse of the drawing matrix, at most maximumLength long.
 Ray ObjectSpaceSegment(const Matrix4& drawMatrix, const Ray& segment, float maximumLength);
 
@@ -29,3 +33,10 @@ void PlaceProjectedVertices(const MeshProjection& projection, Buffer<float>& ver
 
 // A sphere of the radius at the origin of the world matrix (depth test and write off).
 void DrawOriginMarker(const Matrix4& world, float radius, const std::array<float, 4>& colour);
+
+// Queues one mesh level's volume through the installed sink; false without a sink or edges.
+bool QueueMeshShadowVolume(const SceneMeshPort* mesh, std::int32_t level, const ShadowVolumeSource& source);
+// The request of an object for one light: its drawing matrix, the light and its distance in
+// the current view (0 while fades are off); scale, flag and limit stay at their defaults.
+ShadowVolumeSource MakeShadowVolumeSource(const SceneObject& object, const Vec3& lightPosition, float range,
+                                          const float* colour);

@@ -16,6 +16,7 @@
 
 class OrientedBox;
 class Ray;
+struct ShadowEdgeMeshView;
 class SceneObject;
 class SceneLightDescription;
 
@@ -92,7 +93,37 @@ public:
     {
         (void)box, (void)vertices;
     }
+    // The shadow edge data of a level (welded positions, triangles and edges); null when the
+    // level casts no stencil shadow.
+    virtual const ShadowEdgeMeshView* ShadowEdges(std::uint32_t level) const
+    {
+        (void)level;
+        return nullptr;
+    }
 };
+
+// One stencil shadow volume request of a scene object: its mesh's placement and the light.
+struct ShadowVolumeSource {
+    Matrix4 world;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    std::uint32_t volumeFlag = 0;
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    Vec3 lightPosition;
+    float range = 0.0f;
+    float viewDistance = 0.0f;
+    float distanceLimit = 3.402823466e+38f;
+};
+
+// Where the kinds queue their stencil shadow volumes (installed by the scene renderer; none
+// by default, when nothing is queued).
+class ShadowVolumeSinkPort {
+public:
+    virtual ~ShadowVolumeSinkPort() = default;
+    // False when the mesh gives no volume for the light.
+    virtual bool Queue(const ShadowEdgeMeshView& mesh, const ShadowVolumeSource& source) = 0;
+};
+void SetShadowVolumeSink(ShadowVolumeSinkPort* sink);
+ShadowVolumeSinkPort* GetShadowVolumeSink();
 
 // The render description of an entity's render component (its first render interface).
 struct EntityRenderDescription {
@@ -117,6 +148,8 @@ struct EntityRenderDescription {
     std::int32_t groupIndex = 0; // written -2 for imposter captures and group entities
     std::uint32_t sortKey = 0;   // the ordered-entity group (0: none)
     bool wantsThirdKeyLight = false;
+    float shadowRange = 0.0f;    // how far its stencil shadows reach (before the frame's scales)
+    std::uint32_t volumeFlag = 0; // handed to the stencil pass with each of its volumes
 };
 
 // One part of an entity's mesh set.
