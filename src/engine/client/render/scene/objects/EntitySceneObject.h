@@ -78,6 +78,7 @@ public:
     void DrawSilhouette(const Vec3& viewPoint) override;
     void DrawDebug() override;
     bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour) override;
+    bool GetKindName(std::uint32_t index, RefString& text, std::uint32_t& colour) const override;
     // The nearest hit over the model's parts (the part's index); nothing for a culled or
     // invisible entity.
     bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part) override;
@@ -155,6 +156,9 @@ struct EntityDrawSettings {
     Vec3 wind[2];
     float windPhase = 0.0f;
     float windHeight = 0.0f;
+    // The property the node labels show (0: the debug string property) and its name.
+    std::uint32_t debugPropertyId = 0;
+    RefString debugPropertyName;
 };
 EntityDrawSettings& GetEntityDrawSettings();
 

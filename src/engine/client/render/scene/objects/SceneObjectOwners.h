@@ -10,6 +10,7 @@
 
 #include "core/container/Buffer.h"
 #include "core/math/Vec3.h"
+#include "core/string/RefString.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/geometry/Matrix4.h"
 #include "engine/shared/position/Position.h"
@@ -212,6 +213,22 @@ public:
     virtual void DrawHighlight(const float (&tint)[4]) { (void)tint; }
     virtual void UpdateLighting(const float (&tint)[4], const float (&added)[4]) { (void)tint, (void)added; }
     virtual void SetAttached(bool attached) { (void)attached; }
+    // What the node labels show: the entity's file name, its instance id as text (false for
+    // the invalid id), its description's data id (0: none), a property's value as text
+    // (false when the entity has no such property) and its creation type (0: none).
+    virtual RefString FileName() const { return RefString(); }
+    virtual bool InstanceIdText(RefString& out) const
+    {
+        (void)out;
+        return false;
+    }
+    virtual std::uint32_t DescriptionDataId() const { return 0; }
+    virtual bool PropertyText(std::uint32_t id, RefString& out) const
+    {
+        (void)id, (void)out;
+        return false;
+    }
+    virtual std::uint32_t CreationType() const { return 0; }
 };
 
 // A light source of a client entity.
@@ -263,6 +280,9 @@ public:
     virtual bool IsVisible() const { return true; }
     virtual bool AsksLights() const { return false; }
     virtual void Draw(std::uint32_t frame, float fade, const Buffer<LightSourcePort*>* lights) { (void)frame, (void)fade, (void)lights; }
+    // The system's name and data id for the node labels (empty, 0: none).
+    virtual RefString Name() const { return RefString(); }
+    virtual std::uint32_t DataId() const { return 0; }
 };
 
 // An interior environment cell.
@@ -280,6 +300,8 @@ public:
     // The cell ids this cell sees (interior cells of the same landblock).
     virtual const Buffer<std::uint16_t>& VisibleCells() const = 0;
     virtual void DrawForPass(std::uint32_t pass) { (void)pass; }
+    // The cell's data id for the node labels (0: none).
+    virtual std::uint32_t DataId() const { return 0; }
 };
 
 // A block of terrain.

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
@@ -124,7 +126,21 @@ public:
     std::uint32_t CreationClass() const override { return creationClass; }
     void SetAttached(bool attached) override { this->attached = attached; }
     void OnCulled() override { ++culled; }
+    RefString FileName() const override { return fileName; }
+    std::uint32_t DescriptionDataId() const override { return dataId; }
+    bool PropertyText(std::uint32_t id, RefString& out) const override
+    {
+        const auto it = properties.find(id);
+        if (it == properties.end()) return false;
+        out = it->second.c_str();
+        return true;
+    }
+    std::uint32_t CreationType() const override { return creationType; }
 
+    RefString fileName;
+    std::uint32_t dataId = 0;
+    std::uint32_t creationType = 0;
+    std::map<std::uint32_t, std::string> properties;
     EntityRenderDescription description;
     FakeEntityModel model;
     Position position;
@@ -168,7 +184,11 @@ public:
     Matrix4 GetTransform() const override { return Matrix4::Identity(); }
     void Attach(SceneObject* object) override { attached = object; }
     void Detach(SceneObject*) override { attached = nullptr; }
+    RefString Name() const override { return name; }
+    std::uint32_t DataId() const override { return dataId; }
 
+    RefString name;
+    std::uint32_t dataId = 0;
     bool hasBounds = false;
     BoundingBox box;
     Position position;
@@ -192,7 +212,9 @@ public:
     const BoundingBox& Bounds() const override { return box; }
     void SetSceneObject(SceneObject* object) override { sceneObject = object; }
     const Buffer<std::uint16_t>& VisibleCells() const override { return visible; }
+    std::uint32_t DataId() const override { return dataId; }
 
+    std::uint32_t dataId = 0;
     std::uint32_t descriptionFlags = 0x1;
     Position position;
     BoundingBox box;
