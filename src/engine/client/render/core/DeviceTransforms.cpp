@@ -13,16 +13,16 @@ Matrix4 ToMatrix4(const RenderMatrix& r)
     return m;
 }
 
-RenderMatrix FromMatrix4(const Matrix4& m)
+} // namespace devicetransforms_detail
+
+using namespace devicetransforms_detail;
+
+RenderMatrix RenderMatrixFromMatrix4(const Matrix4& m)
 {
     RenderMatrix r;
     std::memcpy(r.data(), &m.m[0][0], sizeof(float) * 16);
     return r;
 }
-
-} // namespace devicetransforms_detail
-
-using namespace devicetransforms_detail;
 
 RenderMatrix IdentityRenderMatrix()
 {
@@ -31,7 +31,7 @@ RenderMatrix IdentityRenderMatrix()
 
 RenderMatrix MultiplyRenderMatrices(const RenderMatrix& a, const RenderMatrix& b)
 {
-    return FromMatrix4(ToMatrix4(a) * ToMatrix4(b));
+    return RenderMatrixFromMatrix4(ToMatrix4(a) * ToMatrix4(b));
 }
 
 RenderMatrix TransposeRenderMatrix(const RenderMatrix& m)
@@ -44,7 +44,7 @@ RenderMatrix TransposeRenderMatrix(const RenderMatrix& m)
 
 RenderMatrix InvertRenderMatrixOrIdentity(const RenderMatrix& m)
 {
-    return FromMatrix4(ToMatrix4(m).Inverse());
+    return RenderMatrixFromMatrix4(ToMatrix4(m).Inverse());
 }
 
 DeviceTransformBlock::DeviceTransformBlock()

@@ -11,7 +11,11 @@
 
 #include "engine/client/render/core/MaterialPorts.h"
 
+struct Matrix4;
+
 RenderMatrix IdentityRenderMatrix();
+// The same sixteen floats (both are row-vector matrices stored row by row).
+RenderMatrix RenderMatrixFromMatrix4(const Matrix4& m);
 // a·b for row-vector matrices.
 RenderMatrix MultiplyRenderMatrices(const RenderMatrix& a, const RenderMatrix& b);
 RenderMatrix TransposeRenderMatrix(const RenderMatrix& m);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/string/RefString.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/position/Position.h"
@@ -224,7 +225,7 @@ bool SceneObject::PickBounds(const Ray& ray, float& fraction)
     return BoxSegmentFraction(GetLocalBounds(), local.origin, local.direction, local.length, fraction);
 }
 
-bool SceneObject::GetKindName(std::uint32_t index, const char*& text, std::uint32_t& colour) const
+bool SceneObject::GetKindName(std::uint32_t index, RefString& text, std::uint32_t& colour) const
 {
     (void)colour;
     if (index != 0) return false;

@@ -18,6 +18,7 @@
 class CellLocation;
 class Position;
 class Ray;
+class RefString;
 class Scene;
 class SceneObject;
 class SceneLightDescription;
@@ -203,9 +204,12 @@ public:
     virtual bool DrawOccluder() { return false; }
     virtual void DrawDebug() {}
     virtual const BoundingBox& GetLocalBounds() const;
-    virtual void CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour)
+    // Queues the object's stencil shadow volumes for one light (render space; a range of
+    // 0.0002 or less is a directional light); true when any was queued.
+    virtual bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour)
     {
         (void)lightPosition, (void)range, (void)colour;
+        return false;
     }
     virtual void DrawSilhouette(const Vec3& viewPoint) { (void)viewPoint; }
     virtual void DrawOwnLightShadowVolumes() {}
@@ -232,8 +236,10 @@ public:
     virtual void OnNeighbourRemoved(SceneObject& other) { (void)other; }
     virtual void OnNeighbourMoved(bool flag, SceneObject& other) { (void)flag, (void)other; }
     virtual void BeginFrame() {}
-    // Index 0: the kind's name ("???" for kinds without one); other indices: false.
-    virtual bool GetKindName(std::uint32_t index, const char*& text, std::uint32_t& colour) const;
+    // The node label text of an index (0 kind name, 1 file name, 2 instance id, 3 data id,
+    // 4 debug property, 5 draw statistics); may set the colour (ARGB). The base answers
+    // index 0 with the kind's name ("???" for kinds without one) and false otherwise.
+    virtual bool GetKindName(std::uint32_t index, RefString& text, std::uint32_t& colour) const;
     virtual void UpdateOccluderFlag();
     // Whether the inherited flag starts true for this object (the per-kind query).
     virtual bool InheritsFlagItself() const { return false; }

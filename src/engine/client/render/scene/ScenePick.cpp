@@ -121,13 +121,8 @@ void ScenePick::Run(const PickRectangle& rectangle, bool rectangleMode, bool inc
     g_pick.active = true;
     if (rectangleMode) SetRayFromRectangle(rectangle);
 
-    SceneTransformState& state = GetSceneTransformState();
-    SetRenderOrigin(state.viewerPosition);
-    const Vec3 offset = state.renderOriginOffset;
-    const Vec3 start = g_pick.rayOrigin - offset;
-    // A direction of zero length (no pick with a rectangle yet) gives a segment of length 0.
-    const bool hasDirection = g_pick.rayDirection.LengthSquared() > 0.0f;
-    const Ray segment(start, g_pick.rayDirection, hasDirection ? g_pick.rayLength : 0.0f);
+    SetRenderOrigin(GetSceneTransformState().viewerPosition);
+    const Ray segment = RayToRenderSpace();
 
     const PickFilter excluding = [excludedId](SceneObject& object) -> std::uint32_t {
         if (IsExcluded(object, excludedId)) return 0;
@@ -139,6 +134,14 @@ void ScenePick::Run(const PickRectangle& rectangle, bool rectangleMode, bool inc
         for (const PickHit& hit : g_pick.hits) AddCandidate(hit.object, hit.distance, hit.secondDistance, !hit.precise);
     MergeResults();
     for (const PickCandidate& record : g_pick.selection) objects.Add(record.object);
+}
+
+Ray ScenePick::RayToRenderSpace()
+{
+    const Vec3 start = g_pick.rayOrigin - GetSceneTransformState().renderOriginOffset;
+    // A direction of zero length (no pick with a rectangle yet) gives a segment of length 0.
+    const bool hasDirection = g_pick.rayDirection.LengthSquared() > 0.0f;
+    return Ray(start, g_pick.rayDirection, hasDirection ? g_pick.rayLength : 0.0f);
 }
 
 void ScenePick::RunAtPoint(std::int32_t x, std::int32_t y, bool includeFlag, std::uint32_t excludedId,

@@ -59,6 +59,9 @@ public:
     static void RunAtPoint(std::int32_t x, std::int32_t y, bool includeFlag, std::uint32_t excludedId,
                            std::uint32_t specialId, Buffer<SceneObject*>& objects);
     static void SetRayFromRectangle(const PickRectangle& rectangle);
+    // The pick ray as a render-space segment (minus the render origin's offset); a ray without
+    // a direction gives a segment of length 0.
+    static Ray RayToRenderSpace();
     // First list by distance (equal ones keep arrival order); unless firstListOnly, the
     // selection by second distances where both are 0 or more, else by distances.
     static void AddCandidate(SceneObject* object, float distance, float secondDistance, bool firstListOnly);

@@ -165,9 +165,9 @@ void SceneRender::DrawNodeLabels(const SceneCamera& camera, const std::array<std
         text[0] = '\0';
         std::uint32_t colour = 0xFFFFFFFFu;
         if (label >= 1 && label <= 6) {
-            const char* name = nullptr;
-            if (object->GetKindName(label - 1, name, colour) && name != nullptr)
-                std::snprintf(text, sizeof text, "%s", name);
+            RefString name;
+            if (object->GetKindName(label - 1, name, colour) && !name.IsEmpty())
+                std::snprintf(text, sizeof text, "%s", name.CStr());
         } else if (label == 7) {
             std::snprintf(text, sizeof text, "%0.2fm",
                           static_cast<double>(std::sqrt(object->worldBounds.DistanceSquared(camera.position))));

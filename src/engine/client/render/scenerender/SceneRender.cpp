@@ -88,6 +88,8 @@ void PublishObjectSettings(const SceneRenderFrame& frame, const SceneRenderParam
         const std::array<float, 3>& d = frame.keyLight->light.direction;
         draw.sunDirection = Vec3{d[0], d[1], d[2]};
     }
+    draw.debugPropertyId = SceneRenderOptions().debugPropertyId;
+    draw.debugPropertyName = SceneRenderOptions().DebugPropertyName;
     SceneGlobalFrameId() = DeviceFrameCounter();
 }
 

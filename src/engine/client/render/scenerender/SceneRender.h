@@ -19,8 +19,26 @@
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 
 class CullCamera;
+class ShadowVolumeSinkPort;
 class SceneObject;
 struct SceneCamera;
+
+// One blob shadow under a character: a projected decal of the shared blob texture. Positions
+// and axes are in render space.
+struct BlobShadowDecal {
+    static constexpr std::uint32_t kKind = 254;
+    Vec3 position;
+    Vec3 projection{0.0f, 0.0f, -1.0f};
+    Vec3 forward;
+    Vec3 side;
+    std::array<float, 4> colour{};
+    float width = 0.0f;
+    float length = 0.0f;
+    float depth = 2.5f;
+    float alpha = 0.0f;
+    std::uint32_t serialNumber = 0;
+    float factor = 1.25f;
+};
 
 class SceneRenderServices {
 public:
@@ -38,6 +56,9 @@ public:
     {
         (void)point, (void)r, (void)colour;
     }
+    // The shared blob texture exists and names a valid data id.
+    virtual bool HasBlobShadowTexture() const { return false; }
+    virtual void SubmitBlobShadow(const BlobShadowDecal& decal) { (void)decal; }
     // effects
     virtual void UpdateParticles() {}
     virtual void EndParticleFrame() {}
@@ -85,6 +106,9 @@ public:
         return 0;
     }
     virtual void RefreshBakedLandscapeLighting() {}
+    // Debug overlays of stages owned elsewhere: each draws nothing while its resource is absent.
+    virtual void DrawShadowMapDebug() {}
+    virtual void DrawVideoPostDebug() {}
     virtual bool HasWorldManager() const { return false; }
 };
 SceneRenderServices& GetSceneRenderServices();
@@ -138,6 +162,16 @@ void DrawNodeDebugMode(const SceneCamera& camera, std::uint32_t mode);
 void DrawNodeLabels(const SceneCamera& camera, const std::array<std::array<float, 4>, 5>& frustum,
                     const Buffer<SceneObject*>& visible);
 void DrawObjectAxes(const CellLocation& camera, const Buffer<SceneObject*>& objects);
+// The box and volume views (render origin at the camera): world boxes, oriented model boxes,
+// the pose boxes of skinned entities, every box of the scene's spatial database, and point
+// light volumes.
+void DrawAxisAlignedBoxes(const CellLocation& camera, const Buffer<SceneObject*>& objects);
+void DrawOrientedBoxes(const CellLocation& camera, const Buffer<SceneObject*>& objects);
+void DrawSkinnedBoxes(const CellLocation& camera, const Buffer<SceneObject*>& objects);
+void DrawSpatialBoxes(const CellLocation& camera);
+void DrawPointLightVolumes(const CellLocation& camera, const Buffer<SceneObject*>& lights);
+// The shadow map, imposter atlas and video post overlays the options switch on.
+void DrawStageDebugViews();
 void DrawLegends();
 
 // ---- start-up and options
@@ -166,6 +200,12 @@ bool& SceneGlobalUpdateFlag();
 void ApplySceneEnvironment(const SceneCamera& camera, const Buffer<SceneObject*>& objects);
 void SetupKeyLights(const SceneCamera& camera);
 bool ApplyScreenWash(const std::array<float, 4>& colour);
+// Blob shadows under the visible, unparented, faded-in entities of the list.
+void SubmitBlobShadows(const Buffer<SceneObject*>& objects);
+// The blob colour for an ambient colour: rgb (1 - a) x 0.1, alpha sum(1 - a) x 0.333 + 0.2.
+std::array<float, 4> BlobShadowColour(const std::array<float, 4>& ambient);
+// The blob's side from the model's scaled box: the mean of its x and y sizes x 0.75, at most 3.
+float BlobShadowSize(float sizeX, float sizeY);
 // The three camera-relative key lights of environment overrides (made by RegisterOptions).
 SceneObject* GetKeyLightObject(std::uint32_t index);
 
@@ -176,6 +216,9 @@ std::array<float, 4> LightInfluenceColour(std::uint32_t mode, std::uint32_t coun
 void ShutdownSceneRender();
 void UnregisterSceneRenderOptions();
 void OnSceneToolOptionChanged(const RefString& name);
+
+// The sink start-up installs for the object kinds' stencil shadow volumes: the frame's queue.
+ShadowVolumeSinkPort& SceneFrameShadowVolumeSink();
 
 // The process-wide after-effect list (null before start-up).
 AfterEffectList* GetSceneAfterEffectList();

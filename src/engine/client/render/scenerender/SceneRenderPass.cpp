@@ -216,7 +216,11 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
             if (options.DrawLandBlockBoundaries) params.landscape->DrawBlockBoundaries();
             if (params.decalsEnabled) DrawGroundLightPools(RenderList(LightList));
         }
-        if (params.decalsEnabled && services.HasDecalManager()) services.UpdateDecalManager();
+        if (params.decalsEnabled) {
+            if (params.blobShadows)
+                SubmitBlobShadows(frame.splitOpaque ? RenderList(OpaquePlainQuery2List) : RenderList(OpaqueList));
+            if (services.HasDecalManager()) services.UpdateDecalManager();
+        }
         if (params.particlesEnabled) services.UpdateParticles();
         if (params.drawQueuedImposters) services.DrawQueuedImposters(BindKeyLight(true, false));
 
@@ -268,16 +272,13 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
         if (frame.nodeDebugMode != 0) DrawNodeDebugMode(camera, frame.nodeDebugMode);
         if (SceneToolOptions().ShowSkeletons)
             for (SceneObject* object : visible) object->DrawDebug();
-        if (options.DrawAABBs)
-            for (SceneObject* object : visible)
-                DebugDraw::BoxCorners(object->worldBounds.min, object->worldBounds.max, 0.5f, {0, 1, 0, 1}, true, false);
-        if (options.DrawOrigins) DrawObjectAxes(camera.worldPosition, visible);
-        if (options.DrawPointLightVolumes)
-            for (SceneObject* light : RenderList(LightList)) {
-                const SceneLightDescription* d = light->GetLightDescription();
-                if (d != nullptr && d->type == SceneLightDescription::Point)
-                    DebugDraw::Sphere(light->worldBounds.Center(), d->range, {1, 1, 0, 0.25f}, true, false, false, false);
-            }
+        const CellLocation& at = camera.worldPosition;
+        if (options.DrawOBBs) DrawOrientedBoxes(at, visible);
+        if (options.DrawSkinnedOBBs) DrawSkinnedBoxes(at, visible);
+        if (options.DrawAABBs) DrawAxisAlignedBoxes(at, visible);
+        if (options.DrawOrigins) DrawObjectAxes(at, visible);
+        if (options.DrawSpatialDatabaseAABBs) DrawSpatialBoxes(at);
+        if (options.DrawPointLightVolumes) DrawPointLightVolumes(at, RenderList(LightList));
     }
     if (params.beamsEnabled) services.DrawBeams();
     if (params.particlesEnabled) services.EndParticleFrame();
@@ -299,6 +300,7 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
     if (params.wantCoronas && options.AllowLightCoronas) DrawLightCoronas(RenderList(LightList), camera.position);
     if (params.environmentEffects && effects != nullptr) effects->DrawOverlays();
     if (params.debugOverlaysAllowed) {
+        DrawStageDebugViews();
         if (options.NodeLabels != 0) DrawNodeLabels(camera, frustum, visible);
         DrawLegends();
     }

@@ -8,6 +8,7 @@
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/scene/SceneTool.h"
 #include "engine/client/render/scene/SceneTransforms.h"
@@ -243,6 +244,7 @@ bool SceneRender::Startup()
     InstallDebugMaterials();
     static const PickFilter gatherFilter = SceneGatherFilter;
     ScenePick::SetFilter(&gatherFilter);
+    SetShadowVolumeSink(&SceneFrameShadowVolumeSink());
     g_initialised = true;
     RegisterOptions();
     if (!StartSceneCulling()) return false;
@@ -326,6 +328,7 @@ void ShutdownSceneRender()
 {
     if (!g_initialised) return;
     ScenePick::SetFilter(nullptr);
+    SetShadowVolumeSink(nullptr);
     static const char* const kToolNames[] = {
         "SceneTool.ScreenshotWidthScale", "SceneTool.ScreenshotHeightScale", "SceneTool.ScreenShotMinX",
         "SceneTool.ScreenShotMinY", "SceneTool.ScreenShotMaxX", "SceneTool.ScreenShotMaxY",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestObject.h"
+#include "core/string/RefString.h"
 #include "engine/shared/geometry/Ray.h"
 
 namespace {
@@ -78,10 +79,10 @@ class SceneObjectKindName : public ::testing::TestWithParam<KindNameCase> {};
 TEST_P(SceneObjectKindName, indexZeroNamesTheKind)
 {
     SceneTestObject o(GetParam().kind);
-    const char* text = nullptr;
+    RefString text;
     std::uint32_t colour = 77;
     ASSERT_TRUE(o.GetKindName(0, text, colour));
-    EXPECT_STREQ(text, GetParam().name);
+    EXPECT_STREQ(text.CStr(), GetParam().name);
     EXPECT_EQ(colour, 77u);
 }
 
@@ -96,10 +97,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SceneObjectKindName,
 TEST(SceneObject, aKindNameBeyondIndexZeroIsFalseAndWritesNoText)
 {
     SceneTestObject o;
-    const char* text = nullptr;
+    RefString text;
     std::uint32_t colour = 0;
     EXPECT_FALSE(o.GetKindName(1, text, colour));
-    EXPECT_EQ(text, nullptr);
+    EXPECT_TRUE(text.IsEmpty());
 }
 
 TEST(SceneObject, destroyingAChildLeavesTheParentWithOneChildFewer)

@@ -177,4 +177,18 @@ TEST_F(ScenePickRun, aPickWithoutRectangleReusesThePreviousRay)
     EXPECT_EQ(ScenePick::State().rayDirection, direction);
 }
 
+TEST_F(ScenePickRun, theRayInRenderSpaceIsTheRayMinusTheRenderOriginOffset)
+{
+    ScenePickState& state = ScenePick::State();
+    state.rayOrigin = Vec3{15.0f, 25.0f, 35.0f};
+    state.rayDirection = Vec3{0.0f, 1.0f, 0.0f};
+    state.rayLength = 7.0f;
+    GetSceneTransformState().renderOriginOffset = Vec3{10.0f, 20.0f, 30.0f};
+    const Ray segment = ScenePick::RayToRenderSpace();
+    EXPECT_EQ(segment.origin, (Vec3{5.0f, 5.0f, 5.0f}));
+    EXPECT_EQ(segment.End(), (Vec3{5.0f, 12.0f, 5.0f}));
+    state.rayDirection = Vec3{};
+    EXPECT_EQ(ScenePick::RayToRenderSpace().length, 0.0f);
+}
+
 } // namespace

@@ -2,8 +2,13 @@
 // light and a projected shadow, each with a test owner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 #include "core/time/Clock.h"
 #include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneLight.h"
@@ -13,6 +18,8 @@
 #include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/scene/objects/ShadowSceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/ShadowVolumeQueue.h"
+#include "engine/client/render/scenerender/ShadowEdgeTestMesh.h"
 #include "shell/console/Console.h"
 
 namespace {
@@ -213,6 +220,250 @@ TEST_F(SceneRenderKinds, aShadowFadesByItsOwnDistanceTimesTheShadowScale)
     params.cameraCut[0] = true;
     Frame();
     EXPECT_FALSE(shadow->views[0].visible);
+}
+
+// A mesh whose level casts the stencil shadow of a closed cube of side 2.
+class CubeEdgesMesh : public FakeSceneMesh {
+public:
+    CubeEdgesMesh() : FakeSceneMesh(1, 0x10001), view(cube.View()) {}
+    const ShadowEdgeMeshView* ShadowEdges(std::uint32_t) const override { return &view; }
+    shadowtest::EdgeMesh cube = shadowtest::Cube();
+    ShadowEdgeMeshView view;
+};
+
+TEST_F(SceneRenderKinds, anEntityQueuesItsStencilShadowVolumesWithinItsShadowRange)
+{
+    CubeEdgesMesh edged;
+    FakeRenderComponent caster;
+    caster.model.AddPart(&edged);
+    caster.description.fadeDistance = 40.0f;
+    caster.description.shadowRange = 100.0f;
+    caster.description.volumeFlag = 6;
+    caster.description.scale = {2.0f, 2.0f, 2.0f};
+    EntitySceneObject* entity = EntitySceneObject::Create(&caster, 0);
+    ASSERT_NE(entity, nullptr);
+    scene->AddObject(entity, false);
+    CameraAt(10.0f);
+    Frame();
+    ASSERT_TRUE(entity->views[0].visible);
+
+    ShadowVolumeQueue& queue = GetFrameShadowVolumes();
+    queue.Clear();
+    const float colour[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    const Vec3 light = entity->drawMatrix.Row(3) + Vec3{0.0f, 0.0f, 5.0f};
+    EXPECT_TRUE(entity->CollectShadowVolumes(light, 20.0f, colour));
+    ASSERT_EQ(queue.Batches().size(), 1u);
+    EXPECT_EQ(queue.Batches()[0].volumeFlag, 6u);
+    EXPECT_EQ(queue.Batches()[0].world, entity->drawMatrix);
+    EXPECT_GT(queue.Batches()[0].indexCount, 0u);
+
+    // Nearer than the camera the shadows stop; without the renderer's sink nothing queues.
+    caster.description.shadowRange = 5.0f;
+    EXPECT_FALSE(entity->CollectShadowVolumes(light, 20.0f, colour));
+    caster.description.shadowRange = 100.0f;
+    SetShadowVolumeSink(nullptr);
+    EXPECT_FALSE(entity->CollectShadowVolumes(light, 20.0f, colour));
+    SetShadowVolumeSink(&SceneFrameShadowVolumeSink());
+    EXPECT_EQ(queue.Batches().size(), 1u);
+    queue.Clear();
+}
+
+// The decal side of the blob shadows and the stage overlays, recorded.
+struct BlobServices : SceneRenderServices {
+    bool HasDecalManager() const override { return true; }
+    bool HasBlobShadowTexture() const override { return texture; }
+    void SubmitBlobShadow(const BlobShadowDecal& decal) override { decals.push_back(decal); }
+    void DrawShadowMapDebug() override { ++shadowMapViews; }
+    void DrawVideoPostDebug() override { ++videoPostViews; }
+    bool texture = true;
+    std::vector<BlobShadowDecal> decals;
+    int shadowMapViews = 0;
+    int videoPostViews = 0;
+};
+
+TEST(SceneBlobShadows, colourFollowsTheAmbientAndTheSizeIsCappedAtThree)
+{
+    const std::array<float, 4> grey = BlobShadowColour({0.5f, 0.5f, 0.5f, 1.0f});
+    EXPECT_FLOAT_EQ(grey[0], 0.05f);
+    EXPECT_FLOAT_EQ(grey[2], 0.05f);
+    EXPECT_FLOAT_EQ(grey[3], 1.5f * 0.333f + 0.2f);
+    // An ambient below zero would push every channel past 1.
+    const std::array<float, 4> dark = BlobShadowColour({-20.0f, -20.0f, -20.0f, 1.0f});
+    for (float channel : dark) EXPECT_FLOAT_EQ(channel, 1.0f);
+
+    EXPECT_FLOAT_EQ(BlobShadowSize(2.0f, 2.0f), 1.5f);
+    EXPECT_FLOAT_EQ(BlobShadowSize(16.0f / 3.0f, 16.0f / 3.0f), 3.0f) << "a computed 4.0 is reduced to 3.0";
+}
+
+class SceneRenderBlobShadows : public SceneRenderKinds {
+protected:
+    void SetUp() override
+    {
+        SceneRenderKinds::SetUp();
+        SetSceneRenderServices(&services);
+        params.decalsEnabled = true;
+        params.blobShadows = true;
+        params.ambientColour = {0.5f, 0.5f, 0.5f, 1.0f};
+        component.model.drawRadius = 1000.0f;
+        component.model.hasGroundPoint = true;
+        component.model.groundPoint = {0.0f, 0.0f, 0.5f};
+    }
+    void TearDown() override
+    {
+        SetSceneRenderServices(nullptr);
+        SceneRenderOptions() = SceneRenderOptionValues();
+        SceneRenderKinds::TearDown();
+    }
+    BlobServices services;
+};
+
+TEST_F(SceneRenderBlobShadows, aVisibleEntityGetsOneBlobBelowItsGroundPoint)
+{
+    EntitySceneObject* entity = AddEntity();
+    ASSERT_NE(entity, nullptr);
+    CameraAt(10.0f);
+    Frame();
+    ASSERT_EQ(services.decals.size(), 1u);
+    const BlobShadowDecal& blob = services.decals[0];
+    EXPECT_EQ(blob.serialNumber, entity->serialNumber);
+    const Vec3 origin = entity->drawMatrix.Row(3);
+    EXPECT_NEAR(blob.position.x, origin.x, 1e-4f);
+    EXPECT_NEAR(blob.position.z, origin.z + 0.5f - 0.625f, 1e-4f);
+    EXPECT_TRUE(blob.projection.ApproxEquals({0.0f, 0.0f, -1.0f}));
+    EXPECT_TRUE(blob.forward.ApproxEquals({0.0f, 1.0f, 0.0f}));
+    EXPECT_NEAR(blob.side.Dot(blob.forward), 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(blob.width, 1.5f); // the 2 x 2 footprint of the test bounds
+    EXPECT_FLOAT_EQ(blob.depth, 2.5f);
+    EXPECT_FLOAT_EQ(blob.factor, 1.25f);
+    EXPECT_FLOAT_EQ(blob.colour[0], 0.05f);
+    EXPECT_FLOAT_EQ(blob.alpha, blob.colour[3] * entity->views[0].fade);
+}
+
+TEST_F(SceneRenderBlobShadows, noBlobWithoutTheTextureTheSwitchOrAGroundPointOrBeyondTheDrawRadius)
+{
+    EntitySceneObject* entity = AddEntity();
+    ASSERT_NE(entity, nullptr);
+    CameraAt(10.0f);
+    services.texture = false;
+    Frame();
+    EXPECT_TRUE(services.decals.empty());
+
+    services.texture = true;
+    component.model.drawRadius = 0.001f;
+    Frame();
+    EXPECT_TRUE(services.decals.empty()) << "the camera is farther than the shadow reaches";
+
+    component.model.drawRadius = 1000.0f;
+    params.blobShadows = false;
+    Frame();
+    EXPECT_TRUE(services.decals.empty());
+
+    params.blobShadows = true;
+    component.model.hasGroundPoint = false;
+    Frame();
+    EXPECT_TRUE(services.decals.empty()) << "a model without a ground attachment has nowhere to put one";
+}
+
+// Counts the lines and triangles of the debug views by colour.
+class ViewSink : public DebugDrawSink {
+public:
+    bool Draw(DebugMaterialKind, std::uint32_t type, std::uint32_t count, const DebugVertex* vertices,
+              std::uint32_t vertexCount) override
+    {
+        for (std::uint32_t i = 0; i < vertexCount; ++i) {
+            maxX = std::max(maxX, vertices[i].x);
+            colours.insert(vertices[i].colour);
+        }
+        (type == 2 ? lines : triangles) += count;
+        return true;
+    }
+    std::uint32_t lines = 0, triangles = 0;
+    float maxX = -1.0e30f;
+    std::set<std::uint32_t> colours;
+};
+
+class SceneRenderDebugViews : public SceneRenderBlobShadows {
+protected:
+    void SetUp() override
+    {
+        SceneRenderBlobShadows::SetUp();
+        SetDebugDrawSink(&sink);
+        params.debugOverlaysAllowed = true;
+    }
+    void TearDown() override
+    {
+        SetDebugDrawSink(nullptr);
+        SceneRenderBlobShadows::TearDown();
+    }
+    ViewSink sink;
+};
+
+TEST_F(SceneRenderDebugViews, boxViewsDrawTwentyFourSegmentsPerObjectInTheirColours)
+{
+    EntitySceneObject* entity = AddEntity();
+    ASSERT_NE(entity, nullptr);
+    Buffer<SceneObject*> list;
+    list.Add(entity);
+    SceneRender::DrawAxisAlignedBoxes(camera.worldPosition, list);
+    EXPECT_EQ(sink.lines, 24u);
+    EXPECT_EQ(sink.colours, (std::set<std::uint32_t>{0xFF33CCE6u}));
+
+    // Oriented boxes draw the model's own box: its vertices stay in model space.
+    sink = ViewSink();
+    SceneRender::DrawOrientedBoxes(camera.worldPosition, list);
+    EXPECT_EQ(sink.lines, 24u);
+    EXPECT_FLOAT_EQ(sink.maxX, 1.0f);
+    EXPECT_EQ(sink.colours, (std::set<std::uint32_t>{0xFF0D4D73u}));
+
+    // Only a skinned model has a pose box.
+    sink = ViewSink();
+    SceneRender::DrawSkinnedBoxes(camera.worldPosition, list);
+    EXPECT_EQ(sink.lines, 0u);
+    component.model.skinned = true;
+    component.model.skinnedBounds = BoundingBox(Vec3{-3.0f, -1.0f, 0.0f}, Vec3{3.0f, 1.0f, 2.0f});
+    SceneRender::DrawSkinnedBoxes(camera.worldPosition, list);
+    EXPECT_EQ(sink.lines, 24u);
+    EXPECT_FLOAT_EQ(sink.maxX, 3.0f);
+}
+
+TEST_F(SceneRenderDebugViews, pointLightVolumesAreAMarkerAndAFaintRangeSphereInTheLightColour)
+{
+    LightSceneObject* light = LightSceneObject::Create(&source, 0);
+    ASSERT_NE(light, nullptr);
+    scene->AddObject(light, false);
+    Buffer<SceneObject*> lights;
+    lights.Add(light);
+    SceneRender::DrawPointLightVolumes(camera.worldPosition, lights);
+    // (1, 0.5, 0.25) opaque, then at alpha 0.15.
+    EXPECT_EQ(sink.colours, (std::set<std::uint32_t>{0xFFFF8040u, 0x26FF8040u}));
+    EXPECT_GT(sink.triangles, 0u);
+
+    sink = ViewSink();
+    source.description.type = SceneLightDescription::Directional;
+    SceneRender::DrawPointLightVolumes(camera.worldPosition, lights);
+    EXPECT_EQ(sink.triangles, 0u);
+}
+
+TEST_F(SceneRenderDebugViews, theFrameDrawsTheSwitchedOnViewsOnlyWhenOverlaysAreAllowed)
+{
+    ASSERT_NE(AddEntity(), nullptr);
+    CameraAt(10.0f);
+    SceneRenderOptionValues& options = SceneRenderOptions();
+    options.DrawSpatialDatabaseAABBs = true;
+    options.DebugShadowMaps = true;
+    options.DebugVideoPost = true;
+    options.DebugImposterGroups = true; // no imposter manager runs here: nothing to draw
+    Frame();
+    EXPECT_EQ(services.shadowMapViews, 1);
+    EXPECT_EQ(services.videoPostViews, 1);
+    EXPECT_TRUE(sink.colours.count(0xFFFF0000u)) << "the spatial database's boxes in red";
+    EXPECT_EQ(sink.lines % 24u, 0u);
+
+    params.debugOverlaysAllowed = false;
+    sink = ViewSink();
+    Frame();
+    EXPECT_EQ(services.shadowMapViews, 1);
+    EXPECT_EQ(sink.lines, 0u);
 }
 
 } // namespace

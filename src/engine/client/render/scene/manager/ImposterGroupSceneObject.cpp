@@ -697,3 +697,8 @@ void RegisterImposterGroupKind()
     SetSceneObjectFactory(SceneObject::KindImposterGroup, &MakeImposterGroupObject);
     SetImposterReleaseHook(&ReleaseImposterTerrainState);
 }
+
+bool ImposterGroupSceneObject::GetKindName(std::uint32_t index, RefString& text, std::uint32_t& colour) const
+{
+    return entity != nullptr && entity->GetKindName(index, text, colour);
+}

@@ -117,6 +117,8 @@ public:
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override;
     const BoundingBox& GetLocalBounds() const override { return bounds; }
     bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part) override;
+    // The labels of the group's own entity (false without one).
+    bool GetKindName(std::uint32_t index, RefString& text, std::uint32_t& colour) const override;
 
     ImposterCardSet cardSets[2];
     std::vector<ImposterMember> members;

@@ -204,33 +204,57 @@ void ImposterRenderD3D9::DrawCaptured(EntitySceneObject& object, std::uint32_t p
 
 bool ImposterRenderD3D9::DrawCard(const ImposterData& data, float x0, float y0, float x1, float y1)
 {
-    if (m_device == nullptr || data.texture == nullptr || data.level < 0) return false;
-    IDirect3DTexture9* atlas = TextureOf(*data.texture);
+    if (data.texture == nullptr || data.level < 0) return false;
+    const float cells = static_cast<float>(1u << (4 - static_cast<std::uint32_t>(data.level)));
+    const float u0 = static_cast<float>(data.column) / cells, u1 = static_cast<float>(data.column + 1) / cells;
+    const float v0 = static_cast<float>(data.row) / cells, v1 = static_cast<float>(data.row + 1) / cells;
+    return DrawTexturedRect(*data.texture, {x0, y0, x1, y1}, {u0, v0, u1, v1}, 0xFFFFFFFFu, false);
+}
+
+void ImposterRenderD3D9::DrawDebugTexture(ImposterTexture& texture, float x, float y, float size)
+{
+    // Slightly see-through so that the scene behind the atlases stays readable.
+    constexpr D3DCOLOR kDebugAtlasColour = 0xD9FFFFFFu; // (1, 1, 1, 0.85)
+    DrawTexturedRect(texture, {x, y, x + size, y + size}, {0.0f, 0.0f, 1.0f, 1.0f}, kDebugAtlasColour, true);
+}
+
+bool ImposterRenderD3D9::DrawTexturedRect(ImposterTexture& texture, const std::array<float, 4>& rect,
+                                          const std::array<float, 4>& uvs, std::uint32_t colour, bool blend)
+{
+    if (m_device == nullptr) return false;
+    IDirect3DTexture9* atlas = TextureOf(texture);
     if (atlas == nullptr) return false;
     if (m_quad == nullptr && m_device->CreateVertexBuffer(4 * sizeof(CardVertex), D3DUSAGE_WRITEONLY, kCardFvf,
                                                           D3DPOOL_MANAGED, &m_quad, nullptr) != D3D_OK)
         return false;
-    const float cells = static_cast<float>(1u << (4 - static_cast<std::uint32_t>(data.level)));
-    const float u0 = static_cast<float>(data.column) / cells, u1 = static_cast<float>(data.column + 1) / cells;
-    const float v0 = static_cast<float>(data.row) / cells, v1 = static_cast<float>(data.row + 1) / cells;
-    const CardVertex quad[4] = {{x0, y0, 0.5f, 1.0f, 0xFFFFFFFF, u0, v0},
-                                {x1, y0, 0.5f, 1.0f, 0xFFFFFFFF, u1, v0},
-                                {x0, y1, 0.5f, 1.0f, 0xFFFFFFFF, u0, v1},
-                                {x1, y1, 0.5f, 1.0f, 0xFFFFFFFF, u1, v1}};
+    const auto [x0, y0, x1, y1] = rect;
+    const auto [u0, v0, u1, v1] = uvs;
+    const CardVertex quad[4] = {{x0, y0, 0.5f, 1.0f, colour, u0, v0},
+                                {x1, y0, 0.5f, 1.0f, colour, u1, v0},
+                                {x0, y1, 0.5f, 1.0f, colour, u0, v1},
+                                {x1, y1, 0.5f, 1.0f, colour, u1, v1}};
     void* bytes = nullptr;
     if (m_quad->Lock(0, 0, &bytes, 0) != D3D_OK || bytes == nullptr) return false;
     std::memcpy(bytes, quad, sizeof(quad));
     m_quad->Unlock();
     m_device->SetTexture(0, atlas);
-    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, blend ? D3DTOP_MODULATE : D3DTOP_SELECTARG1);
     m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, blend ? D3DTOP_SELECTARG2 : D3DTOP_SELECTARG1);
     m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
     m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    if (blend) {
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    }
     m_device->SetFVF(kCardFvf);
     m_device->SetStreamSource(0, m_quad, 0, sizeof(CardVertex));
     const bool drawn = m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2) == D3D_OK;
+    if (blend) m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     m_device->SetTexture(0, nullptr);
     return drawn;
 }

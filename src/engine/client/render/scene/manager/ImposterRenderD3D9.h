@@ -5,6 +5,7 @@
 // capture issues.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/client/render/scene/manager/ImposterTypes.h"
@@ -25,6 +26,8 @@ public:
     void FillTile(const float (&colour)[4]) override;
     void SetCaptureCamera(const Matrix4& view, float halfSize) override;
     void DrawCaptured(EntitySceneObject& object, std::uint32_t pass) override;
+    // A whole atlas at (x, y), size pixels square, for the atlas debug view.
+    void DrawDebugTexture(ImposterTexture& texture, float x, float y, float size) override;
 
     // Draws the data's atlas cell over the screen rectangle [x0, x1) x [y0, y1) of the current
     // render target. False without an atlas or when the quad cannot be drawn.
@@ -39,6 +42,10 @@ public:
 
 private:
     bool EnsureDepth();
+    // A pre-transformed quad over rect (x0, y0, x1, y1) with UVs (u0, v0, u1, v1); with blend
+    // the vertex colour's alpha fades it over the target.
+    bool DrawTexturedRect(ImposterTexture& texture, const std::array<float, 4>& rect, const std::array<float, 4>& uvs,
+                          std::uint32_t colour, bool blend);
 
     platform::d9::IDirect3DDevice9* m_device = nullptr;
     platform::d9::IDirect3DSurface9* m_depth = nullptr;

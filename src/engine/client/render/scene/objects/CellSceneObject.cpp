@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/client/render/scene/objects/SceneObjectGeometry.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 
 namespace {
@@ -174,4 +175,38 @@ void CellSceneObject::DrawSilhouette(const Vec3& viewPoint)
     draw.width = 0.025f;
     draw.time = GetSceneFadeSettings().gameTime;
     geometry->DrawSilhouetteOutline(draw);
+}
+
+bool CellSceneObject::PickMesh(const Ray& ray, float& fraction, std::uint32_t& part)
+{
+    // Rays longer than this are taken as reaching no farther.
+    constexpr float kCellPickReach = 10000.0f;
+    fraction = 1.0f;
+    part = 0;
+    SceneMeshPort* mesh = cell != nullptr ? cell->Geometry() : nullptr;
+    return mesh != nullptr && mesh->RayTest(ObjectSpaceSegment(drawMatrix, ray, kCellPickReach), fraction);
+}
+
+void CellSceneObject::ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices)
+{
+    SceneMeshPort* mesh = cell != nullptr ? cell->Geometry() : nullptr;
+    if (mesh == nullptr) return;
+    MeshProjection projection;
+    const Position& owner = cell->GetPosition();
+    projection.displacement = position.BlockDisplacement(owner);
+    projection.frame = owner.frame;
+    const std::uint32_t first = vertices.Count();
+    mesh->CollectVerticesInBox(MeshProjectionBox(projection, box), vertices);
+    PlaceProjectedVertices(projection, vertices, first);
+}
+
+void CellSceneObject::DrawDebug()
+{
+    DrawOriginMarker(drawMatrix, 0.2f, {1.0f, 1.0f, 0.0f, 1.0f});
+}
+
+bool CellSceneObject::CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour)
+{
+    return QueueMeshShadowVolume(cell != nullptr ? cell->Geometry() : nullptr, levels[0],
+                                 MakeShadowVolumeSource(*this, lightPosition, range, colour));
 }

@@ -30,6 +30,11 @@ public:
     bool DrawOccluder() override;
     const BoundingBox& GetLocalBounds() const override { return bounds; }
     void DrawSilhouette(const Vec3& viewPoint) override;
+    void DrawDebug() override;
+    bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour) override;
+    bool GetKindName(std::uint32_t index, RefString& text, std::uint32_t& colour) const override;
+    bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part) override;
+    void ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices) override;
 
     EnvironmentCellPort* cell = nullptr;
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};

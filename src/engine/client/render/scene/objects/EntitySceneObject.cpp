@@ -5,6 +5,7 @@
 
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/SceneFadeHelper.h"
+#include "engine/client/render/scene/objects/SceneObjectGeometry.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 
 namespace {
@@ -811,4 +812,83 @@ void EntitySceneObject::UpdateShadowProjector(const Vec3&)
         p.world.z += raise;
         p.distance += 1.333f * raise;
     }
+}
+
+bool EntitySceneObject::PickMesh(const Ray& ray, float& fraction, std::uint32_t& part)
+{
+    fraction = 1.0f;
+    part = 0;
+    if (culledStamp == GetSceneCullStamps().visibility || !(alpha > 0.0002f) || model == nullptr) return false;
+    const Ray local = ObjectSpaceSegment(drawMatrix, ray, 3.402823466e+38f);
+    bool hit = false;
+    const Buffer<EntityMeshSetPart>& parts = model->Parts();
+    for (std::uint32_t i = 0; i < parts.Count(); ++i) {
+        float f = 1.0f;
+        if (parts[i].mesh == nullptr || !parts[i].mesh->RayTest(local, f) || (hit && !(f < fraction))) continue;
+        hit = true;
+        fraction = f;
+        part = i;
+    }
+    return hit;
+}
+
+void EntitySceneObject::ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices)
+{
+    const std::uint32_t v = GetSceneCullStamps().viewIndex & 3u;
+    if (hidden || culledStamp == GetSceneCullStamps().visibility || !views[v].visible || (flags & FlagNeverDrawn) != 0 ||
+        !(std::fabs(alpha) > 0.0002f) || component == nullptr || model == nullptr)
+        return;
+    MeshProjection projection;
+    const Position& owner = component->GetPosition();
+    projection.displacement = position.BlockDisplacement(owner);
+    projection.frame = owner.frame;
+    if (description != nullptr) projection.scale = description->scale;
+    const OrientedBox meshBox = MeshProjectionBox(projection, box);
+    for (const EntityMeshSetPart& part : model->Parts()) {
+        if (part.mesh == nullptr) continue;
+        const std::uint32_t first = vertices.Count();
+        part.mesh->CollectVerticesInBox(meshBox, vertices);
+        PlaceProjectedVertices(projection, vertices, first);
+    }
+}
+
+void EntitySceneObject::DrawDebug()
+{
+    if (culledStamp == GetSceneCullStamps().drawFrame) return;
+    if (model != nullptr) model->RefreshBounds();
+    DrawOriginMarker(drawMatrix, 0.02f, {1.0f, 1.0f, 0.0f, 1.0f});
+}
+
+bool EntitySceneObject::HasChosenLevel() const
+{
+    if (combinedMesh != nullptr && useCombinedMesh) return combinedLevel >= 0;
+    for (const PartRecord& record : partList)
+        if (record.level >= 0) return true;
+    return false;
+}
+
+bool EntitySceneObject::CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour)
+{
+    const SceneFadeSettings& fades = GetSceneFadeSettings();
+    if (!HasChosenLevel() || !(views[GetSceneCullStamps().viewIndex & 3u].fade > 0.8f)) return false;
+    // A part of an entity drawn through a combined mesh without shadow edges casts none either.
+    if (const auto* owner = parent != nullptr && parent->kind == KindEntity ? dynamic_cast<EntitySceneObject*>(parent)
+                                                                            : nullptr;
+        owner != nullptr && owner->combinedMesh != nullptr && owner->useCombinedMesh &&
+        (owner->combinedLevel < 0 ||
+         owner->combinedMesh->ShadowEdges(static_cast<std::uint32_t>(owner->combinedLevel)) == nullptr))
+        return false;
+    ShadowVolumeSource source = MakeShadowVolumeSource(*this, lightPosition, range, colour);
+    const float reach = description != nullptr ? description->shadowRange : 0.0f;
+    source.distanceLimit = std::min(reach * fades.lodScale * fades.shadowScale, fades.maxFadeDistance);
+    if (!(source.viewDistance < source.distanceLimit) && !fades.fadesOff) return false;
+    if (description != nullptr) {
+        source.scale = description->scale;
+        source.volumeFlag = description->volumeFlag;
+    }
+    if (combinedMesh != nullptr && useCombinedMesh) return QueueMeshShadowVolume(combinedMesh, combinedLevel, source);
+    bool queued = false;
+    for (std::uint32_t i = partList.Count(); i-- > 0;)
+        queued = QueueMeshShadowVolume(partList[i].mesh, partList[i].level, source) || queued;
+    return queued;
 }

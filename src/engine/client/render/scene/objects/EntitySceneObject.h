@@ -76,6 +76,13 @@ public:
     bool DrawOccluder() override;
     const BoundingBox& GetLocalBounds() const override;
     void DrawSilhouette(const Vec3& viewPoint) override;
+    void DrawDebug() override;
+    bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour) override;
+    bool GetKindName(std::uint32_t index, RefString& text, std::uint32_t& colour) const override;
+    // The nearest hit over the model's parts (the part's index); nothing for a culled or
+    // invisible entity.
+    bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part) override;
+    void ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices) override;
     void BeginFrame() override { m_drawnWord = 0; }
     void UpdateOccluderFlag() override;
     bool AnswersRenderQuery(SceneRenderQuery query) const override;
@@ -120,6 +127,8 @@ public:
     Matrix4 previousMatrix;
 
 private:
+    // A level of detail is chosen for the frame (the combined mesh's or some part's).
+    bool HasChosenLevel() const;
     bool DescFlag(std::uint32_t bit) const { return description != nullptr && (description->flags & bit) != 0; }
     bool AnyPartBlends() const;
     bool SomeMeshAsksTranslucent() const;
@@ -147,6 +156,9 @@ struct EntityDrawSettings {
     Vec3 wind[2];
     float windPhase = 0.0f;
     float windHeight = 0.0f;
+    // The property the node labels show (0: the debug string property) and its name.
+    std::uint32_t debugPropertyId = 0;
+    RefString debugPropertyName;
 };
 EntityDrawSettings& GetEntityDrawSettings();
 

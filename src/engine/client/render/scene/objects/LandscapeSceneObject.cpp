@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/client/render/scene/objects/SceneFadeHelper.h"
+#include "engine/client/render/scene/objects/SceneObjectGeometry.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 
 namespace {
@@ -192,4 +193,15 @@ void LandscapeSceneObject::ChooseRecordLevel(const float* sizes, std::uint32_t c
         }
     }
     mode = level <= 1 ? 3u : 1u;
+}
+
+void LandscapeSceneObject::DrawDebug()
+{
+    DrawOriginMarker(drawMatrix, 0.2f, {0.0f, 1.0f, 0.0f, 1.0f});
+}
+
+bool LandscapeSceneObject::CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour)
+{
+    return QueueMeshShadowVolume(block != nullptr ? block->Geometry() : nullptr, 0,
+                                 MakeShadowVolumeSource(*this, lightPosition, range, colour));
 }

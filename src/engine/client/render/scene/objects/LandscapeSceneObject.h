@@ -29,6 +29,8 @@ public:
     bool DrawOccluder() override;
     const BoundingBox& GetLocalBounds() const override;
     void DrawSilhouette(const Vec3& viewPoint) override;
+    void DrawDebug() override;
+    bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour) override;
 
     // The level and draw mode of a block's placed records from the largest of their sizes;
     // only blocks whose owner's creation type classifies as 1 choose (others: level 0, mode 1).

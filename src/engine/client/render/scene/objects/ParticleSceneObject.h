@@ -23,6 +23,7 @@ public:
     void PrepareToDraw(bool flag) override;
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override;
     const BoundingBox& GetLocalBounds() const override { return bounds; }
+    bool GetKindName(std::uint32_t index, RefString& text, std::uint32_t& colour) const override;
 
     ParticleSystemPort* system = nullptr;
     BoundingBox bounds{Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, 0.0f, 0.0f}};

@@ -10,10 +10,14 @@
 
 #include "core/container/Buffer.h"
 #include "core/math/Vec3.h"
+#include "core/string/RefString.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/geometry/Matrix4.h"
 #include "engine/shared/position/Position.h"
 
+class OrientedBox;
+class Ray;
+struct ShadowEdgeMeshView;
 class SceneObject;
 class SceneLightDescription;
 
@@ -77,7 +81,50 @@ public:
         return false;
     }
     virtual void DrawSilhouetteOutline(const SceneSilhouetteDraw& draw) { (void)draw; }
+    // The segment (in the mesh's space) against the triangles: the fraction of its length at
+    // the nearest hit.
+    virtual bool RayTest(const Ray& segment, float& fraction) const
+    {
+        (void)segment, (void)fraction;
+        return false;
+    }
+    // Appends {point, normal} (six floats, mesh space) for each vertex of the triangles that
+    // lie in the box (given in mesh space).
+    virtual void CollectVerticesInBox(const OrientedBox& box, Buffer<float>& vertices) const
+    {
+        (void)box, (void)vertices;
+    }
+    // The shadow edge data of a level (welded positions, triangles and edges); null when the
+    // level casts no stencil shadow.
+    virtual const ShadowEdgeMeshView* ShadowEdges(std::uint32_t level) const
+    {
+        (void)level;
+        return nullptr;
+    }
 };
+
+// One stencil shadow volume request of a scene object: its mesh's placement and the light.
+struct ShadowVolumeSource {
+    Matrix4 world;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    std::uint32_t volumeFlag = 0;
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    Vec3 lightPosition;
+    float range = 0.0f;
+    float viewDistance = 0.0f;
+    float distanceLimit = 3.402823466e+38f;
+};
+
+// Where the kinds queue their stencil shadow volumes (installed by the scene renderer; none
+// by default, when nothing is queued).
+class ShadowVolumeSinkPort {
+public:
+    virtual ~ShadowVolumeSinkPort() = default;
+    // False when the mesh gives no volume for the light.
+    virtual bool Queue(const ShadowEdgeMeshView& mesh, const ShadowVolumeSource& source) = 0;
+};
+void SetShadowVolumeSink(ShadowVolumeSinkPort* sink);
+ShadowVolumeSinkPort* GetShadowVolumeSink();
 
 // The render description of an entity's render component (its first render interface).
 struct EntityRenderDescription {
@@ -102,6 +149,8 @@ struct EntityRenderDescription {
     std::int32_t groupIndex = 0; // written -2 for imposter captures and group entities
     std::uint32_t sortKey = 0;   // the ordered-entity group (0: none)
     bool wantsThirdKeyLight = false;
+    float shadowRange = 0.0f;    // how far its stencil shadows reach (before the frame's scales)
+    std::uint32_t volumeFlag = 0; // handed to the stencil pass with each of its volumes
 };
 
 // One part of an entity's mesh set.
@@ -128,6 +177,20 @@ public:
     virtual bool JustLoaded() const { return false; }
     // Takes the chosen levels; true when its pose is still pending.
     virtual bool CommitLevels() { return false; }
+    // The radius the model is drawn within (0: unknown).
+    virtual float DrawRadius() const { return 0.0f; }
+    // A numbered attachment point of the model in its own space; false without one.
+    virtual bool AttachmentPoint(std::uint32_t index, Vec3& local) const
+    {
+        (void)index, (void)local;
+        return false;
+    }
+    // Skinned models: the bounds of the current pose in the model's space.
+    virtual bool SkinnedBounds(BoundingBox& out) const
+    {
+        (void)out;
+        return false;
+    }
 };
 
 // An entity's render component.
@@ -150,6 +213,22 @@ public:
     virtual void DrawHighlight(const float (&tint)[4]) { (void)tint; }
     virtual void UpdateLighting(const float (&tint)[4], const float (&added)[4]) { (void)tint, (void)added; }
     virtual void SetAttached(bool attached) { (void)attached; }
+    // What the node labels show: the entity's file name, its instance id as text (false for
+    // the invalid id), its description's data id (0: none), a property's value as text
+    // (false when the entity has no such property) and its creation type (0: none).
+    virtual RefString FileName() const { return RefString(); }
+    virtual bool InstanceIdText(RefString& out) const
+    {
+        (void)out;
+        return false;
+    }
+    virtual std::uint32_t DescriptionDataId() const { return 0; }
+    virtual bool PropertyText(std::uint32_t id, RefString& out) const
+    {
+        (void)id, (void)out;
+        return false;
+    }
+    virtual std::uint32_t CreationType() const { return 0; }
 };
 
 // A light source of a client entity.
@@ -201,6 +280,9 @@ public:
     virtual bool IsVisible() const { return true; }
     virtual bool AsksLights() const { return false; }
     virtual void Draw(std::uint32_t frame, float fade, const Buffer<LightSourcePort*>* lights) { (void)frame, (void)fade, (void)lights; }
+    // The system's name and data id for the node labels (empty, 0: none).
+    virtual RefString Name() const { return RefString(); }
+    virtual std::uint32_t DataId() const { return 0; }
 };
 
 // An interior environment cell.
@@ -218,6 +300,8 @@ public:
     // The cell ids this cell sees (interior cells of the same landblock).
     virtual const Buffer<std::uint16_t>& VisibleCells() const = 0;
     virtual void DrawForPass(std::uint32_t pass) { (void)pass; }
+    // The cell's data id for the node labels (0: none).
+    virtual std::uint32_t DataId() const { return 0; }
 };
 
 // A block of terrain.

@@ -1,5 +1,6 @@
 // On the OpenGL runtime: a code-built mesh captured into an atlas cell lands in that cell only,
-// and the cell drawn as a card shows the capture at the card's place.
+// the cell drawn as a card shows the capture at the card's place, and the atlas debug view
+// shows the whole atlas faded over the scene.
 #include <memory>
 #include <vector>
 
@@ -84,7 +85,7 @@ private:
 
 class ImposterCaptureImage : public GlDeviceTest {};
 
-TEST_F(ImposterCaptureImage, aCapturedMeshFillsItsCellAndDrawsAsACard)
+TEST_F(ImposterCaptureImage, aCapturedMeshFillsItsCellAndDrawsAsACardAndInTheAtlasView)
 {
     constexpr D3DCOLOR kGreen = 0xFF00FF00;
     DeviceSquareMesh mesh(m_device, kGreen);
@@ -147,6 +148,16 @@ TEST_F(ImposterCaptureImage, aCapturedMeshFillsItsCellAndDrawsAsACard)
     EXPECT_TRUE(Near(At(screen, 17, 17), 0xFF0000));
     EXPECT_TRUE(Near(At(screen, 8, 8), 0x000000));
     EXPECT_TRUE(Near(At(screen, 52, 40), 0x000000));
+
+    // The atlas debug view: the whole 1024-pixel atlas shrunk to 64 pixels, at 0.85 over black.
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    port.DrawDebugTexture(*data.texture, 0.0f, 0.0f, 64.0f);
+    m_device->EndScene();
+    const std::vector<D3DCOLOR> view = ReadBack();
+    EXPECT_TRUE(Near(At(view, 12, 4), 0x00D900)) << "the captured cell, second in the first row";
+    EXPECT_TRUE(Near(At(view, 4, 4), 0x000000));
+    EXPECT_TRUE(Near(At(view, 20, 4), 0x000000));
 
     manager->Reset();
     delete manager;

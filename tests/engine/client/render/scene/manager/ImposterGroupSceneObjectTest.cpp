@@ -54,6 +54,20 @@ TEST_F(ImposterGroupTest, createSetsTheGroupFlags)
     EXPECT_FLOAT_EQ(group->GetLocalBounds().max.x, 2.5f);
 }
 
+TEST_F(ImposterGroupTest, labelsAreThoseOfTheGroupsEntityOrNone)
+{
+    RefString text;
+    std::uint32_t colour = 0;
+    EXPECT_FALSE(group->GetKindName(0, text, colour));
+    FakeRenderComponent component;
+    component.fileName = "fence_post.mdl";
+    ImposterGroupSceneObject* owned = ImposterGroupSceneObject::Create(&component, 0);
+    ASSERT_NE(owned, nullptr);
+    ASSERT_TRUE(owned->GetKindName(1, text, colour));
+    EXPECT_STREQ(text.CStr(), "fence_post.mdl");
+    delete owned;
+}
+
 TEST_F(ImposterGroupTest, threePositionsWithTwoMembersAlternateCards)
 {
     group->memberLimit = 2;

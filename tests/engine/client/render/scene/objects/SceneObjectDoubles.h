@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
+#include "engine/shared/geometry/OrientedBox.h"
+#include "engine/shared/geometry/Ray.h"
 
 class FakeSceneMesh : public SceneMeshPort {
 public:
@@ -45,6 +49,20 @@ public:
     void Draw(const SceneMeshDraw& draw) override { draws.push_back(draw); }
     bool DrawOccluder(std::uint32_t) override { return true; }
     void DrawSilhouetteOutline(const SceneSilhouetteDraw& draw) override { outlines.push_back(draw.level); }
+    bool RayTest(const Ray& segment, float& fraction) const override
+    {
+        rays.push_back(segment);
+        if (hitFraction < 0.0f) return false;
+        fraction = hitFraction;
+        return true;
+    }
+    // Answers with one record at the box's centre whose normal is the box's first axis.
+    void CollectVerticesInBox(const OrientedBox& box, Buffer<float>& vertices) const override
+    {
+        boxes.push_back(box);
+        const float record[6] = {box.frame.origin.x, box.frame.origin.y, box.frame.origin.z, 1.0f, 0.0f, 0.0f};
+        for (float value : record) vertices.Add(value);
+    }
 
     std::uint32_t levelCount;
     std::uint32_t material;
@@ -54,6 +72,9 @@ public:
     mutable std::vector<std::uint32_t> countedLevels;
     std::vector<SceneMeshDraw> draws;
     std::vector<std::uint32_t> outlines;
+    float hitFraction = -1.0f;
+    mutable std::vector<Ray> rays;
+    mutable std::vector<OrientedBox> boxes;
 };
 
 class FakeEntityModel : public EntityModelPort {
@@ -63,7 +84,25 @@ public:
     std::uint8_t FirstFlagByte() const override { return firstByte; }
     std::uint8_t SecondFlagByte() const override { return secondByte; }
     void AddPart(SceneMeshPort* mesh, std::uint32_t flags = 0) { parts.Add(EntityMeshSetPart{mesh, flags}); }
+    float DrawRadius() const override { return drawRadius; }
+    bool AttachmentPoint(std::uint32_t index, Vec3& local) const override
+    {
+        if (index != 3 || !hasGroundPoint) return false;
+        local = groundPoint;
+        return true;
+    }
+    bool SkinnedBounds(BoundingBox& out) const override
+    {
+        if (!skinned) return false;
+        out = skinnedBounds;
+        return true;
+    }
 
+    float drawRadius = 0.0f;
+    bool hasGroundPoint = false;
+    Vec3 groundPoint;
+    bool skinned = false;
+    BoundingBox skinnedBounds;
     Buffer<EntityMeshSetPart> parts;
     SceneMeshPort* combined = nullptr;
     std::uint8_t firstByte = 0;
@@ -87,7 +126,21 @@ public:
     std::uint32_t CreationClass() const override { return creationClass; }
     void SetAttached(bool attached) override { this->attached = attached; }
     void OnCulled() override { ++culled; }
+    RefString FileName() const override { return fileName; }
+    std::uint32_t DescriptionDataId() const override { return dataId; }
+    bool PropertyText(std::uint32_t id, RefString& out) const override
+    {
+        const auto it = properties.find(id);
+        if (it == properties.end()) return false;
+        out = it->second.c_str();
+        return true;
+    }
+    std::uint32_t CreationType() const override { return creationType; }
 
+    RefString fileName;
+    std::uint32_t dataId = 0;
+    std::uint32_t creationType = 0;
+    std::map<std::uint32_t, std::string> properties;
     EntityRenderDescription description;
     FakeEntityModel model;
     Position position;
@@ -131,7 +184,11 @@ public:
     Matrix4 GetTransform() const override { return Matrix4::Identity(); }
     void Attach(SceneObject* object) override { attached = object; }
     void Detach(SceneObject*) override { attached = nullptr; }
+    RefString Name() const override { return name; }
+    std::uint32_t DataId() const override { return dataId; }
 
+    RefString name;
+    std::uint32_t dataId = 0;
     bool hasBounds = false;
     BoundingBox box;
     Position position;
@@ -155,7 +212,9 @@ public:
     const BoundingBox& Bounds() const override { return box; }
     void SetSceneObject(SceneObject* object) override { sceneObject = object; }
     const Buffer<std::uint16_t>& VisibleCells() const override { return visible; }
+    std::uint32_t DataId() const override { return dataId; }
 
+    std::uint32_t dataId = 0;
     std::uint32_t descriptionFlags = 0x1;
     Position position;
     BoundingBox box;
