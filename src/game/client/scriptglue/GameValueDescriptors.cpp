@@ -3,9 +3,11 @@
 #include "game/client/records/BattleStatRecords.h"
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
+#include "game/client/records/EnumIterator.h"
 #include "game/client/records/GameInfoBlock.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/LocatedRecord.h"
 #include "game/client/records/MailMessage.h"
 #include "game/client/records/MapPointRegistry.h"
 #include "game/client/records/MapRecords.h"
@@ -85,6 +87,9 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<PointSpacingGrid>(4078, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<MapPointRecord>(2478, GameSerializeForm::PresenceOnly); },
+    // Working state of scripts with no saved form of their own.
+    [] { return MakeGameRecordDescriptor<EnumIterator>(2760, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<LocatedRecord>(3461, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },
