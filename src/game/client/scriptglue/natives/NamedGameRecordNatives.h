@@ -51,3 +51,6 @@ std::span<const interp_natives::NativeRow> GameMapPointNativeRows();
 // The enumeration iterator (class 2760), the query parameter list (4067), the located record
 // (3461) and the sample list (3911).
 std::span<const interp_natives::NativeRow> GameEnumerationNativeRows();
+
+// The entity info record natives (class 2397).
+std::span<const interp_natives::NativeRow> GameEntityInfoNativeRows();
