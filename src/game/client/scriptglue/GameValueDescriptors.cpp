@@ -6,6 +6,7 @@
 #include "game/client/records/EnumIterator.h"
 #include "game/client/records/GameInfoBlock.h"
 #include "game/client/records/GameplayOptionsProfile.h"
+#include "game/client/records/HousePermissions.h"
 #include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/LocatedRecord.h"
 #include "game/client/records/MailMessage.h"
@@ -90,6 +91,8 @@ const Builder kBuilders[] = {
     // Working state of scripts with no saved form of their own.
     [] { return MakeGameRecordDescriptor<EnumIterator>(2760, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<LocatedRecord>(3461, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<HousePermissions>(1980, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<HouseAccessList>(1981, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },

@@ -13,5 +13,6 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(game_record_natives::Rows()) + ContributeGameRows(GamePlacementNativeRows()) +
            ContributeGameRows(GameCounterNativeRows()) + ContributeGameRows(GameTextNativeRows()) +
            ContributeGameRows(GamePropertyMapNativeRows()) + ContributeGameRows(GameMapPointNativeRows()) +
-           ContributeGameRows(GameEnumerationNativeRows()) + ContributeGameRows(GameEntityInfoNativeRows());
+           ContributeGameRows(GameEnumerationNativeRows()) + ContributeGameRows(GameEntityInfoNativeRows()) +
+           ContributeGameRows(GameSmallRecordNativeRows()) + ContributeGameRows(GameHouseNativeRows());
 }

@@ -54,3 +54,10 @@ std::span<const interp_natives::NativeRow> GameEnumerationNativeRows();
 
 // The entity info record natives (class 2397).
 std::span<const interp_natives::NativeRow> GameEntityInfoNativeRows();
+
+// The small game record natives (classes 3346, 3740, 1990, 2032, 2031, 2050, 2049, 3181,
+// 2052 and 2745).
+std::span<const interp_natives::NativeRow> GameSmallRecordNativeRows();
+
+// The house permission natives (classes 1980 and 1981).
+std::span<const interp_natives::NativeRow> GameHouseNativeRows();
