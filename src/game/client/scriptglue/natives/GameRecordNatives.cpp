@@ -14,5 +14,6 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(GameCounterNativeRows()) + ContributeGameRows(GameTextNativeRows()) +
            ContributeGameRows(GamePropertyMapNativeRows()) + ContributeGameRows(GameMapPointNativeRows()) +
            ContributeGameRows(GameEnumerationNativeRows()) + ContributeGameRows(GameEntityInfoNativeRows()) +
-           ContributeGameRows(GameSmallRecordNativeRows()) + ContributeGameRows(GameHouseNativeRows());
+           ContributeGameRows(GameSmallRecordNativeRows()) + ContributeGameRows(GameHouseNativeRows()) +
+           ContributeGameRows(GamePropertyValueNativeRows());
 }

@@ -61,3 +61,6 @@ std::span<const interp_natives::NativeRow> GameSmallRecordNativeRows();
 
 // The house permission natives (classes 1980 and 1981).
 std::span<const interp_natives::NativeRow> GameHouseNativeRows();
+
+// The static property value natives (class 3176).
+std::span<const interp_natives::NativeRow> GamePropertyValueNativeRows();
