@@ -17,6 +17,7 @@
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/PointSpacingGrid.h"
+#include "game/client/records/PropertyBundleRecord.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
 #include "game/client/records/ScriptStateRecords.h"
@@ -93,6 +94,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<LocatedRecord>(3461, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<HousePermissions>(1980, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<HouseAccessList>(1981, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<PropertyBundleRecord>(2567, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },

@@ -64,3 +64,6 @@ std::span<const interp_natives::NativeRow> GameHouseNativeRows();
 
 // The static property value natives (class 3176).
 std::span<const interp_natives::NativeRow> GamePropertyValueNativeRows();
+
+// The property bundle natives (class 2567).
+std::span<const interp_natives::NativeRow> GamePropertyBundleNativeRows();

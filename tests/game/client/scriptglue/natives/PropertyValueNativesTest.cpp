@@ -6,6 +6,7 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/PropertyBundleRecord.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
 
 namespace {
@@ -64,7 +65,12 @@ class PropertyValueNatives : public game_record_test::GameRecordNativeFixture {
 public:
     std::span<const PropertyRow> Properties() const override
     {
-        static const std::array<PropertyRow, 8> rows = {{
+        static const std::array<PropertyRow, 13> rows = {{
+            {PropertyBundleRecord::kFirstId, PropertyType::InstanceID},
+            {PropertyBundleRecord::kSecondId, PropertyType::InstanceID},
+            {PropertyBundleRecord::kInt, PropertyType::Int},
+            {PropertyBundleRecord::kUInt, PropertyType::UInt32},
+            {PropertyBundleRecord::kText, PropertyType::StringInfo},
             {kIntId, PropertyType::Int},
             {kFloatId, PropertyType::Float},
             {kBoolId, PropertyType::Bool},
@@ -234,6 +240,38 @@ TEST_F(PropertyValueNatives, madeValuesAreBoundToTheirProperty)
     EXPECT_EQ(kFloatId, Payload<PropertyValue>(Result().AsInt()).GetPropertyID());
     ASSERT_EQ(NativeStatus::Done, Call(0x0C68000E, {Word(0x1234), Float(2.0f)}));
     EXPECT_FALSE(Payload<PropertyValue>(Result().AsInt()).IsBound());
+}
+
+TEST_F(PropertyValueNatives, bundleKeepsItsTypedPropertiesInItsCollection)
+{
+    const ScriptHandle b = NewEmpty(2567);
+    EXPECT_EQ(0, RunInt(0x0A070006, {Handle(b)}));
+    EXPECT_EQ(0, RunInt(0x0A070008, {Handle(b)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A070002, {Handle(b)}));
+    EXPECT_EQ(0u, Result64());
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A070007, {Handle(b), Int(-3)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A070005, {Handle(b), Word(8)}));
+    ASSERT_EQ(NativeStatus::Done,
+              Call(0x0A070011, {Handle(b), InterpValue::Make(1, InterpTag::Int64), InterpValue::Make(2, InterpTag::Int64)}));
+    EXPECT_EQ(-3, RunInt(0x0A070008, {Handle(b)}));
+    EXPECT_EQ(8, RunInt(0x0A070006, {Handle(b)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A070012, {Handle(b)}));
+    EXPECT_EQ(0x100000002ull, Result64());
+    EXPECT_EQ(3u, Payload<PropertyBundleRecord>(b).properties.Count());
+
+    // The collection and the extra value cross as copies.
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A07000A, {Handle(b)}));
+    PropertyCollection& out = Payload<PropertyCollection>(Result().AsInt());
+    out.Clear();
+    EXPECT_EQ(3u, Payload<PropertyBundleRecord>(b).properties.Count());
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A070009, {Handle(b), Handle(NewValue(kCollectionType, PropertyCollection()))}));
+    EXPECT_EQ(0, RunInt(0x0A070008, {Handle(b)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A07000D, {Handle(b), Handle(Value(IntOf(6)))}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A07000B, {Handle(b)}));
+    std::int32_t extra = 0;
+    EXPECT_TRUE(Payload<PropertyValue>(Result().AsInt()).GetInt(extra));
+    EXPECT_EQ(6, extra);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0A07000D, {Handle(b), Handle(-1)}));
 }
 
 } // namespace
