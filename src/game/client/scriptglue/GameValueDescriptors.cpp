@@ -17,6 +17,7 @@
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/PointSpacingGrid.h"
+#include "game/client/records/PrivateEncounter.h"
 #include "game/client/records/PropertyBundleRecord.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
@@ -95,6 +96,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<HousePermissions>(1980, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<HouseAccessList>(1981, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<PropertyBundleRecord>(2567, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<PrivateEncounterData>(2628, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<EncounterFilter>(2715, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },

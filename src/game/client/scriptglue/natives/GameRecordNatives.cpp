@@ -15,5 +15,6 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(GamePropertyMapNativeRows()) + ContributeGameRows(GameMapPointNativeRows()) +
            ContributeGameRows(GameEnumerationNativeRows()) + ContributeGameRows(GameEntityInfoNativeRows()) +
            ContributeGameRows(GameSmallRecordNativeRows()) + ContributeGameRows(GameHouseNativeRows()) +
-           ContributeGameRows(GamePropertyValueNativeRows()) + ContributeGameRows(GamePropertyBundleNativeRows());
+           ContributeGameRows(GamePropertyValueNativeRows()) + ContributeGameRows(GamePropertyBundleNativeRows()) +
+           ContributeGameRows(GamePrivateEncounterNativeRows());
 }

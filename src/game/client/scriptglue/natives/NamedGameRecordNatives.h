@@ -67,3 +67,6 @@ std::span<const interp_natives::NativeRow> GamePropertyValueNativeRows();
 
 // The property bundle natives (class 2567).
 std::span<const interp_natives::NativeRow> GamePropertyBundleNativeRows();
+
+// The private encounter data natives (class 2628) and the encounter filter (2715).
+std::span<const interp_natives::NativeRow> GamePrivateEncounterNativeRows();

@@ -1,0 +1,103 @@
+#include "game/client/records/PrivateEncounter.h"
+
+#include <string>
+
+#include "core/string/RefWString.h"
+#include "platform/crt/Format.h"
+
+std::uint32_t PrivateEncounterData::Attribute(std::uint32_t key) const
+{
+    const std::uint32_t* value = attributes.FindValue(key);
+    return value != nullptr ? *value : 0;
+}
+
+std::uint32_t PrivateEncounterData::PlayerEffect(InstanceID player) const
+{
+    const std::uint32_t* value = playerEffects.FindValue(player);
+    return value != nullptr ? *value : 0;
+}
+
+bool PrivateEncounterData::Equals(const PrivateEncounterData& other, const EncounterAttributeKeys& keys) const
+{
+    return encounter == other.encounter && Attribute(keys.level) == other.Attribute(keys.level) &&
+           Attribute(keys.tier) == other.Attribute(keys.tier) && Attribute(keys.size) == other.Attribute(keys.size) &&
+           fellowship == other.fellowship;
+}
+
+void PrivateEncounterData::Reset()
+{
+    isPublic = false;
+    encounter = 0;
+    lastWord = 0;
+    team = 0;
+    attributes.Clear();
+    position = Position();
+    playerEffects.Clear();
+    fellowship = kInvalidEntityInstanceID;
+}
+
+bool EncounterFilter::AddValue(std::uint32_t encounter, std::uint32_t key, std::uint32_t value)
+{
+    KeySets* byKey = values.FindOrInsert(encounter);
+    WordSet* set = byKey != nullptr ? byKey->FindOrInsert(key) : nullptr;
+    return set != nullptr && (set->InsertKey(value) || set->Contains(value));
+}
+
+bool EncounterFilter::AddKey(std::uint32_t encounter, std::uint32_t key)
+{
+    WordSet* set = keys.FindOrInsert(encounter);
+    return set != nullptr && (set->InsertKey(key) || set->Contains(key));
+}
+
+void EncounterFilter::RemoveValue(std::uint32_t encounter, std::uint32_t key, std::uint32_t value)
+{
+    KeySets* byKey = values.FindValue(encounter);
+    WordSet* set = byKey != nullptr ? byKey->FindValue(key) : nullptr;
+    if (set == nullptr) return;
+    set->RemoveAndDelete(value);
+    if (set->Count() == 0) byKey->RemoveAndDelete(key);
+    if (byKey->Count() == 0) values.RemoveAndDelete(encounter);
+}
+
+void EncounterFilter::RemoveKey(std::uint32_t encounter, std::uint32_t key)
+{
+    WordSet* set = keys.FindValue(encounter);
+    if (set == nullptr) return;
+    set->RemoveAndDelete(key);
+    if (set->Count() == 0) keys.RemoveAndDelete(encounter);
+}
+
+bool EncounterFilter::Matches(const PrivateEncounterData& encounter) const
+{
+    if (ids.Contains(encounter.encounter)) return true;
+    const WordSet* keySet = keys.FindValue(encounter.encounter);
+    const KeySets* valueSets = values.FindValue(encounter.encounter);
+    for (const auto& attribute : encounter.attributes) {
+        if (keySet != nullptr && keySet->Contains(attribute.key)) return true;
+        const WordSet* accepted = valueSets != nullptr ? valueSets->FindValue(attribute.key) : nullptr;
+        if (accepted != nullptr && accepted->Contains(attribute.value)) return true;
+    }
+    return false;
+}
+
+RefWString EncounterFilter::Describe() const
+{
+    std::string text;
+    for (auto it = ids.Begin(); it != ids.End(); ++it) text += "\n";
+    text += "\n";
+    for (const auto& entry : keys) {
+        text += "\n";
+        for (auto it = entry.value.Begin(); it != entry.value.End(); ++it) text += "  \n";
+    }
+    text += "\n";
+    for (const auto& entry : values) {
+        text += "\n";
+        for (const auto& key : entry.value) {
+            text += "  \n";
+            for (auto it = key.value.Begin(); it != key.value.End(); ++it)
+                text += platform::MsFormatToString("    %lu\n", it.GetNode()->key);
+        }
+    }
+    std::u16string wide(text.begin(), text.end()); // digits, blanks and line ends only
+    return RefWString(wide.c_str());
+}

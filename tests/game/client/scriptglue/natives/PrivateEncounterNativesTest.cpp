@@ -1,0 +1,163 @@
+// The private encounter data and encounter filter natives through a prepared call. No script
+// function answers here, so every attribute key is 0.
+#include <array>
+#include <string>
+
+#include "GameRecordNativeFixture.h"
+#include "engine/shared/interp/containers/InterpHashContainers.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/PrivateEncounter.h"
+#include "game/client/scriptglue/natives/GameNativeConventions.h"
+
+namespace {
+
+using namespace game_native_test;
+
+constexpr std::uint32_t kEncounterType = 2628;
+constexpr std::uint32_t kFilterType = 2715;
+constexpr std::uint32_t kCollectionType = 166;
+
+class PrivateEncounterNatives : public game_record_test::GameRecordNativeFixture {
+public:
+    std::span<const PropertyRow> Properties() const override
+    {
+        static const std::array<PropertyRow, 7> rows = {{
+            {0x10003752, PropertyType::UInt32},
+            {0x10003751, PropertyType::Int},
+            {0x10002ECA, PropertyType::Enum},
+            {0x10002EC9, PropertyType::Enum},
+            {0x10003753, PropertyType::Bool},
+            {0x10003AD0, PropertyType::Enum},
+            {0x1000422A, PropertyType::InstanceID},
+        }};
+        return rows;
+    }
+    void RegisterNatives() override
+    {
+        GameRecordNativeFixture::RegisterNatives();
+        ASSERT_EQ(0u, RegisterGameConventionNatives());
+        RegisterBuiltInGameRecordIdTypes();
+    }
+    std::int32_t RunInt(NativeId id, const Slots& slots)
+    {
+        EXPECT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
+        return Result().AsInt();
+    }
+    void Run(NativeId id, const Slots& slots)
+    {
+        ASSERT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
+        EXPECT_EQ(0u, ResultSlots()) << std::hex << id;
+    }
+    static Slots Id(std::uint64_t v)
+    {
+        return {InterpValue::Make(static_cast<std::uint32_t>(v >> 32), InterpTag::Int64),
+                InterpValue::Make(static_cast<std::uint32_t>(v), InterpTag::Int64)};
+    }
+    std::u16string Describe(ScriptHandle e)
+    {
+        EXPECT_EQ(NativeStatus::Done, Call(0x0A44000F, {Handle(e)}));
+        return std::u16string(Payload<InterpString>(Result().AsInt()).text.GetView());
+    }
+};
+
+TEST_F(PrivateEncounterNatives, attributeKeysCollapseWithoutScripts)
+{
+    const ScriptHandle e = NewEmpty(kEncounterType);
+    Run(0x0A440003, {Handle(e), Int(12)});
+    EXPECT_EQ(12, RunInt(0x0A440006, {Handle(e)}));
+    Run(0x0A440007, {Handle(e), Int(4)});
+    EXPECT_EQ(0, RunInt(0x0A440026, {Handle(e)})); // the derived size takes the same key last
+    Run(0x0A440001, {Handle(e), Int(0x70000001)});
+    EXPECT_EQ(0x70000001, RunInt(0x0A440002, {Handle(e)}));
+}
+
+TEST_F(PrivateEncounterNatives, writtenEncounterReadsBackIntoAResetRecord)
+{
+    const ScriptHandle e = NewEmpty(kEncounterType);
+    Run(0x0A440001, {Handle(e), Int(0x70000001)});
+    Run(0x0A440003, {Handle(e), Int(12)});
+    Run(0x0A440019, {Handle(e), Int(2)});
+    Run(0x0A44001B, Slots{Handle(e)} + Id(0x99));
+    Payload<PrivateEncounterData>(e).isPublic = true;
+    Payload<PrivateEncounterData>(e).playerEffects.Set(5ull, 6u);
+    const ScriptHandle collection = NewValue(kCollectionType, PropertyCollection());
+    Run(0x0A44000E, {Handle(e), Handle(collection)});
+
+    const ScriptHandle back = NewEmpty(kEncounterType);
+    Run(0x0A44000D, {Handle(back), Handle(collection)});
+    const PrivateEncounterData& r = Payload<PrivateEncounterData>(back);
+    EXPECT_EQ(0x70000001u, r.encounter);
+    // Every key is 0 here, so the derived size (0 without scripts) is the attribute read last.
+    EXPECT_EQ(0u, r.Attribute(0));
+    EXPECT_EQ(2u, r.team);
+    EXPECT_EQ(0x99u, r.fellowship);
+    EXPECT_TRUE(r.isPublic);
+    EXPECT_EQ(0u, r.playerEffects.Count());
+    // Only the effects differ: still equal.
+    Payload<PrivateEncounterData>(back) = Payload<PrivateEncounterData>(e);
+    Payload<PrivateEncounterData>(back).playerEffects.Clear();
+    EXPECT_EQ(1, RunInt(0x0A440010, {Handle(e), Handle(back)}));
+    Run(0x0A44001B, Slots{Handle(back)} + Id(0x98));
+    EXPECT_EQ(0, RunInt(0x0A440010, {Handle(e), Handle(back)}));
+
+    const std::u16string text = Describe(e);
+    EXPECT_NE(std::u16string::npos, text.find(u"[Team Number: <Unknown value> [0x00000002]]"));
+    EXPECT_NE(std::u16string::npos, text.find(u"[PreFellowship: 0000:0000:0000:0099]"));
+    EXPECT_NE(std::u16string::npos, text.find(u"\nPlayer->PE Effect Hash:\n  0000:0000:0000:0005: \n"));
+    Run(0x0A440027, {Handle(e)});
+    const std::u16string reset = Describe(e);
+    EXPECT_EQ(std::u16string::npos, reset.find(u"[Team Number"));
+    EXPECT_EQ(std::u16string::npos, reset.find(u"[PreFellowship"));
+    EXPECT_NE(std::u16string::npos, reset.find(u"<INVALID_DID>"));
+}
+
+TEST_F(PrivateEncounterNatives, attributeMapsCrossAsCopies)
+{
+    const ScriptHandle e = NewEmpty(kEncounterType);
+    const ScriptHandle map = NewEmpty(11);
+    ASSERT_TRUE(Payload<InterpHashMap11>(map).Set(3u, 4u));
+    Local(0) = Handle(map);
+    Run(0x0A440009, Slots{Handle(e)} + Ref(0));
+    ASSERT_TRUE(Payload<InterpHashMap11>(map).Set(3u, 5u));
+    EXPECT_EQ(4u, Payload<PrivateEncounterData>(e).Attribute(3));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A44000A, {Handle(e)}));
+    EXPECT_EQ(1u, Payload<InterpHashMap11>(Result().AsInt()).Count());
+    const ScriptHandle effects = NewEmpty(97);
+    ASSERT_TRUE(Payload<InterpHashMap97>(effects).Set(7ull, 8u));
+    Run(0x0A44001E, {Handle(e), Handle(effects)});
+    EXPECT_EQ(8, RunInt(0x0A440023, Slots{Handle(e)} + Id(7)));
+    EXPECT_EQ(0, RunInt(0x0A440023, Slots{Handle(e)} + Id(8)));
+    Local(1) = Handle(-1);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0A440009, Slots{Handle(e)} + Ref(1)));
+    EXPECT_TRUE(FrameUntouched());
+}
+
+TEST_F(PrivateEncounterNatives, filterMatchesListedIdsKeysAndValues)
+{
+    const ScriptHandle f = NewEmpty(kFilterType);
+    const ScriptHandle e = NewEmpty(kEncounterType);
+    Run(0x0A440001, {Handle(e), Int(50)});
+    EXPECT_EQ(0, RunInt(0x0A9B0001, {Handle(f), Handle(e)}));
+    Run(0x0A9B0003, {Handle(f), Int(50)});
+    EXPECT_EQ(1, RunInt(0x0A9B0001, {Handle(f), Handle(e)})); // listed, even without attributes
+    Run(0x0A9B0006, {Handle(f), Int(50)});
+
+    Payload<PrivateEncounterData>(e).SetAttribute(7, 9);
+    Run(0x0A9B0002, {Handle(f), Int(50), Int(7), Int(8)});
+    EXPECT_EQ(0, RunInt(0x0A9B0001, {Handle(f), Handle(e)}));
+    Run(0x0A9B0002, {Handle(f), Int(50), Int(7), Int(9)});
+    EXPECT_EQ(1, RunInt(0x0A9B0001, {Handle(f), Handle(e)}));
+    Run(0x0A9B0005, {Handle(f), Int(50), Int(7), Int(9)});
+    Run(0x0A9B0005, {Handle(f), Int(50), Int(7), Int(8)});
+    EXPECT_EQ(0u, Payload<EncounterFilter>(f).values.Count()); // last value, key and id gone
+
+    Run(0x0A9B0004, {Handle(f), Int(50), Int(7)});
+    EXPECT_EQ(1, RunInt(0x0A9B0001, {Handle(f), Handle(e)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A9B0008, {Handle(f)}));
+    EXPECT_EQ(u"\n\n  \n\n", std::u16string(Payload<InterpString>(Result().AsInt()).text.GetView()));
+    Run(0x0A9B0007, {Handle(f), Int(50), Int(7)});
+    EXPECT_EQ(0u, Payload<EncounterFilter>(f).keys.Count());
+    EXPECT_EQ(NativeStatus::Error, Call(0x0A9B0001, {Handle(f), Handle(f)}));
+}
+
+} // namespace
