@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/string/RefWString.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "platform/crt/CodePage.h"
 #include "platform/crt/Format.h"
 
 std::uint32_t PrivateEncounterData::Attribute(std::uint32_t key) const
@@ -99,5 +101,39 @@ RefWString EncounterFilter::Describe() const
         }
     }
     std::u16string wide(text.begin(), text.end()); // digits, blanks and line ends only
+    return RefWString(wide.c_str());
+}
+
+namespace {
+
+// "Name [0x%08x]", "<Unknown value> [0x%08x]" for a medal the enumeration does not name.
+std::string MedalText(std::uint32_t medal)
+{
+    RefString name;
+    std::string text = EnumMapper::LookupNameByDID(MedalSummary::kMedalNames, medal, name)
+                           ? std::string(name.CStr(), name.Length())
+                           : std::string("<Unknown value>");
+    return text + platform::MsFormatToString(" [0x%08x]", medal);
+}
+
+// The text of a data id: "<INVALID_DID>" for the invalid one, nothing for the others.
+const char* QuestText(std::uint32_t quest)
+{
+    return quest == 0 ? "<INVALID_DID>" : "";
+}
+
+} // namespace
+
+RefWString MedalSummary::Describe() const
+{
+    std::string text = "\n    Medals Earned for Quests: \n";
+    for (const auto& node : medals)
+        text += platform::MsFormatToString("      Quest %s : Medal %s\n", QuestText(node.key), MedalText(node.value).c_str());
+    text += "\n    Medal Awards Granted: \n";
+    for (const Award& award : awards)
+        text += platform::MsFormatToString("      Medal %s : Cashed out? - %s\n", MedalText(award.medal).c_str(),
+                                           award.cashedOut ? "True" : "False");
+    std::u16string wide;
+    platform::MultiByteToWide(1252, text, wide);
     return RefWString(wide.c_str());
 }

@@ -1,13 +1,15 @@
 // PrivateEncounterData (script value type 2628): one private encounter a player sets up, its
 // attributes keyed by words that game script functions hand out (so the record takes the keys
 // from its caller); and EncounterFilter (2715), which matches such encounters by their id and
-// by attribute keys and values.
+// by attribute keys and values; and the MedalSummary of the encounters' quests (3885).
 #pragma once
 
 #include <cstdint>
 
 #include "core/container/HashMap.h"
+#include "core/container/Buffer.h"
 #include "core/container/IdHashMap.h"
+#include "core/string/RefWString.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/position/Position.h"
 
@@ -74,4 +76,28 @@ public:
     ValueSets values;
     WordSet ids;
     KeySets keys;
+};
+
+// MedalSummary (script value type 3885): the medal earned per quest and the awards granted.
+class MedalSummary {
+public:
+    static constexpr std::uint32_t kMedalNames = 0x10000142;
+
+    struct Award {
+        std::uint32_t medal = 0;
+        bool cashedOut = false;
+    };
+
+    MedalSummary() = default;
+    MedalSummary(const MedalSummary&) = default;
+    MedalSummary& operator=(const MedalSummary&) = default;
+    virtual ~MedalSummary() = default;
+
+    bool SetMedal(std::uint32_t quest, std::uint32_t medal) { return medals.Set(quest, medal); }
+    bool AddAward(std::uint32_t medal, bool cashedOut) { return awards.Add(Award{medal, cashedOut}); }
+    // The quests with their medals, then the awards, widened from the system code page.
+    RefWString Describe() const;
+
+    HashTable<HashMapNode<std::uint32_t, std::uint32_t>> medals;
+    Buffer<Award> awards;
 };

@@ -1,6 +1,6 @@
-// The private encounter data natives (class 2628) and the encounter filter (2715). The
-// attribute keys come from game script functions every time they are needed. The encounter id
-// is read through the shared record id getter.
+// The private encounter data natives (class 2628), the encounter filter (2715) and the medal
+// summary (3885). The attribute keys come from game script functions every time they are
+// needed. The encounter id is read through the shared record id getter.
 #include <string>
 
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -25,6 +25,7 @@ using Encounter = PrivateEncounterData;
 
 constexpr std::uint32_t kEncounterType = 2628;
 constexpr std::uint32_t kFilterType = 2715;
+constexpr std::uint32_t kMedalSummaryType = 3885;
 constexpr std::uint32_t kScriptMapType = 11;
 constexpr std::uint32_t kIdMapType = 97;
 
@@ -317,6 +318,34 @@ template <int kOp> NativeStatus FilterEdit(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+MedalSummary* Medals(InterpCallContext* c) noexcept
+{
+    return ResolveArgumentHandleAs<MedalSummary>(c, 1, kMedalSummaryType);
+}
+
+NativeStatus SetQuestMedal(InterpCallContext* c)
+{
+    MedalSummary* m = Medals(c);
+    if (m == nullptr) return NativeStatus::Error;
+    m->SetMedal(InterpArgWord(c, 2), InterpArgWord(c, 3));
+    return ReturnFromNative(c);
+}
+
+NativeStatus AddAward(InterpCallContext* c)
+{
+    MedalSummary* m = Medals(c);
+    if (m == nullptr) return NativeStatus::Error;
+    m->AddAward(InterpArgWord(c, 2), InterpArgBool(c, 3));
+    return ReturnFromNative(c);
+}
+
+NativeStatus MedalText(InterpCallContext* c)
+{
+    MedalSummary* m = Medals(c);
+    if (m == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewString(c, m->Describe());
+}
+
 NativeStatus FilterText(InterpCallContext* c)
 {
     EncounterFilter* f = Filter(c);
@@ -354,6 +383,9 @@ constexpr NativeRow kRows[] = {
     {0x0A9B0006, &Checked<2, &FilterEdit<4>>},
     {0x0A9B0007, &Checked<3, &FilterEdit<5>>},
     {0x0A9B0008, &Checked<1, &FilterText>},
+    {0x0F2D0001, &Checked<3, &SetQuestMedal>},
+    {0x0F2D0002, &Checked<3, &AddAward>},
+    {0x0F2D0004, &Checked<1, &MedalText>},
 };
 
 } // namespace game_private_encounter_natives

@@ -160,4 +160,19 @@ TEST_F(PrivateEncounterNatives, filterMatchesListedIdsKeysAndValues)
     EXPECT_EQ(NativeStatus::Error, Call(0x0A9B0001, {Handle(f), Handle(f)}));
 }
 
+TEST_F(PrivateEncounterNatives, medalSummaryListsQuestsThenAwards)
+{
+    const ScriptHandle m = NewEmpty(3885);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0F2D0004, {Handle(m)}));
+    EXPECT_EQ(u"\n    Medals Earned for Quests: \n\n    Medal Awards Granted: \n",
+              std::u16string(Payload<InterpString>(Result().AsInt()).text.GetView()));
+    Run(0x0F2D0001, {Handle(m), Int(0), Int(3)});
+    Run(0x0F2D0001, {Handle(m), Int(0), Int(4)}); // overwrites
+    Run(0x0F2D0002, {Handle(m), Int(4), Int(2)});
+    ASSERT_EQ(NativeStatus::Done, Call(0x0F2D0004, {Handle(m)}));
+    EXPECT_EQ(u"\n    Medals Earned for Quests: \n      Quest <INVALID_DID> : Medal <Unknown value> [0x00000004]\n"
+              u"\n    Medal Awards Granted: \n      Medal <Unknown value> [0x00000004] : Cashed out? - True\n",
+              std::u16string(Payload<InterpString>(Result().AsInt()).text.GetView()));
+}
+
 } // namespace
