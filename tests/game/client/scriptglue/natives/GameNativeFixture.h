@@ -41,6 +41,12 @@ inline Slots Double(double v)
     return {InterpValue::Make(static_cast<std::uint32_t>(bits >> 32), InterpTag::Double),
             InterpValue::Make(static_cast<std::uint32_t>(bits), InterpTag::Double)};
 }
+// A 64-bit id argument: two slots, the high half first.
+inline Slots Id(std::uint64_t v)
+{
+    return {InterpValue::Make(static_cast<std::uint32_t>(v >> 32), InterpTag::Int64),
+            InterpValue::Make(static_cast<std::uint32_t>(v), InterpTag::Int64)};
+}
 inline Slots operator+(Slots a, const Slots& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -133,6 +139,19 @@ public:
         NativeHandler handler = HandlerOf(id);
         if (handler == nullptr) return NativeStatus::Error;
         return handler(context);
+    }
+
+    // Runs a native that must succeed and answers its one-slot result.
+    std::int32_t RunInt(NativeId id, const Slots& slots)
+    {
+        EXPECT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
+        return Result().AsInt();
+    }
+    // Runs a native that must succeed and push nothing.
+    void Run(NativeId id, const Slots& slots)
+    {
+        ASSERT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
+        EXPECT_EQ(0u, ResultSlots()) << std::hex << id;
     }
 
     bool FrameUntouched() const

@@ -13,21 +13,6 @@ using namespace game_native_test;
 class HousePermissionNatives : public GameNativeFixture {
 public:
     void RegisterNatives() override { ASSERT_EQ(0u, RegisterGameRecordNatives()); }
-    std::int32_t RunInt(NativeId id, const Slots& slots)
-    {
-        EXPECT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
-        return Result().AsInt();
-    }
-    void Run(NativeId id, const Slots& slots)
-    {
-        ASSERT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
-        EXPECT_EQ(0u, ResultSlots()) << std::hex << id;
-    }
-    static Slots Id(std::uint64_t v)
-    {
-        return {InterpValue::Make(static_cast<std::uint32_t>(v >> 32), InterpTag::Int64),
-                InterpValue::Make(static_cast<std::uint32_t>(v), InterpTag::Int64)};
-    }
     std::u16string Dump(ScriptHandle p)
     {
         EXPECT_EQ(NativeStatus::Done, Call(0x07BC0005, {Handle(p)}));

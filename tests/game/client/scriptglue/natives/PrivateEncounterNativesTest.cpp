@@ -38,21 +38,6 @@ public:
         ASSERT_EQ(0u, RegisterGameConventionNatives());
         RegisterBuiltInGameRecordIdTypes();
     }
-    std::int32_t RunInt(NativeId id, const Slots& slots)
-    {
-        EXPECT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
-        return Result().AsInt();
-    }
-    void Run(NativeId id, const Slots& slots)
-    {
-        ASSERT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
-        EXPECT_EQ(0u, ResultSlots()) << std::hex << id;
-    }
-    static Slots Id(std::uint64_t v)
-    {
-        return {InterpValue::Make(static_cast<std::uint32_t>(v >> 32), InterpTag::Int64),
-                InterpValue::Make(static_cast<std::uint32_t>(v), InterpTag::Int64)};
-    }
     std::u16string Describe(ScriptHandle e)
     {
         EXPECT_EQ(NativeStatus::Done, Call(0x0A44000F, {Handle(e)}));

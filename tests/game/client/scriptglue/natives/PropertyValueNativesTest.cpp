@@ -88,11 +88,6 @@ public:
         GameRecordNativeFixture::TearDown();
     }
     static ScriptHandle Value(const PropertyValue& v) { return NewValue(kValueType, v); }
-    std::int32_t RunInt(NativeId id, const Slots& slots)
-    {
-        EXPECT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
-        return Result().AsInt();
-    }
 };
 
 TEST_F(PropertyValueNatives, lookupsFallBackToTheObject)

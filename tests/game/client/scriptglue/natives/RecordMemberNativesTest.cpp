@@ -19,16 +19,6 @@ using namespace game_native_test;
 class RecordMemberNatives : public GameNativeFixture {
 public:
     void RegisterNatives() override { ASSERT_EQ(0u, RegisterGameRecordNatives()); }
-    std::int32_t RunInt(NativeId id, const Slots& slots)
-    {
-        EXPECT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
-        return Result().AsInt();
-    }
-    void Run(NativeId id, const Slots& slots)
-    {
-        ASSERT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
-        EXPECT_EQ(0u, ResultSlots()) << std::hex << id;
-    }
     // Sets every word through its setter, each to its own value, then reads them all back, so
     // a setter and getter that reach different members show.
     void CheckWordPairs(ScriptHandle record, const std::vector<std::pair<NativeId, NativeId>>& pairs)
@@ -117,11 +107,6 @@ using namespace game_native_test;
 
 class SmallRecordNatives : public RecordMemberNatives {
 public:
-    static Slots Id(std::uint64_t v)
-    {
-        return {InterpValue::Make(static_cast<std::uint32_t>(v >> 32), InterpTag::Int64),
-                InterpValue::Make(static_cast<std::uint32_t>(v), InterpTag::Int64)};
-    }
     std::u16string TextResult() const { return std::u16string(Payload<InterpString>(Result().AsInt()).text.GetView()); }
 };
 

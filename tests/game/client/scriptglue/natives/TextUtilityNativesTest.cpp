@@ -19,11 +19,6 @@ public:
     void RegisterNatives() override { ASSERT_EQ(0u, RegisterGameRecordNatives()); }
     static ScriptHandle Str(const char16_t* text) { return interp_natives::NewStringObject(RefWString(text)); }
     static std::u16string TextOf(ScriptHandle h) { return std::u16string(Payload<InterpString>(h).text.GetView()); }
-    std::int32_t RunInt(NativeId id, const Slots& slots)
-    {
-        EXPECT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
-        return Result().AsInt();
-    }
 };
 
 TEST_F(TextUtilityNatives, findTextFoldsCaseUnlessAskedNotTo)
@@ -159,14 +154,7 @@ namespace {
 
 using namespace game_native_test;
 
-class SmallListNatives : public TextUtilityNatives {
-public:
-    static Slots Id(std::uint64_t v)
-    {
-        return {InterpValue::Make(static_cast<std::uint32_t>(v >> 32), InterpTag::Int64),
-                InterpValue::Make(static_cast<std::uint32_t>(v), InterpTag::Int64)};
-    }
-};
+class SmallListNatives : public TextUtilityNatives {};
 
 TEST_F(SmallListNatives, textLineBufferCountsAndJoinsItsText)
 {
