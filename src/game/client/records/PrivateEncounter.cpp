@@ -137,3 +137,67 @@ RefWString MedalSummary::Describe() const
     platform::MultiByteToWide(1252, text, wide);
     return RefWString(wide.c_str());
 }
+
+bool BigBattleMedalRecord::AddRecord(const PropertyCollection& row, const char*& error)
+{
+    std::uint32_t quest = 0, medal = 0;
+    std::int32_t count = 0;
+    if (!row.GetUInt(kQuestProperty, quest) || quest == 0) {
+        error = "missing or invalid quest";
+        return false;
+    }
+    if (!row.GetEnum(kMedalProperty, medal)) {
+        error = "missing medal";
+        return false;
+    }
+    if (!row.GetInt(kCountProperty, count)) {
+        error = "missing count";
+        return false;
+    }
+    MedalCounts* counts = quests.FindOrInsert(quest);
+    if (counts == nullptr) {
+        error = "out of memory";
+        return false;
+    }
+    if (counts->Contains(medal)) {
+        error = "duplicate quest and medal";
+        return false;
+    }
+    return counts->Insert(medal, count);
+}
+
+std::uint32_t BigBattleMedalRecord::BestMedal(std::uint32_t quest) const
+{
+    const MedalCounts* counts = quests.FindValue(quest);
+    std::uint32_t best = 0;
+    if (counts == nullptr) return 0;
+    for (const auto& node : *counts)
+        if (node.value > 0 && node.key > best) best = node.key;
+    return best;
+}
+
+bool BigBattleMedalRecord::UpdateQuest(std::uint32_t quest, const MedalCounts& counts)
+{
+    MedalCounts* stored = quests.FindOrInsert(quest);
+    if (stored == nullptr) return false;
+    bool all = true;
+    for (const auto& node : counts) all = stored->Set(node.key, node.value) && all;
+    return all;
+}
+
+RefWString BigBattleMedalRecord::Dump() const
+{
+    std::string text;
+    for (const auto& quest : quests) {
+        if (quest.value.Count() == 0) {
+            text += platform::MsFormatToString("No encounter found for quest %s\n", QuestText(quest.key));
+            continue;
+        }
+        text += platform::MsFormatToString("Quest %s\n", QuestText(quest.key));
+        for (const auto& medal : quest.value)
+            text += platform::MsFormatToString("  Medal %s : %d\n", MedalText(medal.key).c_str(), medal.value);
+    }
+    std::u16string wide;
+    platform::MultiByteToWide(1252, text, wide);
+    return RefWString(wide.c_str());
+}

@@ -12,6 +12,7 @@
 #include "core/string/RefWString.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyCollection.h"
 
 // The attribute keys of the moment: results of script functions, all 0 without a script
 // runtime, in which case every attribute is one entry.
@@ -100,4 +101,30 @@ public:
 
     HashTable<HashMapNode<std::uint32_t, std::uint32_t>> medals;
     Buffer<Award> awards;
+};
+
+// BigBattleMedalRecord (script value type 3785): per quest, the count of each medal.
+class BigBattleMedalRecord {
+public:
+    static constexpr std::uint32_t kQuestProperty = 0x10005788;
+    static constexpr std::uint32_t kMedalProperty = 0x10005789;
+    static constexpr std::uint32_t kCountProperty = 0x1000578B;
+
+    using MedalCounts = HashTable<HashMapNode<std::uint32_t, std::int32_t>>;
+
+    BigBattleMedalRecord() = default;
+    BigBattleMedalRecord(const BigBattleMedalRecord&) = default;
+    BigBattleMedalRecord& operator=(const BigBattleMedalRecord&) = default;
+    virtual ~BigBattleMedalRecord() = default;
+
+    // Adds the row's quest, medal and count; a row missing one of them or naming a pair that
+    // is present adds nothing and answers why.
+    bool AddRecord(const PropertyCollection& row, const char*& error);
+    // The highest medal with a count above 0; 0 when the quest has none.
+    std::uint32_t BestMedal(std::uint32_t quest) const;
+    // Every medal of the map takes its count; the quest is entered when absent.
+    bool UpdateQuest(std::uint32_t quest, const MedalCounts& counts);
+    RefWString Dump() const;
+
+    HashTable<HashMapNode<std::uint32_t, MedalCounts>> quests;
 };

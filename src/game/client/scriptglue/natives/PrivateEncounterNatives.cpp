@@ -1,9 +1,11 @@
-// The private encounter data natives (class 2628), the encounter filter (2715) and the medal
-// summary (3885). The attribute keys come from game script functions every time they are
-// needed. The encounter id is read through the shared record id getter.
+// The private encounter data natives (class 2628), the encounter filter (2715), the medal
+// summary (3885) and the medal table (3785). The attribute keys come from game script functions
+// every time they are needed. The encounter id is read through the shared record id getter.
 #include <string>
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValueNested.h"
@@ -26,6 +28,7 @@ using Encounter = PrivateEncounterData;
 constexpr std::uint32_t kEncounterType = 2628;
 constexpr std::uint32_t kFilterType = 2715;
 constexpr std::uint32_t kMedalSummaryType = 3885;
+constexpr std::uint32_t kMedalTableType = 3785;
 constexpr std::uint32_t kScriptMapType = 11;
 constexpr std::uint32_t kIdMapType = 97;
 
@@ -346,6 +349,53 @@ NativeStatus MedalText(InterpCallContext* c)
     return interp_natives::ReturnNewString(c, m->Describe());
 }
 
+BigBattleMedalRecord* MedalTable(InterpCallContext* c) noexcept
+{
+    return ResolveArgumentHandleAs<BigBattleMedalRecord>(c, 1, kMedalTableType);
+}
+
+// source object, row id (two slots), row collection: a refused row is reported with its id.
+NativeStatus AddMedalRow(InterpCallContext* c)
+{
+    BigBattleMedalRecord* t = MedalTable(c);
+    const ScriptObject* source = t != nullptr ? ReferenceTable::Instance().Lookup(InterpArgHandle(c, 2)) : nullptr;
+    const PropertyCollection* row = source != nullptr ? CollectionArg(c, 5) : nullptr;
+    if (row == nullptr) return NativeStatus::Error;
+    const char* error = "";
+    if (!t->AddRecord(*row, error)) {
+        const InstanceID rowId = InterpArgBits64(c, 3);
+        LogPrintfChannel(kLogLevelError, kLogChannelDefault, "%s:%d> %s\n%s", "BigBattleMedalRecord",
+                         static_cast<std::int32_t>(rowId), error, IdText(rowId).c_str());
+    }
+    return ReturnFromNative(c);
+}
+
+NativeStatus BestMedal(InterpCallContext* c)
+{
+    BigBattleMedalRecord* t = MedalTable(c);
+    if (t == nullptr) return NativeStatus::Error;
+    return ReturnInt(c, static_cast<std::int32_t>(t->BestMedal(InterpArgWord(c, 2))));
+}
+
+// quest, map of medal to count.
+NativeStatus UpdateMedals(InterpCallContext* c)
+{
+    BigBattleMedalRecord* t = MedalTable(c);
+    const auto* map = t != nullptr ? ResolveArgumentHandleAs<InterpHashMap11>(c, 3, kScriptMapType) : nullptr;
+    if (map == nullptr) return NativeStatus::Error;
+    BigBattleMedalRecord::MedalCounts counts;
+    for (const auto& node : map->Core()) counts.Set(node.key, static_cast<std::int32_t>(node.value));
+    t->UpdateQuest(InterpArgWord(c, 2), counts);
+    return ReturnFromNative(c);
+}
+
+NativeStatus MedalTableText(InterpCallContext* c)
+{
+    BigBattleMedalRecord* t = MedalTable(c);
+    if (t == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewString(c, t->Dump());
+}
+
 NativeStatus FilterText(InterpCallContext* c)
 {
     EncounterFilter* f = Filter(c);
@@ -386,6 +436,10 @@ constexpr NativeRow kRows[] = {
     {0x0F2D0001, &Checked<3, &SetQuestMedal>},
     {0x0F2D0002, &Checked<3, &AddAward>},
     {0x0F2D0004, &Checked<1, &MedalText>},
+    {0x0EC90001, &Checked<1, &MedalTableText>},
+    {0x0EC90002, &Checked<5, &AddMedalRow>},
+    {0x0EC90004, &Checked<2, &BestMedal>},
+    {0x0EC90005, &Checked<3, &UpdateMedals>},
 };
 
 } // namespace game_private_encounter_natives

@@ -21,7 +21,10 @@ class PrivateEncounterNatives : public game_record_test::GameRecordNativeFixture
 public:
     std::span<const PropertyRow> Properties() const override
     {
-        static const std::array<PropertyRow, 7> rows = {{
+        static const std::array<PropertyRow, 10> rows = {{
+            {BigBattleMedalRecord::kQuestProperty, PropertyType::UInt32},
+            {BigBattleMedalRecord::kMedalProperty, PropertyType::Enum},
+            {BigBattleMedalRecord::kCountProperty, PropertyType::Int},
             {0x10003752, PropertyType::UInt32},
             {0x10003751, PropertyType::Int},
             {0x10002ECA, PropertyType::Enum},
@@ -158,6 +161,37 @@ TEST_F(PrivateEncounterNatives, medalSummaryListsQuestsThenAwards)
     EXPECT_EQ(u"\n    Medals Earned for Quests: \n      Quest <INVALID_DID> : Medal <Unknown value> [0x00000004]\n"
               u"\n    Medal Awards Granted: \n      Medal <Unknown value> [0x00000004] : Cashed out? - True\n",
               std::u16string(Payload<InterpString>(Result().AsInt()).text.GetView()));
+}
+
+TEST_F(PrivateEncounterNatives, medalTableRefusesIncompleteAndRepeatedRows)
+{
+    const ScriptHandle t = NewEmpty(3785);
+    const ScriptHandle source = NewEmpty(3785);
+    const auto row = [](std::uint32_t quest, std::uint32_t medal, std::int32_t count, bool withCount = true) {
+        PropertyCollection p;
+        p.SetUInt(BigBattleMedalRecord::kQuestProperty, quest);
+        p.SetEnum(BigBattleMedalRecord::kMedalProperty, medal);
+        if (withCount) p.SetInt(BigBattleMedalRecord::kCountProperty, count);
+        return NewValue(kCollectionType, p);
+    };
+    Run(0x0EC90002, Slots{Handle(t), Handle(source)} + Id(1) + Slots{Handle(row(40, 2, 1))});
+    Run(0x0EC90002, Slots{Handle(t), Handle(source)} + Id(2) + Slots{Handle(row(40, 5, 0))});
+    Run(0x0EC90002, Slots{Handle(t), Handle(source)} + Id(3) + Slots{Handle(row(40, 2, 9))}); // repeated pair
+    Run(0x0EC90002, Slots{Handle(t), Handle(source)} + Id(4) + Slots{Handle(row(41, 3, 1, false))});
+    Run(0x0EC90002, Slots{Handle(t), Handle(source)} + Id(5) + Slots{Handle(row(0, 3, 1))});
+    const BigBattleMedalRecord& r = Payload<BigBattleMedalRecord>(t);
+    ASSERT_EQ(1u, r.quests.Count());
+    EXPECT_EQ(1, *r.quests.FindValue(40)->FindValue(2));
+    // Medal 5 has no count above 0: the best is 2.
+    EXPECT_EQ(2, RunInt(0x0EC90004, {Handle(t), Int(40)}));
+    EXPECT_EQ(0, RunInt(0x0EC90004, {Handle(t), Int(41)}));
+    const ScriptHandle map = NewEmpty(11);
+    ASSERT_TRUE(Payload<InterpHashMap11>(map).Set(5u, 3u));
+    Run(0x0EC90005, {Handle(t), Int(40), Handle(map)});
+    EXPECT_EQ(5, RunInt(0x0EC90004, {Handle(t), Int(40)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0EC90001, {Handle(t)}));
+    EXPECT_FALSE(std::u16string(Payload<InterpString>(Result().AsInt()).text.GetView()).empty());
+    EXPECT_EQ(NativeStatus::Error, Call(0x0EC90002, Slots{Handle(t), Handle(-1)} + Id(1) + Slots{Handle(row(40, 2, 1))}));
 }
 
 } // namespace
