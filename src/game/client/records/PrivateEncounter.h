@@ -128,3 +128,19 @@ public:
 
     HashTable<HashMapNode<std::uint32_t, MedalCounts>> quests;
 };
+
+// PrivateEncounterGroup (script value type 2617): a group's id, an enumeration word, the
+// embedded encounter and a time. Its member list waits for the encounter member record.
+class PrivateEncounterGroup {
+public:
+    PrivateEncounterGroup() = default;
+    PrivateEncounterGroup(const PrivateEncounterGroup&) = default;
+    PrivateEncounterGroup& operator=(const PrivateEncounterGroup&) = default;
+    virtual ~PrivateEncounterGroup() = default;
+
+    InstanceID groupId = kInvalidEntityInstanceID;
+    std::uint32_t kind = 0;
+    PrivateEncounterData encounter;
+    std::uint32_t word = 0;
+    double time = 0.0;
+};

@@ -100,6 +100,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<EncounterFilter>(2715, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<MedalSummary>(3885, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<BigBattleMedalRecord>(3785, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<PrivateEncounterGroup>(2617, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },

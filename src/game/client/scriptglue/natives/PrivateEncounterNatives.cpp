@@ -1,6 +1,7 @@
 // The private encounter data natives (class 2628), the encounter filter (2715), the medal
-// summary (3885) and the medal table (3785). The attribute keys come from game script functions
-// every time they are needed. The encounter id is read through the shared record id getter.
+// summary (3885), the medal table (3785) and the encounter group (2617). The attribute keys
+// come from game script functions every time they are needed. The encounter id is read through
+// the shared record id getter.
 #include <string>
 
 #include "core/log/LogSystem.h"
@@ -29,6 +30,10 @@ constexpr std::uint32_t kEncounterType = 2628;
 constexpr std::uint32_t kFilterType = 2715;
 constexpr std::uint32_t kMedalSummaryType = 3885;
 constexpr std::uint32_t kMedalTableType = 3785;
+constexpr std::uint32_t kGroupType = 2617;
+constexpr PropertyID kGroupIdProperty = 0x10003756;
+constexpr PropertyID kGroupKindProperty = 0x10003757;
+constexpr PropertyID kGroupTimeProperty = 0x100037A4;
 constexpr std::uint32_t kScriptMapType = 11;
 constexpr std::uint32_t kIdMapType = 97;
 
@@ -349,6 +354,67 @@ NativeStatus MedalText(InterpCallContext* c)
     return interp_natives::ReturnNewString(c, m->Describe());
 }
 
+// --- The encounter group -----------------------------------------------------------------------
+
+PrivateEncounterGroup* Group(InterpCallContext* c) noexcept
+{
+    return ResolveArgumentHandleAs<PrivateEncounterGroup>(c, 1, kGroupType);
+}
+
+NativeStatus GroupEncounterOut(InterpCallContext* c)
+{
+    PrivateEncounterGroup* g = Group(c);
+    if (g == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewValue(c, kEncounterType, &g->encounter);
+}
+NativeStatus GroupEncounterIn(InterpCallContext* c)
+{
+    PrivateEncounterGroup* g = Group(c);
+    const Encounter* e = g != nullptr ? Self(c, 2) : nullptr;
+    if (e == nullptr) return NativeStatus::Error;
+    g->encounter = *e;
+    return ReturnFromNative(c);
+}
+NativeStatus SetGroupTime(InterpCallContext* c)
+{
+    PrivateEncounterGroup* g = Group(c);
+    if (g == nullptr) return NativeStatus::Error;
+    g->time = InterpArgDouble(c, 2);
+    return ReturnFromNative(c);
+}
+NativeStatus GetGroupTime(InterpCallContext* c)
+{
+    PrivateEncounterGroup* g = Group(c);
+    if (g == nullptr) return NativeStatus::Error;
+    return ReturnTime(c, g->time);
+}
+// Each of the group's properties is read only when present with its type, then the encounter.
+NativeStatus GroupReadFrom(InterpCallContext* c)
+{
+    PrivateEncounterGroup* g = Group(c);
+    const PropertyCollection* p = g != nullptr ? CollectionArg(c, 2) : nullptr;
+    if (p == nullptr) return NativeStatus::Error;
+    std::uint64_t id = 0;
+    std::uint32_t kind = 0;
+    double time = 0.0;
+    if (p->GetInstanceID(kGroupIdProperty, id)) g->groupId = id;
+    if (p->GetEnum(kGroupKindProperty, kind)) g->kind = kind;
+    if (p->GetDouble(kGroupTimeProperty, time)) g->time = time;
+    ReadFrom(g->encounter, *p);
+    return ReturnFromNative(c);
+}
+NativeStatus GroupWriteTo(InterpCallContext* c)
+{
+    PrivateEncounterGroup* g = Group(c);
+    PropertyCollection* p = g != nullptr ? CollectionArg(c, 2) : nullptr;
+    if (p == nullptr) return NativeStatus::Error;
+    p->SetInstanceID(kGroupIdProperty, g->groupId);
+    p->SetEnum(kGroupKindProperty, g->kind);
+    p->SetDouble(kGroupTimeProperty, g->time);
+    WriteTo(g->encounter, *p);
+    return ReturnFromNative(c);
+}
+
 BigBattleMedalRecord* MedalTable(InterpCallContext* c) noexcept
 {
     return ResolveArgumentHandleAs<BigBattleMedalRecord>(c, 1, kMedalTableType);
@@ -436,6 +502,12 @@ constexpr NativeRow kRows[] = {
     {0x0F2D0001, &Checked<3, &SetQuestMedal>},
     {0x0F2D0002, &Checked<3, &AddAward>},
     {0x0F2D0004, &Checked<1, &MedalText>},
+    {0x0A39000F, &Checked<1, &GroupEncounterOut>},
+    {0x0A390010, &Checked<2, &GroupEncounterIn>},
+    {0x0A390016, &Checked<3, &SetGroupTime>},
+    {0x0A390017, &Checked<1, &GetGroupTime>},
+    {0x0A39001A, &Checked<2, &GroupReadFrom>},
+    {0x0A39001B, &Checked<2, &GroupWriteTo>},
     {0x0EC90001, &Checked<1, &MedalTableText>},
     {0x0EC90002, &Checked<5, &AddMedalRow>},
     {0x0EC90004, &Checked<2, &BestMedal>},

@@ -21,7 +21,10 @@ class PrivateEncounterNatives : public game_record_test::GameRecordNativeFixture
 public:
     std::span<const PropertyRow> Properties() const override
     {
-        static const std::array<PropertyRow, 10> rows = {{
+        static const std::array<PropertyRow, 13> rows = {{
+            {0x10003756, PropertyType::InstanceID},
+            {0x10003757, PropertyType::Enum},
+            {0x100037A4, PropertyType::TimeStamp},
             {BigBattleMedalRecord::kQuestProperty, PropertyType::UInt32},
             {BigBattleMedalRecord::kMedalProperty, PropertyType::Enum},
             {BigBattleMedalRecord::kCountProperty, PropertyType::Int},
@@ -192,6 +195,31 @@ TEST_F(PrivateEncounterNatives, medalTableRefusesIncompleteAndRepeatedRows)
     ASSERT_EQ(NativeStatus::Done, Call(0x0EC90001, {Handle(t)}));
     EXPECT_FALSE(std::u16string(Payload<InterpString>(Result().AsInt()).text.GetView()).empty());
     EXPECT_EQ(NativeStatus::Error, Call(0x0EC90002, Slots{Handle(t), Handle(-1)} + Id(1) + Slots{Handle(row(40, 2, 1))}));
+}
+
+TEST_F(PrivateEncounterNatives, groupCarriesItsEncounterThroughACollection)
+{
+    const ScriptHandle g = NewEmpty(2617);
+    const ScriptHandle e = NewEmpty(kEncounterType);
+    Run(0x0A440001, {Handle(e), Int(0x70000002)});
+    Run(0x0A390010, {Handle(g), Handle(e)});
+    Run(0x0A390016, Slots{Handle(g)} + Double(12.5));
+    Payload<PrivateEncounterGroup>(g).groupId = 0x44;
+    Payload<PrivateEncounterGroup>(g).kind = 3;
+    const ScriptHandle collection = NewValue(kCollectionType, PropertyCollection());
+    Run(0x0A39001B, {Handle(g), Handle(collection)});
+
+    const ScriptHandle back = NewEmpty(2617);
+    Run(0x0A39001A, {Handle(back), Handle(collection)});
+    const PrivateEncounterGroup& r = Payload<PrivateEncounterGroup>(back);
+    EXPECT_EQ(0x44u, r.groupId);
+    EXPECT_EQ(3u, r.kind);
+    EXPECT_EQ(0x70000002u, r.encounter.encounter);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A390017, {Handle(back)}));
+    EXPECT_EQ(12.5, BitsToDouble(Result64()));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A39000F, {Handle(back)}));
+    EXPECT_EQ(0x70000002u, Payload<PrivateEncounterData>(Result().AsInt()).encounter);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0A390010, {Handle(g), Handle(g)}));
 }
 
 } // namespace
