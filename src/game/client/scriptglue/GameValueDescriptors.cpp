@@ -3,9 +3,12 @@
 #include "game/client/records/BattleStatRecords.h"
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
+#include "game/client/records/EnumIterator.h"
 #include "game/client/records/GameInfoBlock.h"
 #include "game/client/records/GameplayOptionsProfile.h"
+#include "game/client/records/HousePermissions.h"
 #include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/LocatedRecord.h"
 #include "game/client/records/MailMessage.h"
 #include "game/client/records/MapPointRegistry.h"
 #include "game/client/records/MapRecords.h"
@@ -14,6 +17,8 @@
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/PointSpacingGrid.h"
+#include "game/client/records/PrivateEncounter.h"
+#include "game/client/records/PropertyBundleRecord.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
 #include "game/client/records/ScriptStateRecords.h"
@@ -84,6 +89,18 @@ const Builder kBuilders[] = {
     // A working grid that scripts rebuild; a saved value only needs to exist.
     [] { return MakeGameRecordDescriptor<PointSpacingGrid>(4078, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<MapPointRecord>(2478, GameSerializeForm::PresenceOnly); },
+    // Working state of scripts with no saved form of their own.
+    [] { return MakeGameRecordDescriptor<EnumIterator>(2760, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<LocatedRecord>(3461, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<HousePermissions>(1980, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<HouseAccessList>(1981, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<PropertyBundleRecord>(2567, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<PrivateEncounterData>(2628, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<EncounterFilter>(2715, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<MedalSummary>(3885, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<BigBattleMedalRecord>(3785, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<PrivateEncounterGroup>(2617, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },

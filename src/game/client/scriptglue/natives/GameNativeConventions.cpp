@@ -15,6 +15,7 @@
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/PrivateEncounter.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
@@ -79,6 +80,7 @@ void RegisterBuiltInGameRecordIdTypes()
     RegisterGameRecordIdType(1968, &GameRecordIdMember<NamedCounterTable, &NamedCounterTable::key>);
     RegisterGameRecordIdType(458, &GameRecordIdMember<GameInfoBlock, &GameInfoBlock::dataId1>);
     RegisterGameRecordIdType(3680, &GameRecordIdMember<ScriptRecord3680, &ScriptRecord3680::dataId2>);
+    RegisterGameRecordIdType(2628, &GameRecordIdMember<PrivateEncounterData, &PrivateEncounterData::encounter>);
 }
 
 NativeStatus GameDataRecordGetID(InterpCallContext* context)

@@ -12,5 +12,9 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(PlainRecordNativeRows()) +
            ContributeGameRows(game_record_natives::Rows()) + ContributeGameRows(GamePlacementNativeRows()) +
            ContributeGameRows(GameCounterNativeRows()) + ContributeGameRows(GameTextNativeRows()) +
-           ContributeGameRows(GamePropertyMapNativeRows()) + ContributeGameRows(GameMapPointNativeRows());
+           ContributeGameRows(GamePropertyMapNativeRows()) + ContributeGameRows(GameMapPointNativeRows()) +
+           ContributeGameRows(GameEnumerationNativeRows()) + ContributeGameRows(GameEntityInfoNativeRows()) +
+           ContributeGameRows(GameSmallRecordNativeRows()) + ContributeGameRows(GameHouseNativeRows()) +
+           ContributeGameRows(GamePropertyValueNativeRows()) + ContributeGameRows(GamePropertyBundleNativeRows()) +
+           ContributeGameRows(GamePrivateEncounterNativeRows());
 }

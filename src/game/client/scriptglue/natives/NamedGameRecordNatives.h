@@ -47,3 +47,26 @@ std::span<const interp_natives::NativeRow> GamePropertyMapNativeRows();
 
 // The indexed tables of the map point registry (class 2479).
 std::span<const interp_natives::NativeRow> GameMapPointNativeRows();
+
+// The enumeration iterator (class 2760), the query parameter list (4067), the located record
+// (3461) and the sample list (3911).
+std::span<const interp_natives::NativeRow> GameEnumerationNativeRows();
+
+// The entity info record natives (class 2397).
+std::span<const interp_natives::NativeRow> GameEntityInfoNativeRows();
+
+// The small game record natives (classes 3346, 3740, 1990, 2032, 2031, 2050, 2049, 3181,
+// 2052 and 2745).
+std::span<const interp_natives::NativeRow> GameSmallRecordNativeRows();
+
+// The house permission natives (classes 1980 and 1981).
+std::span<const interp_natives::NativeRow> GameHouseNativeRows();
+
+// The static property value natives (class 3176).
+std::span<const interp_natives::NativeRow> GamePropertyValueNativeRows();
+
+// The property bundle natives (class 2567).
+std::span<const interp_natives::NativeRow> GamePropertyBundleNativeRows();
+
+// The private encounter data natives (class 2628) and the encounter filter (2715).
+std::span<const interp_natives::NativeRow> GamePrivateEncounterNativeRows();

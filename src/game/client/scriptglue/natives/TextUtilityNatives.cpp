@@ -1,5 +1,6 @@
-// Wide-string utilities on a script string (class 3295), the indexed text map (3103) and the
-// vector comparison (class 2107).
+// Wide-string utilities on a script string (class 3295), the indexed text map (3103), the vector
+// comparison (class 2107), the text line buffer (3634), the id list record (3832) and the id
+// map list (3600).
 #include <cmath>
 #include <string_view>
 
@@ -7,7 +8,10 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/ScriptText.h"
+#include "game/client/records/BattleStatRecords.h"
 #include "game/client/records/MapRecords.h"
+#include "game/client/records/ScriptTextRecords.h"
+#include "game/client/records/SmallValueRecords.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 
 namespace game_text_natives {
@@ -115,7 +119,93 @@ NativeStatus VectorsClose(InterpCallContext* c)
                              std::fabs(a->z - b->z) < kTolerance);
 }
 
+constexpr std::uint32_t kTextBufferType = 3634;
+constexpr std::uint32_t kIdListType = 3832;
+constexpr std::uint32_t kIdMapListType = 3600;
+constexpr std::uint32_t kStatMapType = 3621;
+
+TextBuilder* TextBuffer(InterpCallContext* c) noexcept
+{
+    return ResolveArgumentHandleAs<TextBuilder>(c, 1, kTextBufferType);
+}
+
+NativeStatus AppendLineText(InterpCallContext* c)
+{
+    TextBuilder* b = TextBuffer(c);
+    const RefWString* text = b != nullptr ? ResolveStringArg(c, 2) : nullptr;
+    if (text == nullptr) return NativeStatus::Error;
+    b->Append(*text);
+    return ReturnFromNative(c);
+}
+
+NativeStatus ResetLines(InterpCallContext* c)
+{
+    TextBuilder* b = TextBuffer(c);
+    if (b == nullptr) return NativeStatus::Error;
+    b->Reset();
+    return ReturnFromNative(c);
+}
+
+// The counter is the number of characters the buffer holds.
+template <bool kAskEmpty> NativeStatus LineCount(InterpCallContext* c)
+{
+    TextBuilder* b = TextBuffer(c);
+    if (b == nullptr) return NativeStatus::Error;
+    if (kAskEmpty) return ReturnBool(c, b->GetTotalLength() == 0);
+    return ReturnInt(c, static_cast<std::int32_t>(b->GetTotalLength()));
+}
+
+NativeStatus JoinedLines(InterpCallContext* c)
+{
+    TextBuilder* b = TextBuffer(c);
+    if (b == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewString(c, b->ToText());
+}
+
+// id (two slots): whether the list holds it, and whether it is anything but the sole id.
+template <bool kSole> NativeStatus AskId(InterpCallContext* c)
+{
+    auto* r = ResolveArgumentHandleAs<TimedProgress>(c, 1, kIdListType);
+    if (r == nullptr) return NativeStatus::Error;
+    const InstanceID id = InterpArgBits64(c, 2);
+    return ReturnBool(c, kSole ? r->IsNotSoleId(id) : r->FindId(id) >= 0);
+}
+
+// id (two slots), map: an entry with a copy of the map is appended.
+NativeStatus AppendIdMap(InterpCallContext* c)
+{
+    auto* r = ResolveArgumentHandleAs<BattleStatUpdateBlob>(c, 1, kIdMapListType);
+    const auto* map = r != nullptr ? ResolveArgumentHandleAs<BattleStatData>(c, 4, kStatMapType) : nullptr;
+    if (map == nullptr) return NativeStatus::Error;
+    r->Add(InterpArgBits64(c, 2), *map);
+    return ReturnFromNative(c);
+}
+
+NativeStatus IdMapListEmpty(InterpCallContext* c)
+{
+    auto* r = ResolveArgumentHandleAs<BattleStatUpdateBlob>(c, 1, kIdMapListType);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, r->IsEmpty());
+}
+
+NativeStatus IdMapListText(InterpCallContext* c)
+{
+    auto* r = ResolveArgumentHandleAs<BattleStatUpdateBlob>(c, 1, kIdMapListType);
+    if (r == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewString(c, r->GetDebugText());
+}
+
 constexpr NativeRow kRows[] = {
+    {0x0E320001, &Checked<1, &JoinedLines>},
+    {0x0E320002, &Checked<1, &LineCount<false>>},
+    {0x0E320003, &Checked<2, &AppendLineText>},
+    {0x0E320004, &Checked<1, &ResetLines>},
+    {0x0E320005, &Checked<1, &LineCount<true>>},
+    {0x0EF80002, &Checked<3, &AskId<false>>},
+    {0x0EF80003, &Checked<3, &AskId<true>>},
+    {0x0E100001, &Checked<1, &IdMapListText>},
+    {0x0E100002, &Checked<4, &AppendIdMap>},
+    {0x0E100003, &Checked<1, &IdMapListEmpty>},
     {0x0CDF0002, &Checked<4, &Split>},
     {0x0CDF0004, &Checked<4, &Repeat<false>>},
     {0x0CDF0005, &Checked<4, &Repeat<true>>},

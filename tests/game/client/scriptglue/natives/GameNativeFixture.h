@@ -31,6 +31,9 @@ namespace game_native_test {
 
 using namespace native_call_test;
 
+// A 64-bit id argument: two slots, the high half first.
+inline Slots Id(std::uint64_t v) { return Wide(v, InterpTag::Int64); }
+
 class GameNativeFixture : public ::testing::Test, public NativeCallFrame {
 public:
     // Contributes the natives under test to the (emptied) game table.
@@ -88,6 +91,19 @@ public:
     NativeStatus Call(NativeId id, const Slots& slots, std::int32_t passedSlots = -1)
     {
         return CallHandler(HandlerOf(id), slots, passedSlots);
+    }
+
+    // Runs a native that must succeed and answers its one-slot result.
+    std::int32_t RunInt(NativeId id, const Slots& slots)
+    {
+        EXPECT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
+        return Result().AsInt();
+    }
+    // Runs a native that must succeed and push nothing.
+    void Run(NativeId id, const Slots& slots)
+    {
+        ASSERT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
+        EXPECT_EQ(0u, ResultSlots()) << std::hex << id;
     }
 
     // A script object that stands for an engine object (an entity): bound to `engineObject`,

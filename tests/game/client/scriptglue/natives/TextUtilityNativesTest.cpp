@@ -5,6 +5,8 @@
 
 #include "GameNativeFixture.h"
 #include "core/math/Vec3.h"
+#include "game/client/records/BattleStatRecords.h"
+#include "game/client/records/SmallValueRecords.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 
@@ -17,11 +19,6 @@ public:
     void RegisterNatives() override { ASSERT_EQ(0u, RegisterGameRecordNatives()); }
     static ScriptHandle Str(const char16_t* text) { return interp_natives::NewStringObject(RefWString(text)); }
     static std::u16string TextOf(ScriptHandle h) { return std::u16string(Payload<InterpString>(h).text.GetView()); }
-    std::int32_t RunInt(NativeId id, const Slots& slots)
-    {
-        EXPECT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
-        return Result().AsInt();
-    }
 };
 
 TEST_F(TextUtilityNatives, findTextFoldsCaseUnlessAskedNotTo)
@@ -149,6 +146,52 @@ TEST_F(MapPointRegistryNatives, indexedTablesRefuseIndicesOutsideTheSeven)
     EXPECT_EQ(NativeStatus::Error, Call(0x09AF000B, {Handle(registry), Int(6), Int(1), Handle(-1)}));
     EXPECT_TRUE(FrameUntouched());
     EXPECT_EQ(NativeStatus::Done, Call(0x09AF000C, {Handle(registry)}));
+}
+
+} // namespace
+
+namespace {
+
+using namespace game_native_test;
+
+class SmallListNatives : public TextUtilityNatives {};
+
+TEST_F(SmallListNatives, textLineBufferCountsAndJoinsItsText)
+{
+    const ScriptHandle b = NewEmpty(3634);
+    EXPECT_EQ(1, RunInt(0x0E320005, {Handle(b)}));
+    for (const char16_t* piece : {u"abc", u"", u"de"})
+        ASSERT_EQ(NativeStatus::Done, Call(0x0E320003, {Handle(b), Handle(Str(piece))}));
+    EXPECT_EQ(5, RunInt(0x0E320002, {Handle(b)}));
+    EXPECT_EQ(0, RunInt(0x0E320005, {Handle(b)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E320001, {Handle(b)}));
+    EXPECT_EQ(u"abcde", TextOf(Result().AsInt()));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E320004, {Handle(b)}));
+    EXPECT_EQ(0, RunInt(0x0E320002, {Handle(b)}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x0E320003, {Handle(b), Handle(-1)}));
+}
+
+TEST_F(SmallListNatives, idListAnswersMembershipAndSoleId)
+{
+    const ScriptHandle r = NewEmpty(3832);
+    EXPECT_EQ(1, RunInt(0x0EF80003, Slots{Handle(r)} + Id(5)));
+    EXPECT_EQ(0, RunInt(0x0EF80002, Slots{Handle(r)} + Id(5)));
+    Payload<TimedProgress>(r).ids.Add(5);
+    EXPECT_EQ(1, RunInt(0x0EF80002, Slots{Handle(r)} + Id(5)));
+    EXPECT_EQ(0, RunInt(0x0EF80003, Slots{Handle(r)} + Id(5)));
+    EXPECT_EQ(1, RunInt(0x0EF80003, Slots{Handle(r)} + Id(6)));
+}
+
+TEST_F(SmallListNatives, idMapListAppendsCopies)
+{
+    const ScriptHandle r = NewEmpty(3600);
+    EXPECT_EQ(1, RunInt(0x0E100003, {Handle(r)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E100002, Slots{Handle(r)} + Id(0x10) + Slots{Handle(NewEmpty(3621))}));
+    EXPECT_EQ(0, RunInt(0x0E100003, {Handle(r)}));
+    EXPECT_EQ(0x10u, Payload<BattleStatUpdateBlob>(r).entries[0].player);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E100001, {Handle(r)}));
+    EXPECT_FALSE(TextOf(Result().AsInt()).empty());
+    EXPECT_EQ(NativeStatus::Error, Call(0x0E100002, Slots{Handle(r)} + Id(0x10) + Slots{Handle(NewEmpty(3634))}));
 }
 
 } // namespace

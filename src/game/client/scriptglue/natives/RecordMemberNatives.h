@@ -1,0 +1,127 @@
+// Get and set natives over one data member of a game record, named by a member pointer:
+//   {0x095D0006, &Checked<2, &SetWordOf<&LinkedObjectRecord::word2>>}
+// The record's value type comes from kRecordValueType<R>, which each natives file defines for
+// the records it serves. The receiver is slot 1; a setter reads its argument from slot 2.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/interp/NativeHandler.h"
+#include "engine/shared/interp/natives/ScriptNativeSupport.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
+
+namespace record_members {
+
+template <class R> inline constexpr std::uint32_t kRecordValueType = 0;
+
+template <class M> struct MemberOf;
+template <class R, class T> struct MemberOf<T R::*> {
+    using Record = R;
+    using Type = T;
+};
+
+template <auto M> auto* Receiver(InterpCallContext* c)
+{
+    using R = typename MemberOf<decltype(M)>::Record;
+    static_assert(kRecordValueType<R> != 0, "the record needs its value type");
+    return ResolveArgumentHandleAs<R>(c, 1, kRecordValueType<R>);
+}
+
+template <auto M> NativeStatus GetWordOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnInt(c, static_cast<std::int32_t>(r->*M));
+}
+template <auto M> NativeStatus SetWordOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    r->*M = static_cast<typename MemberOf<decltype(M)>::Type>(InterpArgWord(c, 2));
+    return ReturnFromNative(c);
+}
+template <auto M> NativeStatus GetFlagOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, r->*M);
+}
+template <auto M> NativeStatus SetFlagOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    r->*M = InterpArgBool(c, 2);
+    return ReturnFromNative(c);
+}
+template <auto M> NativeStatus GetId64Of(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnFromNative(c, static_cast<std::uint64_t>(r->*M), InterpTag::Int64);
+}
+template <auto M> NativeStatus SetId64Of(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    r->*M = InterpArgBits64(c, 2);
+    return ReturnFromNative(c);
+}
+template <auto M> NativeStatus GetTimeOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnTime(c, r->*M);
+}
+template <auto M> NativeStatus SetTimeOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    r->*M = InterpArgDouble(c, 2);
+    return ReturnFromNative(c);
+}
+
+// Objects: a copy of the object in slot 2 of the member's value type, or a new object that
+// holds a copy of the member.
+template <auto M, std::uint32_t kType> NativeStatus SetObjectOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    using T = typename MemberOf<decltype(M)>::Type;
+    const T* value = r != nullptr ? ResolveArgumentHandleAs<T>(c, 2, kType) : nullptr;
+    if (value == nullptr) return NativeStatus::Error;
+    r->*M = *value;
+    return ReturnFromNative(c);
+}
+template <auto M, std::uint32_t kType> NativeStatus GetObjectOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewValue(c, kType, &(r->*M));
+}
+template <auto M> NativeStatus SetInfoOf(InterpCallContext* c)
+{
+    return SetObjectOf<M, interp_natives::kStringInfoType>(c);
+}
+template <auto M> NativeStatus GetInfoOf(InterpCallContext* c)
+{
+    return GetObjectOf<M, interp_natives::kStringInfoType>(c);
+}
+inline constexpr std::uint32_t kPropertyValueType = 39;
+template <auto M> NativeStatus SetValueOf(InterpCallContext* c)
+{
+    return SetObjectOf<M, kPropertyValueType>(c);
+}
+template <auto M> NativeStatus GetValueOf(InterpCallContext* c)
+{
+    return GetObjectOf<M, kPropertyValueType>(c);
+}
+template <auto M> NativeStatus SetPositionOf(InterpCallContext* c)
+{
+    return SetObjectOf<M, interp_natives::kPositionType>(c);
+}
+template <auto M> NativeStatus GetPositionOf(InterpCallContext* c)
+{
+    return GetObjectOf<M, interp_natives::kPositionType>(c);
+}
+
+} // namespace record_members
