@@ -105,6 +105,7 @@
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/navigation/NavigationStartup.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
+#include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/PhysicsQueryService.h"
 #include "engine/shared/physics/PhysicsComponent.h"
@@ -246,6 +247,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterVolumePropertySource();
     RegisterSurfacePropertyProvider();
     RegisterFloatPropertyBlenderClass();
+    RegisterAIMovementComponentClass();
     RegisterDeferredPlacementMessage();
     // Navigation: the agent class in the path-finding kit, path data and id tables, the
     // resident-monitor counters. Nothing creates the navigation manager, so agents stay idle.

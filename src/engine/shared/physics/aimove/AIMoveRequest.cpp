@@ -84,14 +84,7 @@ void AIMoveRequest::Serialize(Archive& archive)
     SerializeRequestParams(archive, defaultParams);
     SerializeRequestParams(archive, overrideParams);
     SerializeRequestParams(archive, rangeParams);
-    // The callback is a live object of the requester (a waiting script, a component): it is
-    // not stored, and a read request has none.
-    bool callbackPresent = false;
-    archive.SerializeBool(callbackPresent);
-    if (archive.IsReading()) {
-        callback.reset();
-        if (callbackPresent) archive.SetError(E_FAIL);
-    }
+    SerializeInterface(archive, callback);
     SerializeInterface(archive, filter);
 }
 

@@ -5,8 +5,7 @@
 // The request owns its three MoveToParams; copies clone them (each keeps its own class).
 // Its archive form always reads the parameters back as the base class, refuses a missing
 // parameter object and a segment count beyond the bytes left with E_FAIL, and reads the
-// line-of-sight filter only from the filter allow-list. Callbacks live in memory only: they
-// are written as absent.
+// line-of-sight filter and the callback only from their allow-lists.
 #pragma once
 
 #include <cstdint>
@@ -67,7 +66,7 @@ struct AIMoveRequest {
     float timeLimit = -1.0f;
     InstanceID targetId = kInvalidEntityInstanceID;
     Position targetPosition;
-    std::shared_ptr<IMoveCallback> callback;
+    InterfaceHolder<MoveCallback> callback;
     InterfaceHolder<ObjectFilter> filter;
     float eyeHeight = -1.0f;
     float targetHeight = -1.0f;

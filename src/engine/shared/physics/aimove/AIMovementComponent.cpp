@@ -193,7 +193,7 @@ bool AIMovementComponent::IsFrozen() const
            (m_freezeTurning != 0 && m_request.Has(move_flags::kTurn));
 }
 
-std::uint32_t AIMovementComponent::MoveTo(const AIMoveRequest& request, std::shared_ptr<IMoveCallback> callback)
+std::uint32_t AIMovementComponent::MoveTo(const AIMoveRequest& request, InterfaceHolder<MoveCallback> callback)
 {
     Bracket bracket(*this);
     const bool frozen = request.Has(move_flags::kObeyFreezes) &&
@@ -209,7 +209,7 @@ std::uint32_t AIMovementComponent::MoveTo(const AIMoveRequest& request, std::sha
         refused = true;
     }
     if (refused) {
-        m_callbacks.NotifyCallback(callback, FillCallbackRecord(move_status::kRefused));
+        m_callbacks.NotifyCallback(callback, GetEntity(), FillCallbackRecord(move_status::kRefused));
         return 1;
     }
     if (m_active != 0) {
@@ -238,7 +238,7 @@ void AIMovementComponent::StopIfAsked(std::uint32_t always)
     if (always == 1) StopMove();
 }
 
-void AIMovementComponent::BeginMove(const AIMoveRequest& request, std::shared_ptr<IMoveCallback> callback)
+void AIMovementComponent::BeginMove(const AIMoveRequest& request, InterfaceHolder<MoveCallback> callback)
 {
     SetUpMove(request);
     if (m_debug != nullptr) {
@@ -256,7 +256,7 @@ void AIMovementComponent::SetUpMove(const AIMoveRequest& request)
 {
     ++m_moveId;
     m_request = request;
-    m_request.callback.reset();
+    m_request.callback.Reset();
     m_progress.Reset();
     m_target = TargetDescriptor(Position());
     m_status = move_status::kBegun;
@@ -306,7 +306,7 @@ MoveStatusReport AIMovementComponent::FillCallbackRecord(std::uint32_t status) c
 
 void AIMovementComponent::Notify(std::uint32_t status)
 {
-    m_callbacks.NotifyCallback(m_request.callback, FillCallbackRecord(status));
+    m_callbacks.NotifyCallback(m_request.callback, GetEntity(), FillCallbackRecord(status));
 }
 
 void AIMovementComponent::SetStatus(std::uint32_t status)
@@ -345,10 +345,10 @@ void AIMovementComponent::EndMove(std::uint32_t status)
         RemoveEntityAttachmentLater(m_request.targetId, m_attachmentKey);
         m_attachmentKey = GUID{};
     }
-    if (m_request.callback != nullptr) {
+    if (m_request.callback) {
         const MoveStatusReport report = FillCallbackRecord(status);
-        std::shared_ptr<IMoveCallback> callback = std::move(m_request.callback);
-        m_callbacks.NotifyCallback(callback, report);
+        InterfaceHolder<MoveCallback> callback = std::move(m_request.callback);
+        m_callbacks.NotifyCallback(callback, GetEntity(), report);
     }
 }
 

@@ -125,7 +125,7 @@ public:
     void RemoveMovementListener(AIMovementListener* listener);
 
     // 0 when the move began, 1 when it was refused (the callback then hears status 17).
-    std::uint32_t MoveTo(const AIMoveRequest& request, std::shared_ptr<IMoveCallback> callback);
+    std::uint32_t MoveTo(const AIMoveRequest& request, InterfaceHolder<MoveCallback> callback);
     // Ends the active move with status 3; false when none is active.
     bool StopMove();
     bool StopMoveById(std::uint32_t moveId);
@@ -177,7 +177,7 @@ protected:
 private:
     class Bracket;
 
-    void BeginMove(const AIMoveRequest& request, std::shared_ptr<IMoveCallback> callback);
+    void BeginMove(const AIMoveRequest& request, InterfaceHolder<MoveCallback> callback);
     void SetUpMove(const AIMoveRequest& request);
     void SetActive(bool on);
     void SetStatus(std::uint32_t status);

@@ -6,34 +6,19 @@
 #include <memory>
 #include <vector>
 
+#include "core/object/ClassFactory.h"
+#include "core/object/SerializableClassRegistry.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/physics/aimove/support/RecordingMoveCallback.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
 using namespace physicstest;
-
-class AIMoveRecordingCallback : public IMoveCallback {
-public:
-    void OnMoveStatus(const MoveStatusReport& r) override
-    {
-        reports.push_back(r);
-        if (then) then(r);
-    }
-    std::vector<std::uint32_t> Statuses() const
-    {
-        std::vector<std::uint32_t> out;
-        for (const MoveStatusReport& r : reports)
-            out.push_back(r.status);
-        return out;
-    }
-    std::vector<MoveStatusReport> reports;
-    std::function<void(const MoveStatusReport&)> then;
-};
 
 namespace {
 
@@ -104,19 +89,20 @@ protected:
     }
 
     PhysicsTestWorld world;
-    std::shared_ptr<AIMoveRecordingCallback> callback = std::make_shared<AIMoveRecordingCallback>();
+    RecordingMoveCallback* callback = nullptr;
+    InterfaceHolder<MoveCallback> callbackHolder = RecordingMoveCallback::Make(&callback);
 };
 
 TEST_F(AIMovementTest, refusalsAnswerOneAndCallBackWithStatus17)
 {
     AIMovementComponent* immobile = MakeMover(0x41, kPhysicsKindImmobile);
     ASSERT_NE(nullptr, immobile);
-    EXPECT_EQ(1u, immobile->MoveTo(ToPosition(20, 10, 1), callback));
+    EXPECT_EQ(1u, immobile->MoveTo(ToPosition(20, 10, 1), callbackHolder));
     AIMovementComponent* unplaced = MakeMover(0x42, kPhysicsKindMobile, false);
-    EXPECT_EQ(1u, unplaced->MoveTo(ToPosition(20, 10, 1), callback));
+    EXPECT_EQ(1u, unplaced->MoveTo(ToPosition(20, 10, 1), callbackHolder));
     AIMovementComponent* frozen = MakeMover(0x43);
     Freeze(frozen, aimove_properties::kFreezeMoving);
-    EXPECT_EQ(1u, frozen->MoveTo(ToPosition(20, 10, 1), callback));
+    EXPECT_EQ(1u, frozen->MoveTo(ToPosition(20, 10, 1), callbackHolder));
     EXPECT_EQ((std::vector<std::uint32_t>{17, 17, 17}), callback->Statuses());
     EXPECT_FALSE(immobile->IsMoving() || unplaced->IsMoving() || frozen->IsMoving());
 }
@@ -127,7 +113,7 @@ TEST_F(AIMovementTest, aFreezeIsIgnoredByRequestsThatDoNotObeyIt)
     Freeze(c, aimove_properties::kFreezeTurning);
     AIMoveRequest r = ToPosition(20, 10, 1);
     r.SetFlags(move_flags::kMove | move_flags::kTurn);
-    EXPECT_EQ(0u, c->MoveTo(r, callback));
+    EXPECT_EQ(0u, c->MoveTo(r, callbackHolder));
     EXPECT_TRUE(c->IsMoving());
     EXPECT_TRUE(world.properties.GetBool(c->GetEntity(), aimove_properties::kActive));
     EXPECT_EQ(1u, c->GetMoveId());
@@ -137,7 +123,7 @@ TEST_F(AIMovementTest, aFreezeIsIgnoredByRequestsThatDoNotObeyIt)
 TEST_F(AIMovementTest, aMoveSteersTowardsItsTargetAndEndsWithStatus15OnArrival)
 {
     AIMovementComponent* c = MakeMover(0x45);
-    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callback));
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
     AIMovementOutput out;
     ASSERT_TRUE(c->ComputeMovement(0.5f, 1.0, out));
     EXPECT_NEAR(1.0f, out.velocity.x, 1e-4f); // 2 units/s for half a second, along +x
@@ -161,9 +147,10 @@ TEST_F(AIMovementTest, aMoveSteersTowardsItsTargetAndEndsWithStatus15OnArrival)
 TEST_F(AIMovementTest, stoppingByAnOldMoveIdDoesNothing)
 {
     AIMovementComponent* c = MakeMover(0x46);
-    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callback));
-    auto second = std::make_shared<AIMoveRecordingCallback>();
-    ASSERT_EQ(0u, c->MoveTo(ToPosition(30, 10, 1), second));
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
+    RecordingMoveCallback* second = nullptr;
+    const InterfaceHolder<MoveCallback> secondHolder = RecordingMoveCallback::Make(&second);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(30, 10, 1), secondHolder));
     EXPECT_EQ((std::vector<std::uint32_t>{3}), callback->Statuses()) << "the interrupted move hears 3";
     EXPECT_FALSE(c->StopMoveById(1));
     EXPECT_TRUE(c->IsMoving());
@@ -175,13 +162,14 @@ TEST_F(AIMovementTest, stoppingByAnOldMoveIdDoesNothing)
 TEST_F(AIMovementTest, aCallbackThatStartsANewMoveRunsAfterTheOuterCallReturns)
 {
     AIMovementComponent* c = MakeMover(0x47);
-    auto next = std::make_shared<AIMoveRecordingCallback>();
+    RecordingMoveCallback* next = nullptr;
+    const InterfaceHolder<MoveCallback> nextHolder = RecordingMoveCallback::Make(&next);
     int depthSeen = -1;
     callback->then = [&](const MoveStatusReport&) {
         depthSeen = c->GetCallbackDepth();
-        EXPECT_EQ(0u, c->MoveTo(ToPosition(30, 10, 1), next));
+        EXPECT_EQ(0u, c->MoveTo(ToPosition(30, 10, 1), nextHolder));
     };
-    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callback));
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
     EXPECT_TRUE(c->StopMove());
     EXPECT_EQ((std::vector<std::uint32_t>{3}), callback->Statuses());
     EXPECT_EQ(1, depthSeen) << "called from the dispatch pass, not from inside StopMove";
@@ -194,7 +182,7 @@ TEST_F(AIMovementTest, aCallbackThatStartsANewMoveRunsAfterTheOuterCallReturns)
 TEST_F(AIMovementTest, twentyFlatSamplesEndAMoveThatMustProgressAsStuck)
 {
     AIMovementComponent* c = MakeMover(0x48);
-    ASSERT_EQ(0u, c->MoveTo(ToPosition(40, 10, 1), callback));
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(40, 10, 1), callbackHolder));
     AIMovementOutput out;
     for (int i = 0; i < 19; ++i)
         ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0 + 0.1 * i, out));
@@ -211,7 +199,7 @@ TEST_F(AIMovementTest, aTwoSecondTimeLimitEndsTheMoveTwoSecondsAfterTheFirstChec
     AIMoveRequest r = ToPosition(40, 10, 1);
     r.SetFlags(move_flags::kMove | move_flags::kTurn);
     r.timeLimit = 2.0f;
-    ASSERT_EQ(0u, c->MoveTo(r, callback));
+    ASSERT_EQ(0u, c->MoveTo(r, callbackHolder));
     AIMovementOutput out;
     ASSERT_TRUE(c->ComputeMovement(0.1f, 5.0, out));
     EXPECT_DOUBLE_EQ(7.0, c->GetDeadline());
@@ -224,7 +212,7 @@ TEST_F(AIMovementTest, aTwoSecondTimeLimitEndsTheMoveTwoSecondsAfterTheFirstChec
 TEST_F(AIMovementTest, listenersHearActivationAtOnceDuringAMoveAndLeavingTheWorldStopsIt)
 {
     AIMovementComponent* c = MakeMover(0x4A);
-    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callback));
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
     CountingListener listener;
     c->AddMovementListener(&listener);
     EXPECT_EQ(1, listener.activated);
@@ -240,7 +228,7 @@ TEST_F(AIMovementTest, debugDrawingSwitchedOffAndOnDrawsAgainAtOnce)
 {
     AIMovementComponent* c = MakeMover(0x4B);
     c->SetDebugDrawing(true);
-    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callback));
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
     AIMovementOutput out;
     ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0, out));
     ASSERT_NE(nullptr, c->GetDebugMarkers());
@@ -253,12 +241,14 @@ TEST_F(AIMovementTest, debugDrawingSwitchedOffAndOnDrawsAgainAtOnce)
     EXPECT_DOUBLE_EQ(1.1, c->GetDebugMarkers()->lastDrawTime);
 }
 
-TEST_F(AIMovementTest, anActiveMoveSurvivesItsArchiveWithoutItsCallback)
+TEST_F(AIMovementTest, anActiveMoveSurvivesItsArchiveWithItsCallback)
 {
+    RegisterClassFactoryOnce<RecordingMoveCallback>(RecordingMoveCallback::ClassId);
+    SerializableClassRegistry::RegisterFor(MoveCallback::InterfaceId, RecordingMoveCallback::ClassId);
     AIMovementComponent* c = MakeMover(0x4C);
     AIMoveRequest r = ToPosition(20, 10, 1.5f);
     r.timeLimit = 30.0f;
-    ASSERT_EQ(0u, c->MoveTo(r, callback));
+    ASSERT_EQ(0u, c->MoveTo(r, callbackHolder));
     AIMovementOutput out;
     ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0, out));
     c->SetDebugDrawing(true);
@@ -280,7 +270,8 @@ TEST_F(AIMovementTest, anActiveMoveSurvivesItsArchiveWithoutItsCallback)
     EXPECT_EQ(c->GetRangeState(), copy->GetRangeState());
     ASSERT_NE(nullptr, copy->GetRequest().rangeParams);
     EXPECT_FLOAT_EQ(1.5f, copy->GetRequest().rangeParams->maxRange);
-    EXPECT_EQ(nullptr, copy->GetRequest().callback);
+    ASSERT_TRUE(copy->GetRequest().callback);
+    EXPECT_EQ(RecordingMoveCallback::ClassId, *copy->GetRequest().callback->GetClassID());
     EXPECT_EQ(0u, copy->GetTracker().Count()) << "a read tracker starts empty";
     EXPECT_NE(nullptr, copy->GetDebugMarkers());
 
