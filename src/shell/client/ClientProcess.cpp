@@ -106,6 +106,7 @@
 #include "engine/shared/navigation/NavigationStartup.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
+#include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/PhysicsQueryService.h"
 #include "engine/shared/physics/PhysicsComponent.h"
@@ -248,6 +249,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterSurfacePropertyProvider();
     RegisterFloatPropertyBlenderClass();
     RegisterAIMovementComponentClass();
+    RegisterMoveCallbackClasses();
     RegisterDeferredPlacementMessage();
     // Navigation: the agent class in the path-finding kit, path data and id tables, the
     // resident-monitor counters. Nothing creates the navigation manager, so agents stay idle.
