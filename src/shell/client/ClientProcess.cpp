@@ -104,6 +104,7 @@
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/navigation/NavigationStartup.h"
+#include "engine/shared/entity/access/PlacementRequests.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
@@ -251,6 +252,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterAIMovementComponentClass();
     RegisterMoveCallbackClasses();
     RegisterDeferredPlacementMessage();
+    RegisterPlacementRequests();
     // Navigation: the agent class in the path-finding kit, path data and id tables, the
     // resident-monitor counters. Nothing creates the navigation manager, so agents stay idle.
     RegisterNavigationStartup();

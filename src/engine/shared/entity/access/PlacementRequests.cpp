@@ -1,0 +1,166 @@
+#include "engine/shared/entity/access/PlacementRequests.h"
+
+#include "core/object/ClassFactory.h"
+#include "core/object/SerializableClassRegistry.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/physics/DeferredPlacementMessage.h"
+#include "net/message/MessageDispatcher.h"
+#include "net/message/NetMessage.h"
+
+namespace {
+
+constexpr std::uint32_t kPlacementFlagCallback = 0x10;
+
+PlacementRetrySettings g_retrySettings;
+
+// Keeps the retry settings in step with the world properties.
+class RetrySettingsObserver final : public PropertyObserver {
+public:
+    void OnPropertyAdded(void*, const PropertyValue& value) override { g_retrySettings.Apply(value); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override
+    {
+        g_retrySettings.Apply(value);
+    }
+    void OnPropertyRemoved(void*, const PropertyValue& value) override
+    {
+        g_retrySettings.Restore(value.GetPropertyID());
+    }
+};
+RetrySettingsObserver g_retryObserver;
+
+std::uint32_t PlaceWithCallback(WorldEntity* entity, const ResolvedPosition& position, PlacementCallback* callback)
+{
+    ResolvedPosition rp(position);
+    rp.flags |= kPlacementFlagCallback;
+    rp.attachment.Attach(callback);
+    return SetEntityPosition(entity, rp, 0);
+}
+
+} // namespace
+
+PlacementRetrySettings& PlacementRetrySettings::Get() noexcept
+{
+    return g_retrySettings;
+}
+
+void PlacementRetrySettings::Apply(const PropertyValue& value)
+{
+    switch (value.GetPropertyID()) {
+    case kCountProperty: {
+        std::uint32_t n = 0;
+        std::int32_t i = 0;
+        if (value.GetUInt(n))
+            count = static_cast<std::int32_t>(n);
+        else if (value.GetInt(i))
+            count = i;
+        break;
+    }
+    case kEnabledProperty: {
+        bool on = true;
+        if (value.GetBool(on)) enabled = on;
+        break;
+    }
+    case kDelayProperty: {
+        float seconds = 2.0f;
+        if (value.GetFloat(seconds)) delay = seconds;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void PlacementRetrySettings::Restore(PropertyID id)
+{
+    const PlacementRetrySettings defaults;
+    if (id == kCountProperty) count = defaults.count;
+    if (id == kEnabledProperty) enabled = defaults.enabled;
+    if (id == kDelayProperty) delay = defaults.delay;
+}
+
+HRESULT PlacementCallback::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == PositionAttachment::InterfaceId || iid == IID_Base) {
+        *out = static_cast<PositionAttachment*>(this);
+    } else if (iid == SerializableObject::InterfaceId) {
+        *out = static_cast<SerializableObject*>(this);
+    } else {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+std::uint32_t PlacementCallback::Release()
+{
+    const std::uint32_t left = --m_refCount;
+    if (left == 0) delete this;
+    return left;
+}
+
+void PlacementCallback::Serialize(Archive& archive)
+{
+    SerializeUInt64Field(archive, owner);
+    waitRecord.Serialize(archive);
+    archive.SerializeBool(removeOnFailure);
+    std::uint32_t retries = static_cast<std::uint32_t>(retriesLeft);
+    archive.SerializeUInt32(retries);
+    retriesLeft = static_cast<std::int32_t>(retries);
+}
+
+void PlacementCallback::OnPlacementDone(WorldEntity* entity, const ResolvedPosition& position, std::uint32_t result)
+{
+    if (entity == nullptr) return;
+    const PlacementRetrySettings& settings = PlacementRetrySettings::Get();
+    if (result == 2 && settings.enabled && retriesLeft > 0) {
+        auto* message = new DeferredPlacementMessage();
+        message->position = position;
+        message->mode = 0;
+        MessageSendOptions options;
+        options.flags = MessageSendOptions::kFlagTimed;
+        options.dueTime = GetEntityTime(nullptr) + settings.delay;
+        options.destination = MessageAddress::Single(entity->instanceID);
+        SendNetMessage(message, options);
+        message->Release();
+        --retriesLeft;
+        return;
+    }
+    if (owner != kInvalidEntityInstanceID) {
+        MessageSendOptions options;
+        options.flags = MessageSendOptions::kFlagImmediate;
+        options.destination = MessageAddress::Single(owner);
+        SendNetMessage(new PlacementDoneMessage(waitRecord, owner, static_cast<std::int32_t>(result)), options);
+    }
+    if (result != 0 && removeOnFailure) RequestEntityRemoval(entity);
+}
+
+std::uint32_t SetEntityPositionWithCallback(WorldEntity* entity, const ResolvedPosition& position,
+                                            bool removeOnFailure)
+{
+    return PlaceWithCallback(entity, position,
+                             new PlacementCallback(kInvalidEntityInstanceID, ScriptWaitRecord(), removeOnFailure));
+}
+
+std::uint32_t SetEntityPositionFromScript(const ScriptWaitRecord& caller, InstanceID callerOwner, WorldEntity* entity,
+                                          const ResolvedPosition& position, bool removeOnFailure)
+{
+    return PlaceWithCallback(entity, position, new PlacementCallback(callerOwner, caller, removeOnFailure));
+}
+
+void RegisterPlacementRequests()
+{
+    RegisterClassFactoryOnce<PlacementCallback>(PlacementCallback::ClassId);
+    SerializableClassRegistry::RegisterFor(PositionAttachment::InterfaceId, PlacementCallback::ClassId);
+    for (PropertyID id : {PlacementRetrySettings::kCountProperty, PlacementRetrySettings::kEnabledProperty,
+                          PlacementRetrySettings::kDelayProperty})
+        WorldProperties::AddListener(id, &g_retryObserver);
+}
