@@ -252,6 +252,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterAIMovementComponentClass();
     RegisterMoveCallbackClasses();
     RegisterDeferredPlacementMessage();
+    RegisterPlacementRequests();
     // Navigation: the agent class in the path-finding kit, path data and id tables, the
     // resident-monitor counters. Nothing creates the navigation manager, so agents stay idle.
     RegisterNavigationStartup();
@@ -260,7 +261,6 @@ void ClientProcessStartup(int argc, const char* const* argv)
     SetPhysicsEntityClock(&GetEntityTime);
     RegisterClientWorldPropertySource();
     RegisterWorldPropertyMessages();
-    RegisterPlacementRequests();
     RegisterDebugRenderObjects({[](bool* address, const RefString& name, const RefString& description) {
                                     Console::RegisterVariable(address, name, description);
                                 },

@@ -9,7 +9,6 @@
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
-#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "net/message/MessageDispatcher.h"
 #include "net/message/NetMessage.h"
@@ -17,23 +16,6 @@
 namespace {
 
 constexpr std::uint32_t kPlacementFlagCallback = 0x10;
-
-PlacementRetrySettings g_retrySettings;
-
-// Keeps the retry settings in step with the world properties.
-class RetrySettingsObserver final : public PropertyObserver {
-public:
-    void OnPropertyAdded(void*, const PropertyValue& value) override { g_retrySettings.Apply(value); }
-    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override
-    {
-        g_retrySettings.Apply(value);
-    }
-    void OnPropertyRemoved(void*, const PropertyValue& value) override
-    {
-        g_retrySettings.Restore(value.GetPropertyID());
-    }
-};
-RetrySettingsObserver g_retryObserver;
 
 std::uint32_t PlaceWithCallback(WorldEntity* entity, const ResolvedPosition& position, PlacementCallback* callback)
 {
@@ -44,46 +26,6 @@ std::uint32_t PlaceWithCallback(WorldEntity* entity, const ResolvedPosition& pos
 }
 
 } // namespace
-
-PlacementRetrySettings& PlacementRetrySettings::Get() noexcept
-{
-    return g_retrySettings;
-}
-
-void PlacementRetrySettings::Apply(const PropertyValue& value)
-{
-    switch (value.GetPropertyID()) {
-    case kCountProperty: {
-        std::uint32_t n = 0;
-        std::int32_t i = 0;
-        if (value.GetUInt(n))
-            count = static_cast<std::int32_t>(n);
-        else if (value.GetInt(i))
-            count = i;
-        break;
-    }
-    case kEnabledProperty: {
-        bool on = true;
-        if (value.GetBool(on)) enabled = on;
-        break;
-    }
-    case kDelayProperty: {
-        float seconds = 2.0f;
-        if (value.GetFloat(seconds)) delay = seconds;
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void PlacementRetrySettings::Restore(PropertyID id)
-{
-    const PlacementRetrySettings defaults;
-    if (id == kCountProperty) count = defaults.count;
-    if (id == kEnabledProperty) enabled = defaults.enabled;
-    if (id == kDelayProperty) delay = defaults.delay;
-}
 
 HRESULT PlacementCallback::QueryInterface(REFIID iid, void** out)
 {
@@ -120,14 +62,14 @@ void PlacementCallback::Serialize(Archive& archive)
 void PlacementCallback::OnPlacementDone(WorldEntity* entity, const ResolvedPosition& position, std::uint32_t result)
 {
     if (entity == nullptr) return;
-    const PlacementRetrySettings& settings = PlacementRetrySettings::Get();
+    const MoveRequestSettings& settings = GetMoveRequestSettings();
     if (result == 2 && settings.enabled && retriesLeft > 0) {
         auto* message = new DeferredPlacementMessage();
         message->position = position;
         message->mode = 0;
         MessageSendOptions options;
         options.flags = MessageSendOptions::kFlagTimed;
-        options.dueTime = GetEntityTime(nullptr) + settings.delay;
+        options.dueTime = GetEntityTime(nullptr) + settings.value;
         options.destination = MessageAddress::Single(entity->instanceID);
         SendNetMessage(message, options);
         message->Release();
@@ -160,7 +102,4 @@ void RegisterPlacementRequests()
 {
     RegisterClassFactoryOnce<PlacementCallback>(PlacementCallback::ClassId);
     SerializableClassRegistry::RegisterFor(PositionAttachment::InterfaceId, PlacementCallback::ClassId);
-    for (PropertyID id : {PlacementRetrySettings::kCountProperty, PlacementRetrySettings::kEnabledProperty,
-                          PlacementRetrySettings::kDelayProperty})
-        WorldProperties::AddListener(id, &g_retryObserver);
 }

@@ -2,8 +2,8 @@
 // the placement service put off (result 2), then tells the waiting script through message
 // 0x3E and removes the entity when asked to and the placement failed.
 //
-// Retries are bounded by the world's retry settings (world properties 2744 to 2746: count 30,
-// enabled, 2 seconds apart by default), so a placement that is never accepted ends with its
+// Retries are bounded by the world's move request settings (world properties 2744 to 2746:
+// count 30, enabled, 2 seconds apart by default; GetMoveRequestSettings), so a placement that is never accepted ends with its
 // refusal instead of retrying for ever. The callback is archived by class id (allow-listed
 // for the placement callback interface). Main thread only.
 #pragma once
@@ -13,26 +13,9 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/ScriptWaitRecord.h"
 #include "engine/shared/physics/ResolvedPosition.h"
-#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/physics/PhysicsClock.h"
 
 class WorldEntity;
-
-// The retry settings of refused placements, kept up to date from the world properties.
-struct PlacementRetrySettings {
-    static constexpr PropertyID kCountProperty = 2744;
-    static constexpr PropertyID kEnabledProperty = 2745;
-    static constexpr PropertyID kDelayProperty = 2746;
-
-    bool enabled = true;
-    std::int32_t count = 30;
-    float delay = 2.0f;
-
-    static PlacementRetrySettings& Get() noexcept;
-    // Takes a world property's value (other ids and value types are ignored).
-    void Apply(const PropertyValue& value);
-    // The removed property's default.
-    void Restore(PropertyID id);
-};
 
 class PlacementCallback final : public PositionAttachment, public SerializableObject {
 public:
@@ -57,7 +40,7 @@ public:
     InstanceID owner = kInvalidEntityInstanceID;
     ScriptWaitRecord waitRecord;
     bool removeOnFailure = false;
-    std::int32_t retriesLeft = PlacementRetrySettings::Get().count;
+    std::int32_t retriesLeft = GetMoveRequestSettings().count;
 
 private:
     ~PlacementCallback() override = default;
@@ -71,6 +54,5 @@ std::uint32_t SetEntityPositionWithCallback(WorldEntity* entity, const ResolvedP
 std::uint32_t SetEntityPositionFromScript(const ScriptWaitRecord& caller, InstanceID callerOwner, WorldEntity* entity,
                                           const ResolvedPosition& position, bool removeOnFailure);
 
-// Files the callback factory, allow-lists it and subscribes the retry settings to the world
-// properties (start-up list).
+// Files the callback factory and allow-lists it for the placement callback interface.
 void RegisterPlacementRequests();

@@ -10,8 +10,6 @@
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
-#include "engine/shared/property/MasterProperty.h"
-#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "net/message/MessageDispatcher.h"
 
 using namespace physicstest;
@@ -58,11 +56,6 @@ protected:
         SetEntityRemovalPoster([](InstanceID id) { g_removed.push_back(id); });
         SetGlobalGameClock([] { return 100.0; });
         g_removed.clear();
-        if (MasterProperty* table = MasterProperty::Get()) {
-            table->AddDefinition(proptest::MakeDefinition(PlacementRetrySettings::kCountProperty, PropertyType::UInt32));
-            table->AddDefinition(proptest::MakeDefinition(PlacementRetrySettings::kEnabledProperty, PropertyType::Bool));
-            table->AddDefinition(proptest::MakeDefinition(PlacementRetrySettings::kDelayProperty, PropertyType::Float));
-        }
         entity = world.Make(0x61);
     }
     ~PlacementRequestsTest() override
@@ -71,7 +64,7 @@ protected:
         dispatcher->Release();
         SetEntityRemovalPoster(nullptr);
         SetGlobalGameClock(nullptr);
-        PlacementRetrySettings::Get() = PlacementRetrySettings();
+        GetMoveRequestSettings() = MoveRequestSettings();
     }
 
     // A callback the test holds one reference on.
@@ -107,10 +100,7 @@ TEST_F(PlacementRequestsTest, aPutOffPlacementIsRetriedThirtyTimesTwoSecondsApar
 
 TEST_F(PlacementRequestsTest, withRetriesSwitchedOffTheFirstRefusalIsAnsweredAtOnce)
 {
-    PropertyValue off(PlacementRetrySettings::kEnabledProperty);
-    ASSERT_TRUE(off.SetBool(false));
-    PlacementRetrySettings::Get().Apply(off);
-    ASSERT_FALSE(PlacementRetrySettings::Get().enabled);
+    GetMoveRequestSettings().enabled = false;
     InterfaceHolder<PositionAttachment> cb = Callback(0x99, true);
     cb->OnPlacementDone(entity, ResolvedPosition(), 2);
     ASSERT_EQ(1u, dispatcher->sent.size());
@@ -132,23 +122,6 @@ TEST_F(PlacementRequestsTest, successKeepsTheEntityAndNoOwnerMeansNoAnswer)
     EXPECT_EQ((std::vector<InstanceID>{0x61}), g_removed);
     anonymous->OnPlacementDone(nullptr, ResolvedPosition(), 1);
     EXPECT_EQ(1u, g_removed.size());
-}
-
-TEST_F(PlacementRequestsTest, retrySettingsFollowTheWorldPropertiesAndTheirRemoval)
-{
-    PlacementRetrySettings s;
-    PropertyValue count(PlacementRetrySettings::kCountProperty);
-    PropertyValue delay(PlacementRetrySettings::kDelayProperty);
-    ASSERT_TRUE(count.SetUInt(5));
-    ASSERT_TRUE(delay.SetFloat(0.5f));
-    s.Apply(count);
-    s.Apply(delay);
-    EXPECT_EQ(5, s.count);
-    EXPECT_FLOAT_EQ(0.5f, s.delay);
-    s.Restore(PlacementRetrySettings::kCountProperty);
-    s.Restore(PlacementRetrySettings::kDelayProperty);
-    EXPECT_EQ(30, s.count);
-    EXPECT_FLOAT_EQ(2.0f, s.delay);
 }
 
 TEST_F(PlacementRequestsTest, theCallbackArchiveHoldsOwnerRecordFlagAndRetries)
