@@ -107,6 +107,7 @@
 #include "engine/shared/entity/access/PlacementRequests.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
+#include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/PhysicsQueryService.h"
@@ -251,6 +252,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterFloatPropertyBlenderClass();
     RegisterAIMovementComponentClass();
     RegisterMoveCallbackClasses();
+    RegisterPathFollowingComponentClass();
     RegisterDeferredPlacementMessage();
     RegisterPlacementRequests();
     // Navigation: the agent class in the path-finding kit, path data and id tables, the

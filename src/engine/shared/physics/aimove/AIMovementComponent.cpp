@@ -548,6 +548,11 @@ bool AIMovementComponent::ComputeMovement(float dt, double time, AIMovementOutpu
     return true;
 }
 
+void AIMovementComponent::GetUpcomingWaypoints(std::uint32_t, std::vector<Position>&)
+{
+    // Moves follow no path plan here: the target is the only point ahead.
+}
+
 RefString AIMovementComponent::Describe() const
 {
     return RefString::FromFormat("move-to [%u] (%u)", m_status, m_rangeState);

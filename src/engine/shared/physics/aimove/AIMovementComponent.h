@@ -144,6 +144,11 @@ public:
     // The velocity hint of moves that scale speed by distance, and its base speed.
     void SetSpeedHint(const Vec3& hint, float baseSpeed);
 
+    // The waypoints after the current target; none without a path plan or with an external target.
+    void GetUpcomingWaypoints(std::uint32_t count, std::vector<Position>& out);
+    // Where the move is heading now (the position parameters' centre around the target).
+    Position GetTargetPosition() const { return TargetPosition(); }
+    double GetLastUpdateTime() const { return m_lastUpdateTime; }
     std::uint32_t GetMoveId() const { return m_moveId; }
     std::uint32_t GetStatus() const { return m_status; }
     std::uint32_t GetRangeState() const { return m_rangeState; }

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::uint32_t kNoGameComponent = 3;
-constexpr std::uint32_t kComponentPathFollowing = 33;
 constexpr std::int32_t kMaxNestedRefusals = 6;
 
 std::int32_t g_refusalDepth = 0;

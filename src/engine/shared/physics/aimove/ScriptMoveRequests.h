@@ -27,6 +27,7 @@ inline constexpr std::uint32_t kEntityPathFinished = 0x009E0001;
 } // namespace move_natives
 
 inline constexpr std::uint32_t kMoveWaitingProperty = 2273;
+inline constexpr std::uint32_t kComponentPathFollowing = 33;
 
 // What the requests need of the interpreter and the entity's game component.
 struct MoveScriptHooks {

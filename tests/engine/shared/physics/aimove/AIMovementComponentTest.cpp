@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
+
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,13 +52,15 @@ protected:
             for (const auto& [id, type] : definitions)
                 table->AddDefinition(proptest::MakeDefinition(id, type));
         }
-        world.container.factory->types = {17, 9, 11, 1, kComponentAIMovement};
+        world.container.factory->types = {17, 9, 11, 1, kComponentAIMovement, kComponentPathFollowing};
         auto physics = world.container.factory->makeComponent;
         world.container.factory->makeComponent = [physics](std::uint32_t type, EntityConstructionRequest& request) {
             if (type == kComponentAIMovement) return static_cast<EntityComponent*>(new AIMovementComponent());
+            if (type == kComponentPathFollowing) return static_cast<EntityComponent*>(new AIPathFollowingComponent());
             return physics(type, request);
         };
         RegisterAIMovementComponentClass();
+        RegisterPathFollowingComponentClass();
     }
 
     AIMovementComponent* MakeMover(InstanceID id, std::int32_t kind = kPhysicsKindMobile, bool place = true)
@@ -336,4 +341,98 @@ TEST(AIMoveRequest, aSegmentCountBeyondTheBytesLeftFails)
     read.Serialize(reader);
     EXPECT_TRUE(reader.IsInError());
     EXPECT_TRUE(read.segments.empty());
+}
+
+// --- Path following ------------------------------------------------------------------------
+
+namespace {
+
+AIMoveRequestEx PathTo(float x, float y)
+{
+    AIMoveRequestEx r;
+    r.targetKind = kMoveTargetPosition;
+    r.targetPosition = PhysicsTestWorld::Outdoor(5, 5, x, y);
+    r.rangeParams = std::make_unique<MoveToParams>(0.0f, 1.0f);
+    r.turnRate = 100.0f;
+    r.waypointCount = 2;
+    return r;
+}
+
+} // namespace
+
+TEST_F(AIMovementTest, aScriptedMoveRunsThroughTheAIAndSteersTowardsItsTarget)
+{
+    AIMovementComponent* ai = MakeMover(0x51);
+    AIPathFollowingComponent* path = GetPathFollowingComponent(ai->GetEntity());
+    ASSERT_NE(nullptr, path);
+    AIMoveRequestEx request = PathTo(10, 30); // straight ahead along +y
+    request.callback = callbackHolder;
+    std::uint32_t id = 0;
+    ASSERT_TRUE(path->StartScriptedMove(request, id));
+    EXPECT_EQ(ai->GetMoveId(), id);
+    EXPECT_TRUE(ai->IsMoving());
+    std::uint32_t again = 0;
+    EXPECT_FALSE(path->StartScriptedMove(request, again)) << "already active";
+    EXPECT_EQ(id, ai->GetMoveId()) << "the AI was not asked again";
+
+    PathFollowingOutput state;
+    float speed = 0.0f;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(path->UpdatePathFollowing(0.1f, 0, 1.0 + 0.1 * i, state));
+        speed = state.forwardSpeed;
+    }
+    EXPECT_EQ(1u, path->GetFollowing().Queue().Size()) << "equal samples are not queued twice";
+    EXPECT_NEAR(0.0f, state.heading, 1e-3f);
+    EXPECT_GT(speed, 0.5f);
+
+    EXPECT_FALSE(StopPathIf(ai->GetEntity(), id + 1));
+    EXPECT_TRUE(path->IsActive());
+    EXPECT_TRUE(StopPathIf(ai->GetEntity(), id));
+    EXPECT_FALSE(path->IsActive());
+    EXPECT_FALSE(ai->IsMoving());
+    EXPECT_EQ((std::vector<std::uint32_t>{3}), callback->Statuses()) << "relayed to the request's callback";
+}
+
+TEST_F(AIMovementTest, theEndOfTheAIMoveEndsTheScriptedMove)
+{
+    AIMovementComponent* ai = MakeMover(0x52);
+    AIPathFollowingComponent* path = GetPathFollowingComponent(ai->GetEntity());
+    AIMoveRequestEx request = PathTo(10, 30);
+    request.callback = callbackHolder;
+    ASSERT_TRUE(StartPath(ai->GetEntity(), request, 0));
+    ASSERT_TRUE(ai->StopMove());
+    EXPECT_FALSE(path->IsActive());
+    EXPECT_EQ((std::vector<std::uint32_t>{3}), callback->Statuses());
+}
+
+TEST_F(AIMovementTest, aScriptedMoveSurvivesItsArchiveAndRefusesACutOne)
+{
+    AIMovementComponent* ai = MakeMover(0x53);
+    AIPathFollowingComponent* path = GetPathFollowingComponent(ai->GetEntity());
+    ASSERT_TRUE(StartPath(ai->GetEntity(), PathTo(20, 20), 0));
+    PathFollowingOutput state;
+    ASSERT_TRUE(path->UpdatePathFollowing(0.1f, 0, 1.0, state));
+    MemoryArchive writer;
+    ASSERT_TRUE(writer.InitForWrite());
+    path->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    std::vector<std::uint8_t> raw(written.GetData(), written.GetData() + written.GetLength());
+
+    AIPathFollowingComponent* copy = GetPathFollowingComponent(MakeMover(0x54)->GetEntity());
+    MemoryArchive reader(BufferSlice(raw.data(), static_cast<std::uint32_t>(raw.size())));
+    copy->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    EXPECT_TRUE(copy->IsActive());
+    EXPECT_EQ(path->GetPathId(), copy->GetPathId());
+    ASSERT_EQ(1u, copy->GetFollowing().Queue().Size());
+    EXPECT_EQ(path->GetFollowing().Queue().Newest().id, copy->GetFollowing().Queue().Newest().id);
+
+    for (std::uint32_t cut = 1; cut < raw.size(); cut += 5) {
+        AIPathFollowingComponent* partial = GetPathFollowingComponent(MakeMover(0x200 + cut)->GetEntity());
+        MemoryArchive shortReader(BufferSlice(raw.data(), cut));
+        partial->Serialize(shortReader);
+        EXPECT_TRUE(shortReader.IsInError()) << cut;
+        EXPECT_FALSE(partial->IsActive()) << cut;
+    }
 }
