@@ -108,6 +108,7 @@
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
+#include "engine/shared/physics/aimove/ProjectileComponent.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/PhysicsQueryService.h"
@@ -253,6 +254,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterAIMovementComponentClass();
     RegisterMoveCallbackClasses();
     RegisterPathFollowingComponentClass();
+    RegisterProjectileClasses();
     RegisterDeferredPlacementMessage();
     RegisterPlacementRequests();
     // Navigation: the agent class in the path-finding kit, path data and id tables, the
