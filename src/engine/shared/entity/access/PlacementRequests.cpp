@@ -27,28 +27,6 @@ std::uint32_t PlaceWithCallback(WorldEntity* entity, const ResolvedPosition& pos
 
 } // namespace
 
-HRESULT PlacementCallback::QueryInterface(REFIID iid, void** out)
-{
-    if (out == nullptr) return E_POINTER;
-    if (iid == PositionAttachment::InterfaceId || iid == IID_Base) {
-        *out = static_cast<PositionAttachment*>(this);
-    } else if (iid == SerializableObject::InterfaceId) {
-        *out = static_cast<SerializableObject*>(this);
-    } else {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-std::uint32_t PlacementCallback::Release()
-{
-    const std::uint32_t left = --m_refCount;
-    if (left == 0) delete this;
-    return left;
-}
-
 void PlacementCallback::Serialize(Archive& archive)
 {
     SerializeUInt64Field(archive, owner);

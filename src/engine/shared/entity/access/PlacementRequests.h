@@ -12,12 +12,13 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/ScriptWaitRecord.h"
+#include "engine/shared/entity/access/PlainCallbackObject.h"
 #include "engine/shared/physics/ResolvedPosition.h"
 #include "engine/shared/physics/PhysicsClock.h"
 
 class WorldEntity;
 
-class PlacementCallback final : public PositionAttachment, public SerializableObject {
+class PlacementCallback final : public PlainCallbackObject<PositionAttachment> {
 public:
     // {28D73E31-8820-41A3-9341-7861DD103FF0}
     static constexpr CLSID ClassId = MakeGuid(0x28D73E31, 0x8820, 0x41A3, 0x9341, 0x7861DD103FF0ull);
@@ -28,13 +29,9 @@ public:
     {
     }
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    std::uint32_t AddRef() override { return ++m_refCount; }
-    std::uint32_t Release() override;
     const GUID* GetClassID() override { return &ClassId; }
     // Owner (8 bytes), wait record (32), removeOnFailure (bool byte), retries left (4).
     void Serialize(Archive& archive) override;
-    bool CanSerialize(Archive&) override { return true; }
     void OnPlacementDone(WorldEntity* entity, const ResolvedPosition& position, std::uint32_t result) override;
 
     InstanceID owner = kInvalidEntityInstanceID;
@@ -44,7 +41,6 @@ public:
 
 private:
     ~PlacementCallback() override = default;
-    std::uint32_t m_refCount = 1;
 };
 
 // The placement result of SetEntityPosition (mode 0) with a callback that nobody waits on.

@@ -328,28 +328,6 @@ void ProjectileComponent::OnEntityDestruction(WorldEntity*, std::int32_t reason)
 
 // --- Callback objects --------------------------------------------------------------------------
 
-HRESULT ProjectileContactListener::QueryInterface(REFIID iid, void** out)
-{
-    if (out == nullptr) return E_POINTER;
-    if (iid == ContactListener::InterfaceId || iid == IID_Base) {
-        *out = static_cast<ContactListener*>(this);
-    } else if (iid == SerializableObject::InterfaceId) {
-        *out = static_cast<SerializableObject*>(this);
-    } else {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-std::uint32_t ProjectileContactListener::Release()
-{
-    const std::uint32_t left = --m_refCount;
-    if (left == 0) delete this;
-    return left;
-}
-
 void ProjectileContactListener::Serialize(Archive& archive)
 {
     SerializeUInt64Field(archive, owner);
@@ -359,28 +337,6 @@ void ProjectileContactListener::OnContactFirst(std::uint32_t word, const WorldOb
 {
     if (ProjectileComponent* projectile = GetProjectileComponent(GetEntityByInstanceID(owner)))
         projectile->EndAfterMode(word, false);
-}
-
-HRESULT ProjectilePlacementCallback::QueryInterface(REFIID iid, void** out)
-{
-    if (out == nullptr) return E_POINTER;
-    if (iid == PositionAttachment::InterfaceId || iid == IID_Base) {
-        *out = static_cast<PositionAttachment*>(this);
-    } else if (iid == SerializableObject::InterfaceId) {
-        *out = static_cast<SerializableObject*>(this);
-    } else {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-std::uint32_t ProjectilePlacementCallback::Release()
-{
-    const std::uint32_t left = --m_refCount;
-    if (left == 0) delete this;
-    return left;
 }
 
 void ProjectilePlacementCallback::OnPlacementDone(WorldEntity* entity, const ResolvedPosition&, std::uint32_t result)

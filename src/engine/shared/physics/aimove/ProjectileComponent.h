@@ -16,6 +16,7 @@
 #include "core/math/Vec3.h"
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
+#include "engine/shared/entity/access/PlainCallbackObject.h"
 #include "engine/shared/physics/KeyedListenerSet.h"
 #include "engine/shared/physics/PhysicsClock.h"
 #include "engine/shared/physics/ResolvedPosition.h"
@@ -123,19 +124,15 @@ private:
 };
 
 // Ends its entity's flight when the entity touches something.
-class ProjectileContactListener final : public ContactListener, public SerializableObject {
+class ProjectileContactListener final : public PlainCallbackObject<ContactListener> {
 public:
     // {6872AB19-4034-4670-8EB3-70FB3107EFAE}
     static constexpr CLSID ClassId = MakeGuid(0x6872AB19, 0x4034, 0x4670, 0x8EB3, 0x70FB3107EFAEull);
     ProjectileContactListener() = default;
     explicit ProjectileContactListener(InstanceID owner) : owner(owner) {}
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    std::uint32_t AddRef() override { return ++m_refCount; }
-    std::uint32_t Release() override;
     const GUID* GetClassID() override { return &ClassId; }
     void Serialize(Archive& archive) override;
-    bool CanSerialize(Archive&) override { return true; }
     void OnContactFirst(std::uint32_t word, const WorldObjectRef& object) override;
     void OnContactSecond(std::uint32_t, const WorldObjectRef&) override {}
 
@@ -143,27 +140,21 @@ public:
 
 private:
     ~ProjectileContactListener() override = default;
-    std::uint32_t m_refCount = 1;
 };
 
 // Starts (or abandons) the flight once the entity's placement is decided.
-class ProjectilePlacementCallback final : public PositionAttachment, public SerializableObject {
+class ProjectilePlacementCallback final : public PlainCallbackObject<PositionAttachment> {
 public:
     // {225394F6-4503-494E-8F9D-B48A8AF92DC3}
     static constexpr CLSID ClassId = MakeGuid(0x225394F6, 0x4503, 0x494E, 0x8F9D, 0xB48A8AF92DC3ull);
     ProjectilePlacementCallback() = default;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    std::uint32_t AddRef() override { return ++m_refCount; }
-    std::uint32_t Release() override;
     const GUID* GetClassID() override { return &ClassId; }
     void Serialize(Archive&) override {}
-    bool CanSerialize(Archive&) override { return true; }
     void OnPlacementDone(WorldEntity* entity, const ResolvedPosition& position, std::uint32_t result) override;
 
 private:
     ~ProjectilePlacementCallback() override = default;
-    std::uint32_t m_refCount = 1;
 };
 
 ProjectileComponent* GetProjectileComponent(WorldEntity* entity) noexcept;
