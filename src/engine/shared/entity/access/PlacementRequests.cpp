@@ -49,8 +49,7 @@ void PlacementCallback::OnPlacementDone(WorldEntity* entity, const ResolvedPosit
         options.flags = MessageSendOptions::kFlagTimed;
         options.dueTime = GetEntityTime(nullptr) + settings.value;
         options.destination = MessageAddress::Single(entity->instanceID);
-        SendNetMessage(message, options);
-        message->Release();
+        SendNetMessage(message, options); // takes over our reference
         --retriesLeft;
         return;
     }
