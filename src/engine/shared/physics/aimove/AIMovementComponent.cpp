@@ -257,6 +257,9 @@ void AIMovementComponent::SetUpMove(const AIMoveRequest& request)
     ++m_moveId;
     m_request = request;
     m_request.callback.Reset();
+    m_lineOfSight.reset();
+    if (m_request.Has(move_flags::kLineOfSight))
+        m_lineOfSight = std::make_unique<LineOfSight>(m_request.filter, m_request.eyeHeight, m_request.targetHeight);
     m_progress.Reset();
     m_target = TargetDescriptor(Position());
     m_status = move_status::kBegun;
@@ -408,6 +411,7 @@ void AIMovementComponent::RefreshTarget()
     default:
         break;
     }
+    if (m_lineOfSight != nullptr) m_lineOfSight->SetTarget(m_request.targetId, m_target);
 }
 
 Position AIMovementComponent::TargetPosition() const
@@ -448,6 +452,10 @@ std::uint32_t AIMovementComponent::ComputeRangeState()
     if (IsMoveStatusGroupC(m_status) && !AimoveSameSpace(m_ownerSnapshot.position, target)) return kRangeBlocked;
     if (!found) return kRangeNoEndPoint;
     if (value == kRangeBlocked || value == kRangeTooNear) return value;
+    if (m_lineOfSight != nullptr) {
+        m_lineOfSight->SetOwner(m_ownerSnapshot);
+        if (!m_lineOfSight->IsClear(m_lastUpdateTime)) return kRangeBlocked;
+    }
     if (m_request.Has(move_flags::kScaleSpeed) && m_speedHint != Vec3()) return kRangeApproaching;
     const TargetDescriptor at(target);
     const double a = SnapshotCentreDistance(m_ownerSnapshot, at);
@@ -689,11 +697,13 @@ void AIMovementComponent::Serialize(Archive& archive)
         m_progress.Tracker().Serialize(archive);
         archive.SerializeUInt32(m_areaValue);
         SerializeAimoveGuid(archive, m_attachmentKey);
-        bool lineOfSight = false; // the line-of-sight checker and the path plan are not kept
-        bool pathPlan = false;
+        bool lineOfSight = m_lineOfSight != nullptr;
         archive.SerializeBool(lineOfSight);
+        if (archive.IsReading()) m_lineOfSight = lineOfSight ? std::make_unique<LineOfSight>() : nullptr;
+        if (m_lineOfSight != nullptr && !archive.IsInError()) m_lineOfSight->Serialize(archive);
+        bool pathPlan = false; // moves here follow no path plan
         archive.SerializeBool(pathPlan);
-        if (archive.IsReading() && (lineOfSight || pathPlan)) archive.SetError(E_FAIL);
+        if (archive.IsReading() && pathPlan) archive.SetError(E_FAIL);
     }
     bool debug = m_debug != nullptr;
     archive.SerializeBool(debug);

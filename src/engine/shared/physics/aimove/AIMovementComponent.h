@@ -26,6 +26,7 @@
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/physics/aimove/AIMoveRequest.h"
+#include "engine/shared/physics/aimove/LineOfSight.h"
 #include "engine/shared/physics/aimove/MoveCallbackQueue.h"
 #include "engine/shared/physics/aimove/MoveProgressCheck.h"
 #include "engine/shared/physics/aimove/MoveRange.h"
@@ -158,6 +159,7 @@ public:
     std::uint32_t GetAreaValue() const { return m_areaValue; }
     const ProgressEstimator& GetTracker() const { return const_cast<MoveProgressCheck&>(m_progress).Tracker(); }
     const MoveDebugMarkers* GetDebugMarkers() const { return m_debug.get(); }
+    const LineOfSight* GetLineOfSight() const { return m_lineOfSight.get(); }
     bool IsInWorld() const { return m_inWorld != 0; }
     std::int32_t GetCallbackDepth() const { return m_callbacks.Depth(); }
 
@@ -223,6 +225,7 @@ private:
     std::vector<AIMovementListener*> m_listeners;
     MoveProgressCheck m_progress;
     std::unique_ptr<MoveDebugMarkers> m_debug;
+    std::unique_ptr<LineOfSight> m_lineOfSight;
 };
 
 // The AI movement component of an entity, or null.

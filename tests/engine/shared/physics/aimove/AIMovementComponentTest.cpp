@@ -15,6 +15,7 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/aimove/support/RecordingMoveCallback.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -212,6 +213,32 @@ TEST_F(AIMovementTest, aTwoSecondTimeLimitEndsTheMoveTwoSecondsAfterTheFirstChec
     EXPECT_TRUE(c->IsMoving());
     ASSERT_TRUE(c->ComputeMovement(0.1f, 7.05, out));
     EXPECT_EQ((std::vector<std::uint32_t>{move_status::kTimedOut}), callback->Statuses());
+}
+
+TEST_F(AIMovementTest, aMoveThatMustSeeItsTargetIsBlockedWithoutASightLineAndKeepsItsChecker)
+{
+    AIMovementComponent* c = MakeMover(0x4E);
+    AIMoveRequest r = ToPosition(20, 10, 1);
+    r.SetFlags(move_flags::kMove | move_flags::kTurn | move_flags::kLineOfSight);
+    auto* filter = new EntityFilter();
+    r.filter.Attach(filter);
+    ASSERT_EQ(0u, c->MoveTo(r, InterfaceHolder<MoveCallback>()));
+    ASSERT_NE(nullptr, c->GetLineOfSight());
+    AIMovementOutput out;
+    ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0, out));
+    EXPECT_EQ(AIMovementComponent::kRangeBlocked, c->GetRangeState()) << "no query service answers the ray";
+
+    MemoryArchive writer;
+    ASSERT_TRUE(writer.InitForWrite());
+    c->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    std::vector<std::uint8_t> raw(written.GetData(), written.GetData() + written.GetLength());
+    AIMovementComponent* copy = MakeMover(0x4F);
+    MemoryArchive reader(BufferSlice(raw.data(), static_cast<std::uint32_t>(raw.size())));
+    copy->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    EXPECT_NE(nullptr, copy->GetLineOfSight());
 }
 
 TEST_F(AIMovementTest, listenersHearActivationAtOnceDuringAMoveAndLeavingTheWorldStopsIt)
