@@ -5,6 +5,7 @@
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +26,26 @@
 using namespace physicstest;
 
 namespace {
+
+// The archive form of anything with Serialize(Archive&); empty when writing failed.
+template <class Archivable> std::vector<std::uint8_t> WrittenBytes(Archivable& object)
+{
+    MemoryArchive writer;
+    if (!writer.InitForWrite()) return {};
+    object.Serialize(writer);
+    if (writer.IsInError()) return {};
+    const BufferSlice written = writer.GetWrittenSlice();
+    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
+}
+
+// Reads the bytes (or their first cut) into the object; whether the archive is in error.
+template <class Archivable>
+bool ReadFails(Archivable& object, std::vector<std::uint8_t>& bytes, std::size_t cut = static_cast<std::size_t>(-1))
+{
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(std::min(cut, bytes.size()))));
+    object.Serialize(reader);
+    return reader.IsInError();
+}
 
 class CountingListener final : public AIMovementListener {
 public:
@@ -228,16 +249,10 @@ TEST_F(AIMovementTest, aMoveThatMustSeeItsTargetIsBlockedWithoutASightLineAndKee
     ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0, out));
     EXPECT_EQ(AIMovementComponent::kRangeBlocked, c->GetRangeState()) << "no query service answers the ray";
 
-    MemoryArchive writer;
-    ASSERT_TRUE(writer.InitForWrite());
-    c->Serialize(writer);
-    ASSERT_FALSE(writer.IsInError());
-    const BufferSlice written = writer.GetWrittenSlice();
-    std::vector<std::uint8_t> raw(written.GetData(), written.GetData() + written.GetLength());
+    std::vector<std::uint8_t> raw = WrittenBytes(*c);
+    ASSERT_FALSE(raw.empty());
     AIMovementComponent* copy = MakeMover(0x4F);
-    MemoryArchive reader(BufferSlice(raw.data(), static_cast<std::uint32_t>(raw.size())));
-    copy->Serialize(reader);
-    ASSERT_FALSE(reader.IsInError());
+    ASSERT_FALSE(ReadFails(*copy, raw));
     EXPECT_NE(nullptr, copy->GetLineOfSight());
 }
 
@@ -285,17 +300,11 @@ TEST_F(AIMovementTest, anActiveMoveSurvivesItsArchiveWithItsCallback)
     ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0, out));
     c->SetDebugDrawing(true);
 
-    MemoryArchive writer;
-    ASSERT_TRUE(writer.InitForWrite());
-    c->Serialize(writer);
-    ASSERT_FALSE(writer.IsInError());
-    const BufferSlice written = writer.GetWrittenSlice();
-    std::vector<std::uint8_t> raw(written.GetData(), written.GetData() + written.GetLength());
+    std::vector<std::uint8_t> raw = WrittenBytes(*c);
+    ASSERT_FALSE(raw.empty());
 
     AIMovementComponent* copy = MakeMover(0x4D);
-    MemoryArchive reader(BufferSlice(raw.data(), static_cast<std::uint32_t>(raw.size())));
-    copy->Serialize(reader);
-    ASSERT_FALSE(reader.IsInError());
+    ASSERT_FALSE(ReadFails(*copy, raw));
     EXPECT_TRUE(copy->IsMoving());
     EXPECT_EQ(c->GetMoveId(), copy->GetMoveId());
     EXPECT_EQ(c->GetStatus(), copy->GetStatus());
@@ -310,9 +319,7 @@ TEST_F(AIMovementTest, anActiveMoveSurvivesItsArchiveWithItsCallback)
     // Cut anywhere, the archive fails instead of reading past its end.
     for (std::uint32_t cut = 0; cut < raw.size(); cut += 7) {
         AIMovementComponent* partial = MakeMover(0x100 + cut);
-        MemoryArchive shortReader(BufferSlice(raw.data(), cut));
-        partial->Serialize(shortReader);
-        EXPECT_TRUE(shortReader.IsInError()) << cut;
+        EXPECT_TRUE(ReadFails(*partial, raw, cut)) << cut;
     }
 }
 
@@ -347,14 +354,10 @@ TEST(AIMoveRequest, aSegmentCountBeyondTheBytesLeftFails)
 {
     AIMoveRequest r;
     r.segments = {1, 2, 3};
-    MemoryArchive writer;
-    ASSERT_TRUE(writer.InitForWrite());
-    r.Serialize(writer);
-    ASSERT_FALSE(writer.IsInError());
-    const BufferSlice written = writer.GetWrittenSlice();
     // The count sits after speed factor, reach distance, word 4, time limit, target id,
     // the compact target position, words 2 and 3 and the two heights; find it by value.
-    std::vector<std::uint8_t> raw(written.GetData(), written.GetData() + written.GetLength());
+    std::vector<std::uint8_t> raw = WrittenBytes(r);
+    ASSERT_FALSE(raw.empty());
     bool patched = false;
     for (std::size_t i = 0; i + 4 <= raw.size() && !patched; ++i)
         if (raw[i] == 3 && raw[i + 1] == 0 && raw[i + 2] == 0 && raw[i + 3] == 0 && i + 12 <= raw.size() &&
@@ -364,9 +367,7 @@ TEST(AIMoveRequest, aSegmentCountBeyondTheBytesLeftFails)
         }
     ASSERT_TRUE(patched);
     AIMoveRequest read;
-    MemoryArchive reader(BufferSlice(raw.data(), static_cast<std::uint32_t>(raw.size())));
-    read.Serialize(reader);
-    EXPECT_TRUE(reader.IsInError());
+    EXPECT_TRUE(ReadFails(read, raw));
     EXPECT_TRUE(read.segments.empty());
 }
 
@@ -439,17 +440,11 @@ TEST_F(AIMovementTest, aScriptedMoveSurvivesItsArchiveAndRefusesACutOne)
     ASSERT_TRUE(StartPath(ai->GetEntity(), PathTo(20, 20), 0));
     PathFollowingOutput state;
     ASSERT_TRUE(path->UpdatePathFollowing(0.1f, 0, 1.0, state));
-    MemoryArchive writer;
-    ASSERT_TRUE(writer.InitForWrite());
-    path->Serialize(writer);
-    ASSERT_FALSE(writer.IsInError());
-    const BufferSlice written = writer.GetWrittenSlice();
-    std::vector<std::uint8_t> raw(written.GetData(), written.GetData() + written.GetLength());
+    std::vector<std::uint8_t> raw = WrittenBytes(*path);
+    ASSERT_FALSE(raw.empty());
 
     AIPathFollowingComponent* copy = GetPathFollowingComponent(MakeMover(0x54)->GetEntity());
-    MemoryArchive reader(BufferSlice(raw.data(), static_cast<std::uint32_t>(raw.size())));
-    copy->Serialize(reader);
-    ASSERT_FALSE(reader.IsInError());
+    ASSERT_FALSE(ReadFails(*copy, raw));
     EXPECT_TRUE(copy->IsActive());
     EXPECT_EQ(path->GetPathId(), copy->GetPathId());
     ASSERT_EQ(1u, copy->GetFollowing().Queue().Size());
@@ -457,9 +452,7 @@ TEST_F(AIMovementTest, aScriptedMoveSurvivesItsArchiveAndRefusesACutOne)
 
     for (std::uint32_t cut = 1; cut < raw.size(); cut += 5) {
         AIPathFollowingComponent* partial = GetPathFollowingComponent(MakeMover(0x200 + cut)->GetEntity());
-        MemoryArchive shortReader(BufferSlice(raw.data(), cut));
-        partial->Serialize(shortReader);
-        EXPECT_TRUE(shortReader.IsInError()) << cut;
+        EXPECT_TRUE(ReadFails(*partial, raw, cut)) << cut;
         EXPECT_FALSE(partial->IsActive()) << cut;
     }
 }
