@@ -1,9 +1,15 @@
 // The archived pieces of an AI move: the first byte picks the reader (progress tracker, path
-// snapshot queue, range parameters, target descriptor), the rest is its archive.
+// snapshot queue, range parameters, target descriptor, path-following move request, a move or
+// placement callback by class id), the rest is its archive.
 #include <cstddef>
 #include <cstdint>
 
+#include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/entity/access/PlacementRequests.h"
+#include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/aimove/AIMoveRequest.h"
+#include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/aimove/MoveRange.h"
 #include "engine/shared/physics/aimove/PathSnapshotQueue.h"
 #include "engine/shared/physics/aimove/ProgressEstimator.h"
@@ -11,8 +17,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
+    static const bool registered = [] {
+        RegisterObjectFilterClasses();
+        RegisterMoveCallbackClasses();
+        RegisterPlacementRequests();
+        return true;
+    }();
+    (void)registered;
     MemoryArchive in(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));
-    switch (data[0] % 4) {
+    switch (data[0] % 7) {
     case 0: {
         ProgressEstimator p;
         p.Serialize(in);
@@ -30,9 +43,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         params.Serialize(in);
         break;
     }
-    default: {
+    case 3: {
         TargetDescriptor d;
         d.Serialize(in);
+        break;
+    }
+    case 4: {
+        AIMoveRequestEx request;
+        request.Serialize(in);
+        if (!in.IsInError() && request.segments.size() > size) __builtin_trap();
+        break;
+    }
+    case 5: {
+        InterfaceHolder<MoveCallback> callback;
+        SerializeInterface(in, callback);
+        break;
+    }
+    default: {
+        InterfaceHolder<PositionAttachment> placement;
+        SerializeInterface(in, placement);
         break;
     }
     }

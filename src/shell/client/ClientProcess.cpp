@@ -104,7 +104,12 @@
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/navigation/NavigationStartup.h"
+#include "engine/shared/entity/access/PlacementRequests.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
+#include "engine/shared/physics/aimove/AIMovementComponent.h"
+#include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
+#include "engine/shared/physics/aimove/ProjectileComponent.h"
+#include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/PhysicsQueryService.h"
 #include "engine/shared/physics/PhysicsComponent.h"
@@ -246,7 +251,12 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterVolumePropertySource();
     RegisterSurfacePropertyProvider();
     RegisterFloatPropertyBlenderClass();
+    RegisterAIMovementComponentClass();
+    RegisterMoveCallbackClasses();
+    RegisterPathFollowingComponentClass();
+    RegisterProjectileClasses();
     RegisterDeferredPlacementMessage();
+    RegisterPlacementRequests();
     // Navigation: the agent class in the path-finding kit, path data and id tables, the
     // resident-monitor counters. Nothing creates the navigation manager, so agents stay idle.
     RegisterNavigationStartup();

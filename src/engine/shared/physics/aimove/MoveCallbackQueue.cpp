@@ -2,10 +2,11 @@
 
 #include <utility>
 
-void MoveCallbackQueue::NotifyCallback(const std::shared_ptr<IMoveCallback>& callback, const MoveStatusReport& report)
+void MoveCallbackQueue::NotifyCallback(const InterfaceHolder<MoveCallback>& callback, WorldEntity* entity,
+                                       const MoveStatusReport& report)
 {
     ++m_depth;
-    if (callback != nullptr) m_queue.push_back(Record{callback, report});
+    if (callback) m_queue.push_back(Record{callback, entity, report});
     DispatchCallbacks();
 }
 
@@ -19,7 +20,7 @@ void MoveCallbackQueue::DispatchCallbacks()
             std::vector<Record> batch = std::exchange(m_queue, {});
             ++m_depth;
             for (Record& record : batch)
-                record.callback->OnMoveStatus(record.report);
+                record.callback->OnMoveFinished(record.entity, record.report);
             DispatchCallbacks();
         }
     } else {

@@ -8,15 +8,23 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
+#include "core/object/InterfaceHolder.h"
+#include "core/object/SerializableObject.h"
 #include "engine/shared/physics/aimove/MoveStatus.h"
 
-class IMoveCallback {
+class WorldEntity;
+
+// Told how a move went; archived by class id, so a request keeps its callback across saves.
+class MoveCallback : public SerializableObject {
 public:
-    virtual ~IMoveCallback() = default;
-    virtual void OnMoveStatus(const MoveStatusReport& report) = 0;
+    // {7DE66FB7-5514-4DF3-9E07-BBD1D41EB513}
+    static constexpr IID InterfaceId = MakeGuid(0x7DE66FB7, 0x5514, 0x4DF3, 0x9E07, 0xBBD1D41EB513ull);
+    virtual bool OnMoveFinished(WorldEntity* entity, const MoveStatusReport& status) = 0;
+
+protected:
+    ~MoveCallback() override = default;
 };
 
 class MoveCallbackQueue {
@@ -35,7 +43,8 @@ public:
     };
 
     // Queues the callback with a copy of the record; called once no operation is running.
-    void NotifyCallback(const std::shared_ptr<IMoveCallback>& callback, const MoveStatusReport& report);
+    void NotifyCallback(const InterfaceHolder<MoveCallback>& callback, WorldEntity* entity,
+                        const MoveStatusReport& report);
     // Lowers the depth opened by a bracket and, at depth 0, serves the queue.
     void DispatchCallbacks();
 
@@ -44,7 +53,8 @@ public:
 
 private:
     struct Record {
-        std::shared_ptr<IMoveCallback> callback;
+        InterfaceHolder<MoveCallback> callback;
+        WorldEntity* entity;
         MoveStatusReport report;
     };
 

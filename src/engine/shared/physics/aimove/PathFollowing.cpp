@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/serialize/Archive.h"
+
 namespace {
 constexpr float kPathPi = 3.14159265358979f;
 constexpr float kPathTwoPi = 6.28318530717959f;
@@ -84,4 +86,16 @@ bool PathFollowing::Update(float dt, double time, const Position& at, float head
         out.sideSpeed = 0.0f;
     }
     return true;
+}
+
+void PathFollowing::SerializeDamped(Archive& archive)
+{
+    m_speed.Serialize(archive);
+    m_turn.Serialize(archive);
+}
+
+void PathFollowing::SerializeCursor(Archive& archive)
+{
+    archive.SerializeUInt32(m_currentId);
+    archive.SerializeUInt32(m_waypointIndex);
 }

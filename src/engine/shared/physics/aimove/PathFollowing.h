@@ -30,6 +30,8 @@ struct PathFollowingOutput {
     float sideSpeed = 0.0f;
 };
 
+class Archive;
+
 class PathFollowing {
 public:
     // Takes new parameters and forgets the queue; both damped values restart unset.
@@ -45,6 +47,16 @@ public:
 
     const PathSnapshotQueue& Queue() const { return m_queue; }
     std::uint32_t WaypointIndex() const { return m_waypointIndex; }
+    const PathFollowingParams& Params() const { return m_params; }
+    // Whether this step's speed reaches the movement state (the AI may own it).
+    void SetMoving(bool on) { m_params.move = on; }
+    // New steering settings, keeping the queue and the damped values.
+    void SetParams(const PathFollowingParams& params) { m_params = params; }
+    // The damped speed and turn factor, in that order.
+    void SerializeDamped(Archive& archive);
+    // The current snapshot id, the waypoint index.
+    void SerializeCursor(Archive& archive);
+    PathSnapshotQueue& MutableQueue() { return m_queue; }
 
 private:
     PathFollowingParams m_params;

@@ -2,20 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <vector>
 
+#include "engine/shared/physics/aimove/support/RecordingMoveCallback.h"
+
 namespace {
-
-class LambdaCallback : public IMoveCallback {
-public:
-    explicit LambdaCallback(std::function<void(const MoveStatusReport&)> f) : m_f(std::move(f)) {}
-    void OnMoveStatus(const MoveStatusReport& r) override { m_f(r); }
-
-private:
-    std::function<void(const MoveStatusReport&)> m_f;
-};
 
 MoveStatusReport ReportWith(std::uint32_t status)
 {
@@ -29,19 +20,19 @@ MoveStatusReport ReportWith(std::uint32_t status)
 TEST(MoveCallbackQueue, callbacksWaitForTheOutermostOperation)
 {
     MoveCallbackQueue q;
-    std::vector<std::uint32_t> calls;
-    auto cb = std::make_shared<LambdaCallback>([&](const MoveStatusReport& r) { calls.push_back(r.status); });
+    RecordingMoveCallback* raw = nullptr;
+    const InterfaceHolder<MoveCallback> cb = RecordingMoveCallback::Make(&raw);
     {
         MoveCallbackQueue::Bracket outer(q);
         {
             MoveCallbackQueue::Bracket inner(q);
-            q.NotifyCallback(cb, ReportWith(3));
+            q.NotifyCallback(cb, nullptr, ReportWith(3));
         }
-        q.NotifyCallback(cb, ReportWith(15));
-        EXPECT_TRUE(calls.empty());
+        q.NotifyCallback(cb, nullptr, ReportWith(15));
+        EXPECT_TRUE(raw->reports.empty());
         EXPECT_EQ(2u, q.Pending());
     }
-    EXPECT_EQ((std::vector<std::uint32_t>{3, 15}), calls);
+    EXPECT_EQ((std::vector<std::uint32_t>{3, 15}), raw->Statuses());
     EXPECT_EQ(0, q.Depth());
 }
 
@@ -49,37 +40,36 @@ TEST(MoveCallbackQueue, aCallbackThatSchedulesAnotherRunsItAfterItselfNotInside)
 {
     MoveCallbackQueue q;
     std::vector<int> order;
-    std::shared_ptr<IMoveCallback> second =
-        std::make_shared<LambdaCallback>([&](const MoveStatusReport&) { order.push_back(2); });
-    std::shared_ptr<IMoveCallback> first = std::make_shared<LambdaCallback>([&](const MoveStatusReport&) {
+    RecordingMoveCallback* secondRaw = nullptr;
+    RecordingMoveCallback* firstRaw = nullptr;
+    const InterfaceHolder<MoveCallback> second = RecordingMoveCallback::Make(&secondRaw);
+    const InterfaceHolder<MoveCallback> first = RecordingMoveCallback::Make(&firstRaw);
+    secondRaw->then = [&](const MoveStatusReport&) { order.push_back(2); };
+    firstRaw->then = [&](const MoveStatusReport&) {
         MoveCallbackQueue::Bracket b(q); // a new move begun from inside a completion
-        q.NotifyCallback(second, ReportWith(17));
+        q.NotifyCallback(second, nullptr, ReportWith(17));
         order.push_back(1);
-    });
-    q.NotifyCallback(first, ReportWith(3));
+    };
+    q.NotifyCallback(first, nullptr, ReportWith(3));
     EXPECT_EQ((std::vector<int>{1, 2}), order);
 }
 
 TEST(MoveCallbackQueue, nestedPassesStopAfterFiveAndDropTheRest)
 {
     MoveCallbackQueue q;
-    int calls = 0;
-    std::shared_ptr<IMoveCallback> again;
-    again = std::make_shared<LambdaCallback>([&](const MoveStatusReport& r) {
-        ++calls;
-        q.NotifyCallback(again, r);
-    });
-    q.NotifyCallback(again, ReportWith(18));
-    EXPECT_EQ(5, calls);
+    RecordingMoveCallback* raw = nullptr;
+    InterfaceHolder<MoveCallback> again = RecordingMoveCallback::Make(&raw);
+    raw->then = [&](const MoveStatusReport& r) { q.NotifyCallback(again, nullptr, r); };
+    q.NotifyCallback(again, nullptr, ReportWith(18));
+    EXPECT_EQ(5u, raw->reports.size());
     EXPECT_EQ(0u, q.Pending());
     EXPECT_EQ(0, q.Depth());
-    again.reset();
 }
 
 TEST(MoveCallbackQueue, aNullCallbackOnlyBalancesTheDepth)
 {
     MoveCallbackQueue q;
-    q.NotifyCallback(nullptr, ReportWith(1));
+    q.NotifyCallback(InterfaceHolder<MoveCallback>(), nullptr, ReportWith(1));
     EXPECT_EQ(0, q.Depth());
     EXPECT_EQ(0u, q.Pending());
 }

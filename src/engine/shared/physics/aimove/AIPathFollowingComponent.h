@@ -1,0 +1,124 @@
+// AIPathFollowingComponent: entity component type 33, which carries out a scripted move by
+// handing it to the AI movement component and following what the AI wants frame by frame.
+//
+// Each fixed step it samples the AI's target and facing into a movement snapshot (a queue of
+// at most 8), turns the entity towards the next waypoint of the newest snapshot with smoothed
+// turning and sets a damped forward speed. The AI's callbacks reach the request's own
+// callback through a relay that also ends the scripted move when the AI move ends. Its
+// archive reads the snapshot queue and the waypoint lists against the bytes left. Main
+// thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/shared/entity/EntityComponent.h"
+#include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/physics/PhysicsClock.h"
+#include "engine/shared/physics/aimove/AIMoveRequest.h"
+#include "engine/shared/physics/aimove/PathFollowing.h"
+#include "engine/shared/physics/aimove/ScriptMoveRequests.h"
+
+class AIMovementComponent;
+
+// Where the steering goes: the entity's movement state (the client installs it).
+class PathFollowingStateSink {
+public:
+    virtual void ApplyPathFollowing(WorldEntity* entity, const PathFollowingOutput& state) = 0;
+
+protected:
+    ~PathFollowingStateSink() = default;
+};
+void SetPathFollowingStateSink(PathFollowingStateSink* sink) noexcept;
+
+class AIPathFollowingComponent : public EntityComponentBase,
+                                 public PathFollowingControl,
+                                 public EntityNoticeListener,
+                                 public PhysicsClockClient {
+public:
+    // {E0BAD543-1BB0-46C9-B08B-C5F89E4AA128}
+    static constexpr CLSID ClassId = MakeGuid(0xE0BAD543, 0x1BB0, 0x46C9, 0xB08B, 0xC5F89E4AA128ull);
+    static constexpr PropertyID kBlockedProperty = 1676;
+
+    AIPathFollowingComponent() = default;
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return EntityComponentBase::AddRef(); }
+    std::uint32_t Release() override { return EntityComponentBase::Release(); }
+    const GUID* GetClassID() override { return &ClassId; }
+    std::uint32_t GetComponentType() override { return kComponentPathFollowing; }
+    bool ShouldSerialize(Archive&) override { return true; }
+    void Serialize(Archive& archive) override;
+    void OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest& request) override;
+    void OnEntityDestruction(WorldEntity* entity, std::int32_t reason) override;
+
+    bool StartScriptedMove(const AIMoveRequestEx& request, std::uint32_t& moveId);
+    void StopScriptedMove(std::uint32_t status);
+    // One step: false when nothing was steered (inactive, or no snapshot yet).
+    bool UpdatePathFollowing(float dt, std::uint32_t mode, double time, PathFollowingOutput& state);
+    void AddSnapshot(const PathMovementSnapshot& snapshot);
+    void SetRequest(const AIMoveRequestEx& request, bool usesAI);
+    void SetActive(bool on);
+    void SampleAIMovement(float dt, std::uint32_t mode, double time);
+
+    bool IsActive() const { return m_active != 0; }
+    const AIMoveRequestEx& GetRequest() const { return m_request; }
+    const PathFollowing& GetFollowing() const { return m_follow; }
+
+    // PathFollowingControl
+    bool IsPathActive() override { return IsActive(); }
+    std::uint32_t GetPathId() override { return m_aiMoveId; }
+    void StopPath(std::uint32_t status) override { StopScriptedMove(status); }
+    bool StartPath(const AIMoveRequestEx& request, std::uint32_t) override;
+
+    // PhysicsClockClient: one fixed step at the entity's time.
+    std::uint32_t GetType() const override { return kComponentPathFollowing; }
+    void FixedUpdate(float dt) override;
+
+protected:
+    ~AIPathFollowingComponent() override;
+
+private:
+    AIMovementComponent* AI() const;
+    void Unschedule();
+    void Schedule();
+
+    std::uint8_t m_active = 0;
+    std::uint8_t m_usesAI = 0;
+    AIMoveRequestEx m_request;
+    std::uint32_t m_aiMoveId = 0;
+    PathFollowing m_follow;
+    bool m_scheduled = false;
+};
+
+// The callback the AI hears for a scripted move: passes every status on and ends the
+// scripted move with the AI's.
+class PathRelayCallback final : public MoveCallback {
+public:
+    // {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D0034}: our own id.
+    static constexpr CLSID ClassId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0034ull);
+    static constexpr std::uint32_t kNotPersistent = 0x4;
+
+    PathRelayCallback() = default;
+    PathRelayCallback(InterfaceHolder<MoveCallback> inner, std::uint32_t flags) : inner(std::move(inner)), flags(flags) {}
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_refCount; }
+    std::uint32_t Release() override;
+    const GUID* GetClassID() override { return &ClassId; }
+    // The relay flags, then the inner callback by class id.
+    void Serialize(Archive& archive) override;
+    bool CanSerialize(Archive&) override { return true; }
+    bool OnMoveFinished(WorldEntity* entity, const MoveStatusReport& status) override;
+
+    InterfaceHolder<MoveCallback> inner;
+    std::uint32_t flags = 0;
+
+private:
+    ~PathRelayCallback() override = default;
+    std::uint32_t m_refCount = 1;
+};
+
+AIPathFollowingComponent* GetPathFollowingComponent(WorldEntity* entity) noexcept;
+// Files the component's and the relay's class factories (start-up list).
+void RegisterPathFollowingComponentClass();

@@ -1,0 +1,458 @@
+#include "engine/shared/physics/aimove/AIMovementComponent.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
+
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/object/ClassFactory.h"
+#include "core/object/SerializableClassRegistry.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/aimove/support/RecordingMoveCallback.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyAccessors.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+
+using namespace physicstest;
+
+namespace {
+
+// The archive form of anything with Serialize(Archive&); empty when writing failed.
+template <class Archivable> std::vector<std::uint8_t> WrittenBytes(Archivable& object)
+{
+    MemoryArchive writer;
+    if (!writer.InitForWrite()) return {};
+    object.Serialize(writer);
+    if (writer.IsInError()) return {};
+    const BufferSlice written = writer.GetWrittenSlice();
+    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
+}
+
+// Reads the bytes (or their first cut) into the object; whether the archive is in error.
+template <class Archivable>
+bool ReadFails(Archivable& object, std::vector<std::uint8_t>& bytes, std::size_t cut = static_cast<std::size_t>(-1))
+{
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(std::min(cut, bytes.size()))));
+    object.Serialize(reader);
+    return reader.IsInError();
+}
+
+class CountingListener final : public AIMovementListener {
+public:
+    void OnMovementActivated(AIMovementComponent*) override { ++activated; }
+    void OnMovementDeactivated(AIMovementComponent*) override { ++deactivated; }
+    int activated = 0;
+    int deactivated = 0;
+};
+
+} // namespace
+
+// Entities of the physics test world with an AI movement component, standing at (10, 10) of
+// block (5, 5) and moving at 2 units per second.
+class AIMovementTest : public ::testing::Test {
+protected:
+    AIMovementTest()
+    {
+        if (MasterProperty* table = MasterProperty::Get()) {
+            const std::pair<PropertyID, PropertyType> definitions[] = {
+                {aimove_properties::kActive, PropertyType::Bool},
+                {aimove_properties::kSpeedFactor, PropertyType::Float},
+                {aimove_properties::kMoveSpeed, PropertyType::Float},
+                {aimove_properties::kFreezeMoving, PropertyType::Bool},
+                {aimove_properties::kFreezeTurning, PropertyType::Bool},
+            };
+            for (const auto& [id, type] : definitions)
+                table->AddDefinition(proptest::MakeDefinition(id, type));
+        }
+        world.container.factory->types = {17, 9, 11, 1, kComponentAIMovement, kComponentPathFollowing};
+        auto physics = world.container.factory->makeComponent;
+        world.container.factory->makeComponent = [physics](std::uint32_t type, EntityConstructionRequest& request) {
+            if (type == kComponentAIMovement) return static_cast<EntityComponent*>(new AIMovementComponent());
+            if (type == kComponentPathFollowing) return static_cast<EntityComponent*>(new AIPathFollowingComponent());
+            return physics(type, request);
+        };
+        RegisterAIMovementComponentClass();
+        RegisterPathFollowingComponentClass();
+    }
+
+    AIMovementComponent* MakeMover(InstanceID id, std::int32_t kind = kPhysicsKindMobile, bool place = true)
+    {
+        WorldEntity* entity = world.Make(id, kind);
+        if (place) {
+            EXPECT_TRUE(SetEntityPositionIgnoringCells(entity, PhysicsTestWorld::Outdoor(5, 5, 10, 10), 0));
+        }
+        PropertyValue speed;
+        speed.InitForProperty(aimove_properties::kMoveSpeed);
+        speed.SetFloat(2.0f);
+        world.properties.values[{entity, aimove_properties::kMoveSpeed}] = speed;
+        return GetAIMovementComponent(entity);
+    }
+
+    static AIMoveRequest ToPosition(float x, float y, float maxRange)
+    {
+        AIMoveRequest r;
+        r.targetKind = kMoveTargetPosition;
+        r.targetPosition = PhysicsTestWorld::Outdoor(5, 5, x, y);
+        r.rangeParams = std::make_unique<MoveToParams>(0.0f, maxRange);
+        return r;
+    }
+
+    static void Freeze(AIMovementComponent* c, PropertyID id)
+    {
+        PropertyValue v;
+        v.InitForProperty(id);
+        v.SetBool(true);
+        c->OnPropertyAdded(nullptr, v);
+    }
+
+    PhysicsTestWorld world;
+    RecordingMoveCallback* callback = nullptr;
+    InterfaceHolder<MoveCallback> callbackHolder = RecordingMoveCallback::Make(&callback);
+};
+
+TEST_F(AIMovementTest, refusalsAnswerOneAndCallBackWithStatus17)
+{
+    AIMovementComponent* immobile = MakeMover(0x41, kPhysicsKindImmobile);
+    ASSERT_NE(nullptr, immobile);
+    EXPECT_EQ(1u, immobile->MoveTo(ToPosition(20, 10, 1), callbackHolder));
+    AIMovementComponent* unplaced = MakeMover(0x42, kPhysicsKindMobile, false);
+    EXPECT_EQ(1u, unplaced->MoveTo(ToPosition(20, 10, 1), callbackHolder));
+    AIMovementComponent* frozen = MakeMover(0x43);
+    Freeze(frozen, aimove_properties::kFreezeMoving);
+    EXPECT_EQ(1u, frozen->MoveTo(ToPosition(20, 10, 1), callbackHolder));
+    EXPECT_EQ((std::vector<std::uint32_t>{17, 17, 17}), callback->Statuses());
+    EXPECT_FALSE(immobile->IsMoving() || unplaced->IsMoving() || frozen->IsMoving());
+}
+
+TEST_F(AIMovementTest, aFreezeIsIgnoredByRequestsThatDoNotObeyIt)
+{
+    AIMovementComponent* c = MakeMover(0x44);
+    Freeze(c, aimove_properties::kFreezeTurning);
+    AIMoveRequest r = ToPosition(20, 10, 1);
+    r.SetFlags(move_flags::kMove | move_flags::kTurn);
+    EXPECT_EQ(0u, c->MoveTo(r, callbackHolder));
+    EXPECT_TRUE(c->IsMoving());
+    EXPECT_TRUE(world.properties.GetBool(c->GetEntity(), aimove_properties::kActive));
+    EXPECT_EQ(1u, c->GetMoveId());
+    EXPECT_EQ(AIMovementComponent::kRangeNoEndPoint, c->GetRangeState());
+}
+
+TEST_F(AIMovementTest, aMoveSteersTowardsItsTargetAndEndsWithStatus15OnArrival)
+{
+    AIMovementComponent* c = MakeMover(0x45);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
+    AIMovementOutput out;
+    ASSERT_TRUE(c->ComputeMovement(0.5f, 1.0, out));
+    EXPECT_NEAR(1.0f, out.velocity.x, 1e-4f); // 2 units/s for half a second, along +x
+    EXPECT_NEAR(0.0f, out.velocity.y, 1e-4f);
+    EXPECT_NEAR(90.0f, out.facing.GetDegrees(), 1e-2f);
+    EXPECT_EQ(move_status::kMoving, c->GetStatus());
+    EXPECT_FALSE(c->ComputeMovement(0.5f, 1.0, out)) << "one update per time value";
+    EXPECT_TRUE(callback->reports.empty());
+
+    ASSERT_TRUE(SetEntityPositionIgnoringCells(c->GetEntity(), PhysicsTestWorld::Outdoor(5, 5, 19.5f, 10), 0));
+    ASSERT_TRUE(c->ComputeMovement(0.5f, 1.5, out));
+    EXPECT_EQ(move_status::kApproaching, c->GetStatus()) << "in range after moving: approaching first";
+    EXPECT_EQ(AIMovementComponent::kRangeIn, c->GetRangeState());
+    ASSERT_TRUE(c->ComputeMovement(0.5f, 2.0, out));
+    EXPECT_FALSE(c->IsMoving());
+    ASSERT_EQ((std::vector<std::uint32_t>{15}), callback->Statuses());
+    EXPECT_EQ(1u, callback->reports[0].moveId);
+    EXPECT_FALSE(world.properties.GetBool(c->GetEntity(), aimove_properties::kActive));
+}
+
+TEST_F(AIMovementTest, stoppingByAnOldMoveIdDoesNothing)
+{
+    AIMovementComponent* c = MakeMover(0x46);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
+    RecordingMoveCallback* second = nullptr;
+    const InterfaceHolder<MoveCallback> secondHolder = RecordingMoveCallback::Make(&second);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(30, 10, 1), secondHolder));
+    EXPECT_EQ((std::vector<std::uint32_t>{3}), callback->Statuses()) << "the interrupted move hears 3";
+    EXPECT_FALSE(c->StopMoveById(1));
+    EXPECT_TRUE(c->IsMoving());
+    EXPECT_TRUE(c->StopMoveById(2));
+    EXPECT_EQ((std::vector<std::uint32_t>{3}), second->Statuses());
+    EXPECT_FALSE(c->StopMove());
+}
+
+TEST_F(AIMovementTest, aCallbackThatStartsANewMoveRunsAfterTheOuterCallReturns)
+{
+    AIMovementComponent* c = MakeMover(0x47);
+    RecordingMoveCallback* next = nullptr;
+    const InterfaceHolder<MoveCallback> nextHolder = RecordingMoveCallback::Make(&next);
+    int depthSeen = -1;
+    callback->then = [&](const MoveStatusReport&) {
+        depthSeen = c->GetCallbackDepth();
+        EXPECT_EQ(0u, c->MoveTo(ToPosition(30, 10, 1), nextHolder));
+    };
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
+    EXPECT_TRUE(c->StopMove());
+    EXPECT_EQ((std::vector<std::uint32_t>{3}), callback->Statuses());
+    EXPECT_EQ(1, depthSeen) << "called from the dispatch pass, not from inside StopMove";
+    EXPECT_TRUE(c->IsMoving());
+    EXPECT_EQ(2u, c->GetMoveId());
+    EXPECT_TRUE(next->reports.empty());
+    EXPECT_EQ(0, c->GetCallbackDepth());
+}
+
+TEST_F(AIMovementTest, twentyFlatSamplesEndAMoveThatMustProgressAsStuck)
+{
+    AIMovementComponent* c = MakeMover(0x48);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(40, 10, 1), callbackHolder));
+    AIMovementOutput out;
+    for (int i = 0; i < 19; ++i)
+        ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0 + 0.1 * i, out));
+    EXPECT_TRUE(c->IsMoving()) << "no verdict from fewer than 20 samples";
+    EXPECT_EQ(19u, c->GetTracker().Count());
+    ASSERT_TRUE(c->ComputeMovement(0.1f, 2.9, out));
+    EXPECT_FALSE(c->IsMoving());
+    EXPECT_EQ((std::vector<std::uint32_t>{move_status::kStuck}), callback->Statuses());
+}
+
+TEST_F(AIMovementTest, aTwoSecondTimeLimitEndsTheMoveTwoSecondsAfterTheFirstCheck)
+{
+    AIMovementComponent* c = MakeMover(0x49);
+    AIMoveRequest r = ToPosition(40, 10, 1);
+    r.SetFlags(move_flags::kMove | move_flags::kTurn);
+    r.timeLimit = 2.0f;
+    ASSERT_EQ(0u, c->MoveTo(r, callbackHolder));
+    AIMovementOutput out;
+    ASSERT_TRUE(c->ComputeMovement(0.1f, 5.0, out));
+    EXPECT_DOUBLE_EQ(7.0, c->GetDeadline());
+    ASSERT_TRUE(c->ComputeMovement(0.1f, 7.0, out));
+    EXPECT_TRUE(c->IsMoving());
+    ASSERT_TRUE(c->ComputeMovement(0.1f, 7.05, out));
+    EXPECT_EQ((std::vector<std::uint32_t>{move_status::kTimedOut}), callback->Statuses());
+}
+
+TEST_F(AIMovementTest, aMoveThatMustSeeItsTargetIsBlockedWithoutASightLineAndKeepsItsChecker)
+{
+    AIMovementComponent* c = MakeMover(0x4E);
+    AIMoveRequest r = ToPosition(20, 10, 1);
+    r.SetFlags(move_flags::kMove | move_flags::kTurn | move_flags::kLineOfSight);
+    auto* filter = new EntityFilter();
+    r.filter.Attach(filter);
+    ASSERT_EQ(0u, c->MoveTo(r, InterfaceHolder<MoveCallback>()));
+    ASSERT_NE(nullptr, c->GetLineOfSight());
+    AIMovementOutput out;
+    ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0, out));
+    EXPECT_EQ(AIMovementComponent::kRangeBlocked, c->GetRangeState()) << "no query service answers the ray";
+
+    std::vector<std::uint8_t> raw = WrittenBytes(*c);
+    ASSERT_FALSE(raw.empty());
+    AIMovementComponent* copy = MakeMover(0x4F);
+    ASSERT_FALSE(ReadFails(*copy, raw));
+    EXPECT_NE(nullptr, copy->GetLineOfSight());
+}
+
+TEST_F(AIMovementTest, listenersHearActivationAtOnceDuringAMoveAndLeavingTheWorldStopsIt)
+{
+    AIMovementComponent* c = MakeMover(0x4A);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
+    CountingListener listener;
+    c->AddMovementListener(&listener);
+    EXPECT_EQ(1, listener.activated);
+    ASSERT_TRUE(UnplaceEntity(c->GetEntity(), 0));
+    EXPECT_FALSE(c->IsInWorld());
+    EXPECT_FALSE(c->IsMoving());
+    EXPECT_EQ(1, listener.deactivated);
+    EXPECT_EQ((std::vector<std::uint32_t>{3}), callback->Statuses());
+    c->RemoveMovementListener(&listener);
+}
+
+TEST_F(AIMovementTest, debugDrawingSwitchedOffAndOnDrawsAgainAtOnce)
+{
+    AIMovementComponent* c = MakeMover(0x4B);
+    c->SetDebugDrawing(true);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
+    AIMovementOutput out;
+    ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0, out));
+    ASSERT_NE(nullptr, c->GetDebugMarkers());
+    EXPECT_DOUBLE_EQ(1.0, c->GetDebugMarkers()->lastDrawTime);
+    c->SetDebugDrawing(false);
+    EXPECT_EQ(nullptr, c->GetDebugMarkers());
+    c->SetDebugDrawing(true);
+    EXPECT_DOUBLE_EQ(-1.0, c->GetDebugMarkers()->lastDrawTime);
+    ASSERT_TRUE(c->ComputeMovement(0.1f, 1.1, out));
+    EXPECT_DOUBLE_EQ(1.1, c->GetDebugMarkers()->lastDrawTime);
+}
+
+TEST_F(AIMovementTest, anActiveMoveSurvivesItsArchiveWithItsCallback)
+{
+    RegisterClassFactoryOnce<RecordingMoveCallback>(RecordingMoveCallback::ClassId);
+    SerializableClassRegistry::RegisterFor(MoveCallback::InterfaceId, RecordingMoveCallback::ClassId);
+    AIMovementComponent* c = MakeMover(0x4C);
+    AIMoveRequest r = ToPosition(20, 10, 1.5f);
+    r.timeLimit = 30.0f;
+    ASSERT_EQ(0u, c->MoveTo(r, callbackHolder));
+    AIMovementOutput out;
+    ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0, out));
+    c->SetDebugDrawing(true);
+
+    std::vector<std::uint8_t> raw = WrittenBytes(*c);
+    ASSERT_FALSE(raw.empty());
+
+    AIMovementComponent* copy = MakeMover(0x4D);
+    ASSERT_FALSE(ReadFails(*copy, raw));
+    EXPECT_TRUE(copy->IsMoving());
+    EXPECT_EQ(c->GetMoveId(), copy->GetMoveId());
+    EXPECT_EQ(c->GetStatus(), copy->GetStatus());
+    EXPECT_EQ(c->GetRangeState(), copy->GetRangeState());
+    ASSERT_NE(nullptr, copy->GetRequest().rangeParams);
+    EXPECT_FLOAT_EQ(1.5f, copy->GetRequest().rangeParams->maxRange);
+    ASSERT_TRUE(copy->GetRequest().callback);
+    EXPECT_EQ(RecordingMoveCallback::ClassId, *copy->GetRequest().callback->GetClassID());
+    EXPECT_EQ(0u, copy->GetTracker().Count()) << "a read tracker starts empty";
+    EXPECT_NE(nullptr, copy->GetDebugMarkers());
+
+    // Cut anywhere, the archive fails instead of reading past its end.
+    for (std::uint32_t cut = 0; cut < raw.size(); cut += 7) {
+        AIMovementComponent* partial = MakeMover(0x100 + cut);
+        EXPECT_TRUE(ReadFails(*partial, raw, cut)) << cut;
+    }
+}
+
+TEST(AIMoveRequest, describesARequestWithoutFlagsOrTarget)
+{
+    AIMoveRequest r;
+    r.SetFlags(0);
+    EXPECT_STREQ(" moveto destination: <none?>\n        moveto type: direct, don't move, don't turn, don't persistent\n",
+                 r.Describe().CStr());
+    r.targetKind = kMoveTargetObject;
+    r.targetId = 0xAB;
+    r.SetFlags(move_flags::kPathPlanning | move_flags::kMove);
+    EXPECT_STREQ(" moveto destination: object [0x00000000000000AB]\n        moveto type: path plan, move, don't turn, "
+                 "don't persistent\n",
+                 r.Describe().CStr());
+}
+
+TEST(AIMoveRequest, flagsKeepTheirUpperBitsAndCopiesCloneTheParameters)
+{
+    AIMoveRequest r;
+    r.flags = 0xFFF00000u;
+    r.SetFlags(move_flags::kDefault);
+    EXPECT_EQ(0xFFFF00A3u, r.flags);
+    r.defaultParams = std::make_unique<MoveToParams>(1.0f, 2.0f);
+    const AIMoveRequest copy = r;
+    ASSERT_NE(nullptr, copy.defaultParams);
+    EXPECT_NE(r.defaultParams.get(), copy.defaultParams.get());
+    EXPECT_FLOAT_EQ(2.0f, copy.PositionParams().maxRange);
+}
+
+TEST(AIMoveRequest, aSegmentCountBeyondTheBytesLeftFails)
+{
+    AIMoveRequest r;
+    r.segments = {1, 2, 3};
+    // The count sits after speed factor, reach distance, word 4, time limit, target id,
+    // the compact target position, words 2 and 3 and the two heights; find it by value.
+    std::vector<std::uint8_t> raw = WrittenBytes(r);
+    ASSERT_FALSE(raw.empty());
+    bool patched = false;
+    for (std::size_t i = 0; i + 4 <= raw.size() && !patched; ++i)
+        if (raw[i] == 3 && raw[i + 1] == 0 && raw[i + 2] == 0 && raw[i + 3] == 0 && i + 12 <= raw.size() &&
+            raw[i + 4] == 1 && raw[i + 12] == 2) {
+            raw[i + 2] = 0x10;
+            patched = true;
+        }
+    ASSERT_TRUE(patched);
+    AIMoveRequest read;
+    EXPECT_TRUE(ReadFails(read, raw));
+    EXPECT_TRUE(read.segments.empty());
+}
+
+// --- Path following ------------------------------------------------------------------------
+
+namespace {
+
+AIMoveRequestEx PathTo(float x, float y)
+{
+    AIMoveRequestEx r;
+    r.targetKind = kMoveTargetPosition;
+    r.targetPosition = PhysicsTestWorld::Outdoor(5, 5, x, y);
+    r.rangeParams = std::make_unique<MoveToParams>(0.0f, 1.0f);
+    r.turnRate = 100.0f;
+    r.waypointCount = 2;
+    return r;
+}
+
+} // namespace
+
+TEST_F(AIMovementTest, aScriptedMoveRunsThroughTheAIAndSteersTowardsItsTarget)
+{
+    AIMovementComponent* ai = MakeMover(0x51);
+    AIPathFollowingComponent* path = GetPathFollowingComponent(ai->GetEntity());
+    ASSERT_NE(nullptr, path);
+    AIMoveRequestEx request = PathTo(10, 30); // straight ahead along +y
+    request.callback = callbackHolder;
+    std::uint32_t id = 0;
+    ASSERT_TRUE(path->StartScriptedMove(request, id));
+    EXPECT_EQ(ai->GetMoveId(), id);
+    EXPECT_TRUE(ai->IsMoving());
+    std::uint32_t again = 0;
+    EXPECT_FALSE(path->StartScriptedMove(request, again)) << "already active";
+    EXPECT_EQ(id, ai->GetMoveId()) << "the AI was not asked again";
+
+    PathFollowingOutput state;
+    float speed = 0.0f;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(path->UpdatePathFollowing(0.1f, 0, 1.0 + 0.1 * i, state));
+        speed = state.forwardSpeed;
+    }
+    EXPECT_EQ(1u, path->GetFollowing().Queue().Size()) << "equal samples are not queued twice";
+    EXPECT_NEAR(0.0f, state.heading, 1e-3f);
+    EXPECT_GT(speed, 0.5f);
+
+    EXPECT_FALSE(StopPathIf(ai->GetEntity(), id + 1));
+    EXPECT_TRUE(path->IsActive());
+    EXPECT_TRUE(StopPathIf(ai->GetEntity(), id));
+    EXPECT_FALSE(path->IsActive());
+    EXPECT_FALSE(ai->IsMoving());
+    EXPECT_EQ((std::vector<std::uint32_t>{3}), callback->Statuses()) << "relayed to the request's callback";
+}
+
+TEST_F(AIMovementTest, theEndOfTheAIMoveEndsTheScriptedMove)
+{
+    AIMovementComponent* ai = MakeMover(0x52);
+    AIPathFollowingComponent* path = GetPathFollowingComponent(ai->GetEntity());
+    AIMoveRequestEx request = PathTo(10, 30);
+    request.callback = callbackHolder;
+    ASSERT_TRUE(StartPath(ai->GetEntity(), request, 0));
+    ASSERT_TRUE(ai->StopMove());
+    EXPECT_FALSE(path->IsActive());
+    EXPECT_EQ((std::vector<std::uint32_t>{3}), callback->Statuses());
+}
+
+TEST_F(AIMovementTest, aScriptedMoveSurvivesItsArchiveAndRefusesACutOne)
+{
+    AIMovementComponent* ai = MakeMover(0x53);
+    AIPathFollowingComponent* path = GetPathFollowingComponent(ai->GetEntity());
+    ASSERT_TRUE(StartPath(ai->GetEntity(), PathTo(20, 20), 0));
+    PathFollowingOutput state;
+    ASSERT_TRUE(path->UpdatePathFollowing(0.1f, 0, 1.0, state));
+    std::vector<std::uint8_t> raw = WrittenBytes(*path);
+    ASSERT_FALSE(raw.empty());
+
+    AIPathFollowingComponent* copy = GetPathFollowingComponent(MakeMover(0x54)->GetEntity());
+    ASSERT_FALSE(ReadFails(*copy, raw));
+    EXPECT_TRUE(copy->IsActive());
+    EXPECT_EQ(path->GetPathId(), copy->GetPathId());
+    ASSERT_EQ(1u, copy->GetFollowing().Queue().Size());
+    EXPECT_EQ(path->GetFollowing().Queue().Newest().id, copy->GetFollowing().Queue().Newest().id);
+
+    for (std::uint32_t cut = 1; cut < raw.size(); cut += 5) {
+        AIPathFollowingComponent* partial = GetPathFollowingComponent(MakeMover(0x200 + cut)->GetEntity());
+        EXPECT_TRUE(ReadFails(*partial, raw, cut)) << cut;
+        EXPECT_FALSE(partial->IsActive()) << cut;
+    }
+}

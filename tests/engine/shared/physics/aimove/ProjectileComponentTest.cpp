@@ -1,0 +1,168 @@
+#include "engine/shared/physics/aimove/ProjectileComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/math/Heading.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+
+using namespace physicstest;
+
+namespace {
+
+struct ProjectileRemoval {
+    InstanceID id;
+    float delay;
+};
+std::vector<ProjectileRemoval> g_projectileRemovals;
+
+} // namespace
+
+class ProjectileTest : public ::testing::Test {
+protected:
+    ProjectileTest()
+    {
+        g_projectileRemovals.clear();
+        SetProjectileRemovalPoster([](InstanceID id, float delay) { g_projectileRemovals.push_back({id, delay}); });
+        RegisterProjectileClasses();
+    }
+    ~ProjectileTest() override { SetProjectileRemovalPoster(nullptr); }
+
+    // A mobile entity at (x, y) of block (5, 5) with a projectile component, heading h degrees.
+    ProjectileComponent* MakeProjectile(InstanceID id, float x, float y, float heading = 0.0f)
+    {
+        WorldEntity* e = world.Make(id, kPhysicsKindMobile);
+        EXPECT_TRUE(SetEntityPositionIgnoringCells(e, PhysicsTestWorld::Outdoor(5, 5, x, y, 1.0f), 0));
+        SetEntityHeading(e, Heading(heading));
+        LaunchProjectile(e, params);
+        return GetProjectileComponent(e);
+    }
+
+    PhysicsTestWorld world;
+    ProjectileParams params;
+};
+
+TEST_F(ProjectileTest, launchingAttachesAComponentAndSchedulesTheLifetimeRemoval)
+{
+    params.lifetime = 7.0f;
+    ProjectileComponent* p = MakeProjectile(0x71, 10, 10);
+    ASSERT_NE(nullptr, p);
+    ASSERT_EQ(1u, g_projectileRemovals.size());
+    EXPECT_FLOAT_EQ(7.0f, g_projectileRemovals[0].delay);
+    EXPECT_FALSE(p->IsActive());
+}
+
+TEST_F(ProjectileTest, withoutATargetItLeavesAtThirtyDegreesAlongTheHeading)
+{
+    ProjectileComponent* p = MakeProjectile(0x72, 10, 10, 90.0f);
+    p->StartFlight(ProjectileTarget(), false);
+    const Vec3 v = p->GetVelocity();
+    EXPECT_NEAR(20.0f * std::cos(0.5235988f), v.x, 1e-3f);
+    EXPECT_NEAR(0.0f, v.y, 1e-3f);
+    EXPECT_NEAR(10.0f, v.z, 1e-3f);
+    EXPECT_TRUE(p->IsActive());
+}
+
+TEST_F(ProjectileTest, aTargetTooFarOrInAnotherSpaceRemovesItAtLaunch)
+{
+    ProjectileComponent* p = MakeProjectile(0x73, 10, 10);
+    g_projectileRemovals.clear();
+    ProjectileTarget far;
+    far.id = 0x99;
+    far.position = PhysicsTestWorld::Outdoor(15, 5, 10, 10, 1.0f); // 1,600 units east
+    p->StartFlight(far, true);
+    ASSERT_EQ(1u, g_projectileRemovals.size());
+    EXPECT_EQ(0.0f, g_projectileRemovals[0].delay);
+    EXPECT_FALSE(p->IsActive());
+
+    ProjectileTarget elsewhere = far;
+    elsewhere.position = PhysicsTestWorld::Outdoor(5, 5, 20, 10, 1.0f);
+    elsewhere.position.instance = 4;
+    p->StartFlight(elsewhere, true);
+    EXPECT_EQ(2u, g_projectileRemovals.size());
+}
+
+TEST_F(ProjectileTest, aStraightFlightKeepsItsSpeedAndABallisticOneFalls)
+{
+    params.ballistic = 0;
+    ProjectileComponent* straight = MakeProjectile(0x74, 10, 10);
+    straight->StartFlight(ProjectileTarget(), false);
+    const Vec3 before = straight->GetVelocity();
+    straight->Update(0.1f);
+    EXPECT_EQ(before, straight->GetVelocity());
+
+    params.ballistic = 1;
+    ProjectileComponent* arc = MakeProjectile(0x75, 20, 10);
+    arc->StartFlight(ProjectileTarget(), false);
+    const float z0 = arc->GetVelocity().z;
+    arc->Update(0.1f);
+    EXPECT_NEAR(z0 - 0.98f, arc->GetVelocity().z, 1e-4f);
+}
+
+TEST_F(ProjectileTest, aHomingProjectileTurnsAtMostTurnRateTimesTheStep)
+{
+    WorldEntity* target = world.Make(0x77, kPhysicsKindMobile);
+    ASSERT_TRUE(SetEntityPositionIgnoringCells(target, PhysicsTestWorld::Outdoor(5, 5, 30, 10, 1.0f), 0));
+    params.target = 0x77;
+    params.ballistic = 0;
+    params.options[1] = 1; // the heading check passes: only the homing turn applies
+    ProjectileComponent* p = MakeProjectile(0x76, 10, 10);
+    p->SetTurnRate(90.0f);
+    p->StartFlight(ProjectileTarget::FromEntity(target), true);
+    ASSERT_TRUE(p->IsActive());
+    const float start = p->GetParams().heading.GetDegrees(); // the first frame at activation turned a little
+    EXPECT_NEAR(3.0f, start, 1e-3f);
+    p->LaunchVelocity(0.1f);
+    EXPECT_NEAR(start + 9.0f, p->GetParams().heading.GetDegrees(), 1e-3f) << "the target lies 90 degrees east";
+    p->LaunchVelocity(0.1f);
+    EXPECT_NEAR(start + 18.0f, p->GetParams().heading.GetDegrees(), 1e-3f);
+}
+
+TEST_F(ProjectileTest, contactsEndTheFlightAfterTheLingerOfItsMode)
+{
+    struct Case {
+        std::uint8_t linger;
+        std::uint32_t word;
+        float delay;
+    };
+    const Case cases[] = {{0, 0, 0.1f}, {1, 0, 20.0f}, {1, 0x10, 0.1f}};
+    InstanceID id = 0x80;
+    for (const Case& c : cases) {
+        params.options[0] = c.linger;
+        ProjectileComponent* p = MakeProjectile(id++, 10, 10);
+        p->StartFlight(ProjectileTarget(), false);
+        g_projectileRemovals.clear();
+        p->EndAfterMode(c.word, false);
+        ASSERT_EQ(1u, g_projectileRemovals.size());
+        EXPECT_FLOAT_EQ(c.delay, g_projectileRemovals[0].delay);
+        EXPECT_FALSE(p->IsActive());
+    }
+}
+
+TEST_F(ProjectileTest, theLandingLagNeverExceedsFourTenths)
+{
+    SetGlobalGameClock([] { return 50.0; });
+    params.launchTime = 40.0;
+    ProjectileComponent* p = MakeProjectile(0x90, 10, 10);
+    EXPECT_TRUE(p->Land());
+    EXPECT_FLOAT_EQ(ProjectileComponent::kMaxLag, p->GetLag());
+    SetGlobalGameClock(nullptr);
+}
+
+TEST_F(ProjectileTest, callbackObjectsAnswerTheirInterfacesAndIgnoreEntitiesWithoutProjectiles)
+{
+    auto* listener = new ProjectileContactListener(0x5555);
+    void* asListener = nullptr;
+    void* asSerializable = nullptr;
+    ASSERT_EQ(S_OK, listener->QueryInterface(ContactListener::InterfaceId, &asListener));
+    ASSERT_EQ(S_OK, listener->QueryInterface(SerializableObject::InterfaceId, &asSerializable));
+    EXPECT_NE(asListener, asSerializable);
+    static_cast<SerializableObject*>(asSerializable)->Release();
+    static_cast<ContactListener*>(asListener)->Release();
+    listener->OnContactFirst(0, WorldObjectRef()); // no such entity: ignored
+    EXPECT_EQ(1u, listener->Release() + 1u);
+}
