@@ -55,8 +55,8 @@ bool NetPlacementMessageSink::SendDeferredPlacement(InstanceID target, const Res
     options.source = target;
     options.flags = MessageSendOptions::kFlagHasSource;
     options.destination = MessageAddress::Single(target);
+    // SendNetMessage takes over our reference, delivered or not.
     const HRESULT result = SendNetMessage(message, options);
-    message->Release();
     return SUCCEEDED(result);
 }
 

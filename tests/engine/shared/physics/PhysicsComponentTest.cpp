@@ -529,6 +529,7 @@ TEST_F(PhysicsComponentTest, collectsTheTwentyTwoPropertiesItReads)
 } // namespace
 
 #include "engine/shared/physics/DeferredPlacementMessage.h"
+#include "net/message/MessageDispatcher.h"
 
 namespace {
 
@@ -557,6 +558,37 @@ TEST_F(PhysicsComponentTest, theDeferredPlacementMessageRefusesCompactArchivesAn
     EXPECT_EQ(kPlaceSkipCheck, copy->position.flags);
     message->Release();
     copy->Release();
+}
+
+// The network sink hands its message to the process's dispatcher, which takes the only
+// reference: a second release by the sender freed the message under the receiver.
+TEST_F(PhysicsComponentTest, theNetworkPlacementSinkGivesItsMessageAwayExactlyOnce)
+{
+    class KeepingDispatcher final : public MessageDispatcher {
+    public:
+        HRESULT Dispatch(NetMessage* message, const MessageSendOptions& options) override
+        {
+            message->AddRef();
+            kept = message;
+            destination = options.destination.address;
+            return S_OK;
+        }
+        NetMessage* kept = nullptr;
+        MessageAddressValue destination = 0;
+    };
+    auto* dispatcher = new KeepingDispatcher();
+    SetMessageSink(dispatcher);
+    RegisterDeferredPlacementMessage();
+    PlacementMessageSink* sink = GetPlacementMessageSink();
+    ASSERT_NE(nullptr, sink);
+    EXPECT_TRUE(sink->SendDeferredPlacement(0x44, ResolvedPosition(PhysicsTestWorld::Indoor(3, 4, 0x100, 1, 2, 3)), 1));
+    ASSERT_NE(nullptr, dispatcher->kept);
+    EXPECT_EQ(0x44u, dispatcher->destination);
+    EXPECT_EQ(1, dispatcher->kept->GetRefCount());
+    dispatcher->kept->Release();
+    SetMessageSink(nullptr);
+    SetPlacementMessageSink(nullptr);
+    dispatcher->Release();
 }
 
 } // namespace
