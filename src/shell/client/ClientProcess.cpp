@@ -104,6 +104,7 @@
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/navigation/NavigationStartup.h"
+#include "engine/shared/physics/CollisionShapeKit.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/PhysicsQueryService.h"
@@ -182,6 +183,8 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterGameTimeConsoleCommands(&Console::RegisterCommand, &Console::Print);
     RegisterStringTableTypes();
     RegisterCollisionMeshType();
+    // Collision meshes make their shapes, and read their prebuilt trees, through our kit.
+    InstallCollisionShapeKit();
     RegisterPolygonGeometryType();
     RegisterNameFilterTableType();
     RegisterTabooTableType();
