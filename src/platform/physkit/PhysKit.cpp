@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btShapeHull.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
@@ -1852,6 +1853,76 @@ void KitWorld::RayCastObjects(const KitVector& from, const KitVector& to, const 
     callback.from = ToBt(from);
     callback.to = ToBt(to);
     m_bullet->world.rayTest(callback.from, callback.to, callback);
+}
+
+} // namespace platform::physkit
+
+namespace platform::physkit {
+
+namespace physkit_display {
+
+KitTransform FromBtTransform(const btTransform& t)
+{
+    KitTransform out;
+    out.position = FromBt(t.getOrigin());
+    const btQuaternion q = t.getRotation();
+    out.rotation = KitQuaternion{q.x(), q.y(), q.z(), q.w()};
+    return out;
+}
+
+// The triangles a concave shape has inside its own box.
+struct TriangleSink final : btTriangleCallback {
+    KitDisplayGeometry* geometry = nullptr;
+    void processTriangle(btVector3* triangle, int, int) override
+    {
+        for (int k = 0; k < 3; ++k) {
+            geometry->indices.push_back(static_cast<std::uint32_t>(geometry->vertices.size()));
+            geometry->vertices.push_back(FromBt(triangle[k]));
+        }
+    }
+};
+
+void Build(const btCollisionShape* shape, const btTransform& frame, std::vector<KitDisplayGeometry>& out)
+{
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            Build(compound->getChildShape(i), frame * compound->getChildTransform(i), out);
+        return;
+    }
+    KitDisplayGeometry geometry;
+    geometry.transform = FromBtTransform(frame);
+    if (shape->isConvex()) {
+        // The hull builder reads the shape through its support points only: any convex kind.
+        btShapeHull hull(static_cast<const btConvexShape*>(shape));
+        if (!hull.buildHull(shape->getMargin())) return;
+        for (int i = 0; i < hull.numVertices(); ++i)
+            geometry.vertices.push_back(FromBt(hull.getVertexPointer()[i]));
+        for (int i = 0; i < hull.numTriangles() * 3; ++i)
+            geometry.indices.push_back(hull.getIndexPointer()[i]);
+    } else if (shape->isConcave()) {
+        btTransform identity;
+        identity.setIdentity();
+        btVector3 lo;
+        btVector3 hi;
+        shape->getAabb(identity, lo, hi);
+        TriangleSink sink;
+        sink.geometry = &geometry;
+        static_cast<const btConcaveShape*>(shape)->processAllTriangles(&sink, lo, hi);
+    }
+    if (!geometry.indices.empty()) out.push_back(std::move(geometry));
+}
+
+} // namespace physkit_display
+
+std::size_t BuildShapeDisplay(const KitShape& shape, std::vector<KitDisplayGeometry>& out)
+{
+    if (shape.Native() == nullptr) return 0;
+    const std::size_t before = out.size();
+    btTransform identity;
+    identity.setIdentity();
+    physkit_display::Build(shape.Native(), identity, out);
+    return out.size() - before;
 }
 
 } // namespace platform::physkit

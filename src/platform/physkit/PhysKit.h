@@ -327,6 +327,18 @@ std::int32_t RemoveDegenerateTriangles(KitShape& tree);
 // mesh does not have answer false and leave the polygon untouched.
 bool GetMeshTriangle(const KitShape& shape, std::int32_t key, std::vector<KitVector>& polygon);
 
+// What the physics debug view draws of a shape: one triangle list per convex piece, mesh or
+// height field, in the shape's own coordinates moved by the geometry's transform.
+struct KitDisplayGeometry {
+    KitTransform transform;
+    std::vector<KitVector> vertices;
+    // Three vertex indices per triangle.
+    std::vector<std::uint32_t> indices;
+};
+// Appends the display geometries of the shape (children of lists and transforms in turn,
+// each with its frame) that have any triangles, and answers how many were appended.
+std::size_t BuildShapeDisplay(const KitShape& shape, std::vector<KitDisplayGeometry>& out);
+
 // The kit's convex geometry utility: the hull of a point cloud as its vertices and its face
 // planes (outward normals, n·p + d = 0). Both empty when the points span no volume.
 void ComputeConvexHull(const std::vector<KitVector>& points, std::vector<KitVector>& vertices,
