@@ -1220,35 +1220,40 @@ KitPhantom::KitPhantom(KitShape* shape, const KitTransform& transform)
     Attach(ghost);
 }
 
+namespace physkit_phantom {
+
+// A phantom is only ever placed with a finite box; anything else is reported and ignored.
+bool PhantomBoxAccepted(bool positionFinite, const KitAabb& box)
+{
+    if (positionFinite && physkit_convert::AabbValid(box)) return true;
+    ReportKitMessage(KitMessageClass::Assert, kKitMsgInvalidPhantomAabbSet, "Invalid AABB for phantom set", __FILE__,
+                     __LINE__);
+    return false;
+}
+
+} // namespace physkit_phantom
+
 void KitPhantom::SetTransform(const KitTransform& transform)
 {
-    if (!physkit_convert::IsFinite(transform.position) || !physkit_convert::AabbValid(GetShape()->GetAabb(transform))) {
-        ReportKitMessage(KitMessageClass::Assert, kKitMsgInvalidPhantomAabbSet, "Invalid AABB for phantom set",
-                         __FILE__, __LINE__);
+    if (!physkit_phantom::PhantomBoxAccepted(physkit_convert::IsFinite(transform.position),
+                                             GetShape()->GetAabb(transform)))
         return;
-    }
     Native()->setWorldTransform(ToBt(transform));
     if (KitWorld* world = GetWorld()) world->RefilterObject(this);
 }
 
 void KitPhantom::MoveTo(const KitTransform& transform)
 {
-    if (!physkit_convert::IsFinite(transform.position) || !physkit_convert::AabbValid(GetShape()->GetAabb(transform))) {
-        ReportKitMessage(KitMessageClass::Assert, kKitMsgInvalidPhantomAabbSet, "Invalid AABB for phantom set",
-                         __FILE__, __LINE__);
+    if (!physkit_phantom::PhantomBoxAccepted(physkit_convert::IsFinite(transform.position),
+                                             GetShape()->GetAabb(transform)))
         return;
-    }
     Native()->setWorldTransform(ToBt(transform));
     if (KitWorld* world = GetWorld()) world->UpdatePhantomBox(*this, GetShape()->GetAabb(transform));
 }
 
 void KitPhantom::SetBroadphaseBox(const KitAabb& box)
 {
-    if (!physkit_convert::AabbValid(box)) {
-        ReportKitMessage(KitMessageClass::Assert, kKitMsgInvalidPhantomAabbSet, "Invalid AABB for phantom set",
-                         __FILE__, __LINE__);
-        return;
-    }
+    if (!physkit_phantom::PhantomBoxAccepted(true, box)) return;
     if (KitWorld* world = GetWorld()) world->UpdatePhantomBox(*this, box);
 }
 
