@@ -207,12 +207,15 @@ public:
 const float kFloorVertices[] = {0, 0, 1, 20, 0, 1, 20, 20, 1, 0, 20, 1};
 const std::uint16_t kFloorIndices[] = {0, 1, 2, 0, 2, 3};
 
-kit::KitShape* MakeFloorTree()
+// The same square facing down.
+const std::uint16_t kCeilingIndices[] = {0, 2, 1, 0, 3, 2};
+
+kit::KitShape* MakeFloorTree(const std::uint16_t* indices = kFloorIndices)
 {
     kit::KitMeshPart part;
     part.vertexBase = reinterpret_cast<const std::uint8_t*>(kFloorVertices);
     part.vertexCount = 4;
-    part.indices = kFloorIndices;
+    part.indices = indices;
     part.triangleCount = 2;
     kit::KitShape* mesh = kit::KitShape::CreateMesh({part}, 0.05f, nullptr);
     kit::KitTreeCode* code = kit::BuildMeshTreeCode(*mesh);
@@ -220,6 +223,50 @@ kit::KitShape* MakeFloorTree()
     mesh->RemoveReference();
     code->RemoveReference();
     return tree;
+}
+
+// The mesh stage alone: which floors it may stand the shape on.
+TEST(PlacementMeshFloor, onlyUpwardMeshTreeTrianglesOutsideStuckSpotsAreUsed)
+{
+    kit::KitShape* capsule = kit::KitShape::CreateCapsule({0, 0, 0.5f}, {0, 0, 1.5f}, 0.5f);
+    const PlacementShapeMeasures measures = MeasurePlacementShape(*capsule);
+    kit::KitShape* floorTree = MakeFloorTree();
+    kit::KitShape* ceilingTree = MakeFloorTree(kCeilingIndices);
+    kit::KitShape* box = kit::KitShape::CreateBox({10, 10, 0.5f});
+    NoCells physics;
+    const Position sunk = At(10, 10, 0.8f);
+    BlockedSphereList stuckOnTheFloor;
+    AddBlockedSphere(stuckOnTheFloor, At(10, 10, 1), Vec3(), 30.0f);
+    const struct {
+        const char* what;
+        kit::KitShape* shape;
+        const BlockedSphereList* blocked;
+        std::uint32_t expected;
+    } cases[] = {
+        {"mesh tree floor", floorTree, nullptr, 2u},
+        {"not a mesh tree", box, nullptr, 1u},
+        {"facing down", ceilingTree, nullptr, 1u},
+        {"every floor point stuck", floorTree, &stuckOnTheFloor, 1u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlacementQueryResult floor;
+        floor.shape = c.shape;
+        floor.objectPosition = At(0, 0, 0);
+        Position test = sunk;
+        BlockedSphereList blocked = c.blocked != nullptr ? *c.blocked : BlockedSphereList();
+        const std::size_t before = blocked.size();
+        EXPECT_EQ(PushOutOfMeshFloor(physics, measures, test, floor, blocked), c.expected);
+        if (c.expected == 2u) {
+            EXPECT_NEAR(test.GetOffset().z, 1.05f, 1e-4f);
+            EXPECT_EQ(blocked.size(), before + 1);
+        } else {
+            EXPECT_EQ(test.GetOffset(), sunk.GetOffset());
+            EXPECT_EQ(blocked.size(), before);
+        }
+    }
+    for (kit::KitShape* shape : {capsule, floorTree, ceilingTree, box})
+        shape->RemoveReference();
 }
 
 class PlacementScene : public testing::Test {
