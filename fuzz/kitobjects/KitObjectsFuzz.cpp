@@ -1,6 +1,7 @@
 // Kit object records stored in the program's data: the mesh tree code holder (with and
-// without the build-type context value) and the bounds block. The first byte chooses the
-// record kind; the rest is the record. Tree code that reads is then checked against a small
+// without the build-type context value), the bounds block and whole stored kit objects
+// (packfiles). The first byte chooses the record kind (0xF0 and above a packfile, else its
+// value modulo 3); the rest is the record. Tree code that reads is then checked against a small
 // mesh (a 4 x 4 square of two triangles, the mesh the seeds' code was built for) and, when it
 // fits, walked by a ray and cleaned at two scales.
 #include <cstddef>
@@ -40,6 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0) return 0;
     MemoryArchive archive(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));
+    if (data[0] >= 0xF0) {
+        platform::physkit::KitReferencedObject* object = LoadKitPackfile(archive, kKitPackfileTreeCodeClass);
+        if (auto* code = dynamic_cast<platform::physkit::KitTreeCode*>(object)) WalkTreeCode(code);
+        if (object != nullptr) object->RemoveReference();
+        return 0;
+    }
     switch (data[0] % 3) {
     case 0:
     case 1: {

@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btShapeHull.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
@@ -1160,25 +1161,146 @@ KitPhantom* KitPhantom::Create(KitShape* shape, const KitTransform& transform)
     return new KitPhantom(shape, transform);
 }
 
+// The native phantom: the broadphase's overlap notices go to the kit phantom, whose cache is
+// the ghost's own pair list.
+class KitPhantomNative final : public btPairCachingGhostObject {
+public:
+    explicit KitPhantomNative(KitPhantom& owner) : m_owner(owner) {}
+
+    void addOverlappingObjectInternal(btBroadphaseProxy* otherProxy, btBroadphaseProxy* thisProxy) override
+    {
+        KitWorldObject* other = KitWorldObject::FromNative(static_cast<btCollisionObject*>(otherProxy->m_clientObject));
+        if (other == nullptr) {
+            btPairCachingGhostObject::addOverlappingObjectInternal(otherProxy, thisProxy);
+            return;
+        }
+        if (m_quiet) return;
+        // Pairs found while the phantom joins a world come before its handle is set.
+        if (thisProxy != nullptr) m_ownProxy = thisProxy;
+        m_owner.BeginOverlap(*other);
+    }
+    void removeOverlappingObjectInternal(btBroadphaseProxy* otherProxy, btDispatcher* dispatcher,
+                                         btBroadphaseProxy* thisProxy) override
+    {
+        KitWorldObject* other = KitWorldObject::FromNative(static_cast<btCollisionObject*>(otherProxy->m_clientObject));
+        if (other == nullptr) {
+            btPairCachingGhostObject::removeOverlappingObjectInternal(otherProxy, dispatcher, thisProxy);
+            return;
+        }
+        if (m_quiet) return;
+        if (thisProxy != nullptr) m_ownProxy = thisProxy;
+        m_owner.EndOverlap(*other);
+    }
+    void CacheAdd(btBroadphaseProxy* otherProxy)
+    {
+        btPairCachingGhostObject::addOverlappingObjectInternal(otherProxy, OwnProxy());
+    }
+    btBroadphaseProxy* OwnProxy() { return getBroadphaseHandle() != nullptr ? getBroadphaseHandle() : m_ownProxy; }
+    // The cache's pairs never get collision agents here, so no dispatcher has anything to free.
+    void CacheRemove(btBroadphaseProxy* otherProxy)
+    {
+        btPairCachingGhostObject::removeOverlappingObjectInternal(otherProxy, nullptr, OwnProxy());
+    }
+
+    // While its world settles a refilter, the phantom hears nothing (it is told the outcome).
+    bool m_quiet = false;
+
+private:
+    KitPhantom& m_owner;
+    btBroadphaseProxy* m_ownProxy = nullptr;
+};
+
 KitPhantom::KitPhantom(KitShape* shape, const KitTransform& transform)
     : KitWorldObject(KitBroadPhaseType::Phantom, shape)
 {
-    auto* ghost = new btPairCachingGhostObject();
+    auto* ghost = new KitPhantomNative(*this);
     ghost->setCollisionShape(shape->Native());
     ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     ghost->setWorldTransform(ToBt(transform));
     Attach(ghost);
 }
 
+namespace physkit_phantom {
+
+// A phantom is only ever placed with a finite box; anything else is reported and ignored.
+bool PhantomBoxAccepted(bool positionFinite, const KitAabb& box)
+{
+    if (positionFinite && physkit_convert::AabbValid(box)) return true;
+    ReportKitMessage(KitMessageClass::Assert, kKitMsgInvalidPhantomAabbSet, "Invalid AABB for phantom set", __FILE__,
+                     __LINE__);
+    return false;
+}
+
+} // namespace physkit_phantom
+
 void KitPhantom::SetTransform(const KitTransform& transform)
 {
-    if (!physkit_convert::IsFinite(transform.position) || !physkit_convert::AabbValid(GetShape()->GetAabb(transform))) {
-        ReportKitMessage(KitMessageClass::Assert, kKitMsgInvalidPhantomAabbSet, "Invalid AABB for phantom set",
-                         __FILE__, __LINE__);
+    if (!physkit_phantom::PhantomBoxAccepted(physkit_convert::IsFinite(transform.position),
+                                             GetShape()->GetAabb(transform)))
         return;
-    }
     Native()->setWorldTransform(ToBt(transform));
     if (KitWorld* world = GetWorld()) world->RefilterObject(this);
+}
+
+void KitPhantom::MoveTo(const KitTransform& transform)
+{
+    if (!physkit_phantom::PhantomBoxAccepted(physkit_convert::IsFinite(transform.position),
+                                             GetShape()->GetAabb(transform)))
+        return;
+    Native()->setWorldTransform(ToBt(transform));
+    if (KitWorld* world = GetWorld()) world->UpdatePhantomBox(*this, GetShape()->GetAabb(transform));
+}
+
+void KitPhantom::SetBroadphaseBox(const KitAabb& box)
+{
+    if (!physkit_phantom::PhantomBoxAccepted(true, box)) return;
+    if (KitWorld* world = GetWorld()) world->UpdatePhantomBox(*this, box);
+}
+
+void KitPhantom::BeginOverlap(KitWorldObject& other)
+{
+    if (std::find(m_overlaps.begin(), m_overlaps.end(), &other) != m_overlaps.end()) return;
+    m_overlaps.push_back(&other);
+    OnOverlapBegin(other);
+}
+
+void KitPhantom::EndOverlap(KitWorldObject& other)
+{
+    auto found = std::find(m_overlaps.begin(), m_overlaps.end(), &other);
+    if (found == m_overlaps.end()) return;
+    *found = m_overlaps.back();
+    m_overlaps.pop_back();
+    OnOverlapEnd(other);
+}
+
+std::size_t KitPhantom::GetCachedOverlapCount() const
+{
+    return static_cast<std::size_t>(static_cast<const btGhostObject*>(Native())->getNumOverlappingObjects());
+}
+
+KitWorldObject* KitPhantom::GetCachedOverlap(std::size_t index) const
+{
+    const auto* ghost = static_cast<const btGhostObject*>(Native());
+    if (index >= static_cast<std::size_t>(ghost->getNumOverlappingObjects())) return nullptr;
+    return FromNative(ghost->getOverlappingObject(static_cast<int>(index)));
+}
+
+bool KitPhantom::AddCachedOverlap(KitWorldObject& other)
+{
+    auto* ghost = static_cast<KitPhantomNative*>(Native());
+    if (std::find(m_overlaps.begin(), m_overlaps.end(), &other) == m_overlaps.end()) return false;
+    if (ghost->OwnProxy() == nullptr || other.Native()->getBroadphaseHandle() == nullptr) return false;
+    ghost->CacheAdd(other.Native()->getBroadphaseHandle());
+    return true;
+}
+
+bool KitPhantom::RemoveCachedOverlap(KitWorldObject& other)
+{
+    auto* ghost = static_cast<KitPhantomNative*>(Native());
+    const int before = ghost->getNumOverlappingObjects();
+    if (ghost->OwnProxy() == nullptr || other.Native()->getBroadphaseHandle() == nullptr) return false;
+    ghost->CacheRemove(other.Native()->getBroadphaseHandle());
+    return ghost->getNumOverlappingObjects() != before;
 }
 
 std::vector<KitWorldObject*> KitPhantom::GetOverlaps() const
@@ -1319,26 +1441,89 @@ void KitWorld::RefilterObject(KitWorldObject* object)
 {
     if (m_bullet == nullptr || object == nullptr || object->m_world != this) return;
     btCollisionObject* native = object->Native();
-    if (native->getBroadphaseHandle() == nullptr) return;
-    // Dropping the object's pairs lets the broadphase find them again through the filter.
-    m_bullet->broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(native->getBroadphaseHandle(),
-                                                                                          &m_bullet->dispatcher);
+    btBroadphaseProxy* proxy = native->getBroadphaseHandle();
+    if (proxy == nullptr) return;
+    btOverlappingPairCache* cache = m_bullet->broadphase.getOverlappingPairCache();
+
+    // The phantoms among the object's pairs (and the object itself) hear only what changed,
+    // once the pairs are settled: an overlap that survives the refilter neither ends nor begins.
+    std::vector<KitPhantom*> phantoms;
+    auto noteLater = [&phantoms](KitWorldObject* o) {
+        if (o == nullptr || o->GetBroadPhaseType() != KitBroadPhaseType::Phantom) return;
+        auto* phantom = static_cast<KitPhantom*>(o);
+        if (std::find(phantoms.begin(), phantoms.end(), phantom) != phantoms.end()) return;
+        phantoms.push_back(phantom);
+        static_cast<KitPhantomNative*>(phantom->Native())->m_quiet = true;
+    };
+    auto otherOf = [proxy](const btBroadphasePair& pair) -> btBroadphaseProxy* {
+        if (pair.m_pProxy0 == proxy) return pair.m_pProxy1;
+        if (pair.m_pProxy1 == proxy) return pair.m_pProxy0;
+        return nullptr;
+    };
+    noteLater(object);
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+        if (btBroadphaseProxy* other = otherOf(pairs[i]))
+            noteLater(KitWorldObject::FromNative(static_cast<btCollisionObject*>(other->m_clientObject)));
+    std::vector<std::vector<KitWorldObject*>> before;
+    for (KitPhantom* phantom : phantoms)
+        before.push_back(phantom->m_overlaps);
+
+    cache->removeOverlappingPairsContainingProxy(proxy, &m_bullet->dispatcher);
     m_bullet->world.updateSingleAabb(native);
-    m_bullet->broadphase.calculateOverlappingPairs(&m_bullet->dispatcher);
-    if (object->GetBroadPhaseType() == KitBroadPhaseType::Phantom) {
-        // A ghost keeps its own pair list; rebuild it from the pairs that passed.
-        auto* ghost = static_cast<btPairCachingGhostObject*>(native);
-        btBroadphasePairArray& pairs = m_bullet->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-        for (int i = ghost->getNumOverlappingObjects() - 1; i >= 0; --i)
-            ghost->removeOverlappingObjectInternal(ghost->getOverlappingObject(i)->getBroadphaseHandle(),
-                                                   &m_bullet->dispatcher, native->getBroadphaseHandle());
-        for (int i = 0; i < pairs.size(); ++i) {
-            btBroadphaseProxy* mine = native->getBroadphaseHandle();
-            if (pairs[i].m_pProxy0 == mine)
-                ghost->addOverlappingObjectInternal(pairs[i].m_pProxy1, mine);
-            else if (pairs[i].m_pProxy1 == mine)
-                ghost->addOverlappingObjectInternal(pairs[i].m_pProxy0, mine);
+    // The tree looks for pairs only around boxes that moved: ask it for this box's neighbours,
+    // and let every pair pass the filter again.
+    struct Neighbours final : btBroadphaseAabbCallback {
+        std::vector<btBroadphaseProxy*> found;
+        bool process(const btBroadphaseProxy* p) override
+        {
+            found.push_back(const_cast<btBroadphaseProxy*>(p));
+            return true;
         }
+    } neighbours;
+    m_bullet->broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, neighbours);
+    for (btBroadphaseProxy* other : neighbours.found)
+        if (other != proxy) cache->addOverlappingPair(proxy, other);
+
+    for (std::size_t k = 0; k < phantoms.size(); ++k) {
+        KitPhantom& phantom = *phantoms[k];
+        static_cast<KitPhantomNative*>(phantom.Native())->m_quiet = false;
+        btBroadphaseProxy* own = phantom.Native()->getBroadphaseHandle();
+        std::vector<KitWorldObject*> after;
+        for (int i = 0; i < pairs.size(); ++i) {
+            btBroadphaseProxy* other = pairs[i].m_pProxy0 == own   ? pairs[i].m_pProxy1
+                                       : pairs[i].m_pProxy1 == own ? pairs[i].m_pProxy0
+                                                                   : nullptr;
+            if (other == nullptr) continue;
+            if (KitWorldObject* o = KitWorldObject::FromNative(static_cast<btCollisionObject*>(other->m_clientObject)))
+                after.push_back(o);
+        }
+        for (KitWorldObject* o : before[k])
+            if (std::find(after.begin(), after.end(), o) == after.end()) phantom.EndOverlap(*o);
+        for (KitWorldObject* o : after)
+            phantom.BeginOverlap(*o);
+    }
+}
+
+void KitWorld::UpdatePhantomBox(KitPhantom& phantom, const KitAabb& box)
+{
+    if (m_bullet == nullptr) return;
+    btCollisionObject* native = phantom.Native();
+    btBroadphaseProxy* proxy = native->getBroadphaseHandle();
+    if (proxy == nullptr) return;
+    m_bullet->broadphase.setAabb(proxy, ToBt(box.min), ToBt(box.max), &m_bullet->dispatcher);
+    m_bullet->broadphase.calculateOverlappingPairs(&m_bullet->dispatcher);
+    // The tree drops pairs that came apart only now and then: end them here, so the phantom's
+    // overlaps are exactly those of its new box.
+    btOverlappingPairCache* cache = m_bullet->broadphase.getOverlappingPairCache();
+    const std::vector<KitWorldObject*> overlaps = phantom.GetBroadphaseOverlaps();
+    for (KitWorldObject* other : overlaps) {
+        btBroadphaseProxy* otherProxy = other->Native()->getBroadphaseHandle();
+        if (otherProxy == nullptr || physkit_convert::AabbOverlap(other->GetAabb(), box)) continue;
+        if (cache->findPair(proxy, otherProxy) != nullptr)
+            cache->removeOverlappingPair(proxy, otherProxy, &m_bullet->dispatcher);
+        else
+            phantom.EndOverlap(*other);
     }
 }
 
@@ -1449,22 +1634,34 @@ struct ClosestPoints final : btCollisionWorld::ContactResultCallback {
 
 } // namespace physkit_cast
 
+namespace physkit_cast {
+
+// The convex shape a phantom sweeps: offset shapes (capsules along a segment) are a compound
+// of one convex child, whose frame goes with it. Null when the shape is not convex.
+const btConvexShape* SweptShape(const KitShape* shape, btTransform& childFrame)
+{
+    childFrame.setIdentity();
+    if (shape == nullptr) return nullptr;
+    const btCollisionShape* native = shape->Native();
+    if (native->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(native);
+        if (compound->getNumChildShapes() != 1) return nullptr;
+        childFrame = compound->getChildTransform(0);
+        native = compound->getChildShape(0);
+    }
+    return native->isConvex() ? static_cast<const btConvexShape*>(native) : nullptr;
+}
+
+} // namespace physkit_cast
+
 bool KitWorld::CastPhantom(KitPhantom& phantom, const KitVector& from, const KitVector& to, float startTolerance,
                            KitCastMode mode, std::vector<KitCdPoint>& castHits, std::vector<KitCdPoint>* startHits,
                            const BodyFilter* accept)
 {
     if (phantom.m_world != this || phantom.GetShape() == nullptr) return false;
-    // Offset shapes (capsules along a segment) are a compound of one convex child: sweep the child.
-    const btCollisionShape* native = phantom.GetShape()->Native();
     btTransform childFrame;
-    childFrame.setIdentity();
-    if (native->isCompound()) {
-        const auto* compound = static_cast<const btCompoundShape*>(native);
-        if (compound->getNumChildShapes() != 1) return false;
-        childFrame = compound->getChildTransform(0);
-        native = compound->getChildShape(0);
-    }
-    if (!native->isConvex()) return false;
+    const btConvexShape* native = physkit_cast::SweptShape(phantom.GetShape(), childFrame);
+    if (native == nullptr) return false;
     if (!physkit_convert::IsFinite(from) || !physkit_convert::IsFinite(to)) return false;
     btTransform start;
     start.setIdentity();
@@ -1486,8 +1683,45 @@ bool KitWorld::CastPhantom(KitPhantom& phantom, const KitVector& from, const Kit
     callback.out = &castHits;
     callback.direction = delta;
     callback.accept = accept != nullptr && *accept ? accept : nullptr;
-    m_bullet->world.convexSweepTest(static_cast<const btConvexShape*>(native), start * childFrame, end * childFrame,
-                                    callback, 0.0f);
+    m_bullet->world.convexSweepTest(native, start * childFrame, end * childFrame, callback, 0.0f);
+    return true;
+}
+
+bool KitWorld::CastAgainst(const KitPhantom& phantom, const KitVector& from, const KitVector& to,
+                           KitWorldObject& other, const KitTransform& otherAt, float startTolerance,
+                           std::vector<KitCdPoint>& castHits, std::vector<KitCdPoint>* startHits) const
+{
+    btTransform childFrame;
+    const btConvexShape* native = physkit_cast::SweptShape(phantom.GetShape(), childFrame);
+    if (native == nullptr || other.GetShape() == nullptr) return false;
+    if (!physkit_convert::IsFinite(from) || !physkit_convert::IsFinite(to) ||
+        !physkit_convert::IsFinite(otherAt.position))
+        return false;
+    if (m_bullet == nullptr) return true;
+    if (startHits != nullptr) {
+        KitTransform at;
+        at.position = from;
+        KitCdPoint point;
+        if (ClosestPointOfShapes(*phantom.GetShape(), at, *other.GetShape(), otherAt, startTolerance, point)) {
+            point.object = &other;
+            startHits->push_back(point);
+        }
+    }
+    const btVector3 delta = ToBt(to) - ToBt(from);
+    if (delta.length2() <= SIMD_EPSILON * SIMD_EPSILON) return true;
+    btTransform start;
+    start.setIdentity();
+    start.setOrigin(ToBt(from));
+    btTransform end;
+    end.setIdentity();
+    end.setOrigin(ToBt(to));
+    physkit_cast::AllConvexHits callback;
+    callback.world = this;
+    callback.self = &phantom;
+    callback.out = &castHits;
+    callback.direction = delta;
+    btCollisionWorld::objectQuerySingle(native, start * childFrame, end * childFrame, other.Native(),
+                                        other.GetShape()->Native(), ToBt(otherAt), callback, 0.0f);
     return true;
 }
 
@@ -1624,6 +1858,76 @@ void KitWorld::RayCastObjects(const KitVector& from, const KitVector& to, const 
     callback.from = ToBt(from);
     callback.to = ToBt(to);
     m_bullet->world.rayTest(callback.from, callback.to, callback);
+}
+
+} // namespace platform::physkit
+
+namespace platform::physkit {
+
+namespace physkit_display {
+
+KitTransform FromBtTransform(const btTransform& t)
+{
+    KitTransform out;
+    out.position = FromBt(t.getOrigin());
+    const btQuaternion q = t.getRotation();
+    out.rotation = KitQuaternion{q.x(), q.y(), q.z(), q.w()};
+    return out;
+}
+
+// The triangles a concave shape has inside its own box.
+struct TriangleSink final : btTriangleCallback {
+    KitDisplayGeometry* geometry = nullptr;
+    void processTriangle(btVector3* triangle, int, int) override
+    {
+        for (int k = 0; k < 3; ++k) {
+            geometry->indices.push_back(static_cast<std::uint32_t>(geometry->vertices.size()));
+            geometry->vertices.push_back(FromBt(triangle[k]));
+        }
+    }
+};
+
+void Build(const btCollisionShape* shape, const btTransform& frame, std::vector<KitDisplayGeometry>& out)
+{
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            Build(compound->getChildShape(i), frame * compound->getChildTransform(i), out);
+        return;
+    }
+    KitDisplayGeometry geometry;
+    geometry.transform = FromBtTransform(frame);
+    if (shape->isConvex()) {
+        // The hull builder reads the shape through its support points only: any convex kind.
+        btShapeHull hull(static_cast<const btConvexShape*>(shape));
+        if (!hull.buildHull(shape->getMargin())) return;
+        for (int i = 0; i < hull.numVertices(); ++i)
+            geometry.vertices.push_back(FromBt(hull.getVertexPointer()[i]));
+        for (int i = 0; i < hull.numTriangles() * 3; ++i)
+            geometry.indices.push_back(hull.getIndexPointer()[i]);
+    } else if (shape->isConcave()) {
+        btTransform identity;
+        identity.setIdentity();
+        btVector3 lo;
+        btVector3 hi;
+        shape->getAabb(identity, lo, hi);
+        TriangleSink sink;
+        sink.geometry = &geometry;
+        static_cast<const btConcaveShape*>(shape)->processAllTriangles(&sink, lo, hi);
+    }
+    if (!geometry.indices.empty()) out.push_back(std::move(geometry));
+}
+
+} // namespace physkit_display
+
+std::size_t BuildShapeDisplay(const KitShape& shape, std::vector<KitDisplayGeometry>& out)
+{
+    if (shape.Native() == nullptr) return 0;
+    const std::size_t before = out.size();
+    btTransform identity;
+    identity.setIdentity();
+    physkit_display::Build(shape.Native(), identity, out);
+    return out.size() - before;
 }
 
 } // namespace platform::physkit

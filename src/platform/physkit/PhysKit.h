@@ -327,6 +327,18 @@ std::int32_t RemoveDegenerateTriangles(KitShape& tree);
 // mesh does not have answer false and leave the polygon untouched.
 bool GetMeshTriangle(const KitShape& shape, std::int32_t key, std::vector<KitVector>& polygon);
 
+// What the physics debug view draws of a shape: one triangle list per convex piece, mesh or
+// height field, in the shape's own coordinates moved by the geometry's transform.
+struct KitDisplayGeometry {
+    KitTransform transform;
+    std::vector<KitVector> vertices;
+    // Three vertex indices per triangle.
+    std::vector<std::uint32_t> indices;
+};
+// Appends the display geometries of the shape (children of lists and transforms in turn,
+// each with its frame) that have any triangles, and answers how many were appended.
+std::size_t BuildShapeDisplay(const KitShape& shape, std::vector<KitDisplayGeometry>& out);
+
 // The kit's convex geometry utility: the hull of a point cloud as its vertices and its face
 // planes (outward normals, n·p + d = 0). Both empty when the points span no volume.
 void ComputeConvexHull(const std::vector<KitVector>& points, std::vector<KitVector>& vertices,
@@ -492,16 +504,47 @@ private:
 };
 
 // A shape phantom: sees every object its shape overlaps, touches nothing.
+//
+// The phantom caches its overlaps: the broadphase tells it when an overlap with a kit object
+// begins and ends (OnOverlapBegin and OnOverlapEnd, also when the other object leaves the
+// world or the phantom does), and the phantom keeps the overlaps it chooses in its cache, the
+// list its casts run against. By default every overlap is cached.
 class KitPhantom : public KitWorldObject {
 public:
     // Null for an invalid box (reported as kKitMsgInvalidPhantomAabbCtor).
     static KitPhantom* Create(KitShape* shape, const KitTransform& transform);
+    // Places the phantom and has its world check every pair again.
     void SetTransform(const KitTransform& transform);
-    // The kit objects the phantom overlaps after the last step or move.
+    // Places the phantom and updates its overlaps by what began and ended.
+    void MoveTo(const KitTransform& transform);
+    // Gives the broadphase a box of the phantom's own (until the next move or world step):
+    // overlaps begin and end by that box.
+    void SetBroadphaseBox(const KitAabb& box);
+    // The kit objects the phantom overlaps after the last step or move (its cache).
     std::vector<KitWorldObject*> GetOverlaps() const;
+
+    // The cache: the overlaps the phantom keeps, in the order they were added (the last one
+    // takes the place of a removed one).
+    std::size_t GetCachedOverlapCount() const;
+    KitWorldObject* GetCachedOverlap(std::size_t index) const;
+    // Adding twice keeps one entry; false when the other is not an overlap of the phantom.
+    bool AddCachedOverlap(KitWorldObject& other);
+    // False when the other was not cached.
+    bool RemoveCachedOverlap(KitWorldObject& other);
+    // Every overlap that began and has not ended, cached or not.
+    const std::vector<KitWorldObject*>& GetBroadphaseOverlaps() const noexcept { return m_overlaps; }
 
 protected:
     KitPhantom(KitShape* shape, const KitTransform& transform);
+    virtual void OnOverlapBegin(KitWorldObject& other) { AddCachedOverlap(other); }
+    virtual void OnOverlapEnd(KitWorldObject& other) { RemoveCachedOverlap(other); }
+
+private:
+    friend class KitPhantomNative;
+    friend class KitWorld;
+    void BeginOverlap(KitWorldObject& other);
+    void EndOverlap(KitWorldObject& other);
+    std::vector<KitWorldObject*> m_overlaps;
 };
 
 // --- Worlds ----------------------------------------------------------------------------------
@@ -580,6 +623,15 @@ public:
     }
     void GetClosestPoints(const KitPhantom& phantom, float maxDistance, std::vector<KitCdPoint>& out,
                           const BodyFilter* accept = nullptr) const;
+    // Sweeps the phantom's convex shape from `from` (identity rotation) to `to` against one
+    // object standing at `otherAt` (a copy of it: the object itself does not move), whatever
+    // the filter says. Hits go to castHits (object = other, distance = hit fraction); with
+    // startHits, the deepest closest point within startTolerance at `from` goes there. False
+    // for a shape that is not convex or a point that is not finite; the null back end finds
+    // nothing.
+    bool CastAgainst(const KitPhantom& phantom, const KitVector& from, const KitVector& to, KitWorldObject& other,
+                     const KitTransform& otherAt, float startTolerance, std::vector<KitCdPoint>& castHits,
+                     std::vector<KitCdPoint>* startHits) const;
     // Every entity body the segment hits (on its shape) and every phantom whose box it
     // crosses (a segment starting inside the box hits at 0; normal +z); distance = fraction.
     // The visitor answers the fraction beyond which nothing more is wanted (1 to go on).
@@ -598,8 +650,10 @@ public:
     bool PairEnabled(const KitWorldObject& a, const KitWorldObject& b) const;
 
 private:
+    friend class KitPhantom;
     struct BulletParts;
     void CheckBorder();
+    void UpdatePhantomBox(KitPhantom& phantom, const KitAabb& box);
 
     KitWorldSettings m_settings;
     KitBackEnd m_backEnd;

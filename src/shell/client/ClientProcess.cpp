@@ -105,6 +105,7 @@
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/navigation/NavigationStartup.h"
 #include "engine/shared/entity/access/PlacementRequests.h"
+#include "engine/shared/physics/CollisionShapeKit.h"
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
@@ -187,6 +188,8 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterGameTimeConsoleCommands(&Console::RegisterCommand, &Console::Print);
     RegisterStringTableTypes();
     RegisterCollisionMeshType();
+    // Collision meshes make their shapes, and read their prebuilt trees, through our kit.
+    InstallCollisionShapeKit();
     RegisterPolygonGeometryType();
     RegisterNameFilterTableType();
     RegisterTabooTableType();

@@ -571,3 +571,31 @@ TEST(KitMesh, TriangleBoxOverlapSeparatesAlongEveryKindOfAxis)
     for (const Case& c : cases)
         EXPECT_EQ(TriangleOverlapsBox(c.a, c.b, c.c, KitVector{1, 1, 1}), c.overlaps) << c.name;
 }
+
+TEST(KitDisplay, EveryPieceOfAShapeBecomesATriangleListInItsFrame)
+{
+    KitShape* box = KitShape::CreateBox({1, 2, 3});
+    KitShape* sphere = KitShape::CreateSphere(0.5f);
+    KitTransform aside;
+    aside.position = KitVector{5, 0, 0};
+    KitShape* moved = KitShape::CreateTransform(sphere, aside);
+    KitShape* list = KitShape::CreateList({box, moved});
+    std::vector<KitDisplayGeometry> out;
+    ASSERT_EQ(BuildShapeDisplay(*list, out), 2u);
+    // The box: its eight corners, each face two triangles.
+    EXPECT_EQ(out[0].indices.size(), 36u);
+    float highest = 0.0f;
+    for (const KitVector& v : out[0].vertices)
+        highest = std::max(highest, v.z);
+    EXPECT_NEAR(highest, 3.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(out[1].transform.position.x, 5.0f);
+    EXPECT_GT(out[1].indices.size(), 36u);
+
+    SquareMesh square;
+    KitShape* mesh = square.Create();
+    std::vector<KitDisplayGeometry> meshOut;
+    ASSERT_EQ(BuildShapeDisplay(*mesh, meshOut), 1u);
+    EXPECT_EQ(meshOut[0].indices.size(), square.indices.size());
+    for (KitShape* shape : {list, moved, sphere, box, mesh})
+        shape->RemoveReference();
+}

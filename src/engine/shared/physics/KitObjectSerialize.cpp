@@ -1,6 +1,7 @@
 #include "engine/shared/physics/KitObjectSerialize.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
@@ -85,4 +86,114 @@ void KitBoundsBlock::Serialize(Archive& archive)
             SerializeFloatField(archive, v[i]);
         v[3] = 0.0f;
     }
+}
+
+namespace kit_packfile {
+
+constexpr std::uint8_t kMagic[4] = {'Q', 'K', 'P', 'F'};
+
+struct PackfileClass {
+    std::string_view name;
+    // False when the object is not of the class.
+    bool (*write)(Archive& archive, platform::physkit::KitReferencedObject& object);
+    platform::physkit::KitReferencedObject* (*read)(Archive& archive);
+};
+
+bool WriteTreeCode(Archive& archive, platform::physkit::KitReferencedObject& object)
+{
+    auto* code = dynamic_cast<KitTreeCode*>(&object);
+    if (code == nullptr) return false;
+    KitObjectHolder holder;
+    holder.Set(code);
+    holder.Serialize(archive);
+    return true;
+}
+
+platform::physkit::KitReferencedObject* ReadTreeCode(Archive& archive)
+{
+    KitObjectHolder holder;
+    holder.Serialize(archive);
+    KitTreeCode* code = holder.Get();
+    if (code != nullptr) code->AddReference();
+    return code;
+}
+
+const PackfileClass kClasses[] = {{kKitPackfileTreeCodeClass, &WriteTreeCode, &ReadTreeCode}};
+
+const PackfileClass* FindClass(std::string_view name)
+{
+    for (const PackfileClass& c : kClasses)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+} // namespace kit_packfile
+
+platform::physkit::KitReferencedObject* LoadKitPackfile(Archive& archive, const char* className)
+{
+    const kit_packfile::PackfileClass* wanted = className != nullptr ? kit_packfile::FindClass(className) : nullptr;
+    std::uint32_t length = 0;
+    archive.SerializeUInt32(length);
+    if (archive.IsInError()) return nullptr;
+    if (!archive.IsReading() || wanted == nullptr || length > archive.GetBytesLeft() || length > kKitPackfileMaxBytes) {
+        archive.SetError(E_FAIL);
+        return nullptr;
+    }
+    const std::uint8_t* bytes = archive.GetBytes(length);
+    if (bytes == nullptr) {
+        archive.SetError(E_FAIL);
+        return nullptr;
+    }
+    // The body reads from its own bytes only: a record never reaches into what follows it.
+    MemoryArchive body(BufferSlice(bytes, length));
+    body.DeclareVersion(kArchiveContextKitBuildType, 1);
+    const std::uint8_t* magic = body.GetBytes(4);
+    std::uint8_t format = 0;
+    std::uint8_t nameLength = 0;
+    const bool headerOk = magic != nullptr && std::memcmp(magic, kit_packfile::kMagic, 4) == 0 &&
+                          SerializeByteField(body, format) && format < kKitPackfileFormatCount &&
+                          SerializeByteField(body, nameLength);
+    const std::uint8_t* name = headerOk ? body.GetBytes(nameLength) : nullptr;
+    if (name == nullptr ||
+        std::string_view(reinterpret_cast<const char*>(name), nameLength) != wanted->name) {
+        archive.SetError(E_FAIL);
+        return nullptr;
+    }
+    platform::physkit::KitReferencedObject* object = wanted->read(body);
+    if (object == nullptr || body.IsInError() || body.GetBytesLeft() != 0) {
+        if (object != nullptr) object->RemoveReference();
+        archive.SetError(E_FAIL);
+        return nullptr;
+    }
+    return object;
+}
+
+void SaveKitPackfile(Archive& archive, platform::physkit::KitReferencedObject& object, const char* className,
+                     std::uint32_t format)
+{
+    const kit_packfile::PackfileClass* found = className != nullptr ? kit_packfile::FindClass(className) : nullptr;
+    if (!archive.IsWriting() || found == nullptr || format >= kKitPackfileFormatCount) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    MemoryArchive body;
+    body.InitForWrite();
+    body.DeclareVersion(kArchiveContextKitBuildType, 1);
+    std::uint8_t* magic = body.GetBytes(4);
+    if (magic != nullptr) std::memcpy(magic, kit_packfile::kMagic, 4);
+    std::uint8_t formatByte = static_cast<std::uint8_t>(format);
+    SerializeByteField(body, formatByte);
+    std::uint8_t nameLength = static_cast<std::uint8_t>(found->name.size());
+    SerializeByteField(body, nameLength);
+    std::uint8_t* name = body.GetBytes(nameLength);
+    if (name != nullptr) std::memcpy(name, found->name.data(), nameLength);
+    if (!found->write(body, object) || body.IsInError()) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    const BufferSlice written = body.GetWrittenSlice();
+    std::uint32_t length = written.GetLength();
+    archive.SerializeUInt32(length);
+    std::uint8_t* out = archive.GetBytes(length);
+    if (out != nullptr && length != 0) std::memcpy(out, written.GetData(), length);
 }

@@ -8,6 +8,12 @@
 //
 // KitBoundsBlock's stored form: a present byte, then (when present) word 0, word 1 and the x,
 // y, z of four vectors. Reading always leaves a block, zeroed when absent.
+//
+// Whole kit objects ("packfiles") are stored as a 32-bit length and that many bytes of our
+// own form: "QKPF", the format byte, the class name (a length byte and its characters), then
+// the object's body. Only registered classes are read (the mesh tree code, "KitTreeCode", in
+// KitObjectHolder's form with its build type); a length beyond the bytes left or beyond
+// kKitPackfileMaxBytes, another class, a cut or overlong body all record E_FAIL and give null.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +23,9 @@
 class Archive;
 
 inline constexpr std::uint32_t kArchiveContextKitBuildType = 0x48564B4F;
+inline constexpr std::uint32_t kKitPackfileMaxBytes = 64u << 20;
+inline constexpr std::uint32_t kKitPackfileFormatCount = 5;
+inline constexpr const char* kKitPackfileTreeCodeClass = "KitTreeCode";
 
 class KitObjectHolder {
 public:
@@ -57,3 +66,11 @@ public:
 private:
     KitBounds* m_block = nullptr;
 };
+
+// The stored kit object of the class read from the archive (one reference for the caller),
+// or null with E_FAIL recorded.
+platform::physkit::KitReferencedObject* LoadKitPackfile(Archive& archive, const char* className);
+// Writes the object of the class in the format (0 to 4, kept in the stored form). An unknown
+// class or format, or a reading archive, records E_FAIL and writes nothing.
+void SaveKitPackfile(Archive& archive, platform::physkit::KitReferencedObject& object, const char* className,
+                     std::uint32_t format);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/physics/PlacementObjectTest.h"
 #include "engine/shared/random/Random.h"
 
 using platform::physkit::KitShapeType;
@@ -180,6 +181,14 @@ void SetPlacementWorld(PlacementWorld* world) noexcept
 PlacementWorld* GetPlacementWorld() noexcept
 {
     return g_world;
+}
+
+std::uint32_t PlacementWorld::TestAgainstObjects(PlacementPhysics& physics, Position& testPosition,
+                                                 PlacementRequest& request, BlockedSphereList& blocked)
+{
+    PlacementObjectQueries* queries = physics.GetObjectQueries();
+    if (queries == nullptr) return 0;
+    return TestPlacementAgainstObjects(*queries, physics, testPosition, request, blocked);
 }
 
 PlacementRequest::PlacementRequest(platform::physkit::KitShape* shape, bool skipObjects, IUnknown* owner,

@@ -34,6 +34,8 @@ enum : std::uint32_t {
 
 inline constexpr int kPlacementMaxPass = 20;
 
+class PlacementObjectQueries;
+
 struct PlacementRequest {
     // The request holds a kit reference on the shape and a reference on the owner.
     PlacementRequest(platform::physkit::KitShape* shape, bool skipObjects, IUnknown* owner,
@@ -92,6 +94,8 @@ public:
     virtual bool CollectCellsInBox(const Vec3& minimum, const Vec3& maximum, std::vector<std::uint16_t>& cells) = 0;
     // The terrain plane {a, b, c, d} under a position of this landblock; false when none.
     virtual bool GetTerrainPlane(const Position& at, float plane[4]) = 0;
+    // The ray and penetration queries of the object test; null skips the test.
+    virtual PlacementObjectQueries* GetObjectQueries() { return nullptr; }
 
 protected:
     ~PlacementPhysics() = default;
@@ -109,15 +113,9 @@ public:
     // The registered physics world of a landblock location, or null.
     virtual PlacementPhysics* GetPhysicsWorld(const CellLocation& landblock) = 0;
     // The object test at testPosition (moved in place): 2 moved, 0 not, 1 nothing to stand on.
+    // By default the test runs over the physics world's object queries (0 without them).
     virtual std::uint32_t TestAgainstObjects(PlacementPhysics& physics, Position& testPosition,
-                                             PlacementRequest& request, BlockedSphereList& blocked)
-    {
-        (void)physics;
-        (void)testPosition;
-        (void)request;
-        (void)blocked;
-        return 0;
-    }
+                                             PlacementRequest& request, BlockedSphereList& blocked);
 
 protected:
     ~PlacementWorld() = default;

@@ -148,3 +148,86 @@ TEST(KitObjectHolder, DISABLED_writeFuzzSeeds)
 }
 
 } // namespace
+
+namespace {
+
+Bytes SavePackfile(kit::KitReferencedObject& object, const char* className, std::uint32_t format, HRESULT* result)
+{
+    MemoryArchive archive;
+    archive.InitForWrite();
+    SaveKitPackfile(archive, object, className, format);
+    *result = archive.IsInError() ? archive.GetError() : S_OK;
+    const BufferSlice written = archive.GetWrittenSlice();
+    return Bytes(written.GetData(), written.GetData() + written.GetLength());
+}
+
+kit::KitReferencedObject* LoadPackfile(const Bytes& bytes, const char* className, HRESULT* result)
+{
+    MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    kit::KitReferencedObject* object = LoadKitPackfile(archive, className);
+    *result = archive.IsInError() ? archive.GetError() : S_OK;
+    return object;
+}
+
+} // namespace
+
+TEST(KitPackfile, treeCodeRoundTripsInEveryFormat)
+{
+    kit::KitTreeCode* code = MakeCode();
+    for (std::uint32_t format = 0; format < kKitPackfileFormatCount; ++format) {
+        HRESULT saved = E_FAIL;
+        const Bytes bytes = SavePackfile(*code, kKitPackfileTreeCodeClass, format, &saved);
+        ASSERT_EQ(saved, S_OK);
+        HRESULT loaded = E_FAIL;
+        kit::KitReferencedObject* object = LoadPackfile(bytes, kKitPackfileTreeCodeClass, &loaded);
+        ASSERT_EQ(loaded, S_OK);
+        auto* read = dynamic_cast<kit::KitTreeCode*>(object);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->bytes, code->bytes);
+        EXPECT_EQ(read->buildType, code->buildType);
+        EXPECT_EQ(read->GetReferenceCount(), 1);
+        object->RemoveReference();
+    }
+    HRESULT result = S_OK;
+    EXPECT_TRUE(SavePackfile(*code, kKitPackfileTreeCodeClass, kKitPackfileFormatCount, &result).empty());
+    EXPECT_EQ(result, E_FAIL);
+    EXPECT_TRUE(SavePackfile(*code, "SomethingElse", 1, &result).empty());
+    EXPECT_EQ(result, E_FAIL);
+    code->RemoveReference();
+}
+
+TEST(KitPackfile, badRecordsGiveNothingAndAnError)
+{
+    kit::KitTreeCode* code = MakeCode();
+    HRESULT result = E_FAIL;
+    const Bytes good = SavePackfile(*code, kKitPackfileTreeCodeClass, 2, &result);
+    code->RemoveReference();
+    ASSERT_EQ(result, S_OK);
+    Bytes wrongMagic = good;
+    wrongMagic[4] = 'X';
+    Bytes overlong = good;
+    overlong[0] = static_cast<std::uint8_t>(overlong[0] + 1);
+    overlong.push_back(0);
+    Bytes longerThanLeft = good;
+    longerThanLeft[3] = 0x7F;
+    Bytes wrongFormat = good;
+    wrongFormat[8] = 9;
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* className;
+    } cases[] = {
+        {"cut", Bytes(good.begin(), good.end() - 3), kKitPackfileTreeCodeClass},
+        {"magic", wrongMagic, kKitPackfileTreeCodeClass},
+        {"trailing bytes", overlong, kKitPackfileTreeCodeClass},
+        {"length beyond the record", longerThanLeft, kKitPackfileTreeCodeClass},
+        {"format", wrongFormat, kKitPackfileTreeCodeClass},
+        {"unregistered class", good, "KitShape"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HRESULT loaded = S_OK;
+        EXPECT_EQ(LoadPackfile(c.bytes, c.className, &loaded), nullptr);
+        EXPECT_EQ(loaded, E_FAIL);
+    }
+}

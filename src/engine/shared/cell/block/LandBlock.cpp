@@ -10,6 +10,7 @@
 #include "core/time/Clock.h"
 #include "core/util/ProcessMode.h"
 #include "engine/shared/cell/block/BlockEntities.h"
+#include "engine/shared/cell/block/BlockPlacement.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
@@ -634,6 +635,8 @@ void RegisterResidentLandblocks()
 {
     BlockResidencyManager::RegisterCounters();
     if (g_manager == nullptr) g_manager = new BlockResidencyManager();
+    // Placement checks find their landblocks among the resident ones.
+    InstallBlockPlacementWorld();
 }
 
 void UpdateResidentLandblocks()
@@ -643,6 +646,7 @@ void UpdateResidentLandblocks()
 
 void ShutdownResidentLandblocks()
 {
+    RemoveBlockPlacementWorld();
     // The destructor releases every block whatever it answers; it clears g_manager itself.
     delete g_manager;
 }
