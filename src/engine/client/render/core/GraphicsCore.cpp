@@ -6,6 +6,7 @@
 #include "engine/client/render/core/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderDeviceCoreLib.h"
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexBuffer.h"
@@ -293,6 +294,26 @@ bool GraphicsCoreLib::Startup(const GraphicsCoreStartup& record)
     // The factory's device interface is the library unit's; without a factory the start
     // fails here.
     return LoadGraphicsCore(m_libraryName) != nullptr;
+}
+
+RenderDevice* GraphicsCoreLib::CreateDevice()
+{
+    return m_library != nullptr ? new RenderDeviceCoreLib(m_library) : nullptr;
+}
+
+std::uintptr_t GraphicsCoreLib::GetAdapterMonitor()
+{
+    return m_library != nullptr ? m_library->GetAdapterMonitor() : 0;
+}
+
+bool GraphicsCoreLib::GetAdapterPciIds(std::uint32_t& vendor, std::uint32_t& device)
+{
+    return m_library != nullptr && m_library->GetAdapterPciIds(vendor, device);
+}
+
+int GraphicsCoreLib::GetType()
+{
+    return m_library != nullptr ? m_library->GetLibraryType() : 0;
 }
 
 void GraphicsCoreLib::Shutdown()

@@ -1,0 +1,277 @@
+#include "engine/client/render/core/CoreLibBuffers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/client/render/core/GraphicsMemoryStats.h"
+#include "engine/client/render/core/RenderDevice.h"
+
+namespace corelibbuffers_detail {
+
+constexpr std::int32_t kInvalidArg = static_cast<std::int32_t>(0x80070057u);
+constexpr std::int32_t kFail = static_cast<std::int32_t>(0x80004005u);
+
+bool ValidLockType(std::uint32_t lockType)
+{
+    return lockType == kLockReadOnly || lockType == kLockWrite || lockType == kLockReadWrite ||
+           lockType == kLockDiscard || lockType == kLockNoOverwrite;
+}
+
+// Obtains the object for a lock: a lost buffer is restored first, and a lock fails when that
+// cannot be done.
+template <class Buffer> void* ObjectForLock(Buffer& buffer)
+{
+    if (buffer.contentsLost && !buffer.GraphicsResource::Restore(0)) return nullptr;
+    return buffer.GetDeviceObject();
+}
+
+} // namespace corelibbuffers_detail
+
+using namespace corelibbuffers_detail;
+
+// ---------------------------------------------------------------- library object
+
+void* CoreLibBufferObject::Create(GraphicsResource& resource, std::uint32_t bytes, bool system, bool dynamic,
+                                  bool immutable, const void* initial)
+{
+    if (m_handle != nullptr || m_library == nullptr) return m_handle;
+    CoreBufferDesc desc;
+    desc.size = bytes;
+    desc.usage = system ? 8 : dynamic ? 4 : immutable ? 1 : 2;
+    const RenderDevice* device = GetCurrentRenderDevice();
+    const bool videoDynamic = device == nullptr || device->Features().dynamicBuffersInVideoMemory;
+    desc.cpuAccess = desc.usage == 2 ? (videoDynamic ? 0 : 1) : desc.usage == 4 ? 1 : desc.usage == 8 ? 3 : 0;
+    desc.bind = m_bind;
+    void* handle = nullptr;
+    if (m_library->CreateBuffer(desc, initial, &handle) < 0 || handle == nullptr) return nullptr;
+    m_handle = handle;
+    m_bytes = bytes;
+    m_system = system;
+    resource.SetSystemBytes(system ? bytes : 0);
+    resource.SetVideoBytes(system ? 0 : bytes);
+    resource.contentsLost = false;
+    m_lostContents = initial == nullptr;
+    GraphicsMemoryStats::Add(system ? m_systemCategory : m_videoCategory, bytes);
+    return m_handle;
+}
+
+bool CoreLibBufferObject::Release(GraphicsResource& resource)
+{
+    if (m_handle == nullptr) return false;
+    m_library->ReleaseObject(m_handle);
+    m_handle = nullptr;
+    GraphicsMemoryStats::Remove(m_system ? m_systemCategory : m_videoCategory, m_bytes);
+    resource.SetSystemBytes(0);
+    resource.SetVideoBytes(0);
+    return true;
+}
+
+// ---------------------------------------------------------------- vertex buffer
+
+CoreLibVertexBuffer::CoreLibVertexBuffer(CoreDeviceInterface* library)
+    : m_object(library, 1, GraphicsMemoryStats::SystemVertexBuffers, GraphicsMemoryStats::VideoVertexBuffers)
+{
+}
+
+CoreLibVertexBuffer::~CoreLibVertexBuffer()
+{
+    m_object.Release(*this);
+}
+
+void CoreLibVertexBuffer::Reset()
+{
+    VertexBuffer::Reset();
+    if (m_object.Release(*this)) m_lockCount = 0;
+}
+
+bool CoreLibVertexBuffer::Release(bool force, bool keepData)
+{
+    GraphicsResource::Release(force, keepData);
+    if (((m_usage & kSystemMemory) == 0 || force) && m_object.Release(*this)) m_lockCount = 0;
+    return !HasDeviceObject();
+}
+
+void* CoreLibVertexBuffer::GetDeviceObject()
+{
+    Touch();
+    if (m_object.Handle() != nullptr) return m_object.Handle();
+    const std::uint64_t size = static_cast<std::uint64_t>(m_capacity) * m_format.stride;
+    if (size > 0xFFFFFFFFu || size == 0) return nullptr;
+    const bool dynamic = (m_usage & kDynamic) != 0;
+    std::vector<std::uint8_t> initial;
+    const void* data = nullptr;
+    if (m_keptSource != nullptr && !dynamic) {
+        initial.assign(static_cast<std::size_t>(size), 0);
+        const std::uint32_t start = std::min(m_keptStart, m_capacity);
+        const std::uint32_t count = std::min(m_keptCount, m_capacity - start);
+        ConvertVertices(m_keptSource, m_keptFormat, initial.data() + static_cast<std::size_t>(start) * m_format.stride,
+                        m_format, count, !m_keptNoSwap);
+        data = initial.data();
+        ++m_lockCount;
+    }
+    const bool immutable = (m_usage & kStatic) != 0 && m_keptSource != nullptr;
+    if (m_object.Create(*this, static_cast<std::uint32_t>(size), (m_usage & kSystemMemory) != 0, dynamic, immutable,
+                        data) == nullptr)
+        return nullptr;
+    ++m_wrapCount;
+    m_position = 0;
+    return m_object.Handle();
+}
+
+std::int32_t CoreLibVertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t lockType, void*& data)
+{
+    data = nullptr;
+    if (!ValidLockType(lockType)) return kInvalidArg;
+    void* handle = ObjectForLock(*this);
+    if (handle == nullptr) return kFail;
+    return m_object.Library()->MapBuffer(handle, offset, size, lockType, &data);
+}
+
+void CoreLibVertexBuffer::Unlock()
+{
+    if (m_object.Handle() != nullptr) m_object.Library()->UnmapBuffer(m_object.Handle());
+}
+
+bool CoreLibVertexBuffer::Fill(const VertexFillRequest& r)
+{
+    if (IsCpuWritable()) return VertexBuffer::Fill(r);
+    const bool dynamic = (m_usage & kDynamic) != 0;
+    if (!dynamic && !HasDeviceObject()) {
+        KeepSource(r);
+        GetDeviceObject();
+        if (!r.keep) ForgetSource();
+        if (r.outStart != nullptr) *r.outStart = r.start;
+        return HasDeviceObject();
+    }
+    if (dynamic) {
+        m_appended += r.count;
+        if (r.count > m_capacity) return false;
+        if (m_position + r.count > m_capacity) {
+            ++m_wrapCount;
+            m_position = 0;
+        }
+    } else {
+        m_position = r.start;
+    }
+    if (static_cast<std::uint64_t>(m_position) + r.count > m_capacity) return false;
+    ++m_lockCount;
+    std::vector<std::uint8_t> converted;
+    const void* data = r.source;
+    if (r.sourceFormat.flags != m_format.flags || r.swap) {
+        converted.assign(static_cast<std::size_t>(r.count) * m_format.stride, 0);
+        ConvertVertices(r.source, r.sourceFormat, converted.data(), m_format, r.count, r.swap);
+        data = converted.data();
+    }
+    // A fresh object restarts the ring; the position is taken after it.
+    void* handle = GetDeviceObject();
+    if (handle == nullptr) return false;
+    m_object.Library()->UpdateBuffer(handle, data, m_position * m_format.stride, r.count * m_format.stride);
+    if (r.keep) KeepSource(r);
+    if (r.outStart != nullptr) *r.outStart = m_position;
+    if (dynamic) m_position += r.count;
+    return true;
+}
+
+// ---------------------------------------------------------------- index buffer
+
+CoreLibIndexBuffer::CoreLibIndexBuffer(CoreDeviceInterface* library)
+    : m_object(library, 2, GraphicsMemoryStats::SystemIndexBuffers, GraphicsMemoryStats::VideoIndexBuffers)
+{
+}
+
+CoreLibIndexBuffer::~CoreLibIndexBuffer()
+{
+    m_object.Release(*this);
+}
+
+void CoreLibIndexBuffer::Reset()
+{
+    IndexBuffer::Reset();
+    if (m_object.Release(*this)) m_lockCount = 0;
+}
+
+bool CoreLibIndexBuffer::Release(bool force, bool keepData)
+{
+    GraphicsResource::Release(force, keepData);
+    if (((m_usage & kSystemMemory) == 0 || force) && m_object.Release(*this)) m_lockCount = 0;
+    return !HasDeviceObject();
+}
+
+void* CoreLibIndexBuffer::GetDeviceObject()
+{
+    Touch();
+    if (m_object.Handle() != nullptr) return m_object.Handle();
+    const std::uint64_t size = static_cast<std::uint64_t>(m_capacity) * m_indexSize;
+    if (size > 0xFFFFFFFFu || size == 0) return nullptr;
+    const bool dynamic = (m_usage & kDynamic) != 0;
+    std::vector<std::uint8_t> initial;
+    const void* data = nullptr;
+    if (m_keptSource != nullptr && !dynamic) {
+        // The kept indices fill the front; a source of another index size is not read as this one.
+        initial.assign(static_cast<std::size_t>(size), 0);
+        if (m_keptIndexSize == m_indexSize)
+            std::memcpy(initial.data(), m_keptSource,
+                        static_cast<std::size_t>(std::min(m_keptCount, m_capacity)) * m_indexSize);
+        data = initial.data();
+        ++m_lockCount;
+    }
+    const bool immutable = (m_usage & kStatic) != 0 && m_keptSource != nullptr;
+    if (m_object.Create(*this, static_cast<std::uint32_t>(size), (m_usage & kSystemMemory) != 0, dynamic, immutable,
+                        data) == nullptr)
+        return nullptr;
+    ++m_wrapCount;
+    m_position = 0;
+    return m_object.Handle();
+}
+
+std::int32_t CoreLibIndexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t lockType, void*& data)
+{
+    data = nullptr;
+    if (!ValidLockType(lockType)) return kInvalidArg;
+    void* handle = ObjectForLock(*this);
+    if (handle == nullptr) return kFail;
+    return m_object.Library()->MapBuffer(handle, offset, size, lockType, &data);
+}
+
+void CoreLibIndexBuffer::Unlock()
+{
+    if (m_object.Handle() != nullptr) m_object.Library()->UnmapBuffer(m_object.Handle());
+}
+
+bool CoreLibIndexBuffer::Fill(std::uint32_t count, const void* source, bool keep, std::uint32_t* outStart)
+{
+    if (IsCpuWritable()) return IndexBuffer::Fill(count, source, keep, outStart);
+    const bool dynamic = (m_usage & kDynamic) != 0;
+    if (!dynamic && !HasDeviceObject()) {
+        m_keptSource = source;
+        m_keptIndexSize = m_indexSize;
+        m_keptCount = count;
+        GetDeviceObject();
+        if (!keep) m_keptSource = nullptr;
+        if (outStart != nullptr) *outStart = 0;
+        return HasDeviceObject();
+    }
+    if (dynamic) {
+        if (count > m_capacity) return false;
+        if (m_position + count > m_capacity) {
+            ++m_wrapCount;
+            m_position = 0;
+        }
+    } else {
+        m_position = 0;
+    }
+    if (static_cast<std::uint64_t>(m_position) + count > m_capacity) return false;
+    void* handle = GetDeviceObject();
+    if (handle == nullptr) return false;
+    ++m_lockCount;
+    m_object.Library()->UpdateBuffer(handle, source, m_position * m_indexSize, count * m_indexSize);
+    if (keep) {
+        m_keptSource = source;
+        m_keptIndexSize = m_indexSize;
+        m_keptCount = count;
+    }
+    if (outStart != nullptr) *outStart = m_position;
+    if (dynamic) m_position += count;
+    return true;
+}

@@ -1,0 +1,85 @@
+// The vertex and index buffers of the device that forwards to a graphics-core library.
+//
+// Each buffer's device object is a library buffer, made on first use (a lock, a fill, a draw
+// or a restore) and released on a loss or reset. A static buffer made from a kept source gets
+// that source as its initial contents, so a lost device brings it back; a dynamic buffer never
+// keeps its data and reports lost contents after a re-creation. Buffers the device wants
+// CPU-writable are filled through a mapping (the base fill); the others through the library's
+// update. GraphicsMemoryStats follows every object made and released. Render thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/render/core/CoreDeviceInterface.h"
+#include "engine/client/render/core/VertexBuffer.h"
+
+// The library buffer behind one vertex or index buffer, with the bytes it accounts.
+class CoreLibBufferObject {
+public:
+    CoreLibBufferObject(CoreDeviceInterface* library, std::uint32_t bind, std::uint32_t systemCategory,
+                        std::uint32_t videoCategory)
+        : m_library(library), m_bind(bind), m_systemCategory(systemCategory), m_videoCategory(videoCategory)
+    {
+    }
+    void* Handle() const { return m_handle; }
+    CoreDeviceInterface* Library() const { return m_library; }
+    // Made without initial data: what the buffer held before is gone.
+    bool LostContents() const { return m_lostContents; }
+    // Makes the object: usage class 8 system memory, 4 dynamic, 1 static with initial data,
+    // else 2. Null on failure.
+    void* Create(GraphicsResource& resource, std::uint32_t bytes, bool system, bool dynamic, bool immutable,
+                 const void* initial);
+    // Releases the object and its accounting; true when one was held.
+    bool Release(GraphicsResource& resource);
+
+private:
+    CoreDeviceInterface* m_library;
+    std::uint32_t m_bind;
+    std::uint32_t m_systemCategory, m_videoCategory;
+    void* m_handle = nullptr;
+    std::uint32_t m_bytes = 0;
+    bool m_system = false;
+    bool m_lostContents = false;
+};
+
+class CoreLibVertexBuffer final : public VertexBuffer {
+public:
+    explicit CoreLibVertexBuffer(CoreDeviceInterface* library);
+    ~CoreLibVertexBuffer() override;
+    bool HasDeviceObject() const override { return m_object.Handle() != nullptr; }
+    bool IsCpuWritable() const override { return (m_usage & kCpuWritable) != 0; }
+    bool IsFilledStatic() const override { return (m_usage & kStatic) != 0 && m_lockCount > 0; }
+    bool Restore() override { return GetDeviceObject() != nullptr; }
+    void Reset() override;
+    bool Release(bool force, bool keepData) override;
+    std::int32_t Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t lockType, void*& data) override;
+    void Unlock() override;
+    bool Fill(const VertexFillRequest& request) override;
+    // The library buffer, made when missing (after a loss, from the kept source); null when
+    // the library refuses.
+    void* GetDeviceObject();
+    bool LostContents() const { return m_object.LostContents(); }
+
+private:
+    CoreLibBufferObject m_object;
+};
+
+class CoreLibIndexBuffer final : public IndexBuffer {
+public:
+    explicit CoreLibIndexBuffer(CoreDeviceInterface* library);
+    ~CoreLibIndexBuffer() override;
+    bool HasDeviceObject() const override { return m_object.Handle() != nullptr; }
+    bool IsCpuWritable() const override { return (m_usage & kCpuWritable) != 0; }
+    bool IsFilledStatic() const override { return (m_usage & kStatic) != 0 && m_lockCount > 0; }
+    bool Restore() override { return GetDeviceObject() != nullptr; }
+    void Reset() override;
+    bool Release(bool force, bool keepData) override;
+    std::int32_t Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t lockType, void*& data) override;
+    void Unlock() override;
+    bool Fill(std::uint32_t count, const void* source, bool keep, std::uint32_t* outStart) override;
+    void* GetDeviceObject();
+    bool LostContents() const { return m_object.LostContents(); }
+
+private:
+    CoreLibBufferObject m_object;
+};
