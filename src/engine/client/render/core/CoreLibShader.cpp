@@ -255,7 +255,9 @@ bool CoreLibShaderProgram::Create(const ShaderProgramDescription& description,
         request.globalsBinding = &m_globalsBinding;
         request.materialBinding = &m_materialBinding;
         if (!shader->Init(request)) {
+            // A program is whole or empty: the shaders made so far go with the failed one.
             shader->ReleaseShare();
+            ReleaseShaders();
             return false;
         }
         if (type == 1)

@@ -94,7 +94,8 @@ public:
     std::int32_t GetSwapChainMonitor(std::int32_t swapChain, std::uintptr_t& monitor) override
     {
         monitor = monitorAnswer;
-        return monitorAnswer != 0 ? swapChain : -1;
+        monitorSwapChain = swapChain;
+        return monitorAnswer != 0 ? 0 : -1;
     }
     std::uintptr_t GetAdapterMonitor() override { return monitorAnswer; }
     std::int32_t UpdateBuffer(void*, const void*, std::uint32_t offset, std::uint32_t size) override
@@ -287,6 +288,7 @@ public:
     std::int32_t copyAnswer = 0;
     std::int32_t bufferAnswer = 0;
     std::uintptr_t monitorAnswer = 0;
+    std::int32_t monitorSwapChain = 0;
     // Bytes of every buffer the library made, by handle.
     std::map<void*, std::vector<std::uint8_t>> memory;
     std::vector<bool> initialData;
