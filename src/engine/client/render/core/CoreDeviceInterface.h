@@ -107,6 +107,9 @@ public:
     // 1 Direct3D 9 (never a library), 2 Direct3D 10, 3 OpenGL, 5 Direct3D 11, 6 OpenGL ES, 7 none.
     virtual int GetLibraryType() = 0;
     virtual void ReleaseObject(void* object) = 0;
+    // One more reference to an object the library made (a holder that keeps what it was
+    // handed).
+    virtual void AddRefObject(void* object) { (void)object; }
     virtual std::int32_t CreateBlendState(const CoreBlendDesc& desc, void** state) = 0;
     virtual std::int32_t CreateDepthStencilState(const CoreDepthStencilDesc& desc, void** state) = 0;
     virtual std::int32_t CreateRasterizerState(const CoreRasterizerDesc& desc, void** state) = 0;

@@ -1,6 +1,7 @@
 #include "engine/client/render/core/GraphicsCore.h"
 
 #include <algorithm>
+#include <utility>
 #include <string>
 
 #include "engine/client/render/core/GraphicsCoreLoader.h"
@@ -71,31 +72,63 @@ void UnloadGraphicsCore()
     g_library = nullptr;
 }
 
-bool RenderFormatToCoreFormat(std::uint32_t, std::uint32_t& coreFormat)
+namespace graphicscore_detail {
+
+constexpr std::uint32_t FourCc(char a, char b, char c, char d)
 {
-    coreFormat = 0;
+    return static_cast<std::uint32_t>(a) | (static_cast<std::uint32_t>(b) << 8) |
+           (static_cast<std::uint32_t>(c) << 16) | (static_cast<std::uint32_t>(d) << 24);
+}
+
+// Render format (Direct3D 9 numbers, block FourCCs, the device's own 1000-1013) and the
+// libraries' format; the first entry of a core format is the one it converts back to.
+constexpr std::pair<std::uint32_t, std::uint32_t> kFormatPairs[] = {
+    {0, 0},     {20, 30},   {21, 2},    {22, 28},   {23, 29},   {24, 31},   {25, 32},   {26, 33},
+    {28, 4},    {29, 35},   {30, 34},   {32, 1},    {75, 5},    {32, 3},    {240, 3},   {1000, 21},
+    {1001, 22}, {1002, 17}, {1003, 18}, {1004, 19}, {1005, 23}, {1006, 24}, {1007, 25}, {1008, 10},
+    {1009, 11}, {1010, 26}, {1011, 27}, {1012, 6},  {1013, 20}, {FourCc('D', 'X', 'T', '1'), 7},
+    {FourCc('D', 'X', 'T', '2'), 7}, {FourCc('D', 'X', 'T', '3'), 8}, {FourCc('D', 'X', 'T', '4'), 8},
+    {FourCc('D', 'X', 'T', '5'), 9}};
+
+} // namespace graphicscore_detail
+
+bool RenderFormatToCoreFormat(std::uint32_t renderFormat, std::uint32_t& coreFormat)
+{
+    for (const auto& [render, core] : graphicscore_detail::kFormatPairs) {
+        // The first entry wins: 32 goes to core 1; {32, 3} only serves the way back from 3.
+        if (render == renderFormat) {
+            coreFormat = core;
+            return true;
+        }
+    }
     return false;
 }
 
-bool CoreFormatToRenderFormat(std::uint32_t, std::uint32_t& renderFormat)
+bool CoreFormatToRenderFormat(std::uint32_t coreFormat, std::uint32_t& renderFormat)
 {
-    renderFormat = 0;
+    if ((coreFormat >= 12 && coreFormat <= 16) || coreFormat > 35) return false;
+    for (const auto& [render, core] : graphicscore_detail::kFormatPairs) {
+        if (core == coreFormat) {
+            renderFormat = render;
+            return true;
+        }
+    }
     return false;
 }
 
 std::uint32_t ConvertCoreEnum(std::uint32_t value)
 {
-    return value;
+    return value == 0x7FFFFFFFu ? 0 : value;
 }
 
 std::uint32_t CoreBlendOp(std::uint32_t op)
 {
-    return op;
+    return op >= 2 && op <= 5 ? op : 1;
 }
 
 std::uint32_t CoreBlendFactor(std::uint32_t factor)
 {
-    return factor;
+    return factor == 1 || (factor >= 3 && factor <= 11) ? factor : 2;
 }
 
 // ---------------------------------------------------------------- GraphicsCore

@@ -765,16 +765,24 @@ bool RenderDeviceCoreLib::ResetStateCache()
     return true;
 }
 
+CoreLibResourceMakers& GetCoreLibResourceMakers()
+{
+    static CoreLibResourceMakers makers;
+    return makers;
+}
+
 SurfacePort* RenderDeviceCoreLib::CreateSurface()
 {
-    auto* make = GetRenderResourceFactories().createSurface;
-    return make != nullptr ? make() : nullptr;
+    if (auto* standIn = GetRenderResourceFactories().createSurface) return standIn();
+    auto* make = GetCoreLibResourceMakers().surface;
+    return make != nullptr ? make(m_library) : nullptr;
 }
 
 TexturePort* RenderDeviceCoreLib::CreateTexture()
 {
-    auto* make = GetRenderResourceFactories().createTexture;
-    return make != nullptr ? make() : nullptr;
+    if (auto* standIn = GetRenderResourceFactories().createTexture) return standIn();
+    auto* make = GetCoreLibResourceMakers().texture;
+    return make != nullptr ? make(m_library) : nullptr;
 }
 
 std::int32_t RenderDeviceCoreLib::GetRenderTargetData(SurfacePort& source, SurfacePort& destination)

@@ -25,6 +25,15 @@
 std::uint32_t PackShaderGlobals(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& constants,
                                 std::vector<std::uint32_t>& offsets, std::vector<std::uint32_t>& sizes);
 
+// Makers of the library device's surface and texture classes: those build on the texture
+// unit's surfaces and textures, so the texture unit installs them at start-up. Null slots
+// make no surface or texture.
+struct CoreLibResourceMakers {
+    SurfacePort* (*surface)(CoreDeviceInterface* library) = nullptr;
+    TexturePort* (*texture)(CoreDeviceInterface* library) = nullptr;
+};
+CoreLibResourceMakers& GetCoreLibResourceMakers();
+
 class RenderDeviceCoreLib final : public RenderDevice {
 public:
     explicit RenderDeviceCoreLib(CoreDeviceInterface* library);
@@ -86,7 +95,7 @@ public:
         const int type = GetCoreType();
         return type == 2 || type == 5;
     }
-    // The factories' surfaces and textures (none until the library's classes are installed).
+    // The library's surfaces and textures (stand-ins of the resource factories first).
     SurfacePort* CreateSurface() override;
     TexturePort* CreateTexture() override;
     IndexBuffer* CreateIndexBuffer() override;

@@ -311,20 +311,6 @@ HRESULT D3D9Texture::CopyFrom(RenderTexture& source)
     }
 }
 
-HRESULT D3D9Texture::CopyRegionFrom(RenderTexture& source)
-{
-    for (std::uint32_t level = 0; level < GetMips(); ++level) {
-        Surface* from = nullptr;
-        Surface* to = nullptr;
-        bool ok = SUCCEEDED(source.GetSurfaceLevel(0, level, &from)) && SUCCEEDED(GetSurfaceLevel(0, level, &to)) &&
-                  to->CopyFrom(*from);
-        if (from != nullptr) from->Release();
-        if (to != nullptr) to->Release();
-        if (!ok) return E_FAIL;
-    }
-    return S_OK;
-}
-
 HRESULT D3D9Texture::GetSurfaceLevel(std::uint32_t face, std::uint32_t level, Surface** surface)
 {
     if (surface == nullptr) return E_INVALIDARG;

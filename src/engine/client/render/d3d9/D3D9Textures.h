@@ -66,7 +66,6 @@ public:
     bool HasDeviceObject() const override { return m_texture != nullptr || m_cube != nullptr; }
     // From a system-memory texture of the same shape into this one; E_INVALIDARG otherwise.
     HRESULT CopyFrom(RenderTexture& source) override;
-    HRESULT CopyRegionFrom(RenderTexture& source) override;
     using RenderTexture::GetSurfaceLevel;
     HRESULT GetSurfaceLevel(std::uint32_t face, std::uint32_t level, Surface** surface) override;
     HRESULT GenerateMips() override;

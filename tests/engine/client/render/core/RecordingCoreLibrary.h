@@ -98,6 +98,68 @@ public:
         return monitorAnswer != 0 ? 0 : -1;
     }
     std::uintptr_t GetAdapterMonitor() override { return monitorAnswer; }
+    void AddRefObject(void*) override { ++addRefs; }
+    std::int32_t CreateSurface(const CoreTextureDesc& desc, void** surface) override
+    {
+        log.push_back("CreateSurface(" + Describe(desc) + ")");
+        const std::int32_t result = Make(surface);
+        surfaces[*surface] = desc;
+        return result;
+    }
+    std::int32_t CreateTexture(const CoreTextureDesc& desc, const void* initial, std::uint32_t pitch,
+                               void** texture) override
+    {
+        log.push_back("CreateTexture(" + Describe(desc) + (initial != nullptr ? ", data/" + std::to_string(pitch) : "") +
+                      ")");
+        if (textureFailures > 0) {
+            --textureFailures;
+            return -1;
+        }
+        const std::int32_t result = Make(texture);
+        surfaces[*texture] = desc;
+        return result;
+    }
+    std::int32_t DescribeSurface(void* surface, std::uint32_t& width, std::uint32_t& height,
+                                 std::uint32_t& format) override
+    {
+        const auto found = surfaces.find(surface);
+        if (found == surfaces.end()) return -1;
+        width = found->second.width, height = found->second.height, format = found->second.format;
+        return 0;
+    }
+    std::int32_t MapSurface(void* surface, const std::array<std::int32_t, 4>* rect, std::uint32_t lockType,
+                            void** bits, std::int32_t& pitch) override
+    {
+        log.push_back("MapSurface(" + Handle(surface) + (rect != nullptr ? ", rect" : "") + ", " +
+                      std::to_string(lockType) + ")");
+        auto& bytes = memory[surface];
+        bytes.resize(4096);
+        *bits = bytes.data();
+        pitch = 64;
+        return 0;
+    }
+    void UnmapSurface(void* surface) override { log.push_back("UnmapSurface(" + Handle(surface) + ")"); }
+    std::int32_t GetTextureLevel(void* texture, std::uint32_t face, std::uint32_t level, void** surface) override
+    {
+        log.push_back("GetTextureLevel(" + Handle(texture) + ", " + std::to_string(face) + ", " +
+                      std::to_string(level) + ")");
+        CoreTextureDesc desc = surfaces[texture];
+        desc.width >>= level, desc.height >>= level, desc.levels = 1;
+        const std::int32_t result = Make(surface);
+        surfaces[*surface] = desc;
+        return result;
+    }
+    std::int32_t UpdateTexture(void* texture, const void*, std::uint32_t pitch, std::uint32_t subresource) override
+    {
+        log.push_back("UpdateTexture(" + Handle(texture) + ", " + std::to_string(pitch) + ", " +
+                      std::to_string(subresource) + ")");
+        return 0;
+    }
+    std::int32_t GenerateMips(void* texture) override
+    {
+        log.push_back("GenerateMips(" + Handle(texture) + ")");
+        return 0;
+    }
     std::int32_t UpdateBuffer(void*, const void*, std::uint32_t offset, std::uint32_t size) override
     {
         updates.push_back({offset, size});
@@ -289,6 +351,10 @@ public:
     std::int32_t bufferAnswer = 0;
     std::uintptr_t monitorAnswer = 0;
     std::int32_t monitorSwapChain = 0;
+    int addRefs = 0;
+    int textureFailures = 0;
+    // Surfaces and textures the library made (and the screenshot a test hands it), by handle.
+    std::map<void*, CoreTextureDesc> surfaces;
     // Bytes of every buffer the library made, by handle.
     std::map<void*, std::vector<std::uint8_t>> memory;
     std::vector<bool> initialData;
@@ -298,6 +364,18 @@ public:
     std::string refusedCode;
 
     static std::string Handle(void* handle) { return std::to_string(reinterpret_cast<std::uintptr_t>(handle)); }
+    static std::string Describe(const CoreTextureDesc& d)
+    {
+        std::string text = std::to_string(d.width) + "x" + std::to_string(d.height) + ", " +
+                           std::to_string(d.levels) + "/" + std::to_string(d.layers) + ", format " +
+                           std::to_string(d.format) + ", usage " + std::to_string(d.usage) + ", bind " +
+                           std::to_string(d.bind) + ", cpu " + std::to_string(d.cpuAccess);
+        if (d.sampleCount != 0) text += ", samples " + std::to_string(d.sampleCount);
+        if (d.generateMips) text += ", mips";
+        if (d.cube) text += ", cube";
+        return text;
+    }
+
 private:
     std::int32_t Copy(const char* name, void* to, void* from)
     {

@@ -395,6 +395,20 @@ bool RenderTexture::InitCube(std::uint32_t edge, std::uint32_t mips, std::uint32
     return true;
 }
 
+HRESULT RenderTexture::CopyRegionFrom(RenderTexture& source)
+{
+    for (std::uint32_t level = 0; level < GetMips(); ++level) {
+        Surface* from = nullptr;
+        Surface* to = nullptr;
+        bool ok = SUCCEEDED(source.GetSurfaceLevel(0, level, &from)) && SUCCEEDED(GetSurfaceLevel(0, level, &to)) &&
+                  to->CopyFrom(*from);
+        if (from != nullptr) from->Release();
+        if (to != nullptr) to->Release();
+        if (!ok) return E_FAIL;
+    }
+    return S_OK;
+}
+
 HRESULT RenderTexture::GetSurfaceLevel(std::uint32_t face, std::uint32_t level, Surface** surface)
 {
     if (surface == nullptr) return E_INVALIDARG;

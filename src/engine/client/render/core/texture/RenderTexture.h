@@ -121,7 +121,8 @@ public:
     virtual void ReleaseDeviceObject() {}
     virtual bool HasDeviceObject() const { return false; }
     virtual HRESULT CopyFrom(RenderTexture&) { return E_FAIL; }
-    virtual HRESULT CopyRegionFrom(RenderTexture&) { return E_FAIL; }
+    // Level by level through the two textures' level surfaces (whatever copy those make).
+    virtual HRESULT CopyRegionFrom(RenderTexture& source);
     virtual HRESULT GetSurfaceLevel(std::uint32_t face, std::uint32_t level, Surface** surface);
     virtual HRESULT GenerateMips() { return E_FAIL; }
     virtual void MarkDirty() {}

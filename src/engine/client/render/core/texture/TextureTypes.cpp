@@ -4,6 +4,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/RenderPorts.h"
+#include "engine/client/render/core/texture/CoreLibTextures.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/core/texture/SurfaceFiles.h"
@@ -160,6 +161,7 @@ bool RegisterTextureTypes()
 {
     SetSurfaceDevice(&Services());
     GetRenderResourceFactories().createPlainSurface = &MakePlainSurface;
+    RegisterCoreLibTextureTypes();
     bool ok = true;
     if (GetTypeCacheOf(Surface::kDataType) == nullptr) {
         auto* cache = new SurfaceTypeCache();
