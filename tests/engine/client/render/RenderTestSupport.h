@@ -261,7 +261,7 @@ public:
     VertexBuffer* CreateVertexBuffer() override { return nullptr; }
     bool SupportsQuery(std::uint32_t) override { return false; }
     void* CreateLibraryBuffer(const void*) override { return nullptr; }
-    CoreLibShaderDataBlock* CreateShaderDataBlock() override { return nullptr; }
+    ShaderDataBlock* CreateShaderDataBlock() override { return nullptr; }
     void Present() override { ++presents; }
 
     std::uint32_t fillMode = 0;

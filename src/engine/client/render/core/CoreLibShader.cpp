@@ -3,12 +3,10 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/client/render/core/RenderDeviceCoreLib.h"
 #include "engine/client/render/core/VertexBuffer.h"
-#include "platform/fs/Path.h"
 
 namespace corelibshader_detail {
 
@@ -300,21 +298,6 @@ CoreLibShaderDataBlock::~CoreLibShaderDataBlock()
     if (m_library == nullptr) return;
     if (m_shared != nullptr) m_library->ReleaseObject(m_shared);
     if (m_handle != nullptr) m_library->ReleaseObject(m_handle);
-}
-
-bool CoreLibShaderDataBlock::LoadFromFile(const char* path)
-{
-    std::FILE* file = std::fopen(platform::ResolvePathCase(path).c_str(), "rb");
-    if (file == nullptr) return false;
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[4096];
-    std::size_t read = 0;
-    while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() < 0x7FFFFFFF)
-        bytes.insert(bytes.end(), chunk, chunk + read);
-    std::fclose(file);
-    if (bytes.empty() || bytes.size() >= 0x7FFFFFFF) return false;
-    m_data = BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone();
-    return true;
 }
 
 void* CoreLibShaderDataBlock::GetHandle()

@@ -23,6 +23,7 @@
 #include "core/serialize/SharedBuffer.h"
 #include "engine/client/render/core/CoreDeviceInterface.h"
 #include "engine/client/render/core/Shader.h"
+#include "engine/client/render/core/ShaderDataBlock.h"
 
 class RenderDeviceCoreLib;
 
@@ -164,28 +165,22 @@ private:
     void* m_handle = nullptr;
 };
 
-// Raw bytes a compute shader runs over (data type 98). The library buffer is made once,
-// rounded up to whole 16-byte rows; the second object over it on first request.
-class CoreLibShaderDataBlock {
+// The data block of the library device: the library buffer is made once, rounded up to whole
+// 16-byte rows; the second object over it on first request.
+class CoreLibShaderDataBlock final : public ShaderDataBlock {
 public:
     explicit CoreLibShaderDataBlock(CoreDeviceInterface* library) : m_library(library) {}
-    ~CoreLibShaderDataBlock();
-    CoreLibShaderDataBlock(const CoreLibShaderDataBlock&) = delete;
-    CoreLibShaderDataBlock& operator=(const CoreLibShaderDataBlock&) = delete;
-
-    static constexpr std::uint32_t kDataType = 98;
-    void SetData(const BufferSlice& data) { m_data = data; }
-    const BufferSlice& GetData() const { return m_data; }
-    // Reads the whole file; false when it is missing or empty.
-    bool LoadFromFile(const char* path);
+    DBObject* CreateNew() const override { return new CoreLibShaderDataBlock(m_library); }
     // The library buffer holding the bytes (uploaded once); null when it cannot be made.
     void* GetHandle();
     // The library's second object over the buffer; null when it cannot be made.
     void* GetSharedHandle();
 
+protected:
+    ~CoreLibShaderDataBlock() override;
+
 private:
     CoreDeviceInterface* m_library;
-    BufferSlice m_data;
     void* m_handle = nullptr;
     void* m_shared = nullptr;
 };

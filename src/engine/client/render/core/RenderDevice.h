@@ -25,7 +25,7 @@
 class VertexBuffer;
 class IndexBuffer;
 class QueryHandle;
-class CoreLibShaderDataBlock;
+class ShaderDataBlock;
 
 // The per-draw states a material pass decides with its constants.
 struct MaterialPassOutputs {
@@ -183,9 +183,9 @@ public:
     virtual void* CreateLibraryBuffer(const void* description) = 0;
     // Raw bytes for the compute stage of a library core (the caller deletes it); null on
     // devices without one.
-    virtual CoreLibShaderDataBlock* CreateShaderDataBlock() = 0;
+    virtual ShaderDataBlock* CreateShaderDataBlock() = 0;
     // Runs a data block over x × y × z groups (nothing on devices without a compute stage).
-    virtual void RunShaderDataBlock(CoreLibShaderDataBlock& block, std::uint32_t x, std::uint32_t y,
+    virtual void RunShaderDataBlock(ShaderDataBlock& block, std::uint32_t x, std::uint32_t y,
                                     std::uint32_t z)
     {
         (void)block, (void)x, (void)y, (void)z;

@@ -529,17 +529,17 @@ CoreLibShaderProgram* RenderDeviceCoreLib::CreateShaderProgram()
     return new CoreLibShaderProgram(m_library, this);
 }
 
-CoreLibShaderDataBlock* RenderDeviceCoreLib::CreateShaderDataBlock()
+ShaderDataBlock* RenderDeviceCoreLib::CreateShaderDataBlock()
 {
     return new CoreLibShaderDataBlock(m_library);
 }
 
-void RenderDeviceCoreLib::RunShaderDataBlock(CoreLibShaderDataBlock& block, std::uint32_t x, std::uint32_t y,
-                                             std::uint32_t z)
+void RenderDeviceCoreLib::RunShaderDataBlock(ShaderDataBlock& block, std::uint32_t x, std::uint32_t y, std::uint32_t z)
 {
-    if (m_library == nullptr) return;
-    void* shared = block.GetSharedHandle();
-    m_library->RunDataBlock(shared, block.GetHandle(), x, y, z);
+    auto* own = dynamic_cast<CoreLibShaderDataBlock*>(&block);
+    if (m_library == nullptr || own == nullptr) return;
+    void* shared = own->GetSharedHandle();
+    m_library->RunDataBlock(shared, own->GetHandle(), x, y, z);
 }
 
 std::int32_t RenderDeviceCoreLib::GetAdapterMonitor(std::uintptr_t& monitor)

@@ -106,9 +106,9 @@ public:
     void SetShaderOutputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects) override;
     void SetShaderOutputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures) override;
     void* CreateLibraryBuffer(const void*) override { return nullptr; }
-    CoreLibShaderDataBlock* CreateShaderDataBlock() override;
+    ShaderDataBlock* CreateShaderDataBlock() override;
     // The library runs the block's second object over its buffer.
-    void RunShaderDataBlock(CoreLibShaderDataBlock& block, std::uint32_t x, std::uint32_t y,
+    void RunShaderDataBlock(ShaderDataBlock& block, std::uint32_t x, std::uint32_t y,
                             std::uint32_t z) override;
     // The library's monitor of the swap chain: S_OK, or E_FAIL when the library cannot tell.
     std::int32_t GetAdapterMonitor(std::uintptr_t& monitor) override;

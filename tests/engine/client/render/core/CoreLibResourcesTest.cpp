@@ -283,7 +283,8 @@ TEST_F(CoreLibPrograms, theCurrentVertexShaderShouldOutliveItsProgram)
 
 TEST_F(CoreLibResources, aDataBlockShouldUploadOnceInWholeRowsAndRunThroughItsSecondObject)
 {
-    std::unique_ptr<CoreLibShaderDataBlock> block(device->CreateShaderDataBlock());
+    ShaderDataBlock* made = device->CreateShaderDataBlock();
+    auto* block = dynamic_cast<CoreLibShaderDataBlock*>(made);
     ASSERT_NE(block, nullptr);
     const char bytes[20] = "twenty bytes of it.";
     block->SetData(BufferSlice(bytes, sizeof bytes).Clone());
@@ -295,9 +296,12 @@ TEST_F(CoreLibResources, aDataBlockShouldUploadOnceInWholeRowsAndRunThroughItsSe
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"MapBuffer(1, 0, 32, 8)", "UnmapBuffer(1)",
                                                    "CreateSharedResource(1)", "RunDataBlock(2, 1, 8, 4, 1)",
                                                    "RunDataBlock(2, 1, 8, 4, 1)"}));
-    CoreLibShaderDataBlock empty(&library);
-    EXPECT_EQ(empty.GetHandle(), nullptr);
-    EXPECT_FALSE(empty.LoadFromFile("/nonexistent/block.bin"));
+    made->Release();
+    EXPECT_EQ(library.released, 2); // the buffer and the second object
+    auto* empty = new CoreLibShaderDataBlock(&library);
+    EXPECT_EQ(empty->GetHandle(), nullptr);
+    EXPECT_FALSE(empty->LoadFromFile("/nonexistent/block.bin"));
+    empty->Release();
 }
 
 TEST_F(CoreLibResources, theAdapterMonitorShouldComeFromTheLibrary)
