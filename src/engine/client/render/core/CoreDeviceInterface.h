@@ -63,6 +63,18 @@ struct CoreTextureDesc {
     bool cube = false;
 };
 
+// A sampler object: filter and address modes in the libraries' numbering (the material code
+// converts them).
+struct CoreSamplerDesc {
+    std::uint32_t filter = 0;
+    std::uint32_t addressU = 0, addressV = 0, addressW = 3;
+    float mipLodBias = 0.0f;
+    std::uint32_t maxAnisotropy = 0;
+    std::uint32_t comparison = 4;
+    std::array<float, 4> border{};
+    float minLod = 0.0f, maxLod = 0.0f;
+};
+
 // What a compiled shader reads, as the library reflects it: its constant buffers with their
 // variables (byte offset and size within the buffer), its samplers by register, and, for a
 // vertex shader, its input signature (equal signatures take equal input layouts).
@@ -220,6 +232,12 @@ public:
     {
         (void)shaders, (void)count;
         *program = nullptr;
+        return -1;
+    }
+    virtual std::int32_t CreateSamplerState(const CoreSamplerDesc& desc, void** sampler)
+    {
+        (void)desc;
+        *sampler = nullptr;
         return -1;
     }
     // A second object over a buffer that the compute stage runs (a shader data block).

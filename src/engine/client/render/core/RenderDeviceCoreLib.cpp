@@ -567,6 +567,7 @@ bool RenderDeviceCoreLib::ApplyMaterialPass(const MaterialDrawState* instance, c
         // Without a program the draws that follow fail for want of a vertex shader.
         ReleaseHeldVertexShader();
         m_currentVertexShader = nullptr;
+        m_currentGlobals.reset();
         m_library->BindShaderProgram(nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
     }
 
@@ -586,15 +587,26 @@ bool RenderDeviceCoreLib::ApplyMaterialPass(const MaterialDrawState* instance, c
     const std::uint64_t depthKey = (static_cast<std::uint64_t>(m_stencilKey[1]) << 32) | (low | m_stencilKey[0]);
     m_library->SetDepthStencilState(GetDepthStencilState(depthKey), m_stencilRef);
 
-    std::uint32_t rasterKey = m_fillMode == 2 ? 1u : 0u;
-    if (out.cullMode == 2) rasterKey |= 2u;
-    if (out.cullMode == 3) rasterKey |= 4u;
-    if (m_scissorEnabled) rasterKey |= 0x100u;
-    if (m_multisample && m_multisampleLevel != 0) rasterKey |= 8u;
-    rasterKey |= (m_depthBiasPreset & 0xF) << 4;
-    m_library->SetRasterizerState(GetRasterizerState(rasterKey));
+    m_library->SetRasterizerState(GetRasterizerState(RasterizerKey(out.cullMode)));
     m_library->SetAlphaTest(out.alphaTest != 0, m_material.alphaTestThreshold);
     return true;
+}
+
+std::uint32_t RenderDeviceCoreLib::RasterizerKey(std::uint32_t cullMode) const
+{
+    std::uint32_t key = m_fillMode == 2 ? 1u : 0u;
+    if (cullMode == 2) key |= 2u;
+    if (cullMode == 3) key |= 4u;
+    if (m_scissorEnabled) key |= 0x100u;
+    if (m_multisample && m_multisampleLevel != 0) key |= 8u;
+    return key | (m_depthBiasPreset & 0xF) << 4;
+}
+
+void RenderDeviceCoreLib::CommitVertexConstants()
+{
+    if (m_library == nullptr) return;
+    m_library->SetRasterizerState(GetRasterizerState(RasterizerKey(2)));
+    if (m_currentGlobals) m_currentGlobals->Update(nullptr, 0.0);
 }
 
 void RenderDeviceCoreLib::ReleaseHeldVertexShader()
@@ -613,6 +625,7 @@ bool RenderDeviceCoreLib::BindProgram(const MaterialDrawState& instance, CoreLib
     const MaterialValueSource* material = instance.property ? &instance.property : nullptr;
     if (program.GetMaterialBinding()) program.GetMaterialBinding()->Update(material, time);
     if (program.GetGlobalsBinding()) program.GetGlobalsBinding()->Update(nullptr, time);
+    m_currentGlobals = program.GetGlobalsBinding();
 
     // Per-stage buffers: the stage's own constant group is refreshed from the material here;
     // the shared globals and material buffers were refreshed above.

@@ -39,6 +39,7 @@ public:
     explicit RenderDeviceCoreLib(CoreDeviceInterface* library);
     ~RenderDeviceCoreLib() override;
 
+    CoreDeviceInterface* GetLibrary() const { return m_library; }
     int GetCoreType() override { return m_library != nullptr ? m_library->GetLibraryType() : 0; }
     std::uint32_t GetAvailableTextureMemory() override
     {
@@ -120,6 +121,10 @@ public:
     bool ApplyMaterialPass(const MaterialDrawState* instance, const MaterialLayer& layer,
                            const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset, bool flagF,
                            double time) override;
+    // The rasteriser state for the recorded fill, multisample, bias and scissor with the
+    // second cull mode, then the globals of the last pass's program refreshed from the
+    // constant store (constants written between draws of one pass reach the shaders).
+    void CommitVertexConstants();
 
     // ---- recorded states
     void SetDepthBiasPreset(std::uint32_t index) override { m_depthBiasPreset = index; }
@@ -176,6 +181,7 @@ private:
     // The stream of a draw: layout, buffer object, offset of the first vertex and the index
     // buffer object (null for plain draws); false without a layout or an object.
     void ReleaseHeldVertexShader();
+    std::uint32_t RasterizerKey(std::uint32_t cullMode) const;
     // The shader-program half of a material pass: constants refreshed, buffers, samplers
     // and texture views listed and bound; false when a stage texture has no view.
     bool BindProgram(const MaterialDrawState& instance, CoreLibShaderProgram& program, const MaterialLayer& layer,
@@ -197,6 +203,7 @@ private:
     std::map<std::uint32_t, std::vector<std::pair<std::uint32_t, void*>>> m_pools;
     CoreVertexShader* m_currentVertexShader = nullptr;
     CoreLibShader* m_heldVertexShader = nullptr;
+    ShaderConstantBinding m_currentGlobals;
     std::unordered_map<std::uint32_t, void*> m_blendStates;
     std::unordered_map<std::uint64_t, void*> m_depthStencilStates;
     std::unordered_map<std::uint32_t, void*> m_rasterizerStates;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/object/RefCounted.h"
 #include "platform/base/Result.h"
@@ -38,6 +39,9 @@ struct MaterialSamplerDescription {
 class MaterialSamplerState : public RefCounted {
 public:
     MaterialSamplerDescription description;
+    // The sampler object of a graphics-core library (null on Direct3D 9, which sets sampler
+    // states per stage).
+    void* coreSampler = nullptr;
 };
 
 // Constant name -> index into a material's shader constants.
@@ -94,6 +98,10 @@ public:
 MaterialDevice& GetMaterialDevice();
 // Installs answers (null restores the defaults). The caller keeps ownership.
 void SetMaterialDevice(MaterialDevice* device);
+
+// The sampler names of a pass's stages, in stage order (empty for a missing stage): the names
+// the shaders' samplers are matched against.
+std::vector<std::string> PassSamplerNames(const MaterialPass& pass);
 
 // The capability mask of a core kind and Direct3D 9 shader level.
 std::uint32_t MaterialCapabilityMask(std::uint32_t coreKind, std::uint32_t shaderLevel);

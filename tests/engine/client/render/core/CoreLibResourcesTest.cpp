@@ -259,6 +259,10 @@ TEST_F(CoreLibPrograms, aMaterialPassShouldLinkRefreshAndBindTheProgram)
     EXPECT_EQ(std::count_if(library.log.begin(), library.log.end(),
                             [](const std::string& line) { return line.rfind("CreateShaderProgram", 0) == 0; }),
               0);
+    // Committing between draws sends the rasteriser state and refreshes the program's globals.
+    library.log.clear();
+    device->CommitVertexConstants();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"SetRasterizerState", "MapBuffer(4, 0, 80, 8)", "UnmapBuffer(4)"}));
     // A pass without a program lets the vertex shader go.
     ASSERT_TRUE(device->ApplyMaterialPass(nullptr, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
     EXPECT_EQ(device->GetCurrentVertexShader(), nullptr);

@@ -99,6 +99,12 @@ public:
     }
     std::uintptr_t GetAdapterMonitor() override { return monitorAnswer; }
     void AddRefObject(void*) override { ++addRefs; }
+    std::int32_t CreateSamplerState(const CoreSamplerDesc& desc, void** sampler) override
+    {
+        samplerFilters.push_back(desc.filter);
+        if (refuseSamplers) return -1;
+        return Make(sampler);
+    }
     std::int32_t CreateSurface(const CoreTextureDesc& desc, void** surface) override
     {
         log.push_back("CreateSurface(" + Describe(desc) + ")");
@@ -352,6 +358,8 @@ public:
     std::uintptr_t monitorAnswer = 0;
     std::int32_t monitorSwapChain = 0;
     int addRefs = 0;
+    std::vector<std::uint32_t> samplerFilters;
+    bool refuseSamplers = false;
     int textureFailures = 0;
     // Surfaces and textures the library made (and the screenshot a test hands it), by handle.
     std::map<void*, CoreTextureDesc> surfaces;

@@ -561,3 +561,12 @@ TEST_F(RenderFixture, theDirect3D9DeviceShouldMakeNoLibraryObjects)
     EXPECT_FALSE(device->IsDirect3D10Or11());
     EXPECT_EQ(device->GetCoreType(), 1);
 }
+
+TEST_F(RenderFixture, theDirect3D9DeviceShouldNameItsAdaptersMonitor)
+{
+    ASSERT_TRUE(StartEngine());
+    std::uintptr_t monitor = 0;
+    const std::uintptr_t expected = GetActiveGraphicsCore()->GetAdapterMonitor();
+    EXPECT_EQ(GetCurrentRenderDevice()->GetAdapterMonitor(monitor), expected != 0 ? S_OK : E_FAIL);
+    EXPECT_EQ(monitor, expected);
+}

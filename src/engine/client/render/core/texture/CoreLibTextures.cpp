@@ -202,13 +202,13 @@ bool CoreLibSurface::Release(bool force, bool)
 
 bool CoreLibSurface::Restore(std::uint32_t)
 {
-    if (KeepsObject() && m_handle != nullptr) return true;
+    // A kept surface lost nothing (its object goes only when forced, and an attached one has
+    // nothing to make again).
+    if (KeepsObject()) return true;
     if (m_handle != nullptr) {
         contentsLost = false;
         return true;
     }
-    // An attached surface (a texture level, a screenshot) has nothing to make again.
-    if (KeepsObject()) return false;
     return SUCCEEDED(CreateDeviceObject());
 }
 
