@@ -18,14 +18,6 @@ bool ValidLockType(std::uint32_t lockType)
            lockType == kLockDiscard || lockType == kLockNoOverwrite;
 }
 
-// Obtains the object for a lock: a lost buffer is restored first, and a lock fails when that
-// cannot be done.
-template <class Buffer> void* ObjectForLock(Buffer& buffer)
-{
-    if (buffer.contentsLost && !buffer.GraphicsResource::Restore(0)) return nullptr;
-    return buffer.GetDeviceObject();
-}
-
 } // namespace corelibbuffers_detail
 
 using namespace corelibbuffers_detail;
@@ -67,29 +59,46 @@ bool CoreLibBufferObject::Release(GraphicsResource& resource)
     return true;
 }
 
+// ---------------------------------------------------------------- both kinds
+
+template <class Base> void CoreLibBuffer<Base>::Reset()
+{
+    Base::Reset();
+    if (m_object.Release(*this)) this->m_lockCount = 0;
+}
+
+template <class Base> bool CoreLibBuffer<Base>::Release(bool force, bool keepData)
+{
+    GraphicsResource::Release(force, keepData);
+    if (((this->m_usage & Base::kSystemMemory) == 0 || force) && m_object.Release(*this)) this->m_lockCount = 0;
+    return !HasDeviceObject();
+}
+
+template <class Base>
+std::int32_t CoreLibBuffer<Base>::Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t lockType, void*& data)
+{
+    data = nullptr;
+    if (!ValidLockType(lockType)) return kInvalidArg;
+    // A lost buffer is restored first; the lock fails when that cannot be done.
+    if (this->contentsLost && !GraphicsResource::Restore(0)) return kFail;
+    void* handle = GetDeviceObject();
+    if (handle == nullptr) return kFail;
+    return m_object.Library()->MapBuffer(handle, offset, size, lockType, &data);
+}
+
+template <class Base> void CoreLibBuffer<Base>::Unlock()
+{
+    if (m_object.Handle() != nullptr) m_object.Library()->UnmapBuffer(m_object.Handle());
+}
+
+template class CoreLibBuffer<VertexBuffer>;
+template class CoreLibBuffer<IndexBuffer>;
+
 // ---------------------------------------------------------------- vertex buffer
 
 CoreLibVertexBuffer::CoreLibVertexBuffer(CoreDeviceInterface* library)
-    : m_object(library, 1, GraphicsMemoryStats::SystemVertexBuffers, GraphicsMemoryStats::VideoVertexBuffers)
+    : CoreLibBuffer(library, 1, GraphicsMemoryStats::SystemVertexBuffers, GraphicsMemoryStats::VideoVertexBuffers)
 {
-}
-
-CoreLibVertexBuffer::~CoreLibVertexBuffer()
-{
-    m_object.Release(*this);
-}
-
-void CoreLibVertexBuffer::Reset()
-{
-    VertexBuffer::Reset();
-    if (m_object.Release(*this)) m_lockCount = 0;
-}
-
-bool CoreLibVertexBuffer::Release(bool force, bool keepData)
-{
-    GraphicsResource::Release(force, keepData);
-    if (((m_usage & kSystemMemory) == 0 || force) && m_object.Release(*this)) m_lockCount = 0;
-    return !HasDeviceObject();
 }
 
 void* CoreLibVertexBuffer::GetDeviceObject()
@@ -117,20 +126,6 @@ void* CoreLibVertexBuffer::GetDeviceObject()
     ++m_wrapCount;
     m_position = 0;
     return m_object.Handle();
-}
-
-std::int32_t CoreLibVertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t lockType, void*& data)
-{
-    data = nullptr;
-    if (!ValidLockType(lockType)) return kInvalidArg;
-    void* handle = ObjectForLock(*this);
-    if (handle == nullptr) return kFail;
-    return m_object.Library()->MapBuffer(handle, offset, size, lockType, &data);
-}
-
-void CoreLibVertexBuffer::Unlock()
-{
-    if (m_object.Handle() != nullptr) m_object.Library()->UnmapBuffer(m_object.Handle());
 }
 
 bool CoreLibVertexBuffer::Fill(const VertexFillRequest& r)
@@ -176,26 +171,8 @@ bool CoreLibVertexBuffer::Fill(const VertexFillRequest& r)
 // ---------------------------------------------------------------- index buffer
 
 CoreLibIndexBuffer::CoreLibIndexBuffer(CoreDeviceInterface* library)
-    : m_object(library, 2, GraphicsMemoryStats::SystemIndexBuffers, GraphicsMemoryStats::VideoIndexBuffers)
+    : CoreLibBuffer(library, 2, GraphicsMemoryStats::SystemIndexBuffers, GraphicsMemoryStats::VideoIndexBuffers)
 {
-}
-
-CoreLibIndexBuffer::~CoreLibIndexBuffer()
-{
-    m_object.Release(*this);
-}
-
-void CoreLibIndexBuffer::Reset()
-{
-    IndexBuffer::Reset();
-    if (m_object.Release(*this)) m_lockCount = 0;
-}
-
-bool CoreLibIndexBuffer::Release(bool force, bool keepData)
-{
-    GraphicsResource::Release(force, keepData);
-    if (((m_usage & kSystemMemory) == 0 || force) && m_object.Release(*this)) m_lockCount = 0;
-    return !HasDeviceObject();
 }
 
 void* CoreLibIndexBuffer::GetDeviceObject()
@@ -223,20 +200,6 @@ void* CoreLibIndexBuffer::GetDeviceObject()
     ++m_wrapCount;
     m_position = 0;
     return m_object.Handle();
-}
-
-std::int32_t CoreLibIndexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t lockType, void*& data)
-{
-    data = nullptr;
-    if (!ValidLockType(lockType)) return kInvalidArg;
-    void* handle = ObjectForLock(*this);
-    if (handle == nullptr) return kFail;
-    return m_object.Library()->MapBuffer(handle, offset, size, lockType, &data);
-}
-
-void CoreLibIndexBuffer::Unlock()
-{
-    if (m_object.Handle() != nullptr) m_object.Library()->UnmapBuffer(m_object.Handle());
 }
 
 bool CoreLibIndexBuffer::Fill(std::uint32_t count, const void* source, bool keep, std::uint32_t* outStart)

@@ -42,44 +42,44 @@ private:
     bool m_lostContents = false;
 };
 
-class CoreLibVertexBuffer final : public VertexBuffer {
+// What both buffer kinds share: the object, its release rules and the mapped locks.
+template <class Base> class CoreLibBuffer : public Base {
 public:
-    explicit CoreLibVertexBuffer(CoreDeviceInterface* library);
-    ~CoreLibVertexBuffer() override;
     bool HasDeviceObject() const override { return m_object.Handle() != nullptr; }
-    bool IsCpuWritable() const override { return (m_usage & kCpuWritable) != 0; }
-    bool IsFilledStatic() const override { return (m_usage & kStatic) != 0 && m_lockCount > 0; }
+    bool IsCpuWritable() const override { return (this->m_usage & Base::kCpuWritable) != 0; }
+    bool IsFilledStatic() const override { return (this->m_usage & Base::kStatic) != 0 && this->m_lockCount > 0; }
     bool Restore() override { return GetDeviceObject() != nullptr; }
     void Reset() override;
+    // A system-memory buffer keeps its object unless forced.
     bool Release(bool force, bool keepData) override;
     std::int32_t Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t lockType, void*& data) override;
     void Unlock() override;
-    bool Fill(const VertexFillRequest& request) override;
     // The library buffer, made when missing (after a loss, from the kept source); null when
     // the library refuses.
-    void* GetDeviceObject();
+    virtual void* GetDeviceObject() = 0;
     bool LostContents() const { return m_object.LostContents(); }
 
-private:
+protected:
+    CoreLibBuffer(CoreDeviceInterface* library, std::uint32_t bind, std::uint32_t systemCategory,
+                  std::uint32_t videoCategory)
+        : m_object(library, bind, systemCategory, videoCategory)
+    {
+    }
+    ~CoreLibBuffer() override { m_object.Release(*this); }
+
     CoreLibBufferObject m_object;
 };
 
-class CoreLibIndexBuffer final : public IndexBuffer {
+class CoreLibVertexBuffer final : public CoreLibBuffer<VertexBuffer> {
+public:
+    explicit CoreLibVertexBuffer(CoreDeviceInterface* library);
+    bool Fill(const VertexFillRequest& request) override;
+    void* GetDeviceObject() override;
+};
+
+class CoreLibIndexBuffer final : public CoreLibBuffer<IndexBuffer> {
 public:
     explicit CoreLibIndexBuffer(CoreDeviceInterface* library);
-    ~CoreLibIndexBuffer() override;
-    bool HasDeviceObject() const override { return m_object.Handle() != nullptr; }
-    bool IsCpuWritable() const override { return (m_usage & kCpuWritable) != 0; }
-    bool IsFilledStatic() const override { return (m_usage & kStatic) != 0 && m_lockCount > 0; }
-    bool Restore() override { return GetDeviceObject() != nullptr; }
-    void Reset() override;
-    bool Release(bool force, bool keepData) override;
-    std::int32_t Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t lockType, void*& data) override;
-    void Unlock() override;
     bool Fill(std::uint32_t count, const void* source, bool keep, std::uint32_t* outStart) override;
-    void* GetDeviceObject();
-    bool LostContents() const { return m_object.LostContents(); }
-
-private:
-    CoreLibBufferObject m_object;
+    void* GetDeviceObject() override;
 };

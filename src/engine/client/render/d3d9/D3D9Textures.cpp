@@ -256,15 +256,7 @@ HRESULT D3D9Texture::CreateDeviceObject()
         if (hr != D3DERR_OUTOFVIDEOMEMORY || !FreeVideoMemory(bytes)) break;
     }
     if (hr != D3D_OK || !HasDeviceObject()) return E_FAIL;
-    m_bytes = bytes;
-    if (pool == D3DPOOL_SYSTEMMEM) {
-        m_category = GraphicsMemoryStats::SystemTextures;
-        AddSystemBytes(bytes);
-    } else {
-        m_category = GraphicsMemoryStats::VideoTextures;
-        AddVideoBytes(bytes);
-    }
-    GraphicsMemoryStats::Add(m_category, bytes);
+    CountDeviceObject(pool == D3DPOOL_SYSTEMMEM, bytes);
     contentsLost = false;
     return S_OK;
 }
@@ -277,15 +269,10 @@ void D3D9Texture::ReleaseDeviceObject()
         if (texture == nullptr) continue;
         if (owner != nullptr) owner->StateCache().ForgetTexture(texture);
         texture->Release();
-        GraphicsMemoryStats::Remove(m_category, m_bytes);
-        if (m_category == GraphicsMemoryStats::SystemTextures)
-            SubtractSystemBytes(m_bytes);
-        else
-            SubtractVideoBytes(m_bytes);
+        UncountDeviceObject();
     }
     m_texture = nullptr;
     m_cube = nullptr;
-    m_bytes = 0;
 }
 
 HRESULT D3D9Texture::CopyFrom(RenderTexture& source)

@@ -85,6 +85,4 @@ protected:
 private:
     platform::d9::IDirect3DTexture9* m_texture = nullptr;
     platform::d9::IDirect3DCubeTexture9* m_cube = nullptr;
-    std::uint32_t m_category = 0;
-    std::uint32_t m_bytes = 0;
 };

@@ -281,15 +281,7 @@ HRESULT CoreLibTexture::Create(const void* initial, std::uint32_t pitch)
         if (m_library->CreateTexture(desc, initial, pitch, &handle) < 0 || handle == nullptr) return E_FAIL;
     }
     m_handle = handle;
-    m_bytes = bytes;
-    if ((usage & kUsageSystemMemory) != 0) {
-        m_category = GraphicsMemoryStats::SystemTextures;
-        AddSystemBytes(bytes);
-    } else {
-        m_category = GraphicsMemoryStats::VideoTextures;
-        AddVideoBytes(bytes);
-    }
-    GraphicsMemoryStats::Add(m_category, bytes);
+    CountDeviceObject((usage & kUsageSystemMemory) != 0, bytes);
     contentsLost = false;
     return S_OK;
 }
@@ -304,12 +296,7 @@ void CoreLibTexture::ReleaseDeviceObject()
     if (m_handle == nullptr) return;
     if (m_library != nullptr) m_library->ReleaseObject(m_handle);
     m_handle = nullptr;
-    GraphicsMemoryStats::Remove(m_category, m_bytes);
-    if (m_category == GraphicsMemoryStats::SystemTextures)
-        SubtractSystemBytes(m_bytes);
-    else
-        SubtractVideoBytes(m_bytes);
-    m_bytes = 0;
+    UncountDeviceObject();
 }
 
 HRESULT CoreLibTexture::CopyFrom(RenderTexture& source)

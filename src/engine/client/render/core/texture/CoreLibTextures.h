@@ -92,8 +92,6 @@ private:
 
     CoreDeviceInterface* m_library;
     void* m_handle = nullptr;
-    std::uint32_t m_category = 0;
-    std::uint32_t m_bytes = 0;
 };
 
 // Installs the library device's makers of these classes.
