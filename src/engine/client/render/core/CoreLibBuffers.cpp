@@ -74,6 +74,31 @@ template <class Base> bool CoreLibBuffer<Base>::Release(bool force, bool keepDat
     return !HasDeviceObject();
 }
 
+template <class Base> void* CoreLibBuffer<Base>::GetDeviceObject()
+{
+    this->Touch();
+    if (m_object.Handle() != nullptr) return m_object.Handle();
+    const std::uint64_t size = ObjectBytes();
+    if (size > 0xFFFFFFFFu || size == 0) return nullptr;
+    const bool dynamic = (this->m_usage & Base::kDynamic) != 0;
+    const bool kept = this->m_keptSource != nullptr;
+    std::vector<std::uint8_t> initial;
+    // A static buffer is made with what it was filled with, so a loss can bring it back;
+    // dynamic buffers never keep their data.
+    if (kept && !dynamic) {
+        initial.assign(static_cast<std::size_t>(size), 0);
+        WriteKeptSource(initial.data());
+        ++this->m_lockCount;
+    }
+    if (m_object.Create(*this, static_cast<std::uint32_t>(size), (this->m_usage & Base::kSystemMemory) != 0, dynamic,
+                        (this->m_usage & Base::kStatic) != 0 && kept,
+                        initial.empty() ? nullptr : initial.data()) == nullptr)
+        return nullptr;
+    ++this->m_wrapCount;
+    this->m_position = 0;
+    return m_object.Handle();
+}
+
 template <class Base>
 std::int32_t CoreLibBuffer<Base>::Lock(std::uint32_t offset, std::uint32_t size, std::uint32_t lockType, void*& data)
 {
@@ -101,31 +126,12 @@ CoreLibVertexBuffer::CoreLibVertexBuffer(CoreDeviceInterface* library)
 {
 }
 
-void* CoreLibVertexBuffer::GetDeviceObject()
+void CoreLibVertexBuffer::WriteKeptSource(std::uint8_t* block) const
 {
-    Touch();
-    if (m_object.Handle() != nullptr) return m_object.Handle();
-    const std::uint64_t size = static_cast<std::uint64_t>(m_capacity) * m_format.stride;
-    if (size > 0xFFFFFFFFu || size == 0) return nullptr;
-    const bool dynamic = (m_usage & kDynamic) != 0;
-    std::vector<std::uint8_t> initial;
-    const void* data = nullptr;
-    if (m_keptSource != nullptr && !dynamic) {
-        initial.assign(static_cast<std::size_t>(size), 0);
-        const std::uint32_t start = std::min(m_keptStart, m_capacity);
-        const std::uint32_t count = std::min(m_keptCount, m_capacity - start);
-        ConvertVertices(m_keptSource, m_keptFormat, initial.data() + static_cast<std::size_t>(start) * m_format.stride,
-                        m_format, count, !m_keptNoSwap);
-        data = initial.data();
-        ++m_lockCount;
-    }
-    const bool immutable = (m_usage & kStatic) != 0 && m_keptSource != nullptr;
-    if (m_object.Create(*this, static_cast<std::uint32_t>(size), (m_usage & kSystemMemory) != 0, dynamic, immutable,
-                        data) == nullptr)
-        return nullptr;
-    ++m_wrapCount;
-    m_position = 0;
-    return m_object.Handle();
+    const std::uint32_t start = std::min(m_keptStart, m_capacity);
+    const std::uint32_t count = std::min(m_keptCount, m_capacity - start);
+    ConvertVertices(m_keptSource, m_keptFormat, block + static_cast<std::size_t>(start) * m_format.stride, m_format,
+                    count, !m_keptNoSwap);
 }
 
 bool CoreLibVertexBuffer::Fill(const VertexFillRequest& r)
@@ -175,31 +181,11 @@ CoreLibIndexBuffer::CoreLibIndexBuffer(CoreDeviceInterface* library)
 {
 }
 
-void* CoreLibIndexBuffer::GetDeviceObject()
+void CoreLibIndexBuffer::WriteKeptSource(std::uint8_t* block) const
 {
-    Touch();
-    if (m_object.Handle() != nullptr) return m_object.Handle();
-    const std::uint64_t size = static_cast<std::uint64_t>(m_capacity) * m_indexSize;
-    if (size > 0xFFFFFFFFu || size == 0) return nullptr;
-    const bool dynamic = (m_usage & kDynamic) != 0;
-    std::vector<std::uint8_t> initial;
-    const void* data = nullptr;
-    if (m_keptSource != nullptr && !dynamic) {
-        // The kept indices fill the front; a source of another index size is not read as this one.
-        initial.assign(static_cast<std::size_t>(size), 0);
-        if (m_keptIndexSize == m_indexSize)
-            std::memcpy(initial.data(), m_keptSource,
-                        static_cast<std::size_t>(std::min(m_keptCount, m_capacity)) * m_indexSize);
-        data = initial.data();
-        ++m_lockCount;
-    }
-    const bool immutable = (m_usage & kStatic) != 0 && m_keptSource != nullptr;
-    if (m_object.Create(*this, static_cast<std::uint32_t>(size), (m_usage & kSystemMemory) != 0, dynamic, immutable,
-                        data) == nullptr)
-        return nullptr;
-    ++m_wrapCount;
-    m_position = 0;
-    return m_object.Handle();
+    // The kept indices fill the front; a source of another index size is not read as this one.
+    if (m_keptIndexSize == m_indexSize)
+        std::memcpy(block, m_keptSource, static_cast<std::size_t>(std::min(m_keptCount, m_capacity)) * m_indexSize);
 }
 
 bool CoreLibIndexBuffer::Fill(std::uint32_t count, const void* source, bool keep, std::uint32_t* outStart)

@@ -56,7 +56,7 @@ public:
     void Unlock() override;
     // The library buffer, made when missing (after a loss, from the kept source); null when
     // the library refuses.
-    virtual void* GetDeviceObject() = 0;
+    void* GetDeviceObject();
     bool LostContents() const { return m_object.LostContents(); }
 
 protected:
@@ -66,6 +66,9 @@ protected:
     {
     }
     ~CoreLibBuffer() override { m_object.Release(*this); }
+    virtual std::uint64_t ObjectBytes() const = 0;
+    // The kept source in the buffer's form, written into a zeroed block of ObjectBytes().
+    virtual void WriteKeptSource(std::uint8_t* block) const = 0;
 
     CoreLibBufferObject m_object;
 };
@@ -74,12 +77,18 @@ class CoreLibVertexBuffer final : public CoreLibBuffer<VertexBuffer> {
 public:
     explicit CoreLibVertexBuffer(CoreDeviceInterface* library);
     bool Fill(const VertexFillRequest& request) override;
-    void* GetDeviceObject() override;
+
+private:
+    std::uint64_t ObjectBytes() const override { return std::uint64_t{m_capacity} * m_format.stride; }
+    void WriteKeptSource(std::uint8_t* block) const override;
 };
 
 class CoreLibIndexBuffer final : public CoreLibBuffer<IndexBuffer> {
 public:
     explicit CoreLibIndexBuffer(CoreDeviceInterface* library);
     bool Fill(std::uint32_t count, const void* source, bool keep, std::uint32_t* outStart) override;
-    void* GetDeviceObject() override;
+
+private:
+    std::uint64_t ObjectBytes() const override { return std::uint64_t{m_capacity} * m_indexSize; }
+    void WriteKeptSource(std::uint8_t* block) const override;
 };
