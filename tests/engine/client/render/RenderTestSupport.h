@@ -260,7 +260,7 @@ public:
     IndexBuffer* CreateIndexBuffer() override { return nullptr; }
     VertexBuffer* CreateVertexBuffer() override { return nullptr; }
     bool SupportsQuery(std::uint32_t) override { return false; }
-    void* CreateLibraryBuffer(const void*) override { return nullptr; }
+    LibraryBuffer* CreateLibraryBuffer(const LibraryBufferDescription&) override { return nullptr; }
     ShaderDataBlock* CreateShaderDataBlock() override { return nullptr; }
     void Present() override { ++presents; }
 

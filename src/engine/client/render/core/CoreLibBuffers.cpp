@@ -24,6 +24,17 @@ using namespace corelibbuffers_detail;
 
 // ---------------------------------------------------------------- library object
 
+CoreBufferDesc ToCoreBufferDesc(const LibraryBufferDescription& d)
+{
+    CoreBufferDesc desc;
+    desc.size = d.size;
+    desc.usage = d.usage & 0xF;
+    desc.bind = ((d.bind & 1) != 0 ? 4u : 0u) | ((d.bind & 2) != 0 ? 8u : 0u) | ((d.bind & 4) != 0 ? 0x80u : 0u);
+    desc.cpuAccess = d.cpuAccess & 3;
+    desc.reserved[0] = d.misc & 1;
+    return desc;
+}
+
 void* CoreLibBufferObject::Create(GraphicsResource& resource, std::uint32_t bytes, bool system, bool dynamic,
                                   bool immutable, const void* initial)
 {

@@ -42,6 +42,33 @@ private:
     bool m_lostContents = false;
 };
 
+// A buffer the scene code asks the library for directly (compute data): its description in
+// the scene's terms, and the holder of the library buffer made from it.
+struct LibraryBufferDescription {
+    std::uint32_t size = 0;
+    std::uint32_t usage = 2;     // bits 0-3: the library's usage classes
+    std::uint32_t bind = 0;      // 1 constants, 2 shader input, 4 unordered access
+    std::uint32_t cpuAccess = 0; // bit 0 write, bit 1 read
+    std::uint32_t misc = 0;      // bit 0 kept for the library
+};
+CoreBufferDesc ToCoreBufferDesc(const LibraryBufferDescription& description);
+
+class LibraryBuffer {
+public:
+    LibraryBuffer(CoreDeviceInterface* library, void* handle) : m_library(library), m_handle(handle) {}
+    ~LibraryBuffer()
+    {
+        if (m_library != nullptr && m_handle != nullptr) m_library->ReleaseObject(m_handle);
+    }
+    LibraryBuffer(const LibraryBuffer&) = delete;
+    LibraryBuffer& operator=(const LibraryBuffer&) = delete;
+    void* Handle() const { return m_handle; }
+
+private:
+    CoreDeviceInterface* m_library;
+    void* m_handle;
+};
+
 // What both buffer kinds share: the object, its release rules and the mapped locks.
 template <class Base> class CoreLibBuffer : public Base {
 public:

@@ -26,6 +26,8 @@ class VertexBuffer;
 class IndexBuffer;
 class QueryHandle;
 class ShaderDataBlock;
+struct LibraryBufferDescription;
+class LibraryBuffer;
 
 // The per-draw states a material pass decides with its constants.
 struct MaterialPassOutputs {
@@ -180,7 +182,8 @@ public:
         handle = nullptr;
         return static_cast<std::int32_t>(0x80004005u);
     }
-    virtual void* CreateLibraryBuffer(const void* description) = 0;
+    // A buffer of the library core (the caller deletes it); null on devices without one.
+    virtual LibraryBuffer* CreateLibraryBuffer(const LibraryBufferDescription& description) = 0;
     // Raw bytes for the compute stage of a library core (the caller deletes it); null on
     // devices without one.
     virtual ShaderDataBlock* CreateShaderDataBlock() = 0;

@@ -519,6 +519,15 @@ bool RenderDeviceCoreLib::GetConstantBuffer(const std::shared_ptr<const ShaderCo
     return true;
 }
 
+LibraryBuffer* RenderDeviceCoreLib::CreateLibraryBuffer(const LibraryBufferDescription& description)
+{
+    void* handle = nullptr;
+    if (m_library == nullptr || m_library->CreateBuffer(ToCoreBufferDesc(description), nullptr, &handle) < 0 ||
+        handle == nullptr)
+        return nullptr;
+    return new LibraryBuffer(m_library, handle);
+}
+
 CoreLibShader* RenderDeviceCoreLib::CreateShader()
 {
     return new CoreLibShader(m_library, this);

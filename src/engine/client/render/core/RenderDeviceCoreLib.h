@@ -106,7 +106,7 @@ public:
     void SetShaderInputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures) override;
     void SetShaderOutputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects) override;
     void SetShaderOutputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures) override;
-    void* CreateLibraryBuffer(const void*) override { return nullptr; }
+    LibraryBuffer* CreateLibraryBuffer(const LibraryBufferDescription& description) override;
     ShaderDataBlock* CreateShaderDataBlock() override;
     // The library runs the block's second object over its buffer.
     void RunShaderDataBlock(ShaderDataBlock& block, std::uint32_t x, std::uint32_t y,

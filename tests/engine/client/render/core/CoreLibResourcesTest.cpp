@@ -283,6 +283,29 @@ TEST_F(CoreLibPrograms, theCurrentVertexShaderShouldOutliveItsProgram)
     EXPECT_TRUE(device->DrawPrimitive(4, *vertices, 0, 1));
 }
 
+TEST_F(CoreLibResources, aLibraryBufferShouldBeDescribedInTheLibrarysTerms)
+{
+    LibraryBufferDescription description;
+    description.size = 256;
+    description.usage = 0x14; // only bits 0-3 pass
+    description.bind = 2 | 4;
+    description.cpuAccess = 7;
+    description.misc = 3;
+    std::unique_ptr<LibraryBuffer> buffer(device->CreateLibraryBuffer(description));
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(library.buffers.size(), 1u);
+    const CoreBufferDesc& made = library.buffers[0];
+    EXPECT_EQ(made.size, 256u);
+    EXPECT_EQ(made.usage, 4u);
+    EXPECT_EQ(made.bind, 0x88u);
+    EXPECT_EQ(made.cpuAccess, 3u);
+    EXPECT_EQ(made.reserved[0], 1u);
+    buffer.reset();
+    EXPECT_EQ(library.released, 1);
+    library.bufferAnswer = -1;
+    EXPECT_EQ(device->CreateLibraryBuffer(description), nullptr);
+}
+
 // ---------------------------------------------------------------- data blocks and monitors
 
 TEST_F(CoreLibResources, aDataBlockShouldUploadOnceInWholeRowsAndRunThroughItsSecondObject)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../RenderTestSupport.h"
+#include "engine/client/render/core/CoreLibBuffers.h"
 #include "platform/window/WindowSystem.h"
 
 using namespace rendertest;
@@ -556,7 +557,7 @@ TEST_F(RenderFixture, theDirect3D9DeviceShouldMakeNoLibraryObjects)
 {
     ASSERT_TRUE(StartEngine());
     RenderDevice* device = GetCurrentRenderDevice();
-    EXPECT_EQ(device->CreateLibraryBuffer(nullptr), nullptr);
+    EXPECT_EQ(device->CreateLibraryBuffer(LibraryBufferDescription{}), nullptr);
     EXPECT_EQ(device->CreateShaderDataBlock(), nullptr);
     EXPECT_FALSE(device->IsDirect3D10Or11());
     EXPECT_EQ(device->GetCoreType(), 1);
