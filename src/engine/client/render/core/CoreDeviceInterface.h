@@ -116,6 +116,11 @@ struct CoreViewport {
 class CoreDeviceInterface {
 public:
     virtual ~CoreDeviceInterface() = default;
+    // The interface's own reference, given back when the core shuts down.
+    virtual void Release() {}
+    virtual const char* GetAdapterName() { return ""; }
+    // Display modes: {width, height, library format, refresh rate}.
+    virtual void GetDisplayModes(std::vector<std::array<std::uint32_t, 4>>& modes) { modes.clear(); }
     // 1 Direct3D 9 (never a library), 2 Direct3D 10, 3 OpenGL, 5 Direct3D 11, 6 OpenGL ES, 7 none.
     virtual int GetLibraryType() = 0;
     virtual void ReleaseObject(void* object) = 0;

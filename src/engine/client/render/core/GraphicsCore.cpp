@@ -1,8 +1,8 @@
 #include "engine/client/render/core/GraphicsCore.h"
 
 #include <algorithm>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "engine/client/render/core/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsResource.h"
@@ -22,6 +22,7 @@ BuiltInCoreFactory g_builtIn = nullptr;
 bool g_d3d10 = false;
 bool g_d3d11 = false;
 HMODULE g_library = nullptr;
+std::uint32_t g_exchangeWord = 0;
 
 std::int32_t TypeFromOption(std::uint32_t value)
 {
@@ -56,14 +57,14 @@ GraphicsCoreFactory* LoadGraphicsCore(const char* libraryName)
     UnloadGraphicsCore();
     g_library = platform::LoadLibrary(libraryName);
     if (g_library == nullptr) return nullptr;
-    // The exchange itself belongs to the loader's own unit; a registered library without it
-    // is refused like one lacking the export.
-    if (platform::GetProcAddress(g_library, "GraphicsCoreDLLInterface_ExchangeData") == nullptr) {
+    const auto exchange = platform::ProcAs<GraphicsCoreExchange>(
+        platform::GetProcAddress(g_library, "GraphicsCoreDLLInterface_ExchangeData"));
+    GraphicsCoreFactory* factory = nullptr;
+    if (exchange == nullptr || exchange(12, &g_exchangeWord, &factory) == 0 || factory == nullptr) {
         UnloadGraphicsCore();
         return nullptr;
     }
-    UnloadGraphicsCore();
-    return nullptr;
+    return factory;
 }
 
 void UnloadGraphicsCore()
@@ -311,7 +312,10 @@ void DialBackGraphicsListener::Detach()
 
 // ---------------------------------------------------------------- library core
 
-GraphicsCoreLib::~GraphicsCoreLib() = default;
+GraphicsCoreLib::~GraphicsCoreLib()
+{
+    ReleaseDeviceInterface();
+}
 
 bool GraphicsCoreLib::Startup(const GraphicsCoreStartup& record)
 {
@@ -324,9 +328,38 @@ bool GraphicsCoreLib::Startup(const GraphicsCoreStartup& record)
     case 2: m_libraryName = "D3D10GraphicsCore.dll"; break;
     default: m_libraryName = nullptr; return false;
     }
-    // The factory's device interface is the library unit's; without a factory the start
-    // fails here.
-    return LoadGraphicsCore(m_libraryName) != nullptr;
+    GraphicsCoreFactory* factory = LoadGraphicsCore(m_libraryName);
+    if (factory == nullptr) return false;
+    ReleaseDeviceInterface();
+    CoreDeviceParameters parameters;
+    parameters.forceD3D11 = record.forceD3D11 ? 1 : 0;
+    parameters.type7 = record.type7 ? 1 : 0;
+    parameters.adapter = m_adapterIndex;
+    parameters.window = GetRenderNeighbours().GetMainWindow();
+    parameters.third = record.third ? 1 : 0;
+    bool flag = false;
+    CoreDeviceInterface* library = nullptr;
+    if (factory->CreateDeviceInterface(parameters, flag, library) < 0 || library == nullptr) return false;
+    m_library = library;
+    m_ownsLibrary = true;
+    const char* name = library->GetAdapterName();
+    m_adapterName = name != nullptr ? name : "";
+    m_displayModes.clear();
+    std::vector<std::array<std::uint32_t, 4>> modes;
+    library->GetDisplayModes(modes);
+    for (const auto& [width, height, coreFormat, refreshRate] : modes) {
+        std::uint32_t format = 0;
+        if (CoreFormatToRenderFormat(coreFormat, format)) m_displayModes.push_back({width, height, format, refreshRate});
+    }
+    if (!record.forceD3D11) UpdateMonitorInfo();
+    return true;
+}
+
+void GraphicsCoreLib::ReleaseDeviceInterface()
+{
+    if (m_library != nullptr && m_ownsLibrary) m_library->Release();
+    m_library = nullptr;
+    m_ownsLibrary = false;
 }
 
 RenderDevice* GraphicsCoreLib::CreateDevice()
@@ -354,6 +387,7 @@ void GraphicsCoreLib::Shutdown()
     ReleaseSharedBuffers();
     m_adapterName.clear();
     GraphicsCore::Shutdown();
+    ReleaseDeviceInterface();
 }
 
 // ---------------------------------------------------------------- the choice

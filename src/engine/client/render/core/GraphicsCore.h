@@ -133,7 +133,11 @@ public:
     int GetType() override;
     // The device interface the library handed out (the loader sets it; tests set a fake).
     // The caller keeps it alive while the core runs.
-    void SetDeviceInterface(CoreDeviceInterface* library) { m_library = library; }
+    void SetDeviceInterface(CoreDeviceInterface* library)
+    {
+        ReleaseDeviceInterface();
+        m_library = library;
+    }
     CoreDeviceInterface* GetDeviceInterface() const { return m_library; }
     // The parameters the last start-up would hand to the library (tests).
     std::int32_t GetLastAdapterIndex() const { return m_adapterIndex; }
@@ -142,7 +146,11 @@ public:
 private:
     std::int32_t m_adapterIndex = -1;
     const char* m_libraryName = nullptr;
+    void ReleaseDeviceInterface();
+
     CoreDeviceInterface* m_library = nullptr;
+    // Made by the library's factory (released at shutdown), not set by a caller.
+    bool m_ownsLibrary = false;
 };
 
 bool CreateGraphicsCore(GraphicsCoreStartup record);

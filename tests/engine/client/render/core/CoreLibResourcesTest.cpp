@@ -7,8 +7,10 @@
 
 #include "../RenderTestSupport.h"
 #include "RecordingCoreLibrary.h"
+#include "support/FakeModule.h"
 #include "engine/client/render/core/CoreLibBuffers.h"
 #include "engine/client/render/core/GraphicsCore.h"
+#include "engine/client/render/core/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
 #include "engine/client/render/core/RenderDeviceCoreLib.h"
 
@@ -351,4 +353,69 @@ TEST_F(CoreLibResources, theAdapterMonitorShouldComeFromTheLibrary)
     std::unique_ptr<RenderDevice> made(core.CreateDevice());
     ASSERT_NE(dynamic_cast<RenderDeviceCoreLib*>(made.get()), nullptr);
     EXPECT_EQ(made->GetCoreType(), 5);
+}
+
+// ---------------------------------------------------------------- the library core's start
+
+namespace corelibresourcestest {
+
+// A library module whose factory hands out one recording interface.
+struct LibraryModule final : GraphicsCoreFactory {
+    std::int32_t CreateDeviceInterface(const CoreDeviceParameters& p, bool&, CoreDeviceInterface*& out) override
+    {
+        parameters = p;
+        out = &library;
+        return answer;
+    }
+    RecordingLibrary library;
+    CoreDeviceParameters parameters;
+    std::int32_t answer = 0;
+    std::uint32_t version = 0;
+};
+LibraryModule* g_module = nullptr;
+
+std::uint8_t Exchange(std::uint32_t version, std::uint32_t* word, GraphicsCoreFactory** factory)
+{
+    g_module->version = version;
+    *factory = g_module;
+    return word != nullptr ? 1 : 0;
+}
+
+} // namespace corelibresourcestest
+
+TEST_F(CoreLibResources, aLibraryCoreShouldStartOnTheInterfaceItsLibraryHandsOut)
+{
+    LibraryModule module;
+    module.library.displayModes = {{1024, 768, 2, 60}, {800, 600, 13, 60}, {640, 480, 28, 75}};
+    g_module = &module;
+    testsupport::FakeModule fake("D3D11GraphicsCore.dll", {{"GraphicsCoreDLLInterface_ExchangeData", &Exchange}});
+    ASSERT_TRUE(fake.Registered());
+    RenderOptions().DisplayAdapter = 2;
+    GraphicsCoreLib core;
+    GraphicsCoreStartup record;
+    record.type = 5;
+    record.forceD3D11 = true;
+    ASSERT_TRUE(core.Startup(record));
+    EXPECT_EQ(module.version, 12u);
+    EXPECT_EQ(module.parameters.adapter, 1);
+    EXPECT_EQ(module.parameters.forceD3D11, 1);
+    EXPECT_EQ(core.GetType(), 5);
+    EXPECT_EQ(core.GetAdapterName(), "Recording Adapter");
+    // Core format 13 has no counterpart: that mode is left out.
+    ASSERT_EQ(core.GetDisplayModes().size(), 2u);
+    EXPECT_EQ(core.GetDisplayModes()[0].format, 21u);
+    EXPECT_EQ(core.GetDisplayModes()[1].format, 22u); // core 28 is X8R8G8B8
+    std::unique_ptr<RenderDevice> made(core.CreateDevice());
+    EXPECT_NE(dynamic_cast<RenderDeviceCoreLib*>(made.get()), nullptr);
+    made.reset();
+    core.Shutdown();
+    EXPECT_EQ(module.library.interfaceReleases, 1);
+    EXPECT_EQ(core.GetType(), 0);
+    // A factory that refuses fails the start.
+    module.answer = -1;
+    EXPECT_FALSE(core.Startup(record));
+    core.Shutdown();
+    UnloadGraphicsCore();
+    RenderOptions().DisplayAdapter = 0;
+    g_module = nullptr;
 }

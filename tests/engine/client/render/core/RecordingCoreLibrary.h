@@ -98,6 +98,9 @@ public:
         return monitorAnswer != 0 ? 0 : -1;
     }
     std::uintptr_t GetAdapterMonitor() override { return monitorAnswer; }
+    void Release() override { ++interfaceReleases; }
+    const char* GetAdapterName() override { return adapterName.c_str(); }
+    void GetDisplayModes(std::vector<std::array<std::uint32_t, 4>>& modes) override { modes = displayModes; }
     void AddRefObject(void*) override { ++addRefs; }
     std::int32_t CreateSamplerState(const CoreSamplerDesc& desc, void** sampler) override
     {
@@ -358,6 +361,9 @@ public:
     std::uintptr_t monitorAnswer = 0;
     std::int32_t monitorSwapChain = 0;
     int addRefs = 0;
+    int interfaceReleases = 0;
+    std::string adapterName = "Recording Adapter";
+    std::vector<std::array<std::uint32_t, 4>> displayModes;
     std::vector<std::uint32_t> samplerFilters;
     bool refuseSamplers = false;
     int textureFailures = 0;
