@@ -63,8 +63,8 @@ struct CoreTextureDesc {
     bool cube = false;
 };
 
-// A sampler object: filter and address modes in the libraries' numbering (the material code
-// converts them).
+// A sampler object (the material code's sampler description): filter and address modes in
+// the libraries' numbering (the material code converts them).
 struct CoreSamplerDesc {
     std::uint32_t filter = 0;
     std::uint32_t addressU = 0, addressV = 0, addressW = 3;

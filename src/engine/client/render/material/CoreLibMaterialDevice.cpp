@@ -79,19 +79,8 @@ HRESULT CoreLibMaterialDevice::CreateSamplerState(const MaterialSamplerDescripti
     CoreDeviceInterface* library = device != nullptr ? device->GetLibrary() : nullptr;
     auto* state = new CoreLibSamplerState(library);
     state->description = description;
-    if (library != nullptr) {
-        CoreSamplerDesc desc;
-        desc.filter = description.filter;
-        desc.addressU = description.addressU, desc.addressV = description.addressV;
-        desc.addressW = description.addressW;
-        desc.mipLodBias = description.mipLodBias;
-        desc.maxAnisotropy = description.maxAnisotropy;
-        desc.comparison = description.comparison;
-        desc.border = description.border;
-        desc.minLod = description.minLod, desc.maxLod = description.maxLod;
-        void* sampler = nullptr;
-        if (library->CreateSamplerState(desc, &sampler) >= 0) state->coreSampler = sampler;
-    }
+    void* sampler = nullptr;
+    if (library != nullptr && library->CreateSamplerState(description, &sampler) >= 0) state->coreSampler = sampler;
     out = state;
     return S_OK;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/object/RefCounted.h"
+#include "engine/client/render/core/CoreDeviceInterface.h"
 #include "platform/base/Result.h"
 
 class RenderTexture;
@@ -25,16 +26,7 @@ class MaterialPass;
 struct ShaderProgram;
 
 // The sampler description a graphics core builds its sampler objects from.
-struct MaterialSamplerDescription {
-    std::uint32_t filter = 0;
-    std::uint32_t addressU = 0, addressV = 0, addressW = 3;
-    float mipLodBias = 0.0f;
-    std::uint32_t maxAnisotropy = 0;
-    std::uint32_t comparison = 4;
-    std::array<float, 4> border{0, 0, 0, 0};
-    float minLod = 0.0f;
-    float maxLod = 0.0f;
-};
+using MaterialSamplerDescription = CoreSamplerDesc;
 
 class MaterialSamplerState : public RefCounted {
 public:
