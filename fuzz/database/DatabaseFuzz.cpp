@@ -9,6 +9,7 @@
 #include "engine/client/datfile/CLCacheTypes.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
+#include "engine/client/render/core/ShaderDataBlock.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/shared/collision/CollisionMesh.h"
@@ -208,6 +209,7 @@ const Reader kReaders[] = {
     &ReadObject<RenderTexture>,
     &ReadObject<ImageCompositor>,
     &ReadObject<MovieData>,
+    &ReadObject<ShaderDataBlock>,
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/client/render/core/MachineMeasurement.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/d3d9/D3D9MaterialDevice.h"
+#include "engine/client/render/material/CoreLibMaterialDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
@@ -200,6 +201,7 @@ void RenderEngineDevice::Teardown()
     StopSceneCulling();
     RemoveDebugMaterials();
     RemoveD3D9MaterialDevice();
+    RemoveCoreLibMaterialDevice();
     ShutdownRenderEngine();
     m_started = false;
     LogRenderLine("RENDER|  Render engine shut down\n");
@@ -214,7 +216,7 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
     options.pureDeviceAllowed = window.c;
     m_started = StartRenderEngine(settings, options, checkFit);
     // Materials prepared from here on choose their shader variants for this device.
-    if (m_started) InstallD3D9MaterialDevice();
+    if (m_started && !InstallD3D9MaterialDevice()) InstallCoreLibMaterialDevice();
     // Debug lines, boxes and screen quads draw with the shared debug materials from here on.
     if (m_started) InstallDebugMaterials();
     if (m_started)

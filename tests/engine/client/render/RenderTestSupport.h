@@ -260,8 +260,8 @@ public:
     IndexBuffer* CreateIndexBuffer() override { return nullptr; }
     VertexBuffer* CreateVertexBuffer() override { return nullptr; }
     bool SupportsQuery(std::uint32_t) override { return false; }
-    void* CreateLibraryBuffer(const void*) override { return nullptr; }
-    void* CreateShaderDataBlock() override { return nullptr; }
+    LibraryBuffer* CreateLibraryBuffer(const LibraryBufferDescription&) override { return nullptr; }
+    ShaderDataBlock* CreateShaderDataBlock() override { return nullptr; }
     void Present() override { ++presents; }
 
     std::uint32_t fillMode = 0;

@@ -177,7 +177,8 @@ public:
     void SetAlphaTest(bool, float) override {}
     void SetScissorRect(const std::array<std::int32_t, 4>&) override {}
     bool SetGammaRamp(std::int32_t, bool, float, float, float) override { return true; }
-    void BindShaderProgram(void*, void* const*, std::uint32_t, void* const*, std::uint32_t) override {}
+    void BindShaderProgram(void*, void* const*, std::uint32_t, void* const*, std::uint32_t, void* const*, std::uint32_t,
+                           void* const*, std::uint32_t) override {}
     void SetVertexInput(std::uint32_t, void*, std::uint32_t, void*, std::uint32_t, std::uint32_t, void*) override {}
     void Draw(std::uint32_t, std::uint32_t) override {}
     void DrawIndexed(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {}

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct CoreBlendDesc {
     std::uint8_t alphaToCoverage = 0;
@@ -48,6 +50,49 @@ struct CoreVertexElement {
     std::uint32_t offset = 0;
 };
 
+// A texture or surface the library makes: one level and layer for a surface.
+struct CoreTextureDesc {
+    std::uint32_t width = 0, height = 0;
+    std::uint32_t levels = 1, layers = 1;
+    std::uint32_t format = 0;
+    std::uint32_t sampleCount = 0, sampleQuality = 0;
+    std::uint32_t usage = 2; // 1 immutable, 2 default, 4 dynamic, 8 staging
+    std::uint32_t bind = 0;  // 8 shader input, 0x20 render target, 0x40 depth or target view, 0x80 unordered
+    std::uint32_t cpuAccess = 0;
+    bool generateMips = false;
+    bool cube = false;
+};
+
+// A sampler object (the material code's sampler description): filter and address modes in
+// the libraries' numbering (the material code converts them).
+struct CoreSamplerDesc {
+    std::uint32_t filter = 0;
+    std::uint32_t addressU = 0, addressV = 0, addressW = 3;
+    float mipLodBias = 0.0f;
+    std::uint32_t maxAnisotropy = 0;
+    std::uint32_t comparison = 4;
+    std::array<float, 4> border{};
+    float minLod = 0.0f, maxLod = 0.0f;
+};
+
+// What a compiled shader reads, as the library reflects it: its constant buffers with their
+// variables (byte offset and size within the buffer), its samplers by register, and, for a
+// vertex shader, its input signature (equal signatures take equal input layouts).
+struct CoreShaderVariable {
+    std::string name;
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+};
+struct CoreShaderConstantBuffer {
+    std::string name;
+    std::vector<CoreShaderVariable> variables;
+};
+struct CoreShaderReflection {
+    std::vector<CoreShaderConstantBuffer> constantBuffers;
+    std::vector<std::string> samplers;
+    std::string inputSignature;
+};
+
 struct RenderFeatureFlags;
 struct RenderRect;
 
@@ -71,9 +116,17 @@ struct CoreViewport {
 class CoreDeviceInterface {
 public:
     virtual ~CoreDeviceInterface() = default;
+    // The interface's own reference, given back when the core shuts down.
+    virtual void Release() {}
+    virtual const char* GetAdapterName() { return ""; }
+    // Display modes: {width, height, library format, refresh rate}.
+    virtual void GetDisplayModes(std::vector<std::array<std::uint32_t, 4>>& modes) { modes.clear(); }
     // 1 Direct3D 9 (never a library), 2 Direct3D 10, 3 OpenGL, 5 Direct3D 11, 6 OpenGL ES, 7 none.
     virtual int GetLibraryType() = 0;
     virtual void ReleaseObject(void* object) = 0;
+    // One more reference to an object the library made (a holder that keeps what it was
+    // handed).
+    virtual void AddRefObject(void* object) { (void)object; }
     virtual std::int32_t CreateBlendState(const CoreBlendDesc& desc, void** state) = 0;
     virtual std::int32_t CreateDepthStencilState(const CoreDepthStencilDesc& desc, void** state) = 0;
     virtual std::int32_t CreateRasterizerState(const CoreRasterizerDesc& desc, void** state) = 0;
@@ -87,8 +140,11 @@ public:
     virtual void SetAlphaTest(bool on, float threshold) = 0;
     virtual void SetScissorRect(const std::array<std::int32_t, 4>& rect) = 0;
     virtual bool SetGammaRamp(std::int32_t swapChain, bool windowed, float gamma, float brightness, float contrast) = 0;
+    // The program (null: none) with its stages' constant buffers, the pixel stage's samplers
+    // and texture views (null entries for unfed slots).
     virtual void BindShaderProgram(void* program, void* const* vertexBuffers, std::uint32_t vertexCount,
-                                   void* const* pixelBuffers, std::uint32_t pixelCount) = 0;
+                                   void* const* pixelBuffers, std::uint32_t pixelCount, void* const* samplers,
+                                   std::uint32_t samplerCount, void* const* textures, std::uint32_t textureCount) = 0;
     virtual void SetVertexInput(std::uint32_t topology, void* layout, std::uint32_t bufferCount, void* buffer,
                                 std::uint32_t stride, std::uint32_t offset, void* indexBuffer) = 0;
     virtual void Draw(std::uint32_t vertexCount, std::uint32_t primitiveCount) = 0;
@@ -153,6 +209,119 @@ public:
     virtual void SetShaderOutputTextures(std::uint32_t first, std::uint32_t count, void* const* handles)
     {
         (void)first, (void)count, (void)handles;
+    }
+
+    // ---- buffers written through a mapping (lock types as the buffers' Lock)
+    virtual std::int32_t MapBuffer(void* buffer, std::uint32_t offset, std::uint32_t size, std::uint32_t lockType,
+                                   void** data)
+    {
+        (void)buffer, (void)offset, (void)size, (void)lockType;
+        *data = nullptr;
+        return -1;
+    }
+    virtual void UnmapBuffer(void* buffer) { (void)buffer; }
+
+    // ---- shaders (type 1 vertex, 2 pixel, 3 geometry) and programs
+    virtual std::int32_t CreateShader(std::uint32_t type, const void* code, std::uint32_t size, void** shader)
+    {
+        (void)type, (void)code, (void)size;
+        *shader = nullptr;
+        return -1;
+    }
+    virtual std::int32_t ReflectShader(void* shader, CoreShaderReflection& reflection)
+    {
+        (void)shader, (void)reflection;
+        return -1;
+    }
+    virtual std::int32_t CreateShaderProgram(void* const* shaders, std::uint32_t count, void** program)
+    {
+        (void)shaders, (void)count;
+        *program = nullptr;
+        return -1;
+    }
+    virtual std::int32_t CreateSamplerState(const CoreSamplerDesc& desc, void** sampler)
+    {
+        (void)desc;
+        *sampler = nullptr;
+        return -1;
+    }
+    // A second object over a buffer that the compute stage runs (a shader data block).
+    virtual std::int32_t CreateSharedResource(void* buffer, void** shared)
+    {
+        (void)buffer;
+        *shared = nullptr;
+        return -1;
+    }
+    virtual void RunDataBlock(void* shared, void* buffer, std::uint32_t x, std::uint32_t y, std::uint32_t z)
+    {
+        (void)shared, (void)buffer, (void)x, (void)y, (void)z;
+    }
+
+    // ---- monitors and adapter
+    // The monitor the swap chain's window is on; negative when the library cannot tell.
+    virtual std::int32_t GetSwapChainMonitor(std::int32_t swapChain, std::uintptr_t& monitor)
+    {
+        (void)swapChain;
+        monitor = 0;
+        return -1;
+    }
+    virtual std::uintptr_t GetAdapterMonitor() { return 0; }
+    virtual bool GetAdapterPciIds(std::uint32_t& vendor, std::uint32_t& device)
+    {
+        (void)vendor, (void)device;
+        return false;
+    }
+
+    // ---- surfaces and textures
+    virtual std::int32_t CreateSurface(const CoreTextureDesc& desc, void** surface)
+    {
+        (void)desc;
+        *surface = nullptr;
+        return -1;
+    }
+    // initial: level 0 of layer 0 with its row pitch, or null.
+    virtual std::int32_t CreateTexture(const CoreTextureDesc& desc, const void* initial, std::uint32_t pitch,
+                                       void** texture)
+    {
+        (void)desc, (void)initial, (void)pitch;
+        *texture = nullptr;
+        return -1;
+    }
+    // The size and format of a library surface.
+    virtual std::int32_t DescribeSurface(void* surface, std::uint32_t& width, std::uint32_t& height,
+                                         std::uint32_t& format)
+    {
+        (void)surface, (void)width, (void)height, (void)format;
+        return -1;
+    }
+    // A rectangle of the surface (null: all of it) for the CPU: lock type 1 read, 2 write.
+    virtual std::int32_t MapSurface(void* surface, const std::array<std::int32_t, 4>* rect, std::uint32_t lockType,
+                                    void** bits, std::int32_t& pitch)
+    {
+        (void)surface, (void)rect, (void)lockType;
+        *bits = nullptr;
+        pitch = 0;
+        return -1;
+    }
+    virtual void UnmapSurface(void* surface) { (void)surface; }
+    // Level surface of a texture (a new reference for the caller).
+    virtual std::int32_t GetTextureLevel(void* texture, std::uint32_t face, std::uint32_t level, void** surface)
+    {
+        (void)texture, (void)face, (void)level;
+        *surface = nullptr;
+        return -1;
+    }
+    // subresource = layer × mips + level.
+    virtual std::int32_t UpdateTexture(void* texture, const void* data, std::uint32_t pitch,
+                                       std::uint32_t subresource)
+    {
+        (void)texture, (void)data, (void)pitch, (void)subresource;
+        return -1;
+    }
+    virtual std::int32_t GenerateMips(void* texture)
+    {
+        (void)texture;
+        return -1;
     }
 
     // ---- operations of a library surface or texture, addressed by its handle

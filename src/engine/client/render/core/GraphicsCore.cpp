@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/client/render/core/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderDeviceCoreLib.h"
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexBuffer.h"
@@ -20,6 +22,7 @@ BuiltInCoreFactory g_builtIn = nullptr;
 bool g_d3d10 = false;
 bool g_d3d11 = false;
 HMODULE g_library = nullptr;
+std::uint32_t g_exchangeWord = 0;
 
 std::int32_t TypeFromOption(std::uint32_t value)
 {
@@ -54,14 +57,14 @@ GraphicsCoreFactory* LoadGraphicsCore(const char* libraryName)
     UnloadGraphicsCore();
     g_library = platform::LoadLibrary(libraryName);
     if (g_library == nullptr) return nullptr;
-    // The exchange itself belongs to the loader's own unit; a registered library without it
-    // is refused like one lacking the export.
-    if (platform::GetProcAddress(g_library, "GraphicsCoreDLLInterface_ExchangeData") == nullptr) {
+    const auto exchange = platform::ProcAs<GraphicsCoreExchange>(
+        platform::GetProcAddress(g_library, "GraphicsCoreDLLInterface_ExchangeData"));
+    GraphicsCoreFactory* factory = nullptr;
+    if (exchange == nullptr || exchange(12, &g_exchangeWord, &factory) == 0 || factory == nullptr) {
         UnloadGraphicsCore();
         return nullptr;
     }
-    UnloadGraphicsCore();
-    return nullptr;
+    return factory;
 }
 
 void UnloadGraphicsCore()
@@ -70,31 +73,63 @@ void UnloadGraphicsCore()
     g_library = nullptr;
 }
 
-bool RenderFormatToCoreFormat(std::uint32_t, std::uint32_t& coreFormat)
+namespace graphicscore_detail {
+
+constexpr std::uint32_t FourCc(char a, char b, char c, char d)
 {
-    coreFormat = 0;
+    return static_cast<std::uint32_t>(a) | (static_cast<std::uint32_t>(b) << 8) |
+           (static_cast<std::uint32_t>(c) << 16) | (static_cast<std::uint32_t>(d) << 24);
+}
+
+// Render format (Direct3D 9 numbers, block FourCCs, the device's own 1000-1013) and the
+// libraries' format; the first entry of a core format is the one it converts back to.
+constexpr std::pair<std::uint32_t, std::uint32_t> kFormatPairs[] = {
+    {0, 0},     {20, 30},   {21, 2},    {22, 28},   {23, 29},   {24, 31},   {25, 32},   {26, 33},
+    {28, 4},    {29, 35},   {30, 34},   {32, 1},    {75, 5},    {32, 3},    {240, 3},   {1000, 21},
+    {1001, 22}, {1002, 17}, {1003, 18}, {1004, 19}, {1005, 23}, {1006, 24}, {1007, 25}, {1008, 10},
+    {1009, 11}, {1010, 26}, {1011, 27}, {1012, 6},  {1013, 20}, {FourCc('D', 'X', 'T', '1'), 7},
+    {FourCc('D', 'X', 'T', '2'), 7}, {FourCc('D', 'X', 'T', '3'), 8}, {FourCc('D', 'X', 'T', '4'), 8},
+    {FourCc('D', 'X', 'T', '5'), 9}};
+
+} // namespace graphicscore_detail
+
+bool RenderFormatToCoreFormat(std::uint32_t renderFormat, std::uint32_t& coreFormat)
+{
+    for (const auto& [render, core] : graphicscore_detail::kFormatPairs) {
+        // The first entry wins: 32 goes to core 1; {32, 3} only serves the way back from 3.
+        if (render == renderFormat) {
+            coreFormat = core;
+            return true;
+        }
+    }
     return false;
 }
 
-bool CoreFormatToRenderFormat(std::uint32_t, std::uint32_t& renderFormat)
+bool CoreFormatToRenderFormat(std::uint32_t coreFormat, std::uint32_t& renderFormat)
 {
-    renderFormat = 0;
+    if ((coreFormat >= 12 && coreFormat <= 16) || coreFormat > 35) return false;
+    for (const auto& [render, core] : graphicscore_detail::kFormatPairs) {
+        if (core == coreFormat) {
+            renderFormat = render;
+            return true;
+        }
+    }
     return false;
 }
 
 std::uint32_t ConvertCoreEnum(std::uint32_t value)
 {
-    return value;
+    return value == 0x7FFFFFFFu ? 0 : value;
 }
 
 std::uint32_t CoreBlendOp(std::uint32_t op)
 {
-    return op;
+    return op >= 2 && op <= 5 ? op : 1;
 }
 
 std::uint32_t CoreBlendFactor(std::uint32_t factor)
 {
-    return factor;
+    return factor == 1 || (factor >= 3 && factor <= 11) ? factor : 2;
 }
 
 // ---------------------------------------------------------------- GraphicsCore
@@ -277,7 +312,10 @@ void DialBackGraphicsListener::Detach()
 
 // ---------------------------------------------------------------- library core
 
-GraphicsCoreLib::~GraphicsCoreLib() = default;
+GraphicsCoreLib::~GraphicsCoreLib()
+{
+    ReleaseDeviceInterface();
+}
 
 bool GraphicsCoreLib::Startup(const GraphicsCoreStartup& record)
 {
@@ -290,9 +328,58 @@ bool GraphicsCoreLib::Startup(const GraphicsCoreStartup& record)
     case 2: m_libraryName = "D3D10GraphicsCore.dll"; break;
     default: m_libraryName = nullptr; return false;
     }
-    // The factory's device interface is the library unit's; without a factory the start
-    // fails here.
-    return LoadGraphicsCore(m_libraryName) != nullptr;
+    GraphicsCoreFactory* factory = LoadGraphicsCore(m_libraryName);
+    if (factory == nullptr) return false;
+    ReleaseDeviceInterface();
+    CoreDeviceParameters parameters;
+    parameters.forceD3D11 = record.forceD3D11 ? 1 : 0;
+    parameters.type7 = record.type7 ? 1 : 0;
+    parameters.adapter = m_adapterIndex;
+    parameters.window = GetRenderNeighbours().GetMainWindow();
+    parameters.third = record.third ? 1 : 0;
+    bool flag = false;
+    CoreDeviceInterface* library = nullptr;
+    if (factory->CreateDeviceInterface(parameters, flag, library) < 0 || library == nullptr) return false;
+    m_library = library;
+    m_ownsLibrary = true;
+    const char* name = library->GetAdapterName();
+    m_adapterName = name != nullptr ? name : "";
+    m_displayModes.clear();
+    std::vector<std::array<std::uint32_t, 4>> modes;
+    library->GetDisplayModes(modes);
+    for (const auto& [width, height, coreFormat, refreshRate] : modes) {
+        std::uint32_t format = 0;
+        if (CoreFormatToRenderFormat(coreFormat, format)) m_displayModes.push_back({width, height, format, refreshRate});
+    }
+    if (!record.forceD3D11) UpdateMonitorInfo();
+    return true;
+}
+
+void GraphicsCoreLib::ReleaseDeviceInterface()
+{
+    if (m_library != nullptr && m_ownsLibrary) m_library->Release();
+    m_library = nullptr;
+    m_ownsLibrary = false;
+}
+
+RenderDevice* GraphicsCoreLib::CreateDevice()
+{
+    return m_library != nullptr ? new RenderDeviceCoreLib(m_library) : nullptr;
+}
+
+std::uintptr_t GraphicsCoreLib::GetAdapterMonitor()
+{
+    return m_library != nullptr ? m_library->GetAdapterMonitor() : 0;
+}
+
+bool GraphicsCoreLib::GetAdapterPciIds(std::uint32_t& vendor, std::uint32_t& device)
+{
+    return m_library != nullptr && m_library->GetAdapterPciIds(vendor, device);
+}
+
+int GraphicsCoreLib::GetType()
+{
+    return m_library != nullptr ? m_library->GetLibraryType() : 0;
 }
 
 void GraphicsCoreLib::Shutdown()
@@ -300,6 +387,7 @@ void GraphicsCoreLib::Shutdown()
     ReleaseSharedBuffers();
     m_adapterName.clear();
     GraphicsCore::Shutdown();
+    ReleaseDeviceInterface();
 }
 
 // ---------------------------------------------------------------- the choice

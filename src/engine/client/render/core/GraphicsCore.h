@@ -63,6 +63,8 @@ private:
     bool m_subscribed = false;
 };
 
+class CoreDeviceInterface;
+
 class GraphicsCore {
 public:
     GraphicsCore() = default;
@@ -123,9 +125,20 @@ public:
     ~GraphicsCoreLib() override;
     bool Startup(const GraphicsCoreStartup& record) override;
     void Shutdown() override;
-    RenderDevice* CreateDevice() override { return nullptr; }
-    std::uintptr_t GetAdapterMonitor() override { return 0; }
-    int GetType() override { return 0; }
+    // A device forwarding to the library's interface; none without one.
+    RenderDevice* CreateDevice() override;
+    std::uintptr_t GetAdapterMonitor() override;
+    bool GetAdapterPciIds(std::uint32_t& vendor, std::uint32_t& device) override;
+    // The library's type; 0 without an interface.
+    int GetType() override;
+    // The device interface the library handed out (the loader sets it; tests set a fake).
+    // The caller keeps it alive while the core runs.
+    void SetDeviceInterface(CoreDeviceInterface* library)
+    {
+        ReleaseDeviceInterface();
+        m_library = library;
+    }
+    CoreDeviceInterface* GetDeviceInterface() const { return m_library; }
     // The parameters the last start-up would hand to the library (tests).
     std::int32_t GetLastAdapterIndex() const { return m_adapterIndex; }
     const char* GetLastLibraryName() const { return m_libraryName; }
@@ -133,6 +146,11 @@ public:
 private:
     std::int32_t m_adapterIndex = -1;
     const char* m_libraryName = nullptr;
+    void ReleaseDeviceInterface();
+
+    CoreDeviceInterface* m_library = nullptr;
+    // Made by the library's factory (released at shutdown), not set by a caller.
+    bool m_ownsLibrary = false;
 };
 
 bool CreateGraphicsCore(GraphicsCoreStartup record);

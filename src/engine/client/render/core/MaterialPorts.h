@@ -33,6 +33,9 @@ struct MaterialStage {
     // The texture slot: its kind (Part of the material code) and the texture it names.
     std::uint32_t textureKind = 0;
     TexturePort* texture = nullptr;
+    // The stage's sampler object of a graphics-core library (kept up to date by the
+    // material code), or null.
+    void* coreSampler = nullptr;
 };
 
 struct MaterialLayer {

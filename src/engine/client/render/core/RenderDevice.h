@@ -25,6 +25,9 @@
 class VertexBuffer;
 class IndexBuffer;
 class QueryHandle;
+class ShaderDataBlock;
+struct LibraryBufferDescription;
+class LibraryBuffer;
 
 // The per-draw states a material pass decides with its constants.
 struct MaterialPassOutputs {
@@ -179,8 +182,23 @@ public:
         handle = nullptr;
         return static_cast<std::int32_t>(0x80004005u);
     }
-    virtual void* CreateLibraryBuffer(const void* description) = 0;
-    virtual void* CreateShaderDataBlock() = 0;
+    // A buffer of the library core (the caller deletes it); null on devices without one.
+    virtual LibraryBuffer* CreateLibraryBuffer(const LibraryBufferDescription& description) = 0;
+    // Raw bytes for the compute stage of a library core (the caller deletes it); null on
+    // devices without one.
+    virtual ShaderDataBlock* CreateShaderDataBlock() = 0;
+    // Runs a data block over x × y × z groups (nothing on devices without a compute stage).
+    virtual void RunShaderDataBlock(ShaderDataBlock& block, std::uint32_t x, std::uint32_t y,
+                                    std::uint32_t z)
+    {
+        (void)block, (void)x, (void)y, (void)z;
+    }
+    // The monitor the device's adapter or swap chain is on: S_OK with it, or E_FAIL.
+    virtual std::int32_t GetAdapterMonitor(std::uintptr_t& monitor)
+    {
+        monitor = 0;
+        return static_cast<std::int32_t>(0x80004005u);
+    }
     virtual bool ResetStateCache() { return false; }
     virtual void Present() {}
     // Flags: 1 colour target 0, 2 colour target 1, 4 stencil, 8 depth. The whole-target flag

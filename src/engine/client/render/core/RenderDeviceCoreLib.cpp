@@ -4,6 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/client/render/core/CoreLibBuffers.h"
+#include "engine/client/render/core/DeviceVertexArray.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
@@ -14,120 +16,6 @@
 namespace corelibdevice_detail {
 
 constexpr std::uint32_t kGlobalsGroup = 12;
-
-// A buffer whose device object is a library buffer; written through UpdateBuffer.
-class CoreLibVertexBuffer final : public VertexBuffer {
-public:
-    explicit CoreLibVertexBuffer(CoreDeviceInterface* library) : m_library(library) {}
-    ~CoreLibVertexBuffer() override { ReleaseHandle(); }
-    bool HasDeviceObject() const override { return m_handle != nullptr; }
-    bool IsCpuWritable() const override { return false; }
-    bool IsFilledStatic() const override { return (m_usage & kStatic) != 0 && m_lockCount > 0; }
-    bool Restore() override { return GetDeviceObject() != nullptr; }
-    void Reset() override
-    {
-        VertexBuffer::Reset();
-        ReleaseHandle();
-    }
-    bool Release(bool force, bool keepData) override
-    {
-        GraphicsResource::Release(force, keepData);
-        if ((m_usage & kSystemMemory) == 0 || force) ReleaseHandle();
-        return m_handle == nullptr;
-    }
-    void* GetDeviceObject()
-    {
-        Touch();
-        if (m_handle != nullptr || m_library == nullptr) return m_handle;
-        CoreBufferDesc desc;
-        const std::uint64_t size = static_cast<std::uint64_t>(m_capacity) * m_format.stride;
-        if (size > 0xFFFFFFFFu) return nullptr;
-        desc.size = static_cast<std::uint32_t>(size);
-        const bool dynamic = (m_usage & kDynamic) != 0;
-        desc.usage = (m_usage & kSystemMemory) != 0 ? 8 : dynamic ? 4 : ((m_usage & kStatic) && m_keptSource) ? 1 : 2;
-        const RenderDevice* device = GetCurrentRenderDevice();
-        const bool videoDynamic = device == nullptr || device->Features().dynamicBuffersInVideoMemory;
-        desc.cpuAccess = desc.usage == 2 ? (videoDynamic ? 0 : 1) : desc.usage == 4 ? 1 : desc.usage == 8 ? 3 : 0;
-        desc.bind = 1;
-        std::vector<std::uint8_t> initial;
-        const void* data = nullptr;
-        if (m_keptSource != nullptr && !dynamic) {
-            initial.assign(desc.size, 0);
-            const std::uint32_t count = std::min(m_keptCount, m_capacity - std::min(m_keptStart, m_capacity));
-            ConvertVertices(m_keptSource, m_keptFormat, initial.data() + m_keptStart * m_format.stride, m_format, count,
-                            !m_keptNoSwap);
-            data = initial.data();
-            ++m_lockCount;
-        }
-        void* handle = nullptr;
-        if (m_library->CreateBuffer(desc, data, &handle) < 0 || handle == nullptr) return nullptr;
-        m_handle = handle;
-        m_bytes = desc.size;
-        const bool system = (m_usage & kSystemMemory) != 0;
-        SetSystemBytes(system ? m_bytes : 0);
-        SetVideoBytes(system ? 0 : m_bytes);
-        contentsLost = data == nullptr;
-        ++m_wrapCount;
-        m_position = 0;
-        GraphicsMemoryStats::Add(
-            system ? GraphicsMemoryStats::SystemVertexBuffers : GraphicsMemoryStats::VideoVertexBuffers, m_bytes);
-        return m_handle;
-    }
-    bool Fill(const VertexFillRequest& r) override
-    {
-        const bool dynamic = (m_usage & kDynamic) != 0;
-        if (!dynamic && m_handle == nullptr) {
-            KeepSource(r);
-            GetDeviceObject();
-            if (!r.keep) ForgetSource();
-            if (r.outStart != nullptr) *r.outStart = r.start;
-            return m_handle != nullptr;
-        }
-        if (dynamic) {
-            m_appended += r.count;
-            if (r.count > m_capacity) return false;
-            if (m_position + r.count > m_capacity) {
-                ++m_wrapCount;
-                m_position = 0;
-            }
-        } else {
-            m_position = r.start;
-        }
-        if (static_cast<std::uint64_t>(m_position) + r.count > m_capacity) return false;
-        ++m_lockCount;
-        std::vector<std::uint8_t> converted;
-        const void* data = r.source;
-        if (r.sourceFormat.flags != m_format.flags || r.swap) {
-            converted.assign(static_cast<std::size_t>(r.count) * m_format.stride, 0);
-            ConvertVertices(r.source, r.sourceFormat, converted.data(), m_format, r.count, r.swap);
-            data = converted.data();
-        }
-        void* handle = GetDeviceObject();
-        if (handle == nullptr) return false;
-        m_library->UpdateBuffer(handle, data, m_position * m_format.stride, r.count * m_format.stride);
-        if (r.keep) KeepSource(r);
-        if (r.outStart != nullptr) *r.outStart = m_position;
-        if (dynamic) m_position += r.count;
-        return true;
-    }
-
-private:
-    void ReleaseHandle()
-    {
-        if (m_handle == nullptr) return;
-        m_library->ReleaseObject(m_handle);
-        m_handle = nullptr;
-        m_lockCount = 0;
-        GraphicsMemoryStats::Remove((m_usage & kSystemMemory) != 0 ? GraphicsMemoryStats::SystemVertexBuffers
-                                                                   : GraphicsMemoryStats::VideoVertexBuffers,
-                                    m_bytes);
-        SetSystemBytes(0);
-        SetVideoBytes(0);
-    }
-    CoreDeviceInterface* m_library;
-    void* m_handle = nullptr;
-    std::uint32_t m_bytes = 0;
-};
 
 std::uint32_t Bits(std::uint64_t value, int first, int count)
 {
@@ -229,6 +117,7 @@ RenderDeviceCoreLib::RenderDeviceCoreLib(CoreDeviceInterface* library) : m_libra
 
 RenderDeviceCoreLib::~RenderDeviceCoreLib()
 {
+    ReleaseHeldVertexShader();
     if (m_library == nullptr) return;
     for (LayoutRecord& record : m_layoutRecords)
         for (auto& entry : record.layouts)
@@ -242,8 +131,6 @@ RenderDeviceCoreLib::~RenderDeviceCoreLib()
     for (auto& pool : m_pools)
         for (auto& buffer : pool.second)
             m_library->ReleaseObject(buffer.second);
-    for (void* buffer : m_dedicatedBuffers)
-        m_library->ReleaseObject(buffer);
 }
 
 VertexBuffer* RenderDeviceCoreLib::CreateVertexBuffer()
@@ -253,7 +140,7 @@ VertexBuffer* RenderDeviceCoreLib::CreateVertexBuffer()
 
 IndexBuffer* RenderDeviceCoreLib::CreateIndexBuffer()
 {
-    return new IndexBuffer();
+    return new CoreLibIndexBuffer(m_library);
 }
 
 // ---------------------------------------------------------------- recorded states
@@ -607,28 +494,69 @@ bool RenderDeviceCoreLib::CreateConstantBufferPools()
     return true;
 }
 
-bool RenderDeviceCoreLib::GetConstantBuffer(const CoreConstantLayout& layout, void*& buffer)
+bool RenderDeviceCoreLib::GetConstantBuffer(const std::shared_ptr<const ShaderConstantLayout>& layout,
+                                            ShaderConstantBinding& binding)
 {
-    const auto pool = m_pools.find(layout.type);
+    if (layout == nullptr) return false;
+    const auto pool = m_pools.find(layout->type);
     if (pool != m_pools.end()) {
         const auto& buffers = pool->second;
-        const auto it = std::lower_bound(buffers.begin(), buffers.end(), layout.size,
+        const auto it = std::lower_bound(buffers.begin(), buffers.end(), layout->size,
                                          [](const auto& entry, std::uint32_t size) { return entry.first < size; });
         if (it == buffers.end()) return false;
-        buffer = it->second;
+        binding = std::make_shared<ShaderConstantBuffer>(m_library, layout, it->second, false);
         return true;
     }
     CoreBufferDesc desc;
-    desc.size = layout.size;
+    desc.size = layout->size;
     desc.usage = 4;
     desc.bind = 4;
     desc.cpuAccess = 1;
     void* created = nullptr;
     if (m_library == nullptr || m_library->CreateBuffer(desc, nullptr, &created) < 0 || created == nullptr)
         return false;
-    m_dedicatedBuffers.push_back(created);
-    buffer = created;
+    binding = std::make_shared<ShaderConstantBuffer>(m_library, layout, created, true);
     return true;
+}
+
+LibraryBuffer* RenderDeviceCoreLib::CreateLibraryBuffer(const LibraryBufferDescription& description)
+{
+    void* handle = nullptr;
+    if (m_library == nullptr || m_library->CreateBuffer(ToCoreBufferDesc(description), nullptr, &handle) < 0 ||
+        handle == nullptr)
+        return nullptr;
+    return new LibraryBuffer(m_library, handle);
+}
+
+CoreLibShader* RenderDeviceCoreLib::CreateShader()
+{
+    return new CoreLibShader(m_library, this);
+}
+
+CoreLibShaderProgram* RenderDeviceCoreLib::CreateShaderProgram()
+{
+    return new CoreLibShaderProgram(m_library, this);
+}
+
+ShaderDataBlock* RenderDeviceCoreLib::CreateShaderDataBlock()
+{
+    return new CoreLibShaderDataBlock(m_library);
+}
+
+void RenderDeviceCoreLib::RunShaderDataBlock(ShaderDataBlock& block, std::uint32_t x, std::uint32_t y, std::uint32_t z)
+{
+    auto* own = dynamic_cast<CoreLibShaderDataBlock*>(&block);
+    if (m_library == nullptr || own == nullptr) return;
+    void* shared = own->GetSharedHandle();
+    m_library->RunDataBlock(shared, own->GetHandle(), x, y, z);
+}
+
+std::int32_t RenderDeviceCoreLib::GetAdapterMonitor(std::uintptr_t& monitor)
+{
+    monitor = 0;
+    if (m_library == nullptr || m_library->GetSwapChainMonitor(m_swapChain, monitor) < 0)
+        return static_cast<std::int32_t>(E_FAIL);
+    return S_OK;
 }
 
 // ---------------------------------------------------------------- pass and draws
@@ -640,10 +568,17 @@ bool RenderDeviceCoreLib::ApplyMaterialPass(const MaterialDrawState* instance, c
     if (m_library == nullptr) return false;
     MaterialPassOutputs out;
     ApplyMaterialConstants(instance, layer, tint, ambientOffset, flagF, time, (m_colourWriteMask & 8) != 0, out);
-    // Library shader programs arrive with the material unit; without one the pass binds none
-    // and the draws that follow fail for want of a vertex shader.
-    if (instance == nullptr || instance->program == nullptr) m_currentVertexShader = nullptr;
-    m_library->BindShaderProgram(nullptr, nullptr, 0, nullptr, 0);
+    auto* program =
+        instance != nullptr ? dynamic_cast<CoreLibShaderProgram*>(instance->program) : nullptr;
+    if (program != nullptr) {
+        if (!BindProgram(*instance, *program, layer, time)) return false;
+    } else {
+        // Without a program the draws that follow fail for want of a vertex shader.
+        ReleaseHeldVertexShader();
+        m_currentVertexShader = nullptr;
+        m_currentGlobals.reset();
+        m_library->BindShaderProgram(nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+    }
 
     std::uint32_t source = layer.sourceBlend, destination = layer.destinationBlend, operation = layer.blendOperation;
     if (m_blendOverride == 1)
@@ -661,14 +596,108 @@ bool RenderDeviceCoreLib::ApplyMaterialPass(const MaterialDrawState* instance, c
     const std::uint64_t depthKey = (static_cast<std::uint64_t>(m_stencilKey[1]) << 32) | (low | m_stencilKey[0]);
     m_library->SetDepthStencilState(GetDepthStencilState(depthKey), m_stencilRef);
 
-    std::uint32_t rasterKey = m_fillMode == 2 ? 1u : 0u;
-    if (out.cullMode == 2) rasterKey |= 2u;
-    if (out.cullMode == 3) rasterKey |= 4u;
-    if (m_scissorEnabled) rasterKey |= 0x100u;
-    if (m_multisample && m_multisampleLevel != 0) rasterKey |= 8u;
-    rasterKey |= (m_depthBiasPreset & 0xF) << 4;
-    m_library->SetRasterizerState(GetRasterizerState(rasterKey));
+    m_library->SetRasterizerState(GetRasterizerState(RasterizerKey(out.cullMode)));
     m_library->SetAlphaTest(out.alphaTest != 0, m_material.alphaTestThreshold);
+    return true;
+}
+
+std::uint32_t RenderDeviceCoreLib::RasterizerKey(std::uint32_t cullMode) const
+{
+    std::uint32_t key = m_fillMode == 2 ? 1u : 0u;
+    if (cullMode == 2) key |= 2u;
+    if (cullMode == 3) key |= 4u;
+    if (m_scissorEnabled) key |= 0x100u;
+    if (m_multisample && m_multisampleLevel != 0) key |= 8u;
+    return key | (m_depthBiasPreset & 0xF) << 4;
+}
+
+void RenderDeviceCoreLib::CommitVertexConstants()
+{
+    if (m_library == nullptr) return;
+    m_library->SetRasterizerState(GetRasterizerState(RasterizerKey(2)));
+    if (m_currentGlobals) m_currentGlobals->Update(nullptr, 0.0);
+}
+
+void RenderDeviceCoreLib::ReleaseHeldVertexShader()
+{
+    if (m_heldVertexShader == nullptr) return;
+    if (m_currentVertexShader == m_heldVertexShader) m_currentVertexShader = nullptr;
+    CoreLibShader* held = m_heldVertexShader;
+    m_heldVertexShader = nullptr;
+    held->ReleaseShare();
+}
+
+bool RenderDeviceCoreLib::BindProgram(const MaterialDrawState& instance, CoreLibShaderProgram& program,
+                                      const MaterialLayer& layer, double time)
+{
+    if (program.GetHandle() == nullptr) program.Link();
+    const MaterialValueSource* material = instance.property ? &instance.property : nullptr;
+    if (program.GetMaterialBinding()) program.GetMaterialBinding()->Update(material, time);
+    if (program.GetGlobalsBinding()) program.GetGlobalsBinding()->Update(nullptr, time);
+    m_currentGlobals = program.GetGlobalsBinding();
+
+    // Per-stage buffers: the stage's own constant group is refreshed from the material here;
+    // the shared globals and material buffers were refreshed above.
+    const auto listBuffers = [&](Shader* shader, std::uint32_t ownGroup, std::vector<void*>& list) {
+        auto* core = static_cast<CoreLibShader*>(shader);
+        for (const ShaderConstantBinding& binding : core->GetBindings()) {
+            if (!binding) {
+                list.push_back(nullptr);
+                continue;
+            }
+            const std::uint32_t type = binding->Layout().type;
+            if (type == ownGroup || (ownGroup == 9 && type == 14)) binding->Update(material, time);
+            list.push_back(binding->Handle());
+        }
+    };
+    std::vector<void*> vertexBuffers, pixelBuffers, samplers, textures;
+    vertexBuffers.reserve(4), pixelBuffers.reserve(4), samplers.reserve(16), textures.reserve(16);
+
+    ReleaseHeldVertexShader();
+    if (program.vertex != nullptr) {
+        listBuffers(program.vertex, 9, vertexBuffers);
+        m_heldVertexShader = static_cast<CoreLibShader*>(program.vertex);
+        m_heldVertexShader->AddShare();
+        m_currentVertexShader = m_heldVertexShader;
+    } else {
+        m_currentVertexShader = nullptr;
+    }
+    if (program.pixel != nullptr) {
+        listBuffers(program.pixel, 10, pixelBuffers);
+        for (std::int32_t index : program.pixel->GetMaterialSamplerMap()) {
+            if (index < 0 || static_cast<std::size_t>(index) >= layer.stages.size()) {
+                samplers.push_back(nullptr);
+                textures.push_back(nullptr);
+                continue;
+            }
+            const MaterialStage& stage = layer.stages[static_cast<std::size_t>(index)];
+            samplers.push_back(stage.coreSampler);
+            void* view = nullptr;
+            if (TexturePort* texture = ResolveMaterialTexture(stage)) {
+                auto* object = dynamic_cast<CoreObjectHandle*>(texture);
+                view = object != nullptr ? object->GetCoreHandle() : nullptr;
+                if (view == nullptr) return false;
+            }
+            textures.push_back(view);
+        }
+    }
+    m_library->BindShaderProgram(program.GetHandle(), vertexBuffers.data(),
+                                 static_cast<std::uint32_t>(vertexBuffers.size()), pixelBuffers.data(),
+                                 static_cast<std::uint32_t>(pixelBuffers.size()), samplers.data(),
+                                 static_cast<std::uint32_t>(samplers.size()), textures.data(),
+                                 static_cast<std::uint32_t>(textures.size()));
+    return true;
+}
+
+bool RenderDeviceCoreLib::BindVertexInput(std::uint32_t type, VertexBuffer& buffer, std::uint32_t firstVertex,
+                                          void* indexHandle)
+{
+    void* layout = GetInputLayout(buffer.GetFormat(), *m_currentVertexShader);
+    auto* core = dynamic_cast<CoreLibVertexBuffer*>(&buffer);
+    void* handle = core != nullptr ? core->GetDeviceObject() : nullptr;
+    if (layout == nullptr || handle == nullptr) return false;
+    const std::uint32_t stride = buffer.GetFormat().stride;
+    m_library->SetVertexInput(ToCoreTopology(type), layout, 1, handle, stride, stride * firstVertex, indexHandle);
     return true;
 }
 
@@ -676,33 +705,23 @@ bool RenderDeviceCoreLib::DrawPrimitive(std::uint32_t type, VertexBuffer& buffer
                                         std::uint32_t count)
 {
     if (m_currentVertexShader == nullptr || m_library == nullptr) return false;
-    void* layout = GetInputLayout(buffer.GetFormat(), *m_currentVertexShader);
-    auto* core = dynamic_cast<CoreLibVertexBuffer*>(&buffer);
-    void* handle = core != nullptr ? core->GetDeviceObject() : nullptr;
-    if (layout == nullptr || handle == nullptr) return false;
-    const std::uint32_t stride = buffer.GetFormat().stride;
-    m_library->SetVertexInput(ToCoreTopology(type), layout, 1, handle, stride, stride * start, nullptr);
-    std::uint32_t vertices = 0;
-    switch (type) {
-    case 1: vertices = count; break;
-    case 2: vertices = count * 2; break;
-    case 3: vertices = count + 1; break;
-    case 4: vertices = count * 3; break;
-    case 5:
-    case 6: vertices = count + 2; break;
-    default: break;
-    }
-    m_library->Draw(vertices, count);
+    if (!BindVertexInput(type, buffer, start, nullptr)) return false;
+    m_library->Draw(VerticesForPrimitives(type, count), count);
     return true;
 }
 
-bool RenderDeviceCoreLib::DrawIndexedPrimitive(std::uint32_t, VertexBuffer&, std::uint32_t, std::uint32_t, IndexBuffer&,
-                                               std::uint32_t, std::uint32_t)
+bool RenderDeviceCoreLib::DrawIndexedPrimitive(std::uint32_t type, VertexBuffer& vertices, std::uint32_t baseVertex,
+                                               std::uint32_t vertexCount, IndexBuffer& indices,
+                                               std::uint32_t startIndex, std::uint32_t count)
 {
-    // Index buffers of the library are made by the buffer unit's library subclass; until then
-    // an indexed draw succeeds only where the core draws nothing.
+    // A core that draws nothing reports success for indexed draws without a shader.
     if (m_currentVertexShader == nullptr) return GetCoreType() == 7;
-    return false;
+    if (m_library == nullptr) return false;
+    auto* core = dynamic_cast<CoreLibIndexBuffer*>(&indices);
+    void* indexHandle = core != nullptr ? core->GetDeviceObject() : nullptr;
+    if (indexHandle == nullptr || !BindVertexInput(type, vertices, baseVertex, indexHandle)) return false;
+    m_library->DrawIndexed(VerticesForPrimitives(type, count), startIndex, 0, vertexCount, count);
+    return true;
 }
 
 void RenderDeviceCoreLib::Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth,
@@ -758,6 +777,7 @@ void RenderDeviceCoreLib::EndFrame()
 
 void RenderDeviceCoreLib::SetVertexBuffer(VertexBuffer& buffer)
 {
+    // The draws bind the stream; here the buffer only gets its library object.
     if (auto* own = dynamic_cast<CoreLibVertexBuffer*>(&buffer)) own->GetDeviceObject();
 }
 
@@ -767,16 +787,24 @@ bool RenderDeviceCoreLib::ResetStateCache()
     return true;
 }
 
+CoreLibResourceMakers& GetCoreLibResourceMakers()
+{
+    static CoreLibResourceMakers makers;
+    return makers;
+}
+
 SurfacePort* RenderDeviceCoreLib::CreateSurface()
 {
-    auto* make = GetRenderResourceFactories().createSurface;
-    return make != nullptr ? make() : nullptr;
+    if (auto* standIn = GetRenderResourceFactories().createSurface) return standIn();
+    auto* make = GetCoreLibResourceMakers().surface;
+    return make != nullptr ? make(m_library) : nullptr;
 }
 
 TexturePort* RenderDeviceCoreLib::CreateTexture()
 {
-    auto* make = GetRenderResourceFactories().createTexture;
-    return make != nullptr ? make() : nullptr;
+    if (auto* standIn = GetRenderResourceFactories().createTexture) return standIn();
+    auto* make = GetCoreLibResourceMakers().texture;
+    return make != nullptr ? make(m_library) : nullptr;
 }
 
 std::int32_t RenderDeviceCoreLib::GetRenderTargetData(SurfacePort& source, SurfacePort& destination)

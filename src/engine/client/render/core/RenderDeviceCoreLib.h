@@ -10,35 +10,36 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/client/render/core/CoreDeviceInterface.h"
+#include "engine/client/render/core/CoreLibShader.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/VertexFormat.h"
-
-// The vertex shader of a library program: its input signature decides its input layouts.
-struct CoreVertexShader {
-    std::string inputSignature;
-    std::int32_t layoutRecord = -1;
-};
-
-struct CoreConstantLayout {
-    std::uint32_t type = 0; // 12 "ShaderGlobals", 13 "MaterialShaderConstants", ...
-    std::uint32_t size = 0;
-};
 
 // "ShaderGlobals" packing: offsets and sizes of constants of the given value types and array
 // counts; returns the layout's total size (whole 16-byte registers, at least one).
 std::uint32_t PackShaderGlobals(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& constants,
                                 std::vector<std::uint32_t>& offsets, std::vector<std::uint32_t>& sizes);
 
+// Makers of the library device's surface and texture classes: those build on the texture
+// unit's surfaces and textures, so the texture unit installs them at start-up. Null slots
+// make no surface or texture.
+struct CoreLibResourceMakers {
+    SurfacePort* (*surface)(CoreDeviceInterface* library) = nullptr;
+    TexturePort* (*texture)(CoreDeviceInterface* library) = nullptr;
+};
+CoreLibResourceMakers& GetCoreLibResourceMakers();
+
 class RenderDeviceCoreLib final : public RenderDevice {
 public:
     explicit RenderDeviceCoreLib(CoreDeviceInterface* library);
     ~RenderDeviceCoreLib() override;
 
+    CoreDeviceInterface* GetLibrary() const { return m_library; }
     int GetCoreType() override { return m_library != nullptr ? m_library->GetLibraryType() : 0; }
     std::uint32_t GetAvailableTextureMemory() override
     {
@@ -95,7 +96,7 @@ public:
         const int type = GetCoreType();
         return type == 2 || type == 5;
     }
-    // The factories' surfaces and textures (none until the library's classes are installed).
+    // The library's surfaces and textures (stand-ins of the resource factories first).
     SurfacePort* CreateSurface() override;
     TexturePort* CreateTexture() override;
     IndexBuffer* CreateIndexBuffer() override;
@@ -105,13 +106,25 @@ public:
     void SetShaderInputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures) override;
     void SetShaderOutputBuffers(std::uint32_t first, std::uint32_t count, void* const* objects) override;
     void SetShaderOutputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures) override;
-    void* CreateLibraryBuffer(const void*) override { return nullptr; }
-    void* CreateShaderDataBlock() override { return nullptr; }
+    LibraryBuffer* CreateLibraryBuffer(const LibraryBufferDescription& description) override;
+    ShaderDataBlock* CreateShaderDataBlock() override;
+    // The library runs the block's second object over its buffer.
+    void RunShaderDataBlock(ShaderDataBlock& block, std::uint32_t x, std::uint32_t y,
+                            std::uint32_t z) override;
+    // The library's monitor of the swap chain: S_OK, or E_FAIL when the library cannot tell.
+    std::int32_t GetAdapterMonitor(std::uintptr_t& monitor) override;
+    // A new shader (one share for the caller) and a new program (one reference).
+    CoreLibShader* CreateShader();
+    CoreLibShaderProgram* CreateShaderProgram();
     void Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil,
                bool wholeTarget, bool zeroAlpha) override;
     bool ApplyMaterialPass(const MaterialDrawState* instance, const MaterialLayer& layer,
                            const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset, bool flagF,
                            double time) override;
+    // The rasteriser state for the recorded fill, multisample, bias and scissor with the
+    // second cull mode, then the globals of the last pass's program refreshed from the
+    // constant store (constants written between draws of one pass reach the shaders).
+    void CommitVertexConstants();
 
     // ---- recorded states
     void SetDepthBiasPreset(std::uint32_t index) override { m_depthBiasPreset = index; }
@@ -147,17 +160,33 @@ public:
     void* GetInputLayout(const VertexFormat& format, CoreVertexShader& shader);
     static void BuildCoreVertexElements(const VertexFormat& format, std::vector<CoreVertexElement>& elements);
     bool CreateConstantBufferPools();
-    // The pooled buffer for a layout, or a dedicated one when its type has no pool; null
-    // when no pooled buffer is large enough.
-    bool GetConstantBuffer(const CoreConstantLayout& layout, void*& buffer);
+    // A new binding of the layout to the smallest pooled buffer that holds it, or to a
+    // buffer of its own when its type has no pool (the old binding is released); false when
+    // no pooled buffer is large enough or the library refuses.
+    bool GetConstantBuffer(const std::shared_ptr<const ShaderConstantLayout>& layout, ShaderConstantBinding& binding);
     std::size_t BlendStateCount() const { return m_blendStates.size(); }
     std::size_t DepthStencilStateCount() const { return m_depthStencilStates.size(); }
     std::size_t InputLayoutRecordCount() const { return m_layoutRecords.size(); }
 
-    // The vertex shader the next draws use (the material pass sets it from its program).
-    void SetCurrentVertexShader(CoreVertexShader* shader) { m_currentVertexShader = shader; }
+    // The vertex shader the next draws use (the material pass sets it from its program and
+    // holds a share of it; this setter holds none).
+    void SetCurrentVertexShader(CoreVertexShader* shader)
+    {
+        ReleaseHeldVertexShader();
+        m_currentVertexShader = shader;
+    }
+    const CoreVertexShader* GetCurrentVertexShader() const { return m_currentVertexShader; }
 
 private:
+    // The stream of a draw: layout, buffer object, offset of the first vertex and the index
+    // buffer object (null for plain draws); false without a layout or an object.
+    void ReleaseHeldVertexShader();
+    std::uint32_t RasterizerKey(std::uint32_t cullMode) const;
+    // The shader-program half of a material pass: constants refreshed, buffers, samplers
+    // and texture views listed and bound; false when a stage texture has no view.
+    bool BindProgram(const MaterialDrawState& instance, CoreLibShaderProgram& program, const MaterialLayer& layer,
+                     double time);
+    bool BindVertexInput(std::uint32_t type, VertexBuffer& buffer, std::uint32_t firstVertex, void* indexHandle);
     void Stencil(std::uint32_t& field, std::uint32_t value)
     {
         field = value;
@@ -172,8 +201,9 @@ private:
     };
     std::vector<LayoutRecord> m_layoutRecords;
     std::map<std::uint32_t, std::vector<std::pair<std::uint32_t, void*>>> m_pools;
-    std::vector<void*> m_dedicatedBuffers;
     CoreVertexShader* m_currentVertexShader = nullptr;
+    CoreLibShader* m_heldVertexShader = nullptr;
+    ShaderConstantBinding m_currentGlobals;
     std::unordered_map<std::uint32_t, void*> m_blendStates;
     std::unordered_map<std::uint64_t, void*> m_depthStencilStates;
     std::unordered_map<std::uint32_t, void*> m_rasterizerStates;

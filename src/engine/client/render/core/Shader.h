@@ -42,7 +42,17 @@ protected:
     std::uint32_t m_shares = 1;
 };
 
+// The devices derive their programs from it (the library program adds a geometry shader,
+// its constant bindings and the library's program object).
 struct ShaderProgram {
+    ShaderProgram(Shader* vertexShader = nullptr, Shader* pixelShader = nullptr)
+        : vertex(vertexShader), pixel(pixelShader)
+    {
+    }
+    ShaderProgram(const ShaderProgram&) = default;
+    ShaderProgram& operator=(const ShaderProgram&) = default;
+    virtual ~ShaderProgram() = default;
+
     Shader* vertex = nullptr;
     Shader* pixel = nullptr;
 };

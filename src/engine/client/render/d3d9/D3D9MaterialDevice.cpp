@@ -42,10 +42,7 @@ bool D3D9MaterialShaderProgram::Init(const ShaderVariant& variant, const Materia
                                      const MaterialConstantNames& names)
 {
     ReleaseShaders();
-    std::vector<std::string> samplers;
-    samplers.reserve(pass.stages.size());
-    for (const auto& stage : pass.stages)
-        samplers.emplace_back(stage != nullptr ? stage->name.CStr() : "");
+    const std::vector<std::string> samplers = PassSamplerNames(pass);
     std::vector<std::string> constants(names.size());
     for (const auto& [name, index] : names) {
         if (index >= constants.size()) constants.resize(index + 1);

@@ -256,15 +256,7 @@ HRESULT D3D9Texture::CreateDeviceObject()
         if (hr != D3DERR_OUTOFVIDEOMEMORY || !FreeVideoMemory(bytes)) break;
     }
     if (hr != D3D_OK || !HasDeviceObject()) return E_FAIL;
-    m_bytes = bytes;
-    if (pool == D3DPOOL_SYSTEMMEM) {
-        m_category = GraphicsMemoryStats::SystemTextures;
-        AddSystemBytes(bytes);
-    } else {
-        m_category = GraphicsMemoryStats::VideoTextures;
-        AddVideoBytes(bytes);
-    }
-    GraphicsMemoryStats::Add(m_category, bytes);
+    CountDeviceObject(pool == D3DPOOL_SYSTEMMEM, bytes);
     contentsLost = false;
     return S_OK;
 }
@@ -277,15 +269,10 @@ void D3D9Texture::ReleaseDeviceObject()
         if (texture == nullptr) continue;
         if (owner != nullptr) owner->StateCache().ForgetTexture(texture);
         texture->Release();
-        GraphicsMemoryStats::Remove(m_category, m_bytes);
-        if (m_category == GraphicsMemoryStats::SystemTextures)
-            SubtractSystemBytes(m_bytes);
-        else
-            SubtractVideoBytes(m_bytes);
+        UncountDeviceObject();
     }
     m_texture = nullptr;
     m_cube = nullptr;
-    m_bytes = 0;
 }
 
 HRESULT D3D9Texture::CopyFrom(RenderTexture& source)
@@ -309,20 +296,6 @@ HRESULT D3D9Texture::CopyFrom(RenderTexture& source)
         return device->UpdateTexture(from->m_cube, m_cube) == D3D_OK ? S_OK : E_FAIL;
     default: return E_FAIL;
     }
-}
-
-HRESULT D3D9Texture::CopyRegionFrom(RenderTexture& source)
-{
-    for (std::uint32_t level = 0; level < GetMips(); ++level) {
-        Surface* from = nullptr;
-        Surface* to = nullptr;
-        bool ok = SUCCEEDED(source.GetSurfaceLevel(0, level, &from)) && SUCCEEDED(GetSurfaceLevel(0, level, &to)) &&
-                  to->CopyFrom(*from);
-        if (from != nullptr) from->Release();
-        if (to != nullptr) to->Release();
-        if (!ok) return E_FAIL;
-    }
-    return S_OK;
 }
 
 HRESULT D3D9Texture::GetSurfaceLevel(std::uint32_t face, std::uint32_t level, Surface** surface)

@@ -66,7 +66,6 @@ public:
     bool HasDeviceObject() const override { return m_texture != nullptr || m_cube != nullptr; }
     // From a system-memory texture of the same shape into this one; E_INVALIDARG otherwise.
     HRESULT CopyFrom(RenderTexture& source) override;
-    HRESULT CopyRegionFrom(RenderTexture& source) override;
     using RenderTexture::GetSurfaceLevel;
     HRESULT GetSurfaceLevel(std::uint32_t face, std::uint32_t level, Surface** surface) override;
     HRESULT GenerateMips() override;
@@ -86,6 +85,4 @@ protected:
 private:
     platform::d9::IDirect3DTexture9* m_texture = nullptr;
     platform::d9::IDirect3DCubeTexture9* m_cube = nullptr;
-    std::uint32_t m_category = 0;
-    std::uint32_t m_bytes = 0;
 };

@@ -176,6 +176,13 @@ std::uintptr_t RenderD3D::GetAdapterMonitor()
     return m_direct3d != nullptr ? m_direct3d->GetAdapterMonitor(m_adapter) : 0;
 }
 
+std::int32_t RenderDeviceD3D9::GetAdapterMonitor(std::uintptr_t& monitor)
+{
+    RenderD3D* core = Core();
+    monitor = core != nullptr ? core->GetAdapterMonitor() : 0;
+    return monitor != 0 ? S_OK : static_cast<std::int32_t>(E_FAIL);
+}
+
 bool RenderD3D::GetAdapterPciIds(std::uint32_t& vendor, std::uint32_t& device)
 {
     D3DADAPTER_IDENTIFIER9 id;

@@ -86,8 +86,10 @@ public:
     VertexBuffer* CreateVertexBuffer() override;
     bool SupportsQuery(std::uint32_t kind) override;
     std::int32_t CreateQuery(QueryHandle*& handle, std::uint32_t kind) override;
-    void* CreateLibraryBuffer(const void*) override { return nullptr; }
-    void* CreateShaderDataBlock() override { return nullptr; }
+    LibraryBuffer* CreateLibraryBuffer(const LibraryBufferDescription&) override { return nullptr; }
+    ShaderDataBlock* CreateShaderDataBlock() override { return nullptr; }
+    // S_OK with the monitor of the core's adapter, E_FAIL when Direct3D names none.
+    std::int32_t GetAdapterMonitor(std::uintptr_t& monitor) override;
     void Present() override;
     void Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil,
                bool wholeTarget, bool zeroAlpha) override;

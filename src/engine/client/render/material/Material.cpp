@@ -271,6 +271,15 @@ void MaterialPass::ToDeviceLayer(MaterialLayer& layer) const
             out.projected = stage->projected;
             out.textureKind = stage->sourceKind;
             out.texture = GetMaterialDevice().TextureForStage(*stage);
+            // Library cores bind whole sampler objects: the stage's, rebuilt when stale.
+            const std::uint32_t kind = GetMaterialDevice().CoreKind();
+            if (kind == 2 || kind == 3 || kind == 5 || kind == 6) {
+                MaterialSamplerState* sampler = nullptr;
+                if (SUCCEEDED(stage->GetSamplerState(sampler)) && sampler != nullptr) {
+                    out.coreSampler = sampler->coreSampler;
+                    sampler->Release();
+                }
+            }
         }
         layer.stages.push_back(out);
     }

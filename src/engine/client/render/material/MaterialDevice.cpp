@@ -4,6 +4,7 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/material/LayerStage.h"
+#include "engine/client/render/material/Material.h"
 #include "engine/shared/database/DBAccess.h"
 
 namespace materialdevice_detail {
@@ -27,6 +28,15 @@ MaterialDevice& GetMaterialDevice()
 void SetMaterialDevice(MaterialDevice* device)
 {
     materialdevice_detail::g_installed = device;
+}
+
+std::vector<std::string> PassSamplerNames(const MaterialPass& pass)
+{
+    std::vector<std::string> names;
+    names.reserve(pass.stages.size());
+    for (const auto& stage : pass.stages)
+        names.emplace_back(stage != nullptr ? stage->name.CStr() : "");
+    return names;
 }
 
 std::uint32_t MaterialCapabilityMask(std::uint32_t coreKind, std::uint32_t shaderLevel)

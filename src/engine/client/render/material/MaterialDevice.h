@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/object/RefCounted.h"
+#include "engine/client/render/core/CoreDeviceInterface.h"
 #include "platform/base/Result.h"
 
 class RenderTexture;
@@ -24,20 +26,14 @@ class MaterialPass;
 struct ShaderProgram;
 
 // The sampler description a graphics core builds its sampler objects from.
-struct MaterialSamplerDescription {
-    std::uint32_t filter = 0;
-    std::uint32_t addressU = 0, addressV = 0, addressW = 3;
-    float mipLodBias = 0.0f;
-    std::uint32_t maxAnisotropy = 0;
-    std::uint32_t comparison = 4;
-    std::array<float, 4> border{0, 0, 0, 0};
-    float minLod = 0.0f;
-    float maxLod = 0.0f;
-};
+using MaterialSamplerDescription = CoreSamplerDesc;
 
 class MaterialSamplerState : public RefCounted {
 public:
     MaterialSamplerDescription description;
+    // The sampler object of a graphics-core library (null on Direct3D 9, which sets sampler
+    // states per stage).
+    void* coreSampler = nullptr;
 };
 
 // Constant name -> index into a material's shader constants.
@@ -94,6 +90,10 @@ public:
 MaterialDevice& GetMaterialDevice();
 // Installs answers (null restores the defaults). The caller keeps ownership.
 void SetMaterialDevice(MaterialDevice* device);
+
+// The sampler names of a pass's stages, in stage order (empty for a missing stage): the names
+// the shaders' samplers are matched against.
+std::vector<std::string> PassSamplerNames(const MaterialPass& pass);
 
 // The capability mask of a core kind and Direct3D 9 shader level.
 std::uint32_t MaterialCapabilityMask(std::uint32_t coreKind, std::uint32_t shaderLevel);

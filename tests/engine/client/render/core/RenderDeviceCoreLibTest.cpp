@@ -6,234 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "../RenderTestSupport.h"
+#include "RecordingCoreLibrary.h"
 #include "engine/client/render/core/RenderDeviceCoreLib.h"
 
 using namespace rendertest;
 
 namespace corelibtest {
-
-// A graphics-core library that records its calls and hands out numbered handles.
-class RecordingLibrary final : public CoreDeviceInterface {
-public:
-    int GetLibraryType() override { return type; }
-    void ReleaseObject(void*) override { ++released; }
-    std::int32_t CreateBlendState(const CoreBlendDesc& desc, void** state) override
-    {
-        blends.push_back(desc);
-        return Make(state);
-    }
-    std::int32_t CreateDepthStencilState(const CoreDepthStencilDesc& desc, void** state) override
-    {
-        depths.push_back(desc);
-        return Make(state);
-    }
-    std::int32_t CreateRasterizerState(const CoreRasterizerDesc& desc, void** state) override
-    {
-        rasterizers.push_back(desc);
-        return Make(state);
-    }
-    std::int32_t CreateBuffer(const CoreBufferDesc& desc, const void*, void** buffer) override
-    {
-        buffers.push_back(desc);
-        return Make(buffer);
-    }
-    std::int32_t UpdateBuffer(void*, const void*, std::uint32_t offset, std::uint32_t size) override
-    {
-        updates.push_back({offset, size});
-        return 0;
-    }
-    std::int32_t CreateInputLayout(void** layout, const CoreVertexElement*, std::uint32_t count, std::uint32_t,
-                                   const void*) override
-    {
-        layoutElementCounts.push_back(count);
-        return Make(layout);
-    }
-    void SetBlendState(void*, const std::array<float, 4>&, std::uint32_t) override { log.push_back("SetBlendState"); }
-    void SetDepthStencilState(void*, std::uint32_t reference) override
-    {
-        log.push_back("SetDepthStencilState(" + std::to_string(reference) + ")");
-    }
-    void SetRasterizerState(void*) override { log.push_back("SetRasterizerState"); }
-    void SetAlphaTest(bool on, float) override { log.push_back(on ? "SetAlphaTest(1)" : "SetAlphaTest(0)"); }
-    void SetScissorRect(const std::array<std::int32_t, 4>&) override { log.push_back("SetScissorRect"); }
-    bool SetGammaRamp(std::int32_t, bool, float g, float, float) override
-    {
-        gamma = g;
-        return gammaAnswer;
-    }
-    void BindShaderProgram(void*, void* const*, std::uint32_t, void* const*, std::uint32_t) override
-    {
-        log.push_back("BindShaderProgram");
-    }
-    void SetVertexInput(std::uint32_t topology, void*, std::uint32_t, void*, std::uint32_t stride, std::uint32_t offset,
-                        void*) override
-    {
-        log.push_back("SetVertexInput(" + std::to_string(topology) + ", " + std::to_string(stride) + ", " +
-                      std::to_string(offset) + ")");
-    }
-    void Draw(std::uint32_t vertices, std::uint32_t primitives) override
-    {
-        log.push_back("Draw(" + std::to_string(vertices) + ", " + std::to_string(primitives) + ")");
-    }
-    void DrawIndexed(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override
-    {
-        log.push_back("DrawIndexed");
-    }
-    std::int32_t Clear(std::uint32_t flags, const std::array<float, 4>&, float, std::uint32_t) override
-    {
-        log.push_back("Clear(" + std::to_string(flags) + ")");
-        return 0;
-    }
-
-    void GetFeatureFlags(RenderFeatureFlags& flags) override { flags.cubeTextures = true; }
-    std::int32_t ChooseFormats(std::uint32_t, std::uint32_t, std::uint32_t, bool windowed, std::uint32_t& display,
-                               std::uint32_t& backBuffer, std::uint32_t& depth, std::uint32_t& third) override
-    {
-        log.push_back(windowed ? "ChooseFormats(windowed)" : "ChooseFormats(full)");
-        display = 1, backBuffer = 2, depth = 3, third = 4;
-        return 0;
-    }
-    std::int32_t GetTextureFormats(std::uint32_t, std::array<std::uint32_t, 5>& formats) override
-    {
-        formats = {10, 11, 12, 13, 14};
-        return 0;
-    }
-    std::int32_t GetTargetFormats(std::uint32_t, std::array<std::uint32_t, 3>& formats) override
-    {
-        formats = {20, 21, 22};
-        return 0;
-    }
-    std::int32_t GetMultisampleSupport(std::uint32_t, bool, std::array<std::uint8_t, 16>& table) override
-    {
-        table = multisample;
-        return 0;
-    }
-    std::int32_t CreateSwapChain(const CoreSwapChainDesc& desc, bool&, std::int32_t& swapChain) override
-    {
-        swapChains.push_back(desc);
-        swapChain = static_cast<std::int32_t>(swapChains.size());
-        return swapChainAnswer;
-    }
-    void DestroySwapChain(std::int32_t swapChain) override
-    {
-        log.push_back("DestroySwapChain(" + std::to_string(swapChain) + ")");
-    }
-    std::int32_t GetBackBuffer(std::int32_t, void** view, std::uint32_t& width, std::uint32_t& height) override
-    {
-        width = swapChains.back().width, height = swapChains.back().height;
-        return Make(view);
-    }
-    std::int32_t GetDepthBuffer(std::int32_t, void** view, std::uint32_t& width, std::uint32_t& height) override
-    {
-        width = swapChains.back().width, height = swapChains.back().height;
-        return Make(view);
-    }
-    bool IsPresentReady(std::int32_t) override { return presentReady; }
-    void CheckPresent(std::int32_t, bool& present, bool& lost) override
-    {
-        present = checkPresent;
-        lost = checkLost;
-    }
-    void Present(std::int32_t swapChain) override { log.push_back("Present(" + std::to_string(swapChain) + ")"); }
-    void SetViewports(const CoreViewport* viewports, std::uint32_t count) override
-    {
-        for (std::uint32_t i = 0; i < count; ++i)
-            log.push_back("SetViewports(" + std::to_string(viewports[i].width) + "x" +
-                          std::to_string(viewports[i].height) + ")");
-    }
-    std::int32_t SetRenderTargets(void* const* views, std::uint32_t count, void* depth) override
-    {
-        std::string text = "SetRenderTargets(";
-        for (std::uint32_t i = 0; i < count; ++i)
-            text += std::to_string(reinterpret_cast<std::uintptr_t>(views[i])) + ", ";
-        log.push_back(text + std::to_string(reinterpret_cast<std::uintptr_t>(depth)) + ")");
-        return 0;
-    }
-    void GetClientRect(RenderRect& rect, std::int32_t) override { rect = RenderRect{10, 20, 300, 200}; }
-
-    std::uint32_t GetAvailableTextureMemory() override { return 1u << 28; }
-    void BeginFrame() override { log.push_back("BeginFrame"); }
-    void EndFrame() override { log.push_back("EndFrame"); }
-    void FinishFrame(std::uint32_t* scratch) override { log.push_back(scratch != nullptr ? "FinishFrame" : "?"); }
-    void UnbindTextures() override { log.push_back("UnbindTextures"); }
-    bool SupportsQuery(std::uint32_t kind) override { return kind == 4; }
-    bool CheckDeviceLost() override { return !lostDevice; }
-    bool IsRenderTargetVFlipped() override { return true; }
-    void SetShaderInputBuffers(std::uint32_t first, std::uint32_t count, void* const* handles) override
-    {
-        Bindings("SetShaderInputBuffers", first, count, handles);
-    }
-    void SetShaderInputTextures(std::uint32_t first, std::uint32_t count, void* const* handles) override
-    {
-        Bindings("SetShaderInputTextures", first, count, handles);
-    }
-    void SetShaderOutputBuffers(std::uint32_t first, std::uint32_t count, void* const* handles) override
-    {
-        Bindings("SetShaderOutputBuffers", first, count, handles);
-    }
-    void SetShaderOutputTextures(std::uint32_t first, std::uint32_t count, void* const* handles) override
-    {
-        Bindings("SetShaderOutputTextures", first, count, handles);
-    }
-    bool CaptureBackBuffer(std::int32_t swapChain, void** surface) override
-    {
-        log.push_back("CaptureBackBuffer(" + std::to_string(swapChain) + ")");
-        *surface = captureHandsSurface ? reinterpret_cast<void*>(std::uintptr_t{0xC0}) : nullptr;
-        return captureAnswer;
-    }
-    std::int32_t CopyFromTarget(void* to, void* from) override { return Copy("CopyFromTarget", to, from); }
-    std::int32_t CopyFromTexture(void* to, void* from) override { return Copy("CopyFromTexture", to, from); }
-    std::int32_t CopyWhole(void* to, void* from) override { return Copy("CopyWhole", to, from); }
-    std::int32_t CopyRect(void* to, void* from, std::int32_t sx, std::int32_t sy, std::int32_t w, std::int32_t h,
-                          std::int32_t dx, std::int32_t dy) override
-    {
-        std::string text = "CopyRect(" + Handle(to) + ", " + Handle(from);
-        for (std::int32_t v : {sx, sy, w, h, dx, dy})
-            text += ", " + std::to_string(v);
-        log.push_back(text + ")");
-        return copyAnswer;
-    }
-
-    int type = 5;
-    std::array<std::uint8_t, 16> multisample{1, 0, 1};
-    std::int32_t swapChainAnswer = 0;
-    std::vector<CoreSwapChainDesc> swapChains;
-    bool presentReady = true, checkPresent = true, checkLost = false;
-    bool gammaAnswer = true;
-    float gamma = 0;
-    int released = 0;
-    std::vector<CoreBlendDesc> blends;
-    std::vector<CoreDepthStencilDesc> depths;
-    std::vector<CoreRasterizerDesc> rasterizers;
-    std::vector<CoreBufferDesc> buffers;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> updates;
-    std::vector<std::uint32_t> layoutElementCounts;
-    std::vector<std::string> log;
-    bool lostDevice = false;
-    bool captureAnswer = true, captureHandsSurface = true;
-    std::int32_t copyAnswer = 0;
-
-private:
-    static std::string Handle(void* handle) { return std::to_string(reinterpret_cast<std::uintptr_t>(handle)); }
-    std::int32_t Copy(const char* name, void* to, void* from)
-    {
-        log.push_back(std::string(name) + "(" + Handle(to) + ", " + Handle(from) + ")");
-        return copyAnswer;
-    }
-    void Bindings(const char* name, std::uint32_t first, std::uint32_t count, void* const* handles)
-    {
-        std::string text = std::string(name) + "(" + std::to_string(first) + ":";
-        for (std::uint32_t i = 0; i < count; ++i)
-            text += " " + Handle(handles[i]);
-        log.push_back(text + ")");
-    }
-    std::int32_t Make(void** out)
-    {
-        *out = reinterpret_cast<void*>(static_cast<std::uintptr_t>(++m_next));
-        return 0;
-    }
-    std::uintptr_t m_next = 0;
-};
 
 // A bound target of a given size that the device only counts references on.
 class TargetSurface final : public SurfacePort {
@@ -351,12 +129,23 @@ TEST_F(CoreLibFixture, constantLayoutsShouldTakeThePooledBufferThatFits)
 {
     ASSERT_TRUE(device->CreateConstantBufferPools());
     EXPECT_EQ(library.buffers.size(), 16u);
-    void* buffer = nullptr;
-    ASSERT_TRUE(device->GetConstantBuffer(CoreConstantLayout{12, 200}, buffer));
-    EXPECT_EQ(buffer, reinterpret_cast<void*>(6)); // the sixth pooled buffer: 256 bytes
-    EXPECT_FALSE(device->GetConstantBuffer(CoreConstantLayout{12, 5000}, buffer));
-    ASSERT_TRUE(device->GetConstantBuffer(CoreConstantLayout{13, 96}, buffer)); // no pool: a dedicated buffer
+    const auto layout = [](std::uint32_t type, std::uint32_t size) {
+        auto made = std::make_shared<ShaderConstantLayout>();
+        made->type = type, made->size = size;
+        return made;
+    };
+    ShaderConstantBinding binding, twin;
+    ASSERT_TRUE(device->GetConstantBuffer(layout(12, 200), binding));
+    EXPECT_EQ(binding->Handle(), reinterpret_cast<void*>(6)); // the sixth pooled buffer: 256 bytes
+    ASSERT_TRUE(device->GetConstantBuffer(layout(12, 256), twin));
+    EXPECT_EQ(twin->Handle(), binding->Handle()); // bindings of one pool and size share the buffer
+    EXPECT_FALSE(device->GetConstantBuffer(layout(12, 5000), binding));
+    ASSERT_TRUE(device->GetConstantBuffer(layout(13, 96), binding)); // no pool: a dedicated buffer
     EXPECT_EQ(library.buffers.back().size, 96u);
+    const int released = library.released;
+    binding.reset();
+    twin.reset();
+    EXPECT_EQ(library.released, released + 1); // only the dedicated buffer goes with its binding
 }
 
 TEST(ShaderGlobals, aFloatAFloat3AndAFloat4x4ShouldPackAt0And4And16)

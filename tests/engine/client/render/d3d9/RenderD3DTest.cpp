@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../RenderTestSupport.h"
+#include "engine/client/render/core/CoreLibBuffers.h"
 #include "platform/window/WindowSystem.h"
 
 using namespace rendertest;
@@ -556,8 +557,17 @@ TEST_F(RenderFixture, theDirect3D9DeviceShouldMakeNoLibraryObjects)
 {
     ASSERT_TRUE(StartEngine());
     RenderDevice* device = GetCurrentRenderDevice();
-    EXPECT_EQ(device->CreateLibraryBuffer(nullptr), nullptr);
+    EXPECT_EQ(device->CreateLibraryBuffer(LibraryBufferDescription{}), nullptr);
     EXPECT_EQ(device->CreateShaderDataBlock(), nullptr);
     EXPECT_FALSE(device->IsDirect3D10Or11());
     EXPECT_EQ(device->GetCoreType(), 1);
+}
+
+TEST_F(RenderFixture, theDirect3D9DeviceShouldNameItsAdaptersMonitor)
+{
+    ASSERT_TRUE(StartEngine());
+    std::uintptr_t monitor = 0;
+    const std::uintptr_t expected = GetActiveGraphicsCore()->GetAdapterMonitor();
+    EXPECT_EQ(GetCurrentRenderDevice()->GetAdapterMonitor(monitor), expected != 0 ? S_OK : E_FAIL);
+    EXPECT_EQ(monitor, expected);
 }

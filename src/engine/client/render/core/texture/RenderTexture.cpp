@@ -2,6 +2,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/time/Clock.h"
+#include "engine/client/render/core/GraphicsMemoryStats.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/format/PixelFormatDescriptor.h"
 #include "engine/client/render/core/format/SurfaceFormatNames.h"
@@ -393,6 +394,43 @@ bool RenderTexture::InitCube(std::uint32_t edge, std::uint32_t mips, std::uint32
     m_layers = 6;
     m_edge = edge;
     return true;
+}
+
+void RenderTexture::CountDeviceObject(bool system, std::uint32_t bytes)
+{
+    m_deviceBytes = bytes;
+    if (system) {
+        m_deviceCategory = GraphicsMemoryStats::SystemTextures;
+        AddSystemBytes(bytes);
+    } else {
+        m_deviceCategory = GraphicsMemoryStats::VideoTextures;
+        AddVideoBytes(bytes);
+    }
+    GraphicsMemoryStats::Add(m_deviceCategory, bytes);
+}
+
+void RenderTexture::UncountDeviceObject()
+{
+    GraphicsMemoryStats::Remove(m_deviceCategory, m_deviceBytes);
+    if (m_deviceCategory == GraphicsMemoryStats::SystemTextures)
+        SubtractSystemBytes(m_deviceBytes);
+    else
+        SubtractVideoBytes(m_deviceBytes);
+    m_deviceBytes = 0;
+}
+
+HRESULT RenderTexture::CopyRegionFrom(RenderTexture& source)
+{
+    for (std::uint32_t level = 0; level < GetMips(); ++level) {
+        Surface* from = nullptr;
+        Surface* to = nullptr;
+        bool ok = SUCCEEDED(source.GetSurfaceLevel(0, level, &from)) && SUCCEEDED(GetSurfaceLevel(0, level, &to)) &&
+                  to->CopyFrom(*from);
+        if (from != nullptr) from->Release();
+        if (to != nullptr) to->Release();
+        if (!ok) return E_FAIL;
+    }
+    return S_OK;
 }
 
 HRESULT RenderTexture::GetSurfaceLevel(std::uint32_t face, std::uint32_t level, Surface** surface)

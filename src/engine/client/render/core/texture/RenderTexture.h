@@ -121,7 +121,8 @@ public:
     virtual void ReleaseDeviceObject() {}
     virtual bool HasDeviceObject() const { return false; }
     virtual HRESULT CopyFrom(RenderTexture&) { return E_FAIL; }
-    virtual HRESULT CopyRegionFrom(RenderTexture&) { return E_FAIL; }
+    // Level by level through the two textures' level surfaces (whatever copy those make).
+    virtual HRESULT CopyRegionFrom(RenderTexture& source);
     virtual HRESULT GetSurfaceLevel(std::uint32_t face, std::uint32_t level, Surface** surface);
     virtual HRESULT GenerateMips() { return E_FAIL; }
     virtual void MarkDirty() {}
@@ -168,6 +169,10 @@ protected:
     ~RenderTexture() override;
     // Device textures that make their own mips keep one level.
     void SetMipCount(std::uint32_t mips) { m_mips = static_cast<std::uint8_t>(mips); }
+    // The device object's bytes, counted as system or video memory of the resource and in
+    // GraphicsMemoryStats until uncounted (once per object).
+    void CountDeviceObject(bool system, std::uint32_t bytes);
+    void UncountDeviceObject();
 
 private:
     std::uint32_t FacesOfKind() const { return m_kind == kKindCube ? 6 : 1; }
@@ -198,6 +203,8 @@ private:
     double m_lastMovieFrameTime = 0.0;
     RenderTexture* m_movieStaging = nullptr;
     RenderTexture* m_movieDisplay = nullptr;
+    std::uint32_t m_deviceCategory = 0;
+    std::uint32_t m_deviceBytes = 0;
 };
 
 // Bytes of a texture's mip chain: bits per pixel × width × height / 8 per level, halving

@@ -4,6 +4,8 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/RenderPorts.h"
+#include "engine/client/render/core/ShaderDataBlock.h"
+#include "engine/client/render/core/texture/CoreLibTextures.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/core/texture/SurfaceFiles.h"
@@ -19,6 +21,16 @@ public:
     SurfaceTypeCache() : DBTypeCache([]() -> DBObject* { return new Surface(); }, Surface::kDataType) {}
     bool Reload(DID did) override { return ReloadSurfaceFromFile(did) || DBTypeCache::Reload(did); }
 };
+
+// Data blocks of the device with the client flag and a graphics core (none when it makes
+// none), plain ones without the client flag.
+DBObject* MakeShaderDataBlock()
+{
+    SurfaceDevice& services = GetSurfaceDevice();
+    if (!services.IsClient()) return new ShaderDataBlock();
+    RenderDevice* device = GetCurrentRenderDevice();
+    return services.HasGraphicsCore() && device != nullptr ? device->CreateShaderDataBlock() : nullptr;
+}
 
 SurfacePort* MakePlainSurface()
 {
@@ -160,9 +172,17 @@ bool RegisterTextureTypes()
 {
     SetSurfaceDevice(&Services());
     GetRenderResourceFactories().createPlainSurface = &MakePlainSurface;
+    RegisterCoreLibTextureTypes();
     bool ok = true;
     if (GetTypeCacheOf(Surface::kDataType) == nullptr) {
         auto* cache = new SurfaceTypeCache();
+        if (!RegisterTypeCache(cache)) {
+            delete cache;
+            ok = false;
+        }
+    }
+    if (GetTypeCacheOf(ShaderDataBlock::kDataType) == nullptr) {
+        auto* cache = new DBTypeCache(&MakeShaderDataBlock, ShaderDataBlock::kDataType);
         if (!RegisterTypeCache(cache)) {
             delete cache;
             ok = false;

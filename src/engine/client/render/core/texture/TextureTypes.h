@@ -1,7 +1,7 @@
 // What the texture unit hands the rest of the client at start-up: the surface services
 // answered by the current render device, the plain-surface factory of the devices, and the
-// database types of surfaces (5, reloaded from their file when they came from one) and
-// textures (10).
+// database types of surfaces (5, reloaded from their file when they came from one), textures
+// (10) and shader data blocks (98), and the library device's surface and texture classes.
 //
 // RegisterTextureTypes is idempotent (a second call keeps the first registrations) and runs
 // in the client's start-up list before any surface or texture is loaded.
