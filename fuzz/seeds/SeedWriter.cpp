@@ -59,6 +59,7 @@
 #include "net/message/DictionaryFixture.h"
 #include "net/packet/NetWire.h"
 #include "net/packet/StandardHeaders.h"
+#include "net/support/LoopbackLogon.h"
 #include "net/support/LoopbackTestPeer.h"
 #include "support/Bytes.h"
 #include "support/FakeClock.h"
@@ -479,17 +480,11 @@ void WriteDatagrams()
     auto* authenticator = new NetAuthenticator();
     authenticator->SetIdentity(1, RefString::FromCString("account"));
     LogonParameters params;
-    params.socket.serverAddress = peer.GetAddressText();
-    params.socket.localAddress = "127.0.0.1";
-    params.socket.chooseLocalPort = false;
-    params.socket.localPort = 0;
-    params.authenticator = authenticator;
-    params.allowUnsealedLogon = true;
-    if (component.Connect(params).Succeeded() && component.Start()) {
-        component.Pump(0);
-        component.Pump(0);
+    testsupport::PrepareLoopbackLogon(peer, authenticator, params);
+    if (testsupport::StartLoopbackLogon(component, params, peer)) {
         peer.ReceiveAll();
-        peer.SetConnection(5, 3, 0x11223344, 0x55667788, 0x0102030405060708ull);
+        const testsupport::LoopbackLogonKeys keys;
+        peer.SetConnection(keys.recipient, keys.instance, keys.seedA, keys.seedB, keys.cookie);
         Bytes input;
         auto capture = [&](bool sent) {
             if (!sent) return;
