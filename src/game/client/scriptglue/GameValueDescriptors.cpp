@@ -1,6 +1,7 @@
 #include "game/client/scriptglue/GameValueDescriptors.h"
 
 #include "game/client/records/BattleStatRecords.h"
+#include "game/client/records/EncounterFilter.h"
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameInfoBlock.h"
@@ -9,6 +10,7 @@
 #include "game/client/records/MailMessage.h"
 #include "game/client/records/MapPointRegistry.h"
 #include "game/client/records/MapRecords.h"
+#include "game/client/records/MemberData.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/QueryRecords.h"
@@ -90,6 +92,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<ScriptRecord3680>(3680); },
     [] { return MakeGameRecordDescriptor<ScriptEntityPoint>(386, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<EncounterSelection>(2745); },
+    [] { return MakeGameRecordDescriptor<EncounterFilter>(2715); },
+    [] { return MakeGameRecordDescriptor<MemberData>(439); },
     [] { return MakeGameRecordDescriptor<WebLinkParameters>(4067); },
     [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
     [] { return MakeGameRecordDescriptor<TextBuilder>(3634); },

@@ -11,11 +11,13 @@
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "game/client/records/BattleStatRecords.h"
+#include "game/client/records/EncounterFilter.h"
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameNoneIds.h"
 #include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/MapRecords.h"
+#include "game/client/records/MemberData.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/RoundRobinQueue.h"
@@ -76,6 +78,22 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         selection->AddPlayer(0x0200000000000001ull);
         selection->AddPlayer(0x0200000000000018ull);
         selection->SetReady();
+        break;
+    }
+    case 2715: {
+        auto* filter = static_cast<EncounterFilter*>(payload);
+        filter->AddAttributeValue(0x70000001, 3, 5);
+        filter->AddAttributeValue(0x70000001, 3, 28); // shares a bucket with 5
+        filter->AddEncounter(0x70000002);
+        filter->AddAttributeKey(0x70000003, 4);
+        break;
+    }
+    case 439: {
+        auto* member = static_cast<MemberData*>(payload);
+        member->player = 0x0200000000000001ull;
+        member->name.SetRawLiteral(RefWString(u"n"));
+        member->order = 3;
+        member->flag = true;
         break;
     }
     case 2397: {
@@ -358,6 +376,16 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     selection.numbers.Set(4, 9);
     selection.AddPlayer(0x0200000000000001ull);
     write("encounterselection", 2745, &selection);
+    EncounterFilter filter;
+    filter.AddAttributeValue(0x70000001, 3, 5);
+    filter.AddEncounter(0x70000002);
+    filter.AddAttributeKey(0x70000003, 4);
+    write("encounterfilter", 2715, &filter);
+    MemberData member;
+    member.player = 0x0200000000000001ull;
+    member.name.SetRawLiteral(RefWString(u"n"));
+    member.order = 3;
+    write("memberdata", 439, &member);
     LinkedObjectRecord linked;
     linked.object = 0x0200000000000001ull;
     linked.tableA.Set(1, 5);
