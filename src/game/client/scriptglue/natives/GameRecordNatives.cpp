@@ -12,5 +12,6 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(PlainRecordNativeRows()) +
            ContributeGameRows(game_record_natives::Rows()) + ContributeGameRows(GamePlacementNativeRows()) +
            ContributeGameRows(GameCounterNativeRows()) + ContributeGameRows(GameTextNativeRows()) +
-           ContributeGameRows(GamePropertyMapNativeRows()) + ContributeGameRows(GameMapPointNativeRows());
+           ContributeGameRows(GamePropertyMapNativeRows()) + ContributeGameRows(GameMapPointNativeRows()) +
+           ContributeGameRows(GameEncounterNativeRows());
 }

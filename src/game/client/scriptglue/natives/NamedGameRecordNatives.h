@@ -47,3 +47,6 @@ std::span<const interp_natives::NativeRow> GamePropertyMapNativeRows();
 
 // The indexed tables of the map point registry (class 2479).
 std::span<const interp_natives::NativeRow> GameMapPointNativeRows();
+
+// Encounter members, filters and selections.
+std::span<const interp_natives::NativeRow> GameEncounterNativeRows();

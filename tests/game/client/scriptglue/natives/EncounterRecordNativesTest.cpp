@@ -1,0 +1,129 @@
+// Encounter group members, filters and selections through their natives.
+#include "GameRecordNativeFixture.h"
+
+#include "game/client/records/EncounterFilter.h"
+#include "game/client/records/EncounterSelection.h"
+#include "game/client/records/MemberData.h"
+
+namespace {
+
+using namespace game_record_test;
+
+constexpr std::uint32_t kMemberType = 439;
+constexpr std::uint32_t kFilterType = 2715;
+constexpr std::uint32_t kSelectionType = 2745;
+constexpr std::uint64_t kPlayer = 0x0200000000000001ull;
+
+class EncounterRecordNatives : public GameRecordNativeFixture {
+protected:
+    void SetUp() override
+    {
+        GameRecordNativeFixture::SetUp();
+        member = NewEmpty(kMemberType);
+        filter = NewEmpty(kFilterType);
+        selection = NewEmpty(kSelectionType);
+    }
+    void Run(NativeId id, const Slots& slots)
+    {
+        ASSERT_EQ(NativeStatus::Done, Call(id, slots)) << std::hex << id;
+        EXPECT_EQ(0u, ResultSlots()) << std::hex << id;
+    }
+
+    ScriptHandle member = -1;
+    ScriptHandle filter = -1;
+    ScriptHandle selection = -1;
+};
+
+TEST_F(EncounterRecordNatives, aMemberIsFilledAndReadFieldByField)
+{
+    struct Number {
+        NativeId get, set;
+        std::uint32_t value;
+    };
+    // value1, value5, value3 (16 bits: the low half is kept), value4.
+    const Number numbers[] = {{0x01B70006, 0x01B70007, 0x80000001u},
+                              {0x01B70016, 0x01B70017, 7},
+                              {0x01B70018, 0x01B70019, 0x12345},
+                              {0x01B7001C, 0x01B7001D, 9}};
+    for (const Number& n : numbers) {
+        Run(n.set, {Handle(member), Word(n.value)});
+        const std::uint32_t expected = n.get == 0x01B70018 ? (n.value & 0xFFFFu) : n.value;
+        EXPECT_EQ(static_cast<std::int32_t>(expected), Ask(n.get, member)) << std::hex << n.get;
+    }
+
+    Run(0x01B70003, Slots{Handle(member)} + Int64(static_cast<std::int64_t>(kPlayer)));
+    EXPECT_EQ(kPlayer, Ask64(0x01B70002, member));
+
+    Run(0x01B7000F, {Handle(member), Word(0xFFFF)});
+    ASSERT_EQ(NativeStatus::Done, Call(0x01B7000E, {Handle(member)}));
+    EXPECT_EQ(2u, ResultSlots()) << "the order crosses as a 64-bit value";
+    EXPECT_EQ(0xFFFFu, Result64());
+
+    Run(0x01B70010, {Handle(member), Int(1)});
+    EXPECT_EQ(1, Ask(0x01B70011, member));
+
+    Run(0x01B70005, {Handle(member), Handle(NewText(u"Ann"))});
+    const ScriptHandle name = Ask(0x01B70004, member);
+    EXPECT_EQ(u"Ann", LiteralOf(name));
+    Payload<StringInfo>(name).SetLiteral(RefWString(u"Bob"), false);
+    EXPECT_EQ(u"Ann", std::u16string(Payload<MemberData>(member).name.GetRawLiteral().GetView()))
+        << "the returned name is a copy";
+
+    const ScriptHandle text = Ask(0x01B70001, member);
+    EXPECT_NE(std::u16string::npos, StringOf(text).find(u"PlayerID: 0x0200000000000001"));
+}
+
+TEST_F(EncounterRecordNatives, aFilterGainsAndLosesEncountersKeysAndValues)
+{
+    const EncounterFilter& f = Payload<EncounterFilter>(filter);
+    Run(0x0A9B0002, {Handle(filter), Word(0x70000001), Word(3), Word(5)});
+    Run(0x0A9B0003, {Handle(filter), Word(0x70000002)});
+    Run(0x0A9B0004, {Handle(filter), Word(0x70000003), Word(4)});
+    ASSERT_NE(nullptr, f.attributeValues.FindValue(0x70000001));
+    EXPECT_TRUE(f.attributeValues.FindValue(0x70000001)->FindValue(3)->Contains(5));
+    EXPECT_TRUE(f.encounters.Contains(0x70000002));
+    EXPECT_TRUE(f.attributeKeys.FindValue(0x70000003)->Contains(4));
+    EXPECT_EQ(u"\n\n\n  \n\n\n  \n    5\n", StringOf(Ask(0x0A9B0008, filter)));
+
+    Run(0x0A9B0005, {Handle(filter), Word(0x70000001), Word(3), Word(5)});
+    Run(0x0A9B0006, {Handle(filter), Word(0x70000002)});
+    Run(0x0A9B0007, {Handle(filter), Word(0x70000003), Word(4)});
+    EXPECT_TRUE(f.attributeValues.IsEmpty());
+    EXPECT_TRUE(f.encounters.IsEmpty());
+    EXPECT_TRUE(f.attributeKeys.IsEmpty());
+}
+
+TEST_F(EncounterRecordNatives, aSelectionTakesItsFiltersValuesAndCountsPlayersOnce)
+{
+    const EncounterSelection& s = Payload<EncounterSelection>(selection);
+    Run(0x0AB90002, {Handle(selection), Word(0x70000001)});
+    EXPECT_EQ(0x70000001, Ask(0x0AB90001, selection));
+    EXPECT_EQ(1, Ask(0x0AB90003, selection));
+    Run(0x0AB90005, {Handle(selection), Word(2)});
+    EXPECT_EQ(0, Ask(0x0AB90003, selection));
+    Run(0x0AB90009, {Handle(selection), Word(6)});
+    Run(0x0AB9000A, {Handle(selection)});
+    EXPECT_EQ(6u, s.count);
+    EXPECT_TRUE(s.ready);
+
+    Run(0x0A9B0002, {Handle(filter), Word(0x70000001), Word(3), Word(5)});
+    Run(0x0AB90007, {Handle(selection), Handle(filter)});
+    ASSERT_NE(nullptr, s.attributeValues.FindValue(3));
+    EXPECT_TRUE(s.attributeValues.FindValue(3)->Contains(5));
+
+    const Slots player = Slots{Handle(selection)} + Int64(static_cast<std::int64_t>(kPlayer));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0AB9000B, player));
+    EXPECT_EQ(1, Result().AsInt());
+    ASSERT_EQ(NativeStatus::Done, Call(0x0AB9000B, player));
+    EXPECT_EQ(0, Result().AsInt());
+}
+
+TEST_F(EncounterRecordNatives, aReceiverOrArgumentOfAnotherTypeIsRefused)
+{
+    EXPECT_EQ(NativeStatus::Error, Call(0x0AB90007, {Handle(selection), Handle(member)}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x01B70002, {Handle(filter)}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x0A9B0002, {Handle(filter), Word(1), Word(2)}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x01B70005, {Handle(member), Handle(-1)}));
+}
+
+} // namespace
