@@ -87,12 +87,20 @@ NativeStatus SetName(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
-// The order crosses as a 64-bit value.
+// The order crosses as a 64-bit value: widened on the way out, its low 16 bits kept on the way in.
 NativeStatus GetOrder(InterpCallContext* c)
 {
     const MemberData* r = Receiver<MemberData>(c);
     if (r == nullptr) return NativeStatus::Error;
     return ReturnFromNative(c, std::uint64_t{r->order}, InterpTag::Int64);
+}
+
+NativeStatus SetOrder(InterpCallContext* c)
+{
+    MemberData* r = Receiver<MemberData>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    r->order = static_cast<std::uint16_t>(InterpArgBits64(c, 2));
+    return ReturnFromNative(c);
 }
 
 NativeStatus GetFlag(InterpCallContext* c)
@@ -185,7 +193,7 @@ constexpr NativeRow kRows[] = {
     {0x01B70006, &Checked<1, &GetNumber<&MD::value1>>},
     {0x01B70007, &Checked<2, &SetNumber<&MD::value1>>},
     {0x01B7000E, &Checked<1, &GetOrder>},
-    {0x01B7000F, &Checked<2, &SetNumber<&MD::order>>},
+    {0x01B7000F, &Checked<3, &SetOrder>},
     {0x01B70010, &Checked<2, &SetFlag>},
     {0x01B70011, &Checked<1, &GetFlag>},
     {0x01B70016, &Checked<1, &GetNumber<&MD::value5>>},
@@ -207,6 +215,7 @@ constexpr NativeRow kRows[] = {
     {0x0AB90002, &Checked<2, &SetNumber<&ES::encounter>>},
     {0x0AB90003, &Checked<1, &HasNoOption>},
     {0x0AB90005, &Checked<2, &SetNumber<&ES::option>>},
+    {0x0AB90006, &Checked<1, &GetNumber<&ES::option>>},
     {0x0AB90007, &Checked<2, &TakeAttributeValues>},
     {0x0AB90009, &Checked<2, &SetNumber<&ES::count>>},
     {0x0AB9000A, &Checked<1, &SetReady>},

@@ -2,6 +2,8 @@
 
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/interp/containers/InterpHashContainers.h"
+#include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/PlainScriptRecords.h"
@@ -92,6 +94,12 @@ template <class F> NativeStatus GetFloatBits(InterpCallContext* c)
     if (r == nullptr) return NativeStatus::Error;
     return ReturnFromNative(c, InterpValue::Make(F::Of(*r), InterpTag::Float));
 }
+template <class F> NativeStatus GetId64(InterpCallContext* c)
+{
+    auto* r = Record<typename F::Record>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnFromNative(c, F::Of(*r), InterpTag::Int64);
+}
 template <class F> NativeStatus SetId64(InterpCallContext* c)
 {
     auto* r = Record<typename F::Record>(c);
@@ -110,6 +118,64 @@ template <class F, std::uint32_t ObjectType> NativeStatus SetCopy(InterpCallCont
     return ReturnFromNative(c);
 }
 template <class F> NativeStatus SetText(InterpCallContext* c) { return SetCopy<F, interp_natives::kStringInfoType>(c); }
+// A new object of the type holding a copy of the field.
+template <class F, std::uint32_t ObjectType> NativeStatus GetCopy(InterpCallContext* c)
+{
+    auto* r = Record<typename F::Record>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewValue(c, ObjectType, &F::Of(*r));
+}
+template <class F> NativeStatus GetText(InterpCallContext* c) { return GetCopy<F, interp_natives::kStringInfoType>(c); }
+constexpr std::uint32_t kPropertyValueType = 39;
+constexpr std::uint32_t kScriptWordMapType = 11;
+constexpr std::uint32_t kScriptWordListType = 25;
+template <class F> NativeStatus SetValue(InterpCallContext* c) { return SetCopy<F, kPropertyValueType>(c); }
+template <class F> NativeStatus GetValue(InterpCallContext* c) { return GetCopy<F, kPropertyValueType>(c); }
+
+// Word maps cross as copies both ways: the target emptied, sized for the source's bucket count,
+// then every entry of the source.
+template <class F> NativeStatus SetWordMap(InterpCallContext* c)
+{
+    auto* r = Record<typename F::Record>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    const auto* map = ResolveArgumentHandleAs<InterpHashMap11>(c, 2, kScriptWordMapType);
+    if (map == nullptr) return NativeStatus::Error;
+    auto& table = F::Of(*r);
+    table.Clear();
+    table.Rehash(PrimeBucketCountFor(map->BucketCount()));
+    for (auto it = map->Core().Begin(); !it.IsEnd(); it.Next()) table.Set(it->key, it->value);
+    return ReturnFromNative(c);
+}
+template <class F> NativeStatus GetWordMap(InterpCallContext* c)
+{
+    auto* r = Record<typename F::Record>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    const auto& table = F::Of(*r);
+    InterpHashMap11 map(table.BucketCount());
+    for (auto it = table.Begin(); it != table.End(); ++it) {
+        if (!map.Set(it->key, it->value)) return NativeStatus::Error;
+    }
+    return interp_natives::ReturnNewValue(c, kScriptWordMapType, &map);
+}
+template <class F> NativeStatus SetWordList(InterpCallContext* c)
+{
+    auto* r = Record<typename F::Record>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    const auto* list = ResolveArgumentHandleAs<InterpWordList>(c, 2, kScriptWordListType);
+    if (list == nullptr) return NativeStatus::Error;
+    F::Of(*r) = list->Items();
+    return ReturnFromNative(c);
+}
+template <class F> NativeStatus GetWordList(InterpCallContext* c)
+{
+    auto* r = Record<typename F::Record>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    InterpWordList list;
+    for (const std::uint32_t word : F::Of(*r)) {
+        if (!list.PushBack(word)) return NativeStatus::Error;
+    }
+    return interp_natives::ReturnNewValue(c, kScriptWordListType, &list);
+}
 // A copy of a record object of the field's own record type.
 template <class F> NativeStatus SetRecord(InterpCallContext* c)
 {
@@ -241,6 +307,20 @@ QORIN_RECORD_FIELD(N_word1, ScriptRecord1935, std::uint32_t, r.word1)
 
 QORIN_RECORD_FIELD(O_object, LinkedObjectRecord, InstanceID, r.object)
 QORIN_RECORD_FIELD(O_word1, LinkedObjectRecord, std::uint32_t, r.word1)
+QORIN_RECORD_FIELD(O_name, LinkedObjectRecord, StringInfo, r.name)
+QORIN_RECORD_FIELD(O_word2, LinkedObjectRecord, std::uint32_t, r.word2)
+QORIN_RECORD_FIELD(O_word3, LinkedObjectRecord, std::uint32_t, r.word3)
+QORIN_RECORD_FIELD(O_word4, LinkedObjectRecord, std::uint32_t, r.word4)
+QORIN_RECORD_FIELD(O_word5, LinkedObjectRecord, std::uint32_t, r.word5)
+QORIN_RECORD_FIELD(O_word6, LinkedObjectRecord, std::uint32_t, r.word6)
+QORIN_RECORD_FIELD(O_word7, LinkedObjectRecord, std::uint32_t, r.word7)
+QORIN_RECORD_FIELD(O_word8, LinkedObjectRecord, std::uint32_t, r.word8)
+QORIN_RECORD_FIELD(O_word9, LinkedObjectRecord, std::uint32_t, r.word9)
+QORIN_RECORD_FIELD(O_tableA, LinkedObjectRecord, WordHashTable, r.tableA)
+QORIN_RECORD_FIELD(O_tableB, LinkedObjectRecord, WordHashTable, r.tableB)
+QORIN_RECORD_FIELD(O_list, LinkedObjectRecord, List<std::uint32_t>, r.list)
+QORIN_RECORD_FIELD(O_value1, LinkedObjectRecord, PropertyValue, r.value1)
+QORIN_RECORD_FIELD(O_value2, LinkedObjectRecord, PropertyValue, r.value2)
 
 QORIN_RECORD_FIELD(S_word1, ScriptRecord379, std::uint32_t, r.word1)
 QORIN_RECORD_FIELD(S_word2, ScriptRecord379, std::uint32_t, r.word2)
@@ -508,6 +588,36 @@ constexpr NativeRow kRows[] = {
     // LinkedObjectRecord (0x095D)
     {0x095D0001, &Checked<3, &SetId64<O_object>>},
     {0x095D0002, &Checked<2, &SetWord<O_word1>>},
+    {0x095D0003, &Checked<1, &GetId64<O_object>>},
+    {0x095D0004, &Checked<1, &GetWord<O_word1>>},
+    {0x095D0005, &Checked<2, &SetText<O_name>>},
+    {0x095D0006, &Checked<2, &SetWord<O_word2>>},
+    {0x095D0007, &Checked<2, &SetWordMap<O_tableA>>},
+    {0x095D0008, &Checked<2, &SetWordMap<O_tableB>>},
+    {0x095D0009, &Checked<2, &SetWordList<O_list>>},
+    {0x095D000A, &Checked<1, &GetText<O_name>>},
+    {0x095D000B, &Checked<1, &GetWord<O_word2>>},
+    {0x095D000C, &Checked<1, &GetWordMap<O_tableA>>},
+    {0x095D000D, &Checked<1, &GetWordMap<O_tableB>>},
+    {0x095D000E, &Checked<1, &GetWordList<O_list>>},
+    {0x095D000F, &Checked<2, &SetWord<O_word3>>},
+    {0x095D0010, &Checked<2, &SetWord<O_word4>>},
+    {0x095D0011, &Checked<1, &GetWord<O_word3>>},
+    {0x095D0012, &Checked<1, &GetWord<O_word4>>},
+    {0x095D0013, &Checked<2, &SetWord<O_word5>>},
+    {0x095D0014, &Checked<1, &GetWord<O_word5>>},
+    {0x095D0015, &Checked<2, &SetWord<O_word8>>},
+    {0x095D0016, &Checked<1, &GetWord<O_word8>>},
+    {0x095D001B, &Checked<2, &SetWord<O_word7>>},
+    {0x095D001C, &Checked<2, &SetWord<O_word6>>},
+    {0x095D001D, &Checked<1, &GetWord<O_word7>>},
+    {0x095D001E, &Checked<1, &GetWord<O_word6>>},
+    {0x095D001F, &Checked<1, &GetValue<O_value2>>},
+    {0x095D0020, &Checked<2, &SetValue<O_value2>>},
+    {0x095D0025, &Checked<2, &SetValue<O_value1>>},
+    {0x095D0026, &Checked<1, &GetValue<O_value1>>},
+    {0x095D0027, &Checked<2, &SetWord<O_word9>>},
+    {0x095D0028, &Checked<1, &GetWord<O_word9>>},
     // ScriptQuerySelection (0x070A)
     {0x070A0003, &Checked<3, &ChangeIdSet<true>>},
     {0x070A0004, &Checked<3, &ChangeIdSet<false>>},

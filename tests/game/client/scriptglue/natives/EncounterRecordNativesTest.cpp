@@ -54,10 +54,10 @@ TEST_F(EncounterRecordNatives, aMemberIsFilledAndReadFieldByField)
     Run(0x01B70003, Slots{Handle(member)} + Int64(static_cast<std::int64_t>(kPlayer)));
     EXPECT_EQ(kPlayer, Ask64(0x01B70002, member));
 
-    Run(0x01B7000F, {Handle(member), Word(0xFFFF)});
+    Run(0x01B7000F, Slots{Handle(member)} + Int64(0x0000000700010005));
     ASSERT_EQ(NativeStatus::Done, Call(0x01B7000E, {Handle(member)}));
     EXPECT_EQ(2u, ResultSlots()) << "the order crosses as a 64-bit value";
-    EXPECT_EQ(0xFFFFu, Result64());
+    EXPECT_EQ(5u, Result64());
 
     Run(0x01B70010, {Handle(member), Int(1)});
     EXPECT_EQ(1, Ask(0x01B70011, member));
@@ -101,6 +101,7 @@ TEST_F(EncounterRecordNatives, aSelectionTakesItsFiltersValuesAndCountsPlayersOn
     EXPECT_EQ(1, Ask(0x0AB90003, selection));
     Run(0x0AB90005, {Handle(selection), Word(2)});
     EXPECT_EQ(0, Ask(0x0AB90003, selection));
+    EXPECT_EQ(2, Ask(0x0AB90006, selection));
     Run(0x0AB90009, {Handle(selection), Word(6)});
     Run(0x0AB9000A, {Handle(selection)});
     EXPECT_EQ(6u, s.count);
