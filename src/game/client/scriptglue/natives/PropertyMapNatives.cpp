@@ -1,5 +1,6 @@
 // The PropertyMap natives (class 3621): typed reads into script variables and objects, the
-// combining setter and the selective copy.
+// combining setter and the selective copy; and those of the per-player batch of such maps
+// (class 3600).
 #include <cstring>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/records/BattleStatRecords.h"
 #include "game/client/records/PropertyMapOps.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 
@@ -18,6 +20,7 @@ using interp_natives::kStringInfoType;
 using interp_natives::NativeRow;
 
 constexpr std::uint32_t kPropertyMapType = 3621;
+constexpr std::uint32_t kPlayerMapsType = 3600;
 constexpr std::uint32_t kWordListType = 25;
 // The properties whose definitions the typed setters bind their value to.
 constexpr PropertyID kIntTemplate = 0x10004FEB;
@@ -132,7 +135,39 @@ NativeStatus CopySelected(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+BattleStatUpdateBlob* Batch(InterpCallContext* c) noexcept
+{
+    return ResolveArgumentHandleAs<BattleStatUpdateBlob>(c, 1, kPlayerMapsType);
+}
+
+NativeStatus BatchText(InterpCallContext* c)
+{
+    const BattleStatUpdateBlob* batch = Batch(c);
+    if (batch == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewString(c, batch->GetDebugText());
+}
+
+// Player id, then a map whose copy the batch keeps; a batch that cannot grow adds nothing.
+NativeStatus BatchAdd(InterpCallContext* c)
+{
+    BattleStatUpdateBlob* batch = Batch(c);
+    const auto* stats = ResolveArgumentHandleAs<BattleStatData>(c, 4, kPropertyMapType);
+    if (batch == nullptr || stats == nullptr) return NativeStatus::Error;
+    batch->Add(InterpArgBits64(c, 2), *stats);
+    return ReturnFromNative(c);
+}
+
+NativeStatus BatchIsEmpty(InterpCallContext* c)
+{
+    const BattleStatUpdateBlob* batch = Batch(c);
+    if (batch == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, batch->IsEmpty());
+}
+
 constexpr NativeRow kRows[] = {
+    {0x0E100001, &Checked<1, &BatchText>},
+    {0x0E100002, &Checked<4, &BatchAdd>},
+    {0x0E100003, &Checked<1, &BatchIsEmpty>},
     {0x0E250001, &Checked<1, &EmptyText>},
     {0x0E250002, &Checked<1, &IsEmpty>},
     {0x0E250004, &Checked<4, &GetWordInto<std::int32_t, &property_map::GetInt, InterpTag::Int>>},
