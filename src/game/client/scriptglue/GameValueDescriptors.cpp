@@ -1,6 +1,7 @@
 #include "game/client/scriptglue/GameValueDescriptors.h"
 
 #include "game/client/records/BattleStatRecords.h"
+#include "game/client/records/CinematicRecords.h"
 #include "game/client/records/EncounterFilter.h"
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
@@ -18,6 +19,7 @@
 #include "game/client/records/PointSpacingGrid.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
+#include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/ScriptTextRecords.h"
 #include "game/client/records/ProfessionInfo.h"
@@ -94,6 +96,10 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<EncounterSelection>(2745); },
     [] { return MakeGameRecordDescriptor<EncounterFilter>(2715); },
     [] { return MakeGameRecordDescriptor<MemberData>(439); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord455>(455); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord3461>(3461); },
+    [] { return MakeGameRecordDescriptor<gmKeyframe>(424); },
+    [] { return MakeGameRecordDescriptor<gmSceneInfo>(427); },
     [] { return MakeGameRecordDescriptor<WebLinkParameters>(4067); },
     [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
     [] { return MakeGameRecordDescriptor<TextBuilder>(3634); },

@@ -11,6 +11,7 @@
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "game/client/records/BattleStatRecords.h"
+#include "game/client/records/CinematicRecords.h"
 #include "game/client/records/EncounterFilter.h"
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
@@ -21,6 +22,7 @@
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/RoundRobinQueue.h"
+#include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
@@ -94,6 +96,29 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         member->name.SetRawLiteral(RefWString(u"n"));
         member->order = 3;
         member->flag = true;
+        break;
+    }
+    case 3461: {
+        auto* record = static_cast<ScriptRecord3461*>(payload);
+        record->secondary = 0x21;
+        record->number = 4;
+        record->flag = true;
+        record->object = 0x0200000000000001ull;
+        record->position.region = 1;
+        record->position.blockX = 3;
+        record->position.blockY = 4;
+        record->position.cell = CellOutside;
+        record->position.frame.origin = Vec3(1.0f, 2.0f, 3.0f);
+        break;
+    }
+    case 427: {
+        auto* scene = static_cast<gmSceneInfo*>(payload);
+        gmKeyframe keyframe;
+        keyframe.SetVideoTrack(0x06000001);
+        keyframe.SetTextTrack(StringInfo(5));
+        scene->actId = 7;
+        scene->AddKeyframe(keyframe);
+        scene->AddKeyframe(keyframe);
         break;
     }
     case 2397: {
@@ -386,6 +411,24 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     member.name.SetRawLiteral(RefWString(u"n"));
     member.order = 3;
     write("memberdata", 439, &member);
+    ScriptRecord3461 located;
+    located.secondary = 0x21;
+    located.number = 4;
+    located.position.region = 1;
+    located.position.blockX = 3;
+    located.position.blockY = 4;
+    located.position.cell = CellOutside;
+    write("scriptrecord3461", 3461, &located);
+    ScriptRecord455 record455;
+    record455.flag2 = true;
+    record455.object = 0x0200000000000001ull;
+    write("scriptrecord455", 455, &record455);
+    gmSceneInfo scene;
+    gmKeyframe keyframe;
+    keyframe.SetVideoTrack(0x06000001);
+    scene.AddKeyframe(keyframe);
+    write("gmkeyframe", 424, &keyframe);
+    write("gmsceneinfo", 427, &scene);
     LinkedObjectRecord linked;
     linked.object = 0x0200000000000001ull;
     linked.tableA.Set(1, 5);

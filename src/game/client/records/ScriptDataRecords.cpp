@@ -1,0 +1,67 @@
+#include "game/client/records/ScriptDataRecords.h"
+
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
+
+void ScriptRecord455::Serialize(Archive& archive)
+{
+    if (archive.SerializeUInt32(dataId1) == nullptr) return;
+    text1.Serialize(archive);
+    if (archive.IsInError()) return;
+    text2.Serialize(archive);
+    if (archive.IsInError()) return;
+    for (std::uint32_t* field : {&dataId2, &dataId3, &dataId4, &word}) {
+        if (archive.SerializeUInt32(*field) == nullptr) return;
+    }
+    for (bool* flag : {&flag1, &flag2, &flag3}) {
+        if (archive.SerializeBool(*flag) == nullptr || archive.IsInError()) return;
+    }
+    if (!SerializeUInt64Field(archive, object)) return;
+    for (std::uint32_t& w : words) {
+        if (archive.SerializeUInt32(w) == nullptr) return;
+    }
+}
+
+void ScriptRecord3461::Reset()
+{
+    primary = 0;
+    secondary = 0;
+    word = 0;
+    number = -1;
+    flag = false;
+    object = kInvalidEntityInstanceID;
+    position = InvalidPosition;
+}
+
+std::uint8_t ScriptRecord3461::PresenceMask() const
+{
+    std::uint8_t mask = 0;
+    if (secondary != 0 && secondary != primary) mask |= kHasSecondary;
+    if (number >= 0) mask |= kHasNumber;
+    if (flag) mask |= kHasFlag;
+    if (object != kInvalidEntityInstanceID) mask |= kHasObject;
+    if (position.IsValid()) mask |= kHasPosition;
+    return mask;
+}
+
+void ScriptRecord3461::Serialize(Archive& archive)
+{
+    if (archive.IsReading()) Reset();
+    std::uint32_t maskWord = archive.IsWriting() ? PresenceMask() : 0;
+    if (archive.SerializeUInt32(maskWord) == nullptr) return;
+    const auto mask = static_cast<std::uint8_t>(maskWord);
+    if (archive.SerializeUInt32(primary) == nullptr || archive.SerializeUInt32(word) == nullptr) return;
+    if ((mask & kHasSecondary) != 0 && archive.SerializeUInt32(secondary) == nullptr) return;
+    if ((mask & kHasNumber) != 0) {
+        auto bits = static_cast<std::uint32_t>(number);
+        if (archive.SerializeUInt32(bits) == nullptr) return;
+        number = static_cast<std::int32_t>(bits);
+    }
+    if ((mask & kHasFlag) != 0 && archive.IsReading()) flag = true;
+    if ((mask & kHasObject) != 0 && !SerializeUInt64Field(archive, object)) return;
+    if ((mask & kHasPosition) != 0) {
+        std::uint8_t form = archive.IsWriting() ? position.GetFlags() : 0;
+        if (!SerializeByteField(archive, form)) return;
+        position.Serialize(form, archive);
+    }
+}

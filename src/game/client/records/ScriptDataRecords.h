@@ -1,0 +1,66 @@
+// Two plain data records the game scripts keep and pass around; their meaning lies in the
+// scripts, the client only makes, copies and saves them.
+//
+// ScriptRecord455 (script value type 455): a data id, two texts, three data ids, a word, three
+// flags, an object id and four words. Saved field by field: ids and words 4 bytes, texts in
+// the StringInfo form, flags one byte each (0 or 1), the object id 8 bytes.
+//
+// ScriptRecord3461 (script value type 3461): a primary and a secondary data id, a word, a
+// number (-1: none), a flag, an object id and a position. Saved as a presence mask word (bit 0
+// a secondary id that is valid and differs from the primary, bit 1 a number that is not
+// negative, bit 2 the flag, bit 3 a valid object id, bit 4 a valid position), the primary id
+// and the word, then only the parts the mask names: the secondary id (4 bytes), the number (4),
+// the object id (8) and the position (its one-byte form code, then that form); the flag takes
+// no bytes. Reading resets the record first, so absent parts read as unset.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/stringtable/StringInfo.h"
+
+class Archive;
+
+class ScriptRecord455 {
+public:
+    ScriptRecord455() = default;
+    void Serialize(Archive& archive);
+
+    std::uint32_t dataId1 = 0;
+    StringInfo text1;
+    StringInfo text2;
+    std::uint32_t dataId2 = 0;
+    std::uint32_t dataId3 = 0;
+    std::uint32_t dataId4 = 0;
+    std::uint32_t word = 0;
+    bool flag1 = false;
+    bool flag2 = false;
+    bool flag3 = false;
+    InstanceID object = kInvalidEntityInstanceID;
+    std::uint32_t words[4] = {};
+};
+
+class ScriptRecord3461 {
+public:
+    enum PresenceBit : std::uint8_t {
+        kHasSecondary = 1u << 0,
+        kHasNumber = 1u << 1,
+        kHasFlag = 1u << 2,
+        kHasObject = 1u << 3,
+        kHasPosition = 1u << 4,
+    };
+
+    ScriptRecord3461() { Reset(); }
+    void Reset();
+    std::uint8_t PresenceMask() const;
+    void Serialize(Archive& archive);
+
+    std::uint32_t primary = 0;
+    std::uint32_t secondary = 0;
+    std::uint32_t word = 0;
+    std::int32_t number = -1;
+    bool flag = false;
+    InstanceID object = kInvalidEntityInstanceID;
+    Position position;
+};
