@@ -65,3 +65,31 @@ void ScriptRecord3461::Serialize(Archive& archive)
         position.Serialize(form, archive);
     }
 }
+
+void IdWordsRecord::Serialize(Archive& archive)
+{
+    for (std::uint32_t* field : {&id1, &word2, &word1, &word3, &word5}) {
+        if (archive.SerializeUInt32(*field) == nullptr) return;
+    }
+    if (archive.SerializeBool(flag) == nullptr || archive.IsInError()) return;
+    if (archive.SerializeUInt32(word7) == nullptr) return;
+    archive.SerializeUInt32(id3);
+}
+
+void DualIdSetRecord::Serialize(Archive& archive)
+{
+    if (archive.SerializeUInt32(word0) == nullptr) return;
+    text.Serialize(archive);
+    if (archive.IsInError()) return;
+    if (archive.SerializeUInt32(word1) == nullptr || archive.SerializeUInt32(word2) == nullptr) return;
+    SerializeKeySet(archive, setA);
+    if (archive.IsInError()) return;
+    SerializeKeySet(archive, setB);
+    if (archive.IsInError()) return;
+    if (archive.SerializeUInt32(word5) == nullptr || archive.SerializeUInt32(word4) == nullptr) return;
+    if (!SerializeFloatField(archive, number)) return;
+    if (archive.SerializeUInt32(word3) == nullptr) return;
+    for (bool* f : {&flagA, &flagC, &flagB}) {
+        if (archive.SerializeBool(*f) == nullptr || archive.IsInError()) return;
+    }
+}

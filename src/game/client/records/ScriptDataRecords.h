@@ -1,5 +1,5 @@
-// Two plain data records the game scripts keep and pass around; their meaning lies in the
-// scripts, the client only makes, copies and saves them.
+// Plain data records the game scripts keep and pass around; their meaning lies in the scripts,
+// the client only makes, copies and saves them.
 //
 // ScriptRecord455 (script value type 455): a data id, two texts, three data ids, a word, three
 // flags, an object id and four words. Saved field by field: ids and words 4 bytes, texts in
@@ -12,6 +12,15 @@
 // and the word, then only the parts the mask names: the secondary id (4 bytes), the number (4),
 // the object id (8) and the position (its one-byte form code, then that form); the flag takes
 // no bytes. Reading resets the record first, so absent parts read as unset.
+//
+// IdWordsRecord (script value type 2160): three ids, seven words and a flag. Saved: id1, word2,
+// word1, word3, word5, the flag (one byte), word7 and id3; id2, word4 and word6 live in memory
+// only, so reading leaves them as they were.
+//
+// DualIdSetRecord (script value type 3845): words, a text, two sets of ids, a number and three
+// flags. Saved: word0, the text (StringInfo form), word1, word2, both sets (key-set form),
+// word5, word4, the number (its raw 4 bytes), word3, then flagA, flagC and flagB (one byte
+// each). Sets are emptied before they are read.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +28,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/records/KeySetForm.h"
 
 class Archive;
 
@@ -63,4 +73,43 @@ public:
     bool flag = false;
     InstanceID object = kInvalidEntityInstanceID;
     Position position;
+};
+
+class IdWordsRecord {
+public:
+    IdWordsRecord() = default;
+    void Serialize(Archive& archive);
+
+    std::uint32_t id1 = 0;
+    std::uint32_t id2 = 0;
+    std::uint32_t id3 = 0;
+    std::uint32_t word1 = 0;
+    std::uint32_t word2 = 0;
+    std::uint32_t word3 = 0;
+    std::uint32_t word4 = 0;
+    std::uint32_t word5 = 0;
+    std::uint32_t word6 = 0;
+    bool flag = false;
+    std::uint32_t word7 = 0;
+};
+
+class DualIdSetRecord {
+public:
+    DualIdSetRecord() = default;
+    void Reset() { *this = DualIdSetRecord(); }
+    void Serialize(Archive& archive);
+
+    std::uint32_t word0 = 0;
+    StringInfo text;
+    std::uint32_t word1 = 0;
+    std::uint32_t word2 = 0;
+    WordKeyHashSet setA;
+    WordKeyHashSet setB;
+    float number = 0.0f;
+    std::uint32_t word3 = 0;
+    std::uint32_t word4 = 0;
+    std::uint32_t word5 = 0;
+    bool flagA = false;
+    bool flagB = false;
+    bool flagC = false;
 };

@@ -25,6 +25,7 @@
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/SmallValueRecords.h"
 #include "game/client/records/SocialGroupRecord.h"
+#include "game/client/records/TwoStringInfoRecord.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
 bool game_value_detail::SerializePresence(void** payload, Archive& archive)
@@ -100,19 +101,22 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<ScriptRecord3461>(3461); },
     [] { return MakeGameRecordDescriptor<gmKeyframe>(424); },
     [] { return MakeGameRecordDescriptor<gmSceneInfo>(427); },
+    [] { return MakeGameRecordDescriptor<IdWordsRecord>(2160); },
+    [] { return MakeGameRecordDescriptor<DualIdSetRecord>(3845); },
+    [] { return MakeGameRecordDescriptor<TwoStringInfoRecord>(3617); },
     [] { return MakeGameRecordDescriptor<WebLinkParameters>(4067); },
     [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
     [] { return MakeGameRecordDescriptor<TextBuilder>(3634); },
     [] { return MakeGameRecordDescriptor<InstancePropertyRecord>(393, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<DiscoveredMapNotes>(407, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<TimedTable>(453, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<WordFlagRecord>(459, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<LocalTime>(465, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<TimedTable>(453); },
+    [] { return MakeGameRecordDescriptor<WordFlagRecord>(459); },
+    [] { return MakeGameRecordDescriptor<LocalTime>(465); },
     [] { return MakeGameRecordDescriptor<TextPairRecord>(388, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<MailMessage>(437, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameplayOptionsProfile>(415, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<Shortcut>(454, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<RecordGroup>(441, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<RecordGroup>(441); },
 };
 
 } // namespace game_value_descriptors_detail

@@ -97,3 +97,69 @@ TEST(ScriptRecord3461, aSecondaryIdEqualToThePrimaryIsNotSavedAndReadsBackInvali
 
 } // namespace
 } // namespace records_test
+
+namespace records_test {
+namespace {
+
+TEST(IdWordsRecord, savesItsPersistedFieldsInTheirOwnOrderAndKeepsTheOthersOnRead)
+{
+    IdWordsRecord record;
+    record.id1 = 1;
+    record.id2 = 2;
+    record.id3 = 3;
+    record.word1 = 0x11;
+    record.word2 = 0x12;
+    record.word3 = 0x13;
+    record.word4 = 0x14;
+    record.word5 = 0x15;
+    record.word6 = 0x16;
+    record.flag = true;
+    record.word7 = 0x17;
+    const Bytes expected = Hex("01000000 12000000 11000000 13000000 15000000 01 17000000 03000000");
+    EXPECT_BYTES_EQ(expected, WriteRecord(record));
+    IdWordsRecord back;
+    back.id2 = 0x77;
+    back.word4 = 0x78;
+    back.word6 = 0x79;
+    ASSERT_EQ(S_OK, ReadRecord(expected, back));
+    EXPECT_EQ(0x12u, back.word2);
+    EXPECT_EQ(3u, back.id3);
+    EXPECT_EQ(0x77u, back.id2);
+    EXPECT_EQ(0x78u, back.word4);
+    EXPECT_EQ(0x79u, back.word6);
+}
+
+TEST(DualIdSetRecord, savesWord5BeforeWord4AndFlagCBeforeFlagB)
+{
+    DualIdSetRecord record;
+    record.word0 = 1;
+    record.word1 = 2;
+    record.word2 = 3;
+    record.setA.InsertKey(0x70000001);
+    record.number = 1.0f;
+    record.word3 = 4;
+    record.word4 = 5;
+    record.word5 = 6;
+    record.flagB = true;
+    const Bytes expected = Join({"01000000", kEmptyText, "02000000 03000000", "01000001 01000070", "00000001",
+                                 "06000000 05000000 0000803F 04000000", "00 00 01"});
+    EXPECT_BYTES_EQ(expected, WriteRecord(record));
+    DualIdSetRecord back;
+    back.setB.InsertKey(9);
+    ASSERT_EQ(S_OK, ReadRecord(expected, back));
+    EXPECT_TRUE(back.setA.Contains(0x70000001));
+    EXPECT_TRUE(back.setB.IsEmpty());
+    EXPECT_TRUE(back.flagB);
+    EXPECT_FALSE(back.flagC);
+    EXPECT_BYTES_EQ(expected, WriteRecord(back));
+
+    Bytes tooMany = expected;
+    tooMany[4 + 15 + 8] = 0xFF; // setA's count
+    EXPECT_EQ(E_FAIL, ReadRecord(tooMany, back));
+    back.Reset();
+    EXPECT_EQ(0u, back.word0);
+    EXPECT_TRUE(back.setA.IsEmpty());
+}
+
+} // namespace
+} // namespace records_test

@@ -23,6 +23,7 @@
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/RoundRobinQueue.h"
 #include "game/client/records/ScriptDataRecords.h"
+#include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
@@ -111,6 +112,21 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         record->position.frame.origin = Vec3(1.0f, 2.0f, 3.0f);
         break;
     }
+    case 3845: {
+        auto* record = static_cast<DualIdSetRecord*>(payload);
+        record->setA.InsertKey(5);
+        record->setA.InsertKey(28); // shares a bucket with 5
+        record->setB.InsertKey(0x70000001);
+        record->flagC = true;
+        break;
+    }
+    case 441: {
+        ScriptRecord1935 entry;
+        entry.recordID = 0x70000001;
+        static_cast<RecordGroup*>(payload)->records.Add(entry);
+        break;
+    }
+    case 453: static_cast<TimedTable*>(payload)->table.Set(3, 7); break;
     case 427: {
         auto* scene = static_cast<gmSceneInfo*>(payload);
         gmKeyframe keyframe;
@@ -429,6 +445,19 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     scene.AddKeyframe(keyframe);
     write("gmkeyframe", 424, &keyframe);
     write("gmsceneinfo", 427, &scene);
+    DualIdSetRecord sets;
+    sets.setA.InsertKey(5);
+    sets.setB.InsertKey(0x70000001);
+    write("dualidsetrecord", 3845, &sets);
+    IdWordsRecord idWords;
+    idWords.flag = true;
+    write("idwordsrecord", 2160, &idWords);
+    RecordGroup group;
+    group.records.Add(ScriptRecord1935());
+    write("recordgroup", 441, &group);
+    TimedTable pad;
+    pad.table.Set(3, 7);
+    write("scorepad", 453, &pad);
     LinkedObjectRecord linked;
     linked.object = 0x0200000000000001ull;
     linked.tableA.Set(1, 5);
