@@ -93,3 +93,10 @@ void DualIdSetRecord::Serialize(Archive& archive)
         if (archive.SerializeBool(*f) == nullptr || archive.IsInError()) return;
     }
 }
+
+void DualIdRecord::Serialize(Archive& archive)
+{
+    for (std::uint32_t* field : {&firstID, &number, &secondID}) {
+        if (archive.SerializeUInt32(*field) == nullptr) return;
+    }
+}

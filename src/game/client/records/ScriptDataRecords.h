@@ -21,6 +21,10 @@
 // flags. Saved: word0, the text (StringInfo form), word1, word2, both sets (key-set form),
 // word5, word4, the number (its raw 4 bytes), word3, then flagA, flagC and flagB (one byte
 // each). Sets are emptied before they are read.
+//
+// DualIdRecord (script value type 444): a first id, a number and a second id, saved as three
+// words. TextPairRecord (script value type 1936): two texts and three words that scripts fill
+// for the UI; it has no saved form (a saved value records only that it was present).
 #pragma once
 
 #include <cstdint>
@@ -112,4 +116,30 @@ public:
     bool flagA = false;
     bool flagB = false;
     bool flagC = false;
+};
+
+class DualIdRecord {
+public:
+    DualIdRecord() = default;
+    DualIdRecord(const DualIdRecord&) = default;
+    DualIdRecord& operator=(const DualIdRecord&) = default;
+    virtual ~DualIdRecord() = default;
+
+    std::uint32_t GetID() const noexcept { return firstID; }
+    void Serialize(Archive& archive);
+
+    std::uint32_t firstID = 0;
+    std::uint32_t number = 0;
+    std::uint32_t secondID = 0;
+};
+
+class TextPairRecord {
+public:
+    TextPairRecord() = default;
+
+    StringInfo firstText;
+    StringInfo secondText;
+    std::uint32_t firstNumber = 0;
+    std::uint32_t secondNumber = 0;
+    std::uint32_t extraID = 0;
 };

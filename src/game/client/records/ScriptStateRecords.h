@@ -96,7 +96,7 @@ public:
     bool daylightSaving = false;
 };
 
-class TextPairRecord {
+class ScriptRecord388 {
 public:
     std::uint32_t word1 = 0;
     StringInfo text1;

@@ -101,6 +101,21 @@ TEST(ScriptRecord3461, aSecondaryIdEqualToThePrimaryIsNotSavedAndReadsBackInvali
 namespace records_test {
 namespace {
 
+TEST(DualIdRecord, savesItsThreeWords)
+{
+    DualIdRecord record;
+    EXPECT_BYTES_EQ(Hex("00000000 00000000 00000000"), WriteRecord(record));
+    record.firstID = 0x70000001;
+    record.number = 2;
+    record.secondID = 0x70000003;
+    const Bytes written = Hex("01000070 02000000 03000070");
+    EXPECT_BYTES_EQ(written, WriteRecord(record));
+    DualIdRecord back;
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    EXPECT_EQ(0x70000001u, back.GetID());
+    EXPECT_EQ(0x70000003u, back.secondID);
+}
+
 TEST(IdWordsRecord, savesItsPersistedFieldsInTheirOwnOrderAndKeepsTheOthersOnRead)
 {
     IdWordsRecord record;
