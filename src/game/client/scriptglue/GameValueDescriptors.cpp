@@ -17,6 +17,7 @@
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/PointSpacingGrid.h"
+#include "game/client/records/PrivateEncounterRecords.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
 #include "game/client/records/ScriptDataRecords.h"
@@ -97,6 +98,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<EncounterSelection>(2745); },
     [] { return MakeGameRecordDescriptor<EncounterFilter>(2715); },
     [] { return MakeGameRecordDescriptor<MemberData>(439); },
+    [] { return MakeGameRecordDescriptor<PrivateEncounterInfo>(2628); },
+    [] { return MakeGameRecordDescriptor<PrivateEncounterData>(448); },
     [] { return MakeGameRecordDescriptor<ScriptRecord455>(455); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3461>(3461); },
     [] { return MakeGameRecordDescriptor<gmKeyframe>(424); },

@@ -21,6 +21,7 @@
 #include "game/client/records/MemberData.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/PrivateEncounterRecords.h"
 #include "game/client/records/RoundRobinQueue.h"
 #include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/ScriptStateRecords.h"
@@ -127,6 +128,21 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         break;
     }
     case 453: static_cast<TimedTable*>(payload)->table.Set(3, 7); break;
+    case 2628: {
+        auto* info = static_cast<PrivateEncounterInfo*>(payload);
+        info->attributes.Set(1, 2);
+        info->team = 3;
+        info->playerEffects.Set(0x0200000000000001ull, 4);
+        info->playerEffects.Set(0x0200000000000018ull, 5); // shares a bucket
+        break;
+    }
+    case 448: {
+        auto* data = static_cast<PrivateEncounterData*>(payload);
+        data->members.PushBack(MemberData());
+        data->scorePad.table.Set(1, 2);
+        data->info.playerEffects.Set(0x0200000000000001ull, 4);
+        break;
+    }
     case 427: {
         auto* scene = static_cast<gmSceneInfo*>(payload);
         gmKeyframe keyframe;
@@ -458,6 +474,12 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     TimedTable pad;
     pad.table.Set(3, 7);
     write("scorepad", 453, &pad);
+    PrivateEncounterData encounter;
+    encounter.members.PushBack(member);
+    encounter.info.team = 3;
+    encounter.info.playerEffects.Set(0x0200000000000001ull, 4);
+    write("privateencounterdata", 448, &encounter);
+    write("privateencounterinfo", 2628, &encounter.info);
     LinkedObjectRecord linked;
     linked.object = 0x0200000000000001ull;
     linked.tableA.Set(1, 5);
