@@ -206,6 +206,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterGameServiceNatives();
     RegisterGameRecordAccessorNatives();
     RegisterGameRecordNatives();
+    InstallPrivateEncounterRules();
     RegisterScriptMathNatives();
     interp_natives::RegisterEntityNatives();
     RegisterWorldServiceNatives();

@@ -1,9 +1,17 @@
-// The natives of the private encounter records the game scripts fill: a group member
-// (MemberData), the filter of accepted encounters (EncounterFilter) and a player's choice
-// (EncounterSelection). Ids and attribute keys are plain words; player ids are 64-bit.
+// The natives of the private encounter records the game scripts fill: the encounter
+// (PrivateEncounterInfo), a group member (MemberData), the filter of accepted encounters
+// (EncounterFilter) and a player's choice (EncounterSelection). Ids and attribute keys are plain
+// words; player ids are 64-bit. Also the rules the encounter records ask the game for.
+#include "engine/shared/interp/ReferenceTable.h"
+#include "engine/shared/interp/containers/InterpHashContainers.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/EncounterFilter.h"
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/MemberData.h"
+#include "game/client/records/PrivateEncounterRecords.h"
+#include "game/client/scriptglue/natives/GameRecordNatives.h"
+#include "game/client/scriptglue/natives/GameUtilityNatives.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 
@@ -13,11 +21,13 @@ using game_record_natives::Self;
 using interp_natives::Checked;
 using interp_natives::NativeRow;
 
+constexpr std::uint32_t kInfoType = 2628;
 constexpr std::uint32_t kMemberType = 439;
 constexpr std::uint32_t kFilterType = 2715;
 constexpr std::uint32_t kSelectionType = 2745;
 
 template <class R> constexpr std::uint32_t kTypeOf = 0;
+template <> constexpr std::uint32_t kTypeOf<PrivateEncounterInfo> = kInfoType;
 template <> constexpr std::uint32_t kTypeOf<MemberData> = kMemberType;
 template <> constexpr std::uint32_t kTypeOf<EncounterFilter> = kFilterType;
 template <> constexpr std::uint32_t kTypeOf<EncounterSelection> = kSelectionType;
@@ -52,6 +62,87 @@ template <class R> NativeStatus DebugText(InterpCallContext* c)
     const R* r = Receiver<R>(c);
     if (r == nullptr) return NativeStatus::Error;
     return interp_natives::ReturnNewString(c, r->GetDebugText());
+}
+
+// --- PrivateEncounterInfo (0x0A44) -----------------------------------------------------------
+
+template <void (PrivateEncounterInfo::*Set)(std::uint32_t)> NativeStatus SetInfoWord(InterpCallContext* c)
+{
+    PrivateEncounterInfo* r = Receiver<PrivateEncounterInfo>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    (r->*Set)(InterpArgWord(c, 2));
+    return ReturnFromNative(c);
+}
+
+template <std::uint32_t (PrivateEncounterInfo::*Get)() const> NativeStatus GetInfoWord(InterpCallContext* c)
+{
+    const PrivateEncounterInfo* r = Receiver<PrivateEncounterInfo>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnInt(c, static_cast<std::int32_t>((r->*Get)()));
+}
+
+NativeStatus GetPlayerEffect(InterpCallContext* c)
+{
+    const PrivateEncounterInfo* r = Receiver<PrivateEncounterInfo>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnInt(c, static_cast<std::int32_t>(r->GetPlayerEffect(game_record_natives::ArgId(c, 2))));
+}
+
+// A script map from 64-bit ids to words (either of the two id-keyed map types).
+NativeStatus SetPlayerEffects(InterpCallContext* c)
+{
+    static constexpr std::uint32_t kIdWordMapTypes[] = {97, 99};
+    PrivateEncounterInfo* r = Receiver<PrivateEncounterInfo>(c);
+    const auto* map = ResolveArgumentHandleAs<InterpHashMap97>(c, 2, std::span<const std::uint32_t>(kIdWordMapTypes));
+    if (r == nullptr || map == nullptr) return NativeStatus::Error;
+    r->playerEffects.Clear();
+    r->playerEffects.Rehash(PrimeBucketCountFor(map->BucketCount()));
+    for (auto it = map->Core().Begin(); !it.IsEnd(); it.Next()) r->playerEffects.Set(it->key, it->value);
+    return ReturnFromNative(c);
+}
+
+// The map comes through a reference to the variable holding it.
+NativeStatus SetAttributes(InterpCallContext* c)
+{
+    constexpr std::uint32_t kWordMapType = 11;
+    PrivateEncounterInfo* r = Receiver<PrivateEncounterInfo>(c);
+    const InterpValue* variable = ResolveArgumentReference(c, 2);
+    const ScriptObject* object = variable != nullptr ? ReferenceTable::Instance().Lookup(variable->AsInt()) : nullptr;
+    if (r == nullptr || object == nullptr || object->typeId != kWordMapType || object->payload == nullptr)
+        return NativeStatus::Error;
+    const auto* map = static_cast<const InterpHashMap11*>(object->payload);
+    r->attributes.Clear();
+    r->attributes.Rehash(PrimeBucketCountFor(map->BucketCount()));
+    for (auto it = map->Core().Begin(); !it.IsEnd(); it.Next()) r->attributes.Set(it->key, it->value);
+    return ReturnFromNative(c);
+}
+
+NativeStatus InfoEquals(InterpCallContext* c)
+{
+    const PrivateEncounterInfo* r = Receiver<PrivateEncounterInfo>(c);
+    const auto* other = ResolveArgumentHandleAs<PrivateEncounterInfo>(c, 2, kInfoType);
+    if (r == nullptr || other == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, r->Equals(*other));
+}
+
+template <bool kRead> NativeStatus InfoProperties(InterpCallContext* c)
+{
+    PrivateEncounterInfo* r = Receiver<PrivateEncounterInfo>(c);
+    PropertyCollection* properties = game_record_natives::CollectionArg(c, 2);
+    if (r == nullptr || properties == nullptr) return NativeStatus::Error;
+    if (kRead)
+        r->FromProperties(*properties);
+    else
+        r->ToProperties(*properties);
+    return ReturnFromNative(c);
+}
+
+NativeStatus InfoReset(InterpCallContext* c)
+{
+    PrivateEncounterInfo* r = Receiver<PrivateEncounterInfo>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    r->Reset();
+    return ReturnFromNative(c);
 }
 
 // --- MemberData (0x01B7) ---------------------------------------------------------------------
@@ -145,6 +236,14 @@ template <void (EncounterFilter::*Change)(std::uint32_t)> NativeStatus ChangeEnc
     return ReturnFromNative(c);
 }
 
+NativeStatus FilterMatches(InterpCallContext* c)
+{
+    const EncounterFilter* r = Receiver<EncounterFilter>(c);
+    const auto* info = ResolveArgumentHandleAs<PrivateEncounterInfo>(c, 2, kInfoType);
+    if (r == nullptr || info == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, r->Matches(info->encounter, info->attributes));
+}
+
 // --- EncounterSelection (0x0AB9) -------------------------------------------------------------
 
 NativeStatus HasNoOption(InterpCallContext* c)
@@ -178,12 +277,28 @@ NativeStatus AddPlayer(InterpCallContext* c)
     return ReturnBool(c, r->AddPlayer(game_record_natives::ArgId(c, 2)));
 }
 
+using PI = PrivateEncounterInfo;
 using MD = MemberData;
 using ES = EncounterSelection;
 using EF = EncounterFilter;
 
 // Slots read: the record, then 1 for a word, flag or object, 2 for a 64-bit id.
 constexpr NativeRow kRows[] = {
+    // PrivateEncounterInfo
+    {0x0A440001, &Checked<2, &SetInfoWord<&PI::SetEncounter>>},
+    {0x0A440003, &Checked<2, &SetInfoWord<&PI::SetLevel>>},
+    {0x0A440004, &Checked<1, &GetInfoWord<&PI::GetLevel>>},
+    {0x0A440005, &Checked<2, &SetInfoWord<&PI::SetTier>>},
+    {0x0A440006, &Checked<1, &GetInfoWord<&PI::GetTier>>},
+    {0x0A440007, &Checked<2, &SetInfoWord<&PI::SetSize>>},
+    {0x0A440009, &Checked<3, &SetAttributes>},
+    {0x0A44000D, &Checked<2, &InfoProperties<true>>},
+    {0x0A44000E, &Checked<2, &InfoProperties<false>>},
+    {0x0A440010, &Checked<2, &InfoEquals>},
+    {0x0A44001E, &Checked<2, &SetPlayerEffects>},
+    {0x0A440023, &Checked<3, &GetPlayerEffect>},
+    {0x0A440026, &Checked<1, &GetInfoWord<&PI::GetSize>>},
+    {0x0A440027, &Checked<1, &InfoReset>},
     // MemberData
     {0x01B70001, &Checked<1, &DebugText<MD>>},
     {0x01B70002, &Checked<1, &GetPlayer>},
@@ -203,6 +318,7 @@ constexpr NativeRow kRows[] = {
     {0x01B7001C, &Checked<1, &GetNumber<&MD::value4>>},
     {0x01B7001D, &Checked<2, &SetNumber<&MD::value4>>},
     // EncounterFilter
+    {0x0A9B0001, &Checked<2, &FilterMatches>},
     {0x0A9B0002, &Checked<4, &ChangeValue<&EF::AddAttributeValue>>},
     {0x0A9B0003, &Checked<2, &ChangeEncounter<&EF::AddEncounter>>},
     {0x0A9B0004, &Checked<3, &ChangeKey<&EF::AddAttributeKey>>},
@@ -222,7 +338,42 @@ constexpr NativeRow kRows[] = {
     {0x0AB9000B, &Checked<3, &AddPlayer>},
 };
 
+// The keys, the derived size value and the fixed sizes come from the game scripts and the
+// encounters' property objects.
+std::uint32_t ScriptAttributeKey(int which)
+{
+    switch (which) {
+    case PrivateEncounterInfo::kLevelKey: return InvokeScript_09D3_0003();
+    case PrivateEncounterInfo::kTierKey: return InvokeScript_09D3_0006();
+    case PrivateEncounterInfo::kSizeKey: return InvokeScript_09D3_0004();
+    default: return InvokeScript_09D3_0022();
+    }
+}
+
+std::uint32_t ScriptSizeDerivedValue(std::uint32_t size)
+{
+    return InvokeScript_09D3_0021(static_cast<std::int32_t>(size));
+}
+
+std::uint32_t DataFixedSize(std::uint32_t encounter)
+{
+    constexpr PropertyID kFixedSizeProperty = 0x10005CEA;
+    PropertyValue value;
+    std::uint32_t size = 0;
+    if (!InqDBObjectProperty(encounter, kFixedSizeProperty, value) || !value.GetEnum(size)) return 0;
+    return size;
+}
+
 } // namespace encounter_record_natives
+
+void InstallPrivateEncounterRules()
+{
+    PrivateEncounterRules rules;
+    rules.attributeKey = &encounter_record_natives::ScriptAttributeKey;
+    rules.sizeDerivedValue = &encounter_record_natives::ScriptSizeDerivedValue;
+    rules.fixedSize = &encounter_record_natives::DataFixedSize;
+    SetPrivateEncounterRules(rules);
+}
 
 std::span<const interp_natives::NativeRow> GameEncounterNativeRows()
 {

@@ -7,6 +7,7 @@
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/PrivateEncounterRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/SocialGroupRecord.h"
@@ -35,6 +36,7 @@ template <> constexpr std::uint32_t kRecordType<ScriptEntityPoint> = 0x0182;
 template <> constexpr std::uint32_t kRecordType<ScriptQuerySelection> = 0x070A;
 template <> constexpr std::uint32_t kRecordType<GameRecord3346> = 0x0D12;
 template <> constexpr std::uint32_t kRecordType<TwoStringInfoRecord> = 0x0E21;
+template <> constexpr std::uint32_t kRecordType<PrivateEncounterInfo> = 0x0A44;
 
 template <class R> R* Record(InterpCallContext* c) { return ResolveArgumentHandleAs<R>(c, 1, kRecordType<R>); }
 
@@ -321,6 +323,12 @@ QORIN_RECORD_FIELD(O_tableB, LinkedObjectRecord, WordHashTable, r.tableB)
 QORIN_RECORD_FIELD(O_list, LinkedObjectRecord, List<std::uint32_t>, r.list)
 QORIN_RECORD_FIELD(O_value1, LinkedObjectRecord, PropertyValue, r.value1)
 QORIN_RECORD_FIELD(O_value2, LinkedObjectRecord, PropertyValue, r.value2)
+
+QORIN_RECORD_FIELD(PE_team, PrivateEncounterInfo, std::uint32_t, r.team)
+QORIN_RECORD_FIELD(PE_extraWord, PrivateEncounterInfo, std::uint32_t, r.extraWord)
+QORIN_RECORD_FIELD(PE_preFellowship, PrivateEncounterInfo, InstanceID, r.preFellowship)
+QORIN_RECORD_FIELD(PE_position, PrivateEncounterInfo, Position, r.position)
+QORIN_RECORD_FIELD(PE_attributes, PrivateEncounterInfo, WordHashTable, r.attributes)
 
 QORIN_RECORD_FIELD(S_word1, ScriptRecord379, std::uint32_t, r.word1)
 QORIN_RECORD_FIELD(S_word2, ScriptRecord379, std::uint32_t, r.word2)
@@ -618,6 +626,16 @@ constexpr NativeRow kRows[] = {
     {0x095D0026, &Checked<1, &GetValue<O_value1>>},
     {0x095D0027, &Checked<2, &SetWord<O_word9>>},
     {0x095D0028, &Checked<1, &GetWord<O_word9>>},
+    // PrivateEncounterInfo (0x0A44)
+    {0x0A44000A, &Checked<1, &GetWordMap<PE_attributes>>},
+    {0x0A440011, &Checked<2, &SetPosition<PE_position>>},
+    {0x0A440012, &Checked<1, &GetCopy<PE_position, interp_natives::kPositionType>>},
+    {0x0A440019, &Checked<2, &SetWord<PE_team>>},
+    {0x0A44001A, &Checked<1, &GetWord<PE_team>>},
+    {0x0A44001B, &Checked<3, &SetId64<PE_preFellowship>>},
+    {0x0A44001C, &Checked<1, &GetId64<PE_preFellowship>>},
+    {0x0A440024, &Checked<1, &GetWord<PE_extraWord>>},
+    {0x0A440025, &Checked<2, &SetWord<PE_extraWord>>},
     // ScriptQuerySelection (0x070A)
     {0x070A0003, &Checked<3, &ChangeIdSet<true>>},
     {0x070A0004, &Checked<3, &ChangeIdSet<false>>},
