@@ -32,7 +32,7 @@ std::uint32_t FixedSizeOf(std::uint32_t encounter)
 PropertyValue EffectEntry(InstanceID player, std::uint32_t effect)
 {
     PropertyValue entry(kEffectEntryProperty);
-    PropertyPayload* members = entry.GetPayload();
+    PropertyPayload* members = entry.MakePayloadUnique();
     if (members == nullptr) return entry;
     PropertyValue id(kEffectPlayerProperty);
     id.SetInstanceID(player);
@@ -110,7 +110,7 @@ void PrivateEncounterInfo::ToProperties(PropertyCollection& out) const
     out.SetBool(kPublicProperty, isPublic);
     if (!playerEffects.IsEmpty()) {
         PropertyValue effects(kEffectsProperty);
-        if (PropertyPayload* array = effects.GetPayload()) {
+        if (PropertyPayload* array = effects.MakePayloadUnique()) {
             for (auto it = playerEffects.Begin(); it != playerEffects.End(); ++it)
                 array->Append(EffectEntry(it->key, it->value));
             out.Set(kEffectsProperty, effects);

@@ -26,6 +26,7 @@
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/SmallValueRecords.h"
 #include "game/client/records/SocialGroupRecord.h"
+#include "game/client/records/SocialListRecords.h"
 #include "game/client/records/TwoStringInfoRecord.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
@@ -100,6 +101,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<MemberData>(439); },
     [] { return MakeGameRecordDescriptor<PrivateEncounterInfo>(2628); },
     [] { return MakeGameRecordDescriptor<PrivateEncounterData>(448); },
+    [] { return MakeGameRecordDescriptor<PlayerListEntry>(435, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<FellowshipListing>(463, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptRecord455>(455); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3461>(3461); },
     [] { return MakeGameRecordDescriptor<gmKeyframe>(424); },

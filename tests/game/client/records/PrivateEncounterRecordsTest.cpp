@@ -215,11 +215,19 @@ TEST_F(PrivateEncounterProperties, propertiesRestoreEverythingButEffectsPosition
     info.isPublic = true;
     PropertyCollection out;
     info.ToProperties(out);
-    PropertyValue effects;
-    ASSERT_TRUE(out.Get(0x1000480D, effects));
-    std::uint32_t count = 0;
-    ASSERT_TRUE(effects.GetArraySize(count));
-    EXPECT_EQ(1u, count);
+    PropertyCollection again;
+    info.ToProperties(again); // arrays are built on their own payloads, not the shared default
+    for (const PropertyCollection* written : {&out, &again}) {
+        PropertyValue effects;
+        ASSERT_TRUE(written->Get(0x1000480D, effects));
+        std::uint32_t count = 0;
+        ASSERT_TRUE(effects.GetArraySize(count));
+        EXPECT_EQ(1u, count);
+    }
+    PropertyValue fresh(0x1000480D);
+    std::uint32_t freshCount = 9;
+    ASSERT_TRUE(fresh.GetArraySize(freshCount));
+    EXPECT_EQ(0u, freshCount);
 
     PrivateEncounterInfo back;
     back.FromProperties(out);

@@ -95,9 +95,7 @@ NativeStatus SetPlayerEffects(InterpCallContext* c)
     PrivateEncounterInfo* r = Receiver<PrivateEncounterInfo>(c);
     const auto* map = ResolveArgumentHandleAs<InterpHashMap97>(c, 2, std::span<const std::uint32_t>(kIdWordMapTypes));
     if (r == nullptr || map == nullptr) return NativeStatus::Error;
-    r->playerEffects.Clear();
-    r->playerEffects.Rehash(PrimeBucketCountFor(map->BucketCount()));
-    for (auto it = map->Core().Begin(); !it.IsEnd(); it.Next()) r->playerEffects.Set(it->key, it->value);
+    game_record_natives::CopyScriptMapInto(*map, r->playerEffects);
     return ReturnFromNative(c);
 }
 
@@ -111,9 +109,7 @@ NativeStatus SetAttributes(InterpCallContext* c)
     if (r == nullptr || object == nullptr || object->typeId != kWordMapType || object->payload == nullptr)
         return NativeStatus::Error;
     const auto* map = static_cast<const InterpHashMap11*>(object->payload);
-    r->attributes.Clear();
-    r->attributes.Rehash(PrimeBucketCountFor(map->BucketCount()));
-    for (auto it = map->Core().Begin(); !it.IsEnd(); it.Next()) r->attributes.Set(it->key, it->value);
+    game_record_natives::CopyScriptMapInto(*map, r->attributes);
     return ReturnFromNative(c);
 }
 

@@ -13,6 +13,7 @@
 #include "game/client/records/SocialGroupRecord.h"
 #include "game/client/records/TwoStringInfoRecord.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
+#include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 
 namespace game_record_accessors {
 
@@ -142,10 +143,7 @@ template <class F> NativeStatus SetWordMap(InterpCallContext* c)
     if (r == nullptr) return NativeStatus::Error;
     const auto* map = ResolveArgumentHandleAs<InterpHashMap11>(c, 2, kScriptWordMapType);
     if (map == nullptr) return NativeStatus::Error;
-    auto& table = F::Of(*r);
-    table.Clear();
-    table.Rehash(PrimeBucketCountFor(map->BucketCount()));
-    for (auto it = map->Core().Begin(); !it.IsEnd(); it.Next()) table.Set(it->key, it->value);
+    game_record_natives::CopyScriptMapInto(*map, F::Of(*r));
     return ReturnFromNative(c);
 }
 template <class F> NativeStatus GetWordMap(InterpCallContext* c)

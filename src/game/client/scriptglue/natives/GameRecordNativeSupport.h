@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/container/HashMap.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/interp/NativeHandler.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
@@ -62,6 +63,15 @@ inline PropertyCollection* CollectionArg(InterpCallContext* c, std::uint32_t slo
 inline NativeStatus ReturnNewStringInfo(InterpCallContext* c, const StringInfo& text)
 {
     return interp_natives::ReturnNewValue(c, kStringInfoType, &text);
+}
+
+// A record's table becomes a copy of a script map: emptied, sized for the map's bucket count,
+// then every entry of the map.
+template <class Table, class ScriptMap> void CopyScriptMapInto(const ScriptMap& map, Table& table)
+{
+    table.Clear();
+    table.Rehash(PrimeBucketCountFor(map.BucketCount()));
+    for (auto it = map.Core().Begin(); !it.IsEnd(); it.Next()) table.Set(it->key, it->value);
 }
 
 // Typed reads of one property: the value when present with the expected type, else the default.
