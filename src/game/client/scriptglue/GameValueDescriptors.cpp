@@ -7,6 +7,7 @@
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameInfoBlock.h"
 #include "game/client/records/GameplayOptionsProfile.h"
+#include "game/client/records/HousePermissions.h"
 #include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/MailMessage.h"
 #include "game/client/records/MapPointRegistry.h"
@@ -102,6 +103,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<PrivateEncounterInfo>(2628); },
     [] { return MakeGameRecordDescriptor<PrivateEncounterData>(448); },
     [] { return MakeGameRecordDescriptor<PlayerListEntry>(435, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<HousePermissions>(1980); },
+    [] { return MakeGameRecordDescriptor<HouseAccessRecord>(1981); },
     [] { return MakeGameRecordDescriptor<FellowshipListing>(463, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptRecord455>(455); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3461>(3461); },

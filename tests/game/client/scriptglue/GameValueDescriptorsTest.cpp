@@ -16,6 +16,7 @@
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameNoneIds.h"
+#include "game/client/records/HousePermissions.h"
 #include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/MemberData.h"
@@ -128,6 +129,14 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         break;
     }
     case 453: static_cast<TimedTable*>(payload)->table.Set(3, 7); break;
+    case 1981: {
+        auto* record = static_cast<HouseAccessRecord*>(payload);
+        record->AddId(0x0200000000000001ull);
+        record->permissions.groupPermissions.Set(2, 5);
+        record->permissions.userPermissions.Set(0x0200000000000001ull, 3);
+        record->permissions.userNames.Set(0x0200000000000018ull, StringInfo(4));
+        break;
+    }
     case 2628: {
         auto* info = static_cast<PrivateEncounterInfo*>(payload);
         info->attributes.Set(1, 2);
@@ -474,6 +483,11 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     TimedTable pad;
     pad.table.Set(3, 7);
     write("scorepad", 453, &pad);
+    HouseAccessRecord house;
+    house.AddId(0x0200000000000001ull);
+    house.permissions.userPermissions.Set(0x0200000000000001ull, 3);
+    house.permissions.userNames.Set(0x0200000000000001ull, StringInfo(4));
+    write("houseaccessrecord", 1981, &house);
     PrivateEncounterData encounter;
     encounter.members.PushBack(member);
     encounter.info.team = 3;
