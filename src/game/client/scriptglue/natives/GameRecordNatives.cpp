@@ -13,5 +13,5 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(game_record_natives::Rows()) + ContributeGameRows(GamePlacementNativeRows()) +
            ContributeGameRows(GameCounterNativeRows()) + ContributeGameRows(GameTextNativeRows()) +
            ContributeGameRows(GamePropertyMapNativeRows()) + ContributeGameRows(GameMapPointNativeRows()) +
-           ContributeGameRows(GameEncounterNativeRows());
+           ContributeGameRows(GameEncounterNativeRows()) + ContributeGameRows(GameHousePermissionNativeRows());
 }

@@ -50,3 +50,6 @@ std::span<const interp_natives::NativeRow> GameMapPointNativeRows();
 
 // Encounter members, filters and selections.
 std::span<const interp_natives::NativeRow> GameEncounterNativeRows();
+
+// House permissions and house access records.
+std::span<const interp_natives::NativeRow> GameHousePermissionNativeRows();
