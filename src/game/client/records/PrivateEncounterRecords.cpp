@@ -22,6 +22,9 @@ constexpr PropertyID kEffectPlayerProperty = 0x10004232;
 constexpr PropertyID kEffectProperty = 0x1000418F;
 constexpr PropertyID kTeamProperty = 0x10003AD0;
 constexpr PropertyID kPreFellowshipProperty = 0x1000422A;
+constexpr PropertyID kInstanceProperty = 0x10003756;
+constexpr PropertyID kCodeProperty = 0x10003757;
+constexpr PropertyID kTimeProperty = 0x100037A4;
 
 std::uint32_t FixedSizeOf(std::uint32_t encounter)
 {
@@ -175,4 +178,66 @@ void PrivateEncounterData::Serialize(Archive& archive)
     if (archive.SerializeBool(active) == nullptr || archive.IsInError()) return;
     if (archive.SerializeUInt32(word) == nullptr) return;
     info.Serialize(archive);
+}
+
+void PrivateEncounterSummary::InsertMember(const MemberData& member)
+{
+    for (auto* node = members.Head(); node != nullptr; node = node->next) {
+        if (MemberData::LessByOrder(member, node->value)) {
+            members.InsertBefore(node, member);
+            return;
+        }
+    }
+    members.PushBack(member);
+}
+
+bool PrivateEncounterSummary::RemoveMember(const MemberData& member)
+{
+    for (auto* node = members.Tail(); node != nullptr; node = node->previous) {
+        if (MemberData::SamePlayer(node->value, member)) {
+            members.EraseNode(node);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PrivateEncounterSummary::FindMember(InstanceID player, MemberData& out) const
+{
+    for (auto* node = members.Head(); node != nullptr; node = node->next) {
+        if (node->value.player == player) {
+            out = node->value;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PrivateEncounterSummary::ToProperties(PropertyCollection& out) const
+{
+    out.SetInstanceID(kInstanceProperty, instance);
+    out.SetEnum(kCodeProperty, code);
+    out.SetDouble(kTimeProperty, time);
+    info.ToProperties(out);
+}
+
+void PrivateEncounterSummary::FromProperties(const PropertyCollection& in)
+{
+    std::uint64_t id = 0;
+    if (in.GetInstanceID(kInstanceProperty, id)) instance = id;
+    std::uint32_t word = 0;
+    if (in.GetEnum(kCodeProperty, word)) code = word;
+    double when = 0.0;
+    if (in.GetDouble(kTimeProperty, when)) time = when;
+    info.FromProperties(in);
+}
+
+void PrivateEncounterSummary::Serialize(Archive& archive)
+{
+    if (!SerializeUInt64Field(archive, instance) || archive.SerializeUInt32(code) == nullptr) return;
+    info.Serialize(archive);
+    if (archive.IsInError()) return;
+    SerializeMemberList(archive, members);
+    if (archive.IsInError()) return;
+    SerializeDoubleField(archive, time);
 }

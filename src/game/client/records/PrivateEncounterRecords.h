@@ -19,6 +19,8 @@
 //     form), the score pad, the position (a one-byte form code, then that form); then, unless
 //     the archive has the compatibility flag, the active flag (one byte), the word (4) and the
 //     info.
+//   - PrivateEncounterSummary: instance id (8 bytes), code (4), the info, the members (member
+//     list form), the time (8 bytes).
 #pragma once
 
 #include <cstdint>
@@ -103,4 +105,27 @@ public:
     bool active = true;
     std::uint32_t word = 0;
     PrivateEncounterInfo info;
+};
+
+// An encounter as the lists of encounters show it: its instance, a code, its info, its members
+// (kept in ascending order) and a time.
+class PrivateEncounterSummary {
+public:
+    PrivateEncounterSummary() = default;
+
+    // Before the first member the new one orders before, so equal orders keep their arrival order.
+    void InsertMember(const MemberData& member);
+    // Unlinks the last member of the same player; false when there is none.
+    bool RemoveMember(const MemberData& member);
+    // A copy of the first member of the player; false (out untouched) when there is none.
+    bool FindMember(InstanceID player, MemberData& out) const;
+    void ToProperties(PropertyCollection& out) const;
+    void FromProperties(const PropertyCollection& in);
+    void Serialize(Archive& archive);
+
+    InstanceID instance = kInvalidEntityInstanceID;
+    std::uint32_t code = 0;
+    PrivateEncounterInfo info;
+    List<MemberData> members;
+    double time = -1.0;
 };

@@ -100,3 +100,8 @@ void DualIdRecord::Serialize(Archive& archive)
         if (archive.SerializeUInt32(*field) == nullptr) return;
     }
 }
+
+bool SerializeIdTextRecordId(Archive& archive, std::uint32_t& dataId)
+{
+    return archive.SerializeUInt32(dataId) != nullptr;
+}

@@ -25,6 +25,9 @@
 // DualIdRecord (script value type 444): a first id, a number and a second id, saved as three
 // words. TextPairRecord (script value type 1936): two texts and three words that scripts fill
 // for the UI; it has no saved form (a saved value records only that it was present).
+//
+// ScriptRecord290 and ScriptRecord2283 (types 290 and 2283): a data id and a text, saved as
+// the id (4 bytes) and the text's StringInfo form.
 #pragma once
 
 #include <cstdint>
@@ -143,3 +146,26 @@ public:
     std::uint32_t secondNumber = 0;
     std::uint32_t extraID = 0;
 };
+
+bool SerializeIdTextRecordId(Archive& archive, std::uint32_t& dataId);
+
+// A data id and a text; the two value types differ only in their id.
+template <std::uint32_t kTypeId> class IdTextRecord {
+public:
+    IdTextRecord() = default;
+    IdTextRecord(const IdTextRecord&) = default;
+    IdTextRecord& operator=(const IdTextRecord&) = default;
+    virtual ~IdTextRecord() = default;
+
+    std::uint32_t GetID() const noexcept { return dataId; }
+    void Serialize(Archive& archive)
+    {
+        if (SerializeIdTextRecordId(archive, dataId)) text.Serialize(archive);
+    }
+
+    std::uint32_t dataId = 0;
+    StringInfo text;
+};
+
+using ScriptRecord290 = IdTextRecord<290>;
+using ScriptRecord2283 = IdTextRecord<2283>;

@@ -250,3 +250,72 @@ TEST_F(PrivateEncounter, aFilterMatchesAnEncountersInfo)
 
 } // namespace
 } // namespace records_test
+
+namespace records_test {
+namespace {
+
+MemberData Member(InstanceID player, std::uint16_t order, std::uint32_t value1)
+{
+    MemberData member;
+    member.player = player;
+    member.order = order;
+    member.value1 = value1;
+    return member;
+}
+
+TEST(PrivateEncounterSummary, membersStayInOrderAndEqualOrdersKeepTheirArrival)
+{
+    PrivateEncounterSummary summary;
+    EXPECT_EQ(-1.0, summary.time);
+    EXPECT_TRUE(summary.members.IsEmpty());
+    summary.InsertMember(Member(1, 2, 10));
+    summary.InsertMember(Member(2, 1, 20));
+    summary.InsertMember(Member(3, 2, 30));
+    std::uint32_t values[3] = {};
+    int i = 0;
+    for (const MemberData& m : summary.members) values[i++] = m.value1;
+    EXPECT_EQ(20u, values[0]);
+    EXPECT_EQ(10u, values[1]);
+    EXPECT_EQ(30u, values[2]);
+
+    summary.InsertMember(Member(1, 5, 40));
+    EXPECT_TRUE(summary.RemoveMember(Member(1, 0, 0)));
+    MemberData found;
+    ASSERT_TRUE(summary.FindMember(1, found));
+    EXPECT_EQ(10u, found.value1) << "the last member of the player went first";
+    EXPECT_FALSE(summary.RemoveMember(Member(9, 0, 0)));
+    EXPECT_FALSE(summary.FindMember(9, found));
+    EXPECT_EQ(10u, found.value1);
+}
+
+TEST(PrivateEncounterSummary, savesInstanceCodeInfoMembersAndTime)
+{
+    PrivateEncounterSummary summary;
+    summary.instance = 0x0300000000000001ull;
+    summary.code = 2;
+    summary.info.encounter = 0x70000001;
+    summary.InsertMember(Member(1, 1, 1));
+    summary.time = 4.0;
+    const Bytes written = WriteRecord(summary);
+    EXPECT_BYTES_EQ(Hex("01000000 00000003 02000000 01000070"), Bytes(written.begin(), written.begin() + 16));
+    EXPECT_BYTES_EQ(Hex("0000000000001040"), Bytes(written.end() - 8, written.end()));
+    PrivateEncounterSummary back;
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    EXPECT_EQ(4.0, back.time);
+    EXPECT_EQ(1u, back.members.Count());
+    EXPECT_BYTES_EQ(written, WriteRecord(back));
+}
+
+TEST(ScriptRecord290, savesItsIdThenItsText)
+{
+    ScriptRecord290 record;
+    record.dataId = 0x70000001;
+    const Bytes written = WriteRecord(record);
+    EXPECT_BYTES_EQ(Join({"01000070", kEmptyText}), written);
+    ScriptRecord2283 other;
+    ASSERT_EQ(S_OK, ReadRecord(written, other));
+    EXPECT_EQ(0x70000001u, other.GetID());
+}
+
+} // namespace
+} // namespace records_test

@@ -145,6 +145,12 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         info->playerEffects.Set(0x0200000000000018ull, 5); // shares a bucket
         break;
     }
+    case 2617: {
+        auto* summary = static_cast<PrivateEncounterSummary*>(payload);
+        summary->InsertMember(MemberData());
+        summary->info.team = 2;
+        break;
+    }
     case 448: {
         auto* data = static_cast<PrivateEncounterData*>(payload);
         data->members.PushBack(MemberData());
@@ -494,6 +500,9 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     encounter.info.playerEffects.Set(0x0200000000000001ull, 4);
     write("privateencounterdata", 448, &encounter);
     write("privateencounterinfo", 2628, &encounter.info);
+    PrivateEncounterSummary summary;
+    summary.InsertMember(member);
+    write("privateencountersummary", 2617, &summary);
     LinkedObjectRecord linked;
     linked.object = 0x0200000000000001ull;
     linked.tableA.Set(1, 5);

@@ -9,6 +9,7 @@
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/MemberData.h"
 #include "game/client/records/PrivateEncounterRecords.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -22,12 +23,15 @@ using interp_natives::Checked;
 using interp_natives::NativeRow;
 
 constexpr std::uint32_t kInfoType = 2628;
+constexpr std::uint32_t kSummaryType = 2617;
+constexpr std::uint32_t kHandleListType = 182;
 constexpr std::uint32_t kMemberType = 439;
 constexpr std::uint32_t kFilterType = 2715;
 constexpr std::uint32_t kSelectionType = 2745;
 
 template <class R> constexpr std::uint32_t kTypeOf = 0;
 template <> constexpr std::uint32_t kTypeOf<PrivateEncounterInfo> = kInfoType;
+template <> constexpr std::uint32_t kTypeOf<PrivateEncounterSummary> = kSummaryType;
 template <> constexpr std::uint32_t kTypeOf<MemberData> = kMemberType;
 template <> constexpr std::uint32_t kTypeOf<EncounterFilter> = kFilterType;
 template <> constexpr std::uint32_t kTypeOf<EncounterSelection> = kSelectionType;
@@ -138,6 +142,90 @@ NativeStatus InfoReset(InterpCallContext* c)
     PrivateEncounterInfo* r = Receiver<PrivateEncounterInfo>(c);
     if (r == nullptr) return NativeStatus::Error;
     r->Reset();
+    return ReturnFromNative(c);
+}
+
+// --- PrivateEncounterSummary (0x0A39) --------------------------------------------------------
+
+PrivateEncounterSummary* Summary(InterpCallContext* c) noexcept { return Receiver<PrivateEncounterSummary>(c); }
+
+template <bool kFromScript> NativeStatus SummaryMembers(InterpCallContext* c)
+{
+    PrivateEncounterSummary* r = Summary(c);
+    auto* list = ResolveArgumentHandleAs<InterpHandleList>(c, 2, kHandleListType);
+    if (r == nullptr || list == nullptr) return NativeStatus::Error;
+    if (kFromScript) {
+        RecordsFromScriptList(*list, r->members);
+        return ReturnFromNative(c);
+    }
+    return ReturnBool(c, RecordsToScriptList(r->members, *list));
+}
+
+template <bool kInsert> NativeStatus SummaryChangeMember(InterpCallContext* c)
+{
+    PrivateEncounterSummary* r = Summary(c);
+    const auto* member = ResolveArgumentHandleAs<MemberData>(c, 2, kMemberType);
+    if (r == nullptr || member == nullptr) return NativeStatus::Error;
+    if (!kInsert) return ReturnBool(c, r->RemoveMember(*member));
+    r->InsertMember(*member);
+    return ReturnBool(c, true);
+}
+
+NativeStatus SummaryFindMember(InterpCallContext* c)
+{
+    const PrivateEncounterSummary* r = Summary(c);
+    auto* out = ResolveArgumentHandleAs<MemberData>(c, 4, kMemberType);
+    if (r == nullptr || out == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, r->FindMember(game_record_natives::ArgId(c, 2), *out));
+}
+
+NativeStatus SummaryGetInfo(InterpCallContext* c)
+{
+    const PrivateEncounterSummary* r = Summary(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewValue(c, kInfoType, &r->info);
+}
+
+NativeStatus SummarySetInfo(InterpCallContext* c)
+{
+    PrivateEncounterSummary* r = Summary(c);
+    const auto* info = ResolveArgumentHandleAs<PrivateEncounterInfo>(c, 2, kInfoType);
+    if (r == nullptr || info == nullptr) return NativeStatus::Error;
+    r->info = *info;
+    return ReturnFromNative(c);
+}
+
+NativeStatus SummaryGetTime(InterpCallContext* c)
+{
+    const PrivateEncounterSummary* r = Summary(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnFromNative(c, DoubleToBits(r->time), InterpTag::Time);
+}
+
+NativeStatus SummarySetTime(InterpCallContext* c)
+{
+    PrivateEncounterSummary* r = Summary(c);
+    if (r == nullptr) return NativeStatus::Error;
+    r->time = game_record_natives::ArgTime(c, 2);
+    return ReturnFromNative(c);
+}
+
+NativeStatus SummaryInstance(InterpCallContext* c)
+{
+    const PrivateEncounterSummary* r = Summary(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return game_record_natives::ReturnId(c, r->instance);
+}
+
+template <bool kRead> NativeStatus SummaryProperties(InterpCallContext* c)
+{
+    PrivateEncounterSummary* r = Summary(c);
+    PropertyCollection* properties = game_record_natives::CollectionArg(c, 2);
+    if (r == nullptr || properties == nullptr) return NativeStatus::Error;
+    if (kRead)
+        r->FromProperties(*properties);
+    else
+        r->ToProperties(*properties);
     return ReturnFromNative(c);
 }
 
@@ -295,6 +383,19 @@ constexpr NativeRow kRows[] = {
     {0x0A440023, &Checked<3, &GetPlayerEffect>},
     {0x0A440026, &Checked<1, &GetInfoWord<&PI::GetSize>>},
     {0x0A440027, &Checked<1, &InfoReset>},
+    // PrivateEncounterSummary
+    {0x0A39000A, &Checked<2, &SummaryMembers<true>>},
+    {0x0A39000B, &Checked<2, &SummaryMembers<false>>},
+    {0x0A39000C, &Checked<2, &SummaryChangeMember<true>>},
+    {0x0A39000D, &Checked<2, &SummaryChangeMember<false>>},
+    {0x0A39000E, &Checked<4, &SummaryFindMember>},
+    {0x0A39000F, &Checked<1, &SummaryGetInfo>},
+    {0x0A390010, &Checked<2, &SummarySetInfo>},
+    {0x0A390016, &Checked<3, &SummarySetTime>},
+    {0x0A390017, &Checked<1, &SummaryGetTime>},
+    {0x0A390019, &Checked<1, &SummaryInstance>},
+    {0x0A39001A, &Checked<2, &SummaryProperties<true>>},
+    {0x0A39001B, &Checked<2, &SummaryProperties<false>>},
     // MemberData
     {0x01B70001, &Checked<1, &DebugText<MD>>},
     {0x01B70002, &Checked<1, &GetPlayer>},

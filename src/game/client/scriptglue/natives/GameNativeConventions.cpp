@@ -86,6 +86,8 @@ void RegisterBuiltInGameRecordIdTypes()
     RegisterGameRecordIdType(441, &GameRecordIdMember<RecordGroup, &RecordGroup::recordID>);
     RegisterGameRecordIdType(444, &GameRecordIdMember<DualIdRecord, &DualIdRecord::firstID>);
     RegisterGameRecordIdType(2628, &GameRecordIdMember<PrivateEncounterInfo, &PrivateEncounterInfo::encounter>);
+    RegisterGameRecordIdType(290, &GameRecordIdMember<ScriptRecord290, &ScriptRecord290::dataId>);
+    RegisterGameRecordIdType(2283, &GameRecordIdMember<ScriptRecord2283, &ScriptRecord2283::dataId>);
 }
 
 NativeStatus GameDataRecordGetID(InterpCallContext* context)

@@ -2,6 +2,7 @@
 #include "GameRecordNativeFixture.h"
 
 #include "engine/shared/interp/containers/InterpHashContainers.h"
+#include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/EncounterFilter.h"
 #include "game/client/records/EncounterSelection.h"
@@ -145,6 +146,49 @@ TEST_F(EncounterRecordNatives, equalityPropertiesAndTheFilterSeeTheSameEncounter
     ASSERT_EQ(NativeStatus::Done, Call(0x0A9B0001, {Handle(filter), Handle(info)}));
     EXPECT_EQ(1, Result().AsInt());
     EXPECT_EQ(NativeStatus::Error, Call(0x0A9B0001, {Handle(filter), Handle(selection)}));
+}
+
+TEST_F(EncounterRecordNatives, aSummaryMovesItsMembersThroughScriptLists)
+{
+    const ScriptHandle summary = NewEmpty(2617);
+    MemberData first;
+    first.player = kPlayer;
+    first.order = 2;
+    MemberData second;
+    second.player = kPlayer + 1;
+    second.order = 1;
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A39000C, {Handle(summary), Handle(NewValue(kMemberType, first))}));
+    EXPECT_EQ(1, Result().AsInt());
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A39000C, {Handle(summary), Handle(NewValue(kMemberType, second))}));
+    const PrivateEncounterSummary& s = Payload<PrivateEncounterSummary>(summary);
+    EXPECT_EQ(kPlayer + 1, s.members.Head()->value.player);
+
+    const ScriptHandle list = NewEmpty(182);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A39000B, {Handle(summary), Handle(list)}));
+    EXPECT_EQ(1, Result().AsInt());
+    const InterpHandleList& handles = Payload<InterpHandleList>(list);
+    ASSERT_EQ(2u, handles.Count());
+    EXPECT_EQ(kPlayer, Payload<MemberData>(handles.Tail()->value).player);
+
+    const ScriptHandle out = NewEmpty(kMemberType);
+    ASSERT_EQ(NativeStatus::Done,
+              Call(0x0A39000E, Slots{Handle(summary)} + Int64(static_cast<std::int64_t>(kPlayer)) + Slots{Handle(out)}));
+    EXPECT_EQ(1, Result().AsInt());
+    EXPECT_EQ(2u, Payload<MemberData>(out).order);
+
+    ScriptHandle dropped = kNullScriptHandle;
+    Payload<InterpHandleList>(list).PopBack(dropped);
+    Run(0x0A39000A, {Handle(summary), Handle(list)});
+    EXPECT_EQ(1u, s.members.Count());
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A39000D, {Handle(summary), Handle(NewValue(kMemberType, second))}));
+    EXPECT_EQ(1, Result().AsInt());
+    EXPECT_TRUE(s.members.IsEmpty());
+
+    Run(0x0A390016, Slots{Handle(summary)} + Double(2.5));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A390017, {Handle(summary)}));
+    EXPECT_EQ(2.5, BitsToDouble(Result64()));
+    Run(0x0A390010, {Handle(summary), Handle(info)});
+    EXPECT_EQ(NativeStatus::Error, Call(0x0A390010, {Handle(summary), Handle(member)}));
 }
 
 TEST_F(EncounterRecordNatives, theInstalledRulesAskTheGameForKeysAndFixedSizes)
