@@ -12,6 +12,7 @@
 #include "game/client/records/MailMessage.h"
 #include "game/client/records/MapPointRegistry.h"
 #include "game/client/records/MapRecords.h"
+#include "game/client/records/MedalRecords.h"
 #include "game/client/records/MemberData.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PanelListRecords.h"
@@ -108,6 +109,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<PlayerListEntry>(435, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<HousePermissions>(1980); },
     [] { return MakeGameRecordDescriptor<HouseAccessRecord>(1981); },
+    [] { return MakeGameRecordDescriptor<BigBattleMedalRecord>(3785); },
+    [] { return MakeGameRecordDescriptor<MedalAwardRecord>(3885); },
     [] { return MakeGameRecordDescriptor<FellowshipListing>(463, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptRecord455>(455); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3461>(3461); },

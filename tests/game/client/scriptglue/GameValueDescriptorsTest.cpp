@@ -19,6 +19,7 @@
 #include "game/client/records/HousePermissions.h"
 #include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/MapRecords.h"
+#include "game/client/records/MedalRecords.h"
 #include "game/client/records/MemberData.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PlainScriptRecords.h"
@@ -143,6 +144,20 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         info->team = 3;
         info->playerEffects.Set(0x0200000000000001ull, 4);
         info->playerEffects.Set(0x0200000000000018ull, 5); // shares a bucket
+        break;
+    }
+    case 3785: {
+        auto* record = static_cast<BigBattleMedalRecord*>(payload);
+        WordHashTable counts;
+        counts.Set(2, 3);
+        record->AddMedalCounts(0x70000001, counts);
+        record->AddMedalCounts(0x70000018, counts);
+        break;
+    }
+    case 3885: {
+        auto* record = static_cast<MedalAwardRecord*>(payload);
+        record->medalByQuest.Set(0x70000001, 2);
+        record->AddAward(2, true);
         break;
     }
     case 2617: {
@@ -503,6 +518,15 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     PrivateEncounterSummary summary;
     summary.InsertMember(member);
     write("privateencountersummary", 2617, &summary);
+    BigBattleMedalRecord medals;
+    WordHashTable counts;
+    counts.Set(2, 3);
+    medals.AddMedalCounts(0x70000001, counts);
+    write("bigbattlemedalrecord", 3785, &medals);
+    MedalAwardRecord awards;
+    awards.medalByQuest.Set(0x70000001, 2);
+    awards.AddAward(2, true);
+    write("medalawardrecord", 3885, &awards);
     LinkedObjectRecord linked;
     linked.object = 0x0200000000000001ull;
     linked.tableA.Set(1, 5);
