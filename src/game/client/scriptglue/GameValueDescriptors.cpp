@@ -9,6 +9,7 @@
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/HousePermissions.h"
 #include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/LocationPoint.h"
 #include "game/client/records/MailMessage.h"
 #include "game/client/records/MapPointRegistry.h"
 #include "game/client/records/MapRecords.h"
@@ -111,6 +112,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<HouseAccessRecord>(1981); },
     [] { return MakeGameRecordDescriptor<BigBattleMedalRecord>(3785); },
     [] { return MakeGameRecordDescriptor<MedalAwardRecord>(3885); },
+    [] { return MakeGameRecordDescriptor<LocationPoint>(2478); },
     [] { return MakeGameRecordDescriptor<FellowshipListing>(463, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<ScriptRecord455>(455); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3461>(3461); },

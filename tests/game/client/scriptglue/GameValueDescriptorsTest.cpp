@@ -18,6 +18,7 @@
 #include "game/client/records/GameNoneIds.h"
 #include "game/client/records/HousePermissions.h"
 #include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/LocationPoint.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/MedalRecords.h"
 #include "game/client/records/MemberData.h"
@@ -144,6 +145,16 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         info->team = 3;
         info->playerEffects.Set(0x0200000000000001ull, 4);
         info->playerEffects.Set(0x0200000000000018ull, 5); // shares a bucket
+        break;
+    }
+    case 2478: {
+        auto* point = static_cast<LocationPoint*>(payload);
+        point->position.region = 1;
+        point->position.blockX = 3;
+        point->position.blockY = 4;
+        point->position.cell = 0x0105;
+        point->value = 1.5f;
+        point->flag = true;
         break;
     }
     case 3785: {
@@ -527,6 +538,11 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     awards.medalByQuest.Set(0x70000001, 2);
     awards.AddAward(2, true);
     write("medalawardrecord", 3885, &awards);
+    LocationPoint point;
+    point.position.region = 1;
+    point.position.cell = 0x0105;
+    point.flag = true;
+    write("locationpoint", 2478, &point);
     LinkedObjectRecord linked;
     linked.object = 0x0200000000000001ull;
     linked.tableA.Set(1, 5);

@@ -6,6 +6,7 @@
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/LocationPoint.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/PrivateEncounterRecords.h"
 #include "game/client/records/ProfessionInfo.h"
@@ -38,6 +39,7 @@ template <> constexpr std::uint32_t kRecordType<ScriptQuerySelection> = 0x070A;
 template <> constexpr std::uint32_t kRecordType<GameRecord3346> = 0x0D12;
 template <> constexpr std::uint32_t kRecordType<TwoStringInfoRecord> = 0x0E21;
 template <> constexpr std::uint32_t kRecordType<PrivateEncounterInfo> = 0x0A44;
+template <> constexpr std::uint32_t kRecordType<LocationPoint> = 0x09AE;
 
 template <class R> R* Record(InterpCallContext* c) { return ResolveArgumentHandleAs<R>(c, 1, kRecordType<R>); }
 
@@ -448,6 +450,25 @@ template <bool Add> NativeStatus ChangeIdSet(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+// The point from, or as, its property form (a property value object).
+NativeStatus PointFromProperty(InterpCallContext* c)
+{
+    LocationPoint* r = Record<LocationPoint>(c);
+    const auto* value = ResolveArgumentHandleAs<PropertyValue>(c, 2, kPropertyValueType);
+    if (r == nullptr || value == nullptr) return NativeStatus::Error;
+    r->FromProperty(*value);
+    return ReturnFromNative(c);
+}
+
+NativeStatus PointToProperty(InterpCallContext* c)
+{
+    const LocationPoint* r = Record<LocationPoint>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    PropertyValue value;
+    r->ToProperty(value);
+    return interp_natives::ReturnNewValue(c, kPropertyValueType, &value);
+}
+
 // --- The table ------------------------------------------------------------------------------
 
 // Slots read: the record, then 1 for a word, float, flag or object, 2 for an id64.
@@ -634,6 +655,9 @@ constexpr NativeRow kRows[] = {
     {0x0A44001C, &Checked<1, &GetId64<PE_preFellowship>>},
     {0x0A440024, &Checked<1, &GetWord<PE_extraWord>>},
     {0x0A440025, &Checked<2, &SetWord<PE_extraWord>>},
+    // LocationPoint (0x09AE)
+    {0x09AE0001, &Checked<2, &PointFromProperty>},
+    {0x09AE0002, &Checked<1, &PointToProperty>},
     // ScriptQuerySelection (0x070A)
     {0x070A0003, &Checked<3, &ChangeIdSet<true>>},
     {0x070A0004, &Checked<3, &ChangeIdSet<false>>},

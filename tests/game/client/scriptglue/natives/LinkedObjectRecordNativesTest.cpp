@@ -5,6 +5,7 @@
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/LocationPoint.h"
 #include "game/client/scriptglue/natives/GameRecordAccessorNatives.h"
 
 namespace {
@@ -16,7 +17,11 @@ protected:
     static constexpr PropertyID kIntProperty = 0x10000101;
     std::span<const PropertyRow> Properties() const override
     {
-        static const PropertyRow rows[] = {{kIntProperty, PropertyType::Int}};
+        static const PropertyRow rows[] = {{kIntProperty, PropertyType::Int},
+                                           {0x100029B4, PropertyType::Struct},
+                                           {0x100029B3, PropertyType::Position},
+                                           {0x100029B6, PropertyType::Float},
+                                           {0x100029B5, PropertyType::Bool}};
         return rows;
     }
     void RegisterNatives() override { ASSERT_EQ(0u, RegisterGameRecordAccessorNatives()); }
@@ -113,6 +118,19 @@ TEST_F(LinkedObjectRecordNatives, aHandleOfAnotherTypeChangesNothing)
     EXPECT_EQ(NativeStatus::Error, Call(0x095D0009, {Handle(record), Handle(NewEmpty(11))}));
     EXPECT_EQ(NativeStatus::Error, Call(0x095D0025, {Handle(record), Handle(-1)}));
     EXPECT_EQ(1u, Record().tableA.Count());
+}
+
+// The accessor table also carries the location point's property form natives (class 2478).
+TEST_F(LinkedObjectRecordNatives, aLocationPointCrossesInItsPropertyForm)
+{
+    const ScriptHandle point = NewEmpty(2478);
+    Payload<LocationPoint>(point).value = 2.5f;
+    Payload<LocationPoint>(point).flag = true;
+    const ScriptHandle form = Ask(0x09AE0002, point);
+    const ScriptHandle other = NewEmpty(2478);
+    Run(0x09AE0001, {Handle(other), Handle(form)});
+    EXPECT_TRUE(LocationPoint::Equals(Payload<LocationPoint>(point), Payload<LocationPoint>(other)));
+    EXPECT_EQ(NativeStatus::Error, Call(0x09AE0001, {Handle(other), Handle(point)}));
 }
 
 } // namespace
