@@ -58,3 +58,10 @@ void RecordGroup::Serialize(Archive& archive)
     if (archive.IsInError()) return;
     SerializeBuffer(archive, records);
 }
+
+void InstancePropertyRecord::Serialize(Archive& archive)
+{
+    if (!SerializeUInt64Field(archive, owner)) return;
+    properties.Serialize(archive);
+    if (!archive.IsInError()) attachment.Serialize(archive);
+}

@@ -10,7 +10,8 @@
 //   - WordFlagRecord: word1, word2, word3, the flag, word4;
 //   - LocalTime: the eight numbers in their order, then the daylight-saving flag;
 //   - RecordGroup: the record id, the name, the second text, then the records in the array
-//     form (a count beyond the bytes left records E_FAIL).
+//     form (a count beyond the bytes left records E_FAIL);
+//   - InstancePropertyRecord, ItemSlotRecord: see the classes.
 // The others have no saved form of their own: a saved value records only that it was present.
 #pragma once
 
@@ -27,12 +28,25 @@
 
 class Archive;
 
-// Typed game properties of one world object instance, with one attached value.
+// Typed game properties of one world object instance, with one attached value (an auction
+// listing, type 393). Saved as the id (8 bytes), the collection's form, the value's form.
 class InstancePropertyRecord {
 public:
+    void Serialize(Archive& archive);
+
     InstanceID owner = kInvalidEntityInstanceID;
     PropertyCollection properties;
     PropertyValue attachment;
+};
+
+// The description of one item an item slot or a plug-in shows (type 2567): the same three
+// members and saved form.
+class ItemSlotRecord : public InstancePropertyRecord {
+public:
+    ItemSlotRecord() = default;
+    ItemSlotRecord(const ItemSlotRecord&) = default;
+    ItemSlotRecord& operator=(const ItemSlotRecord&) = default;
+    virtual ~ItemSlotRecord() = default;
 };
 
 // Which map notes the player has discovered: bits 0 to 2047.

@@ -90,6 +90,21 @@ TEST(ScriptStateRecords, aRecordGroupSavesItsRecordsAndRefusesACountBeyondTheByt
     EXPECT_EQ(E_FAIL, ReadRecord(tooMany, refused));
 }
 
+TEST(ScriptStateRecords, instancePropertyRecordsSaveTheIdCollectionAndValue)
+{
+    ItemSlotRecord record;
+    record.owner = 0x0200000000000001ull;
+    const Bytes written = WriteRecord(record);
+    EXPECT_BYTES_EQ(Hex("01000000 00000002"), Bytes(written.begin(), written.begin() + 8));
+    ItemSlotRecord back;
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    EXPECT_EQ(0x0200000000000001ull, back.owner);
+    EXPECT_BYTES_EQ(written, WriteRecord(back));
+    const Bytes cut(written.begin(), written.end() - 1);
+    InstancePropertyRecord listing;
+    EXPECT_NE(S_OK, ReadRecord(cut, listing));
+}
+
 TEST(TwoStringInfoRecord, savesBothTextsInOrder)
 {
     TwoStringInfoRecord record;

@@ -543,6 +543,9 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     point.position.cell = 0x0105;
     point.flag = true;
     write("locationpoint", 2478, &point);
+    ItemSlotRecord slot;
+    slot.owner = 0x0200000000000001ull;
+    write("itemslotrecord", 2567, &slot);
     LinkedObjectRecord linked;
     linked.object = 0x0200000000000001ull;
     linked.tableA.Set(1, 5);
