@@ -125,9 +125,10 @@ NativeStatus InfoEquals(InterpCallContext* c)
     return ReturnBool(c, r->Equals(*other));
 }
 
-template <bool kRead> NativeStatus InfoProperties(InterpCallContext* c)
+// The record from, or into, the property collection in slot 2.
+template <class R, bool kRead> NativeStatus RecordProperties(InterpCallContext* c)
 {
-    PrivateEncounterInfo* r = Receiver<PrivateEncounterInfo>(c);
+    R* r = Receiver<R>(c);
     PropertyCollection* properties = game_record_natives::CollectionArg(c, 2);
     if (r == nullptr || properties == nullptr) return NativeStatus::Error;
     if (kRead)
@@ -217,17 +218,6 @@ NativeStatus SummaryInstance(InterpCallContext* c)
     return game_record_natives::ReturnId(c, r->instance);
 }
 
-template <bool kRead> NativeStatus SummaryProperties(InterpCallContext* c)
-{
-    PrivateEncounterSummary* r = Summary(c);
-    PropertyCollection* properties = game_record_natives::CollectionArg(c, 2);
-    if (r == nullptr || properties == nullptr) return NativeStatus::Error;
-    if (kRead)
-        r->FromProperties(*properties);
-    else
-        r->ToProperties(*properties);
-    return ReturnFromNative(c);
-}
 
 // --- MemberData (0x01B7) ---------------------------------------------------------------------
 
@@ -376,8 +366,8 @@ constexpr NativeRow kRows[] = {
     {0x0A440006, &Checked<1, &GetInfoWord<&PI::GetTier>>},
     {0x0A440007, &Checked<2, &SetInfoWord<&PI::SetSize>>},
     {0x0A440009, &Checked<3, &SetAttributes>},
-    {0x0A44000D, &Checked<2, &InfoProperties<true>>},
-    {0x0A44000E, &Checked<2, &InfoProperties<false>>},
+    {0x0A44000D, &Checked<2, &RecordProperties<PI, true>>},
+    {0x0A44000E, &Checked<2, &RecordProperties<PI, false>>},
     {0x0A440010, &Checked<2, &InfoEquals>},
     {0x0A44001E, &Checked<2, &SetPlayerEffects>},
     {0x0A440023, &Checked<3, &GetPlayerEffect>},
@@ -394,8 +384,8 @@ constexpr NativeRow kRows[] = {
     {0x0A390016, &Checked<3, &SummarySetTime>},
     {0x0A390017, &Checked<1, &SummaryGetTime>},
     {0x0A390019, &Checked<1, &SummaryInstance>},
-    {0x0A39001A, &Checked<2, &SummaryProperties<true>>},
-    {0x0A39001B, &Checked<2, &SummaryProperties<false>>},
+    {0x0A39001A, &Checked<2, &RecordProperties<PrivateEncounterSummary, true>>},
+    {0x0A39001B, &Checked<2, &RecordProperties<PrivateEncounterSummary, false>>},
     // MemberData
     {0x01B70001, &Checked<1, &DebugText<MD>>},
     {0x01B70002, &Checked<1, &GetPlayer>},
