@@ -9,7 +9,6 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "engine/shared/property/PropertyValueNested.h"
 #include "game/client/records/EncounterFilter.h"
 #include "game/client/records/MedalRecords.h"
 #include "game/client/records/PrivateEncounterRecords.h"
@@ -17,7 +16,6 @@
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
-#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "platform/crt/CodePage.h"
 #include "platform/crt/Format.h"
 
