@@ -214,6 +214,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterGameServiceNatives();
     RegisterGameRecordAccessorNatives();
     RegisterGameRecordNatives();
+    InstallPrivateEncounterRules();
     RegisterScriptMathNatives();
     interp_natives::RegisterEntityNatives();
     RegisterWorldServiceNatives();

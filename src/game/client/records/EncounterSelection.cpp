@@ -23,3 +23,9 @@ void EncounterSelection::Serialize(Archive& archive)
     if (archive.IsInError()) return;
     SerializeKeySet(archive, players);
 }
+
+void EncounterSelection::TakeAttributeValues(const EncounterFilter& filter)
+{
+    const KeySetTable* accepted = filter.attributeValues.FindValue(encounter);
+    if (accepted != nullptr && accepted != &attributeValues) attributeValues = *accepted;
+}

@@ -15,12 +15,11 @@
 
 #include "core/container/HashMap.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "game/client/records/EncounterFilter.h"
 #include "game/client/records/KeySetForm.h"
 #include "game/client/records/MapRecords.h"
 
 class Archive;
-
-using KeySetTable = HashTable<HashMapNode<std::uint32_t, WordKeyHashSet>>;
 
 class EncounterSelection {
 public:
@@ -29,6 +28,8 @@ public:
     void SetReady() noexcept { ready = true; }
     // False when the player is already listed (or cannot be added).
     bool AddPlayer(InstanceID player) { return players.InsertKey(player); }
+    // The filter's accepted values for this encounter, when it has any; else nothing changes.
+    void TakeAttributeValues(const EncounterFilter& filter);
     void Serialize(Archive& archive);
 
     std::uint32_t encounter = 0;

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValueNested.h"
 
@@ -25,6 +27,15 @@ PropertyValue MapPointRecord::ToPropertyValue() const
     PropertyValueNested::SetObjectFloat(out, kValueMember, value);
     PropertyValueNested::SetObjectBool(out, kFlagMember, flag);
     return out;
+}
+
+void MapPointRecord::Serialize(Archive& archive)
+{
+    std::uint8_t form = archive.IsWriting() ? position.GetFlags() : 0;
+    if (!SerializeByteField(archive, form)) return;
+    position.Serialize(form, archive);
+    if (archive.IsInError() || !SerializeFloatField(archive, value)) return;
+    archive.SerializeBool(flag);
 }
 
 bool MapPointRegistry::IsSamePlace(const MapPointRecord& a, const MapPointRecord& b)

@@ -3,6 +3,9 @@
 // distinct 32-bit words, a map of records and a two-level map of entries that both cross to
 // the scripts as property values.
 //
+// A map point's saved form: the position (a one-byte form code, then that form), the number
+// (IEEE single) and the flag (one byte, 0 or 1).
+//
 // A map point's property form is a nested collection of property 0x100029B4 with members
 // 0x100029B3 (Position), 0x100029B6 (float) and 0x100029B5 (bool). Records and entries are
 // kept in their property form, so converting one to a property value and back gives the same
@@ -17,6 +20,8 @@
 #include "core/container/List.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
+
+class Archive;
 
 class MapPointRecord {
 public:
@@ -36,6 +41,7 @@ public:
     // A value of property 0x100029B4 holding the three members (unbound when the property
     // has no definition).
     PropertyValue ToPropertyValue() const;
+    void Serialize(Archive& archive);
 
     Position position;
     float value = 0.0f;

@@ -50,6 +50,9 @@ public:
     ScriptRecord1935& operator=(const ScriptRecord1935&) = default;
     virtual ~ScriptRecord1935() = default;
 
+    // The id, three texts of at least a byte each and four words.
+    static constexpr std::uint32_t kMinSavedBytes = 4 + 3 + 16;
+
     std::uint32_t GetID() const noexcept { return recordID; }
     const StringInfo& GetName() const noexcept { return name; }
     void Reset() { *this = ScriptRecord1935(); }

@@ -1,9 +1,18 @@
 // Small script records the game scripts keep state in: the instance property record (393), the
-// discovered map notes bit set (407), a timed key/value table (453), a word-and-flag record
-// (459), a broken-down local time (465), a two-text record (388) and a group of described
-// records (441).
+// discovered map notes bit set (407), a score pad of counters with a deadline (453), a
+// word-and-flag record (459), a broken-down local time (465), a two-text record (388) and a
+// group of described records (441).
 //
-// None of them has a saved form of its own: a saved value records only that it was present.
+// Saved forms, field by field (words 4 bytes, flags one byte 0 or 1, doubles their 8 raw
+// bytes, texts in the StringInfo form):
+//   - TimedTable: the flag, the deadline, the counters in the prime-indexed map form (emptied
+//     before they are read);
+//   - WordFlagRecord: word1, word2, word3, the flag, word4;
+//   - LocalTime: the eight numbers in their order, then the daylight-saving flag;
+//   - RecordGroup: the record id, the name, the second text, then the records in the array
+//     form (a count beyond the bytes left records E_FAIL);
+//   - InstancePropertyRecord, ItemSlotRecord: see the classes.
+// The others have no saved form of their own: a saved value records only that it was present.
 #pragma once
 
 #include <array>
@@ -17,12 +26,33 @@
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
 
-// Typed game properties of one world object instance, with one attached value.
+class Archive;
+
+// Typed game properties of one world object instance, with one attached value (an auction
+// listing, type 393). Saved as the id (8 bytes), the collection's form, the value's form.
 class InstancePropertyRecord {
 public:
+    void Serialize(Archive& archive);
+
     InstanceID owner = kInvalidEntityInstanceID;
     PropertyCollection properties;
     PropertyValue attachment;
+};
+
+// The description of one item an item slot or a plug-in shows (type 2567): the same three
+// members and saved form. The collection holds the item's typed properties below.
+class ItemSlotRecord : public InstancePropertyRecord {
+public:
+    static constexpr PropertyID kFirstId = 0x10002D92;
+    static constexpr PropertyID kInt = 0x10002D93;
+    static constexpr PropertyID kUInt = 0x10002D94;
+    static constexpr PropertyID kSecondId = 0x10002D98;
+    static constexpr PropertyID kText = 0x10005D6E;
+
+    ItemSlotRecord() = default;
+    ItemSlotRecord(const ItemSlotRecord&) = default;
+    ItemSlotRecord& operator=(const ItemSlotRecord&) = default;
+    virtual ~ItemSlotRecord() = default;
 };
 
 // Which map notes the player has discovered: bits 0 to 2047.
@@ -46,16 +76,20 @@ public:
     std::array<std::uint8_t, kBitCount / 8> bytes{};
 };
 
-// A flag, a time (-1.0 while unset) and a table of 32-bit keys and values.
+// A score pad: a flag, a deadline on the global clock (-1.0 while unset) and counters by key.
 class TimedTable {
 public:
-    bool flag = false;
+    void Serialize(Archive& archive);
+
+    bool flag = true;
     double time = -1.0;
     WordHashTable table;
 };
 
 class WordFlagRecord {
 public:
+    void Serialize(Archive& archive);
+
     std::uint32_t word1 = 0;
     std::uint32_t word2 = 0;
     std::uint32_t word3 = 0;
@@ -69,6 +103,7 @@ public:
     // Fills the fields from the local-time conversion of the time; false (nothing changed) when
     // the conversion fails.
     bool FromSeconds(std::int64_t secondsSince1970);
+    void Serialize(Archive& archive);
 
     std::int32_t seconds = 0;
     std::int32_t minutes = 0;
@@ -81,7 +116,7 @@ public:
     bool daylightSaving = false;
 };
 
-class TextPairRecord {
+class ScriptRecord388 {
 public:
     std::uint32_t word1 = 0;
     StringInfo text1;
@@ -92,6 +127,8 @@ public:
 // A game data record naming a group of described records.
 class RecordGroup {
 public:
+    void Serialize(Archive& archive);
+
     std::uint32_t recordID = 0;
     StringInfo name;
     StringInfo text2;

@@ -1,11 +1,15 @@
-// TwoStringInfoRecord: two texts that travel together, both empty when made.
+// TwoStringInfoRecord (script value type 3617): two texts that travel together, both empty
+// when made. Saved as the first text's StringInfo form, then the second's.
 #pragma once
 
 #include "engine/shared/stringtable/StringInfo.h"
 
+class Archive;
+
 class TwoStringInfoRecord {
 public:
     TwoStringInfoRecord() = default;
+    void Serialize(Archive& archive);
 
     StringInfo first;
     StringInfo second;

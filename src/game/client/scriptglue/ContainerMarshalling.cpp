@@ -6,6 +6,7 @@
 #include "engine/shared/interp/containers/ContainerConversions.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/MemberData.h"
 #include "game/client/records/PlainScriptRecords.h"
 
 namespace container_marshalling_detail {
@@ -15,6 +16,7 @@ constexpr std::uint32_t kIdRecordType = 379;
 constexpr std::uint32_t kPropertyValueType = 39;
 constexpr std::uint32_t kVectorType = 211;
 constexpr std::uint32_t kTextType = 225;
+constexpr std::uint32_t kMemberType = 439;
 
 template <class T> bool CopyList(const List<T>& source, List<T>& target)
 {
@@ -41,6 +43,26 @@ template <class Map> bool CopyMapByCount(const Map& source, Map& target)
         node->next = nullptr;
         target.InsertNode(node);
     }
+    return true;
+}
+
+// Cleared, then a new object copied from each element, head to tail.
+template <class T> bool ListToScript(std::uint32_t typeId, const List<T>& source, InterpHandleList& target)
+{
+    target.Clear();
+    for (auto* node = source.Head(); node != nullptr; node = node->next) {
+        const ScriptHandle handle = EnterCopy(typeId, &node->value);
+        if (handle != kNullScriptHandle) target.PushBack(handle);
+    }
+    return true;
+}
+
+// Cleared, then a copy of each live payload of the type, in the script list's order.
+template <class T> bool ListFromScript(std::uint32_t typeId, const InterpHandleList& source, List<T>& target)
+{
+    target.Clear();
+    for (auto* node = source.Head(); node != nullptr; node = node->next)
+        if (const T* value = ResolveRecord<T>(node->value, typeId)) target.PushBack(*value);
     return true;
 }
 
@@ -110,21 +132,22 @@ bool ListsFromScriptArray(const Buffer<ScriptHandle>& source, Buffer<List<std::u
 
 bool PropertyValuesToScriptList(const List<PropertyValue>& source, InterpHandleList& target)
 {
-    target.Clear();
-    for (auto* node = source.Head(); node != nullptr; node = node->next) {
-        const ScriptHandle handle = EnterCopy(kPropertyValueType, &node->value);
-        if (handle != kNullScriptHandle) target.PushBack(handle);
-    }
-    return true;
+    return ListToScript(kPropertyValueType, source, target);
 }
 
 bool PropertyValuesFromScriptList(const InterpHandleList& source, List<PropertyValue>& target)
 {
-    target.Clear();
-    for (auto* node = source.Head(); node != nullptr; node = node->next)
-        if (const PropertyValue* value = ResolveRecord<PropertyValue>(node->value, kPropertyValueType))
-            target.PushBack(*value);
-    return true;
+    return ListFromScript(kPropertyValueType, source, target);
+}
+
+bool RecordsToScriptList(const List<MemberData>& source, InterpHandleList& target)
+{
+    return ListToScript(kMemberType, source, target);
+}
+
+bool RecordsFromScriptList(const InterpHandleList& source, List<MemberData>& target)
+{
+    return ListFromScript(kMemberType, source, target);
 }
 
 bool TextMapToScript(const TextMap& source, ScriptHandleMap& target)

@@ -26,6 +26,7 @@
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 
+class MemberData;
 class PropertyValue;
 class ScriptRecord379;
 
@@ -55,6 +56,9 @@ bool ListsFromScriptArray(const Buffer<ScriptHandle>& source, Buffer<List<std::u
 // Native property values <-> script list of property-value objects (type 39).
 bool PropertyValuesToScriptList(const List<PropertyValue>& source, InterpHandleList& target);
 bool PropertyValuesFromScriptList(const InterpHandleList& source, List<PropertyValue>& target);
+// Native encounter members <-> script list of member objects (type 439), copied both ways.
+bool RecordsToScriptList(const List<MemberData>& source, InterpHandleList& target);
+bool RecordsFromScriptList(const InterpHandleList& source, List<MemberData>& target);
 
 // Native text map -> script map: each key and value becomes a new text object (type 225) and
 // the pair of handles is inserted. The target is cleared and sized for the source's count.

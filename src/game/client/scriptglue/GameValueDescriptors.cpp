@@ -1,6 +1,8 @@
 #include "game/client/scriptglue/GameValueDescriptors.h"
 
 #include "game/client/records/BattleStatRecords.h"
+#include "game/client/records/CinematicRecords.h"
+#include "game/client/records/EncounterFilter.h"
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/EnumIterator.h"
@@ -12,20 +14,24 @@
 #include "game/client/records/MailMessage.h"
 #include "game/client/records/MapPointRegistry.h"
 #include "game/client/records/MapRecords.h"
+#include "game/client/records/MedalRecords.h"
+#include "game/client/records/MemberData.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/PointSpacingGrid.h"
-#include "game/client/records/PrivateEncounter.h"
-#include "game/client/records/PropertyBundleRecord.h"
+#include "game/client/records/PrivateEncounterRecords.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/RoundRobinQueue.h"
+#include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/ScriptTextRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/SmallValueRecords.h"
 #include "game/client/records/SocialGroupRecord.h"
+#include "game/client/records/SocialListRecords.h"
+#include "game/client/records/TwoStringInfoRecord.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
 bool game_value_detail::SerializePresence(void** payload, Archive& archive)
@@ -89,37 +95,52 @@ const Builder kBuilders[] = {
     // A working grid that scripts rebuild; a saved value only needs to exist.
     [] { return MakeGameRecordDescriptor<PointSpacingGrid>(4078, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<MapPointRecord>(2478, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<MapPointRecord>(2478); },
     // Working state of scripts with no saved form of their own.
     [] { return MakeGameRecordDescriptor<EnumIterator>(2760, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<LocatedRecord>(3461, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<HousePermissions>(1980, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<HouseAccessList>(1981, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<PropertyBundleRecord>(2567, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<PrivateEncounterData>(2628, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<EncounterFilter>(2715, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<MedalSummary>(3885, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<BigBattleMedalRecord>(3785, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<PrivateEncounterGroup>(2617, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<LocatedRecord>(3461); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3680>(3680); },
     [] { return MakeGameRecordDescriptor<ScriptEntityPoint>(386, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<EncounterSelection>(2745); },
+    [] { return MakeGameRecordDescriptor<EncounterFilter>(2715); },
+    [] { return MakeGameRecordDescriptor<MemberData>(439); },
+    [] { return MakeGameRecordDescriptor<PrivateEncounterInfo>(2628); },
+    [] { return MakeGameRecordDescriptor<PrivateEncounterData>(448); },
+    [] { return MakeGameRecordDescriptor<PrivateEncounterSummary>(2617); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord290>(290); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord2283>(2283); },
+    [] { return MakeGameRecordDescriptor<PlayerListEntry>(435, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<HousePermissions>(1980); },
+    [] { return MakeGameRecordDescriptor<HouseAccessRecord>(1981); },
+    [] { return MakeGameRecordDescriptor<BigBattleMedalRecord>(3785); },
+    [] { return MakeGameRecordDescriptor<MedalAwardRecord>(3885); },
+    [] { return MakeGameRecordDescriptor<ItemSlotRecord>(2567); },
+    [] { return MakeGameRecordDescriptor<FellowshipListing>(463, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord455>(455); },
+    [] { return MakeGameRecordDescriptor<gmKeyframe>(424); },
+    [] { return MakeGameRecordDescriptor<gmSceneInfo>(427); },
+    [] { return MakeGameRecordDescriptor<IdWordsRecord>(2160); },
+    [] { return MakeGameRecordDescriptor<DualIdSetRecord>(3845); },
+    [] { return MakeGameRecordDescriptor<TwoStringInfoRecord>(3617); },
+    [] { return MakeGameRecordDescriptor<DescriptionChoice>(392); },
+    [] { return MakeGameRecordDescriptor<DualIdRecord>(444); },
+    [] { return MakeGameRecordDescriptor<TextPairRecord>(1936, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<WebLinkParameters>(4067); },
     [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
     [] { return MakeGameRecordDescriptor<TextBuilder>(3634); },
-    [] { return MakeGameRecordDescriptor<InstancePropertyRecord>(393, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<InstancePropertyRecord>(393); },
     [] { return MakeGameRecordDescriptor<DiscoveredMapNotes>(407, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<TimedTable>(453, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<WordFlagRecord>(459, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<LocalTime>(465, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<TextPairRecord>(388, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<TimedTable>(453); },
+    [] { return MakeGameRecordDescriptor<WordFlagRecord>(459); },
+    [] { return MakeGameRecordDescriptor<LocalTime>(465); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord388>(388, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<MailMessage>(437, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameplayOptionsProfile>(415, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<Shortcut>(454, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<RecordGroup>(441, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<RecordGroup>(441); },
 };
 
 } // namespace game_value_descriptors_detail

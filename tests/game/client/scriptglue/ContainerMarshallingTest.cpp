@@ -8,6 +8,7 @@
 #include "engine/shared/interp/containers/ContainerTestSupport.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/MemberData.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 
@@ -73,6 +74,38 @@ TEST_F(ContainerMarshalling, idRecordsCrossAsCopiesAndSkipFreedHandles)
     ASSERT_TRUE(RecordsFromScriptArray(script, back));
     ASSERT_EQ(2u, back.Count());
     EXPECT_EQ(11u, back[0].recordID);
+}
+
+TEST_F(ContainerMarshalling, encounterMembersCrossAsCopiesInListOrder)
+{
+    ASSERT_TRUE(TypeRegistry::Register(*FindGameValueDescriptor(439)));
+    List<MemberData> members;
+    MemberData member;
+    member.player = 0x0200000000000001ull;
+    member.order = 2;
+    members.PushBack(member);
+    member.player = 0x0200000000000002ull;
+    member.order = 1;
+    members.PushBack(member);
+    InterpHandleList script;
+    script.PushBack(77);
+    ASSERT_TRUE(RecordsToScriptList(members, script));
+    ASSERT_EQ(2u, script.Count());
+    const MemberData* second = Payload<MemberData>(script.Tail()->value);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(0x0200000000000002ull, second->player);
+    EXPECT_NE(&members.Tail()->value, second) << "a copy, not the native record";
+
+    const Vec3 v(1, 2, 3);
+    script.PushBack(kNullScriptHandle);
+    script.PushBack(Enter(211, &v)); // an object of another type
+    script.PushBack(4000);           // a freed handle
+    List<MemberData> back;
+    back.PushBack(MemberData());
+    ASSERT_TRUE(RecordsFromScriptList(script, back));
+    ASSERT_EQ(2u, back.Count());
+    EXPECT_EQ(2u, back.Head()->value.order);
+    EXPECT_EQ(1u, back.Tail()->value.order);
 }
 
 TEST_F(ContainerMarshalling, anEmptySourceEmptiesAScriptArrayButKeepsItsStorage)

@@ -11,14 +11,24 @@
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "game/client/records/BattleStatRecords.h"
+#include "game/client/records/CinematicRecords.h"
+#include "game/client/records/EncounterFilter.h"
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameNoneIds.h"
+#include "game/client/records/HousePermissions.h"
 #include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/LocatedRecord.h"
+#include "game/client/records/MapPointRegistry.h"
 #include "game/client/records/MapRecords.h"
+#include "game/client/records/MedalRecords.h"
+#include "game/client/records/MemberData.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/PrivateEncounterRecords.h"
 #include "game/client/records/RoundRobinQueue.h"
+#include "game/client/records/ScriptDataRecords.h"
+#include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
@@ -76,6 +86,113 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         selection->AddPlayer(0x0200000000000001ull);
         selection->AddPlayer(0x0200000000000018ull);
         selection->SetReady();
+        break;
+    }
+    case 2715: {
+        auto* filter = static_cast<EncounterFilter*>(payload);
+        filter->AddAttributeValue(0x70000001, 3, 5);
+        filter->AddAttributeValue(0x70000001, 3, 28); // shares a bucket with 5
+        filter->AddEncounter(0x70000002);
+        filter->AddAttributeKey(0x70000003, 4);
+        break;
+    }
+    case 439: {
+        auto* member = static_cast<MemberData*>(payload);
+        member->player = 0x0200000000000001ull;
+        member->name.SetRawLiteral(RefWString(u"n"));
+        member->order = 3;
+        member->flag = true;
+        break;
+    }
+    case 3461: {
+        auto* record = static_cast<LocatedRecord*>(payload);
+        record->secondId = 0x21;
+        record->word4 = 4;
+        record->flag = true;
+        record->objectId = 0x0200000000000001ull;
+        record->position.region = 1;
+        record->position.blockX = 3;
+        record->position.blockY = 4;
+        record->position.cell = CellOutside;
+        record->position.frame.origin = Vec3(1.0f, 2.0f, 3.0f);
+        break;
+    }
+    case 3845: {
+        auto* record = static_cast<DualIdSetRecord*>(payload);
+        record->setA.InsertKey(5);
+        record->setA.InsertKey(28); // shares a bucket with 5
+        record->setB.InsertKey(0x70000001);
+        record->flagC = true;
+        break;
+    }
+    case 441: {
+        ScriptRecord1935 entry;
+        entry.recordID = 0x70000001;
+        static_cast<RecordGroup*>(payload)->records.Add(entry);
+        break;
+    }
+    case 453: static_cast<TimedTable*>(payload)->table.Set(3, 7); break;
+    case 1981: {
+        auto* record = static_cast<HouseAccessRecord*>(payload);
+        record->AddId(0x0200000000000001ull);
+        record->permissions.groupPermissions.Set(2, 5);
+        record->permissions.userPermissions.Set(0x0200000000000001ull, 3);
+        record->permissions.userNames.Set(0x0200000000000018ull, StringInfo(4));
+        break;
+    }
+    case 2628: {
+        auto* info = static_cast<PrivateEncounterInfo*>(payload);
+        info->attributes.Set(1, 2);
+        info->team = 3;
+        info->playerEffects.Set(0x0200000000000001ull, 4);
+        info->playerEffects.Set(0x0200000000000018ull, 5); // shares a bucket
+        break;
+    }
+    case 2478: {
+        auto* point = static_cast<MapPointRecord*>(payload);
+        point->position.region = 1;
+        point->position.blockX = 3;
+        point->position.blockY = 4;
+        point->position.cell = 0x0105;
+        point->value = 1.5f;
+        point->flag = true;
+        break;
+    }
+    case 3785: {
+        auto* record = static_cast<BigBattleMedalRecord*>(payload);
+        WordHashTable counts;
+        counts.Set(2, 3);
+        record->AddMedalCounts(0x70000001, counts);
+        record->AddMedalCounts(0x70000018, counts);
+        break;
+    }
+    case 3885: {
+        auto* record = static_cast<MedalAwardRecord*>(payload);
+        record->medalByQuest.Set(0x70000001, 2);
+        record->AddAward(2, true);
+        break;
+    }
+    case 2617: {
+        auto* summary = static_cast<PrivateEncounterSummary*>(payload);
+        summary->InsertMember(MemberData());
+        summary->info.team = 2;
+        break;
+    }
+    case 448: {
+        auto* data = static_cast<PrivateEncounterData*>(payload);
+        data->members.PushBack(MemberData());
+        data->scorePad.table.Set(1, 2);
+        data->info.playerEffects.Set(0x0200000000000001ull, 4);
+        break;
+    }
+    case 427: {
+        auto* scene = static_cast<gmSceneInfo*>(payload);
+        gmKeyframe keyframe;
+        keyframe.SetVideoTrack(0x06000001);
+        keyframe.SetTextTrack(StringInfo(5));
+        scene->actId = 7;
+        scene->AddKeyframe(keyframe);
+        scene->AddKeyframe(keyframe);
         break;
     }
     case 2397: {
@@ -358,6 +475,78 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     selection.numbers.Set(4, 9);
     selection.AddPlayer(0x0200000000000001ull);
     write("encounterselection", 2745, &selection);
+    EncounterFilter filter;
+    filter.AddAttributeValue(0x70000001, 3, 5);
+    filter.AddEncounter(0x70000002);
+    filter.AddAttributeKey(0x70000003, 4);
+    write("encounterfilter", 2715, &filter);
+    MemberData member;
+    member.player = 0x0200000000000001ull;
+    member.name.SetRawLiteral(RefWString(u"n"));
+    member.order = 3;
+    write("memberdata", 439, &member);
+    LocatedRecord located;
+    located.secondId = 0x21;
+    located.word4 = 4;
+    located.position.region = 1;
+    located.position.blockX = 3;
+    located.position.blockY = 4;
+    located.position.cell = CellOutside;
+    write("locatedrecord", 3461, &located);
+    ScriptRecord455 record455;
+    record455.flag2 = true;
+    record455.object = 0x0200000000000001ull;
+    write("scriptrecord455", 455, &record455);
+    gmSceneInfo scene;
+    gmKeyframe keyframe;
+    keyframe.SetVideoTrack(0x06000001);
+    scene.AddKeyframe(keyframe);
+    write("gmkeyframe", 424, &keyframe);
+    write("gmsceneinfo", 427, &scene);
+    DualIdSetRecord sets;
+    sets.setA.InsertKey(5);
+    sets.setB.InsertKey(0x70000001);
+    write("dualidsetrecord", 3845, &sets);
+    IdWordsRecord idWords;
+    idWords.flag = true;
+    write("idwordsrecord", 2160, &idWords);
+    RecordGroup group;
+    group.records.Add(ScriptRecord1935());
+    write("recordgroup", 441, &group);
+    TimedTable pad;
+    pad.table.Set(3, 7);
+    write("scorepad", 453, &pad);
+    HouseAccessRecord house;
+    house.AddId(0x0200000000000001ull);
+    house.permissions.userPermissions.Set(0x0200000000000001ull, 3);
+    house.permissions.userNames.Set(0x0200000000000001ull, StringInfo(4));
+    write("houseaccessrecord", 1981, &house);
+    PrivateEncounterData encounter;
+    encounter.members.PushBack(member);
+    encounter.info.team = 3;
+    encounter.info.playerEffects.Set(0x0200000000000001ull, 4);
+    write("privateencounterdata", 448, &encounter);
+    write("privateencounterinfo", 2628, &encounter.info);
+    PrivateEncounterSummary summary;
+    summary.InsertMember(member);
+    write("privateencountersummary", 2617, &summary);
+    BigBattleMedalRecord medals;
+    WordHashTable counts;
+    counts.Set(2, 3);
+    medals.AddMedalCounts(0x70000001, counts);
+    write("bigbattlemedalrecord", 3785, &medals);
+    MedalAwardRecord awards;
+    awards.medalByQuest.Set(0x70000001, 2);
+    awards.AddAward(2, true);
+    write("medalawardrecord", 3885, &awards);
+    MapPointRecord point;
+    point.position.region = 1;
+    point.position.cell = 0x0105;
+    point.flag = true;
+    write("mappointrecord", 2478, &point);
+    ItemSlotRecord slot;
+    slot.owner = 0x0200000000000001ull;
+    write("itemslotrecord", 2567, &slot);
     LinkedObjectRecord linked;
     linked.object = 0x0200000000000001ull;
     linked.tableA.Set(1, 5);

@@ -29,7 +29,7 @@ constexpr PropertyID kMapNoteNames = 0x1000007E;
 
 NativeStatus SetTextPairOne(InterpCallContext* c)
 {
-    TextPairRecord* r = Self<TextPairRecord, 388>(c, 4);
+    ScriptRecord388* r = Self<ScriptRecord388, 388>(c, 4);
     const StringInfo* t1 = r != nullptr ? StringInfoArg(c, 3) : nullptr;
     if (t1 == nullptr) return NativeStatus::Error;
     r->word1 = InterpArgWord(c, 2);
@@ -41,7 +41,7 @@ NativeStatus SetTextPairOne(InterpCallContext* c)
 
 NativeStatus SetTextPairBoth(InterpCallContext* c)
 {
-    TextPairRecord* r = Self<TextPairRecord, 388>(c, 5);
+    ScriptRecord388* r = Self<ScriptRecord388, 388>(c, 5);
     const StringInfo* t1 = r != nullptr ? StringInfoArg(c, 3) : nullptr;
     const StringInfo* t2 = t1 != nullptr ? StringInfoArg(c, 4) : nullptr;
     if (t2 == nullptr) return NativeStatus::Error;

@@ -15,8 +15,10 @@
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
-#include "game/client/records/PrivateEncounter.h"
+#include "game/client/records/PrivateEncounterRecords.h"
 #include "game/client/records/ProfessionInfo.h"
+#include "game/client/records/ScriptDataRecords.h"
+#include "game/client/records/ScriptStateRecords.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
@@ -80,7 +82,12 @@ void RegisterBuiltInGameRecordIdTypes()
     RegisterGameRecordIdType(1968, &GameRecordIdMember<NamedCounterTable, &NamedCounterTable::key>);
     RegisterGameRecordIdType(458, &GameRecordIdMember<GameInfoBlock, &GameInfoBlock::dataId1>);
     RegisterGameRecordIdType(3680, &GameRecordIdMember<ScriptRecord3680, &ScriptRecord3680::dataId2>);
-    RegisterGameRecordIdType(2628, &GameRecordIdMember<PrivateEncounterData, &PrivateEncounterData::encounter>);
+    RegisterGameRecordIdType(392, &GameRecordIdMember<DescriptionChoice, &DescriptionChoice::recordID>);
+    RegisterGameRecordIdType(441, &GameRecordIdMember<RecordGroup, &RecordGroup::recordID>);
+    RegisterGameRecordIdType(444, &GameRecordIdMember<DualIdRecord, &DualIdRecord::firstID>);
+    RegisterGameRecordIdType(2628, &GameRecordIdMember<PrivateEncounterInfo, &PrivateEncounterInfo::encounter>);
+    RegisterGameRecordIdType(290, &GameRecordIdMember<ScriptRecord290, &ScriptRecord290::dataId>);
+    RegisterGameRecordIdType(2283, &GameRecordIdMember<ScriptRecord2283, &ScriptRecord2283::dataId>);
 }
 
 NativeStatus GameDataRecordGetID(InterpCallContext* context)

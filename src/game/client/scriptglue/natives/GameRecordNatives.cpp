@@ -16,5 +16,6 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(GameEnumerationNativeRows()) + ContributeGameRows(GameEntityInfoNativeRows()) +
            ContributeGameRows(GameSmallRecordNativeRows()) + ContributeGameRows(GameHouseNativeRows()) +
            ContributeGameRows(GamePropertyValueNativeRows()) + ContributeGameRows(GamePropertyBundleNativeRows()) +
-           ContributeGameRows(GamePrivateEncounterNativeRows());
+           ContributeGameRows(GamePrivateEncounterNativeRows()) +
+           ContributeGameRows(GameEncounterNativeRows());
 }

@@ -20,3 +20,7 @@ std::span<const interp_natives::NativeRow> PlainRecordNativeRows();
 
 // Contributes every group above to the game table; the number of rows refused.
 std::uint32_t RegisterGameRecordNatives();
+
+// Hands the private encounter records the attribute keys of the game scripts and the sizes the
+// encounters' data fixes.
+void InstallPrivateEncounterRules();

@@ -1,4 +1,4 @@
-// The house permission natives (class 1980) and the house access list (1981).
+// The house permission natives (class 1980) and the house access record (1981).
 #include "engine/shared/interp/containers/InterpList.h"
 #include "game/client/records/HousePermissions.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
@@ -29,37 +29,37 @@ template <class F> NativeStatus WithPermissions(InterpCallContext* c, F f)
 NativeStatus SetGroup(InterpCallContext* c)
 {
     return WithPermissions(c, [c](HousePermissions& p) {
-        p.SetGroup(InterpArgWord(c, 2), InterpArgWord(c, 3));
+        p.groupPermissions.Set(InterpArgWord(c, 2), InterpArgWord(c, 3));
         return ReturnFromNative(c);
     });
 }
 NativeStatus GroupBits(InterpCallContext* c)
 {
     return WithPermissions(c, [c](HousePermissions& p) {
-        return ReturnInt(c, static_cast<std::int32_t>(p.GroupBits(InterpArgWord(c, 2))));
+        return ReturnInt(c, static_cast<std::int32_t>(p.GetGroupPermissions(InterpArgWord(c, 2))));
     });
 }
 NativeStatus HasGroup(InterpCallContext* c)
 {
-    return WithPermissions(c, [c](HousePermissions& p) { return ReturnBool(c, p.HasGroup(InterpArgWord(c, 2))); });
+    return WithPermissions(c, [c](HousePermissions& p) { return ReturnBool(c, p.groupPermissions.Contains(InterpArgWord(c, 2))); });
 }
 // user (two slots), bits.
 NativeStatus SetUser(InterpCallContext* c)
 {
     return WithPermissions(c, [c](HousePermissions& p) {
-        p.SetUser(InterpArgBits64(c, 2), InterpArgWord(c, 4));
+        p.userPermissions.Set(InterpArgBits64(c, 2), InterpArgWord(c, 4));
         return ReturnFromNative(c);
     });
 }
 NativeStatus UserBits(InterpCallContext* c)
 {
     return WithPermissions(c, [c](HousePermissions& p) {
-        return ReturnInt(c, static_cast<std::int32_t>(p.UserBits(InterpArgBits64(c, 2))));
+        return ReturnInt(c, static_cast<std::int32_t>(p.GetUserPermissions(InterpArgBits64(c, 2))));
     });
 }
 NativeStatus HasUser(InterpCallContext* c)
 {
-    return WithPermissions(c, [c](HousePermissions& p) { return ReturnBool(c, p.HasUser(InterpArgBits64(c, 2))); });
+    return WithPermissions(c, [c](HousePermissions& p) { return ReturnBool(c, p.userPermissions.Contains(InterpArgBits64(c, 2))); });
 }
 // user (two slots), StringInfo handle.
 NativeStatus SetUserName(InterpCallContext* c)
@@ -68,13 +68,13 @@ NativeStatus SetUserName(InterpCallContext* c)
     const StringInfo* name =
         p != nullptr ? ResolveArgumentHandleAs<StringInfo>(c, 4, interp_natives::kStringInfoType) : nullptr;
     if (name == nullptr) return NativeStatus::Error;
-    p->SetUserName(InterpArgBits64(c, 2), *name);
+    p->userNames.Set(InterpArgBits64(c, 2), *name);
     return ReturnFromNative(c);
 }
 NativeStatus UserName(InterpCallContext* c)
 {
     return WithPermissions(c, [c](HousePermissions& p) {
-        const StringInfo name = p.UserName(InterpArgBits64(c, 2));
+        const StringInfo name = p.GetUserName(InterpArgBits64(c, 2));
         return interp_natives::ReturnNewValue(c, interp_natives::kStringInfoType, &name);
     });
 }
@@ -88,7 +88,7 @@ NativeStatus RemoveUser(InterpCallContext* c)
 NativeStatus Clear(InterpCallContext* c)
 {
     return WithPermissions(c, [c](HousePermissions& p) {
-        p.Clear();
+        p.ClearAll();
         return ReturnFromNative(c);
     });
 }
@@ -103,7 +103,7 @@ NativeStatus UserIds(InterpCallContext* c)
 {
     return WithPermissions(c, [c](HousePermissions& p) {
         InterpLongWordList ids;
-        for (const auto& node : p.users)
+        for (const auto& node : p.userPermissions)
             if (!ids.PushBack(node.key)) return NativeStatus::Error;
         return interp_natives::ReturnNewValue(c, kIdListType, &ids);
     });
@@ -112,7 +112,7 @@ NativeStatus GroupValues(InterpCallContext* c)
 {
     return WithPermissions(c, [c](HousePermissions& p) {
         InterpWordList groups;
-        for (const auto& node : p.groups)
+        for (const auto& node : p.groupPermissions)
             if (!groups.PushBack(node.key)) return NativeStatus::Error;
         return interp_natives::ReturnNewValue(c, kWordListType, &groups);
     });
@@ -122,33 +122,33 @@ NativeStatus Dump(InterpCallContext* c)
     return WithPermissions(c, [c](HousePermissions& p) { return interp_natives::ReturnNewString(c, p.Dump()); });
 }
 
-HouseAccessList* AccessList(InterpCallContext* c) noexcept
+HouseAccessRecord* AccessList(InterpCallContext* c) noexcept
 {
-    return ResolveArgumentHandleAs<HouseAccessList>(c, 1, kAccessListType);
+    return ResolveArgumentHandleAs<HouseAccessRecord>(c, 1, kAccessListType);
 }
 
 NativeStatus AccessPermissions(InterpCallContext* c)
 {
-    HouseAccessList* list = AccessList(c);
+    HouseAccessRecord* list = AccessList(c);
     if (list == nullptr) return NativeStatus::Error;
     return interp_natives::ReturnNewValue(c, kPermissionsType, &list->permissions);
 }
 NativeStatus AddAccessId(InterpCallContext* c)
 {
-    HouseAccessList* list = AccessList(c);
+    HouseAccessRecord* list = AccessList(c);
     if (list == nullptr) return NativeStatus::Error;
     list->AddId(InterpArgBits64(c, 2));
     return ReturnFromNative(c);
 }
 NativeStatus CountAccessIds(InterpCallContext* c)
 {
-    HouseAccessList* list = AccessList(c);
+    HouseAccessRecord* list = AccessList(c);
     if (list == nullptr) return NativeStatus::Error;
     return ReturnInt(c, static_cast<std::int32_t>(list->ids.Count()));
 }
 NativeStatus AccessIds(InterpCallContext* c)
 {
-    HouseAccessList* list = AccessList(c);
+    HouseAccessRecord* list = AccessList(c);
     if (list == nullptr) return NativeStatus::Error;
     InterpLongWordList ids;
     for (auto* n = list->ids.Head(); n != nullptr; n = n->next)

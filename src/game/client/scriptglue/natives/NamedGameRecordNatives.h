@@ -68,5 +68,9 @@ std::span<const interp_natives::NativeRow> GamePropertyValueNativeRows();
 // The property bundle natives (class 2567).
 std::span<const interp_natives::NativeRow> GamePropertyBundleNativeRows();
 
-// The private encounter data natives (class 2628) and the encounter filter (2715).
+// The private encounter info natives (class 2628), the encounter filter (2715) and the medal
+// records (3885, 3785).
 std::span<const interp_natives::NativeRow> GamePrivateEncounterNativeRows();
+
+// The private encounter summary (class 2617) and its members (439).
+std::span<const interp_natives::NativeRow> GameEncounterNativeRows();

@@ -1,7 +1,7 @@
-// The private encounter data natives (class 2628), the encounter filter (2715), the medal
-// summary (3885), the medal table (3785) and the encounter group (2617). The attribute keys
-// come from game script functions every time they are needed. The encounter id is read through
-// the shared record id getter.
+// The private encounter info natives (class 2628), the encounter filter (2715), the medal
+// awards (3885) and the medal table (3785). The attribute keys come from the rules the game
+// installs (game script functions). The encounter id is read through the shared record id
+// getter.
 #include <string>
 
 #include "core/log/LogSystem.h"
@@ -9,13 +9,13 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "engine/shared/property/PropertyValueNested.h"
-#include "game/client/records/PrivateEncounter.h"
+#include "game/client/records/EncounterFilter.h"
+#include "game/client/records/MedalRecords.h"
+#include "game/client/records/PrivateEncounterRecords.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
-#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "platform/crt/CodePage.h"
 #include "platform/crt/Format.h"
 
@@ -24,100 +24,18 @@ namespace game_private_encounter_natives {
 using game_record_natives::CollectionArg;
 using interp_natives::Checked;
 using interp_natives::NativeRow;
-using Encounter = PrivateEncounterData;
+using Encounter = PrivateEncounterInfo;
 
 constexpr std::uint32_t kEncounterType = 2628;
 constexpr std::uint32_t kFilterType = 2715;
-constexpr std::uint32_t kMedalSummaryType = 3885;
+constexpr std::uint32_t kMedalAwardRecordType = 3885;
 constexpr std::uint32_t kMedalTableType = 3785;
-constexpr std::uint32_t kGroupType = 2617;
-constexpr PropertyID kGroupIdProperty = 0x10003756;
-constexpr PropertyID kGroupKindProperty = 0x10003757;
-constexpr PropertyID kGroupTimeProperty = 0x100037A4;
 constexpr std::uint32_t kScriptMapType = 11;
 constexpr std::uint32_t kIdMapType = 97;
 
-// A non-zero value of this enumeration on the encounter's database object fixes its size.
-constexpr PropertyID kFixedSize = 0x10005CEA;
 constexpr DID kTierNames = 0x100000BC;
 constexpr DID kSizeNames = 0x100000BD;
 constexpr DID kTeamNames = 0x100000F4;
-
-enum : PropertyID {
-    kEncounterProperty = 0x10003752,
-    kLevelProperty = 0x10003751,
-    kTierProperty = 0x10002ECA,
-    kSizeProperty = 0x10002EC9,
-    kPublicProperty = 0x10003753,
-    kTeamProperty = 0x10003AD0,
-    kFellowshipProperty = 0x1000422A,
-    kEffectsProperty = 0x1000480D,
-    kEffectEntryProperty = 0x1000480C,
-    kEffectPlayerMember = 0x10004232,
-    kEffectValueMember = 0x1000418F,
-};
-
-EncounterAttributeKeys CurrentKeys()
-{
-    return EncounterAttributeKeys{InvokeScript_09D3_0003(), InvokeScript_09D3_0006(), InvokeScript_09D3_0004()};
-}
-
-std::uint32_t FixedSizeOf(std::uint32_t encounter)
-{
-    PropertyValue value;
-    std::uint32_t size = 0;
-    if (!InqDBObjectProperty(encounter, kFixedSize, value) || !value.GetEnum(size)) return 0;
-    return size;
-}
-
-void SetSize(Encounter& e, std::uint32_t size)
-{
-    e.SetAttribute(InvokeScript_09D3_0004(), size);
-    e.SetAttribute(InvokeScript_09D3_0022(), InvokeScript_09D3_0021(static_cast<std::int32_t>(size)));
-}
-
-void SetEncounter(Encounter& e, std::uint32_t encounter)
-{
-    e.encounter = encounter;
-    if (const std::uint32_t fixed = FixedSizeOf(encounter)) SetSize(e, fixed);
-}
-
-void ReadFrom(Encounter& e, const PropertyCollection& p)
-{
-    std::uint32_t word = 0;
-    std::int32_t level = 0;
-    bool flag = false;
-    std::uint64_t id = 0;
-    if (p.GetUInt(kEncounterProperty, word)) SetEncounter(e, word);
-    if (p.GetInt(kLevelProperty, level)) e.SetAttribute(InvokeScript_09D3_0003(), static_cast<std::uint32_t>(level));
-    if (p.GetEnum(kTierProperty, word)) e.SetAttribute(InvokeScript_09D3_0006(), word);
-    if (p.GetEnum(kSizeProperty, word) && FixedSizeOf(e.encounter) == 0) SetSize(e, word);
-    if (p.GetBool(kPublicProperty, flag)) e.isPublic = flag;
-    if (p.GetEnum(kTeamProperty, word)) e.team = word;
-    if (p.GetInstanceID(kFellowshipProperty, id)) e.fellowship = id;
-}
-
-void WriteTo(const Encounter& e, PropertyCollection& p)
-{
-    const EncounterAttributeKeys keys = CurrentKeys();
-    p.SetUInt(kEncounterProperty, e.encounter);
-    p.SetInt(kLevelProperty, static_cast<std::int32_t>(e.Attribute(keys.level)));
-    p.SetEnum(kTierProperty, e.Attribute(keys.tier));
-    p.SetEnum(kSizeProperty, e.Attribute(keys.size));
-    p.SetBool(kPublicProperty, e.isPublic);
-    if (e.playerEffects.Count() != 0) {
-        PropertyValue effects(kEffectsProperty);
-        for (const auto& node : e.playerEffects) {
-            PropertyValue entry(kEffectEntryProperty);
-            PropertyValueNested::SetObjectInstanceID(entry, kEffectPlayerMember, node.key);
-            PropertyValueNested::SetObjectUInt(entry, kEffectValueMember, node.value);
-            effects.Append(entry);
-        }
-        if (effects.IsBound()) p.Set(kEffectsProperty, effects);
-    }
-    p.SetEnum(kTeamProperty, e.team);
-    p.SetInstanceID(kFellowshipProperty, e.fellowship);
-}
 
 // The name the enumeration gives the value, "<Unknown value> [0x%08x]" when it has none.
 std::string EncounterEnumText(DID mapper, std::uint32_t value)
@@ -135,19 +53,18 @@ std::string IdText(InstanceID id)
 
 RefWString Describe(const Encounter& e)
 {
-    const EncounterAttributeKeys keys = CurrentKeys();
     std::string text = platform::MsFormatToString("[Encounter: %s Level: %d Tier: %s Size: %s Public: %s]",
-                                                  DataIDText(e.encounter), static_cast<std::int32_t>(e.Attribute(keys.level)),
-                                                  EncounterEnumText(kTierNames, e.Attribute(keys.tier)).c_str(),
-                                                  EncounterEnumText(kSizeNames, e.Attribute(keys.size)).c_str(),
+                                                  DataIDText(e.encounter), static_cast<std::int32_t>(e.GetLevel()),
+                                                  EncounterEnumText(kTierNames, e.GetTier()).c_str(),
+                                                  EncounterEnumText(kSizeNames, e.GetSize()).c_str(),
                                                   e.isPublic ? "true" : "false");
     if (e.playerEffects.Count() != 0) {
         text += "\nPlayer->PE Effect Hash:\n";
-        for (const auto& node : e.playerEffects)
-            text += platform::MsFormatToString("  %s: %s\n", IdText(node.key).c_str(), DataIDText(node.value));
+        for (auto it = e.playerEffects.Begin(); it != e.playerEffects.End(); ++it)
+            text += platform::MsFormatToString("  %s: %s\n", IdText(it->key).c_str(), DataIDText(it->value));
     }
     if (e.team != 0) text += "[Team Number: " + EncounterEnumText(kTeamNames, e.team) + "]";
-    if (e.fellowship != kInvalidEntityInstanceID) text += "[PreFellowship: " + IdText(e.fellowship) + "]";
+    if (e.preFellowship != kInvalidEntityInstanceID) text += "[PreFellowship: " + IdText(e.preFellowship) + "]";
     std::u16string wide;
     platform::MultiByteToWide(1252, text, wide);
     return RefWString(wide.c_str());
@@ -165,33 +82,20 @@ template <class F> NativeStatus WithEncounter(InterpCallContext* c, F f)
     return f(*e);
 }
 
-// The attribute whose key the script function gives.
-template <std::uint32_t (*Key)()> NativeStatus SetAttribute(InterpCallContext* c)
+// A word the record sets or answers; setting the encounter or the size applies the size the
+// encounter's data fixes.
+template <void (Encounter::*Set)(std::uint32_t)> NativeStatus SetWord(InterpCallContext* c)
 {
     return WithEncounter(c, [c](Encounter& e) {
-        e.SetAttribute(Key(), InterpArgWord(c, 2));
+        (e.*Set)(InterpArgWord(c, 2));
         return ReturnFromNative(c);
     });
 }
-template <std::uint32_t (*Key)()> NativeStatus GetAttribute(InterpCallContext* c)
+template <std::uint32_t (Encounter::*Get)() const> NativeStatus GetWord(InterpCallContext* c)
 {
-    return WithEncounter(c, [c](Encounter& e) { return ReturnInt(c, static_cast<std::int32_t>(e.Attribute(Key()))); });
+    return WithEncounter(c, [c](Encounter& e) { return ReturnInt(c, static_cast<std::int32_t>((e.*Get)())); });
 }
 
-NativeStatus SetEncounterNative(InterpCallContext* c)
-{
-    return WithEncounter(c, [c](Encounter& e) {
-        SetEncounter(e, InterpArgWord(c, 2));
-        return ReturnFromNative(c);
-    });
-}
-NativeStatus SetSizeNative(InterpCallContext* c)
-{
-    return WithEncounter(c, [c](Encounter& e) {
-        if (FixedSizeOf(e.encounter) == 0) SetSize(e, InterpArgWord(c, 2));
-        return ReturnFromNative(c);
-    });
-}
 NativeStatus SetTeam(InterpCallContext* c)
 {
     return WithEncounter(c, [c](Encounter& e) {
@@ -199,16 +103,31 @@ NativeStatus SetTeam(InterpCallContext* c)
         return ReturnFromNative(c);
     });
 }
+NativeStatus GetTeam(InterpCallContext* c)
+{
+    return WithEncounter(c, [c](Encounter& e) { return ReturnInt(c, static_cast<std::int32_t>(e.team)); });
+}
+NativeStatus SetExtraWord(InterpCallContext* c)
+{
+    return WithEncounter(c, [c](Encounter& e) {
+        e.extraWord = InterpArgWord(c, 2);
+        return ReturnFromNative(c);
+    });
+}
+NativeStatus GetExtraWord(InterpCallContext* c)
+{
+    return WithEncounter(c, [c](Encounter& e) { return ReturnInt(c, static_cast<std::int32_t>(e.extraWord)); });
+}
 NativeStatus SetFellowship(InterpCallContext* c)
 {
     return WithEncounter(c, [c](Encounter& e) {
-        e.fellowship = InterpArgBits64(c, 2);
+        e.preFellowship = InterpArgBits64(c, 2);
         return ReturnFromNative(c);
     });
 }
 NativeStatus GetFellowship(InterpCallContext* c)
 {
-    return WithEncounter(c, [c](Encounter& e) { return ReturnFromNative(c, e.fellowship, InterpTag::Int64); });
+    return WithEncounter(c, [c](Encounter& e) { return ReturnFromNative(c, e.preFellowship, InterpTag::Int64); });
 }
 NativeStatus SetPosition(InterpCallContext* c)
 {
@@ -227,7 +146,7 @@ NativeStatus GetPosition(InterpCallContext* c)
 NativeStatus PlayerEffect(InterpCallContext* c)
 {
     return WithEncounter(c, [c](Encounter& e) {
-        return ReturnInt(c, static_cast<std::int32_t>(e.PlayerEffect(InterpArgBits64(c, 2))));
+        return ReturnInt(c, static_cast<std::int32_t>(e.GetPlayerEffect(InterpArgBits64(c, 2))));
     });
 }
 NativeStatus SetPlayerEffects(InterpCallContext* c)
@@ -254,8 +173,8 @@ NativeStatus GetAttributes(InterpCallContext* c)
 {
     return WithEncounter(c, [c](Encounter& e) {
         InterpHashMap11 map(e.attributes.BucketCount());
-        for (const auto& node : e.attributes)
-            if (!map.Set(node.key, node.value)) return NativeStatus::Error;
+        for (auto it = e.attributes.Begin(); it != e.attributes.End(); ++it)
+            if (!map.Set(it->key, it->value)) return NativeStatus::Error;
         return interp_natives::ReturnNewValue(c, kScriptMapType, &map);
     });
 }
@@ -264,14 +183,14 @@ NativeStatus EqualsNative(InterpCallContext* c)
     Encounter* e = Self(c);
     const Encounter* other = e != nullptr ? Self(c, 2) : nullptr;
     if (other == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, e->Equals(*other, CurrentKeys()));
+    return ReturnBool(c, e->Equals(*other));
 }
 NativeStatus ReadFromNative(InterpCallContext* c)
 {
     Encounter* e = Self(c);
     const PropertyCollection* p = e != nullptr ? CollectionArg(c, 2) : nullptr;
     if (p == nullptr) return NativeStatus::Error;
-    ReadFrom(*e, *p);
+    e->FromProperties(*p);
     return ReturnFromNative(c);
 }
 NativeStatus WriteToNative(InterpCallContext* c)
@@ -279,7 +198,7 @@ NativeStatus WriteToNative(InterpCallContext* c)
     Encounter* e = Self(c);
     PropertyCollection* p = e != nullptr ? CollectionArg(c, 2) : nullptr;
     if (p == nullptr) return NativeStatus::Error;
-    WriteTo(*e, *p);
+    e->ToProperties(*p);
     return ReturnFromNative(c);
 }
 NativeStatus ResetNative(InterpCallContext* c)
@@ -306,7 +225,7 @@ NativeStatus FilterMatches(InterpCallContext* c)
     EncounterFilter* f = Filter(c);
     const Encounter* e = f != nullptr ? Self(c, 2) : nullptr;
     if (e == nullptr) return NativeStatus::Error;
-    return ReturnBool(c, f->Matches(*e));
+    return ReturnBool(c, f->Matches(e->encounter, e->attributes));
 }
 
 // The filter's edits: encounter, then the key and value where the native takes them.
@@ -316,32 +235,32 @@ template <int kOp> NativeStatus FilterEdit(InterpCallContext* c)
     if (f == nullptr) return NativeStatus::Error;
     const std::uint32_t encounter = InterpArgWord(c, 2);
     switch (kOp) {
-    case 0: f->AddValue(encounter, InterpArgWord(c, 3), InterpArgWord(c, 4)); break;
-    case 1: f->AddId(encounter); break;
-    case 2: f->AddKey(encounter, InterpArgWord(c, 3)); break;
-    case 3: f->RemoveValue(encounter, InterpArgWord(c, 3), InterpArgWord(c, 4)); break;
-    case 4: f->RemoveId(encounter); break;
-    default: f->RemoveKey(encounter, InterpArgWord(c, 3)); break;
+    case 0: f->AddAttributeValue(encounter, InterpArgWord(c, 3), InterpArgWord(c, 4)); break;
+    case 1: f->AddEncounter(encounter); break;
+    case 2: f->AddAttributeKey(encounter, InterpArgWord(c, 3)); break;
+    case 3: f->RemoveAttributeValue(encounter, InterpArgWord(c, 3), InterpArgWord(c, 4)); break;
+    case 4: f->RemoveEncounter(encounter); break;
+    default: f->RemoveAttributeKey(encounter, InterpArgWord(c, 3)); break;
     }
     return ReturnFromNative(c);
 }
 
-MedalSummary* Medals(InterpCallContext* c) noexcept
+MedalAwardRecord* Medals(InterpCallContext* c) noexcept
 {
-    return ResolveArgumentHandleAs<MedalSummary>(c, 1, kMedalSummaryType);
+    return ResolveArgumentHandleAs<MedalAwardRecord>(c, 1, kMedalAwardRecordType);
 }
 
 NativeStatus SetQuestMedal(InterpCallContext* c)
 {
-    MedalSummary* m = Medals(c);
+    MedalAwardRecord* m = Medals(c);
     if (m == nullptr) return NativeStatus::Error;
-    m->SetMedal(InterpArgWord(c, 2), InterpArgWord(c, 3));
+    m->medalByQuest.Set(InterpArgWord(c, 2), InterpArgWord(c, 3));
     return ReturnFromNative(c);
 }
 
 NativeStatus AddAward(InterpCallContext* c)
 {
-    MedalSummary* m = Medals(c);
+    MedalAwardRecord* m = Medals(c);
     if (m == nullptr) return NativeStatus::Error;
     m->AddAward(InterpArgWord(c, 2), InterpArgBool(c, 3));
     return ReturnFromNative(c);
@@ -349,70 +268,9 @@ NativeStatus AddAward(InterpCallContext* c)
 
 NativeStatus MedalText(InterpCallContext* c)
 {
-    MedalSummary* m = Medals(c);
+    MedalAwardRecord* m = Medals(c);
     if (m == nullptr) return NativeStatus::Error;
     return interp_natives::ReturnNewString(c, m->Describe());
-}
-
-// --- The encounter group -----------------------------------------------------------------------
-
-PrivateEncounterGroup* Group(InterpCallContext* c) noexcept
-{
-    return ResolveArgumentHandleAs<PrivateEncounterGroup>(c, 1, kGroupType);
-}
-
-NativeStatus GroupEncounterOut(InterpCallContext* c)
-{
-    PrivateEncounterGroup* g = Group(c);
-    if (g == nullptr) return NativeStatus::Error;
-    return interp_natives::ReturnNewValue(c, kEncounterType, &g->encounter);
-}
-NativeStatus GroupEncounterIn(InterpCallContext* c)
-{
-    PrivateEncounterGroup* g = Group(c);
-    const Encounter* e = g != nullptr ? Self(c, 2) : nullptr;
-    if (e == nullptr) return NativeStatus::Error;
-    g->encounter = *e;
-    return ReturnFromNative(c);
-}
-NativeStatus SetGroupTime(InterpCallContext* c)
-{
-    PrivateEncounterGroup* g = Group(c);
-    if (g == nullptr) return NativeStatus::Error;
-    g->time = InterpArgDouble(c, 2);
-    return ReturnFromNative(c);
-}
-NativeStatus GetGroupTime(InterpCallContext* c)
-{
-    PrivateEncounterGroup* g = Group(c);
-    if (g == nullptr) return NativeStatus::Error;
-    return ReturnTime(c, g->time);
-}
-// Each of the group's properties is read only when present with its type, then the encounter.
-NativeStatus GroupReadFrom(InterpCallContext* c)
-{
-    PrivateEncounterGroup* g = Group(c);
-    const PropertyCollection* p = g != nullptr ? CollectionArg(c, 2) : nullptr;
-    if (p == nullptr) return NativeStatus::Error;
-    std::uint64_t id = 0;
-    std::uint32_t kind = 0;
-    double time = 0.0;
-    if (p->GetInstanceID(kGroupIdProperty, id)) g->groupId = id;
-    if (p->GetEnum(kGroupKindProperty, kind)) g->kind = kind;
-    if (p->GetDouble(kGroupTimeProperty, time)) g->time = time;
-    ReadFrom(g->encounter, *p);
-    return ReturnFromNative(c);
-}
-NativeStatus GroupWriteTo(InterpCallContext* c)
-{
-    PrivateEncounterGroup* g = Group(c);
-    PropertyCollection* p = g != nullptr ? CollectionArg(c, 2) : nullptr;
-    if (p == nullptr) return NativeStatus::Error;
-    p->SetInstanceID(kGroupIdProperty, g->groupId);
-    p->SetEnum(kGroupKindProperty, g->kind);
-    p->SetDouble(kGroupTimeProperty, g->time);
-    WriteTo(g->encounter, *p);
-    return ReturnFromNative(c);
 }
 
 BigBattleMedalRecord* MedalTable(InterpCallContext* c) noexcept
@@ -440,7 +298,7 @@ NativeStatus BestMedal(InterpCallContext* c)
 {
     BigBattleMedalRecord* t = MedalTable(c);
     if (t == nullptr) return NativeStatus::Error;
-    return ReturnInt(c, static_cast<std::int32_t>(t->BestMedal(InterpArgWord(c, 2))));
+    return ReturnInt(c, static_cast<std::int32_t>(t->GetHighestMedal(InterpArgWord(c, 2))));
 }
 
 // quest, map of medal to count.
@@ -449,8 +307,8 @@ NativeStatus UpdateMedals(InterpCallContext* c)
     BigBattleMedalRecord* t = MedalTable(c);
     const auto* map = t != nullptr ? ResolveArgumentHandleAs<InterpHashMap11>(c, 3, kScriptMapType) : nullptr;
     if (map == nullptr) return NativeStatus::Error;
-    BigBattleMedalRecord::MedalCounts counts;
-    for (const auto& node : map->Core()) counts.Set(node.key, static_cast<std::int32_t>(node.value));
+    WordHashTable counts;
+    for (const auto& node : map->Core()) counts.Set(node.key, static_cast<std::uint32_t>(node.value));
     t->UpdateQuest(InterpArgWord(c, 2), counts);
     return ReturnFromNative(c);
 }
@@ -466,18 +324,21 @@ NativeStatus FilterText(InterpCallContext* c)
 {
     EncounterFilter* f = Filter(c);
     if (f == nullptr) return NativeStatus::Error;
-    return interp_natives::ReturnNewString(c, f->Describe());
+    return interp_natives::ReturnNewString(c, f->GetDebugText());
 }
 
 constexpr NativeRow kRows[] = {
-    {0x0A440001, &Checked<2, &SetEncounterNative>},
-    {0x0A440003, &Checked<2, &SetAttribute<&InvokeScript_09D3_0003>>},
-    {0x0A440004, &Checked<1, &GetAttribute<&InvokeScript_09D3_0003>>},
-    {0x0A440005, &Checked<2, &SetAttribute<&InvokeScript_09D3_0006>>},
-    {0x0A440006, &Checked<1, &GetAttribute<&InvokeScript_09D3_0006>>},
-    {0x0A440007, &Checked<2, &SetSizeNative>},
-    {0x0A440026, &Checked<1, &GetAttribute<&InvokeScript_09D3_0004>>},
+    {0x0A440001, &Checked<2, &SetWord<&Encounter::SetEncounter>>},
+    {0x0A440003, &Checked<2, &SetWord<&Encounter::SetLevel>>},
+    {0x0A440004, &Checked<1, &GetWord<&Encounter::GetLevel>>},
+    {0x0A440005, &Checked<2, &SetWord<&Encounter::SetTier>>},
+    {0x0A440006, &Checked<1, &GetWord<&Encounter::GetTier>>},
+    {0x0A440007, &Checked<2, &SetWord<&Encounter::SetSize>>},
+    {0x0A440026, &Checked<1, &GetWord<&Encounter::GetSize>>},
     {0x0A440019, &Checked<2, &SetTeam>},
+    {0x0A44001A, &Checked<1, &GetTeam>},
+    {0x0A440024, &Checked<1, &GetExtraWord>},
+    {0x0A440025, &Checked<2, &SetExtraWord>},
     {0x0A44001B, &Checked<3, &SetFellowship>},
     {0x0A44001C, &Checked<1, &GetFellowship>},
     {0x0A440011, &Checked<2, &SetPosition>},
@@ -502,12 +363,6 @@ constexpr NativeRow kRows[] = {
     {0x0F2D0001, &Checked<3, &SetQuestMedal>},
     {0x0F2D0002, &Checked<3, &AddAward>},
     {0x0F2D0004, &Checked<1, &MedalText>},
-    {0x0A39000F, &Checked<1, &GroupEncounterOut>},
-    {0x0A390010, &Checked<2, &GroupEncounterIn>},
-    {0x0A390016, &Checked<3, &SetGroupTime>},
-    {0x0A390017, &Checked<1, &GetGroupTime>},
-    {0x0A39001A, &Checked<2, &GroupReadFrom>},
-    {0x0A39001B, &Checked<2, &GroupWriteTo>},
     {0x0EC90001, &Checked<1, &MedalTableText>},
     {0x0EC90002, &Checked<5, &AddMedalRow>},
     {0x0EC90004, &Checked<2, &BestMedal>},

@@ -1,6 +1,6 @@
-// The property bundle natives (class 2567): typed properties kept in the record's collection,
-// the collection and the extra value copied in and out.
-#include "game/client/records/PropertyBundleRecord.h"
+// The item slot record natives (class 2567): typed properties kept in the record's collection,
+// the collection and the attached value copied in and out.
+#include "game/client/records/ScriptStateRecords.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 
@@ -16,7 +16,7 @@ using game_record_natives::StringInfoArg;
 using game_record_natives::UIntOr;
 using interp_natives::Checked;
 using interp_natives::NativeRow;
-using Bundle = PropertyBundleRecord;
+using Bundle = ItemSlotRecord;
 
 constexpr std::uint32_t kBundleType = 2567;
 
@@ -93,14 +93,14 @@ NativeStatus SetExtra(InterpCallContext* c)
     Bundle* b = Self(c);
     const PropertyValue* value = b != nullptr ? PropertyValueArg(c, 2) : nullptr;
     if (value == nullptr) return NativeStatus::Error;
-    b->extra.Assign(*value);
+    b->attachment.Assign(*value);
     return ReturnFromNative(c);
 }
 NativeStatus GetExtra(InterpCallContext* c)
 {
     Bundle* b = Self(c);
     if (b == nullptr) return NativeStatus::Error;
-    return interp_natives::ReturnNewValue(c, kPropertyValueType, &b->extra);
+    return interp_natives::ReturnNewValue(c, kPropertyValueType, &b->attachment);
 }
 
 constexpr NativeRow kRows[] = {

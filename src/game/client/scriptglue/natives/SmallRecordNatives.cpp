@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "game/client/records/EncounterFilter.h"
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/PanelListRecords.h"
@@ -147,6 +148,16 @@ NativeStatus HasNoOption(InterpCallContext* c)
     return ReturnBool(c, r->HasNoOption());
 }
 
+// The selection takes the attribute values the filter (slot 2) accepts.
+NativeStatus TakeAttributeValues(InterpCallContext* c)
+{
+    EncounterSelection* r = Receiver<&EncounterSelection::option>(c);
+    const auto* filter = r != nullptr ? ResolveArgumentHandleAs<EncounterFilter>(c, 2, 2715) : nullptr;
+    if (filter == nullptr) return NativeStatus::Error;
+    r->TakeAttributeValues(*filter);
+    return ReturnFromNative(c);
+}
+
 NativeStatus MarkReady(InterpCallContext* c)
 {
     EncounterSelection* r = Receiver<&EncounterSelection::ready>(c);
@@ -231,7 +242,9 @@ constexpr NativeRow kRows[] = {
     {0x0AB90001, &Checked<1, &GetWordOf<&EncounterSelection::encounter>>},
     {0x0AB90002, &Checked<2, &SetWordOf<&EncounterSelection::encounter>>},
     {0x0AB90003, &Checked<1, &HasNoOption>},
+    {0x0AB90005, &Checked<2, &SetWordOf<&EncounterSelection::option>>},
     {0x0AB90006, &Checked<1, &GetWordOf<&EncounterSelection::option>>},
+    {0x0AB90007, &Checked<2, &TakeAttributeValues>},
     {0x0AB90009, &Checked<2, &SetWordOf<&EncounterSelection::count>>},
     {0x0AB9000A, &Checked<1, &MarkReady>},
     {0x0AB9000B, &Checked<3, &AddPlayer>},

@@ -290,4 +290,31 @@ TEST_F(PropertyMapNatives, valuesEnterAndLeaveThroughScriptObjects)
     EXPECT_TRUE(FrameUntouched());
 }
 
+TEST_F(PropertyMapNatives, aPlayerBatchKeepsCopiesOfTheMapsAddedToIt)
+{
+    const ScriptHandle batch = NewEmpty(3600);
+    const ScriptHandle map = NewEmpty(3621);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E100003, {Handle(batch)}));
+    EXPECT_EQ(1, Result().AsInt());
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E100001, {Handle(batch)}));
+    EXPECT_EQ(u"BattleStatUpdateBlob: <empty>", std::u16string(Payload<InterpString>(Result().AsInt()).text.GetView()));
+
+    Payload<BattleStatData>(map).stats.Set(proptest::kCount, proptest::IntValue(proptest::kCount, 5));
+    const Slots player = {InterpValue::Make(0x02000000u, InterpTag::Int64), InterpValue::Make(7u, InterpTag::Int64)};
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E100002, Slots{Handle(batch)} + player + Slots{Handle(map)}));
+    Payload<BattleStatData>(map).stats.Clear();
+    const BattleStatUpdateBlob& added = Payload<BattleStatUpdateBlob>(batch);
+    ASSERT_EQ(1u, added.entries.Count());
+    EXPECT_EQ(0x0200000000000007u, added.entries[0].player);
+    EXPECT_EQ(1u, added.entries[0].stats.stats.Count()) << "the batch holds a copy of the map";
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E100003, {Handle(batch)}));
+    EXPECT_EQ(0, Result().AsInt());
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E100001, {Handle(batch)}));
+    EXPECT_EQ(u"BattleStatUpdateBlob:\nPlayer: 0x0200000000000007\nStat Data:\n\n",
+              std::u16string(Payload<InterpString>(Result().AsInt()).text.GetView()));
+
+    EXPECT_EQ(NativeStatus::Error, Call(0x0E100002, Slots{Handle(batch)} + player + Slots{Handle(batch)}));
+    EXPECT_EQ(1u, added.entries.Count());
+}
+
 } // namespace

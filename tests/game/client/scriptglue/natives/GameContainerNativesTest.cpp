@@ -144,7 +144,7 @@ TEST_F(GameContainerNatives, wordRecordsTextPairsAndLocalTime)
     ASSERT_EQ(NativeStatus::Done,
               Call(0x01840002, {Handle(pair), Int(1), Handle(NewText(u"a")), Handle(NewText(u"b")), Int(2)}));
     ASSERT_EQ(NativeStatus::Done, Call(0x01840001, {Handle(pair), Int(5), Handle(NewText(u"c")), Int(6)}));
-    const TextPairRecord& p = Payload<TextPairRecord>(pair);
+    const ScriptRecord388& p = Payload<ScriptRecord388>(pair);
     EXPECT_EQ(5u, p.word1);
     EXPECT_EQ(u"c", std::u16string(p.text1.GetRawLiteral().GetView()));
     EXPECT_FALSE(p.text2.IsLiteral());

@@ -50,9 +50,10 @@ TEST_F(GameConventionNatives, aRecordDerivedFromTheBaseIsServedOnceItsTypeIsRegi
     struct Derived : GameDataRecord {
         float other = 0;
     } record;
-    Bind(2, &record, 2283);
+    // A value type no built-in record class claims.
+    Bind(2, &record, 3599);
     EXPECT_TRUE(Refused(Call(0x08EB0001, {Handle(2)})));
-    ASSERT_TRUE(RegisterGameRecordIdType(2283, &GameDataRecordIdWord<Derived>));
+    ASSERT_TRUE(RegisterGameRecordIdType(3599, &GameDataRecordIdWord<Derived>));
     ExpectReturned(Call(0x08EB0002, {Handle(2), Int(-7)}), 0);
     EXPECT_EQ(static_cast<std::uint32_t>(-7), record.GetID());
 }

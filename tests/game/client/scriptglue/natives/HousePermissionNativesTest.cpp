@@ -47,7 +47,7 @@ TEST_F(HousePermissionNatives, removingAUserDropsItsNameAlone)
     ASSERT_EQ(NativeStatus::Done, Call(0x07BC0007, Slots{Handle(p)} + Id(5)));
     EXPECT_TRUE(Payload<StringInfo>(Result().AsInt()) == name);
     Run(0x07BC000D, Slots{Handle(p)} + Id(5));
-    EXPECT_EQ(0u, Payload<HousePermissions>(p).names.Count());
+    EXPECT_EQ(0u, Payload<HousePermissions>(p).userNames.Count());
     Run(0x07BC0003, Slots{Handle(p)} + Id(5) + Slots{Int(3)});
     Run(0x07BC000F, {Handle(p)});
     EXPECT_EQ(0, RunInt(0x07BC000B, Slots{Handle(p)} + Id(5)));
@@ -94,12 +94,12 @@ TEST_F(HousePermissionNatives, accessListKeepsIdsOnceAndCopiesItsPermissions)
     EXPECT_EQ(2, RunInt(0x07BD0003, {Handle(list)}));
     ASSERT_EQ(NativeStatus::Done, Call(0x07BD0004, {Handle(list)}));
     EXPECT_EQ(6u, Payload<InterpLongWordList>(Result().AsInt()).Head()->next->value);
-    Payload<HouseAccessList>(list).permissions.SetGroup(1, 2);
+    Payload<HouseAccessRecord>(list).permissions.groupPermissions.Set(1, 2);
     ASSERT_EQ(NativeStatus::Done, Call(0x07BD0001, {Handle(list)}));
     HousePermissions& copy = Payload<HousePermissions>(Result().AsInt());
-    EXPECT_EQ(2u, copy.GroupBits(1));
-    copy.SetGroup(1, 9);
-    EXPECT_EQ(2u, Payload<HouseAccessList>(list).permissions.GroupBits(1));
+    EXPECT_EQ(2u, copy.GetGroupPermissions(1));
+    copy.groupPermissions.Set(1, 9);
+    EXPECT_EQ(2u, Payload<HouseAccessRecord>(list).permissions.GetGroupPermissions(1));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The private encounter data and encounter filter natives through a prepared call. No script
+// The private encounter info and encounter filter natives through a prepared call. No script
 // function answers here, so every attribute key is 0.
 #include <array>
 #include <string>
@@ -6,12 +6,21 @@
 #include "GameRecordNativeFixture.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/records/PrivateEncounter.h"
+#include "game/client/records/EncounterFilter.h"
+#include "game/client/records/MedalRecords.h"
+#include "game/client/records/PrivateEncounterRecords.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
 
 namespace {
 
 using namespace game_native_test;
+
+std::uint32_t AttributeOf(const PrivateEncounterInfo& e, std::uint32_t key)
+{
+    std::uint32_t value = 0;
+    e.attributes.Get(key, value);
+    return value;
+}
 
 constexpr std::uint32_t kEncounterType = 2628;
 constexpr std::uint32_t kFilterType = 2715;
@@ -69,24 +78,24 @@ TEST_F(PrivateEncounterNatives, writtenEncounterReadsBackIntoAResetRecord)
     Run(0x0A440003, {Handle(e), Int(12)});
     Run(0x0A440019, {Handle(e), Int(2)});
     Run(0x0A44001B, Slots{Handle(e)} + Id(0x99));
-    Payload<PrivateEncounterData>(e).isPublic = true;
-    Payload<PrivateEncounterData>(e).playerEffects.Set(5ull, 6u);
+    Payload<PrivateEncounterInfo>(e).isPublic = true;
+    Payload<PrivateEncounterInfo>(e).playerEffects.Set(5ull, 6u);
     const ScriptHandle collection = NewValue(kCollectionType, PropertyCollection());
     Run(0x0A44000E, {Handle(e), Handle(collection)});
 
     const ScriptHandle back = NewEmpty(kEncounterType);
     Run(0x0A44000D, {Handle(back), Handle(collection)});
-    const PrivateEncounterData& r = Payload<PrivateEncounterData>(back);
+    const PrivateEncounterInfo& r = Payload<PrivateEncounterInfo>(back);
     EXPECT_EQ(0x70000001u, r.encounter);
     // Every key is 0 here, so the derived size (0 without scripts) is the attribute read last.
-    EXPECT_EQ(0u, r.Attribute(0));
+    EXPECT_EQ(0u, AttributeOf(r, 0));
     EXPECT_EQ(2u, r.team);
-    EXPECT_EQ(0x99u, r.fellowship);
+    EXPECT_EQ(0x99u, r.preFellowship);
     EXPECT_TRUE(r.isPublic);
     EXPECT_EQ(0u, r.playerEffects.Count());
     // Only the effects differ: still equal.
-    Payload<PrivateEncounterData>(back) = Payload<PrivateEncounterData>(e);
-    Payload<PrivateEncounterData>(back).playerEffects.Clear();
+    Payload<PrivateEncounterInfo>(back) = Payload<PrivateEncounterInfo>(e);
+    Payload<PrivateEncounterInfo>(back).playerEffects.Clear();
     EXPECT_EQ(1, RunInt(0x0A440010, {Handle(e), Handle(back)}));
     Run(0x0A44001B, Slots{Handle(back)} + Id(0x98));
     EXPECT_EQ(0, RunInt(0x0A440010, {Handle(e), Handle(back)}));
@@ -110,7 +119,7 @@ TEST_F(PrivateEncounterNatives, attributeMapsCrossAsCopies)
     Local(0) = Handle(map);
     Run(0x0A440009, Slots{Handle(e)} + Ref(0));
     ASSERT_TRUE(Payload<InterpHashMap11>(map).Set(3u, 5u));
-    EXPECT_EQ(4u, Payload<PrivateEncounterData>(e).Attribute(3));
+    EXPECT_EQ(4u, AttributeOf(Payload<PrivateEncounterInfo>(e), 3));
     ASSERT_EQ(NativeStatus::Done, Call(0x0A44000A, {Handle(e)}));
     EXPECT_EQ(1u, Payload<InterpHashMap11>(Result().AsInt()).Count());
     const ScriptHandle effects = NewEmpty(97);
@@ -133,21 +142,21 @@ TEST_F(PrivateEncounterNatives, filterMatchesListedIdsKeysAndValues)
     EXPECT_EQ(1, RunInt(0x0A9B0001, {Handle(f), Handle(e)})); // listed, even without attributes
     Run(0x0A9B0006, {Handle(f), Int(50)});
 
-    Payload<PrivateEncounterData>(e).SetAttribute(7, 9);
+    Payload<PrivateEncounterInfo>(e).attributes.Set(7, 9);
     Run(0x0A9B0002, {Handle(f), Int(50), Int(7), Int(8)});
     EXPECT_EQ(0, RunInt(0x0A9B0001, {Handle(f), Handle(e)}));
     Run(0x0A9B0002, {Handle(f), Int(50), Int(7), Int(9)});
     EXPECT_EQ(1, RunInt(0x0A9B0001, {Handle(f), Handle(e)}));
     Run(0x0A9B0005, {Handle(f), Int(50), Int(7), Int(9)});
     Run(0x0A9B0005, {Handle(f), Int(50), Int(7), Int(8)});
-    EXPECT_EQ(0u, Payload<EncounterFilter>(f).values.Count()); // last value, key and id gone
+    EXPECT_EQ(0u, Payload<EncounterFilter>(f).attributeValues.Count()); // last value, key and id gone
 
     Run(0x0A9B0004, {Handle(f), Int(50), Int(7)});
     EXPECT_EQ(1, RunInt(0x0A9B0001, {Handle(f), Handle(e)}));
     ASSERT_EQ(NativeStatus::Done, Call(0x0A9B0008, {Handle(f)}));
     EXPECT_EQ(u"\n\n  \n\n", std::u16string(Payload<InterpString>(Result().AsInt()).text.GetView()));
     Run(0x0A9B0007, {Handle(f), Int(50), Int(7)});
-    EXPECT_EQ(0u, Payload<EncounterFilter>(f).keys.Count());
+    EXPECT_EQ(0u, Payload<EncounterFilter>(f).attributeKeys.Count());
     EXPECT_EQ(NativeStatus::Error, Call(0x0A9B0001, {Handle(f), Handle(f)}));
 }
 
@@ -183,8 +192,8 @@ TEST_F(PrivateEncounterNatives, medalTableRefusesIncompleteAndRepeatedRows)
     Run(0x0EC90002, Slots{Handle(t), Handle(source)} + Id(4) + Slots{Handle(row(41, 3, 1, false))});
     Run(0x0EC90002, Slots{Handle(t), Handle(source)} + Id(5) + Slots{Handle(row(0, 3, 1))});
     const BigBattleMedalRecord& r = Payload<BigBattleMedalRecord>(t);
-    ASSERT_EQ(1u, r.quests.Count());
-    EXPECT_EQ(1, *r.quests.FindValue(40)->FindValue(2));
+    ASSERT_EQ(1u, r.medalsByQuest.Count());
+    EXPECT_EQ(1u, *r.medalsByQuest.FindValue(40)->FindValue(2));
     // Medal 5 has no count above 0: the best is 2.
     EXPECT_EQ(2, RunInt(0x0EC90004, {Handle(t), Int(40)}));
     EXPECT_EQ(0, RunInt(0x0EC90004, {Handle(t), Int(41)}));
@@ -197,28 +206,28 @@ TEST_F(PrivateEncounterNatives, medalTableRefusesIncompleteAndRepeatedRows)
     EXPECT_EQ(NativeStatus::Error, Call(0x0EC90002, Slots{Handle(t), Handle(-1)} + Id(1) + Slots{Handle(row(40, 2, 1))}));
 }
 
-TEST_F(PrivateEncounterNatives, groupCarriesItsEncounterThroughACollection)
+TEST_F(PrivateEncounterNatives, summaryCarriesItsEncounterThroughACollection)
 {
     const ScriptHandle g = NewEmpty(2617);
     const ScriptHandle e = NewEmpty(kEncounterType);
     Run(0x0A440001, {Handle(e), Int(0x70000002)});
     Run(0x0A390010, {Handle(g), Handle(e)});
     Run(0x0A390016, Slots{Handle(g)} + Double(12.5));
-    Payload<PrivateEncounterGroup>(g).groupId = 0x44;
-    Payload<PrivateEncounterGroup>(g).kind = 3;
+    Payload<PrivateEncounterSummary>(g).instance = 0x44;
+    Payload<PrivateEncounterSummary>(g).code = 3;
     const ScriptHandle collection = NewValue(kCollectionType, PropertyCollection());
     Run(0x0A39001B, {Handle(g), Handle(collection)});
 
     const ScriptHandle back = NewEmpty(2617);
     Run(0x0A39001A, {Handle(back), Handle(collection)});
-    const PrivateEncounterGroup& r = Payload<PrivateEncounterGroup>(back);
-    EXPECT_EQ(0x44u, r.groupId);
-    EXPECT_EQ(3u, r.kind);
-    EXPECT_EQ(0x70000002u, r.encounter.encounter);
+    const PrivateEncounterSummary& r = Payload<PrivateEncounterSummary>(back);
+    EXPECT_EQ(0x44u, r.instance);
+    EXPECT_EQ(3u, r.code);
+    EXPECT_EQ(0x70000002u, r.info.encounter);
     ASSERT_EQ(NativeStatus::Done, Call(0x0A390017, {Handle(back)}));
     EXPECT_EQ(12.5, BitsToDouble(Result64()));
     ASSERT_EQ(NativeStatus::Done, Call(0x0A39000F, {Handle(back)}));
-    EXPECT_EQ(0x70000002u, Payload<PrivateEncounterData>(Result().AsInt()).encounter);
+    EXPECT_EQ(0x70000002u, Payload<PrivateEncounterInfo>(Result().AsInt()).encounter);
     EXPECT_EQ(NativeStatus::Error, Call(0x0A390010, {Handle(g), Handle(g)}));
 }
 

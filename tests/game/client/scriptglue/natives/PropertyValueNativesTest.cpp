@@ -6,7 +6,7 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/records/PropertyBundleRecord.h"
+#include "game/client/records/ScriptStateRecords.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
 
 namespace {
@@ -66,11 +66,11 @@ public:
     std::span<const PropertyRow> Properties() const override
     {
         static const std::array<PropertyRow, 13> rows = {{
-            {PropertyBundleRecord::kFirstId, PropertyType::InstanceID},
-            {PropertyBundleRecord::kSecondId, PropertyType::InstanceID},
-            {PropertyBundleRecord::kInt, PropertyType::Int},
-            {PropertyBundleRecord::kUInt, PropertyType::UInt32},
-            {PropertyBundleRecord::kText, PropertyType::StringInfo},
+            {ItemSlotRecord::kFirstId, PropertyType::InstanceID},
+            {ItemSlotRecord::kSecondId, PropertyType::InstanceID},
+            {ItemSlotRecord::kInt, PropertyType::Int},
+            {ItemSlotRecord::kUInt, PropertyType::UInt32},
+            {ItemSlotRecord::kText, PropertyType::StringInfo},
             {kIntId, PropertyType::Int},
             {kFloatId, PropertyType::Float},
             {kBoolId, PropertyType::Bool},
@@ -252,13 +252,13 @@ TEST_F(PropertyValueNatives, bundleKeepsItsTypedPropertiesInItsCollection)
     EXPECT_EQ(8, RunInt(0x0A070006, {Handle(b)}));
     ASSERT_EQ(NativeStatus::Done, Call(0x0A070012, {Handle(b)}));
     EXPECT_EQ(0x100000002ull, Result64());
-    EXPECT_EQ(3u, Payload<PropertyBundleRecord>(b).properties.Count());
+    EXPECT_EQ(3u, Payload<ItemSlotRecord>(b).properties.Count());
 
     // The collection and the extra value cross as copies.
     ASSERT_EQ(NativeStatus::Done, Call(0x0A07000A, {Handle(b)}));
     PropertyCollection& out = Payload<PropertyCollection>(Result().AsInt());
     out.Clear();
-    EXPECT_EQ(3u, Payload<PropertyBundleRecord>(b).properties.Count());
+    EXPECT_EQ(3u, Payload<ItemSlotRecord>(b).properties.Count());
     ASSERT_EQ(NativeStatus::Done, Call(0x0A070009, {Handle(b), Handle(NewValue(kCollectionType, PropertyCollection()))}));
     EXPECT_EQ(0, RunInt(0x0A070008, {Handle(b)}));
     ASSERT_EQ(NativeStatus::Done, Call(0x0A07000D, {Handle(b), Handle(Value(IntOf(6)))}));
