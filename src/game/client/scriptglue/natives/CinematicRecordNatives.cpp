@@ -14,12 +14,22 @@ using namespace record_members;
 
 constexpr std::uint32_t kKeyframeType = 424;
 
-gmKeyframe* Keyframe(InterpCallContext* c) noexcept { return Receiver<&gmKeyframe::actId>(c); }
-gmSceneInfo* Scene(InterpCallContext* c) noexcept { return Receiver<&gmSceneInfo::actId>(c); }
+template <class R> R* Record(InterpCallContext* c) noexcept
+{
+    return ResolveArgumentHandleAs<R>(c, 1, kRecordValueType<R>);
+}
+
+template <class R> NativeStatus ResetRecord(InterpCallContext* c)
+{
+    R* r = Record<R>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    r->Reset();
+    return ReturnFromNative(c);
+}
 
 template <void (gmKeyframe::*Set)(std::uint32_t)> NativeStatus SetTrackId(InterpCallContext* c)
 {
-    gmKeyframe* k = Keyframe(c);
+    gmKeyframe* k = Record<gmKeyframe>(c);
     if (k == nullptr) return NativeStatus::Error;
     (k->*Set)(InterpArgWord(c, 2));
     return ReturnFromNative(c);
@@ -28,23 +38,15 @@ template <void (gmKeyframe::*Set)(std::uint32_t)> NativeStatus SetTrackId(Interp
 // The name is not looked up: the track is declared with no data, which Verify reports.
 template <void (gmKeyframe::*Set)()> NativeStatus SetTrackByName(InterpCallContext* c)
 {
-    gmKeyframe* k = Keyframe(c);
+    gmKeyframe* k = Record<gmKeyframe>(c);
     if (k == nullptr || interp_natives::ResolveStringArg(c, 2) == nullptr) return NativeStatus::Error;
     (k->*Set)();
     return ReturnFromNative(c);
 }
 
-NativeStatus ResetKeyframe(InterpCallContext* c)
-{
-    gmKeyframe* k = Keyframe(c);
-    if (k == nullptr) return NativeStatus::Error;
-    k->Reset();
-    return ReturnFromNative(c);
-}
-
 NativeStatus SetSubtitle(InterpCallContext* c)
 {
-    gmKeyframe* k = Keyframe(c);
+    gmKeyframe* k = Record<gmKeyframe>(c);
     const StringInfo* text =
         k != nullptr ? ResolveArgumentHandleAs<StringInfo>(c, 2, interp_natives::kStringInfoType) : nullptr;
     if (text == nullptr) return NativeStatus::Error;
@@ -54,30 +56,22 @@ NativeStatus SetSubtitle(InterpCallContext* c)
 
 NativeStatus DumpScene(InterpCallContext* c)
 {
-    gmSceneInfo* s = Scene(c);
+    gmSceneInfo* s = Record<gmSceneInfo>(c);
     if (s == nullptr) return NativeStatus::Error;
     return interp_natives::ReturnNewString(c, s->Dump());
 }
 
 NativeStatus VerifyScene(InterpCallContext* c)
 {
-    gmSceneInfo* s = Scene(c);
+    gmSceneInfo* s = Record<gmSceneInfo>(c);
     RefWString* log = s != nullptr ? interp_natives::ResolveStringArg(c, 2) : nullptr;
     if (log == nullptr) return NativeStatus::Error;
     return ReturnBool(c, s->Verify(*log));
 }
 
-NativeStatus ResetScene(InterpCallContext* c)
-{
-    gmSceneInfo* s = Scene(c);
-    if (s == nullptr) return NativeStatus::Error;
-    s->Reset();
-    return ReturnFromNative(c);
-}
-
 NativeStatus AddKeyframe(InterpCallContext* c)
 {
-    gmSceneInfo* s = Scene(c);
+    gmSceneInfo* s = Record<gmSceneInfo>(c);
     const gmKeyframe* k = s != nullptr ? ResolveArgumentHandleAs<gmKeyframe>(c, 2, kKeyframeType) : nullptr;
     if (k == nullptr) return NativeStatus::Error;
     return ReturnBool(c, s->AddKeyframe(*k));
@@ -85,20 +79,20 @@ NativeStatus AddKeyframe(InterpCallContext* c)
 
 NativeStatus SceneHasMovie(InterpCallContext* c)
 {
-    gmSceneInfo* s = Scene(c);
+    gmSceneInfo* s = Record<gmSceneInfo>(c);
     if (s == nullptr) return NativeStatus::Error;
     return ReturnBool(c, s->HasMovie());
 }
 
 NativeStatus SceneMovieTrack(InterpCallContext* c)
 {
-    gmSceneInfo* s = Scene(c);
+    gmSceneInfo* s = Record<gmSceneInfo>(c);
     if (s == nullptr) return NativeStatus::Error;
     return ReturnInt(c, static_cast<std::int32_t>(s->MovieTrack()));
 }
 
 constexpr NativeRow kRows[] = {
-    {0x01A80002, &Checked<1, &ResetKeyframe>},
+    {0x01A80002, &Checked<1, &ResetRecord<gmKeyframe>>},
     {0x01A80004, &Checked<2, &SetTrackId<&gmKeyframe::SetVideoTrack>>},
     {0x01A80005, &Checked<2, &SetTrackByName<&gmKeyframe::SetVideoTrackByName>>},
     {0x01A80007, &Checked<2, &SetTrackId<&gmKeyframe::SetAudioTrack>>},
@@ -111,7 +105,7 @@ constexpr NativeRow kRows[] = {
 
     {0x01AB0001, &Checked<1, &DumpScene>},
     {0x01AB0003, &Checked<2, &VerifyScene>},
-    {0x01AB0004, &Checked<1, &ResetScene>},
+    {0x01AB0004, &Checked<1, &ResetRecord<gmSceneInfo>>},
     {0x01AB0005, &Checked<1, &GetInfoOf<&gmSceneInfo::name>>},
     {0x01AB0006, &Checked<2, &SetInfoOf<&gmSceneInfo::name>>},
     {0x01AB0007, &Checked<1, &GetWordOf<&gmSceneInfo::actId>>},
