@@ -109,12 +109,12 @@ void gmSceneInfo::Reset()
     keyframes.Clear();
 }
 
-void gmSceneInfo::AddKeyframe(const gmKeyframe& keyframe)
+bool gmSceneInfo::AddKeyframe(const gmKeyframe& keyframe)
 {
     gmKeyframe copy = keyframe;
     copy.actId = actId;
     copy.number = keyframes.Count() + 1;
-    keyframes.PushBack(copy);
+    return keyframes.PushBack(copy);
 }
 
 bool gmSceneInfo::HasMovie() const

@@ -80,8 +80,9 @@ public:
     gmSceneInfo() = default;
     void Reset();
 
-    // A copy numbered after the keyframes already there and stamped with this scene's act.
-    void AddKeyframe(const gmKeyframe& keyframe);
+    // A copy numbered after the keyframes already there and stamped with this scene's act;
+    // false when the list cannot grow.
+    bool AddKeyframe(const gmKeyframe& keyframe);
     bool HasMovie() const;
     // The movie track of the first keyframe that declares one; else the invalid id.
     std::uint32_t MovieTrack() const;

@@ -16,7 +16,6 @@ using namespace record_members;
 using Info = LinkedObjectRecord;
 
 constexpr std::uint32_t kScriptMapType = 11;
-constexpr std::uint32_t kWordListType = 25;
 
 // Map copies either way: the target is emptied, sized to the source's bucket count and given
 // every entry, so later changes to one side never reach the other.
@@ -41,28 +40,6 @@ template <WordHashTable Info::*M> NativeStatus MapOut(InterpCallContext* c)
     for (const auto& node : source)
         if (!map.Set(node.key, node.value)) return NativeStatus::Error;
     return interp_natives::ReturnNewValue(c, kScriptMapType, &map);
-}
-
-NativeStatus ListIn(InterpCallContext* c)
-{
-    Info* r = Receiver<&Info::list>(c);
-    const auto* source = r != nullptr ? ResolveArgumentHandleAs<InterpWordList>(c, 2, kWordListType) : nullptr;
-    if (source == nullptr) return NativeStatus::Error;
-    List<std::uint32_t> copy;
-    for (auto* n = source->Head(); n != nullptr; n = n->next)
-        if (!copy.PushBack(n->value)) return NativeStatus::Error;
-    r->list = std::move(copy);
-    return ReturnFromNative(c);
-}
-
-NativeStatus ListOut(InterpCallContext* c)
-{
-    Info* r = Receiver<&Info::list>(c);
-    if (r == nullptr) return NativeStatus::Error;
-    InterpWordList copy;
-    for (auto* n = r->list.Head(); n != nullptr; n = n->next)
-        if (!copy.PushBack(n->value)) return NativeStatus::Error;
-    return interp_natives::ReturnNewValue(c, kWordListType, &copy);
 }
 
 constexpr NativeRow kRows[] = {
@@ -90,8 +67,8 @@ constexpr NativeRow kRows[] = {
     {0x095D0008, &Checked<2, &MapIn<&Info::tableB>>},
     {0x095D000C, &Checked<1, &MapOut<&Info::tableA>>},
     {0x095D000D, &Checked<1, &MapOut<&Info::tableB>>},
-    {0x095D0009, &Checked<2, &ListIn>},
-    {0x095D000E, &Checked<1, &ListOut>},
+    {0x095D0009, &Checked<2, &SetWordListOf<&Info::list>>},
+    {0x095D000E, &Checked<1, &GetWordListOf<&Info::list>>},
     {0x095D0025, &Checked<2, &SetValueOf<&Info::value1>>},
     {0x095D0026, &Checked<1, &GetValueOf<&Info::value1>>},
     {0x095D0020, &Checked<2, &SetValueOf<&Info::value2>>},

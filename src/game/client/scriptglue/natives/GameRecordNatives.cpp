@@ -17,5 +17,6 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(GameSmallRecordNativeRows()) + ContributeGameRows(GameHouseNativeRows()) +
            ContributeGameRows(GamePropertyValueNativeRows()) + ContributeGameRows(GamePropertyBundleNativeRows()) +
            ContributeGameRows(GamePrivateEncounterNativeRows()) +
-           ContributeGameRows(GameEncounterNativeRows());
+           ContributeGameRows(GameEncounterNativeRows()) + ContributeGameRows(GameScriptFilledRecordNativeRows()) +
+           ContributeGameRows(GameCinematicNativeRows());
 }

@@ -74,3 +74,10 @@ std::span<const interp_natives::NativeRow> GamePrivateEncounterNativeRows();
 
 // The private encounter summary (class 2617) and its members (439).
 std::span<const interp_natives::NativeRow> GameEncounterNativeRows();
+
+// The records scripts fill for the UI: player list entries (class 435), fellowship listings
+// (463), dual-id records (444) and text pairs (1936).
+std::span<const interp_natives::NativeRow> GameScriptFilledRecordNativeRows();
+
+// The cinematic keyframe (class 424) and scene (427) natives.
+std::span<const interp_natives::NativeRow> GameCinematicNativeRows();

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/shared/interp/NativeHandler.h"
+#include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -122,6 +124,30 @@ template <auto M> NativeStatus SetPositionOf(InterpCallContext* c)
 template <auto M> NativeStatus GetPositionOf(InterpCallContext* c)
 {
     return GetObjectOf<M, interp_natives::kPositionType>(c);
+}
+
+// A member list of 32-bit words against a script word list (type 25), copied either way so
+// that later changes to one side never reach the other; a copy that cannot grow changes nothing.
+inline constexpr std::uint32_t kScriptWordListType = 25;
+template <auto M> NativeStatus SetWordListOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    const auto* source = r != nullptr ? ResolveArgumentHandleAs<InterpWordList>(c, 2, kScriptWordListType) : nullptr;
+    if (source == nullptr) return NativeStatus::Error;
+    typename MemberOf<decltype(M)>::Type copy;
+    for (auto* n = source->Head(); n != nullptr; n = n->next)
+        if (!copy.PushBack(n->value)) return NativeStatus::Error;
+    r->*M = std::move(copy);
+    return ReturnFromNative(c);
+}
+template <auto M> NativeStatus GetWordListOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    InterpWordList copy;
+    for (auto* n = (r->*M).Head(); n != nullptr; n = n->next)
+        if (!copy.PushBack(n->value)) return NativeStatus::Error;
+    return interp_natives::ReturnNewValue(c, kScriptWordListType, &copy);
 }
 
 } // namespace record_members

@@ -1,0 +1,87 @@
+// The natives of records that game scripts fill for the UI: player list entries (class 435),
+// fellowship listings (463), dual-id records (444; their first id is a game record id) and
+// text pairs (1936).
+#include "engine/shared/database/DataIDPair.h"
+#include "game/client/records/ScriptDataRecords.h"
+#include "game/client/records/SocialListRecords.h"
+#include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
+#include "game/client/scriptglue/natives/RecordMemberNatives.h"
+
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<PlayerListEntry> = 435;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<FellowshipListing> = 463;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<DualIdRecord> = 444;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<TextPairRecord> = 1936;
+
+namespace game_script_filled_natives {
+
+using interp_natives::Checked;
+using interp_natives::NativeRow;
+using namespace record_members;
+using Entry = PlayerListEntry;
+using Listing = FellowshipListing;
+
+// The pair is given as an 8-byte script value of two words: the data-id pair value type.
+constexpr std::uint32_t kWordPairType = 34;
+
+NativeStatus SetEntryPair(InterpCallContext* c)
+{
+    Entry* r = Receiver<&Entry::pairFirst>(c);
+    const DataIDPair* pair = r != nullptr ? ResolveArgumentHandleAs<DataIDPair>(c, 2, kWordPairType) : nullptr;
+    if (pair == nullptr) return NativeStatus::Error;
+    r->pairFirst = pair->did;
+    r->pairSecond = pair->companion;
+    return ReturnFromNative(c);
+}
+
+constexpr NativeRow kRows[] = {
+    {0x01B30001, &Checked<2, &SetInfoOf<&Entry::name>>},
+    {0x01B30002, &Checked<2, &SetInfoOf<&Entry::text2>>},
+    {0x01B30003, &Checked<3, &SetId64Of<&Entry::player>>},
+    {0x01B30004, &Checked<2, &SetEntryPair>},
+    {0x01B30005, &Checked<2, &SetWordOf<&Entry::word1>>},
+    {0x01B30006, &Checked<2, &SetInfoOf<&Entry::text3>>},
+    {0x01B30007, &Checked<2, &SetFlagOf<&Entry::flagA>>},
+    {0x01B30008, &Checked<2, &SetFlagOf<&Entry::flagB>>},
+    {0x01B30009, &Checked<2, &SetFlagOf<&Entry::flagC>>},
+    {0x01B3000A, &Checked<2, &SetWordOf<&Entry::valueA>>},
+    {0x01B3000B, &Checked<2, &SetWordOf<&Entry::word2>>},
+    {0x01B3000C, &Checked<2, &SetWordOf<&Entry::valueB>>},
+
+    {0x01CF0001, &Checked<2, &SetInfoOf<&Listing::name>>},
+    {0x01CF0002, &Checked<1, &GetInfoOf<&Listing::name>>},
+    {0x01CF0003, &Checked<3, &SetId64Of<&Listing::player>>},
+    {0x01CF0004, &Checked<1, &GetId64Of<&Listing::player>>},
+    {0x01CF0005, &Checked<2, &SetWordListOf<&Listing::values>>},
+    {0x01CF0006, &Checked<1, &GetWordListOf<&Listing::values>>},
+    {0x01CF0007, &Checked<2, &SetWordOf<&Listing::numberA>>},
+    {0x01CF0008, &Checked<1, &GetWordOf<&Listing::numberA>>},
+    {0x01CF0009, &Checked<2, &SetWordOf<&Listing::numberB>>},
+    {0x01CF000A, &Checked<1, &GetWordOf<&Listing::numberB>>},
+    {0x01CF000B, &Checked<2, &SetInfoOf<&Listing::text>>},
+    {0x01CF000C, &Checked<1, &GetInfoOf<&Listing::text>>},
+    {0x01CF000D, &Checked<2, &SetWordOf<&Listing::valueA>>},
+    {0x01CF000E, &Checked<1, &GetWordOf<&Listing::valueA>>},
+    {0x01CF000F, &Checked<2, &SetWordOf<&Listing::word>>},
+    {0x01CF0010, &Checked<1, &GetWordOf<&Listing::word>>},
+    {0x01CF0011, &Checked<2, &SetWordOf<&Listing::valueB>>},
+    {0x01CF0012, &Checked<1, &GetWordOf<&Listing::valueB>>},
+
+    {0x01BC0003, &Checked<1, &GetWordOf<&DualIdRecord::number>>},
+    {0x01BC0004, &Checked<2, &SetWordOf<&DualIdRecord::number>>},
+    {0x01BC0005, &Checked<1, &GetWordOf<&DualIdRecord::secondID>>},
+    {0x01BC0006, &Checked<2, &SetWordOf<&DualIdRecord::secondID>>},
+
+    {0x07900001, &Checked<2, &SetInfoOf<&TextPairRecord::firstText>>},
+    {0x07900002, &Checked<2, &SetInfoOf<&TextPairRecord::secondText>>},
+    {0x07900003, &Checked<2, &SetWordOf<&TextPairRecord::firstNumber>>},
+    {0x07900004, &Checked<2, &SetWordOf<&TextPairRecord::secondNumber>>},
+    {0x07900005, &Checked<1, &GetWordOf<&TextPairRecord::extraID>>},
+    {0x07900006, &Checked<2, &SetWordOf<&TextPairRecord::extraID>>},
+};
+
+} // namespace game_script_filled_natives
+
+std::span<const interp_natives::NativeRow> GameScriptFilledRecordNativeRows()
+{
+    return game_script_filled_natives::kRows;
+}

@@ -1,0 +1,187 @@
+// The records scripts fill for the UI through their natives: player list entries, fellowship
+// listings, dual-id records and text pairs.
+#include <string>
+
+#include "GameNativeFixture.h"
+#include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/interp/containers/InterpList.h"
+#include "game/client/records/ScriptDataRecords.h"
+#include "game/client/records/SocialListRecords.h"
+#include "game/client/scriptglue/natives/GameNativeConventions.h"
+#include "game/client/scriptglue/natives/GameRecordNatives.h"
+
+namespace {
+
+using namespace game_native_test;
+
+class ScriptFilledRecordNatives : public GameNativeFixture {
+public:
+    void RegisterNatives() override
+    {
+        ASSERT_EQ(0u, RegisterGameRecordNatives());
+        ASSERT_EQ(0u, RegisterGameConventionNatives()); // the id natives of class 444
+    }
+    static ScriptHandle Text(const char16_t* text)
+    {
+        StringInfo info;
+        info.SetLiteral(RefWString(text), false);
+        return NewValue(interp_natives::kStringInfoType, info);
+    }
+    static std::u16string TextOf(const StringInfo& info) { return std::u16string(info.GetRawLiteral().GetView()); }
+};
+
+constexpr std::uint32_t kEntry = 435, kListing = 463, kDualId = 444, kTextPair = 1936;
+
+struct WordCase {
+    std::uint32_t type;
+    NativeId set;
+    NativeId get; // 0: no getter; read the record
+    std::uint32_t (*read)(ScriptHandle);
+};
+
+TEST_F(ScriptFilledRecordNatives, wordSettersReachTheirFieldAndGettersReadThem)
+{
+    const WordCase cases[] = {
+        {kEntry, 0x01B30005, 0, [](ScriptHandle h) { return Payload<PlayerListEntry>(h).word1; }},
+        {kEntry, 0x01B3000A, 0, [](ScriptHandle h) { return Payload<PlayerListEntry>(h).valueA; }},
+        {kEntry, 0x01B3000B, 0, [](ScriptHandle h) { return Payload<PlayerListEntry>(h).word2; }},
+        {kEntry, 0x01B3000C, 0, [](ScriptHandle h) { return Payload<PlayerListEntry>(h).valueB; }},
+        {kListing, 0x01CF0007, 0x01CF0008,
+         [](ScriptHandle h) { return static_cast<std::uint32_t>(Payload<FellowshipListing>(h).numberA); }},
+        {kListing, 0x01CF0009, 0x01CF000A,
+         [](ScriptHandle h) { return static_cast<std::uint32_t>(Payload<FellowshipListing>(h).numberB); }},
+        {kListing, 0x01CF000D, 0x01CF000E, [](ScriptHandle h) { return Payload<FellowshipListing>(h).valueA; }},
+        {kListing, 0x01CF000F, 0x01CF0010, [](ScriptHandle h) { return Payload<FellowshipListing>(h).word; }},
+        {kListing, 0x01CF0011, 0x01CF0012, [](ScriptHandle h) { return Payload<FellowshipListing>(h).valueB; }},
+        {kDualId, 0x01BC0004, 0x01BC0003, [](ScriptHandle h) { return Payload<DualIdRecord>(h).number; }},
+        {kDualId, 0x01BC0006, 0x01BC0005, [](ScriptHandle h) { return Payload<DualIdRecord>(h).secondID; }},
+        {kTextPair, 0x07900003, 0, [](ScriptHandle h) { return Payload<TextPairRecord>(h).firstNumber; }},
+        {kTextPair, 0x07900004, 0, [](ScriptHandle h) { return Payload<TextPairRecord>(h).secondNumber; }},
+        {kTextPair, 0x07900006, 0x07900005, [](ScriptHandle h) { return Payload<TextPairRecord>(h).extraID; }},
+    };
+    for (const WordCase& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.set);
+        const ScriptHandle r = NewEmpty(k.type);
+        if (k.get != 0) {
+            EXPECT_EQ(0, RunInt(k.get, {Handle(r)})) << "a new record reads 0";
+        }
+        Run(k.set, {Handle(r), Int(-7)});
+        EXPECT_EQ(0xFFFFFFF9u, k.read(r));
+        if (k.get != 0) {
+            EXPECT_EQ(-7, RunInt(k.get, {Handle(r)}));
+        }
+        // A receiver of another type is refused and leaves the frame as it was.
+        EXPECT_EQ(NativeStatus::Error, Call(k.set, {Handle(NewEmpty(k.type == kEntry ? kListing : kEntry)), Int(1)}));
+        EXPECT_TRUE(FrameUntouched());
+    }
+}
+
+TEST_F(ScriptFilledRecordNatives, dualIdRecordKeepsItsWordsApart)
+{
+    const ScriptHandle r = NewEmpty(kDualId);
+    Run(0x01BC0002, {Handle(r), Int(11)});
+    Run(0x01BC0004, {Handle(r), Int(22)});
+    Run(0x01BC0006, {Handle(r), Int(33)});
+    EXPECT_EQ(11, RunInt(0x01BC0001, {Handle(r)}));
+    EXPECT_EQ(22, RunInt(0x01BC0003, {Handle(r)}));
+    EXPECT_EQ(33, RunInt(0x01BC0005, {Handle(r)}));
+}
+
+TEST_F(ScriptFilledRecordNatives, textSettersCopyTheGivenText)
+{
+    struct TextCase {
+        std::uint32_t type;
+        NativeId set;
+        const StringInfo& (*field)(ScriptHandle);
+    };
+    const TextCase cases[] = {
+        {kEntry, 0x01B30001, [](ScriptHandle h) -> const StringInfo& { return Payload<PlayerListEntry>(h).name; }},
+        {kEntry, 0x01B30002, [](ScriptHandle h) -> const StringInfo& { return Payload<PlayerListEntry>(h).text2; }},
+        {kEntry, 0x01B30006, [](ScriptHandle h) -> const StringInfo& { return Payload<PlayerListEntry>(h).text3; }},
+        {kListing, 0x01CF0001, [](ScriptHandle h) -> const StringInfo& { return Payload<FellowshipListing>(h).name; }},
+        {kListing, 0x01CF000B, [](ScriptHandle h) -> const StringInfo& { return Payload<FellowshipListing>(h).text; }},
+        {kTextPair, 0x07900001,
+         [](ScriptHandle h) -> const StringInfo& { return Payload<TextPairRecord>(h).firstText; }},
+        {kTextPair, 0x07900002,
+         [](ScriptHandle h) -> const StringInfo& { return Payload<TextPairRecord>(h).secondText; }},
+    };
+    for (const TextCase& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.set);
+        const ScriptHandle r = NewEmpty(k.type);
+        const ScriptHandle given = Text(u"Aster");
+        Run(k.set, {Handle(r), Handle(given)});
+        Payload<StringInfo>(given).SetLiteral(RefWString(u"changed"), false);
+        EXPECT_EQ(u"Aster", TextOf(k.field(r)));
+        EXPECT_EQ(NativeStatus::Error, Call(k.set, {Handle(r), Handle(NewEmpty(kDualId))})) << "not a text";
+        EXPECT_EQ(u"Aster", TextOf(k.field(r)));
+    }
+}
+
+TEST_F(ScriptFilledRecordNatives, listingTextsComeBackAsCopies)
+{
+    const ScriptHandle r = NewEmpty(kListing);
+    Run(0x01CF0001, {Handle(r), Handle(Text(u"Wardens"))});
+    Run(0x01CF000B, {Handle(r), Handle(Text(u"Come along"))});
+    ASSERT_EQ(NativeStatus::Done, Call(0x01CF0002, {Handle(r)}));
+    const ScriptHandle name = Result().AsInt();
+    EXPECT_EQ(u"Wardens", TextOf(Payload<StringInfo>(name)));
+    Payload<StringInfo>(name).SetLiteral(RefWString(u"x"), false);
+    EXPECT_EQ(u"Wardens", TextOf(Payload<FellowshipListing>(r).name));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01CF000C, {Handle(r)}));
+    EXPECT_EQ(u"Come along", TextOf(Payload<StringInfo>(Result().AsInt())));
+}
+
+TEST_F(ScriptFilledRecordNatives, entryFlagsPlayerAndPair)
+{
+    const ScriptHandle r = NewEmpty(kEntry);
+    Run(0x01B30007, {Handle(r), Int(1)});
+    Run(0x01B30009, {Handle(r), Int(1)});
+    Run(0x01B30003, Slots{Handle(r)} + Id(0x0000000512345678ull));
+    const ScriptHandle pair = NewValue(34, DataIDPair(0x10000044, 9));
+    Run(0x01B30004, {Handle(r), Handle(pair)});
+    const PlayerListEntry& e = Payload<PlayerListEntry>(r);
+    EXPECT_EQ(1u, e.flagA);
+    EXPECT_EQ(0u, e.flagB);
+    EXPECT_EQ(1u, e.flagC);
+    EXPECT_EQ(0x0000000512345678ull, e.player);
+    EXPECT_EQ(0x10000044u, e.pairFirst);
+    EXPECT_EQ(9u, e.pairSecond);
+    Run(0x01B30008, {Handle(r), Int(1)});
+    Run(0x01B30007, {Handle(r), Int(0)});
+    EXPECT_EQ(0u, e.flagA);
+    EXPECT_EQ(1u, e.flagB);
+    EXPECT_EQ(NativeStatus::Error, Call(0x01B30004, {Handle(r), Handle(NewEmpty(25))})) << "not a pair";
+    EXPECT_EQ(0x10000044u, e.pairFirst);
+}
+
+TEST_F(ScriptFilledRecordNatives, listingPlayerAndValuesCrossAsCopies)
+{
+    const ScriptHandle r = NewEmpty(kListing);
+    ASSERT_EQ(NativeStatus::Done, Call(0x01CF0004, {Handle(r)}));
+    EXPECT_EQ(kInvalidEntityInstanceID, Result64()) << "a new listing has no player";
+    Run(0x01CF0003, Slots{Handle(r)} + Id(0x0000000700000009ull));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01CF0004, {Handle(r)}));
+    EXPECT_EQ(0x0000000700000009ull, Result64());
+
+    const ScriptHandle list = NewEmpty(25);
+    Payload<InterpWordList>(list).PushBack(3);
+    Payload<InterpWordList>(list).PushBack(4);
+    Run(0x01CF0005, {Handle(r), Handle(list)});
+    Payload<InterpWordList>(list).PushBack(9);
+    ASSERT_EQ(2u, Payload<FellowshipListing>(r).values.Count());
+    ASSERT_EQ(NativeStatus::Done, Call(0x01CF0006, {Handle(r)}));
+    auto& back = Payload<InterpWordList>(Result().AsInt());
+    ASSERT_EQ(2u, back.Count());
+    EXPECT_EQ(3u, back.Head()->value);
+    EXPECT_EQ(4u, back.Tail()->value);
+    back.PushBack(5);
+    EXPECT_EQ(2u, Payload<FellowshipListing>(r).values.Count());
+
+    // An empty list empties the listing's values; a handle of another type changes nothing.
+    EXPECT_EQ(NativeStatus::Error, Call(0x01CF0005, {Handle(r), Handle(NewEmpty(17))}));
+    EXPECT_EQ(2u, Payload<FellowshipListing>(r).values.Count());
+    Run(0x01CF0005, {Handle(r), Handle(NewEmpty(25))});
+    EXPECT_EQ(0u, Payload<FellowshipListing>(r).values.Count());
+}
+
+} // namespace
