@@ -138,17 +138,19 @@ bool MakeBlobShadowDecal(const BlobShadowDecal& blob, const CellLocation& render
                          Position& position, DecalParams& params)
 {
     if (!(blob.alpha > 0.0f) || !(blob.width > 0.0f) || !(blob.length > 0.0f)) return false;
-    // A decal projects along its frame's negative second axis, across its first and third.
-    Vec3 forward = blob.forward;
-    if (forward.Length() <= 1e-6f) forward = Vec3{0.0f, 1.0f, 0.0f};
-    const Vec3 up = -blob.projection;
-    Vec3 side = blob.projection.Cross(forward);
-    if (side.Length() <= 1e-6f) return false;
+    // A decal projects along its frame's second axis and keeps the surfaces facing back
+    // against it; its first and third axes span the image. A character without a heading
+    // still gets its blob.
+    const float projectionLength = blob.projection.Length();
+    if (!(projectionLength > 1e-6f)) return false;
+    const Vec3 projection = blob.projection / projectionLength;
+    Vec3 side = projection.Cross(blob.forward);
+    if (side.Length() <= 1e-6f) side = projection.Cross(Vec3{0.0f, 1.0f, 0.0f});
+    if (side.Length() <= 1e-6f) side = projection.Cross(Vec3{1.0f, 0.0f, 0.0f});
     side = side / side.Length();
-    const Vec3 third = side.Cross(up);
     static_cast<CellLocation&>(position) = renderOrigin;
     position.frame.origin = blob.position;
-    position.frame.rotation.SetFromAxesUnnormalized(side, up, third);
+    position.frame.rotation.SetFromAxes(side, projection, side.Cross(projection));
 
     params.flags = SingleFrame | BuildAtOnce | CullBackfaces | OnLandscape | OnEntities | OnCells;
     params.material = material;
