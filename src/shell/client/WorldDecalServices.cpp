@@ -7,6 +7,8 @@
 #include "engine/client/render/material/BoundMaterialInstance.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/shared/database/DBAccess.h"
 #include "shell/client/WorldEffects.h"
@@ -33,6 +35,15 @@ BoundMaterial* LoadDecalMaterial(std::uint32_t dataId)
     instance->Rebuild();
     return new BoundMaterialInstance(instance);
 }
+
+Scene* CurrentFrameScene()
+{
+    return GetSceneRenderFrame().scene;
+}
+
+// Position and normal of one candidate vertex, as the meshes append them.
+constexpr std::uint32_t kFloatsPerRecord = 6;
+constexpr std::uint32_t kFloatsPerTriangle = 3 * kFloatsPerRecord;
 
 double DecalDrawTime()
 {
@@ -91,6 +102,33 @@ void WorldDecalDevice::DrawTriangles(const DecalMaterialPort& material, const vo
     renderDevice->DrawMaterialFromMemory(kTriangleList, triangleCount, vertices, kDecalVertexFormat,
                                          sizeof(DecalDrawVertex), bound->GetInstance(), bound->GetLayers(),
                                          {1.0f, 1.0f, 1.0f, 1.0f}, DecalDrawTime());
+}
+
+WorldDecalScene::WorldDecalScene(Scene* (*scene)()) : m_scene(scene != nullptr ? scene : &CurrentFrameScene) {}
+
+void WorldDecalScene::GatherObjectTriangles(const Position& position, const Vec3& boxMin, const Vec3& boxMax,
+                                            const DecalParams& params, Buffer<DecalCandidateVertex>& out)
+{
+    Scene* scene = m_scene();
+    if (scene == nullptr) return;
+    BoundingBox box;
+    box.min = boxMin;
+    box.max = boxMax;
+    scene->spatialDatabase.QueryBox(box, position, m_objects);
+    for (SceneObject* object : m_objects) {
+        if (object == nullptr) continue;
+        if (params.excludedObject != 0 && object->serialNumber == params.excludedObject) continue;
+        if ((object->kind & SceneObject::KindEntity) != 0 && (params.flags & OnEntities) == 0) continue;
+        if ((object->kind & SceneObject::KindCell) != 0 && (params.flags & OnCells) == 0) continue;
+        m_records.Clear();
+        object->ProjectVertices(box, position, m_records);
+        // Only whole triangles: a record left over would shift every later triangle.
+        const std::uint32_t usable = m_records.Count() - m_records.Count() % kFloatsPerTriangle;
+        for (std::uint32_t i = 0; i < usable; i += kFloatsPerRecord) {
+            const float* r = m_records.Data() + i;
+            out.Add({{r[0], r[1], r[2]}, {r[3], r[4], r[5]}});
+        }
+    }
 }
 
 WorldDecalServices::WorldDecalServices(DecalManager* (*manager)())

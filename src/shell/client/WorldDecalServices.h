@@ -14,6 +14,8 @@
 #include "engine/client/render/scenerender/SceneRender.h"
 
 class BoundMaterial;
+class Scene;
+class SceneObject;
 
 // A decal material bound for drawing; it cannot draw while nothing is bound.
 class WorldDecalMaterial final : public DecalMaterialPort {
@@ -59,6 +61,21 @@ public:
     std::uint64_t trianglesDrawn = 0;
 };
 
+// The scene of the frame being drawn as decals see it: the triangles of its entities and
+// cells whose bounds overlap a decal's box, found through the scene's spatial database.
+class WorldDecalScene final : public DecalScenePort {
+public:
+    // The scene asked; the default is the scene of the current scene frame.
+    explicit WorldDecalScene(Scene* (*scene)() = nullptr);
+    void GatherObjectTriangles(const Position& position, const Vec3& boxMin, const Vec3& boxMax,
+                               const DecalParams& params, Buffer<DecalCandidateVertex>& out) override;
+
+private:
+    Scene* (*m_scene)();
+    Buffer<SceneObject*> m_objects;
+    Buffer<float> m_records;
+};
+
 class WorldDecalServices final : public SceneRenderServices {
 public:
     // The manager is the world effects' one unless a caller gives another.
@@ -74,8 +91,9 @@ public:
     WorldDecalDevice device;
     // The shared blob shadow material; 0 keeps blob shadows off.
     std::uint32_t blobMaterial = 0;
+    WorldDecalScene frameScene;
     // The scene blob shadows gather their triangles from; without one they find nothing.
-    DecalScenePort* blobScene = nullptr;
+    DecalScenePort* blobScene = &frameScene;
 
 private:
     DecalManager* Manager() const;

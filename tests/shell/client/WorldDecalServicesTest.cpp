@@ -10,6 +10,8 @@
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectDoubles.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "shell/client/WorldDecalServices.h"
 #include "shell/console/Console.h"
@@ -188,6 +190,75 @@ TEST_F(WorldDecals, aBlobShadowBecomesASingleFrameDecalOfTheBlobMaterialOnTheFlo
     services.SubmitBlobShadow(BlobAt({0.0f, 0.0f, 5.0f}));
     manager.Update(0.1);
     EXPECT_TRUE(manager.groups.IsEmpty());
+}
+
+// A mesh whose triangle under any box is one floor triangle at its own origin.
+class FloorTriangleMesh : public FakeSceneMesh {
+public:
+    void CollectVerticesInBox(const OrientedBox&, Buffer<float>& vertices) const override
+    {
+        for (const Vec3& p : {Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}})
+            for (float value : {p.x, p.y, p.z, 0.0f, 0.0f, 1.0f}) vertices.Add(value);
+        vertices.Add(9.0f); // a stray half record must not shift anything
+    }
+};
+
+Scene* g_gatherScene = nullptr;
+Scene* GatherScene()
+{
+    return g_gatherScene;
+}
+
+TEST_F(WorldDecals, theFrameSceneHandsOverTheTrianglesOfTheEntitiesInTheBoxUnlessExcludedOrSwitchedOff)
+{
+    FloorTriangleMesh mesh;
+    FakeRenderComponent component;
+    component.model.AddPart(&mesh);
+    component.description.fadeDistance = 40.0f;
+    EntitySceneObject* entity = EntitySceneObject::Create(&component, 0);
+    ASSERT_NE(entity, nullptr);
+    scene->AddObject(entity, false);
+    camera.cellLocation = component.position;
+    camera.worldPosition = component.position;
+    camera.worldPosition.SetOffset(component.position.GetOffset() + Vec3{10.0f, 0.0f, 0.0f});
+    camera.position = Vec3{10.0f, 0.0f, 0.0f};
+    Frame(); // places the entity in the spatial database and marks it visible
+
+    g_gatherScene = scene;
+    WorldDecalScene frame(&GatherScene);
+    Position at = component.position;
+    at.SetOffset(component.position.GetOffset() + Vec3{0.0f, 0.0f, 1.0f});
+    const Vec3 boxMin{-2.0f, -2.0f, -1.0f}, boxMax{2.0f, 2.0f, 1.0f};
+    DecalParams decal;
+    decal.flags = OnEntities;
+    Buffer<DecalCandidateVertex> out;
+    frame.GatherObjectTriangles(at, boxMin, boxMax, decal, out);
+    ASSERT_EQ(out.Count(), 3u);
+    // In the decal's landblock, placed where the entity stands.
+    const Vec3 corner = component.position.GetOffset() + Vec3{1.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(out[1].position.ApproxEquals(corner)) << out[1].position.x << " " << out[1].position.z;
+    EXPECT_TRUE(out[0].normal.ApproxEquals({0.0f, 0.0f, 1.0f}));
+
+    struct Case {
+        std::uint32_t flags;
+        std::uint32_t excluded;
+        const char* why;
+    };
+    for (const Case& c : {Case{OnCells | OnLandscape, 0, "entities switched off"},
+                          Case{OnEntities, entity->serialNumber, "the excluded object"}}) {
+        out.Clear();
+        decal.flags = c.flags;
+        decal.excludedObject = c.excluded;
+        frame.GatherObjectTriangles(at, boxMin, boxMax, decal, out);
+        EXPECT_TRUE(out.IsEmpty()) << c.why;
+    }
+    scene->Clear();
+    g_gatherScene = nullptr;
+    WorldDecalScene noScene(&GatherScene);
+    decal.flags = OnEntities;
+    decal.excludedObject = 0;
+    noScene.GatherObjectTriangles(at, boxMin, boxMax, decal, out);
+    EXPECT_TRUE(out.IsEmpty());
 }
 
 TEST(WorldBlobShadowDecal, axesFollowTheProjectionAndAHeadinglessCharacterStillGetsItsBlob)
