@@ -5,8 +5,6 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/material/BoundMaterialInstance.h"
-#include "engine/client/render/material/Material.h"
-#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
@@ -22,18 +20,7 @@ constexpr std::uint32_t kDecalVertexFormat = 0x002 | 0x010 | 0x040 | 0x100;
 
 BoundMaterial* LoadDecalMaterial(std::uint32_t dataId)
 {
-    DBObject* object = GetDBObject(dataId, kMaterialDataType);
-    if (object == nullptr) return nullptr;
-    auto* material = dynamic_cast<Material*>(object);
-    if (material == nullptr) {
-        object->Release();
-        return nullptr;
-    }
-    auto* instance = new MaterialInstance();
-    instance->SetMaterial(material);
-    material->Release();
-    instance->Rebuild();
-    return new BoundMaterialInstance(instance);
+    return BindMaterialObject(GetDBObject(dataId, kMaterialDataType));
 }
 
 Scene* CurrentFrameScene()
