@@ -78,10 +78,11 @@ void WorldDecalDevice::SetDepthBiasLevel(std::uint32_t level)
 void WorldDecalDevice::DrawTriangles(const DecalMaterialPort& material, const void* effect, const void* layers,
                                      bool link, std::uint32_t triangleCount, const DecalDrawVertex* vertices)
 {
-    // Groups only hold materials of WorldDecalMaterials; the effect, layer override and link
-    // of other renderers' decal passes have no counterpart here.
+    // The effect, layer override and link of other renderers' decal passes have no
+    // counterpart here; a material from another source has nothing this device can bind.
     (void)effect, (void)layers, (void)link;
-    BoundMaterial* bound = static_cast<const WorldDecalMaterial&>(material).Bound();
+    const auto* bindable = dynamic_cast<const WorldDecalMaterial*>(&material);
+    BoundMaterial* bound = bindable != nullptr ? bindable->Bound() : nullptr;
     if (bound == nullptr || triangleCount == 0 || vertices == nullptr) return;
     trianglesDrawn += triangleCount;
     RenderDevice* renderDevice = GetCurrentRenderDevice();
