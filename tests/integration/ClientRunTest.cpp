@@ -167,6 +167,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(frills, std::string::npos) << log;
     ASSERT_NE(water, std::string::npos) << log;
     ASSERT_NE(effectsStopped, std::string::npos) << log;
+    // The scene frame draws the manager's decals from the moment it exists.
+    const auto decalServices = log.find("RENDER|  Scene decal services installed");
+    ASSERT_NE(decalServices, std::string::npos) << log;
+    EXPECT_LT(decals, decalServices);
+    EXPECT_LT(decalServices, presented);
     EXPECT_LT(sceneRender, decals);
     EXPECT_LT(frills, presented);
     EXPECT_LT(effectsStopped, stopped);

@@ -13,6 +13,7 @@
 #include "engine/client/render/frill/FrillSectorBuilder.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/water/WaterInteraction.h"
+#include "shell/client/WorldDecalServices.h"
 #include "shell/console/Console.h"
 
 namespace worldeffects_detail {
@@ -50,7 +51,10 @@ public:
 };
 
 struct WorldEffects {
+    // The materials outlive the manager whose groups hold them.
+    WorldDecalMaterials decalMaterials;
     std::unique_ptr<DecalManager> decals;
+    WorldDecalServices decalServices;
     std::unique_ptr<DecalVolumeTable> volumes;
     // The builder outlives the engine: sectors give their sources back when destroyed.
     std::unique_ptr<FrillSectorBuilder> frillBuilder;
@@ -143,10 +147,13 @@ bool StartWorldEffects()
     if (g_worldEffects != nullptr) return false;
     g_worldEffects = std::make_unique<WorldEffects>();
     WorldEffects& w = *g_worldEffects;
-    w.decals = std::make_unique<DecalManager>();
+    w.decals = std::make_unique<DecalManager>(&w.decalMaterials);
     w.volumes = std::make_unique<DecalVolumeTable>();
     GetDecalVolumeServices().manager = w.decals.get();
     LogWorldEffectsLine("RENDER|  Decal manager started\n");
+    // The scene render frame draws the manager's decals from here on.
+    SetSceneRenderServices(&w.decalServices);
+    LogWorldEffectsLine("RENDER|  Scene decal services installed\n");
 
     // Without the landblock placement data, the entity service and the landscape lighting the
     // walk finds no frills yet; the engine still follows the quality and the viewer.
@@ -217,9 +224,11 @@ void StopWorldEffects()
     Console::UnregisterCommand("DumpFrillSourceEntityMemoryUsage");
     w.frills.reset();
     w.frillBuilder.reset();
+    if (&GetSceneRenderServices() == &w.decalServices) SetSceneRenderServices(nullptr);
     w.volumes.reset();
     GetDecalVolumeServices().manager = nullptr;
     w.decals.reset();
+    w.decalMaterials.Clear();
     g_worldEffects.reset();
     LogWorldEffectsLine("RENDER|  World effects stopped\n");
 }

@@ -88,7 +88,11 @@ std::vector<MaterialLayer>& BoundMaterialInstance::GetLayers()
 
 BoundMaterial* CreateBoundMaterialInstance(std::uint32_t key, std::uint32_t selector, std::uint32_t dataType)
 {
-    DBObject* object = GetMappedDBObject(key, selector, dataType);
+    return BindMaterialObject(GetMappedDBObject(key, selector, dataType));
+}
+
+BoundMaterial* BindMaterialObject(DBObject* object)
+{
     if (object == nullptr) return nullptr;
     auto* material = dynamic_cast<Material*>(object);
     if (material == nullptr) {

@@ -15,6 +15,7 @@
 
 #include "engine/client/render/core/MaterialPorts.h"
 
+class DBObject;
 class MaterialInstance;
 
 class BoundMaterialInstance final : public BoundMaterial {
@@ -46,3 +47,6 @@ private:
 
 // The factory GetBoundMaterialFactory holds once materials are registered.
 BoundMaterial* CreateBoundMaterialInstance(std::uint32_t key, std::uint32_t selector, std::uint32_t dataType);
+// A new instance over a database object the caller holds a reference on (given up here);
+// null, with the reference released, when the object is not a Material.
+BoundMaterial* BindMaterialObject(DBObject* object);

@@ -1,0 +1,313 @@
+// The scene frame's decal steps served by a decal manager on the null runtime: a frame draws
+// what the manager holds through the render device, blob shadows become single-frame decals
+// of the blob material, and materials are bound once per data id.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/decal/DecalVolume.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectDoubles.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+#include "shell/client/WorldDecalServices.h"
+#include "shell/console/Console.h"
+
+namespace {
+
+// A ten-unit floor at height 0, facing up.
+class WorldDecalFloor : public DecalScenePort {
+public:
+    void GatherObjectTriangles(const Position&, const Vec3&, const Vec3&, const DecalParams& params,
+                               Buffer<DecalCandidateVertex>& out) override
+    {
+        lastExcluded = params.excludedObject;
+        const Vec3 up{0, 0, 1};
+        const Vec3 a{-5, -5, 0}, b{5, -5, 0}, c{5, 5, 0}, d{-5, 5, 0};
+        for (const Vec3& p : {a, b, c, a, c, d}) out.Add({p, up});
+    }
+    std::uint32_t lastExcluded = 0;
+};
+
+class NoLayerMaterial : public BoundMaterial {
+public:
+    void SetTexture(std::uint32_t, TexturePort*) override {}
+    void SetBool(std::uint32_t, bool) override {}
+    void SetInt(std::uint32_t, std::int32_t) override {}
+    void SetFloat(std::uint32_t, float) override {}
+    void SetConstantWave(std::uint32_t, float) override {}
+    const MaterialDrawState* GetInstance() override { return nullptr; }
+    std::vector<MaterialLayer>& GetLayers() override { return layers; }
+    std::vector<MaterialLayer> layers;
+};
+
+// Material 7 and 9 exist; every other id is missing.
+std::map<std::uint32_t, int> g_loads;
+BoundMaterial* LoadTestDecalMaterial(std::uint32_t dataId)
+{
+    ++g_loads[dataId];
+    return dataId == 7 || dataId == 9 ? new NoLayerMaterial() : nullptr;
+}
+
+DecalManager* g_testDecalManager = nullptr;
+DecalManager* TestDecalManager()
+{
+    return g_testDecalManager;
+}
+
+class WorldDecals : public rendertest::RenderFixture {
+protected:
+    void SetUp() override
+    {
+        g_loads.clear();
+        ASSERT_TRUE(StartEngine());
+        ASSERT_TRUE(SceneRender::Startup());
+        ASSERT_EQ(Scene::Create(scene), S_OK);
+        g_testDecalManager = &manager;
+        SetSceneRenderServices(&services);
+        params.cullingEnabled = false;
+        params.decalsEnabled = true;
+    }
+    void TearDown() override
+    {
+        SetSceneRenderServices(nullptr);
+        g_testDecalManager = nullptr;
+        manager.DeleteAll();
+        if (scene != nullptr) scene->Release();
+        ShutdownSceneRender();
+        Console::ResetForTesting();
+    }
+    DecalInstance* AddFloorDecal(std::uint32_t material, std::uint32_t phase = 1)
+    {
+        Position at;
+        at.frame.rotation.SetFromAxisAngle(Vec3{1, 0, 0}, -3.14159265f / 2.0f);
+        DecalParams decal;
+        decal.flags = OnEntities | BuildAtOnce | CullBackfaces;
+        decal.material = material;
+        decal.renderPhase = phase;
+        decal.size = {2.0f, 2.0f, 2.0f};
+        decal.lifetime = 10.0f;
+        std::uint32_t id = 0;
+        DecalInstance* instance = nullptr;
+        if (manager.AddDecal(at, decal, &floor, 0.0, id)) manager.FindDecal(id, instance);
+        return instance;
+    }
+    void Frame() { SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr); }
+
+    WorldDecalMaterials materials{&LoadTestDecalMaterial};
+    DecalManager manager{&materials};
+    WorldDecalServices services{&TestDecalManager};
+    WorldDecalFloor floor;
+    Scene* scene = nullptr;
+    SceneCamera camera;
+    SceneRenderParams params;
+};
+
+TEST_F(WorldDecals, aFrameDrawsTheOpaqueAndTranslucentDecalsTheManagerHolds)
+{
+    DecalInstance* opaque = AddFloorDecal(7, 1);
+    DecalInstance* translucent = AddFloorDecal(9, 4);
+    ASSERT_NE(opaque, nullptr);
+    ASSERT_NE(translucent, nullptr);
+    ASSERT_FALSE(opaque->triangles.IsEmpty());
+    const std::uint32_t perFrame = opaque->triangles.Count() + translucent->triangles.Count();
+    // A phase the frame never draws and a group whose material is missing stay undrawn.
+    ASSERT_NE(AddFloorDecal(7, 2), nullptr);
+    ASSERT_NE(AddFloorDecal(8, 1), nullptr);
+    manager.Update(1.0);
+
+    EXPECT_TRUE(services.HasDecalManager());
+    EXPECT_TRUE(services.HasDecals(1));
+    EXPECT_FALSE(services.HasDecals(3));
+    Frame();
+    EXPECT_EQ(services.device.trianglesDrawn, perFrame);
+    EXPECT_EQ(manager.groups.Count(), 4u) << "timed decals outlive the frame they are drawn in";
+
+    params.decalsEnabled = false;
+    Frame();
+    EXPECT_EQ(services.device.trianglesDrawn, 2u * perFrame) << "the switch only stops the update and blobs";
+}
+
+TEST_F(WorldDecals, withoutAManagerTheFrameSkipsEveryDecalStep)
+{
+    g_testDecalManager = nullptr;
+    EXPECT_FALSE(services.HasDecalManager());
+    EXPECT_FALSE(services.HasDecals(1));
+    Frame();
+    services.DrawDecals(1);
+    EXPECT_EQ(services.device.trianglesDrawn, 0u);
+}
+
+BlobShadowDecal BlobAt(const Vec3& position)
+{
+    BlobShadowDecal blob;
+    blob.position = position;
+    blob.forward = {0.0f, 1.0f, 0.0f};
+    blob.side = blob.projection.Cross(blob.forward);
+    blob.colour = {0.05f, 0.05f, 0.05f, 0.7f};
+    blob.alpha = 0.35f;
+    blob.width = blob.length = 1.5f;
+    blob.serialNumber = 41;
+    return blob;
+}
+
+TEST_F(WorldDecals, aBlobShadowBecomesASingleFrameDecalOfTheBlobMaterialOnTheFloorBelow)
+{
+    EXPECT_FALSE(services.HasBlobShadowTexture());
+    services.SubmitBlobShadow(BlobAt({0.0f, 0.0f, 0.5f}));
+    EXPECT_TRUE(manager.groups.IsEmpty()) << "no blob material, no blob";
+
+    services.blobMaterial = 7;
+    services.blobScene = &floor;
+    EXPECT_TRUE(services.HasBlobShadowTexture());
+    services.SubmitBlobShadow(BlobAt({0.0f, 0.0f, 0.5f}));
+    ASSERT_EQ(manager.groups.Count(), 1u);
+    ASSERT_EQ(manager.groups[0]->instances.Count(), 1u);
+    const DecalInstance& blob = *manager.groups[0]->instances[0];
+    EXPECT_EQ(blob.params.material, 7u);
+    EXPECT_EQ(blob.params.renderPhase, 1u);
+    EXPECT_NE(blob.params.flags & SingleFrame, 0u);
+    EXPECT_FLOAT_EQ(blob.params.color[3], 0.35f);
+    EXPECT_EQ(floor.lastExcluded, 41u) << "the character is not shadowed by its own blob";
+    // Projected downwards, the floor faces back against it and the 1.5-unit square lands on it.
+    ASSERT_FALSE(blob.triangles.IsEmpty());
+    for (const DecalTriangle& triangle : blob.triangles)
+        for (const DecalVertex& v : triangle.v) {
+            EXPECT_NEAR(v.position.z, 0.0f, 0.01f); // lifted a little off the surface
+            EXPECT_LE(std::fabs(v.position.x), 0.75f + 1e-4f);
+            EXPECT_LE(std::fabs(v.position.y), 0.75f + 1e-4f);
+        }
+
+    manager.PrepareMaterials();
+    services.DrawDecals(1);
+    EXPECT_GT(services.device.trianglesDrawn, 0u);
+    EXPECT_FALSE(services.HasDecals(1)) << "a blob lasts one frame";
+
+    // Out of reach of the floor there is nothing to stick to, so nothing is kept.
+    services.SubmitBlobShadow(BlobAt({0.0f, 0.0f, 5.0f}));
+    manager.Update(0.1);
+    EXPECT_TRUE(manager.groups.IsEmpty());
+}
+
+// A mesh whose triangle under any box is one floor triangle at its own origin.
+class FloorTriangleMesh : public FakeSceneMesh {
+public:
+    void CollectVerticesInBox(const OrientedBox&, Buffer<float>& vertices) const override
+    {
+        for (const Vec3& p : {Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}})
+            for (float value : {p.x, p.y, p.z, 0.0f, 0.0f, 1.0f}) vertices.Add(value);
+        vertices.Add(9.0f); // a stray half record must not shift anything
+    }
+};
+
+Scene* g_gatherScene = nullptr;
+Scene* GatherScene()
+{
+    return g_gatherScene;
+}
+
+TEST_F(WorldDecals, theFrameSceneHandsOverTheTrianglesOfTheEntitiesInTheBoxUnlessExcludedOrSwitchedOff)
+{
+    FloorTriangleMesh mesh;
+    FakeRenderComponent component;
+    component.model.AddPart(&mesh);
+    component.description.fadeDistance = 40.0f;
+    EntitySceneObject* entity = EntitySceneObject::Create(&component, 0);
+    ASSERT_NE(entity, nullptr);
+    scene->AddObject(entity, false);
+    camera.cellLocation = component.position;
+    camera.worldPosition = component.position;
+    camera.worldPosition.SetOffset(component.position.GetOffset() + Vec3{10.0f, 0.0f, 0.0f});
+    camera.position = Vec3{10.0f, 0.0f, 0.0f};
+    Frame(); // places the entity in the spatial database and marks it visible
+
+    g_gatherScene = scene;
+    WorldDecalScene frame(&GatherScene);
+    Position at = component.position;
+    at.SetOffset(component.position.GetOffset() + Vec3{0.0f, 0.0f, 1.0f});
+    const Vec3 boxMin{-2.0f, -2.0f, -1.0f}, boxMax{2.0f, 2.0f, 1.0f};
+    DecalParams decal;
+    decal.flags = OnEntities;
+    Buffer<DecalCandidateVertex> out;
+    frame.GatherObjectTriangles(at, boxMin, boxMax, decal, out);
+    ASSERT_EQ(out.Count(), 3u);
+    // In the decal's landblock, placed where the entity stands.
+    const Vec3 corner = component.position.GetOffset() + Vec3{1.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(out[1].position.ApproxEquals(corner)) << out[1].position.x << " " << out[1].position.z;
+    EXPECT_TRUE(out[0].normal.ApproxEquals({0.0f, 0.0f, 1.0f}));
+
+    struct Case {
+        std::uint32_t flags;
+        std::uint32_t excluded;
+        const char* why;
+    };
+    for (const Case& c : {Case{OnCells | OnLandscape, 0, "entities switched off"},
+                          Case{OnEntities, entity->serialNumber, "the excluded object"}}) {
+        out.Clear();
+        decal.flags = c.flags;
+        decal.excludedObject = c.excluded;
+        frame.GatherObjectTriangles(at, boxMin, boxMax, decal, out);
+        EXPECT_TRUE(out.IsEmpty()) << c.why;
+    }
+    scene->Clear();
+    g_gatherScene = nullptr;
+    WorldDecalScene noScene(&GatherScene);
+    decal.flags = OnEntities;
+    decal.excludedObject = 0;
+    noScene.GatherObjectTriangles(at, boxMin, boxMax, decal, out);
+    EXPECT_TRUE(out.IsEmpty());
+}
+
+TEST(WorldBlobShadowDecal, axesFollowTheProjectionAndAHeadinglessCharacterStillGetsItsBlob)
+{
+    struct Case {
+        Vec3 forward;
+        bool made;
+    };
+    for (const Case& c : {Case{{0.0f, 1.0f, 0.0f}, true}, Case{{1.0f, 0.0f, 0.0f}, true}, Case{{}, true}}) {
+        BlobShadowDecal blob = BlobAt({1.0f, 2.0f, 3.0f});
+        blob.forward = c.forward;
+        Position position;
+        DecalParams decal;
+        ASSERT_EQ(MakeBlobShadowDecal(blob, CellLocation{}, 5, position, decal), c.made);
+        Vec3 x, y, z;
+        position.frame.rotation.GetAxes(x, y, z);
+        EXPECT_TRUE(y.ApproxEquals({0.0f, 0.0f, -1.0f}));
+        EXPECT_NEAR(x.Dot(y), 0.0f, 1e-5f);
+        EXPECT_NEAR(x.Cross(y).Dot(z), 1.0f, 1e-5f) << "a rotation, not a reflection";
+        EXPECT_TRUE(position.frame.origin.ApproxEquals({1.0f, 2.0f, 3.0f}));
+        EXPECT_FLOAT_EQ(decal.size.x, 1.5f);
+        EXPECT_FLOAT_EQ(decal.size.y, 2.5f);
+    }
+    BlobShadowDecal invisible = BlobAt({});
+    invisible.alpha = 0.0f;
+    Position position;
+    DecalParams decal;
+    EXPECT_FALSE(MakeBlobShadowDecal(invisible, CellLocation{}, 5, position, decal));
+}
+
+TEST(WorldDecalMaterialSource, bindsEachMaterialOnceAndNeverRetriesAMissingOneUntilCleared)
+{
+    g_loads.clear();
+    WorldDecalMaterials materials(&LoadTestDecalMaterial);
+    DecalMaterialPort* first = materials.Find(7);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->DataId(), 7u);
+    EXPECT_TRUE(first->CanDraw());
+    EXPECT_EQ(materials.Find(7), first);
+    EXPECT_EQ(materials.Find(8), nullptr);
+    EXPECT_EQ(materials.Find(8), nullptr);
+    EXPECT_EQ(materials.Find(0), nullptr);
+    EXPECT_EQ(g_loads[7], 1);
+    EXPECT_EQ(g_loads[8], 1);
+    EXPECT_EQ(g_loads.count(0), 0u);
+    materials.Clear();
+    EXPECT_EQ(materials.Count(), 0u);
+    EXPECT_NE(materials.Find(7), nullptr);
+    EXPECT_EQ(g_loads[7], 2);
+}
+
+} // namespace
