@@ -1,5 +1,6 @@
 // A ray query spanning 3 × 3 landblock worlds next to one rayTest in one Bullet world, and the
-// landblock coverage of a box and a ray over nine landblocks.
+// landblock coverage of a box and a ray over nine landblocks, and ground snapping answered
+// from its cache next to one that has to cast.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "BulletBoxWorld.h"
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/physics/GroundSnap.h"
 #include "engine/shared/physics/PhysicsRaycast.h"
 #include "engine/shared/physics/PhysicsSystem.h"
 #include "engine/shared/physics/PhysicsWorld.h"
@@ -127,5 +129,32 @@ void BM_CoverRayNineLandblocks(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CoverRayNineLandblocks);
+
+// The same spot asked again: the cache answers.
+void BM_SnapToGroundCacheHit(benchmark::State& state)
+{
+    NineBlocks scene;
+    PhysicsGroundSnapper snapper;
+    const Position asked = BenchOutdoor(10, 10, 52.5f, 52.5f, 2);
+    for (auto _ : state) {
+        Position p = asked;
+        benchmark::DoNotOptimize(snapper.SnapToGround(p, 5.0f, 0));
+    }
+}
+BENCHMARK(BM_SnapToGroundCacheHit);
+
+// Alternating spots more than 0.1 apart: every call casts its ray.
+void BM_SnapToGroundCacheMiss(benchmark::State& state)
+{
+    NineBlocks scene;
+    PhysicsGroundSnapper snapper;
+    const Position asked[2] = {BenchOutdoor(10, 10, 52.5f, 52.5f, 2), BenchOutdoor(10, 10, 53.5f, 52.5f, 2)};
+    int i = 0;
+    for (auto _ : state) {
+        Position p = asked[i ^= 1];
+        benchmark::DoNotOptimize(snapper.SnapToGround(p, 5.0f, 0));
+    }
+}
+BENCHMARK(BM_SnapToGroundCacheMiss);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/physics/GroundSnap.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/PhysicsQuery.h"
 #include "engine/shared/physics/PhysicsQueryService.h"
@@ -75,7 +76,10 @@ public:
         const std::uint32_t code = service->Raycast(query, &result);
         return (code == 0 || code == 2) && !result.hit;
     }
-    void SnapToGround(Position&, float) override {}
+    void SnapToGround(Position& position, float reach) override
+    {
+        SnapToGroundClamped(GetPhysicsGroundSnapper(), position, reach, 0);
+    }
 };
 
 PhysicsNavigationServices g_physicsNavigationServices;

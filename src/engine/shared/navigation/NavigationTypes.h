@@ -58,7 +58,7 @@ protected:
 };
 
 // The installed services, never null: the default asks the physics query service registered
-// under {D5A50D49-3E4A-4B99-96D4-A26B099D7BD5} and leaves snapped positions as they are.
+// under {D5A50D49-3E4A-4B99-96D4-A26B099D7BD5} and snaps through entity physics' ground snapper.
 NavigationWorldServices& GetNavigationWorldServices();
 // Null restores the default.
 void SetNavigationWorldServices(NavigationWorldServices* services);

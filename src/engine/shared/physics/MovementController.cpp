@@ -1,0 +1,112 @@
+#include "engine/shared/physics/MovementController.h"
+
+#include <cmath>
+
+#include "core/serialize/SerializeWords.h"
+#include "engine/shared/physics/MovementProxy.h"
+#include "engine/shared/physics/PhysicsComponent.h"
+
+namespace {
+
+// tan(acos(cos 45 degrees)): how far a walkable slope can fall per unit walked.
+const float kSnapSlopeFall = static_cast<float>(std::tan(std::acos(std::cos(3.14159265358979323846 / 4.0))));
+
+bool IsStill(const Vec3& v)
+{
+    return std::fabs(v.x) <= MovementController::kStillTolerance &&
+           std::fabs(v.y) <= MovementController::kStillTolerance &&
+           std::fabs(v.z) <= MovementController::kStillTolerance;
+}
+
+} // namespace
+
+HRESULT MovementController::Attach(WorldEntity* entity)
+{
+    if (entity == nullptr) return E_UNEXPECTED;
+    m_entity = entity;
+    m_airborne = false;
+    m_noSnap = false;
+    m_keepsToGround = false;
+    return S_OK;
+}
+
+PhysicsComponent* MovementController::Physics() const
+{
+    return m_entity != nullptr ? GetPhysicsComponent(m_entity) : nullptr;
+}
+
+bool MovementController::Move(float timeStep, double time, bool hasTime, const Vec3& vector,
+                              const Quaternion& rotation, float stepUp)
+{
+    PhysicsComponent* physics = Physics();
+    if (physics == nullptr) return false;
+    physics->physicsVector = timeStep != 0.0f ? vector * (1.0f / timeStep) : vector * 9.0f;
+
+    m_stepResult.Reset();
+    m_stepResult.resulting = physics->currentPosition;
+    const Position start = physics->currentPosition;
+    MoveRequest request;
+    request.duration = timeStep;
+    if (hasTime) request.timeStamp = time;
+    request.startPosition = start;
+    request.useStartPosition = 1;
+    request.displacement = vector;
+    request.orientation = rotation;
+    if (stepUp > 0.0f) {
+        request.stepUp = true;
+        request.stepHeight = kStepUpHeight;
+    }
+    MovementProxy* proxy = physics->GetMovementProxy();
+    const bool wasSupported = proxy != nullptr && proxy->IsSupported();
+
+    physics->StartMove();
+    physics->PerformMove(request, m_stepResult);
+    physics->FinishMove(m_stepResult, time);
+    if (IsStill(vector)) return true;
+
+    if (wasSupported && !m_noSnap && vector.z <= 0.0f)
+        SnapDown(vector, start.VectorTo(physics->currentPosition), time);
+    OnMoved(m_stepResult, m_movementVector);
+    return true;
+}
+
+bool MovementController::SnapDown(const Vec3&, const Vec3& displacement, double time)
+{
+    PhysicsComponent* physics = Physics();
+    if (physics == nullptr) return false;
+    const float walked = std::sqrt(displacement.x * displacement.x + displacement.y * displacement.y);
+    const float reach = -(walked * kSnapSlopeFall + 0.05f);
+
+    m_snapScratch.Reset();
+    MoveRequest request;
+    request.duration = 0.1f;
+    request.displacement = Vec3(0.0f, 0.0f, reach);
+    request.orientation = physics->currentPosition.frame.rotation;
+    request.iterate = false;
+    request.reportByte = 1;
+    physics->StartMove();
+    physics->PerformMove(request, m_snapScratch);
+    MovementProxy* proxy = physics->GetMovementProxy();
+    if (proxy != nullptr && (m_snapScratch.flags & PhysicsComponent::kMoveFailed) == 0 && proxy->IsSupported()) {
+        m_stepResult.Append(m_snapScratch, false);
+        physics->FinishMove(m_stepResult, time);
+        return true;
+    }
+    physics->CancelMove();
+    return false;
+}
+
+void MovementController::Serialize(Archive& archive)
+{
+    std::uint8_t airborne = m_airborne ? 1 : 0;
+    std::uint8_t noSnap = m_noSnap ? 1 : 0;
+    float speedFactor = m_speedFactor;
+    if (!SerializeByteField(archive, airborne) || !SerializeFloatField(archive, speedFactor) ||
+        !SerializeByteField(archive, noSnap))
+        return;
+    m_speedFactor = speedFactor;
+    if (archive.IsReading()) {
+        m_airborne = airborne != 0;
+        m_noSnap = noSnap != 0;
+    }
+}

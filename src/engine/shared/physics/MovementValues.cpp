@@ -1,0 +1,49 @@
+#include "engine/shared/physics/MovementValues.h"
+
+#include <cmath>
+
+namespace {
+
+const float kSteepSlopeNormalZ = static_cast<float>(std::cos(3.14159265358979323846 / 4.0));
+
+std::uint32_t DirectionCell(float a, std::uint32_t cells)
+{
+    const float scaled = (a + 1.0f) * 0.5f * static_cast<float>(cells);
+    if (!(scaled > 0.0f)) return 0; // also NaN
+    const auto cell = static_cast<std::uint32_t>(std::trunc(scaled));
+    return cell > cells - 1 ? cells - 1 : cell;
+}
+
+} // namespace
+
+void SlideAlongContacts(std::span<const SlideContact> contacts, Vec3& v, bool flattenVertical)
+{
+    for (const SlideContact& contact : contacts) {
+        if (contact.ignored != 0 || v.Dot(contact.normal) >= 0.0f) continue;
+        Vec3 n = contact.normal;
+        if (n.z < kSteepSlopeNormalZ && n.z > 0.0f && v.z >= 0.0f) {
+            Vec3 wall(n.x, n.y, 0.0f);
+            if (wall.LengthSquared() > 0.0f) n = wall * (1.0f / wall.Length());
+        }
+        v = v - n * v.Dot(n);
+    }
+    if (flattenVertical) v.z = 0.0f;
+}
+
+bool ClampLength(Vec3& v, float limit)
+{
+    const float squared = v.LengthSquared();
+    if (squared <= limit * limit) return false;
+    v = v * (limit / std::sqrt(squared));
+    return true;
+}
+
+void DirectionCode::SetColumnFrom(float a)
+{
+    code = Row() * kColumns + DirectionCell(a, kColumns) + 1;
+}
+
+void DirectionCode::SetRowFrom(float a)
+{
+    code = DirectionCell(a, kRows) * kColumns + Column() + 1;
+}

@@ -1,0 +1,38 @@
+// Small value operations of the movement controllers: sliding a velocity along the surfaces
+// an entity touches, clamping a vector's length, and the direction code that packs a
+// two-axis input direction into one word of a movement record.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/math/Vec3.h"
+
+// One touched surface as the controllers see it.
+struct SlideContact {
+    Vec3 normal;
+    std::uint8_t ignored = 0;
+};
+
+// Removes from v what pushes into each surface. A slope too steep to walk (normal z below
+// cos 45 degrees) hit while not moving down acts as a wall, so the slide cannot climb it.
+// With flattenVertical v.z ends at 0 (a controller that keeps the entity on the ground).
+void SlideAlongContacts(std::span<const SlideContact> contacts, Vec3& v, bool flattenVertical);
+
+// Scales v down to limit when longer; true when it did.
+bool ClampLength(Vec3& v, float limit);
+
+// 0 unset, else row * 15 + column + 1 with column 0..14 and row 0..16.
+class DirectionCode {
+public:
+    static constexpr std::uint32_t kColumns = 15;
+    static constexpr std::uint32_t kRows = 17;
+
+    // a in [-1, 1]; the other axis is kept (its middle when the code was unset).
+    void SetColumnFrom(float a);
+    void SetRowFrom(float a);
+    std::uint32_t Column() const { return code == 0 ? kColumns / 2 : (code - 1) % kColumns; }
+    std::uint32_t Row() const { return code == 0 ? kRows / 2 : (code - 1) / kColumns; }
+
+    std::uint32_t code = 0;
+};
