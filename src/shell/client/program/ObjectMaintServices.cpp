@@ -9,9 +9,11 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/physics/ResolvedPosition.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EntityMessages.h"
+#include "shell/client/program/EntityMessageServices.h"
 
 namespace {
 
@@ -156,9 +158,15 @@ public:
     bool IsPositionLoaded(const Position&) override { return true; }
 
     // --- Notices and requests -------------------------------------------------------------
-    void NoticePlayerObjectCreated(InstanceID) override {}
-    void NoticePlayerObjectReady() override {}
-    void NoticeObjectEntered(InstanceID) override {}
+    void NoticePlayerObjectCreated(InstanceID id) override
+    {
+        ECM_Physics::SendNotice_00000003(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32));
+    }
+    void NoticePlayerObjectReady() override { ECM_Session::SendNotice_LoginFinished(); }
+    void NoticeObjectEntered(InstanceID id) override
+    {
+        ECM_Physics::SendNotice_0000001C(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32));
+    }
     void NoticeObjectLeft(WorldEntity*) override {}
     void NoticeRecordKind(std::uint32_t) override {}
     void RequestObject(InstanceID id) override
@@ -196,9 +204,24 @@ public:
     void AttachRelative(WorldEntity*, WorldEntity*, EntityPositionEvent*) override {}
 };
 
+// The server names the local player through the session-start event; object maintenance holds
+// every creation until it knows who the player is, so it must hear that notice.
+class ObjectMaintServices::PlayerListener final : public ECM_Physics {
+public:
+    explicit PlayerListener(CObjectMaint& maint) : m_maint(maint) {}
+    void RecvNotice_SetPlayerID(std::uint64_t id, PropertyCollection* properties) override
+    {
+        m_maint.RecvNotice_SetPlayerID(id, properties);
+    }
+
+private:
+    CObjectMaint& m_maint;
+};
+
 ObjectMaintServices::ObjectMaintServices()
     : m_world(std::make_unique<World>()), m_events(std::make_unique<EntityPositionEvents>(*m_world)),
-      m_maint(new CObjectMaint(*m_world))
+      m_maint(new CObjectMaint(*m_world)), m_playerListener(std::make_unique<PlayerListener>(*m_maint)),
+      m_entityMessages(std::make_unique<EntityMessageServices>())
 {
 }
 
@@ -214,6 +237,8 @@ void ObjectMaintServices::Start()
     m_started = true;
     m_events->Install();
     m_maint->Attach();
+    ECM_Physics::Subscribe(ECM_Physics::kId_SetPlayerID, m_playerListener.get());
+    m_entityMessages->Install();
 }
 
 void ObjectMaintServices::Update()
@@ -225,6 +250,8 @@ void ObjectMaintServices::Stop()
 {
     if (!m_started) return;
     m_started = false;
+    ECM_Physics::Unsubscribe(ECM_Physics::kId_SetPlayerID, m_playerListener.get());
+    m_entityMessages->Uninstall();
     m_maint->Detach();
     if (GetMessageSink() == m_maint) SetMessageSink(nullptr);
 }

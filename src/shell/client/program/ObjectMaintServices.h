@@ -4,13 +4,16 @@
 //
 // Neighbours the program does not have yet answer neutrally: every landblock counts as
 // loaded (no landblock service), the departure handling does nothing beyond what the
-// physics component does itself, and the notices of object entry and departure are not
-// fired (no notice family for them yet). Main thread only.
+// physics component does itself, and the departure notice, which goes to listeners on the
+// entity, reaches nobody while entities carry no notice source. The player's id arrives
+// through the ECM_Physics SetPlayerID notice; the player-created, login-finished and
+// object-entered notices go to the global listeners. Main thread only.
 #pragma once
 
 #include <memory>
 
 class CObjectMaint;
+class EntityMessageServices;
 class EntityPositionEvents;
 
 class ObjectMaintServices {
@@ -20,17 +23,22 @@ public:
     ObjectMaintServices(const ObjectMaintServices&) = delete;
     ObjectMaintServices& operator=(const ObjectMaintServices&) = delete;
 
-    // Installs the message sink and the position-event handling.
+    // Installs the message sink, the position-event handling and the entity message
+    // operations.
     void Start();
     void Update();
     // Detaches and uninstalls.
     void Stop();
     CObjectMaint* GetObjectMaint() const { return m_maint; }
+    EntityMessageServices* GetEntityMessages() const { return m_entityMessages.get(); }
 
 private:
     class World;
+    class PlayerListener;
     std::unique_ptr<World> m_world;
     std::unique_ptr<EntityPositionEvents> m_events;
     CObjectMaint* m_maint = nullptr;
+    std::unique_ptr<PlayerListener> m_playerListener;
+    std::unique_ptr<EntityMessageServices> m_entityMessages;
     bool m_started = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/physics/KitStartup.h"
@@ -21,7 +22,9 @@
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
+#include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/notice/GlobalEventHandler.h"
+#include "shell/client/program/EntityMessageServices.h"
 #include "shell/client/Client.h"
 #include "shell/client/ClientFakes.h"
 #include "shell/client/program/ObjectMaintServices.h"
@@ -235,4 +238,24 @@ TEST_F(ProgramServicesTest, objectMaintenanceIsTheMessageSinkFromItsStartToItsSt
     EXPECT_EQ(GetMessageSink(), nullptr);
     EXPECT_EQ(CObjectMaint::Get(), nullptr);
     EXPECT_EQ(m_services->GetObjectMaintenance(), nullptr);
+}
+
+TEST_F(ProgramServicesTest, whileObjectMaintenanceRunsItHearsThePlayerAndTakesTheEntityMessages)
+{
+    m_services->CreateGlobalEventHandler();
+    ASSERT_TRUE(m_services->CreateObjectMaintenance());
+    m_services->StartObjectMaintenance();
+    EXPECT_TRUE(ECM_Physics::SendNotice_SetPlayerID(0x5000000000000123ull, nullptr));
+    InstanceID player = kInvalidEntityInstanceID;
+    GetLocalPlayerID(player);
+    EXPECT_EQ(player, 0x5000000000000123ull);
+    EXPECT_EQ(GetEntityMessageOps(), m_services->GetObjectMaintenance()->GetEntityMessages())
+        << "the server's entity messages reach the program's operations";
+
+    m_services->StopObjectMaintenance();
+    EXPECT_EQ(GetEntityMessageOps(), nullptr);
+    GetLocalPlayerID(player);
+    EXPECT_EQ(player, kInvalidEntityInstanceID) << "detaching forgets the player";
+    EXPECT_FALSE(ECM_Physics::SendNotice_SetPlayerID(0x5000000000000124ull, nullptr)) << "nobody listens after the stop";
+    m_services->ReleaseGlobalEventHandler();
 }

@@ -1,0 +1,51 @@
+// The program's handling of the server's entity-addressed messages (the operations the
+// message classes reach through EntityMessageOps): console texts and the map visualisation
+// markers. The entity components the other operations forward to (the property source, the
+// script and movement components of the client) do not exist in this client yet; until they
+// do, their messages arrive, are decoded and change nothing. Main thread only.
+#pragma once
+
+#include "engine/client/debugrender/MapVisualization.h"
+#include "game/client/eventmsg/EntityMessages.h"
+
+class EntityMessageServices final : public EntityMessageOps {
+public:
+    ~EntityMessageServices() override;
+
+    // Makes this the process's operations; Uninstall leaves another installation alone.
+    void Install();
+    void Uninstall();
+
+    const MapVisualization& GetMapVisualization() const { return m_map; }
+
+    bool HasPropertySourceComponent(WorldEntity*) override { return false; }
+    void SettlePendingChange(WorldEntity*, PropertyID, std::uint32_t) override {}
+    bool FindClientKeptProperties(WorldEntity*, std::uint32_t, const std::vector<PropertyID>*&,
+                                  const std::vector<PropertyID>*&) override
+    {
+        return false;
+    }
+    void PrintOnConsole(const RefString& text) override;
+
+    // The server's clear of the current map visualisation.
+    void On015B(WorldEntity* entity) override;
+    void On0158(WorldEntity* entity, Position& location, std::vector<MapPolyline>& markers, std::uint32_t part,
+                std::uint32_t partCount) override;
+
+    void On00C7(WorldEntity*) override {}
+    void On0153(WorldEntity*) override {}
+    void On001B(WorldEntity*, std::uint32_t) override {}
+    void On00E7(WorldEntity*, PropertyID) override {}
+    void On000E(WorldEntity*, PropertyID) override {}
+    void On0088(WorldEntity*, PropertyValue&) override {}
+    void On0092(WorldEntity*, PropertyValue&) override {}
+    void On0052(WorldEntity*, PropertyCollection&) override {}
+    void On0073(WorldEntity*, CellLocationVector&) override {}
+    void On0152(WorldEntity*, CellLocationVector&) override {}
+    void On0017(WorldEntity*, InstanceIDVector&) override {}
+    void On001D(WorldEntity*, InterfaceHolder<SerializableObject>&) override {}
+
+private:
+    MapVisualization m_map;
+    bool m_installed = false;
+};
