@@ -6,6 +6,7 @@
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
+#include "core/stat/StatObject.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/PhysicsComponent.h"
@@ -764,8 +765,43 @@ void MonitorSystem::RunPostedWork()
     }
 }
 
+namespace {
+
+// A resident count of the volume monitors, published as a named process counter.
+class MonitorResidentCounter final : public StatObject {
+public:
+    MonitorResidentCounter(const char* name, const char* help, std::uint64_t VolumeMonitorState::*count)
+        : StatObject(0, RefWString::FromAnsi(name), RefWString::FromAnsi(help)), m_count(count)
+    {
+    }
+    std::uint64_t GetValue() const override { return GetVolumeMonitorState().*m_count; }
+
+private:
+    ~MonitorResidentCounter() override = default;
+    std::uint64_t VolumeMonitorState::*m_count;
+};
+
+void RegisterMonitorCounter(const char* name, const char* help, std::uint64_t VolumeMonitorState::*count)
+{
+    // A counter of that name already registered keeps serving; the new one then lives only
+    // until this release.
+    (new MonitorResidentCounter(name, help, count))->Release();
+}
+
+} // namespace
+
+void RegisterMonitorCounters()
+{
+    RegisterMonitorCounter("Monitor_ResidentMonitors_Counter", "Number of resident monitors in the current process.",
+                           &VolumeMonitorState::residentMonitors);
+    RegisterMonitorCounter("Monitor_ResidentShadowMonitors_Counter",
+                           "Number of resident shadow monitors in the current process.",
+                           &VolumeMonitorState::residentShadows);
+}
+
 void RegisterMonitorSystemService()
 {
+    RegisterMonitorCounters();
     if (MonitorSystem::GetService() != nullptr) return;
     auto* system = new MonitorSystem();
     MonitorSystem::SetService(system);

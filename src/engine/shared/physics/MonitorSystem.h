@@ -196,6 +196,10 @@ private:
     std::deque<std::function<void()>> m_posted;
 };
 
-// Creates the service, registers it and installs it as the object tracking; and the reverse.
+// "Monitor_ResidentMonitors_Counter" and "Monitor_ResidentShadowMonitors_Counter" in the
+// process counter registry (a name registered already is left as it is).
+void RegisterMonitorCounters();
+// Registers the counters, creates the service, registers it and installs it as the object
+// tracking; and the reverse.
 void RegisterMonitorSystemService();
 void UnregisterMonitorSystemService();

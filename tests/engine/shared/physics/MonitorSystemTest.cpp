@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/stat/StatObject.h"
+
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/RecordingMonitorListener.h"
@@ -158,6 +160,26 @@ TEST_F(MonitorSystemTest, twoCellVolumeAnnouncesOnceAndLeavesWithTheLastShadow)
     shadows[1]->OnCollidableRemoved(ref);
     EXPECT_EQ(listener.log.back(), "leave 8589934594 r1");
     EXPECT_TRUE(GetVolumeMonitorState().containing.Get(object->instanceID).Empty());
+}
+
+TEST_F(MonitorSystemTest, theResidentCountsArePublishedAsNamedCounters)
+{
+    StatRegistry::ResetForTesting();
+    RegisterMonitorCounters();
+    RegisterMonitorCounters(); // a second registration leaves the first counters serving
+    ASSERT_EQ(StatRegistry::Get()->GetCount(), 2u);
+    WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 158, 80));
+    MonitorID id;
+    ASSERT_EQ(system.AddMonitor(owner, Desc(), id), MonitorSystem::kDone);
+    for (const auto& [name, expected] : {std::pair{"Monitor_ResidentMonitors_Counter", system.GetMonitorCount()},
+                                         std::pair{"Monitor_ResidentShadowMonitors_Counter", system.GetShadowMonitorCount()}}) {
+        StatObject* counter = FindStatObject(RefWString::FromAnsi(name));
+        ASSERT_NE(counter, nullptr) << name;
+        EXPECT_EQ(counter->GetValue(), expected) << name;
+        EXPECT_GT(expected, 0u) << name;
+        counter->Release();
+    }
+    StatRegistry::ResetForTesting();
 }
 
 TEST_F(MonitorSystemTest, objectOutsideTheFilterMaskIsOnlyContained)
