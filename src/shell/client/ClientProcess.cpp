@@ -203,6 +203,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterSequenceValueDescriptors();
     RegisterContainerValueDescriptors();
     interp_natives::RegisterDamageReportValueType();
+    interp_natives::RegisterMonitorStateValueType();
     // The game's value types come after the engine's: the game registrar registers both tables.
     RegisterGameValueDescriptors();
     RegisterGameValueTypeProviderFactory();

@@ -19,9 +19,12 @@ std::span<const NativeRow> DamageReportNativeRows();
 std::span<const NativeRow> EntityComponentNativeRows();
 std::span<const NativeRow> RayNativeRows();
 std::span<const NativeRow> EntityPhysicsNativeRows();
+std::span<const NativeRow> MonitorStateNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();
+// The monitor identity value type (126); before the value types are registered.
+void RegisterMonitorStateValueType();
 
 // The developer switch that lets scripts run the crash reporter's test (off by default).
 void SetScriptCrashTestsAllowed(bool allowed) noexcept;

@@ -67,6 +67,7 @@ public:
     void RegisterMoreBeforeStart() override
     {
         interp_natives::RegisterDamageReportValueType();
+        interp_natives::RegisterMonitorStateValueType();
         EXPECT_EQ(0u, interp_natives::RegisterEntityNatives());
     }
 
