@@ -1,10 +1,12 @@
 // The saved and sent state of the volume monitors: the monitor component's archive (departure
-// timeline, records, contact table, handle index), a parked monitor snapshot, and the
-// membership message. The first input byte picks the reader.
+// timeline, records, contact table, handle index, listeners), a parked monitor snapshot, the
+// membership message and the event message of an owner elsewhere. The first input byte picks
+// the reader.
 #include <cstddef>
 #include <cstdint>
 
 #include "core/serialize/Archive.h"
+#include "engine/shared/entity/component/monitor/MonitorCallbacks.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/physics/MonitorSystem.h"
@@ -14,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static physicstest::PhysicsTestWorld* world = new physicstest::PhysicsTestWorld();
     (void)world;
+    static const bool registered = (RegisterMonitorCallbackClasses(), true);
+    (void)registered;
     if (size == 0) return 0;
     MemoryArchive archive(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));
     if ((data[0] & 0x80) != 0) archive.SetFlags(Archive::kFlagCompact);
@@ -29,8 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         snapshot.Serialize(archive);
         break;
     }
-    default: {
+    case 2: {
         auto* message = new MonitorMembershipMsg();
+        message->Serialize(archive);
+        message->Release();
+        break;
+    }
+    default: {
+        auto* message = new MonitorEventMessage();
         message->Serialize(archive);
         message->Release();
         break;

@@ -94,6 +94,7 @@
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
+#include "engine/shared/entity/component/monitor/MonitorCallbacks.h"
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/entity/component/monitor/SurfacePropertyProvider.h"
 #include "engine/shared/entity/component/monitor/VolumePropertySource.h"
@@ -253,6 +254,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterListenerComponentClass();
     RegisterMonitorComponentClass();
     RegisterMonitorMessages();
+    RegisterMonitorCallbackClasses();
     RegisterVolumePropertySource();
     RegisterSurfacePropertyProvider();
     RegisterFloatPropertyBlenderClass();

@@ -372,10 +372,24 @@ void MonitorSystem::Recompute(MonitorList& list, MonitorRecord& record)
     UpdateShadows(record, version, changes.kept);
 }
 
+namespace {
+MonitorListenerWrapper g_listenerWrapper = nullptr;
+} // namespace
+
+void SetMonitorListenerWrapper(MonitorListenerWrapper wrapper) noexcept
+{
+    g_listenerWrapper = wrapper;
+}
+
 std::uint32_t MonitorSystem::AddMonitor(WorldEntity* owner, MonitorDesc desc, MonitorID& out)
 {
     if (owner == nullptr || !desc.filter || !desc.listener || !desc.box.IsValid()) return kInvalid;
     const InstanceID ownerID = owner->instanceID;
+    if (desc.wrapListener && g_listenerWrapper != nullptr) {
+        desc.listener.Attach(g_listenerWrapper(ownerID, desc.handlerID, desc.listener.Get()));
+        desc.wrapListener = false;
+        if (!desc.listener) return kInvalid;
+    }
     out = MonitorID::Make(ownerID, desc.monitorKey);
     MonitorRecord record;
     record.id = out;

@@ -196,6 +196,13 @@ private:
     std::deque<std::function<void()>> m_posted;
 };
 
+// Wraps a monitor's listener for a description whose wrap-listener flag is set: the new
+// listener (one reference for the caller) carries the events to the owner, the given listener
+// becoming its callback. Installed by the unit that owns the forwarding listener; without it
+// descriptions keep their listener.
+using MonitorListenerWrapper = MonitorListener* (*)(InstanceID owner, std::uint32_t handlerID, MonitorListener* callback);
+void SetMonitorListenerWrapper(MonitorListenerWrapper wrapper) noexcept;
+
 // "Monitor_ResidentMonitors_Counter" and "Monitor_ResidentShadowMonitors_Counter" in the
 // process counter registry (a name registered already is left as it is).
 void RegisterMonitorCounters();
