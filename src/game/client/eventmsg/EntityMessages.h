@@ -62,21 +62,21 @@ public:
     virtual void PrintOnConsole(const RefString& text) = 0;
 
     virtual void On015B(WorldEntity* entity) = 0;
-    virtual void On00C7(WorldEntity* entity) = 0;
-    virtual void On0153(WorldEntity* entity) = 0;
-    virtual void On001B(WorldEntity* entity, std::uint32_t value) = 0;
-    virtual void On00E7(WorldEntity* entity, PropertyID propertyId) = 0;
-    virtual void On000E(WorldEntity* entity, PropertyID propertyId) = 0;
-    virtual void On0088(WorldEntity* entity, PropertyValue& value) = 0;
-    virtual void On0092(WorldEntity* entity, PropertyValue& value) = 0;
-    virtual void On0052(WorldEntity* entity, PropertyCollection& properties) = 0;
-    virtual void On0073(WorldEntity* entity, CellLocationVector& cells) = 0;
-    virtual void On0152(WorldEntity* entity, CellLocationVector& cells) = 0;
-    virtual void On0017(WorldEntity* entity, InstanceIDVector& ids) = 0;
-    virtual void On001D(WorldEntity* entity, InterfaceHolder<SerializableObject>& object) = 0;
 
-    // Scripts, movement and appearance. The component each reaches belongs to the entity
-    // layer; an operation its owner has not provided does nothing.
+    // Physics, movement, properties, scripts and appearance. The component each reaches
+    // belongs to the entity layer; an operation its owner has not provided does nothing.
+    virtual void On00C7(WorldEntity*) {}
+    virtual void On0153(WorldEntity*) {}
+    virtual void On001B(WorldEntity*, std::uint32_t) {}
+    virtual void On00E7(WorldEntity*, PropertyID) {}
+    virtual void On000E(WorldEntity*, PropertyID) {}
+    virtual void On0088(WorldEntity*, PropertyValue&) {}
+    virtual void On0092(WorldEntity*, PropertyValue&) {}
+    virtual void On0052(WorldEntity*, PropertyCollection&) {}
+    virtual void On0073(WorldEntity*, CellLocationVector&) {}
+    virtual void On0152(WorldEntity*, CellLocationVector&) {}
+    virtual void On0017(WorldEntity*, InstanceIDVector&) {}
+    virtual void On001D(WorldEntity*, InterfaceHolder<SerializableObject>&) {}
     virtual void On0039(WorldEntity*, ScriptRunRequest&, double) {}
     virtual void On0060(WorldEntity*, ScriptRunRequest&, double) {}
     // Acts on the entity that the target id names (nothing when there is none).

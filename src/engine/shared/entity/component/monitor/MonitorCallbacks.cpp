@@ -12,6 +12,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
+#include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/interp/stubs/EngineScriptStubs.h"
 #include "engine/shared/physics/ShadowMonitor.h"
@@ -220,18 +221,9 @@ HRESULT MonitorEventMessage::Execute(MessageTarget*)
 
 void MonitorEventMessage::Serialize(Archive& archive)
 {
-    if ((archive.GetFlags() & Archive::kFlagCompact) != 0) {
-        archive.SetError(kMsgDecodeFailed);
-        return;
-    }
+    if (RefuseCompactMonitorArchive(archive)) return;
     NetMessage::Serialize(archive);
-    std::uint8_t flag = entered ? 1 : 0;
-    if (!SerializeByteField(archive, flag)) return;
-    if (flag > 1) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    entered = flag == 1;
+    if (!SerializeMonitorEnterFlag(archive, entered)) return;
     monitor.Serialize(archive);
     if (!archive.IsInError()) object.Serialize(archive);
     std::uint32_t words[3] = {sequence, reason, handlerID};

@@ -22,13 +22,6 @@ WorldEntity* RecipientEntity(MessageTarget* target)
     return GetEntityByInstanceID(id);
 }
 
-bool RefuseCompact(Archive& archive)
-{
-    if ((archive.GetFlags() & Archive::kFlagCompact) == 0) return false;
-    archive.SetError(kMsgDecodeFailed);
-    return true;
-}
-
 void SerializeMonitorBox(Archive& archive, MonitorBox& box)
 {
     float* values[6] = {&box.minimum.x, &box.minimum.y, &box.minimum.z, &box.maximum.x, &box.maximum.y, &box.maximum.z};
@@ -63,6 +56,25 @@ NetMessage* CreateMove(MessageFactory&)
 
 } // namespace
 
+bool RefuseCompactMonitorArchive(Archive& archive)
+{
+    if ((archive.GetFlags() & Archive::kFlagCompact) == 0) return false;
+    archive.SetError(kMsgDecodeFailed);
+    return true;
+}
+
+bool SerializeMonitorEnterFlag(Archive& archive, bool& entered)
+{
+    std::uint8_t flag = entered ? 1 : 0;
+    if (!SerializeByteField(archive, flag)) return false;
+    if (flag > 1) {
+        archive.SetError(E_FAIL);
+        return false;
+    }
+    entered = flag == 1;
+    return true;
+}
+
 HRESULT MonitorPurgeMessage::Execute(MessageTarget* target)
 {
     WorldEntity* entity = RecipientEntity(target);
@@ -74,7 +86,7 @@ HRESULT MonitorPurgeMessage::Execute(MessageTarget* target)
 
 void MonitorPurgeMessage::Serialize(Archive& archive)
 {
-    if (RefuseCompact(archive)) return;
+    if (RefuseCompactMonitorArchive(archive)) return;
     NetMessage::Serialize(archive);
 }
 
@@ -93,20 +105,16 @@ HRESULT MonitorMembershipMsg::Execute(MessageTarget* target)
 
 void MonitorMembershipMsg::Serialize(Archive& archive)
 {
-    if (RefuseCompact(archive)) return;
+    if (RefuseCompactMonitorArchive(archive)) return;
     NetMessage::Serialize(archive);
-    std::uint8_t flag = entered ? 1 : 0;
-    if (!SerializeByteField(archive, flag)) return;
-    if (flag > 1) {
-        archive.SetError(E_FAIL);
-        return;
-    }
+    bool flag = entered;
+    if (!SerializeMonitorEnterFlag(archive, flag)) return;
     MonitorID key = monitor;
     key.Serialize(archive);
     std::uint32_t dataID = lentDataID;
     archive.SerializeUInt32(dataID);
     if (archive.IsReading() && !archive.IsInError()) {
-        entered = flag == 1;
+        entered = flag;
         monitor = key;
         lentDataID = dataID;
     }
@@ -128,7 +136,7 @@ HRESULT MonitorOperationMessage::Execute(MessageTarget* target)
 
 void MonitorOperationMessage::Serialize(Archive& archive)
 {
-    if (kind != kReevaluate && RefuseCompact(archive)) return;
+    if (kind != kReevaluate && RefuseCompactMonitorArchive(archive)) return;
     NetMessage::Serialize(archive);
     if (kind == kReevaluate) return;
     monitor.Serialize(archive);

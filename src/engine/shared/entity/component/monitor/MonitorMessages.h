@@ -78,5 +78,10 @@ private:
     std::uint32_t m_refs = 1;
 };
 
+// Monitor messages have no compact form: true (error 0x81960005 set) for a compact archive.
+bool RefuseCompactMonitorArchive(Archive& archive);
+// The enter flag byte, which must be 0 or 1 (E_FAIL otherwise; false on any error).
+bool SerializeMonitorEnterFlag(Archive& archive, bool& entered);
+
 // Files the factories of 0x01, 0x65, 0x1E, 0x31, 0x4A and 0xE6.
 void RegisterMonitorMessages();
