@@ -10,6 +10,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/PhysicsSystem.h"
+#include "engine/shared/physics/PhysicsWorld.h"
 #include "engine/shared/physics/QueryCoverage.h"
 
 namespace {
@@ -199,6 +201,13 @@ void MonitorCellWorld::NoteStamp(const GUID& monitor, std::uint32_t stamp)
     if (!inserted && IsSerialNewer(stamp, it->second)) it->second = stamp;
 }
 
+platform::physkit::KitWorld* KitWorldOfCell(const CellLocation& cell)
+{
+    PhysicsSystem* physics = PhysicsSystem::GetService();
+    PhysicsWorld* world = physics != nullptr ? physics->GetCellWorld(cell) : nullptr;
+    return world != nullptr ? world->GetKitWorld() : nullptr;
+}
+
 ShadowMonitor* MonitorCellWorld::AddShadow(const MonitorID& id, const MonitorDesc& desc,
                                            const Position& monitorPosition, std::uint32_t stamp)
 {
@@ -218,6 +227,7 @@ ShadowMonitor* MonitorCellWorld::AddShadow(const MonitorID& id, const MonitorDes
     NoteStamp(id.guid, stamp);
     ShadowMonitor* raw = shadow.get();
     m_shadows.emplace(id.guid, std::move(shadow));
+    if (platform::physkit::KitWorld* kit = KitWorldOfCell(m_cell)) raw->AttachToKitWorld(*kit);
     return raw;
 }
 
@@ -281,6 +291,19 @@ MonitorCellWorld* MonitorSystem::GetCellWorld(const CellLocation& cell)
     MonitorCellWorld* raw = world.get();
     m_cellWorlds.emplace(cell, std::move(world));
     return raw;
+}
+
+void MonitorSystem::OnKitWorldCreated(const PhysicsWorld& world)
+{
+    PhysicsSystem* physics = PhysicsSystem::GetService();
+    if (physics == nullptr || world.GetKitWorld() == nullptr) return;
+    for (auto& [cell, cellWorld] : m_cellWorlds) {
+        if (physics->GetCellWorld(cell) != &world) continue;
+        for (ShadowMonitor* shadow : cellWorld->Shadows()) {
+            const platform::physkit::KitPhantom* phantom = shadow->GetKitPhantom();
+            if (phantom == nullptr || phantom->GetWorld() == nullptr) shadow->AttachToKitWorld(*world.GetKitWorld());
+        }
+    }
 }
 
 void MonitorSystem::OnCellUnloaded(const CellLocation& cell)

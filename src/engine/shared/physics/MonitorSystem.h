@@ -29,6 +29,7 @@
 #include "engine/shared/physics/ShadowMonitor.h"
 
 class Archive;
+class PhysicsWorld;
 
 // Strict order of cell locations: region, block x, block y, cell, instance.
 bool CellLocationLess(const CellLocation& a, const CellLocation& b) noexcept;
@@ -164,6 +165,8 @@ public:
     // A cell world came into being: every monitor covering the cell sends its shadow there.
     void OnCellLoaded(const CellLocation& cell);
     void OnCellUnloaded(const CellLocation& cell);
+    // A landblock's physics came into being: the shadows of its cells join its kit world.
+    void OnKitWorldCreated(const PhysicsWorld& world);
     MonitorCellWorld* GetCellWorld(const CellLocation& cell);
     // Cells are loaded unless the predicate says otherwise (tests, and the world owner).
     void SetCellLoadedTest(std::function<bool(const CellLocation&)> test) { m_cellLoaded = std::move(test); }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/time/Clock.h"
+#include "engine/shared/physics/MonitorSystem.h"
 #include "engine/shared/physics/PhysicsSystem.h"
 #include "engine/shared/physics/RigidBodyKinds.h"
 #include "engine/shared/physics/WorldObjectType.h"
@@ -71,6 +72,7 @@ PhysicsWorld::PhysicsWorld(const CellLocation& landblock, KitBackEnd backEnd) : 
     neighbours.CollectPhysicsEntities(key, entities);
     for (auto it = entities.rbegin(); it != entities.rend(); ++it)
         if (*it != nullptr) neighbours.AddToPhysicsWorld(**it, *this);
+    if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->OnKitWorldCreated(*this);
 }
 
 PhysicsWorld::~PhysicsWorld()

@@ -97,6 +97,7 @@ bool MonitorObjectOf(InstanceID object, WorldEntity*& entity, WorldObjectRef& re
 
 ShadowMonitor::~ShadowMonitor()
 {
+    DetachFromKitWorld();
     if (!m_placed) return;
     auto it = g_monitorState.shadowsByMonitor.find(m_id.guid);
     if (it != g_monitorState.shadowsByMonitor.end()) {
@@ -260,8 +261,10 @@ void ShadowMonitor::RedecideVisibility(std::uint32_t reason)
 void ShadowMonitor::Replace(const MonitorBox& box, const Position& monitorPosition)
 {
     const bool cellChanged = !m_monitorPosition.SameFields(monitorPosition);
+    const MonitorBox before = GetCellBox();
     m_placedBox = box;
     m_monitorPosition = monitorPosition;
+    if (m_phantom != nullptr) RefreshKitPhantom(before);
     if (cellChanged) RedecideVisibility(kMonitorReasonMembership);
 }
 

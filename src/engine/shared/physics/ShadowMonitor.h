@@ -10,8 +10,8 @@
 // MonitorNoticesSuppressed is set; the sets and maps change either way.
 //
 // The overlap reports come in through OnCollidableAdded/OnCollidableRemoved (and the trigger
-// form OnOverlapBegin/OnOverlapEnd) from whatever physics object stands for the shadow in its
-// cell world. Main thread only.
+// form OnOverlapBegin/OnOverlapEnd) from the box phantom that stands for the shadow in its cell's
+// kit world (AttachToKitWorld). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,10 @@
 #include "engine/shared/physics/MonitorTypes.h"
 
 class WorldEntity;
+namespace platform::physkit {
+class KitPhantom;
+class KitWorld;
+} // namespace platform::physkit
 
 // Set while an object's physics presence is rebuilt; no listener is called meanwhile.
 extern bool MonitorNoticesSuppressed;
@@ -99,8 +103,19 @@ public:
     std::uint32_t ReevaluateObject(InstanceID object);
     std::uint32_t ReevaluateVisibility(InstanceID object);
 
-    // New box and monitor position; a move into another cell re-decides visibility.
+    // New box and monitor position; a move into another cell re-decides visibility. A shadow
+    // in a kit world has its phantom rebuilt over the new box.
     void Replace(const MonitorBox& box, const Position& monitorPosition);
+
+    // The kit side: a box phantom over the cell box in the cell's kit world, whose overlap
+    // reports drive the contained stage. Attaching again replaces the phantom; detaching
+    // (also when the shadow goes) takes it out of its world without reports.
+    void AttachToKitWorld(platform::physkit::KitWorld& world);
+    void DetachFromKitWorld();
+    bool IsInKitWorld() const noexcept { return m_phantom != nullptr; }
+    platform::physkit::KitPhantom* GetKitPhantom() const noexcept { return m_phantom; }
+    // The placed box in this shadow's cell coordinates.
+    MonitorBox GetCellBox() const;
     // New filter: acceptance of every contained object is decided again (reason 3).
     void SetFilter(ObjectFilter* filter);
     // Forgets the object in every set without telling anyone.
@@ -132,11 +147,16 @@ private:
     void EnterCovered(InstanceID object);
     bool LeaveCovered(InstanceID object);
     void RedecideVisibility(std::uint32_t reason);
+    // Follows a new cell box: a phantom of the same size moves (only what began or ended is
+    // reported); one of another size is rebuilt, so its objects leave and enter again.
+    void RefreshKitPhantom(const MonitorBox& before);
+    void ReleaseKitPhantom(bool reportEnds);
 
     MonitorID m_id;
     MonitorDesc m_desc;
     Position m_monitorPosition;
     MonitorBox m_placedBox;
+    platform::physkit::KitPhantom* m_phantom = nullptr;
     CellLocation m_cell;
     std::uint32_t m_stamp = 0;
     std::uint32_t m_typeMask = 0;

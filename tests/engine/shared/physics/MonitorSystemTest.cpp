@@ -11,7 +11,10 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/PhysicsSystem.h"
+#include "engine/shared/physics/PhysicsWorld.h"
 #include "engine/shared/physics/RecordingMonitorListener.h"
+#include "engine/shared/physics/WorldObjectType.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 using physicstest::PhysicsTestWorld;
@@ -417,6 +420,126 @@ TEST(MonitorSnapshotArchive, emptySnapshotRoundTrips)
     read.Serialize(in);
     EXPECT_FALSE(in.IsInError());
     EXPECT_EQ(read.BucketCount(), 23u);
+}
+
+} // namespace
+
+namespace {
+
+// Monitors with the landblock's physics loaded: each shadow stands in the kit world as a box
+// phantom over its cell box.
+class MonitorKitWorldTest : public MonitorSystemTest {
+protected:
+    void SetUp() override
+    {
+        MonitorSystemTest::SetUp();
+        RegisterPhysicsSystemService();
+        MonitorSystem::SetService(&system);
+    }
+    void TearDown() override
+    {
+        MonitorSystem::SetService(nullptr);
+        UnregisterPhysicsSystemService();
+        MonitorSystemTest::TearDown();
+    }
+    static CellLocation Landblock()
+    {
+        CellLocation block;
+        block.region = 1;
+        block.blockX = 1;
+        block.blockY = 1;
+        block.cell = CellOutside;
+        return block;
+    }
+};
+
+TEST_F(MonitorKitWorldTest, aShadowStandsInItsLandblocksKitWorldAndFollowsItsBox)
+{
+    PhysicsWorld world(Landblock(), platform::physkit::KitBackEnd::Null);
+    const std::size_t before = world.GetKitWorld()->GetObjectCount();
+    WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+    MonitorID id;
+    ASSERT_EQ(system.AddMonitor(owner, Desc(), id), MonitorSystem::kDone);
+    ASSERT_EQ(Shadows(id).size(), 1u);
+    ShadowMonitor* shadow = Shadows(id)[0];
+    ASSERT_TRUE(shadow->IsInKitWorld());
+    platform::physkit::KitPhantom* phantom = shadow->GetKitPhantom();
+    EXPECT_EQ(phantom->GetWorld(), world.GetKitWorld());
+    EXPECT_EQ(ReadKitProperty(*phantom, kKitPropertyType), kWotMonitor);
+    EXPECT_EQ(shadow->GetCellBox(), (MonitorBox{Vec3(75, 75, -5), Vec3(85, 85, 5)}));
+
+    // The phantom's box (the kit may pad it a little) follows the cell box.
+    const auto extent = [&] {
+        const platform::physkit::KitAabb box = shadow->GetKitPhantom()->GetAabb();
+        return std::pair{box.max.x - box.min.x, (box.max.x + box.min.x) * 0.5f};
+    };
+    EXPECT_NEAR(extent().first, 10.0f, 0.5f);
+    EXPECT_NEAR(extent().second, 80.0f, 0.01f);
+    ASSERT_EQ(system.SetMonitorBox(owner, id, {Vec3(-4, -5, -5), Vec3(6, 5, 5)}), MonitorSystem::kDone);
+    EXPECT_EQ(shadow->GetKitPhantom(), phantom) << "a box of the same size moves the phantom";
+    EXPECT_NEAR(extent().second, 81.0f, 0.01f);
+    ASSERT_EQ(system.SetMonitorBox(owner, id, {Vec3(-8, -8, -8), Vec3(8, 8, 8)}), MonitorSystem::kDone);
+    ASSERT_TRUE(shadow->IsInKitWorld());
+    EXPECT_NEAR(extent().first, 16.0f, 0.5f) << "another size rebuilds it";
+    EXPECT_EQ(world.GetKitWorld()->GetObjectCount(), before + 1);
+
+    ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
+    EXPECT_EQ(world.GetKitWorld()->GetObjectCount(), before);
+}
+
+TEST_F(MonitorKitWorldTest, shadowsPlacedBeforeTheLandblocksPhysicsJoinWhenItComes)
+{
+    WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+    MonitorID id;
+    ASSERT_EQ(system.AddMonitor(owner, Desc(), id), MonitorSystem::kDone);
+    ShadowMonitor* shadow = Shadows(id).at(0);
+    EXPECT_FALSE(shadow->IsInKitWorld());
+    {
+        PhysicsWorld world(Landblock(), platform::physkit::KitBackEnd::Null);
+        ASSERT_TRUE(shadow->IsInKitWorld());
+        EXPECT_EQ(shadow->GetKitPhantom()->GetWorld(), world.GetKitWorld());
+    }
+    EXPECT_EQ(shadow->GetKitPhantom()->GetWorld(), nullptr) << "the world took the phantom out as it went";
+    ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MonitorKitWorldTest, theKitsOverlapReportsMoveObjectsInAndOutOfTheShadow)
+{
+    namespace kit = platform::physkit;
+    PhysicsWorld world(Landblock(), kit::KitBackEnd::Bullet);
+    WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+    WorldEntity* visitor = Place(0x200000002, PhysicsTestWorld::Outdoor(1, 1, 81, 80));
+    MonitorID id;
+    ASSERT_EQ(system.AddMonitor(owner, Desc(), id), MonitorSystem::kDone);
+    ShadowMonitor* shadow = Shadows(id).at(0);
+    ASSERT_TRUE(shadow->IsInKitWorld());
+
+    // The visitor's body, standing for its physics component as entity bodies do.
+    kit::KitShape* cube = kit::KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    kit::KitRigidBodySettings settings;
+    settings.shape = cube;
+    settings.position = {81.0f, 80.0f, 0.0f};
+    settings.motion = kit::KitMotionType::Fixed;
+    settings.mass = 0.0f;
+    kit::KitRigidBody* body = kit::KitRigidBody::Create(settings);
+    ASSERT_NE(body, nullptr);
+    PhysicsOwnerInfo info;
+    info.owner = static_cast<PhysicsBodyOwner*>(PhysicsTestWorld::Physics(visitor));
+    info.type = kWotImmobileEntity;
+    WriteOwnerInfo(*body, info);
+    world.GetKitWorld()->AddEntity(body);
+    world.Step(1.0f / 60.0f);
+    EXPECT_TRUE(shadow->Contains(visitor->instanceID));
+
+    world.GetKitWorld()->RemoveEntity(body);
+    EXPECT_FALSE(shadow->Contains(visitor->instanceID)) << "a body leaving the world ends its overlap";
+    body->RemoveReference();
+    cube->RemoveReference();
+    ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
 }
 
 } // namespace
