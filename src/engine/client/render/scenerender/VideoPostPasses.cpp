@@ -43,15 +43,10 @@ ScreenQuad TextureQuad(TexturePort* texture, TargetSize size, std::uint32_t sour
     return q;
 }
 
-// A quad that draws a material over the whole target.
+// A quad that draws a material (its stage textures handed over apart) over the whole target.
 ScreenQuad MaterialQuad(std::uint32_t sourceBlend, std::uint32_t destinationBlend, std::uint32_t filter)
 {
-    ScreenQuad q;
-    q.sourceBlend = sourceBlend;
-    q.destinationBlend = destinationBlend;
-    q.filter = filter;
-    q.fullViewport = true;
-    q.halfTexelOffset = false;
+    ScreenQuad q = TextureQuad(nullptr, {}, sourceBlend, destinationBlend, filter);
     q.mapToScreenshotTile = false;
     return q;
 }
