@@ -86,7 +86,13 @@ TEST_F(VideoPostPassesTest, verticalSeparableBlurStepsOneTexelDownTheSource)
         EXPECT_FLOAT_EQ(tap[1], static_cast<float>(k) / 128.0f) << k;
     }
     ASSERT_EQ(device.appliedLayers.size(), 1u);
-    const MaterialStage& sampler = device.appliedLayers[0].stages.at(0);
+    // The quad's state replaces the pass's: replace the target, no depth test or write.
+    const MaterialLayer& layer = device.appliedLayers[0];
+    EXPECT_EQ(layer.sourceBlend, 2u);
+    EXPECT_EQ(layer.destinationBlend, 1u);
+    EXPECT_EQ(layer.depthFunction, 8u);
+    EXPECT_EQ(layer.depthWrite, 0u);
+    const MaterialStage& sampler = layer.stages.at(0);
     EXPECT_EQ(sampler.texture, source);
     EXPECT_EQ(sampler.addressU, 1u);
     EXPECT_EQ(sampler.addressV, 1u);
