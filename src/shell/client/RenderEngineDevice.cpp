@@ -17,6 +17,7 @@
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/ShadowVolumeQueue.h"
+#include "engine/client/render/scenerender/VideoPost.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/render/scene/DebugMaterials.h"
@@ -83,6 +84,16 @@ public:
     void DropFinishedOffscreenTargets() override
     {
         if (SceneRenderTarget* targets = GetSceneRenderTarget()) targets->DropFinished();
+    }
+    // The scene goes into the video post stage's texture while it renders to one, and the
+    // finished image reaches the back buffer before the user interface is drawn over it.
+    void ResetVideoPost() override
+    {
+        if (VideoPost* stage = GetVideoPost()) stage->BeginFrame();
+    }
+    void FinishVideoPost() override
+    {
+        if (VideoPost* stage = GetVideoPost()) stage->EndSceneRendering(true, true);
     }
     void ComputeRenderFeatureFlags() override
     {

@@ -487,6 +487,52 @@ void DrawScreenQuadScaled(const ScreenQuad& quad)
     DrawQuadStrip(kind, quad, unit);
 }
 
+bool DrawMaterialQuad(BoundMaterial& material, const ScreenQuad& quad, const std::vector<TexturePort*>& stageTextures)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    if (device == nullptr) return false;
+    const MaterialDrawState* instance = material.GetInstance();
+    std::vector<MaterialLayer> layers = material.GetLayers();
+    if (layers.empty()) return false;
+    constexpr std::uint32_t kCompareLessEqual = 4, kCompareAlways = 8, kCullNone = 1;
+    constexpr std::uint32_t kAddressWrap = 1, kAddressClamp = 3;
+    for (MaterialLayer& layer : layers) {
+        layer.sourceBlend = quad.sourceBlend;
+        layer.destinationBlend = quad.destinationBlend;
+        layer.blendOperation = quad.blendOperation;
+        layer.depthFunction = quad.depthTest ? kCompareLessEqual : kCompareAlways;
+        layer.depthWrite = quad.depthWrite ? 1 : 0;
+        layer.cullMode = kCullNone;
+        for (std::size_t i = 0; i < stageTextures.size() && i < layer.stages.size(); ++i) {
+            if (stageTextures[i] == nullptr) continue;
+            MaterialStage& stage = layer.stages[i];
+            stage.texture = stageTextures[i];
+            // A texture handed in here is the caller's (a render target), not a database slot.
+            stage.textureKind = 0;
+            stage.minFilter = stage.magFilter = quad.filter;
+            stage.mipFilter = quad.mipFilter;
+            stage.addressU = stage.addressV = quad.wrap ? kAddressWrap : kAddressClamp;
+        }
+    }
+    QuadDrawScope scope(quad);
+    std::array<ScreenQuadVertex, 4> corners;
+    ComputeScreenQuadVertices(quad, device->IsRenderTargetVFlipped(), device->GetHalfPixel(), corners);
+    struct MaterialQuadVertex {
+        float x, y, z;
+        std::uint32_t colour;
+        float u0, v0, u1, v1;
+    };
+    const std::uint32_t packed = PackColour(DebugColour{quad.colour[0], quad.colour[1], quad.colour[2], quad.colour[3]});
+    MaterialQuadVertex strip[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        const ScreenQuadVertex& c = corners[i];
+        strip[i] = {c.x, c.y, c.z, packed, c.u0, c.v0, c.u1, c.v1};
+    }
+    constexpr std::uint32_t kXyzDiffuseTex2 = 0x002 | 0x040 | 0x200;
+    return device->DrawMaterialFromMemory(kTriangleStrip, 2, strip, kXyzDiffuseTex2, sizeof(MaterialQuadVertex),
+                                          instance, layers, {1.0f, 1.0f, 1.0f, 1.0f}, quad.time);
+}
+
 // ---- the debug geometry queue ----
 
 DebugGeometryQueue& GetDebugGeometryQueue()

@@ -152,6 +152,14 @@ DebugDrawState ScreenQuadState(const ScreenQuad& quad);
 void DrawScreenQuad(const ScreenQuad& quad);
 // The static unit quad scaled by the quad's position scale through the world matrix.
 void DrawScreenQuadScaled(const ScreenQuad& quad);
+// The quad drawn with every pass of a material (the post-processing materials): the stage
+// textures are taken in stage order from `stageTextures` (a null entry keeps the material's
+// own) with the quad's filter and addressing; the quad's blend factors and depth switches
+// replace the passes' own, and its colour is the vertex colour. The transforms, viewport and
+// fill mode are handled as for DrawScreenQuad. False without a device, when the material has
+// no pass, or when a pass cannot begin.
+bool DrawMaterialQuad(BoundMaterial& material, const ScreenQuad& quad,
+                      const std::vector<TexturePort*>& stageTextures);
 
 // ---- the debug geometry queue ----
 

@@ -116,6 +116,11 @@ SceneLight& SceneEntityLightPair()
     return light;
 }
 
+void ClearStencilIfPending()
+{
+    ClearStencilIfWritten();
+}
+
 bool& SceneStencilWritten()
 {
     static bool written = false;

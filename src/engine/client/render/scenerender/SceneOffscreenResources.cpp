@@ -1,5 +1,6 @@
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 
+#include "core/time/Clock.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
@@ -54,4 +55,53 @@ bool SceneRenderServices::RenderShadowMap(const SceneCamera& camera, const Scene
 {
     ShadowMapRenderer* renderer = GetShadowMapRenderer();
     return renderer != nullptr && renderer->RenderForLight(camera, keyLight, GetSceneRenderFrame().ambientColour);
+}
+
+bool SceneRenderServices::VideoPostRendersToTexture() const
+{
+    const VideoPost* stage = GetVideoPost();
+    return stage != nullptr && stage->RendersToTexture() && stage->GetTargetState() != 3;
+}
+
+bool SceneRenderServices::ApplySkyGlow(const AfterEffectScreenParameters& screen, bool any, bool prepared)
+{
+    (void)screen, (void)prepared;
+    VideoPost* stage = GetVideoPost();
+    // The scene's own sky glow amount is not carried by the screen parameters: only the
+    // override option gives one.
+    return stage != nullptr && stage->ApplySkyGlow(0.0f, any, false);
+}
+
+void SceneRenderServices::SwapSceneTexture()
+{
+    if (VideoPost* stage = GetVideoPost()) {
+        stage->SetSkyGlowDrew(true);
+        stage->SwapSceneTexture(false);
+    }
+}
+
+void SceneRenderServices::BeginGlowMask()
+{
+    if (VideoPost* stage = GetVideoPost()) stage->BeginGlowMask();
+}
+
+void SceneRenderServices::ApplyGlowMask()
+{
+    if (VideoPost* stage = GetVideoPost()) stage->ApplyGlowMask();
+}
+
+void SceneRenderServices::RunVideoPost(const AfterEffectScreenParameters& screen, bool firstSwitch)
+{
+    (void)screen, (void)firstSwitch;
+    VideoPost* stage = GetVideoPost();
+    if (stage == nullptr) return;
+    const double now = Clock::IsReady() ? Clock::Get()->GetTime() : 0.0;
+    stage->ApplyMotionBlur(VideoPostCameraMotion(), now);
+    stage->ApplyGlareAndBloom(VideoPostSceneGlare());
+    stage->ApplyFakeFocalBlur();
+}
+
+void SceneRenderServices::DrawVideoPostDebug()
+{
+    if (VideoPost* stage = GetVideoPost()) stage->DrawDebugTextures();
 }

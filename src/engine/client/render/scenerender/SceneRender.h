@@ -68,16 +68,15 @@ public:
     virtual void UpdateImposters() {}
     virtual void DrawQueuedImposters(std::uint32_t pass) { (void)pass; }
     // video post
-    virtual bool VideoPostRendersToTexture() const { return false; }
-    virtual bool ApplySkyGlow(const AfterEffectScreenParameters& screen, bool any, bool prepared)
-    {
-        (void)screen, (void)any, (void)prepared;
-        return false;
-    }
-    virtual void SwapSceneTexture() {}
-    virtual void BeginGlowMask() {}
-    virtual void ApplyGlowMask() {}
-    virtual void RunVideoPost(const AfterEffectScreenParameters& screen, bool firstSwitch) { (void)screen, (void)firstSwitch; }
+    // The defaults reach the scene's video post stage; without one nothing is drawn.
+    virtual bool VideoPostRendersToTexture() const;
+    virtual bool ApplySkyGlow(const AfterEffectScreenParameters& screen, bool any, bool prepared);
+    // After the glow sources: the glow image becomes the stage's finished image.
+    virtual void SwapSceneTexture();
+    virtual void BeginGlowMask();
+    virtual void ApplyGlowMask();
+    // Motion blur, glare and bloom, then the fake focal blur.
+    virtual void RunVideoPost(const AfterEffectScreenParameters& screen, bool firstSwitch);
     // shadows
     // The key light's shadow map through the scene's shadow map renderer; false when none
     // was rendered.
@@ -108,7 +107,7 @@ public:
     virtual void RefreshBakedLandscapeLighting() {}
     // Debug overlays of stages owned elsewhere: each draws nothing while its resource is absent.
     virtual void DrawShadowMapDebug() {}
-    virtual void DrawVideoPostDebug() {}
+    virtual void DrawVideoPostDebug();
     virtual bool HasWorldManager() const { return false; }
 };
 SceneRenderServices& GetSceneRenderServices();
@@ -228,6 +227,8 @@ SceneLight& SceneEntityLightPair();
 bool& SceneShadowMapRendered();
 // Whether the stencil buffer holds marks that must be cleared before the next stencil use.
 bool& SceneStencilWritten();
+// Clears the stencil buffer (scissor off) when it holds marks, and the mark flag with it.
+void ClearStencilIfPending();
 
 // The world view of the engine's frame: one scene frame of the culling scene from the
 // shared camera parameters, with the default params (until the world renderer draws its

@@ -227,7 +227,22 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
         if (frame.splitOpaque && params.markedFirst) {
             DrawOpaque(camera, RenderList(OpaquePlainList), false, true, true);
             DrawFlag2();
+            // The marked objects clear the shadow marks they cover: they are not shadowed by
+            // volumes behind them. The alpha channel then carries the shadow for the soft pass.
+            const bool stencilDrew = params.stencilShadows && PrepareStencilShadows(RenderList(OpaqueMarkedList));
+            if (stencilDrew) {
+                device.SetStencilEnable(true);
+                device.SetStencilRef(0xFF);
+                device.SetStencilFunc(8);
+                device.SetStencilPass(2);
+            }
             DrawOpaque(camera, RenderList(OpaqueMarkedList), false, true, true);
+            if (stencilDrew) {
+                device.SetStencilEnable(false);
+                device.SetStencilFunc(8);
+                device.SetStencilPass(1);
+                ApplyStencilShadows(frame.ambientColour, true, false);
+            }
             if (params.shadowsEnabled) {
                 if (frame.lightInfluenceActive) {
                     DrawInfluenceColours(RenderList(OpaqueList));
@@ -240,10 +255,13 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
                 }
             }
             services.DrawDecals(1);
+            if (stencilDrew) ApplyStencilShadows(frame.ambientColour, false, true);
         } else if (frame.splitOpaque) {
             DrawOpaque(camera, RenderList(OpaquePlainList), true, false, true);
             DrawFlag2();
             services.DrawDecals(1);
+            if (params.stencilShadows && PrepareStencilShadows(RenderList(OpaqueMarkedList)))
+                ApplyStencilShadows(frame.ambientColour, false, false);
             DrawOpaque(camera, RenderList(OpaqueMarkedList), true, true, false);
         } else {
             DrawOpaque(camera, RenderList(OpaqueList), true, true, true);

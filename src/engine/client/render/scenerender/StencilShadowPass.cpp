@@ -115,19 +115,45 @@ void RenderAlphaMaskedDecals()
     SceneStencilWritten() = true;
 }
 
+namespace {
+
+// Queues the casters' volumes for the frame's key light; how many queued any.
+std::uint32_t QueueKeyLightShadowVolumes(const Buffer<SceneObject*>& casters, bool entitiesInViewOnly)
+{
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    const SceneLightDescription* light = frame.keyLight;
+    if (light == nullptr) return 0;
+    const SceneLight& l = light->light;
+    const bool point = light->type == SceneLightDescription::Point;
+    // A directional light is handed over as the vector toward it, with no range.
+    const Vec3 position = point ? Vec3{l.position[0], l.position[1], l.position[2]}
+                                : Vec3{-l.direction[0], -l.direction[1], -l.direction[2]};
+    const float range = point ? light->range : 0.0f;
+    std::uint32_t queued = 0;
+    for (SceneObject* caster : casters) {
+        if (caster == nullptr) continue;
+        if (entitiesInViewOnly && (caster->kind != SceneObject::KindEntity ||
+                                   caster->viewStamp[frame.viewIndex & 3u] != frame.cullFrame))
+            continue;
+        if (caster->CollectShadowVolumes(position, range, l.diffuse.data())) ++queued;
+    }
+    return queued;
+}
+
+} // namespace
+
 // The key light's casters queue their volumes for it; the volume renderer draws them.
 bool SceneRenderServices::FlushShadowGeometry(const Buffer<SceneObject*>& casters)
 {
-    const SceneLightDescription* light = GetSceneRenderFrame().keyLight;
-    if (light != nullptr) {
-        const SceneLight& l = light->light;
-        const bool point = light->type == SceneLightDescription::Point;
-        // A directional light is handed over as the vector toward it, with no range.
-        const Vec3 position = point ? Vec3{l.position[0], l.position[1], l.position[2]}
-                                    : Vec3{-l.direction[0], -l.direction[1], -l.direction[2]};
-        const float range = point ? light->range : 0.0f;
-        for (SceneObject* caster : casters)
-            if (caster != nullptr) caster->CollectShadowVolumes(position, range, l.diffuse.data());
-    }
+    QueueKeyLightShadowVolumes(casters, false);
     return DrawQueuedShadowVolumes();
+}
+
+bool PrepareStencilShadows(const Buffer<SceneObject*>& objects)
+{
+    if (QueueKeyLightShadowVolumes(objects, true) == 0) return false;
+    ClearStencilIfPending();
+    if (!DrawQueuedShadowVolumes()) return false;
+    SceneStencilWritten() = true;
+    return true;
 }

@@ -10,9 +10,18 @@
 
 #include <array>
 
+#include "core/container/Buffer.h"
+
+class SceneObject;
+
 // Draws the frame's shadow volume batches into the stencil buffer and empties the frame
 // queue; false (nothing drawn, nothing changed) when nothing was queued.
 bool DrawQueuedShadowVolumes();
+
+// The entities of a list that were drawn in this frame's view queue their shadow volumes
+// for the frame's key light, and the volumes are drawn into the (cleared) stencil buffer;
+// true when any was drawn. Nothing without a key light.
+bool PrepareStencilShadows(const Buffer<SceneObject*>& objects);
 
 // Darkens (or, with alphaOnly, masks in alpha) the pixels the shadow volumes marked.
 //  - alphaOnly: alpha = clamp(1 - 0.9 × max(r, g, b)), colour writes alpha only;

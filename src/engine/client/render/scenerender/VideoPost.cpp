@@ -162,10 +162,16 @@ void VideoPost::ReleaseDeviceResources()
     ReleaseOffscreen(m_anisotropic);
     ReleaseOffscreen(m_aoResult);
     for (TexturePort*& t : m_volumeLight) ReleaseOffscreen(t);
+    for (std::unique_ptr<BoundMaterial>* quad : {&m_skyGlareQuad, &m_glareQuad, &m_blurQuad, &m_separableBlurQuad,
+                                                 &m_occlusionMaskQuad, &m_radialBlurQuad})
+        quad->reset();
     m_switches = VideoPostSwitches();
     m_volumetricReady = false;
     m_backWidth = m_backHeight = 0;
     m_targetState = 3;
+    m_currentScene = m_readableDepth = nullptr;
+    m_depthTarget = m_previousValid = m_skyGlowDrew = false;
+    m_layout = VideoPostLayout();
 }
 
 bool VideoPost::CreateDeviceResources()
@@ -193,6 +199,10 @@ bool VideoPost::CreateDeviceResources()
 
     m_backWidth = facts.backBufferWidth;
     m_backHeight = facts.backBufferHeight;
+    m_backBufferOnly = facts.resolveFlag || facts.coreType == 6;
+    m_coreType = facts.coreType;
+    m_shaderLevel = facts.shaderLevel;
+    m_layout = ComputeVideoPostLayout(m_backWidth, m_backHeight, facts.coreType == 1);
     m_backColour = device->GetBackBuffer();
     if (m_backColour != nullptr) m_backColour->AddRef();
     m_backDepth = device->GetBackBufferDepth();
@@ -222,7 +232,7 @@ bool VideoPost::CreateDeviceResources()
             t = MakeOffscreenTexture(*device, m_backWidth, m_backHeight, 1, rt, OffscreenUsage::kColourTarget);
             if (t == nullptr) return false;
         }
-        const VideoPostLayout layout = ComputeVideoPostLayout(m_backWidth, m_backHeight, facts.coreType == 1);
+        const VideoPostLayout& layout = m_layout;
         if (plan.motionBlurReady) {
             m_previousFrame = MakeOffscreenTexture(*device, layout.previousFrame.width, layout.previousFrame.height, 1,
                                                    rt, OffscreenUsage::kColourTarget);
@@ -271,7 +281,7 @@ bool VideoPost::CreateDeviceResources()
     if (m_switches.volumetricReady) {
         m_occlusionMask = LoadSceneRenderData(VideoPostData::kOcclusionMaskEffect, VideoPostData::kVolumeEffectType);
         m_radialBlur = LoadSceneRenderData(VideoPostData::kRadialBlurEffect, VideoPostData::kVolumeEffectType);
-        const VideoPostLayout layout = ComputeVideoPostLayout(m_backWidth, m_backHeight, facts.coreType == 1);
+        const VideoPostLayout& layout = m_layout;
         for (TexturePort*& t : m_volumeLight)
             t = MakeOffscreenTexture(*device, layout.volumetricLight.width, layout.volumetricLight.height, 1, rt,
                                      OffscreenUsage::kColourTarget);

@@ -13,8 +13,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "engine/client/render/core/GraphicsResource.h"
+#include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/scenerender/VideoPostLayout.h"
 #include "platform/base/Result.h"
 
@@ -69,6 +71,24 @@ constexpr std::uint32_t kComputeType = 98;
 constexpr std::uint32_t kVolumeEffectType = 54;
 } // namespace VideoPostData
 
+// The camera motion the frame hands the motion blur: a motion flag, an amount and the
+// horizontal and vertical zoom rates (per second).
+struct VideoPostCameraMotion {
+    bool moving = false;
+    float amount = 0.0f;
+    float zoomRateX = 0.0f;
+    float zoomRateY = 0.0f;
+};
+
+// The scene's glare: present when the scene asks for it, its amount, colour and the bloom
+// compensation (how much the scene is darkened in proportion to the added bloom).
+struct VideoPostSceneGlare {
+    bool present = false;
+    float amount = 0.0f;
+    std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
+    float compensation = 0.0f;
+};
+
 class VideoPost final : public GraphicsResource {
 public:
     static constexpr std::uint32_t kOptionCount = 27;
@@ -102,12 +122,62 @@ public:
     TexturePort* VolumeLight(std::size_t i) const { return m_volumeLight[i]; }
     SurfacePort* RenderToTextureDepth() const { return m_rttDepth; }
     bool VolumetricResourcesReady() const { return m_volumetricReady; }
+    TexturePort* CurrentSceneTexture() const { return m_currentScene; }
+    TexturePort* ReadableDepth() const { return m_readableDepth; }
+    bool PreviousFrameValid() const { return m_previousValid; }
+    bool SkyGlowDrew() const { return m_skyGlowDrew; }
+    void SetSkyGlowDrew(bool drew) { m_skyGlowDrew = drew; }
+    // Render to texture switched on and its resources made.
+    bool RendersToTexture() const { return m_options.UseRenderToTexture && m_switches.available; }
+
+    // ---- the frame
+    // Frame start: no readable depth or finished image yet; the scene goes into scene texture
+    // A when rendering to texture, else straight to the back buffer; the targets are bound.
+    void BeginFrame();
+    void BindSceneTarget();
+    // The image drawn so far becomes the current scene texture and drawing goes on in the
+    // other scene texture (with `copy`, starting from that image).
+    void SwapSceneTexture(bool copy);
+    // Back to the back buffer; with `present` the finished image is drawn there.
+    void EndSceneRendering(bool resolve, bool present);
+    void ResolveDepth();
+    // Draws the image being drawn (the back buffer's once ended) into `texture`.
+    void CopySceneTo(TexturePort* texture);
+    // A blurred copy of `source` (the advanced blur's result texture, or `source` itself
+    // after the simple blur); null when no blur could run.
+    TexturePort* Blur(TexturePort* source, float scale);
+    // One axis of the advanced blur drawn from `source` into the bound target: thirteen taps
+    // one texel apart. False when the separable-blur material is missing or cannot draw.
+    bool SeparableBlurPass(TexturePort* source, bool vertical, bool linear);
+
+    // ---- the effect passes (each returns quietly when its switches or resources are off)
+    void ApplyMotionBlur(const VideoPostCameraMotion& motion, double now);
+    void ApplyVolumeLight(const std::array<float, 3>& lightPosition, const std::array<float, 4>& colour);
+    void ApplyGlareAndBloom(const VideoPostSceneGlare& glare);
+    void ApplyFakeFocalBlur();
+    // True when the sky glow target was prepared (and the glow drawn when wanted).
+    bool ApplySkyGlow(float sceneSkyGlow, bool always, bool force);
+    void BeginGlowMask();
+    void ApplyGlowMask();
+    void DrawDebugTextures();
+    // Runs the volumetric light even with no radial blur passes.
+    void SetVolumeLightForced(bool forced) { m_volumeLightForced = forced; }
 
 private:
     VideoPost();
     ~VideoPost() override;
     void RegisterOptions();
     void UnregisterOptions();
+    TexturePort* DrawingTexture() const;
+    TexturePort* SpareTexture() const;
+    bool BindTextureTarget(TexturePort* texture);
+    TexturePort* SimpleBlur(TexturePort* source);
+    TexturePort* AdvancedBlurOf(TexturePort* source);
+    // The material made from a loaded database object on first use (null when the object is
+    // not a material).
+    BoundMaterial* QuadMaterial(DBObject* object, std::unique_ptr<BoundMaterial>& slot);
+    // The known size of one of the stage's textures (the back buffer's for an unknown one).
+    TargetSize SizeOf(TexturePort* texture) const;
 
     std::uint32_t m_references = 1;
     std::uint32_t m_targetState = 3;
@@ -134,4 +204,18 @@ private:
     DBObject* m_occlusionMask = nullptr;
     DBObject* m_radialBlur = nullptr;
     bool m_volumetricReady = false;
+    VideoPostLayout m_layout;
+    TexturePort* m_currentScene = nullptr;  // not counted: one of m_scene
+    TexturePort* m_readableDepth = nullptr; // not counted: the linear depth or its copy
+    bool m_depthTarget = false;
+    bool m_previousValid = false;
+    double m_previousTime = 0.0;
+    bool m_skyGlowDrew = false;
+    bool m_volumeLightForced = false;
+    // Graphics cores that draw into the back buffer only (resolving textures into it).
+    bool m_backBufferOnly = false;
+    int m_coreType = 0;
+    std::uint32_t m_shaderLevel = 0;
+    std::unique_ptr<BoundMaterial> m_skyGlareQuad, m_glareQuad, m_blurQuad, m_separableBlurQuad, m_occlusionMaskQuad,
+        m_radialBlurQuad;
 };

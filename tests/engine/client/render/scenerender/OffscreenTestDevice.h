@@ -45,7 +45,8 @@ public:
         return true;
     }
     bool Upload() override { return true; }
-    SurfacePort* GetSurfaceLevel(std::uint32_t) override { return nullptr; }
+    // A stand-in surface of the texture's size, so the texture can be bound as a target.
+    SurfacePort* GetSurfaceLevel(std::uint32_t) override { return new SwapChainTargetSurface(width, height); }
     std::uint32_t GetMemorySize() const override { return width * height * 4; }
     std::uint32_t width = 0, height = 0;
 
@@ -83,8 +84,16 @@ public:
     SurfacePort* CreateSurface() override { return failDepth ? nullptr : new RecordedDepth(); }
     TexturePort* CreateTexture() override { return new RecordedTexture(); }
     bool IsDirect3D10Or11() override { return direct3D11; }
+    // Records the material layers applied (the draws themselves go nowhere).
+    bool ApplyMaterialPass(const MaterialDrawState*, const MaterialLayer& layer, const std::array<float, 4>&,
+                           const std::array<float, 3>&, bool, double) override
+    {
+        appliedLayers.push_back(layer);
+        return true;
+    }
     bool failDepth = false;
     bool direct3D11 = false;
+    std::vector<MaterialLayer> appliedLayers;
 };
 
 // A stand-in for a database object the stage loads.

@@ -140,4 +140,71 @@ TEST(StencilShadowVolumes, queuedBatchesReachTheVolumeRendererAndTheQueueEmpties
     EXPECT_TRUE(queue.records.empty());
 }
 
+// An entity whose volume query is recorded; it queues when asked.
+class VolumeCaster final : public TestSceneObject {
+public:
+    using TestSceneObject::TestSceneObject;
+    bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float*) override
+    {
+        asked.push_back({lightPosition, range});
+        if (!queues) return false;
+        const shadowtest::EdgeMesh cube = shadowtest::Cube();
+        const ShadowVolumeCaster caster{cube.View(), Matrix4::Identity(), {1, 1, 1}, 0};
+        return GetFrameShadowVolumes().Add(caster, {1, 1, 1, 1}, {10, 0, 0}, 0.0f, 0.0f, 1000.0f, false);
+    }
+    std::vector<std::pair<Vec3, float>> asked;
+    bool queues = true;
+};
+
+TEST_F(StencilShadowPassTest, preparedVolumesComeFromEntitiesInViewForTheKeyLight)
+{
+    GetFrameShadowVolumes().Clear();
+    SceneRenderFrame& frame = GetSceneRenderFrame();
+    const SceneRenderFrame saved = frame;
+    SceneLightDescription sun;
+    sun.type = SceneLightDescription::Directional;
+    sun.light.direction = {0.0f, 0.0f, -1.0f};
+    frame.viewIndex = 1;
+    frame.cullFrame = 42;
+    VolumeCaster inView, outOfView, cell(SceneObject::KindCell);
+    inView.viewStamp[1] = 42;
+    outOfView.viewStamp[1] = 41;
+    cell.viewStamp[1] = 42;
+    Buffer<SceneObject*> objects;
+    for (SceneObject* o : {static_cast<SceneObject*>(&inView), static_cast<SceneObject*>(&outOfView),
+                           static_cast<SceneObject*>(&cell), static_cast<SceneObject*>(nullptr)})
+        objects.Add(o);
+
+    // Without a key light nothing is asked or drawn.
+    frame.keyLight = nullptr;
+    EXPECT_FALSE(PrepareStencilShadows(objects));
+    EXPECT_TRUE(inView.asked.empty());
+
+    struct Sink : DebugDrawSink {
+        bool Draw(DebugMaterialKind, std::uint32_t, std::uint32_t, const DebugVertex*, std::uint32_t) override
+        {
+            return true;
+        }
+    } sink;
+    SetDebugDrawSink(&sink);
+    frame.keyLight = &sun;
+    SceneStencilWritten() = false;
+    EXPECT_TRUE(PrepareStencilShadows(objects));
+    ASSERT_EQ(inView.asked.size(), 1u);
+    EXPECT_EQ(inView.asked[0].first, (Vec3{0.0f, 0.0f, 1.0f})) << "toward the sun";
+    EXPECT_EQ(inView.asked[0].second, 0.0f);
+    EXPECT_TRUE(outOfView.asked.empty());
+    EXPECT_TRUE(cell.asked.empty());
+    EXPECT_TRUE(SceneStencilWritten());
+    EXPECT_TRUE(GetFrameShadowVolumes().Batches().empty());
+
+    // An entity that builds no volume draws nothing and leaves the stencil flag alone.
+    inView.queues = false;
+    SceneStencilWritten() = false;
+    EXPECT_FALSE(PrepareStencilShadows(objects));
+    EXPECT_FALSE(SceneStencilWritten());
+    SetDebugDrawSink(nullptr);
+    frame = saved;
+}
+
 } // namespace

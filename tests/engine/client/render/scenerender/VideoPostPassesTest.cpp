@@ -1,0 +1,174 @@
+// The video post stage's passes on a device that only records: the separable blur's taps
+// and sampler, the passes staying quiet without render to texture, and the motion blur's
+// one-second memory of the previous frame.
+#include <gtest/gtest.h>
+
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/scene/DebugDraw.h"
+#include "engine/client/render/scenerender/OffscreenTestDevice.h"
+#include "engine/client/render/scenerender/PostTestMaterial.h"
+#include "engine/client/render/scenerender/SceneOffscreenDevice.h"
+#include "engine/client/render/scenerender/VideoPost.h"
+#include "shell/console/Console.h"
+
+namespace {
+
+using namespace offscreentest;
+
+bool& SeparableBlurMissing()
+{
+    static bool missing = false;
+    return missing;
+}
+
+DBObject* PassesLoader(std::uint32_t key, std::uint32_t)
+{
+    if (key == VideoPostData::kSeparableBlurMaterial)
+        return SeparableBlurMissing() ? nullptr : posttest::MakeCopyMaterial();
+    return new StubDataObject();
+}
+
+// Keeps the debug quads away from the device and remembers each quad's state.
+class QuadRecorder final : public DebugMaterialPort, public DebugDrawSink {
+public:
+    void Configure(DebugMaterialKind, const DebugDrawState& state) override { states.push_back(state); }
+    bool BeginPass(DebugMaterialKind) override { return true; }
+    void ResetTexture(DebugMaterialKind) override {}
+    bool Draw(DebugMaterialKind, std::uint32_t, std::uint32_t, const DebugVertex*, std::uint32_t) override
+    {
+        return true;
+    }
+    int CountWithSourceBlend(std::uint32_t blend) const
+    {
+        int n = 0;
+        for (const DebugDrawState& s : states) n += s.sourceBlend == blend ? 1 : 0;
+        return n;
+    }
+    std::vector<DebugDrawState> states;
+};
+
+class VideoPostPassesTest : public ::testing::Test {
+protected:
+    VideoPostPassesTest()
+    {
+        ResetRenderOptionsForTesting();
+        SetSceneRenderDataLoader(&PassesLoader);
+        SeparableBlurMissing() = false;
+        SetDebugMaterialPort(&recorder);
+        SetDebugDrawSink(&recorder);
+    }
+    ~VideoPostPassesTest() override
+    {
+        if (stage != nullptr) stage->Release();
+        SetDebugDrawSink(nullptr);
+        SetDebugMaterialPort(nullptr);
+        SetSceneRenderDataLoader(nullptr);
+        ResetRenderOptionsForTesting();
+        Console::ResetForTesting();
+    }
+    QuadRecorder recorder;
+    VideoPost* stage = nullptr;
+};
+
+TEST_F(VideoPostPassesTest, verticalSeparableBlurStepsOneTexelDownTheSource)
+{
+    // A 512 x 256 back buffer gives advanced-blur targets of 256 x 128.
+    OffscreenTestDevice device(512, 256);
+    ASSERT_EQ(VideoPost::Create(stage), S_OK);
+    TexturePort* source = stage->AdvancedBlur(1);
+    stage->SeparableBlurPass(source, true, false);
+
+    const float* taps = device.ConstantSlot("c_PixelFilterTexCoords");
+    ASSERT_NE(taps, nullptr);
+    for (int k = -6; k <= 6; ++k) {
+        const float* tap = taps + (k + 6) * 4;
+        EXPECT_FLOAT_EQ(tap[0], 0.0f) << k;
+        EXPECT_FLOAT_EQ(tap[1], static_cast<float>(k) / 128.0f) << k;
+    }
+    ASSERT_EQ(device.appliedLayers.size(), 1u);
+    // The quad's state replaces the pass's: replace the target, no depth test or write.
+    const MaterialLayer& layer = device.appliedLayers[0];
+    EXPECT_EQ(layer.sourceBlend, 2u);
+    EXPECT_EQ(layer.destinationBlend, 1u);
+    EXPECT_EQ(layer.depthFunction, 8u);
+    EXPECT_EQ(layer.depthWrite, 0u);
+    const MaterialStage& sampler = layer.stages.at(0);
+    EXPECT_EQ(sampler.texture, source);
+    EXPECT_EQ(sampler.addressU, 1u);
+    EXPECT_EQ(sampler.addressV, 1u);
+    EXPECT_EQ(sampler.minFilter, 1u) << "point filtering unless asked for linear";
+}
+
+TEST_F(VideoPostPassesTest, aMissingSeparableBlurMaterialFailsThePass)
+{
+    OffscreenTestDevice device(512, 256);
+    SeparableBlurMissing() = true;
+    ASSERT_EQ(VideoPost::Create(stage), S_OK);
+    EXPECT_FALSE(stage->SeparableBlurPass(stage->AdvancedBlur(1), false, true));
+    EXPECT_TRUE(device.appliedLayers.empty());
+}
+
+TEST_F(VideoPostPassesTest, withoutRenderToTextureTheFrameStaysOnTheBackBufferAndNoPassDraws)
+{
+    OffscreenTestDevice device(800, 600);
+    ASSERT_EQ(VideoPost::Create(stage), S_OK);
+    stage->Options().UseRenderToTexture = false;
+    stage->Options().UseFrameBufferBloom = true;
+    stage->Options().UseMotionBlur = true;
+    stage->Options().OverrideFakeFocalBlur = true;
+    stage->BeginFrame();
+    EXPECT_EQ(stage->GetTargetState(), 3u);
+    stage->ApplyMotionBlur({true, 0.5f, 0.0f, 0.0f}, 1.0);
+    stage->ApplyGlareAndBloom({true, 1.0f, {1, 1, 1, 1}, 0.5f});
+    stage->ApplyFakeFocalBlur();
+    EXPECT_FALSE(stage->ApplySkyGlow(1.0f, true, true));
+    stage->EndSceneRendering(true, true);
+    EXPECT_EQ(stage->GetTargetState(), 3u);
+    EXPECT_TRUE(recorder.states.empty());
+    EXPECT_TRUE(device.appliedLayers.empty());
+}
+
+TEST_F(VideoPostPassesTest, motionBlurBlendsOnlyAPreviousFrameUnderASecondOld)
+{
+    OffscreenTestDevice device(800, 600);
+    ASSERT_EQ(VideoPost::Create(stage), S_OK);
+    ASSERT_TRUE(stage->RendersToTexture());
+    const VideoPostCameraMotion moving{true, 0.5f, 0.0f, 0.0f};
+    constexpr std::uint32_t kSourceAlpha = 5;
+    const struct {
+        double now;
+        int blends;
+    } frames[] = {{10.0, 0}, {10.5, 1}, {12.0, 0}, {12.2, 1}};
+    for (const auto& frame : frames) {
+        recorder.states.clear();
+        stage->BeginFrame();
+        ASSERT_EQ(stage->GetTargetState(), 1u);
+        stage->ApplyMotionBlur(moving, frame.now);
+        EXPECT_EQ(recorder.CountWithSourceBlend(kSourceAlpha), frame.blends) << frame.now;
+        EXPECT_TRUE(stage->PreviousFrameValid()) << frame.now;
+    }
+    // A frame without motion forgets the previous one.
+    stage->ApplyMotionBlur({}, 12.3);
+    EXPECT_FALSE(stage->PreviousFrameValid());
+}
+
+TEST_F(VideoPostPassesTest, swappingHandsTheFinishedImageOnAndEndingPresentsIt)
+{
+    OffscreenTestDevice device(800, 600);
+    ASSERT_EQ(VideoPost::Create(stage), S_OK);
+    stage->BeginFrame();
+    ASSERT_EQ(stage->GetTargetState(), 1u);
+    EXPECT_EQ(stage->CurrentSceneTexture(), nullptr);
+    stage->SwapSceneTexture(false);
+    EXPECT_EQ(stage->GetTargetState(), 2u);
+    EXPECT_EQ(stage->CurrentSceneTexture(), stage->SceneTexture(0));
+    recorder.states.clear();
+    stage->EndSceneRendering(false, true);
+    EXPECT_EQ(stage->GetTargetState(), 3u);
+    EXPECT_EQ(stage->CurrentSceneTexture(), stage->SceneTexture(1));
+    ASSERT_EQ(recorder.states.size(), 1u);
+    EXPECT_EQ(recorder.states[0].texture, stage->SceneTexture(1));
+    EXPECT_EQ(device.GetBoundColour0(), device.GetBackBuffer());
+}
+
+} // namespace
