@@ -61,6 +61,7 @@
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/natives/entity/MoveStatusNatives.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
 #include "game/client/notice/GlobalEventHandler.h"
@@ -97,6 +98,7 @@
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/entity/component/monitor/SurfacePropertyProvider.h"
 #include "engine/shared/entity/component/monitor/VolumePropertySource.h"
+#include "engine/shared/entity/component/monitor/VolumeScriptTrigger.h"
 #include "engine/shared/cell/action/EntityActionMessages.h"
 #include "engine/shared/entity/component/endpoint/EntityMessageEndpoint.h"
 #include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"
@@ -203,6 +205,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterSequenceValueDescriptors();
     RegisterContainerValueDescriptors();
     interp_natives::RegisterDamageReportValueType();
+    interp_natives::RegisterMoveStatusValueType();
     // The game's value types come after the engine's: the game registrar registers both tables.
     RegisterGameValueDescriptors();
     RegisterGameValueTypeProviderFactory();
@@ -252,6 +255,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterListenerComponentClass();
     RegisterMonitorComponentClass();
     RegisterMonitorMessages();
+    RegisterMonitorListenerClasses();
     RegisterVolumePropertySource();
     RegisterSurfacePropertyProvider();
     RegisterFloatPropertyBlenderClass();

@@ -144,7 +144,7 @@ std::uint32_t RegisterEntityNatives()
     std::uint32_t refused = 0;
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(),
                             EntityRecordNativeRows(), DamageReportNativeRows(),
-                            EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows()})
+                            EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows(), MoveStatusNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }
