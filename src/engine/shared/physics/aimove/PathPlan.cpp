@@ -120,23 +120,20 @@ void PathPlan::Serialize(Archive& archive)
 {
     m_follower.Serialize(archive);
     std::uint32_t count = static_cast<std::uint32_t>(m_segments.size());
-    if (archive.SerializeUInt32(count) == nullptr) return;
-    if (archive.IsReading()) {
-        if (std::uint64_t{count} * 8u > archive.GetBytesLeft()) {
-            m_segments.clear();
-            archive.SetError(E_FAIL);
-            return;
+    if (archive.SerializeUInt32(count) != nullptr) {
+        if (archive.IsReading()) {
+            if (std::uint64_t{count} * 8u > archive.GetBytesLeft())
+                archive.SetError(E_FAIL);
+            else
+                m_segments.assign(count, 0);
         }
-        m_segments.assign(count, 0);
+        for (std::uint64_t& s : m_segments)
+            if (!SerializeUInt64Field(archive, s)) break;
+        archive.SerializeUInt32(m_index);
+        m_waypoint.SerializeCompact(archive);
     }
-    for (std::uint64_t& s : m_segments)
-        SerializeUInt64Field(archive, s);
-    archive.SerializeUInt32(m_index);
-    m_waypoint.SerializeCompact(archive);
-    if (archive.IsReading() && !archive.IsInError() && m_index >= m_segments.size() && !m_segments.empty()) {
-        m_index = 0;
-        m_segments.clear();
-        m_follower = SegmentFollower();
-        archive.SetError(E_FAIL);
-    }
+    if (!archive.IsReading()) return;
+    if (!archive.IsInError() && !m_segments.empty() && m_index >= m_segments.size()) archive.SetError(E_FAIL);
+    // Whatever failed to read leaves a plan with nothing to walk.
+    if (archive.IsInError()) *this = PathPlan();
 }
