@@ -8,6 +8,7 @@
 #include "core/object/ClassFactory.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
@@ -30,6 +31,9 @@ constexpr double kNearTargetDistance = 1.25;
 constexpr std::uint32_t kMoveLeftWorldReason = 0;
 constexpr std::int32_t kRemovalKeepsMove = 5;
 constexpr std::uint32_t kConstructionFromArchive = 3;
+constexpr PropertyID kMoveDebugTextProperty = 518;
+constexpr std::uint32_t kMoveStatusEnumeration = 82;
+constexpr std::uint32_t kRangeStateEnumeration = 113;
 // A waypoint also counts as passed when the owner has stalled this close to it.
 constexpr double kStalledWaypointDistance = 0.5;
 constexpr std::uint32_t kStalledWaypointSamples = 8;
@@ -84,7 +88,27 @@ bool AimoveSameSpace(const Position& a, const Position& b)
     return a.IsLocationValid() && b.IsLocationValid() && a.region == b.region && a.instance == b.instance;
 }
 
+// The owner's debug text of its move (string property 518).
+void SetMoveDebugText(WorldEntity* entity, const RefString& text)
+{
+    if (entity == nullptr) return;
+    PropertyValue v;
+    v.InitForProperty(kMoveDebugTextProperty);
+    v.SetText(RefWString::FromNarrow(text, 0));
+    EntityProperties::Set(static_cast<void*>(entity), v, 0);
+}
+
 } // namespace
+
+RefString MoveStatusName(std::uint32_t status)
+{
+    return EnumMapper::NameOrNumber(kMoveStatusEnumeration, status);
+}
+
+RefString RangeStateName(std::uint32_t state)
+{
+    return EnumMapper::NameOrNumber(kRangeStateEnumeration, state);
+}
 
 void SetMoveDebugDrawer(MoveDebugDrawer* drawer) noexcept
 {
@@ -330,7 +354,7 @@ void AIMovementComponent::Notify(std::uint32_t status)
 void AIMovementComponent::SetStatus(std::uint32_t status)
 {
     if (m_active == 0 || status == m_status) return;
-    Trace("status [%u]", m_status);
+    Trace("status [%s]", MoveStatusName(m_status).CStr());
     if (IsTerminalMoveStatus(status)) {
         EndMove(status);
         return;
@@ -355,7 +379,8 @@ void AIMovementComponent::EndMove(std::uint32_t status)
 {
     if (m_active == 0) return;
     Trace("ending move");
-    Trace("move-to [%u]", status);
+    if (m_debug != nullptr)
+        SetMoveDebugText(GetEntity(), RefString::FromFormat("move-to [%s]", MoveStatusName(status).CStr()));
     if (status == move_status::kExternal) HasExternalTarget();
     SetActive(false);
     m_status = status;
@@ -534,7 +559,7 @@ void AIMovementComponent::CheckRange()
     if (IsAtTarget() && ((InNearPair(old) && InFarPair(now)) || (InFarPair(old) && InNearPair(now))))
         m_progress.Tracker().Clear();
     m_rangeState = now;
-    if (now != old) Trace("range [%u]", now);
+    if (now != old) Trace("range [%s]", RangeStateName(now).CStr());
 }
 
 void AIMovementComponent::CheckProgress(double now)
@@ -562,7 +587,7 @@ void AIMovementComponent::UpdateMove(double now)
     BeforeRangeCheck();
     CheckRange();
     CheckProgress(now);
-    if (m_debug != nullptr && m_active != 0) Trace("%s", Describe().CStr());
+    if (m_debug != nullptr && m_active != 0) SetMoveDebugText(GetEntity(), Describe());
     DrawDebug(now);
 }
 
@@ -633,7 +658,8 @@ bool AIMovementComponent::GetMotion(float dt, Vec3& displacement) const
 
 RefString AIMovementComponent::Describe() const
 {
-    return RefString::FromFormat("move-to [%u] (%u)", m_status, m_rangeState);
+    return RefString::FromFormat("move-to [%s] (%s)", MoveStatusName(m_status).CStr(),
+                                 RangeStateName(m_rangeState).CStr());
 }
 
 void AIMovementComponent::SetDebugDrawing(bool on)

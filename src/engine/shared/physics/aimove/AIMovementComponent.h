@@ -64,6 +64,11 @@ void SetMoveDebugDrawer(MoveDebugDrawer* drawer) noexcept;
 using AIMovementTraceHook = void (*)(const char* text);
 void SetAIMovementTraceHook(AIMovementTraceHook hook) noexcept;
 
+// The display names of move statuses and range states (their enumerations), or the number
+// when the enumeration has no name for it.
+RefString MoveStatusName(std::uint32_t status);
+RefString RangeStateName(std::uint32_t state);
+
 // What the owner's movement code should do this frame.
 struct AIMovementOutput {
     Vec3 velocity;

@@ -274,6 +274,26 @@ TEST_F(AIMovementTest, listenersHearActivationAtOnceDuringAMoveAndLeavingTheWorl
     c->RemoveMovementListener(&listener);
 }
 
+TEST_F(AIMovementTest, whileDebuggingTheOwnerShowsItsMoveAndHowItEnded)
+{
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(518, PropertyType::String));
+    AIMovementComponent* c = MakeMover(0x66);
+    c->SetDebugDrawing(true);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
+    AIMovementOutput out;
+    ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0, out));
+    const auto shown = [&] {
+        RefWString text;
+        world.properties.values[{c->GetEntity(), 518}].GetText(text);
+        return RefString::FromWide(text, 0);
+    };
+    // Without enumeration tables the names fall back to the numbers.
+    const RefString expected = RefString::FromFormat("move-to [%u] (%u)", c->GetStatus(), c->GetRangeState());
+    EXPECT_STREQ(expected.CStr(), shown().CStr());
+    ASSERT_TRUE(c->StopMove());
+    EXPECT_STREQ("move-to [3]", shown().CStr());
+}
+
 TEST_F(AIMovementTest, debugDrawingSwitchedOffAndOnDrawsAgainAtOnce)
 {
     AIMovementComponent* c = MakeMover(0x4B);
