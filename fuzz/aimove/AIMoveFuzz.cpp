@@ -1,8 +1,9 @@
 // The archived pieces of an AI move: the first byte picks the reader (progress tracker, path
 // snapshot queue, range parameters, target descriptor, path-following move request, a move or
-// placement callback by class id), the rest is its archive.
+// placement callback by class id, a path plan, a movement report), the rest is its archive.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
@@ -11,6 +12,8 @@
 #include "engine/shared/physics/aimove/AIMoveRequest.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/aimove/MoveRange.h"
+#include "engine/shared/physics/aimove/MoveStatus.h"
+#include "engine/shared/physics/aimove/PathPlan.h"
 #include "engine/shared/physics/aimove/PathSnapshotQueue.h"
 #include "engine/shared/physics/aimove/ProgressEstimator.h"
 
@@ -25,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)registered;
     MemoryArchive in(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));
-    switch (data[0] % 7) {
+    switch (data[0] % 9) {
     case 0: {
         ProgressEstimator p;
         p.Serialize(in);
@@ -59,9 +62,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SerializeInterface(in, callback);
         break;
     }
-    default: {
+    case 6: {
         InterfaceHolder<PositionAttachment> placement;
         SerializeInterface(in, placement);
+        break;
+    }
+    case 7: {
+        PathPlan plan;
+        plan.Serialize(in);
+        if (in.IsInError() && !plan.IsFinished()) __builtin_trap();
+        std::vector<Position> ahead;
+        plan.CollectWaypoints(8, ahead);
+        break;
+    }
+    default: {
+        MoveStatusReport report;
+        report.Serialize(in);
+        if (!in.IsInError() && report.extra.size() > size) __builtin_trap();
         break;
     }
     }

@@ -318,6 +318,7 @@ STUB_CLASS_HEADERS = {
     "CounterTable": "game/client/records/MapRecords.h",
     "ScriptRecord3680": "game/client/records/GameInfoBlock.h",
     "LinkedObjectRecord": "game/client/records/LinkedObjectRecord.h",
+    "MoveStatusReport": "engine/shared/physics/aimove/MoveStatus.h",
 }
 # Container kinds: native C++ type, script container class, value type, fill and copy-back functions.
 STUB_CONTAINERS = {

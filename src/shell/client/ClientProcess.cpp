@@ -61,6 +61,7 @@
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/natives/entity/MoveStatusNatives.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
 #include "game/client/notice/GlobalEventHandler.h"
@@ -98,6 +99,7 @@
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/entity/component/monitor/SurfacePropertyProvider.h"
 #include "engine/shared/entity/component/monitor/VolumePropertySource.h"
+#include "engine/shared/entity/component/monitor/VolumeScriptTrigger.h"
 #include "engine/shared/cell/action/EntityActionMessages.h"
 #include "engine/shared/entity/component/endpoint/EntityMessageEndpoint.h"
 #include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"
@@ -205,6 +207,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterContainerValueDescriptors();
     interp_natives::RegisterDamageReportValueType();
     interp_natives::RegisterMonitorStateValueType();
+    interp_natives::RegisterMoveStatusValueType();
     // The game's value types come after the engine's: the game registrar registers both tables.
     RegisterGameValueDescriptors();
     RegisterGameValueTypeProviderFactory();
@@ -255,6 +258,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterMonitorComponentClass();
     RegisterMonitorMessages();
     RegisterMonitorCallbackClasses();
+    RegisterMonitorListenerClasses();
     RegisterVolumePropertySource();
     RegisterSurfacePropertyProvider();
     RegisterFloatPropertyBlenderClass();

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "core/log/LogSystem.h"
+#include "core/object/GuidText.h"
+#include "core/perf/PerfCounter.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/ComputedPropertyRegistry.h"
+#include "net/message/MessageFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "shell/client/gmClient.h"
 #include "shell/console/Console.h"
@@ -78,4 +87,78 @@ TEST_F(ClientFactoryTest, aSecondRegistrationShouldKeepTheFirstFactory)
     EXPECT_EQ(first, second);
     first->Release();
     second->Release();
+}
+
+// --- The entity layer's share of the start-up list -------------------------------------------
+
+namespace {
+
+// What the start-up list must have registered for the entity layer; one line per gap.
+std::string MissingEntityRegistrations()
+{
+    std::string missing;
+    for (const char* name : {"Entity_AllEntities_Counter", "Entity_AllStaticEntities_Counter",
+                             "Entity_AllDynamicEntities_Counter", "Entity_LocalPlayers_Counter"})
+        if (PerfCounterRegistry::FindByName(name) == nullptr) missing += std::string("counter ") + name + "\n";
+
+    // 0x59, the debug render removal, is not filed yet: it comes with the debug render messages.
+    const std::uint32_t messages[] = {0x01, 0x16, 0x28, 0x2F, 0x30, 0x3A, 0x3D, 0x3E, 0x48, 0x50,
+                                      0x51, 0x58, 0x5F, 0x64, 0x65, 0x8B, 0x96, 0xA0, 0xA2, 0xAD,
+                                      0xB7, 0xC0, 0xC9, 0xCA, 0xD3, 0xE3, 0xF1};
+    for (std::uint32_t id : messages)
+        if (!MessageFactory::Instance().IsRegistered(id)) missing += "message " + std::to_string(id) + "\n";
+
+    for (PropertyID id : {849u, 963u, 1148u, 1149u, 1234u, 1440u, 1456u, 2170u, 274u})
+        if (FindComputedProperty(id, nullptr) == nullptr) missing += "computed property " + std::to_string(id) + "\n";
+
+    const CLSID classes[] = {
+        MakeGuid(0xD6AADC83, 0xC750, 0x4FAD, 0x9608, 0x10AD763DB7D3ull),
+        MakeGuid(0xC5744772, 0xE989, 0x4F35, 0xB0C3, 0x8BC2D2D2DCEEull),
+        MakeGuid(0xB70BE275, 0x2E69, 0x4634, 0xB9EC, 0xD636096BFB47ull),
+        MakeGuid(0xBFE3AE32, 0x0599, 0x4D2D, 0x9B81, 0xCA5732C20385ull),
+        MakeGuid(0xA6DA4805, 0xC5D5, 0x43BF, 0xA259, 0x8CA3D19CB11Bull),
+        MakeGuid(0xB5639F20, 0x49D6, 0x4110, 0xBB5E, 0x86D8F24D2DE9ull),
+        MakeGuid(0x24053ADE, 0x62D5, 0x4114, 0xB896, 0x5582A22351ABull),
+        MakeGuid(0xA576F84E, 0x73DD, 0x4114, 0xA732, 0x03346E9BC5ECull),
+        MakeGuid(0x28D73E31, 0x8820, 0x41A3, 0x9341, 0x7861DD103FF0ull),
+        MakeGuid(0x7DADD7AC, 0x868F, 0x4893, 0x92F4, 0x002BDFDE44FBull),
+        MakeGuid(0xCF889F62, 0x98D0, 0x47A5, 0xA0D8, 0x31B994473D62ull),
+        MakeGuid(0xE39EEA84, 0xB1C6, 0x4AEC, 0x9AC8, 0xF2C834C13607ull),
+        MakeGuid(0xFF50F098, 0xD1C0, 0x4AB1, 0x9A50, 0x4D51EFB17C37ull),
+        MakeGuid(0x31F3130A, 0xF28E, 0x409D, 0xA9DC, 0xA6537C246EFEull),
+    };
+    for (const CLSID& id : classes) {
+        void* factory = nullptr;
+        if (ServiceRegistry::Get() == nullptr ||
+            ServiceRegistry::Get()->LookupInterface(id, IID_ClassFactory, &factory) != S_OK || factory == nullptr) {
+            missing += std::string("class factory ") + FormatGuid(id).CStr() + "\n";
+            continue;
+        }
+        static_cast<IUnknown*>(factory)->Release();
+    }
+
+    InstanceID localPlayer = 0;
+    GetLocalPlayerID(localPlayer);
+    if (localPlayer != kInvalidEntityInstanceID) missing += "local player store not invalid\n";
+    return missing;
+}
+
+} // namespace
+
+// The whole start-up list runs in a child process, so the process-wide registries it fills do
+// not leak into the other tests.
+TEST(ClientStartupListDeathTest, registersEveryEntityCounterMessageComputedPropertyAndClassFactory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            testsupport::TempHome home;
+            const char* const argv[] = {"qorin"};
+            ClientProcessStartup(1, argv);
+            const std::string missing = MissingEntityRegistrations();
+            std::fputs(missing.c_str(), stderr);
+            std::fflush(stderr);
+            std::_Exit(missing.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -79,3 +79,8 @@ bool GetHeadingTo(const Position& a, const Position& b, Heading& out)
     out.SetRadians(-angle);
     return true;
 }
+
+void GetEmptyName(RefString& out, const void*)
+{
+    out = RefString();
+}

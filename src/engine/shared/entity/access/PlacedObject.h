@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+#include "core/container/Buffer.h"
 #include "core/math/Vec3.h"
+#include "core/string/RefString.h"
 #include "engine/shared/position/Position.h"
 
 class Archive;
@@ -39,3 +41,16 @@ struct PlacedObject {
 bool ComputeObjectDistance(const PlacedObject& a, const PlacedObject& b, bool volumes, float& out);
 // The heading from a to b in a's own frame; false unless they lie in the same space.
 bool GetHeadingTo(const Position& a, const Position& b, Heading& out);
+
+// The weight of one animation layer, as the client's animation code keeps them: a growable
+// buffer whose new and dropped slots hold the default record.
+struct LayerWeight {
+    std::uint32_t word = 0;
+    std::int32_t layer = -1;
+    float weight = 1.0f;
+    float rate = 1.0f;
+};
+using LayerWeightBuffer = Buffer<LayerWeight>;
+
+// The name an entity-backed property object reports: the shared empty text.
+void GetEmptyName(RefString& out, const void* object);

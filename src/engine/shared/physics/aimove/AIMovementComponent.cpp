@@ -8,6 +8,7 @@
 #include "core/object/ClassFactory.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
@@ -30,6 +31,14 @@ constexpr double kNearTargetDistance = 1.25;
 constexpr std::uint32_t kMoveLeftWorldReason = 0;
 constexpr std::int32_t kRemovalKeepsMove = 5;
 constexpr std::uint32_t kConstructionFromArchive = 3;
+constexpr PropertyID kMoveDebugTextProperty = 518;
+constexpr std::uint32_t kMoveStatusEnumeration = 82;
+constexpr std::uint32_t kRangeStateEnumeration = 113;
+// A waypoint also counts as passed when the owner has stalled this close to it.
+constexpr double kStalledWaypointDistance = 0.5;
+constexpr std::uint32_t kStalledWaypointSamples = 8;
+// Waypoints passed in one path check at most (a plan never loops, this only bounds the work).
+constexpr int kMaxWaypointsPerCheck = 64;
 
 bool IsMovingRangeState(std::uint32_t state)
 {
@@ -79,7 +88,27 @@ bool AimoveSameSpace(const Position& a, const Position& b)
     return a.IsLocationValid() && b.IsLocationValid() && a.region == b.region && a.instance == b.instance;
 }
 
+// The owner's debug text of its move (string property 518).
+void SetMoveDebugText(WorldEntity* entity, const RefString& text)
+{
+    if (entity == nullptr) return;
+    PropertyValue v;
+    v.InitForProperty(kMoveDebugTextProperty);
+    v.SetText(RefWString::FromNarrow(text, 0));
+    EntityProperties::Set(static_cast<void*>(entity), v, 0);
+}
+
 } // namespace
+
+RefString MoveStatusName(std::uint32_t status)
+{
+    return EnumMapper::NameOrNumber(kMoveStatusEnumeration, status);
+}
+
+RefString RangeStateName(std::uint32_t state)
+{
+    return EnumMapper::NameOrNumber(kRangeStateEnumeration, state);
+}
 
 void SetMoveDebugDrawer(MoveDebugDrawer* drawer) noexcept
 {
@@ -260,6 +289,11 @@ void AIMovementComponent::SetUpMove(const AIMoveRequest& request)
     m_lineOfSight.reset();
     if (m_request.Has(move_flags::kLineOfSight))
         m_lineOfSight = std::make_unique<LineOfSight>(m_request.filter, m_request.eyeHeight, m_request.targetHeight);
+    m_pathPlan.reset();
+    if (!m_request.segments.empty() && !m_request.Has(move_flags::kPathPlanning)) {
+        m_pathPlan = std::make_unique<PathPlan>();
+        m_pathPlan->Set(m_request, GetEntityPosition(GetEntity()));
+    }
     m_progress.Reset();
     m_target = TargetDescriptor(Position());
     m_status = move_status::kBegun;
@@ -297,13 +331,18 @@ MoveStatusReport AIMovementComponent::FillCallbackRecord(std::uint32_t status) c
     MoveStatusReport r;
     r.status = ReportedMoveStatus(status);
     Position from = GetEntityPosition(GetEntity());
+    auto* self = const_cast<AIMovementComponent*>(this);
     if (m_request.Has(move_flags::kEndOnApproach))
-        from = const_cast<AIMovementComponent*>(this)->HasExternalTarget()
-                   ? const_cast<AIMovementComponent*>(this)->GetExternalTargetPosition()
-                   : TargetPosition();
+        from = self->HasExternalTarget() ? self->GetExternalTargetPosition()
+               : m_pathPlan != nullptr   ? m_pathPlan->GetWaypoint()
+                                         : TargetPosition();
     r.vector = AimoveVectorTo(from, TargetPosition());
     r.moveId = m_moveId;
-    r.target = m_request.targetKind == kMoveTargetObject ? m_request.targetId : kInvalidEntityInstanceID;
+    r.target = kInvalidEntityInstanceID;
+    if (m_request.targetKind == kMoveTargetObject)
+        r.target = m_request.targetId;
+    else if (m_request.targetKind == kMoveTargetSegments && m_pathPlan != nullptr && !m_pathPlan->IsFinished())
+        r.target = static_cast<InstanceID>(m_pathPlan->GetCurrentSegment());
     return r;
 }
 
@@ -315,7 +354,7 @@ void AIMovementComponent::Notify(std::uint32_t status)
 void AIMovementComponent::SetStatus(std::uint32_t status)
 {
     if (m_active == 0 || status == m_status) return;
-    Trace("status [%u]", m_status);
+    Trace("status [%s]", MoveStatusName(m_status).CStr());
     if (IsTerminalMoveStatus(status)) {
         EndMove(status);
         return;
@@ -340,7 +379,8 @@ void AIMovementComponent::EndMove(std::uint32_t status)
 {
     if (m_active == 0) return;
     Trace("ending move");
-    Trace("move-to [%u]", status);
+    if (m_debug != nullptr)
+        SetMoveDebugText(GetEntity(), RefString::FromFormat("move-to [%s]", MoveStatusName(status).CStr()));
     if (status == move_status::kExternal) HasExternalTarget();
     SetActive(false);
     m_status = status;
@@ -408,6 +448,16 @@ void AIMovementComponent::RefreshTarget()
     case kMoveTargetPosition:
         m_target.position = m_request.targetPosition;
         break;
+    case kMoveTargetSegments:
+        // The plan's waypoint is the target; a move that plans its own path heads for the
+        // end of the last segment.
+        if (m_pathPlan != nullptr) {
+            m_target.position = m_pathPlan->GetWaypoint();
+        } else if (!m_request.segments.empty()) {
+            Position end;
+            if (SegmentEndPoint(m_request.segments.back(), end)) m_target.position = end;
+        }
+        break;
     default:
         break;
     }
@@ -432,12 +482,42 @@ bool AIMovementComponent::IsAtTarget()
         TargetDescriptor external(GetExternalTargetPosition());
         return SnapshotCentreDistance(m_ownerSnapshot, external) <= 0.1f;
     }
-    return true; // no path plan: the target itself is the next point
+    return m_pathPlan == nullptr || (!m_pathPlan->HasSegmentsLeft() && m_pathPlan->IsFollowerIdle());
+}
+
+bool AIMovementComponent::WaypointPassed(double distance)
+{
+    if (distance <= m_request.reachDistance) return true;
+    const ProgressEstimator& tracker = m_progress.Tracker();
+    if (distance > kStalledWaypointDistance || tracker.Count() < kStalledWaypointSamples) return false;
+    double slope = 0.0;
+    double intercept = 0.0;
+    return tracker.Fit(slope, intercept) && -slope < MoveProgressCheck::kMinApproachRate;
+}
+
+bool AIMovementComponent::CheckPath()
+{
+    if (IsAtTarget()) return true;
+    if (m_rangeState == kRangeIn) m_progress.Tracker().Clear();
+    const Position& at = GetEntityPosition(GetEntity());
+    for (int passed = 0; m_pathPlan != nullptr && !m_pathPlan->IsFinished() && passed < kMaxWaypointsPerCheck;
+         ++passed) {
+        // Waypoints of other blocks and cells are normal outdoors: leaving the waypoint's
+        // region or instance is what breaks the path.
+        if (!AimoveSameSpace(at, m_pathPlan->GetWaypoint())) return false;
+        if (!WaypointPassed(at.DistanceTo(m_pathPlan->GetWaypoint()))) break;
+        m_pathPlan->Advance();
+        m_progress.Tracker().Shift(at.DistanceTo(m_pathPlan->GetWaypoint()));
+        Notify(move_status::kWaypointReached);
+        if (m_pathPlan->IsFinished()) Notify(move_status::kPathFinished);
+    }
+    return true;
 }
 
 std::uint32_t AIMovementComponent::ComputeRangeState()
 {
     if (m_active == 0 || !m_request.Has(move_flags::kMove)) return kRangeIn;
+    if (m_pathPlan != nullptr && m_pathPlan->IsFinished()) return kRangeIn;
     RefreshOwnerSnapshot();
     std::uint32_t value = kRangeIn;
     bool found = true;
@@ -461,12 +541,15 @@ std::uint32_t AIMovementComponent::ComputeRangeState()
     const double a = SnapshotCentreDistance(m_ownerSnapshot, at);
     const double b = SnapshotCentreDistance(at, m_target);
     if (IsMoveStatusGroupB(m_status) && m_request.PositionParams().isRandom != 0) return kRangeNear;
-    if ((a <= kNearTargetDistance && a > b) || IsAtTarget()) return kRangeIn;
+    // Near an intermediate waypoint is not near the end of the path.
+    const bool nearEnd = m_pathPlan == nullptr || m_pathPlan->IsFinished();
+    if ((nearEnd && a <= kNearTargetDistance && a > b) || IsAtTarget()) return kRangeIn;
     return b <= a ? kRangeApproaching : kRangeNear;
 }
 
 void AIMovementComponent::CheckRange()
 {
+    if (!CheckPath()) SetStatus(move_status::kPathCheckFailed);
     const std::uint32_t old = m_rangeState;
     const std::uint32_t now = ComputeRangeState();
     if (now == kRangeNoEndPoint && now != old) {
@@ -476,7 +559,7 @@ void AIMovementComponent::CheckRange()
     if (IsAtTarget() && ((InNearPair(old) && InFarPair(now)) || (InFarPair(old) && InNearPair(now))))
         m_progress.Tracker().Clear();
     m_rangeState = now;
-    if (now != old) Trace("range [%u]", now);
+    if (now != old) Trace("range [%s]", RangeStateName(now).CStr());
 }
 
 void AIMovementComponent::CheckProgress(double now)
@@ -492,6 +575,7 @@ void AIMovementComponent::CheckProgress(double now)
     in.timeLimit = m_request.timeLimit;
     in.now = now;
     in.distance = GetEntityPosition(GetEntity()).DistanceTo(TargetPosition());
+    if (m_pathPlan != nullptr) in.pathCheck = [this] { return CheckPath(); };
     const MoveProgressVerdict verdict = m_progress.Check(in);
     if (verdict.moving) SetStatus(move_status::kMoving);
     if (verdict.status != MoveProgressVerdict::kNoStatus) SetStatus(verdict.status);
@@ -503,7 +587,7 @@ void AIMovementComponent::UpdateMove(double now)
     BeforeRangeCheck();
     CheckRange();
     CheckProgress(now);
-    if (m_debug != nullptr && m_active != 0) Trace("%s", Describe().CStr());
+    if (m_debug != nullptr && m_active != 0) SetMoveDebugText(GetEntity(), Describe());
     DrawDebug(now);
 }
 
@@ -519,6 +603,7 @@ bool AIMovementComponent::ComputeMovement(float dt, double time, AIMovementOutpu
     GetEntityHeading(owner, facing);
     out.velocity = Vec3();
     out.facing = facing;
+    m_lastVelocity = Vec3();
     if (m_active == 0 || IsMoveStatusGroupB(m_status)) return true;
 
     const Position& at = GetEntityPosition(owner);
@@ -539,6 +624,8 @@ bool AIMovementComponent::ComputeMovement(float dt, double time, AIMovementOutpu
             m_request.rangeParams->ClipStep(m_ownerSnapshot, m_target, m_rangeState == kRangeTooNear, step);
         out.velocity = step;
     }
+    m_lastVelocity = out.velocity;
+    m_lastStep = dt;
     if (m_request.Has(move_flags::kScaleSpeed) && m_speedHint != Vec3()) {
         const float d = v.Length() - m_request.PositionParams().maxRange;
         const float factor = d > 10.0f ? 4.0f : d > 0.5f ? 1.0f : d > 0.1f ? 0.8f : 0.2f;
@@ -556,14 +643,23 @@ bool AIMovementComponent::ComputeMovement(float dt, double time, AIMovementOutpu
     return true;
 }
 
-void AIMovementComponent::GetUpcomingWaypoints(std::uint32_t, std::vector<Position>&)
+void AIMovementComponent::GetUpcomingWaypoints(std::uint32_t count, std::vector<Position>& out)
 {
-    // Moves follow no path plan here: the target is the only point ahead.
+    if (m_pathPlan == nullptr || HasExternalTarget()) return;
+    m_pathPlan->CollectWaypoints(count, out);
+}
+
+bool AIMovementComponent::GetMotion(float dt, Vec3& displacement) const
+{
+    if (m_active == 0) return false;
+    displacement = m_lastStep > 0.0f ? m_lastVelocity * (dt / m_lastStep) : Vec3();
+    return true;
 }
 
 RefString AIMovementComponent::Describe() const
 {
-    return RefString::FromFormat("move-to [%u] (%u)", m_status, m_rangeState);
+    return RefString::FromFormat("move-to [%s] (%s)", MoveStatusName(m_status).CStr(),
+                                 RangeStateName(m_rangeState).CStr());
 }
 
 void AIMovementComponent::SetDebugDrawing(bool on)
@@ -701,9 +797,10 @@ void AIMovementComponent::Serialize(Archive& archive)
         archive.SerializeBool(lineOfSight);
         if (archive.IsReading()) m_lineOfSight = lineOfSight ? std::make_unique<LineOfSight>() : nullptr;
         if (m_lineOfSight != nullptr && !archive.IsInError()) m_lineOfSight->Serialize(archive);
-        bool pathPlan = false; // moves here follow no path plan
+        bool pathPlan = m_pathPlan != nullptr;
         archive.SerializeBool(pathPlan);
-        if (archive.IsReading() && pathPlan) archive.SetError(E_FAIL);
+        if (archive.IsReading()) m_pathPlan = pathPlan ? std::make_unique<PathPlan>() : nullptr;
+        if (m_pathPlan != nullptr && !archive.IsInError()) m_pathPlan->Serialize(archive);
     }
     bool debug = m_debug != nullptr;
     archive.SerializeBool(debug);

@@ -30,6 +30,7 @@
 #include "engine/shared/physics/aimove/MoveCallbackQueue.h"
 #include "engine/shared/physics/aimove/MoveProgressCheck.h"
 #include "engine/shared/physics/aimove/MoveRange.h"
+#include "engine/shared/physics/aimove/PathPlan.h"
 #include "engine/shared/property/PropertyValue.h"
 
 inline constexpr std::uint32_t kComponentAIMovement = 31;
@@ -62,6 +63,11 @@ void SetMoveDebugDrawer(MoveDebugDrawer* drawer) noexcept;
 // The debug text sink of the component's traces ("AI Movement 0x...: ...").
 using AIMovementTraceHook = void (*)(const char* text);
 void SetAIMovementTraceHook(AIMovementTraceHook hook) noexcept;
+
+// The display names of move statuses and range states (their enumerations), or the number
+// when the enumeration has no name for it.
+RefString MoveStatusName(std::uint32_t status);
+RefString RangeStateName(std::uint32_t state);
 
 // What the owner's movement code should do this frame.
 struct AIMovementOutput {
@@ -145,8 +151,16 @@ public:
     // The velocity hint of moves that scale speed by distance, and its base speed.
     void SetSpeedHint(const Vec3& hint, float baseSpeed);
 
-    // The waypoints after the current target; none without a path plan or with an external target.
+    // Up to count waypoints of the path plan from the current one on; none without a plan or
+    // with an external target.
     void GetUpcomingWaypoints(std::uint32_t count, std::vector<Position>& out);
+    const PathPlan* GetPathPlan() const { return m_pathPlan.get(); }
+    // Whether the navigation layer may steer the owner (off until someone turns it on).
+    bool IsNavigationEnabled() const { return m_navigationEnabled; }
+    void SetNavigationEnabled(bool on) { m_navigationEnabled = on; }
+    // The owner's displacement over dt at the velocity of the last update; false when no
+    // move is active.
+    bool GetMotion(float dt, Vec3& displacement) const;
     // Where the move is heading now (the position parameters' centre around the target).
     Position GetTargetPosition() const { return TargetPosition(); }
     double GetLastUpdateTime() const { return m_lastUpdateTime; }
@@ -194,6 +208,9 @@ private:
     void CheckRange();
     std::uint32_t ComputeRangeState();
     bool IsAtTarget();
+    // False only when the owner left the space of the waypoint it walks to.
+    bool CheckPath();
+    bool WaypointPassed(double distance);
     void CheckProgress(double now);
     void RefreshOwnerSnapshot();
     void RefreshTarget();
@@ -226,6 +243,10 @@ private:
     MoveProgressCheck m_progress;
     std::unique_ptr<MoveDebugMarkers> m_debug;
     std::unique_ptr<LineOfSight> m_lineOfSight;
+    std::unique_ptr<PathPlan> m_pathPlan;
+    bool m_navigationEnabled = false;
+    Vec3 m_lastVelocity;
+    float m_lastStep = 0.0f;
 };
 
 // The AI movement component of an entity, or null.

@@ -37,6 +37,20 @@ Position Raised(const TargetDescriptor& d, float height)
 
 } // namespace
 
+bool CastNearestHit(const Position& from, const Position& to, ObjectFilter* filter, RaycastHit& nearest)
+{
+    InterfaceHolder<PhysicsQueryService> service;
+    GetServiceByGuid(service, PhysicsQueryService::ClassId);
+    if (!service) return false;
+    PhysicsQuery query;
+    query.SetFromTo(from, to);
+    query.SetFilter(filter);
+    SightHitRecorder hits;
+    service->Raycast(query, &hits);
+    if (hits.found) nearest = hits.nearest;
+    return hits.found;
+}
+
 void LineOfSight::SetOwner(const TargetDescriptor& owner)
 {
     const bool moved = !(m_owner.position.DistanceTo(owner.position) <= kMoveThreshold) ||
@@ -67,19 +81,15 @@ void LineOfSight::Check(double now)
     InterfaceHolder<PhysicsQueryService> service;
     GetServiceByGuid(service, PhysicsQueryService::ClassId);
     if (!service) return;
-    PhysicsQuery query;
-    query.SetFromTo(from, to);
-    query.SetFilter(m_filter.Get());
-    SightHitRecorder hits;
-    service->Raycast(query, &hits);
-    if (!hits.found) {
+    RaycastHit nearest;
+    if (!CastNearestHit(from, to, m_filter.Get(), nearest)) {
         m_clear = 1;
         m_result = m_target.position;
         return;
     }
-    m_result = hits.nearest.hitPosition;
-    m_clear = (hits.nearest.object.instanceID == m_targetId && m_targetId != kInvalidEntityInstanceID) ||
-                      (hits.nearest.object.type & m_seeThrough) != 0
+    m_result = nearest.hitPosition;
+    m_clear = (nearest.object.instanceID == m_targetId && m_targetId != kInvalidEntityInstanceID) ||
+                      (nearest.object.type & m_seeThrough) != 0
                   ? 1
                   : 0;
 }

@@ -12,6 +12,11 @@
 #include "engine/shared/physics/aimove/MoveRange.h"
 
 class Archive;
+struct RaycastHit;
+
+// The nearest hit of a ray from one position to another through the physics query service,
+// with the filter; false when nothing is hit or no service answers.
+bool CastNearestHit(const Position& from, const Position& to, ObjectFilter* filter, RaycastHit& nearest);
 
 class LineOfSight {
 public:

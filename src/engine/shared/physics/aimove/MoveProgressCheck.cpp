@@ -53,6 +53,7 @@ MoveProgressVerdict MoveProgressCheck::Check(const MoveProgressInput& in)
     }
     if ((in.flags & move_flags::kMove) == 0) return v;
     m_tracker.AddSample(in.now, in.distance);
+    if (in.pathCheck && !in.pathCheck()) return v;
     if (m_tracker.Count() < ProgressEstimator::kCapacity) return v;
     double slope = 0.0;
     double intercept = 0.0;

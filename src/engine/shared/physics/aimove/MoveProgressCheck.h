@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/shared/physics/aimove/ProgressEstimator.h"
 
@@ -28,6 +29,9 @@ struct MoveProgressInput {
     float timeLimit = -1.0f; // seconds; 0 or less: none
     double now = 0.0;
     double distance = 0.0; // straight distance to the target position
+    // Walks the path plan after each sample; false (the owner left a waypoint's space) skips
+    // the stuck decision of this update.
+    std::function<bool()> pathCheck;
 };
 
 struct MoveProgressVerdict {

@@ -39,6 +39,8 @@ bool IsMoveStatusGroupF(std::uint32_t status); // 3, 4
 // The waiting and approaching statuses (5, 8, 11, 18) reach requesters as 18.
 std::uint32_t ReportedMoveStatus(std::uint32_t status);
 
+class Archive;
+
 // What a requester learns about its move (the interpreter's value type 129).
 struct MoveStatusReport {
     std::uint32_t status = 0;
@@ -47,6 +49,10 @@ struct MoveStatusReport {
     Vec3 vector;
     std::uint32_t moveId = 0;
     std::vector<std::uint64_t> extra;
+
+    // Status, word, target (8 bytes), vector, move id, then the extra words with their count
+    // (checked against the bytes left: a forged count records E_FAIL and keeps none).
+    void Serialize(Archive& archive);
 
     bool IsStatus15() const { return status == move_status::kArrived; }
     bool IsStatus11Or18() const { return status == 11 || status == 18; }

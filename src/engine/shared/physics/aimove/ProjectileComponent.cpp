@@ -16,6 +16,10 @@
 #include "engine/shared/physics/MoveStepRecords.h"
 #include "engine/shared/physics/PhysicsComponent.h"
 #include "engine/shared/physics/aimove/BallisticLaunch.h"
+#include "engine/shared/physics/aimove/LineOfSight.h"
+#include "engine/shared/physics/PhysicsQuery.h"
+#include "engine/shared/entity/access/EntityHierarchyAccess.h"
+#include "core/util/ProcessMode.h"
 #include "engine/shared/property/PropertyAccessors.h"
 
 namespace {
@@ -29,6 +33,13 @@ constexpr std::uint32_t kShortLingerContact = 0x10;
 constexpr std::int32_t kProjectileRemovalKeepsFlight = 5;
 constexpr std::uint32_t kProjectileScriptFlags = 0x10;
 constexpr float kFacingTolerance = 45.0f;
+// What the ground below a projectile is: landscape, ceilings, immobile, mobile and rigid-body
+// entities, cell objects.
+constexpr std::uint32_t kGroundObjectTypes = 0x1005B;
+constexpr float kGroundProbeDepth = 1000.0f;
+constexpr PropertyID kProjectileLandingMask = 1531;
+// A server-side role keeps projectiles off their source.
+constexpr std::uint32_t kServerRoleBit = 0x2;
 
 ProjectileRemovalPoster g_removalPoster = nullptr;
 
@@ -135,6 +146,9 @@ void ProjectileComponent::Init(const ProjectileParams& params)
     m_params = params;
     m_velocity = Vec3();
     m_active = 0;
+    if (params.attachToSource && (GetProcessModeWord() & kServerRoleBit) == 0)
+        if (WorldEntity* source = GetEntityByInstanceID(params.source))
+            AttachChildAtFrame(source, owner, params.attachmentInfo, Frame(), false);
     PostRemoval(params.lifetime);
 }
 
@@ -229,6 +243,7 @@ void ProjectileComponent::Update(float dt)
             m_velocity += kProjectileGravity * dt;
         } else {
             displacement = m_velocity * dt;
+            if (m_params.followGround != 0) FollowGround(displacement);
         }
     }
     MoveRequest request;
@@ -247,6 +262,30 @@ void ProjectileComponent::Update(float dt)
     m_firstFrame = 0;
 }
 
+void ProjectileComponent::FollowGround(Vec3& displacement) const
+{
+    const Position& at = GetEntityPosition(GetEntity());
+    Position below = at;
+    below.frame.origin.z -= kGroundProbeDepth;
+    auto* ground = new EntityFilter();
+    ground->typeMask = kGroundObjectTypes;
+    RaycastHit hit;
+    const bool found = CastNearestHit(at, below, ground, hit);
+    ground->Release();
+    if (!found) return;
+    displacement = KeepHoverHeight(displacement, at.VectorTo(hit.hitPosition).z + m_params.hoverHeight);
+}
+
+Vec3 KeepHoverHeight(const Vec3& displacement, float change)
+{
+    if (std::fabs(change) <= 0.0002f) return displacement;
+    const float length = displacement.Length();
+    Vec3 bent = displacement;
+    bent.z = change;
+    const float bentLength = bent.Length();
+    return bentLength > 1e-6f ? bent * (length / bentLength) : bent;
+}
+
 bool ProjectileComponent::Land()
 {
     WorldEntity* owner = GetEntity();
@@ -255,6 +294,19 @@ bool ProjectileComponent::Land()
     if (!at.IsLocationValid()) {
         at.frame.origin += at.frame.rotation.Rotate(m_params.landingOffset);
         if (!at.IsLocationValid()) {
+            PostRemoval(0.0f);
+            return false;
+        }
+    }
+    std::uint32_t landingMask = 0;
+    if (GetBitfield32Property(owner, kProjectileLandingMask, landingMask)) {
+        // Something solid between where the projectile was and where it would land.
+        auto* filter = new EntityFilter();
+        filter->typeMask = landingMask;
+        RaycastHit hit;
+        const bool blocked = CastNearestHit(m_lastKnown, at, filter, hit) && hit.object.type != 0;
+        filter->Release();
+        if (blocked) {
             PostRemoval(0.0f);
             return false;
         }

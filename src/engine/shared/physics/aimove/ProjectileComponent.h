@@ -1,7 +1,9 @@
 // ProjectileComponent: entity component type 27, which flies its entity at a target: straight,
 // along a gravity arc (SolveBallisticLaunch) or at a fixed pitch when no target is known,
-// optionally turning towards a moving target at a limited rate, and ends the flight on
-// contact, by landing, or when its lifetime runs out.
+// optionally turning towards a moving target at a limited rate or hugging the ground at a hover
+// height, and ends the flight on contact, by landing, or when its lifetime runs out. Landing
+// is refused (the projectile removed) when something solid of the owner's landing mask
+// (property 1531) lies between where it was and where it would land.
 //
 // Guarantees: a target more than 1000 units away or in another space removes the projectile
 // at launch instead of launching it; the delay lag between the launch time and the first
@@ -40,6 +42,9 @@ struct ProjectileParams {
     std::uint8_t options[5] = {};
     Heading heading;
     double launchTime = -1.0;
+    // Rides on its source (attached with this attachment word) until it is launched.
+    bool attachToSource = false;
+    std::uint32_t attachmentInfo = 0;
 };
 
 struct ProjectileTarget {
@@ -53,6 +58,10 @@ struct ProjectileTarget {
     // The live entity's position, box, id and physics vector; the default target without it.
     static ProjectileTarget FromEntity(WorldEntity* entity);
 };
+
+// A flight step bent to climb or sink by change (the height wanted over the ground minus the
+// height now), keeping its length; unchanged when the change is within 0.0002.
+Vec3 KeepHoverHeight(const Vec3& displacement, float change);
 
 // Posts the removal of an entity after a delay in seconds.
 using ProjectileRemovalPoster = void (*)(InstanceID id, float delay);
@@ -109,6 +118,8 @@ private:
     void Activate();
     void Deactivate();
     void PostRemoval(float delay);
+    // Bends a displacement so the flight keeps its hover height over the ground below.
+    void FollowGround(Vec3& displacement) const;
     Position AimPosition(bool live);
 
     ProjectileParams m_params;

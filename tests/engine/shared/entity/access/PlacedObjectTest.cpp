@@ -118,3 +118,26 @@ TEST(PlacedObject, aCompleteEntityIsDescribedAtItsCurrentPosition)
     EXPECT_FLOAT_EQ(0.55f, o.radius);
     EXPECT_FLOAT_EQ(2.1f, o.height);
 }
+
+TEST(LayerWeightBuffer, refusesToShrinkBelowItsCountAndResetsDroppedSlots)
+{
+    LayerWeightBuffer weights;
+    ASSERT_TRUE(weights.Resize(3, true));
+    weights.Data()[2].weight = 0.25f;
+    EXPECT_FALSE(weights.SetCapacity(2));
+    EXPECT_EQ(3u, weights.Count());
+    ASSERT_TRUE(weights.Resize(2));
+    ASSERT_TRUE(weights.Resize(3));
+    EXPECT_FLOAT_EQ(1.0f, weights.Data()[2].weight) << "a dropped slot comes back as the default record";
+    EXPECT_EQ(-1, weights.Data()[2].layer);
+    weights.Clear();
+    EXPECT_EQ(0u, weights.Count());
+    EXPECT_FALSE(weights.IsOwned());
+}
+
+TEST(PlacedObject, anEntityBackedObjectIsNamedByTheSharedEmptyText)
+{
+    RefString name("x");
+    GetEmptyName(name, nullptr);
+    EXPECT_TRUE(name.IsEmpty());
+}

@@ -38,8 +38,8 @@ TEST(EngineStubTable, everyBoundRowHasAProbeAndEveryProbeAnId)
         EXPECT_TRUE(known) << probe.name;
         ++bound;
     }
-    // The rows whose record classes are not built yet (44, 47, 129) wait.
-    EXPECT_EQ(kEngineScriptCallCount - 4, bound);
+    // The rows whose record classes are not built yet (44, 47) wait.
+    EXPECT_EQ(kEngineScriptCallCount - 2, bound);
 }
 
 // Objects go through the real reference table: a started interpreter with the engine's types.

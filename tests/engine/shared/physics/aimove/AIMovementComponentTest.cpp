@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
+#include "engine/shared/physics/aimove/NavigationEntityAdapter.h"
+#include "engine/shared/physics/aimove/PathPlan.h"
+#include "engine/shared/physics/aimove/MoveStatus.h"
 
 
 #include <algorithm>
@@ -271,6 +274,26 @@ TEST_F(AIMovementTest, listenersHearActivationAtOnceDuringAMoveAndLeavingTheWorl
     c->RemoveMovementListener(&listener);
 }
 
+TEST_F(AIMovementTest, whileDebuggingTheOwnerShowsItsMoveAndHowItEnded)
+{
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(518, PropertyType::String));
+    AIMovementComponent* c = MakeMover(0x66);
+    c->SetDebugDrawing(true);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
+    AIMovementOutput out;
+    ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0, out));
+    const auto shown = [&] {
+        RefWString text;
+        world.properties.values[{c->GetEntity(), 518}].GetText(text);
+        return RefString::FromWide(text, 0);
+    };
+    // Without enumeration tables the names fall back to the numbers.
+    const RefString expected = RefString::FromFormat("move-to [%u] (%u)", c->GetStatus(), c->GetRangeState());
+    EXPECT_STREQ(expected.CStr(), shown().CStr());
+    ASSERT_TRUE(c->StopMove());
+    EXPECT_STREQ("move-to [3]", shown().CStr());
+}
+
 TEST_F(AIMovementTest, debugDrawingSwitchedOffAndOnDrawsAgainAtOnce)
 {
     AIMovementComponent* c = MakeMover(0x4B);
@@ -321,6 +344,157 @@ TEST_F(AIMovementTest, anActiveMoveSurvivesItsArchiveWithItsCallback)
         AIMovementComponent* partial = MakeMover(0x100 + cut);
         EXPECT_TRUE(ReadFails(*partial, raw, cut)) << cut;
     }
+}
+
+// --- Segment moves -------------------------------------------------------------------------
+
+namespace {
+
+// Waypoints of another instance: leaving the space of the walk.
+bool ElsewhereSegments(std::uint64_t, std::vector<Position>& points)
+{
+    Position p = PhysicsTestWorld::Outdoor(5, 5, 14, 10);
+    p.instance = 7;
+    points.push_back(p);
+    return true;
+}
+
+} // namespace
+
+class AISegmentMoveTest : public AIMovementTest {
+protected:
+    AISegmentMoveTest()
+    {
+        EXPECT_TRUE(SetEntityPositionIgnoringCells(world.Make(kFirst), PhysicsTestWorld::Outdoor(5, 5, 14, 10), 0));
+        EXPECT_TRUE(SetEntityPositionIgnoringCells(world.Make(kSecond), PhysicsTestWorld::Outdoor(5, 5, 18, 10), 0));
+    }
+    ~AISegmentMoveTest() override { SetSegmentPointSource(nullptr); }
+
+    static AIMoveRequest AlongSegments()
+    {
+        AIMoveRequest r;
+        r.targetKind = kMoveTargetSegments;
+        r.segments = {kFirst, kSecond};
+        return r;
+    }
+
+    void StandAt(AIMovementComponent* c, float x)
+    {
+        ASSERT_TRUE(SetEntityPositionIgnoringCells(c->GetEntity(), PhysicsTestWorld::Outdoor(5, 5, x, 10), 0));
+    }
+
+    static constexpr InstanceID kFirst = 0x701;
+    static constexpr InstanceID kSecond = 0x702;
+};
+
+TEST_F(AISegmentMoveTest, aSegmentMoveWalksItsWaypointEntitiesInOrderAndArrivesAtTheLast)
+{
+    AIMovementComponent* c = MakeMover(0x60);
+    ASSERT_EQ(0u, c->MoveTo(AlongSegments(), callbackHolder));
+    ASSERT_NE(nullptr, c->GetPathPlan());
+    std::vector<Position> ahead;
+    c->GetUpcomingWaypoints(8, ahead);
+    ASSERT_EQ(2u, ahead.size());
+    EXPECT_FLOAT_EQ(18.0f, ahead[1].frame.origin.x);
+    EXPECT_EQ(kFirst, c->FillCallbackRecord(move_status::kMoving).target);
+
+    AIMovementOutput out;
+    ASSERT_TRUE(c->ComputeMovement(0.5f, 1.0, out));
+    EXPECT_NEAR(1.0f, out.velocity.x, 1e-4f) << "towards the first waypoint";
+    EXPECT_EQ(AIMovementComponent::kRangeApproaching, c->GetRangeState());
+
+    StandAt(c, 14);
+    ASSERT_TRUE(c->ComputeMovement(0.5f, 1.5, out));
+    EXPECT_EQ((std::vector<std::uint32_t>{move_status::kWaypointReached}), callback->Statuses());
+    EXPECT_EQ(kSecond, callback->reports[0].target) << "the record names the segment walked next";
+    EXPECT_TRUE(c->IsMoving()) << "near a waypoint in the middle is not the end of the path";
+
+    StandAt(c, 17.95f);
+    ASSERT_TRUE(c->ComputeMovement(0.5f, 2.0, out));
+    EXPECT_EQ((std::vector<std::uint32_t>{13, 13, move_status::kPathFinished}), callback->Statuses());
+    EXPECT_EQ(AIMovementComponent::kRangeIn, c->GetRangeState());
+    for (double t = 2.5; c->IsMoving() && t < 5.0; t += 0.5)
+        ASSERT_TRUE(c->ComputeMovement(0.5f, t, out));
+    EXPECT_FALSE(c->IsMoving());
+    EXPECT_EQ(move_status::kArrived, callback->Statuses().back());
+    EXPECT_EQ(kInvalidEntityInstanceID, callback->reports.back().target) << "the plan is finished";
+}
+
+TEST_F(AISegmentMoveTest, leavingTheSpaceOfTheWaypointFailsThePathCheck)
+{
+    SetSegmentPointSource(&ElsewhereSegments);
+    AIMovementComponent* c = MakeMover(0x61);
+    ASSERT_EQ(0u, c->MoveTo(AlongSegments(), callbackHolder));
+    AIMovementOutput out;
+    ASSERT_TRUE(c->ComputeMovement(0.5f, 1.0, out));
+    EXPECT_FALSE(c->IsMoving());
+    EXPECT_EQ((std::vector<std::uint32_t>{move_status::kPathCheckFailed}), callback->Statuses());
+}
+
+TEST_F(AISegmentMoveTest, aMoveThatPlansItsOwnPathHeadsForTheEndOfTheLastSegment)
+{
+    AIMovementComponent* c = MakeMover(0x62);
+    AIMoveRequest r = AlongSegments();
+    r.SetFlags(move_flags::kDefault | move_flags::kPathPlanning);
+    ASSERT_EQ(0u, c->MoveTo(r, callbackHolder));
+    EXPECT_EQ(nullptr, c->GetPathPlan());
+    AIMovementOutput out;
+    ASSERT_TRUE(c->ComputeMovement(0.5f, 1.0, out));
+    EXPECT_FLOAT_EQ(18.0f, c->GetTarget().position.frame.origin.x);
+    std::vector<Position> ahead;
+    c->GetUpcomingWaypoints(8, ahead);
+    EXPECT_TRUE(ahead.empty());
+}
+
+TEST_F(AISegmentMoveTest, anActiveSegmentMoveKeepsItsPlanThroughTheArchive)
+{
+    AIMovementComponent* c = MakeMover(0x63);
+    ASSERT_EQ(0u, c->MoveTo(AlongSegments(), InterfaceHolder<MoveCallback>()));
+    AIMovementOutput out;
+    StandAt(c, 14);
+    ASSERT_TRUE(c->ComputeMovement(0.5f, 1.0, out));
+    ASSERT_EQ(1u, c->GetPathPlan()->GetIndex());
+    std::vector<std::uint8_t> raw = WrittenBytes(*c);
+    ASSERT_FALSE(raw.empty());
+    AIMovementComponent* copy = MakeMover(0x64);
+    ASSERT_FALSE(ReadFails(*copy, raw));
+    ASSERT_NE(nullptr, copy->GetPathPlan());
+    EXPECT_EQ(1u, copy->GetPathPlan()->GetIndex());
+    EXPECT_FLOAT_EQ(18.0f, copy->GetPathPlan()->GetWaypoint().frame.origin.x);
+}
+
+// --- The navigation view of a mover --------------------------------------------------------
+
+TEST_F(AIMovementTest, theNavigationViewReadsTheMoverAndItsComponent)
+{
+    AIMovementComponent* c = MakeMover(0x65);
+    AIMovementNavigationEntity nav(c->GetEntity());
+    EXPECT_EQ(0x65u, nav.GetInstanceID());
+    EXPECT_FLOAT_EQ(10.0f, nav.GetPosition().frame.origin.x);
+    EXPECT_FLOAT_EQ(GetEntityRadius(c->GetEntity()), nav.GetRadius());
+    EXPECT_FALSE(nav.IsNavigationEnabled()) << "off until someone turns it on";
+    c->SetNavigationEnabled(true);
+    EXPECT_TRUE(nav.IsNavigationEnabled());
+    EXPECT_EQ(0u, nav.GetNavClass());
+
+    Vec3 moved;
+    EXPECT_FALSE(nav.GetMotion(0.1f, moved)) << "no move, no motion";
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(20, 10, 1), callbackHolder));
+    AIMovementOutput out;
+    ASSERT_TRUE(c->ComputeMovement(0.5f, 1.0, out));
+    ASSERT_TRUE(nav.GetMotion(0.25f, moved));
+    EXPECT_NEAR(0.5f, moved.x, 1e-4f) << "2 units per second over a quarter second";
+    const Vec3 facing = nav.GetFacing();
+    EXPECT_NEAR(1.0f, facing.Length(), 1e-4f);
+
+    const MoveTarget target = MoveTarget::FromEntity(nav);
+    EXPECT_FLOAT_EQ(nav.GetRadius() + 0.05f, target.radius);
+
+    AIMovementNavigationEntity none;
+    EXPECT_EQ(kNoInstanceID, none.GetInstanceID());
+    EXPECT_FALSE(none.IsNavigationEnabled());
+    EXPECT_FALSE(none.GetMotion(0.1f, moved));
+    EXPECT_FLOAT_EQ(0.0f, none.GetRadius());
 }
 
 TEST(AIMoveRequest, describesARequestWithoutFlagsOrTarget)

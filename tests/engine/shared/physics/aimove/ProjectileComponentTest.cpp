@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/math/Heading.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/access/EntityHierarchyAccess.h"
+#include "engine/shared/physics/PhysicsQueryService.h"
+#include "engine/shared/physics/PhysicsServices.h"
+#include "engine/shared/physics/PhysicsSystem.h"
+#include "engine/shared/physics/PhysicsWorld.h"
+#include "engine/shared/physics/aimove/LineOfSight.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 using namespace physicstest;
@@ -165,4 +173,59 @@ TEST_F(ProjectileTest, callbackObjectsAnswerTheirInterfacesAndIgnoreEntitiesWith
     static_cast<ContactListener*>(asListener)->Release();
     listener->OnContactFirst(0, WorldObjectRef()); // no such entity: ignored
     EXPECT_EQ(1u, listener->Release() + 1u);
+}
+
+TEST_F(ProjectileTest, aProjectileThatRidesOnItsSourceIsAttachedToItUntilLaunched)
+{
+    WorldEntity* source = world.Make(0x80);
+    params.source = 0x80;
+    ProjectileComponent* loose = MakeProjectile(0x81, 10, 10);
+    ASSERT_NE(nullptr, loose);
+    EXPECT_EQ(kInvalidEntityInstanceID, GetParentEntityID(loose->GetEntity()));
+    params.attachToSource = true;
+    ProjectileComponent* riding = MakeProjectile(0x82, 10, 10);
+    ASSERT_NE(nullptr, riding);
+    EXPECT_EQ(source, GetParentEntity(riding->GetEntity()));
+}
+
+TEST(ProjectileGround, aFlightStepIsBentToItsHoverHeightAndKeepsItsLength)
+{
+    struct Case {
+        Vec3 step;
+        float change;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {Vec3(3, 0, 0), 4.0f, Vec3(1.8f, 0, 2.4f)},   // climbs: (3, 0, 4) scaled to length 3
+        {Vec3(3, 0, 0), -4.0f, Vec3(1.8f, 0, -2.4f)}, // sinks
+        {Vec3(3, 0, 1), 0.0001f, Vec3(3, 0, 1)},      // close enough: untouched
+        {Vec3(), 2.0f, Vec3()},                        // no step stays no step
+    };
+    for (const Case& c : cases) {
+        const Vec3 bent = KeepHoverHeight(c.step, c.change);
+        EXPECT_NEAR(c.expected.x, bent.x, 1e-4f) << c.change;
+        EXPECT_NEAR(c.expected.z, bent.z, 1e-4f) << c.change;
+    }
+}
+
+TEST(ProjectileGround, theNearestHitBelowIsTheGroundOfTheLandblock)
+{
+    ServiceRegistry::ResetForTesting();
+    RegisterPhysicsSystemService();
+    SetPhysicsWorldManager(nullptr);
+    int tag = 0;
+    std::unique_ptr<PhysicsWorld> ground = MakeGroundedLandblock(10, 10, &tag);
+    auto* filter = new EntityFilter();
+    filter->typeMask = 0x1005B;
+    RaycastHit hit;
+    EXPECT_FALSE(CastNearestHit(PhysicsTestWorld::Outdoor(10, 10, 50, 50, 5), PhysicsTestWorld::Outdoor(10, 10, 50, 50, -50),
+                                filter, hit))
+        << "no query service yet";
+    RegisterPhysicsQueryService();
+    ASSERT_TRUE(CastNearestHit(PhysicsTestWorld::Outdoor(10, 10, 50, 50, 5), PhysicsTestWorld::Outdoor(10, 10, 50, 50, -50),
+                               filter, hit));
+    EXPECT_NEAR(0.0f, hit.hitPosition.frame.origin.z, 1e-3f);
+    filter->Release();
+    ground.reset();
+    ServiceRegistry::ResetForTesting();
 }

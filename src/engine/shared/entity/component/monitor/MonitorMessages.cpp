@@ -152,8 +152,19 @@ HRESULT MonitorEventForwarder::QueryInterface(REFIID iid, void** out)
         AddRef();
         return S_OK;
     }
+    if (iid == SerializableObject::InterfaceId) {
+        *out = static_cast<SerializableObject*>(this);
+        AddRef();
+        return S_OK;
+    }
     *out = nullptr;
     return E_NOINTERFACE;
+}
+
+void MonitorEventForwarder::Serialize(Archive& archive)
+{
+    SerializeUInt64Field(archive, owner);
+    archive.SerializeUInt32(lentDataID);
 }
 
 std::uint32_t MonitorEventForwarder::Release()

@@ -6,6 +6,7 @@
 #include "engine/shared/interp/InterpEngineServices.h"
 #include "engine/shared/interp/SavedState.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/natives/entity/MoveStatusNatives.h"
 
 namespace interp_natives {
 
@@ -61,6 +62,7 @@ void InstallEntityLayerRequests() noexcept
 {
     if (g_asyncRequests == nullptr) g_asyncRequests = &g_entityLayerRequests;
     SetScriptWaker(&WakeWaitingScript);
+    InstallMoveScriptHooks();
 }
 
 void SetAsyncEngineRequests(AsyncEngineRequests* requests) noexcept

@@ -20,6 +20,7 @@ std::span<const NativeRow> EntityComponentNativeRows();
 std::span<const NativeRow> RayNativeRows();
 std::span<const NativeRow> EntityPhysicsNativeRows();
 std::span<const NativeRow> MonitorStateNativeRows();
+std::span<const NativeRow> MoveStatusNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();

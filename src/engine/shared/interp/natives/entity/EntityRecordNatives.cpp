@@ -145,7 +145,7 @@ std::uint32_t RegisterEntityNatives()
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(),
                             EntityRecordNativeRows(), DamageReportNativeRows(),
                             EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows(),
-                            MonitorStateNativeRows()})
+                            MonitorStateNativeRows(), MoveStatusNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }
