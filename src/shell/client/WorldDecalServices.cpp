@@ -9,6 +9,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/material/BoundMaterialInstance.h"
+#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
@@ -18,16 +19,19 @@
 
 namespace worlddecals_detail {
 
-constexpr std::uint32_t kMaterialDataType = 81;
 constexpr std::uint32_t kTriangleList = 4;
 // Position, normal, diffuse colour and one texture coordinate pair: DecalDrawVertex.
 constexpr std::uint32_t kDecalVertexFormat = 0x002 | 0x010 | 0x040 | 0x100;
 
 // A material the database cache already holds, bound; null while it is not in memory.
+// Decal materials are material instances; a plain material is bound through an instance of
+// its own. The data id's range tells which it is.
 BoundMaterial* BindLoadedDecalMaterial(std::uint32_t dataId)
 {
-    DBObject* object = FindCachedObject(dataId, kMaterialDataType);
-    return object != nullptr ? BindMaterialObject(object) : nullptr;
+    DBObject* object = FindCachedObject(dataId, 0);
+    if (object == nullptr) return nullptr;
+    if (auto* instance = dynamic_cast<MaterialInstance*>(object)) return new BoundMaterialInstance(instance);
+    return BindMaterialObject(object);
 }
 
 Scene* CurrentFrameScene()
@@ -58,8 +62,7 @@ WorldDecalMaterial::~WorldDecalMaterial() = default;
 GroupHandle WorldDecalMaterialLoads::Request(std::uint32_t dataId, LoadGroupListener& listener, std::uintptr_t cookie)
 {
     DBCacheInterface* cache = GetDBCache();
-    return cache != nullptr ? cache->RequestObject(kLoadModeObject, DataID(dataId, kMaterialDataType), &listener, cookie)
-                            : NullGroupHandle;
+    return cache != nullptr ? cache->RequestObject(kLoadModeObject, DataID(dataId), &listener, cookie) : NullGroupHandle;
 }
 
 void WorldDecalMaterialLoads::Release(GroupHandle handle)

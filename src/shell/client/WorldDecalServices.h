@@ -1,9 +1,10 @@
 // WorldDecalServices: the scene render frame's decal steps served by the world effects'
-// decal manager. Decal groups find their materials (database objects of type 81) through
-// WorldDecalMaterials and draw their triangle lists through the current render device with
-// WorldDecalDevice; blob shadows under characters become single-frame decals of the blob
-// material. Every other hook of the scene render services keeps its default. Installed with
-// the world effects and removed before they stop. Main thread only.
+// decal manager. Decal groups find their materials (material instances of data type 54, or
+// plain materials) through WorldDecalMaterials and draw their triangle lists through the
+// current render device with WorldDecalDevice; blob shadows under characters become
+// single-frame decals of the blob material. Every other hook of the scene render services
+// keeps its default. Installed with the world effects and removed before they stop. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
