@@ -7,19 +7,21 @@
 #include <set>
 #include <vector>
 
+#include "core/settings/Registry.h"
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/decal/DecalVolume.h"
-#include "engine/shared/database/DBTypeCache.h"
-#include "engine/shared/database/DIDMap.h"
-#include "engine/shared/database/support/DatabaseWriters.h"
-#include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectDoubles.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/database/support/MemoryFileStore.h"
 #include "shell/client/WorldDecalServices.h"
 #include "shell/console/Console.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -476,6 +478,14 @@ TEST(WorldBlobShadowMaterial, theSettingTextIsADataIdInDecimalOrHexadecimalAndNo
             EXPECT_EQ(id, c.id) << c.text;
         }
     }
+}
+
+TEST(WorldBlobShadowMaterial, theSettingIsReadFromTheUsersSettingsStore)
+{
+    testsupport::TempHome home;
+    EXPECT_EQ(ReadBlobShadowMaterialSetting(), "");
+    ASSERT_TRUE(WriteRegistryString(u"Software\\Morvane\\Qorin", u"BlobShadowMaterial", RefWString(u"0x0A000200")));
+    EXPECT_EQ(ReadBlobShadowMaterialSetting(), "0x0A000200");
 }
 
 TEST(WorldBlobShadowMaterial, theSettingNamesTheMaterialOrTurnsBlobsOffAndOtherwiseTheDefaultDecalMaterialServes)
