@@ -1,26 +1,37 @@
 #include "shell/client/WorldDecalServices.h"
 
+#include <vector>
+
+#include "core/log/LogSystem.h"
+#include "core/settings/Registry.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/material/BoundMaterialInstance.h"
+#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/shared/database/DBAccess.h"
+#include "shell/client/LogonParameters.h"
 #include "shell/client/WorldEffects.h"
 
 namespace worlddecals_detail {
 
-constexpr std::uint32_t kMaterialDataType = 81;
 constexpr std::uint32_t kTriangleList = 4;
 // Position, normal, diffuse colour and one texture coordinate pair: DecalDrawVertex.
 constexpr std::uint32_t kDecalVertexFormat = 0x002 | 0x010 | 0x040 | 0x100;
 
-BoundMaterial* LoadDecalMaterial(std::uint32_t dataId)
+// A material the database cache already holds, bound; null while it is not in memory.
+// Decal materials are material instances; a plain material is bound through an instance of
+// its own. The data id's range tells which it is.
+BoundMaterial* BindLoadedDecalMaterial(std::uint32_t dataId)
 {
-    return BindMaterialObject(GetDBObject(dataId, kMaterialDataType));
+    DBObject* object = FindCachedObject(dataId, 0);
+    if (object == nullptr) return nullptr;
+    if (auto* instance = dynamic_cast<MaterialInstance*>(object)) return new BoundMaterialInstance(instance);
+    return BindMaterialObject(object);
 }
 
 Scene* CurrentFrameScene()
@@ -48,25 +59,99 @@ WorldDecalMaterial::WorldDecalMaterial(std::uint32_t dataId, std::unique_ptr<Bou
 
 WorldDecalMaterial::~WorldDecalMaterial() = default;
 
-WorldDecalMaterials::WorldDecalMaterials(Loader loader) : m_loader(loader != nullptr ? loader : &LoadDecalMaterial) {}
+GroupHandle WorldDecalMaterialLoads::Request(std::uint32_t dataId, LoadGroupListener& listener, std::uintptr_t cookie)
+{
+    DBCacheInterface* cache = GetDBCache();
+    return cache != nullptr ? cache->RequestObject(kLoadModeObject, DataID(dataId), &listener, cookie) : NullGroupHandle;
+}
 
-WorldDecalMaterials::~WorldDecalMaterials() = default;
+void WorldDecalMaterialLoads::Release(GroupHandle handle)
+{
+    if (DBCacheInterface* cache = GetDBCache(); cache != nullptr && handle != NullGroupHandle)
+        cache->ReleaseGroup(handle);
+}
+
+WorldDecalMaterials::WorldDecalMaterials(Loader loader, WorldDecalMaterialLoads* loads)
+    : m_loader(loader != nullptr ? loader : &BindLoadedDecalMaterial), m_loads(loads != nullptr ? loads : &m_databaseLoads)
+{
+}
+
+WorldDecalMaterials::~WorldDecalMaterials()
+{
+    Clear();
+}
+
+WorldDecalMaterial* WorldDecalMaterials::Keep(std::uint32_t dataId, BoundMaterial* bound)
+{
+    auto& kept = m_materials[dataId];
+    if (kept == nullptr) kept = std::make_unique<WorldDecalMaterial>(dataId, std::unique_ptr<BoundMaterial>(bound));
+    else delete bound; // another group's load got there first
+    return kept.get();
+}
 
 DecalMaterialPort* WorldDecalMaterials::Find(std::uint32_t dataId)
 {
     if (dataId == 0) return nullptr;
     auto found = m_materials.find(dataId);
     if (found == m_materials.end()) {
-        std::unique_ptr<BoundMaterial> bound(m_loader(dataId));
-        found = m_materials.emplace(dataId, std::make_unique<WorldDecalMaterial>(dataId, std::move(bound))).first;
+        BoundMaterial* bound = m_loader(dataId);
+        // Not in memory yet: the group asks for it to be loaded.
+        if (bound == nullptr) return nullptr;
+        return Keep(dataId, bound);
     }
     // A material that could not be bound leaves its group without one rather than drawing
     // it untextured.
     return found->second->CanDraw() ? found->second.get() : nullptr;
 }
 
+std::uint32_t WorldDecalMaterials::RequestLoad(std::uint32_t dataId, DecalGroup* group)
+{
+    // Nothing to wait for: no material, or one already known to be missing.
+    if (dataId == 0 || group == nullptr || m_materials.count(dataId) != 0) return 0;
+    const std::uint32_t request = m_nextRequest++;
+    if (m_nextRequest == 0) m_nextRequest = 1;
+    PendingLoad& pending = m_pending[request];
+    pending.dataId = dataId;
+    pending.group = group;
+    const GroupHandle handle = m_loads->Request(dataId, *this, request);
+    auto it = m_pending.find(request);
+    if (it == m_pending.end()) return 0; // done while it was being asked for
+    if (handle == NullGroupHandle) {
+        // The load could not start: remember the material as missing.
+        m_pending.erase(it);
+        Keep(dataId, nullptr);
+        return 0;
+    }
+    it->second.handle = handle;
+    return request;
+}
+
+void WorldDecalMaterials::OnDone(GroupHandle handle, std::uint32_t combinedState, std::uintptr_t cookie)
+{
+    (void)combinedState; // a failed load binds nothing, which is what a missing material needs
+    const auto it = m_pending.find(static_cast<std::uint32_t>(cookie));
+    if (it == m_pending.end()) return;
+    const PendingLoad pending = it->second;
+    m_pending.erase(it);
+    // Bound while the load still holds the object, then let it go.
+    Keep(pending.dataId, m_loader(pending.dataId));
+    m_loads->Release(handle);
+    pending.group->OnMaterialLoaded(pending.dataId);
+}
+
+void WorldDecalMaterials::CancelLoad(std::uint32_t request)
+{
+    const auto it = m_pending.find(request);
+    if (it == m_pending.end()) return;
+    const GroupHandle handle = it->second.handle;
+    m_pending.erase(it);
+    m_loads->Release(handle);
+}
+
 void WorldDecalMaterials::Clear()
 {
+    for (const auto& [request, pending] : m_pending) m_loads->Release(pending.handle);
+    m_pending.clear();
     m_materials.clear();
 }
 
@@ -107,7 +192,9 @@ void WorldDecalScene::GatherObjectTriangles(const Position& position, const Vec3
         if (object == nullptr) continue;
         if (params.excludedObject != 0 && object->serialNumber == params.excludedObject) continue;
         if ((object->kind & SceneObject::KindEntity) != 0 && (params.flags & OnEntities) == 0) continue;
+        if (!object->IsEnabled()) continue;
         if ((object->kind & SceneObject::KindCell) != 0 && (params.flags & OnCells) == 0) continue;
+        if (!object->PassesDecalTests()) continue;
         m_records.Clear();
         object->ProjectVertices(box, position, m_records);
         // Only whole triangles: a record left over would shift every later triangle.
@@ -149,15 +236,74 @@ void WorldDecalServices::DrawDecals(std::uint32_t pass)
                        GetSceneTransformState().renderOrigin);
 }
 
+void WorldDecalServices::ConfigureBlobMaterial(const std::string& setting)
+{
+    blobMaterial = 0;
+    blobFromDataMap = true;
+    m_mappedBlobMaterial = 0;
+    if (setting.empty()) return;
+    std::uint32_t id = 0;
+    if (!ParseBlobShadowMaterial(setting, id)) {
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                         "RENDER|  Setting %s is not a data id; blob shadows use the default decal material\n",
+                         kBlobShadowMaterialValue);
+        return;
+    }
+    blobMaterial = id;
+    blobFromDataMap = false;
+}
+
+std::uint32_t WorldDecalServices::BlobMaterial() const
+{
+    if (blobMaterial != 0 || !blobFromDataMap) return blobMaterial;
+    if (m_mappedBlobMaterial == 0) {
+        DID found = InvalidDID;
+        LookupMappedDID(found, kDefaultDecalMaterialKey, kDefaultDecalMaterialMap);
+        m_mappedBlobMaterial = found;
+    }
+    return m_mappedBlobMaterial;
+}
+
 void WorldDecalServices::SubmitBlobShadow(const BlobShadowDecal& decal)
 {
     DecalManager* manager = Manager();
-    if (manager == nullptr || blobMaterial == 0) return;
+    const std::uint32_t material = BlobMaterial();
+    if (manager == nullptr || material == 0) return;
     Position position;
     DecalParams params;
-    if (!MakeBlobShadowDecal(decal, GetSceneTransformState().renderOrigin, blobMaterial, position, params)) return;
+    if (!MakeBlobShadowDecal(decal, GetSceneTransformState().renderOrigin, material, position, params)) return;
     std::uint32_t id = 0;
     manager->AddDecal(position, params, blobScene, GetDecalVolumeServices().now, id);
+}
+
+std::string ReadBlobShadowMaterialSetting()
+{
+    std::vector<char> buffer(kRegistryStringCharacters, 0);
+    for (RegistryRootKey root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+        if (ReadRegistryValueA(shell::kLogonSettingsKey, kBlobShadowMaterialValue, buffer.data(),
+                               static_cast<std::uint32_t>(buffer.size()), root))
+            return std::string(buffer.data());
+    return std::string();
+}
+
+bool ParseBlobShadowMaterial(const std::string& text, std::uint32_t& id)
+{
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::size_t first = hex ? 2 : 0;
+    if (text.size() == first) return false;
+    std::uint64_t value = 0;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) return false;
+        value = value * (hex ? 16u : 10u) + static_cast<std::uint64_t>(digit);
+        if (value > 0xFFFFFFFFull) return false;
+    }
+    id = static_cast<std::uint32_t>(value);
+    return true;
 }
 
 bool MakeBlobShadowDecal(const BlobShadowDecal& blob, const CellLocation& renderOrigin, std::uint32_t material,

@@ -1,16 +1,19 @@
 // WorldDecalServices: the scene render frame's decal steps served by the world effects'
-// decal manager. Decal groups find their materials (database objects of type 81) through
-// WorldDecalMaterials and draw their triangle lists through the current render device with
-// WorldDecalDevice; blob shadows under characters become single-frame decals of the blob
-// material. Every other hook of the scene render services keeps its default. Installed with
-// the world effects and removed before they stop. Main thread only.
+// decal manager. Decal groups find their materials (material instances of data type 54, or
+// plain materials) through WorldDecalMaterials and draw their triangle lists through the
+// current render device with WorldDecalDevice; blob shadows under characters become
+// single-frame decals of the blob material. Every other hook of the scene render services
+// keeps its default. Installed with the world effects and removed before they stop. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "engine/client/render/decal/DecalManager.h"
+#include "engine/shared/database/DBCache.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 
 class BoundMaterial;
@@ -31,23 +34,53 @@ private:
     std::unique_ptr<BoundMaterial> m_bound;
 };
 
-// Binds each decal material once and keeps it until Clear: decals of one material come and
-// go every frame, so rebinding per group would reload it constantly. A material that cannot
-// be found is not retried until Clear, and groups of it stay undrawn.
-class WorldDecalMaterials final : public DecalMaterialSourcePort {
+// Where decal materials load in the background (the database cache unless a caller gives
+// another): a request names the listener told when it is done, with the cookie given.
+class WorldDecalMaterialLoads {
 public:
-    // Binds a material by data id, or null; the default reads the database.
+    virtual ~WorldDecalMaterialLoads() = default;
+    // The load's handle; the null handle when it could not start.
+    virtual GroupHandle Request(std::uint32_t dataId, LoadGroupListener& listener, std::uintptr_t cookie);
+    virtual void Release(GroupHandle handle);
+};
+
+// Binds each decal material once and keeps it until Clear: decals of one material come and
+// go every frame, so rebinding per group would reload it constantly. A material already in
+// memory is bound at once; any other is loaded in the background and its group told when
+// it is there. A material that cannot be found is not retried until Clear, and groups of it
+// stay undrawn.
+class WorldDecalMaterials final : public DecalMaterialSourcePort, private LoadGroupListener {
+public:
+    // Binds a material that is in memory by data id, or null; the default binds the
+    // database object the cache holds.
     using Loader = BoundMaterial* (*)(std::uint32_t dataId);
-    explicit WorldDecalMaterials(Loader loader = nullptr);
+    explicit WorldDecalMaterials(Loader loader = nullptr, WorldDecalMaterialLoads* loads = nullptr);
     ~WorldDecalMaterials() override;
 
     DecalMaterialPort* Find(std::uint32_t dataId) override;
+    std::uint32_t RequestLoad(std::uint32_t dataId, DecalGroup* group) override;
+    void CancelLoad(std::uint32_t handle) override;
+    // Forgets every material and stops the loads still running.
     void Clear();
     std::size_t Count() const { return m_materials.size(); }
+    std::size_t PendingCount() const { return m_pending.size(); }
 
 private:
+    struct PendingLoad {
+        std::uint32_t dataId = 0;
+        DecalGroup* group = nullptr;
+        GroupHandle handle = NullGroupHandle;
+    };
+    void OnDone(GroupHandle handle, std::uint32_t combinedState, std::uintptr_t cookie) override;
+    WorldDecalMaterial* Keep(std::uint32_t dataId, BoundMaterial* bound);
+
     Loader m_loader;
+    WorldDecalMaterialLoads m_databaseLoads;
+    WorldDecalMaterialLoads* m_loads;
     std::unordered_map<std::uint32_t, std::unique_ptr<WorldDecalMaterial>> m_materials;
+    // By the handle the group holds (never 0).
+    std::unordered_map<std::uint32_t, PendingLoad> m_pending;
+    std::uint32_t m_nextRequest = 1;
 };
 
 // Draws a decal group's vertices as one triangle list through the current render device.
@@ -85,12 +118,21 @@ public:
     void UpdateDecalManager() override;
     void DrawDecals(std::uint32_t pass) override;
     bool HasDecals(std::uint32_t pass) const override;
-    bool HasBlobShadowTexture() const override { return blobMaterial != 0; }
+    bool HasBlobShadowTexture() const override { return BlobMaterial() != 0; }
     void SubmitBlobShadow(const BlobShadowDecal& decal) override;
 
+    // Takes the blob shadow material from the text of the "BlobShadowMaterial" setting: a
+    // data id (decimal, or hexadecimal after "0x"); "0" turns blob shadows off; no text,
+    // or text that is not a data id, leaves the default decal material of the data-id map.
+    void ConfigureBlobMaterial(const std::string& setting);
+    // The shared blob shadow material, looked up in the data-id map on first need when no
+    // setting names one; 0 keeps blob shadows off.
+    std::uint32_t BlobMaterial() const;
+
     WorldDecalDevice device;
-    // The shared blob shadow material; 0 keeps blob shadows off.
+    // The material the setting named (tests set it); 0 with blobFromDataMap off: none.
     std::uint32_t blobMaterial = 0;
+    bool blobFromDataMap = false;
     WorldDecalScene frameScene;
     // The scene blob shadows gather their triangles from; without one they find nothing.
     DecalScenePort* blobScene = &frameScene;
@@ -98,9 +140,21 @@ public:
 private:
     DecalManager* Manager() const;
     DecalManager* (*m_manager)();
+    // The default decal material once the data-id map has named one.
+    mutable std::uint32_t m_mappedBlobMaterial = 0;
 };
 
 // The single-frame decal of a blob shadow at a position (render space relative to the
 // render origin, third axis up).
+// Where the blob shadow material setting lives in the settings store (per user, then
+// system-wide), and the data-id map entry of the default decal material it falls back to.
+inline constexpr const char* kBlobShadowMaterialValue = "BlobShadowMaterial";
+inline constexpr std::uint32_t kDefaultDecalMaterialKey = 41;
+inline constexpr std::uint32_t kDefaultDecalMaterialMap = 15;
+// The setting's text as the store holds it; empty when absent.
+std::string ReadBlobShadowMaterialSetting();
+// A data id in decimal or "0x" hexadecimal that fits 32 bits; false for anything else.
+bool ParseBlobShadowMaterial(const std::string& text, std::uint32_t& id);
+
 bool MakeBlobShadowDecal(const BlobShadowDecal& blob, const CellLocation& renderOrigin, std::uint32_t material,
                          Position& position, DecalParams& params);

@@ -151,7 +151,9 @@ bool StartWorldEffects()
     w.volumes = std::make_unique<DecalVolumeTable>();
     GetDecalVolumeServices().manager = w.decals.get();
     LogWorldEffectsLine("RENDER|  Decal manager started\n");
-    // The scene render frame draws the manager's decals from here on.
+    // The scene render frame draws the manager's decals from here on, with blob shadows of
+    // the material the settings name (or the default decal material).
+    w.decalServices.ConfigureBlobMaterial(ReadBlobShadowMaterialSetting());
     SetSceneRenderServices(&w.decalServices);
     LogWorldEffectsLine("RENDER|  Scene decal services installed\n");
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
+#include "core/settings/Registry.h"
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/scene/Scene.h"
@@ -13,8 +15,13 @@
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectDoubles.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/database/support/MemoryFileStore.h"
 #include "shell/client/WorldDecalServices.h"
 #include "shell/console/Console.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -52,6 +59,24 @@ BoundMaterial* LoadTestDecalMaterial(std::uint32_t dataId)
     return dataId == 7 || dataId == 9 ? new NoLayerMaterial() : nullptr;
 }
 
+// A two-unit decal projected down onto the floor, lasting ten seconds.
+DecalInstance* AddFloorDecalTo(DecalManager& manager, DecalScenePort& floor, std::uint32_t material,
+                               std::uint32_t phase = 1)
+{
+    Position at;
+    at.frame.rotation.SetFromAxisAngle(Vec3{1, 0, 0}, -3.14159265f / 2.0f);
+    DecalParams decal;
+    decal.flags = OnEntities | BuildAtOnce | CullBackfaces;
+    decal.material = material;
+    decal.renderPhase = phase;
+    decal.size = {2.0f, 2.0f, 2.0f};
+    decal.lifetime = 10.0f;
+    std::uint32_t id = 0;
+    DecalInstance* instance = nullptr;
+    if (manager.AddDecal(at, decal, &floor, 0.0, id)) manager.FindDecal(id, instance);
+    return instance;
+}
+
 DecalManager* g_testDecalManager = nullptr;
 DecalManager* TestDecalManager()
 {
@@ -82,18 +107,7 @@ protected:
     }
     DecalInstance* AddFloorDecal(std::uint32_t material, std::uint32_t phase = 1)
     {
-        Position at;
-        at.frame.rotation.SetFromAxisAngle(Vec3{1, 0, 0}, -3.14159265f / 2.0f);
-        DecalParams decal;
-        decal.flags = OnEntities | BuildAtOnce | CullBackfaces;
-        decal.material = material;
-        decal.renderPhase = phase;
-        decal.size = {2.0f, 2.0f, 2.0f};
-        decal.lifetime = 10.0f;
-        std::uint32_t id = 0;
-        DecalInstance* instance = nullptr;
-        if (manager.AddDecal(at, decal, &floor, 0.0, id)) manager.FindDecal(id, instance);
-        return instance;
+        return AddFloorDecalTo(manager, floor, material, phase);
     }
     void Frame() { SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr); }
 
@@ -215,7 +229,7 @@ TEST_F(WorldDecals, theFrameSceneHandsOverTheTrianglesOfTheEntitiesInTheBoxUnles
     FakeRenderComponent component;
     component.model.AddPart(&mesh);
     component.description.fadeDistance = 40.0f;
-    EntitySceneObject* entity = EntitySceneObject::Create(&component, 0);
+    EntitySceneObject* entity = EntitySceneObject::Create(&component, SceneObject::FlagEnabled);
     ASSERT_NE(entity, nullptr);
     scene->AddObject(entity, false);
     camera.cellLocation = component.position;
@@ -252,11 +266,46 @@ TEST_F(WorldDecals, theFrameSceneHandsOverTheTrianglesOfTheEntitiesInTheBoxUnles
         frame.GatherObjectTriangles(at, boxMin, boxMax, decal, out);
         EXPECT_TRUE(out.IsEmpty()) << c.why;
     }
+
+    // The enabled bit and the three decal tests: each refusal alone keeps the entity out.
+    decal.flags = OnEntities;
+    decal.excludedObject = 0;
+    FakeRenderComponent parentComponent;
+    EntitySceneObject* parentEntity = EntitySceneObject::Create(&parentComponent, SceneObject::FlagEnabled);
+    ASSERT_NE(parentEntity, nullptr);
+    struct Refusal {
+        void (*apply)(EntitySceneObject&, FakeRenderComponent&, SceneObject*);
+        void (*undo)(EntitySceneObject&, FakeRenderComponent&);
+        const char* why;
+    };
+    const Refusal refusals[] = {
+        {[](EntitySceneObject& e, FakeRenderComponent&, SceneObject*) { e.flags &= ~SceneObject::FlagEnabled; },
+         [](EntitySceneObject& e, FakeRenderComponent&) { e.flags |= SceneObject::FlagEnabled; }, "not enabled"},
+        {[](EntitySceneObject&, FakeRenderComponent& c, SceneObject*) { c.description.flags |= 0x200000u; },
+         [](EntitySceneObject&, FakeRenderComponent& c) { c.description.flags &= ~0x200000u; },
+         "its owner takes no decals"},
+        {[](EntitySceneObject&, FakeRenderComponent& c, SceneObject*) { c.model.firstByte = 1; },
+         [](EntitySceneObject&, FakeRenderComponent& c) { c.model.firstByte = 0; }, "its owner draws it specially"},
+        {[](EntitySceneObject& e, FakeRenderComponent&, SceneObject* p) { e.SetParent(p); },
+         [](EntitySceneObject& e, FakeRenderComponent&) { e.SetParent(nullptr); }, "part of another hierarchy"},
+    };
+    for (const Refusal& r : refusals) {
+        r.apply(*entity, component, parentEntity);
+        out.Clear();
+        frame.GatherObjectTriangles(at, boxMin, boxMax, decal, out);
+        EXPECT_TRUE(out.IsEmpty()) << r.why;
+        r.undo(*entity, component);
+        out.Clear();
+        frame.GatherObjectTriangles(at, boxMin, boxMax, decal, out);
+        EXPECT_EQ(out.Count(), 3u) << "back after: " << r.why;
+    }
+    delete parentEntity;
     scene->Clear();
     g_gatherScene = nullptr;
     WorldDecalScene noScene(&GatherScene);
     decal.flags = OnEntities;
     decal.excludedObject = 0;
+    out.Clear();
     noScene.GatherObjectTriangles(at, boxMin, boxMax, decal, out);
     EXPECT_TRUE(out.IsEmpty());
 }
@@ -289,7 +338,8 @@ TEST(WorldBlobShadowDecal, axesFollowTheProjectionAndAHeadinglessCharacterStillG
     EXPECT_FALSE(MakeBlobShadowDecal(invisible, CellLocation{}, 5, position, decal));
 }
 
-TEST(WorldDecalMaterialSource, bindsEachMaterialOnceAndNeverRetriesAMissingOneUntilCleared)
+// Materials 7 and 9 are in memory; every other id is missing from it.
+TEST(WorldDecalMaterialSource, bindsEachMaterialInMemoryOnceAndClearForgetsIt)
 {
     g_loads.clear();
     WorldDecalMaterials materials(&LoadTestDecalMaterial);
@@ -298,16 +348,185 @@ TEST(WorldDecalMaterialSource, bindsEachMaterialOnceAndNeverRetriesAMissingOneUn
     EXPECT_EQ(first->DataId(), 7u);
     EXPECT_TRUE(first->CanDraw());
     EXPECT_EQ(materials.Find(7), first);
-    EXPECT_EQ(materials.Find(8), nullptr);
-    EXPECT_EQ(materials.Find(8), nullptr);
     EXPECT_EQ(materials.Find(0), nullptr);
     EXPECT_EQ(g_loads[7], 1);
-    EXPECT_EQ(g_loads[8], 1);
     EXPECT_EQ(g_loads.count(0), 0u);
     materials.Clear();
     EXPECT_EQ(materials.Count(), 0u);
     EXPECT_NE(materials.Find(7), nullptr);
     EXPECT_EQ(g_loads[7], 2);
+}
+
+// Loads that finish when the test says so.
+class ManualDecalLoads : public WorldDecalMaterialLoads {
+public:
+    struct Load {
+        std::uint32_t dataId;
+        LoadGroupListener* listener;
+        std::uintptr_t cookie;
+        GroupHandle handle;
+    };
+    GroupHandle Request(std::uint32_t dataId, LoadGroupListener& listener, std::uintptr_t cookie) override
+    {
+        if (dataId == refused) return NullGroupHandle;
+        loads.push_back({dataId, &listener, cookie, nextHandle});
+        return nextHandle++;
+    }
+    void Release(GroupHandle handle) override { released.push_back(handle); }
+    // The load of a data id ends, putting the material in memory unless it is missing.
+    void Finish(std::uint32_t dataId, bool found)
+    {
+        for (const Load& load : loads)
+            if (load.dataId == dataId) {
+                if (found) g_inMemory.insert(dataId);
+                load.listener->OnDone(load.handle, found ? 1u : 3u, load.cookie);
+            }
+    }
+    static BoundMaterial* BindInMemory(std::uint32_t dataId)
+    {
+        ++g_loads[dataId];
+        return g_inMemory.count(dataId) != 0 ? new NoLayerMaterial() : nullptr;
+    }
+    static inline std::set<std::uint32_t> g_inMemory;
+    std::vector<Load> loads;
+    std::vector<GroupHandle> released;
+    std::uint32_t refused = 11;
+    GroupHandle nextHandle = 100;
+};
+
+TEST(WorldDecalMaterialSource, aMaterialNotInMemoryLoadsInTheBackgroundAndItsGroupDrawsOnceItIsThere)
+{
+    g_loads.clear();
+    ManualDecalLoads::g_inMemory.clear();
+    ManualDecalLoads loads;
+    WorldDecalMaterials materials(&ManualDecalLoads::BindInMemory, &loads);
+    WorldDecalFloor floor;
+    DecalManager manager(&materials);
+
+    ASSERT_NE(AddFloorDecalTo(manager, floor, 7), nullptr);
+    ASSERT_EQ(manager.groups.Count(), 1u);
+    DecalGroup& waiting = *manager.groups[0];
+    EXPECT_EQ(waiting.material, nullptr) << "nothing to draw until the load is done";
+    EXPECT_NE(waiting.loadRequest, 0u);
+    ASSERT_EQ(loads.loads.size(), 1u);
+    EXPECT_EQ(materials.PendingCount(), 1u);
+
+    loads.Finish(7, true);
+    ASSERT_NE(waiting.material, nullptr);
+    EXPECT_EQ(waiting.material->DataId(), 7u);
+    EXPECT_EQ(waiting.loadRequest, 0u);
+    EXPECT_EQ(loads.released, (std::vector<GroupHandle>{100}));
+    EXPECT_EQ(materials.PendingCount(), 0u);
+    // A second decal of it finds the material at once.
+    AddFloorDecalTo(manager, floor, 7, 4);
+    EXPECT_EQ(loads.loads.size(), 1u);
+
+    // A missing material is remembered: its group stays undrawn and nothing asks again.
+    AddFloorDecalTo(manager, floor, 8);
+    loads.Finish(8, false);
+    DecalGroup& missing = *manager.groups[manager.groups.Count() - 1];
+    EXPECT_EQ(missing.material, nullptr);
+    EXPECT_EQ(missing.loadRequest, 0u);
+    const int asked = g_loads[8];
+    AddFloorDecalTo(manager, floor, 8, 4);
+    EXPECT_EQ(g_loads[8], asked);
+    EXPECT_EQ(loads.loads.size(), 2u);
+
+    // A load that cannot start counts as missing.
+    AddFloorDecalTo(manager, floor, loads.refused);
+    EXPECT_EQ(materials.PendingCount(), 0u);
+    EXPECT_EQ(materials.Find(loads.refused), nullptr);
+
+    // A group that goes before its load ends lets the load go; a late answer changes nothing.
+    AddFloorDecalTo(manager, floor, 9);
+    EXPECT_EQ(materials.PendingCount(), 1u);
+    manager.DeleteAll();
+    EXPECT_EQ(materials.PendingCount(), 0u);
+    EXPECT_EQ(loads.released.back(), loads.loads.back().handle);
+    const std::size_t kept = materials.Count();
+    loads.Finish(9, true);
+    EXPECT_EQ(materials.Count(), kept) << "nothing is bound for a cancelled load";
+
+    // Clear lets every running load go.
+    DecalManager again(&materials);
+    AddFloorDecalTo(again, floor, 12);
+    EXPECT_EQ(materials.PendingCount(), 1u);
+    again.DeleteAll();
+    AddFloorDecalTo(again, floor, 13);
+    const std::size_t releasedBefore = loads.released.size();
+    materials.Clear();
+    EXPECT_EQ(loads.released.size(), releasedBefore + 1);
+    EXPECT_EQ(materials.PendingCount(), 0u);
+    again.DeleteAll(); // cancelling a load the clear ended changes nothing
+    EXPECT_EQ(loads.released.size(), releasedBefore + 1);
+}
+
+TEST(WorldBlobShadowMaterial, theSettingTextIsADataIdInDecimalOrHexadecimalAndNothingElse)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        std::uint32_t id;
+    };
+    for (const Case& c : {Case{"7", true, 7}, Case{"0x0A00001F", true, 0x0A00001Fu}, Case{"0X1f", true, 31},
+                          Case{"4294967295", true, 0xFFFFFFFFu}, Case{"0", true, 0}, Case{"", false, 0},
+                          Case{"0x", false, 0}, Case{"12ab", false, 0}, Case{"4294967296", false, 0},
+                          Case{"0x100000000", false, 0}, Case{"-1", false, 0}, Case{" 7", false, 0}}) {
+        std::uint32_t id = 99;
+        EXPECT_EQ(ParseBlobShadowMaterial(c.text, id), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(id, c.id) << c.text;
+        }
+    }
+}
+
+TEST(WorldBlobShadowMaterial, theSettingIsReadFromTheUsersSettingsStore)
+{
+    testsupport::TempHome home;
+    EXPECT_EQ(ReadBlobShadowMaterialSetting(), "");
+    ASSERT_TRUE(WriteRegistryString(u"Software\\Morvane\\Qorin", u"BlobShadowMaterial", RefWString(u"0x0A000200")));
+    EXPECT_EQ(ReadBlobShadowMaterialSetting(), "0x0A000200");
+}
+
+TEST(WorldBlobShadowMaterial, theSettingNamesTheMaterialOrTurnsBlobsOffAndOtherwiseTheDefaultDecalMaterialServes)
+{
+    // The data-id map names a default decal material under key 41 of map 15.
+    constexpr DID kMaster = 0x28000000, kMap15 = 0x2800000F, kDefaultDecal = 0x0A000123;
+    dbtest::EnsureEngineRegistry();
+    dbtest::MemoryFileStore store;
+    auto* cache = new dbtest::TestDBCache(store);
+    RegisterTypeCache(new DBTypeCache(&DIDMap::Create, 73));
+    cache->SetMasterDIDMap(kMaster);
+    dbtest::DIDMapContent master;
+    master.dids1 = {{kDefaultDecalMaterialMap, kMap15}};
+    store.Put(kMaster, dbtest::WriteDIDMap(kMaster, master));
+    dbtest::DIDMapContent map15;
+    map15.dids1 = {{kDefaultDecalMaterialKey, kDefaultDecal}};
+    store.Put(kMap15, dbtest::WriteDIDMap(kMap15, map15));
+
+    struct Case {
+        const char* setting;
+        std::uint32_t material;
+        const char* why;
+    };
+    for (const Case& c : {Case{"", kDefaultDecal, "no setting: the default decal material"},
+                          Case{"0x0A000200", 0x0A000200u, "the material the setting names"},
+                          Case{"0", 0, "0 turns blob shadows off"},
+                          Case{"shadow.tga", kDefaultDecal, "not a data id: the default stays"}}) {
+        WorldDecalServices services;
+        services.ConfigureBlobMaterial(c.setting);
+        EXPECT_EQ(services.BlobMaterial(), c.material) << c.why;
+        EXPECT_EQ(services.HasBlobShadowTexture(), c.material != 0) << c.why;
+    }
+    cache->ReleaseAll();
+    cache->ReleaseTypeCaches();
+    cache->Release();
+
+    // Without a database nothing names a default, so blobs stay off until one does.
+    WorldDecalServices services;
+    services.ConfigureBlobMaterial("");
+    EXPECT_EQ(services.BlobMaterial(), 0u);
+    EXPECT_FALSE(services.HasBlobShadowTexture());
 }
 
 } // namespace

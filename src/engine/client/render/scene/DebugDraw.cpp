@@ -48,12 +48,13 @@ DebugVertex Vertex(const Vec3& p, std::uint32_t colour, const float* uv = nullpt
     return DebugVertex{p.x, p.y, p.z, colour, uv != nullptr ? uv[0] : 0.0f, uv != nullptr ? uv[1] : 0.0f};
 }
 
-void DrawWith(const DebugDrawState& state, std::uint32_t type, std::uint32_t count, const DebugVertex* vertices,
+bool DrawWith(const DebugDrawState& state, std::uint32_t type, std::uint32_t count, const DebugVertex* vertices,
               std::uint32_t vertexCount)
 {
     const DebugMaterialKind kind = SelectDebugMaterial(state);
-    g_sink->Draw(kind, type, count, vertices, vertexCount);
+    const bool drew = g_sink->Draw(kind, type, count, vertices, vertexCount);
     if (state.texture != nullptr && g_materials != nullptr) g_materials->ResetTexture(kind);
+    return drew;
 }
 
 // Draws a unit mesh placed by an engine-form world matrix, then gives the device back the
@@ -292,6 +293,35 @@ void SolidBox(const Vec3& lo, const Vec3& hi, const DebugColour& colour, bool de
         Triangle(c(f[0]), c(f[2]), c(f[3]), nullptr, nullptr, nullptr, nullptr, colour, depthTest, depthWrite,
                  twoSided, 5, 6, false);
     }
+}
+
+bool Mesh(const DebugMeshBatch& mesh, const std::vector<std::uint16_t>& indices, const std::vector<float>& positions)
+{
+    const std::uint64_t lastIndex = std::uint64_t{mesh.firstIndex} + mesh.indexCount;
+    const std::uint64_t vertexEnd = std::uint64_t{mesh.firstVertex} + mesh.vertexCount;
+    if (mesh.indexCount < 3 || lastIndex > indices.size() || vertexEnd * 3 > positions.size()) return false;
+    const std::uint32_t packed = PackColour(mesh.colour);
+    static std::vector<DebugVertex> vertices;
+    vertices.clear();
+    const std::uint32_t usable = mesh.indexCount - mesh.indexCount % 3;
+    for (std::uint32_t i = 0; i < usable; ++i) {
+        const std::uint32_t index = indices[mesh.firstIndex + i];
+        // An index past the batch's own vertices belongs to another batch: the batch is bad.
+        if (index >= mesh.vertexCount) return false;
+        const float* p = positions.data() + std::size_t{mesh.firstVertex + index} * 3;
+        vertices.push_back(Vertex(Vec3{p[0], p[1], p[2]}, packed));
+    }
+    const SceneTransformState& state = GetSceneTransformState();
+    const RenderMatrix savedWorld = state.currentWorld;
+    SetDeviceWorldMatrix(mesh.world);
+    DebugDrawState s;
+    s.depthTest = true;
+    s.depthWrite = false;
+    s.sourceBlend = 5;      // source alpha
+    s.destinationBlend = 2; // one
+    const bool drew = DrawWith(s, kTriangleList, usable / 3, vertices.data(), usable);
+    SetDeviceWorldMatrix(savedWorld);
+    return drew;
 }
 
 } // namespace DebugDraw

@@ -76,6 +76,17 @@ bool DrawDebugPrimitives(std::uint32_t primitiveType, std::uint32_t primitiveCou
 
 using DebugColour = std::array<float, 4>;
 
+// One batch of a mesh list: where its indices and vertices begin, how many there are, the
+// world matrix (engine form) and the colour it is drawn with.
+struct DebugMeshBatch {
+    RenderMatrix world{};
+    std::uint32_t firstIndex = 0;
+    std::uint32_t firstVertex = 0;
+    std::uint32_t vertexCount = 0;
+    std::uint32_t indexCount = 0;
+    std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
 namespace DebugDraw {
 void Line(const Vec3& start, const Vec3& end, const DebugColour& colour, bool depthTest, bool depthWrite);
 void Triangle(const Vec3& p0, const Vec3& p1, const Vec3& p2, const float* uv0, const float* uv1, const float* uv2,
@@ -97,6 +108,11 @@ void BoxCorners(const Vec3& min, const Vec3& max, float fraction, const DebugCol
 void SolidBox(const Vec3& min, const Vec3& max, const DebugColour& colour, bool depthTest, bool depthWrite,
               bool twoSided);
 // A shaft and four head lines; nothing for a vector shorter than 0.0002.
+// Indexed triangles of a batch (16-bit indices relative to its first vertex; positions are
+// three floats a vertex) placed by its world matrix, in its colour: depth tested, no depth
+// write, culled, added to what is drawn (source alpha, one). False when the batch's ranges
+// leave the lists or nothing was drawn.
+bool Mesh(const DebugMeshBatch& mesh, const std::vector<std::uint16_t>& indices, const std::vector<float>& positions);
 void Arrow(const Vec3& start, const Vec3& vector, const DebugColour& colour, bool depthTest, bool depthWrite);
 // The plane (normal, distance) as a 2 x 2 square around point + normal x distance with its
 // normal drawn as an arrow.

@@ -143,6 +143,7 @@ public:
         KindImposterGroup = 0x100,
     };
     enum Flag : std::uint32_t {
+        FlagEnabled = 0x1,
         FlagEnvironment = 0x4,
         FlagCullExempt = 0x8,
         FlagFreeStanding = 0x10,
@@ -280,6 +281,12 @@ public:
     void NotifyNeighbourFade(std::uint32_t viewIndex);
 
     // ---- non-virtual operations ----
+    // Decals and decal volumes project onto an object only while it is enabled (flag 0x1)
+    // and passes the three decal tests: its owner takes decals (owner flag query 9), it is
+    // no part of another object's hierarchy, and its owner does not draw it specially
+    // (owner flag query 1).
+    bool IsEnabled() const { return (flags & FlagEnabled) != 0; }
+    bool PassesDecalTests() const { return OwnerFlag(9) && parent == nullptr && !OwnerFlag(1); }
     // False when hidden, culled in the frame being drawn, not visible in the current view or
     // never drawn.
     bool NeedsDrawing() const;

@@ -1,11 +1,14 @@
 #include "engine/client/render/core/DeviceTransforms.h"
+#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/manager/ImposterManager.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/VideoPost.h"
 
 namespace scenedebugviews_detail {
 
@@ -13,6 +16,27 @@ constexpr DebugColour kAxisBoxColour{0.2f, 0.8f, 0.9f, 1.0f};
 constexpr DebugColour kOrientedBoxColour{0.05f, 0.3f, 0.45f, 1.0f};
 constexpr DebugColour kSkinnedBoxColour{0.65f, 0.55f, 0.1f, 1.0f};
 constexpr DebugColour kSpatialBoxColour{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr std::uint32_t kVideoPostViewSize = 256;
+constexpr std::uint32_t kVideoPostViewTop = 32;
+constexpr std::uint32_t kVideoPostViewLeft[3] = {32, 312, 592};
+
+// One square of the video post overlay, opaque.
+void DrawVideoPostView(RenderDevice& device, std::uint32_t left, TexturePort* texture, bool blackBehind)
+{
+    device.SetViewport(left, kVideoPostViewTop, kVideoPostViewSize, kVideoPostViewSize, false);
+    ScreenQuad quad;
+    quad.sourceBlend = 2;      // one
+    quad.destinationBlend = 1; // zero
+    quad.mapToScreenshotTile = false;
+    if (blackBehind) {
+        quad.colour = {0.0f, 0.0f, 0.0f, 1.0f};
+        DrawScreenQuad(quad);
+        quad.colour = {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+    if (texture == nullptr) return;
+    quad.texture = texture;
+    DrawScreenQuad(quad);
+}
 
 } // namespace scenedebugviews_detail
 
@@ -78,6 +102,17 @@ void SceneRender::DrawPointLightVolumes(const CellLocation& camera, const Buffer
         colour[3] = 0.15f;
         DebugDraw::Sphere(at, d->range, colour, true, false, false, false);
     }
+}
+
+void SceneRender::DrawVideoPostDebugTextures(TexturePort* depth, TexturePort* scene, TexturePort* occlusion)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    if (device == nullptr) return;
+    const RenderRect saved = device->GetViewport();
+    DrawVideoPostView(*device, kVideoPostViewLeft[0], depth, false);
+    DrawVideoPostView(*device, kVideoPostViewLeft[1], scene, false);
+    DrawVideoPostView(*device, kVideoPostViewLeft[2], occlusion, true);
+    device->SetViewportRect(saved, false);
 }
 
 void SceneRender::DrawStageDebugViews()

@@ -21,6 +21,7 @@
 class CullCamera;
 class ShadowVolumeSinkPort;
 class SceneObject;
+class TexturePort;
 struct SceneCamera;
 
 // One blob shadow under a character: a projected decal of the shared blob texture. Positions
@@ -107,6 +108,7 @@ public:
     virtual void RefreshBakedLandscapeLighting() {}
     // Debug overlays of stages owned elsewhere: each draws nothing while its resource is absent.
     virtual void DrawShadowMapDebug() {}
+    // By default the video post stage's depth, scene and ambient-occlusion textures.
     virtual void DrawVideoPostDebug();
     virtual bool HasWorldManager() const { return false; }
 };
@@ -168,6 +170,9 @@ void DrawAxisAlignedBoxes(const CellLocation& camera, const Buffer<SceneObject*>
 void DrawOrientedBoxes(const CellLocation& camera, const Buffer<SceneObject*>& objects);
 void DrawSkinnedBoxes(const CellLocation& camera, const Buffer<SceneObject*>& objects);
 void DrawSpatialBoxes(const CellLocation& camera);
+// The video post overlay: three textures side by side (any may be absent), the last over a
+// black square, each 256 pixels wide from x = 32 with 24 between; the viewport comes back.
+void DrawVideoPostDebugTextures(TexturePort* depth, TexturePort* scene, TexturePort* occlusion);
 void DrawPointLightVolumes(const CellLocation& camera, const Buffer<SceneObject*>& lights);
 // The shadow map, imposter atlas and video post overlays the options switch on.
 void DrawStageDebugViews();

@@ -11,6 +11,8 @@
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
 #include "engine/client/render/scenerender/VideoPost.h"
+
+#include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/shared/database/DBObject.h"
 
 namespace videopostpasses_detail {
@@ -480,25 +482,5 @@ void VideoPost::ApplyGlowMask()
 
 void VideoPost::DrawDebugTextures()
 {
-    RenderDevice* device = GetCurrentRenderDevice();
-    if (device == nullptr) return;
-    const RenderRect viewport = device->GetViewport();
-    const auto show = [&](TexturePort* texture, std::int32_t x, bool overBlack) {
-        if (texture == nullptr) return;
-        device->SetViewportRect(RenderRect{x, 32, 256, 144}, false);
-        if (overBlack) {
-            ScreenQuad black;
-            black.colour = {0.0f, 0.0f, 0.0f, 1.0f};
-            black.sourceBlend = kBlendOne;
-            black.destinationBlend = kBlendZero;
-            DrawScreenQuad(black);
-        }
-        ScreenQuad q = TextureQuad(texture, SizeOf(texture), kBlendOne, kBlendZero, kFilterLinear);
-        q.fullViewport = false;
-        DrawScreenQuad(q);
-    };
-    show(m_readableDepth, 32, false);
-    show(m_currentScene, 312, false);
-    show(m_aoResult, 592, true);
-    device->SetViewportRect(viewport, false);
+    SceneRender::DrawVideoPostDebugTextures(m_readableDepth, m_currentScene, m_aoResult);
 }

@@ -175,6 +175,53 @@ TEST_F(DebugDrawTest, cylindersAndSpheresGiveBackTheTransformsTheyFound)
     EXPECT_EQ(GetSceneTransformState().currentView, view);
 }
 
+TEST_F(DebugDrawTest, aMeshBatchDrawsItsOwnTrianglesAddedInItsColourAndRefusesRangesOutsideTheLists)
+{
+    // Two batches share the lists; the second is a quad of vertices 3 to 6.
+    const std::vector<float> positions{0, 0, 0, 1, 0, 0, 0, 1, 0, 5, 5, 0, 6, 5, 0, 6, 6, 0, 5, 6, 0};
+    const std::vector<std::uint16_t> indices{0, 1, 2, 0, 1, 2, 0, 2, 3};
+    RenderMatrix world = IdentityRenderMatrix();
+    world[12] = 2.0f;
+    DebugMeshBatch quad;
+    quad.world = world;
+    quad.firstIndex = 3;
+    quad.firstVertex = 3;
+    quad.vertexCount = 4;
+    quad.indexCount = 6;
+    quad.colour = {1.0f, 0.0f, 0.0f, 0.5f};
+    const RenderMatrix before = GetSceneTransformState().currentWorld;
+    ASSERT_TRUE(DebugDraw::Mesh(quad, indices, positions));
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(sink.calls[0].type, 4u);
+    EXPECT_EQ(sink.calls[0].count, 2u);
+    ASSERT_EQ(sink.calls[0].vertices.size(), 6u);
+    EXPECT_EQ(sink.calls[0].vertices[5].x, 5.0f);
+    EXPECT_EQ(sink.calls[0].vertices[5].y, 6.0f);
+    EXPECT_EQ(sink.calls[0].vertices[0].colour, 0x80FF0000u);
+    ASSERT_EQ(materials.configured.size(), 1u);
+    EXPECT_TRUE(materials.configured[0].second.depthTest);
+    EXPECT_FALSE(materials.configured[0].second.depthWrite);
+    EXPECT_FALSE(materials.configured[0].second.twoSided);
+    EXPECT_EQ(materials.configured[0].second.sourceBlend, 5u);
+    EXPECT_EQ(materials.configured[0].second.destinationBlend, 2u);
+    EXPECT_EQ(GetSceneTransformState().currentWorld, before) << "the world it found is given back";
+
+    struct Case {
+        std::uint32_t firstIndex, indexCount, firstVertex, vertexCount;
+        const char* why;
+    };
+    for (const Case& c : {Case{6, 6, 3, 4, "indices past the list"}, Case{3, 6, 5, 4, "vertices past the list"},
+                          Case{3, 6, 3, 3, "an index past the batch's own vertices"},
+                          Case{0, 2, 0, 3, "less than a triangle"}}) {
+        DebugMeshBatch bad = quad;
+        bad.firstIndex = c.firstIndex, bad.indexCount = c.indexCount;
+        bad.firstVertex = c.firstVertex, bad.vertexCount = c.vertexCount;
+        sink.calls.clear();
+        EXPECT_FALSE(DebugDraw::Mesh(bad, indices, positions)) << c.why;
+        EXPECT_TRUE(sink.calls.empty()) << c.why;
+    }
+}
+
 TEST(UnitSphere, hasOneHundredTwentyEightTrianglesOnTheUnitSphereWindingOutward)
 {
     std::vector<Vec3> t;

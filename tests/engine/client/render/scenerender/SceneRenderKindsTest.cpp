@@ -17,6 +17,8 @@
 #include "engine/client/render/scene/objects/SceneObjectDoubles.h"
 #include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/scene/objects/ShadowSceneObject.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/ShadowVolumeQueue.h"
 #include "engine/client/render/scenerender/ShadowEdgeTestMesh.h"
@@ -268,6 +270,66 @@ TEST_F(SceneRenderKinds, anEntityQueuesItsStencilShadowVolumesWithinItsShadowRan
     queue.Clear();
 }
 
+// Records the triangles drawn and their colours.
+class OwnVolumeSink : public DebugDrawSink {
+public:
+    bool Draw(DebugMaterialKind, std::uint32_t type, std::uint32_t count, const DebugVertex* vertices,
+              std::uint32_t vertexCount) override
+    {
+        if (type == 4) triangles += count;
+        for (std::uint32_t i = 0; i < vertexCount; ++i) colours.insert(vertices[i].colour);
+        return true;
+    }
+    std::uint32_t triangles = 0;
+    std::set<std::uint32_t> colours;
+};
+
+TEST_F(SceneRenderKinds, anEntityDrawsTheVolumesOfItsOwnTypeFourLightsAtOnceInTheLightColour)
+{
+    CubeEdgesMesh edged;
+    FakeRenderComponent caster;
+    caster.model.AddPart(&edged);
+    caster.description.fadeDistance = 40.0f;
+    EntityDescriptionLight own;
+    own.type = EntityDescriptionLight::kOwnShadowType;
+    own.colour[0] = 2.0f, own.colour[1] = 0.5f, own.colour[2] = -1.0f; // clamped to (1, 0.5, 0)
+    own.strength = 0.5f;
+    own.offset = {0.0f, 0.0f, 3.0f};
+    own.range = Waveform::WaveformConstant(20.0f);
+    EntityDescriptionLight plain = own;
+    plain.type = 2;
+    plain.colour[1] = 0.25f;
+    caster.description.lights = {plain, own};
+    EntitySceneObject* entity = EntitySceneObject::Create(&caster, 0);
+    ASSERT_NE(entity, nullptr);
+    scene->AddObject(entity, false);
+    CameraAt(10.0f);
+    Frame();
+
+    OwnVolumeSink sink;
+    SetDebugDrawSink(&sink);
+    GetFrameShadowVolumes().Clear();
+    entity->DrawOwnLightShadowVolumes();
+    EXPECT_GT(sink.triangles, 0u);
+    // Only the type-4 light, at half intensity: ARGB (0.5, 1, 0.5, 0).
+    EXPECT_EQ(sink.colours, (std::set<std::uint32_t>{0x80FF8000u}));
+    EXPECT_TRUE(GetFrameShadowVolumes().Batches().empty()) << "drawn at once, never queued";
+
+    struct Case {
+        void (*change)(FakeRenderComponent&);
+        const char* why;
+    };
+    for (const Case& c : {Case{[](FakeRenderComponent& f) { f.description.lights[1].range = Waveform::WaveformConstant(0.0f); },
+                               "a light without reach"},
+                          Case{[](FakeRenderComponent& f) { f.description.lights.clear(); }, "no lights"}}) {
+        c.change(caster);
+        sink = OwnVolumeSink();
+        entity->DrawOwnLightShadowVolumes();
+        EXPECT_EQ(sink.triangles, 0u) << c.why;
+    }
+    SetDebugDrawSink(nullptr);
+}
+
 // The decal side of the blob shadows and the stage overlays, recorded.
 struct BlobServices : SceneRenderServices {
     bool HasDecalManager() const override { return true; }
@@ -464,6 +526,38 @@ TEST_F(SceneRenderDebugViews, theFrameDrawsTheSwitchedOnViewsOnlyWhenOverlaysAre
     Frame();
     EXPECT_EQ(services.shadowMapViews, 1);
     EXPECT_EQ(sink.lines, 0u);
+}
+
+TEST_F(SceneRenderDebugViews, theVideoPostOverlayDrawsItsTexturesSideBySideAndGivesTheViewportBack)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    ASSERT_NE(device, nullptr);
+    device->SetViewport(0, 0, 800, 600, false);
+    auto* depth = new rendertest::FakeTexture();
+    auto* scene = new rendertest::FakeTexture();
+    auto* occlusion = new rendertest::FakeTexture();
+    SceneRender::DrawVideoPostDebugTextures(depth, scene, occlusion);
+    // Three textured squares and the black one behind the last, two triangles each.
+    EXPECT_EQ(sink.triangles, 8u);
+    EXPECT_TRUE(sink.colours.count(0xFF000000u)) << "the black square";
+    EXPECT_EQ(device->GetViewport().width, 800u);
+    EXPECT_EQ(device->GetViewport().height, 600u);
+
+    // Missing textures leave their squares empty; the black one stays.
+    sink = ViewSink();
+    SceneRender::DrawVideoPostDebugTextures(nullptr, scene, nullptr);
+    EXPECT_EQ(sink.triangles, 4u);
+    for (rendertest::FakeTexture* texture : {depth, scene, occlusion}) texture->Release();
+
+    // The default overlay shows the video post stage's textures when there is a stage.
+    sink = ViewSink();
+    SceneRenderServices plain;
+    plain.DrawVideoPostDebug();
+    if (GetVideoPost() == nullptr) {
+        EXPECT_EQ(sink.triangles, 0u);
+    } else {
+        EXPECT_GE(sink.triangles, 2u) << "at least the black square";
+    }
 }
 
 } // namespace

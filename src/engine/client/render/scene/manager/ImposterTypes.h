@@ -140,6 +140,10 @@ struct ImposterData {
     bool secondSwitch = false;
     bool changed = false;
     BoundingBox captureBounds{Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
+// The texture record the manager's level lists keep for each group member: its imposter data
+// (the atlas texture it was captured into, its cell, level and capture placement).
+using ImposterTextureRecord = ImposterData;
+
     ImposterEntity* singleEntity = nullptr;
     std::int32_t instanceIndex = -1;
     std::function<void(ImposterData&)> boundsCallback;

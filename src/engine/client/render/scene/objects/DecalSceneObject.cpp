@@ -91,8 +91,6 @@ void DecalSceneObject::Draw(std::uint32_t, std::uint32_t)
 void DecalSceneObject::OnNeighbourChange(SceneObject& other)
 {
     if (reprojectPending || volume == nullptr) return;
-    if ((other.flags & 0x1u) == 0) return;
-    if (!volume->ProjectsOnto(other.kind)) return;
-    if (!other.OwnerFlag(9) || other.parent != nullptr || other.OwnerFlag(1)) return;
+    if (!other.IsEnabled() || !volume->ProjectsOnto(other.kind) || !other.PassesDecalTests()) return;
     reprojectPending = true;
 }

@@ -867,17 +867,30 @@ bool EntitySceneObject::HasChosenLevel() const
     return false;
 }
 
+bool EntitySceneObject::ParentMeshCastsShadows() const
+{
+    // A part of an entity drawn through a combined mesh without shadow edges casts none either.
+    const auto* owner = parent != nullptr && parent->kind == KindEntity ? dynamic_cast<EntitySceneObject*>(parent)
+                                                                        : nullptr;
+    return owner == nullptr || owner->combinedMesh == nullptr || !owner->useCombinedMesh ||
+           (owner->combinedLevel >= 0 &&
+            owner->combinedMesh->ShadowEdges(static_cast<std::uint32_t>(owner->combinedLevel)) != nullptr);
+}
+
+bool EntitySceneObject::ForEachShadowMesh(const ShadowVolumeSource& source,
+                                          bool (*step)(const SceneMeshPort*, std::int32_t, const ShadowVolumeSource&))
+{
+    if (combinedMesh != nullptr && useCombinedMesh) return step(combinedMesh, combinedLevel, source);
+    bool any = false;
+    for (std::uint32_t i = partList.Count(); i-- > 0;) any = step(partList[i].mesh, partList[i].level, source) || any;
+    return any;
+}
+
 bool EntitySceneObject::CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour)
 {
     const SceneFadeSettings& fades = GetSceneFadeSettings();
     if (!HasChosenLevel() || !(views[GetSceneCullStamps().viewIndex & 3u].fade > 0.8f)) return false;
-    // A part of an entity drawn through a combined mesh without shadow edges casts none either.
-    if (const auto* owner = parent != nullptr && parent->kind == KindEntity ? dynamic_cast<EntitySceneObject*>(parent)
-                                                                            : nullptr;
-        owner != nullptr && owner->combinedMesh != nullptr && owner->useCombinedMesh &&
-        (owner->combinedLevel < 0 ||
-         owner->combinedMesh->ShadowEdges(static_cast<std::uint32_t>(owner->combinedLevel)) == nullptr))
-        return false;
+    if (!ParentMeshCastsShadows()) return false;
     ShadowVolumeSource source = MakeShadowVolumeSource(*this, lightPosition, range, colour);
     const float reach = description != nullptr ? description->shadowRange : 0.0f;
     source.distanceLimit = std::min(reach * fades.lodScale * fades.shadowScale, fades.maxFadeDistance);
@@ -886,9 +899,29 @@ bool EntitySceneObject::CollectShadowVolumes(const Vec3& lightPosition, float ra
         source.scale = description->scale;
         source.volumeFlag = description->volumeFlag;
     }
-    if (combinedMesh != nullptr && useCombinedMesh) return QueueMeshShadowVolume(combinedMesh, combinedLevel, source);
-    bool queued = false;
-    for (std::uint32_t i = partList.Count(); i-- > 0;)
-        queued = QueueMeshShadowVolume(partList[i].mesh, partList[i].level, source) || queued;
-    return queued;
+    return ForEachShadowMesh(source, &QueueMeshShadowVolume);
+}
+
+void EntitySceneObject::DrawOwnLightShadowVolumes()
+{
+    if (description == nullptr || description->lights.empty()) return;
+    if (!HasChosenLevel() || !ParentMeshCastsShadows()) return;
+    const double now = GetSceneFadeSettings().gameTime;
+    const double time = DescFlag(0x400000) ? now - description->startTime : now;
+    for (EntityDescriptionLight& light : description->lights) {
+        if (light.type != EntityDescriptionLight::kOwnShadowType) continue;
+        const float intensity = std::clamp(light.strength * light.intensity.ValueAt(time), 0.0f, 1.0f);
+        const float colour[4] = {std::clamp(light.colour[0], 0.0f, 1.0f), std::clamp(light.colour[1], 0.0f, 1.0f),
+                                 std::clamp(light.colour[2], 0.0f, 1.0f), intensity};
+        const float range = light.range.ValueAt(time);
+        // Only a point light with a reach extrudes a volume of its own.
+        if (!(range > 0.0002f)) continue;
+        ShadowVolumeSource source =
+            MakeShadowVolumeSource(*this, drawMatrix.TransformPointProjective(light.offset), range, colour);
+        if (description != nullptr) {
+            source.scale = description->scale;
+            source.volumeFlag = description->volumeFlag;
+        }
+        ForEachShadowMesh(source, &DrawMeshShadowVolumeNow);
+    }
 }

@@ -78,6 +78,8 @@ public:
     void DrawSilhouette(const Vec3& viewPoint) override;
     void DrawDebug() override;
     bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour) override;
+    // Builds and draws at once the volumes of the type-4 lights its description carries.
+    void DrawOwnLightShadowVolumes() override;
     bool GetKindName(std::uint32_t index, RefString& text, std::uint32_t& colour) const override;
     // The nearest hit over the model's parts (the part's index); nothing for a culled or
     // invisible entity.
@@ -129,6 +131,12 @@ public:
 private:
     // A level of detail is chosen for the frame (the combined mesh's or some part's).
     bool HasChosenLevel() const;
+    // False for a part drawn through its parent entity's combined mesh when that mesh has no
+    // shadow geometry at its level.
+    bool ParentMeshCastsShadows() const;
+    // Hands each chosen mesh level (last part first) to the volume step; true when any took.
+    bool ForEachShadowMesh(const ShadowVolumeSource& source,
+                           bool (*step)(const SceneMeshPort*, std::int32_t, const ShadowVolumeSource&));
     bool DescFlag(std::uint32_t bit) const { return description != nullptr && (description->flags & bit) != 0; }
     bool AnyPartBlends() const;
     bool SomeMeshAsksTranslucent() const;

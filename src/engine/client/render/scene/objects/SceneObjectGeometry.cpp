@@ -62,12 +62,25 @@ ShadowVolumeSinkPort* GetShadowVolumeSink()
     return sceneobjectgeometry_detail::g_shadowVolumeSink;
 }
 
+namespace sceneobjectgeometry_detail {
+const ShadowEdgeMeshView* ShadowEdgesOfLevel(const SceneMeshPort* mesh, std::int32_t level)
+{
+    return mesh != nullptr && level >= 0 ? mesh->ShadowEdges(static_cast<std::uint32_t>(level)) : nullptr;
+}
+} // namespace sceneobjectgeometry_detail
+
 bool QueueMeshShadowVolume(const SceneMeshPort* mesh, std::int32_t level, const ShadowVolumeSource& source)
 {
     ShadowVolumeSinkPort* sink = GetShadowVolumeSink();
-    if (sink == nullptr || mesh == nullptr || level < 0) return false;
-    const ShadowEdgeMeshView* edges = mesh->ShadowEdges(static_cast<std::uint32_t>(level));
-    return edges != nullptr && sink->Queue(*edges, source);
+    const ShadowEdgeMeshView* edges = sceneobjectgeometry_detail::ShadowEdgesOfLevel(mesh, level);
+    return sink != nullptr && edges != nullptr && sink->Queue(*edges, source);
+}
+
+bool DrawMeshShadowVolumeNow(const SceneMeshPort* mesh, std::int32_t level, const ShadowVolumeSource& source)
+{
+    ShadowVolumeSinkPort* sink = GetShadowVolumeSink();
+    const ShadowEdgeMeshView* edges = sceneobjectgeometry_detail::ShadowEdgesOfLevel(mesh, level);
+    return sink != nullptr && edges != nullptr && sink->DrawNow(*edges, source);
 }
 
 ShadowVolumeSource MakeShadowVolumeSource(const SceneObject& object, const Vec3& lightPosition, float range,

@@ -36,6 +36,8 @@ void DrawOriginMarker(const Matrix4& world, float radius, const std::array<float
 
 // Queues one mesh level's volume through the installed sink; false without a sink or edges.
 bool QueueMeshShadowVolume(const SceneMeshPort* mesh, std::int32_t level, const ShadowVolumeSource& source);
+// The same volume built and drawn at once through the installed sink.
+bool DrawMeshShadowVolumeNow(const SceneMeshPort* mesh, std::int32_t level, const ShadowVolumeSource& source);
 // The request of an object for one light: its drawing matrix, the light and its distance in
 // the current view (0 while fades are off); scale, flag and limit stay at their defaults.
 ShadowVolumeSource MakeShadowVolumeSource(const SceneObject& object, const Vec3& lightPosition, float range,

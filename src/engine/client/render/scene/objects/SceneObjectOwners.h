@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/container/Buffer.h"
 #include "core/math/Vec3.h"
 #include "core/string/RefString.h"
+#include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/geometry/Matrix4.h"
 #include "engine/shared/position/Position.h"
@@ -122,9 +124,28 @@ public:
     virtual ~ShadowVolumeSinkPort() = default;
     // False when the mesh gives no volume for the light.
     virtual bool Queue(const ShadowEdgeMeshView& mesh, const ShadowVolumeSource& source) = 0;
+    // Builds the volume of a point light at once and draws it in the source's colour
+    // instead of queueing it (an entity's own lights); false when nothing was drawn.
+    virtual bool DrawNow(const ShadowEdgeMeshView& mesh, const ShadowVolumeSource& source)
+    {
+        (void)mesh, (void)source;
+        return false;
+    }
 };
 void SetShadowVolumeSink(ShadowVolumeSinkPort* sink);
 ShadowVolumeSinkPort* GetShadowVolumeSink();
+
+// A light an entity's description carries with it. Lights of type 4 cast stencil shadows
+// of the entity itself, drawn at once with the entity's own draw.
+struct EntityDescriptionLight {
+    static constexpr std::uint32_t kOwnShadowType = 4;
+    std::uint32_t type = 0;
+    float colour[3] = {1.0f, 1.0f, 1.0f};
+    float strength = 1.0f;
+    Waveform intensity = Waveform::WaveformConstant(1.0f);
+    Vec3 offset;                                   // in the entity's own space
+    Waveform range = Waveform::WaveformConstant(0.0f);
+};
 
 // The render description of an entity's render component (its first render interface).
 struct EntityRenderDescription {
@@ -151,6 +172,7 @@ struct EntityRenderDescription {
     bool wantsThirdKeyLight = false;
     float shadowRange = 0.0f;    // how far its stencil shadows reach (before the frame's scales)
     std::uint32_t volumeFlag = 0; // handed to the stencil pass with each of its volumes
+    std::vector<EntityDescriptionLight> lights;
 };
 
 // One part of an entity's mesh set.

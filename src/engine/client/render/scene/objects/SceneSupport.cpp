@@ -7,6 +7,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/ScenePick.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/shared/random/Random.h"
 
 namespace {
@@ -155,4 +156,9 @@ bool SceneObjectIsNearPosition(const CellLocation& object, const CellLocation& p
     const std::int32_t dx = static_cast<std::int32_t>(object.blockX) - static_cast<std::int32_t>(position.blockX);
     const std::int32_t dy = static_cast<std::int32_t>(object.blockY) - static_cast<std::int32_t>(position.blockY);
     return std::abs(dx) <= blocks && std::abs(dy) <= blocks;
+}
+
+void SetFlagBits(EntityRenderDescription& description, std::uint32_t bits, bool on)
+{
+    description.flags = on ? (description.flags | bits) : (description.flags & ~bits);
 }

@@ -12,6 +12,7 @@
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/position/Position.h"
 
+struct EntityRenderDescription;
 class RenderDevice;
 class SceneObject;
 
@@ -59,3 +60,6 @@ bool SceneObjectIsNearPosition(const CellLocation& object, const CellLocation& p
 
 // Swaps each element with a random earlier (probability i / last) or later element.
 void ShuffleIndices(Buffer<std::uint32_t>& indices);
+
+// Sets (on) or clears the bits in the flag word of a render component's description.
+void SetFlagBits(EntityRenderDescription& description, std::uint32_t bits, bool on);

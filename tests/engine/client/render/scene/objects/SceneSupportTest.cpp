@@ -6,6 +6,7 @@
 #include "../SceneTestObject.h"
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/shared/random/Random.h"
 
@@ -155,6 +156,18 @@ TEST(SceneGatherFilter, takesTranslucentEntitiesOnlyWhenAskedTo)
     EXPECT_EQ(SceneGatherFilter(fading), 2u);
     EXPECT_EQ(SceneGatherFilter(faint), 2u);
     ScenePick::Reset();
+}
+
+TEST(SetFlagBits, setsAndClearsOnlyTheGivenBits)
+{
+    EntityRenderDescription description;
+    description.flags = 0x101;
+    SetFlagBits(description, 0x6, true);
+    EXPECT_EQ(description.flags, 0x107u);
+    SetFlagBits(description, 0x102, false);
+    EXPECT_EQ(description.flags, 0x5u);
+    SetFlagBits(description, 0, true);
+    EXPECT_EQ(description.flags, 0x5u);
 }
 
 TEST(ClipSegmentToBox, movesOutsideEndsOntoTheBoxAndRefusesMisses)
