@@ -1,5 +1,6 @@
 #include "shell/client/WorldDecalServices.h"
 
+
 #include "core/time/Clock.h"
 #include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -94,6 +95,8 @@ void WorldDecalDevice::DrawTriangles(const DecalMaterialPort& material, const vo
 
 WorldDecalScene::WorldDecalScene(Scene* (*scene)()) : m_scene(scene != nullptr ? scene : &CurrentFrameScene) {}
 
+WorldDecalScene::~WorldDecalScene() = default;
+
 void WorldDecalScene::GatherObjectTriangles(const Position& position, const Vec3& boxMin, const Vec3& boxMax,
                                             const DecalParams& params, Buffer<DecalCandidateVertex>& out)
 {
@@ -147,6 +150,11 @@ void WorldDecalServices::DrawDecals(std::uint32_t pass)
     if (manager == nullptr) return;
     manager->DrawPhase(device, pass, nullptr, nullptr, false, GetDecalVolumeServices().frame,
                        GetSceneTransformState().renderOrigin);
+}
+
+void WorldDecalServices::RefreshBakedLandscapeLighting()
+{
+    InvalidateWorldFrillLighting();
 }
 
 void WorldDecalServices::SubmitBlobShadow(const BlobShadowDecal& decal)

@@ -150,6 +150,29 @@ TEST_F(BlockEntitiesTest, groundCoverCollectsTheDefaultRulePositionsIntoTheCalle
         EXPECT_TRUE(out[i] == again[i]);
 }
 
+TEST_F(BlockEntitiesTest, groundCoverPlacementsCarryTheEntityAndItsScaleAtTheSamePositions)
+{
+    auto* grove = MakeScene({});
+    grove->defaultPlacement = ScatterRule(1.0f);
+    source.scenes[kGrove] = grove;
+    source.vertexScenes.clear();
+    source.vertexScenes[288] = kGrove;
+    auto entities = LoadBlock();
+    std::vector<Position> positions;
+    ASSERT_TRUE(entities->PlaceVertexScene(288, positions));
+    std::vector<BlockVertexPlacement> placements;
+    ASSERT_TRUE(entities->PlaceVertexScene(288, placements));
+    EXPECT_EQ(entities->collectPlacements, nullptr);
+    ASSERT_EQ(placements.size(), positions.size());
+    ASSERT_FALSE(placements.empty());
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        EXPECT_EQ(placements[i].dataID, kTree);
+        EXPECT_TRUE(placements[i].position == positions[i]);
+        EXPECT_GE(placements[i].scale.x, 0.5f);
+        EXPECT_LE(placements[i].scale.x, 1.5f);
+    }
+}
+
 TEST_F(BlockEntitiesTest, collectWorldObjectsReportsEntityPlacementsOnlyWithPlacedIds)
 {
     auto entities = LoadBlock();
