@@ -150,11 +150,6 @@ private:
     std::uint32_t m_refs = 1;
 };
 
-struct WorldFrillEntities::Held {
-    FrillSourceEntity record;
-    WorldEntity* entity = nullptr;
-};
-
 WorldFrillEntities::~WorldFrillEntities()
 {
     for (auto& [handle, creation] : m_pending) {

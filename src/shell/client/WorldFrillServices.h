@@ -65,7 +65,11 @@ public:
 private:
     FrillEntityMeshSource m_meshes;
     std::unordered_map<std::uint32_t, class WorldFrillCreation*> m_pending;
-    struct Held;
+    // An entity a source holds and what the source reads of it.
+    struct Held {
+        FrillSourceEntity record;
+        WorldEntity* entity = nullptr;
+    };
     std::vector<std::unique_ptr<Held>> m_held;
 };
 
