@@ -19,6 +19,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "shell/client/WorldEffects.h"
 #include "shell/client/WorldFrillServices.h"
 #include "shell/console/Console.h"
 
@@ -178,6 +180,41 @@ TEST_F(WorldGroundCoverFrame, aBatchClaimingMoreThanItsSectorHoldsIsNotDrawn)
     params.groundCover = &cover;
     Frame();
     EXPECT_EQ(cover.device.batchesDrawn, 0u);
+}
+
+TEST_F(WorldGroundCoverFrame, theWorldEffectsInstallTheGroundCoverAndPassOnRestartsAndRelights)
+{
+    RenderOptionValues& options = RenderOptions();
+    const RenderOptionValues saved = options;
+    options.FrillDistance = 2;
+    ASSERT_TRUE(StartWorldEffects());
+    FrillEngine* engine = GetFrillEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(FrillEngine::Get(), engine);
+    EXPECT_NE(GetWorldGroundCover(), nullptr);
+
+    engine->state = FrillEngine::Complete;
+    engine->sectors[0].push_back(new FrillSector());
+    InvalidateWorldFrillLighting();
+    EXPECT_EQ(engine->state, FrillEngine::Restart);
+    EXPECT_EQ(engine->generation, 1);
+    EXPECT_FALSE(engine->sectors.empty());
+    RestartWorldFrills();
+    EXPECT_TRUE(engine->sectors.empty());
+
+    // A shadow option change can change whether light is baked in: the walk starts again.
+    engine->state = FrillEngine::Complete;
+    engine->sectors[0].push_back(new FrillSector());
+    options.LandscapeStaticObjectShadows = saved.LandscapeStaticObjectShadows + 1;
+    UpdateWorldEffects();
+    EXPECT_TRUE(engine->sectors.empty());
+
+    StopWorldEffects();
+    options = saved;
+    EXPECT_EQ(GetWorldGroundCover(), nullptr);
+    EXPECT_EQ(FrillEngine::Get(), nullptr);
+    RestartWorldFrills(); // nothing to restart
+    InvalidateWorldFrillLighting();
 }
 
 // ---- source entities ----------------------------------------------------------------------
