@@ -95,7 +95,7 @@ protected:
     }
     void Frame() { SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr); }
     // One built sector of one opaque batch of two quads, a few units in front of the camera.
-    void AddSectorAhead(FrillEngine& engine)
+    void AddSectorAhead()
     {
         auto* s = new FrillSector();
         engine.sectors[0].push_back(s);
@@ -119,6 +119,8 @@ protected:
     SceneCamera camera;
     SceneRenderParams params;
     int texture = 0;
+    NoFrillSectors port;
+    FrillEngine engine{&port};
 };
 
 TEST_F(WorldGroundCoverFrame, theTranslucentStageHandsTheGroundCoverTheFrustumAndQueue)
@@ -134,9 +136,7 @@ TEST_F(WorldGroundCoverFrame, theTranslucentStageHandsTheGroundCoverTheFrustumAn
 
 TEST_F(WorldGroundCoverFrame, aFrameDrawsTheBuiltSectorsThroughTheRenderDevice)
 {
-    NoFrillSectors port;
-    FrillEngine engine(&port);
-    AddSectorAhead(engine);
+    AddSectorAhead();
     WorldGroundCover cover(engine, &EveryFrillEffect);
     EXPECT_EQ(cover.device.LoadedEffects(), 8u);
     params.groundCover = &cover;
@@ -160,9 +160,7 @@ TEST_F(WorldGroundCoverFrame, aFrameDrawsTheBuiltSectorsThroughTheRenderDevice)
 
 TEST_F(WorldGroundCoverFrame, effectsThatFailedToLoadLeaveTheirBatchesUndrawn)
 {
-    NoFrillSectors port;
-    FrillEngine engine(&port);
-    AddSectorAhead(engine);
+    AddSectorAhead();
     WorldGroundCover cover(engine, &NoFrillEffect);
     EXPECT_EQ(cover.device.LoadedEffects(), 0u);
     params.groundCover = &cover;
@@ -172,9 +170,7 @@ TEST_F(WorldGroundCoverFrame, effectsThatFailedToLoadLeaveTheirBatchesUndrawn)
 
 TEST_F(WorldGroundCoverFrame, aBatchClaimingMoreThanItsSectorHoldsIsNotDrawn)
 {
-    NoFrillSectors port;
-    FrillEngine engine(&port);
-    AddSectorAhead(engine);
+    AddSectorAhead();
     engine.sectors[0][0]->batches[0].vertexCount = 9;
     WorldGroundCover cover(engine, &EveryFrillEffect);
     params.groundCover = &cover;

@@ -59,6 +59,16 @@ protected:
         EXPECT_TRUE(entities->Load(block, InvalidDID, nullptr));
         return entities;
     }
+    // A block whose only scenery is a grove of ground cover on its last vertex.
+    std::unique_ptr<BlockEntities> LoadGroveBlock()
+    {
+        auto* grove = MakeScene({});
+        grove->defaultPlacement = ScatterRule(1.0f);
+        source.scenes[kGrove] = grove;
+        source.vertexScenes.clear();
+        source.vertexScenes[288] = kGrove;
+        return LoadBlock();
+    }
 
     FakeSource source;
     FakeHost host;
@@ -133,12 +143,7 @@ TEST_F(BlockEntitiesTest, missingAndInvalidScenesPlaceNothing)
 
 TEST_F(BlockEntitiesTest, groundCoverCollectsTheDefaultRulePositionsIntoTheCallersList)
 {
-    auto* grove = MakeScene({});
-    grove->defaultPlacement = ScatterRule(1.0f);
-    source.scenes[kGrove] = grove;
-    source.vertexScenes.clear();
-    source.vertexScenes[288] = kGrove;
-    auto entities = LoadBlock();
+    auto entities = LoadGroveBlock();
     std::vector<Position> out;
     EXPECT_TRUE(entities->PlaceVertexScene(288, out));
     std::vector<Position> again;
@@ -152,12 +157,7 @@ TEST_F(BlockEntitiesTest, groundCoverCollectsTheDefaultRulePositionsIntoTheCalle
 
 TEST_F(BlockEntitiesTest, groundCoverPlacementsCarryTheEntityAndItsScaleAtTheSamePositions)
 {
-    auto* grove = MakeScene({});
-    grove->defaultPlacement = ScatterRule(1.0f);
-    source.scenes[kGrove] = grove;
-    source.vertexScenes.clear();
-    source.vertexScenes[288] = kGrove;
-    auto entities = LoadBlock();
+    auto entities = LoadGroveBlock();
     std::vector<Position> positions;
     ASSERT_TRUE(entities->PlaceVertexScene(288, positions));
     std::vector<BlockVertexPlacement> placements;
