@@ -14,6 +14,8 @@
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/water/WaterInteraction.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "shell/client/WorldDecalServices.h"
 #include "shell/client/WorldFrillServices.h"
 #include "shell/console/Console.h"
@@ -149,6 +151,17 @@ bool FrillBakedLighting(const RenderOptionValues& options)
     return !(device != nullptr && device->IsDirect3D10Or11() && options.ShadowMapQuality != 0);
 }
 
+// Where the local player stands, when there is one.
+bool LocalPlayerPosition(Position& out)
+{
+    InstanceID id = kInvalidEntityInstanceID;
+    GetLocalPlayerID(id);
+    WorldEntity* player = GetEntityByInstanceID(id);
+    if (player == nullptr) return false;
+    out = GetEntityPosition(player);
+    return true;
+}
+
 void LogWorldEffectsLine(const char* text)
 {
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s", text);
@@ -226,7 +239,9 @@ void UpdateWorldEffects()
         w.frills->RestartWalk();
     }
     const Position& camera = GetSceneCameraParameters().current;
-    if (camera.cell == CellOutside) w.frills->Update(kFrillBudgetSeconds, camera, now, nullptr);
+    Position playerAt;
+    const Position* player = LocalPlayerPosition(playerAt) ? &playerAt : nullptr;
+    if (camera.cell == CellOutside) w.frills->Update(kFrillBudgetSeconds, camera, now, player);
     const float* reactive = w.frills->reactivePosition;
     WriteShaderConstant(kReactiveFrillConstant, {reactive[0], reactive[1], reactive[2], w.frills->reactiveStrength});
 
@@ -236,9 +251,9 @@ void UpdateWorldEffects()
                                                                                : "Render.DialBackGraphics";
             w.interactiveWater = options.InteractiveWater;
             w.dialBack = options.DialBackGraphics;
-            w.water->OnOptionChanged(name, w.interactiveWater, w.dialBack, false);
+            w.water->OnOptionChanged(name, w.interactiveWater, w.dialBack, player != nullptr);
         }
-        w.water->Update(now, camera, nullptr);
+        w.water->Update(now, camera, player);
     }
 }
 
