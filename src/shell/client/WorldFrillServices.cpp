@@ -7,6 +7,7 @@
 #include "core/time/Clock.h"
 #include "engine/client/render/frill/FrillEngine.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/shared/cell/block/BlockEntities.h"
 #include "engine/shared/entity/EntityCreation.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
@@ -241,5 +242,9 @@ void WorldGroundCover::DrawGroundCover(const SceneCamera& camera, const FrustumP
     eye.frame.origin = camera.position;
     const double now = FrameTimeSeconds.load();
     device.time = now;
+    // Sectors move the render origin to their landblocks; what the frame draws next expects
+    // its own.
+    const CellLocation origin = GetSceneTransformState().renderOrigin;
     m_engine.Render(eye, frustum, static_cast<std::int32_t>(queue), now, device);
+    if (!GetSceneTransformState().renderOrigin.SameFields(origin)) SetRenderOrigin(origin);
 }

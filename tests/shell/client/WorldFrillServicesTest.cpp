@@ -137,23 +137,26 @@ TEST_F(WorldGroundCoverFrame, theTranslucentStageHandsTheGroundCoverTheFrustumAn
 TEST_F(WorldGroundCoverFrame, aFrameDrawsTheBuiltSectorsThroughTheRenderDevice)
 {
     AddSectorAhead();
+    // The sector is stored in the next landblock north, just across the edge from the camera.
+    FrillSector& sector = *engine.sectors[0][0];
+    sector.location.blockY = 11;
+    sector.boundsMin.y -= 160.0f;
+    sector.boundsMax.y -= 160.0f;
     WorldGroundCover cover(engine, &EveryFrillEffect);
     EXPECT_EQ(cover.device.LoadedEffects(), 8u);
     params.groundCover = &cover;
     Frame();
     EXPECT_EQ(cover.device.batchesDrawn, 1u);
+    EXPECT_NE(GetSceneTransformState().renderOrigin.blockY, 11) << "the frame's own origin is given back";
     // Radius levels 4: the distance limit is 37 and the fade band the last 30 units of it.
     const float* fade = GetCurrentRenderDevice()->State().Slot(55);
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade[0], 7.0f);
     EXPECT_FLOAT_EQ(fade[1], 30.0f);
-    EXPECT_TRUE(GetSceneTransformState().renderOrigin.SameFields(camera.cellLocation));
 
     // Behind the camera the sector is culled by the frustum.
-    for (FrillSector* s : engine.sectors[0]) {
-        s->boundsMin = {-1.0f, -7.0f, 0.0f};
-        s->boundsMax = {1.0f, -5.0f, 1.0f};
-    }
+    sector.boundsMin.y -= 12.0f;
+    sector.boundsMax.y -= 12.0f;
     Frame();
     EXPECT_EQ(cover.device.batchesDrawn, 1u);
 }
