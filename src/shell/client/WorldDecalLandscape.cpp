@@ -1,5 +1,4 @@
-// The landscape and water of decals, read from the landblock data. Built apart from the rest
-// of the shell: the landblock data's height grid and the scene support's share a name.
+// The landscape and water of decals, read from the landblock data.
 #include "shell/client/WorldDecalServices.h"
 
 #include <algorithm>
