@@ -174,6 +174,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(decalServices, presented);
     EXPECT_LT(sceneRender, decals);
     EXPECT_LT(frills, presented);
+    // The world view's scene frames draw the ground cover from then on.
+    const auto groundCover = log.find("RENDER|  Ground cover installed: ");
+    ASSERT_NE(groundCover, std::string::npos) << log;
+    EXPECT_LT(frills, groundCover);
+    EXPECT_LT(groundCover, presented);
     EXPECT_LT(effectsStopped, stopped);
     EXPECT_LT(core, engine);
     EXPECT_LT(engine, presented);

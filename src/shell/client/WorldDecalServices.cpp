@@ -179,6 +179,8 @@ void WorldDecalDevice::DrawTriangles(const DecalMaterialPort& material, const vo
 
 WorldDecalScene::WorldDecalScene(Scene* (*scene)()) : m_scene(scene != nullptr ? scene : &CurrentFrameScene) {}
 
+WorldDecalScene::~WorldDecalScene() = default;
+
 void WorldDecalScene::GatherObjectTriangles(const Position& position, const Vec3& boxMin, const Vec3& boxMax,
                                             const DecalParams& params, Buffer<DecalCandidateVertex>& out)
 {
@@ -262,6 +264,11 @@ std::uint32_t WorldDecalServices::BlobMaterial() const
         m_mappedBlobMaterial = found;
     }
     return m_mappedBlobMaterial;
+}
+
+void WorldDecalServices::RefreshBakedLandscapeLighting()
+{
+    InvalidateWorldFrillLighting();
 }
 
 void WorldDecalServices::SubmitBlobShadow(const BlobShadowDecal& decal)

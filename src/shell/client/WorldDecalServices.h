@@ -11,12 +11,14 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/client/render/decal/DecalManager.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 
 class BoundMaterial;
+class LandBlockData;
 class Scene;
 class SceneObject;
 
@@ -95,18 +97,43 @@ public:
 };
 
 // The scene of the frame being drawn as decals see it: the triangles of its entities and
-// cells whose bounds overlap a decal's box, found through the scene's spatial database.
+// cells whose bounds overlap a decal's box, found through the scene's spatial database; the
+// landscape of the viewer's region, built from the landblock data (the last few blocks kept);
+// and the landblocks' water planes.
 class WorldDecalScene final : public DecalScenePort {
 public:
     // The scene asked; the default is the scene of the current scene frame.
     explicit WorldDecalScene(Scene* (*scene)() = nullptr);
+    ~WorldDecalScene() override;
     void GatherObjectTriangles(const Position& position, const Vec3& boxMin, const Vec3& boxMax,
                                const DecalParams& params, Buffer<DecalCandidateVertex>& out) override;
+    bool HasLandscape() const override;
+    bool LandscapeMesh(std::int32_t blockX, std::int32_t blockY, DecalLandscapeMesh& out) override;
+    bool WaterLevel(const Position& position, float& level) override;
+
+    // The landscape's anchor (the default is the camera); false when there is none.
+    bool (*anchor)(CellLocation& out) = nullptr;
+    // A landblock's data with a reference for the caller, or null; the default reads the
+    // database.
+    LandBlockData* (*landBlocks)(const CellLocation& block) = nullptr;
+    std::uint32_t blockBuilds = 0;
 
 private:
+    struct BlockMesh {
+        CellLocation location;
+        bool present = false;
+        // Stored as (x, height, y), normals in the same order; split bit x * 33 + y.
+        std::vector<Vec3> positions;
+        std::vector<Vec3> normals;
+        std::vector<std::uint32_t> splitBits;
+    };
+    bool Anchor(CellLocation& out) const;
+    LandBlockData* LoadBlock(const CellLocation& block) const;
     Scene* (*m_scene)();
     Buffer<SceneObject*> m_objects;
     Buffer<float> m_records;
+    // Most recently used last.
+    std::vector<std::unique_ptr<BlockMesh>> m_blocks;
 };
 
 class WorldDecalServices final : public SceneRenderServices {
@@ -120,6 +147,8 @@ public:
     bool HasDecals(std::uint32_t pass) const override;
     bool HasBlobShadowTexture() const override { return BlobMaterial() != 0; }
     void SubmitBlobShadow(const BlobShadowDecal& decal) override;
+    // The landscape's baked light changed: so does the light baked into the frills.
+    void RefreshBakedLandscapeLighting() override;
 
     // Takes the blob shadow material from the text of the "BlobShadowMaterial" setting: a
     // data id (decimal, or hexadecimal after "0x"); "0" turns blob shadows off; no text,

@@ -12,8 +12,12 @@
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/frill/FrillSectorBuilder.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/water/WaterInteraction.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "shell/client/WorldDecalServices.h"
+#include "shell/client/WorldFrillServices.h"
 #include "shell/console/Console.h"
 
 namespace worldeffects_detail {
@@ -56,9 +60,16 @@ struct WorldEffects {
     std::unique_ptr<DecalManager> decals;
     WorldDecalServices decalServices;
     std::unique_ptr<DecalVolumeTable> volumes;
-    // The builder outlives the engine: sectors give their sources back when destroyed.
+    // The entities outlive the builder, the builder the engine: sectors give their sources
+    // back when destroyed, and sources their entities.
+    WorldFrillPlacement frillPlacement;
+    WorldFrillEntities frillEntities;
     std::unique_ptr<FrillSectorBuilder> frillBuilder;
     std::unique_ptr<FrillEngine> frills;
+    std::unique_ptr<WorldGroundCover> groundCover;
+    // The options whose change makes the world manager refresh the frills.
+    std::uint32_t shadowMapQuality = 0;
+    std::uint32_t staticObjectShadows = 0;
     D3D9WaterDevice waterDevice;
     std::unique_ptr<WaterInteraction> water;
     std::uint32_t interactiveWater = 0;
@@ -133,6 +144,24 @@ std::uint32_t FrillHardwareClass()
     return device != nullptr ? device->Features().hardwareClass : 0;
 }
 
+// A Direct3D 10/11 core with shadow maps lights the frills itself.
+bool FrillBakedLighting(const RenderOptionValues& options)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    return !(device != nullptr && device->IsDirect3D10Or11() && options.ShadowMapQuality != 0);
+}
+
+// Where the local player stands, when there is one.
+bool LocalPlayerPosition(Position& out)
+{
+    InstanceID id = kInvalidEntityInstanceID;
+    GetLocalPlayerID(id);
+    WorldEntity* player = GetEntityByInstanceID(id);
+    if (player == nullptr) return false;
+    out = GetEntityPosition(player);
+    return true;
+}
+
 void LogWorldEffectsLine(const char* text)
 {
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s", text);
@@ -157,17 +186,23 @@ bool StartWorldEffects()
     SetSceneRenderServices(&w.decalServices);
     LogWorldEffectsLine("RENDER|  Scene decal services installed\n");
 
-    // Without the landblock placement data, the entity service and the landscape lighting the
-    // walk finds no frills yet; the engine still follows the quality and the viewer.
-    w.frillBuilder = std::make_unique<FrillSectorBuilder>(nullptr, nullptr, nullptr);
-    w.frills = std::make_unique<FrillEngine>(w.frillBuilder.get());
+    // Frills bake full light until the world manager's landscape lighting samples it.
+    w.frillBuilder = std::make_unique<FrillSectorBuilder>(&w.frillPlacement, &w.frillEntities, nullptr);
+    w.frills = FrillEngine::Create(w.frillBuilder.get());
     const RenderOptionValues& options = RenderOptions();
     w.frills->ApplyQuality(options.FrillDistance, options.DialBackGraphics, FrillHardwareClass());
+    w.frills->bakedLighting = FrillBakedLighting(options);
+    w.shadowMapQuality = options.ShadowMapQuality;
+    w.staticObjectShadows = options.LandscapeStaticObjectShadows;
+    w.groundCover = std::make_unique<WorldGroundCover>(*w.frills);
+    SetWorldGroundCover(w.groundCover.get());
     RegisterEffectOptions(FrillOptions(*w.frills));
     Console::RegisterSimpleCommand(&DumpFrillSourceEntityMemoryUsage, "DumpFrillSourceEntityMemoryUsage",
                                    "Prints out the memory usage of each source entity being used by the frill system.");
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Frill engine started: %d radius levels\n",
                      w.frills->radiusLevels);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Ground cover installed: %u of 8 frill effects\n",
+                     w.groundCover->device.LoadedEffects());
 
     w.water = std::make_unique<WaterInteraction>(&w.waterDevice, nullptr);
     w.interactiveWater = options.InteractiveWater;
@@ -196,10 +231,19 @@ void UpdateWorldEffects()
     w.volumes->Update(now);
     w.decals->Update(now);
 
-    // Quality changes take effect on the next frame; an unchanged quality costs nothing.
+    // Quality changes take effect on the next frame; an unchanged quality costs nothing. A
+    // change of the shadow options can change whether light is baked into the sectors.
     w.frills->ApplyQuality(options.FrillDistance, options.DialBackGraphics, FrillHardwareClass());
+    if (options.ShadowMapQuality != w.shadowMapQuality || options.LandscapeStaticObjectShadows != w.staticObjectShadows) {
+        w.shadowMapQuality = options.ShadowMapQuality;
+        w.staticObjectShadows = options.LandscapeStaticObjectShadows;
+        w.frills->bakedLighting = FrillBakedLighting(options);
+        w.frills->RestartWalk();
+    }
     const Position& camera = GetSceneCameraParameters().current;
-    if (camera.cell == CellOutside) w.frills->Update(kFrillBudgetSeconds, camera, now, nullptr);
+    Position playerAt;
+    const Position* player = LocalPlayerPosition(playerAt) ? &playerAt : nullptr;
+    if (camera.cell == CellOutside) w.frills->Update(kFrillBudgetSeconds, camera, now, player);
     const float* reactive = w.frills->reactivePosition;
     WriteShaderConstant(kReactiveFrillConstant, {reactive[0], reactive[1], reactive[2], w.frills->reactiveStrength});
 
@@ -209,9 +253,9 @@ void UpdateWorldEffects()
                                                                                : "Render.DialBackGraphics";
             w.interactiveWater = options.InteractiveWater;
             w.dialBack = options.DialBackGraphics;
-            w.water->OnOptionChanged(name, w.interactiveWater, w.dialBack, false);
+            w.water->OnOptionChanged(name, w.interactiveWater, w.dialBack, player != nullptr);
         }
-        w.water->Update(now, camera, nullptr);
+        w.water->Update(now, camera, player);
     }
 }
 
@@ -224,6 +268,8 @@ void StopWorldEffects()
     w.water.reset();
     UnregisterEffectOptions(FrillOptions(*w.frills));
     Console::UnregisterCommand("DumpFrillSourceEntityMemoryUsage");
+    if (GetWorldGroundCover() == w.groundCover.get()) SetWorldGroundCover(nullptr);
+    w.groundCover.reset();
     w.frills.reset();
     w.frillBuilder.reset();
     if (&GetSceneRenderServices() == &w.decalServices) SetSceneRenderServices(nullptr);
@@ -233,6 +279,16 @@ void StopWorldEffects()
     w.decalMaterials.Clear();
     g_worldEffects.reset();
     LogWorldEffectsLine("RENDER|  World effects stopped\n");
+}
+
+void RestartWorldFrills()
+{
+    if (g_worldEffects != nullptr && g_worldEffects->frills != nullptr) g_worldEffects->frills->RestartWalk();
+}
+
+void InvalidateWorldFrillLighting()
+{
+    if (g_worldEffects != nullptr && g_worldEffects->frills != nullptr) g_worldEffects->frills->InvalidateLighting();
 }
 
 DecalManager* GetWorldDecalManager()

@@ -14,6 +14,12 @@ bool StartWorldEffects();
 void UpdateWorldEffects();
 void StopWorldEffects();
 
+// What the world manager asks of the frills: the world changed under them (every sector is
+// made again), or the landscape lighting changed (sectors are rebuilt with the new light).
+// Nothing while stopped.
+void RestartWorldFrills();
+void InvalidateWorldFrillLighting();
+
 // Null while stopped; a null manager means decals are off.
 DecalManager* GetWorldDecalManager();
 DecalVolumeTable* GetWorldDecalVolumes();

@@ -33,9 +33,26 @@ FrillEngine::FrillEngine(FrillSectorPort* port, FrillCounter counter) : m_port(p
     if (m_counter.frequency == 0) m_counter.frequency = 1;
 }
 
+namespace frillengine_detail {
+FrillEngine* g_frillEngine = nullptr;
+} // namespace frillengine_detail
+
 FrillEngine::~FrillEngine()
 {
     ClearSectors();
+    if (frillengine_detail::g_frillEngine == this) frillengine_detail::g_frillEngine = nullptr;
+}
+
+std::unique_ptr<FrillEngine> FrillEngine::Create(FrillSectorPort* port, FrillCounter counter)
+{
+    auto engine = std::make_unique<FrillEngine>(port, counter);
+    frillengine_detail::g_frillEngine = engine.get();
+    return engine;
+}
+
+FrillEngine* FrillEngine::Get()
+{
+    return frillengine_detail::g_frillEngine;
 }
 
 void FrillEngine::ApplyQuality(std::uint32_t frillDistance, bool dialBack, std::uint32_t hardwareClass)
@@ -109,7 +126,7 @@ FrillSector* FrillEngine::FindSector(std::int32_t x, std::int32_t y, std::int32_
 
 void FrillEngine::InvalidateLighting()
 {
-    if (state == Idle) return;
+    if (state == Idle || !bakedLighting) return;
     ++generation;
     state = Restart;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -64,7 +65,12 @@ public:
     static constexpr std::int32_t kLayerZ = 10000;
 
     explicit FrillEngine(FrillSectorPort* port, FrillCounter counter = FrillCounter{&FrillKernelCounter});
+    // Clears the process-wide pointer when it names this engine.
     ~FrillEngine();
+    // The one engine of the process: made here and named by Get until it is destroyed.
+    static std::unique_ptr<FrillEngine> Create(FrillSectorPort* port,
+                                               FrillCounter counter = FrillCounter{&FrillKernelCounter});
+    static FrillEngine* Get();
     FrillEngine(const FrillEngine&) = delete;
     FrillEngine& operator=(const FrillEngine&) = delete;
 
@@ -83,7 +89,10 @@ public:
     // instances from the start; never below one).
     static std::uint32_t ReducedIndexCount(std::uint32_t n, std::uint32_t perInstance, float d2, float startSquare,
                                            float range);
+    // The landscape lighting changed: sectors are rebuilt with the new light, unless it is not
+    // baked into them.
     void InvalidateLighting();
+    // The world changed under the frills: every sector is made again.
     void RestartWalk();
     void ClearSectors();
     FrillSector* FindSector(std::int32_t x, std::int32_t y, std::int32_t z) const;
@@ -98,6 +107,8 @@ public:
     void SetVisible(const std::vector<FrillSector*>& sectors);
 
     int state = Idle;
+    // Whether light is baked into the sectors (not on a Direct3D 10/11 core with shadow maps).
+    bool bakedLighting = true;
     std::int32_t region = 0;
     std::uint16_t instance = 0;
     std::int32_t sectorsAcross = 4081;

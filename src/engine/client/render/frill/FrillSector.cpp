@@ -56,7 +56,11 @@ void FrillSource::Release()
 void FrillSource::Load(std::uint32_t id)
 {
     dataId = id;
-    creationHandle = m_entities != nullptr ? m_entities->CreateEntity(id, this) : 0;
+    const std::uint32_t handle = m_entities != nullptr ? m_entities->CreateEntity(id, this) : 0;
+    // A service that completes at once has called OnEntityCreated already: there is no
+    // creation left to cancel.
+    if (loaded) return;
+    creationHandle = handle;
     if (creationHandle == 0) {
         loaded = true;
         failed = true;

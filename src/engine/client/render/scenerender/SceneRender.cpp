@@ -372,5 +372,21 @@ void RunSceneRenderFrame()
     if (parameters.farDistance > view.nearDistance) view.farDistance = parameters.farDistance;
     if (parameters.fieldOfView > 0.0f) view.fieldOfView = parameters.fieldOfView;
     static SceneRenderParams params;
+    // Ground cover grows on the landscape only.
+    params.groundCover = parameters.current.cell == CellOutside ? GetWorldGroundCover() : nullptr;
     SceneRender::Render(*scene, 0, 0, view, view, params, nullptr);
+}
+
+namespace scenerender_detail {
+SceneGroundCoverPort* g_worldGroundCover = nullptr;
+} // namespace scenerender_detail
+
+void SetWorldGroundCover(SceneGroundCoverPort* groundCover)
+{
+    scenerender_detail::g_worldGroundCover = groundCover;
+}
+
+SceneGroundCoverPort* GetWorldGroundCover()
+{
+    return scenerender_detail::g_worldGroundCover;
 }

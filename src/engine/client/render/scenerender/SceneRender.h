@@ -239,3 +239,7 @@ void ClearStencilIfPending();
 // shared camera parameters, with the default params (until the world renderer draws its
 // own views). Nothing before start-up.
 void RunSceneRenderFrame();
+// The ground cover the world view draws while the camera is outdoors; null for none. The
+// owner removes it before it goes.
+void SetWorldGroundCover(SceneGroundCoverPort* groundCover);
+SceneGroundCoverPort* GetWorldGroundCover();

@@ -6,6 +6,7 @@
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scenerender/StencilShadowPass.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 
@@ -116,7 +117,7 @@ void AssignLights(const SceneCamera& camera)
     }
 }
 
-void DrawTranslucent(const SceneCamera& camera)
+void DrawTranslucent(const SceneCamera& camera, const std::array<std::array<float, 4>, 5>& frustum)
 {
     static Buffer<SceneObject*> index;
     const SceneRenderParams& params = ActiveSceneRenderParams();
@@ -138,6 +139,13 @@ void DrawTranslucent(const SceneCamera& camera)
     SceneRender::DrawTranslucentIndex(camera, !drewBefore, index);
     if (params.wantLandscapeLayer && !camera.orthographic) SceneRender::DrawLandscapeLayer(camera);
     if (params.wantOverlays) SceneRender::DrawOverlayList(camera, RenderList(BoundsQueryList));
+    if (params.groundCover != nullptr) {
+        FrustumPlanes planes;
+        planes.planes = frustum;
+        planes.count = static_cast<std::uint32_t>(frustum.size());
+        planes.eye = camera.position;
+        params.groundCover->DrawGroundCover(camera, planes, SceneRender::BindKeyLight(false, true));
+    }
     services.DrawDecals(4);
 }
 
@@ -270,7 +278,7 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
         }
         RenderAlphaMaskedDecals();
         DrawStencilMaskedLists(camera);
-        DrawTranslucent(camera);
+        DrawTranslucent(camera, frustum);
         if (!frame.lightInfluenceActive) {
             if (params.drawKindMask != 0) DrawObjectsOfKinds(RenderList(::DrawList), params.drawContext, params.drawKindMask);
             device.SetSilhouetteFlag(true);

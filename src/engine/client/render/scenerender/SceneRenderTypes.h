@@ -19,7 +19,16 @@
 
 class Scene;
 class SceneObject;
+struct FrustumPlanes;
 struct SceneCamera;
+
+// The ground cover drawn in the translucent stage (owned by the world renderer): the camera,
+// its view frustum and the render queue id of the pass.
+class SceneGroundCoverPort {
+public:
+    virtual ~SceneGroundCoverPort() = default;
+    virtual void DrawGroundCover(const SceneCamera& camera, const FrustumPlanes& frustum, std::uint32_t queue) = 0;
+};
 
 // The landscape as the scene render reaches it (owned by the world renderer).
 class SceneLandscapePort {
@@ -72,6 +81,8 @@ struct SceneRenderParams {
     bool beamsEnabled = false;
     bool streaksEnabled = false;
     bool drawQueuedImposters = false;
+    // Null draws no ground cover.
+    SceneGroundCoverPort* groundCover = nullptr;
     // lighting
     SceneLightDescription* keyLight = nullptr;
     float rimLightIntensity = 0.0f;

@@ -296,6 +296,22 @@ void BlockEntities::PlaceEncounterScenes()
 
 bool BlockEntities::PlaceVertexScene(std::uint32_t vertexIndex, std::vector<Position>& out)
 {
+    collectList = &out;
+    const bool ok = PlaceVertexSceneCollecting(vertexIndex);
+    collectList = nullptr;
+    return ok;
+}
+
+bool BlockEntities::PlaceVertexScene(std::uint32_t vertexIndex, std::vector<BlockVertexPlacement>& out)
+{
+    collectPlacements = &out;
+    const bool ok = PlaceVertexSceneCollecting(vertexIndex);
+    collectPlacements = nullptr;
+    return ok;
+}
+
+bool BlockEntities::PlaceVertexSceneCollecting(std::uint32_t vertexIndex)
+{
     if (vertexIndex >= kVertexCount || landBlockData == nullptr) return true;
     landBlockData->ComputeScenes();
     if (landBlockData->scenes.size() < kVertexCount) return true;
@@ -307,12 +323,9 @@ bool BlockEntities::PlaceVertexScene(std::uint32_t vertexIndex, std::vector<Posi
     where.CopyLocation(location);
     where.frame.origin = Vec3(static_cast<float>(row) * step, static_cast<float>(column) * step,
                               PrimaryHeightAt(2 * row, 2 * column));
-    collectList = &out;
     std::uint32_t counter = 0;
-    const bool ok = PlaceSceneBody(GetVariationKey(), kVertexKeyBase + vertexIndex, scene, where,
-                                   Vec3(1.0f, 1.0f, 1.0f), counter, kVertexSceneSalt, false, 0, true, false, 0);
-    collectList = nullptr;
-    return ok;
+    return PlaceSceneBody(GetVariationKey(), kVertexKeyBase + vertexIndex, scene, where, Vec3(1.0f, 1.0f, 1.0f),
+                          counter, kVertexSceneSalt, false, 0, true, false, 0);
 }
 
 bool BlockEntities::PlaceScene(std::uint32_t keyA, std::uint32_t keyB, DID scene, const Position& position,
@@ -425,9 +438,10 @@ bool BlockEntities::PlaceEntity(DID id, const Position& position, const Vec3& sc
                                 std::uint32_t listChoice)
 {
     if (collect) {
-        if (collectList != nullptr && position.cell == location.cell && position.blockX == location.blockX &&
-            position.blockY == location.blockY)
-            collectList->push_back(position);
+        if (position.cell == location.cell && position.blockX == location.blockX && position.blockY == location.blockY) {
+            if (collectList != nullptr) collectList->push_back(position);
+            if (collectPlacements != nullptr) collectPlacements->push_back({id, position, scale});
+        }
         return true;
     }
     PlacedSceneObject* record = PlacedPool().Take();

@@ -41,6 +41,14 @@ struct BlockWorldObject {
     std::uint32_t creationType = 0;
 };
 
+// One entity a vertex scene places on the ground (the landscape's ground cover): what it is,
+// where it stands and how it is scaled.
+struct BlockVertexPlacement {
+    DID dataID = InvalidDID;
+    Position position;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+};
+
 inline constexpr std::uint32_t kTerrainSceneSalt = 598961u;          // 0x923B1
 inline constexpr std::uint32_t kVertexSceneSalt = 0x876BE061u;       // 598961 squared
 inline constexpr std::uint32_t kEncounterSceneSalt = 759283481u;     // 0x2D41BF19, also the variant step
@@ -60,6 +68,8 @@ public:
     // mesh: the landblock's own (kept, not owned), or null to make one here.
     bool Load(const Position& block, DID classDataID, LandBlockMesh* mesh);
     bool PlaceVertexScene(std::uint32_t vertexIndex, std::vector<Position>& out);
+    // The same placement, keeping each entity's description and scale too.
+    bool PlaceVertexScene(std::uint32_t vertexIndex, std::vector<BlockVertexPlacement>& out);
     bool CollectCreationInfos(CreationMap& out, bool collectOnly);
     bool CreateDynamicEntity(InstanceID id, const EntityDesc& desc);
     bool CollectWorldObjects(std::vector<BlockWorldObject>& out, bool includeDynamic) const;
@@ -83,8 +93,10 @@ public:
     std::vector<PlacedSceneObject*> encounterObjects;
     CreationMap pendingCreations;
     std::vector<Position>* collectList = nullptr;
+    std::vector<BlockVertexPlacement>* collectPlacements = nullptr;
 
 private:
+    bool PlaceVertexSceneCollecting(std::uint32_t vertexIndex);
     void CreateStaticEntities(DID classDataID);
     void AddStaticExclusion(const EntityDesc& desc, std::uint32_t creationType, DID classDataID);
     void PlaceTerrainScenes();

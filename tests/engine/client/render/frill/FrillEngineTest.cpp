@@ -123,6 +123,37 @@ TEST_F(FrillWalk, walkVisitsRingsZeroToFiveThenRests)
     EXPECT_EQ(engine.lastSteps, 0u);
 }
 
+TEST_F(FrillWalk, aLightingChangeRebuildsOnlyWhenLightIsBakedIn)
+{
+    ASSERT_TRUE(engine.Update(1.0f, View(10, 10, 80, 80), 1.0));
+    ASSERT_EQ(engine.state, FrillEngine::Complete);
+    engine.bakedLighting = false;
+    engine.InvalidateLighting();
+    EXPECT_EQ(engine.state, FrillEngine::Complete);
+    EXPECT_EQ(engine.generation, 0);
+    engine.bakedLighting = true;
+    engine.InvalidateLighting();
+    EXPECT_EQ(engine.state, FrillEngine::Restart);
+    EXPECT_EQ(engine.generation, 1);
+    EXPECT_FALSE(engine.sectors.empty()) << "a relight keeps the sectors";
+    engine.RestartWalk();
+    EXPECT_TRUE(engine.sectors.empty());
+    EXPECT_EQ(engine.state, FrillEngine::Restart);
+}
+
+TEST(FrillEngine, theProcessWideEngineIsNamedUntilItGoes)
+{
+    CountingPort port;
+    EXPECT_EQ(FrillEngine::Get(), nullptr);
+    auto first = FrillEngine::Create(&port);
+    EXPECT_EQ(FrillEngine::Get(), first.get());
+    // An engine made outside Create does not clear the pointer of the one that is named.
+    { FrillEngine other(&port); }
+    EXPECT_EQ(FrillEngine::Get(), first.get());
+    first.reset();
+    EXPECT_EQ(FrillEngine::Get(), nullptr);
+}
+
 TEST_F(FrillWalk, budgetStopsTheWalkBetweenSteps)
 {
     port.records = 3;

@@ -374,4 +374,28 @@ TEST(FrillSourceLife, aSourceReleasedWhileLoadingCancelsItsCreation)
     EXPECT_EQ(entities.cancels, 1u);
 }
 
+// A service that completes the creation inside the call (the engine's own factory does).
+class ImmediateFrillEntities : public FrillEntityPort {
+public:
+    std::uint32_t CreateEntity(std::uint32_t, FrillSource* listener) override
+    {
+        listener->OnEntityCreated(nullptr, -1);
+        return 7;
+    }
+    void CancelCreation(std::uint32_t) override { ++cancels; }
+    std::uint32_t cancels = 0;
+};
+
+TEST(FrillSourceLife, aCreationCompletedDuringTheCallLeavesNothingToCancel)
+{
+    ImmediateFrillEntities entities;
+    auto* source = new FrillSource(&entities);
+    source->Load(9);
+    EXPECT_TRUE(source->loaded);
+    EXPECT_TRUE(source->failed);
+    EXPECT_EQ(source->creationHandle, 0u);
+    source->Release();
+    EXPECT_EQ(entities.cancels, 0u);
+}
+
 } // namespace

@@ -59,6 +59,16 @@ protected:
         EXPECT_TRUE(entities->Load(block, InvalidDID, nullptr));
         return entities;
     }
+    // A block whose only scenery is a grove of ground cover on its last vertex.
+    std::unique_ptr<BlockEntities> LoadGroveBlock()
+    {
+        auto* grove = MakeScene({});
+        grove->defaultPlacement = ScatterRule(1.0f);
+        source.scenes[kGrove] = grove;
+        source.vertexScenes.clear();
+        source.vertexScenes[288] = kGrove;
+        return LoadBlock();
+    }
 
     FakeSource source;
     FakeHost host;
@@ -133,12 +143,7 @@ TEST_F(BlockEntitiesTest, missingAndInvalidScenesPlaceNothing)
 
 TEST_F(BlockEntitiesTest, groundCoverCollectsTheDefaultRulePositionsIntoTheCallersList)
 {
-    auto* grove = MakeScene({});
-    grove->defaultPlacement = ScatterRule(1.0f);
-    source.scenes[kGrove] = grove;
-    source.vertexScenes.clear();
-    source.vertexScenes[288] = kGrove;
-    auto entities = LoadBlock();
+    auto entities = LoadGroveBlock();
     std::vector<Position> out;
     EXPECT_TRUE(entities->PlaceVertexScene(288, out));
     std::vector<Position> again;
@@ -148,6 +153,24 @@ TEST_F(BlockEntitiesTest, groundCoverCollectsTheDefaultRulePositionsIntoTheCalle
     ASSERT_EQ(out.size(), again.size());
     for (std::size_t i = 0; i < out.size(); ++i)
         EXPECT_TRUE(out[i] == again[i]);
+}
+
+TEST_F(BlockEntitiesTest, groundCoverPlacementsCarryTheEntityAndItsScaleAtTheSamePositions)
+{
+    auto entities = LoadGroveBlock();
+    std::vector<Position> positions;
+    ASSERT_TRUE(entities->PlaceVertexScene(288, positions));
+    std::vector<BlockVertexPlacement> placements;
+    ASSERT_TRUE(entities->PlaceVertexScene(288, placements));
+    EXPECT_EQ(entities->collectPlacements, nullptr);
+    ASSERT_EQ(placements.size(), positions.size());
+    ASSERT_FALSE(placements.empty());
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        EXPECT_EQ(placements[i].dataID, kTree);
+        EXPECT_TRUE(placements[i].position == positions[i]);
+        EXPECT_GE(placements[i].scale.x, 0.5f);
+        EXPECT_LE(placements[i].scale.x, 1.5f);
+    }
 }
 
 TEST_F(BlockEntitiesTest, collectWorldObjectsReportsEntityPlacementsOnlyWithPlacedIds)

@@ -17,9 +17,9 @@ constexpr float kImposterGroupTolerance = 0.0002f;
 constexpr float kSuperBlockSize = 480.0f;
 constexpr float kPlacementRange = 1000.0f;
 
-std::map<std::uint16_t, HeightGrid>& TerrainHeightCache()
+std::map<std::uint16_t, SceneHeightGrid>& TerrainHeightCache()
 {
-    static std::map<std::uint16_t, HeightGrid> cache;
+    static std::map<std::uint16_t, SceneHeightGrid> cache;
     return cache;
 }
 
@@ -70,14 +70,14 @@ bool LoadTerrainHeightGrids(const Position& where)
             any = true;
             const auto key = static_cast<std::uint16_t>((y << 8) | x);
             if (TerrainHeightCache().count(key) != 0 || !TerrainSource()) continue;
-            HeightGrid grid;
+            SceneHeightGrid grid;
             if (TerrainSource()(key, grid)) TerrainHeightCache()[key] = std::move(grid);
         }
     }
     return any;
 }
 
-const HeightGrid* FindTerrainHeightGrid(std::uint16_t key)
+const SceneHeightGrid* FindTerrainHeightGrid(std::uint16_t key)
 {
     const auto it = TerrainHeightCache().find(key);
     return it != TerrainHeightCache().end() ? &it->second : nullptr;
@@ -497,7 +497,7 @@ void ImposterGroupSceneObject::SnapCardsToTerrain(std::vector<ImposterCard>& car
         byKey[key].push_back(i);
     }
     for (const auto& [key, indices] : byKey) {
-        const HeightGrid* grid = FindTerrainHeightGrid(key);
+        const SceneHeightGrid* grid = FindTerrainHeightGrid(key);
         if (grid == nullptr) continue;
         for (std::uint32_t i : indices) {
             const float gx = WrapIntoSuperBlock(offset.x + cards[i].position.x) / kSuperBlockSize * 96.0f;

@@ -149,10 +149,10 @@ private:
 
 // The terrain heights the cards snap to: 97 x 97 samples per super-block of 3 x 3 landblocks,
 // keyed (y << 8) | x.
-using ImposterTerrainSource = std::function<bool(std::uint16_t key, HeightGrid& out)>;
+using ImposterTerrainSource = std::function<bool(std::uint16_t key, SceneHeightGrid& out)>;
 void SetImposterTerrainSource(ImposterTerrainSource source);
 bool LoadTerrainHeightGrids(const Position& position);
-const HeightGrid* FindTerrainHeightGrid(std::uint16_t key);
+const SceneHeightGrid* FindTerrainHeightGrid(std::uint16_t key);
 void ReleaseImposterTerrainState();
 
 // Draws one member set of a group as cards (installed by the render pass).

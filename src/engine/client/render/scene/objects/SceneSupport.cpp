@@ -57,13 +57,13 @@ bool TranslucentSortLess(const SceneObject* a, const SceneObject* b)
     return b->views[v].sortDepth > a->views[v].sortDepth;
 }
 
-float& HeightGrid::HeightScale()
+float& SceneHeightGrid::HeightScale()
 {
     static float scale = 1.0f;
     return scale;
 }
 
-float HeightGrid::Height(std::uint32_t x, std::uint32_t y) const
+float SceneHeightGrid::Height(std::uint32_t x, std::uint32_t y) const
 {
     const std::uint32_t last = m_size - 1;
     x = std::min(x, last);
@@ -71,7 +71,7 @@ float HeightGrid::Height(std::uint32_t x, std::uint32_t y) const
     return static_cast<float>(m_samples[static_cast<std::size_t>(y) * m_size + x]) * 2000.0f * HeightScale();
 }
 
-float HeightGrid::Sample(float x, float y) const
+float SceneHeightGrid::Sample(float x, float y) const
 {
     if (m_size == 0 || m_samples.size() < static_cast<std::size_t>(m_size) * m_size) return 0.0f;
     if (!(x >= 0.0f) || !(y >= 0.0f) || x >= static_cast<float>(m_size) || y >= static_cast<float>(m_size)) return 0.0f;

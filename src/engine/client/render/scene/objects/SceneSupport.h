@@ -24,10 +24,13 @@ bool TranslucentSortLess(const SceneObject* a, const SceneObject* b);
 
 // A square grid of n x n 16-bit terrain samples; a height is sample x 2000 x the global
 // height scale.
-class HeightGrid {
+class SceneHeightGrid {
 public:
-    HeightGrid() = default;
-    HeightGrid(std::uint32_t size, std::vector<std::uint16_t> samples) : m_size(size), m_samples(std::move(samples)) {}
+    SceneHeightGrid() = default;
+    SceneHeightGrid(std::uint32_t size, std::vector<std::uint16_t> samples)
+        : m_size(size), m_samples(std::move(samples))
+    {
+    }
     // 0 outside the grid (x or y at least n); else bilinear between the four samples around.
     float Sample(float x, float y) const;
     std::uint32_t Size() const { return m_size; }

@@ -12,18 +12,18 @@
 
 namespace {
 
-TEST(HeightGrid, outsideTheGridIsZeroAndAFlatGridIsFlat)
+TEST(SceneHeightGrid, outsideTheGridIsZeroAndAFlatGridIsFlat)
 {
-    HeightGrid grid(4, std::vector<std::uint16_t>(16, 10));
+    SceneHeightGrid grid(4, std::vector<std::uint16_t>(16, 10));
     EXPECT_FLOAT_EQ(grid.Sample(4.0f, 0.0f), 0.0f);
     EXPECT_FLOAT_EQ(grid.Sample(0.0f, 4.0f), 0.0f);
     EXPECT_FLOAT_EQ(grid.Sample(0.0f, 0.0f), 20000.0f);
     EXPECT_FLOAT_EQ(grid.Sample(3.9f, 2.5f), 20000.0f);
 }
 
-TEST(HeightGrid, interpolatesBetweenSamples)
+TEST(SceneHeightGrid, interpolatesBetweenSamples)
 {
-    HeightGrid grid(2, {0, 1, 0, 1});
+    SceneHeightGrid grid(2, {0, 1, 0, 1});
     EXPECT_FLOAT_EQ(grid.Sample(0.5f, 0.0f), 1000.0f);
     EXPECT_FLOAT_EQ(grid.Sample(0.25f, 0.75f), 500.0f);
 }
