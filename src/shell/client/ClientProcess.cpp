@@ -109,6 +109,8 @@
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "engine/client/movement/WalkController.h"
 #include "engine/shared/physics/aimove/ProjectileComponent.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/ObjectFilter.h"
@@ -258,6 +260,10 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterAIMovementComponentClass();
     RegisterMoveCallbackClasses();
     RegisterPathFollowingComponentClass();
+    // The movement controller component, its controllers (the client's walk controller is the
+    // default one of a new component), movement modes and the entity value providers.
+    RegisterMovementControllerClasses();
+    RegisterWalkController();
     RegisterProjectileClasses();
     RegisterDeferredPlacementMessage();
     RegisterPlacementRequests();
