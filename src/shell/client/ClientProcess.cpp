@@ -110,6 +110,7 @@
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "engine/shared/physics/QueryCompletionMessages.h"
 #include "engine/client/movement/WalkController.h"
 #include "engine/shared/physics/aimove/ProjectileComponent.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
@@ -246,6 +247,8 @@ void ClientProcessStartup(int argc, const char* const* argv)
     // per-frame update service, the script-run callbacks.
     RegisterObjectFilterClasses();
     RegisterPhysicsQueryService();
+    // The query handlers by class id, the script completions and their messages 0x80 and 0xC1.
+    RegisterQueryCompletionClasses();
     RegisterShapeDescriptionClasses();
     RegisterPlacementSystemService();
     RegisterBlockStateService();

@@ -39,9 +39,22 @@ RefString DescribeDetectHit(const DetectHit& hit);
 // Count, then the hits; a count beyond the bytes left records E_FAIL and reads nothing.
 void SerializeDetectHits(Archive& archive, Buffer<DetectHit>& hits);
 
+class DetectHandler;
+class DetectHandlerObject : public SerializableObject {
+public:
+    // {2C85B597-15CC-4DD6-9A95-0624A2595E8B}
+    static constexpr IID InterfaceId = MakeGuid(0x2C85B597, 0x15CC, 0x4DD6, 0x9A95, 0x0624A2595E8Bull);
+    virtual DetectHandler& AsDetectHandler() = 0;
+
+protected:
+    ~DetectHandlerObject() override = default;
+};
+
 class DetectHandler {
 public:
     virtual void OnDetect(const DetectHit& hit) = 0;
+    // The stored face of the handler classes; null for a handler that cannot be stored.
+    virtual DetectHandlerObject* AsStoredHandler() { return nullptr; }
 
 protected:
     ~DetectHandler() = default;
@@ -91,31 +104,38 @@ std::uint32_t DetectEntity(const PhysicsComponent& entity, double time, const pl
                            const CellLocation& worldLocation, DetectHandler* handler);
 
 // Set once anything is detected.
-class DetectFlag final : public DetectHandler {
+class DetectFlag final : public DetectHandler, public QueryHandlerObject<DetectHandlerObject, DetectFlag> {
 public:
     // {EAFABF6D-9200-4401-927C-7FAE32427D80}
     static constexpr CLSID ClassId = MakeGuid(0xEAFABF6D, 0x9200, 0x4401, 0x927C, 0x7FAE32427D80ull);
     void OnDetect(const DetectHit&) override { detected = 1; }
-    void Serialize(Archive& archive);
+    DetectHandlerObject* AsStoredHandler() override { return this; }
+    DetectHandler& AsDetectHandler() override { return *this; }
+    void Serialize(Archive& archive) override;
     std::uint8_t detected = 0;
 };
 
 // One hit per object, the first to arrive.
-class DetectHitList final : public DetectHandler {
+class DetectHitList final : public DetectHandler, public QueryHandlerObject<DetectHandlerObject, DetectHitList> {
 public:
     // {5B0E6C2A-7D41-4F8E-9C3B-2A61D8E4F017}
     static constexpr CLSID ClassId = MakeGuid(0x5B0E6C2A, 0x7D41, 0x4F8E, 0x9C3B, 0x2A61D8E4F017ull);
     void OnDetect(const DetectHit& hit) override;
-    void Serialize(Archive& archive) { SerializeDetectHits(archive, hits); }
+    DetectHandlerObject* AsStoredHandler() override { return this; }
+    DetectHandler& AsDetectHandler() override { return *this; }
+    void Serialize(Archive& archive) override { SerializeDetectHits(archive, hits); }
     Buffer<DetectHit> hits;
 };
 
 // Prints "Detect: <hit>" for every hit to the standard output.
-class DetectPrinter final : public DetectHandler {
+class DetectPrinter final : public DetectHandler, public QueryHandlerObject<DetectHandlerObject, DetectPrinter> {
 public:
     // {A3C9F4D2-1E6B-4B70-8D25-6F0C7E9B3A48}
     static constexpr CLSID ClassId = MakeGuid(0xA3C9F4D2, 0x1E6B, 0x4B70, 0x8D25, 0x6F0C7E9B3A48ull);
     void OnDetect(const DetectHit& hit) override;
+    DetectHandlerObject* AsStoredHandler() override { return this; }
+    DetectHandler& AsDetectHandler() override { return *this; }
+    void Serialize(Archive&) override {}
 };
 
 struct DetectedEntityInfo {
@@ -127,7 +147,7 @@ struct DetectedEntityInfo {
 };
 
 // Each detected entity once, with the listed properties it has and where it stands.
-class DetectedEntityInfoList final : public DetectHandler {
+class DetectedEntityInfoList final : public DetectHandler, public QueryHandlerObject<DetectHandlerObject, DetectedEntityInfoList> {
 public:
     // {CDF2219B-CF4F-4CE5-92B1-90FC1312A53B}
     static constexpr CLSID ClassId = MakeGuid(0xCDF2219B, 0xCF4F, 0x4CE5, 0x92B1, 0x90FC1312A53Bull);
@@ -138,8 +158,10 @@ public:
         entities.Resize(0);
     }
     void OnDetect(const DetectHit& hit) override;
+    DetectHandlerObject* AsStoredHandler() override { return this; }
+    DetectHandler& AsDetectHandler() override { return *this; }
     // The ids (count, then ids), then the entities; counts beyond the bytes left record E_FAIL.
-    void Serialize(Archive& archive);
+    void Serialize(Archive& archive) override;
 
     Buffer<PropertyID> propertyIDs;
     Buffer<DetectedEntityInfo> entities;
