@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/shared/physics/CellNeighbourhood.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -234,7 +235,8 @@ bool DetectRequest::DetectLandblocks(std::vector<BlockOrigin>& out, double now) 
 
 std::uint32_t DetectShapeInWorld(ObjectFilter* filter, double time, const PhysKitShape& shape, const KitTransform& transform,
                                  bool broadPhaseOnly, const PhysicsWorld& world, const CellLocation& worldLocation,
-                                 DetectHandler* handler, std::vector<InstanceID>* players)
+                                 DetectHandler* handler, std::vector<InstanceID>* players,
+                                 const CellNeighbourhood* neighbourhood)
 {
     const platform::physkit::KitWorld* kit = world.GetKitWorld();
     if (kit == nullptr || filter == nullptr || handler == nullptr) return kRaycastDone;
@@ -252,6 +254,10 @@ std::uint32_t DetectShapeInWorld(ObjectFilter* filter, double time, const PhysKi
         if ((ref.type & typeMask) == 0 || filter->Test(ref) != 0) continue;
         KitTransform at = candidate->GetTransform();
         if (WorldEntity* entity = ref.GetEntity()) {
+            const PhysicsComponent* standing = ref.GetComponent();
+            if (neighbourhood != nullptr &&
+                (standing == nullptr || !neighbourhood->Contains(standing->currentPosition)))
+                continue;
             if (players != nullptr && IsKind2Entity(entity)) {
                 if (std::find(players->begin(), players->end(), ref.instanceID) == players->end())
                     players->push_back(ref.instanceID);
@@ -301,8 +307,11 @@ std::uint32_t DetectShape(const DetectRequest& request, DetectHandler* handler)
     if (!request.ShapeTransformIn(request.position, transform)) return kRaycastUnsupportedType;
     CellLocation location;
     location.CopyLocation(request.position);
+    CellNeighbourhood neighbourhood(true, false);
+    if (request.neighbourhood != 0) neighbourhood.SetPosition(request.position);
     return DetectShapeInWorld(request.filter.Get(), request.time, *request.GetShape(), transform,
-                              request.broadPhaseOnly != 0, *world, location, handler, nullptr);
+                              request.broadPhaseOnly != 0, *world, location, handler, nullptr,
+                              request.neighbourhood != 0 ? &neighbourhood : nullptr);
 }
 
 std::uint32_t DetectShapeAcrossLandblocks(const DetectRequest& request, DetectHandler* handler)
@@ -312,6 +321,9 @@ std::uint32_t DetectShapeAcrossLandblocks(const DetectRequest& request, DetectHa
     if (!request.DetectLandblocks(blocks, DetectClockNow())) return kRaycastNoLandblocks;
     bool ran = false;
     bool missing = false;
+    // One neighbourhood serves every landblock.
+    CellNeighbourhood neighbourhood(true, false);
+    if (request.neighbourhood != 0) neighbourhood.SetPosition(request.position);
     for (std::size_t i = blocks.size(); i-- > 0;) {
         const PhysicsWorld* world = FindDetectWorld(blocks[i].location);
         if (world == nullptr) {
@@ -321,7 +333,8 @@ std::uint32_t DetectShapeAcrossLandblocks(const DetectRequest& request, DetectHa
         KitTransform transform;
         if (!request.ShapeTransformIn(blocks[i].location, transform)) continue;
         DetectShapeInWorld(request.filter.Get(), request.time, *request.GetShape(), transform,
-                           request.broadPhaseOnly != 0, *world, blocks[i].location, handler, nullptr);
+                           request.broadPhaseOnly != 0, *world, blocks[i].location, handler, nullptr,
+                           request.neighbourhood != 0 ? &neighbourhood : nullptr);
         ran = true;
     }
     if (!ran) return kRaycastNoWorld;

@@ -39,6 +39,7 @@ RefString DescribeDetectHit(const DetectHit& hit);
 // Count, then the hits; a count beyond the bytes left records E_FAIL and reads nothing.
 void SerializeDetectHits(Archive& archive, Buffer<DetectHit>& hits);
 
+class CellNeighbourhood;
 class DetectHandler;
 class DetectHandlerObject : public SerializableObject {
 public:
@@ -93,10 +94,11 @@ private:
 // The game clock's now (0 without a clock); a request's unset time is now.
 double DetectClockNow();
 
+// With a neighbourhood, entities standing outside it are left out.
 std::uint32_t DetectShapeInWorld(ObjectFilter* filter, double time, const platform::physkit::KitShape& shape,
                                  const platform::physkit::KitTransform& transform, bool broadPhaseOnly,
                                  const PhysicsWorld& world, const CellLocation& worldLocation, DetectHandler* handler,
-                                 std::vector<InstanceID>* players);
+                                 std::vector<InstanceID>* players, const CellNeighbourhood* neighbourhood = nullptr);
 std::uint32_t DetectShape(const DetectRequest& request, DetectHandler* handler);
 std::uint32_t DetectShapeAcrossLandblocks(const DetectRequest& request, DetectHandler* handler);
 std::uint32_t DetectEntity(const PhysicsComponent& entity, double time, const platform::physkit::KitShape& shape,
