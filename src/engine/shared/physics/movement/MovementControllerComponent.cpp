@@ -14,6 +14,7 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/physics/PhysicsComponent.h"
 #include "engine/shared/physics/movement/LedgeController.h"
 #include "engine/shared/physics/movement/MovementMode.h"
@@ -22,6 +23,13 @@
 namespace movementcomponent_detail {
 
 DefaultMovementControllerMaker g_defaultController = nullptr;
+
+// An entity whose move ended outside the world is told so by a script event to itself.
+void PostOutOfBoundsNotice(WorldEntity* entity, std::uint32_t notice)
+{
+    if (entity == nullptr) return;
+    SendScriptEvent(entity->instanceID, entity->instanceID, notice, nullptr, false, 0.0f, false, false);
+}
 
 bool VectorField(Archive& archive, Vec3& v)
 {
@@ -286,4 +294,5 @@ void RegisterMovementControllerClasses()
     RegisterClassFactoryOnce<EventFilterWrapper>(EventFilterWrapper::ClassId);
     SerializableClassRegistry::RegisterFor(MovementEventHandler::InterfaceId, EventFilterWrapper::ClassId);
     RegisterEntityValueProviders(FindEntityValueProviderIds());
+    SetOutOfBoundsNoticeHook(&PostOutOfBoundsNotice);
 }

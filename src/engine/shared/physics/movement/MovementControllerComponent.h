@@ -129,6 +129,6 @@ void SetDefaultMovementController(DefaultMovementControllerMaker maker) noexcept
 MovementControllerComponent* GetMovementControllerComponent(WorldEntity* entity) noexcept;
 // Files the class factories of the movement layer — the component (entered in the component
 // allow-list), the ledge controller (allowed into controller holders), movement modes, the
-// event filter wrapper (allowed into event handler holders) — and the entity value providers
-// the master property table names.
+// event filter wrapper (allowed into event handler holders) — the entity value providers the
+// master property table names, and the out-of-bounds notice (a script event to the entity).
 void RegisterMovementControllerClasses();
