@@ -31,6 +31,7 @@
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
 #include "engine/client/debugrender/DebugShapes.h"
+#include "engine/client/debugrender/DebugRenderSubmission.h"
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/objmaint/ObjectMaintMessages.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -284,6 +285,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
                                 &Console::UnregisterVariable, &Console::RegisterCommand, &Console::UnregisterCommand});
     RegisterDebugShapeFactories();
     RegisterDebugRenderObjectMessage();
+    RegisterDebugRenderRemoveMessage();
     RegisterInterpMessages();
     // Entity scripting: the script host component, its messages (after the interpreter's,
     // whose resume message keeps type 0xA0), the message endpoint that delivers them to
