@@ -1,6 +1,6 @@
 // Query records read from archives that arrive in messages: the first byte picks the record
 // (a query, a ray-hit list, a closest-hit result, a hit list handler, a detect-hit list, a
-// detect flag, a detected-entity list, a detect or ray completion message); a query that was
+// detect flag, a detected-entity list, a detect or ray completion message, a detect request); a query that was
 // read is also judged usable or not and its rays are built.
 #include <cstddef>
 #include <cstdint>
@@ -9,17 +9,18 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/physics/PhysicsQueryService.h"
 #include "engine/shared/physics/QueryCompletionMessages.h"
+#include "engine/shared/physics/ShapeDescription.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static physicstest::PhysicsTestWorld* world = new physicstest::PhysicsTestWorld();
     (void)world;
-    static const bool registered = (RegisterObjectFilterClasses(), RegisterQueryCompletionClasses(), true);
+    static const bool registered = (RegisterObjectFilterClasses(), RegisterQueryCompletionClasses(), RegisterShapeDescriptionClasses(), true);
     (void)registered;
     if (size == 0) return 0;
     MemoryArchive archive(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));
-    switch (data[0] % 9) {
+    switch (data[0] % 10) {
     case 0: {
         PhysicsQuery query;
         query.Serialize(archive);
@@ -66,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto* message = new DetectCompletionMessage();
         message->Serialize(archive);
         message->Release();
+        break;
+    }
+    case 9: {
+        DetectRequest request;
+        request.Serialize(archive);
         break;
     }
     case 8: {

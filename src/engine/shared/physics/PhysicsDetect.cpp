@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/object/serialize/SerializeInterface.h"
 #include "engine/shared/physics/CellNeighbourhood.h"
+#include "engine/shared/physics/ShapeDescription.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -124,7 +126,8 @@ void SerializeDetectHits(Archive& archive, Buffer<DetectHit>& hits)
 
 DetectRequest::DetectRequest(const DetectRequest& other)
     : filter(other.filter), box(other.box), position(other.position), placed(other.placed), interior(other.interior),
-      neighbourhood(other.neighbourhood), broadPhaseOnly(other.broadPhaseOnly), time(other.time), m_shape(other.m_shape)
+      neighbourhood(other.neighbourhood), broadPhaseOnly(other.broadPhaseOnly), time(other.time), m_shape(other.m_shape),
+      m_source(other.m_source)
 {
     if (m_shape != nullptr) m_shape->AddReference();
 }
@@ -143,6 +146,7 @@ DetectRequest& DetectRequest::operator=(const DetectRequest& other)
     neighbourhood = other.neighbourhood;
     broadPhaseOnly = other.broadPhaseOnly;
     time = other.time;
+    m_source = other.m_source;
     return *this;
 }
 
@@ -161,12 +165,73 @@ void DetectRequest::SetShape(PhysKitShape* shape)
     if (shape != nullptr) shape->AddReference();
     if (m_shape != nullptr) m_shape->RemoveReference();
     m_shape = shape;
+    m_source.Reset();
     placed = 0;
     box = AxisBox{};
     if (shape == nullptr) return;
     const KitAabb bounds = shape->GetAabb(KitTransform{});
     box.minimum = Vec3(bounds.min.x, bounds.min.y, bounds.min.z);
     box.maximum = Vec3(bounds.max.x, bounds.max.y, bounds.max.z);
+}
+
+void DetectRequest::SetShapeSource(ShapeDescription* source)
+{
+    PhysKitShape* shape = source != nullptr ? source->BuildShape(Vec3(1.0f, 1.0f, 1.0f)) : nullptr;
+    SetShape(shape);
+    if (shape != nullptr) shape->RemoveReference();
+    m_source = source;
+}
+
+void DetectRequest::SetShapeSourceAt(ShapeDescription* source, const Position& at)
+{
+    SetShapeSource(source);
+    if (at.IsLocationValid()) SetPosition(at);
+    placed = 1;
+}
+
+void DetectRequest::Serialize(Archive& archive)
+{
+    SerializeInterface(archive, filter);
+    if (archive.IsInError()) return;
+    InterfaceHolder<ShapeDescription> source = m_source;
+    SerializeInterface(archive, source);
+    if (archive.IsInError()) return;
+    AxisBox readBox = box;
+    for (Vec3* v : {&readBox.minimum, &readBox.maximum})
+        if (!SerializeFloatField(archive, v->x) || !SerializeFloatField(archive, v->y) ||
+            !SerializeFloatField(archive, v->z))
+            return;
+    Position where = position;
+    where.SerializeCompact(archive);
+    std::uint8_t bytes[3] = {placed, interior, broadPhaseOnly};
+    for (std::uint8_t& b : bytes)
+        if (archive.IsInError() || !SerializeByteField(archive, b)) return;
+    // The time travels relative to now, so clocks of two processes need not agree.
+    const double now = DetectClockNow();
+    double relative = time == kDetectNow ? kDetectNow : time - now;
+    std::uint8_t near = neighbourhood;
+    if (!SerializeDoubleField(archive, relative) || !SerializeByteField(archive, near)) return;
+    if (archive.IsWriting()) return;
+    if (!std::isfinite(relative)) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    if (source) {
+        SetShapeSource(source.Get());
+        if (!m_shape) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+    } else {
+        SetShape(nullptr);
+    }
+    box = readBox;
+    position = where;
+    placed = bytes[0];
+    interior = bytes[1];
+    broadPhaseOnly = bytes[2];
+    time = relative == kDetectNow ? kDetectNow : now + relative;
+    neighbourhood = near;
 }
 
 void DetectRequest::SetPosition(const Position& where)

@@ -40,6 +40,7 @@ RefString DescribeDetectHit(const DetectHit& hit);
 void SerializeDetectHits(Archive& archive, Buffer<DetectHit>& hits);
 
 class CellNeighbourhood;
+class ShapeDescription;
 class DetectHandler;
 class DetectHandlerObject : public SerializableObject {
 public:
@@ -70,7 +71,18 @@ public:
 
     void SetFilter(ObjectFilter* filter);
     // Takes a kit reference; the box is the shape's own; the position's frame still applies.
+    // Any shape source is dropped.
     void SetShape(platform::physkit::KitShape* shape);
+    // Keeps the source and takes its shape at scale 1; the position's frame still applies.
+    void SetShapeSource(ShapeDescription* source);
+    // As SetShapeSource for a shape the source already placed at the position: the position
+    // is taken when it is a valid location, and only a shift between cells applies.
+    void SetShapeSourceAt(ShapeDescription* source, const Position& at);
+    ShapeDescription* GetShapeSource() const noexcept { return m_source.Get(); }
+    // The filter and the shape source by class id (their allow-lists only; the shape is rebuilt
+    // from the source), the box, the position, the placed, interior and broad-phase bytes, the
+    // time relative to now (the unset time as itself) and the neighbourhood byte.
+    void Serialize(Archive& archive);
     void SetPosition(const Position& position);
     platform::physkit::KitShape* GetShape() const noexcept { return m_shape; }
 
@@ -89,6 +101,7 @@ public:
 
 private:
     platform::physkit::KitShape* m_shape = nullptr;
+    InterfaceHolder<ShapeDescription> m_source;
 };
 
 // The game clock's now (0 without a clock); a request's unset time is now.
