@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/serialize/SerializeWords.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/physics/MovementProxy.h"
 #include "engine/shared/physics/PhysicsComponent.h"
 
@@ -162,4 +163,18 @@ void MovementController::Serialize(Archive& archive)
         m_airborne = airborne != 0;
         m_noSnap = noSnap != 0;
     }
+}
+
+void MovementController::PublishMovementState(bool flag)
+{
+    if (m_entity == nullptr) return;
+    std::uint32_t first = 4, second = 2;
+    if (m_airborne && m_keepsToGround) {
+        first = 5;
+        second = 1;
+    } else if (m_airborne) {
+        first = 6;
+        second = 3;
+    }
+    EntityProperties::SetEnum(m_entity, 513, flag ? second : first, 0);
 }

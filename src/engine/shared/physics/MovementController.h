@@ -118,6 +118,18 @@ public:
         ::SlideAlongContacts(contacts, velocity, !m_airborne && m_keepsToGround);
     }
 
+    // The value's low byte is the first further flag (no snap), the next byte the second
+    // (keeps to the ground).
+    void SetFlags(std::uint32_t value) noexcept
+    {
+        m_noSnap = (value & 0xFFu) != 0;
+        m_keepsToGround = (value & 0xFF00u) != 0;
+    }
+    bool GetSecondFlag() const noexcept { return m_keepsToGround; }
+    // The movement state into enumeration property 513: (5, 1) airborne and keeping to the
+    // ground, (6, 3) airborne only, else (4, 2); the second number with the flag set.
+    void PublishMovementState(bool flag);
+
     float GetSpeedFactor() const noexcept { return m_speedFactor; }
     void SetSpeedFactor(float factor) noexcept { m_speedFactor = factor; }
     void SetNoSnap(bool noSnap) noexcept { m_noSnap = noSnap; }
