@@ -9,6 +9,7 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
@@ -87,6 +88,8 @@ void MovementControllerComponent::OnEntityConstruction(HRESULT& result, WorldEnt
     }
     m_owner = entity;
     AddEntityListener(entity, this);
+    EntityProperties::AddListener(entity, kWatchedState, this, true);
+    EntityProperties::AddListener(entity, kWatchedBool, this, true);
     Register();
     if (request.constructionMode == kRestoredArchive) {
         for (Node& node : m_controllers)
@@ -103,8 +106,18 @@ void MovementControllerComponent::OnEntityConstruction(HRESULT& result, WorldEnt
 void MovementControllerComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t)
 {
     RemoveEntityListener(entity, this);
+    EntityProperties::RemoveAllListeners(entity, this);
     Unregister();
     RemoveAll();
+}
+
+void MovementControllerComponent::Watch(const PropertyValue& value)
+{
+    const PropertyType type = value.GetType();
+    if (value.GetPropertyID() == kWatchedBool && type == PropertyType::Bool)
+        m_watchedBool = value.GetWord32() != 0;
+    else if (value.GetPropertyID() == kWatchedState && (type == PropertyType::Enum || type == PropertyType::UInt32))
+        m_watchedState = value.GetWord32();
 }
 
 void MovementControllerComponent::ClearEntity(WorldEntity* entity)

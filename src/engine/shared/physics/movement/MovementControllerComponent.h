@@ -21,6 +21,7 @@
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/physics/MoveStepRecords.h"
 #include "engine/shared/physics/MovementController.h"
+#include "engine/shared/property/PropertyValue.h"
 
 struct MovementStateRecord;
 
@@ -40,6 +41,7 @@ inline constexpr std::uint32_t kComponentMovementControllers = 3;
 class MovementControllerComponent final : public EntityComponentBase,
                                           public EntityOwnClock,
                                           public EntityNoticeListener,
+                                          public PropertyObserver,
                                           public MovementControllerHost {
 public:
     // {77CF67A8-CF68-446A-801B-22269FBFC6FA}
@@ -67,6 +69,16 @@ public:
 
     // EntityOwnClock
     double GetClock() override { return m_clock; }
+
+    // PropertyObserver: the component keeps copies of bool property 177 and of the movement
+    // state word (property 513).
+    static constexpr PropertyID kWatchedBool = 177;
+    static constexpr PropertyID kWatchedState = 513;
+    void OnPropertyAdded(void*, const PropertyValue& value) override { Watch(value); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { Watch(value); }
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    bool GetWatchedBool() const noexcept { return m_watchedBool; }
+    std::uint32_t GetWatchedState() const noexcept { return m_watchedState; }
 
     // The new controller's id (0 when the controller is null or refuses to attach).
     std::uint32_t AddController(MovementController* controller, MovementControllerCallback* onRemoved,
@@ -104,6 +116,7 @@ private:
     };
     void Register();
     void Unregister();
+    void Watch(const PropertyValue& value);
     void RemoveAll();
 
     WorldEntity* m_owner = nullptr;
@@ -117,6 +130,8 @@ private:
     std::uint8_t m_suspended = 0;
     double m_clock = -1.0;
     bool m_registered = false;
+    bool m_watchedBool = false;
+    std::uint32_t m_watchedState = 0;
     MovementUpdateInput m_pendingInput;
     MovementUpdateState m_state;
 };

@@ -10,6 +10,8 @@
 #include "engine/shared/physics/RigidBodyKinds.h"
 #include "engine/shared/physics/movement/MovementTestSupport.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 
 using namespace movementtest;
 
@@ -231,6 +233,20 @@ TEST_F(ControllerStack, aMovementRecordSetsTheVectorsAndFeedsAControllerOfItsTyp
     controller->Release();
     while (component->GetControllerCount() > 0) component->RemoveController(component->GetController(0)->GetId());
     component->SetEntity(nullptr);
+}
+
+TEST_F(ControllerStack, keepsCopiesOfTheWatchedBoolAndMovementStateWord)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        table->AddDefinition(proptest::MakeDefinition(MovementControllerComponent::kWatchedState, PropertyType::Enum));
+    PropertyValue standing(MovementControllerComponent::kWatchedBool);
+    standing.SetBool(true);
+    PropertyValue state(MovementControllerComponent::kWatchedState);
+    state.SetEnum(5);
+    component->OnPropertyChanged(entity, PropertyValue(), standing);
+    component->OnPropertyAdded(entity, state);
+    EXPECT_TRUE(component->GetWatchedBool());
+    EXPECT_EQ(5u, component->GetWatchedState());
 }
 
 } // namespace
