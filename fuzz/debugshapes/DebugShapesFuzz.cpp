@@ -1,11 +1,13 @@
 // Message 161 read from the network: the input is the message's stored form (flag byte, the
 // shape by class id, its GUID and two time words). A message that reads cleanly is written
-// back, executed, and its shape is drawn once through the client queue.
+// back, executed, and its shape is drawn once through the client queue. The same bytes are
+// also read as a remove message 0x59 (flag byte, 16-byte handle), executed when they read.
 #include <cstddef>
 #include <cstdint>
 
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
+#include "engine/client/debugrender/DebugRenderSubmission.h"
 #include "engine/client/debugrender/DebugShapes.h"
 
 namespace {
@@ -40,5 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     message->Release();
+
+    auto* removal = new DebugRenderRemoveMessage();
+    MemoryArchive again(BufferSlice(data, static_cast<std::uint32_t>(size)));
+    removal->Serialize(again);
+    if (!again.IsInError()) removal->Execute(nullptr);
+    removal->Release();
     return 0;
 }

@@ -1,23 +1,26 @@
 // Query records read from archives that arrive in messages: the first byte picks the record
 // (a query, a ray-hit list, a closest-hit result, a hit list handler, a detect-hit list, a
-// detect flag, a detected-entity list); a query that was read is also judged usable or not and its rays are built.
+// detect flag, a detected-entity list, a detect or ray completion message, a detect request); a query that was
+// read is also judged usable or not and its rays are built.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/physics/PhysicsQueryService.h"
+#include "engine/shared/physics/QueryCompletionMessages.h"
+#include "engine/shared/physics/ShapeDescription.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static physicstest::PhysicsTestWorld* world = new physicstest::PhysicsTestWorld();
     (void)world;
-    static const bool registered = (RegisterObjectFilterClasses(), true);
+    static const bool registered = (RegisterObjectFilterClasses(), RegisterQueryCompletionClasses(), RegisterShapeDescriptionClasses(), true);
     (void)registered;
     if (size == 0) return 0;
     MemoryArchive archive(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));
-    switch (data[0] % 7) {
+    switch (data[0] % 10) {
     case 0: {
         PhysicsQuery query;
         query.Serialize(archive);
@@ -58,6 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3: {
         RaycastHitList list;
         list.Serialize(archive);
+        break;
+    }
+    case 7: {
+        auto* message = new DetectCompletionMessage();
+        message->Serialize(archive);
+        message->Release();
+        break;
+    }
+    case 9: {
+        DetectRequest request;
+        request.Serialize(archive);
+        break;
+    }
+    case 8: {
+        auto* message = new RaycastCompletionMessage();
+        message->Serialize(archive);
+        message->Release();
         break;
     }
     default:

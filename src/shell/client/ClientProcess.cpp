@@ -31,6 +31,7 @@
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
 #include "engine/client/debugrender/DebugShapes.h"
+#include "engine/client/debugrender/DebugRenderSubmission.h"
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/objmaint/ObjectMaintMessages.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -112,6 +113,9 @@
 #include "engine/shared/physics/DeferredPlacementMessage.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "engine/shared/physics/QueryCompletionMessages.h"
+#include "engine/client/movement/WalkController.h"
 #include "engine/shared/physics/aimove/ProjectileComponent.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/ObjectFilter.h"
@@ -249,6 +253,8 @@ void ClientProcessStartup(int argc, const char* const* argv)
     // per-frame update service, the script-run callbacks.
     RegisterObjectFilterClasses();
     RegisterPhysicsQueryService();
+    // The query handlers by class id, the script completions and their messages 0x80 and 0xC1.
+    RegisterQueryCompletionClasses();
     RegisterShapeDescriptionClasses();
     RegisterPlacementSystemService();
     RegisterBlockStateService();
@@ -265,6 +271,10 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterAIMovementComponentClass();
     RegisterMoveCallbackClasses();
     RegisterPathFollowingComponentClass();
+    // The movement controller component, its controllers (the client's walk controller is the
+    // default one of a new component), movement modes and the entity value providers.
+    RegisterMovementControllerClasses();
+    RegisterWalkController();
     RegisterProjectileClasses();
     RegisterDeferredPlacementMessage();
     RegisterPlacementRequests();
@@ -282,6 +292,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
                                 &Console::UnregisterVariable, &Console::RegisterCommand, &Console::UnregisterCommand});
     RegisterDebugShapeFactories();
     RegisterDebugRenderObjectMessage();
+    RegisterDebugRenderRemoveMessage();
     RegisterInterpMessages();
     // Entity scripting: the script host component, its messages (after the interpreter's,
     // whose resume message keeps type 0xA0), the message endpoint that delivers them to

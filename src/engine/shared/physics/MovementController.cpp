@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/serialize/SerializeWords.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/physics/MovementProxy.h"
 #include "engine/shared/physics/PhysicsComponent.h"
 
@@ -19,6 +20,57 @@ bool IsStill(const Vec3& v)
 }
 
 } // namespace
+
+HRESULT MovementController::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == InterfaceId || iid == SerializableObject::InterfaceId || iid == IID_Base) {
+        *out = static_cast<SerializableObject*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+std::uint32_t MovementController::Release()
+{
+    const std::uint32_t left = --m_refCount;
+    if (left == 0) delete this;
+    return left;
+}
+
+const GUID* MovementController::GetClassID()
+{
+    static constexpr GUID kNone{};
+    return &kNone;
+}
+
+HRESULT MovementController::AttachTo(WorldEntity* owner, MovementControllerHost* component, std::uint32_t,
+                                     double)
+{
+    if (owner == nullptr || component == nullptr) return E_UNEXPECTED;
+    const HRESULT result = Attach(owner);
+    m_component = component;
+    return result;
+}
+
+void MovementController::Detach(WorldEntity*, bool)
+{
+    m_component = nullptr;
+    m_entity = nullptr;
+}
+
+HRESULT MovementController::Update(float, const MovementUpdateInput&, std::uint32_t, double, bool,
+                                   MovementUpdateState&)
+{
+    return m_entity != nullptr ? S_OK : E_UNEXPECTED;
+}
+
+MoveResult& MovementController::StepResult() noexcept
+{
+    return m_component != nullptr ? m_component->GetStepResult() : m_stepResult;
+}
 
 HRESULT MovementController::Attach(WorldEntity* entity)
 {
@@ -42,8 +94,9 @@ bool MovementController::Move(float timeStep, double time, bool hasTime, const V
     if (physics == nullptr) return false;
     physics->physicsVector = timeStep != 0.0f ? vector * (1.0f / timeStep) : vector * 9.0f;
 
-    m_stepResult.Reset();
-    m_stepResult.resulting = physics->currentPosition;
+    MoveResult& stepResult = StepResult();
+    stepResult.Reset();
+    stepResult.resulting = physics->currentPosition;
     const Position start = physics->currentPosition;
     MoveRequest request;
     request.duration = timeStep;
@@ -60,13 +113,13 @@ bool MovementController::Move(float timeStep, double time, bool hasTime, const V
     const bool wasSupported = proxy != nullptr && proxy->IsSupported();
 
     physics->StartMove();
-    physics->PerformMove(request, m_stepResult);
-    physics->FinishMove(m_stepResult, time);
+    physics->PerformMove(request, stepResult);
+    physics->FinishMove(stepResult, time);
     if (IsStill(vector)) return true;
 
     if (wasSupported && !m_noSnap && vector.z <= 0.0f)
         SnapDown(vector, start.VectorTo(physics->currentPosition), time);
-    OnMoved(m_stepResult, m_movementVector);
+    OnMoved(stepResult, m_component != nullptr ? m_component->MovementVector(0) : m_movementVector);
     return true;
 }
 
@@ -88,8 +141,9 @@ bool MovementController::SnapDown(const Vec3&, const Vec3& displacement, double 
     physics->PerformMove(request, m_snapScratch);
     MovementProxy* proxy = physics->GetMovementProxy();
     if (proxy != nullptr && (m_snapScratch.flags & PhysicsComponent::kMoveFailed) == 0 && proxy->IsSupported()) {
-        m_stepResult.Append(m_snapScratch, false);
-        physics->FinishMove(m_stepResult, time);
+        MoveResult& stepResult = StepResult();
+        stepResult.Append(m_snapScratch, false);
+        physics->FinishMove(stepResult, time);
         return true;
     }
     physics->CancelMove();
@@ -109,4 +163,18 @@ void MovementController::Serialize(Archive& archive)
         m_airborne = airborne != 0;
         m_noSnap = noSnap != 0;
     }
+}
+
+void MovementController::PublishMovementState(bool flag)
+{
+    if (m_entity == nullptr) return;
+    std::uint32_t first = 4, second = 2;
+    if (m_airborne && m_keepsToGround) {
+        first = 5;
+        second = 1;
+    } else if (m_airborne) {
+        first = 6;
+        second = 3;
+    }
+    EntityProperties::SetEnum(m_entity, 513, flag ? second : first, 0);
 }

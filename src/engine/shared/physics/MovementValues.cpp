@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/shared/property/PropertyAccessors.h"
+#include "engine/shared/property/PropertyValue.h"
+
 namespace {
 
 const float kSteepSlopeNormalZ = static_cast<float>(std::cos(3.14159265358979323846 / 4.0));
@@ -12,6 +15,15 @@ std::uint32_t DirectionCell(float a, std::uint32_t cells)
     if (!(scaled > 0.0f)) return 0; // also NaN
     const auto cell = static_cast<std::uint32_t>(std::trunc(scaled));
     return cell > cells - 1 ? cells - 1 : cell;
+}
+
+std::uint32_t g_lastMovementSerial = 0;
+
+bool ReadEntityBool(WorldEntity* entity, PropertyID id)
+{
+    PropertyValue value;
+    return entity != nullptr && EntityProperties::Inq(static_cast<void*>(entity), id, value) &&
+           value.GetType() == PropertyType::Bool && value.GetWord32() != 0;
 }
 
 } // namespace
@@ -46,4 +58,30 @@ void DirectionCode::SetColumnFrom(float a)
 void DirectionCode::SetRowFrom(float a)
 {
     code = DirectionCell(a, kRows) * kColumns + Column() + 1;
+}
+
+Heading HeadingNegated(const Heading& heading)
+{
+    return Heading(-heading.GetDegrees());
+}
+
+Heading HeadingFromNegatedAngle(float degrees)
+{
+    return Heading(-degrees);
+}
+
+std::uint32_t NextMovementRecordSerial()
+{
+    // Unsigned arithmetic wraps 0xFFFFFFFF to 0, and the record after that gets 1.
+    return ++g_lastMovementSerial;
+}
+
+void ResetMovementRecordSerialForTesting(std::uint32_t last)
+{
+    g_lastMovementSerial = last;
+}
+
+bool AnyOfTwoFlags(WorldEntity* entity)
+{
+    return ReadEntityBool(entity, 1674) || ReadEntityBool(entity, 176);
 }

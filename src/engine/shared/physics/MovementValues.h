@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <span>
 
+#include "core/math/Heading.h"
 #include "core/math/Vec3.h"
+
+class WorldEntity;
 
 // One touched surface as the controllers see it.
 struct SlideContact {
@@ -36,3 +39,15 @@ public:
 
     std::uint32_t code = 0;
 };
+
+// Headings built from the negated angle (degrees).
+Heading HeadingNegated(const Heading& heading);
+Heading HeadingFromNegatedAngle(float degrees);
+
+// The serial of a new movement record: one past the last, process-wide; after 0xFFFFFFFF a
+// record gets 0 and the next one 1 again.
+std::uint32_t NextMovementRecordSerial();
+void ResetMovementRecordSerialForTesting(std::uint32_t last);
+
+// The entity's bool property 1674 when set, else its bool property 176.
+bool AnyOfTwoFlags(WorldEntity* entity);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/object/serialize/SerializeInterface.h"
+#include "engine/shared/physics/CellNeighbourhood.h"
+#include "engine/shared/physics/ShapeDescription.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -123,7 +126,8 @@ void SerializeDetectHits(Archive& archive, Buffer<DetectHit>& hits)
 
 DetectRequest::DetectRequest(const DetectRequest& other)
     : filter(other.filter), box(other.box), position(other.position), placed(other.placed), interior(other.interior),
-      neighbourhood(other.neighbourhood), broadPhaseOnly(other.broadPhaseOnly), time(other.time), m_shape(other.m_shape)
+      neighbourhood(other.neighbourhood), broadPhaseOnly(other.broadPhaseOnly), time(other.time), m_shape(other.m_shape),
+      m_source(other.m_source)
 {
     if (m_shape != nullptr) m_shape->AddReference();
 }
@@ -142,6 +146,7 @@ DetectRequest& DetectRequest::operator=(const DetectRequest& other)
     neighbourhood = other.neighbourhood;
     broadPhaseOnly = other.broadPhaseOnly;
     time = other.time;
+    m_source = other.m_source;
     return *this;
 }
 
@@ -160,12 +165,73 @@ void DetectRequest::SetShape(PhysKitShape* shape)
     if (shape != nullptr) shape->AddReference();
     if (m_shape != nullptr) m_shape->RemoveReference();
     m_shape = shape;
+    m_source.Reset();
     placed = 0;
     box = AxisBox{};
     if (shape == nullptr) return;
     const KitAabb bounds = shape->GetAabb(KitTransform{});
     box.minimum = Vec3(bounds.min.x, bounds.min.y, bounds.min.z);
     box.maximum = Vec3(bounds.max.x, bounds.max.y, bounds.max.z);
+}
+
+void DetectRequest::SetShapeSource(ShapeDescription* source)
+{
+    PhysKitShape* shape = source != nullptr ? source->BuildShape(Vec3(1.0f, 1.0f, 1.0f)) : nullptr;
+    SetShape(shape);
+    if (shape != nullptr) shape->RemoveReference();
+    m_source = source;
+}
+
+void DetectRequest::SetShapeSourceAt(ShapeDescription* source, const Position& at)
+{
+    SetShapeSource(source);
+    if (at.IsLocationValid()) SetPosition(at);
+    placed = 1;
+}
+
+void DetectRequest::Serialize(Archive& archive)
+{
+    SerializeInterface(archive, filter);
+    if (archive.IsInError()) return;
+    InterfaceHolder<ShapeDescription> source = m_source;
+    SerializeInterface(archive, source);
+    if (archive.IsInError()) return;
+    AxisBox readBox = box;
+    for (Vec3* v : {&readBox.minimum, &readBox.maximum})
+        if (!SerializeFloatField(archive, v->x) || !SerializeFloatField(archive, v->y) ||
+            !SerializeFloatField(archive, v->z))
+            return;
+    Position where = position;
+    where.SerializeCompact(archive);
+    std::uint8_t bytes[3] = {placed, interior, broadPhaseOnly};
+    for (std::uint8_t& b : bytes)
+        if (archive.IsInError() || !SerializeByteField(archive, b)) return;
+    // The time travels relative to now, so clocks of two processes need not agree.
+    const double now = DetectClockNow();
+    double relative = time == kDetectNow ? kDetectNow : time - now;
+    std::uint8_t near = neighbourhood;
+    if (!SerializeDoubleField(archive, relative) || !SerializeByteField(archive, near)) return;
+    if (archive.IsWriting()) return;
+    if (!std::isfinite(relative)) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    if (source) {
+        SetShapeSource(source.Get());
+        if (!m_shape) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+    } else {
+        SetShape(nullptr);
+    }
+    box = readBox;
+    position = where;
+    placed = bytes[0];
+    interior = bytes[1];
+    broadPhaseOnly = bytes[2];
+    time = relative == kDetectNow ? kDetectNow : now + relative;
+    neighbourhood = near;
 }
 
 void DetectRequest::SetPosition(const Position& where)
@@ -234,7 +300,8 @@ bool DetectRequest::DetectLandblocks(std::vector<BlockOrigin>& out, double now) 
 
 std::uint32_t DetectShapeInWorld(ObjectFilter* filter, double time, const PhysKitShape& shape, const KitTransform& transform,
                                  bool broadPhaseOnly, const PhysicsWorld& world, const CellLocation& worldLocation,
-                                 DetectHandler* handler, std::vector<InstanceID>* players)
+                                 DetectHandler* handler, std::vector<InstanceID>* players,
+                                 const CellNeighbourhood* neighbourhood)
 {
     const platform::physkit::KitWorld* kit = world.GetKitWorld();
     if (kit == nullptr || filter == nullptr || handler == nullptr) return kRaycastDone;
@@ -252,6 +319,10 @@ std::uint32_t DetectShapeInWorld(ObjectFilter* filter, double time, const PhysKi
         if ((ref.type & typeMask) == 0 || filter->Test(ref) != 0) continue;
         KitTransform at = candidate->GetTransform();
         if (WorldEntity* entity = ref.GetEntity()) {
+            const PhysicsComponent* standing = ref.GetComponent();
+            if (neighbourhood != nullptr &&
+                (standing == nullptr || !neighbourhood->Contains(standing->currentPosition)))
+                continue;
             if (players != nullptr && IsKind2Entity(entity)) {
                 if (std::find(players->begin(), players->end(), ref.instanceID) == players->end())
                     players->push_back(ref.instanceID);
@@ -301,8 +372,11 @@ std::uint32_t DetectShape(const DetectRequest& request, DetectHandler* handler)
     if (!request.ShapeTransformIn(request.position, transform)) return kRaycastUnsupportedType;
     CellLocation location;
     location.CopyLocation(request.position);
+    CellNeighbourhood neighbourhood(true, false);
+    if (request.neighbourhood != 0) neighbourhood.SetPosition(request.position);
     return DetectShapeInWorld(request.filter.Get(), request.time, *request.GetShape(), transform,
-                              request.broadPhaseOnly != 0, *world, location, handler, nullptr);
+                              request.broadPhaseOnly != 0, *world, location, handler, nullptr,
+                              request.neighbourhood != 0 ? &neighbourhood : nullptr);
 }
 
 std::uint32_t DetectShapeAcrossLandblocks(const DetectRequest& request, DetectHandler* handler)
@@ -312,6 +386,9 @@ std::uint32_t DetectShapeAcrossLandblocks(const DetectRequest& request, DetectHa
     if (!request.DetectLandblocks(blocks, DetectClockNow())) return kRaycastNoLandblocks;
     bool ran = false;
     bool missing = false;
+    // One neighbourhood serves every landblock.
+    CellNeighbourhood neighbourhood(true, false);
+    if (request.neighbourhood != 0) neighbourhood.SetPosition(request.position);
     for (std::size_t i = blocks.size(); i-- > 0;) {
         const PhysicsWorld* world = FindDetectWorld(blocks[i].location);
         if (world == nullptr) {
@@ -321,7 +398,8 @@ std::uint32_t DetectShapeAcrossLandblocks(const DetectRequest& request, DetectHa
         KitTransform transform;
         if (!request.ShapeTransformIn(blocks[i].location, transform)) continue;
         DetectShapeInWorld(request.filter.Get(), request.time, *request.GetShape(), transform,
-                           request.broadPhaseOnly != 0, *world, blocks[i].location, handler, nullptr);
+                           request.broadPhaseOnly != 0, *world, blocks[i].location, handler, nullptr,
+                           request.neighbourhood != 0 ? &neighbourhood : nullptr);
         ran = true;
     }
     if (!ran) return kRaycastNoWorld;

@@ -85,36 +85,80 @@ struct RaycastHit {
     void Serialize(Archive& archive);
 };
 
+// The stored face of the query handler classes: reference counted (1 at birth) and archived
+// by class id, so a handler with its results can travel in a completion message. Each
+// handler class answers the interface of its kind (Face), SerializableObject and the base.
+template <class Face, class Self> class QueryHandlerObject : public Face {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr) return E_POINTER;
+        if (iid == Face::InterfaceId || iid == SerializableObject::InterfaceId || iid == IID_Base) {
+            *out = static_cast<Face*>(this);
+            this->AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++m_references; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --m_references;
+        if (left == 0) delete static_cast<Self*>(this);
+        return left;
+    }
+    const GUID* GetClassID() override { return &Self::ClassId; }
+    bool CanSerialize(Archive&) override { return true; }
+
+private:
+    std::uint32_t m_references = 1;
+};
+
+class RaycastHandler;
+class RaycastHandlerObject : public SerializableObject {
+public:
+    // {4B8D400A-3283-4A92-824D-2FB6A4A088D3}
+    static constexpr IID InterfaceId = MakeGuid(0x4B8D400A, 0x3283, 0x4A92, 0x824D, 0x2FB6A4A088D3ull);
+    virtual RaycastHandler& AsRaycastHandler() = 0;
+
+protected:
+    ~RaycastHandlerObject() override = default;
+};
+
 // Receives the hits of a ray query.
 class RaycastHandler {
 public:
     virtual void OnHit(const PhysicsQuery& query, const RaycastHit& hit) = 0;
+    // The stored face of the handler classes; null for a handler that cannot be stored.
+    virtual RaycastHandlerObject* AsStoredHandler() { return nullptr; }
 
 protected:
     ~RaycastHandler() = default;
 };
 
+// Files the factories of the seven handler classes, each allowed into holders of its kind.
+void RegisterQueryHandlerClasses();
+
 // Keeps the closest hit; equal distances keep the earlier one. Reference counted (1 at birth).
-class PhysicsQueryResult final : public RaycastHandler {
+class PhysicsQueryResult final : public RaycastHandler,
+                                 public QueryHandlerObject<RaycastHandlerObject, PhysicsQueryResult> {
 public:
     // {6D674673-3949-4A16-8FB2-3D25DBF225F4}
     static constexpr CLSID ClassId = MakeGuid(0x6D674673, 0x3949, 0x4A16, 0x8FB2, 0x3D25DBF225F4ull);
 
-    void AddRef() noexcept { ++m_references; }
-    void Release()
-    {
-        if (--m_references == 0) delete this;
-    }
     void OnHit(const PhysicsQuery& query, const RaycastHit& hit) override;
+    RaycastHandlerObject* AsStoredHandler() override { return this; }
+    RaycastHandler& AsRaycastHandler() override { return *this; }
     void Clear() noexcept { hasHit = 0; }
-    void Serialize(Archive& archive);
+    void Serialize(Archive& archive) override;
 
     std::uint8_t hasHit = 0;
     RaycastHit hit;
 
 private:
+    friend class QueryHandlerObject<RaycastHandlerObject, PhysicsQueryResult>;
     ~PhysicsQueryResult() = default;
-    int m_references = 1;
 };
 
 // Count, then the records; a count beyond the bytes left records E_FAIL and reads nothing,

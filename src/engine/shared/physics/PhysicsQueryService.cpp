@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/object/ClassFactory.h"
+#include "core/object/SerializableClassRegistry.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
@@ -74,7 +76,8 @@ std::uint32_t PhysicsQueryService::RaycastAndNotify(const PhysicsQuery& query, R
                                                     QueryCompletion* completion)
 {
     const std::uint32_t code = ::Raycast(query, handler);
-    if (completion != nullptr) completion->OnQueryDone(code);
+    if (completion != nullptr)
+        completion->OnQueryDone(code, handler != nullptr ? handler->AsStoredHandler() : nullptr);
     return code;
 }
 
@@ -82,7 +85,8 @@ std::uint32_t PhysicsQueryService::DetectAndNotify(const DetectRequest& request,
                                                    QueryCompletion* completion)
 {
     const std::uint32_t code = ::DetectShapeAcrossLandblocks(request, handler);
-    if (completion != nullptr) completion->OnQueryDone(code);
+    if (completion != nullptr)
+        completion->OnQueryDone(code, handler != nullptr ? handler->AsStoredHandler() : nullptr);
     return code;
 }
 
@@ -143,4 +147,21 @@ PhysicsQueryService* GetPhysicsQueryService()
     // The registry keeps the service alive; callers borrow it.
     service->Release();
     return service;
+}
+
+void RegisterQueryHandlerClasses()
+{
+    // The order the factories were always filed in.
+    RegisterClassFactoryOnce<DetectFlag>(DetectFlag::ClassId);
+    RegisterClassFactoryOnce<DetectHitList>(DetectHitList::ClassId);
+    RegisterClassFactoryOnce<RaycastHitList>(RaycastHitList::ClassId);
+    RegisterClassFactoryOnce<PhysicsQueryResult>(PhysicsQueryResult::ClassId);
+    RegisterClassFactoryOnce<DetectPrinter>(DetectPrinter::ClassId);
+    RegisterClassFactoryOnce<RaycastPrinter>(RaycastPrinter::ClassId);
+    RegisterClassFactoryOnce<DetectedEntityInfoList>(DetectedEntityInfoList::ClassId);
+    for (const CLSID& id : {DetectFlag::ClassId, DetectHitList::ClassId, DetectPrinter::ClassId,
+                            DetectedEntityInfoList::ClassId})
+        SerializableClassRegistry::RegisterFor(DetectHandlerObject::InterfaceId, id);
+    for (const CLSID& id : {RaycastHitList::ClassId, PhysicsQueryResult::ClassId, RaycastPrinter::ClassId})
+        SerializableClassRegistry::RegisterFor(RaycastHandlerObject::InterfaceId, id);
 }

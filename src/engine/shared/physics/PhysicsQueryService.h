@@ -12,7 +12,8 @@
 // Told the result code of a notifying query when it is done.
 class QueryCompletion {
 public:
-    virtual void OnQueryDone(std::uint32_t code) = 0;
+    // The handler's stored face (null when it has none) travels with the code.
+    virtual void OnQueryDone(std::uint32_t code, SerializableObject* handler) = 0;
 
 protected:
     ~QueryCompletion() = default;
@@ -68,23 +69,28 @@ private:
 
 // Every hit in arrival order; with closest per ray, a nearer hit replaces the last farther
 // hit of its ray.
-class RaycastHitList final : public RaycastHandler {
+class RaycastHitList final : public RaycastHandler, public QueryHandlerObject<RaycastHandlerObject, RaycastHitList> {
 public:
     // {F4D3307C-C9C3-4C58-A3C7-CBD5B3A3DB8F}
     static constexpr CLSID ClassId = MakeGuid(0xF4D3307C, 0xC9C3, 0x4C58, 0xA3C7, 0xCBD5B3A3DB8Full);
     void OnHit(const PhysicsQuery& query, const RaycastHit& hit) override;
-    void Serialize(Archive& archive);
+    RaycastHandlerObject* AsStoredHandler() override { return this; }
+    RaycastHandler& AsRaycastHandler() override { return *this; }
+    void Serialize(Archive& archive) override;
 
     Buffer<RaycastHit> hits;
     std::uint8_t closestPerRay = 0;
 };
 
 // Prints "Raycast: <hit>" for every hit to the standard output.
-class RaycastPrinter final : public RaycastHandler {
+class RaycastPrinter final : public RaycastHandler, public QueryHandlerObject<RaycastHandlerObject, RaycastPrinter> {
 public:
     // {2EBE5ECC-A739-493C-A896-C8D8EE211407}
     static constexpr CLSID ClassId = MakeGuid(0x2EBE5ECC, 0xA739, 0x493C, 0xA896, 0xC8D8EE211407ull);
     void OnHit(const PhysicsQuery& query, const RaycastHit& hit) override;
+    RaycastHandlerObject* AsStoredHandler() override { return this; }
+    RaycastHandler& AsRaycastHandler() override { return *this; }
+    void Serialize(Archive&) override {}
 };
 
 // "Obj %s [(key %d ray %d/%d) d %.5f ray hit pos %s obj pos %s N %s]"

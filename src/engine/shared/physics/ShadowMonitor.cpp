@@ -13,7 +13,7 @@ namespace {
 VolumeMonitorState g_monitorState;
 const MonitorEntryList g_emptyEntryList;
 
-bool SameLandblock(const CellLocation& monitorCell, const CellLocation& objectCell)
+bool MonitorSameLandblock(const CellLocation& monitorCell, const CellLocation& objectCell)
 {
     return monitorCell.region == objectCell.region && monitorCell.blockX == objectCell.blockX &&
            monitorCell.blockY == objectCell.blockY;
@@ -166,7 +166,7 @@ bool ShadowMonitor::IsVisible(InstanceID object) const
     auto* physics = static_cast<PhysicsComponent*>(entity->GetComponent(1));
     if (physics == nullptr) return false;
     const CellLocation& where = physics->currentPosition;
-    return m_neighbourhood ? m_neighbourhood(m_monitorPosition, where) : SameLandblock(m_monitorPosition, where);
+    return m_neighbourhood ? m_neighbourhood(m_monitorPosition, where) : MonitorSameLandblock(m_monitorPosition, where);
 }
 
 void ShadowMonitor::EnterContained(InstanceID object)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+
 namespace {
 
 constexpr float kSine60 = 0.8660254f;
@@ -84,6 +88,42 @@ TEST(DirectionCode, anUnsetCodeTakesTheMiddleOfTheOtherAxis)
     EXPECT_EQ(7u + 1, row.code);
     row.SetColumnFrom(1.0f);
     EXPECT_EQ(0u, row.Row()); // the row set before is kept
+}
+
+} // namespace
+
+namespace {
+
+TEST(MovementRecordSerial, wrapsToZeroForOneRecordAndThenStartsAgainAtOne)
+{
+    ResetMovementRecordSerialForTesting(0xFFFFFFFEu);
+    EXPECT_EQ(0xFFFFFFFFu, NextMovementRecordSerial());
+    EXPECT_EQ(0u, NextMovementRecordSerial());
+    EXPECT_EQ(1u, NextMovementRecordSerial());
+    ResetMovementRecordSerialForTesting(0);
+}
+
+TEST(MovementHeadings, areBuiltFromTheNegatedAngle)
+{
+    EXPECT_FLOAT_EQ(270.0f, HeadingNegated(Heading(90.0f)).GetDegrees());
+    EXPECT_FLOAT_EQ(330.0f, HeadingFromNegatedAngle(30.0f).GetDegrees());
+}
+
+TEST(AnyOfTwoFlags, readsTheFirstFlagAndFallsBackToTheSecond)
+{
+    physicstest::PhysicsTestWorld world;
+    if (MasterProperty* table = MasterProperty::Get()) {
+        table->AddDefinition(proptest::MakeDefinition(1674, PropertyType::Bool));
+        table->AddDefinition(proptest::MakeDefinition(176, PropertyType::Bool));
+    }
+    WorldEntity* entity = world.Make(0x701);
+    EXPECT_FALSE(AnyOfTwoFlags(entity));
+    world.properties.SetBool(entity, 176, true);
+    EXPECT_TRUE(AnyOfTwoFlags(entity));
+    world.properties.SetBool(entity, 176, false);
+    world.properties.SetBool(entity, 1674, true);
+    EXPECT_TRUE(AnyOfTwoFlags(entity));
+    EXPECT_FALSE(AnyOfTwoFlags(nullptr));
 }
 
 } // namespace

@@ -105,6 +105,11 @@ inline CellLocation MakeLandblock(std::uint8_t x = 10, std::uint8_t y = 20, std:
 
 // 99 until a query reports its code.
 struct RecordingQueryCompletion final : QueryCompletion {
-    void OnQueryDone(std::uint32_t c) override { code = c; }
+    void OnQueryDone(std::uint32_t c, SerializableObject* h) override
+    {
+        code = c;
+        handler = h;
+    }
+    SerializableObject* handler = nullptr;
     std::uint32_t code = 99;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/shared/physics/WorldLocationQueries.h"
 #include "core/object/SerializableClassRegistry.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/perf/PerfCounter.h"
@@ -631,12 +632,34 @@ void BlockResidencyManager::UpdateAll()
         block->Update();
 }
 
+namespace landblock_detail {
+
+// Location queries reach the resident blocks' terrain meshes through this; a block counts as
+// ready once its collision is loaded.
+class ResidentLandblockSource final : public LoadedLandblockSource {
+public:
+    const LandBlockMesh* GetLandblockMesh(const CellLocation& location) override
+    {
+        LandBlock* block = g_manager != nullptr ? g_manager->FindResident(location) : nullptr;
+        return block != nullptr ? block->mesh : nullptr;
+    }
+    bool GetLandblockState(const CellLocation& location) override
+    {
+        LandBlock* block = g_manager != nullptr ? g_manager->FindResident(location) : nullptr;
+        return block != nullptr && !block->HasPendingCollision();
+    }
+};
+ResidentLandblockSource g_residentSource;
+
+} // namespace landblock_detail
+
 void RegisterResidentLandblocks()
 {
     BlockResidencyManager::RegisterCounters();
     if (g_manager == nullptr) g_manager = new BlockResidencyManager();
     // Placement checks find their landblocks among the resident ones.
     InstallBlockPlacementWorld();
+    SetLoadedLandblockSource(&landblock_detail::g_residentSource);
 }
 
 void UpdateResidentLandblocks()
@@ -646,6 +669,7 @@ void UpdateResidentLandblocks()
 
 void ShutdownResidentLandblocks()
 {
+    SetLoadedLandblockSource(nullptr);
     RemoveBlockPlacementWorld();
     // The destructor releases every block whatever it answers; it clears g_manager itself.
     delete g_manager;

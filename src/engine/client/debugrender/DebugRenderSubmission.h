@@ -1,0 +1,46 @@
+// Submission of debug shapes by physics and movement code: each function builds one shape of
+// its kind (created by class id), hands it to the debug render queue and returns the handle
+// the queue filed it under — all zero when the shape or the queue is missing. The owned
+// forms tie the shape to an entity. Message 0x59 removes a shape by handle. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/client/debugrender/DebugShapes.h"
+#include "platform/physkit/PhysKit.h"
+
+using DebugObjectHandle = GUID;
+
+DebugObjectHandle AddDebugVectorShape(const Position& at, const Vec3& vector, const DebugColour& colour,
+                                      float lifetime);
+DebugObjectHandle AddOwnedDebugVectorShape(InstanceID owner, const Position& at, const Vec3& vector,
+                                           const DebugColour& colour, float lifetime);
+DebugObjectHandle AddOwnedDebugPositionList(InstanceID owner, const std::vector<Position>& positions,
+                                            const DebugColour& colour, float lifetime);
+DebugObjectHandle AddDebugShapeMesh(const Position& at, const platform::physkit::KitShape& shape,
+                                    const DebugColour& colour, float lifetime);
+// A zero handle goes to the queue unchanged (it removes nothing there).
+void RemoveDebugObject(const DebugObjectHandle& handle);
+
+// Appends the geometries to the mesh: vertices in order, each geometry's triangle indices
+// moved past the vertices of the geometries before it (kept to 16 bits).
+void AppendDebugMeshGeometry(DebugMeshObject& mesh, const std::vector<platform::physkit::KitDisplayGeometry>& geometries);
+
+class DebugRenderRemoveMessage final : public NetMessage {
+public:
+    static constexpr std::uint32_t kTypeId = 0x59;
+    DebugRenderRemoveMessage() : NetMessage(kTypeId) {}
+    // RemoveDebugObject with the handle; 0.
+    HRESULT Execute(MessageTarget* target) override;
+    // The base, then the 16-byte handle.
+    void Serialize(Archive& archive) override;
+
+    DebugObjectHandle handle{};
+
+private:
+    ~DebugRenderRemoveMessage() override = default;
+};
+
+// Registers type 0x59 with the message factory (the first registration of an id wins).
+void RegisterDebugRenderRemoveMessage();

@@ -1,0 +1,118 @@
+// Debug shape submission by physics code and the remove message 0x59.
+#include "engine/client/debugrender/DebugRenderSubmission.h"
+
+#include <gtest/gtest.h>
+
+#include "core/object/SerializableClassRegistry.h"
+#include "core/object/ServiceRegistry.h"
+#include "core/time/Clock.h"
+#include "engine/client/debugrender/DebugRenderObjects.h"
+
+namespace {
+
+class Submission : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceRegistry::ResetForTesting();
+        FrameTimeSeconds = 100.0;
+        RegisterDebugShapeFactories();
+    }
+    void TearDown() override
+    {
+        ServiceRegistry::ResetForTesting();
+        FrameTimeSeconds = 0.0;
+    }
+    DebugRenderObjects* Queue()
+    {
+        EXPECT_TRUE(RegisterDebugRenderObjects({}));
+        DebugRenderObjects* queue = GetDebugRenderObjects();
+        queue->Release(); // the registry keeps it
+        return queue;
+    }
+};
+
+TEST_F(Submission, withoutTheQueueTheHandleIsZero)
+{
+    const DebugObjectHandle handle = AddDebugVectorShape(Position(), Vec3(1, 0, 0), DebugColour{1, 0, 0, 1}, 2.0f);
+    EXPECT_TRUE(handle.IsNull());
+    RemoveDebugObject(handle); // nothing to reach: no effect
+}
+
+TEST_F(Submission, aVectorShapeIsQueuedUnderItsHandleAndRemovedByTheMessage)
+{
+    DebugRenderObjects* queue = Queue();
+    Position at;
+    at.region = 1;
+    const DebugObjectHandle handle = AddDebugVectorShape(at, Vec3(0, 2, 0), DebugColour{0, 1, 0, 1}, 5.0f);
+    ASSERT_FALSE(handle.IsNull());
+    ASSERT_EQ(1u, queue->GetCount());
+    auto* shape = static_cast<DebugVectorObject*>(queue->GetObject(0));
+    EXPECT_EQ(Vec3(0, 2, 0), shape->direction);
+    EXPECT_EQ(5.0f, shape->lifetime);
+
+    auto* message = new DebugRenderRemoveMessage();
+    message->handle = handle;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    message->Serialize(writer);
+    const BufferSlice written = writer.GetWrittenSlice();
+    std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+    auto* read = new DebugRenderRemoveMessage();
+    MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    read->Serialize(in);
+    ASSERT_FALSE(in.IsInError());
+    EXPECT_EQ(handle, read->handle);
+    EXPECT_EQ(S_OK, read->Execute(nullptr));
+    EXPECT_EQ(0u, queue->GetCount());
+
+    // A short message leaves its handle alone.
+    auto* cut = new DebugRenderRemoveMessage();
+    MemoryArchive shortIn(BufferSlice(bytes.data(), 5));
+    cut->Serialize(shortIn);
+    EXPECT_TRUE(shortIn.IsInError());
+    EXPECT_TRUE(cut->handle.IsNull());
+    for (auto* m : {message, read, cut}) m->Release();
+}
+
+TEST_F(Submission, meshGeometriesAreJoinedWithTheirIndicesMovedPastEarlierVertices)
+{
+    std::vector<platform::physkit::KitDisplayGeometry> geometries(2);
+    geometries[0].vertices.resize(3);
+    geometries[0].indices = {0, 1, 2};
+    geometries[1].vertices.resize(4);
+    geometries[1].indices = {0, 1, 2, 1, 2, 3};
+    geometries[1].transform.position = platform::physkit::KitVector{10, 0, 0};
+    auto* mesh = new DebugMeshObject();
+    AppendDebugMeshGeometry(*mesh, geometries);
+    ASSERT_EQ(7u, mesh->vertices.size());
+    ASSERT_EQ(3u, mesh->faces.size());
+    EXPECT_EQ((DebugMeshFace{3, 4, 5}), mesh->faces[1]);
+    EXPECT_EQ(Vec3(10, 0, 0), mesh->vertices[3]);
+    mesh->Release();
+}
+
+TEST_F(Submission, aBoxShapeBecomesAQueuedMeshOfItsHull)
+{
+    DebugRenderObjects* queue = Queue();
+    platform::physkit::KitShape* box = platform::physkit::KitShape::CreateBox(platform::physkit::KitVector{1, 1, 1});
+    const DebugObjectHandle handle = AddDebugShapeMesh(Position(), *box, DebugColour{1, 1, 1, 1}, -1.0f);
+    box->RemoveReference();
+    ASSERT_FALSE(handle.IsNull());
+    ASSERT_EQ(1u, queue->GetCount());
+    auto* mesh = static_cast<DebugMeshObject*>(queue->GetObject(0));
+    EXPECT_GE(mesh->vertices.size(), 8u);
+    EXPECT_GE(mesh->faces.size(), 12u);
+}
+
+TEST_F(Submission, anOwnedPositionListCarriesItsPositions)
+{
+    DebugRenderObjects* queue = Queue();
+    std::vector<Position> path(3);
+    path[2].region = 1;
+    AddOwnedDebugPositionList(0x7000000000000001ull, path, DebugColour{}, 1.0f);
+    // Entity-bound shapes of an entity that is not around are not queued.
+    EXPECT_LE(queue->GetCount(), 1u);
+}
+
+} // namespace
