@@ -62,6 +62,7 @@
 #include "engine/shared/interp/natives/ScriptTextNatives.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
+#include "game/client/eventmsg/ClientRequestMessage.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/notice/WSLDbgService.h"
@@ -117,6 +118,7 @@
 #include "engine/shared/physics/PlacementSystem.h"
 #include "engine/shared/physics/ShapeDescription.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
+#include "game/client/targeting/TargetingValueTypes.h"
 #include "platform/d9/D3D9.h"
 #include "platform/d9x/D3DX9.h"
 #include "platform/xml/XmlPlatform.h"
@@ -180,6 +182,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterWSLDbgService({&Console::Exists, &Console::UnregisterCommand});
     InstallGameCameraControllerFactory();
     RegisterStaticEventMessages();
+    RegisterClientRequestMessage();
     RegisterObjectMaintMessages();
     RegisterNameFilterWithTaboo();
     // The client's logger manager registers its categories and "Logger" when the application
@@ -205,6 +208,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     interp_natives::RegisterDamageReportValueType();
     // The game's value types come after the engine's: the game registrar registers both tables.
     RegisterGameValueDescriptors();
+    RegisterTargetingValueTypes();
     RegisterGameValueTypeProviderFactory();
     RegisterScriptTextNatives();
     RegisterContainerNatives();

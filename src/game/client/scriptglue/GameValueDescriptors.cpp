@@ -1,5 +1,6 @@
 #include "game/client/scriptglue/GameValueDescriptors.h"
 
+#include "game/client/eventmsg/ClientRequestMessage.h"
 #include "game/client/records/BattleStatRecords.h"
 #include "game/client/records/CinematicRecords.h"
 #include "game/client/records/EncounterFilter.h"
@@ -32,6 +33,7 @@
 #include "game/client/records/SocialGroupRecord.h"
 #include "game/client/records/SocialListRecords.h"
 #include "game/client/records/TwoStringInfoRecord.h"
+#include "engine/shared/entity/access/PlacedObject.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
 bool game_value_detail::SerializePresence(void** payload, Archive& archive)
@@ -92,6 +94,10 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<MusicNoteBatch>(2052); },
     [] { return MakeGameRecordDescriptor<ScriptRecord379>(379); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3911>(3911); },
+    [] { return MakeGameRecordDescriptor<GameRecord3710>(3710); },
+    // The placed shape of an entity (position, centre offset, radius, height, word).
+    [] { return MakeGameRecordDescriptor<PlacedObject>(423); },
+    [] { return MakeGameHeapRecordDescriptor<ClientRequestMessage>(422); },
     // A working grid that scripts rebuild; a saved value only needs to exist.
     [] { return MakeGameRecordDescriptor<PointSpacingGrid>(4078, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479, GameSerializeForm::PresenceOnly); },

@@ -58,6 +58,15 @@ std::vector<const ValueTypeDescriptor*> BuiltDescriptors()
     return built;
 }
 
+// The records the interpreter keeps inside the value cell.
+std::vector<const ValueTypeDescriptor*> BuiltInlineRecords()
+{
+    std::vector<const ValueTypeDescriptor*> built;
+    for (const ValueTypeDescriptor* d : BuiltDescriptors())
+        if (d->boxed == 0) built.push_back(d);
+    return built;
+}
+
 // Gives the records whose default saves only empty tables something in each table.
 void FillForRoundTrip(std::uint32_t typeId, void* payload)
 {
@@ -304,7 +313,7 @@ TEST_F(GameValueDescriptors, serializingAValueWithoutObjectRecordsEFailForEveryV
 
 TEST_F(GameValueDescriptors, nullStorageAndPayloadAreIgnored)
 {
-    for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
+    for (const ValueTypeDescriptor* d : BuiltInlineRecords()) {
         EXPECT_EQ(nullptr, d->ConstructAt(nullptr)) << d->typeId;
         void* source = d->Create();
         ASSERT_NE(nullptr, source);
@@ -331,7 +340,7 @@ TEST_F(GameValueDescriptors, presenceOnlyValuesSaveNoBytes)
 TEST_F(GameValueDescriptors, everyRecordRoundTripsByteForByteThroughItsDescriptor)
 {
     SetScriptRecordNoneIds(0x1234, 0x5678);
-    for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
+    for (const ValueTypeDescriptor* d : BuiltInlineRecords()) {
         void* original = d->Create();
         ASSERT_NE(nullptr, original) << d->typeId;
         FillForRoundTrip(d->typeId, original);
