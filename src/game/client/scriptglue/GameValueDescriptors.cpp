@@ -33,6 +33,7 @@
 #include "game/client/records/SocialGroupRecord.h"
 #include "game/client/records/SocialListRecords.h"
 #include "game/client/records/TwoStringInfoRecord.h"
+#include "game/client/records/WordJoinRuleIndex.h"
 #include "engine/shared/entity/access/PlacedObject.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
@@ -98,6 +99,8 @@ const Builder kBuilders[] = {
     // The placed shape of an entity (position, centre offset, radius, height, word).
     [] { return MakeGameRecordDescriptor<PlacedObject>(423); },
     [] { return MakeGameHeapRecordDescriptor<ClientRequestMessage>(422); },
+    [] { return MakeGameRecordDescriptor<WordJoinRuleIndex>(3053); },
+    [] { return MakeGameRecordDescriptor<NamedWordsRecord>(3599); },
     // A working grid that scripts rebuild; a saved value only needs to exist.
     [] { return MakeGameRecordDescriptor<PointSpacingGrid>(4078, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479, GameSerializeForm::PresenceOnly); },

@@ -30,6 +30,7 @@
 #include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/ProfessionInfo.h"
+#include "game/client/records/WordJoinRuleIndex.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
 namespace {
@@ -214,6 +215,20 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         record->word9 = 9;
         break;
     }
+    case 3599: {
+        auto* record = static_cast<NamedWordsRecord*>(payload);
+        record->texts.Set(3, StringInfo(4));
+        record->texts.Set(26, StringInfo(5)); // shares a bucket with 3
+        record->word11 = 11;
+        break;
+    }
+    case 3053: {
+        auto* index = static_cast<WordJoinRuleIndex*>(payload);
+        index->AddRule(RefWString(u"ab"), RefWString(u"c"), RefWString(u"X"), RefWString(u"Y"));
+        index->AddRule(RefWString(u"de"), RefWString(u"fgh"), RefWString(u""), RefWString(u"Z"));
+        break;
+    }
+    case 3710: static_cast<GameRecord3710*>(payload)->Append(WordTriple{1, 2, 3}); break;
     default: break;
     }
 }
