@@ -30,6 +30,8 @@
 #include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/ProfessionInfo.h"
+#include "engine/shared/entity/access/PlacedObject.h"
+#include "game/client/eventmsg/ClientRequestMessage.h"
 #include "game/client/records/WordJoinRuleIndex.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
@@ -576,6 +578,24 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     linked.tableA.Set(1, 5);
     linked.list.PushBack(7);
     write("linkedobjectrecord", 2397, &linked);
+    GameRecord3710 triples;
+    triples.Append(WordTriple{1, 2, 3});
+    write("gamerecord3710", 3710, &triples);
+    WordJoinRuleIndex rules;
+    rules.AddRule(RefWString(u"ab"), RefWString(u"c"), RefWString(u"X"), RefWString(u"Y"));
+    write("wordjoinruleindex", 3053, &rules);
+    NamedWordsRecord named3599;
+    named3599.texts.Set(7, StringInfo());
+    write("namedwordsrecord", 3599, &named3599);
+    PlacedObject placed;
+    placed.position.region = 1;
+    placed.radius = 0.5f;
+    write("placedobject", 423, &placed);
+    auto* request = new ClientRequestMessage();
+    request->text = RefWString(u"A");
+    request->marker = true;
+    write("clientrequestmessage", 422, request);
+    request->Release();
 }
 
 } // namespace

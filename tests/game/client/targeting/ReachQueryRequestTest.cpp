@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "core/object/InterfaceHolder.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
@@ -124,6 +129,43 @@ TEST_F(TargetingValueTypes, aSavedFilterValueReadsBackAsTheSameClass)
     MemoryArchive again(written.Clone());
     EXPECT_FALSE(SerializePersistentValue(&refused, again));
     EXPECT_EQ(nullptr, refused);
+}
+
+// Seeds for the game value fuzz target (fuzz/gamevalues/corpus): run with
+// QORIN_WRITE_FUZZ_SEEDS=<corpus folder> to write the saved forms of the handle types.
+TEST_F(TargetingValueTypes, writesFuzzSeedsWhenAsked)
+{
+    const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
+    if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
+    PhysicsTestWorld world;
+    RegisterTargetingValueTypes();
+    const auto write = [&](const char* name, std::uint32_t typeId, IUnknown* object) {
+        void* payload = object;
+        MemoryArchive archive;
+        archive.InitForWrite();
+        ASSERT_TRUE(SerializePersistentValue(&payload, archive));
+        const BufferSlice slice = archive.GetWrittenSlice();
+        std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(typeId), static_cast<std::uint8_t>(typeId >> 8)};
+        bytes.insert(bytes.end(), slice.GetData(), slice.GetData() + slice.GetLength());
+        std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        object->Release();
+    };
+    auto* request = new ReachQueryRequest();
+    request->target = 0x70;
+    write("reachqueryrequest", 398, request);
+    auto* range = new TargetRangeFilter();
+    range->allowedDataIDs.InsertKey(0x70000001);
+    range->SetRange(5.0f);
+    write("targetrangefilter", 3906, static_cast<ObjectFilter*>(range));
+    auto* scripted = new ScriptedTargetFilter();
+    scripted->requiredBits = 3;
+    write("scriptedtargetfilter", 420, static_cast<ObjectFilter*>(scripted));
+    auto* category = new TargetCategoryFilter();
+    category->categoryMask = 6;
+    write("targetcategoryfilter", 464, static_cast<ObjectFilter*>(category));
 }
 
 } // namespace
