@@ -30,6 +30,8 @@
 #include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/ProfessionInfo.h"
+#include "game/client/records/MailMessage.h"
+#include "game/client/records/GameplayOptionsProfile.h"
 #include "engine/shared/entity/access/PlacedObject.h"
 #include "game/client/eventmsg/ClientRequestMessage.h"
 #include "game/client/records/WordJoinRuleIndex.h"
@@ -231,6 +233,20 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         break;
     }
     case 3710: static_cast<GameRecord3710*>(payload)->Append(WordTriple{1, 2, 3}); break;
+    case 407: static_cast<DiscoveredMapNotes*>(payload)->Set(9); break;
+    case 454: {
+        auto* slot = static_cast<Shortcut*>(payload);
+        slot->type = 2;
+        slot->id = 0x0200000000000001ull;
+        break;
+    }
+    case 415: {
+        auto* profile = static_cast<GameplayOptionsProfile*>(payload);
+        profile->AddAlias(RefWString(u"/a"), RefWString(u"/b"));
+        profile->ResetBars(1);
+        profile->chatColors.Set(2, 3);
+        break;
+    }
     default: break;
     }
 }
@@ -596,6 +612,24 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     request->marker = true;
     write("clientrequestmessage", 422, request);
     request->Release();
+    DiscoveredMapNotes notes;
+    notes.Set(9);
+    write("discoveredmapnotes", 407, &notes);
+    Shortcut shortcut;
+    shortcut.type = 3;
+    shortcut.text = RefWString(u"x");
+    write("shortcut", 454, &shortcut);
+    GameplayOptionsProfile profile;
+    profile.AddAlias(RefWString(u"/a"), RefWString(u"/b"));
+    profile.ResetBars(1);
+    profile.chatFonts.Set(2, 3);
+    write("gameplayoptionsprofile", 415, &profile);
+    MailMessage mail;
+    mail.flags = 0x24;
+    write("mailmessage", 437, &mail);
+    ScriptRecord388 pair388;
+    pair388.word1 = 1;
+    write("scriptrecord388", 388, &pair388);
 }
 
 } // namespace
