@@ -7,12 +7,14 @@
 #include "engine/shared/interp/TypeRegistry.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
+#include "game/client/targeting/TargetingValueTypes.h"
 
 namespace {
 
 bool PrepareGameTypes()
 {
     RegisterGameValueDescriptors();
+    RegisterTargetingValueTypes();
     // Kept for the whole run: destroying the provider would clear the registry.
     static GameValueTypeProvider* types = new GameValueTypeProvider();
     TypeRegistry::Initialize(*types);

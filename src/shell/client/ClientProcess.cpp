@@ -64,6 +64,7 @@
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/entity/MoveStatusNatives.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
+#include "game/client/eventmsg/ClientRequestMessage.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/notice/WSLDbgService.h"
@@ -124,6 +125,7 @@
 #include "engine/shared/physics/PlacementSystem.h"
 #include "engine/shared/physics/ShapeDescription.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
+#include "game/client/targeting/TargetingValueTypes.h"
 #include "platform/d9/D3D9.h"
 #include "platform/d9x/D3DX9.h"
 #include "platform/xml/XmlPlatform.h"
@@ -187,6 +189,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterWSLDbgService({&Console::Exists, &Console::UnregisterCommand});
     InstallGameCameraControllerFactory();
     RegisterStaticEventMessages();
+    RegisterClientRequestMessage();
     RegisterObjectMaintMessages();
     RegisterNameFilterWithTaboo();
     // The client's logger manager registers its categories and "Logger" when the application
@@ -214,6 +217,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     interp_natives::RegisterMoveStatusValueType();
     // The game's value types come after the engine's: the game registrar registers both tables.
     RegisterGameValueDescriptors();
+    RegisterTargetingValueTypes();
     RegisterGameValueTypeProviderFactory();
     RegisterScriptTextNatives();
     RegisterContainerNatives();

@@ -1,5 +1,6 @@
 // The core containers as the game layer instantiates them for its records: maps keyed by a
-// 64-bit id or by a Position, and a buffer element whose default is not all zero.
+// 64-bit id or by a Position, a buffer element whose default is not all zero, and the batches
+// of script runs a game service keeps (a buffer of {word, ScriptRunParams} entries).
 //
 // These are the core List, Buffer and HashMap templates with game element types, not copies:
 // what is particular is the key's bucket rule and the default element.
@@ -10,7 +11,9 @@
 
 #include <cstdint>
 
+#include "core/container/Buffer.h"
 #include "core/container/HashMap.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/position/Position.h"
 
@@ -46,3 +49,41 @@ template <class Value> using PositionHashMap = HashTable<HashMapNode<Position, V
 
 // The {word, InstanceID} element is IdValueEntry (RecordArrays.h), the {InstanceID, two values,
 // time} element TimedIdEntry (PlainScriptRecords.h).
+
+// One script run of a batch: a word and the run's parameters.
+struct ScriptRunEntry {
+    std::uint32_t word = 0;
+    ScriptRunParams params;
+};
+
+class PositionScriptRunBatch;
+
+// A batch of script runs; each kind keeps one word behind its entries and tells what it is.
+class ScriptRunBatch {
+public:
+    ScriptRunBatch() = default;
+    ScriptRunBatch(const ScriptRunBatch&) = default;
+    ScriptRunBatch& operator=(const ScriptRunBatch&) = default;
+    virtual ~ScriptRunBatch() = default;
+
+    virtual std::uint32_t GetWord() const = 0;
+    // The batch when it is of the game layer's other kind, else null.
+    virtual ScriptRunBatch* AsOtherBatch() = 0;
+    virtual PositionScriptRunBatch* AsPositionBatch() = 0;
+
+    Buffer<ScriptRunEntry> entries;
+};
+
+// A batch of script runs at a place: a word, the place, a time and one more word. A new batch
+// has no entries, the default place, word 0, time -1.0 (none) and last word 0.
+class PositionScriptRunBatch final : public ScriptRunBatch {
+public:
+    std::uint32_t GetWord() const override { return word; }
+    ScriptRunBatch* AsOtherBatch() override { return nullptr; }
+    PositionScriptRunBatch* AsPositionBatch() override { return this; }
+
+    std::uint32_t word = 0;
+    Position position;
+    double time = -1.0;
+    std::uint32_t lastWord = 0;
+};

@@ -1,11 +1,13 @@
 // MailMessage (value type 437): one in-game mail — flags, an optional plug-in sender, and the
 // mail's data as game properties (subject, text, sender, money, attachments, sending time).
-// No saved form of its own: a saved value records only that it was present.
+// Saved form: the flags word (4 bytes), then the properties in their own form; the plug-in
+// sender is not saved (reading keeps it).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "core/serialize/Archive.h"
 #include "engine/shared/property/PropertyCollection.h"
 
 // Told about script answers to a mail a plug-in sent.
@@ -29,6 +31,11 @@ public:
 
     bool HasFlag(std::uint32_t flag) const noexcept { return (flags & flag) == flag; }
     void SetFlag(std::uint32_t flag, bool on) noexcept { flags = on ? (flags | flag) : (flags & ~flag); }
+    void Serialize(Archive& archive)
+    {
+        if (archive.SerializeUInt32(flags) == nullptr) return;
+        properties.Serialize(archive);
+    }
 
     std::uint32_t flags;
     std::shared_ptr<MailPluginSender> sender;

@@ -64,6 +64,18 @@ void ScriptRecord3911::Serialize(Archive& archive)
     SerializeBuffer(archive, entries);
 }
 
+void WordTriple::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(word1);
+    archive.SerializeUInt32(word2);
+    archive.SerializeUInt32(word3);
+}
+
+void GameRecord3710::Serialize(Archive& archive)
+{
+    SerializeBuffer(archive, entries);
+}
+
 void DescriptionChoice::Serialize(Archive& archive)
 {
     archive.SerializeUInt32(recordID);

@@ -1,6 +1,6 @@
 // Small script records of plain fields that scripts create, copy and save: ScriptRecord379
 // (type 379), ScriptRecord1935 (1935), ScriptRecord1942 (1942), ScriptRecord396 (396),
-// ScriptRecord3911 (3911, a list of timed id entries), DescriptionChoiceList (395, a list of
+// ScriptRecord3911 (3911, a list of timed id entries), GameRecord3710 (3710, a list of word triples), DescriptionChoiceList (395, a list of
 // choice entries of type 392), GameRecord3346 (3346), ScriptEntityPoint (386),
 // PropertyDataEntry (3181) and PlayerPropertyRecord (414 and 433).
 //
@@ -125,6 +125,31 @@ public:
     void Serialize(Archive& archive);
 
     Buffer<TimedIdEntry> entries;
+};
+
+// Three plain words, stored as they are.
+struct WordTriple {
+    static constexpr std::uint32_t kMinSavedBytes = 12;
+    std::uint32_t word1 = 0;
+    std::uint32_t word2 = 0;
+    std::uint32_t word3 = 0;
+
+    bool operator==(const WordTriple&) const = default;
+    void Serialize(Archive& archive);
+};
+
+// A list of word triples (type 3710); saved as the list.
+class GameRecord3710 {
+public:
+    GameRecord3710() = default;
+    GameRecord3710(const GameRecord3710&) = default;
+    GameRecord3710& operator=(const GameRecord3710&) = default;
+    virtual ~GameRecord3710() = default;
+
+    bool Append(const WordTriple& entry) { return entries.Add(entry); }
+    void Serialize(Archive& archive);
+
+    Buffer<WordTriple> entries;
 };
 
 // The choice entry of a description (type 392): a record id and the chosen data id pair.

@@ -18,6 +18,11 @@
 // words. TextPairRecord (script value type 1936): two texts and three words that scripts fill
 // for the UI; it has no saved form (a saved value records only that it was present).
 //
+// NamedWordsRecord (script value type 3599): words, three texts and a map of numbered texts
+// that scripts fill for a game panel. Saved member by member: words 4 bytes, texts in the
+// StringInfo form, the map in its prime-indexed form (key, then the text); the map is emptied
+// before it is read.
+//
 // ScriptRecord290 and ScriptRecord2283 (types 290 and 2283): a data id and a text, saved as
 // the id (4 bytes) and the text's StringInfo form.
 #pragma once
@@ -87,6 +92,32 @@ public:
     bool flagA = false;
     bool flagB = false;
     bool flagC = false;
+};
+
+using NumberedTextMap = HashTable<HashMapNode<std::uint32_t, StringInfo>>;
+
+class NamedWordsRecord {
+public:
+    NamedWordsRecord() = default;
+    NamedWordsRecord(const NamedWordsRecord& other) { *this = other; }
+    NamedWordsRecord& operator=(const NamedWordsRecord& other);
+    void Serialize(Archive& archive);
+
+    std::uint32_t word1 = 0;
+    std::uint32_t word2 = 0;
+    std::uint32_t word3 = 0;
+    StringInfo name;
+    std::uint32_t wordAfterName = 0;
+    StringInfo text2;
+    std::uint32_t word5 = 0;
+    std::uint32_t word6 = 0;
+    std::uint32_t word7 = 0;
+    StringInfo text3;
+    std::uint32_t word8 = 0;
+    NumberedTextMap texts{23};
+    std::uint32_t word9 = 0;
+    std::uint32_t word10 = 0;
+    std::uint32_t word11 = 0;
 };
 
 class DualIdRecord {

@@ -1,8 +1,10 @@
 #include "game/client/records/ScriptStateRecords.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "core/serialize/Archive.h"
+#include "core/serialize/Compression.h"
 #include "core/serialize/SerializeBuffer.h"
 #include "core/serialize/SerializeWords.h"
 
@@ -64,4 +66,47 @@ void InstancePropertyRecord::Serialize(Archive& archive)
     if (!SerializeUInt64Field(archive, owner)) return;
     properties.Serialize(archive);
     if (!archive.IsInError()) attachment.Serialize(archive);
+}
+
+void ScriptRecord388::Serialize(Archive& archive)
+{
+    if (archive.SerializeUInt32(word1) == nullptr) return;
+    text1.Serialize(archive);
+    if (archive.IsInError()) return;
+    text2.Serialize(archive);
+    if (archive.IsInError()) return;
+    archive.SerializeUInt32(word2);
+}
+
+void DiscoveredMapNotes::Serialize(Archive& archive)
+{
+    if (archive.IsWriting()) {
+        const BufferSlice packed =
+            CompressToSlice(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())), -1, 0);
+        std::uint32_t length = packed.GetLength();
+        if (length == 0) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        if (archive.SerializeUInt32(length) == nullptr) return;
+        if (std::uint8_t* out = archive.GetBytes(length)) std::memcpy(out, packed.GetData(), length);
+        return;
+    }
+    std::uint32_t length = 0;
+    if (archive.SerializeUInt32(length) == nullptr) return;
+    if (length > archive.GetBytesLeft()) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    const std::uint8_t* block = archive.GetBytes(length);
+    if (block == nullptr) return;
+    Clear();
+    // The declared size is checked before anything is unpacked: a damaged header cannot ask
+    // for more than the set holds.
+    if (length < 8) return;
+    const std::uint32_t declared = serialize_detail::LoadLE32(block + 4);
+    if (declared == 0 || declared > bytes.size()) return;
+    const BufferSlice unpacked = DecompressToSlice(BufferSlice(block, length), nullptr);
+    if (unpacked.GetLength() == 0 || unpacked.GetLength() > bytes.size()) return;
+    std::memcpy(bytes.data(), unpacked.GetData(), unpacked.GetLength());
 }

@@ -11,8 +11,12 @@
 //   - LocalTime: the eight numbers in their order, then the daylight-saving flag;
 //   - RecordGroup: the record id, the name, the second text, then the records in the array
 //     form (a count beyond the bytes left records E_FAIL);
+//   - ScriptRecord388: word1, the two texts, word2;
+//   - DiscoveredMapNotes: the 256 bytes packed by the core compressor (a block with the
+//     8-byte header, tag 0 and size 256), written as a 32-bit length and the block. Reading
+//     unpacks a block that declares 1 to 256 bytes into a cleared set; any other block, or
+//     one that does not unpack, leaves the set empty;
 //   - InstancePropertyRecord, ItemSlotRecord: see the classes.
-// The others have no saved form of their own: a saved value records only that it was present.
 #pragma once
 
 #include <array>
@@ -72,6 +76,7 @@ public:
         return true;
     }
     void Clear() noexcept { bytes.fill(0); }
+    void Serialize(Archive& archive);
 
     std::array<std::uint8_t, kBitCount / 8> bytes{};
 };
@@ -118,6 +123,8 @@ public:
 
 class ScriptRecord388 {
 public:
+    void Serialize(Archive& archive);
+
     std::uint32_t word1 = 0;
     StringInfo text1;
     StringInfo text2;

@@ -1,5 +1,6 @@
 #include "game/client/scriptglue/GameValueDescriptors.h"
 
+#include "game/client/eventmsg/ClientRequestMessage.h"
 #include "game/client/records/BattleStatRecords.h"
 #include "game/client/records/CinematicRecords.h"
 #include "game/client/records/EncounterFilter.h"
@@ -32,6 +33,8 @@
 #include "game/client/records/SocialGroupRecord.h"
 #include "game/client/records/SocialListRecords.h"
 #include "game/client/records/TwoStringInfoRecord.h"
+#include "game/client/records/WordJoinRuleIndex.h"
+#include "engine/shared/entity/access/PlacedObject.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
 bool game_value_detail::SerializePresence(void** payload, Archive& archive)
@@ -92,6 +95,12 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<MusicNoteBatch>(2052); },
     [] { return MakeGameRecordDescriptor<ScriptRecord379>(379); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3911>(3911); },
+    [] { return MakeGameRecordDescriptor<GameRecord3710>(3710); },
+    // The placed shape of an entity (position, centre offset, radius, height, word).
+    [] { return MakeGameRecordDescriptor<PlacedObject>(423); },
+    [] { return MakeGameHeapRecordDescriptor<ClientRequestMessage>(422); },
+    [] { return MakeGameRecordDescriptor<WordJoinRuleIndex>(3053); },
+    [] { return MakeGameRecordDescriptor<NamedWordsRecord>(3599); },
     // A working grid that scripts rebuild; a saved value only needs to exist.
     [] { return MakeGameRecordDescriptor<PointSpacingGrid>(4078, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479, GameSerializeForm::PresenceOnly); },
@@ -132,14 +141,14 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<OrderedEntryList>(428); },
     [] { return MakeGameRecordDescriptor<TextBuilder>(3634); },
     [] { return MakeGameRecordDescriptor<InstancePropertyRecord>(393); },
-    [] { return MakeGameRecordDescriptor<DiscoveredMapNotes>(407, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<DiscoveredMapNotes>(407); },
     [] { return MakeGameRecordDescriptor<TimedTable>(453); },
     [] { return MakeGameRecordDescriptor<WordFlagRecord>(459); },
     [] { return MakeGameRecordDescriptor<LocalTime>(465); },
-    [] { return MakeGameRecordDescriptor<ScriptRecord388>(388, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<MailMessage>(437, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<GameplayOptionsProfile>(415, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<Shortcut>(454, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<ScriptRecord388>(388); },
+    [] { return MakeGameRecordDescriptor<MailMessage>(437); },
+    [] { return MakeGameRecordDescriptor<GameplayOptionsProfile>(415); },
+    [] { return MakeGameRecordDescriptor<Shortcut>(454); },
     [] { return MakeGameRecordDescriptor<RecordGroup>(441); },
 };
 

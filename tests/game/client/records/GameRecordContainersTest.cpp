@@ -61,3 +61,28 @@ TEST(GameRecordBuffers, shrinkingResetsDroppedSlotsToTheElementDefault)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PositionScriptRunBatch, answersAsAPositionBatchAndResetsByAssignment)
+{
+    PositionScriptRunBatch batch;
+    ScriptRunBatch& base = batch;
+    EXPECT_EQ(&batch, base.AsPositionBatch());
+    EXPECT_EQ(nullptr, base.AsOtherBatch());
+    batch.word = 7;
+    EXPECT_EQ(7u, base.GetWord());
+    ScriptRunEntry entry;
+    entry.word = 3;
+    entry.params.target = 0x0200000000000001ull;
+    ASSERT_TRUE(batch.entries.Add(entry));
+    batch.position.region = 1;
+
+    // The holding service resets its batch by assigning a new one.
+    batch = PositionScriptRunBatch();
+    EXPECT_EQ(0u, batch.entries.Count());
+    EXPECT_EQ(0u, batch.position.region);
+    EXPECT_EQ(0u, base.GetWord());
+}
+
+} // namespace

@@ -116,3 +116,44 @@ TEST(DualIdSetRecord, savesWord5BeforeWord4AndFlagCBeforeFlagB)
 
 } // namespace
 } // namespace records_test
+
+namespace records_test {
+namespace {
+
+TEST(NamedWordsRecord, savesItsMembersInOrderAndEmptiesTheMapBeforeReading)
+{
+    NamedWordsRecord record;
+    record.word1 = 1;
+    record.wordAfterName = 4;
+    record.word8 = 8;
+    record.word11 = 0xB;
+    record.texts.Set(7, StringInfo());
+    const Bytes expected = Join({"01000000 00000000 00000000", kEmptyText, "04000000", kEmptyText,
+                                 "00000000 00000000 00000000", kEmptyText, "08000000",
+                                 "01 01 07000000", kEmptyText, "00000000 00000000 0B000000"});
+    EXPECT_BYTES_EQ(expected, WriteRecord(record));
+
+    NamedWordsRecord back;
+    back.texts.Set(99, StringInfo());
+    ASSERT_EQ(S_OK, ReadRecord(expected, back));
+    EXPECT_EQ(nullptr, back.texts.FindValue(99));
+    EXPECT_NE(nullptr, back.texts.FindValue(7));
+    EXPECT_EQ(0xBu, back.word11);
+
+    NamedWordsRecord copy(record);
+    copy = copy; // assigned to itself, the map stays
+    EXPECT_EQ(1u, copy.texts.Count());
+    EXPECT_BYTES_EQ(expected, WriteRecord(copy));
+}
+
+TEST(NamedWordsRecord, aMapCountBeyondTheBytesLeftFails)
+{
+    NamedWordsRecord record;
+    Bytes bytes = WriteRecord(record);
+    // The map's header sits before the last three words: claim 100 entries.
+    bytes[bytes.size() - 13] = 100;
+    EXPECT_EQ(E_FAIL, ReadRecord(bytes, record));
+}
+
+} // namespace
+} // namespace records_test

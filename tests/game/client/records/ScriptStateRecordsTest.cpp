@@ -120,3 +120,141 @@ TEST(TwoStringInfoRecord, savesBothTextsInOrder)
 
 } // namespace
 } // namespace records_test
+
+#include "game/client/records/GameplayOptionsProfile.h"
+#include "game/client/records/MailMessage.h"
+
+namespace records_test {
+namespace {
+
+TEST(ScriptRecord388, savesItsWordsAroundTheTwoTexts)
+{
+    ScriptRecord388 record;
+    record.word1 = 1;
+    record.word2 = 2;
+    const Bytes expected = Join({"01000000", kEmptyText, kEmptyText, "02000000"});
+    EXPECT_BYTES_EQ(expected, WriteRecord(record));
+    ScriptRecord388 back;
+    ASSERT_EQ(S_OK, ReadRecord(expected, back));
+    EXPECT_EQ(2u, back.word2);
+}
+
+TEST(DiscoveredMapNotes, roundTripsItsBitsPackedAndRefusesOversizedBlocks)
+{
+    DiscoveredMapNotes notes;
+    notes.Set(0);
+    notes.Set(2047);
+    const Bytes written = WriteRecord(notes);
+    // A 32-bit length, then the block: tag 0 and the unpacked size 256.
+    ASSERT_GT(written.size(), 12u);
+    EXPECT_EQ(written.size() - 4, written[0] | (written[1] << 8));
+    EXPECT_BYTES_EQ(Hex("00000000 00010000"), Bytes(written.begin() + 4, written.begin() + 12));
+    DiscoveredMapNotes back;
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    EXPECT_TRUE(back.Test(0));
+    EXPECT_TRUE(back.Test(2047));
+    EXPECT_FALSE(back.Test(1));
+
+    // A block declaring more than the set holds is not unpacked: the set is empty.
+    Bytes oversized = written;
+    oversized[8] = 0x01; // 256 -> 257
+    DiscoveredMapNotes big;
+    big.Set(5);
+    ASSERT_EQ(S_OK, ReadRecord(oversized, big));
+    EXPECT_FALSE(big.Test(5));
+    EXPECT_FALSE(big.Test(0));
+    // A damaged stream leaves the set empty too; a length beyond the bytes left fails.
+    Bytes damaged = written;
+    damaged[14] ^= 0xFF;
+    ASSERT_EQ(S_OK, ReadRecord(damaged, big));
+    EXPECT_FALSE(big.Test(0));
+    EXPECT_EQ(E_FAIL, ReadRecord(Hex("FF000000 00"), big));
+}
+
+TEST(MailMessage, savesItsFlagsThenItsProperties)
+{
+    MailMessage mail;
+    mail.flags = MailMessage::kFlagSpam | MailMessage::kFlagFaux;
+    const Bytes written = WriteRecord(mail);
+    EXPECT_BYTES_EQ(Hex("24000000"), Bytes(written.begin(), written.begin() + 4));
+    MailMessage back;
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    EXPECT_TRUE(back.HasFlag(MailMessage::kFlagSpam));
+    EXPECT_FALSE(back.HasFlag(MailMessage::kFlagKinship));
+}
+
+TEST(Shortcut, savesTheFieldsItsTypeUsesAndRefusesUnknownTypes)
+{
+    struct Case {
+        std::uint32_t type;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {0, "00000000"},
+        {2, "02000000 0100000000000002 07000070"},
+        {3, "03000000 01 4100"},
+        {5, "05000000 07000070"},
+        {7, "07000000 09000000"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        Shortcut slot;
+        slot.type = k.type;
+        slot.id = 0x0200000000000001ull;
+        slot.dataId = 0x70000007;
+        slot.text = RefWString(u"A");
+        slot.word = 9;
+        EXPECT_BYTES_EQ(Hex(k.bytes), WriteRecord(slot));
+        Shortcut back;
+        ASSERT_EQ(S_OK, ReadRecord(Hex(k.bytes), back));
+        EXPECT_EQ(k.type, back.type);
+    }
+    Shortcut bad;
+    EXPECT_EQ(E_FAIL, ReadRecord(Hex("08000000 00000000"), bad));
+    EXPECT_EQ(8u, bad.type); // the type read stays
+}
+
+TEST(GameplayOptionsProfile, savesOnlyTheSectionsItHolds)
+{
+    GameplayOptionsProfile empty;
+    EXPECT_BYTES_EQ(Hex("00000000 00000000"), WriteRecord(empty));
+
+    GameplayOptionsProfile profile;
+    profile.AddAlias(RefWString(u"/h"), RefWString(u"/hello"));
+    profile.ResetBars(2);
+    profile.bars[1][0].type = 7;
+    profile.bars[1][0].word = 3;
+    profile.chatFonts.Set(4, 12);
+    const Bytes written = WriteRecord(profile);
+    EXPECT_BYTES_EQ(Hex("81010000 00000000"), Bytes(written.begin(), written.begin() + 8));
+
+    GameplayOptionsProfile back;
+    back.chatColors.Set(1, 1); // reading resets first
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    EXPECT_EQ(0u, back.chatColors.Count());
+    ASSERT_EQ(6u, back.bars.Count());
+    EXPECT_EQ(2u, back.bars[1].Count());
+    EXPECT_EQ(3u, back.bars[1][0].word);
+    EXPECT_EQ(12u, *back.chatFonts.FindValue(4));
+    EXPECT_NE(nullptr, back.aliases.FindValue(RefWString(u"/h")));
+    EXPECT_BYTES_EQ(written, WriteRecord(back));
+}
+
+TEST(GameplayOptionsProfile, readsTheOlderSingleBarAndNarrowFlagMaps)
+{
+    // Mask 0x2 | 0x10: one bar of one emote slot, then a 32-bit colour map {5: 6}.
+    const Bytes older = Hex("12000000 00000000  01000000 07000000 2A000000  01 01 05000000 06000000");
+    GameplayOptionsProfile profile;
+    ASSERT_EQ(S_OK, ReadRecord(older, profile));
+    ASSERT_EQ(6u, profile.bars.Count());
+    ASSERT_EQ(1u, profile.bars[0].Count());
+    EXPECT_EQ(42u, profile.bars[0][0].word);
+    EXPECT_EQ(GameplayOptionsProfile::kSavedBarSlots, profile.bars[1].Count());
+    EXPECT_EQ(6u, *profile.chatColors.FindValue(5));
+
+    // A bar count beyond the bytes left fails.
+    EXPECT_EQ(E_FAIL, ReadRecord(Hex("00010000 00000000 FFFFFF00"), profile));
+}
+
+} // namespace
+} // namespace records_test

@@ -147,6 +147,24 @@ TEST(ScriptRecord3911, writesTimedEntriesAndRefusesACountBeyondTheBytesLeft)
     EXPECT_EQ(-1.0, record.entries[2].time);
 }
 
+TEST(GameRecord3710, writesItsTriplesAndBoundsTheCountByTwelveBytesEach)
+{
+    GameRecord3710 record;
+    record.Append(WordTriple{1, 2, 3});
+    record.Append(WordTriple{0xA, 0xB, 0xC});
+    const Bytes expected = Hex("02000000 01000000 02000000 03000000 0A000000 0B000000 0C000000");
+    EXPECT_BYTES_EQ(expected, WriteRecord(record));
+    GameRecord3710 back;
+    ASSERT_EQ(S_OK, ReadRecord(expected, back));
+    EXPECT_EQ(record.entries[1], back.entries[1]);
+
+    // Two triples need 24 bytes; 23 left is refused before the list changes.
+    Bytes cut = expected;
+    cut.pop_back();
+    EXPECT_EQ(E_FAIL, ReadRecord(cut, back));
+    EXPECT_EQ(2u, back.entries.Count());
+}
+
 TEST(DescriptionChoiceList, writesEachChoiceAsIdDataIdAndCompanion)
 {
     DescriptionChoiceList list;

@@ -30,6 +30,11 @@
 #include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/ProfessionInfo.h"
+#include "game/client/records/MailMessage.h"
+#include "game/client/records/GameplayOptionsProfile.h"
+#include "engine/shared/entity/access/PlacedObject.h"
+#include "game/client/eventmsg/ClientRequestMessage.h"
+#include "game/client/records/WordJoinRuleIndex.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
 namespace {
@@ -55,6 +60,15 @@ std::vector<const ValueTypeDescriptor*> BuiltDescriptors()
     std::vector<const ValueTypeDescriptor*> built;
     for (std::uint32_t id : kRegistrationOrder)
         if (const ValueTypeDescriptor* d = FindGameValueDescriptor(id)) built.push_back(d);
+    return built;
+}
+
+// The records the interpreter keeps inside the value cell.
+std::vector<const ValueTypeDescriptor*> BuiltInlineRecords()
+{
+    std::vector<const ValueTypeDescriptor*> built;
+    for (const ValueTypeDescriptor* d : BuiltDescriptors())
+        if (d->boxed == 0) built.push_back(d);
     return built;
 }
 
@@ -205,6 +219,34 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         record->word9 = 9;
         break;
     }
+    case 3599: {
+        auto* record = static_cast<NamedWordsRecord*>(payload);
+        record->texts.Set(3, StringInfo(4));
+        record->texts.Set(26, StringInfo(5)); // shares a bucket with 3
+        record->word11 = 11;
+        break;
+    }
+    case 3053: {
+        auto* index = static_cast<WordJoinRuleIndex*>(payload);
+        index->AddRule(RefWString(u"ab"), RefWString(u"c"), RefWString(u"X"), RefWString(u"Y"));
+        index->AddRule(RefWString(u"de"), RefWString(u"fgh"), RefWString(u""), RefWString(u"Z"));
+        break;
+    }
+    case 3710: static_cast<GameRecord3710*>(payload)->Append(WordTriple{1, 2, 3}); break;
+    case 407: static_cast<DiscoveredMapNotes*>(payload)->Set(9); break;
+    case 454: {
+        auto* slot = static_cast<Shortcut*>(payload);
+        slot->type = 2;
+        slot->id = 0x0200000000000001ull;
+        break;
+    }
+    case 415: {
+        auto* profile = static_cast<GameplayOptionsProfile*>(payload);
+        profile->AddAlias(RefWString(u"/a"), RefWString(u"/b"));
+        profile->ResetBars(1);
+        profile->chatColors.Set(2, 3);
+        break;
+    }
     default: break;
     }
 }
@@ -304,7 +346,7 @@ TEST_F(GameValueDescriptors, serializingAValueWithoutObjectRecordsEFailForEveryV
 
 TEST_F(GameValueDescriptors, nullStorageAndPayloadAreIgnored)
 {
-    for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
+    for (const ValueTypeDescriptor* d : BuiltInlineRecords()) {
         EXPECT_EQ(nullptr, d->ConstructAt(nullptr)) << d->typeId;
         void* source = d->Create();
         ASSERT_NE(nullptr, source);
@@ -331,7 +373,7 @@ TEST_F(GameValueDescriptors, presenceOnlyValuesSaveNoBytes)
 TEST_F(GameValueDescriptors, everyRecordRoundTripsByteForByteThroughItsDescriptor)
 {
     SetScriptRecordNoneIds(0x1234, 0x5678);
-    for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
+    for (const ValueTypeDescriptor* d : BuiltInlineRecords()) {
         void* original = d->Create();
         ASSERT_NE(nullptr, original) << d->typeId;
         FillForRoundTrip(d->typeId, original);
@@ -552,6 +594,42 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     linked.tableA.Set(1, 5);
     linked.list.PushBack(7);
     write("linkedobjectrecord", 2397, &linked);
+    GameRecord3710 triples;
+    triples.Append(WordTriple{1, 2, 3});
+    write("gamerecord3710", 3710, &triples);
+    WordJoinRuleIndex rules;
+    rules.AddRule(RefWString(u"ab"), RefWString(u"c"), RefWString(u"X"), RefWString(u"Y"));
+    write("wordjoinruleindex", 3053, &rules);
+    NamedWordsRecord named3599;
+    named3599.texts.Set(7, StringInfo());
+    write("namedwordsrecord", 3599, &named3599);
+    PlacedObject placed;
+    placed.position.region = 1;
+    placed.radius = 0.5f;
+    write("placedobject", 423, &placed);
+    auto* request = new ClientRequestMessage();
+    request->text = RefWString(u"A");
+    request->marker = true;
+    write("clientrequestmessage", 422, request);
+    request->Release();
+    DiscoveredMapNotes notes;
+    notes.Set(9);
+    write("discoveredmapnotes", 407, &notes);
+    Shortcut shortcut;
+    shortcut.type = 3;
+    shortcut.text = RefWString(u"x");
+    write("shortcut", 454, &shortcut);
+    GameplayOptionsProfile profile;
+    profile.AddAlias(RefWString(u"/a"), RefWString(u"/b"));
+    profile.ResetBars(1);
+    profile.chatFonts.Set(2, 3);
+    write("gameplayoptionsprofile", 415, &profile);
+    MailMessage mail;
+    mail.flags = 0x24;
+    write("mailmessage", 437, &mail);
+    ScriptRecord388 pair388;
+    pair388.word1 = 1;
+    write("scriptrecord388", 388, &pair388);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -51,6 +53,16 @@ std::string IdText(InstanceID id)
     return platform::MsFormatToString("%04X:%04X:%04X:%04X", high >> 16, high & 0xFFFFu, low >> 16, low & 0xFFFFu);
 }
 
+// A player the client knows is shown by its entity's description, any other by its id.
+std::string PlayerText(InstanceID id)
+{
+    if (WorldEntity* entity = GetEntityByInstanceID(id)) {
+        const RefString text = entity->Describe();
+        return std::string(text.CStr(), text.Length());
+    }
+    return IdText(id);
+}
+
 RefWString Describe(const Encounter& e)
 {
     std::string text = platform::MsFormatToString("[Encounter: %s Level: %d Tier: %s Size: %s Public: %s]",
@@ -61,7 +73,7 @@ RefWString Describe(const Encounter& e)
     if (e.playerEffects.Count() != 0) {
         text += "\nPlayer->PE Effect Hash:\n";
         for (auto it = e.playerEffects.Begin(); it != e.playerEffects.End(); ++it)
-            text += platform::MsFormatToString("  %s: %s\n", IdText(it->key).c_str(), DataIDText(it->value));
+            text += platform::MsFormatToString("  %s: %s\n", PlayerText(it->key).c_str(), DataIDText(it->value));
     }
     if (e.team != 0) text += "[Team Number: " + EncounterEnumText(kTeamNames, e.team) + "]";
     if (e.preFellowship != kInvalidEntityInstanceID) text += "[PreFellowship: " + IdText(e.preFellowship) + "]";

@@ -1,16 +1,23 @@
 // The natives of records that game scripts fill for the UI: player list entries (class 435),
-// fellowship listings (463), dual-id records (444; their first id is a game record id) and
-// text pairs (1936).
+// fellowship listings (463), dual-id records (444; their first id is a game record id), text
+// pairs (1936), the setters of the id-word (2160), named-word (3599) and dual-id-set (3845)
+// records, and the origin and range of a range target filter (3906).
+#include "core/object/SerializableObject.h"
 #include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/entity/access/PlacedObject.h"
 #include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/SocialListRecords.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/natives/RecordMemberNatives.h"
+#include "game/client/targeting/TargetFilters.h"
 
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<PlayerListEntry> = 435;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<FellowshipListing> = 463;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<DualIdRecord> = 444;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<TextPairRecord> = 1936;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<IdWordsRecord> = 2160;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<NamedWordsRecord> = 3599;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<DualIdSetRecord> = 3845;
 
 namespace game_script_filled_natives {
 
@@ -33,7 +40,55 @@ NativeStatus SetEntryPair(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+constexpr std::uint32_t kRangeFilterType = 3906;
+constexpr std::uint32_t kPlacedObjectType = 423;
+
+// The range filter a type-3906 value holds. A saved value may have read back any class the
+// interpreter allows, so the object's class is checked before it is used as a range filter.
+TargetRangeFilter* RangeFilterOf(InterpCallContext* c)
+{
+    auto* object = ResolveArgumentHandleAs<IUnknown>(c, 1, kRangeFilterType);
+    if (object == nullptr) return nullptr;
+    SerializableObject* persistent = nullptr;
+    if (object->QueryInterface(SerializableObject::InterfaceId, reinterpret_cast<void**>(&persistent)) < 0 ||
+        persistent == nullptr)
+        return nullptr;
+    const bool isRange = *persistent->GetClassID() == TargetRangeFilter::ClassId;
+    persistent->Release();
+    return isRange ? static_cast<TargetRangeFilter*>(static_cast<ObjectFilter*>(persistent)) : nullptr;
+}
+
+NativeStatus SetRangeOrigin(InterpCallContext* c)
+{
+    TargetRangeFilter* filter = RangeFilterOf(c);
+    const auto* placed = filter != nullptr ? ResolveArgumentHandleAs<PlacedObject>(c, 2, kPlacedObjectType) : nullptr;
+    if (placed == nullptr) return NativeStatus::Error;
+    filter->origin = placed->position;
+    return ReturnFromNative(c);
+}
+
+NativeStatus SetRange(InterpCallContext* c)
+{
+    TargetRangeFilter* filter = RangeFilterOf(c);
+    if (filter == nullptr) return NativeStatus::Error;
+    filter->SetRange(InterpArgFloat(c, 2));
+    return ReturnFromNative(c);
+}
+
 constexpr NativeRow kRows[] = {
+    {0x08700002, &Checked<2, &SetWordOf<&IdWordsRecord::word1>>},
+    {0x08700003, &Checked<2, &SetWordOf<&IdWordsRecord::word2>>},
+    {0x08700008, &Checked<2, &SetWordOf<&IdWordsRecord::id1>>},
+    {0x0E0F0001, &Checked<2, &SetWordOf<&NamedWordsRecord::word1>>},
+    {0x0E0F0002, &Checked<2, &SetWordOf<&NamedWordsRecord::word2>>},
+    {0x0E0F0003, &Checked<2, &SetWordOf<&NamedWordsRecord::word3>>},
+    {0x0E0F0004, &Checked<2, &SetInfoOf<&NamedWordsRecord::name>>},
+    {0x0E0F0005, &Checked<2, &SetWordOf<&NamedWordsRecord::wordAfterName>>},
+    {0x0F050001, &Checked<2, &SetWordOf<&DualIdSetRecord::word0>>},
+    {0x0F050009, &Checked<2, &SetInfoOf<&DualIdSetRecord::text>>},
+    {0x0F420001, &Checked<2, &SetRangeOrigin>},
+    {0x0F420002, &Checked<2, &SetRange>},
+
     {0x01B30001, &Checked<2, &SetInfoOf<&Entry::name>>},
     {0x01B30002, &Checked<2, &SetInfoOf<&Entry::text2>>},
     {0x01B30003, &Checked<3, &SetId64Of<&Entry::player>>},

@@ -50,7 +50,7 @@ TEST_F(GameConventionNatives, aRecordDerivedFromTheBaseIsServedOnceItsTypeIsRegi
     struct Derived : GameDataRecord {
         float other = 0;
     } record;
-    // A value type no built-in record class claims.
+    // A value type whose record has no id convention of its own.
     Bind(2, &record, 3599);
     EXPECT_TRUE(Refused(Call(0x08EB0001, {Handle(2)})));
     ASSERT_TRUE(RegisterGameRecordIdType(3599, &GameDataRecordIdWord<Derived>));

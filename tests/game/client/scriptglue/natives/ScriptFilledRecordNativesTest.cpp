@@ -1,5 +1,6 @@
 // The records scripts fill for the UI through their natives: player list entries, fellowship
-// listings, dual-id records and text pairs.
+// listings, dual-id records, text pairs, id-word, named-word and dual-id-set records, and the
+// range target filter.
 #include <string>
 
 #include "GameNativeFixture.h"
@@ -9,6 +10,9 @@
 #include "game/client/records/SocialListRecords.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
+#include "game/client/targeting/TargetFilters.h"
+#include "game/client/targeting/TargetingValueTypes.h"
+#include "engine/shared/entity/access/PlacedObject.h"
 
 namespace {
 
@@ -20,6 +24,16 @@ public:
     {
         ASSERT_EQ(0u, RegisterGameRecordNatives());
         ASSERT_EQ(0u, RegisterGameConventionNatives()); // the id natives of class 444
+        RegisterTargetingValueTypes();
+    }
+    // A value of an interface-handle type holding the object (the value takes its reference).
+    static ScriptHandle HoldObject(std::uint32_t typeId, ObjectFilter* object)
+    {
+        const ScriptHandle h = NewEmpty(typeId);
+        void*& payload = ReferenceTable::Instance().Lookup(h)->payload;
+        if (payload != nullptr) static_cast<IUnknown*>(payload)->Release();
+        payload = static_cast<IUnknown*>(object);
+        return h;
     }
     static ScriptHandle Text(const char16_t* text)
     {
@@ -31,6 +45,7 @@ public:
 };
 
 constexpr std::uint32_t kEntry = 435, kListing = 463, kDualId = 444, kTextPair = 1936;
+constexpr std::uint32_t kIdWords = 2160, kNamedWords = 3599, kDualIdSet = 3845, kRangeFilter = 3906;
 
 struct WordCase {
     std::uint32_t type;
@@ -58,6 +73,14 @@ TEST_F(ScriptFilledRecordNatives, wordSettersReachTheirFieldAndGettersReadThem)
         {kTextPair, 0x07900003, 0, [](ScriptHandle h) { return Payload<TextPairRecord>(h).firstNumber; }},
         {kTextPair, 0x07900004, 0, [](ScriptHandle h) { return Payload<TextPairRecord>(h).secondNumber; }},
         {kTextPair, 0x07900006, 0x07900005, [](ScriptHandle h) { return Payload<TextPairRecord>(h).extraID; }},
+        {kIdWords, 0x08700002, 0, [](ScriptHandle h) { return Payload<IdWordsRecord>(h).word1; }},
+        {kIdWords, 0x08700003, 0, [](ScriptHandle h) { return Payload<IdWordsRecord>(h).word2; }},
+        {kIdWords, 0x08700008, 0, [](ScriptHandle h) { return Payload<IdWordsRecord>(h).id1; }},
+        {kNamedWords, 0x0E0F0001, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word1; }},
+        {kNamedWords, 0x0E0F0002, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word2; }},
+        {kNamedWords, 0x0E0F0003, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word3; }},
+        {kNamedWords, 0x0E0F0005, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).wordAfterName; }},
+        {kDualIdSet, 0x0F050001, 0, [](ScriptHandle h) { return Payload<DualIdSetRecord>(h).word0; }},
     };
     for (const WordCase& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << k.set);
@@ -104,6 +127,8 @@ TEST_F(ScriptFilledRecordNatives, textSettersCopyTheGivenText)
          [](ScriptHandle h) -> const StringInfo& { return Payload<TextPairRecord>(h).firstText; }},
         {kTextPair, 0x07900002,
          [](ScriptHandle h) -> const StringInfo& { return Payload<TextPairRecord>(h).secondText; }},
+        {kNamedWords, 0x0E0F0004, [](ScriptHandle h) -> const StringInfo& { return Payload<NamedWordsRecord>(h).name; }},
+        {kDualIdSet, 0x0F050009, [](ScriptHandle h) -> const StringInfo& { return Payload<DualIdSetRecord>(h).text; }},
     };
     for (const TextCase& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << k.set);
@@ -182,6 +207,35 @@ TEST_F(ScriptFilledRecordNatives, listingPlayerAndValuesCrossAsCopies)
     EXPECT_EQ(2u, Payload<FellowshipListing>(r).values.Count());
     Run(0x01CF0005, {Handle(r), Handle(NewEmpty(25))});
     EXPECT_EQ(0u, Payload<FellowshipListing>(r).values.Count());
+}
+
+TEST_F(ScriptFilledRecordNatives, rangeFilterTakesItsOriginFromAPlacementAndKeepsNoNegativeRange)
+{
+    auto* filter = new TargetRangeFilter();
+    const ScriptHandle r = HoldObject(kRangeFilter, filter);
+    Run(0x0F420002, {Handle(r), Float(-1.0f)});
+    EXPECT_EQ(0.0f, filter->range);
+    Run(0x0F420002, {Handle(r), Float(12.5f)});
+    EXPECT_EQ(12.5f, filter->range);
+
+    PlacedObject placed;
+    placed.position.region = 1;
+    placed.position.blockX = 3;
+    placed.position.blockY = 4;
+    placed.position.cell = CellOutside;
+    placed.position.frame.origin = Vec3(10.0f, 20.0f, 0.0f);
+    Run(0x0F420001, {Handle(r), Handle(NewValue(423, placed))});
+    EXPECT_EQ(3, filter->origin.blockX);
+    EXPECT_TRUE(filter->origin.frame.origin == placed.position.frame.origin);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0F420001, {Handle(r), Handle(NewEmpty(kDualId))})) << "not a placement";
+
+    // A value of the type that holds another filter class is refused; one made by a script
+    // holds a new range filter.
+    const ScriptHandle other = HoldObject(kRangeFilter, new TargetFilter());
+    EXPECT_EQ(NativeStatus::Error, Call(0x0F420002, {Handle(other), Float(3.0f)}));
+    const ScriptHandle made = NewEmpty(kRangeFilter);
+    Run(0x0F420002, {Handle(made), Float(3.0f)});
+    EXPECT_EQ(3.0f, static_cast<TargetRangeFilter*>(&Payload<ObjectFilter>(made))->range);
 }
 
 } // namespace
