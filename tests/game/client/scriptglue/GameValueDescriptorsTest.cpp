@@ -457,10 +457,10 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     queue.Enqueue(0x10, 1);
     write("roundrobinqueue", 3903, &queue);
     OrderedEntryList ordered;
-    OrderedEntry orderedEntry;
-    orderedEntry.key = 3;
-    orderedEntry.values.PushBack(8);
-    ordered.InsertOrdered(orderedEntry);
+    gmSceneInfo orderedScene;
+    orderedScene.actId = 3;
+    orderedScene.AddKeyframe(gmKeyframe());
+    ordered.InsertOrdered(orderedScene);
     write("orderedentrylist", 428, &ordered);
     BattleStatUpdateBlob blob;
     BattleStatData stats;
