@@ -18,5 +18,5 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(GamePropertyValueNativeRows()) + ContributeGameRows(GamePropertyBundleNativeRows()) +
            ContributeGameRows(GamePrivateEncounterNativeRows()) +
            ContributeGameRows(GameEncounterNativeRows()) + ContributeGameRows(GameScriptFilledRecordNativeRows()) +
-           ContributeGameRows(GameCinematicNativeRows());
+           ContributeGameRows(GameCinematicNativeRows()) + ContributeGameRows(GameInfoBlockNativeRows());
 }

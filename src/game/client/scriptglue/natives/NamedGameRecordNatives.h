@@ -81,3 +81,5 @@ std::span<const interp_natives::NativeRow> GameScriptFilledRecordNativeRows();
 
 // The cinematic keyframe (class 424) and scene (427) natives.
 std::span<const interp_natives::NativeRow> GameCinematicNativeRows();
+// Game info blocks (class 458) and their entries (457).
+std::span<const interp_natives::NativeRow> GameInfoBlockNativeRows();
