@@ -18,5 +18,6 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(GamePropertyValueNativeRows()) + ContributeGameRows(GamePropertyBundleNativeRows()) +
            ContributeGameRows(GamePrivateEncounterNativeRows()) +
            ContributeGameRows(GameEncounterNativeRows()) + ContributeGameRows(GameScriptFilledRecordNativeRows()) +
-           ContributeGameRows(GameCinematicNativeRows()) + ContributeGameRows(GameInfoBlockNativeRows());
+           ContributeGameRows(GameCinematicNativeRows()) + ContributeGameRows(GameInfoBlockNativeRows()) +
+           ContributeGameRows(GameRecordFieldNativeRows());
 }

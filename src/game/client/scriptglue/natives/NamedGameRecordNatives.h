@@ -83,3 +83,5 @@ std::span<const interp_natives::NativeRow> GameScriptFilledRecordNativeRows();
 std::span<const interp_natives::NativeRow> GameCinematicNativeRows();
 // Game info blocks (class 458) and their entries (457).
 std::span<const interp_natives::NativeRow> GameInfoBlockNativeRows();
+// One-field natives of plain records (classes 288, 299, 300, 392, 395, 405, 406, 408, 411, 459).
+std::span<const interp_natives::NativeRow> GameRecordFieldNativeRows();

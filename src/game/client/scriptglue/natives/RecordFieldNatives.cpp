@@ -1,0 +1,156 @@
+// One-field natives of plain game records that scripts fill: profession infos (class 288),
+// recipe ingredients (299), named locations (300), coloured texts (405), named ids (406),
+// dual-text records (408), id-flag records (411), description choices (392) and their list
+// (395), and the word-flag record (459). Several ids share a handler with another class's
+// native that reaches a field at the same place; each reaches its own record's field here.
+#include "engine/shared/database/DataIDPair.h"
+#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/ProfessionInfo.h"
+#include "game/client/records/QueryRecords.h"
+#include "game/client/records/ScriptStateRecords.h"
+#include "game/client/records/SmallValueRecords.h"
+#include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
+#include "game/client/scriptglue/natives/RecordMemberNatives.h"
+
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<ProfessionInfo> = 288;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<RecipeIngredient> = 299;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<NamedLocation> = 300;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<DescriptionChoice> = 392;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<DescriptionChoiceList> = 395;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<ColoredTextRecord> = 405;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<NamedIdRecord> = 406;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<DualTextRecord> = 408;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<IdFlagRecord> = 411;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<WordFlagRecord> = 459;
+
+namespace game_record_field_natives {
+
+using interp_natives::Checked;
+using interp_natives::NativeRow;
+using namespace record_members;
+
+constexpr std::uint32_t kDataIDPairType = 34;
+
+template <class R> R* Self(InterpCallContext* c) { return ResolveArgumentHandleAs<R>(c, 1, kRecordValueType<R>); }
+
+// One word of a word array of the record.
+template <auto M, std::size_t I> NativeStatus GetArrayWord(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnInt(c, static_cast<std::int32_t>((r->*M)[I]));
+}
+template <auto M, std::size_t I> NativeStatus SetArrayWord(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    (r->*M)[I] = InterpArgWord(c, 2);
+    return ReturnFromNative(c);
+}
+
+template <auto M> NativeStatus GetFloatOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnFloat(c, r->*M);
+}
+template <auto M> NativeStatus SetFloatOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    r->*M = InterpArgFloat(c, 2);
+    return ReturnFromNative(c);
+}
+
+// The coloured text's name: a new string object holding it, or the text of a string object
+// shared in.
+NativeStatus ColoredName(InterpCallContext* c)
+{
+    ColoredTextRecord* r = Self<ColoredTextRecord>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewString(c, r->text);
+}
+NativeStatus SetColoredName(InterpCallContext* c)
+{
+    ColoredTextRecord* r = Self<ColoredTextRecord>(c);
+    const RefWString* text = r != nullptr ? interp_natives::ResolveStringArg(c, 2) : nullptr;
+    if (text == nullptr) return NativeStatus::Error;
+    r->text = *text;
+    return ReturnFromNative(c);
+}
+
+NativeStatus AppendChoice(InterpCallContext* c)
+{
+    DescriptionChoiceList* list = Self<DescriptionChoiceList>(c);
+    const DataIDPair* pair = list != nullptr ? ResolveArgumentHandleAs<DataIDPair>(c, 3, kDataIDPairType) : nullptr;
+    if (pair == nullptr) return NativeStatus::Error;
+    list->Append(InterpArgWord(c, 2), *pair); // a list that cannot grow keeps what it had
+    return ReturnFromNative(c);
+}
+NativeStatus ClearChoices(InterpCallContext* c)
+{
+    DescriptionChoiceList* list = Self<DescriptionChoiceList>(c);
+    if (list == nullptr) return NativeStatus::Error;
+    list->Clear();
+    return ReturnFromNative(c);
+}
+
+using P = ProfessionInfo;
+using C = ColoredTextRecord;
+constexpr NativeRow kRows[] = {
+    // Profession info: words A to E are the record's six values around the third and sixth,
+    // which have their own natives; word F is the third number, which had only a getter.
+    {0x01200005, &Checked<1, &GetArrayWord<&P::values, 0>>},
+    {0x01200006, &Checked<2, &SetArrayWord<&P::values, 0>>},
+    {0x01200007, &Checked<1, &GetArrayWord<&P::values, 1>>},
+    {0x01200008, &Checked<2, &SetArrayWord<&P::values, 1>>},
+    {0x0120000B, &Checked<1, &GetArrayWord<&P::values, 3>>},
+    {0x0120000C, &Checked<2, &SetArrayWord<&P::values, 3>>},
+    {0x0120000D, &Checked<1, &GetArrayWord<&P::values, 4>>},
+    {0x0120000E, &Checked<2, &SetArrayWord<&P::values, 4>>},
+    {0x0120000F, &Checked<1, &GetArrayWord<&P::values, 5>>},
+    {0x01200015, &Checked<1, &GetArrayWord<&P::values, 2>>},
+    {0x0120001F, &Checked<2, &SetWordOf<&P::number3>>},
+    // Recipe ingredient: first, third value and word A after the id and the total.
+    {0x012B0005, &Checked<1, &GetWordOf<&RecipeIngredient::id>>},
+    {0x012B0009, &Checked<1, &GetWordOf<&RecipeIngredient::current>>},
+    {0x012B000A, &Checked<2, &SetWordOf<&RecipeIngredient::current>>},
+    {0x012B0007, &Checked<1, &GetWordOf<&RecipeIngredient::extra>>},
+    {0x012B0008, &Checked<2, &SetWordOf<&RecipeIngredient::extra>>},
+    {0x012C0004, &Checked<2, &SetFlagOf<&NamedLocation::flag3>>},
+    // Coloured text.
+    {0x01950001, &Checked<2, &SetColoredName>},
+    {0x01950002, &Checked<1, &ColoredName>},
+    {0x01950003, &Checked<2, &SetObjectOf<&C::color, interp_natives::kColorType>>},
+    {0x01950004, &Checked<1, &GetObjectOf<&C::color, interp_natives::kColorType>>},
+    {0x01950006, &Checked<1, &GetFloatOf<&C::x2>>},
+    {0x01950007, &Checked<2, &SetFloatOf<&C::x1>>},
+    {0x01950009, &Checked<2, &SetWordOf<&C::w1>>},
+    {0x0195000B, &Checked<2, &SetFloatOf<&C::x3>>},
+    {0x0195000C, &Checked<1, &GetFloatOf<&C::x3>>},
+    {0x0195000D, &Checked<2, &SetFlagOf<&C::flag>>},
+    {0x0195000E, &Checked<1, &GetFlagOf<&C::flag>>},
+    // Named id: its label and data word.
+    {0x01960003, &Checked<2, &SetInfoOf<&NamedIdRecord::name>>},
+    {0x01960009, &Checked<2, &SetWordOf<&NamedIdRecord::w1>>},
+    // First words of the dual-text and id-flag records.
+    {0x01980001, &Checked<1, &GetWordOf<&DualTextRecord::w1>>},
+    {0x01980002, &Checked<2, &SetWordOf<&DualTextRecord::w1>>},
+    {0x019B0003, &Checked<1, &GetWordOf<&IdFlagRecord::w1>>},
+    {0x019B0007, &Checked<2, &SetWordOf<&IdFlagRecord::w1>>},
+    // Description choices.
+    {0x01880003, &Checked<1, &GetObjectOf<&DescriptionChoice::choice, kDataIDPairType>>},
+    {0x01880004, &Checked<2, &SetObjectOf<&DescriptionChoice::choice, kDataIDPairType>>},
+    {0x018B0001, &Checked<1, &ClearChoices>},
+    {0x018B0002, &Checked<3, &AppendChoice>},
+    // Word-flag record: its first and third words.
+    {0x01CB0004, &Checked<1, &GetWordOf<&WordFlagRecord::word1>>},
+    {0x01CB0006, &Checked<1, &GetWordOf<&WordFlagRecord::word3>>},
+};
+
+} // namespace game_record_field_natives
+
+std::span<const interp_natives::NativeRow> GameRecordFieldNativeRows()
+{
+    return game_record_field_natives::kRows;
+}

@@ -1,0 +1,139 @@
+// One-field natives of plain records: each reaches its own field and nothing else, and a
+// receiver of another class is refused with the frame untouched.
+#include <functional>
+
+#include "GameNativeFixture.h"
+#include "engine/shared/database/DataIDPair.h"
+#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/ProfessionInfo.h"
+#include "game/client/records/QueryRecords.h"
+#include "game/client/records/ScriptStateRecords.h"
+#include "game/client/records/SmallValueRecords.h"
+#include "game/client/scriptglue/natives/GameRecordAccessorNatives.h"
+#include "game/client/scriptglue/natives/GameRecordNatives.h"
+
+namespace {
+
+using namespace game_native_test;
+
+class RecordFieldNatives : public GameNativeFixture {
+public:
+    // The accessor natives serve the other half of several fields.
+    void RegisterNatives() override
+    {
+        ASSERT_EQ(0u, RegisterGameRecordNatives());
+        ASSERT_EQ(0u, RegisterGameRecordAccessorNatives());
+    }
+};
+
+// A word setter and the getter that reads the same field back (0 when there is none), with the
+// field as the record holds it.
+struct WordCase {
+    std::uint32_t type;
+    NativeId set, get;
+    std::function<std::uint32_t(void*)> field;
+};
+
+template <class R, class F> std::function<std::uint32_t(void*)> FieldOf(F f)
+{
+    return [f](void* p) { return static_cast<std::uint32_t>(f(*static_cast<R*>(p))); };
+}
+
+TEST_F(RecordFieldNatives, wordSettersAndGettersShareTheirField)
+{
+    using P = ProfessionInfo;
+    const WordCase cases[] = {
+        {288, 0x01200006, 0x01200005, FieldOf<P>([](P& r) { return r.values[0]; })},
+        {288, 0x01200008, 0x01200007, FieldOf<P>([](P& r) { return r.values[1]; })},
+        {288, 0x0120000C, 0x0120000B, FieldOf<P>([](P& r) { return r.values[3]; })},
+        {288, 0x0120000E, 0x0120000D, FieldOf<P>([](P& r) { return r.values[4]; })},
+        {288, 0x01200010, 0x0120000F, FieldOf<P>([](P& r) { return r.values[5]; })},
+        {288, 0x0120000A, 0x01200015, FieldOf<P>([](P& r) { return r.values[2]; })},
+        {288, 0x0120001F, 0x0120001E, FieldOf<P>([](P& r) { return r.number3; })},
+        {299, 0x012B0004, 0x012B0005, FieldOf<RecipeIngredient>([](RecipeIngredient& r) { return r.id; })},
+        {299, 0x012B000A, 0x012B0009, FieldOf<RecipeIngredient>([](RecipeIngredient& r) { return r.current; })},
+        {299, 0x012B0008, 0x012B0007, FieldOf<RecipeIngredient>([](RecipeIngredient& r) { return r.extra; })},
+        {405, 0x01950009, 0, FieldOf<ColoredTextRecord>([](ColoredTextRecord& r) { return r.w1; })},
+        {406, 0x01960009, 0x0196000A, FieldOf<NamedIdRecord>([](NamedIdRecord& r) { return r.w1; })},
+        {408, 0x01980002, 0x01980001, FieldOf<DualTextRecord>([](DualTextRecord& r) { return r.w1; })},
+        {411, 0x019B0007, 0x019B0003, FieldOf<IdFlagRecord>([](IdFlagRecord& r) { return r.w1; })},
+        {459, 0x01CB0001, 0x01CB0004, FieldOf<WordFlagRecord>([](WordFlagRecord& r) { return r.word1; })},
+    };
+    for (const WordCase& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.set << " " << k.get);
+        const ScriptHandle h = NewEmpty(k.type);
+        Slots args = {Handle(h), Int(0x1234)};
+        if (k.set == 0x01CB0001) args = {Handle(h), Int(0x1234), Int(2), Int(3), Int(0), Int(4)};
+        Run(k.set, args);
+        EXPECT_EQ(0x1234u, k.field(ReferenceTable::Instance().Lookup(h)->payload));
+        if (k.get != 0) {
+            EXPECT_EQ(0x1234, RunInt(k.get, {Handle(h)}));
+        }
+        const NativeId probe = k.get != 0 ? k.get : k.set;
+        EXPECT_EQ(NativeStatus::Error, Call(probe, {Handle(NewEmpty(k.type == 288 ? 299 : 288)), Int(1)}));
+        EXPECT_TRUE(FrameUntouched());
+    }
+    const ScriptHandle w = NewEmpty(459);
+    Run(0x01CB0001, {Handle(w), Int(1), Int(2), Int(3), Int(1), Int(4)});
+    EXPECT_EQ(3, RunInt(0x01CB0006, {Handle(w)}));
+}
+
+TEST_F(RecordFieldNatives, colouredTextFieldsFlagsAndName)
+{
+    const ScriptHandle h = NewEmpty(405);
+    ColoredTextRecord& r = Payload<ColoredTextRecord>(h);
+    Run(0x0195000B, {Handle(h), Float(2.5f)});
+    ASSERT_EQ(NativeStatus::Done, Call(0x0195000C, {Handle(h)}));
+    EXPECT_EQ(2.5f, Result().AsFloat());
+    Run(0x01950007, {Handle(h), Float(-3.0f)});
+    EXPECT_EQ(-3.0f, r.x1);
+    r.x2 = 0.75f;
+    ASSERT_EQ(NativeStatus::Done, Call(0x01950006, {Handle(h)}));
+    EXPECT_EQ(0.75f, Result().AsFloat());
+    Run(0x0195000D, {Handle(h), Int(5)});
+    EXPECT_EQ(1, RunInt(0x0195000E, {Handle(h)})) << "any non-zero stores true";
+
+    Color tint;
+    tint.r = 0.5f;
+    tint.a = 0.25f;
+    Run(0x01950003, {Handle(h), Handle(NewValue(interp_natives::kColorType, tint))});
+    ASSERT_EQ(NativeStatus::Done, Call(0x01950004, {Handle(h)}));
+    EXPECT_EQ(0.25f, Payload<Color>(Result().AsInt()).a);
+
+    Run(0x01950001, {Handle(h), Handle(interp_natives::NewStringObject(RefWString(u"Amber")))});
+    ASSERT_EQ(NativeStatus::Done, Call(0x01950002, {Handle(h)}));
+    EXPECT_EQ(u"Amber", std::u16string(Payload<InterpString>(Result().AsInt()).text.GetView()));
+    EXPECT_EQ(NativeStatus::Error, Call(0x01950001, {Handle(h), Handle(NewEmpty(405))})) << "not a string";
+}
+
+TEST_F(RecordFieldNatives, flagsLabelsAndPairs)
+{
+    const ScriptHandle location = NewEmpty(300);
+    Run(0x012C0004, {Handle(location), Int(1)});
+    EXPECT_TRUE(Payload<NamedLocation>(location).flag3);
+
+    const ScriptHandle named = NewEmpty(406);
+    StringInfo label;
+    label.SetLiteral(RefWString(u"North gate"), false);
+    Run(0x01960003, {Handle(named), Handle(NewValue(interp_natives::kStringInfoType, label))});
+    EXPECT_TRUE(Payload<NamedIdRecord>(named).name == label);
+
+    const ScriptHandle choice = NewEmpty(392);
+    DataIDPair pair;
+    pair.did = 0x0A000001;
+    Run(0x01880004, {Handle(choice), Handle(NewValue(34, pair))});
+    ASSERT_EQ(NativeStatus::Done, Call(0x01880003, {Handle(choice)}));
+    EXPECT_EQ(0x0A000001u, Payload<DataIDPair>(Result().AsInt()).did);
+
+    const ScriptHandle list = NewEmpty(395);
+    Run(0x018B0002, {Handle(list), Int(7), Handle(NewValue(34, pair))});
+    Run(0x018B0002, {Handle(list), Int(8), Handle(NewValue(34, pair))});
+    ASSERT_EQ(2u, Payload<DescriptionChoiceList>(list).entries.Count());
+    EXPECT_EQ(8u, Payload<DescriptionChoiceList>(list).entries[1].recordID);
+    EXPECT_EQ(NativeStatus::Error, Call(0x018B0002, {Handle(list), Int(9), Handle(choice)}));
+    EXPECT_EQ(2u, Payload<DescriptionChoiceList>(list).entries.Count());
+    Run(0x018B0001, {Handle(list)});
+    EXPECT_EQ(0u, Payload<DescriptionChoiceList>(list).entries.Count());
+}
+
+} // namespace
