@@ -305,6 +305,7 @@ TEST_F(GameValueDescriptors, serializingAValueWithoutObjectRecordsEFailForEveryV
 TEST_F(GameValueDescriptors, nullStorageAndPayloadAreIgnored)
 {
     for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
+        if (d->boxed) continue; // heap records have no in-place forms
         EXPECT_EQ(nullptr, d->ConstructAt(nullptr)) << d->typeId;
         void* source = d->Create();
         ASSERT_NE(nullptr, source);
@@ -332,6 +333,7 @@ TEST_F(GameValueDescriptors, everyRecordRoundTripsByteForByteThroughItsDescripto
 {
     SetScriptRecordNoneIds(0x1234, 0x5678);
     for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
+        if (d->boxed) continue; // heap records are never held in a value cell; their own tests round-trip them
         void* original = d->Create();
         ASSERT_NE(nullptr, original) << d->typeId;
         FillForRoundTrip(d->typeId, original);
