@@ -63,6 +63,7 @@
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
+#include "game/client/records/ClientRequestMessage.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/notice/WSLDbgService.h"
 #include "game/client/scriptglue/GameCameraControllerFactory.h"
@@ -181,6 +182,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     InstallGameCameraControllerFactory();
     RegisterStaticEventMessages();
     RegisterObjectMaintMessages();
+    RegisterClientRequestMessage();
     RegisterNameFilterWithTaboo();
     // The client's logger manager registers its categories and "Logger" when the application
     // starts it.

@@ -1,6 +1,9 @@
 #include "game/client/records/ClientRequestMessage.h"
 
+#include <new>
+
 #include "core/serialize/Archive.h"
+#include "net/message/MessageFactory.h"
 
 ClientRequestMessage::ClientRequestMessage() : NetMessage(kTypeId)
 {
@@ -120,4 +123,11 @@ void ClientRequestMessage::Serialize(Archive& archive)
         flags = *p;
     archive.SerializeBool(marker);
     archive.SerializeUInt32(wordE);
+}
+
+void RegisterClientRequestMessage()
+{
+    MessageFactory::Instance().Register(ClientRequestMessage::kTypeId, [](MessageFactory&) -> NetMessage* {
+        return new (std::nothrow) ClientRequestMessage();
+    });
 }

@@ -79,3 +79,6 @@ private:
     std::uint32_t KindFromFlags(std::uint32_t fallback) const noexcept;
     void SetKind(std::uint32_t kind) { SetEnum(kKindProperty, kind); }
 };
+
+// Lets the message factory make requests (type 0xDC); start-up list, before the network runs.
+void RegisterClientRequestMessage();

@@ -5,6 +5,7 @@
 #include "RecordArchive.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "net/message/MessageFactory.h"
 
 namespace records_test {
 namespace {
@@ -63,6 +64,26 @@ TEST_F(ClientRequestMessageTest, roundTripsAndRefusesAMarkerThatIsNoBool)
     request->Release();
     back->Release();
     refused->Release();
+}
+
+TEST_F(ClientRequestMessageTest, theFactoryMakesRequestsFromTheirBytes)
+{
+    MessageFactory::Instance().ResetForTesting();
+    RegisterClientRequestMessage();
+    auto* sent = new ClientRequestMessage(5, 6);
+    sent->text = RefWString(u"Brann");
+    BufferSlice bytes;
+    ASSERT_TRUE(sent->GetPackedData(bytes, false));
+    NetMessage* made = nullptr;
+    ASSERT_EQ(MessageFactory::kCreated,
+              MessageFactory::Instance().Create(ClientRequestMessage::kTypeId, bytes, MessageFactory::kCreateDecode, &made));
+    ASSERT_NE(nullptr, made);
+    auto* received = static_cast<ClientRequestMessage*>(made);
+    EXPECT_EQ(u"Brann", std::u16string(received->text.GetView()));
+    EXPECT_EQ(6u, received->words[1]);
+    made->Release();
+    sent->Release();
+    MessageFactory::Instance().ResetForTesting();
 }
 
 } // namespace
