@@ -13,6 +13,7 @@
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/ScriptTextRecords.h"
 #include "game/client/records/SmallValueRecords.h"
+#include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 #include "platform/crt/Utf16.h"
 
@@ -39,22 +40,13 @@ NativeStatus FindIn(InterpCallContext* c)
     return ReturnInt(c, script_text::FindText(lowText, lowPattern));
 }
 
-// The string object held by the variable a reference argument names.
-RefWString* ReferencedString(InterpCallContext* c, std::uint32_t slot)
-{
-    const InterpValue* variable = ResolveArgumentReference(c, slot);
-    if (variable == nullptr) return nullptr;
-    const ScriptObject* object = ReferenceTable::Instance().Lookup(variable->AsInt());
-    if (object == nullptr || object->typeId != interp_natives::kStringType || object->payload == nullptr) return nullptr;
-    return &static_cast<InterpString*>(object->payload)->text;
-}
 
 // Appends the receiver count times. A negative count, or a result longer than
 // kMaxRepeatedTextUnits, is refused with nothing appended.
 template <bool kReserve> NativeStatus Repeat(InterpCallContext* c)
 {
     const RefWString* text = ResolveStringArg(c, 1);
-    RefWString* target = ReferencedString(c, 2);
+    RefWString* target = game_record_natives::ReferencedString(c, 2);
     const std::int32_t count = InterpArgInt(c, 4);
     if (text == nullptr || target == nullptr || count < 0) return NativeStatus::Error;
     const std::u16string_view piece = text->GetView();
@@ -98,7 +90,7 @@ NativeStatus CompareAt(InterpCallContext* c)
 NativeStatus AppendExpanded(InterpCallContext* c)
 {
     const RefWString* text = ResolveStringArg(c, 1);
-    RefWString* target = ReferencedString(c, 2);
+    RefWString* target = game_record_natives::ReferencedString(c, 2);
     if (text == nullptr || target == nullptr) return NativeStatus::Error;
     const std::u16string source(text->GetView());
     std::u16string out;
