@@ -1,10 +1,13 @@
 // One-field natives of plain game records that scripts fill: profession infos (class 288),
 // recipe ingredients (299), named locations (300), coloured texts (405), named ids (406),
 // dual-text records (408), id-flag records (411), description choices (392) and their list
-// (395), and the word-flag record (459). Several ids share a handler with another class's
+// (395), the word-flag record (459), the encounter summary (2617) and the map point registry
+// (2479). Several ids share a handler with another class's
 // native that reaches a field at the same place; each reaches its own record's field here.
 #include "engine/shared/database/DataIDPair.h"
+#include "game/client/records/MapPointRegistry.h"
 #include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/PrivateEncounterRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/ScriptStateRecords.h"
@@ -22,6 +25,7 @@ template <> inline constexpr std::uint32_t record_members::kRecordValueType<Name
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<DualTextRecord> = 408;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<IdFlagRecord> = 411;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<WordFlagRecord> = 459;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<PrivateEncounterSummary> = 2617;
 
 namespace game_record_field_natives {
 
@@ -30,6 +34,7 @@ using interp_natives::NativeRow;
 using namespace record_members;
 
 constexpr std::uint32_t kDataIDPairType = 34;
+constexpr std::uint32_t kMapPointRegistryType = 2479;
 
 template <class R> R* Self(InterpCallContext* c) { return ResolveArgumentHandleAs<R>(c, 1, kRecordValueType<R>); }
 
@@ -95,6 +100,14 @@ NativeStatus ClearChoices(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+// The point map is the registry's first keyed table, where the shared handler looks.
+NativeStatus HasPointsUnder(InterpCallContext* c)
+{
+    const MapPointRegistry* r = ResolveArgumentHandleAs<MapPointRegistry>(c, 1, kMapPointRegistryType);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, r->FindPoints(InterpArgWord(c, 2)) != nullptr);
+}
+
 using P = ProfessionInfo;
 using C = ColoredTextRecord;
 constexpr NativeRow kRows[] = {
@@ -146,6 +159,11 @@ constexpr NativeRow kRows[] = {
     // Word-flag record: its first and third words.
     {0x01CB0004, &Checked<1, &GetWordOf<&WordFlagRecord::word1>>},
     {0x01CB0006, &Checked<1, &GetWordOf<&WordFlagRecord::word3>>},
+    // The encounter summary's code word and instance (the summary's other natives live with it).
+    {0x0A390011, &Checked<2, &SetWordOf<&PrivateEncounterSummary::code>>},
+    {0x0A390012, &Checked<1, &GetWordOf<&PrivateEncounterSummary::code>>},
+    {0x0A390018, &Checked<3, &SetId64Of<&PrivateEncounterSummary::instance>>},
+    {0x09AF0010, &Checked<2, &HasPointsUnder>},
 };
 
 } // namespace game_record_field_natives

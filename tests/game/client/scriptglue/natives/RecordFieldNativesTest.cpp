@@ -4,7 +4,9 @@
 
 #include "GameNativeFixture.h"
 #include "engine/shared/database/DataIDPair.h"
+#include "game/client/records/MapPointRegistry.h"
 #include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/PrivateEncounterRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/ScriptStateRecords.h"
@@ -134,6 +136,21 @@ TEST_F(RecordFieldNatives, flagsLabelsAndPairs)
     EXPECT_EQ(2u, Payload<DescriptionChoiceList>(list).entries.Count());
     Run(0x018B0001, {Handle(list)});
     EXPECT_EQ(0u, Payload<DescriptionChoiceList>(list).entries.Count());
+}
+
+TEST_F(RecordFieldNatives, encounterSummaryCodeAndInstanceAndRegisteredPoints)
+{
+    const ScriptHandle summary = NewEmpty(2617);
+    Run(0x0A390011, {Handle(summary), Int(6)});
+    EXPECT_EQ(6, RunInt(0x0A390012, {Handle(summary)}));
+    Run(0x0A390018, Slots{Handle(summary)} + Id(0x0200000000000004ull));
+    EXPECT_EQ(0x0200000000000004ull, Payload<PrivateEncounterSummary>(summary).instance);
+
+    const ScriptHandle registry = NewEmpty(2479);
+    EXPECT_EQ(0, RunInt(0x09AF0010, {Handle(registry), Int(3)}));
+    Payload<MapPointRegistry>(registry).points.Set(3, MapPointRegistry::PointList());
+    EXPECT_EQ(1, RunInt(0x09AF0010, {Handle(registry), Int(3)}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x09AF0010, {Handle(summary), Int(3)}));
 }
 
 } // namespace
