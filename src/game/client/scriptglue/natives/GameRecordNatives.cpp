@@ -19,5 +19,6 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(GamePrivateEncounterNativeRows()) +
            ContributeGameRows(GameEncounterNativeRows()) + ContributeGameRows(GameScriptFilledRecordNativeRows()) +
            ContributeGameRows(GameCinematicNativeRows()) + ContributeGameRows(GameInfoBlockNativeRows()) +
-           ContributeGameRows(GameRecordFieldNativeRows()) + ContributeGameRows(GameClientRequestNativeRows());
+           ContributeGameRows(GameRecordFieldNativeRows()) + ContributeGameRows(GameClientRequestNativeRows()) +
+           ContributeGameRows(GameTextBuilderNativeRows());
 }
