@@ -5,7 +5,13 @@
 // (2479). Several ids share a handler with another class's
 // native that reaches a field at the same place; each reaches its own record's field here.
 #include "engine/shared/database/DataIDPair.h"
+#include "game/client/records/CinematicRecords.h"
+#include "game/client/records/EntityTarget.h"
+#include "game/client/records/GameInfoBlock.h"
 #include "game/client/records/MapPointRegistry.h"
+#include "game/client/records/PanelListRecords.h"
+#include "game/client/records/RecordArrays.h"
+#include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/PrivateEncounterRecords.h"
 #include "game/client/records/ProfessionInfo.h"
@@ -26,6 +32,11 @@ template <> inline constexpr std::uint32_t record_members::kRecordValueType<Dual
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<IdFlagRecord> = 411;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<WordFlagRecord> = 459;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<PrivateEncounterSummary> = 2617;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord290> = 290;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord2283> = 2283;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<InstancePropertyRecord> = 393;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<NamedTriple> = 1967;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord3680> = 3680;
 
 namespace game_record_field_natives {
 
@@ -108,6 +119,29 @@ NativeStatus HasPointsUnder(InterpCallContext* c)
     return ReturnBool(c, r->FindPoints(InterpArgWord(c, 2)) != nullptr);
 }
 
+// The element count of a record array: the one int these array records show scripts.
+template <class R, std::uint32_t kType> NativeStatus ArrayCount(InterpCallContext* c)
+{
+    const R* r = ResolveArgumentHandleAs<R>(c, 1, kType);
+    if (r == nullptr) return NativeStatus::Error;
+    if constexpr (requires { r->entries; })
+        return ReturnInt(c, static_cast<std::int32_t>(r->entries.Count()));
+    else
+        return ReturnInt(c, static_cast<std::int32_t>(r->Count()));
+}
+
+NativeStatus KeyframeDuration(InterpCallContext* c)
+{
+    const gmKeyframe* k = ResolveArgumentHandleAs<gmKeyframe>(c, 1, 424);
+    return k != nullptr ? ReturnFloat(c, k->duration) : NativeStatus::Error;
+}
+
+NativeStatus TargetKind(InterpCallContext* c)
+{
+    const EntityTarget* t = ResolveArgumentHandleAs<EntityTarget>(c, 1, 3740);
+    return t != nullptr ? ReturnInt(c, static_cast<std::int32_t>(t->GetKind())) : NativeStatus::Error;
+}
+
 using P = ProfessionInfo;
 using C = ColoredTextRecord;
 constexpr NativeRow kRows[] = {
@@ -164,6 +198,18 @@ constexpr NativeRow kRows[] = {
     {0x0A390012, &Checked<1, &GetWordOf<&PrivateEncounterSummary::code>>},
     {0x0A390018, &Checked<3, &SetId64Of<&PrivateEncounterSummary::instance>>},
     {0x09AF0010, &Checked<2, &HasPointsUnder>},
+    // Lettered accessors of records that carry one field of their kind.
+    {0x01220004, &Checked<2, &SetInfoOf<&ScriptRecord290::text>>},
+    {0x08EB0004, &Checked<2, &SetInfoOf<&ScriptRecord2283::text>>},
+    {0x0189000B, &Checked<3, &SetId64Of<&InstancePropertyRecord::owner>>},
+    {0x01910004, &Checked<1, &ArrayCount<IdValueArray, 401>>},
+    {0x07A90001, &Checked<1, &ArrayCount<NamedValueArray, 1961>>},
+    {0x07EF0001, &Checked<1, &ArrayCount<PropertyEntryArray, 2031>>},
+    {0x08010001, &Checked<1, &ArrayCount<ValuePairArray, 2049>>},
+    {0x01A8000D, &Checked<1, &KeyframeDuration>},
+    {0x07AF0006, &Checked<2, &SetWordOf<&NamedTriple::first>>},
+    {0x0E600007, &Checked<2, &SetArrayWord<&ScriptRecord3680::words, 0>>},
+    {0x0E9C0005, &Checked<1, &TargetKind>},
 };
 
 } // namespace game_record_field_natives

@@ -283,6 +283,12 @@ constexpr NativeRow kRows[] = {
     {0x0AB90009, &Checked<2, &SetWordOf<&EncounterSelection::count>>},
     {0x0AB9000A, &Checked<1, &MarkReady>},
     {0x0AB9000B, &Checked<3, &AddPlayer>},
+    // Lettered accessors of the timed entry and the value pair.
+    {0x07C60002, &Checked<1, &GetWordOf<&TimedEntryRecord::a>>},
+    {0x07C60008, &Checked<1, &GetWordOf<&TimedEntryRecord::b>>},
+    {0x07C60014, &Checked<1, &GetWordOf<&TimedEntryRecord::c>>},
+    {0x07C60015, &Checked<2, &SetWordOf<&TimedEntryRecord::d>>},
+    {0x08020001, &Checked<1, &GetWordOf<&ValuePair::first>>},
 };
 
 } // namespace game_small_record_natives

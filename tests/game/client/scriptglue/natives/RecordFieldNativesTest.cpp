@@ -4,7 +4,11 @@
 
 #include "GameNativeFixture.h"
 #include "engine/shared/database/DataIDPair.h"
+#include "game/client/records/CinematicRecords.h"
+#include "game/client/records/EntityTarget.h"
 #include "game/client/records/MapPointRegistry.h"
+#include "game/client/records/PanelListRecords.h"
+#include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/PrivateEncounterRecords.h"
 #include "game/client/records/ProfessionInfo.h"
@@ -136,6 +140,44 @@ TEST_F(RecordFieldNatives, flagsLabelsAndPairs)
     EXPECT_EQ(2u, Payload<DescriptionChoiceList>(list).entries.Count());
     Run(0x018B0001, {Handle(list)});
     EXPECT_EQ(0u, Payload<DescriptionChoiceList>(list).entries.Count());
+}
+
+TEST_F(RecordFieldNatives, letteredAccessorsReachTheRecordsOnlyField)
+{
+    const ScriptHandle keyframe = NewEmpty(424);
+    Payload<gmKeyframe>(keyframe).duration = 2.5f;
+    ASSERT_EQ(NativeStatus::Done, Call(0x01A8000D, {Handle(keyframe)}));
+    EXPECT_EQ(2.5f, Result().AsFloat());
+
+    StringInfo text;
+    text.SetLiteral(RefWString(u"label"), false);
+    const ScriptHandle info = NewValue(interp_natives::kStringInfoType, text);
+    for (const auto& [id, type] : {std::pair{0x01220004u, 290u}, {0x08EB0004u, 2283u}}) {
+        const ScriptHandle h = NewEmpty(type);
+        Run(id, {Handle(h), Handle(info)});
+        EXPECT_TRUE(static_cast<IdTextRecord<290>*>(ReferenceTable::Instance().Lookup(h)->payload)->text == text);
+    }
+
+    const ScriptHandle owner = NewEmpty(393);
+    Run(0x0189000B, Slots{Handle(owner)} + Id(0x0200000000000003ull));
+    EXPECT_EQ(0x0200000000000003ull, Payload<InstancePropertyRecord>(owner).owner);
+
+    const ScriptHandle values = NewEmpty(2049);
+    Payload<ValuePairArray>(values).items.Add(ValuePair());
+    EXPECT_EQ(1, RunInt(0x08010001, {Handle(values)}));
+    const ScriptHandle ids = NewEmpty(401);
+    EXPECT_EQ(0, RunInt(0x01910004, {Handle(ids)}));
+
+    const ScriptHandle timed = NewEmpty(1990);
+    Payload<TimedEntryRecord>(timed).c = 4;
+    EXPECT_EQ(4, RunInt(0x07C60014, {Handle(timed)}));
+    Run(0x07C60015, {Handle(timed), Int(8)});
+    EXPECT_EQ(8u, Payload<TimedEntryRecord>(timed).d);
+
+    const ScriptHandle target = NewEmpty(3740);
+    Payload<EntityTarget>(target).Set(5, 0x0200000000000001ull);
+    EXPECT_EQ(5, RunInt(0x0E9C0005, {Handle(target)}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x0E9C0005, {Handle(timed)}));
 }
 
 TEST_F(RecordFieldNatives, encounterSummaryCodeAndInstanceAndRegisteredPoints)
