@@ -37,6 +37,7 @@ template <> inline constexpr std::uint32_t record_members::kRecordValueType<Scri
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<InstancePropertyRecord> = 393;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<NamedTriple> = 1967;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord3680> = 3680;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord455> = 455;
 
 namespace game_record_field_natives {
 
@@ -130,6 +131,28 @@ template <class R, std::uint32_t kType> NativeStatus ArrayCount(InterpCallContex
         return ReturnInt(c, static_cast<std::int32_t>(r->Count()));
 }
 
+// Every field of the dual-text record but its 64-bit value, in field order: a word, two texts,
+// four words, three flags and three words. Nothing changes unless both texts resolve.
+NativeStatus SetDualTextFields(InterpCallContext* c)
+{
+    ScriptRecord455* r = Self<ScriptRecord455>(c);
+    const StringInfo* first = r != nullptr ? ResolveArgumentHandleAs<StringInfo>(c, 3, interp_natives::kStringInfoType) : nullptr;
+    const StringInfo* second = first != nullptr ? ResolveArgumentHandleAs<StringInfo>(c, 4, interp_natives::kStringInfoType) : nullptr;
+    if (second == nullptr) return NativeStatus::Error;
+    r->dataId1 = InterpArgWord(c, 2);
+    r->text1 = *first;
+    r->text2 = *second;
+    r->dataId2 = InterpArgWord(c, 5);
+    r->dataId3 = InterpArgWord(c, 6);
+    r->dataId4 = InterpArgWord(c, 7);
+    r->word = InterpArgWord(c, 8);
+    r->flag1 = InterpArgBool(c, 9);
+    r->flag2 = InterpArgBool(c, 10);
+    r->flag3 = InterpArgBool(c, 11);
+    for (std::uint32_t i = 0; i < 3; ++i) r->words[i] = InterpArgWord(c, 12 + i);
+    return ReturnFromNative(c);
+}
+
 NativeStatus KeyframeDuration(InterpCallContext* c)
 {
     const gmKeyframe* k = ResolveArgumentHandleAs<gmKeyframe>(c, 1, 424);
@@ -210,6 +233,8 @@ constexpr NativeRow kRows[] = {
     {0x07AF0006, &Checked<2, &SetWordOf<&NamedTriple::first>>},
     {0x0E600007, &Checked<2, &SetArrayWord<&ScriptRecord3680::words, 0>>},
     {0x0E9C0005, &Checked<1, &TargetKind>},
+    {0x01C70001, &Checked<14, &SetDualTextFields>},
+    {0x01C70003, &Checked<3, &SetId64Of<&ScriptRecord455::object>>},
 };
 
 } // namespace game_record_field_natives

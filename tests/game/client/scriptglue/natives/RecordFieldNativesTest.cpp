@@ -180,6 +180,29 @@ TEST_F(RecordFieldNatives, letteredAccessorsReachTheRecordsOnlyField)
     EXPECT_EQ(NativeStatus::Error, Call(0x0E9C0005, {Handle(timed)}));
 }
 
+TEST_F(RecordFieldNatives, theDualTextRecordIsSetFieldByField)
+{
+    StringInfo a, b;
+    a.SetLiteral(RefWString(u"first"), false);
+    b.SetLiteral(RefWString(u"second"), false);
+    const ScriptHandle h = NewEmpty(455);
+    const ScriptHandle ha = NewValue(interp_natives::kStringInfoType, a), hb = NewValue(interp_natives::kStringInfoType, b);
+    Run(0x01C70001, {Handle(h), Int(1), Handle(ha), Handle(hb), Int(2), Int(3), Int(4), Int(5), Int(1), Int(0), Int(7),
+                     Int(8), Int(9), Int(10)});
+    const ScriptRecord455& r = Payload<ScriptRecord455>(h);
+    EXPECT_EQ(1u, r.dataId1);
+    EXPECT_TRUE(r.text1 == a && r.text2 == b);
+    EXPECT_EQ(5u, r.word);
+    EXPECT_TRUE(r.flag1 && !r.flag2 && r.flag3);
+    EXPECT_EQ(10u, r.words[2]);
+    EXPECT_EQ(0u, r.words[3]);
+    Run(0x01C70003, Slots{Handle(h)} + Id(0x0200000000000002ull));
+    EXPECT_EQ(0x0200000000000002ull, r.object);
+    EXPECT_EQ(NativeStatus::Error, Call(0x01C70001, {Handle(h), Int(6), Handle(ha), Handle(h), Int(2), Int(3), Int(4),
+                                                     Int(5), Int(1), Int(0), Int(7), Int(8), Int(9), Int(10)}));
+    EXPECT_EQ(1u, r.dataId1) << "a bad text changes nothing";
+}
+
 TEST_F(RecordFieldNatives, encounterSummaryCodeAndInstanceAndRegisteredPoints)
 {
     const ScriptHandle summary = NewEmpty(2617);
