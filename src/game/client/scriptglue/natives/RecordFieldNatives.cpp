@@ -5,10 +5,12 @@
 // (2479). Several ids share a handler with another class's
 // native that reaches a field at the same place; each reaches its own record's field here.
 #include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "game/client/records/CinematicRecords.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameInfoBlock.h"
 #include "game/client/records/MapPointRegistry.h"
+#include "game/client/records/MedalRecords.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/ScriptDataRecords.h"
@@ -153,6 +155,22 @@ NativeStatus SetDualTextFields(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+// The medal table's quest ids, in table order, replace the contents of the word array (type
+// 17) a referenced variable holds.
+NativeStatus MedalQuests(InterpCallContext* c)
+{
+    constexpr std::uint32_t kMedalTableType = 3785, kWordArrayType = 17;
+    const auto* r = ResolveArgumentHandleAs<BigBattleMedalRecord>(c, 1, kMedalTableType);
+    const InterpValue* variable = r != nullptr ? ResolveArgumentReference(c, 2) : nullptr;
+    const ScriptObject* o = variable != nullptr ? ReferenceTable::Instance().Lookup(variable->AsInt()) : nullptr;
+    if (o == nullptr || o->typeId != kWordArrayType || o->payload == nullptr) return NativeStatus::Error;
+    Buffer<std::uint32_t> quests;
+    for (const auto& node : r->medalsByQuest)
+        if (!quests.Add(node.key)) return NativeStatus::Error;
+    static_cast<WordBuffer*>(o->payload)->values = quests;
+    return ReturnFromNative(c);
+}
+
 NativeStatus KeyframeDuration(InterpCallContext* c)
 {
     const gmKeyframe* k = ResolveArgumentHandleAs<gmKeyframe>(c, 1, 424);
@@ -235,6 +253,7 @@ constexpr NativeRow kRows[] = {
     {0x0E9C0005, &Checked<1, &TargetKind>},
     {0x01C70001, &Checked<14, &SetDualTextFields>},
     {0x01C70003, &Checked<3, &SetId64Of<&ScriptRecord455::object>>},
+    {0x0EC90003, &Checked<3, &MedalQuests>},
 };
 
 } // namespace game_record_field_natives

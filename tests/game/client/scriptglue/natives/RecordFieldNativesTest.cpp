@@ -7,6 +7,8 @@
 #include "game/client/records/CinematicRecords.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/MapPointRegistry.h"
+#include "game/client/records/MedalRecords.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
@@ -201,6 +203,23 @@ TEST_F(RecordFieldNatives, theDualTextRecordIsSetFieldByField)
     EXPECT_EQ(NativeStatus::Error, Call(0x01C70001, {Handle(h), Int(6), Handle(ha), Handle(h), Int(2), Int(3), Int(4),
                                                      Int(5), Int(1), Int(0), Int(7), Int(8), Int(9), Int(10)}));
     EXPECT_EQ(1u, r.dataId1) << "a bad text changes nothing";
+}
+
+TEST_F(RecordFieldNatives, theMedalTableListsItsQuestsIntoAWordArray)
+{
+    const ScriptHandle table = NewEmpty(3785);
+    Payload<BigBattleMedalRecord>(table).GetMedalCounts(7);
+    Payload<BigBattleMedalRecord>(table).GetMedalCounts(9);
+    WordBuffer stale;
+    stale.values.Add(1);
+    const ScriptHandle array = NewValue(17, stale);
+    Local(0) = Handle(array);
+    Run(0x0EC90003, Slots{Handle(table)} + Ref(0));
+    const Buffer<std::uint32_t>& quests = Payload<WordBuffer>(array).values;
+    ASSERT_EQ(2u, quests.Count());
+    EXPECT_EQ(16u, quests[0] + quests[1]);
+    Local(1) = Int(4);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0EC90003, Slots{Handle(table)} + Ref(1))) << "no array in the variable";
 }
 
 TEST_F(RecordFieldNatives, encounterSummaryCodeAndInstanceAndRegisteredPoints)
