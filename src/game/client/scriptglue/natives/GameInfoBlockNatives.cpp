@@ -24,15 +24,6 @@ constexpr std::uint32_t kHandleMapType = 35;
 
 GameInfoBlock* Block(InterpCallContext* c) { return ResolveArgumentHandleAs<GameInfoBlock>(c, 1, kBlockType); }
 
-// One word of a word array of the block.
-template <auto M, std::size_t I> NativeStatus SetArrayWord(InterpCallContext* c)
-{
-    GameInfoBlock* b = Block(c);
-    if (b == nullptr) return NativeStatus::Error;
-    (b->*M)[I] = InterpArgWord(c, 2);
-    return ReturnFromNative(c);
-}
-
 // The target emptied, sized to the source's bucket count and given the source's entries in its
 // iteration order; a table that cannot take every entry is left as it was.
 template <class Target, class Source, class Fill> bool ReplaceTable(Target& target, const Source& source, Fill fill)
@@ -106,22 +97,22 @@ NativeStatus SetEntry(InterpCallContext* c)
 
 using B = GameInfoBlock;
 constexpr NativeRow kRows[] = {
-    {0x01CA0002, &Checked<2, &SetArrayWord<&B::words1, 0>>},
-    {0x01CA0011, &Checked<2, &SetArrayWord<&B::words1, 1>>},
-    {0x01CA0013, &Checked<2, &SetArrayWord<&B::words1, 2>>},
-    {0x01CA0003, &Checked<2, &SetArrayWord<&B::words1, 3>>},
-    {0x01CA0014, &Checked<2, &SetArrayWord<&B::words1, 4>>},
-    {0x01CA0004, &Checked<2, &SetArrayWord<&B::words1, 5>>},
+    {0x01CA0002, &Checked<2, &SetArrayWordOf<&B::words1, 0>>},
+    {0x01CA0011, &Checked<2, &SetArrayWordOf<&B::words1, 1>>},
+    {0x01CA0013, &Checked<2, &SetArrayWordOf<&B::words1, 2>>},
+    {0x01CA0003, &Checked<2, &SetArrayWordOf<&B::words1, 3>>},
+    {0x01CA0014, &Checked<2, &SetArrayWordOf<&B::words1, 4>>},
+    {0x01CA0004, &Checked<2, &SetArrayWordOf<&B::words1, 5>>},
     {0x01CA0005, &Checked<2, &SetInfoOf<&B::text1>>},
     {0x01CA0006, &Checked<2, &SetInfoOf<&B::text2>>},
     {0x01CA0007, &Checked<2, &SetInfoOf<&B::text3>>},
     {0x01CA0008, &Checked<2, &SetWordOf<&B::dataId3>>},
     {0x01CA0009, &Checked<2, &SetFlagOf<&B::flag1>>},
-    {0x01CA000A, &Checked<2, &SetArrayWord<&B::words2, 0>>},
-    {0x01CA000B, &Checked<2, &SetArrayWord<&B::words2, 1>>},
-    {0x01CA000C, &Checked<2, &SetArrayWord<&B::words2, 2>>},
-    {0x01CA000D, &Checked<2, &SetArrayWord<&B::words2, 3>>},
-    {0x01CA000E, &Checked<2, &SetArrayWord<&B::words2, 4>>},
+    {0x01CA000A, &Checked<2, &SetArrayWordOf<&B::words2, 0>>},
+    {0x01CA000B, &Checked<2, &SetArrayWordOf<&B::words2, 1>>},
+    {0x01CA000C, &Checked<2, &SetArrayWordOf<&B::words2, 2>>},
+    {0x01CA000D, &Checked<2, &SetArrayWordOf<&B::words2, 3>>},
+    {0x01CA000E, &Checked<2, &SetArrayWordOf<&B::words2, 4>>},
     {0x01CA0015, &Checked<2, &SetWordOf<&B::dataId4>>},
     {0x01CA0016, &Checked<2, &SetWordOf<&B::dataId5>>},
     {0x01CA0017, &Checked<2, &SetIdSet>},
@@ -132,8 +123,8 @@ constexpr NativeRow kRows[] = {
     {0x01CA001E, &Checked<2, &SetFlagOf<&B::flag2>>},
     {0x01CA001F, &Checked<2, &SetWordOf<&B::word4>>},
     {0x01CA0020, &Checked<2, &SetWordOf<&B::dataId6>>},
-    {0x01CA0021, &Checked<2, &SetArrayWord<&B::words5, 0>>},
-    {0x01CA0022, &Checked<2, &SetArrayWord<&B::words5, 1>>},
+    {0x01CA0021, &Checked<2, &SetArrayWordOf<&B::words5, 0>>},
+    {0x01CA0022, &Checked<2, &SetArrayWordOf<&B::words5, 1>>},
     {0x01C90001, &Checked<7, &SetEntry>},
 };
 

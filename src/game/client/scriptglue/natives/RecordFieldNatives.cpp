@@ -52,35 +52,6 @@ constexpr std::uint32_t kMapPointRegistryType = 2479;
 
 template <class R> R* Self(InterpCallContext* c) { return ResolveArgumentHandleAs<R>(c, 1, kRecordValueType<R>); }
 
-// One word of a word array of the record.
-template <auto M, std::size_t I> NativeStatus GetArrayWord(InterpCallContext* c)
-{
-    auto* r = Receiver<M>(c);
-    if (r == nullptr) return NativeStatus::Error;
-    return ReturnInt(c, static_cast<std::int32_t>((r->*M)[I]));
-}
-template <auto M, std::size_t I> NativeStatus SetArrayWord(InterpCallContext* c)
-{
-    auto* r = Receiver<M>(c);
-    if (r == nullptr) return NativeStatus::Error;
-    (r->*M)[I] = InterpArgWord(c, 2);
-    return ReturnFromNative(c);
-}
-
-template <auto M> NativeStatus GetFloatOf(InterpCallContext* c)
-{
-    auto* r = Receiver<M>(c);
-    if (r == nullptr) return NativeStatus::Error;
-    return ReturnFloat(c, r->*M);
-}
-template <auto M> NativeStatus SetFloatOf(InterpCallContext* c)
-{
-    auto* r = Receiver<M>(c);
-    if (r == nullptr) return NativeStatus::Error;
-    r->*M = InterpArgFloat(c, 2);
-    return ReturnFromNative(c);
-}
-
 // The coloured text's name: a new string object holding it, or the text of a string object
 // shared in.
 NativeStatus ColoredName(InterpCallContext* c)
@@ -188,16 +159,16 @@ using C = ColoredTextRecord;
 constexpr NativeRow kRows[] = {
     // Profession info: words A to E are the record's six values around the third and sixth,
     // which have their own natives; word F is the third number, which had only a getter.
-    {0x01200005, &Checked<1, &GetArrayWord<&P::values, 0>>},
-    {0x01200006, &Checked<2, &SetArrayWord<&P::values, 0>>},
-    {0x01200007, &Checked<1, &GetArrayWord<&P::values, 1>>},
-    {0x01200008, &Checked<2, &SetArrayWord<&P::values, 1>>},
-    {0x0120000B, &Checked<1, &GetArrayWord<&P::values, 3>>},
-    {0x0120000C, &Checked<2, &SetArrayWord<&P::values, 3>>},
-    {0x0120000D, &Checked<1, &GetArrayWord<&P::values, 4>>},
-    {0x0120000E, &Checked<2, &SetArrayWord<&P::values, 4>>},
-    {0x0120000F, &Checked<1, &GetArrayWord<&P::values, 5>>},
-    {0x01200015, &Checked<1, &GetArrayWord<&P::values, 2>>},
+    {0x01200005, &Checked<1, &GetArrayWordOf<&P::values, 0>>},
+    {0x01200006, &Checked<2, &SetArrayWordOf<&P::values, 0>>},
+    {0x01200007, &Checked<1, &GetArrayWordOf<&P::values, 1>>},
+    {0x01200008, &Checked<2, &SetArrayWordOf<&P::values, 1>>},
+    {0x0120000B, &Checked<1, &GetArrayWordOf<&P::values, 3>>},
+    {0x0120000C, &Checked<2, &SetArrayWordOf<&P::values, 3>>},
+    {0x0120000D, &Checked<1, &GetArrayWordOf<&P::values, 4>>},
+    {0x0120000E, &Checked<2, &SetArrayWordOf<&P::values, 4>>},
+    {0x0120000F, &Checked<1, &GetArrayWordOf<&P::values, 5>>},
+    {0x01200015, &Checked<1, &GetArrayWordOf<&P::values, 2>>},
     {0x0120001F, &Checked<2, &SetWordOf<&P::number3>>},
     // Recipe ingredient: first, third value and word A after the id and the total.
     {0x012B0005, &Checked<1, &GetWordOf<&RecipeIngredient::id>>},
@@ -249,7 +220,7 @@ constexpr NativeRow kRows[] = {
     {0x08010001, &Checked<1, &ArrayCount<ValuePairArray, 2049>>},
     {0x01A8000D, &Checked<1, &KeyframeDuration>},
     {0x07AF0006, &Checked<2, &SetWordOf<&NamedTriple::first>>},
-    {0x0E600007, &Checked<2, &SetArrayWord<&ScriptRecord3680::words, 0>>},
+    {0x0E600007, &Checked<2, &SetArrayWordOf<&ScriptRecord3680::words, 0>>},
     {0x0E9C0005, &Checked<1, &TargetKind>},
     {0x01C70001, &Checked<14, &SetDualTextFields>},
     {0x01C70003, &Checked<3, &SetId64Of<&ScriptRecord455::object>>},
