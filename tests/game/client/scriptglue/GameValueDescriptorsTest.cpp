@@ -23,6 +23,7 @@
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/MedalRecords.h"
 #include "game/client/records/MemberData.h"
+#include "game/client/records/ClientRequestMessage.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/PrivateEncounterRecords.h"
@@ -464,6 +465,10 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     orderedScene.AddKeyframe(gmKeyframe());
     ordered.InsertOrdered(orderedScene);
     write("orderedentrylist", 428, &ordered);
+    auto* request = new ClientRequestMessage(1, 2);
+    request->text = RefWString(u"Ayla");
+    write("clientrequestmessage", 422, request);
+    request->Release();
     BattleStatUpdateBlob blob;
     BattleStatData stats;
     stats.stats.Set(7, PropertyValue());
