@@ -1,4 +1,4 @@
-// The display texts the game builds from localised pieces for its UI and scripts: numbers and
+// The display texts the game builds from localised parts for its UI and scripts: numbers and
 // the units of a duration (string table 0x10000065), the text naming a world object by its
 // ids, and the chat-link texts that carry an item or a linked-object record through chat as
 // the record's archived bytes (string table 0x1000000F). They only fill StringInfos (token,
