@@ -319,6 +319,7 @@ STUB_CLASS_HEADERS = {
     "ScriptRecord3680": "game/client/records/GameInfoBlock.h",
     "LinkedObjectRecord": "game/client/records/LinkedObjectRecord.h",
     "MoveStatusReport": "engine/shared/physics/aimove/MoveStatus.h",
+    "ClientRequestMessage": "game/client/records/ClientRequestMessage.h",
 }
 # Container kinds: native C++ type, script container class, value type, fill and copy-back functions.
 STUB_CONTAINERS = {
@@ -362,6 +363,13 @@ def stub_signature(where, rec, includes):
     params = []
     tokens = [t.strip() for t in rec["parameters"].split(",")] if rec["parameters"].strip() else []
     for n, token in enumerate(tokens, start=1):
+        if token.startswith("*"):
+            # The caller's own reference-counted object, wrapped rather than copied.
+            kind, cpp, vtype = parse_stub_kind(where, token[1:], includes)
+            if kind != "object":
+                raise TableError(f"{where}: only an object can be passed itself")
+            params.append({"kind": "wrapped", "cpp": cpp, "type": vtype, "name": f"a{n}", "inout": False})
+            continue
         inout = token.startswith("&")
         token = token[1:] if inout else token
         if token == "self":
@@ -414,7 +422,7 @@ def stub_cpp_param(p):
         return "const WorldEntity* entity"
     if p["kind"] == "other":
         return f"const WorldEntity* {p['name']}"
-    if p["inout"]:
+    if p["inout"] or p["kind"] == "wrapped":
         return f"{p['cpp']}& {p['name']}"
     if p["kind"] in STUB_SCALARS:
         return f"{p['cpp']} {p['name']}"
@@ -436,6 +444,8 @@ def stub_push(p):
         return f"call.PushEntity({v});"
     if p["inout"]:
         return f"call.PushReference(ref_{v});"
+    if p["kind"] == "wrapped":
+        return f"call.PushWrapped({p['type']}, &{v}, &{v});"
     if p["kind"] in STUB_SCALARS:
         return STUB_SCALARS[p["kind"]][1].format(v=v) + ";"
     if p["kind"] == "string":
@@ -598,6 +608,9 @@ def generate_script_stub_probe(args):
                 args_list.append("entity")
             elif p["kind"] == "other":
                 args_list.append("entity")
+            elif p["kind"] == "wrapped":
+                src.append(f"    auto* {p['name']} = new {p['cpp']}();\n")
+                args_list.append(f"*{p['name']}")
             elif p["inout"]:
                 src.append(f"    {p['cpp']} {p['name']} = {stub_sample(p)};\n")
                 args_list.append(p["name"])
@@ -621,6 +634,8 @@ def generate_script_stub_probe(args):
             else:
                 src.append("    outcome.out = static_cast<std::uint64_t>(out);\n")
         for p in params:
+            if p["kind"] == "wrapped":
+                src.append(f"    {p['name']}->Release();\n")
             if p["inout"]:
                 if p["kind"] in STUB_SCALARS:
                     conv = (f"std::bit_cast<std::uint32_t>({p['name']})" if p["kind"] == "float"

@@ -5,6 +5,9 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
+#include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/stringtable/db/DataIDSetSink.h"
 
 namespace cinematic_records_detail {
 
@@ -56,15 +59,36 @@ void gmKeyframe::SetMovieTrack(std::uint32_t did)
     if (did != 0) trackFlags |= kMovieTrack;
 }
 
-RefWString gmKeyframe::Dump(const RefWString& movieName) const
+StringInfo gmKeyframe::MovieName() const
+{
+    // Movie tracks name a property object, directly (type 50) or through its script id (69).
+    constexpr std::uint32_t kPropertyObjectType = 50, kScriptPropertyObjectType = 69;
+    constexpr PropertyID kMovieTextProperty = 0x1000197F;
+    StringInfo text;
+    if (!HasMovieTrack()) return text;
+    const DataID name(movieTrack);
+    if (name.dataType != kPropertyObjectType && name.dataType != kScriptPropertyObjectType) return text;
+    const DBPropertiesRef object = ResolveDBProperties(name);
+    if (!object || !object.Get()->GetStringInfo(kMovieTextProperty, text)) return StringInfo();
+    return text;
+}
+
+RefWString gmKeyframe::Dump() const
 {
     std::string text;
     AppendLine(text, "    Keyframe: %lu\n", static_cast<unsigned long>(number));
     AppendLine(text, "     --Duration: %f secs\n", static_cast<double>(duration));
     if (HasVideoTrack()) AppendLine(text, "     --Video Track: 0x%08X.\n", videoTrack);
     if (HasAudioTrack()) AppendLine(text, "     --Audio Track: 0x%08X.\n", audioTrack);
-    if (HasTextTrack()) text += "     --Text Track: " + Narrow(textTrack.GetText(false)) + ".\n";
-    if (HasMovieTrack()) text += "     --Movie Track: " + Narrow(movieName) + ".\n";
+    if (HasTextTrack()) {
+        RefWString subtitle;
+        textTrack.GetDebugText(subtitle, false);
+        text += "     --Text Track: " + Narrow(subtitle) + ".\n";
+    }
+    if (HasMovieTrack()) {
+        const StringInfo movie = MovieName();
+        text += "     --Movie Track: " + (movie == StringInfo() ? std::string() : Narrow(movie.GetText(false))) + ".\n";
+    }
     text += "    --------\n";
     return Widen(text);
 }
@@ -131,6 +155,21 @@ std::uint32_t gmSceneInfo::MovieTrack() const
     return 0;
 }
 
+void gmSceneInfo::CollectDataIDs(DataIDSet& set) const
+{
+    // An unset id names nothing a loader could fetch.
+    const auto add = [&set](std::uint32_t did) {
+        if (did != 0) set.Add(did);
+    };
+    add(actId);
+    DataIDSetSink sink(set);
+    for (const gmKeyframe& keyframe : keyframes) {
+        if (keyframe.HasVideoTrack()) add(keyframe.videoTrack);
+        if (keyframe.HasAudioTrack()) add(keyframe.audioTrack);
+        keyframe.textTrack.GatherDependencies(sink);
+    }
+}
+
 RefWString gmSceneInfo::Dump() const
 {
     std::u16string all(Widen("\n-- gmSceneInfo contains: --\n  Scene Name: " + Narrow(name.GetText(false)) + ".\n").GetView());
@@ -178,6 +217,7 @@ void gmSceneInfo::Serialize(Archive& archive)
             keyframe.Serialize(archive);
             if (archive.IsInError()) return;
         }
+        archive.SerializeUInt32(word);
         return;
     }
     keyframes.Clear();
@@ -194,4 +234,5 @@ void gmSceneInfo::Serialize(Archive& archive)
             return;
         }
     }
+    archive.SerializeUInt32(word);
 }

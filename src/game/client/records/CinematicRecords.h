@@ -9,7 +9,7 @@
 //     the text track in the StringInfo form, movie track and track bits (4 bytes each), the
 //     picture-off flag (one byte, 0 or 1);
 //   - gmSceneInfo: the name (StringInfo form), act id, then a 4-byte keyframe count and every
-//     keyframe. Reading deletes the keyframes first; a count whose keyframes cannot fit in the
+//     keyframe, then the word. Reading deletes the keyframes first; a count whose keyframes cannot fit in the
 //     bytes left records E_FAIL and reads none; a keyframe read in error is not kept.
 #pragma once
 
@@ -20,6 +20,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 
 class Archive;
+class DataIDSet;
 
 class gmKeyframe {
 public:
@@ -51,8 +52,10 @@ public:
     bool HasTextTrack() const noexcept { return (trackFlags & kTextTrack) != 0; }
     bool HasDuration() const noexcept { return duration != kNoDuration; }
 
-    // movieName is the rendered name of the movie track's property object (empty when unknown).
-    RefWString Dump(const RefWString& movieName = RefWString()) const;
+    // The movie track's text: the StringInfo its property object holds, read through the
+    // property database; empty when no movie is declared or the object holds none.
+    StringInfo MovieName() const;
+    RefWString Dump() const;
     // Every check runs and appends its message to log; false when any failed.
     bool Verify(RefWString& log) const;
     void Serialize(Archive& archive);
@@ -86,6 +89,8 @@ public:
     bool HasMovie() const;
     // The movie track of the first keyframe that declares one; else the invalid id.
     std::uint32_t MovieTrack() const;
+    // Adds the act, every declared track and the string tables of the subtitles to the set.
+    void CollectDataIDs(DataIDSet& set) const;
 
     RefWString Dump() const;
     bool Verify(RefWString& log) const;
@@ -94,4 +99,6 @@ public:
     std::uint32_t actId = 0;
     StringInfo name;
     List<gmKeyframe> keyframes;
+    // Filled by the game layer; scripts only read it.
+    std::uint32_t word = 0;
 };

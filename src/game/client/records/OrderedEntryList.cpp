@@ -1,20 +1,12 @@
 #include "game/client/records/OrderedEntryList.h"
 
 #include "core/serialize/Archive.h"
-#include "game/client/records/ValueListForm.h"
 
-void OrderedEntry::Serialize(Archive& archive)
+bool OrderedEntryList::InsertOrdered(const gmSceneInfo& scene)
 {
-    text.Serialize(archive);
-    archive.SerializeUInt32(key);
-    SerializeValueList(archive, values);
-}
-
-bool OrderedEntryList::InsertOrdered(const OrderedEntry& entry)
-{
-    List<OrderedEntry>::Node* node = m_entries.Head();
-    while (node != nullptr && entry.key >= node->value.key) node = node->next;
-    return m_entries.InsertBefore(node, entry) != nullptr;
+    List<gmSceneInfo>::Node* node = m_entries.Head();
+    while (node != nullptr && scene.actId >= node->value.actId) node = node->next;
+    return m_entries.InsertBefore(node, scene) != nullptr;
 }
 
 void OrderedEntryList::Serialize(Archive& archive)
@@ -23,8 +15,8 @@ void OrderedEntryList::Serialize(Archive& archive)
     std::uint32_t count = m_entries.Count();
     if (archive.IsWriting()) {
         if (archive.SerializeUInt32(count) == nullptr) return;
-        for (OrderedEntry& entry : m_entries) {
-            entry.Serialize(archive);
+        for (gmSceneInfo& scene : m_entries) {
+            scene.Serialize(archive);
             if (archive.IsInError()) return;
         }
         return;
@@ -35,11 +27,11 @@ void OrderedEntryList::Serialize(Archive& archive)
         archive.SetError(E_FAIL);
         return;
     }
-    OrderedEntry entry;
     for (std::uint32_t i = 0; i < count; ++i) {
-        entry.Serialize(archive);
+        gmSceneInfo scene;
+        scene.Serialize(archive);
         if (archive.IsInError()) return;
-        if (!m_entries.PushBack(entry)) {
+        if (!m_entries.PushBack(scene)) {
             archive.SetError(E_FAIL);
             return;
         }

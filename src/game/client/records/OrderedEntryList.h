@@ -1,29 +1,21 @@
-// OrderedEntryList: a list of keyed entries kept in ascending key order (script value type
-// 428). Each entry holds a key, a text and a list of words.
+// OrderedEntryList: cinematic scenes waiting to be played, kept in ascending order of their act
+// (script value type 428). Each node holds a whole gmSceneInfo: its act id is the key, its
+// name the text and its keyframes the values.
 //
-// InsertOrdered places an entry after every entry whose key is not greater, so entries of one
-// key keep their insertion order; PushBack appends regardless of the key. Copies are deep.
+// InsertOrdered places a scene after every scene whose act id is not greater, so scenes of one
+// act keep their insertion order; PushBack appends regardless of the act. Copies are deep.
 //
-// Saved form: the entry count (32-bit), then per entry its text, its key and its word list (a
-// 32-bit count and the words). Reading empties the list first; a count larger than the bytes
-// left records E_FAIL and reads nothing; the entries read before an error stay.
+// Saved form: the scene count (32-bit), then every scene in its own saved form. Reading empties
+// the list first; a count larger than the bytes left records E_FAIL and reads nothing; the
+// scenes read before an error stay.
 #pragma once
 
 #include <cstdint>
 
 #include "core/container/List.h"
-#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/records/CinematicRecords.h"
 
 class Archive;
-
-struct OrderedEntry {
-    std::uint32_t key = 0;
-    StringInfo text;
-    List<std::uint32_t> values;
-
-    // The entry assignment: key, text and words copied.
-    void Serialize(Archive& archive);
-};
 
 class OrderedEntryList {
 public:
@@ -33,16 +25,16 @@ public:
     virtual ~OrderedEntryList() = default;
 
     // False when the node cannot be allocated.
-    bool InsertOrdered(const OrderedEntry& entry);
-    bool PushBack(const OrderedEntry& entry) { return m_entries.PushBack(entry); }
-    // The head entry moved out; false on an empty list.
-    bool PopFront(OrderedEntry& out) { return m_entries.PopFront(out); }
+    bool InsertOrdered(const gmSceneInfo& scene);
+    bool PushBack(const gmSceneInfo& scene) { return m_entries.PushBack(scene); }
+    // The head scene moved out; false on an empty list.
+    bool PopFront(gmSceneInfo& out) { return m_entries.PopFront(out); }
 
     std::uint32_t Count() const noexcept { return m_entries.Count(); }
-    const List<OrderedEntry>& GetEntries() const noexcept { return m_entries; }
+    const List<gmSceneInfo>& GetEntries() const noexcept { return m_entries; }
 
     virtual void Serialize(Archive& archive);
 
 private:
-    List<OrderedEntry> m_entries;
+    List<gmSceneInfo> m_entries;
 };

@@ -1,6 +1,6 @@
 #include "game/client/scriptglue/GameValueDescriptors.h"
 
-#include "game/client/eventmsg/ClientRequestMessage.h"
+#include "game/client/records/ClientRequestMessage.h"
 #include "game/client/records/BattleStatRecords.h"
 #include "game/client/records/CinematicRecords.h"
 #include "game/client/records/EncounterFilter.h"
@@ -18,6 +18,7 @@
 #include "game/client/records/MedalRecords.h"
 #include "game/client/records/MemberData.h"
 #include "game/client/records/OrderedEntryList.h"
+#include "game/client/records/ClientRequestMessage.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
@@ -110,6 +111,8 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<LocatedRecord>(3461); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<GameInfoEntry>(457); },
+    // Scripts work on the request itself (no copies): the value holds one reference.
+    [] { return MakeGameHeapRecordDescriptor<ClientRequestMessage>(422); },
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3680>(3680); },
     [] { return MakeGameRecordDescriptor<ScriptEntityPoint>(386, GameSerializeForm::PresenceOnly); },

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "RecordArchive.h"
+#include "engine/shared/database/DataIDSet.h"
 
 namespace records_test {
 namespace {
@@ -86,6 +87,23 @@ TEST(gmSceneInfo, addedKeyframesAreNumberedAndStampedWithTheAct)
     EXPECT_EQ(0x0F000005u, scene.MovieTrack());
 }
 
+TEST(gmSceneInfo, collectsItsActTheDeclaredTracksAndNoUnsetIds)
+{
+    gmSceneInfo scene;
+    DataIDSet ids;
+    scene.CollectDataIDs(ids);
+    EXPECT_EQ(0u, ids.Count()) << "an unset act is no id";
+    scene.actId = 0x3C000001;
+    gmKeyframe keyframe = PictureFrame(0x41000001);
+    keyframe.SetAudioTrackByName(); // declared without an id
+    keyframe.audioTrack = 0;
+    scene.AddKeyframe(keyframe);
+    scene.AddKeyframe(PictureFrame(0x41000002));
+    scene.CollectDataIDs(ids);
+    EXPECT_EQ(3u, ids.Count());
+    for (DID did : {0x3C000001u, 0x41000001u, 0x41000002u}) EXPECT_TRUE(ids.Contains(DataID(did, 0))) << std::hex << did;
+}
+
 TEST(gmSceneInfo, anEmptySceneFailsAndDumpsOnlyItsFrame)
 {
     gmSceneInfo scene;
@@ -110,12 +128,14 @@ TEST(gmSceneInfo, roundTripsItsKeyframesAndRefusesACountBeyondTheBytesLeft)
     scene.actId = 0x7;
     scene.AddKeyframe(PictureFrame(1));
     scene.AddKeyframe(PictureFrame(2));
+    scene.word = 0x55;
     const Bytes written = WriteRecord(scene);
     gmSceneInfo back;
     back.AddKeyframe(PictureFrame(9));
     ASSERT_EQ(S_OK, ReadRecord(written, back));
     ASSERT_EQ(2u, back.keyframes.Count());
     EXPECT_EQ(2u, back.keyframes.Tail()->value.videoTrack);
+    EXPECT_EQ(0x55u, back.word);
     EXPECT_BYTES_EQ(written, WriteRecord(back));
 
     Bytes tooMany = written;
@@ -125,7 +145,7 @@ TEST(gmSceneInfo, roundTripsItsKeyframesAndRefusesACountBeyondTheBytesLeft)
     EXPECT_EQ(E_FAIL, ReadRecord(tooMany, refused));
     EXPECT_TRUE(refused.keyframes.IsEmpty());
 
-    const Bytes cut(written.begin(), written.end() - 1);
+    const Bytes cut(written.begin(), written.end() - 5); // the word and the last keyframe's flag
     gmSceneInfo partial;
     EXPECT_NE(S_OK, ReadRecord(cut, partial));
     EXPECT_EQ(1u, partial.keyframes.Count()) << "the keyframe read in error is not kept";

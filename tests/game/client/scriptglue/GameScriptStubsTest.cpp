@@ -22,6 +22,7 @@
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "support/script/ScriptStubProbe.h"
+#include "game/client/records/ClientRequestMessage.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(All, GameStubRows,
 
 TEST(GameStubTable, onlyTheRowsWaitingForMapsAndRecordsHaveNoStub)
 {
-    // 9 rows pass or return maps, or the record 422, which are not built yet.
-    EXPECT_EQ(kGameScriptCallCount - 9, GameScriptStubProbes().size());
+    // 7 rows pass or return maps, which are not built yet.
+    EXPECT_EQ(kGameScriptCallCount - 7, GameScriptStubProbes().size());
 }
 
 class GameStubObjects : public engine_values_test::EngineValueGraphFixture {
@@ -224,6 +225,24 @@ TEST_F(GameStubRecords, aLinkedObjectRecordGoesToTheScriptAndTheAnswerIsCopiedBa
     EXPECT_FALSE(InvokeScript_0843_00A1(nullptr, 1, record));
     EXPECT_EQ(6u, record.word1);
     EXPECT_EQ(1u, record.list.Count());
+}
+
+TEST_F(GameStubRecords, aRequestGoesToTheScriptItselfWithAReferenceOfItsOwn)
+{
+    auto* request = new ClientRequestMessage();
+    recorder.results = {InterpValue::MakeInt(7)};
+    const ClientRequestMessage* seen = nullptr;
+    std::int32_t referencesDuringCall = 0;
+    recorder.duringCall = [&] {
+        ASSERT_FALSE(recorder.pushed.empty());
+        const ScriptObject* o = ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(recorder.pushed[0].value));
+        if (o != nullptr && o->typeId == 422) seen = static_cast<const ClientRequestMessage*>(o->payload);
+        referencesDuringCall = request->GetRefCount();
+    };
+    EXPECT_EQ(7u, InvokeScript_018A_0017(*request));
+    EXPECT_EQ(request, seen) << "the script works on the request, not a copy";
+    EXPECT_EQ(2, referencesDuringCall) << "the script's value holds a reference of its own";
+    request->Release(); // the script's value keeps the request until the table lets it go
 }
 
 TEST(GameStubFuzzSeeds, writesFuzzSeedsWhenAsked)

@@ -23,6 +23,7 @@
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/MedalRecords.h"
 #include "game/client/records/MemberData.h"
+#include "game/client/records/ClientRequestMessage.h"
 #include "game/client/records/OrderedEntryList.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/PrivateEncounterRecords.h"
@@ -33,7 +34,7 @@
 #include "game/client/records/MailMessage.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "engine/shared/entity/access/PlacedObject.h"
-#include "game/client/eventmsg/ClientRequestMessage.h"
+#include "game/client/records/ClientRequestMessage.h"
 #include "game/client/records/WordJoinRuleIndex.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 
@@ -499,11 +500,15 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     queue.Enqueue(0x10, 1);
     write("roundrobinqueue", 3903, &queue);
     OrderedEntryList ordered;
-    OrderedEntry orderedEntry;
-    orderedEntry.key = 3;
-    orderedEntry.values.PushBack(8);
-    ordered.InsertOrdered(orderedEntry);
+    gmSceneInfo orderedScene;
+    orderedScene.actId = 3;
+    orderedScene.AddKeyframe(gmKeyframe());
+    ordered.InsertOrdered(orderedScene);
     write("orderedentrylist", 428, &ordered);
+    auto* request = new ClientRequestMessage(1, 2);
+    request->text = RefWString(u"Ayla");
+    write("clientrequestmessage", 422, request);
+    request->Release();
     BattleStatUpdateBlob blob;
     BattleStatData stats;
     stats.stats.Set(7, PropertyValue());
@@ -607,11 +612,6 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     placed.position.region = 1;
     placed.radius = 0.5f;
     write("placedobject", 423, &placed);
-    auto* request = new ClientRequestMessage();
-    request->text = RefWString(u"A");
-    request->marker = true;
-    write("clientrequestmessage", 422, request);
-    request->Release();
     DiscoveredMapNotes notes;
     notes.Set(9);
     write("discoveredmapnotes", 407, &notes);

@@ -62,6 +62,20 @@ void ScriptStub::PushObject(std::uint32_t typeId, const void* value)
     m_call->PushObject(typeId, value);
 }
 
+void ScriptStub::PushWrapped(std::uint32_t typeId, void* payload, RefCounted* owner)
+{
+    ScriptHandle handle = kNullScriptHandle;
+    if (IsOpen() && payload != nullptr && owner != nullptr) {
+        owner->AddRef();
+        ScriptObject* wrapped = InterpWrapObject(typeId, payload);
+        if (wrapped == nullptr)
+            owner->Release();
+        else
+            handle = ReferenceTable::Instance().Add(wrapped); // a refused value is destroyed, releasing it
+    }
+    m_call->PushHandle(handle);
+}
+
 void ScriptStub::PushString(const RefWString& text)
 {
     const InterpString value{text};

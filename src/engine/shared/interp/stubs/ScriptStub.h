@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/object/RefCounted.h"
 #include "core/string/RefWString.h"
 #include "engine/shared/interp/InterpScriptCall.h"
 
@@ -47,6 +48,10 @@ public:
     // A copy of the engine value as a new object of the value type.
     void PushObject(std::uint32_t typeId, const void* value);
     void PushString(const RefWString& text);
+    // The caller's reference-counted object itself, not a copy: the new script value's payload
+    // is `payload` (the object as its value type knows it) and holds a reference of its own on
+    // `owner`, dropped when the value goes. -1 when no value can be made.
+    void PushWrapped(std::uint32_t typeId, void* payload, RefCounted* owner);
 
     // A container argument: a new empty script container of the value type, registered, its
     // handle pushed, then filled from the native container.

@@ -10,6 +10,7 @@
 #include "core/string/RefString.h"
 #include "core/time/Clock.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
+#include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/RecordArrays.h"
@@ -215,6 +216,7 @@ NativeStatus TargetIsSet(InterpCallContext* c)
 // --- Class 453 -------------------------------------------------------------------------------
 
 TimedTable* Timed(InterpCallContext* c, std::uint32_t slots = 1) { return Self<TimedTable, 453>(c, slots); }
+constexpr std::uint32_t kTimedKeyListType = 25;
 
 NativeStatus CopyTimed(InterpCallContext* c)
 {
@@ -310,6 +312,19 @@ NativeStatus RemoveTimedKey(InterpCallContext* c)
     return t != nullptr ? ReturnBool(c, t->table.RemoveAndDelete(InterpArgWord(c, 2))) : NativeStatus::Error;
 }
 
+// The keys go into a script word list (type 25), the list scripts keep keys in; a key that
+// cannot be appended ends the copy with the keys appended so far.
+NativeStatus TimedKeys(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c, 2);
+    InterpWordList* list = t != nullptr ? ResolveArgumentHandleAs<InterpWordList>(c, 2, kTimedKeyListType) : nullptr;
+    if (list == nullptr) return NativeStatus::Error;
+    list->Clear();
+    for (const auto& node : t->table)
+        if (!list->PushBack(node.key)) break;
+    return ReturnBool(c, list->Count() != 0);
+}
+
 // --- Class 459 -------------------------------------------------------------------------------
 
 NativeStatus SetWordFlag(InterpCallContext* c)
@@ -384,6 +399,7 @@ constexpr NativeRow kRows[] = {
     {0x01C5000A, &HasTimedKey},
     {0x01C5000B, &StoreTimedValue},
     {0x01C5000C, &AddTimedValue},
+    {0x01C5000D, &TimedKeys},
     {0x01C5000E, &RemoveTimedKey},
     {0x01CB0001, &SetWordFlag},
     {0x01CB0003, &WordTwo},

@@ -13,6 +13,7 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/interp/NativeHandler.h"
+#include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -56,6 +57,17 @@ inline PropertyValue* PropertyValueArg(InterpCallContext* c, std::uint32_t slot)
 inline PropertyCollection* CollectionArg(InterpCallContext* c, std::uint32_t slot) noexcept
 {
     return ResolveArgumentHandleAs<PropertyCollection>(c, slot, kPropertyCollectionType);
+}
+
+// The text of the string object held by the variable a reference argument names (slot and the
+// slot after it); null unless the variable holds a string.
+inline RefWString* ReferencedString(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    const InterpValue* variable = ResolveArgumentReference(c, slot);
+    if (variable == nullptr) return nullptr;
+    const ScriptObject* object = ReferenceTable::Instance().Lookup(variable->AsInt());
+    if (object == nullptr || object->typeId != kStringType || object->payload == nullptr) return nullptr;
+    return &static_cast<InterpString*>(object->payload)->text;
 }
 
 // Pushes a new StringInfo object holding a copy of the text; status 3 when it cannot be made.

@@ -18,5 +18,7 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(GamePropertyValueNativeRows()) + ContributeGameRows(GamePropertyBundleNativeRows()) +
            ContributeGameRows(GamePrivateEncounterNativeRows()) +
            ContributeGameRows(GameEncounterNativeRows()) + ContributeGameRows(GameScriptFilledRecordNativeRows()) +
-           ContributeGameRows(GameCinematicNativeRows());
+           ContributeGameRows(GameCinematicNativeRows()) + ContributeGameRows(GameInfoBlockNativeRows()) +
+           ContributeGameRows(GameRecordFieldNativeRows()) + ContributeGameRows(GameClientRequestNativeRows()) +
+           ContributeGameRows(GameTextBuilderNativeRows());
 }

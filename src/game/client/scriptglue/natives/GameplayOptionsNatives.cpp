@@ -6,6 +6,8 @@
 // the profile folder.
 #include "game/client/scriptglue/natives/GameplayOptionsNatives.h"
 
+#include <utility>
+
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
@@ -138,6 +140,35 @@ NativeStatus DescribeAliases(InterpCallContext* c)
         text.Append(u"]\n");
     }
     return interp_natives::ReturnNewString(c, text);
+}
+
+// --- Chat tables against script maps (type 23: 32-bit text types to 64-bit values) -------------
+
+constexpr std::uint32_t kChatMapType = 23;
+
+template <bool kIntoScript> NativeStatus ChatTables(InterpCallContext* c)
+{
+    GameplayOptionsProfile* p = Profile(c, 3);
+    auto* colours = p != nullptr ? ResolveArgumentHandleAs<InterpHashMap23>(c, 2, kChatMapType) : nullptr;
+    auto* fonts = colours != nullptr ? ResolveArgumentHandleAs<InterpHashMap23>(c, 3, kChatMapType) : nullptr;
+    if (fonts == nullptr) return NativeStatus::Error;
+    const std::pair<GameplayOptionsProfile::ChatTable*, InterpHashMap23*> pairs[] = {{&p->chatColors, colours},
+                                                                                    {&p->chatFonts, fonts}};
+    for (const auto& [table, map] : pairs) {
+        if constexpr (kIntoScript) {
+            map->Clear();
+            for (const auto& node : *table)
+                if (!map->Set(node.key, node.value)) break;
+        } else {
+            // Read first, so that a map given twice (or the same for both) is taken whole.
+            GameplayOptionsProfile::ChatTable copy;
+            copy.Rehash(map->BucketCount());
+            for (const auto& node : map->Core())
+                if (!copy.Set(node.key, node.value)) break;
+            *table = std::move(copy);
+        }
+    }
+    return ReturnFromNative(c);
 }
 
 // --- Quick-slot bars -------------------------------------------------------------------------
@@ -406,6 +437,8 @@ constexpr NativeRow kRows[] = {
     {0x019F0017, &ReadChat<false>},
     {0x019F0018, &StoreChat<true>},
     {0x019F0019, &ReadChat<true>},
+    {0x019F001A, &ChatTables<true>},
+    {0x019F001B, &ChatTables<false>},
     {0x019F0025, &ExportProfile},
     {0x019F0026, &ImportProfile},
     {0x019F002A, &ReplaceByDataId},

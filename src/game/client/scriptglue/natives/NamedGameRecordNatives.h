@@ -81,3 +81,15 @@ std::span<const interp_natives::NativeRow> GameScriptFilledRecordNativeRows();
 
 // The cinematic keyframe (class 424) and scene (427) natives.
 std::span<const interp_natives::NativeRow> GameCinematicNativeRows();
+// Game info blocks (class 458) and their entries (457).
+std::span<const interp_natives::NativeRow> GameInfoBlockNativeRows();
+// One-field natives of plain records (classes 288, 299, 300, 392, 395, 405, 406, 408, 411, 459).
+std::span<const interp_natives::NativeRow> GameRecordFieldNativeRows();
+// The short duration text (class 416) and the link text builders (class 3248).
+std::span<const interp_natives::NativeRow> GameTextBuilderNativeRows();
+// The client request message (class 422).
+std::span<const interp_natives::NativeRow> GameClientRequestNativeRows();
+// A new request of the game UI with its two words (one reference, the caller's), its kind
+// derived from its flags and the game scripts told about it; null when it cannot be made.
+class ClientRequestMessage;
+ClientRequestMessage* NewClientRequest(std::uint32_t a, std::uint32_t b);

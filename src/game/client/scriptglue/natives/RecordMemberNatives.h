@@ -4,6 +4,7 @@
 // the records it serves. The receiver is slot 1; a setter reads its argument from slot 2.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -54,6 +55,33 @@ template <auto M> NativeStatus SetFlagOf(InterpCallContext* c)
     auto* r = Receiver<M>(c);
     if (r == nullptr) return NativeStatus::Error;
     r->*M = InterpArgBool(c, 2);
+    return ReturnFromNative(c);
+}
+template <auto M> NativeStatus GetFloatOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnFloat(c, r->*M);
+}
+template <auto M> NativeStatus SetFloatOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    r->*M = InterpArgFloat(c, 2);
+    return ReturnFromNative(c);
+}
+// One word of a word-array member.
+template <auto M, std::size_t I> NativeStatus GetArrayWordOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnInt(c, static_cast<std::int32_t>((r->*M)[I]));
+}
+template <auto M, std::size_t I> NativeStatus SetArrayWordOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    (r->*M)[I] = InterpArgWord(c, 2);
     return ReturnFromNative(c);
 }
 template <auto M> NativeStatus GetId64Of(InterpCallContext* c)

@@ -4,13 +4,16 @@
 // encounter selection (2745).
 #include <string>
 
+#include "core/util/DateTexts.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/records/EncounterFilter.h"
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/ScriptTextRecords.h"
+#include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/natives/RecordMemberNatives.h"
 #include "platform/crt/CodePage.h"
@@ -60,6 +63,37 @@ NativeStatus ReturnNarrowText(InterpCallContext* c, const std::string& text)
     std::u16string wide;
     platform::MultiByteToWide(1252, text, wide);
     return interp_natives::ReturnNewString(c, RefWString(wide.c_str()));
+}
+
+// The kinds the dated entries name their values by.
+constexpr DID kDatedKindNames = 0x100000E5;
+
+// "<local date and time> : <kind> Data <value>" appended to the referenced string. The date is
+// the localised date text when the string tables can render it, else "YYYY-MM-DD hh:mm:ss";
+// a date that cannot be converted is left out.
+NativeStatus AppendDatedText(InterpCallContext* c)
+{
+    const PropertyDataEntry* r = Receiver<&PropertyDataEntry::time>(c);
+    RefWString* target = r != nullptr ? game_record_natives::ReferencedString(c, 2) : nullptr;
+    if (target == nullptr) return NativeStatus::Error;
+    RefWString date;
+    StringInfo localDate;
+    StringInfoTargetAdapter adapter(localDate);
+    if (MakeDateTimeText(static_cast<std::int32_t>(r->time), adapter)) {
+        if (localDate.Render(date, 0, false) != 0 && !FormatLocalTime(static_cast<std::int32_t>(r->time), date))
+            date = RefWString();
+    }
+    RefString value;
+    r->value.GetValueText(value, false);
+    std::u16string tail;
+    platform::MultiByteToWide(1252, " : " + EnumName(kDatedKindNames, r->kind) + " Data " + std::string(value.CStr(), value.Length()),
+                              tail);
+    std::u16string all(target->GetView());
+    all += date.GetView();
+    all += tail;
+    if (all.size() > kMaxRepeatedTextUnits) return NativeStatus::Error;
+    *target = RefWString(all.c_str());
+    return ReturnFromNative(c);
 }
 
 NativeStatus DescribeBattle(InterpCallContext* c)
@@ -234,6 +268,7 @@ constexpr NativeRow kRows[] = {
     {0x0C6D0004, &Checked<1, &GetWordOf<&PropertyDataEntry::time>>},
     {0x0C6D0005, &Checked<2, &SetValueOf<&PropertyDataEntry::value>>},
     {0x0C6D0006, &Checked<1, &GetValueOf<&PropertyDataEntry::value>>},
+    {0x0C6D0007, &Checked<3, &AppendDatedText>},
     // FlagPairRecord
     {0x08040001, &Checked<2, &SetFlagOf<&MusicNoteBatch::flagB>>},
     {0x08040002, &Checked<2, &SetWordOf<&MusicNoteBatch::word>>},
@@ -248,6 +283,12 @@ constexpr NativeRow kRows[] = {
     {0x0AB90009, &Checked<2, &SetWordOf<&EncounterSelection::count>>},
     {0x0AB9000A, &Checked<1, &MarkReady>},
     {0x0AB9000B, &Checked<3, &AddPlayer>},
+    // Lettered accessors of the timed entry and the value pair.
+    {0x07C60002, &Checked<1, &GetWordOf<&TimedEntryRecord::a>>},
+    {0x07C60008, &Checked<1, &GetWordOf<&TimedEntryRecord::b>>},
+    {0x07C60014, &Checked<1, &GetWordOf<&TimedEntryRecord::c>>},
+    {0x07C60015, &Checked<2, &SetWordOf<&TimedEntryRecord::d>>},
+    {0x08020001, &Checked<1, &GetWordOf<&ValuePair::first>>},
 };
 
 } // namespace game_small_record_natives

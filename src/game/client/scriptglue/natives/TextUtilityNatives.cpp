@@ -2,6 +2,7 @@
 // comparison (class 2107), the text line buffer (3634), the id list record (3832) and the id
 // map list (3600).
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "core/math/Vec3.h"
@@ -12,7 +13,9 @@
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/ScriptTextRecords.h"
 #include "game/client/records/SmallValueRecords.h"
+#include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
+#include "platform/crt/Utf16.h"
 
 namespace game_text_natives {
 
@@ -37,22 +40,13 @@ NativeStatus FindIn(InterpCallContext* c)
     return ReturnInt(c, script_text::FindText(lowText, lowPattern));
 }
 
-// The string object held by the variable a reference argument names.
-RefWString* ReferencedString(InterpCallContext* c, std::uint32_t slot)
-{
-    const InterpValue* variable = ResolveArgumentReference(c, slot);
-    if (variable == nullptr) return nullptr;
-    const ScriptObject* object = ReferenceTable::Instance().Lookup(variable->AsInt());
-    if (object == nullptr || object->typeId != interp_natives::kStringType || object->payload == nullptr) return nullptr;
-    return &static_cast<InterpString*>(object->payload)->text;
-}
 
 // Appends the receiver count times. A negative count, or a result longer than
 // kMaxRepeatedTextUnits, is refused with nothing appended.
 template <bool kReserve> NativeStatus Repeat(InterpCallContext* c)
 {
     const RefWString* text = ResolveStringArg(c, 1);
-    RefWString* target = ReferencedString(c, 2);
+    RefWString* target = game_record_natives::ReferencedString(c, 2);
     const std::int32_t count = InterpArgInt(c, 4);
     if (text == nullptr || target == nullptr || count < 0) return NativeStatus::Error;
     const std::u16string_view piece = text->GetView();
@@ -64,6 +58,91 @@ template <bool kReserve> NativeStatus Repeat(InterpCallContext* c)
     for (std::int32_t i = 0; i < count && !copy.empty(); ++i)
         if (!target->Append(copy.data(), static_cast<std::uint32_t>(copy.size()))) return NativeStatus::Error;
     return ReturnFromNative(c);
+}
+
+// Compares the receiver from a start position with the other text over the other text's length:
+// -1, 0 or 1 as the receiver's part sorts before, equal to or after it; with the flag the
+// comparison is exact, otherwise both sides go through the fixed lower-case table. A start past
+// the end compares an empty part; a negative start is refused.
+NativeStatus CompareAt(InterpCallContext* c)
+{
+    const RefWString* text = ResolveStringArg(c, 1);
+    const RefWString* other = ResolveStringArg(c, 2);
+    const std::int32_t start = InterpArgInt(c, 3);
+    if (text == nullptr || other == nullptr || start < 0) return NativeStatus::Error;
+    const std::u16string_view all = text->GetView();
+    const std::u16string_view rhs = other->GetView();
+    const std::u16string_view lhs = static_cast<std::size_t>(start) < all.size()
+                                        ? all.substr(static_cast<std::size_t>(start), rhs.size())
+                                        : std::u16string_view();
+    const bool exact = InterpArgBool(c, 4);
+    for (std::size_t i = 0; i < lhs.size() && i < rhs.size(); ++i) {
+        const char16_t a = exact ? lhs[i] : platform::ToLowerW(lhs[i]);
+        const char16_t b = exact ? rhs[i] : platform::ToLowerW(rhs[i]);
+        if (a != b) return ReturnInt(c, a < b ? -1 : 1);
+    }
+    return ReturnInt(c, lhs.size() == rhs.size() ? 0 : (lhs.size() < rhs.size() ? -1 : 1));
+}
+
+// Appends the receiver with its directives expanded: "%%" gives "%"; a backslash followed by n,
+// t or another backslash gives a line break, a tab or one backslash; anything else is copied as
+// it stands. The target may be the receiver.
+NativeStatus AppendExpanded(InterpCallContext* c)
+{
+    const RefWString* text = ResolveStringArg(c, 1);
+    RefWString* target = game_record_natives::ReferencedString(c, 2);
+    if (text == nullptr || target == nullptr) return NativeStatus::Error;
+    const std::u16string source(text->GetView());
+    std::u16string out;
+    out.reserve(source.size());
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const char16_t ch = source[i];
+        const char16_t next = i + 1 < source.size() ? source[i + 1] : u'\0';
+        if (ch == u'%' && next == u'%') {
+            out += u'%';
+            ++i;
+        } else if (ch == u'\\' && (next == u'n' || next == u't' || next == u'\\')) {
+            out += next == u'n' ? u'\n' : (next == u't' ? u'\t' : u'\\');
+            ++i;
+        } else {
+            out += ch;
+        }
+    }
+    if (out.size() + target->GetView().size() > kMaxRepeatedTextUnits) return NativeStatus::Error;
+    if (!out.empty() && !target->Append(out.data(), static_cast<std::uint32_t>(out.size()))) return NativeStatus::Error;
+    return ReturnFromNative(c);
+}
+
+enum class TextTransform { Lower, Upper, Trimmed };
+
+// A new string: the receiver lower-cased or upper-cased through the fixed tables, or without
+// the white space at either end.
+template <TextTransform kHow> NativeStatus Transformed(InterpCallContext* c)
+{
+    const RefWString* text = ResolveStringArg(c, 1);
+    if (text == nullptr) return NativeStatus::Error;
+    std::u16string out(text->GetView());
+    if constexpr (kHow == TextTransform::Trimmed) {
+        const auto blank = [](char16_t ch) { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; };
+        std::size_t first = 0, last = out.size();
+        while (first < last && blank(out[first])) ++first;
+        while (last > first && blank(out[last - 1])) --last;
+        out = out.substr(first, last - first);
+    } else {
+        for (char16_t& ch : out) ch = kHow == TextTransform::Lower ? platform::ToLowerW(ch) : platform::ToUpperW(ch);
+    }
+    return interp_natives::ReturnNewString(c, RefWString(out.c_str()));
+}
+
+// A new string of the receiver's first n UTF-16 units (all of it when shorter); negative n is
+// refused.
+NativeStatus Leading(InterpCallContext* c)
+{
+    const RefWString* text = ResolveStringArg(c, 1);
+    const std::int32_t n = InterpArgInt(c, 2);
+    if (text == nullptr || n < 0) return NativeStatus::Error;
+    const std::u16string out(text->GetView().substr(0, static_cast<std::size_t>(n)));
+    return interp_natives::ReturnNewString(c, RefWString(out.c_str()));
 }
 
 // The pieces of the receiver between separators, into the array variable as new strings. An
@@ -210,6 +289,12 @@ constexpr NativeRow kRows[] = {
     {0x0CDF0004, &Checked<4, &Repeat<false>>},
     {0x0CDF0005, &Checked<4, &Repeat<true>>},
     {0x0CDF0008, &Checked<3, &FindIn>},
+    {0x0CDF0003, &Checked<4, &CompareAt>},
+    {0x0CDF0006, &Checked<3, &AppendExpanded>},
+    {0x0CDF0007, &Checked<1, &Transformed<TextTransform::Lower>>},
+    {0x0CDF0009, &Checked<1, &Transformed<TextTransform::Upper>>},
+    {0x0CDF000A, &Checked<1, &Transformed<TextTransform::Trimmed>>},
+    {0x0CDF000B, &Checked<2, &Leading>},
     {0x0C1F0002, &Checked<1, &DumpIndexedText>},
     {0x0C1F0003, &Checked<3, &StoreIndexedText>},
     {0x083B0002, &Checked<2, &VectorsClose>},

@@ -2,6 +2,9 @@
 #include <string>
 
 #include "GameNativeFixture.h"
+#include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/CinematicRecords.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 
@@ -153,6 +156,109 @@ TEST_F(CinematicRecordNatives, sceneDebugTextListsItsKeyframes)
     EXPECT_NE(std::u16string::npos, text.find(u"    Keyframe: 1\n"));
     EXPECT_NE(std::u16string::npos, text.find(u"     --Video Track: 0x41000001.\n"));
     EXPECT_EQ(text.size() - 24, text.rfind(u"-----------------------\n"));
+}
+
+
+// --- Movie names, collected ids and the act-ordered scene list --------------------------------
+
+constexpr std::uint32_t kSceneList = 428;
+constexpr PropertyID kMovieText = 0x1000197F;
+constexpr DID kMovieObject = 0x78000100; // a property object (data type 50)
+
+class CinematicMovieNatives : public CinematicRecordNatives {
+public:
+    void SetUp() override
+    {
+        MasterProperty* table = proptest::BuildMasterTable();
+        table->AddDefinition(proptest::MakeDefinition(kMovieText, PropertyType::StringInfo));
+        for (const auto& [did, bytes] : proptest::StandardFiles(*table)) world.store.Put(did, bytes);
+        table->Release();
+        StringInfo title;
+        title.SetLiteral(RefWString(u"Harbour at dusk"), false);
+        PropertyValue value(kMovieText);
+        ASSERT_TRUE(value.SetStringInfo(title));
+        PropertyCollection stored;
+        stored.Set(value);
+        world.store.Put(kMovieObject, proptest::WriteDBProperties(kMovieObject, stored));
+        CinematicRecordNatives::SetUp();
+    }
+
+    std::u16string MovieNameOf(ScriptHandle keyframe)
+    {
+        EXPECT_EQ(NativeStatus::Done, Call(0x01A8000F, {Handle(keyframe)}));
+        const StringInfo& name = Payload<StringInfo>(Result().AsInt());
+        return name == StringInfo() ? std::u16string() : std::u16string(name.GetText(false).GetView());
+    }
+
+    proptest::PropertyTestWorld world;
+};
+
+TEST_F(CinematicMovieNatives, theMovieNameComesFromTheTracksPropertyObject)
+{
+    const ScriptHandle frame = NewEmpty(kKeyframe);
+    EXPECT_EQ(u"", MovieNameOf(frame)) << "no movie declared";
+    Run(0x01A8000C, {Handle(frame), Int(static_cast<std::int32_t>(kMovieObject))});
+    EXPECT_EQ(u"Harbour at dusk", MovieNameOf(frame));
+    Payload<gmKeyframe>(frame).movieTrack = 0x78000777; // declared, but no such object
+    EXPECT_EQ(u"", MovieNameOf(frame));
+    Payload<gmKeyframe>(frame).movieTrack = 0x06000001; // not a property object at all
+    EXPECT_EQ(u"", MovieNameOf(frame));
+    EXPECT_EQ(NativeStatus::Error, Call(0x01A8000F, {Handle(NewEmpty(kScene))}));
+}
+
+TEST_F(CinematicMovieNatives, keyframeDebugTextListsTheDeclaredTracks)
+{
+    const ScriptHandle frame = NewEmpty(kKeyframe);
+    Payload<gmKeyframe>(frame).number = 3;
+    Payload<gmKeyframe>(frame).duration = 1.5f;
+    ASSERT_EQ(NativeStatus::Done, Call(0x01A80001, {Handle(frame)}));
+    EXPECT_EQ(u"    Keyframe: 3\n     --Duration: 1.500000 secs\n    --------\n", TextOf(Result().AsInt()));
+
+    Run(0x01A80007, {Handle(frame), Int(0x0A000002)});
+    Run(0x01A8000A, {Handle(frame), Handle(Info(u"Hush"))});
+    Run(0x01A8000C, {Handle(frame), Int(static_cast<std::int32_t>(kMovieObject))});
+    ASSERT_EQ(NativeStatus::Done, Call(0x01A80001, {Handle(frame)}));
+    EXPECT_EQ(u"    Keyframe: 3\n     --Duration: 1.500000 secs\n     --Audio Track: 0x0A000002.\n"
+              u"     --Text Track: (Hush).\n     --Movie Track: Harbour at dusk.\n    --------\n",
+              TextOf(Result().AsInt()));
+}
+
+TEST_F(CinematicRecordNatives, collectingIdsNeedsADataIdSetAndTheWordIsReadOnly)
+{
+    const ScriptHandle scene = NewEmpty(kScene);
+    EXPECT_EQ(NativeStatus::Error, Call(0x01AB0002, {Handle(scene), Handle(NewEmpty(kKeyframe))}));
+    EXPECT_TRUE(FrameUntouched());
+    Payload<gmSceneInfo>(scene).word = 12;
+    EXPECT_EQ(12, RunInt(0x01AB000A, {Handle(scene)}));
+}
+
+TEST_F(CinematicRecordNatives, theSceneListKeepsActOrderAndHandsOutCopies)
+{
+    const ScriptHandle list = NewEmpty(kSceneList);
+    const auto scene = [&](std::int32_t act, const char16_t* name) {
+        const ScriptHandle h = NewEmpty(kScene);
+        Run(0x01AB0008, {Handle(h), Int(act)});
+        Run(0x01AB0006, {Handle(h), Handle(Info(name))});
+        return h;
+    };
+    const ScriptHandle late = scene(9, u"late"), first = scene(5, u"first"), second = scene(5, u"second");
+    EXPECT_EQ(1, RunInt(0x01AC0004, {Handle(list), Handle(late)}));
+    EXPECT_EQ(1, RunInt(0x01AC0004, {Handle(list), Handle(first)}));
+    EXPECT_EQ(1, RunInt(0x01AC0004, {Handle(list), Handle(second)}));
+    EXPECT_EQ(1, RunInt(0x01AC0002, {Handle(list), Handle(scene(1, u"tail"))})) << "appended whatever its act";
+    EXPECT_EQ(4, RunInt(0x01AC0001, {Handle(list)}));
+    Payload<gmSceneInfo>(first).name.SetLiteral(RefWString(u"changed"), false);
+
+    const ScriptHandle out = NewEmpty(kScene);
+    for (const char16_t* expected : {u"first", u"second", u"late", u"tail"}) {
+        EXPECT_EQ(1, RunInt(0x01AC0003, {Handle(list), Handle(out)}));
+        EXPECT_EQ(expected, std::u16string(Payload<gmSceneInfo>(out).name.GetText(false).GetView()));
+    }
+    EXPECT_EQ(0, RunInt(0x01AC0003, {Handle(list), Handle(out)}));
+    EXPECT_EQ(u"tail", std::u16string(Payload<gmSceneInfo>(out).name.GetText(false).GetView()))
+        << "an empty list leaves the argument alone";
+    EXPECT_EQ(NativeStatus::Error, Call(0x01AC0002, {Handle(list), Handle(NewEmpty(kKeyframe))}));
+    EXPECT_EQ(0, RunInt(0x01AC0001, {Handle(list)}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // counters, id arrays, targets, timed tables, word records, local time, text pairs and named
 // record lists. Script-supplied bit numbers, indices and sizes that are negative are refused.
 #include "GameRecordNativeFixture.h"
+#include "engine/shared/interp/containers/InterpList.h"
 
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "game/client/records/MapRecords.h"
@@ -130,6 +131,18 @@ TEST_F(GameContainerNatives, timedTablesKeepATimeAFlagAndAKeyedTable)
     EXPECT_EQ(1, Ask(0x01C5000E, timed, {Int(8)}));
     EXPECT_EQ(0, Ask(0x01C5000E, timed, {Int(8)}));
     EXPECT_EQ(1, Ask(0x01C5000A, copy, {Int(8)}));
+
+    // The keys replace whatever the script list held.
+    InterpWordList held;
+    held.PushBack(99);
+    const ScriptHandle keys = NewValue(25, held);
+    EXPECT_EQ(1, Ask(0x01C5000D, copy, {Handle(keys)}));
+    const InterpWordList& got = Payload<InterpWordList>(keys);
+    ASSERT_EQ(2u, got.Count());
+    EXPECT_NE(99u, got.Head()->value);
+    EXPECT_EQ(0, Ask(0x01C5000D, NewEmpty(453), {Handle(keys)}));
+    EXPECT_EQ(0u, got.Count());
+    EXPECT_EQ(NativeStatus::Error, Call(0x01C5000D, {Handle(copy), Handle(timed)})) << "not a list";
 }
 
 TEST_F(GameContainerNatives, wordRecordsTextPairsAndLocalTime)

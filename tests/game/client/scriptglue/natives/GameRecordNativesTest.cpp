@@ -8,6 +8,7 @@
 
 #include "GameNativeFixture.h"
 #include "core/math/Vec3.h"
+#include "core/util/DateTexts.h"
 #include "core/util/ProcessMode.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -15,6 +16,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/GameInfoBlock.h"
 #include "game/client/records/PanelListRecords.h"
+#include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/PointSpacingGrid.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/random/Random.h"
@@ -226,6 +228,25 @@ TEST_F(GameRecordNatives, recordWordsAndNamesRoundTrip)
     }
     // The first value has a getter only; it starts at 0.
     EXPECT_EQ(0, RunInt(0x07AF0005, {Handle(NewEmpty(kValueRecordType))}));
+}
+
+TEST_F(GameRecordNatives, aDatedEntryAppendsItsDateKindAndValue)
+{
+    const ScriptHandle entry = NewEmpty(3181);
+    Payload<PropertyDataEntry>(entry).time = 86400 * 365;
+    const ScriptHandle target = interp_natives::NewStringObject(RefWString(u"> "));
+    Local(0) = Handle(target);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0C6D0007, Slots{Handle(entry)} + Ref(0)));
+    // No string tables here: the date falls back to its numeric form; no mapper names the kind.
+    RefWString date;
+    ASSERT_TRUE(FormatLocalTime(86400 * 365, date));
+    RefString value;
+    Payload<PropertyDataEntry>(entry).value.GetValueText(value, false);
+    const std::u16string expected = u"> " + std::u16string(date.GetView()) + u" :  Data " +
+                                    std::u16string(RefWString::FromAnsi(value.CStr()).GetView());
+    EXPECT_EQ(expected, std::u16string(Payload<InterpString>(target).text.GetView()));
+    Local(1) = Int(3);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0C6D0007, Slots{Handle(entry)} + Ref(1))) << "not a string variable";
 }
 
 TEST_F(GameRecordNatives, keyedValuesInsertAndOverwrite)

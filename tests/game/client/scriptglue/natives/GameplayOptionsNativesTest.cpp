@@ -176,6 +176,28 @@ TEST_F(GameplayOptionsNatives, chatTablesDefaultToZeroColourAndSixteenPointFonts
     EXPECT_EQ(12u, Result64());
 }
 
+TEST_F(GameplayOptionsNatives, chatTablesGoToScriptMapsAndBack)
+{
+    Profile().chatColors.Set(4, 0x100000002ull);
+    Profile().chatFonts.Set(5, 12);
+    InterpHashMap23 stale(23);
+    stale.Set(99, 1);
+    const ScriptHandle colours = NewValue(23, stale), fonts = NewValue(23, stale);
+    ASSERT_EQ(NativeStatus::Done, Call(0x019F001A, {Handle(profile), Handle(colours), Handle(fonts)}));
+    EXPECT_EQ(1u, Payload<InterpHashMap23>(colours).Count()) << "the map is cleared first";
+    std::uint64_t got = 0;
+    EXPECT_TRUE(Payload<InterpHashMap23>(colours).Core().Get(4, got) && got == 0x100000002ull);
+    EXPECT_TRUE(Payload<InterpHashMap23>(fonts).Core().Get(5, got) && got == 12u);
+
+    Payload<InterpHashMap23>(fonts).Set(6, 20);
+    ASSERT_EQ(NativeStatus::Done, Call(0x019F001B, {Handle(profile), Handle(colours), Handle(fonts)}));
+    EXPECT_EQ(2u, Profile().chatFonts.Count());
+    Payload<InterpHashMap23>(fonts).Set(7, 1);
+    EXPECT_EQ(2u, Profile().chatFonts.Count()) << "copies, not the script's maps";
+    EXPECT_EQ(NativeStatus::Error, Call(0x019F001B, {Handle(profile), Handle(colours), Handle(profile)}));
+    EXPECT_EQ(2u, Profile().chatFonts.Count());
+}
+
 TEST_F(GameplayOptionsNatives, shortcutFieldsAreSetAndRead)
 {
     const ScriptHandle s = NewEmpty(454);

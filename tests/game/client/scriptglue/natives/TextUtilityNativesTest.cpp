@@ -66,6 +66,58 @@ TEST_F(TextUtilityNatives, repeatRefusesNegativeAndHugeCounts)
     }
 }
 
+TEST_F(TextUtilityNatives, compareFromAStartFoldsCaseUnlessExact)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* other;
+        std::int32_t start;
+        int exact;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {u"Hello World", u"world", 6, 0, 0},  {u"Hello World", u"world", 6, 1, -1}, {u"Hello World", u"World", 6, 1, 0},
+        {u"abc", u"abd", 0, 1, -1},           {u"abd", u"abc", 0, 1, 1},           {u"abc", u"abcd", 0, 1, -1},
+        {u"abc", u"", 3, 1, 0},               {u"abc", u"x", 10, 1, -1}, // past the end: an empty part
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(k.expected, RunInt(0x0CDF0003, {Handle(Str(k.text)), Handle(Str(k.other)), Int(k.start), Int(k.exact)}))
+            << std::string(k.text, k.text + std::char_traits<char16_t>::length(k.text)) << " @" << k.start;
+    EXPECT_EQ(NativeStatus::Error, Call(0x0CDF0003, {Handle(Str(u"a")), Handle(Str(u"a")), Int(-1), Int(1)}));
+    EXPECT_TRUE(FrameUntouched());
+}
+
+TEST_F(TextUtilityNatives, transformedCopiesLeaveTheReceiverAlone)
+{
+    const ScriptHandle text = Str(u"  Mixed Case\t");
+    const std::pair<NativeId, const char16_t*> cases[] = {
+        {0x0CDF0007, u"  mixed case\t"}, {0x0CDF0009, u"  MIXED CASE\t"}, {0x0CDF000A, u"Mixed Case"}};
+    for (const auto& [id, expected] : cases) {
+        ASSERT_EQ(NativeStatus::Done, Call(id, {Handle(text)}));
+        EXPECT_EQ(expected, TextOf(Result().AsInt())) << std::hex << id;
+    }
+    EXPECT_EQ(u"  Mixed Case\t", TextOf(text));
+    for (const auto& [n, expected] : {std::pair{0, u""}, {4, u"  Mi"}, {99, u"  Mixed Case\t"}}) {
+        ASSERT_EQ(NativeStatus::Done, Call(0x0CDF000B, {Handle(text), Int(n)}));
+        EXPECT_EQ(expected, TextOf(Result().AsInt())) << n;
+    }
+    EXPECT_EQ(NativeStatus::Error, Call(0x0CDF000B, {Handle(text), Int(-1)}));
+}
+
+TEST_F(TextUtilityNatives, appendingExpandsPercentAndBackslashDirectives)
+{
+    const ScriptHandle target = Str(u">");
+    Local(0) = Handle(target);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0CDF0006, Slots{Handle(Str(u"100%% done\\n\\tnext \\\\ %d"))} + Ref(0)));
+    EXPECT_EQ(u">100% done\n\tnext \\ %d", TextOf(target));
+    // The receiver may be the target.
+    Local(1) = Handle(target);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0CDF0006, Slots{Handle(target)} + Ref(1)));
+    EXPECT_EQ(u">100% done\n\tnext \\ %d>100% done\n\tnext \\ %d", TextOf(target));
+    Local(2) = Int(5);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0CDF0006, Slots{Handle(target)} + Ref(2))) << "not a string variable";
+}
+
 TEST_F(TextUtilityNatives, splitFillsTheArrayWithPieces)
 {
     const ScriptHandle array = NewEmpty(interp_natives::kHandleArrayType);

@@ -1,0 +1,74 @@
+// The display texts the game builds from localised parts for its UI and scripts: numbers and
+// the units of a duration (string table 0x10000065), the text naming a world object by its
+// ids, and the chat-link texts that carry an item or a linked-object record through chat as
+// the record's archived bytes (string table 0x1000000F). They only fill StringInfos (token,
+// table and variables); rendering happens where the text is shown.
+#pragma once
+
+#include <cstdint>
+
+#include "core/string/RefWString.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/stringtable/StringInfo.h"
+
+class Archive;
+class LinkedObjectRecord;
+
+namespace display_texts {
+
+inline constexpr std::uint32_t kDurationTable = 0x10000065;
+inline constexpr std::uint32_t kLinkTable = 0x1000000F;
+inline constexpr std::uint32_t kDurationFormFirst = 0x08896F94;
+inline constexpr std::uint32_t kDurationFormSecond = 0x0E38E034;
+inline constexpr std::uint32_t kObjectLinkToken = 0x08014CC5;
+inline constexpr std::uint32_t kItemLinkToken = 0x0C56B6D5;
+inline constexpr std::uint32_t kRecordLinkToken = 0x0E2C9045;
+inline constexpr std::uint32_t kLinkLabelVariable = 0x00058AD4;
+// The unit variables of the duration formats, largest unit first.
+inline constexpr std::uint32_t kMonthsVariable = 0x052438D3;
+inline constexpr std::uint32_t kDaysVariable = 0x000486E3;
+inline constexpr std::uint32_t kHoursVariable = 0x004D4A73;
+inline constexpr std::uint32_t kMinutesVariable = 0x01E3A8F3;
+inline constexpr std::uint32_t kSecondsVariable = 0x079842C3;
+
+// A number: the padded form for a number below 10 when asked, else the plain form.
+void NumberText(StringInfo& out, std::int32_t number, bool padded);
+// Sets the unit's variable of text to its number or to the empty text; true when shown.
+bool SetDurationUnit(StringInfo& text, std::uint32_t unitVariable, std::int32_t count, std::int32_t unitsShown,
+                     bool showAllUnits, bool allowSecondUnit, bool padded, bool showZeroAfterFirst);
+// The seconds unit with a tenths digit.
+bool SetDurationSeconds(StringInfo& text, std::uint32_t unitVariable, std::int32_t seconds, std::int32_t unitsShown,
+                        bool showAllUnits, bool allowSecondUnit, bool padded, std::int32_t tenths);
+
+struct DurationTextRequest {
+    float seconds = 0.0f;
+    StringInfo format;
+    bool showTenths = false;
+    bool showAllUnits = false;
+    bool allowSecondUnit = false;
+    bool padMinutesAndSeconds = false;
+    bool showZeroAfterFirst = false;
+};
+// out = the format with every unit variable set, to its number or to the empty text.
+void FormatDuration(const DurationTextRequest& request, StringInfo& out);
+// One unit (two with allowSecondUnit), zero units skipped, in the first or second format.
+void FormatDurationShort(float seconds, bool showTenths, bool firstForm, bool allowSecondUnit, StringInfo& out);
+
+// The object's instance id as "0x%016I64X", its data id as "0x%08X" and its name. Always true.
+bool BuildObjectLinkText(std::uint64_t instanceId, std::uint32_t dataId, const StringInfo& name, StringInfo& out);
+
+// One character 0x0100 + byte per byte the archive wrote; nothing when the archive is in error.
+void EncodeArchiveText(const Archive& archive, RefWString& out);
+
+struct ItemLinkData {
+    std::uint64_t item = 0;
+    std::uint32_t itemData = 0;
+    PropertyCollection properties;
+    // The id (low half first), the data id, then the collection.
+    void Serialize(Archive& archive);
+};
+// The link texts: false (out untouched) when the record cannot be archived.
+bool MakeItemLinkText(ItemLinkData& item, const StringInfo& label, StringInfo& out);
+bool MakeRecordLinkText(LinkedObjectRecord& record, const StringInfo& label, StringInfo& out);
+
+} // namespace display_texts
