@@ -12,6 +12,7 @@
 #include "core/stat/StatCrashExit.h"
 #include "core/util/ProcessMode.h"
 #include "engine/client/datfile/CLCacheMessages.h"
+#include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
@@ -239,6 +240,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterAppearanceTableType();
     RegisterRegionDataTypes();
     RegisterClientEntityFactory();
+    RegisterClientEntityComponentCreator();
     // Entity physics: filters and shape descriptions by class id, the placement system, the
     // block state service, the physics and listener components, the float blender and its
     // per-frame update service, the script-run callbacks.
