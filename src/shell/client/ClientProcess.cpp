@@ -101,6 +101,7 @@
 #include "engine/shared/cell/action/EntityActionMessages.h"
 #include "engine/shared/entity/component/endpoint/EntityMessageEndpoint.h"
 #include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"
+#include "engine/shared/region/LBI.h"
 #include "engine/shared/entity/component/endpoint/StopEntityScriptMsg.h"
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
@@ -285,6 +286,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEntityScriptMessages();
     RegisterEntityMessageEndpoint();
     RegisterLinkedDescComponentClass();
+    SetLinkedDescFinder(&FindLinkedEntityDescs);
     RegisterStopEntityScriptMsg();
     RegisterEntityActionMessages();
     RegisterCLCacheMessages();

@@ -8,6 +8,7 @@
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/endpoint/EntityMessageEndpoint.h"
+#include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
@@ -30,6 +31,13 @@ HRESULT CreatePropertySourceComponent(EntityConstructionRequest& request, Entity
     }
     *out = source;
     return S_OK;
+}
+
+HRESULT CreateLinkedDescsComponent(EntityConstructionRequest&, EntityComponent** out)
+{
+    auto* linked = new (std::nothrow) LinkedDescComponent();
+    *out = linked;
+    return linked != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT CreateListenerHubComponent(EntityConstructionRequest&, EntityComponent** out)
@@ -91,6 +99,7 @@ HRESULT CreateClientEntityComponents(EntityConstructionRequest& request, std::in
     };
     const Step steps[] = {
         {true, &CreatePropertySourceComponent},
+        {true, &CreateLinkedDescsComponent},
         {true, &CreateListenerHubComponent},
         {true, &CreateEndpointComponent},
         {WantsGameComponent(request), &CreateClientGameComponent},

@@ -2,7 +2,7 @@
 // the client's component sequence, and the creation function of each.
 //
 // Only the steps whose components exist in this client run; the others are skipped, so an
-// entity is built from what there is (property source, listener hub, message endpoint and,
+// entity is built from what there is (property source, linked descriptions, listener hub, message endpoint and,
 // for entities described by a script description, the game component). The first step that
 // fails ends the sequence with its code; components attached before it stay attached (the
 // factory reports the failure and takes the entity apart).

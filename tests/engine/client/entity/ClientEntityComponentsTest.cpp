@@ -102,7 +102,7 @@ TEST_F(ClientEntityComponents, anEntityWithAScriptDescriptionGetsAGameComponentW
 {
     ASSERT_NE(DataTypeRegistry::GetBaseDID(69), InvalidDID);
     ASSERT_EQ(Create(ScriptDescription()), S_OK);
-    for (std::uint32_t type : {24u, 11u, 17u, 18u}) EXPECT_NE(entity.GetComponent(type), nullptr) << type;
+    for (std::uint32_t type : {24u, 10u, 11u, 17u, 18u}) EXPECT_NE(entity.GetComponent(type), nullptr) << type;
     GameComponent* game = FindGameComponent(&entity);
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(g_ask.count, 1);
@@ -142,7 +142,7 @@ TEST_F(ClientEntityComponents, aRuntimeThatCannotBeMadeEndsTheSequenceAndKeepsTh
     EXPECT_EQ(Create(ScriptDescription()), E_FAIL);
     EXPECT_EQ(g_ask.count, 1);
     EXPECT_FALSE(HasGameComponent(&entity));
-    for (std::uint32_t type : {24u, 11u, 17u}) EXPECT_NE(entity.GetComponent(type), nullptr) << type;
+    for (std::uint32_t type : {24u, 10u, 11u, 17u}) EXPECT_NE(entity.GetComponent(type), nullptr) << type;
 }
 
 TEST_F(ClientEntityComponents, theDefaultRuntimeFailsForADescriptionThatCannotBeLoaded)
