@@ -93,7 +93,12 @@ bool ResumeInterpNative(const ScriptCallOrigin& origin, std::uint32_t native, st
     const InterpCallId id = origin.ToCallId();
     InterpCallContext* context = FindCallContext(id);
     if (context == nullptr || !InterpTakePending(context, native)) return false;
-    ReturnInt(context, value);
+    // A sleep answers nothing; every other wait answers one value.
+    if (native == kNativeSleep) {
+        ReturnFromNative(context);
+    } else {
+        ReturnInt(context, value);
+    }
     if (!InterpIsInsideNative(context)) ScheduleResume(id);
     return true;
 }
@@ -371,10 +376,11 @@ void GameComponent::RunScriptEvent(std::uint32_t eventId, InterpDataPackage* dat
         ScriptCallBackend& backend = GetScriptCallBackend();
         InterpCallContext* context = backend.open(m_runtime);
         if (context != nullptr) {
-            data->AddRef();
-            ScriptObject* object = InterpWrapObject(kDataPackageClass, data);
+            // The script reads the package as the saved-state blob its natives know.
+            ScriptStateBlob* blob = MakeScriptBlobFromPackage(*data);
+            ScriptObject* object = blob != nullptr ? InterpWrapObject(kDataPackageClass, blob) : nullptr;
+            if (object == nullptr && blob != nullptr) blob->Release();
             const ScriptHandle package = object != nullptr ? ReferenceTable::Instance().Add(object) : kNullScriptHandle;
-            if (package == kNullScriptHandle) data->Release();
             *context->sp++ = InterpValue::MakeHandle(package);
             *context->sp++ = InterpValue::MakeHandle(GetScriptHandle());
             status = backend.callById(context, eventId);
