@@ -135,6 +135,8 @@ GameComponentServices DefaultServices()
     services.addPropertyListener = &EntityProperties::AddListener;
     services.removePropertyListener = &EntityProperties::RemoveListener;
     services.removeAllPropertyListeners = &EntityProperties::RemoveAllListeners;
+    services.registerObjectObserver = &RegisterObjectNoticeObserver;
+    services.unregisterObjectObserver = &UnregisterObjectNoticeObserver;
     return services;
 }
 

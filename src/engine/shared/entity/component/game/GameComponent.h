@@ -87,6 +87,13 @@ protected:
     ~ObjectNoticeObserver() = default;
 };
 
+// The object service's observer list: the service raises its notices through the broadcast
+// (which 0..4; anything else is ignored). Registering an observer twice is refused.
+bool RegisterObjectNoticeObserver(ObjectNoticeObserver* observer);
+bool UnregisterObjectNoticeObserver(ObjectNoticeObserver* observer);
+void BroadcastObjectNotice(std::uint32_t which, const void* a, const void* b);
+std::size_t GetObjectNoticeObserverCount() noexcept;
+
 // What the component needs of its neighbours. The defaults reach the real interpreter,
 // message sink and services; tests replace members and restore them with Reset.
 struct GameComponentServices {
@@ -112,7 +119,7 @@ struct GameComponentServices {
     bool (*addPropertyListener)(WorldEntity* entity, PropertyID id, PropertyObserver* observer, bool notifyNow);
     bool (*removePropertyListener)(WorldEntity* entity, PropertyID id, PropertyObserver* observer);
     bool (*removeAllPropertyListeners)(WorldEntity* entity, PropertyObserver* observer);
-    // The object service's observer list; null while the service does not exist.
+    // The object service's observer list (the list above by default).
     bool (*registerObjectObserver)(ObjectNoticeObserver* observer);
     bool (*unregisterObjectObserver)(ObjectNoticeObserver* observer);
 
