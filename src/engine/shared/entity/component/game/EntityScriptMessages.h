@@ -117,6 +117,7 @@ public:
     HRESULT Execute(MessageTarget* target) override;
     void Serialize(Archive& archive) override;
     InterpDataPackage* GetPackage() const noexcept { return m_package; }
+    const ScriptCallOrigin& GetRequester() const noexcept { return m_requester; }
 
 private:
     ~ScriptReplyMessage() override;

@@ -8,12 +8,14 @@
 #include "engine/shared/interp/SavedState.h"
 #include "engine/shared/interp/natives/entity/AsyncNatives.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/values/EngineValuePayloads.h"
 
 namespace interp_natives {
 
 namespace script_message_natives {
 
 constexpr std::uint32_t kSavedStateBlobType = 142;
+constexpr std::uint32_t kCallIdentityType = 2788;
 
 // The package of the handle in the slot: none for -1; false for an object that is no blob.
 bool PackageArg(InterpCallContext* c, std::uint32_t slot, InterfaceHolder<InterpDataPackage>& out)
@@ -74,6 +76,19 @@ NativeStatus SendRequest(InterpCallContext* c)
     });
 }
 
+// 217.5: the answer to the request whose call identity is "this", from the running call's
+// entity to the entity in slots 2-3 (slot 4 carries nothing the reply uses).
+NativeStatus SendReply(InterpCallContext* c)
+{
+    const auto* identity = ResolveArgumentHandleAs<CallIdentityValue>(c, 1, kCallIdentityType);
+    if (identity == nullptr) return NativeStatus::Error;
+    InterfaceHolder<InterpDataPackage> package;
+    if (!PackageArg(c, 5, package)) return NativeStatus::Error;
+    return ReturnInt(c, static_cast<std::int32_t>(SendScriptReply(GetCallEntityInstanceID(c), IdArg(c, 2),
+                                                                  ScriptCallOrigin::FromCallId(identity->id),
+                                                                  package.Get())));
+}
+
 // 217.6 and 217.9: to the host, by the script's routing word.
 template <bool Timed> NativeStatus SendToHost(InterpCallContext* c)
 {
@@ -117,6 +132,7 @@ constexpr NativeRow kMessageRows[] = {
     {0x00D90002, Checked<9, SendEventInBox>},
     {0x00D90003, Checked<12, SendEvent<true>>},
     {0x00D90004, Checked<8, SendRequest>},
+    {0x00D90005, Checked<5, SendReply>},
     {0x00D90006, Checked<4, SendToHost<false>>},
     {0x00D90007, Checked<3, Broadcast<false>>},
     {0x00D90008, Checked<3, SendToOwnerHost<false>>},

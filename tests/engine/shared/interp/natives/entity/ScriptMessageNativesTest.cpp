@@ -10,6 +10,7 @@
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/interp/SavedState.h"
+#include "engine/shared/interp/values/EngineValuePayloads.h"
 
 namespace entity_native_test {
 namespace {
@@ -116,6 +117,30 @@ TEST_F(ScriptMessageNatives, aRequestFromAnotherSenderIsAnsweredAtOnceWithTheFai
     EXPECT_EQ(kRequestFailedStatus, Result().AsInt());
     EXPECT_EQ(0u, context->base->waitToken);
     EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(ScriptMessageNatives, aReplyAnswersTheRequestingCallByItsIdentity)
+{
+    ScriptCallOrigin requester;
+    requester.kind = kOriginKindEntity;
+    requester.ownerId = 0x8100000000000077ull;
+    requester.uniqueId[3] = 9;
+    const CallIdentityValue identity{requester.ToCallId()};
+    const ScriptHandle call = interp_natives::NewValueObject(2788, &identity);
+    ASSERT_NE(kNullScriptHandle, call);
+    const ScriptHandle blob = NewBlob(7);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D90005, Slots{Handle(call)} + Int64(0x8100000000000077ll) +
+                                                       Slots{Word(0), Handle(blob)}));
+    EXPECT_EQ(0, Result().AsInt());
+    ASSERT_EQ(1u, sent.size());
+    auto* reply = dynamic_cast<ScriptReplyMessage*>(sent[0].first);
+    ASSERT_NE(nullptr, reply);
+    EXPECT_EQ(requester, reply->GetRequester());
+    ASSERT_NE(nullptr, reply->GetPackage());
+    EXPECT_EQ(4u, reply->GetPackage()->GetBytes().size());
+    EXPECT_EQ(0x8100000000000077ull, sent[0].second.destination.address);
+    EXPECT_EQ(NativeStatus::Error, Call(0x00D90005, Slots{Handle(blob)} + Int64(1) + Slots{Word(0), Handle(blob)}))
+        << "\"this\" must be a call identity";
 }
 
 TEST_F(ScriptMessageNatives, aPackageHandedToAScriptReadsAsTheBlobItWasWrittenFrom)
