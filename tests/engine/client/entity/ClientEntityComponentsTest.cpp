@@ -14,6 +14,7 @@
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/property/EntityPropertyStores.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 
 namespace {
@@ -72,6 +73,7 @@ protected:
     void TearDown() override
     {
         entity.DetachAllComponents();
+        ResetClassPropertySourcesForTesting(); // the class stores' cache keeps the descriptions
         GameComponentServices::Reset();
         SetProcessModeWord(m_savedMode);
         ResetEntityGlobals();
