@@ -12,6 +12,7 @@
 #include "core/stat/StatCrashExit.h"
 #include "core/util/ProcessMode.h"
 #include "engine/client/datfile/CLCacheMessages.h"
+#include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
@@ -105,6 +106,7 @@
 #include "engine/shared/cell/action/EntityActionMessages.h"
 #include "engine/shared/entity/component/endpoint/EntityMessageEndpoint.h"
 #include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"
+#include "engine/shared/region/LBI.h"
 #include "engine/shared/entity/component/endpoint/StopEntityScriptMsg.h"
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
@@ -252,6 +254,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterAppearanceTableType();
     RegisterRegionDataTypes();
     RegisterClientEntityFactory();
+    RegisterClientEntityComponentCreator();
     // Entity physics: filters and shape descriptions by class id, the placement system, the
     // block state service, the physics and listener components, the float blender and its
     // per-frame update service, the script-run callbacks.
@@ -305,6 +308,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEntityScriptMessages();
     RegisterEntityMessageEndpoint();
     RegisterLinkedDescComponentClass();
+    SetLinkedDescFinder(&FindLinkedEntityDescs);
     RegisterStopEntityScriptMsg();
     RegisterEntityActionMessages();
     RegisterCLCacheMessages();

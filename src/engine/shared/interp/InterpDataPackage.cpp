@@ -5,6 +5,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
+#include "engine/shared/interp/SavedState.h"
 
 namespace {
 
@@ -38,6 +39,37 @@ void InterpDataPackage::Serialize(Archive& archive)
     }
     std::uint8_t* out = archive.GetBytes(length);
     if (out != nullptr && length != 0) std::memcpy(out, m_bytes.data(), length);
+}
+
+ScriptStateBlob* MakeScriptBlobFromPackage(const InterpDataPackage& package)
+{
+    // Both forms are a 32-bit length and the bytes: the blob reads the package's form.
+    MemoryArchive form;
+    form.InitForWrite(BufferSlice());
+    const_cast<InterpDataPackage&>(package).Serialize(form);
+    MemoryArchive reader(form.GetWrittenSlice());
+    auto* blob = new ScriptStateBlob();
+    blob->Serialize(reader);
+    if (reader.IsInError()) {
+        blob->Release();
+        return nullptr;
+    }
+    return blob;
+}
+
+InterpDataPackage* MakePackageFromScriptBlob(ScriptStateBlob& blob)
+{
+    MemoryArchive form;
+    form.InitForWrite(BufferSlice());
+    blob.Serialize(form);
+    MemoryArchive reader(form.GetWrittenSlice());
+    auto* package = new InterpDataPackage();
+    package->Serialize(reader);
+    if (reader.IsInError()) {
+        package->Release();
+        return nullptr;
+    }
+    return package;
 }
 
 void SetInterpMapValueSerializer(InterpMapValueSerializer serializer) noexcept

@@ -34,6 +34,13 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
+// What scripts see of a package is the saved-state blob (value type 142): a package handed to
+// a script becomes a blob ready to be read, and a blob a script sends becomes a package of
+// the bytes it wrote. Each answers a new reference, or null when the bytes do not fit.
+class ScriptStateBlob;
+ScriptStateBlob* MakeScriptBlobFromPackage(const InterpDataPackage& package);
+InterpDataPackage* MakePackageFromScriptBlob(ScriptStateBlob& blob);
+
 class InterpKeyValueMap {
 public:
     struct Entry {

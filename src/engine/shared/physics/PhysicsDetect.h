@@ -11,6 +11,7 @@
 #include "core/container/Buffer.h"
 #include "engine/shared/physics/PhysicsQuery.h"
 #include "engine/shared/physics/QueryCoverage.h"
+#include "engine/shared/physics/ShapeDescription.h"
 #include "engine/shared/property/PropertyCollection.h"
 
 namespace platform::physkit {
@@ -40,7 +41,6 @@ RefString DescribeDetectHit(const DetectHit& hit);
 void SerializeDetectHits(Archive& archive, Buffer<DetectHit>& hits);
 
 class CellNeighbourhood;
-class ShapeDescription;
 class DetectHandler;
 class DetectHandlerObject : public SerializableObject {
 public:

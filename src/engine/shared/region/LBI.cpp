@@ -453,6 +453,27 @@ bool FindTemplateProperties(InstanceID templateID, PropertyCollection& out)
     return found;
 }
 
+void FindLinkedEntityDescs(InstanceID templateId, std::vector<EntityDesc*>& out)
+{
+    CellLocation block;
+    LBI* lbi = GetLBIOfInstanceID(templateId, block);
+    if (lbi == nullptr) return;
+    InstanceID bare = templateId;
+    SetInstanceOfInstanceID(0, bare);
+    if (lbi->entitySet != nullptr) {
+        for (const EntityDesc& desc : lbi->entitySet->descs) {
+            if (desc.RTIID != bare && desc.WBID != bare) continue;
+            auto* copy = new EntityDesc(desc);
+            if (block.instance != 0) {
+                SetInstanceOfInstanceID(block.instance, copy->RTIID);
+                SetInstanceOfInstanceID(block.instance, copy->WBID);
+            }
+            out.push_back(copy);
+        }
+    }
+    lbi->Release();
+}
+
 bool FindEntityDescByInstanceID(InstanceID id, EntityDesc& out)
 {
     CellLocation block;

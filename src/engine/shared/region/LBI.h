@@ -166,6 +166,9 @@ protected:
 // The properties the block gives a template: its override entry, else its placed description's.
 bool FindTemplateProperties(InstanceID templateID, PropertyCollection& out);
 bool FindEntityDescByInstanceID(InstanceID id, EntityDesc& out);
+// Appends (one reference each) copies of the descriptions of the template's block whose own
+// or second InstanceID is the template, with their ids in the block's instance.
+void FindLinkedEntityDescs(InstanceID templateId, std::vector<EntityDesc*>& out);
 bool FindEntityDescPosition(InstanceID id, Position& out);
 bool FindEntityLinks(InstanceID id, std::vector<EntityLink>& out);
 // The LBI of a placed object's landblock (a new reference), with the block's location; null

@@ -208,6 +208,7 @@ protected:
             desc.RTIID = Placed(0x50 + i);
             lbi->entitySet->descs.push_back(desc);
         }
+
         for (std::uint32_t i = 0; i < 3; ++i) {
             EntityLink link;
             link.type = 9;
@@ -251,6 +252,19 @@ TEST_F(InstanceLookupTest, descriptionsPositionsAndLinksAreFoundByInstanceID)
     ASSERT_TRUE(FindEntityLinks(Placed(0x42, 5), links));
     EXPECT_EQ(links.size(), 3u);
     EXPECT_EQ(links[0].from, Placed(0x42, 5));
+}
+
+TEST_F(InstanceLookupTest, linkedDescriptionsAreThoseNamingTheTemplateInTheBlocksInstance)
+{
+    std::vector<EntityDesc*> found;
+    FindLinkedEntityDescs(Placed(0x42, 5), found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->RTIID, Placed(0x42, 5)) << "mapped into the block's instance";
+    for (EntityDesc* desc : found) desc->Release();
+    found.clear();
+    FindLinkedEntityDescs(Placed(0x99), found);
+    FindLinkedEntityDescs(InstanceID{2} << 56 | 0x42, found);
+    EXPECT_TRUE(found.empty()) << "no such description, no block";
 }
 
 TEST_F(InstanceLookupTest, theWalkerChoosesDeterministicallyAndResolvesKeys)

@@ -6,12 +6,26 @@
 
 #include "core/crash/CrashReporter.h"
 #include "core/crash/MiniDump.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/interp/InterpScriptCall.h"
 #include "platform/fs/KnownFolders.h"
 
 namespace {
 
-CrashTestEntityRunner g_entityRunner = nullptr;
+void RunCrashTestEntity();
+CrashTestEntityRunner g_entityRunner = &RunCrashTestEntity;
+
+// The test entity's description and the script it runs.
+constexpr std::uint32_t kCrashTestEntityKey = 478;
+constexpr std::uint32_t kCrashTestEntityMap = 15;
+constexpr std::uint32_t kCrashTestEntityScript = 22;
+constexpr std::uint32_t kRunFlagQueued = 0x8;
+constexpr std::uint32_t kRunFlagAtOnce = 0x10;
 
 constexpr std::uint32_t kCrashTestScript = 0x0F0A0001;
 constexpr std::int32_t kUnexpectedExitCode = 1638;
@@ -23,6 +37,26 @@ constexpr std::uint32_t kExceptionSimulatedHang = 0xC0000194u;
 {
     RaiseProgramFault(code, count, parameters, description);
     ExitAfterFault();
+}
+
+void RunCrashTestEntity()
+{
+    DID did = InvalidDID;
+    LookupMappedDID(did, kCrashTestEntityKey, kCrashTestEntityMap);
+    if (did == InvalidDID) return;
+    DBObject* object = GetMappedDBObject(kCrashTestEntityKey, kCrashTestEntityMap, EntityDesc::kDataType);
+    auto* desc = dynamic_cast<EntityDesc*>(object);
+    InterfaceHolder<EntityCreationInfo> info;
+    info.Attach(new EntityCreationInfo());
+    info->dataID = did;
+    if (desc != nullptr) info->initialProperties = desc->GetDescriptionProperties();
+    if (object != nullptr) object->Release();
+    WorldEntityFactory* factory = GetEntityFactory();
+    WorldEntity* entity = nullptr;
+    if (factory == nullptr || factory->CreateFromCreationInfo(info.Get(), &entity, 1) < 0 || entity == nullptr) return;
+    ScriptRunParams params;
+    params.flags = (params.flags & ~kRunFlagQueued) | kRunFlagAtOnce;
+    RunEntityScript(entity, kCrashTestEntityScript, params);
 }
 
 } // namespace
@@ -113,5 +147,5 @@ std::int32_t* CrashTestFromScript(std::int32_t* out, std::uint32_t value)
 
 void SetCrashTestEntityRunner(CrashTestEntityRunner runner) noexcept
 {
-    g_entityRunner = runner;
+    g_entityRunner = runner != nullptr ? runner : &RunCrashTestEntity;
 }

@@ -23,6 +23,8 @@ void WriteTestCrashDump(std::uint8_t server);
 std::int32_t* CrashTest(std::int32_t* out, std::uint32_t type, std::uint32_t value);
 std::int32_t* CrashTestFromScript(std::int32_t* out, std::uint32_t value);
 
-// Type 10 creates a test entity and runs one of its scripts; the entity service installs how.
+// Type 10 creates the test entity the database maps under key 478 of map 15 and runs its
+// script 22 at once; nothing happens without that entry or the entity service. Tests replace
+// the runner; null restores it.
 using CrashTestEntityRunner = void (*)();
 void SetCrashTestEntityRunner(CrashTestEntityRunner runner) noexcept;

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "core/crash/MiniDump.h"
+#include "engine/shared/database/DBCache.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/property/MasterProperty.h"
 
 namespace {
 
@@ -45,6 +49,38 @@ TEST(CrashTest, HarmlessTypesLeaveTheResultZero)
         EXPECT_EQ(CrashTest(&result, type, 3), &result);
         EXPECT_EQ(result, 0) << type;
     }
+}
+
+TEST(CrashTest, TypeTenMakesTheTestEntityTheDatabaseMaps)
+{
+    entitytest::ContainerWorld world;
+    std::int32_t result = 5;
+    const std::int32_t before = world.factory->GetEntityCount();
+    CrashTest(&result, 10, 0);
+    EXPECT_EQ(world.factory->GetEntityCount(), before) << "nothing mapped under key 478: no entity";
+
+    // Map 15 keeps the master table and gains key 478, naming the container description.
+    constexpr DID kMaster = 0x28000020;
+    constexpr DID kMap = 0x28000021;
+    dbtest::DIDMapContent master;
+    master.dids1 = {{15, kMap}, {7, proptest::kMap7}};
+    dbtest::DIDMapContent map;
+    map.dids1 = {{MasterProperty::kMappedKey, proptest::kMasterTableDID}};
+    map.dids2 = {{478, entitytest::ContainerWorld::kContainerDesc}};
+    world.world.properties.store.Put(kMaster, dbtest::WriteDIDMap(kMaster, master));
+    world.world.properties.store.Put(kMap, dbtest::WriteDIDMap(kMap, map));
+    GetDBCache()->SetMasterDIDMap(kMaster);
+    CrashTest(&result, 10, 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(world.factory->GetEntityCount(), before + 1);
+
+    bool ran = false;
+    static bool* s_ran = nullptr;
+    s_ran = &ran;
+    SetCrashTestEntityRunner([] { *s_ran = true; });
+    CrashTest(&result, 10, 0);
+    EXPECT_TRUE(ran);
+    SetCrashTestEntityRunner(nullptr);
 }
 
 TEST(CrashTest, TypeOneWritesADumpWithoutProcessMemoryIntoTheWorkingDirectory)

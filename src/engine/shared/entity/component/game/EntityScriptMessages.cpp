@@ -8,7 +8,11 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/PhysicsDetect.h"
+#include "platform/physkit/PhysKit.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "net/message/MessageDispatcher.h"
 #include "net/message/MessageFactory.h"
@@ -21,7 +25,7 @@ std::vector<std::uint32_t>& CompactEvents()
     return events;
 }
 
-ScriptBoxQuery g_boxQuery = nullptr;
+ScriptBoxQuery g_boxQuery = &QueryEntitiesInBox;
 MessageAddressValue g_hostPattern = 0;
 MessageAddressValue g_serverAddress = 0;
 
@@ -452,7 +456,47 @@ std::uint32_t SendScriptEventWithRoute(InstanceID sender, InstanceID recipient, 
 
 void SetScriptBoxQuery(ScriptBoxQuery query) noexcept
 {
-    g_boxQuery = query;
+    g_boxQuery = query != nullptr ? query : &QueryEntitiesInBox;
+}
+
+namespace {
+
+class BoxHitCollector final : public DetectHandler {
+public:
+    explicit BoxHitCollector(std::vector<InstanceID>& hits) : m_hits(hits) {}
+    void OnDetect(const DetectHit& hit) override
+    {
+        // A body of an entity may be reported by more than one landblock world.
+        const InstanceID id = hit.object.instanceID;
+        if (!hit.object.IsEntityType() || id == kInvalidEntityInstanceID) return;
+        if (std::find(m_hits.begin(), m_hits.end(), id) == m_hits.end()) m_hits.push_back(id);
+    }
+
+private:
+    std::vector<InstanceID>& m_hits;
+};
+
+} // namespace
+
+bool QueryEntitiesInBox(WorldEntity* sender, float halfSize, std::vector<InstanceID>& hits)
+{
+    const Position& at = GetEntityPosition(sender);
+    if (sender == nullptr || !at.IsLocationValid()) return false;
+    // The size comes from a script: a cube that is no cube asks the kit for nothing.
+    if (!std::isfinite(halfSize) || halfSize <= 0.0f) return true;
+    platform::physkit::KitShape* cube = platform::physkit::KitShape::CreateBox({halfSize, halfSize, halfSize});
+    if (cube == nullptr) return true;
+    DetectRequest request;
+    request.SetShape(cube);
+    cube->RemoveReference();
+    request.SetPosition(at);
+    request.broadPhaseOnly = 1;
+    ObjectFilter* everything = new AcceptAllFilter();
+    request.SetFilter(everything);
+    everything->Release();
+    BoxHitCollector collector(hits);
+    DetectShapeAcrossLandblocks(request, &collector);
+    return true;
 }
 
 std::uint32_t SendScriptEventInBox(InstanceID sender, float halfSize, std::uint32_t eventId, InterpDataPackage* package,

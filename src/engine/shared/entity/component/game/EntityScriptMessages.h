@@ -117,6 +117,7 @@ public:
     HRESULT Execute(MessageTarget* target) override;
     void Serialize(Archive& archive) override;
     InterpDataPackage* GetPackage() const noexcept { return m_package; }
+    const ScriptCallOrigin& GetRequester() const noexcept { return m_requester; }
 
 private:
     ~ScriptReplyMessage() override;
@@ -247,7 +248,9 @@ std::uint32_t SendScriptReply(InstanceID sender, InstanceID recipient, const Scr
 // Every entity within the cube of half size r around the sender (the sender included),
 // as the collision query service finds them; false when the sender is not in a valid cell.
 using ScriptBoxQuery = bool (*)(WorldEntity* sender, float halfSize, std::vector<InstanceID>& hits);
+// Null restores the default, the physics detect query (broad phase, every object type).
 void SetScriptBoxQuery(ScriptBoxQuery query) noexcept;
+bool QueryEntitiesInBox(WorldEntity* sender, float halfSize, std::vector<InstanceID>& hits);
 std::uint32_t SendScriptEventInBox(InstanceID sender, float halfSize, std::uint32_t eventId, InterpDataPackage* package,
                                    bool setFlag, float delaySeconds);
 // The link of an entity's component of type 16 to the script host that owns it.

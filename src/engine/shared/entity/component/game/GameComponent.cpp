@@ -9,9 +9,15 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/entity/access/PlainCallbackObject.h"
+#include "engine/shared/physics/KeyedListenerSet.h"
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/interp/InterpScriptCall.h"
 #include "engine/shared/interp/NativeHandler.h"
+#include "engine/shared/interp/SavedState.h"
+#include "engine/shared/database/DBObject.h"
 #include "net/message/MessageDispatcher.h"
 
 namespace {
@@ -23,10 +29,10 @@ constexpr std::uint32_t kFrameDataClass = 160;
 constexpr std::uint32_t kContactClass = 47;
 constexpr std::uint32_t kTextClass = 225;
 
-InterpRuntime* CreateEntityRuntime(WorldEntity* entity, bool /*restoreEmpty*/)
+// A runtime restored from an archive gets its script object from the archive; until then its
+// self object is the native entity, which is all the calls need to find their entity.
+InterpRuntime* CreateEmptyEntityRuntime(WorldEntity* entity, const InterpRuntimeId& id)
 {
-    if (entity == nullptr) return nullptr;
-    // The entity's script object: a native object the calls find their entity through.
     auto* object = new ScriptObject();
     object->flags = ReferenceTable::kFlagRuntime;
     object->payload = entity;
@@ -34,9 +40,26 @@ InterpRuntime* CreateEntityRuntime(WorldEntity* entity, bool /*restoreEmpty*/)
     const ScriptHandle handle = ReferenceTable::Instance().Add(object);
     if (handle == kNullScriptHandle) return nullptr;
     ReferenceTable::Instance().AddGlobalRoot(handle);
-    const InstanceID id = entity->instanceID;
-    return InterpRuntime::Create(
-        {kRuntimeKindEntity, 0, static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32)}, handle);
+    return InterpRuntime::Create(id, handle);
+}
+
+InterpRuntime* CreateEntityRuntime(WorldEntity* entity, DID scriptDid, bool restoreEmpty)
+{
+    if (entity == nullptr) return nullptr;
+    const InstanceID instance = entity->instanceID;
+    const InterpRuntimeId id{kRuntimeKindEntity, 0, static_cast<std::uint32_t>(instance),
+                             static_cast<std::uint32_t>(instance >> 32)};
+    if (restoreEmpty) return CreateEmptyEntityRuntime(entity, id);
+    // The entity's script object is loaded from its script data object with the entity bound
+    // to it, so the script class of the description decides what its hooks do.
+    const std::uint32_t words[4] = {id[0], id[1], id[2], id[3]};
+    InterpRuntime* runtime = CreateRuntimeForEngineObject(words, scriptDid, entity);
+    if (runtime == nullptr) {
+        DataErrorRecord record(scriptDid, "engine/shared/entity/component/game/GameComponent", 1346);
+        return nullptr;
+    }
+    ReferenceTable::Instance().AddGlobalRoot(runtime->GetOwner());
+    return runtime;
 }
 
 void DestroyEntityRuntime(InterpRuntime* runtime)
@@ -70,7 +93,12 @@ bool ResumeInterpNative(const ScriptCallOrigin& origin, std::uint32_t native, st
     const InterpCallId id = origin.ToCallId();
     InterpCallContext* context = FindCallContext(id);
     if (context == nullptr || !InterpTakePending(context, native)) return false;
-    ReturnInt(context, value);
+    // A sleep answers nothing; every other wait answers one value.
+    if (native == kNativeSleep) {
+        ReturnFromNative(context);
+    } else {
+        ReturnInt(context, value);
+    }
     if (!InterpIsInsideNative(context)) ScheduleResume(id);
     return true;
 }
@@ -107,6 +135,8 @@ GameComponentServices DefaultServices()
     services.addPropertyListener = &EntityProperties::AddListener;
     services.removePropertyListener = &EntityProperties::RemoveListener;
     services.removeAllPropertyListeners = &EntityProperties::RemoveAllListeners;
+    services.registerObjectObserver = &RegisterObjectNoticeObserver;
+    services.unregisterObjectObserver = &UnregisterObjectNoticeObserver;
     return services;
 }
 
@@ -124,10 +154,99 @@ void GameComponentServices::Reset() noexcept
     g_services = DefaultServices();
 }
 
+// --- Frame and collision script listeners ---------------------------------------------------
+
+// The physics component holds them; the game component holds a reference too and cuts
+// them loose when it lets go of its entity, so a listener that outlives it calls nobody.
+// They are made again at every construction and so are never archived with the physics
+// component's listener sets.
+class GameComponent::FrameScriptListener final : public PlainCallbackObject<AttachmentListener> {
+public:
+    // {0C6B3E52-9A17-4D8E-B2F4-5E0D71A3C960}: our own id.
+    static constexpr CLSID ClassId = MakeGuid(0x0C6B3E52, 0x9A17, 0x4D8E, 0xB2F4, 0x5E0D71A3C960ull);
+    explicit FrameScriptListener(GameComponent* owner) : m_owner(owner) {}
+    const GUID* GetClassID() override { return &ClassId; }
+    void Serialize(Archive&) override {}
+    bool CanSerialize(Archive&) override { return false; }
+    void OnMoved(std::uint32_t, const Position&) override {}
+    // A new landblock is always a new cell too: one run per change of place.
+    void OnLandblockChanged(std::uint32_t, const Position&) override {}
+    void OnCellChanged(std::uint32_t, const Position& position) override
+    {
+        if (m_owner != nullptr) m_owner->OnFrameData(&position, kFrameDataClass);
+    }
+    void Detach() noexcept { m_owner = nullptr; }
+
+private:
+    ~FrameScriptListener() override = default;
+    GameComponent* m_owner;
+};
+
+class GameComponent::CollisionScriptListener final : public PlainCallbackObject<ContactListener> {
+public:
+    // {0C6B3E52-9A17-4D8E-B2F4-5E0D71A3C947}: our own id.
+    static constexpr CLSID ClassId = MakeGuid(0x0C6B3E52, 0x9A17, 0x4D8E, 0xB2F4, 0x5E0D71A3C947ull);
+    explicit CollisionScriptListener(GameComponent* owner) : m_owner(owner) {}
+    const GUID* GetClassID() override { return &ClassId; }
+    void Serialize(Archive&) override {}
+    bool CanSerialize(Archive&) override { return false; }
+    // A contact carries no velocity of its own here: the entity's physics vector at the
+    // moment of contact stands for it, and no contact record is handed to the script.
+    void OnContactFirst(std::uint32_t, const WorldObjectRef&) override
+    {
+        if (m_owner == nullptr || m_owner->GetEntity() == nullptr) return;
+        const Vec3& velocity = GetEntityPhysicsVector(m_owner->GetEntity());
+        m_owner->OnContact(velocity.x, velocity.y, velocity.z, nullptr, kContactClass);
+    }
+    void OnContactSecond(std::uint32_t, const WorldObjectRef&) override {}
+    void Detach() noexcept { m_owner = nullptr; }
+
+private:
+    ~CollisionScriptListener() override = default;
+    GameComponent* m_owner;
+};
+
+void GameComponent::SubscribeScriptListeners(WorldEntity* entity)
+{
+    UnsubscribeScriptListeners(entity);
+    m_hooksListed = AddEntityListener(entity, static_cast<EntityNoticeListener*>(this));
+    auto* frame = new FrameScriptListener(this);
+    if (AddEntityAttachment(entity, frame, nullptr) == GUID_NULL) {
+        frame->Release();
+    } else {
+        m_frameListener = frame;
+    }
+    auto* collision = new CollisionScriptListener(this);
+    if (AddEntityContactListener(entity, collision, nullptr) == GUID_NULL) {
+        collision->Release();
+    } else {
+        m_collisionListener = collision;
+    }
+}
+
+void GameComponent::UnsubscribeScriptListeners(WorldEntity* entity)
+{
+    if (m_hooksListed) RemoveEntityListener(entity, static_cast<EntityNoticeListener*>(this));
+    m_hooksListed = false;
+    if (m_frameListener != nullptr) {
+        m_frameListener->Detach();
+        RemoveEntityAttachmentByValue(entity, m_frameListener);
+        m_frameListener->Release();
+        m_frameListener = nullptr;
+    }
+    if (m_collisionListener != nullptr) {
+        m_collisionListener->Detach();
+        RemoveEntityContactListenerByValue(entity, m_collisionListener);
+        m_collisionListener->Release();
+        m_collisionListener = nullptr;
+    }
+}
+
 // --- Component ---------------------------------------------------------------------------
 
 GameComponent::~GameComponent()
 {
+    UnsubscribeScriptListeners(nullptr);
     ReleaseEntityWatcher();
     StopObjectObserver();
     if (m_runtime != nullptr) g_services.destroyRuntime(m_runtime);
@@ -160,12 +279,13 @@ void GameComponent::InitScriptRuntime(HRESULT& result, const EntityConstructionR
     }
     const bool restore =
         request.constructionMode == kRestoredCompatArchive || request.constructionMode == kRestoredArchive;
-    if (m_runtime == nullptr) m_runtime = g_services.createRuntime(entity, restore);
+    if (m_runtime == nullptr) m_runtime = g_services.createRuntime(entity, did, restore);
     result = m_runtime != nullptr ? S_OK : E_FAIL;
 }
 
 void GameComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest& request)
 {
+    if (entity != nullptr && entity == GetEntity()) SubscribeScriptListeners(entity);
     m_constructed = true;
     if (request.constructionMode == kRestoredArchive && entity == GetEntity()) {
         RestartEntityWatcher();
@@ -178,11 +298,19 @@ void GameComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity, c
     result = S_OK;
 }
 
+void GameComponent::ClearEntity(WorldEntity* entity)
+{
+    // Detached without a destruction: the type-11 component must not keep calling us.
+    if (entity != nullptr && entity == GetEntity()) UnsubscribeScriptListeners(entity);
+    EntityComponentBase::ClearEntity(entity);
+}
+
 void GameComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t reason)
 {
     if (entity != GetEntity()) return;
     if (reason != 5) FailPendingRequests();
     g_services.removeAllPropertyListeners(entity, this);
+    UnsubscribeScriptListeners(entity);
     ReleaseEntityWatcher();
     StopObjectObserver();
     GiveBackAllCounters();
@@ -250,10 +378,11 @@ void GameComponent::RunScriptEvent(std::uint32_t eventId, InterpDataPackage* dat
         ScriptCallBackend& backend = GetScriptCallBackend();
         InterpCallContext* context = backend.open(m_runtime);
         if (context != nullptr) {
-            data->AddRef();
-            ScriptObject* object = InterpWrapObject(kDataPackageClass, data);
+            // The script reads the package as the saved-state blob its natives know.
+            ScriptStateBlob* blob = MakeScriptBlobFromPackage(*data);
+            ScriptObject* object = blob != nullptr ? InterpWrapObject(kDataPackageClass, blob) : nullptr;
+            if (object == nullptr && blob != nullptr) blob->Release();
             const ScriptHandle package = object != nullptr ? ReferenceTable::Instance().Add(object) : kNullScriptHandle;
-            if (package == kNullScriptHandle) data->Release();
             *context->sp++ = InterpValue::MakeHandle(package);
             *context->sp++ = InterpValue::MakeHandle(GetScriptHandle());
             status = backend.callById(context, eventId);

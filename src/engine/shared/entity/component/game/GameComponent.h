@@ -18,10 +18,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/EntityLifecycleObserver.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/component/game/ScriptCallOrigin.h"
+#include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/interp/InterpDataPackage.h"
 #include "engine/shared/interp/InterpScriptCall.h"
 #include "engine/shared/interp/stubs/ScriptCallHost.h"
@@ -85,12 +87,19 @@ protected:
     ~ObjectNoticeObserver() = default;
 };
 
+// The object service's observer list: the service raises its notices through the broadcast
+// (which 0..4; anything else is ignored). Registering an observer twice is refused.
+bool RegisterObjectNoticeObserver(ObjectNoticeObserver* observer);
+bool UnregisterObjectNoticeObserver(ObjectNoticeObserver* observer);
+void BroadcastObjectNotice(std::uint32_t which, const void* a, const void* b);
+std::size_t GetObjectNoticeObserverCount() noexcept;
+
 // What the component needs of its neighbours. The defaults reach the real interpreter,
 // message sink and services; tests replace members and restore them with Reset.
 struct GameComponentServices {
     // The runtime of an entity: restored empty (construction modes 2 and 3), or made from
-    // the data-type-69 description; null when it cannot be made.
-    InterpRuntime* (*createRuntime)(WorldEntity* entity, bool restoreEmpty);
+    // its data-type-69 description scriptDid; null when it cannot be made.
+    InterpRuntime* (*createRuntime)(WorldEntity* entity, DID scriptDid, bool restoreEmpty);
     void (*destroyRuntime)(InterpRuntime* runtime);
     // The handle of the runtime's self script object (the entity's script handle).
     ScriptHandle (*runtimeHandle)(InterpRuntime* runtime);
@@ -110,7 +119,7 @@ struct GameComponentServices {
     bool (*addPropertyListener)(WorldEntity* entity, PropertyID id, PropertyObserver* observer, bool notifyNow);
     bool (*removePropertyListener)(WorldEntity* entity, PropertyID id, PropertyObserver* observer);
     bool (*removeAllPropertyListeners)(WorldEntity* entity, PropertyObserver* observer);
-    // The object service's observer list; null while the service does not exist.
+    // The object service's observer list (the list above by default).
     bool (*registerObjectObserver)(ObjectNoticeObserver* observer);
     bool (*unregisterObjectObserver)(ObjectNoticeObserver* observer);
 
@@ -121,7 +130,8 @@ struct GameComponentServices {
 class GameComponent : public EntityComponentBase,
                       public ScriptCallHost,
                       public PropertyObserver,
-                      public EntityScriptHooks {
+                      public EntityScriptHooks,
+                      public EntityNoticeListener {
 public:
     // A request still waiting for a suspended call of this entity.
     struct PendingRequest {
@@ -149,6 +159,7 @@ public:
     std::uint32_t GetComponentType() override { return kGameComponentType; }
     void OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest& request) override;
     void OnEntityDestruction(WorldEntity* entity, std::int32_t reason) override;
+    void ClearEntity(WorldEntity* entity) override;
     HRESULT QueryInterface(REFIID iid, void** out) override;
 
     // Makes the runtime (called by the factory right after creation).
@@ -193,6 +204,16 @@ public:
     bool RunHook_006B_0019() override { return RunHook(0x006B0019) != RunStatus::Failed; }
     bool RunHook_006B_0016(std::uint32_t, std::uint32_t) override { return RunHook(0x006B0016) != RunStatus::Failed; }
     bool RunHook_006B_0017() override;
+
+    // The type-11 component's notices, each answered by the hook in the same place of the
+    // hook interface (the notices and the hooks share their order and arguments).
+    bool OnClientNotice() override { return RunHook_006B_000F(); }
+    bool OnClientObjectNotice(void* object) override { return RunHook_006B_0010(object != nullptr ? 1u : 0u); }
+    bool OnPositionSet(std::uint32_t word) override { return RunHook_006B_0011(word); }
+    bool OnPlacementNotice(std::uint32_t word) override { return RunHook_006B_0012(word); }
+    bool OnCellNotice() override { return RunHook_006B_0013(); }
+    bool OnDataNotice() override { return RunHook_006B_0014(); }
+    bool OnComponentNotice() override { return RunHook_006B_0015(); }
 
     // Frame and collision script listeners.
     void OnFrameData(const void* frameData, std::uint32_t typeId);
@@ -264,6 +285,10 @@ protected:
 private:
     class EntityScriptWatcher;
     class ObjectScriptObserver;
+    class FrameScriptListener;
+    class CollisionScriptListener;
+    void SubscribeScriptListeners(WorldEntity* entity);
+    void UnsubscribeScriptListeners(WorldEntity* entity);
     struct OriginHash {
         std::size_t operator()(const ScriptCallOrigin& origin) const noexcept { return origin.FirstWord(); }
     };
@@ -308,6 +333,10 @@ private:
     bool m_watchPlayerEntities = false;
     std::unique_ptr<std::vector<InstanceID>> m_watchedEntities;
     ObjectScriptObserver* m_objectObserver = nullptr;
+    // Shared with the entity's physics component (one reference each).
+    FrameScriptListener* m_frameListener = nullptr;
+    CollisionScriptListener* m_collisionListener = nullptr;
+    bool m_hooksListed = false;
     std::unordered_map<std::uint32_t, std::uint32_t> m_counterTakes;
 
     std::unordered_map<PropertyID, std::vector<PropertyWatch>> m_propertyWatches;

@@ -187,6 +187,55 @@ void GameComponent::RestartEntityWatcher()
 
 // --- Object observer -----------------------------------------------------------------------
 
+namespace {
+
+// The observers the object service tells of its notices. The list keeps a reference on each;
+// an observer removed during a notice is skipped for the rest of it.
+std::vector<ObjectNoticeObserver*>& ObjectNoticeObservers()
+{
+    static std::vector<ObjectNoticeObserver*> observers;
+    return observers;
+}
+
+} // namespace
+
+bool RegisterObjectNoticeObserver(ObjectNoticeObserver* observer)
+{
+    auto& observers = ObjectNoticeObservers();
+    if (observer == nullptr || std::find(observers.begin(), observers.end(), observer) != observers.end()) return false;
+    observer->AddRef();
+    observers.push_back(observer);
+    return true;
+}
+
+bool UnregisterObjectNoticeObserver(ObjectNoticeObserver* observer)
+{
+    auto& observers = ObjectNoticeObservers();
+    const auto it = std::find(observers.begin(), observers.end(), observer);
+    if (observer == nullptr || it == observers.end()) return false;
+    observers.erase(it);
+    observer->Release();
+    return true;
+}
+
+void BroadcastObjectNotice(std::uint32_t which, const void* a, const void* b)
+{
+    if (which > 4) return;
+    // A copy with a reference each: an observer may leave (or its component go) meanwhile.
+    std::vector<ObjectNoticeObserver*> walk = ObjectNoticeObservers();
+    for (ObjectNoticeObserver* observer : walk) observer->AddRef();
+    for (ObjectNoticeObserver* observer : walk) {
+        const auto& now = ObjectNoticeObservers();
+        if (std::find(now.begin(), now.end(), observer) != now.end()) observer->OnObjectNotice(which, a, b);
+    }
+    for (ObjectNoticeObserver* observer : walk) observer->Release();
+}
+
+std::size_t GetObjectNoticeObserverCount() noexcept
+{
+    return ObjectNoticeObservers().size();
+}
+
 void GameComponent::StartObjectObserver()
 {
     if (!m_constructed || m_objectObserver != nullptr) return;

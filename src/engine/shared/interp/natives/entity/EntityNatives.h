@@ -14,6 +14,7 @@ std::span<const NativeRow> AsyncNativeRows();
 std::span<const NativeRow> RuntimeNativeRows();
 std::span<const NativeRow> ObjectPropertyNativeRows();
 std::span<const NativeRow> ScriptLockNativeRows();
+std::span<const NativeRow> ScriptMessageNativeRows();
 std::span<const NativeRow> EntityRecordNativeRows();
 std::span<const NativeRow> DamageReportNativeRows();
 std::span<const NativeRow> EntityComponentNativeRows();

@@ -240,6 +240,15 @@ TEST_F(EntityScriptMessagesTest, BoxEventsWithoutAQueryOrLocalSenderSendNothing)
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(EntityScriptMessagesTest, TheBoxQueryNeedsASenderInAValidPlace)
+{
+    std::vector<InstanceID> hits;
+    EXPECT_FALSE(QueryEntitiesInBox(nullptr, 5.0f, hits));
+    WorldEntity* unplaced = MakeEntity(0x8100000000000043ull);
+    EXPECT_FALSE(QueryEntitiesInBox(unplaced, 5.0f, hits)) << "no physics component: no place";
+    EXPECT_TRUE(hits.empty());
+}
+
 TEST_F(EntityScriptMessagesTest, AnUndeliveredRequestFailsBackToItsSender)
 {
     auto* request = new ScriptRequestMessage(0x80000001u, nullptr, SampleOrigin());

@@ -8,7 +8,7 @@ GameComponentFixture* GameComponentFixture::current = nullptr;
 
 namespace {
 
-InterpRuntime* FakeRuntime(WorldEntity* entity, bool)
+InterpRuntime* FakeRuntime(WorldEntity* entity, DID, bool)
 {
     // A token: the component only hands it back to the backend below.
     return reinterpret_cast<InterpRuntime*>(entity);
@@ -99,7 +99,7 @@ WorldEntity* GameComponentFixture::MakeEntity(InstanceID id, bool withRuntime)
     HRESULT result = E_FAIL;
     if (withRuntime) {
         // The test has no DID table to type the description: give the runtime directly.
-        component->InitScriptRuntimeForTesting(FakeRuntime(entity.get(), false));
+        component->InitScriptRuntimeForTesting(FakeRuntime(entity.get(), 0x45000001, false));
     }
     component->OnEntityConstruction(result, entity.get(), request);
     component->Release();

@@ -3,6 +3,8 @@
 #include "GameComponentFixture.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/component/game/CallEntityDescription.h"
+#include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/physics/PhysicsComponent.h"
 
 namespace game_component_test {
 
@@ -190,6 +192,86 @@ TEST_F(GameComponentTest, CallDescriptionsNameTheNativeEntity)
     self.flags = 0;
     EXPECT_EQ(DescribeCallEntity(text, call), RefString("<no entity>")) << "not flagged as a native object";
     ReferenceTable::Instance().AttachEntries(nullptr, 0);
+}
+
+
+// Constructs the entity again so the component subscribes to what was attached since.
+void Reconstruct(WorldEntity* entity)
+{
+    EntityConstructionRequest request;
+    request.entity = entity;
+    HRESULT result = E_FAIL;
+    FindGameComponent(entity)->OnEntityConstruction(result, entity, request);
+    EXPECT_EQ(result, S_OK);
+}
+
+TEST_F(GameComponentTest, TheListenerHubsNoticesRunTheHooksInTheirPlaces)
+{
+    WorldEntity* entity = MakeEntity(0x8100000000000011ull);
+    ListenerComponent* hub = nullptr;
+    ASSERT_EQ(ListenerComponent::CreateInstance(&hub), S_OK);
+    entity->AttachComponent(hub);
+    hub->Release();
+    Reconstruct(entity);
+    Reconstruct(entity);
+    EXPECT_EQ(hub->GetListenerCount(), 1u) << "a second construction does not list the hooks twice";
+
+    struct Case {
+        std::function<bool()> notice;
+        std::uint32_t scriptId; // 0: no script runs
+    };
+    const Case cases[] = {
+        {[&] { return hub->BroadcastClientNotice(); }, 0x006B000F},
+        {[&] { return hub->BroadcastClientObjectNotice(entity); }, 0x006B0010},
+        {[&] { return hub->BroadcastClientObjectNotice(nullptr); }, 0},
+        {[&] { return hub->BroadcastPositionSet(0); }, 0x006B0011},
+        {[&] { return hub->BroadcastPositionSet(1); }, 0},
+        {[&] { return hub->BroadcastPlacementNotice(0); }, 0x006B0012},
+        {[&] { return hub->BroadcastCellNotice(); }, 0x006B0013},
+        {[&] { return hub->BroadcastDataNotice(); }, 0x006B0014},
+        {[&] { return hub->BroadcastComponentNotice(); }, 0x006B0015},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        EXPECT_TRUE(c.notice());
+        if (c.scriptId == 0) {
+            EXPECT_TRUE(calls.empty());
+        } else {
+            ASSERT_EQ(calls.size(), 1u) << std::hex << c.scriptId;
+            EXPECT_EQ(calls[0].scriptId, c.scriptId);
+        }
+    }
+    statusById[0x006B0013] = RunStatus::Failed;
+    EXPECT_FALSE(hub->BroadcastCellNotice()) << "a failed hook fails the notice";
+
+    entity->DetachComponent(kGameComponentType);
+    EXPECT_EQ(hub->GetListenerCount(), 0u) << "a detached component is no longer called";
+}
+
+TEST_F(GameComponentTest, AChangeOfCellRunsTheFrameScriptAndContactsNeedProperty829)
+{
+    WorldEntity* entity = MakeEntity(0x8100000000000012ull);
+    auto* physics = new PhysicsComponent();
+    entity->AttachComponent(physics);
+    physics->Release();
+    Reconstruct(entity);
+    ASSERT_NE(physics->GetAttachments(), nullptr);
+
+    Position place;
+    place.SetOutside(1, 10, 20, 0);
+    physics->GetAttachments()->PositionChanged(0, place);
+    ASSERT_EQ(calls.size(), 1u) << "a new landblock is one change of place";
+    EXPECT_EQ(calls[0].scriptId, 0x00970003u);
+    EXPECT_EQ(calls[0].arguments.size(), 2u) << "the frame, then the own handle";
+    physics->GetAttachments()->PositionChanged(0, place);
+    EXPECT_EQ(calls.size(), 1u) << "no change, no run";
+
+    calls.clear();
+    physics->EnsureContactSet().listeners.NotifyFirst(WorldObjectRef());
+    EXPECT_TRUE(calls.empty()) << "without property 829 contacts run nothing";
+
+    Component(entity)->OnEntityDestruction(entity, 5);
+    EXPECT_EQ(physics->GetAttachments(), nullptr) << "destruction unsubscribes the frame listener";
 }
 
 } // namespace game_component_test

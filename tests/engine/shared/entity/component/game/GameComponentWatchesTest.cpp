@@ -165,6 +165,31 @@ TEST_F(GameComponentWatchesTest, SecondSetUsesItsOwnScriptsAndRemovalDeletesTheE
     EXPECT_EQ(component->GetValueSet(2), nullptr);
 }
 
+TEST_F(GameComponentWatchesTest, TheObjectObserverRunsTheNoticeScriptsWhileRegistered)
+{
+    component->StartObjectObserver();
+    component->StartObjectObserver();
+    EXPECT_EQ(GetObjectNoticeObserverCount(), 1u);
+    BroadcastObjectNotice(0, nullptr, nullptr);
+    BroadcastObjectNotice(4, nullptr, nullptr);
+    BroadcastObjectNotice(5, nullptr, nullptr);
+    EXPECT_EQ(CalledIds(), (std::vector<std::uint32_t>{0x006B0008u, 0x006B000Cu})) << "notice 5 does not exist";
+    ASSERT_EQ(calls[0].arguments.size(), 3u) << "the first notice carries two records";
+    EXPECT_EQ(calls[1].arguments.size(), 2u);
+
+    // An observer that stops during a notice is not told again.
+    duringCall = [&](const ScriptCall&) { component->StopObjectObserver(); };
+    BroadcastObjectNotice(1, nullptr, nullptr);
+    duringCall = nullptr;
+    BroadcastObjectNotice(1, nullptr, nullptr);
+    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_EQ(GetObjectNoticeObserverCount(), 0u);
+
+    component->StartObjectObserver();
+    component->OnEntityDestruction(entity, 1);
+    EXPECT_EQ(GetObjectNoticeObserverCount(), 0u) << "destruction unregisters it";
+}
+
 TEST_F(GameComponentWatchesTest, CounterTakesAreUndoneAtDestructionAndRetakenOnRestore)
 {
     auto* tracked = new PerfCounter("Tracked", "", 0, false, true, 1.0);

@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "core/perf/PerfCounter.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "net/message/MessageDispatcher.h"
@@ -167,6 +169,81 @@ TEST_F(ScriptLockNatives, aMissingSemaphoreAndAnEntityWithoutGameComponentDoNotH
     ASSERT_EQ(NativeStatus::Done, Call(0x00DC000B, {Handle(bareHandle), Word(1), Float(1.0f)}));
     EXPECT_EQ(1, Result().AsInt());
     EXPECT_EQ(NativeStatus::Error, Call(0x00DC0002, {Handle(-1), Word(7)}));
+}
+
+// The scripts that run without an entity wake through the host at the local address.
+class WakingHost final : public MessageTarget, public ScriptHostEndpoint {
+public:
+    WakingHost() : MessageTarget(0) {}
+    HRESULT ContinueCall(const ScriptCallOrigin&) override { return E_FAIL; }
+    void WakeCall(const ScriptCallOrigin& origin) override
+    {
+        GameComponentServices::Get().resumeNative(origin, kNativeSleep, 0, nullptr);
+    }
+
+private:
+    ~WakingHost() override = default;
+};
+
+TEST_F(ScriptLockNatives, aSleepingCallWakesAtItsGameTimeWithoutAResult)
+{
+    static std::vector<std::pair<NetMessage*, MessageSendOptions>> sent;
+    sent.clear();
+    GameComponentServices::Get().send = [](NetMessage* message, const MessageSendOptions& options) {
+        sent.emplace_back(message, options);
+        return S_OK;
+    };
+    ASSERT_EQ(NativeStatus::Suspended, Call(0x00DC0001, {Handle(handle), Float(2.0f)}));
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(kMsgScriptWake, sent[0].first->GetTypeId());
+    EXPECT_NE(0u, sent[0].second.flags & MessageSendOptions::kFlagTimed);
+    EXPECT_DOUBLE_EQ(102.0, sent[0].second.dueTime);
+    EXPECT_EQ(0u, sent[0].second.destination.address) << "a call without entity wakes through the host";
+
+    auto* host = new WakingHost();
+    EXPECT_EQ(S_OK, sent[0].first->Execute(host));
+    ASSERT_EQ(1u, resumed.size());
+    EXPECT_EQ(context->base->callId, resumed[0]);
+    EXPECT_EQ(0u, context->base->waitToken);
+    EXPECT_EQ(0u, ResultSlots()) << "a sleep answers nothing";
+    host->Release();
+    for (auto& [message, options] : sent) message->Release();
+    sent.clear();
+    EXPECT_EQ(NativeStatus::Error, Call(0x00DC0001, {Handle(-1), Float(1.0f)}));
+}
+
+TEST_F(ScriptLockNatives, semaphoresAreMadeAndCountedThroughOutArguments)
+{
+    const Slots out = {Word(1), Handle(kNullScriptHandle)}; // stack slot 1 of the caller
+    ASSERT_EQ(NativeStatus::Done, Call(0x00DC0006, Slots{Handle(handle), Word(2), Word(3)} + out));
+    EXPECT_EQ(1u, Result().value);
+    const std::uint32_t id = StackSlot(1).value;
+    std::uint32_t count = 0;
+    ASSERT_TRUE(component->GetSemaphoreCount(id, &count));
+    EXPECT_EQ(2u, count);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00DC000A, {Handle(handle), Word(id)}));
+    StackSlot(2) = Word(0);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00DC0008, Slots{Handle(handle), Word(id), Word(2), Handle(kNullScriptHandle)}));
+    EXPECT_EQ(1u, Result().value);
+    EXPECT_EQ(3u, StackSlot(2).value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00DC0008, Slots{Handle(handle), Word(id + 1), Word(2), Handle(kNullScriptHandle)}));
+    EXPECT_EQ(0u, Result().value) << "no such semaphore";
+}
+
+TEST_F(ScriptLockNatives, counterTakesFollowTheNatives)
+{
+    auto* counter = new PerfCounter("Tracked", "", 0, false, true, 1.0);
+    PerfCounterRegistry::RegisterWithID(0x1234, counter);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00DB0004, {Handle(handle), Word(0x1234)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00DB0004, {Handle(handle), Word(0x1234)}));
+    EXPECT_EQ(0u, ResultSlots());
+    EXPECT_EQ(2u, component->GetCounterTakes(0x1234));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00DB0005, {Handle(handle), Word(0x1234)}));
+    EXPECT_EQ(1u, component->GetCounterTakes(0x1234));
+    component->GiveBackAllCounters();
+    EXPECT_EQ(counter->GetValue(), 0);
+    PerfCounterRegistry::Reset();
+    counter->Release();
 }
 
 } // namespace

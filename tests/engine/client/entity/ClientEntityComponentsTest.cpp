@@ -1,0 +1,157 @@
+// The client's component creator: the components every entity gets, the game component for
+// entities with a script description, and a failing runtime ending the sequence.
+#include "engine/client/entity/ClientEntityComponents.h"
+
+#include <gtest/gtest.h>
+
+#include "core/util/ProcessMode.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBCache.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/property/EntityPropertyStores.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
+
+namespace {
+
+using namespace entitytest;
+
+struct RuntimeAsk {
+    WorldEntity* entity = nullptr;
+    DID did = InvalidDID;
+    bool restore = true;
+    int count = 0;
+};
+RuntimeAsk g_ask;
+bool g_runtimeFails = false;
+
+InterpRuntime* RecordingRuntime(WorldEntity* entity, DID did, bool restore)
+{
+    g_ask = {entity, did, restore, g_ask.count + 1};
+    // A token the component only hands back to the services below.
+    return g_runtimeFails ? nullptr : reinterpret_cast<InterpRuntime*>(entity);
+}
+
+void KeepRuntime(InterpRuntime*) {}
+
+class ClientEntityComponents : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetEntityGlobals();
+        if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
+        m_savedMode = GetProcessModeWord();
+        SetProcessModeWord(kClientProcessMode);
+        GameComponentServices::Get().createRuntime = &RecordingRuntime;
+        GameComponentServices::Get().destroyRuntime = &KeepRuntime;
+        g_ask = {};
+        g_runtimeFails = false;
+        entity.instanceID = 0x0300000000000007ull;
+        // The property source takes the description's class properties: both must load.
+        EntityDesc desc(0, 0x1F000001);
+        desc.SetDID(kPlainDescription);
+        world.PutDesc(desc);
+        world.PutTemplate(ScriptDescription(), PropertyCollection(), InvalidDID);
+        // ... and the two default collections every class store adds (selector 11, keys 6 and 1).
+        dbtest::DIDMapContent master;
+        master.dids1 = {{15, proptest::kMap15}, {7, proptest::kMap7}, {11, kDefaultsMap}};
+        world.properties.store.Put(kMasterMap, dbtest::WriteDIDMap(kMasterMap, master));
+        dbtest::DIDMapContent defaults;
+        defaults.dids2 = {{6, kDefaults6}, {1, kDefaults1}};
+        world.properties.store.Put(kDefaultsMap, dbtest::WriteDIDMap(kDefaultsMap, defaults));
+        world.PutProperties(kDefaults6, PropertyCollection());
+        world.PutProperties(kDefaults1, PropertyCollection());
+        DBCacheInterface* cache = GetDBCache();
+        ASSERT_NE(cache, nullptr);
+        cache->SetMasterDIDMap(kMasterMap);
+    }
+    void TearDown() override
+    {
+        entity.DetachAllComponents();
+        ResetClassPropertySourcesForTesting(); // the class stores' cache keeps the descriptions
+        GameComponentServices::Reset();
+        SetProcessModeWord(m_savedMode);
+        ResetEntityGlobals();
+    }
+
+    HRESULT Create(DID did)
+    {
+        EntityConstructionRequest request = MakeRequest(did, entity.instanceID);
+        request.entity = &entity;
+        return CreateClientEntityComponents(request, kConstructedByCode);
+    }
+
+    static constexpr DID kPlainDescription = 0x47000001;
+    static constexpr DID kMasterMap = 0x28000012;
+    static constexpr DID kDefaultsMap = 0x28000011;
+    static constexpr DID kDefaults6 = 0x79000F06;
+    static constexpr DID kDefaults1 = 0x79000F01;
+    static DID ScriptDescription() { return DataTypeRegistry::GetBaseDID(69) + 5; }
+
+    EntityTestWorld world;
+    WorldEntity entity;
+
+private:
+    std::uint32_t m_savedMode = 0;
+};
+
+TEST_F(ClientEntityComponents, anEntityWithAScriptDescriptionGetsAGameComponentWithItsRuntime)
+{
+    ASSERT_NE(DataTypeRegistry::GetBaseDID(69), InvalidDID);
+    ASSERT_EQ(Create(ScriptDescription()), S_OK);
+    for (std::uint32_t type : {24u, 10u, 11u, 17u, 18u}) EXPECT_NE(entity.GetComponent(type), nullptr) << type;
+    GameComponent* game = FindGameComponent(&entity);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(g_ask.count, 1);
+    EXPECT_EQ(g_ask.entity, &entity);
+    EXPECT_EQ(g_ask.did, ScriptDescription());
+    EXPECT_FALSE(g_ask.restore) << "built by code: the runtime comes from the description";
+    EXPECT_NE(game->GetScriptRuntime(), nullptr);
+
+    // Construction hands the hooks to the listener hub; destruction takes them back.
+    auto* hub = static_cast<ListenerComponent*>(entity.GetComponent(kComponentListener));
+    HRESULT result = E_FAIL;
+    EntityConstructionRequest request = MakeRequest(ScriptDescription(), entity.instanceID);
+    game->OnEntityConstruction(result, &entity, request);
+    EXPECT_EQ(result, S_OK);
+    EXPECT_EQ(hub->GetListenerCount(), 1u);
+    game->OnEntityDestruction(&entity, 5);
+    EXPECT_EQ(hub->GetListenerCount(), 0u);
+}
+
+TEST_F(ClientEntityComponents, noGameComponentWithoutAScriptDescriptionOrInTheScriptlessMode)
+{
+    ASSERT_EQ(Create(kPlainDescription), S_OK);
+    EXPECT_NE(entity.GetComponent(17), nullptr);
+    EXPECT_FALSE(HasGameComponent(&entity));
+    EXPECT_EQ(g_ask.count, 0);
+    entity.DetachAllComponents();
+
+    SetProcessModeWord(0x80000011u);
+    ASSERT_EQ(Create(ScriptDescription()), S_OK);
+    EXPECT_FALSE(HasGameComponent(&entity));
+    EXPECT_EQ(g_ask.count, 0);
+}
+
+TEST_F(ClientEntityComponents, aRuntimeThatCannotBeMadeEndsTheSequenceAndKeepsTheEarlierComponents)
+{
+    g_runtimeFails = true;
+    EXPECT_EQ(Create(ScriptDescription()), E_FAIL);
+    EXPECT_EQ(g_ask.count, 1);
+    EXPECT_FALSE(HasGameComponent(&entity));
+    for (std::uint32_t type : {24u, 10u, 11u, 17u}) EXPECT_NE(entity.GetComponent(type), nullptr) << type;
+}
+
+TEST_F(ClientEntityComponents, theDefaultRuntimeFailsForADescriptionThatCannotBeLoaded)
+{
+    GameComponentServices::Reset(); // the real interpreter: no program, no script data object
+    EXPECT_EQ(Create(ScriptDescription()), E_FAIL);
+    EXPECT_FALSE(HasGameComponent(&entity));
+}
+
+} // namespace
