@@ -206,7 +206,6 @@ void ForwardingListener::Forward(bool entered, const MonitorID& monitor, const W
     MessageSendOptions options;
     options.destination = MessageAddress::Single(destination);
     SendNetMessage(message, options);
-    message->Release();
 }
 
 // --- MonitorEventMessage ----------------------------------------------------------------------

@@ -206,7 +206,6 @@ void MonitorEventForwarder::Forward(bool entered, const MonitorID& monitor, cons
     options.flags = MessageSendOptions::kFlagImmediate;
     options.destination = MessageAddress::Single(object.instanceID);
     SendNetMessage(message, options);
-    message->Release();
 }
 
 void RegisterMonitorMessages()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/serialize/Archive.h"
+#include "net/message/MessageDispatcher.h"
 
 namespace {
 
@@ -89,6 +90,47 @@ TEST(MonitorMessages, executeWithoutAnEntityFails)
     auto* membership = new MonitorMembershipMsg();
     EXPECT_EQ(membership->Execute(nullptr), E_UNEXPECTED);
     membership->Release();
+}
+
+} // namespace
+
+namespace {
+
+class MembershipSink final : public MessageDispatcher {
+public:
+    HRESULT Dispatch(NetMessage* message, const MessageSendOptions& options) override
+    {
+        if (message->GetTypeId() == MonitorMembershipMsg::kTypeId) {
+            const auto* membership = static_cast<MonitorMembershipMsg*>(message);
+            sent.push_back({options.destination.address, membership->entered, membership->lentDataID});
+        }
+        return S_OK;
+    }
+    struct Sent {
+        InstanceID to;
+        bool entered;
+        std::uint32_t lent;
+    };
+    std::vector<Sent> sent;
+};
+
+TEST(MonitorMessages, aLendingMonitorTellsAnObjectOfAnotherProcessByMessage)
+{
+    auto* sink = new MembershipSink();
+    SetMessageSink(sink);
+    auto* forwarder = new MonitorEventForwarder(0x0200000000000001ull, 0x32000010);
+    const MonitorID monitor = MonitorID::Make(0x0200000000000001ull, 1);
+    const WorldObjectRef elsewhere(nullptr, kWotMobileEntity, 0x0200000000000099ull);
+    forwarder->EnterMonitor(monitor, elsewhere, 1);
+    forwarder->LeaveMonitor(monitor, elsewhere, 1);
+    ASSERT_EQ(sink->sent.size(), 2u);
+    EXPECT_EQ(sink->sent[0].to, 0x0200000000000099ull);
+    EXPECT_TRUE(sink->sent[0].entered);
+    EXPECT_EQ(sink->sent[0].lent, 0x32000010u);
+    EXPECT_FALSE(sink->sent[1].entered);
+    static_cast<MonitorListener*>(forwarder)->Release();
+    SetMessageSink(nullptr);
+    sink->Release();
 }
 
 } // namespace
