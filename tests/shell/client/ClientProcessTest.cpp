@@ -101,10 +101,9 @@ std::string MissingEntityRegistrations()
                              "Entity_AllDynamicEntities_Counter", "Entity_LocalPlayers_Counter"})
         if (PerfCounterRegistry::FindByName(name) == nullptr) missing += std::string("counter ") + name + "\n";
 
-    // 0x59, the debug render removal, is not filed yet: it comes with the debug render messages.
     const std::uint32_t messages[] = {0x01, 0x16, 0x28, 0x2F, 0x30, 0x3A, 0x3D, 0x3E, 0x48, 0x50,
-                                      0x51, 0x58, 0x5F, 0x64, 0x65, 0x8B, 0x96, 0xA0, 0xA2, 0xAD,
-                                      0xB7, 0xC0, 0xC9, 0xCA, 0xD3, 0xE3, 0xF1};
+                                      0x51, 0x58, 0x59, 0x5F, 0x64, 0x65, 0x8B, 0x96, 0xA0, 0xA2,
+                                      0xAD, 0xB7, 0xC0, 0xC9, 0xCA, 0xD3, 0xE3, 0xF1};
     for (std::uint32_t id : messages)
         if (!MessageFactory::Instance().IsRegistered(id)) missing += "message " + std::to_string(id) + "\n";
 
