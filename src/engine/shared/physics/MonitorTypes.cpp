@@ -107,3 +107,25 @@ void MonitorDesc::SetThreshold(float radius)
     squaredMoveThreshold = radius * radius;
     thresholdSet = true;
 }
+
+HRESULT PersistentMonitorListener::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == MonitorListener::InterfaceId || iid == IUnknown::InterfaceId) {
+        *out = static_cast<MonitorListener*>(this);
+    } else if (iid == SerializableObject::InterfaceId) {
+        *out = static_cast<SerializableObject*>(this);
+    } else {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+std::uint32_t PersistentMonitorListener::Release()
+{
+    const std::uint32_t left = --m_refs;
+    if (left == 0) delete this;
+    return left;
+}

@@ -13,6 +13,7 @@
 
 #include "core/math/Vec3.h"
 #include "core/object/InterfaceHolder.h"
+#include "core/object/SerializableObject.h"
 #include "core/string/RefString.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/physics/ObjectFilter.h"
@@ -61,6 +62,24 @@ public:
 
 protected:
     ~MonitorListener() override = default;
+};
+
+// A listener stored with its monitor by class id, with a plain reference count: it answers
+// MonitorListener, SerializableObject and the base id. Its own data is nothing unless a class
+// says otherwise.
+class PersistentMonitorListener : public MonitorListener, public SerializableObject {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_refs; }
+    std::uint32_t Release() override;
+    void Serialize(Archive&) override {}
+    bool CanSerialize(Archive&) override { return true; }
+
+protected:
+    ~PersistentMonitorListener() override = default;
+
+private:
+    std::uint32_t m_refs = 1;
 };
 
 struct MonitorListEntry {

@@ -52,30 +52,6 @@ MonitorListener* WrapInForwardingListener(InstanceID owner, std::uint32_t handle
 
 } // namespace
 
-// --- PersistentMonitorListener --------------------------------------------------------------
-
-HRESULT PersistentMonitorListener::QueryInterface(REFIID iid, void** out)
-{
-    if (out == nullptr) return E_POINTER;
-    if (iid == MonitorListener::InterfaceId || iid == IUnknown::InterfaceId) {
-        *out = static_cast<MonitorListener*>(this);
-    } else if (iid == SerializableObject::InterfaceId) {
-        *out = static_cast<SerializableObject*>(this);
-    } else {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-std::uint32_t PersistentMonitorListener::Release()
-{
-    const std::uint32_t left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-}
-
 // --- MonitorTraceListener -------------------------------------------------------------------
 
 RefString MonitorTraceListener::EventText(bool entered, const MonitorID& monitor, const WorldObjectRef& object)

@@ -23,22 +23,6 @@
 
 class WorldEntity;
 
-// A MonitorListener that archives itself, with a plain reference count.
-class PersistentMonitorListener : public MonitorListener, public SerializableObject {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    std::uint32_t AddRef() override { return ++m_refs; }
-    std::uint32_t Release() override;
-    void Serialize(Archive&) override {}
-    bool CanSerialize(Archive&) override { return true; }
-
-protected:
-    ~PersistentMonitorListener() override = default;
-
-private:
-    std::uint32_t m_refs = 1;
-};
-
 class MonitorTraceListener final : public PersistentMonitorListener {
 public:
     // {99D35388-6600-4148-9888-594E643377BB}

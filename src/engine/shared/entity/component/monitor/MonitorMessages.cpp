@@ -144,34 +144,10 @@ void MonitorOperationMessage::Serialize(Archive& archive)
     if (kind == kMove) position.SerializeCompact(archive);
 }
 
-HRESULT MonitorEventForwarder::QueryInterface(REFIID iid, void** out)
-{
-    if (out == nullptr) return E_POINTER;
-    if (iid == MonitorListener::InterfaceId || iid == IUnknown::InterfaceId) {
-        *out = static_cast<MonitorListener*>(this);
-        AddRef();
-        return S_OK;
-    }
-    if (iid == SerializableObject::InterfaceId) {
-        *out = static_cast<SerializableObject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 void MonitorEventForwarder::Serialize(Archive& archive)
 {
     SerializeUInt64Field(archive, owner);
     archive.SerializeUInt32(lentDataID);
-}
-
-std::uint32_t MonitorEventForwarder::Release()
-{
-    const std::uint32_t left = --m_refs;
-    if (left == 0) delete this;
-    return left;
 }
 
 void MonitorEventForwarder::EnterMonitor(const MonitorID& monitor, const WorldObjectRef& object, std::uint32_t)

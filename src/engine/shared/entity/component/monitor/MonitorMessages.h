@@ -62,19 +62,15 @@ private:
 // gets them in its volume source at once, an object of another process (InstanceID kinds 2,
 // 3, 4 and 11) through MonitorMembershipMsg. Only entity objects of the owner's monitors count.
 // Stored with its monitor by class id: the owner (8 bytes) and the lent properties (4 bytes).
-class MonitorEventForwarder final : public MonitorListener, public SerializableObject {
+class MonitorEventForwarder final : public PersistentMonitorListener {
 public:
     // {BFE3AE32-0599-4D2D-9B81-CA5732C20385}
     static constexpr CLSID ClassId = MakeGuid(0xBFE3AE32, 0x0599, 0x4D2D, 0x9B81, 0xCA5732C20385ull);
 
     MonitorEventForwarder() = default;
     MonitorEventForwarder(InstanceID owner, std::uint32_t lentDataID) : owner(owner), lentDataID(lentDataID) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    std::uint32_t AddRef() override { return ++m_refs; }
-    std::uint32_t Release() override;
     const GUID* GetClassID() override { return &ClassId; }
     void Serialize(Archive& archive) override;
-    bool CanSerialize(Archive&) override { return true; }
     void EnterMonitor(const MonitorID& monitor, const WorldObjectRef& object, std::uint32_t) override;
     void LeaveMonitor(const MonitorID& monitor, const WorldObjectRef& object, std::uint32_t) override;
 
@@ -84,7 +80,6 @@ public:
 private:
     ~MonitorEventForwarder() override = default;
     void Forward(bool entered, const MonitorID& monitor, const WorldObjectRef& object);
-    std::uint32_t m_refs = 1;
 };
 
 // Monitor messages have no compact form: true (error 0x81960005 set) for a compact archive.

@@ -10,30 +10,6 @@
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/physics/WorldObjectRef.h"
 
-HRESULT VolumeScriptTrigger::QueryInterface(REFIID iid, void** out)
-{
-    if (out == nullptr) return E_POINTER;
-    if (iid == MonitorListener::InterfaceId || iid == IUnknown::InterfaceId) {
-        *out = static_cast<MonitorListener*>(this);
-        AddRef();
-        return S_OK;
-    }
-    if (iid == SerializableObject::InterfaceId) {
-        *out = static_cast<SerializableObject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-std::uint32_t VolumeScriptTrigger::Release()
-{
-    const std::uint32_t left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-}
-
 void VolumeScriptTrigger::Serialize(Archive& archive)
 {
     SerializeUInt64Field(archive, ownerInstance);

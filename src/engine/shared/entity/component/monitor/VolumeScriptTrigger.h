@@ -7,11 +7,10 @@
 
 #include <cstdint>
 
-#include "core/object/SerializableObject.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/physics/MonitorTypes.h"
 
-class VolumeScriptTrigger final : public MonitorListener, public SerializableObject {
+class VolumeScriptTrigger final : public PersistentMonitorListener {
 public:
     // {B5639F20-49D6-4110-BB5E-86D8F24D2DE9}
     static constexpr CLSID ClassId = MakeGuid(0xB5639F20, 0x49D6, 0x4110, 0xBB5E, 0x86D8F24D2DE9ull);
@@ -22,12 +21,8 @@ public:
     {
     }
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    std::uint32_t AddRef() override { return ++m_refs; }
-    std::uint32_t Release() override;
     const GUID* GetClassID() override { return &ClassId; }
     void Serialize(Archive& archive) override;
-    bool CanSerialize(Archive&) override { return true; }
     void EnterMonitor(const MonitorID& monitor, const WorldObjectRef& object, std::uint32_t reason) override;
     void LeaveMonitor(const MonitorID& monitor, const WorldObjectRef& object, std::uint32_t reason) override;
 
@@ -38,7 +33,6 @@ public:
 private:
     ~VolumeScriptTrigger() override = default;
     void RunOwnerScript(std::uint32_t key, const WorldObjectRef& object) const;
-    std::uint32_t m_refs = 1;
 };
 
 // Files the class factories of the monitor listeners stored by class id (the event forwarder
