@@ -27,10 +27,6 @@ RenderMatrix StencilPassEngineMatrix(const Matrix4& m)
     return out;
 }
 
-} // namespace
-
-namespace {
-
 // The volume renderer leaves the reference at 255; the shadow test compares "reference less
 // than the mark", so the scene's default reference of 0 comes back after it or no mark could
 // ever pass it.
@@ -39,6 +35,15 @@ bool FlushStencilVolumes()
     const bool drew = FlushDebugGeometry();
     if (drew) GetSceneRenderDevice().SetStencilRef(0);
     return drew;
+}
+
+// Appends volume positions and indices to the debug queue's shared lists.
+void AppendStencilVolumeGeometry(DebugGeometryQueue& queue, const std::vector<float>& positions,
+                                 const std::vector<std::uint16_t>& indices)
+{
+    for (std::size_t i = 0; i + 2 < positions.size(); i += 3)
+        queue.vertices.push_back({positions[i], positions[i + 1], positions[i + 2], 0xFFFFFFFFu, 0.0f, 0.0f});
+    queue.indices.insert(queue.indices.end(), indices.begin(), indices.end());
 }
 
 // Queues the cached volumes of the shadow objects of a list; false when none has one.
@@ -57,10 +62,7 @@ bool QueueCachedShadowVolumes(const Buffer<SceneObject*>& objects)
         record.vertexCount = static_cast<std::uint32_t>(shadow.volumeVertices.size() / 3);
         record.indexCount = static_cast<std::uint32_t>(shadow.volumeIndices.size());
         record.colour = {1.0f, 1.0f, 1.0f, 1.0f};
-        const std::vector<float>& v = shadow.volumeVertices;
-        for (std::size_t i = 0; i + 2 < v.size(); i += 3)
-            queue.vertices.push_back({v[i], v[i + 1], v[i + 2], 0xFFFFFFFFu, 0.0f, 0.0f});
-        queue.indices.insert(queue.indices.end(), shadow.volumeIndices.begin(), shadow.volumeIndices.end());
+        AppendStencilVolumeGeometry(queue, shadow.volumeVertices, shadow.volumeIndices);
         queue.records.push_back(record);
         any = true;
     }
@@ -97,10 +99,7 @@ bool DrawQueuedShadowVolumes()
     DebugGeometryQueue& queue = GetDebugGeometryQueue();
     const auto vertexBase = static_cast<std::uint32_t>(queue.vertices.size());
     const auto indexBase = static_cast<std::uint32_t>(queue.indices.size());
-    const std::vector<float>& positions = volumes.Vertices();
-    for (std::size_t i = 0; i + 2 < positions.size(); i += 3)
-        queue.vertices.push_back({positions[i], positions[i + 1], positions[i + 2], 0xFFFFFFFFu, 0.0f, 0.0f});
-    queue.indices.insert(queue.indices.end(), volumes.Indices().begin(), volumes.Indices().end());
+    AppendStencilVolumeGeometry(queue, volumes.Vertices(), volumes.Indices());
     for (const ShadowVolumeBatch& batch : volumes.Batches()) {
         DebugGeometryRecord record;
         record.world = StencilPassEngineMatrix(batch.world);
