@@ -179,6 +179,21 @@ TEST_F(SceneShadowSetTest, cachedVolumeKeepsItsGeometryInTheCastersScaledSpace)
     EXPECT_GT(shadow->GetLocalBounds().min.x, -3.0f);
 }
 
+TEST_F(SceneShadowSetTest, receiversBeyondSixteenBitIndicesAreLeftOutRatherThanWrapped)
+{
+    CachedShadowVolumeInputs in = SunOver(&view, OutdoorAt({}));
+    std::unique_ptr<ShadowSceneObject> one(CreateCachedShadowVolume(3, in));
+    ASSERT_NE(one, nullptr);
+    const std::size_t perCube = one->volumeVertices.size() / 3;
+    in.receivers.assign(65535 / perCube + 5, &view);
+    std::unique_ptr<ShadowSceneObject> many(CreateCachedShadowVolume(3, in));
+    ASSERT_NE(many, nullptr);
+    const std::size_t vertices = many->volumeVertices.size() / 3;
+    EXPECT_LE(vertices, 65535u);
+    EXPECT_EQ(vertices, (65535 / perCube) * perCube);
+    for (std::uint16_t index : many->volumeIndices) ASSERT_LT(index, vertices);
+}
+
 TEST_F(SceneShadowSetTest, sunVolumeIsClippedTwoUnitsUnderTheLowestGround)
 {
     const CachedShadowVolumeInputs in = SunOver(&view, OutdoorAt({0, 0, 10}));
