@@ -120,6 +120,8 @@ struct SceneShadowSetTest : ::testing::Test {
     void Refresh(bool force = false) { set->Refresh(OutdoorAt({}), force, true, {0.0f, 0.0f, 1.0f}); }
 
     ClassedDevice device;
+    // Outlives the set: its scene detaches the light objects from their source.
+    PointLightSource lightSource;
     RenderOptionValues savedRender;
     shadowtest::EdgeMesh cube = shadowtest::Cube();
     ShadowEdgeMeshView view = cube.View();
@@ -268,7 +270,7 @@ TEST_F(SceneShadowSetTest, volumesAreKeptWhileTheCasterStaysAndRebuiltWhenItMove
 
 TEST_F(SceneShadowSetTest, pointLightVolumesRegisterWithTheirLightAndLeaveWithIt)
 {
-    PointLightSource source;
+    PointLightSource& source = lightSource;
     LightSceneObject* light = AddLight(source, {3, 0, 0}, 5.0f);
     ASSERT_NE(light, nullptr);
     AddCaster(OutdoorAt({}));
@@ -333,7 +335,7 @@ struct CountingSink : DebugDrawSink {
 
 TEST_F(SceneShadowSetTest, stencilListsDrawCachedVolumesOnlyWhenTheParamsAskForThem)
 {
-    PointLightSource source;
+    PointLightSource& source = lightSource;
     LightSceneObject* light = AddLight(source, {3, 0, 0}, 5.0f);
     AddCaster(OutdoorAt({}));
     set->Refresh(OutdoorAt({}), true, true, {0.0f, 0.0f, 1.0f});
