@@ -16,6 +16,7 @@
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
+#include "engine/client/render/scenerender/SceneShadowSet.h"
 #include "engine/client/render/scenerender/ShadowVolumeQueue.h"
 #include "engine/client/render/scenerender/VideoPost.h"
 #include "engine/client/render/font/Font.h"
@@ -81,6 +82,7 @@ class ShellSceneFramePorts final : public SceneFramePorts {
 public:
     // The frame-wide stencil shadow volumes are rebuilt by each frame's casters.
     void ClearFrameLightLists() override { GetFrameShadowVolumes().Clear(); }
+    void RefreshShadowSet() override { RefreshScheduledShadowSet(); }
     void DropFinishedOffscreenTargets() override
     {
         if (SceneRenderTarget* targets = GetSceneRenderTarget()) targets->DropFinished();

@@ -38,6 +38,7 @@ void SceneFrameBegin()
     g_ports->ResetVideoPost();
     RenderDevice* device = GetCurrentRenderDevice();
     if (device == nullptr || device->IsInFrame()) return;
+    g_ports->RefreshShadowSet();
     ++g_frame.frameCounter;
     device->BeginFrame();
     g_ports->ClearFrameLightLists();

@@ -19,6 +19,8 @@ class SceneFramePorts {
 public:
     virtual ~SceneFramePorts() = default;
     virtual void DropFinishedOffscreenTargets() {}
+    // Runs before the frame opens: the world's cached shadow volumes are refreshed outside it.
+    virtual void RefreshShadowSet() {}
     // Clears the stage's per-frame pointers and flag; mode 1 when both enable flags are set, else 3.
     virtual void ResetVideoPost() {}
     virtual void FinishVideoPost() {}

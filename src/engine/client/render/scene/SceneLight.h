@@ -49,6 +49,7 @@ public:
     float range = 0.0f;
     bool castsShadows = false;
     bool isKeyLight = false;
+    bool castsBakedShadows = false; // static casters keep cached stencil volumes for it
     std::uint32_t suppression = 0; // a key light is not used while this is not 0
     bool skipLandscape = false;
     bool skipOwner = false;

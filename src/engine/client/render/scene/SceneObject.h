@@ -22,6 +22,7 @@ class RefString;
 class Scene;
 class SceneObject;
 class SceneLightDescription;
+struct ShadowEdgeMeshView;
 
 // The per-object questions the scene renderer routes objects by (answered from the owner's
 // render description; every base answer is false).
@@ -214,6 +215,13 @@ public:
     }
     virtual void DrawSilhouette(const Vec3& viewPoint) { (void)viewPoint; }
     virtual void DrawOwnLightShadowVolumes() {}
+    // A static caster's meshes for a cached shadow volume, with its scale and how far its
+    // shadow reaches; false for the kinds that keep no cached volume.
+    virtual bool GetShadowCasterMeshes(Buffer<const ShadowEdgeMeshView*>& meshes, Vec3& scale, float& reach) const
+    {
+        (void)meshes, (void)scale, (void)reach;
+        return false;
+    }
     // A hit writes the fraction of the ray's length and the index of the part hit.
     virtual bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part)
     {

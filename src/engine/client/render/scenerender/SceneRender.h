@@ -21,6 +21,7 @@
 class CullCamera;
 class ShadowVolumeSinkPort;
 class SceneObject;
+class SceneShadowSet;
 class TexturePort;
 struct SceneCamera;
 
@@ -111,6 +112,13 @@ public:
     // By default the video post stage's depth, scene and ambient-occlusion textures.
     virtual void DrawVideoPostDebug();
     virtual bool HasWorldManager() const { return false; }
+    // The world manager's shadow set and whether it wants it refreshed before this frame:
+    // the camera, a forced refresh, and the sun's direction when the sun casts. None here.
+    virtual SceneShadowSet* ShadowSetToRefresh(Position& camera, bool& force, bool& withSun, Vec3& sunDirection)
+    {
+        (void)camera, (void)force, (void)withSun, (void)sunDirection;
+        return nullptr;
+    }
 };
 SceneRenderServices& GetSceneRenderServices();
 void SetSceneRenderServices(SceneRenderServices* services);

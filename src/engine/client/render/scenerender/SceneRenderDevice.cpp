@@ -92,6 +92,11 @@ std::uint32_t SceneRenderDevice::LevelWord() const
     return Device() != nullptr ? Device()->Features().shaderTier : 0;
 }
 
+std::uint32_t SceneRenderDevice::HardwareClass() const
+{
+    return Device() != nullptr ? Device()->Features().hardwareClass : 0;
+}
+
 bool SceneRenderDevice::IsWireframe() const
 {
     return Device() != nullptr && Device()->IsWireframe();

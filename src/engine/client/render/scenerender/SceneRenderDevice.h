@@ -37,6 +37,8 @@ public:
     virtual bool HasStencil() const;
     virtual bool IsFixedFunction() const;
     virtual std::uint32_t LevelWord() const;
+    // The device's hardware class (0 without a device).
+    virtual std::uint32_t HardwareClass() const;
     virtual bool IsWireframe() const;
     virtual bool CanChangeBlendOperation() const;
     virtual bool SupportsShadowMaps() const { return false; }

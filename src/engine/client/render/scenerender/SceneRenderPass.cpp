@@ -279,6 +279,11 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
         RenderAlphaMaskedDecals();
         DrawStencilMaskedLists(camera);
         DrawTranslucent(camera, frustum);
+        if (params.stencilShadows) {
+            const bool keyCasts = frame.keyLight != nullptr && (frame.keyLight->castsShadows || options.ForceKeyLights);
+            if (RenderStencilShadowLists(RenderList(LightList), keyCasts ? &RenderList(ShadowList) : nullptr))
+                ApplyStencilShadows(frame.ambientColour, false, false);
+        }
         if (!frame.lightInfluenceActive) {
             if (params.drawKindMask != 0) DrawObjectsOfKinds(RenderList(::DrawList), params.drawContext, params.drawKindMask);
             device.SetSilhouetteFlag(true);

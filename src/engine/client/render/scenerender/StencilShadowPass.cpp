@@ -5,6 +5,8 @@
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/objects/LightSceneObject.h"
+#include "engine/client/render/scene/objects/ShadowSceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/ShadowVolumeQueue.h"
 
@@ -25,7 +27,70 @@ RenderMatrix StencilPassEngineMatrix(const Matrix4& m)
     return out;
 }
 
+// The volume renderer leaves the reference at 255; the shadow test compares "reference less
+// than the mark", so the scene's default reference of 0 comes back after it or no mark could
+// ever pass it.
+bool FlushStencilVolumes()
+{
+    const bool drew = FlushDebugGeometry();
+    if (drew) GetSceneRenderDevice().SetStencilRef(0);
+    return drew;
+}
+
+// Appends volume positions and indices to the debug queue's shared lists.
+void AppendStencilVolumeGeometry(DebugGeometryQueue& queue, const std::vector<float>& positions,
+                                 const std::vector<std::uint16_t>& indices)
+{
+    for (std::size_t i = 0; i + 2 < positions.size(); i += 3)
+        queue.vertices.push_back({positions[i], positions[i + 1], positions[i + 2], 0xFFFFFFFFu, 0.0f, 0.0f});
+    queue.indices.insert(queue.indices.end(), indices.begin(), indices.end());
+}
+
+// Queues the cached volumes of the shadow objects of a list; false when none has one.
+bool QueueCachedShadowVolumes(const Buffer<SceneObject*>& objects)
+{
+    DebugGeometryQueue& queue = GetDebugGeometryQueue();
+    bool any = false;
+    for (SceneObject* object : objects) {
+        const auto* cached = dynamic_cast<const ShadowSceneObject*>(object);
+        if (cached == nullptr || !cached->HasVolume()) continue;
+        const ShadowSceneObject& shadow = *cached;
+        DebugGeometryRecord record;
+        record.world = StencilPassEngineMatrix(shadow.drawMatrix);
+        record.firstIndex = static_cast<std::uint32_t>(queue.indices.size());
+        record.firstVertex = static_cast<std::uint32_t>(queue.vertices.size());
+        record.vertexCount = static_cast<std::uint32_t>(shadow.volumeVertices.size() / 3);
+        record.indexCount = static_cast<std::uint32_t>(shadow.volumeIndices.size());
+        record.colour = {1.0f, 1.0f, 1.0f, 1.0f};
+        AppendStencilVolumeGeometry(queue, shadow.volumeVertices, shadow.volumeIndices);
+        queue.records.push_back(record);
+        any = true;
+    }
+    return any;
+}
+
 } // namespace
+
+bool RenderStencilShadowLists(const Buffer<SceneObject*>& lights, const Buffer<SceneObject*>* list)
+{
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    if (params.markedFirst || !params.stencilShadows) return false;
+    bool drew = false;
+    const auto flush = [&drew](const Buffer<SceneObject*>& objects) {
+        if (!QueueCachedShadowVolumes(objects)) return;
+        ClearStencilIfPending();
+        drew = FlushStencilVolumes() || drew;
+    };
+    if (list != nullptr && !list->IsEmpty()) flush(*list);
+    for (SceneObject* object : lights) {
+        const auto* light = dynamic_cast<const LightSceneObject*>(object);
+        if (light == nullptr) continue;
+        const SceneLightDescription* d = light->GetLightDescription();
+        if (d != nullptr && d->castsShadows && !light->shadowObjects.IsEmpty()) flush(light->shadowObjects);
+    }
+    if (drew) SceneStencilWritten() = true;
+    return drew;
+}
 
 bool DrawQueuedShadowVolumes()
 {
@@ -34,10 +99,7 @@ bool DrawQueuedShadowVolumes()
     DebugGeometryQueue& queue = GetDebugGeometryQueue();
     const auto vertexBase = static_cast<std::uint32_t>(queue.vertices.size());
     const auto indexBase = static_cast<std::uint32_t>(queue.indices.size());
-    const std::vector<float>& positions = volumes.Vertices();
-    for (std::size_t i = 0; i + 2 < positions.size(); i += 3)
-        queue.vertices.push_back({positions[i], positions[i + 1], positions[i + 2], 0xFFFFFFFFu, 0.0f, 0.0f});
-    queue.indices.insert(queue.indices.end(), volumes.Indices().begin(), volumes.Indices().end());
+    AppendStencilVolumeGeometry(queue, volumes.Vertices(), volumes.Indices());
     for (const ShadowVolumeBatch& batch : volumes.Batches()) {
         DebugGeometryRecord record;
         record.world = StencilPassEngineMatrix(batch.world);
@@ -50,12 +112,7 @@ bool DrawQueuedShadowVolumes()
         queue.records.push_back(record);
     }
     volumes.Clear();
-    const bool drew = FlushDebugGeometry();
-    // The volume renderer leaves the reference at 255; the shadow test compares "reference
-    // less than the mark", so the scene's default reference of 0 comes back here or no mark
-    // could ever pass it.
-    if (drew) GetSceneRenderDevice().SetStencilRef(0);
-    return drew;
+    return FlushStencilVolumes();
 }
 
 bool& StencilShadowApplySuppressed()

@@ -23,6 +23,11 @@ bool DrawQueuedShadowVolumes();
 // true when any was drawn. Nothing without a key light.
 bool PrepareStencilShadows(const Buffer<SceneObject*>& objects);
 
+// The cached volumes of a shadow list, then those of every shadow-casting light of the
+// lights list, drawn into the stencil buffer; true when any was drawn. Nothing while the
+// frame's params draw the marked objects first or do not enable stencil shadows.
+bool RenderStencilShadowLists(const Buffer<SceneObject*>& lights, const Buffer<SceneObject*>* list);
+
 // Darkens (or, with alphaOnly, masks in alpha) the pixels the shadow volumes marked.
 //  - alphaOnly: alpha = clamp(1 - 0.9 × max(r, g, b)), colour writes alpha only;
 //  - soft: the ambient colour × 0.025 blended by destination alpha, no stencil test;

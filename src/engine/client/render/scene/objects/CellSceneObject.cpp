@@ -205,6 +205,17 @@ void CellSceneObject::DrawDebug()
     DrawOriginMarker(drawMatrix, 0.2f, {1.0f, 1.0f, 0.0f, 1.0f});
 }
 
+bool CellSceneObject::GetShadowCasterMeshes(Buffer<const ShadowEdgeMeshView*>& meshes, Vec3& scale,
+                                            float& reach) const
+{
+    if (cell != nullptr)
+        if (const ShadowEdgeMeshView* edges = ShadowEdgesOfLevel(cell->Geometry(), 0))
+            meshes.Add(edges);
+    scale = {1.0f, 1.0f, 1.0f};
+    reach = 60.0f;
+    return true;
+}
+
 bool CellSceneObject::CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour)
 {
     return QueueMeshShadowVolume(cell != nullptr ? cell->Geometry() : nullptr, levels[0],

@@ -32,6 +32,7 @@ public:
     void DrawSilhouette(const Vec3& viewPoint) override;
     void DrawDebug() override;
     bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour) override;
+    bool GetShadowCasterMeshes(Buffer<const ShadowEdgeMeshView*>& meshes, Vec3& scale, float& reach) const override;
     bool GetKindName(std::uint32_t index, RefString& text, std::uint32_t& colour) const override;
     bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part) override;
     void ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices) override;

@@ -902,6 +902,18 @@ bool EntitySceneObject::CollectShadowVolumes(const Vec3& lightPosition, float ra
     return ForEachShadowMesh(source, &QueueMeshShadowVolume);
 }
 
+bool EntitySceneObject::GetShadowCasterMeshes(Buffer<const ShadowEdgeMeshView*>& meshes, Vec3& scale,
+                                              float& reach) const
+{
+    // A cached volume is built once, so it takes each part's most detailed level.
+    for (const PartRecord& part : partList)
+        if (const ShadowEdgeMeshView* edges = ShadowEdgesOfLevel(part.mesh, 0))
+            meshes.Add(edges);
+    scale = description != nullptr ? description->scale : Vec3{1.0f, 1.0f, 1.0f};
+    reach = description != nullptr ? description->shadowRange : 0.0f;
+    return true;
+}
+
 void EntitySceneObject::DrawOwnLightShadowVolumes()
 {
     if (description == nullptr || description->lights.empty()) return;

@@ -78,6 +78,7 @@ public:
     void DrawSilhouette(const Vec3& viewPoint) override;
     void DrawDebug() override;
     bool CollectShadowVolumes(const Vec3& lightPosition, float range, const float* colour) override;
+    bool GetShadowCasterMeshes(Buffer<const ShadowEdgeMeshView*>& meshes, Vec3& scale, float& reach) const override;
     // Builds and draws at once the volumes of the type-4 lights its description carries.
     void DrawOwnLightShadowVolumes() override;
     bool GetKindName(std::uint32_t index, RefString& text, std::uint32_t& colour) const override;

@@ -62,24 +62,22 @@ ShadowVolumeSinkPort* GetShadowVolumeSink()
     return sceneobjectgeometry_detail::g_shadowVolumeSink;
 }
 
-namespace sceneobjectgeometry_detail {
 const ShadowEdgeMeshView* ShadowEdgesOfLevel(const SceneMeshPort* mesh, std::int32_t level)
 {
     return mesh != nullptr && level >= 0 ? mesh->ShadowEdges(static_cast<std::uint32_t>(level)) : nullptr;
 }
-} // namespace sceneobjectgeometry_detail
 
 bool QueueMeshShadowVolume(const SceneMeshPort* mesh, std::int32_t level, const ShadowVolumeSource& source)
 {
     ShadowVolumeSinkPort* sink = GetShadowVolumeSink();
-    const ShadowEdgeMeshView* edges = sceneobjectgeometry_detail::ShadowEdgesOfLevel(mesh, level);
+    const ShadowEdgeMeshView* edges = ShadowEdgesOfLevel(mesh, level);
     return sink != nullptr && edges != nullptr && sink->Queue(*edges, source);
 }
 
 bool DrawMeshShadowVolumeNow(const SceneMeshPort* mesh, std::int32_t level, const ShadowVolumeSource& source)
 {
     ShadowVolumeSinkPort* sink = GetShadowVolumeSink();
-    const ShadowEdgeMeshView* edges = sceneobjectgeometry_detail::ShadowEdgesOfLevel(mesh, level);
+    const ShadowEdgeMeshView* edges = ShadowEdgesOfLevel(mesh, level);
     return sink != nullptr && edges != nullptr && sink->DrawNow(*edges, source);
 }
 

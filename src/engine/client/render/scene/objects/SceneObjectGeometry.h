@@ -34,6 +34,8 @@ void PlaceProjectedVertices(const MeshProjection& projection, Buffer<float>& ver
 // A sphere of the radius at the origin of the world matrix (depth test and write off).
 void DrawOriginMarker(const Matrix4& world, float radius, const std::array<float, 4>& colour);
 
+// A mesh level's shadow edge data; null without a mesh, a level or edge data.
+const ShadowEdgeMeshView* ShadowEdgesOfLevel(const SceneMeshPort* mesh, std::int32_t level);
 // Queues one mesh level's volume through the installed sink; false without a sink or edges.
 bool QueueMeshShadowVolume(const SceneMeshPort* mesh, std::int32_t level, const ShadowVolumeSource& source);
 // The same volume built and drawn at once through the installed sink.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/client/render/scene/objects/SceneObjectKinds.h"
+
 ShadowSceneObject::ShadowSceneObject()
 {
     kind = KindShadow;
@@ -15,10 +17,20 @@ ShadowSceneObject::~ShadowSceneObject()
     }
 }
 
+bool ShadowSceneObject::Initialize()
+{
+    if (!HasVolume()) return true;
+    // The volume builder writes its vertices in the device's (x, z, y) order.
+    bounds.Reset();
+    for (std::size_t i = 0; i + 2 < volumeVertices.size(); i += 3)
+        bounds.AddPoint({volumeVertices[i], volumeVertices[i + 2], volumeVertices[i + 1]});
+    return RefreshBoxProxy(*this, bounds);
+}
+
 void ShadowSceneObject::UpdateTransform(const CellLocation& renderOrigin)
 {
     if (!transformDirty) return;
-    ApplyTransform(position.frame.ToMatrix(), renderOrigin.BlockDisplacement(position));
+    ApplyTransform(HasVolume() ? localFrame : position.frame.ToMatrix(), renderOrigin.BlockDisplacement(position));
 }
 
 void ShadowSceneObject::UpdateFade()
