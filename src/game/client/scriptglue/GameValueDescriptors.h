@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/ValueTypeDescriptor.h"
@@ -34,6 +35,16 @@ namespace game_value_detail {
 template <class T> void* Construct(void* storage) { return storage != nullptr ? new (storage) T() : nullptr; }
 
 bool SerializePresence(void** payload, Archive& archive);
+
+// An interface-handle payload is the object's IUnknown pointer, and a saved value may have
+// created any class the allow-list names: it is made and released through IUnknown, never
+// through the type's own class.
+template <class T> void* CreateHeld() { return static_cast<IUnknown*>(new (std::nothrow) T()); }
+inline void ReleaseHeld(void* payload)
+{
+    if (payload != nullptr) static_cast<IUnknown*>(payload)->Release();
+}
+template <class T> constexpr bool kHeldByUnknown = std::is_base_of_v<IUnknown, T>;
 
 } // namespace game_value_detail
 
@@ -65,8 +76,13 @@ template <class T> ValueTypeDescriptor MakeGameInterfaceDescriptor(std::uint32_t
     d.size = static_cast<std::int32_t>(sizeof(T));
     d.boxed = 1;
     d.createOnLoad = 1;
-    d.Create = &interp_detail::CreateValue<T>;
-    d.Destroy = &interp_detail::ReleaseObject<T>;
+    if constexpr (game_value_detail::kHeldByUnknown<T>) {
+        d.Create = &game_value_detail::CreateHeld<T>;
+        d.Destroy = &game_value_detail::ReleaseHeld;
+    } else {
+        d.Create = &interp_detail::CreateValue<T>;
+        d.Destroy = &interp_detail::ReleaseObject<T>;
+    }
     d.Serialize = &SerializePersistentValue;
     return d;
 }

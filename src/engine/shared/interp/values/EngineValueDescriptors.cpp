@@ -15,8 +15,10 @@
 #include "core/pfile/PFileNode.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeContainers.h"
+#include "core/serialize/VarUInt.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/CellRequest.h"
 #include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -36,6 +38,7 @@
 #include "engine/shared/interp/values/PersistentObjectValue.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/position/UISaveLocations.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -204,6 +207,49 @@ void SaveBitSet(BitSet& set, Archive& archive)
     SerializeBitSet(archive, set);
 }
 
+// A set of data ids: the index of its bucket count among the table primes, the entry count,
+// each entry's id, flags and a variable-length extra (0; read and dropped), then the two
+// masks. Entries are read with the masks cleared, so a stored set loads whole; a count the
+// bytes left cannot hold fails the read before anything is changed.
+void SaveDataIDSet(DataIDSet& set, Archive& archive)
+{
+    constexpr std::uint32_t kSmallestEntry = 9;
+    std::uint8_t* indexByte = archive.GetBytes(1);
+    if (indexByte == nullptr) return;
+    std::uint32_t count = set.Count();
+    if (archive.IsWriting()) {
+        *indexByte = static_cast<std::uint8_t>(PrimeTableIndexFor(set.BucketCount()));
+        WriteVarUInt(count, archive);
+        set.ForEach([&](const DataIDSetNode& node) {
+            std::uint32_t did = node.did;
+            std::uint32_t flags = node.flags;
+            std::uint32_t extra = 0;
+            archive.SerializeUInt32(did);
+            archive.SerializeUInt32(flags);
+            WriteVarUInt(extra, archive);
+        });
+    } else {
+        WriteVarUInt(count, archive);
+        if (archive.IsInError()) return;
+        if (*indexByte >= kPrimeTableSize || std::uint64_t{count} * kSmallestEntry > archive.GetBytesLeft()) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        set.Clear();
+        set.requiredMask = 0;
+        set.excludedMask = 0;
+        for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) {
+            std::uint32_t did = 0, flags = 0, extra = 0;
+            archive.SerializeUInt32(did);
+            archive.SerializeUInt32(flags);
+            WriteVarUInt(extra, archive);
+            if (!archive.IsInError()) set.Add(did, flags);
+        }
+    }
+    WriteVarUInt(set.requiredMask, archive);
+    WriteVarUInt(set.excludedMask, archive);
+}
+
 void* MakePFileNode()
 {
     return PFileNode::Create();
@@ -279,6 +325,7 @@ constexpr Builder kBuilders[] = {
     &Location161,
     &CellPoint162,
     [] { return ByValue<PropertyCollection>(166); },
+    [] { return ByValue<DataIDSet, &SaveDataIDSet>(172); },
     [] { return ByValue<Quaternion>(173); },
     [] { return ByValue<Ray, &SaveRay, &InitRay>(177); },
     [] { return ByValue<Color>(181); },
@@ -286,6 +333,7 @@ constexpr Builder kBuilders[] = {
     [] { return ByValue<BoundingSphere, &SaveSphere>(191); },
     &StringInfo199,
     [] { return ByValue<DatStamp, &SaveDatStamp>(208); },
+    [] { return ByValue<UISaveLocations>(210); },
     [] { return ByValue<Vec3>(211); },
     &InterpString225,
     [] { return ByValue<InterfaceValue>(2506); },

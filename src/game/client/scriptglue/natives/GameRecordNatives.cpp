@@ -20,5 +20,5 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(GameEncounterNativeRows()) + ContributeGameRows(GameScriptFilledRecordNativeRows()) +
            ContributeGameRows(GameCinematicNativeRows()) + ContributeGameRows(GameInfoBlockNativeRows()) +
            ContributeGameRows(GameRecordFieldNativeRows()) + ContributeGameRows(GameClientRequestNativeRows()) +
-           ContributeGameRows(GameTextBuilderNativeRows());
+           ContributeGameRows(GameTextBuilderNativeRows()) + ContributeGameRows(GameTargetingNativeRows());
 }

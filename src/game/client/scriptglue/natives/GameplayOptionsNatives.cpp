@@ -127,6 +127,34 @@ NativeStatus CopyAliases(InterpCallContext* c)
     return ReturnBool(c, true);
 }
 
+// The saved window layout crosses as a layout value (type 210), copied both ways.
+constexpr std::uint32_t kLayoutType = 210;
+
+NativeStatus SetLayout(InterpCallContext* c)
+{
+    GameplayOptionsProfile* p = Profile(c, 2);
+    const auto* from = p != nullptr ? ResolveArgumentHandleAs<UISaveLocations>(c, 2, kLayoutType) : nullptr;
+    if (from == nullptr) return NativeStatus::Error;
+    if (from != &p->layout) p->layout = *from;
+    return ReturnFromNative(c);
+}
+
+NativeStatus GetLayout(InterpCallContext* c)
+{
+    GameplayOptionsProfile* p = Profile(c, 2);
+    auto* to = p != nullptr ? ResolveArgumentHandleAs<UISaveLocations>(c, 2, kLayoutType) : nullptr;
+    if (to == nullptr) return NativeStatus::Error;
+    if (to != &p->layout) *to = p->layout;
+    return ReturnBool(c, true);
+}
+
+NativeStatus LayoutCopy(InterpCallContext* c)
+{
+    GameplayOptionsProfile* p = Profile(c);
+    if (p == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewValue(c, kLayoutType, &p->layout);
+}
+
 NativeStatus DescribeAliases(InterpCallContext* c)
 {
     GameplayOptionsProfile* p = Profile(c);
@@ -431,6 +459,9 @@ constexpr NativeRow kRows[] = {
     {0x019F000D, &ResetBars},
     {0x019F000E, &ResizeBars},
     {0x019F000F, &FirstBarSize},
+    {0x019F0012, &SetLayout},
+    {0x019F0013, &GetLayout},
+    {0x019F001C, &LayoutCopy},
     {0x019F0014, &OrColorBits},
     {0x019F0015, &ClearColorBits},
     {0x019F0016, &StoreChat<false>},

@@ -89,6 +89,9 @@ std::span<const interp_natives::NativeRow> GameRecordFieldNativeRows();
 std::span<const interp_natives::NativeRow> GameTextBuilderNativeRows();
 // The client request message (class 422).
 std::span<const interp_natives::NativeRow> GameClientRequestNativeRows();
+// The targeting objects: reach query request (398), target filters (417, 420, 421, 464), placed
+// objects (423).
+std::span<const interp_natives::NativeRow> GameTargetingNativeRows();
 // A new request of the game UI with its two words (one reference, the caller's), its kind
 // derived from its flags and the game scripts told about it; null when it cannot be made.
 class ClientRequestMessage;

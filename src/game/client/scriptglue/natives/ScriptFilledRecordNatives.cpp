@@ -2,11 +2,11 @@
 // fellowship listings (463), dual-id records (444; their first id is a game record id), text
 // pairs (1936), the setters of the id-word (2160), named-word (3599) and dual-id-set (3845)
 // records, and the origin and range of a range target filter (3906).
-#include "core/object/SerializableObject.h"
 #include "engine/shared/database/DataIDPair.h"
 #include "engine/shared/entity/access/PlacedObject.h"
 #include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/SocialListRecords.h"
+#include "game/client/scriptglue/natives/HeldObjectNatives.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/natives/RecordMemberNatives.h"
 #include "game/client/targeting/TargetFilters.h"
@@ -43,19 +43,9 @@ NativeStatus SetEntryPair(InterpCallContext* c)
 constexpr std::uint32_t kRangeFilterType = 3906;
 constexpr std::uint32_t kPlacedObjectType = 423;
 
-// The range filter a type-3906 value holds. A saved value may have read back any class the
-// interpreter allows, so the object's class is checked before it is used as a range filter.
 TargetRangeFilter* RangeFilterOf(InterpCallContext* c)
 {
-    auto* object = ResolveArgumentHandleAs<IUnknown>(c, 1, kRangeFilterType);
-    if (object == nullptr) return nullptr;
-    SerializableObject* persistent = nullptr;
-    if (object->QueryInterface(SerializableObject::InterfaceId, reinterpret_cast<void**>(&persistent)) < 0 ||
-        persistent == nullptr)
-        return nullptr;
-    const bool isRange = *persistent->GetClassID() == TargetRangeFilter::ClassId;
-    persistent->Release();
-    return isRange ? static_cast<TargetRangeFilter*>(static_cast<ObjectFilter*>(persistent)) : nullptr;
+    return HeldObjectArg<TargetRangeFilter>(c, 1, kRangeFilterType);
 }
 
 NativeStatus SetRangeOrigin(InterpCallContext* c)

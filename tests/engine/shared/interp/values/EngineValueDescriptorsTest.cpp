@@ -13,6 +13,7 @@
 #include "core/pfile/PFileNode.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/datfile/DatFormat.h"
 #include "engine/shared/geometry/BoundingBox.h"
@@ -125,6 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
                        As<DatStamp>(p).d = 0x0807060504030201ull;
                    },
                    "44332211 6655 8877 0102030405060708"},
+        GoldenCase{"DataIdSetEntriesThenItsTwoMasks", 172,
+                   [](void* p) {
+                       As<DataIDSet>(p).Add(DID{0x12345678}, 0x20);
+                       As<DataIDSet>(p).excludedMask = 2;
+                   },
+                   "02 01 78563412 20000000 00 00 02"},
         GoldenCase{"HeadingAsFourBytes", 76, [](void* p) { As<Heading>(p).SetDegrees(90.0f); }, "0000B442"},
         GoldenCase{"Vec3", 211, [](void* p) { As<Vec3>(p) = {1, 2, 3}; }, "0000803F 00000040 00004040"},
         GoldenCase{"CellLocationLedByItsFlagByte", 161,
@@ -220,6 +227,22 @@ TEST_F(EngineValues, aReadBlobReadsBackWhatWasWritten)
     As<ScriptStateBlob>(blob).GetArchive().SerializeUInt32(word);
     EXPECT_EQ(word, 0x0A0B0C0Du);
     d.Destroy(blob);
+}
+
+TEST_F(EngineValues, aDataIdSetReadsBackWholeAndRefusesACountBeyondTheBytesLeft)
+{
+    const ValueTypeDescriptor& d = Type(172);
+    void* set = d.Create();
+    As<DataIDSet>(set).requiredMask = 0x40; // a loaded set is not filtered by the old masks
+    ASSERT_TRUE(Load(172, &set, HexBytes("00 02 01000006 00000000 00 02000006 03000000 00 00 00")).ok);
+    EXPECT_EQ(2u, As<DataIDSet>(set).Count());
+    EXPECT_EQ(0u, As<DataIDSet>(set).requiredMask);
+
+    const LoadResult r = Load(172, &set, HexBytes("00 05 01000006 00000000 00"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(2u, As<DataIDSet>(set).Count()) << "nothing changes before the count is checked";
+    EXPECT_FALSE(Load(172, &set, HexBytes("17 00 00 00")).ok) << "no such prime";
+    d.Destroy(set);
 }
 
 TEST_F(EngineValues, aDataIdThatCannotBeLoadedFailsAndLeavesTheReferenceEmpty)

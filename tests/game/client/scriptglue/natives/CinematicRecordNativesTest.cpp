@@ -1,5 +1,7 @@
 // Cinematic keyframes and scenes built through their natives, then checked and printed.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "GameNativeFixture.h"
 #include "engine/shared/database/DataIDSet.h"
@@ -228,6 +230,18 @@ TEST_F(CinematicRecordNatives, collectingIdsNeedsADataIdSetAndTheWordIsReadOnly)
     const ScriptHandle scene = NewEmpty(kScene);
     EXPECT_EQ(NativeStatus::Error, Call(0x01AB0002, {Handle(scene), Handle(NewEmpty(kKeyframe))}));
     EXPECT_TRUE(FrameUntouched());
+
+    // Into a script's data id set: the act and the keyframe's video track.
+    Run(0x01AB0008, {Handle(scene), Int(0x0E000010)});
+    const ScriptHandle keyframe = NewEmpty(kKeyframe);
+    Run(0x01A80004, {Handle(keyframe), Int(0x05000020)});
+    EXPECT_EQ(1, RunInt(0x01AB0009, {Handle(scene), Handle(keyframe)}));
+    const ScriptHandle set = NewEmpty(interp_natives::kDataIDSetType);
+    Run(0x01AB0002, {Handle(scene), Handle(set)});
+    std::vector<std::uint32_t> ids;
+    Payload<DataIDSet>(set).ForEach([&](const DataIDSetNode& n) { ids.push_back(n.did); });
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ((std::vector<std::uint32_t>{0x05000020, 0x0E000010}), ids);
     Payload<gmSceneInfo>(scene).word = 12;
     EXPECT_EQ(12, RunInt(0x01AB000A, {Handle(scene)}));
 }

@@ -198,6 +198,33 @@ TEST_F(GameplayOptionsNatives, chatTablesGoToScriptMapsAndBack)
     EXPECT_EQ(2u, Profile().chatFonts.Count());
 }
 
+TEST_F(GameplayOptionsNatives, windowLayoutCrossesAsCopiesOfALayoutValue)
+{
+    constexpr std::uint32_t kLayout = 210;
+    SavedRect rect;
+    rect.left = 0.25f;
+    UISaveLocations given;
+    ASSERT_TRUE(given.SetRect(3, 7, rect));
+    const ScriptHandle in = NewValue(kLayout, given);
+    ASSERT_EQ(NativeStatus::Done, Call(0x019F0012, {Handle(profile), Handle(in)}));
+    Payload<UISaveLocations>(in).Clear();
+    SavedRect got;
+    EXPECT_TRUE(Profile().layout.GetRect(3, 7, got) && got.left == 0.25f) << "the profile keeps its own copy";
+
+    const ScriptHandle out = NewEmpty(kLayout);
+    EXPECT_EQ(1, Ask(0x019F0013, profile, {Handle(out)}));
+    EXPECT_TRUE(Payload<UISaveLocations>(out).GetRect(3, 7, got));
+
+    ASSERT_EQ(NativeStatus::Done, Call(0x019F001C, {Handle(profile)}));
+    const ScriptHandle made = Result().AsInt();
+    EXPECT_TRUE(Payload<UISaveLocations>(made).GetRect(3, 7, got));
+
+    // A value of another type is refused and the layout stays.
+    EXPECT_EQ(NativeStatus::Error, Call(0x019F0012, {Handle(profile), Handle(profile)}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x019F0013, {Handle(profile), Handle(-1)}));
+    EXPECT_TRUE(Profile().layout.GetRect(3, 7, got));
+}
+
 TEST_F(GameplayOptionsNatives, shortcutFieldsAreSetAndRead)
 {
     const ScriptHandle s = NewEmpty(454);
