@@ -139,9 +139,10 @@ public:
     void SetStamp(std::uint32_t stamp) noexcept { m_stamp = stamp; }
     void SetNeighbourhood(Neighbourhood test) { m_neighbourhood = std::move(test); }
 
-    // The state that monitor-object query filters read.
+    // The state that monitor-object query filters read; a placed shadow is in the ordinary
+    // state 1, which the surface probes accept.
     virtual std::uint32_t GetMonitorState() const { return monitorState; }
-    std::uint32_t monitorState = 0;
+    std::uint32_t monitorState = 1;
 
 private:
     void EnterCovered(InstanceID object);

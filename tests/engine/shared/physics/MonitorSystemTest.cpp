@@ -11,9 +11,11 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/PhysicsQueryService.h"
 #include "engine/shared/physics/PhysicsSystem.h"
 #include "engine/shared/physics/PhysicsWorld.h"
 #include "engine/shared/physics/RecordingMonitorListener.h"
+#include "engine/shared/physics/WorldLocationQueries.h"
 #include "engine/shared/physics/WorldObjectType.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
@@ -539,6 +541,45 @@ TEST_F(MonitorKitWorldTest, theKitsOverlapReportsMoveObjectsInAndOutOfTheShadow)
     EXPECT_FALSE(shadow->Contains(visitor->instanceID)) << "a body leaving the world ends its overlap";
     body->RemoveReference();
     cube->RemoveReference();
+    ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MonitorKitWorldTest, theSurfaceProbeFindsTheTopOfTheMonitorBelowOrAround)
+{
+    PhysicsWorld landblock(Landblock(), platform::physkit::KitBackEnd::Bullet);
+    RegisterPhysicsQueryService();
+    // Ray queries find the real landblock world through the physics system.
+    SetPhysicsWorldManager(nullptr);
+    WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+    MonitorID id;
+    ASSERT_EQ(system.AddMonitor(owner, Desc(), id), MonitorSystem::kDone); // box z -5 .. 5
+    ASSERT_TRUE(Shadows(id).at(0)->IsInKitWorld());
+
+    struct Case {
+        float z;
+        bool found;
+    };
+    // Above within reach, inside (the ray starts higher up), and too high above.
+    for (const Case& c : {Case{8.0f, true}, Case{0.0f, true}, Case{-4.0f, true}, Case{20.0f, false}}) {
+        float plane[4] = {};
+        EXPECT_EQ(c.found, FindMonitorSurfacePlane(PhysicsTestWorld::Outdoor(1, 1, 80, 80, c.z), true, plane))
+            << "z " << c.z;
+        if (!c.found) continue;
+        EXPECT_FLOAT_EQ(plane[2], 1.0f);
+        EXPECT_NEAR(plane[3], -5.0f, 0.05f) << "the face at z 5, z " << c.z;
+    }
+    float plane[4] = {};
+    EXPECT_FALSE(FindMonitorSurfacePlane(PhysicsTestWorld::Outdoor(1, 1, 100, 100, 8.0f), true, plane))
+        << "beside the box";
+    Shadows(id).at(0)->monitorState = 0;
+    EXPECT_FALSE(FindMonitorSurfacePlane(PhysicsTestWorld::Outdoor(1, 1, 80, 80, 8.0f), true, plane))
+        << "a shadow in a state the probe's filter refuses";
+    Shadows(id).at(0)->monitorState = 1;
+    SetPhysicsWorldManager(&world.kit);
     ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
 }
 
