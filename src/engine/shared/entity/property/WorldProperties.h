@@ -52,6 +52,7 @@ protected:
 };
 // Not owned; null uninstalls.
 void SetLandblockPropertyLocator(LandblockPropertyLocator* locator) noexcept;
+LandblockPropertyLocator* GetLandblockPropertyLocator() noexcept;
 
 namespace LocationProperties {
 

@@ -1,9 +1,14 @@
 #include "engine/shared/entity/component/monitor/VolumePropertySource.h"
 
+#include <algorithm>
+
 #include "core/object/ClassFactory.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "core/serialize/VarUInt.h"
+#include "engine/shared/entity/property/BlockPropertyObjects.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/physics/PhysicsComponent.h"
 
 namespace {
 
@@ -233,9 +238,10 @@ HRESULT VolumePropertySource::QueryInterface(REFIID iid, void** out)
 VolumePropertySource::VolumePropertySource()
 {
     m_sources[kMonitor] = std::make_unique<MonitorVolumePropertySource>();
+    // The client is the only process, so its landblock instance sub-source is built here.
+    m_sources[kBlockInstance] = std::make_unique<BlockVolumeSource>(BlockVolumeSource::Kind::Instance);
     m_sources[kCellClass] = std::make_unique<DelegateVolumeSource>("Cell class properties:\nNo properties.\n", false);
-    m_sources[kBlockClass] =
-        std::make_unique<DelegateVolumeSource>("Block class properties:\nNo properties (not in the world).\n", true);
+    m_sources[kBlockClass] = std::make_unique<BlockVolumeSource>(BlockVolumeSource::Kind::Class);
     m_sources[kWorld] = std::make_unique<DelegateVolumeSource>("World properties:\nNo properties.\n", false);
     for (auto& source : m_sources)
         if (source) source->SetVolumeSource(this);
@@ -432,4 +438,172 @@ void VolumePropertySource::OnSubSourcePropertyChanged(VolumeSubSource* reporter,
 void RegisterVolumePropertySource()
 {
     RegisterClassFactoryOnce<VolumePropertySource>(VolumePropertySource::ClassId);
+}
+
+// --- BlockVolumeSource --------------------------------------------------------------------------
+
+BlockVolumeSource::~BlockVolumeSource()
+{
+    Replace(nullptr);
+}
+
+HRESULT BlockVolumeSource::PlaceListener::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == AttachmentListener::InterfaceId || iid == IUnknown::InterfaceId) {
+        *out = static_cast<AttachmentListener*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+bool BlockVolumeSource::Attach(WorldEntity* owner, std::uint32_t word)
+{
+    if (!VolumeSubSource::Attach(owner, word)) return false;
+    if (PhysicsComponent* physics = GetPhysicsComponent(owner)) {
+        physics->AddAttachment(&m_placeListener, nullptr);
+        m_following = true;
+        OnBlockChanged(physics->currentPosition);
+    }
+    return true;
+}
+
+bool BlockVolumeSource::Detach(WorldEntity* owner, std::uint32_t word)
+{
+    if (PhysicsComponent* physics = m_following ? GetPhysicsComponent(owner) : nullptr)
+        physics->RemoveAttachmentByValue(&m_placeListener);
+    m_following = false;
+    Replace(nullptr);
+    return VolumeSubSource::Detach(owner, word);
+}
+
+BlockPropertySource* BlockVolumeSource::Locate(const CellLocation& location) const
+{
+    const bool inWorld = location.region != 0 && location.blockX != kNoBlock && location.blockY != kNoBlock &&
+                         location.cell != CellInvalid;
+    LandblockPropertyLocator* locator = GetLandblockPropertyLocator();
+    BlockInstanceProperties* instance = nullptr;
+    BlockClassProperties* klass = nullptr;
+    if (!inWorld || locator == nullptr || !locator->FindLandblock(location, instance, klass)) return nullptr;
+    if (m_kind == Kind::Instance) return instance;
+    return klass;
+}
+
+void BlockVolumeSource::Replace(BlockPropertySource* store)
+{
+    if (store == m_delegate) return;
+    if (m_delegate != nullptr) {
+        for (const auto& [id, observer] : m_storeListeners)
+            m_delegate->RemoveAllListeners(observer);
+        m_delegate->Release();
+    }
+    m_delegate = store;
+    if (m_delegate == nullptr) return;
+    m_delegate->AddRef();
+    for (const auto& [id, observer] : m_storeListeners)
+        m_delegate->AddListener(id, observer);
+}
+
+void BlockVolumeSource::OnBlockChanged(const CellLocation& location)
+{
+    BlockPropertySource* store = Locate(location);
+    if (store == m_delegate) return;
+    PropertyCollection oldValues;
+    PropertyCollection newValues;
+    if (m_delegate != nullptr) m_delegate->GetAll(oldValues);
+    if (store != nullptr) store->GetAll(newValues);
+    Replace(store);
+    NotifyDifferences(&oldValues, &newValues);
+}
+
+bool BlockVolumeSource::AddListener(PropertyID id, PropertyObserver* observer)
+{
+    if (!VolumeSubSource::AddListener(id, observer)) return false;
+    if (m_kind != Kind::Instance) return true;
+    const std::pair<PropertyID, PropertyObserver*> entry{id, observer};
+    if (std::find(m_storeListeners.begin(), m_storeListeners.end(), entry) != m_storeListeners.end()) return true;
+    m_storeListeners.push_back(entry);
+    if (m_delegate != nullptr) m_delegate->AddListener(id, observer);
+    return true;
+}
+
+bool BlockVolumeSource::RemoveAllListeners(PropertyObserver* observer)
+{
+    VolumeSubSource::RemoveAllListeners(observer);
+    const auto gone = std::remove_if(m_storeListeners.begin(), m_storeListeners.end(),
+                                     [observer](const auto& entry) { return entry.second == observer; });
+    if (gone != m_storeListeners.end() && m_delegate != nullptr) m_delegate->RemoveAllListeners(observer);
+    m_storeListeners.erase(gone, m_storeListeners.end());
+    return true;
+}
+
+void BlockVolumeSource::SerializeProperties(Archive& archive)
+{
+    std::uint8_t present = m_delegate != nullptr ? 1 : 0;
+    if (!SerializeByteField(archive, present)) return;
+    if (present == 0) {
+        if (archive.IsReading()) Replace(nullptr);
+        return;
+    }
+    if (!archive.IsReading()) {
+        m_delegate->SerializeProperties(archive);
+        return;
+    }
+    BlockPropertySource* read = nullptr;
+    if (m_kind == Kind::Instance) {
+        BlockInstanceProperties* instance = nullptr;
+        CreateBlockInstanceProperties(&instance);
+        read = instance;
+    } else {
+        BlockClassProperties* klass = nullptr;
+        CreateBlockClassProperties(&klass);
+        read = klass;
+    }
+    if (read == nullptr) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    read->SerializeProperties(archive);
+    if (!archive.IsInError()) Replace(Locate(*read->GetLocation()));
+    read->Release();
+}
+
+RefString& BlockVolumeSource::Describe(RefString& out)
+{
+    if (m_delegate != nullptr) return m_delegate->Describe(out);
+    out = m_kind == Kind::Instance ? "Block instance properties:\nNo properties (not in the world).\n"
+                                   : "Block class properties:\nNo properties (not in the world).\n";
+    return out;
+}
+
+bool BlockVolumeSource::Has(PropertyID id)
+{
+    return m_delegate != nullptr && m_delegate->Has(id);
+}
+
+bool BlockVolumeSource::Remove(PropertyID id)
+{
+    return m_delegate != nullptr && m_delegate->Remove(id);
+}
+
+bool BlockVolumeSource::Inq(PropertyID id, PropertyValue& out)
+{
+    return m_delegate != nullptr && m_delegate->Inq(id, out);
+}
+
+bool BlockVolumeSource::GetAll(PropertyCollection& out)
+{
+    return m_delegate != nullptr && m_delegate->GetAll(out);
+}
+
+bool BlockVolumeSource::Set(const PropertyValue& value)
+{
+    return m_delegate != nullptr && m_delegate->Set(value);
+}
+
+bool BlockVolumeSource::SetAll(const PropertyCollection& values)
+{
+    return m_delegate != nullptr && m_delegate->SetAll(values);
 }

@@ -24,6 +24,7 @@
 
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/physics/KeyedListenerSet.h"
 #include "engine/shared/physics/MonitorTypes.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyObserverRegistry.h"
@@ -132,6 +133,71 @@ private:
     const char* m_emptyText;
     bool m_writable;
     PropertyStoreInterface* m_delegate = nullptr;
+};
+
+class BlockPropertySource;
+
+// A landblock sub-source: serves the class or the instance properties of the resident landblock
+// the owner stands in, found through the landblock property locator, and switches when the
+// owner's physics reports another landblock. The instance sub-source also subscribes its
+// listeners on the landblock's store, so changes made there reach the volume source.
+class BlockVolumeSource final : public VolumeSubSource {
+public:
+    enum class Kind { Class, Instance };
+    explicit BlockVolumeSource(Kind kind) : m_kind(kind) {}
+    ~BlockVolumeSource() override;
+
+    bool Attach(WorldEntity* owner, std::uint32_t word) override;
+    bool Detach(WorldEntity* owner, std::uint32_t word) override;
+    bool AddListener(PropertyID id, PropertyObserver* observer) override;
+    bool RemoveAllListeners(PropertyObserver* observer) override;
+    // Takes the store of the landblock at the location (none outside the world or when it is
+    // not resident) and tells the differences between the two stores' contents.
+    void OnBlockChanged(const CellLocation& location);
+    BlockPropertySource* GetDelegate() const noexcept { return m_delegate; }
+
+    bool IsWritable() override { return true; }
+    // A presence byte, then the store's own form; a store read back is replaced by the resident
+    // landblock's store at the location it names.
+    void SerializeProperties(Archive& archive) override;
+    RefString& Describe(RefString& out) override;
+    bool Has(PropertyID id) override;
+    bool Remove(PropertyID id) override;
+    bool Inq(PropertyID id, PropertyValue& out) override;
+    bool GetAll(PropertyCollection& out) override;
+    bool Set(const PropertyValue& value) override;
+    bool SetAll(const PropertyCollection& values) override;
+    std::uint32_t GetKind() override { return kPropertySourceVolume; }
+
+private:
+    class PlaceListener final : public AttachmentListener {
+    public:
+        explicit PlaceListener(BlockVolumeSource* source) : m_source(source) {}
+        HRESULT QueryInterface(REFIID iid, void** out) override;
+        std::uint32_t AddRef() override { return ++m_refs; }
+        std::uint32_t Release() override { return --m_refs; }
+        void OnMoved(std::uint32_t, const Position&) override {}
+        void OnLandblockChanged(std::uint32_t, const Position& position) override
+        {
+            m_source->OnBlockChanged(position);
+        }
+        void OnCellChanged(std::uint32_t, const Position&) override {}
+
+    private:
+        BlockVolumeSource* m_source;
+        std::uint32_t m_refs = 1;
+    };
+
+    BlockPropertySource* Locate(const CellLocation& location) const;
+    // Swaps the store without notices, moving the store-side subscriptions along.
+    void Replace(BlockPropertySource* store);
+
+    Kind m_kind;
+    BlockPropertySource* m_delegate = nullptr;
+    // What the instance sub-source subscribed on its store.
+    std::vector<std::pair<PropertyID, PropertyObserver*>> m_storeListeners;
+    PlaceListener m_placeListener{this};
+    bool m_following = false;
 };
 
 class VolumePropertySource : public EntityComponentBase, public PropertySource {
