@@ -664,6 +664,14 @@ public:
         klass = block->classProperties;
         return true;
     }
+    const PropertyCollection* FindCellProperties(const CellLocation& location) override
+    {
+        LandBlock* block = g_manager != nullptr ? g_manager->FindResident(location) : nullptr;
+        if (block == nullptr) return nullptr;
+        for (const EnvCell* cell : block->cells)
+            if (cell != nullptr && cell->position.cell == location.cell) return &cell->properties;
+        return nullptr;
+    }
 };
 ResidentPropertyLocator g_residentProperties;
 

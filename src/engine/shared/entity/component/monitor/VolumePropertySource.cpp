@@ -6,6 +6,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "core/serialize/VarUInt.h"
+#include "engine/shared/property/PropertyDump.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/physics/PhysicsComponent.h"
@@ -46,6 +47,22 @@ bool VolumeSubSource::Detach(WorldEntity*, std::uint32_t)
 {
     m_owner = nullptr;
     return true;
+}
+
+void VolumeSubSource::FollowOwner(WorldEntity* owner)
+{
+    PhysicsComponent* physics = GetPhysicsComponent(owner);
+    if (physics == nullptr) return;
+    physics->AddAttachment(&m_placeListener, nullptr);
+    m_following = true;
+    OnOwnerPlaceChanged(physics->currentPosition);
+}
+
+void VolumeSubSource::StopFollowing(WorldEntity* owner)
+{
+    if (PhysicsComponent* physics = m_following ? GetPhysicsComponent(owner) : nullptr)
+        physics->RemoveAttachmentByValue(&m_placeListener);
+    m_following = false;
 }
 
 bool VolumeSubSource::AddListener(PropertyID id, PropertyObserver* observer)
@@ -240,7 +257,7 @@ VolumePropertySource::VolumePropertySource()
     m_sources[kMonitor] = std::make_unique<MonitorVolumePropertySource>();
     // The client is the only process, so its landblock instance sub-source is built here.
     m_sources[kBlockInstance] = std::make_unique<BlockVolumeSource>(BlockVolumeSource::Kind::Instance);
-    m_sources[kCellClass] = std::make_unique<DelegateVolumeSource>("Cell class properties:\nNo properties.\n", false);
+    m_sources[kCellClass] = std::make_unique<CellClassVolumeSource>();
     m_sources[kBlockClass] = std::make_unique<BlockVolumeSource>(BlockVolumeSource::Kind::Class);
     m_sources[kWorld] = std::make_unique<DelegateVolumeSource>("World properties:\nNo properties.\n", false);
     for (auto& source : m_sources)
@@ -447,7 +464,7 @@ BlockVolumeSource::~BlockVolumeSource()
     Replace(nullptr);
 }
 
-HRESULT BlockVolumeSource::PlaceListener::QueryInterface(REFIID iid, void** out)
+HRESULT VolumeSubSource::PlaceListener::QueryInterface(REFIID iid, void** out)
 {
     if (out == nullptr) return E_POINTER;
     if (iid == AttachmentListener::InterfaceId || iid == IUnknown::InterfaceId) {
@@ -462,19 +479,13 @@ HRESULT BlockVolumeSource::PlaceListener::QueryInterface(REFIID iid, void** out)
 bool BlockVolumeSource::Attach(WorldEntity* owner, std::uint32_t word)
 {
     if (!VolumeSubSource::Attach(owner, word)) return false;
-    if (PhysicsComponent* physics = GetPhysicsComponent(owner)) {
-        physics->AddAttachment(&m_placeListener, nullptr);
-        m_following = true;
-        OnBlockChanged(physics->currentPosition);
-    }
+    FollowOwner(owner);
     return true;
 }
 
 bool BlockVolumeSource::Detach(WorldEntity* owner, std::uint32_t word)
 {
-    if (PhysicsComponent* physics = m_following ? GetPhysicsComponent(owner) : nullptr)
-        physics->RemoveAttachmentByValue(&m_placeListener);
-    m_following = false;
+    StopFollowing(owner);
     Replace(nullptr);
     return VolumeSubSource::Detach(owner, word);
 }
@@ -606,4 +617,67 @@ bool BlockVolumeSource::Set(const PropertyValue& value)
 bool BlockVolumeSource::SetAll(const PropertyCollection& values)
 {
     return m_delegate != nullptr && m_delegate->SetAll(values);
+}
+
+// --- CellClassVolumeSource ----------------------------------------------------------------------
+
+bool CellClassVolumeSource::Attach(WorldEntity* owner, std::uint32_t word)
+{
+    if (!VolumeSubSource::Attach(owner, word)) return false;
+    FollowOwner(owner);
+    return true;
+}
+
+bool CellClassVolumeSource::Detach(WorldEntity* owner, std::uint32_t word)
+{
+    StopFollowing(owner);
+    return VolumeSubSource::Detach(owner, word);
+}
+
+void CellClassVolumeSource::OnCellChanged(const CellLocation& location)
+{
+    auto fresh = std::make_unique<PropertyCollection>();
+    const bool inWorld = location.region != 0 && location.blockX != kNoBlock && location.blockY != kNoBlock &&
+                         location.cell != CellInvalid;
+    const std::uint32_t where = !inWorld ? kNotInWorld : (location.cell == CellOutside ? kOutside : kInside);
+    // The place is only stored where the property is declared with the tristate type; the
+    // property is present either way.
+    PropertyValue place;
+    if (!place.InitForProperty(kInsideOutside)) place = PropertyValue(kInsideOutside);
+    if (place.GetType() == PropertyType::Tristate) place.SetWord(where);
+    fresh->Set(place);
+    LandblockPropertyLocator* locator = GetLandblockPropertyLocator();
+    if (where == kInside && location.cell != 1 && locator != nullptr)
+        if (const PropertyCollection* cell = locator->FindCellProperties(location)) fresh->CopyValuesFrom(*cell, true);
+    std::unique_ptr<PropertyCollection> old = std::move(m_cell);
+    m_cell = std::move(fresh);
+    const PropertyCollection empty;
+    NotifyDifferences(old ? old.get() : &empty, m_cell.get());
+}
+
+bool CellClassVolumeSource::GetAll(PropertyCollection& out)
+{
+    if (!m_cell) return false;
+    out.CopyValuesFrom(*m_cell, true);
+    return true;
+}
+
+void CellClassVolumeSource::SerializeProperties(Archive& archive)
+{
+    std::uint8_t present = m_cell ? 1 : 0;
+    if (!SerializeByteField(archive, present)) return;
+    if (archive.IsReading()) m_cell = present != 0 ? std::make_unique<PropertyCollection>() : nullptr;
+    if (m_cell) m_cell->Serialize(archive);
+}
+
+RefString& CellClassVolumeSource::Describe(RefString& out)
+{
+    if (!m_cell || m_cell->Count() == 0) {
+        out = "Cell class properties:\nNo properties.\n";
+        return out;
+    }
+    RefString text;
+    DumpCollection(*m_cell, text);
+    out.Format("Cell class properties:\n%s\n", IndentDumpLines(text).CStr());
+    return out;
 }

@@ -198,7 +198,7 @@ TEST_F(VolumePropertySourceTest, constructionForAnotherEntityFails)
 }
 
 // Landblocks (1, 10, 10) and (1, 11, 10) are resident with instance properties of their own.
-class BlockVolumeSourceTest : public ::testing::Test, public LandblockPropertyLocator {
+class PlaceVolumeSourceTest : public ::testing::Test, public LandblockPropertyLocator {
 protected:
     void SetUp() override
     {
@@ -206,6 +206,9 @@ protected:
         ASSERT_NE(table, nullptr);
         table->AddDefinition(proptest::MakeDefinition(kLight, PropertyType::Int));
         table->AddDefinition(proptest::MakeDefinition(kFog, PropertyType::Int));
+        table->AddDefinition(
+            proptest::MakeDefinition(CellClassVolumeSource::kInsideOutside, PropertyType::Tristate));
+        cellProperties.Set(LightValue(kFog, 3));
         for (int i = 0; i < 2; ++i) {
             CreateBlockInstanceProperties(&blocks[i]);
             blocks[i]->Bind(Block(10 + i), BlockCreationRecord{});
@@ -221,6 +224,7 @@ protected:
         source = new VolumePropertySource();
         source->AddListener(kLight, &recorder, false);
         source->AddListener(kFog, &recorder, false);
+        source->AddListener(CellClassVolumeSource::kInsideOutside, &places, false);
     }
     void TearDown() override
     {
@@ -236,6 +240,11 @@ protected:
         instance = blocks[location.blockX - 10];
         klass = nullptr;
         return true;
+    }
+    // Interior cell 0x105 of the first block is loaded.
+    const PropertyCollection* FindCellProperties(const CellLocation& location) override
+    {
+        return location.blockX == 10 && location.cell == 0x105 ? &cellProperties : nullptr;
     }
     static CellLocation Block(int x)
     {
@@ -262,11 +271,62 @@ protected:
 
     proptest::PropertyTestWorld properties;
     BlockInstanceProperties* blocks[2] = {};
+    PropertyCollection cellProperties;
     PropertyRecorder recorder;
+    PropertyRecorder places;
     VolumePropertySource* source = nullptr;
 };
 
-TEST_F(BlockVolumeSourceTest, movingBetweenLandblocksTellsOnlyTheDifferences)
+std::uint32_t PlaceOf(VolumePropertySource& source)
+{
+    PropertyValue value;
+    return source.Inq(CellClassVolumeSource::kInsideOutside, value) ? value.GetWord32() : 0xFFFFFFFFu;
+}
+
+TEST_F(PlaceVolumeSourceTest, theCellSourceTellsWhereTheEntityIsAndWhatItsCellHolds)
+{
+    auto& cells = *static_cast<CellClassVolumeSource*>(source->GetSubSource(VolumePropertySource::kCellClass));
+    RefString text;
+    EXPECT_STREQ(cells.Describe(text).CStr(), "Cell class properties:\nNo properties.\n");
+    EXPECT_FALSE(cells.Has(CellClassVolumeSource::kInsideOutside));
+
+    cells.OnCellChanged(Block(10));
+    EXPECT_EQ(PlaceOf(*source), CellClassVolumeSource::kOutside);
+    EXPECT_EQ(places.log.size(), 1u);
+
+    // Into the loaded interior: the place and the cell's own properties change in one pass.
+    CellLocation inside = Block(10);
+    inside.cell = 0x105;
+    cells.OnCellChanged(inside);
+    EXPECT_EQ(PlaceOf(*source), CellClassVolumeSource::kInside);
+    EXPECT_EQ(Read(kFog), 3);
+    EXPECT_EQ(recorder.log, std::vector<std::string>{"added 3"});
+    EXPECT_EQ(places.log.size(), 2u);
+
+    // An interior that is not loaded has only the place; off the world the place is 255.
+    inside.cell = 0x106;
+    cells.OnCellChanged(inside);
+    EXPECT_EQ(Read(kFog), -1);
+    EXPECT_EQ(PlaceOf(*source), CellClassVolumeSource::kInside);
+    cells.OnCellChanged(Block(255));
+    EXPECT_EQ(PlaceOf(*source), CellClassVolumeSource::kNotInWorld);
+    EXPECT_FALSE(cells.Set(LightValue(kFog, 1)));
+
+    MemoryArchive out;
+    out.InitForWrite();
+    cells.SerializeProperties(out);
+    BufferSlice written = out.GetWrittenSlice();
+    const std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+    CellClassVolumeSource readBack;
+    MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    readBack.SerializeProperties(in);
+    ASSERT_FALSE(in.IsInError());
+    PropertyValue value;
+    ASSERT_TRUE(readBack.Inq(CellClassVolumeSource::kInsideOutside, value));
+    EXPECT_EQ(value.GetWord32(), CellClassVolumeSource::kNotInWorld);
+}
+
+TEST_F(PlaceVolumeSourceTest, movingBetweenLandblocksTellsOnlyTheDifferences)
 {
     Instances().OnBlockChanged(Block(10));
     EXPECT_EQ(Read(kLight), 5);
@@ -290,7 +350,7 @@ TEST_F(BlockVolumeSourceTest, movingBetweenLandblocksTellsOnlyTheDifferences)
     }
 }
 
-TEST_F(BlockVolumeSourceTest, theInstanceSourceListensOnlyToTheLandblockItStandsIn)
+TEST_F(PlaceVolumeSourceTest, theInstanceSourceListensOnlyToTheLandblockItStandsIn)
 {
     Instances().OnBlockChanged(Block(10));
     Instances().OnBlockChanged(Block(11));
@@ -304,7 +364,7 @@ TEST_F(BlockVolumeSourceTest, theInstanceSourceListensOnlyToTheLandblockItStands
     EXPECT_TRUE(recorder.log.empty());
 }
 
-TEST_F(BlockVolumeSourceTest, withoutALandblockWritesFailAndTheTextSaysSo)
+TEST_F(PlaceVolumeSourceTest, withoutALandblockWritesFailAndTheTextSaysSo)
 {
     EXPECT_FALSE(Classes().Set(LightValue(kLight, 3)));
     EXPECT_FALSE(Instances().Set(LightValue(kLight, 3)));
@@ -318,7 +378,7 @@ TEST_F(BlockVolumeSourceTest, withoutALandblockWritesFailAndTheTextSaysSo)
     EXPECT_EQ(IntOf(value), 4);
 }
 
-TEST_F(BlockVolumeSourceTest, aSavedStoreIsReadBackAsTheResidentLandblocksOwn)
+TEST_F(PlaceVolumeSourceTest, aSavedStoreIsReadBackAsTheResidentLandblocksOwn)
 {
     Instances().OnBlockChanged(Block(11));
     MemoryArchive out;
