@@ -12,6 +12,8 @@
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace {
@@ -269,7 +271,8 @@ protected:
         return source->Inq(id, value) ? IntOf(value) : -1;
     }
 
-    proptest::PropertyTestWorld properties;
+    // Also the property table, and entities with physics for the following test.
+    physicstest::PhysicsTestWorld world;
     BlockInstanceProperties* blocks[2] = {};
     PropertyCollection cellProperties;
     PropertyRecorder recorder;
@@ -405,6 +408,35 @@ TEST_F(PlaceVolumeSourceTest, aSavedStoreIsReadBackAsTheResidentLandblocksOwn)
     EXPECT_TRUE(shortIn.IsInError());
     EXPECT_EQ(cut.GetDelegate(), nullptr);
     other->Release();
+}
+
+TEST_F(PlaceVolumeSourceTest, attachedSourcesFollowTheOwnersPhysicsAcrossLandblocksAndCells)
+{
+    WorldEntity* owner = world.Make(0x200000001);
+    PhysicsComponent* physics = physicstest::PhysicsTestWorld::Physics(owner);
+    physics->currentPosition = physicstest::PhysicsTestWorld::Outdoor(10, 10, 80, 80);
+    auto& cells = *static_cast<CellClassVolumeSource*>(source->GetSubSource(VolumePropertySource::kCellClass));
+    ASSERT_TRUE(Instances().Attach(owner, 0));
+    ASSERT_TRUE(cells.Attach(owner, 0));
+    EXPECT_EQ(Instances().GetDelegate(), blocks[0]);
+    EXPECT_EQ(PlaceOf(*source), CellClassVolumeSource::kOutside);
+
+    AttachmentSet* moves = physics->GetAttachments();
+    ASSERT_NE(moves, nullptr);
+    moves->PositionChanged(0, physicstest::PhysicsTestWorld::Outdoor(11, 10, 5, 80));
+    EXPECT_EQ(Instances().GetDelegate(), blocks[1]);
+    moves->PositionChanged(0, physicstest::PhysicsTestWorld::Indoor(10, 10, 0x105, 80, 80, 0));
+    EXPECT_EQ(Instances().GetDelegate(), blocks[0]);
+    EXPECT_EQ(PlaceOf(*source), CellClassVolumeSource::kInside);
+    EXPECT_EQ(Read(kFog), 7) << "the landblock instance value outranks the cell class value";
+
+    ASSERT_TRUE(Instances().Detach(owner, 0));
+    ASSERT_TRUE(cells.Detach(owner, 0));
+    EXPECT_EQ(Instances().GetDelegate(), nullptr);
+    if (AttachmentSet* after = physics->GetAttachments())
+        after->PositionChanged(0, physicstest::PhysicsTestWorld::Outdoor(11, 10, 5, 80));
+    EXPECT_EQ(Instances().GetDelegate(), nullptr) << "no longer following";
+    EXPECT_EQ(PlaceOf(*source), CellClassVolumeSource::kInside);
 }
 
 } // namespace
