@@ -492,12 +492,10 @@ bool BlockVolumeSource::Detach(WorldEntity* owner, std::uint32_t word)
 
 BlockPropertySource* BlockVolumeSource::Locate(const CellLocation& location) const
 {
-    const bool inWorld = location.region != 0 && location.blockX != kNoBlock && location.blockY != kNoBlock &&
-                         location.cell != CellInvalid;
     LandblockPropertyLocator* locator = GetLandblockPropertyLocator();
     BlockInstanceProperties* instance = nullptr;
     BlockClassProperties* klass = nullptr;
-    if (!inWorld || locator == nullptr || !locator->FindLandblock(location, instance, klass)) return nullptr;
+    if (!location.IsLocationValid() || locator == nullptr || !locator->FindLandblock(location, instance, klass)) return nullptr;
     if (m_kind == Kind::Instance) return instance;
     return klass;
 }
@@ -637,9 +635,7 @@ bool CellClassVolumeSource::Detach(WorldEntity* owner, std::uint32_t word)
 void CellClassVolumeSource::OnCellChanged(const CellLocation& location)
 {
     auto fresh = std::make_unique<PropertyCollection>();
-    const bool inWorld = location.region != 0 && location.blockX != kNoBlock && location.blockY != kNoBlock &&
-                         location.cell != CellInvalid;
-    const std::uint32_t where = !inWorld ? kNotInWorld : (location.cell == CellOutside ? kOutside : kInside);
+    const std::uint32_t where = !location.IsLocationValid() ? kNotInWorld : (location.cell == CellOutside ? kOutside : kInside);
     // The place is only stored where the property is declared with the tristate type; the
     // property is present either way.
     PropertyValue place;
