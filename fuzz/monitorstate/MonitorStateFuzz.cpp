@@ -1,7 +1,7 @@
 // The saved and sent state of the volume monitors: the monitor component's archive (departure
 // timeline, records, contact table, handle index, listeners), a parked monitor snapshot, the
-// membership message and the event message of an owner elsewhere. The first input byte picks
-// the reader.
+// membership message, the event message of an owner elsewhere and the volume property source's
+// saved sub-sources. The first input byte picks the reader (0x40 the volume source).
 #include <cstddef>
 #include <cstdint>
 
@@ -9,6 +9,7 @@
 #include "engine/shared/entity/component/monitor/MonitorCallbacks.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
+#include "engine/shared/entity/component/monitor/VolumePropertySource.h"
 #include "engine/shared/physics/MonitorSystem.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
@@ -21,6 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     MemoryArchive archive(BufferSlice(data + 1, static_cast<std::uint32_t>(size - 1)));
     if ((data[0] & 0x80) != 0) archive.SetFlags(Archive::kFlagCompact);
+    if ((data[0] & 0x40) != 0) {
+        auto* volume = new VolumePropertySource();
+        volume->Serialize(archive);
+        volume->Release();
+        return 0;
+    }
     switch (data[0] & 3) {
     case 0: {
         auto* component = new MonitorComponent();

@@ -44,6 +44,8 @@ struct VolumeBenchScene {
         }
         source = new VolumePropertySource();
         using P = VolumePropertySource;
+        source->SetSubSource(P::kCellClass, std::make_unique<DelegateVolumeSource>("Cell class properties:\n", false));
+        source->SetSubSource(P::kBlockClass, std::make_unique<DelegateVolumeSource>("Block class properties:\n", true));
         static_cast<DelegateVolumeSource*>(source->GetSubSource(P::kCellClass))->SetDelegate(&cell);
         static_cast<DelegateVolumeSource*>(source->GetSubSource(P::kBlockClass))->SetDelegate(&block);
         static_cast<DelegateVolumeSource*>(source->GetSubSource(P::kWorld))->SetDelegate(&worldStore);

@@ -13,12 +13,6 @@ namespace {
 VolumeMonitorState g_monitorState;
 const MonitorEntryList g_emptyEntryList;
 
-bool MonitorSameLandblock(const CellLocation& monitorCell, const CellLocation& objectCell)
-{
-    return monitorCell.region == objectCell.region && monitorCell.blockX == objectCell.blockX &&
-           monitorCell.blockY == objectCell.blockY;
-}
-
 } // namespace
 
 VolumeMonitorState& GetVolumeMonitorState()
@@ -119,6 +113,8 @@ void ShadowMonitor::Place(const MonitorID& id, const MonitorDesc& desc, const Po
     m_cell.CopyLocation(cell);
     m_stamp = stamp;
     m_typeMask = desc.filter ? desc.filter->GetTypeMask() : 0;
+    m_cellNeighbourhood.SetPortalMode(desc.portalMode);
+    m_cellNeighbourhood.SetPosition(monitorPosition);
     g_monitorState.shadowsByMonitor[m_id.guid].push_back(this);
     ++g_monitorState.residentShadows;
     m_placed = true;
@@ -166,7 +162,7 @@ bool ShadowMonitor::IsVisible(InstanceID object) const
     auto* physics = static_cast<PhysicsComponent*>(entity->GetComponent(1));
     if (physics == nullptr) return false;
     const CellLocation& where = physics->currentPosition;
-    return m_neighbourhood ? m_neighbourhood(m_monitorPosition, where) : MonitorSameLandblock(m_monitorPosition, where);
+    return m_neighbourhood ? m_neighbourhood(m_monitorPosition, where) : m_cellNeighbourhood.Contains(where);
 }
 
 void ShadowMonitor::EnterContained(InstanceID object)
@@ -264,6 +260,7 @@ void ShadowMonitor::Replace(const MonitorBox& box, const Position& monitorPositi
     const MonitorBox before = GetCellBox();
     m_placedBox = box;
     m_monitorPosition = monitorPosition;
+    m_cellNeighbourhood.SetPosition(monitorPosition);
     if (m_phantom != nullptr) RefreshKitPhantom(before);
     if (cellChanged) RedecideVisibility(kMonitorReasonMembership);
 }

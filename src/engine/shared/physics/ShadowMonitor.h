@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/shared/physics/CellNeighbourhood.h"
 #include "engine/shared/physics/MonitorTypes.h"
 
 class WorldEntity;
@@ -73,8 +74,9 @@ bool MonitorObjectOf(InstanceID object, WorldEntity*& entity, WorldObjectRef& re
 
 class ShadowMonitor {
 public:
-    // Which cells around the monitor's own count as seeing; the default is the monitor's
-    // landblock (region and block), every cell and instance in it.
+    // Which cells around the monitor's own count as seeing. Without one set, the cell
+    // neighbourhood of the monitor's position decides: its landblock's interior cells seen from
+    // outside (and the whole outside), or the cells an interior cell sees.
     using Neighbourhood = std::function<bool(const CellLocation& monitorCell, const CellLocation& objectCell)>;
 
     ShadowMonitor() = default;
@@ -138,10 +140,12 @@ public:
     std::uint32_t GetStamp() const noexcept { return m_stamp; }
     void SetStamp(std::uint32_t stamp) noexcept { m_stamp = stamp; }
     void SetNeighbourhood(Neighbourhood test) { m_neighbourhood = std::move(test); }
+    const CellNeighbourhood& GetCellNeighbourhood() const noexcept { return m_cellNeighbourhood; }
 
-    // The state that monitor-object query filters read.
+    // The state that monitor-object query filters read; a placed shadow is in the ordinary
+    // state 1, which the surface probes accept.
     virtual std::uint32_t GetMonitorState() const { return monitorState; }
-    std::uint32_t monitorState = 0;
+    std::uint32_t monitorState = 1;
 
 private:
     void EnterCovered(InstanceID object);
@@ -163,6 +167,7 @@ private:
     std::int32_t m_leaveReason = kMonitorReasonMembership;
     bool m_placed = false;
     Neighbourhood m_neighbourhood;
+    CellNeighbourhood m_cellNeighbourhood{false, true};
     std::unordered_set<InstanceID> m_contained;
     std::unordered_set<InstanceID> m_covered;
     std::unordered_set<InstanceID> m_visible;

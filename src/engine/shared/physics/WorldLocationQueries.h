@@ -13,6 +13,7 @@
 
 class LandBlockData;
 class LandBlockMesh;
+class WorldEntity;
 
 // What the cell service tells about its loaded landblocks.
 class LoadedLandblockSource {
@@ -41,3 +42,14 @@ bool GetLandblockSurfaceInfo(const Position& position, std::uint32_t (&out)[4]);
 // below it hits something, else 0. False (out untouched) only for an invalid location.
 bool ProbeBelowPosition(const Position& position, std::uint8_t& out);
 bool QueryLandblockState(const Position& position);
+
+// The plane (nx, ny, nz, d with n·p + d = 0) of the highest volume-monitor face a short ray
+// down from the position meets; the ray starts 40 above when something lies just below, so a
+// monitor the position already stands on is still found. False for an invalid location, when
+// not enabled, or with no monitor hit.
+bool FindMonitorSurfacePlane(const Position& position, bool enabled, float (&plane)[4]);
+// The terrain height of the loaded landblock at the position's x and y (FLT_MAX on a vertical
+// face); false, the output untouched, off the loaded terrain.
+bool GetBlockSurfaceHeight(const Position& position, std::uint32_t unused, float& height);
+// QueryLandblockState at the entity's physics position; false without an entity or physics.
+bool TestEntityBlock(const WorldEntity* entity);

@@ -11,11 +11,14 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/PhysicsQueryService.h"
 #include "engine/shared/physics/PhysicsSystem.h"
 #include "engine/shared/physics/PhysicsWorld.h"
 #include "engine/shared/physics/RecordingMonitorListener.h"
+#include "engine/shared/physics/WorldLocationQueries.h"
 #include "engine/shared/physics/WorldObjectType.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/region/LBI.h"
 
 using physicstest::PhysicsTestWorld;
 
@@ -539,6 +542,117 @@ TEST_F(MonitorKitWorldTest, theKitsOverlapReportsMoveObjectsInAndOutOfTheShadow)
     EXPECT_FALSE(shadow->Contains(visitor->instanceID)) << "a body leaving the world ends its overlap";
     body->RemoveReference();
     cube->RemoveReference();
+    ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MonitorKitWorldTest, theSurfaceProbeFindsTheTopOfTheMonitorBelowOrAround)
+{
+    PhysicsWorld landblock(Landblock(), platform::physkit::KitBackEnd::Bullet);
+    RegisterPhysicsQueryService();
+    // Ray queries find the real landblock world through the physics system.
+    SetPhysicsWorldManager(nullptr);
+    WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+    MonitorID id;
+    ASSERT_EQ(system.AddMonitor(owner, Desc(), id), MonitorSystem::kDone); // box z -5 .. 5
+    ASSERT_TRUE(Shadows(id).at(0)->IsInKitWorld());
+
+    struct Case {
+        float z;
+        bool found;
+    };
+    // Above within reach, inside (the ray starts higher up), and too high above.
+    for (const Case& c : {Case{8.0f, true}, Case{0.0f, true}, Case{-4.0f, true}, Case{20.0f, false}}) {
+        float plane[4] = {};
+        EXPECT_EQ(c.found, FindMonitorSurfacePlane(PhysicsTestWorld::Outdoor(1, 1, 80, 80, c.z), true, plane))
+            << "z " << c.z;
+        if (!c.found) continue;
+        EXPECT_FLOAT_EQ(plane[2], 1.0f);
+        EXPECT_NEAR(plane[3], -5.0f, 0.05f) << "the face at z 5, z " << c.z;
+    }
+    float plane[4] = {};
+    EXPECT_FALSE(FindMonitorSurfacePlane(PhysicsTestWorld::Outdoor(1, 1, 100, 100, 8.0f), true, plane))
+        << "beside the box";
+    Shadows(id).at(0)->monitorState = 0;
+    EXPECT_FALSE(FindMonitorSurfacePlane(PhysicsTestWorld::Outdoor(1, 1, 80, 80, 8.0f), true, plane))
+        << "a shadow in a state the probe's filter refuses";
+    Shadows(id).at(0)->monitorState = 1;
+    SetPhysicsWorldManager(&world.kit);
+    ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
+}
+
+} // namespace
+
+namespace {
+
+// Landblock (1, 1) has interior cells 0x100 (sees the outside and 0x101), 0x101 and 0x102.
+LBI* g_monitorBlock = nullptr;
+
+LBI* LoadMonitorTestBlock(const CellLocation& location)
+{
+    if (g_monitorBlock == nullptr || location.blockX != 1 || location.blockY != 1) return nullptr;
+    g_monitorBlock->AddRef();
+    return g_monitorBlock;
+}
+
+class MonitorVisibilityTest : public MonitorSystemTest {
+protected:
+    void SetUp() override
+    {
+        MonitorSystemTest::SetUp();
+        g_monitorBlock = new LBI();
+        AddCell(0x100, true, {0x101});
+        AddCell(0x101, false, {0x100});
+        AddCell(0x102, false, {});
+        SetLandblockCellDataLoader(&LoadMonitorTestBlock);
+    }
+    void TearDown() override
+    {
+        SetLandblockCellDataLoader(nullptr);
+        g_monitorBlock->Release();
+        g_monitorBlock = nullptr;
+        MonitorSystemTest::TearDown();
+    }
+    static void AddCell(std::uint16_t id, bool seesOutside, std::vector<std::uint16_t> visible)
+    {
+        auto record = std::make_shared<LBICellRecord>();
+        record->linkFlag = seesOutside;
+        record->visibleCells.values = std::move(visible);
+        g_monitorBlock->cellIds.push_back(id);
+        g_monitorBlock->cellRecords.Insert(id, std::move(record));
+    }
+};
+
+TEST_F(MonitorVisibilityTest, theMonitorsCellNeighbourhoodDecidesWhatItSees)
+{
+    WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+    WorldEntity* outside = Place(0x200000002, PhysicsTestWorld::Outdoor(1, 1, 81, 80));
+    WorldEntity* listed = Place(0x200000003, PhysicsTestWorld::Indoor(1, 1, 0x102, 81, 81, 0));
+    WorldEntity* unlisted = Place(0x200000004, PhysicsTestWorld::Indoor(1, 1, 0x1FF, 79, 80, 0));
+    MonitorID id;
+    ASSERT_EQ(system.AddMonitor(owner, Desc(), id), MonitorSystem::kDone);
+    ShadowMonitor* shadow = Shadows(id).at(0);
+    for (WorldEntity* e : {outside, listed, unlisted})
+        shadow->OnCollidableAdded(WorldObjectRef::FromEntity(e));
+    // From outside: the outside and the block's listed interiors.
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"enter 8589934594 r1", "enter 8589934595 r1"}));
+    EXPECT_TRUE(shadow->Covers(unlisted->instanceID));
+    EXPECT_FALSE(shadow->Sees(unlisted->instanceID));
+
+    // Moved into cell 0x100, which sees the outside and 0x101 only.
+    listener.log.clear();
+    shadow->Replace(shadow->GetPlacedBox(), PhysicsTestWorld::Indoor(1, 1, 0x100, 80, 80, 0));
+    EXPECT_EQ(listener.log, std::vector<std::string>{"leave 8589934595 r1"});
+    EXPECT_TRUE(shadow->Sees(outside->instanceID));
+    EXPECT_FALSE(shadow->Sees(unlisted->instanceID));
+
+    // Into 0x101, which does not see the outside.
+    listener.log.clear();
+    shadow->Replace(shadow->GetPlacedBox(), PhysicsTestWorld::Indoor(1, 1, 0x101, 80, 80, 0));
+    EXPECT_EQ(listener.log, std::vector<std::string>{"leave 8589934594 r1"});
     ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
 }
 

@@ -5,7 +5,9 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/physics/PhysicsQueryService.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/LandBlockMesh.h"
 
 namespace {
 
@@ -99,6 +101,72 @@ TEST_F(LocationQueries, loadedLandblockQueriesNeedTheSourceAndAValidLocation)
     EXPECT_TRUE(QueryLandblockState(Outdoors(1, 1, 0)));
     EXPECT_FALSE(QueryLandblockState(Position()));
     EXPECT_FALSE(GetLandblockSurfaceInfo(Outdoors(1, 1, 0), info)); // nothing loaded there
+}
+
+TEST_F(LocationQueries, theMonitorSurfaceNeedsAValidEnabledPosition)
+{
+    float plane[4] = {7, 7, 7, 7};
+    Position offGrid = Outdoors(5, 5, 5);
+    offGrid.blockX = 255;
+    Position noCell = Outdoors(5, 5, 5);
+    noCell.cell = CellInvalid;
+    EXPECT_FALSE(FindMonitorSurfacePlane(offGrid, true, plane));
+    EXPECT_FALSE(FindMonitorSurfacePlane(noCell, true, plane));
+    EXPECT_FALSE(FindMonitorSurfacePlane(Outdoors(5, 5, 5), false, plane));
+    EXPECT_EQ(0, g_dataLoads) << "no probe below ran";
+    EXPECT_FALSE(FindMonitorSurfacePlane(Outdoors(5, 5, 5), true, plane)) << "no world, no monitor";
+    EXPECT_EQ(7.0f, plane[0]);
+}
+
+struct SurfaceHeightCase {
+    float slopeX; // height = 5 + slopeX * x
+    Vec3 at;
+    float expected;
+};
+
+class BlockSurfaceHeight : public LocationQueries, public testing::WithParamInterface<SurfaceHeightCase> {};
+
+TEST_P(BlockSurfaceHeight, followsTheTerrainTriangleUnderThePosition)
+{
+    const SurfaceHeightCase& c = GetParam();
+    g_blockData->vertexFlags.assign(kHeightGridSize, 0);
+    LandBlockMesh mesh(g_blockData);
+    ASSERT_EQ(S_OK, mesh.LoadMesh(false, false));
+    for (Vec3& v : mesh.primary->vertices)
+        v.z = 5.0f + c.slopeX * v.x;
+    struct Source final : LoadedLandblockSource {
+        const LandBlockMesh* GetLandblockMesh(const CellLocation&) override { return mesh; }
+        bool GetLandblockState(const CellLocation&) override { return true; }
+        const LandBlockMesh* mesh = nullptr;
+    } source;
+    source.mesh = &mesh;
+    SetLoadedLandblockSource(&source);
+    float height = -1.0f;
+    ASSERT_TRUE(GetBlockSurfaceHeight(Outdoors(c.at.x, c.at.y, c.at.z), 0, height));
+    EXPECT_NEAR(c.expected, height, 1e-3f);
+
+    height = -1.0f;
+    EXPECT_FALSE(GetBlockSurfaceHeight(Position(), 0, height));
+    EXPECT_FALSE(GetBlockSurfaceHeight(Outdoors(200.0f, 5, 0), 0, height)) << "off the block's terrain";
+    EXPECT_EQ(-1.0f, height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planes, BlockSurfaceHeight,
+                         testing::Values(SurfaceHeightCase{0.0f, Vec3(12, 7, 100), 5.0f},
+                                         SurfaceHeightCase{0.0f, Vec3(12, 7, -40), 5.0f},
+                                         SurfaceHeightCase{0.5f, Vec3(12, 7, 0), 11.0f},
+                                         SurfaceHeightCase{0.5f, Vec3(3.5f, 151, 0), 6.75f}));
+
+TEST_F(LocationQueries, theEntityBlockTestNeedsAnEntityWithPhysics)
+{
+    struct Source final : LoadedLandblockSource {
+        const LandBlockMesh* GetLandblockMesh(const CellLocation&) override { return nullptr; }
+        bool GetLandblockState(const CellLocation&) override { return true; }
+    } source;
+    SetLoadedLandblockSource(&source);
+    WorldEntity bare;
+    EXPECT_FALSE(TestEntityBlock(nullptr));
+    EXPECT_FALSE(TestEntityBlock(&bare));
 }
 
 } // namespace

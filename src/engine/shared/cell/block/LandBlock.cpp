@@ -15,6 +15,7 @@
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/physics/ResolvedPosition.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/region/EnvCell.h"
@@ -651,6 +652,29 @@ public:
 };
 ResidentLandblockSource g_residentSource;
 
+// What an entity's volume properties read of the landblock it stands in.
+class ResidentPropertyLocator final : public LandblockPropertyLocator {
+public:
+    bool FindLandblock(const CellLocation& location, BlockInstanceProperties*& instance,
+                       BlockClassProperties*& klass) override
+    {
+        LandBlock* block = g_manager != nullptr ? g_manager->FindResident(location) : nullptr;
+        if (block == nullptr) return false;
+        instance = block->instanceProperties;
+        klass = block->classProperties;
+        return true;
+    }
+    const PropertyCollection* FindCellProperties(const CellLocation& location) override
+    {
+        LandBlock* block = g_manager != nullptr ? g_manager->FindResident(location) : nullptr;
+        if (block == nullptr) return nullptr;
+        for (const EnvCell* cell : block->cells)
+            if (cell != nullptr && cell->position.cell == location.cell) return &cell->properties;
+        return nullptr;
+    }
+};
+ResidentPropertyLocator g_residentProperties;
+
 } // namespace landblock_detail
 
 void RegisterResidentLandblocks()
@@ -660,6 +684,7 @@ void RegisterResidentLandblocks()
     // Placement checks find their landblocks among the resident ones.
     InstallBlockPlacementWorld();
     SetLoadedLandblockSource(&landblock_detail::g_residentSource);
+    SetLandblockPropertyLocator(&landblock_detail::g_residentProperties);
 }
 
 void UpdateResidentLandblocks()
@@ -670,6 +695,7 @@ void UpdateResidentLandblocks()
 void ShutdownResidentLandblocks()
 {
     SetLoadedLandblockSource(nullptr);
+    SetLandblockPropertyLocator(nullptr);
     RemoveBlockPlacementWorld();
     // The destructor releases every block whatever it answers; it clears g_manager itself.
     delete g_manager;

@@ -130,6 +130,11 @@ void SetLandblockPropertyLocator(LandblockPropertyLocator* locator) noexcept
     g_locator = locator;
 }
 
+LandblockPropertyLocator* GetLandblockPropertyLocator() noexcept
+{
+    return g_locator;
+}
+
 bool LocationProperties::Inq(const CellLocation& location, PropertyID id, PropertyValue& out)
 {
     if (g_locator == nullptr) return false;

@@ -15,6 +15,7 @@ class BlockClassProperties;
 class BlockInstanceProperties;
 class CellLocation;
 class Position;
+class PropertyCollection;
 class PropertyObserver;
 class PropertyValue;
 
@@ -46,12 +47,15 @@ public:
     // The property objects of the loaded landblock at the location; false when none is loaded.
     virtual bool FindLandblock(const CellLocation& location, BlockInstanceProperties*& instance,
                                BlockClassProperties*& klass) = 0;
+    // The properties of the loaded interior cell at the location; null when it is not loaded.
+    virtual const PropertyCollection* FindCellProperties(const CellLocation&) { return nullptr; }
 
 protected:
     ~LandblockPropertyLocator() = default;
 };
 // Not owned; null uninstalls.
 void SetLandblockPropertyLocator(LandblockPropertyLocator* locator) noexcept;
+LandblockPropertyLocator* GetLandblockPropertyLocator() noexcept;
 
 namespace LocationProperties {
 

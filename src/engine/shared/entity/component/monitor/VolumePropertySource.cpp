@@ -1,9 +1,15 @@
 #include "engine/shared/entity/component/monitor/VolumePropertySource.h"
 
+#include <algorithm>
+
 #include "core/object/ClassFactory.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "core/serialize/VarUInt.h"
+#include "engine/shared/property/PropertyDump.h"
+#include "engine/shared/entity/property/BlockPropertyObjects.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/physics/PhysicsComponent.h"
 
 namespace {
 
@@ -41,6 +47,22 @@ bool VolumeSubSource::Detach(WorldEntity*, std::uint32_t)
 {
     m_owner = nullptr;
     return true;
+}
+
+void VolumeSubSource::FollowOwner(WorldEntity* owner)
+{
+    PhysicsComponent* physics = GetPhysicsComponent(owner);
+    if (physics == nullptr) return;
+    physics->AddAttachment(&m_placeListener, nullptr);
+    m_following = true;
+    OnOwnerPlaceChanged(physics->currentPosition);
+}
+
+void VolumeSubSource::StopFollowing(WorldEntity* owner)
+{
+    if (PhysicsComponent* physics = m_following ? GetPhysicsComponent(owner) : nullptr)
+        physics->RemoveAttachmentByValue(&m_placeListener);
+    m_following = false;
 }
 
 bool VolumeSubSource::AddListener(PropertyID id, PropertyObserver* observer)
@@ -233,9 +255,10 @@ HRESULT VolumePropertySource::QueryInterface(REFIID iid, void** out)
 VolumePropertySource::VolumePropertySource()
 {
     m_sources[kMonitor] = std::make_unique<MonitorVolumePropertySource>();
-    m_sources[kCellClass] = std::make_unique<DelegateVolumeSource>("Cell class properties:\nNo properties.\n", false);
-    m_sources[kBlockClass] =
-        std::make_unique<DelegateVolumeSource>("Block class properties:\nNo properties (not in the world).\n", true);
+    // The client is the only process, so its landblock instance sub-source is built here.
+    m_sources[kBlockInstance] = std::make_unique<BlockVolumeSource>(BlockVolumeSource::Kind::Instance);
+    m_sources[kCellClass] = std::make_unique<CellClassVolumeSource>();
+    m_sources[kBlockClass] = std::make_unique<BlockVolumeSource>(BlockVolumeSource::Kind::Class);
     m_sources[kWorld] = std::make_unique<DelegateVolumeSource>("World properties:\nNo properties.\n", false);
     for (auto& source : m_sources)
         if (source) source->SetVolumeSource(this);
@@ -432,4 +455,225 @@ void VolumePropertySource::OnSubSourcePropertyChanged(VolumeSubSource* reporter,
 void RegisterVolumePropertySource()
 {
     RegisterClassFactoryOnce<VolumePropertySource>(VolumePropertySource::ClassId);
+}
+
+// --- BlockVolumeSource --------------------------------------------------------------------------
+
+BlockVolumeSource::~BlockVolumeSource()
+{
+    Replace(nullptr);
+}
+
+HRESULT VolumeSubSource::PlaceListener::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == AttachmentListener::InterfaceId || iid == IUnknown::InterfaceId) {
+        *out = static_cast<AttachmentListener*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+bool BlockVolumeSource::Attach(WorldEntity* owner, std::uint32_t word)
+{
+    if (!VolumeSubSource::Attach(owner, word)) return false;
+    FollowOwner(owner);
+    return true;
+}
+
+bool BlockVolumeSource::Detach(WorldEntity* owner, std::uint32_t word)
+{
+    StopFollowing(owner);
+    Replace(nullptr);
+    return VolumeSubSource::Detach(owner, word);
+}
+
+BlockPropertySource* BlockVolumeSource::Locate(const CellLocation& location) const
+{
+    LandblockPropertyLocator* locator = GetLandblockPropertyLocator();
+    BlockInstanceProperties* instance = nullptr;
+    BlockClassProperties* klass = nullptr;
+    if (!location.IsLocationValid() || locator == nullptr || !locator->FindLandblock(location, instance, klass)) return nullptr;
+    if (m_kind == Kind::Instance) return instance;
+    return klass;
+}
+
+void BlockVolumeSource::Replace(BlockPropertySource* store)
+{
+    if (store == m_delegate) return;
+    if (m_delegate != nullptr) {
+        for (const auto& [id, observer] : m_storeListeners)
+            m_delegate->RemoveAllListeners(observer);
+        m_delegate->Release();
+    }
+    m_delegate = store;
+    if (m_delegate == nullptr) return;
+    m_delegate->AddRef();
+    for (const auto& [id, observer] : m_storeListeners)
+        m_delegate->AddListener(id, observer);
+}
+
+void BlockVolumeSource::OnBlockChanged(const CellLocation& location)
+{
+    BlockPropertySource* store = Locate(location);
+    if (store == m_delegate) return;
+    PropertyCollection oldValues;
+    PropertyCollection newValues;
+    if (m_delegate != nullptr) m_delegate->GetAll(oldValues);
+    if (store != nullptr) store->GetAll(newValues);
+    Replace(store);
+    NotifyDifferences(&oldValues, &newValues);
+}
+
+bool BlockVolumeSource::AddListener(PropertyID id, PropertyObserver* observer)
+{
+    if (!VolumeSubSource::AddListener(id, observer)) return false;
+    if (m_kind != Kind::Instance) return true;
+    const std::pair<PropertyID, PropertyObserver*> entry{id, observer};
+    if (std::find(m_storeListeners.begin(), m_storeListeners.end(), entry) != m_storeListeners.end()) return true;
+    m_storeListeners.push_back(entry);
+    if (m_delegate != nullptr) m_delegate->AddListener(id, observer);
+    return true;
+}
+
+bool BlockVolumeSource::RemoveAllListeners(PropertyObserver* observer)
+{
+    VolumeSubSource::RemoveAllListeners(observer);
+    const auto gone = std::remove_if(m_storeListeners.begin(), m_storeListeners.end(),
+                                     [observer](const auto& entry) { return entry.second == observer; });
+    if (gone != m_storeListeners.end() && m_delegate != nullptr) m_delegate->RemoveAllListeners(observer);
+    m_storeListeners.erase(gone, m_storeListeners.end());
+    return true;
+}
+
+void BlockVolumeSource::SerializeProperties(Archive& archive)
+{
+    std::uint8_t present = m_delegate != nullptr ? 1 : 0;
+    if (!SerializeByteField(archive, present)) return;
+    if (present == 0) {
+        if (archive.IsReading()) Replace(nullptr);
+        return;
+    }
+    if (!archive.IsReading()) {
+        m_delegate->SerializeProperties(archive);
+        return;
+    }
+    BlockPropertySource* read = nullptr;
+    if (m_kind == Kind::Instance) {
+        BlockInstanceProperties* instance = nullptr;
+        CreateBlockInstanceProperties(&instance);
+        read = instance;
+    } else {
+        BlockClassProperties* klass = nullptr;
+        CreateBlockClassProperties(&klass);
+        read = klass;
+    }
+    if (read == nullptr) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    read->SerializeProperties(archive);
+    if (!archive.IsInError()) Replace(Locate(*read->GetLocation()));
+    read->Release();
+}
+
+RefString& BlockVolumeSource::Describe(RefString& out)
+{
+    if (m_delegate != nullptr) return m_delegate->Describe(out);
+    out = m_kind == Kind::Instance ? "Block instance properties:\nNo properties (not in the world).\n"
+                                   : "Block class properties:\nNo properties (not in the world).\n";
+    return out;
+}
+
+bool BlockVolumeSource::Has(PropertyID id)
+{
+    return m_delegate != nullptr && m_delegate->Has(id);
+}
+
+bool BlockVolumeSource::Remove(PropertyID id)
+{
+    return m_delegate != nullptr && m_delegate->Remove(id);
+}
+
+bool BlockVolumeSource::Inq(PropertyID id, PropertyValue& out)
+{
+    return m_delegate != nullptr && m_delegate->Inq(id, out);
+}
+
+bool BlockVolumeSource::GetAll(PropertyCollection& out)
+{
+    return m_delegate != nullptr && m_delegate->GetAll(out);
+}
+
+bool BlockVolumeSource::Set(const PropertyValue& value)
+{
+    return m_delegate != nullptr && m_delegate->Set(value);
+}
+
+bool BlockVolumeSource::SetAll(const PropertyCollection& values)
+{
+    return m_delegate != nullptr && m_delegate->SetAll(values);
+}
+
+// --- CellClassVolumeSource ----------------------------------------------------------------------
+
+bool CellClassVolumeSource::Attach(WorldEntity* owner, std::uint32_t word)
+{
+    if (!VolumeSubSource::Attach(owner, word)) return false;
+    FollowOwner(owner);
+    return true;
+}
+
+bool CellClassVolumeSource::Detach(WorldEntity* owner, std::uint32_t word)
+{
+    StopFollowing(owner);
+    return VolumeSubSource::Detach(owner, word);
+}
+
+void CellClassVolumeSource::OnCellChanged(const CellLocation& location)
+{
+    auto fresh = std::make_unique<PropertyCollection>();
+    const std::uint32_t where = !location.IsLocationValid() ? kNotInWorld : (location.cell == CellOutside ? kOutside : kInside);
+    // The place is only stored where the property is declared with the tristate type; the
+    // property is present either way.
+    PropertyValue place;
+    if (!place.InitForProperty(kInsideOutside)) place = PropertyValue(kInsideOutside);
+    if (place.GetType() == PropertyType::Tristate) place.SetWord(where);
+    fresh->Set(place);
+    LandblockPropertyLocator* locator = GetLandblockPropertyLocator();
+    if (where == kInside && location.cell != 1 && locator != nullptr)
+        if (const PropertyCollection* cell = locator->FindCellProperties(location)) fresh->CopyValuesFrom(*cell, true);
+    std::unique_ptr<PropertyCollection> old = std::move(m_cell);
+    m_cell = std::move(fresh);
+    const PropertyCollection empty;
+    NotifyDifferences(old ? old.get() : &empty, m_cell.get());
+}
+
+bool CellClassVolumeSource::GetAll(PropertyCollection& out)
+{
+    if (!m_cell) return false;
+    out.CopyValuesFrom(*m_cell, true);
+    return true;
+}
+
+void CellClassVolumeSource::SerializeProperties(Archive& archive)
+{
+    std::uint8_t present = m_cell ? 1 : 0;
+    if (!SerializeByteField(archive, present)) return;
+    if (archive.IsReading()) m_cell = present != 0 ? std::make_unique<PropertyCollection>() : nullptr;
+    if (m_cell) m_cell->Serialize(archive);
+}
+
+RefString& CellClassVolumeSource::Describe(RefString& out)
+{
+    if (!m_cell || m_cell->Count() == 0) {
+        out = "Cell class properties:\nNo properties.\n";
+        return out;
+    }
+    RefString text;
+    DumpCollection(*m_cell, text);
+    out.Format("Cell class properties:\n%s\n", IndentDumpLines(text).CStr());
+    return out;
 }

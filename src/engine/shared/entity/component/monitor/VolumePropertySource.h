@@ -24,6 +24,7 @@
 
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/physics/KeyedListenerSet.h"
 #include "engine/shared/physics/MonitorTypes.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyObserverRegistry.h"
@@ -49,6 +50,10 @@ public:
 
 protected:
     void NotifyDifferences(const PropertyCollection* oldValues, const PropertyCollection* newValues);
+    // Follows the owner's physics: OnOwnerPlaceChanged now and at every landblock or cell change.
+    void FollowOwner(WorldEntity* owner);
+    void StopFollowing(WorldEntity* owner);
+    virtual void OnOwnerPlaceChanged(const CellLocation&) {}
     PropertyObserverRegistry m_observers;
     WorldEntity* m_owner = nullptr;
 
@@ -65,8 +70,28 @@ private:
         VolumeSubSource* m_source;
     };
 
+    class PlaceListener final : public AttachmentListener {
+    public:
+        explicit PlaceListener(VolumeSubSource* source) : m_source(source) {}
+        HRESULT QueryInterface(REFIID iid, void** out) override;
+        std::uint32_t AddRef() override { return ++m_refs; }
+        std::uint32_t Release() override { return --m_refs; }
+        void OnMoved(std::uint32_t, const Position&) override {}
+        void OnLandblockChanged(std::uint32_t, const Position& position) override
+        {
+            m_source->OnOwnerPlaceChanged(position);
+        }
+        void OnCellChanged(std::uint32_t, const Position& position) override { m_source->OnOwnerPlaceChanged(position); }
+
+    private:
+        VolumeSubSource* m_source;
+        std::uint32_t m_refs = 1;
+    };
+
     Forwarder m_forwarder;
     VolumePropertySource* m_volume = nullptr;
+    PlaceListener m_placeListener{this};
+    bool m_following = false;
 };
 
 // Loads the property collection (data type 50) a monitor lends; false when it does not load.
@@ -132,6 +157,83 @@ private:
     const char* m_emptyText;
     bool m_writable;
     PropertyStoreInterface* m_delegate = nullptr;
+};
+
+class BlockPropertySource;
+
+// A landblock sub-source: serves the class or the instance properties of the resident landblock
+// the owner stands in, found through the landblock property locator, and switches when the
+// owner's physics reports another landblock. The instance sub-source also subscribes its
+// listeners on the landblock's store, so changes made there reach the volume source.
+class BlockVolumeSource final : public VolumeSubSource {
+public:
+    enum class Kind { Class, Instance };
+    explicit BlockVolumeSource(Kind kind) : m_kind(kind) {}
+    ~BlockVolumeSource() override;
+
+    bool Attach(WorldEntity* owner, std::uint32_t word) override;
+    bool Detach(WorldEntity* owner, std::uint32_t word) override;
+    bool AddListener(PropertyID id, PropertyObserver* observer) override;
+    bool RemoveAllListeners(PropertyObserver* observer) override;
+    // Takes the store of the landblock at the location (none outside the world or when it is
+    // not resident) and tells the differences between the two stores' contents.
+    void OnBlockChanged(const CellLocation& location);
+    BlockPropertySource* GetDelegate() const noexcept { return m_delegate; }
+
+    bool IsWritable() override { return true; }
+    // A presence byte, then the store's own form; a store read back is replaced by the resident
+    // landblock's store at the location it names.
+    void SerializeProperties(Archive& archive) override;
+    RefString& Describe(RefString& out) override;
+    bool Has(PropertyID id) override;
+    bool Remove(PropertyID id) override;
+    bool Inq(PropertyID id, PropertyValue& out) override;
+    bool GetAll(PropertyCollection& out) override;
+    bool Set(const PropertyValue& value) override;
+    bool SetAll(const PropertyCollection& values) override;
+    std::uint32_t GetKind() override { return kPropertySourceVolume; }
+
+private:
+    void OnOwnerPlaceChanged(const CellLocation& location) override { OnBlockChanged(location); }
+    BlockPropertySource* Locate(const CellLocation& location) const;
+    // Swaps the store without notices, moving the store-side subscriptions along.
+    void Replace(BlockPropertySource* store);
+
+    Kind m_kind;
+    BlockPropertySource* m_delegate = nullptr;
+    // What the instance sub-source subscribed on its store.
+    std::vector<std::pair<PropertyID, PropertyObserver*>> m_storeListeners;
+};
+
+// The cell sub-source: the class properties of the loaded interior cell the owner stands in,
+// and property 1339 telling where it is (1 outside, 0 inside, 255 not in the world).
+class CellClassVolumeSource final : public VolumeSubSource {
+public:
+    static constexpr PropertyID kInsideOutside = 1339;
+    static constexpr std::uint32_t kOutside = 1;
+    static constexpr std::uint32_t kInside = 0;
+    static constexpr std::uint32_t kNotInWorld = 255;
+
+    bool Attach(WorldEntity* owner, std::uint32_t word) override;
+    bool Detach(WorldEntity* owner, std::uint32_t word) override;
+    // Rebuilds the cell properties for the location and tells what differs.
+    void OnCellChanged(const CellLocation& location);
+
+    bool IsWritable() override { return false; }
+    // A presence byte, then the collection.
+    void SerializeProperties(Archive& archive) override;
+    RefString& Describe(RefString& out) override;
+    bool Has(PropertyID id) override { return m_cell && m_cell->Find(id) != nullptr; }
+    bool Remove(PropertyID) override { return false; }
+    bool Inq(PropertyID id, PropertyValue& out) override { return m_cell && m_cell->Get(id, out); }
+    bool GetAll(PropertyCollection& out) override;
+    bool Set(const PropertyValue&) override { return false; }
+    bool SetAll(const PropertyCollection&) override { return false; }
+    std::uint32_t GetKind() override { return kPropertySourceVolume; }
+
+private:
+    void OnOwnerPlaceChanged(const CellLocation& location) override { OnCellChanged(location); }
+    std::unique_ptr<PropertyCollection> m_cell;
 };
 
 class VolumePropertySource : public EntityComponentBase, public PropertySource {
