@@ -103,10 +103,10 @@ void MonitorVolumePropertySource::EnterMonitor(const MonitorID& monitor, std::ui
     if (dataID != kInvalidDataID) {
         PropertyCollection loaded;
         if (!LoadLent(dataID, loaded)) return;
-        const PropertyCollection old = m_lent ? *m_lent : PropertyCollection();
-        if (!m_lent) m_lent = std::make_unique<PropertyCollection>();
-        m_lent->CopyValuesFrom(loaded, true);
-        NotifyDifferences(&old, m_lent.get());
+        const PropertyCollection old = m_held ? *m_held : PropertyCollection();
+        if (!m_held) m_held = std::make_unique<PropertyCollection>();
+        m_held->CopyValuesFrom(loaded, true);
+        NotifyDifferences(&old, m_held.get());
     }
     for (auto& [key, lent] : m_monitors) {
         if (key.SameMonitor(monitor)) {
@@ -140,10 +140,10 @@ void MonitorVolumePropertySource::LeaveMonitor(const MonitorID& monitor)
         }
     }
     if (removed == kInvalidDataID) return;
-    const PropertyCollection old = m_lent ? *m_lent : PropertyCollection();
-    m_lent = Rebuild();
+    const PropertyCollection old = m_held ? *m_held : PropertyCollection();
+    m_held = Rebuild();
     const PropertyCollection empty;
-    NotifyDifferences(&old, m_lent ? m_lent.get() : &empty);
+    NotifyDifferences(&old, m_held ? m_held.get() : &empty);
 }
 
 void MonitorVolumePropertySource::UpdateMonitorData(InstanceID owner, std::uint32_t dataID)
@@ -156,36 +156,36 @@ void MonitorVolumePropertySource::UpdateMonitorData(InstanceID owner, std::uint3
         }
     }
     if (!changed) return;
-    const PropertyCollection old = m_lent ? *m_lent : PropertyCollection();
-    m_lent = Rebuild();
-    if (m_lent && m_lent->Count() == 0) m_lent.reset();
+    const PropertyCollection old = m_held ? *m_held : PropertyCollection();
+    m_held = Rebuild();
+    if (m_held && m_held->Count() == 0) m_held.reset();
     const PropertyCollection empty;
-    NotifyDifferences(&old, m_lent ? m_lent.get() : &empty);
+    NotifyDifferences(&old, m_held ? m_held.get() : &empty);
 }
 
-bool MonitorVolumePropertySource::GetAll(PropertyCollection& out)
+bool HeldCollectionVolumeSource::GetAll(PropertyCollection& out)
 {
-    if (!m_lent) return false;
-    out.CopyValuesFrom(*m_lent, true);
+    if (!m_held) return false;
+    out.CopyValuesFrom(*m_held, true);
     return true;
 }
 
 RefString& MonitorVolumePropertySource::Describe(RefString& out)
 {
     out = "Monitor properties:\n";
-    if (!m_lent || m_lent->Count() == 0)
+    if (!m_held || m_held->Count() == 0)
         out.Append("  No properties.\n");
     else
-        out.AppendFormat("  %u properties.\n", m_lent->Count());
+        out.AppendFormat("  %u properties.\n", m_held->Count());
     return out;
 }
 
 void MonitorVolumePropertySource::SerializeProperties(Archive& archive)
 {
-    std::uint8_t present = m_lent ? 1 : 0;
+    std::uint8_t present = m_held ? 1 : 0;
     if (!SerializeByteField(archive, present)) return;
-    if (archive.IsReading()) m_lent = present != 0 ? std::make_unique<PropertyCollection>() : nullptr;
-    if (m_lent) m_lent->Serialize(archive);
+    if (archive.IsReading()) m_held = present != 0 ? std::make_unique<PropertyCollection>() : nullptr;
+    if (m_held) m_held->Serialize(archive);
     if (archive.IsInError()) return;
     std::uint8_t table = m_monitors.empty() ? 0 : 1;
     if (!SerializeByteField(archive, table)) return;
@@ -645,35 +645,28 @@ void CellClassVolumeSource::OnCellChanged(const CellLocation& location)
     LandblockPropertyLocator* locator = GetLandblockPropertyLocator();
     if (where == kInside && location.cell != 1 && locator != nullptr)
         if (const PropertyCollection* cell = locator->FindCellProperties(location)) fresh->CopyValuesFrom(*cell, true);
-    std::unique_ptr<PropertyCollection> old = std::move(m_cell);
-    m_cell = std::move(fresh);
+    std::unique_ptr<PropertyCollection> old = std::move(m_held);
+    m_held = std::move(fresh);
     const PropertyCollection empty;
-    NotifyDifferences(old ? old.get() : &empty, m_cell.get());
-}
-
-bool CellClassVolumeSource::GetAll(PropertyCollection& out)
-{
-    if (!m_cell) return false;
-    out.CopyValuesFrom(*m_cell, true);
-    return true;
+    NotifyDifferences(old ? old.get() : &empty, m_held.get());
 }
 
 void CellClassVolumeSource::SerializeProperties(Archive& archive)
 {
-    std::uint8_t present = m_cell ? 1 : 0;
+    std::uint8_t present = m_held ? 1 : 0;
     if (!SerializeByteField(archive, present)) return;
-    if (archive.IsReading()) m_cell = present != 0 ? std::make_unique<PropertyCollection>() : nullptr;
-    if (m_cell) m_cell->Serialize(archive);
+    if (archive.IsReading()) m_held = present != 0 ? std::make_unique<PropertyCollection>() : nullptr;
+    if (m_held) m_held->Serialize(archive);
 }
 
 RefString& CellClassVolumeSource::Describe(RefString& out)
 {
-    if (!m_cell || m_cell->Count() == 0) {
+    if (!m_held || m_held->Count() == 0) {
         out = "Cell class properties:\nNo properties.\n";
         return out;
     }
     RefString text;
-    DumpCollection(*m_cell, text);
+    DumpCollection(*m_held, text);
     out.Format("Cell class properties:\n%s\n", IndentDumpLines(text).CStr());
     return out;
 }

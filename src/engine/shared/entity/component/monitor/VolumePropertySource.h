@@ -100,7 +100,24 @@ void SetLentPropertyLoader(LentPropertyLoader loader);
 // The collection of a data type 50 DataID through the installed loader (surfaces use it too).
 bool LoadPropertyCollectionByID(std::uint32_t dataID, PropertyCollection& out);
 
-class MonitorVolumePropertySource final : public VolumeSubSource {
+// The read-only face of a sub-source whose properties are one collection it holds (none while
+// it has nothing to give).
+class HeldCollectionVolumeSource : public VolumeSubSource {
+public:
+    bool IsWritable() override { return false; }
+    bool Has(PropertyID id) override { return m_held && m_held->Find(id) != nullptr; }
+    bool Remove(PropertyID) override { return false; }
+    bool Inq(PropertyID id, PropertyValue& out) override { return m_held && m_held->Get(id, out); }
+    bool GetAll(PropertyCollection& out) override;
+    bool Set(const PropertyValue&) override { return false; }
+    bool SetAll(const PropertyCollection&) override { return false; }
+    std::uint32_t GetKind() override { return kPropertySourceVolume; }
+
+protected:
+    std::unique_ptr<PropertyCollection> m_held;
+};
+
+class MonitorVolumePropertySource final : public HeldCollectionVolumeSource {
 public:
     static constexpr std::uint32_t kInvalidDataID = 0;
 
@@ -109,21 +126,12 @@ public:
     void UpdateMonitorData(InstanceID owner, std::uint32_t dataID);
     std::size_t MonitorCount() const noexcept { return m_monitors.size(); }
 
-    bool IsWritable() override { return false; }
     void SerializeProperties(Archive& archive) override;
     RefString& Describe(RefString& out) override;
-    bool Has(PropertyID id) override { return m_lent && m_lent->Find(id) != nullptr; }
-    bool Remove(PropertyID) override { return false; }
-    bool Inq(PropertyID id, PropertyValue& out) override { return m_lent && m_lent->Get(id, out); }
-    bool GetAll(PropertyCollection& out) override;
-    bool Set(const PropertyValue&) override { return false; }
-    bool SetAll(const PropertyCollection&) override { return false; }
-    std::uint32_t GetKind() override { return kPropertySourceVolume; }
 
 private:
     std::unique_ptr<PropertyCollection> Rebuild() const;
     std::vector<std::pair<MonitorID, std::uint32_t>> m_monitors;
-    std::unique_ptr<PropertyCollection> m_lent;
 };
 
 // A sub-source over a store someone else owns (a landblock's, a cell's, the world's).
@@ -207,7 +215,7 @@ private:
 
 // The cell sub-source: the class properties of the loaded interior cell the owner stands in,
 // and property 1339 telling where it is (1 outside, 0 inside, 255 not in the world).
-class CellClassVolumeSource final : public VolumeSubSource {
+class CellClassVolumeSource final : public HeldCollectionVolumeSource {
 public:
     static constexpr PropertyID kInsideOutside = 1339;
     static constexpr std::uint32_t kOutside = 1;
@@ -219,21 +227,12 @@ public:
     // Rebuilds the cell properties for the location and tells what differs.
     void OnCellChanged(const CellLocation& location);
 
-    bool IsWritable() override { return false; }
     // A presence byte, then the collection.
     void SerializeProperties(Archive& archive) override;
     RefString& Describe(RefString& out) override;
-    bool Has(PropertyID id) override { return m_cell && m_cell->Find(id) != nullptr; }
-    bool Remove(PropertyID) override { return false; }
-    bool Inq(PropertyID id, PropertyValue& out) override { return m_cell && m_cell->Get(id, out); }
-    bool GetAll(PropertyCollection& out) override;
-    bool Set(const PropertyValue&) override { return false; }
-    bool SetAll(const PropertyCollection&) override { return false; }
-    std::uint32_t GetKind() override { return kPropertySourceVolume; }
 
 private:
     void OnOwnerPlaceChanged(const CellLocation& location) override { OnCellChanged(location); }
-    std::unique_ptr<PropertyCollection> m_cell;
 };
 
 class VolumePropertySource : public EntityComponentBase, public PropertySource {
