@@ -9,6 +9,7 @@
 #include "engine/shared/property/PropertyDump.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/physics/PhysicsComponent.h"
 
 namespace {
@@ -252,6 +253,52 @@ HRESULT VolumePropertySource::QueryInterface(REFIID iid, void** out)
     return EntityComponentBase::QueryInterface(iid, out);
 }
 
+// --- WorldVolumeSource ---------------------------------------------------------------------
+
+WorldVolumeSource::WorldVolumeSource() : m_world(GetWorldPropertySource()) {}
+
+WorldVolumeSource::~WorldVolumeSource()
+{
+    if (m_world == nullptr) return;
+    // The world source outlives this sub-source: it must not keep calling the forwarder.
+    m_world->RemoveAllListeners(GetForwarder());
+    m_world->Release();
+}
+
+RefString& WorldVolumeSource::Describe(RefString& out)
+{
+    if (m_world == nullptr) {
+        out = RefString("World properties:\nNo properties.\n");
+        return out;
+    }
+    return m_world->Dump(out);
+}
+
+bool WorldVolumeSource::Has(PropertyID id)
+{
+    return m_world != nullptr && m_world->Has(id);
+}
+
+bool WorldVolumeSource::Inq(PropertyID id, PropertyValue& out)
+{
+    return m_world != nullptr && m_world->Inq(id, out);
+}
+
+bool WorldVolumeSource::GetAll(PropertyCollection& out)
+{
+    return m_world != nullptr && m_world->CollectAll(out);
+}
+
+bool WorldVolumeSource::AddListener(PropertyID id, PropertyObserver* observer)
+{
+    return m_world != nullptr && m_world->AddListener(id, observer);
+}
+
+bool WorldVolumeSource::RemoveAllListeners(PropertyObserver* observer)
+{
+    return m_world != nullptr && m_world->RemoveAllListeners(observer);
+}
+
 VolumePropertySource::VolumePropertySource()
 {
     m_sources[kMonitor] = std::make_unique<MonitorVolumePropertySource>();
@@ -259,7 +306,7 @@ VolumePropertySource::VolumePropertySource()
     m_sources[kBlockInstance] = std::make_unique<BlockVolumeSource>(BlockVolumeSource::Kind::Instance);
     m_sources[kCellClass] = std::make_unique<CellClassVolumeSource>();
     m_sources[kBlockClass] = std::make_unique<BlockVolumeSource>(BlockVolumeSource::Kind::Class);
-    m_sources[kWorld] = std::make_unique<DelegateVolumeSource>("World properties:\nNo properties.\n", false);
+    m_sources[kWorld] = std::make_unique<WorldVolumeSource>();
     for (auto& source : m_sources)
         if (source) source->SetVolumeSource(this);
 }

@@ -31,6 +31,7 @@
 #include "engine/shared/property/PropertyValue.h"
 
 class VolumePropertySource;
+class WorldPropertySource;
 
 class VolumeSubSource : public PropertyStoreInterface {
 public:
@@ -132,6 +133,30 @@ public:
 private:
     std::unique_ptr<PropertyCollection> Rebuild() const;
     std::vector<std::pair<MonitorID, std::uint32_t>> m_monitors;
+};
+
+// The world's properties: reads and listeners go to the world property service found when the
+// sub-source is made (nothing to answer without it); it takes no writes.
+class WorldVolumeSource final : public VolumeSubSource {
+public:
+    WorldVolumeSource();
+    ~WorldVolumeSource() override;
+
+    bool IsWritable() override { return false; }
+    void SerializeProperties(Archive&) override {}
+    RefString& Describe(RefString& out) override;
+    bool Has(PropertyID id) override;
+    bool Remove(PropertyID) override { return false; }
+    bool Inq(PropertyID id, PropertyValue& out) override;
+    bool GetAll(PropertyCollection& out) override;
+    bool Set(const PropertyValue&) override { return false; }
+    bool SetAll(const PropertyCollection&) override { return false; }
+    std::uint32_t GetKind() override { return kPropertySourceVolume; }
+    bool AddListener(PropertyID id, PropertyObserver* observer) override;
+    bool RemoveAllListeners(PropertyObserver* observer) override;
+
+private:
+    WorldPropertySource* m_world;
 };
 
 // A sub-source over a store someone else owns (a landblock's, a cell's, the world's).

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/physics/PhysicsComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
@@ -437,6 +439,66 @@ TEST_F(PlaceVolumeSourceTest, attachedSourcesFollowTheOwnersPhysicsAcrossLandblo
         after->PositionChanged(0, physicstest::PhysicsTestWorld::Outdoor(11, 10, 5, 80));
     EXPECT_EQ(Instances().GetDelegate(), nullptr) << "no longer following";
     EXPECT_EQ(PlaceOf(*source), CellClassVolumeSource::kInside);
+}
+
+} // namespace
+
+namespace {
+
+class ServedWorld final : public WorldPropertySource {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == WorldPropertySource::InterfaceId || iid == IID_Base) {
+            *out = this;
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --refs;
+        if (left == 0) delete this;
+        return left;
+    }
+    std::uint32_t refs = 1;
+};
+
+TEST_F(VolumePropertySourceTest, theWorldPlaceAnswersFromTheWorldServiceAndLeavesItWhenItGoes)
+{
+    PropertyDefinition* fog = MasterProperty::Get()->FindDefinition(kFog);
+    const auto kind = fog->sourceKind;
+    fog->sourceKind = kPropertySourceVolume;
+    {
+        WorldVolumeSource none;
+        RefString text;
+        EXPECT_STREQ("World properties:\nNo properties.\n", none.Describe(text).CStr()) << "no world service";
+        EXPECT_FALSE(none.Has(kFog));
+    }
+    auto* world = new ServedWorld();
+    ServiceRegistry::Get()->Register(WorldPropertySource::ServiceId, world);
+    ASSERT_TRUE(world->Set(LightValue(kFog, 4)));
+    {
+        WorldVolumeSource place;
+        PropertyValue value;
+        ASSERT_TRUE(place.Inq(kFog, value));
+        EXPECT_EQ(4, IntOf(value));
+        EXPECT_FALSE(place.Set(LightValue(kFog, 9))) << "the world takes no writes through a volume";
+        PropertyRecorder heard;
+        ASSERT_TRUE(place.AddListener(kFog, &heard));
+        ASSERT_TRUE(world->Set(LightValue(kFog, 6)));
+        EXPECT_EQ(heard.log, std::vector<std::string>{"changed 4->6"});
+        ASSERT_TRUE(place.RemoveAllListeners(&heard));
+        ASSERT_TRUE(place.AddListener(kFog, place.GetForwarder()));
+    }
+    // The sub-source is gone: the world must not call its forwarder any more.
+    EXPECT_TRUE(world->Set(LightValue(kFog, 8)));
+    ServiceRegistry::Get()->Unregister(WorldPropertySource::ServiceId);
+    world->Release();
+    fog->sourceKind = kind;
 }
 
 } // namespace
