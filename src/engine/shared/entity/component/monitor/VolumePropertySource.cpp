@@ -7,6 +7,7 @@
 #include "core/serialize/SerializeWords.h"
 #include "core/serialize/VarUInt.h"
 #include "engine/shared/property/PropertyDump.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
@@ -506,8 +507,19 @@ void RegisterVolumePropertySource()
 
 // --- BlockVolumeSource --------------------------------------------------------------------------
 
+namespace {
+
+ListenerComponent* NoticeHubOf(WorldEntity* entity)
+{
+    return entity != nullptr ? dynamic_cast<ListenerComponent*>(entity->GetComponent(kComponentListener)) : nullptr;
+}
+
+} // namespace
+
 BlockVolumeSource::~BlockVolumeSource()
 {
+    // A source dropped while still attached must not stay among its owner's listeners.
+    if (ListenerComponent* hub = NoticeHubOf(GetOwner())) hub->RemoveListener(&m_stateListener);
     Replace(nullptr);
 }
 
@@ -523,15 +535,23 @@ HRESULT VolumeSubSource::PlaceListener::QueryInterface(REFIID iid, void** out)
     return E_NOINTERFACE;
 }
 
+bool BlockVolumeSource::StateListener::OnDataNotice()
+{
+    if (WorldEntity* owner = m_source.GetOwner()) m_source.OnBlockChanged(GetEntityPosition(owner));
+    return true;
+}
+
 bool BlockVolumeSource::Attach(WorldEntity* owner, std::uint32_t word)
 {
     if (!VolumeSubSource::Attach(owner, word)) return false;
     FollowOwner(owner);
+    if (ListenerComponent* hub = NoticeHubOf(owner)) hub->AddListener(&m_stateListener);
     return true;
 }
 
 bool BlockVolumeSource::Detach(WorldEntity* owner, std::uint32_t word)
 {
+    if (ListenerComponent* hub = NoticeHubOf(owner)) hub->RemoveListener(&m_stateListener);
     StopFollowing(owner);
     Replace(nullptr);
     return VolumeSubSource::Detach(owner, word);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/shared/entity/EntityComponent.h"
+#include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/entity/PropertySource.h"
 #include "engine/shared/physics/KeyedListenerSet.h"
 #include "engine/shared/physics/MonitorTypes.h"
@@ -227,12 +228,24 @@ public:
     std::uint32_t GetKind() override { return kPropertySourceVolume; }
 
 private:
+    // The owner's data notice looks the landblock up again, so a landblock that became resident
+    // after the owner arrived is taken without waiting for the owner to move.
+    class StateListener final : public EntityNoticeListener {
+    public:
+        explicit StateListener(BlockVolumeSource& source) : m_source(source) {}
+        bool OnDataNotice() override;
+
+    private:
+        BlockVolumeSource& m_source;
+    };
+
     void OnOwnerPlaceChanged(const CellLocation& location) override { OnBlockChanged(location); }
     BlockPropertySource* Locate(const CellLocation& location) const;
     // Swaps the store without notices, moving the store-side subscriptions along.
     void Replace(BlockPropertySource* store);
 
     Kind m_kind;
+    StateListener m_stateListener{*this};
     BlockPropertySource* m_delegate = nullptr;
     // What the instance sub-source subscribed on its store.
     std::vector<std::pair<PropertyID, PropertyObserver*>> m_storeListeners;

@@ -240,7 +240,8 @@ protected:
     bool FindLandblock(const CellLocation& location, BlockInstanceProperties*& instance,
                        BlockClassProperties*& klass) override
     {
-        if (location.region != 1 || location.blockY != 10 || location.blockX < 10 || location.blockX > 11) return false;
+        if (location.region != 1 || location.blockY != 10 || location.blockX < firstResident || location.blockX > 11)
+            return false;
         instance = blocks[location.blockX - 10];
         klass = nullptr;
         return true;
@@ -276,6 +277,8 @@ protected:
     // Also the property table, and entities with physics for the following test.
     physicstest::PhysicsTestWorld world;
     BlockInstanceProperties* blocks[2] = {};
+    // Blocks below this x are not resident.
+    int firstResident = 10;
     PropertyCollection cellProperties;
     PropertyRecorder recorder;
     PropertyRecorder places;
@@ -410,6 +413,22 @@ TEST_F(PlaceVolumeSourceTest, aSavedStoreIsReadBackAsTheResidentLandblocksOwn)
     EXPECT_TRUE(shortIn.IsInError());
     EXPECT_EQ(cut.GetDelegate(), nullptr);
     other->Release();
+}
+
+TEST_F(PlaceVolumeSourceTest, aLandblockThatBecomesResidentLaterIsTakenAtTheOwnersDataNotice)
+{
+    firstResident = 11;
+    WorldEntity* owner = world.Make(0x200000001);
+    physicstest::PhysicsTestWorld::Physics(owner)->currentPosition = physicstest::PhysicsTestWorld::Outdoor(10, 10, 80, 80);
+    ASSERT_TRUE(Instances().Attach(owner, 0));
+    EXPECT_EQ(Instances().GetDelegate(), nullptr);
+    auto* hub = dynamic_cast<ListenerComponent*>(owner->GetComponent(kComponentListener));
+    ASSERT_NE(hub, nullptr);
+    firstResident = 10;
+    hub->BroadcastDataNotice();
+    EXPECT_EQ(Instances().GetDelegate(), blocks[0]);
+    ASSERT_TRUE(Instances().Detach(owner, 0));
+    EXPECT_EQ(hub->GetListenerCount(), 0u) << "detaching leaves the owner's notices";
 }
 
 TEST_F(PlaceVolumeSourceTest, attachedSourcesFollowTheOwnersPhysicsAcrossLandblocksAndCells)
