@@ -114,27 +114,9 @@ bool WorldFrillPlacement::CellRecords(const CellLocation& block, std::int32_t ce
 
 // One creation through the factory; it outlives a cancelled request without reaching its
 // source.
-class WorldFrillCreation final : public EntityCreationCallback {
+class WorldFrillCreation final : public CountedCreationCallback {
 public:
     WorldFrillCreation(WorldFrillEntities& owner, FrillSource* source) : owner(&owner), source(source) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (out == nullptr) return E_POINTER;
-        if (iid == EntityCreationCallback::InterfaceId || iid == IID_Base) {
-            *out = static_cast<EntityCreationCallback*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++m_refs; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
     void OnEntityCreated(WorldEntity* entity, std::uint32_t, HRESULT result) override
     {
         done = true;
@@ -148,7 +130,6 @@ public:
 
 private:
     ~WorldFrillCreation() = default;
-    std::uint32_t m_refs = 1;
 };
 
 WorldFrillEntities::~WorldFrillEntities()

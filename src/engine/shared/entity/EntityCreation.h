@@ -8,6 +8,7 @@
 // it a template contributes no creation type.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/object/Interface.h"
@@ -28,6 +29,36 @@ public:
 
 protected:
     ~EntityCreationCallback() = default;
+};
+
+// A creation callback object with its own count: it answers the callback interface and the base
+// id and deletes itself at the last Release. Callers derive and add OnEntityCreated.
+class CountedCreationCallback : public EntityCreationCallback {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr) return E_POINTER;
+        if (iid == EntityCreationCallback::InterfaceId || iid == IID_Base) {
+            *out = static_cast<EntityCreationCallback*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++m_refs; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --m_refs;
+        if (left == 0) delete this;
+        return left;
+    }
+
+protected:
+    virtual ~CountedCreationCallback() = default;
+
+private:
+    std::atomic<std::uint32_t> m_refs{1};
 };
 
 // The server's description of one object: reference-counted elements with their types.

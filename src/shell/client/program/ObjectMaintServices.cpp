@@ -1,6 +1,5 @@
 #include "shell/client/program/ObjectMaintServices.h"
 
-#include <atomic>
 
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
@@ -18,27 +17,9 @@
 namespace {
 
 // Hands the factory's answer of one creation to object maintenance.
-class CreationForwarder final : public EntityCreationCallback {
+class CreationForwarder final : public CountedCreationCallback {
 public:
     explicit CreationForwarder(ObjectCreationSink& sink) : m_sink(sink) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (out == nullptr) return E_POINTER;
-        if (iid == EntityCreationCallback::InterfaceId || iid == IID_Base) {
-            *out = static_cast<EntityCreationCallback*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++m_refs; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
     void OnEntityCreated(WorldEntity*, std::uint32_t requestNumber, HRESULT result) override
     {
         m_sink.OnCreationComplete(requestNumber, result);
@@ -47,7 +28,6 @@ public:
 private:
     ~CreationForwarder() = default;
     ObjectCreationSink& m_sink;
-    std::atomic<std::uint32_t> m_refs{1};
 };
 
 ResolvedPosition PlacementOf(const Position& position, std::uint32_t set, std::uint32_t cleared)
