@@ -1,6 +1,5 @@
 #include "shell/client/program/ObjectMaintServices.h"
 
-
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
 #include "engine/shared/entity/EntityCreation.h"
