@@ -1,5 +1,6 @@
 // World properties: own values over providers, change notices, and the four console commands.
 #include "engine/shared/entity/property/WorldPropertySource.h"
+#include "engine/shared/entity/support/TestWorldPropertySource.h"
 
 #include <algorithm>
 
@@ -13,28 +14,6 @@
 namespace world_property_source_test {
 
 using Log = std::vector<std::string>;
-
-class TestWorldSource final : public WorldPropertySource {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == WorldPropertySource::InterfaceId || iid == IID_Base) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --refs;
-        if (left == 0) delete this;
-        return left;
-    }
-    std::uint32_t refs = 1;
-};
 
 class FixedProvider final : public WorldPropertyProvider {
 public:
@@ -83,7 +62,7 @@ protected:
         ServiceRegistry::ResetForTesting();
         for (PropertyID id : {proptest::kCount, proptest::kHealth, proptest::kName, proptest::kSpeed})
             MasterProperty::Get()->FindDefinition(id)->sourceKind = 3;
-        world = new TestWorldSource();
+        world = new TestWorldPropertySource();
         ServiceRegistry::Get()->Register(WorldPropertySource::ServiceId, world);
         g_printed = &printed;
     }
@@ -110,7 +89,7 @@ protected:
     }
 
     proptest::PropertyTestWorld properties;
-    TestWorldSource* world = nullptr;
+    TestWorldPropertySource* world = nullptr;
     Log log;
     Log printed;
 };

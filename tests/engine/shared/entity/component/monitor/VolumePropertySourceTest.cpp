@@ -13,6 +13,7 @@
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
+#include "engine/shared/entity/support/TestWorldPropertySource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/physics/PhysicsComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
@@ -464,28 +465,6 @@ TEST_F(PlaceVolumeSourceTest, attachedSourcesFollowTheOwnersPhysicsAcrossLandblo
 
 namespace {
 
-class ServedWorld final : public WorldPropertySource {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == WorldPropertySource::InterfaceId || iid == IID_Base) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --refs;
-        if (left == 0) delete this;
-        return left;
-    }
-    std::uint32_t refs = 1;
-};
-
 TEST_F(VolumePropertySourceTest, theWorldPlaceAnswersFromTheWorldServiceAndLeavesItWhenItGoes)
 {
     PropertyDefinition* fog = MasterProperty::Get()->FindDefinition(kFog);
@@ -497,7 +476,7 @@ TEST_F(VolumePropertySourceTest, theWorldPlaceAnswersFromTheWorldServiceAndLeave
         EXPECT_STREQ("World properties:\nNo properties.\n", none.Describe(text).CStr()) << "no world service";
         EXPECT_FALSE(none.Has(kFog));
     }
-    auto* world = new ServedWorld();
+    auto* world = new TestWorldPropertySource();
     ServiceRegistry::Get()->Register(WorldPropertySource::ServiceId, world);
     ASSERT_TRUE(world->Set(LightValue(kFog, 4)));
     {
