@@ -25,6 +25,7 @@ std::span<const NativeRow> MoveStatusNativeRows();
 std::span<const NativeRow> EntityDescNativeRows();
 std::span<const NativeRow> EntitySnapshotNativeRows();
 std::span<const NativeRow> ObjectRecordNativeRows();
+std::span<const NativeRow> EntityLinkNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();

@@ -146,7 +146,8 @@ std::uint32_t RegisterEntityNatives()
                             EntityRecordNativeRows(), DamageReportNativeRows(),
                             EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows(),
                             MonitorStateNativeRows(), MoveStatusNativeRows(),
-                            EntityDescNativeRows(), EntitySnapshotNativeRows(), ObjectRecordNativeRows()})
+                            EntityDescNativeRows(), EntitySnapshotNativeRows(), ObjectRecordNativeRows(),
+                            EntityLinkNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }

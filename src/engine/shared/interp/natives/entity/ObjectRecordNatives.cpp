@@ -1,6 +1,7 @@
 // Natives of records and engine objects that scripts hand to the entity layer: the cell
 // request (script type 44), the two property filters that test a 64-bit value (43, 87) and
-// the id of a context menu (2) and whether a visual layer list is empty (80).
+// the id of a context menu (2), whether a visual layer list is empty (80) and whether two
+// call identities are the same (2788).
 #include "engine/shared/entity/CellRequest.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/values/ContextMenu.h"
@@ -16,6 +17,7 @@ inline constexpr std::uint32_t kBits64FilterType = 43;
 inline constexpr std::uint32_t kCellRequestType = 44;
 inline constexpr std::uint32_t kInstanceIdFilterType = 87;
 inline constexpr std::uint32_t kLayerListType = 80;
+inline constexpr std::uint32_t kCallIdentityType = 2788;
 
 CellRequest* Request(InterpCallContext* c) { return ResolveArgumentHandleAs<CellRequest>(c, 1, kCellRequestType); }
 
@@ -85,6 +87,13 @@ NativeStatus LayerListIsEmpty(InterpCallContext* c)
     return list == nullptr ? NativeStatus::Error : ReturnBool(c, list->IsEmpty());
 }
 
+NativeStatus SameCallIdentity(InterpCallContext* c)
+{
+    const CallIdentityValue* a = ResolveArgumentHandleAs<CallIdentityValue>(c, 1, kCallIdentityType);
+    const CallIdentityValue* b = ResolveArgumentHandleAs<CallIdentityValue>(c, 2, kCallIdentityType);
+    return a == nullptr || b == nullptr ? NativeStatus::Error : ReturnBool(c, a->id == b->id);
+}
+
 constexpr NativeRow kObjectRecordRows[] = {
     {0x002C0002, Checked<1, SetKind<1>>},
     {0x002C0003, Checked<1, SetKind<2>>},
@@ -95,6 +104,7 @@ constexpr NativeRow kObjectRecordRows[] = {
     {0x00570001, Checked<3, SetFilterId>},
     {0x00020004, Checked<1, MenuId>},
     {0x00500001, Checked<1, LayerListIsEmpty>},
+    {0x0AE40001, Checked<2, SameCallIdentity>},
 };
 
 } // namespace object_record_natives

@@ -90,3 +90,22 @@ TEST_F(ObjectRecordNatives, aLayerListIsEmptyUntilItHoldsALayer)
 
 } // namespace
 } // namespace entity_native_test
+
+namespace entity_native_test {
+namespace {
+
+TEST_F(ObjectRecordNatives, twoCallIdentitiesAreEqualOnlyWhenEveryByteIs)
+{
+    CallIdentityValue a;
+    a.id.bytes[0] = 1;
+    CallIdentityValue b = a;
+    const ScriptHandle ha = NewValue(2788, a);
+    ASSERT_TRUE(Returned(Call(0x0AE40001, {Handle(ha), Handle(NewValue(2788, b))}), 1));
+    EXPECT_EQ(1, Result().AsInt());
+    b.id.bytes[31] = 7;
+    ASSERT_TRUE(Returned(Call(0x0AE40001, {Handle(ha), Handle(NewValue(2788, b))}), 1));
+    EXPECT_EQ(0, Result().AsInt());
+}
+
+} // namespace
+} // namespace entity_native_test
