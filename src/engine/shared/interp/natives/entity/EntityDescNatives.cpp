@@ -29,10 +29,16 @@ PropertyCollection* CollectionArg(InterpCallContext* c, std::uint32_t slot)
     return ResolveArgumentHandleAs<PropertyCollection>(c, slot, kPropertyCollectionType);
 }
 
-NativeStatus RunTimeId(InterpCallContext* c)
+template <InstanceID EntityDesc::*Field> NativeStatus DescId(InterpCallContext* c)
 {
     const EntityDesc* d = Desc(c);
-    return d == nullptr ? NativeStatus::Error : ReturnInt64(c, static_cast<std::int64_t>(d->RTIID));
+    return d == nullptr ? NativeStatus::Error : ReturnInt64(c, static_cast<std::int64_t>(d->*Field));
+}
+
+template <std::uint32_t EntityDesc::*Field> NativeStatus DescWord(InterpCallContext* c)
+{
+    const EntityDesc* d = Desc(c);
+    return d == nullptr ? NativeStatus::Error : ReturnInt(c, static_cast<std::int32_t>(d->*Field));
 }
 
 NativeStatus SetRunTimeId(InterpCallContext* c)
@@ -43,24 +49,12 @@ NativeStatus SetRunTimeId(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
-NativeStatus TypeOf(InterpCallContext* c)
-{
-    const EntityDesc* d = Desc(c);
-    return d == nullptr ? NativeStatus::Error : ReturnInt(c, static_cast<std::int32_t>(d->TYPE));
-}
-
 NativeStatus SetType(InterpCallContext* c)
 {
     EntityDesc* d = Desc(c);
     if (d == nullptr) return NativeStatus::Error;
     d->TYPE = InterpArgWord(c, 2);
     return ReturnFromNative(c);
-}
-
-NativeStatus ParentId(InterpCallContext* c)
-{
-    const EntityDesc* d = Desc(c);
-    return d == nullptr ? NativeStatus::Error : ReturnInt(c, static_cast<std::int32_t>(d->PDID));
 }
 
 // The word and the byte scripts write and read are one stored flag.
@@ -131,12 +125,6 @@ template <std::size_t Index> NativeStatus RunTimeText(InterpCallContext* c)
     return ReturnNewString(c, RefWString::FromAnsi(d->runTimeTexts[Index].CStr()));
 }
 
-NativeStatus BuilderId(InterpCallContext* c)
-{
-    const EntityDesc* d = Desc(c);
-    return d == nullptr ? NativeStatus::Error : ReturnInt64(c, static_cast<std::int64_t>(d->WBID));
-}
-
 // No description carries a lookup text: the string is emptied and the answer is false.
 NativeStatus LookupText(InterpCallContext* c)
 {
@@ -144,12 +132,6 @@ NativeStatus LookupText(InterpCallContext* c)
     if (Desc(c) == nullptr || text == nullptr) return NativeStatus::Error;
     *text = RefWString();
     return ReturnBool(c, false);
-}
-
-NativeStatus ExtraWord(InterpCallContext* c)
-{
-    const EntityDesc* d = Desc(c);
-    return d == nullptr ? NativeStatus::Error : ReturnInt(c, static_cast<std::int32_t>(d->extraWord));
 }
 
 NativeStatus IsWorldBuilder(InterpCallContext* c)
@@ -256,11 +238,11 @@ NativeStatus SetInitialProperties(InterpCallContext* c)
 }
 
 constexpr NativeRow kEntityDescRows[] = {
-    {0x003D0001, Checked<1, RunTimeId>},
+    {0x003D0001, Checked<1, DescId<&EntityDesc::RTIID>>},
     {0x003D0002, Checked<3, SetRunTimeId>},
-    {0x003D0003, Checked<1, TypeOf>},
+    {0x003D0003, Checked<1, DescWord<&EntityDesc::TYPE>>},
     {0x003D0004, Checked<2, SetType>},
-    {0x003D0005, Checked<1, ParentId>},
+    {0x003D0005, Checked<1, DescWord<&EntityDesc::PDID>>},
     {0x003D0006, Checked<2, SetFlag>},
     {0x003D0007, Checked<1, FlagOf>},
     {0x003D0008, Checked<1, PlacementFrame>},
@@ -270,11 +252,11 @@ constexpr NativeRow kEntityDescRows[] = {
     {0x003D000C, Checked<2, CollectInherited>},
     {0x003D000D, Checked<2, SetProperties>},
     {0x003D000E, Checked<1, RunTimeText<0>>},
-    {0x003D000F, Checked<1, BuilderId>},
+    {0x003D000F, Checked<1, DescId<&EntityDesc::WBID>>},
     {0x003D0010, Checked<1, RunTimeText<1>>},
     {0x003D0011, Checked<2, LookupText>},
     {0x003D0012, Checked<2, LookupText>},
-    {0x003D0013, Checked<1, ExtraWord>},
+    {0x003D0013, Checked<1, DescWord<&EntityDesc::extraWord>>},
     {0x003D0014, Checked<1, IsWorldBuilder>},
     {0x005E0001, NewCreationInfo},
     {0x005E0002, Checked<1, IsNeverStored>},

@@ -41,16 +41,10 @@ NativeStatus PropertyText(InterpCallContext* c)
     return ReturnBool(c, r->properties.GetText(InterpArgWord(c, 2), *out));
 }
 
-NativeStatus FirstEnd(InterpCallContext* c)
+template <InstanceID EntityDescRecord::*End> NativeStatus EndOf(InterpCallContext* c)
 {
     const EntityDescRecord* r = DescRecord(c);
-    return r == nullptr ? NativeStatus::Error : ReturnInt64(c, static_cast<std::int64_t>(r->firstID));
-}
-
-NativeStatus SecondEnd(InterpCallContext* c)
-{
-    const EntityDescRecord* r = DescRecord(c);
-    return r == nullptr ? NativeStatus::Error : ReturnInt64(c, static_cast<std::int64_t>(r->secondID));
+    return r == nullptr ? NativeStatus::Error : ReturnInt64(c, static_cast<std::int64_t>(r->*End));
 }
 
 NativeStatus RecordWord(InterpCallContext* c)
@@ -80,12 +74,13 @@ NativeStatus HasReference(InterpCallContext* c)
 
 // --- Placed-object records (63) ------------------------------------------------------------
 
-NativeStatus PlaceFromEntity(InterpCallContext* c)
+// As the entity (or, with UseRoot, its topmost ancestor) stands now.
+template <bool UseRoot> NativeStatus PlaceFromEntity(InterpCallContext* c)
 {
     PlacedObject* p = Placed(c);
     WorldEntity* entity = EntityArg(c, 2);
     if (p == nullptr || entity == nullptr) return NativeStatus::Error;
-    *p = PlacedObject::FromEntity(entity, kDefaultUseRoot, kNow);
+    *p = PlacedObject::FromEntity(entity, UseRoot, kNow);
     return ReturnFromNative(c);
 }
 
@@ -95,16 +90,6 @@ NativeStatus PlaceFromEntityAt(InterpCallContext* c)
     WorldEntity* entity = EntityArg(c, 2);
     if (p == nullptr || entity == nullptr) return NativeStatus::Error;
     *p = PlacedObject::FromEntity(entity, InterpArgWord(c, 3) != 0, InterpArgDouble(c, 4));
-    return ReturnFromNative(c);
-}
-
-// The entity itself, not its topmost ancestor.
-NativeStatus PlaceFromOwnEntity(InterpCallContext* c)
-{
-    PlacedObject* p = Placed(c);
-    WorldEntity* entity = EntityArg(c, 2);
-    if (p == nullptr || entity == nullptr) return NativeStatus::Error;
-    *p = PlacedObject::FromEntity(entity, false, kNow);
     return ReturnFromNative(c);
 }
 
@@ -169,15 +154,15 @@ NativeStatus SnapshotPosition(InterpCallContext* c)
 constexpr NativeRow kSnapshotRows[] = {
     {0x003E0001, Checked<1, RecordText>},
     {0x003E0002, Checked<3, PropertyText>},
-    {0x003E0003, Checked<1, FirstEnd>},
+    {0x003E0003, Checked<1, EndOf<&EntityDescRecord::firstID>>},
     {0x003E0004, Checked<1, RecordWord>},
-    {0x003E0005, Checked<1, SecondEnd>},
+    {0x003E0005, Checked<1, EndOf<&EntityDescRecord::secondID>>},
     {0x003E0006, Checked<3, OtherEnd>},
     {0x003E0007, Checked<1, RecordProperties>},
     {0x003E0008, Checked<1, HasReference>},
-    {0x003F0001, Checked<2, PlaceFromEntity>},
+    {0x003F0001, Checked<2, PlaceFromEntity<kDefaultUseRoot>>},
     {0x003F0002, Checked<5, PlaceFromEntityAt>},
-    {0x003F0003, Checked<2, PlaceFromOwnEntity>},
+    {0x003F0003, Checked<2, PlaceFromEntity<false>>},
     {0x003F0004, Checked<1, PlacedPosition>},
     {0x003F0005, Checked<1, PlacedCentreOffset>},
     {0x003F0006, Checked<1, PlacedRadius>},
