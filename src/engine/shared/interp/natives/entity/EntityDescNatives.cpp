@@ -10,6 +10,7 @@
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/values/PersistentObjectValue.h"
 
 namespace interp_natives {
 
@@ -277,6 +278,8 @@ std::span<const NativeRow> EntityDescNativeRows() { return entity_desc_natives::
 void RegisterEntityDescValueType()
 {
     ContributeEngineValueType(MakeByValueDescriptor<EntityDesc>(entity_desc_natives::kEntityDescType));
+    // Creation infos made by scripts are saved with the script's state under their class.
+    RegisterScriptPersistentClass(EntityCreationInfo::ClassId);
 }
 
 } // namespace interp_natives

@@ -31,7 +31,8 @@ std::span<const NativeRow> EntityLinkNativeRows();
 void RegisterDamageReportValueType();
 // The monitor identity value type (126); before the value types are registered.
 void RegisterMonitorStateValueType();
-// The entity description value type (61); before the value types are registered.
+// The entity description value type (61), and the creation info's class allowed in saved
+// script values; before the value types are registered.
 void RegisterEntityDescValueType();
 // The placed-entity record value types (62, 63, 130); before the value types are registered.
 void RegisterEntitySnapshotValueTypes();

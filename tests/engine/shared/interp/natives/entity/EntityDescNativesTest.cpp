@@ -5,6 +5,8 @@
 
 #include "core/math/Vec3.h"
 #include "core/object/ServiceRegistry.h"
+#include "core/serialize/Archive.h"
+#include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/geometry/Frame.h"
@@ -203,6 +205,24 @@ TEST_F(CreationInfoNatives, initialPropertiesAreReplacedAndCopiedOut)
     EXPECT_TRUE(copy.Contains(proptest::kHealth));
     copy.Remove(proptest::kHealth);
     EXPECT_TRUE(Info(h).initialProperties.Contains(proptest::kHealth)) << "the copy is the script's own";
+}
+
+TEST_F(CreationInfoNatives, anInfoMadeByAScriptIsSavedAndReadBackWithTheScriptsValues)
+{
+    const ScriptHandle h = NewInfo();
+    ASSERT_TRUE(Returned(Call(0x005E0008, {Handle(h), Word(0x70001234)}), 0));
+    const ValueTypeDescriptor* d = TypeRegistry::Get(94);
+    ASSERT_NE(nullptr, d);
+    MemoryArchive writer;
+    ASSERT_TRUE(writer.InitForWrite());
+    void* saved = ReferenceTable::Instance().Lookup(h)->payload;
+    ASSERT_TRUE(d->Serialize(&saved, writer));
+    MemoryArchive reader(writer.GetWrittenSlice());
+    void* loaded = nullptr;
+    ASSERT_TRUE(d->Serialize(&loaded, reader));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(0x70001234u, static_cast<EntityCreationInfo*>(static_cast<IUnknown*>(loaded))->dataID);
+    d->Destroy(loaded);
 }
 
 TEST_F(CreationInfoNatives, withoutTheClassNoInfoIsMade)
