@@ -22,11 +22,20 @@ std::span<const NativeRow> RayNativeRows();
 std::span<const NativeRow> EntityPhysicsNativeRows();
 std::span<const NativeRow> MonitorStateNativeRows();
 std::span<const NativeRow> MoveStatusNativeRows();
+std::span<const NativeRow> EntityDescNativeRows();
+std::span<const NativeRow> EntitySnapshotNativeRows();
+std::span<const NativeRow> ObjectRecordNativeRows();
+std::span<const NativeRow> EntityLinkNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();
 // The monitor identity value type (126); before the value types are registered.
 void RegisterMonitorStateValueType();
+// The entity description value type (61), and the creation info's class allowed in saved
+// script values; before the value types are registered.
+void RegisterEntityDescValueType();
+// The placed-entity record value types (62, 63, 130); before the value types are registered.
+void RegisterEntitySnapshotValueTypes();
 
 // The developer switch that lets scripts run the crash reporter's test (off by default).
 void SetScriptCrashTestsAllowed(bool allowed) noexcept;

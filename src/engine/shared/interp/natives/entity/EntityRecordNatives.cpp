@@ -145,7 +145,9 @@ std::uint32_t RegisterEntityNatives()
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(), ScriptMessageNativeRows(),
                             EntityRecordNativeRows(), DamageReportNativeRows(),
                             EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows(),
-                            MonitorStateNativeRows(), MoveStatusNativeRows()})
+                            MonitorStateNativeRows(), MoveStatusNativeRows(),
+                            EntityDescNativeRows(), EntitySnapshotNativeRows(), ObjectRecordNativeRows(),
+                            EntityLinkNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }

@@ -40,10 +40,26 @@ NativeStatus MoveIdOf(InterpCallContext* c)
     return r != nullptr ? ReturnInt(c, static_cast<std::int32_t>(r->moveId)) : NativeStatus::Error;
 }
 
+NativeStatus TargetOf(InterpCallContext* c)
+{
+    const MoveStatusReport* r = Report(c);
+    return r != nullptr ? ReturnInt64(c, static_cast<std::int64_t>(r->target)) : NativeStatus::Error;
+}
+
+template <bool (MoveStatusReport::*Test)() const> NativeStatus StatusTest(InterpCallContext* c)
+{
+    const MoveStatusReport* r = Report(c);
+    return r != nullptr ? ReturnBool(c, (r->*Test)()) : NativeStatus::Error;
+}
+
 constexpr NativeRow kMoveStatusRows[] = {
     {0x00810001, Checked<1, StatusOf>},
     {0x00810002, Checked<1, VectorOf>},
     {0x00810003, Checked<1, MoveIdOf>},
+    {0x00810004, Checked<1, TargetOf>},
+    {0x00810005, Checked<1, StatusTest<&MoveStatusReport::IsStatus15>>},
+    {0x00810006, Checked<1, StatusTest<&MoveStatusReport::IsOtherStatus>>},
+    {0x00810007, Checked<1, StatusTest<&MoveStatusReport::IsStatus11Or18>>},
 };
 
 bool CompleteWithReport(const InterpCallId& callId, NativeId token, const MoveStatusReport& report)

@@ -62,6 +62,29 @@ TEST_F(MoveStatusNatives, aReportAnswersItsStatusVectorAndMove)
     EXPECT_EQ(NativeStatus::Error, Call(0x00810001, {Handle(NewEmpty(kVec3Type))})) << "not a report";
 }
 
+TEST_F(MoveStatusNatives, aReportTellsItsTargetAndTheKindOfItsStatus)
+{
+    ASSERT_TRUE(Returned(Call(0x00810004, {Handle(NewValueObject(kMoveStatusReportType, &report))}), 2));
+    EXPECT_EQ(0x1234u, Result64());
+    struct Case {
+        std::uint32_t status;
+        bool arrived;
+        bool other;
+        bool eleven;
+    };
+    for (const Case& row : {Case{15, true, false, false}, Case{11, false, false, true}, Case{18, false, false, true},
+                            Case{0, false, true, false}, Case{12, false, true, false}}) {
+        report.status = row.status;
+        const ScriptHandle h = NewValueObject(kMoveStatusReportType, &report);
+        ASSERT_EQ(NativeStatus::Done, Call(0x00810005, {Handle(h)}));
+        EXPECT_EQ(row.arrived ? 1 : 0, Result().AsInt()) << row.status;
+        ASSERT_EQ(NativeStatus::Done, Call(0x00810006, {Handle(h)}));
+        EXPECT_EQ(row.other ? 1 : 0, Result().AsInt()) << row.status;
+        ASSERT_EQ(NativeStatus::Done, Call(0x00810007, {Handle(h)}));
+        EXPECT_EQ(row.eleven ? 1 : 0, Result().AsInt()) << row.status;
+    }
+}
+
 TEST_F(MoveStatusNatives, theWakeHookPutsACopyOfTheReportIntoTheWaitingVariable)
 {
     Local(1) = Int(-1);

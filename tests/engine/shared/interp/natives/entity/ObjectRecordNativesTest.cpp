@@ -1,0 +1,111 @@
+// Natives of the cell request (class 44), of the property filters that test a 64-bit value
+// (classes 43 and 87), the context menu's id (2.4) and the layer list's emptiness (80.1).
+#include "EntityNativeFixture.h"
+
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/CellRequest.h"
+#include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/physics/ObjectFilter.h"
+
+namespace entity_native_test {
+namespace {
+
+class ObjectRecordNatives : public EntityNativeFixture {
+protected:
+    void SetUp() override
+    {
+        EntityNativeFixture::SetUp();
+        RegisterObjectFilterClasses();
+    }
+    template <class T> static T* Held(ScriptHandle h)
+    {
+        return static_cast<T*>(static_cast<ObjectFilter*>(static_cast<IUnknown*>(ReferenceTable::Instance().Lookup(h)->payload)));
+    }
+};
+
+TEST_F(ObjectRecordNatives, aCellRequestTakesItsModeOptionAndLocation)
+{
+    const ScriptHandle h = NewValue(44, CellRequest());
+    struct Case {
+        NativeId id;
+        std::uint32_t kind;
+    };
+    for (const Case& row : {Case{0x002C0003, 2}, Case{0x002C0004, 3}, Case{0x002C0002, 1}}) {
+        ASSERT_TRUE(Returned(Call(row.id, {Handle(h)}), 0));
+        EXPECT_EQ(row.kind, Payload<CellRequest>(h).kind) << std::hex << row.id;
+    }
+    ASSERT_TRUE(Returned(Call(0x002C0005, {Handle(h), Int(1)}), 0));
+    EXPECT_TRUE(Payload<CellRequest>(h).bool1);
+
+    Position where;
+    ASSERT_TRUE(where.SetOutside(1, 30, 40, 0));
+    where.frame.origin = Vec3{5.0f, 6.0f, 7.0f};
+    ASSERT_TRUE(Returned(Call(0x002C0006, {Handle(h), Handle(NewValue(160, where))}), 0));
+    EXPECT_EQ(1, Payload<CellRequest>(h).location.region);
+    EXPECT_EQ(40, Payload<CellRequest>(h).location.blockY);
+    EXPECT_EQ(30, Payload<CellRequest>(h).location.blockX);
+    EXPECT_EQ(NativeStatus::Error, Call(0x002C0006, {Handle(h), Handle(h)})) << "a request is no position";
+}
+
+TEST_F(ObjectRecordNatives, theFiltersTakeTheir64BitValue)
+{
+    const ScriptHandle bits = NewEmpty(43);
+    ASSERT_NE(kNullScriptHandle, bits);
+    ASSERT_TRUE(Returned(Call(0x002B0001, Slots{Handle(bits)} + Int64(0x0102030405060708ll)), 0));
+    EXPECT_EQ(0x0102030405060708ull, Held<PropertyBits64Filter>(bits)->mask);
+
+    const ScriptHandle id = NewEmpty(87);
+    ASSERT_TRUE(Returned(Call(0x00570001, Slots{Handle(id)} + Int64(0x0300000000000004ll)), 0));
+    EXPECT_EQ(0x0300000000000004ull, Held<PropertyInstanceIDFilter>(id)->id);
+
+    EXPECT_EQ(NativeStatus::Error, Call(0x00570001, Slots{Handle(bits)} + Int64(1))) << "another filter type";
+}
+
+TEST_F(ObjectRecordNatives, aContextMenuTellsItsId)
+{
+    ContextMenu menu;
+    menu.id = 0x0300000000000031ull;
+    ASSERT_TRUE(Returned(Call(0x00020004, {Handle(NewValue(2, menu))}), 2));
+    EXPECT_EQ(0x0300000000000031ull, Result64());
+}
+
+} // namespace
+} // namespace entity_native_test
+
+namespace entity_native_test {
+namespace {
+
+TEST_F(ObjectRecordNatives, aLayerListIsEmptyUntilItHoldsALayer)
+{
+    VisualLayerList list;
+    ASSERT_TRUE(Returned(Call(0x00500001, {Handle(NewValue(80, list))}), 1));
+    EXPECT_EQ(1, Result().AsInt());
+    VisualLayer layer;
+    layer.key = 3;
+    ASSERT_TRUE(list.AddOrUpdate(layer));
+    ASSERT_TRUE(Returned(Call(0x00500001, {Handle(NewValue(80, list))}), 1));
+    EXPECT_EQ(0, Result().AsInt());
+}
+
+} // namespace
+} // namespace entity_native_test
+
+namespace entity_native_test {
+namespace {
+
+TEST_F(ObjectRecordNatives, twoCallIdentitiesAreEqualOnlyWhenEveryByteIs)
+{
+    CallIdentityValue a;
+    a.id.bytes[0] = 1;
+    CallIdentityValue b = a;
+    const ScriptHandle ha = NewValue(2788, a);
+    ASSERT_TRUE(Returned(Call(0x0AE40001, {Handle(ha), Handle(NewValue(2788, b))}), 1));
+    EXPECT_EQ(1, Result().AsInt());
+    b.id.bytes[31] = 7;
+    ASSERT_TRUE(Returned(Call(0x0AE40001, {Handle(ha), Handle(NewValue(2788, b))}), 1));
+    EXPECT_EQ(0, Result().AsInt());
+}
+
+} // namespace
+} // namespace entity_native_test
