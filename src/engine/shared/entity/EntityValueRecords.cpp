@@ -57,3 +57,13 @@ void LinkedPosition::Serialize(Archive& archive)
     archive.SerializeUInt32(word);
     if (archive.IsReading()) link.Reset();
 }
+
+void PhysicsResultHolder::Serialize(Archive& archive)
+{
+    if (archive.IsReading()) object.Reset();
+}
+
+InstanceID PhysicsResultHolder::HeldInstanceID() const
+{
+    return object.Get() != nullptr ? object.Get()->GetResultInstanceID() : kInvalidEntityInstanceID;
+}

@@ -1,7 +1,7 @@
 // Small records of the entity layer that scripts fill in or read as values: a pair of instance
 // ids with a position and two vectors (what a distance notice reports), a positioned object
 // with its flag word and vector, the extended movement parameters, the words of a monitor
-// request, and a position linked to an engine object.
+// request, a position linked to an engine object, and the holder of a physics result's object.
 //
 // Archive forms: every member in declaration order, little-endian, positions in their compact
 // form; interfaces are not saved and load as none. A short read leaves the archive in error.
@@ -76,4 +76,33 @@ struct LinkedPosition {
     InterfaceHolder<IUnknown> link;
     Position position;
     std::uint32_t word = 0;
+};
+
+// The object a physics result refers to, as the holder of the result sees it.
+class PhysicsResultObject : public IUnknown {
+public:
+    // {6F1D3A52-8C0E-4B7A-9E21-3D5C7B90A4E8}
+    static constexpr IID InterfaceId = MakeGuid(0x6F1D3A52, 0x8C0E, 0x4B7A, 0x9E21, 0x3D5C7B90A4E8ull);
+    virtual InstanceID GetResultInstanceID() const = 0;
+
+protected:
+    ~PhysicsResultObject() override = default;
+};
+
+// Holds the object of a physics result (or none). Copies share the object. The object is not
+// saved: the archive form is empty and a loaded holder holds nothing.
+class PhysicsResultHolder {
+public:
+    PhysicsResultHolder() = default;
+    PhysicsResultHolder(const PhysicsResultHolder&) = default;
+    PhysicsResultHolder& operator=(const PhysicsResultHolder&) = default;
+    virtual ~PhysicsResultHolder() = default;
+
+    virtual void Serialize(Archive& archive);
+
+    bool Empty() const noexcept { return object.Get() == nullptr; }
+    // The held object's id; the invalid id when the holder holds none.
+    InstanceID HeldInstanceID() const;
+
+    InterfaceHolder<PhysicsResultObject> object;
 };

@@ -1,7 +1,8 @@
 // Accessors of the small records scripts fill in before handing them to the engine, or read
 // after the engine filled them: resolved positions and their flag bits, the instance-id pair
 // of a distance notice, positioned objects, the extended movement parameters, the words of a
-// monitor request, places points and markers, and linked positions. Setters return nothing;
+// monitor request, places points and markers, linked positions, the word of the property
+// filters, and the object of a physics result holder. Setters return nothing;
 // records read out come back as new objects holding a copy.
 #include <bit>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "engine/shared/interp/natives/ContainerNativeKinds.h"
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
 #include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/ResolvedPosition.h"
 #include "engine/shared/places/PlacesRecords.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -23,6 +25,8 @@ using interp_natives::NativeRow;
 using interp_natives::ReturnNewValue;
 
 constexpr std::uint32_t kContextMenuItemType = 3;
+constexpr std::uint32_t kBitsFilterType = 42;
+constexpr std::uint32_t kEnumFilterType = 67;
 constexpr std::uint32_t kDualInstanceType = 47;
 constexpr std::uint32_t kPositionedObjectType = 56;
 constexpr std::uint32_t kMonitorRequestType = 73;
@@ -30,6 +34,7 @@ constexpr std::uint32_t kPlacesPointType = 154;
 constexpr std::uint32_t kResolvedPositionType = 155;
 constexpr std::uint32_t kParamBlockExType = 159;
 constexpr std::uint32_t kPlacesMarkerType = 186;
+constexpr std::uint32_t kResultHolderType = 187;
 constexpr std::uint32_t kResolvedPositionExType = 202;
 constexpr std::uint32_t kLinkedPositionType = 2208;
 constexpr std::uint32_t kBitSetType = interp_natives::kBitSetType;
@@ -292,6 +297,37 @@ NativeStatus ResetLinkedPosition(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+// --- Property filters and physics result holders -------------------------------------------
+
+// One handler for the word the two property filters keep in one place: the bit filter's mask,
+// the enumeration filter's value. A value may hold any allowed class after a load, so the
+// object's class is checked, not only the value type.
+NativeStatus SetFilterWord(InterpCallContext* c)
+{
+    if (!InterpHasArgumentSlots(c, 2)) return NativeStatus::Error;
+    IUnknown* object = ResolveArgumentHandleAs<IUnknown>(c, 1, kBitsFilterType);
+    if (object == nullptr) object = ResolveArgumentHandleAs<IUnknown>(c, 1, kEnumFilterType);
+    if (auto* bits = dynamic_cast<PropertyBitsFilter*>(object))
+        bits->mask = InterpArgWord(c, 2);
+    else if (auto* value = dynamic_cast<PropertyEnumFilter*>(object))
+        value->enumValue = InterpArgWord(c, 2);
+    else
+        return NativeStatus::Error;
+    return ReturnFromNative(c);
+}
+
+NativeStatus HeldResultId(InterpCallContext* c)
+{
+    const PhysicsResultHolder* holder = Receiver<PhysicsResultHolder, kResultHolderType>(c, 1);
+    return holder == nullptr ? NativeStatus::Error : ReturnInt64(c, static_cast<std::int64_t>(holder->HeldInstanceID()));
+}
+
+NativeStatus HolderEmpty(InterpCallContext* c)
+{
+    const PhysicsResultHolder* holder = Receiver<PhysicsResultHolder, kResultHolderType>(c, 1);
+    return holder == nullptr ? NativeStatus::Error : ReturnBool(c, holder->Empty());
+}
+
 constexpr std::uint32_t kAdjust = kPlaceAllowAdjust;
 constexpr std::uint32_t kSkip = kPlaceSkipCheck;
 constexpr std::uint32_t kSearch = kPlaceSearchFreeSpot;
@@ -299,6 +335,8 @@ constexpr std::uint32_t kSkipSpot = kPlaceSkipRequestedSpot;
 
 const NativeRow kAccessorRows[] = {
     {0x00030001, &SetRingCountOrItemKind},
+    {0x002A0001, &SetFilterWord},
+    {0x00430001, &SetFilterWord},
     {0x002F0001, &DualSecondId},
     {0x002F0002, &DualSecondId},
     {0x002F0003, &DualVector<&DualInstanceRecord::firstVector>},
@@ -352,6 +390,8 @@ const NativeRow kAccessorRows[] = {
     {0x00BA0002, &MarkerValueOut},
     {0x00BA0003, &PlacesPositionCopy<PlacesMarker, kPlacesMarkerType>},
     {0x00BA0004, &MarkerValue},
+    {0x00BB0002, &HeldResultId},
+    {0x00BB0005, &HolderEmpty},
     {0x00CA0001, &ResolvedFromEx},
     {0x00CA0002, &AssignResolvedEx},
     {0x00CA0003, &SetResolvedExFlag},

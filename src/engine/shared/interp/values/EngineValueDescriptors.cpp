@@ -319,6 +319,7 @@ constexpr Builder kBuilders[] = {
     [] { return ByValue<ResolvedPosition>(155); },
     [] { return ByValue<EntityParamBlockEx>(159); },
     [] { return ByValue<PlacesMarker>(186); },
+    [] { return ByValue<PhysicsResultHolder>(187); },
     [] { return ByValue<ResolvedPositionEx>(202); },
     [] { return ByValue<LinkedPosition>(2208); },
     [] { return ByValue<PropertyValue, &SavePropertyValue>(39); },

@@ -6,10 +6,14 @@
 #include <bit>
 
 #include "core/container/BitSet.h"
+#include "core/math/Color.h"
 #include "core/math/Vec3.h"
 #include "engine/shared/entity/EntityValueRecords.h"
+#include "engine/shared/geometry/BoundingSphere.h"
+#include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
 #include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/ResolvedPosition.h"
 #include "engine/shared/places/PlacesRecords.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -324,6 +328,77 @@ TEST_F(RecordAccessorNatives, aLinkedPositionResetsToTheDefaultPosition)
     ASSERT_TRUE(Returned(Call(0x08A00001, {Handle(h)}), 0));
     ExpectSamePlace(Position(), Payload<LinkedPosition>(h).position);
     EXPECT_EQ(3u, Payload<LinkedPosition>(h).word);
+}
+
+TEST_F(RecordAccessorNatives, theFilterWordIsTheBitMaskOrTheEnumerationValue)
+{
+    auto* bits = new PropertyBitsFilter();
+    auto* value = new PropertyEnumFilter();
+    const ScriptHandle b = ReferenceTable::Instance().Add(InterpWrapObject(42, static_cast<IUnknown*>(bits)));
+    const ScriptHandle v = ReferenceTable::Instance().Add(InterpWrapObject(67, static_cast<IUnknown*>(value)));
+    ASSERT_TRUE(Returned(Call(0x002A0001, {Handle(b), Word(0x0F0F)}), 0));
+    ASSERT_TRUE(Returned(Call(0x00430001, {Handle(v), Word(7)}), 0));
+    EXPECT_EQ(0x0F0Fu, bits->mask);
+    EXPECT_EQ(7u, value->enumValue);
+    // The two classes share the handler: each id serves either filter.
+    ASSERT_TRUE(Returned(Call(0x00430001, {Handle(b), Word(3)}), 0));
+    EXPECT_EQ(3u, bits->mask);
+    EXPECT_EQ(NativeStatus::Error, Call(0x002A0001, {Handle(NewEmpty(155)), Word(1)}));
+    EXPECT_TRUE(FrameUntouched());
+}
+
+TEST_F(RecordAccessorNatives, theFourthWordIsARadiusAnAlphaOrALeadingField)
+{
+    const float half = 0.5f;
+    const ScriptHandle sphere = NewValue(191, BoundingSphere{});
+    const ScriptHandle color = NewValue(181, Color{});
+    const ScriptHandle block = NewEmpty(21);
+    for (const NativeId id : {0x00B50003u, 0x00BF0004u, 0x00150015u})
+        for (const ScriptHandle h : {sphere, color, block})
+            ASSERT_TRUE(Returned(Call(id, {Handle(h), Word(std::bit_cast<std::uint32_t>(half))}), 0)) << std::hex << id;
+    EXPECT_EQ(half, Payload<BoundingSphere>(sphere).radius);
+    EXPECT_EQ(half, Payload<Color>(color).a);
+    EXPECT_EQ(half, Payload<EntityParamBlock>(block).leading[3]);
+}
+
+class FixedResult final : public PhysicsResultObject {
+public:
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --refs;
+        if (left == 0) delete this;
+        return left;
+    }
+    InstanceID GetResultInstanceID() const override { return 0x0200000000000042ull; }
+    std::uint32_t refs = 1;
+};
+
+TEST_F(RecordAccessorNatives, aResultHolderGivesItsObjectsIdOrTheInvalidOne)
+{
+    const ScriptHandle empty = NewEmpty(187);
+    ASSERT_TRUE(Returned(Call(0x00BB0002, {Handle(empty)}), 2));
+    EXPECT_EQ(kInvalidEntityInstanceID, Result64());
+    ASSERT_TRUE(Returned(Call(0x00BB0005, {Handle(empty)}), 1));
+    EXPECT_EQ(1, Result().AsInt());
+
+    // The value outlives this scope: the object goes with its last reference.
+    auto* result = new FixedResult();
+    {
+        PhysicsResultHolder holder;
+        holder.object.Attach(result);
+        const ScriptHandle h = NewValue(187, holder);
+        EXPECT_EQ(2u, result->refs) << "the value shares the object";
+        ASSERT_TRUE(Returned(Call(0x00BB0002, {Handle(h)}), 2));
+        EXPECT_EQ(0x0200000000000042ull, Result64());
+        ASSERT_TRUE(Returned(Call(0x00BB0005, {Handle(h)}), 1));
+        EXPECT_EQ(0, Result().AsInt());
+    }
 }
 
 TEST_F(RecordAccessorNatives, aMissingOrWrongRecordIsRefusedWithTheFrameUntouched)
