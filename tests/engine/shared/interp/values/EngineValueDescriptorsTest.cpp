@@ -586,6 +586,29 @@ TEST_F(EngineValues, scriptRecordsReadBackWholeAndRefuseEveryTruncation)
     }
 }
 
+TEST_F(EngineValues, movementParameterIdListsReadBackAndACountBeyondTheBytesIsRefused)
+{
+    EntityParamBlock block;
+    block.SetIdList({0x0200000000000005ull, 0x0200000000000006ull});
+    const std::vector<std::uint8_t> bytes = Save(21, &block);
+    EntityParamBlock loaded;
+    void* payload = &loaded;
+    const LoadResult r = Load(21, &payload, bytes);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(0u, r.bytesLeft);
+    EXPECT_EQ(EntityParamBlock::kListGiven, loaded.listKind);
+    EXPECT_EQ(block.idList, loaded.idList);
+
+    // The count is the word before the ids: claim far more than follow.
+    std::vector<std::uint8_t> huge = bytes;
+    const std::size_t countAt = bytes.size() - 2 * 8 - 4;
+    huge[countAt + 3] = 0x7F;
+    EntityParamBlock refused;
+    void* refusedPayload = &refused;
+    EXPECT_TRUE(Load(21, &refusedPayload, huge).archiveError);
+    EXPECT_TRUE(refused.idList.empty());
+}
+
 TEST_F(EngineValues, rowsOfLaterSubsystemsStayUnregistered)
 {
     for (const std::uint32_t id : {129u, 184u, 213u}) {
