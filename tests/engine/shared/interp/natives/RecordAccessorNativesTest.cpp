@@ -22,7 +22,9 @@ namespace {
 
 using namespace script_native_test;
 
-class CountingAttachment final : public PositionAttachment {
+// An interface double that counts its references. One made with `new` and marked heap
+// goes away with its last reference, so script values may outlive the test's scope.
+template <class Interface> class Counted : public Interface {
 public:
     HRESULT QueryInterface(REFIID, void** out) override
     {
@@ -30,9 +32,19 @@ public:
         return E_NOINTERFACE;
     }
     std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override { return --refs; }
-    void OnPlacementDone(WorldEntity*, const ResolvedPosition&, std::uint32_t) override {}
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --refs;
+        if (left == 0 && heap) delete this;
+        return left;
+    }
     std::uint32_t refs = 1;
+    bool heap = false;
+};
+
+class CountingAttachment final : public Counted<PositionAttachment> {
+public:
+    void OnPlacementDone(WorldEntity*, const ResolvedPosition&, std::uint32_t) override {}
 };
 
 TEST(ResolvedPositionEx, assignmentCopiesFieldsAndSwapsTheAttachment)
@@ -163,17 +175,18 @@ TEST_F(RecordAccessorNatives, resolvedPositionWordsAndItsLeadingPosition)
 
 TEST_F(RecordAccessorNatives, resolvedPositionExCopiesOutAssignsAndSetsItsFlag)
 {
-    CountingAttachment attachment;
+    // The values outlive this scope: the attachment goes with its last reference.
+    auto* attachment = new CountingAttachment();
+    attachment->heap = true;
     ResolvedPositionEx source;
     source.position = Somewhere(11, 2.0f);
     source.flags = kPlaceSkipCheck;
-    attachment.AddRef();
-    source.attachment.Attach(&attachment);
+    source.attachment.Attach(attachment);
     const ScriptHandle from = NewValue(202, source);
     const ScriptHandle into = NewEmpty(202);
     ASSERT_TRUE(Returned(Call(0x00CA0002, {Handle(into), Handle(from)}), 0));
     ExpectSamePlace(source.position, Payload<ResolvedPositionEx>(into).position);
-    EXPECT_EQ(&attachment, Payload<ResolvedPositionEx>(into).attachment.Get());
+    EXPECT_EQ(attachment, Payload<ResolvedPositionEx>(into).attachment.Get());
 
     ASSERT_TRUE(Returned(Call(0x00CA0003, {Handle(into), Int(1)}), 0));
     EXPECT_EQ(1, Payload<ResolvedPositionEx>(into).flag);
@@ -182,7 +195,7 @@ TEST_F(RecordAccessorNatives, resolvedPositionExCopiesOutAssignsAndSetsItsFlag)
     const ResolvedPosition& plain = Payload<ResolvedPosition>(Result().AsInt());
     EXPECT_EQ(kPlaceSkipCheck, plain.flags);
     ExpectSamePlace(source.position, plain.position);
-    EXPECT_EQ(&attachment, plain.attachment.Get());
+    EXPECT_EQ(attachment, plain.attachment.Get());
 
     EXPECT_EQ(NativeStatus::Error, Call(0x00CA0002, {Handle(into), Handle(NewEmpty(155))})) << "a plain record is no source";
     EXPECT_TRUE(FrameUntouched());
@@ -361,22 +374,9 @@ TEST_F(RecordAccessorNatives, theFourthWordIsARadiusAnAlphaOrALeadingField)
     EXPECT_EQ(half, Payload<EntityParamBlock>(block).leading[3]);
 }
 
-class FixedResult final : public PhysicsResultObject {
+class FixedResult final : public Counted<PhysicsResultObject> {
 public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --refs;
-        if (left == 0) delete this;
-        return left;
-    }
     InstanceID GetResultInstanceID() const override { return 0x0200000000000042ull; }
-    std::uint32_t refs = 1;
 };
 
 TEST_F(RecordAccessorNatives, aResultHolderGivesItsObjectsIdOrTheInvalidOne)
@@ -389,6 +389,7 @@ TEST_F(RecordAccessorNatives, aResultHolderGivesItsObjectsIdOrTheInvalidOne)
 
     // The value outlives this scope: the object goes with its last reference.
     auto* result = new FixedResult();
+    result->heap = true;
     {
         PhysicsResultHolder holder;
         holder.object.Attach(result);
