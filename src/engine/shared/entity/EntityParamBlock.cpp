@@ -22,5 +22,17 @@ void EntityParamBlock::Serialize(Archive& archive)
     SerializeFloatField(archive, angle);
     archive.SerializeUInt32(targetMode);
     archive.SerializeUInt32(flags);
+    archive.SerializeUInt32(listKind);
+    std::uint32_t count = static_cast<std::uint32_t>(idList.size());
+    if (archive.SerializeUInt32(count) != nullptr && archive.IsReading()) {
+        // The count comes from outside: nothing is allocated for ids that are not there.
+        if (count > archive.GetBytesLeft() / 8) {
+            archive.SetError(E_FAIL);
+            count = 0;
+        }
+        idList.assign(count, kInvalidEntityInstanceID);
+    }
+    for (InstanceID& id : idList)
+        if (!SerializeUInt64Field(archive, id)) break;
     if (archive.IsReading()) answerObject.Reset();
 }

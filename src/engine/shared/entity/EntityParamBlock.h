@@ -7,12 +7,15 @@
 //     1.0, 0.09, 0, 0, 1.0, -1.0; no target; the four numeric fields -1.0, -1.0, 0, 0; an angle
 //     of 120 degrees; flags 0x1, 0x2, 0x20, 0x80 and 0x10000 to 0x80000;
 //   - copies share the interface object (one reference each) and nothing else;
-//   - Serialize writes and reads every member in declaration order, little-endian; a short
-//     read leaves the archive in error.
+//   - Serialize writes and reads every member in declaration order, little-endian (the id
+//     list as its count, then the ids); a short read, or a count beyond the bytes left, leaves
+//     the archive in error.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/object/InterfaceHolder.h"
 #include "engine/shared/entity/InstanceID.h"
@@ -24,6 +27,7 @@ class EntityParamBlock {
 public:
     // What the move heads for.
     enum TargetMode : std::uint32_t { kTargetNone = 0, kTargetObject = 1, kTargetPosition = 2 };
+    static constexpr std::uint32_t kListGiven = 3;
 
     // The movement component reads 0x1, 0x2 and 0x10000 when a move starts (the freeze
     // switches) and 0x4, 0x8 and 0x800 to decide when a waiting move ends.
@@ -47,6 +51,12 @@ public:
     }
     // Replaces the interface object (nothing when it is the same one) and clears its word.
     void SetAnswerObject(IUnknown* object);
+    // The ids a move concerns, given as an explicit list (list kind kListGiven).
+    void SetIdList(std::vector<InstanceID> ids)
+    {
+        idList = std::move(ids);
+        listKind = kListGiven;
+    }
 
     void Serialize(Archive& archive);
 
@@ -59,4 +69,6 @@ public:
     float angle = 2.0943952f;
     std::uint32_t targetMode = kTargetNone;
     std::uint32_t flags = kDefaultFlags;
+    std::uint32_t listKind = 0;
+    std::vector<InstanceID> idList;
 };

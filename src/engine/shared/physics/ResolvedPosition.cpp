@@ -29,3 +29,27 @@ void ResolvedPosition::Serialize(Archive& archive)
     SerializeDoubleField(archive, time);
     SerializeInterface(archive, attachment);
 }
+
+ResolvedPositionEx& ResolvedPositionEx::operator=(const ResolvedPositionEx& source)
+{
+    if (this == &source) return *this;
+    position = source.position;
+    time = source.time;
+    flags = source.flags;
+    searchStep = source.searchStep;
+    samplesPerRing = source.samplesPerRing;
+    ringCount = source.ringCount;
+    if (attachment.Get() != source.attachment.Get()) {
+        attachment = source.attachment;
+        attachmentWord = 0;
+    }
+    flag = source.flag;
+    return *this;
+}
+
+void ResolvedPositionEx::Serialize(Archive& archive)
+{
+    ResolvedPosition::Serialize(archive);
+    if (archive.IsInError()) return;
+    SerializeByteField(archive, flag);
+}

@@ -58,3 +58,21 @@ struct ResolvedPosition {
     std::int32_t ringCount = 3;
     InterfaceHolder<PositionAttachment> attachment;
 };
+
+// The resolved position that entity queries hand to scripts: a ResolvedPosition, the word that
+// goes with its attachment and a flag byte of the script's. The word belongs to the attachment:
+// an assignment that changes the attachment resets it, one that keeps it leaves it alone.
+// Archive form: the ResolvedPosition's, then the flag byte.
+struct ResolvedPositionEx : ResolvedPosition {
+    ResolvedPositionEx() = default;
+    ResolvedPositionEx(const ResolvedPositionEx& other) = default;
+    // Copies every field; the attachment is replaced only when it differs (the new one gains a
+    // reference, the old one loses one, the attachment word becomes 0). Self-assignment
+    // changes nothing.
+    ResolvedPositionEx& operator=(const ResolvedPositionEx& source);
+
+    void Serialize(Archive& archive);
+
+    std::uint32_t attachmentWord = 0;
+    std::uint8_t flag = 0;
+};

@@ -1,14 +1,17 @@
 // Accessors of the engine records that travel through scripts: the corners, centre and extent
 // of a bounding box, a frame's origin, rotation and headings, bit-set copies and resizes,
-// movement-parameter words and text, data-id pairs, the cell request's flag byte and the
-// sphere overlap test. Every member read as a record comes back as a new object holding a copy.
+// movement-parameter words, id lists and text, data-id pairs, the cell request's flag byte,
+// the fourth word of spheres, colours and movement parameters, and the sphere overlap test.
+// Every member read as a record comes back as a new object holding a copy.
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/container/BitSet.h"
+#include "core/math/Color.h"
 #include "core/math/Heading.h"
 #include "core/math/Quaternion.h"
 #include "core/math/Vec3.h"
@@ -18,6 +21,7 @@
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/geometry/BoundingSphere.h"
 #include "engine/shared/geometry/Frame.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/ContainerNativeKinds.h"
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
 
@@ -32,6 +36,8 @@ using interp_natives::ReturnNewValue;
 constexpr std::uint32_t kParamBlockType = 21;
 constexpr std::uint32_t kDataIDPairType = 34;
 constexpr std::uint32_t kBoxType = 41;
+constexpr std::uint32_t kLongWordArrayType = 104;
+constexpr std::uint32_t kColorType = interp_natives::kColorType;
 constexpr std::uint32_t kCellRequestType = 44;
 constexpr std::uint32_t kBitSetType = interp_natives::kBitSetType;
 constexpr std::uint32_t kFrameType = interp_natives::kFrameType;
@@ -188,6 +194,25 @@ template <std::size_t kIndex> NativeStatus StoreLeadingWord(InterpCallContext* c
     return ReturnFromNative(c);
 }
 
+NativeStatus SetParamIdList(InterpCallContext* c)
+{
+    EntityParamBlock* block = Receiver<EntityParamBlock, kParamBlockType>(c, 2);
+    const LongWordBuffer* ids = ResolveArgumentHandleAs<LongWordBuffer>(c, 2, kLongWordArrayType);
+    if (block == nullptr || ids == nullptr) return NativeStatus::Error;
+    block->SetIdList(std::vector<InstanceID>(ids->values.begin(), ids->values.end()));
+    return ReturnFromNative(c);
+}
+
+NativeStatus ParamIdList(InterpCallContext* c)
+{
+    const EntityParamBlock* block = Receiver<EntityParamBlock, kParamBlockType>(c, 1);
+    if (block == nullptr) return NativeStatus::Error;
+    LongWordBuffer copy;
+    for (const InstanceID id : block->idList)
+        if (!copy.values.Add(id)) return NativeStatus::Error;
+    return ReturnNewValue(c, kLongWordArrayType, &copy);
+}
+
 NativeStatus ParamText(InterpCallContext* c)
 {
     const EntityParamBlock* block = Receiver<EntityParamBlock, kParamBlockType>(c, 1);
@@ -222,11 +247,20 @@ NativeStatus SetRequestFlag(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
-NativeStatus SetSphereRadiusWord(InterpCallContext* c)
+// One handler for the records that keep a word fourth: a sphere's radius, a colour's alpha,
+// the movement parameters' fourth leading field. The word is kept bit for bit.
+NativeStatus StoreFourthWord(InterpCallContext* c)
 {
-    BoundingSphere* sphere = Receiver<BoundingSphere, kSphereType>(c, 2);
-    if (sphere == nullptr) return NativeStatus::Error;
-    sphere->radius = std::bit_cast<float>(InterpArgWord(c, 2));
+    if (!InterpHasArgumentSlots(c, 2)) return NativeStatus::Error;
+    const float word = std::bit_cast<float>(InterpArgWord(c, 2));
+    if (BoundingSphere* sphere = ResolveArgumentHandleAs<BoundingSphere>(c, 1, kSphereType))
+        sphere->radius = word;
+    else if (Color* color = ResolveArgumentHandleAs<Color>(c, 1, kColorType))
+        color->a = word;
+    else if (EntityParamBlock* block = ResolveArgumentHandleAs<EntityParamBlock>(c, 1, kParamBlockType))
+        block->leading[3] = word;
+    else
+        return NativeStatus::Error;
     return ReturnFromNative(c);
 }
 
@@ -244,7 +278,9 @@ NativeStatus SpheresOverlap(InterpCallContext* c)
 const NativeRow kRecordRows[] = {
     {0x00150004, &ParamFloat},
     {0x00150008, &StoreLeadingWord<0>},
-    {0x00150015, &StoreLeadingWord<3>},
+    {0x00150015, &StoreFourthWord},
+    {0x00150021, &SetParamIdList},
+    {0x00150022, &ParamIdList},
     {0x00150026, &ParamText},
     {0x00220001, &PairDataID},
     {0x00220002, &SetPairDataID},
@@ -263,7 +299,8 @@ const NativeRow kRecordRows[] = {
     {0x00480005, &Checked<1, &FrameHeading<&YawRadians>>},
     {0x00480007, &Checked<1, &FrameRotation>},
     {0x00480009, &Checked<1, &FrameHeading<&RollRadians>>},
-    {0x00BF0004, &SetSphereRadiusWord},
+    {0x00B50003, &StoreFourthWord},
+    {0x00BF0004, &StoreFourthWord},
     {0x00BF0005, &SpheresOverlap},
 };
 

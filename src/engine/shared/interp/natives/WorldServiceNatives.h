@@ -20,6 +20,7 @@ std::vector<NativeRow> InterpServiceNativeRows();
 std::vector<NativeRow> ContextMenuNativeRows();
 std::vector<NativeRow> WorldObjectNativeRows();
 std::vector<NativeRow> ParsedNodeNativeRows();
+std::vector<NativeRow> RecordAccessorNativeRows();
 
 } // namespace interp_natives
 

@@ -21,6 +21,7 @@
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/CellRequest.h"
 #include "engine/shared/entity/EntityParamBlock.h"
+#include "engine/shared/entity/EntityValueRecords.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/datfile/DatFormat.h"
 #include "engine/shared/geometry/BoundingBox.h"
@@ -37,6 +38,8 @@
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
 #include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/physics/ResolvedPosition.h"
+#include "engine/shared/places/PlacesRecords.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/position/UISaveLocations.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -309,6 +312,16 @@ constexpr Builder kBuilders[] = {
     [] { return ByValue<EntityParamBlock>(21); },
     [] { return ByValue<DataIDPair>(34); },
     [] { return ByValue<CellRequest>(44); },
+    [] { return ByValue<DualInstanceRecord>(47); },
+    [] { return ByValue<PositionedObject>(56); },
+    [] { return ByValue<MonitorRequestRecord>(73); },
+    [] { return ByValue<PlacesPoint>(154); },
+    [] { return ByValue<ResolvedPosition>(155); },
+    [] { return ByValue<EntityParamBlockEx>(159); },
+    [] { return ByValue<PlacesMarker>(186); },
+    [] { return ByValue<PhysicsResultHolder>(187); },
+    [] { return ByValue<ResolvedPositionEx>(202); },
+    [] { return ByValue<LinkedPosition>(2208); },
     [] { return ByValue<PropertyValue, &SavePropertyValue>(39); },
     [] { return ByValue<BoundingBox, &SaveBoundingBox>(41); },
     [] { return ByValue<DBObjectRef, &SerializeDBObjectRef>(52); },

@@ -1,6 +1,6 @@
 // Process-wide constants of the interpreter unit and small operations other layers' classes
 // share: the fixed instance ids of pseudo-objects, the invalid-position prototype, and the
-// assignment of a resolved position that holds an interface.
+// release of a held interface.
 //
 // The constants are compile-time values; the prototype is built on first use and never
 // changes, so every reader sees one value.
@@ -37,27 +37,3 @@ const Position& InvalidPositionPrototype();
 
 // Releases the interface the slot holds (its own Release) and empties the slot; true.
 bool ReleaseHeldInterface(IUnknown*& held);
-
-// The resolved position that entity queries hand to scripts (value type 202): the words and
-// flags of the resolution, a 28-byte block, a 64-bit value, four words and the interface of
-// the object it was resolved against. The entity layer owns the record and its saved form;
-// the interpreter unit supplies its assignment.
-class ResolvedPositionEx {
-public:
-    ResolvedPositionEx() = default;
-    ResolvedPositionEx(const ResolvedPositionEx& other) { *this = other; }
-    ~ResolvedPositionEx() { ReleaseHeldInterface(held); }
-
-    // Copies every field; the held interface is replaced only when it differs (new one
-    // AddRef'd, old one released, the word after it reset to 0). Self-assignment changes
-    // nothing.
-    ResolvedPositionEx& operator=(const ResolvedPositionEx& source);
-
-    std::uint32_t words[2] = {};
-    std::uint32_t flags = 0;
-    std::uint8_t block[28] = {};
-    std::uint64_t value = 0;
-    std::uint32_t tail[4] = {};
-    IUnknown* held = nullptr;
-    std::uint32_t heldWord = 0;
-};

@@ -14,6 +14,7 @@
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/geometry/BoundingSphere.h"
 #include "engine/shared/geometry/Frame.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
 
 namespace {
@@ -179,6 +180,30 @@ TEST_F(EngineRecordNatives, paramBlockPairRequestAndSphereMembers)
     EXPECT_EQ(0, Result().AsInt());
     ASSERT_EQ(NativeStatus::Done, Call(0x00BF0004, {Handle(s), Float(3.0f)}));
     EXPECT_FLOAT_EQ(3.0f, Payload<BoundingSphere>(s).radius);
+}
+
+TEST_F(EngineRecordNatives, paramBlockIdListsAreCopiedInAndOut)
+{
+    const ScriptHandle block = NewValue(21, EntityParamBlock());
+    LongWordBuffer ids;
+    ASSERT_TRUE(ids.values.Add(0x0200000000000001ull));
+    ASSERT_TRUE(ids.values.Add(0x0200000000000002ull));
+    const ScriptHandle array = NewValue(104, ids);
+    ASSERT_TRUE(Returned(Call(0x00150021, {Handle(block), Handle(array)}), 0));
+    const EntityParamBlock& stored = Payload<EntityParamBlock>(block);
+    EXPECT_EQ(3u, stored.listKind);
+    EXPECT_EQ((std::vector<InstanceID>{0x0200000000000001ull, 0x0200000000000002ull}), stored.idList);
+
+    // The array handed back is a copy: changing it leaves the block's list alone.
+    ASSERT_TRUE(Returned(Call(0x00150022, {Handle(block)}), 1));
+    LongWordBuffer& back = Payload<LongWordBuffer>(Result().AsInt());
+    ASSERT_EQ(2u, back.values.Count());
+    EXPECT_EQ(0x0200000000000002ull, back.values[1]);
+    back.values[0] = 9;
+    EXPECT_EQ(0x0200000000000001ull, stored.idList[0]);
+
+    EXPECT_EQ(NativeStatus::Error, Call(0x00150021, {Handle(block), Handle(NewValue(211, Vec3{}))}));
+    EXPECT_TRUE(FrameUntouched());
 }
 
 TEST_F(EngineRecordNatives, aMissingOrWrongRecordIsRefusedWithTheFrameUntouched)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <functional>
+#include <utility>
 
 #include "core/container/BitSet.h"
 #include "core/math/Heading.h"
@@ -15,6 +16,7 @@
 #include "engine/shared/database/DataIDPair.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/EntityParamBlock.h"
+#include "engine/shared/entity/EntityValueRecords.h"
 #include "engine/shared/datfile/DatFormat.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/geometry/BoundingSphere.h"
@@ -26,6 +28,8 @@
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
 #include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/physics/ResolvedPosition.h"
+#include "engine/shared/places/PlacesRecords.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -486,12 +490,131 @@ TEST_F(EngineValues, movementParametersSaveTheirFieldsAndLoadWithoutTheInterface
     EXPECT_TRUE(Load(21, &cutPayload, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 10)).archiveError);
 }
 
+// Records scripts fill in: each saved form reads back into the same bytes, and every cut
+// short of the whole leaves the archive in error.
+struct RecordSample {
+    std::uint32_t typeId;
+    std::function<void(void*)> fill;
+};
+
+const RecordSample kRecordSamples[] = {
+    {47,
+     [](void* p) {
+         auto& r = As<DualInstanceRecord>(p);
+         r.firstId = 0x0200000000000001ull;
+         r.secondId = 0x0200000000000002ull;
+         r.position.SetOutside(1, 10, 20, 0);
+         r.firstVector = {1, 2, 3};
+         r.secondVector = {4, 5, 6};
+         r.flagBytes[1] = 1;
+         r.words[1] = 9;
+     }},
+    {56,
+     [](void* p) {
+         auto& r = As<PositionedObject>(p);
+         r.flags = 0x11;
+         r.word = 3;
+         r.position.SetOutside(1, 11, 21, 0);
+         r.positionChanged = 1;
+         r.vector = {7, 8, 9};
+         r.vectorKind = 1;
+         r.flag = 1;
+     }},
+    {73, [](void* p) { As<MonitorRequestRecord>(p).settings[2] = 77; }},
+    {154,
+     [](void* p) {
+         As<PlacesPoint>(p).position.SetOutside(1, 12, 22, 0);
+         As<PlacesPoint>(p).word = 5;
+     }},
+    {155,
+     [](void* p) {
+         auto& r = As<ResolvedPosition>(p);
+         r.position.SetOutside(1, 13, 23, 0);
+         r.flags = kPlaceAllowAdjust | kPlaceSearchFreeSpot;
+         r.ringCount = 4;
+         r.time = 12.5;
+     }},
+    {159,
+     [](void* p) {
+         auto& r = As<EntityParamBlockEx>(p);
+         r.words[5] = 6;
+         r.extraWord = 7;
+         r.flagBytes[3] = 1;
+     }},
+    {186,
+     [](void* p) {
+         As<PlacesMarker>(p).position.SetOutside(1, 14, 24, 0);
+         As<PlacesMarker>(p).value = 0x0102030405060708ull;
+     }},
+    {202,
+     [](void* p) {
+         auto& r = As<ResolvedPositionEx>(p);
+         r.position.SetOutside(1, 15, 25, 0);
+         r.flags = kPlaceSkipCheck;
+         r.flag = 1;
+     }},
+    {2208,
+     [](void* p) {
+         As<LinkedPosition>(p).position.SetOutside(1, 16, 26, 0);
+         As<LinkedPosition>(p).word = 8;
+     }},
+};
+
+TEST_F(EngineValues, scriptRecordsReadBackWholeAndRefuseEveryTruncation)
+{
+    for (const RecordSample& sample : kRecordSamples) {
+        const ValueTypeDescriptor& d = Type(sample.typeId);
+        void* written = d.Create();
+        sample.fill(written);
+        const std::vector<std::uint8_t> bytes = Save(sample.typeId, written);
+        d.Destroy(written);
+        ASSERT_FALSE(bytes.empty()) << sample.typeId;
+
+        void* read = d.Create();
+        const LoadResult whole = Load(sample.typeId, &read, bytes);
+        EXPECT_TRUE(whole.ok && !whole.archiveError) << sample.typeId;
+        EXPECT_EQ(0u, whole.bytesLeft) << sample.typeId;
+        EXPECT_EQ(bytes, Save(sample.typeId, read)) << sample.typeId;
+        d.Destroy(read);
+
+        for (std::size_t n = 0; n < bytes.size(); ++n) {
+            void* cut = d.Create();
+            EXPECT_TRUE(Load(sample.typeId, &cut, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + n)).archiveError)
+                << sample.typeId << " cut at " << n;
+            d.Destroy(cut);
+        }
+    }
+}
+
+TEST_F(EngineValues, movementParameterIdListsReadBackAndACountBeyondTheBytesIsRefused)
+{
+    EntityParamBlock block;
+    block.SetIdList({0x0200000000000005ull, 0x0200000000000006ull});
+    const std::vector<std::uint8_t> bytes = Save(21, &block);
+    EntityParamBlock loaded;
+    void* payload = &loaded;
+    const LoadResult r = Load(21, &payload, bytes);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(0u, r.bytesLeft);
+    EXPECT_EQ(EntityParamBlock::kListGiven, loaded.listKind);
+    EXPECT_EQ(block.idList, loaded.idList);
+
+    // The count is the word before the ids: claim far more than follow.
+    std::vector<std::uint8_t> huge = bytes;
+    const std::size_t countAt = bytes.size() - 2 * 8 - 4;
+    huge[countAt + 3] = 0x7F;
+    EntityParamBlock refused;
+    void* refusedPayload = &refused;
+    EXPECT_TRUE(Load(21, &refusedPayload, huge).archiveError);
+    EXPECT_TRUE(refused.idList.empty());
+}
+
 TEST_F(EngineValues, rowsOfLaterSubsystemsStayUnregistered)
 {
-    for (const std::uint32_t id : {129u, 184u, 202u, 213u}) {
+    for (const std::uint32_t id : {129u, 184u, 213u}) {
         EXPECT_EQ(TypeRegistry::Get(id), nullptr) << id;
     }
-    for (const std::uint32_t id : {2u, 3u, 21u, 27u, 45u, 2166u, 81u, 168u, 2788u}) {
+    for (const std::uint32_t id : {2u, 3u, 21u, 27u, 45u, 2166u, 81u, 168u, 202u, 2788u}) {
         EXPECT_NE(TypeRegistry::Get(id), nullptr) << id;
     }
 }
@@ -553,6 +676,19 @@ TEST_F(EngineValues, writesFuzzSeedsWhenAsked)
     CallIdentityValue identity;
     for (std::size_t i = 0; i < identity.id.bytes.size(); ++i) identity.id.bytes[i] = static_cast<std::uint8_t>(i);
     write("callidentity", 2788, Save(2788, &identity));
+    const std::pair<const char*, std::uint32_t> records[] = {
+        {"dualinstance", 47}, {"positionedobject", 56}, {"monitorrequest", 73}, {"placespoint", 154},
+        {"resolvedposition", 155}, {"paramblockex", 159}, {"placesmarker", 186}, {"resolvedpositionex", 202},
+        {"linkedposition", 2208}};
+    for (const auto& [name, typeId] : records) {
+        for (const RecordSample& sample : kRecordSamples) {
+            if (sample.typeId != typeId) continue;
+            void* value = Type(typeId).Create();
+            sample.fill(value);
+            write(name, typeId, Save(typeId, value));
+            Type(typeId).Destroy(value);
+        }
+    }
 }
 
 } // namespace engine_values_test

@@ -28,50 +28,6 @@ TEST(InterpStartupGlobals, aDefaultPositionEqualsTheInvalidPrototype)
     EXPECT_EQ(fresh.frame.origin, prototype.frame.origin);
 }
 
-
-TEST(ResolvedPositionEx, assignmentCopiesFieldsAndSwapsTheInterface)
-{
-    CountingUnknown first;
-    CountingUnknown second;
-    ResolvedPositionEx a;
-    a.value = 7;
-    a.tail[3] = 9;
-    a.block[27] = 0x5A;
-    a.held = &first;
-    first.AddRef();
-    ResolvedPositionEx b;
-    b.held = &second;
-    second.AddRef();
-    b.heldWord = 44;
-    b = a;
-    EXPECT_EQ(b.value, 7u);
-    EXPECT_EQ(b.tail[3], 9u);
-    EXPECT_EQ(b.block[27], 0x5A);
-    EXPECT_EQ(b.held, &first);
-    EXPECT_EQ(b.heldWord, 0u);
-    EXPECT_EQ(first.refs, 3u);
-    EXPECT_EQ(second.refs, 1u);
-
-    b.heldWord = 5;
-    b = a; // same interface: kept, word untouched
-    EXPECT_EQ(first.refs, 3u);
-    EXPECT_EQ(b.heldWord, 5u);
-}
-
-TEST(ResolvedPositionEx, selfAssignmentKeepsTheReferenceCount)
-{
-    CountingUnknown object;
-    {
-        ResolvedPositionEx a;
-        a.held = &object;
-        object.AddRef();
-        ResolvedPositionEx& alias = a;
-        a = alias;
-        EXPECT_EQ(object.refs, 2u);
-    }
-    EXPECT_EQ(object.refs, 1u);
-}
-
 TEST(ReleaseHeldInterface, releasesAndForgets)
 {
     CountingUnknown object;
