@@ -20,6 +20,8 @@ std::vector<NativeRow> InterpServiceNativeRows();
 std::vector<NativeRow> ContextMenuNativeRows();
 std::vector<NativeRow> WorldObjectNativeRows();
 std::vector<NativeRow> ParsedNodeNativeRows();
+std::vector<NativeRow> VisualDescNativeRows();
+std::vector<NativeRow> HandleRegistryNativeRows();
 
 } // namespace interp_natives
 
