@@ -22,6 +22,7 @@ std::vector<NativeRow> WorldObjectNativeRows();
 std::vector<NativeRow> ParsedNodeNativeRows();
 std::vector<NativeRow> VisualDescNativeRows();
 std::vector<NativeRow> HandleRegistryNativeRows();
+std::vector<NativeRow> WorldQueryNativeRows();
 
 } // namespace interp_natives
 
