@@ -3,6 +3,7 @@
 
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/interp/containers/InterpList.h"
+#include "engine/shared/interp/natives/ModelInterface.h"
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -18,6 +19,31 @@ public:
     void RecvNotice_00000014(std::uint32_t object) override { seen.push_back({0x14, object}); }
     void RecvNotice_00000012() override { seen.push_back({0x12, 0}); }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> seen;
+};
+
+// An engine object with a model that remembers what it was handed.
+class ModelDouble final : public ModelInterface {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == ModelInterface::InterfaceId || iid == IID_Base) {
+            *out = this;
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --refs;
+        if (left == 0) delete this;
+        return left;
+    }
+    void ReceiveObject(ScriptHandle object) override { received.push_back(object); }
+    std::uint32_t refs = 1;
+    std::vector<ScriptHandle> received;
 };
 
 class ScriptGlobalSource final : public GlobalNoticeSource {};
@@ -71,6 +97,26 @@ TEST_F(WorldQueryNatives, globalNoticesReachTheirListeners)
     ECM_Client::Unsubscribe(2, &probe);
     ECM_Client::Unsubscribe(0x14, &probe);
     ECM_Client::Unsubscribe(0x12, &probe);
+}
+
+TEST_F(WorldQueryNatives, theModelOfAnEngineObjectReceivesTheSecondObject)
+{
+    auto* owned = new ModelDouble();
+    ModelDouble& model = *owned;
+    model.AddRef(); // the value's reference; the test keeps the first
+    const ScriptHandle holder = ReferenceTable::Instance().Add(InterpWrapObject(49, static_cast<IUnknown*>(owned)));
+    const ScriptHandle other = NewString(u"other");
+    ASSERT_EQ(NativeStatus::Done, Call(0x00050001, {Handle(holder), Handle(other)}));
+    EXPECT_EQ(0u, ResultSlots());
+    EXPECT_EQ((std::vector<ScriptHandle>{other}), model.received);
+    EXPECT_EQ(2u, model.refs) << "the interface is released afterwards";
+
+    // An object that holds no engine object by interface has no model: nothing happens.
+    ASSERT_EQ(NativeStatus::Done, Call(0x00050001, {Handle(other), Handle(holder)}));
+    EXPECT_EQ(1u, model.received.size());
+    EXPECT_EQ(NativeStatus::Error, Call(0x00050001, {Handle(holder), Handle(-1)}));
+    EXPECT_TRUE(FrameUntouched());
+    owned->Release();
 }
 
 TEST_F(WorldQueryNatives, appearanceTableValueIsAppendedToTheList)

@@ -1,11 +1,13 @@
 // Accessors of the engine objects scripts hold as records (each value holds the object's
-// interface): a performance counter's texts, type and flags (class 149), a performance timer's
-// texts and type (class 150), a sphere shape description's centre (class 192) and a list
-// filter's masks, property and id lists (class 193). The record is the handle in slot 1; an
+// interface): a convex shape description's points (class 49), a performance counter's texts,
+// type and flags (class 149), a performance timer's texts and type (class 150), a sphere shape
+// description's centre (class 192) and a list filter's masks, property and id lists (class 193). The record is the handle in slot 1; an
 // object that does not answer the expected interface is refused like a free handle.
 #include "core/perf/PerfCounter.h"
 #include "core/perf/PerfTimer.h"
 #include "core/math/Vec3.h"
+#include "engine/shared/interp/containers/ContainerConversions.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/ShapeDescription.h"
@@ -14,6 +16,7 @@ namespace interp_natives {
 
 namespace engine_object_record_natives {
 
+constexpr std::uint32_t kConvexType = 49;
 constexpr std::uint32_t kCounterType = 149;
 constexpr std::uint32_t kTimerType = 150;
 constexpr std::uint32_t kSphereType = 192;
@@ -85,6 +88,19 @@ NativeStatus TimerType(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+// The hull of the array's points replaces the shape; elements that are not vectors are
+// skipped, so no element is read beyond its own payload.
+NativeStatus ConvexPoints(InterpCallContext* c)
+{
+    const InterfaceHolder<ShapeDescription> shape = Record<ShapeDescription>(c, kConvexType, ShapeDescription::InterfaceId);
+    const HandleBuffer* array = ResolveArgumentHandleAs<HandleBuffer>(c, 2, kHandleArrayType);
+    if (!shape || shape->GetShapeKind() != kShapeKindConvex || array == nullptr) return NativeStatus::Error;
+    Buffer<Vec3> points;
+    MarshalRecordsToEngine<Vec3>(kVec3Type, array->values, points);
+    static_cast<ConvexShapeDescription*>(shape.Get())->SetFromPoints(std::vector<Vec3>(points.begin(), points.end()));
+    return ReturnFromNative(c);
+}
+
 NativeStatus SphereCentre(InterpCallContext* c)
 {
     const InterfaceHolder<ShapeDescription> shape = Record<ShapeDescription>(c, kSphereType, ShapeDescription::InterfaceId);
@@ -120,6 +136,7 @@ template <void (ListFilterControl::*Op)(InstanceID)> NativeStatus FilterId(Inter
 }
 
 constexpr NativeRow kEngineObjectRecordRows[] = {
+    {0x00310001, Checked<2, ConvexPoints>},
     {0x00950001, Checked<2, CounterText<&PerfCounter::SetName>>},
     {0x00950002, Checked<2, CounterText<&PerfCounter::SetDescription>>},
     {0x00950003, Checked<2, CounterType>},

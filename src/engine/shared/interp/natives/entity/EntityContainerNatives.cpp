@@ -1,7 +1,10 @@
 // Class 48's queries that fill script arrays: the instance ids of an entity's children (all,
 // all descendants, those of kind 256, by key bits, key range or key value) and the keys the
-// children carry. Each empties the array first; ids are stored whole, low word first.
+// children carry; and class 74's query of the entity service for the instances of a template.
+// Each empties the array first; ids are stored whole, low word first.
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/access/ChildEntityQueries.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
@@ -88,6 +91,18 @@ NativeStatus KeysAmong(InterpCallContext* c)
     return ReturnBool(c, StoreWords(values, *array) && found);
 }
 
+// The template's id comes in slots 1 and 2, the high word first; false when no entity service
+// is registered or no entity was made from the template.
+NativeStatus TemplateInstances(InterpCallContext* c)
+{
+    LongWordBuffer* array = ResolveArgumentHandleAs<LongWordBuffer>(c, 3, kIdArrayType);
+    if (array == nullptr) return NativeStatus::Error;
+    Buffer<InstanceID> ids;
+    const WorldEntityFactory* factory = GetEntityFactory();
+    const bool found = factory != nullptr && factory->GetInstancesOfTemplate(InterpArgBits64(c, 1), ids);
+    return ReturnBool(c, StoreIds(InstanceIDList(ids.begin(), ids.end()), *array) && found);
+}
+
 constexpr NativeRow kEntityContainerRows[] = {
     {0x00300004, Checked<2, AllIds<GetChildIDs>>},
     {0x00300005, Checked<2, AllIds<GetDescendantIDs>>},
@@ -98,6 +113,7 @@ constexpr NativeRow kEntityContainerRows[] = {
     {0x0030001B, Checked<2, KeysAmong>},
     {0x0030001C, Checked<3, IdsByWord<IdsFiledUnder>>},
     {0x0030001E, Checked<3, IdsByWord<GetChildIDsWithKey>>},
+    {0x004A0001, Checked<3, TemplateInstances>},
 };
 
 } // namespace entity_container_natives

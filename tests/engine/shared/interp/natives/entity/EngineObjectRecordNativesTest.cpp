@@ -54,6 +54,22 @@ TEST_F(EngineObjectRecordNatives, timerTextsAndType)
     timer->Release();
 }
 
+TEST_F(EngineObjectRecordNatives, convexHullOfTheArraysPoints)
+{
+    auto* convex = new ConvexShapeDescription();
+    const ScriptHandle record = Hold(49, convex);
+    const ScriptHandle points = NewEmpty(176);
+    auto& values = Payload<HandleBuffer>(points).values;
+    for (const Vec3& p : {Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}})
+        values.Add(NewValue(211, p));
+    values.Add(NewString(u"not a point")); // skipped, never read as three words
+    ASSERT_EQ(NativeStatus::Done, Call(0x00310001, {Handle(record), Handle(points)}));
+    EXPECT_EQ(4u, convex->vertices.size());
+    EXPECT_FALSE(convex->planes.empty());
+    EXPECT_EQ(NativeStatus::Error, Call(0x00310001, {Handle(record), Handle(record)}));
+    convex->Release();
+}
+
 TEST_F(EngineObjectRecordNatives, sphereCentre)
 {
     auto* sphere = new SphereShapeDescription();

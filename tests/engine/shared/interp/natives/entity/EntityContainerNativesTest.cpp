@@ -5,6 +5,8 @@
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/interp/stubs/ScriptCallHost.h"
 
 namespace entity_native_test {
@@ -134,6 +136,34 @@ TEST_F(EntityContainerNatives, unresolvedReceiverOrArrayIsAnError)
         EXPECT_EQ(NativeStatus::Error, Call(k.id, k.slots)) << std::hex << k.id;
         EXPECT_TRUE(FrameUntouched()) << std::hex << k.id;
     }
+}
+
+TEST_F(EntityContainerNatives, instancesOfATemplateFromTheEntityService)
+{
+    constexpr InstanceID kTemplate = 0x0500000000000042ull;
+    const Slots templateId = Int64(static_cast<std::int64_t>(kTemplate));
+    // No entity service: false and an emptied array.
+    ScriptHandle array = StaleIds();
+    ASSERT_EQ(NativeStatus::Done, Call(0x004A0001, templateId + Slots{Handle(array)}));
+    EXPECT_EQ(0u, Result().value);
+    EXPECT_TRUE(IdsIn(array).empty());
+
+    auto* factory = new entitytest::FakeFactory();
+    ServiceRegistry::Get()->Register(WorldEntityFactory::ClassId, factory);
+    WorldEntity* made = nullptr;
+    ASSERT_EQ(S_OK, factory->Construct(entitytest::MakeRequest(0x47000001, 0x0300000000000010ull, 3, kTemplate), nullptr,
+                                       &made, 1));
+    array = StaleIds();
+    ASSERT_EQ(NativeStatus::Done, Call(0x004A0001, templateId + Slots{Handle(array)}));
+    EXPECT_EQ(1u, Result().value);
+    EXPECT_EQ((IdList{0x0300000000000010ull}), IdsIn(array));
+    ASSERT_EQ(NativeStatus::Done, Call(0x004A0001, Int64(0x0500000000000043) + Slots{Handle(array)}));
+    EXPECT_EQ(0u, Result().value);
+    EXPECT_EQ(NativeStatus::Error, Call(0x004A0001, templateId + Slots{Handle(NewEmpty(17))}));
+
+    factory->DestroyAll(1);
+    ServiceRegistry::Get()->Unregister(WorldEntityFactory::ClassId);
+    factory->Release();
 }
 
 } // namespace
