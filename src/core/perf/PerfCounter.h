@@ -64,6 +64,8 @@ public:
     void SetText3(const char* text) { m_text3.Assign(text); }
     void SetStatName(const char* text) { m_statName.Assign(text); }
     void SetType(std::int32_t type) noexcept { m_type = type; }
+    void SetPublish(bool publish) noexcept { m_publish = publish; }
+    void SetTracked(bool tracked) noexcept { m_tracked = tracked; }
 
 protected:
     ~PerfCounter() override;

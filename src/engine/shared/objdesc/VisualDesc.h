@@ -199,6 +199,10 @@ public:
     // When only the parent has the key, it is kept here with the suppressed value -1.0.
     bool RemoveSlotValue(std::uint32_t partId, std::uint32_t tableId, std::uint32_t key, float value);
     bool GetPartSlots(std::uint32_t partId, SlotList& out) const;
+    // The data a part (set) keeps for one appearance table: adding creates the part when
+    // neither this description nor its parent has it; both refuse part 0 and table 0.
+    bool AddPartData(std::uint32_t partId, std::uint32_t tableId, const AppearanceInfo& info);
+    bool FindPartData(std::uint32_t partId, std::uint32_t tableId, AppearanceInfo& out) const;
     bool ClearPartSlots(std::uint32_t partId);
     // All appearance changes for one part, farthest ancestor first, in change mode.
     bool CollectAppearance(std::uint32_t partId, AppearanceChangeSet& set) const;

@@ -346,6 +346,27 @@ bool VisualDesc::GetPartSlots(std::uint32_t partId, SlotList& out) const
     return true;
 }
 
+bool VisualDesc::AddPartData(std::uint32_t partId, std::uint32_t tableId, const AppearanceInfo& info)
+{
+    if (partId == VisualPart::kNoPart || tableId == 0) return false;
+    if (FindPart(partId) == nullptr && !InheritPart(partId)) {
+        VisualPart part;
+        part.id = partId;
+        if (!AddPart(part)) return false;
+    }
+    return SetSlot(partId, tableId, info);
+}
+
+bool VisualDesc::FindPartData(std::uint32_t partId, std::uint32_t tableId, AppearanceInfo& out) const
+{
+    if (partId == VisualPart::kNoPart || tableId == 0) return false;
+    const VisualPart* part = FindPart(partId);
+    const VisualSlot* slot = part != nullptr ? part->FindSlot(tableId) : nullptr;
+    if (slot == nullptr) return false;
+    out = slot->info;
+    return true;
+}
+
 bool VisualDesc::ClearPartSlots(std::uint32_t partId)
 {
     if (partId == VisualPart::kNoPart) return false;

@@ -173,6 +173,31 @@ bool GetChildIDsSortedByKey(WorldEntity* entity, std::uint32_t mask, InstanceIDL
     return !out.empty();
 }
 
+bool GetChildKeysWithAnyBits(WorldEntity* entity, std::uint32_t mask, std::vector<std::uint32_t>& out)
+{
+    out.clear();
+    ForCountingChildren(entity, [&](WorldEntity* child) {
+        const std::uint32_t key = GetChildKey(child);
+        if ((key & mask) != 0) AddDistinctKey(out, key);
+        return true;
+    });
+    std::sort(out.begin(), out.end());
+    return !out.empty();
+}
+
+bool KeepChildKeys(WorldEntity* entity, std::vector<std::uint32_t>& values)
+{
+    std::vector<std::uint32_t> kept;
+    ForCountingChildren(entity, [&](WorldEntity* child) {
+        const std::uint32_t key = GetChildKey(child);
+        if (std::find(values.begin(), values.end(), key) != values.end()) AddDistinctKey(kept, key);
+        return true;
+    });
+    std::sort(kept.begin(), kept.end());
+    values = std::move(kept);
+    return !values.empty();
+}
+
 bool SortChildIDsByKey(WorldEntity* entity, InstanceIDList& ids)
 {
     const HierarchyComponent* hierarchy = GetHierarchyComponent(entity);

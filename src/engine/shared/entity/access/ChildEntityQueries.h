@@ -32,6 +32,10 @@ ScriptHandle GetChildScriptHandleWithKey(WorldEntity* entity, std::uint32_t key)
 // Children with any bit of the mask, grouped by ascending key (every child of a key, counting
 // or not, from the key index).
 bool GetChildIDsSortedByKey(WorldEntity* entity, std::uint32_t mask, InstanceIDList& out);
+// The distinct keys of counting children with any bit of the mask, ascending.
+bool GetChildKeysWithAnyBits(WorldEntity* entity, std::uint32_t mask, std::vector<std::uint32_t>& out);
+// Keeps, once each and ascending, the values that are the key of some counting child.
+bool KeepChildKeys(WorldEntity* entity, std::vector<std::uint32_t>& values);
 // Replaces ids by every child of the keys the given children have, by ascending key; false
 // (ids untouched) without a hierarchy component.
 bool SortChildIDsByKey(WorldEntity* entity, InstanceIDList& ids);

@@ -289,7 +289,9 @@ std::uint32_t RegisterWorldServiceNatives()
     for (const auto& rows : {interp_natives::EngineRecordNativeRows(), interp_natives::ChatServiceNativeRows(),
                              interp_natives::InterpServiceNativeRows(), interp_natives::ContextMenuNativeRows(),
                              interp_natives::WorldObjectNativeRows(), interp_natives::ParsedNodeNativeRows(),
-                             interp_natives::RecordAccessorNativeRows()})
+                             interp_natives::RecordAccessorNativeRows(),
+                             interp_natives::VisualDescNativeRows(), interp_natives::HandleRegistryNativeRows(),
+                             interp_natives::WorldQueryNativeRows()})
         refused += interp_natives::ContributeNativeRows(rows);
     return refused;
 }

@@ -102,6 +102,27 @@ NativeStatus ParseText(InterpCallContext* c)
     return ReturnBool(c, ok);
 }
 
+// The text held by the reference argument, in the wide form's conversion, parsed into the
+// optional node; without one it is parsed into a scratch tree, so the answer says whether the
+// text is well-formed.
+NativeStatus ParseWideText(InterpCallContext* c)
+{
+    NewParserValue* parser = ResolveArgumentHandleAs<NewParserValue>(c, 1, kParserType);
+    const InterpString* text = OutString(c, 3);
+    if (parser == nullptr || text == nullptr) return NativeStatus::Error;
+    PFileNode* root = nullptr;
+    if (InterpArgHandle(c, 2) != kNullScriptHandle) {
+        root = ResolveArgumentHandleAs<PFileNode>(c, 2, kPFileNodeType);
+        if (root == nullptr) return NativeStatus::Error;
+    }
+    PFileNode* scratch = root == nullptr ? PFileNode::Create() : nullptr;
+    if (root == nullptr && scratch == nullptr) return NativeStatus::Error;
+    const bool ok = parser->GetParser().ParseString(root != nullptr ? root : scratch, RefString::FromWide(text->text, 0),
+                                                    RefString("-string-"), RefString());
+    if (scratch != nullptr) scratch->Release();
+    return ReturnBool(c, ok);
+}
+
 const NativeRow kNodeRows[] = {
     {0x00460001, &Checked<1, &Parent>},
     {0x00460003, &Checked<2, &ChildAt>},
@@ -109,6 +130,7 @@ const NativeRow kNodeRows[] = {
     {0x00460016, &Checked<3, &OnlyChildText>},
     {0x00460017, &Checked<4, &ChildText>},
     {0x00470001, &Checked<4, &ParseText>},
+    {0x00470002, &Checked<4, &ParseWideText>},
 };
 
 } // namespace parsed_node_natives

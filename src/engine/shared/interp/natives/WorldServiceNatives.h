@@ -21,6 +21,9 @@ std::vector<NativeRow> ContextMenuNativeRows();
 std::vector<NativeRow> WorldObjectNativeRows();
 std::vector<NativeRow> ParsedNodeNativeRows();
 std::vector<NativeRow> RecordAccessorNativeRows();
+std::vector<NativeRow> VisualDescNativeRows();
+std::vector<NativeRow> HandleRegistryNativeRows();
+std::vector<NativeRow> WorldQueryNativeRows();
 
 } // namespace interp_natives
 

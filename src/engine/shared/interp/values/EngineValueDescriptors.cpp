@@ -33,6 +33,7 @@
 #include "engine/shared/interp/ValueTypeDescriptor.h"
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
+#include "engine/shared/interp/property/PropertyLink.h"
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
@@ -297,6 +298,14 @@ ValueTypeDescriptor StringInfo199()
     return d;
 }
 
+// The registry keeps its entries' objects alive and follows them when an image is read.
+ValueTypeDescriptor PropertyLink216()
+{
+    ValueTypeDescriptor d = ByValue<PropertyLink>(216);
+    interp_detail::AddOptionalCallbacks<PropertyLink>(d);
+    return d;
+}
+
 ValueTypeDescriptor InterpString225()
 {
     ValueTypeDescriptor d = ByValue<InterpString>(225);
@@ -348,6 +357,8 @@ constexpr Builder kBuilders[] = {
     [] { return ByValue<DatStamp, &SaveDatStamp>(208); },
     [] { return ByValue<UISaveLocations>(210); },
     [] { return ByValue<Vec3>(211); },
+    [] { return ByValue<VisualDesc>(213); },
+    &PropertyLink216,
     &InterpString225,
     [] { return ByValue<InterfaceValue>(2506); },
     [] { return ByValue<CallIdentityValue>(2788); },

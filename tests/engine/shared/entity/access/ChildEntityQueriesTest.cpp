@@ -102,6 +102,26 @@ TEST_F(ChildEntityQueriesTest, KeysSelectByValueBitsAndRangeInEitherOrder)
     EXPECT_EQ(GetChildScriptHandleWithKey(parent, 0x5), -1);
 }
 
+TEST_F(ChildEntityQueriesTest, DistinctKeysOfCountingChildrenAscending)
+{
+    Child(0x101, 0x9, true);
+    Child(0x102, 0x3, true);
+    Child(0x103, 0x9, true);
+    Child(0x104, 0x5, false);
+    std::vector<std::uint32_t> keys;
+    EXPECT_TRUE(GetChildKeysWithAnyBits(parent, 0x1, keys));
+    EXPECT_EQ(keys, (std::vector<std::uint32_t>{0x3, 0x9})) << "each key once, a child without scripts left out";
+    EXPECT_FALSE(GetChildKeysWithAnyBits(parent, 0x20, keys));
+    EXPECT_TRUE(keys.empty());
+
+    std::vector<std::uint32_t> values = {0x9, 0x5, 0x7, 0x3, 0x9};
+    EXPECT_TRUE(KeepChildKeys(parent, values));
+    EXPECT_EQ(values, (std::vector<std::uint32_t>{0x3, 0x9}));
+    values = {0x5};
+    EXPECT_FALSE(KeepChildKeys(parent, values));
+    EXPECT_TRUE(values.empty());
+}
+
 TEST_F(ChildEntityQueriesTest, AnEntityWithoutChildrenOrHierarchyAnswersEmpty)
 {
     EXPECT_TRUE(NoChildHasAnyBits(parent, 0xFFFFFFFFu));

@@ -85,4 +85,28 @@ TEST_F(ParsedNodeNatives, malformedTextFailsAndBadReferencesAreRefused)
     EXPECT_EQ(NativeStatus::Error, Call(0x00470001, Slots{Handle(parser)} + Ref(1) + Slots{Handle(root)}));
 }
 
+TEST_F(ParsedNodeNatives, theSecondReadFillsAGivenNodeOrOnlyChecksTheText)
+{
+    struct Case {
+        const char16_t* text;
+        bool intoRoot;
+        bool parses;
+    };
+    for (const Case& k : {Case{u"name(Ann)", true, true}, Case{u"name(Ann) x(y)", false, true},
+                          Case{u"a(b", false, false}, Case{u"a(b", true, false}}) {
+        Local(0) = Handle(NewString(k.text));
+        const std::uint32_t before = Node(root)->GetChildCount();
+        ASSERT_EQ(NativeStatus::Done,
+                  Call(0x00470002, Slots{Handle(parser), Handle(k.intoRoot ? root : kNullScriptHandle)} + Ref(0)));
+        EXPECT_EQ(k.parses, Result().value != 0) << k.intoRoot << k.parses;
+        if (!k.intoRoot) {
+            EXPECT_EQ(before, Node(root)->GetChildCount()) << "a check leaves every tree alone";
+        }
+    }
+    EXPECT_EQ(NativeStatus::Error, Call(0x00470002, Slots{Handle(parser), Handle(parser)} + Ref(0)));
+    EXPECT_TRUE(FrameUntouched());
+    Local(1) = Int(-1);
+    EXPECT_EQ(NativeStatus::Error, Call(0x00470002, Slots{Handle(parser), Handle(root)} + Ref(1)));
+}
+
 } // namespace

@@ -24,6 +24,7 @@
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/SavedState.h"
+#include "engine/shared/interp/property/PropertyLink.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
@@ -611,10 +612,10 @@ TEST_F(EngineValues, movementParameterIdListsReadBackAndACountBeyondTheBytesIsRe
 
 TEST_F(EngineValues, rowsOfLaterSubsystemsStayUnregistered)
 {
-    for (const std::uint32_t id : {129u, 184u, 213u}) {
+    for (const std::uint32_t id : {129u, 184u}) {
         EXPECT_EQ(TypeRegistry::Get(id), nullptr) << id;
     }
-    for (const std::uint32_t id : {2u, 3u, 21u, 27u, 45u, 2166u, 81u, 168u, 202u, 2788u}) {
+    for (const std::uint32_t id : {2u, 3u, 21u, 27u, 45u, 2166u, 81u, 168u, 202u, 2788u, 213u, 216u}) {
         EXPECT_NE(TypeRegistry::Get(id), nullptr) << id;
     }
 }
@@ -689,6 +690,15 @@ TEST_F(EngineValues, writesFuzzSeedsWhenAsked)
             Type(typeId).Destroy(value);
         }
     }
+    VisualDesc desc;
+    desc.scale = Vec3{2.0f, 1.0f, 1.0f};
+    desc.SetSlotValue(2, 0x20000002, 3, 0.5f);
+    desc.SetSlotValue(7, 0x20000002, 4, 0.25f);
+    write("visualdesc", 213, Save(213, &desc));
+    PropertyLink link;
+    link.Register(5, 0, 1);
+    link.Register(9, 3, 0);
+    write("propertylink", 216, Save(216, &link));
 }
 
 } // namespace engine_values_test

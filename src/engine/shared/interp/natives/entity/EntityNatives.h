@@ -26,6 +26,8 @@ std::span<const NativeRow> EntityDescNativeRows();
 std::span<const NativeRow> EntitySnapshotNativeRows();
 std::span<const NativeRow> ObjectRecordNativeRows();
 std::span<const NativeRow> EntityLinkNativeRows();
+std::span<const NativeRow> EntityContainerNativeRows();
+std::span<const NativeRow> EngineObjectRecordNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();

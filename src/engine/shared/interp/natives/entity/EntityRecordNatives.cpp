@@ -147,7 +147,7 @@ std::uint32_t RegisterEntityNatives()
                             EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows(),
                             MonitorStateNativeRows(), MoveStatusNativeRows(),
                             EntityDescNativeRows(), EntitySnapshotNativeRows(), ObjectRecordNativeRows(),
-                            EntityLinkNativeRows()})
+                            EntityLinkNativeRows(), EntityContainerNativeRows(), EngineObjectRecordNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }
