@@ -22,11 +22,15 @@ std::span<const NativeRow> RayNativeRows();
 std::span<const NativeRow> EntityPhysicsNativeRows();
 std::span<const NativeRow> MonitorStateNativeRows();
 std::span<const NativeRow> MoveStatusNativeRows();
+std::span<const NativeRow> PhysicsQueryNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();
 // The monitor identity value type (126); before the value types are registered.
 void RegisterMonitorStateValueType();
+// The ray query, ray hit, detect request, monitor description and detected-entity value
+// types (178, 179, 54, 127, 194); before the value types are registered.
+void RegisterPhysicsQueryValueTypes();
 
 // The developer switch that lets scripts run the crash reporter's test (off by default).
 void SetScriptCrashTestsAllowed(bool allowed) noexcept;
