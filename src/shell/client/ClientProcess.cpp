@@ -233,6 +233,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     InstallPrivateEncounterRules();
     RegisterScriptMathNatives();
     interp_natives::RegisterEntityNatives();
+    interp_natives::InstallEntityScriptPropertyServices();
     RegisterWorldServiceNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();

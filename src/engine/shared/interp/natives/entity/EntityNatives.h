@@ -36,6 +36,10 @@ void RegisterPhysicsQueryValueTypes();
 void SetScriptCrashTestsAllowed(bool allowed) noexcept;
 bool ScriptCrashTestsAllowed() noexcept;
 
+// Has script object properties use the entity layer's property access unless another
+// implementation is installed.
+void InstallEntityScriptPropertyServices() noexcept;
+
 // Contributes every group; the number of rows the table refused.
 std::uint32_t RegisterEntityNatives();
 
