@@ -114,7 +114,11 @@ void MonitorDesc::Serialize(Archive& archive)
 {
     MonitorDesc read = *this;
     InterfaceHolder<ShapeDescription> source;
-    if (archive.IsWriting()) source.QueryFromPointer(shapeSource.Get());
+    if (archive.IsWriting()) {
+        source.QueryFromPointer(shapeSource.Get());
+        // A source that cannot be stored as a shape description would come back as none.
+        if (shapeSource && !source) archive.SetError(E_FAIL);
+    }
     SerializeInterface(archive, read.filter);
     SerializeInterface(archive, read.listener);
     SerializeInterface(archive, source);

@@ -227,6 +227,13 @@ TEST_F(PhysicsQueryNatives, aSavedMonitorDescriptionReadsBackAndATruncatedOneLos
     EXPECT_TRUE(shortIn.IsInError());
     EXPECT_EQ(5u, kept.handlerID);
     EXPECT_EQ(nullptr, kept.filter.Get()) << "nothing of the cut record is taken";
+
+    MonitorDesc unstorable;
+    unstorable.shapeSource = filter;
+    MemoryArchive refused;
+    refused.InitForWrite();
+    unstorable.Serialize(refused);
+    EXPECT_TRUE(refused.IsInError()) << "a shape source that is no shape description cannot be saved";
 }
 
 TEST_F(PhysicsQueryNatives, theDetectedEntityRecordReadsBackItsFields)
