@@ -68,14 +68,17 @@ template <class Record, std::uint32_t Type> Record* This(InterpCallContext* c)
 inline constexpr std::uint32_t kQueryType = 178;
 PhysicsQuery* Query(InterpCallContext* c) { return This<PhysicsQuery, kQueryType>(c); }
 
-NativeStatus QuerySetStart(InterpCallContext* c)
+// 178.1, 54.1 and 127.3: slot 2 the position the record takes.
+template <class Record, std::uint32_t Type, void (*Take)(Record&, const Position&)> NativeStatus TakePosition(InterpCallContext* c)
 {
-    PhysicsQuery* q = Query(c);
-    const auto* start = ResolveArgumentHandleAs<Position>(c, 2, kPositionType);
-    if (q == nullptr || start == nullptr) return NativeStatus::Error;
-    q->SetStart(*start);
+    Record* record = This<Record, Type>(c);
+    const auto* where = ResolveArgumentHandleAs<Position>(c, 2, kPositionType);
+    if (record == nullptr || where == nullptr) return NativeStatus::Error;
+    Take(*record, *where);
     return ReturnFromNative(c);
 }
+
+void QueryTakeStart(PhysicsQuery& q, const Position& where) { q.SetStart(where); }
 
 NativeStatus QuerySetLocalRay(InterpCallContext* c)
 {
@@ -164,14 +167,7 @@ template <Position RaycastHit::*Where> NativeStatus HitPosition(InterpCallContex
 inline constexpr std::uint32_t kDetectType = 54;
 DetectRequest* Detect(InterpCallContext* c) { return This<DetectRequest, kDetectType>(c); }
 
-NativeStatus DetectSetPosition(InterpCallContext* c)
-{
-    DetectRequest* request = Detect(c);
-    const auto* where = ResolveArgumentHandleAs<Position>(c, 2, kPositionType);
-    if (request == nullptr || where == nullptr) return NativeStatus::Error;
-    request->SetPosition(*where);
-    return ReturnFromNative(c);
-}
+void DetectTakePosition(DetectRequest& request, const Position& where) { request.SetPosition(where); }
 
 NativeStatus DetectSetShape(InterpCallContext* c)
 {
@@ -205,14 +201,7 @@ NativeStatus DetectSetNeighbourhood(InterpCallContext* c)
 inline constexpr std::uint32_t kMonitorDescType = 127;
 MonitorDesc* Desc(InterpCallContext* c) { return This<MonitorDesc, kMonitorDescType>(c); }
 
-NativeStatus DescSetPosition(InterpCallContext* c)
-{
-    MonitorDesc* desc = Desc(c);
-    const auto* where = ResolveArgumentHandleAs<Position>(c, 2, kPositionType);
-    if (desc == nullptr || where == nullptr) return NativeStatus::Error;
-    desc->position = *where;
-    return ReturnFromNative(c);
-}
+void DescTakePosition(MonitorDesc& desc, const Position& where) { desc.position = where; }
 
 template <bool MonitorDesc::*Flag> NativeStatus DescSetFlag(InterpCallContext* c)
 {
@@ -457,7 +446,7 @@ template <class Request, std::uint32_t RequestType, class HandlerObject, NativeI
 }
 
 constexpr NativeRow kPhysicsQueryRows[] = {
-    {0x00B20001, Checked<2, QuerySetStart>},
+    {0x00B20001, Checked<2, TakePosition<PhysicsQuery, kQueryType, QueryTakeStart>>},
     {0x00B20002, Checked<2, QuerySetLocalRay>},
     {0x00B20003, Checked<3, QuerySet>},
     {0x00B20004, Checked<2, SetFilter<PhysicsQuery, kQueryType>>},
@@ -470,13 +459,13 @@ constexpr NativeRow kPhysicsQueryRows[] = {
     {0x00B30006, Checked<1, HitObjectId>},
     {0x00B30007, Checked<1, HitPosition<&RaycastHit::hitPosition>>},
     {0x00B30008, Checked<1, HitPosition<&RaycastHit::objectPosition>>},
-    {0x00360001, Checked<2, DetectSetPosition>},
+    {0x00360001, Checked<2, TakePosition<DetectRequest, kDetectType, DetectTakePosition>>},
     {0x00360002, Checked<2, DetectSetShape>},
     {0x00360003, Checked<3, DetectSetShapeAt>},
     {0x00360004, Checked<2, SetFilter<DetectRequest, kDetectType>>},
     {0x00360005, Checked<2, DetectSetNeighbourhood>},
     {0x007F0001, Checked<2, SetFilter<MonitorDesc, kMonitorDescType>>},
-    {0x007F0003, Checked<2, DescSetPosition>},
+    {0x007F0003, Checked<2, TakePosition<MonitorDesc, kMonitorDescType, DescTakePosition>>},
     {0x007F0004, Checked<2, DescSetFlag<&MonitorDesc::singleCell>>},
     {0x007F0005, Checked<2, DescSetFlag<&MonitorDesc::followOwner>>},
     {0x007F0006, Checked<2, DescSetRadius>},
