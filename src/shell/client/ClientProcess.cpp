@@ -218,6 +218,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     interp_natives::RegisterMonitorStateValueType();
     interp_natives::RegisterEntityDescValueType();
     interp_natives::RegisterEntitySnapshotValueTypes();
+    interp_natives::RegisterPhysicsQueryValueTypes();
     interp_natives::RegisterMoveStatusValueType();
     // The game's value types come after the engine's: the game registrar registers both tables.
     RegisterGameValueDescriptors();
@@ -234,6 +235,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     InstallPrivateEncounterRules();
     RegisterScriptMathNatives();
     interp_natives::RegisterEntityNatives();
+    interp_natives::InstallEntityScriptPropertyServices();
     RegisterWorldServiceNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();

@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "core/object/GuidText.h"
+#include "core/object/serialize/SerializeInterface.h"
 #include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
+#include "engine/shared/physics/ShapeDescription.h"
 
 bool MonitorGuidLess(const GUID& a, const GUID& b) noexcept
 {
@@ -106,6 +108,52 @@ void MonitorDesc::SetThreshold(float radius)
 {
     squaredMoveThreshold = radius * radius;
     thresholdSet = true;
+}
+
+void MonitorDesc::Serialize(Archive& archive)
+{
+    MonitorDesc read = *this;
+    InterfaceHolder<ShapeDescription> source;
+    if (archive.IsWriting()) {
+        source.QueryFromPointer(shapeSource.Get());
+        // A source that cannot be stored as a shape description would come back as none.
+        if (shapeSource && !source) archive.SetError(E_FAIL);
+    }
+    SerializeInterface(archive, read.filter);
+    SerializeInterface(archive, read.listener);
+    SerializeInterface(archive, source);
+    for (Vec3* v : {&read.box.minimum, &read.box.maximum})
+        for (float* f : {&v->x, &v->y, &v->z})
+            if (archive.IsInError() || !SerializeFloatField(archive, *f)) return;
+    read.position.SerializeCompact(archive);
+    std::uint8_t flags[7] = {singleCell, followOwner, thresholdSet, wrapListener, scriptForward, ignoreVisibility,
+                             holdCells};
+    std::uint8_t portal = portalMode;
+    if (archive.IsInError() || !SerializeByteField(archive, flags[0]) || !SerializeByteField(archive, flags[1]) ||
+        !SerializeFloatField(archive, read.squaredMoveThreshold))
+        return;
+    for (std::size_t i = 2; i < 7; ++i)
+        if (!SerializeByteField(archive, flags[i])) return;
+    std::uint64_t key = monitorKey;
+    if (archive.SerializeUInt32(read.handlerID) == nullptr || archive.IsInError() ||
+        !SerializeUInt64Field(archive, key) || !SerializeByteField(archive, portal))
+        return;
+    if (archive.IsWriting()) return;
+    if (!std::isfinite(read.squaredMoveThreshold)) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    read.shapeSource = source.Get();
+    read.singleCell = flags[0] != 0;
+    read.followOwner = flags[1] != 0;
+    read.thresholdSet = flags[2] != 0;
+    read.wrapListener = flags[3] != 0;
+    read.scriptForward = flags[4] != 0;
+    read.ignoreVisibility = flags[5] != 0;
+    read.holdCells = flags[6] != 0;
+    read.portalMode = portal != 0;
+    read.monitorKey = key;
+    *this = std::move(read);
 }
 
 HRESULT PersistentMonitorListener::QueryInterface(REFIID iid, void** out)

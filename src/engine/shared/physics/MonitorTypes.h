@@ -138,4 +138,8 @@ public:
     // of its largest extent, at most 12 units, squared, and never below 0.0002.
     void SetBox(const MonitorBox& newBox);
     void SetThreshold(float radius);
+    // The three interfaces by class id (each from its allow-list), the box, the position, the
+    // flags, the threshold, the handler id, the key and the portal flag last. A read that fails
+    // leaves the description as it was.
+    void Serialize(Archive& archive);
 };

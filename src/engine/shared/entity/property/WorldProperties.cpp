@@ -1,5 +1,7 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 
+#include "engine/shared/entity/WorldEntity.h"
+
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
@@ -42,6 +44,14 @@ bool PostToLandblock(const Position& location, NetMessage* message)
     MessageSendOptions options;
     options.flags = MessageSendOptions::kFlagImmediate;
     options.destination = MessageAddress::Single(MakeLandblockInstanceID(location));
+    return SUCCEEDED(SendNetMessage(message, options));
+}
+
+bool PostToEntity(InstanceID entity, NetMessage* message)
+{
+    MessageSendOptions options;
+    options.flags = MessageSendOptions::kFlagImmediate;
+    options.destination = MessageAddress::Single(entity);
     return SUCCEEDED(SendNetMessage(message, options));
 }
 
@@ -123,6 +133,27 @@ bool WorldProperties::RequestRemove(const Position& location, PropertyID id)
         if (source && source->RemoveFromClient(location, id)) return true;
     }
     return PostToLandblock(location, new BlockPropertyRemoveMessage(id));
+}
+
+bool WorldProperties::SetForEntity(WorldEntity* entity, const PropertyValue& value)
+{
+    if (entity == nullptr || !value.IsBound()) return false;
+    if (value.IsTrait3SevenOrEight()) {
+        WorldSourceRef source;
+        if (source && source->SetForEntityFromClient(entity, value)) return true;
+    }
+    return PostToEntity(entity->instanceID, new BlockPropertySetMessage(value));
+}
+
+bool WorldProperties::SetForEntityById(WorldEntity* entity, PropertyID id)
+{
+    PropertyValue bound;
+    if (entity == nullptr || !bound.InitForProperty(id)) return false;
+    if (bound.IsTrait3SevenOrEight()) {
+        WorldSourceRef source;
+        if (source && source->RemoveForEntityFromClient(entity, id)) return true;
+    }
+    return PostToEntity(entity->instanceID, new BlockPropertyRemoveMessage(id));
 }
 
 void SetLandblockPropertyLocator(LandblockPropertyLocator* locator) noexcept

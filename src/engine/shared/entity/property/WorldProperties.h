@@ -18,6 +18,7 @@ class Position;
 class PropertyCollection;
 class PropertyObserver;
 class PropertyValue;
+class WorldEntity;
 
 // The landblock of a location: kind 0x09, region, block x and y and the instance number; the
 // invalid InstanceID for an invalid location.
@@ -37,6 +38,11 @@ bool RemoveAllListeners(PropertyObserver* observer);
 // (0xB7 / 0x16, option flags 0x800); the post's success otherwise.
 bool RequestSet(const Position& location, const PropertyValue& value);
 bool RequestRemove(const Position& location, PropertyID id);
+// The same for a property as it concerns an entity: made by the world source when it accepts
+// it (locality 7 or 8), else posted to the entity (0xB7 / 0x16). False without an entity or
+// for an unbound value.
+bool SetForEntity(WorldEntity* entity, const PropertyValue& value);
+bool SetForEntityById(WorldEntity* entity, PropertyID id);
 
 } // namespace WorldProperties
 

@@ -69,6 +69,9 @@ public:
     // class decides which (none here).
     virtual bool SetFromClient(const Position&, const PropertyValue&) { return false; }
     virtual bool RemoveFromClient(const Position&, PropertyID) { return false; }
+    // The same for a world property as it concerns one entity.
+    virtual bool SetForEntityFromClient(WorldEntity*, const PropertyValue&) { return false; }
+    virtual bool RemoveForEntityFromClient(WorldEntity*, PropertyID) { return false; }
     void OnEntityAdded(WorldEntity*, const EntityBlockState&) override {}
     void OnEntityRemoved(WorldEntity*, const CellLocation&) override {}
 

@@ -28,6 +28,21 @@ void UnbindPropertyObject(void* bound)
 
 } // namespace
 
+DID GetEntityTypeDID(DID did)
+{
+    constexpr std::uint32_t kEntityTypeDataType = 57;
+    if (did == InvalidDID) return InvalidDID;
+    const std::uint32_t type = DataTypeRegistry::GetTypeOfDID(did);
+    if (type == kEntityTypeDataType) return did;
+    if (type != kScriptDataType) return InvalidDID;
+    PropertyObject object;
+    PropertyValue value;
+    std::uint32_t entityType = 0;
+    if (!object.Load(did) || !object.Inq(kEntityTypeProperty, value) || !value.GetUInt(entityType) || entityType == 0)
+        return InvalidDID;
+    return entityType;
+}
+
 void SetScriptPropertyServices(ScriptPropertyServices* services)
 {
     g_propertyServices = services;

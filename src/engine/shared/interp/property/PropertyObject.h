@@ -25,6 +25,11 @@ inline constexpr PropertyID kOverrideTargetDID = 2752;
 inline constexpr PropertyID kOverrideValues = 2751;
 inline constexpr PropertyID kEntityTypeProperty = 1151;
 
+// The entity type of a data id: an entity type id (data type 57) is its own type; a script data
+// id (data type 69) has the type its property object holds under 1151; anything else, and a
+// script data object without that property, has InvalidDID.
+DID GetEntityTypeDID(DID did);
+
 class PropertyObject {
 public:
     PropertyObject() = default;

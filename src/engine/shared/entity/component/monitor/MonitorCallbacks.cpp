@@ -311,6 +311,16 @@ bool GetVisibleObjects(const MonitorID& id, std::vector<InstanceID>& out)
 {
     QORIN_MONITOR_CALL(GetVisibleObjects, false, id, out);
 }
+bool FindMonitorHandle(WorldEntity* owner, std::uint32_t handle, MonitorID& out)
+{
+    MonitorSystem* system = MonitorSystem::GetService();
+    MonitorList* list = system != nullptr && owner != nullptr ? system->FindList(owner->instanceID) : nullptr;
+    if (list == nullptr) return false;
+    const auto found = list->handles.find(handle);
+    if (found == list->handles.end()) return false;
+    out = found->second;
+    return true;
+}
 
 #undef QORIN_MONITOR_CALL
 

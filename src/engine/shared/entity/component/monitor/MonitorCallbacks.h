@@ -150,6 +150,8 @@ std::uint32_t ReevaluateObjectForKeys(WorldEntity* object, const std::unordered_
 bool GetMonitorPosition(const MonitorID& id, Position& out);
 bool GetMonitorBox(const MonitorID& id, MonitorBox& out);
 bool GetVisibleObjects(const MonitorID& id, std::vector<InstanceID>& out);
+// The monitor the owner filed under a script handle; false when there is none.
+bool FindMonitorHandle(WorldEntity* owner, std::uint32_t handle, MonitorID& out);
 } // namespace monitor_script
 
 // Files the class factories, lets the listeners be read back as listeners, registers message

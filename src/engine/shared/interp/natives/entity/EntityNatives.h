@@ -28,6 +28,7 @@ std::span<const NativeRow> ObjectRecordNativeRows();
 std::span<const NativeRow> EntityLinkNativeRows();
 std::span<const NativeRow> EntityContainerNativeRows();
 std::span<const NativeRow> EngineObjectRecordNativeRows();
+std::span<const NativeRow> PhysicsQueryNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();
@@ -38,10 +39,17 @@ void RegisterMonitorStateValueType();
 void RegisterEntityDescValueType();
 // The placed-entity record value types (62, 63, 130); before the value types are registered.
 void RegisterEntitySnapshotValueTypes();
+// The ray query, ray hit, detect request, monitor description and detected-entity value
+// types (178, 179, 54, 127, 194); before the value types are registered.
+void RegisterPhysicsQueryValueTypes();
 
 // The developer switch that lets scripts run the crash reporter's test (off by default).
 void SetScriptCrashTestsAllowed(bool allowed) noexcept;
 bool ScriptCrashTestsAllowed() noexcept;
+
+// Has script object properties use the entity layer's property access unless another
+// implementation is installed.
+void InstallEntityScriptPropertyServices() noexcept;
 
 // Contributes every group; the number of rows the table refused.
 std::uint32_t RegisterEntityNatives();

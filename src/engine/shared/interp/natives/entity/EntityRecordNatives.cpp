@@ -147,7 +147,8 @@ std::uint32_t RegisterEntityNatives()
                             EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows(),
                             MonitorStateNativeRows(), MoveStatusNativeRows(),
                             EntityDescNativeRows(), EntitySnapshotNativeRows(), ObjectRecordNativeRows(),
-                            EntityLinkNativeRows(), EntityContainerNativeRows(), EngineObjectRecordNativeRows()})
+                            EntityLinkNativeRows(), EntityContainerNativeRows(), EngineObjectRecordNativeRows(),
+                            PhysicsQueryNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }

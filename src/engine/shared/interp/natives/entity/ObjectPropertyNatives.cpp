@@ -16,6 +16,7 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/interp/SavedState.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
@@ -246,6 +247,46 @@ template <std::uint32_t kScope> NativeStatus AccountSet(InterpCallContext* c)
     return ReturnBool(c, AccountProperties::Set(RefString::FromWideAnsi(key->CStr()), *value, kScope));
 }
 
+// 169.25: the account store with the caller's flag, for account properties only.
+NativeStatus AccountStoreFlagged(InterpCallContext* c)
+{
+    const RefWString* key = ResolveStringArg(c, 1);
+    const PropertyValue* value = ResolvePropertyValueArg(c, 2);
+    if (key == nullptr || value == nullptr) return NativeStatus::Error;
+    if (!value->IsBound() || value->GetSourceKind() != kAccountSourceKind) return ReturnBool(c, false);
+    return ReturnBool(c, AccountProperties::Set(RefString::FromWideAnsi(key->CStr()), *value, InterpArgWord(c, 3)));
+}
+
+// --- World properties as they concern an entity: slot 1 the entity's handle --------------
+
+NativeStatus WorldSetForEntity(InterpCallContext* c)
+{
+    if (!Resolves(c, 1)) return NativeStatus::Error;
+    const ScriptHandle valueHandle = InterpArgHandle(c, 2);
+    const PropertyValue* value = ResolvePropertyValueArg(c, 2);
+    if (value == nullptr && valueHandle != kNullScriptHandle && ReferenceTable::Instance().Lookup(valueHandle) == nullptr)
+        return NativeStatus::Error;
+    WorldEntity* entity = BoundEntity(c);
+    return ReturnBool(c, entity != nullptr && value != nullptr && WorldProperties::SetForEntity(entity, *value));
+}
+
+NativeStatus WorldSetForEntityById(InterpCallContext* c)
+{
+    if (!Resolves(c, 1)) return NativeStatus::Error;
+    WorldEntity* entity = BoundEntity(c);
+    return ReturnBool(c, entity != nullptr && WorldProperties::SetForEntityById(entity, InterpArgWord(c, 2)));
+}
+
+// 169.72: slot 1 a property value; its text, or the empty text.
+NativeStatus DescribeValue(InterpCallContext* c)
+{
+    const PropertyValue* value = ResolvePropertyValueArg(c, 1);
+    if (value == nullptr) return NativeStatus::Error;
+    RefWString text;
+    if (!value->Describe(text)) text = RefWString();
+    return ReturnNewString(c, text);
+}
+
 // --- Positions: slot 1 position, slot 2 PropertyID, slot 3 property value object ----------
 
 template <bool (*Inq)(const Position&, PropertyID, PropertyValue&)> NativeStatus ReadAtPosition(InterpCallContext* c)
@@ -384,6 +425,10 @@ constexpr NativeRow kObjectPropertyRows[] = {
     {0x00A9001B, Checked<2, AccountSet<255>>},
     {0x00A9001C, Checked<2, AccountSet<0>>},
     {0x00A9001D, Checked<2, AccountSet<1>>},
+    {0x00A90019, Checked<3, AccountStoreFlagged>},
+    {0x00A90013, Checked<2, WorldSetForEntity>},
+    {0x00A90014, Checked<2, WorldSetForEntityById>},
+    {0x00A90048, Checked<1, DescribeValue>},
     {0x00A90045, Checked<2, ListenWithGameComponent>},
     {0x00A90049, Checked<2, OwnPropertyFlag>},
     {0x00A90005, Checked<2, WriteWholeValue>},

@@ -9,6 +9,8 @@
 #include "engine/shared/interp/SavedState.h"
 #include "engine/shared/interp/ScriptProgram.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/property/PropertyObject.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 
 namespace interp_natives {
 
@@ -55,6 +57,14 @@ NativeStatus RunningOwner(InterpCallContext* c) { return ReturnHandle(c, InterpR
 
 NativeStatus ClassIdOfDataId(InterpCallContext* c) { return ReturnInt(c, GetClassIdOfDID(InterpArgWord(c, 1))); }
 
+// 214.26: a script data object that names an entity type.
+NativeStatus NamesEntityType(InterpCallContext* c)
+{
+    const DID did = InterpArgWord(c, 1);
+    return ReturnBool(c, did != InvalidDID && DataTypeRegistry::GetTypeOfDID(did) == kScriptDataType &&
+                             GetEntityTypeDID(did) != InvalidDID);
+}
+
 NativeStatus ClassIsAClass(InterpCallContext* c)
 {
     return ReturnBool(c, ClassIsA(InterpArgInt(c, 1), InterpArgInt(c, 2)));
@@ -91,6 +101,7 @@ constexpr NativeRow kRuntimeRows[] = {
     {0x00D60016, ElapsedTime},
     {0x00D6001B, RunningOwner},
     {0x00D6001D, Checked<1, ClassIdOfDataId>},
+    {0x00D6001A, Checked<1, NamesEntityType>},
     {0x00D6001E, Checked<2, ClassIsAClass>},
     {0x00D6001F, Checked<2, DataIdIsA>},
     {0x00D60020, Checked<2, ObjectOfDataId>},

@@ -70,6 +70,7 @@ public:
         interp_natives::RegisterMonitorStateValueType();
         interp_natives::RegisterEntityDescValueType();
         interp_natives::RegisterEntitySnapshotValueTypes();
+        interp_natives::RegisterPhysicsQueryValueTypes();
         EXPECT_EQ(0u, interp_natives::RegisterEntityNatives());
     }
 
