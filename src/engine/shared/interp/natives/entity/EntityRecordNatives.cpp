@@ -146,7 +146,7 @@ std::uint32_t RegisterEntityNatives()
                             EntityRecordNativeRows(), DamageReportNativeRows(),
                             EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows(),
                             MonitorStateNativeRows(), MoveStatusNativeRows(),
-                            EntityMovementNativeRows()})
+                            EntityMovementNativeRows(), EntityScriptNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }
