@@ -24,6 +24,7 @@ std::span<const NativeRow> MonitorStateNativeRows();
 std::span<const NativeRow> MoveStatusNativeRows();
 std::span<const NativeRow> EntityMovementNativeRows();
 std::span<const NativeRow> EntityScriptNativeRows();
+std::span<const NativeRow> EntityClassNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();

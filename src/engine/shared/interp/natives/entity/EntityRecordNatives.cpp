@@ -146,7 +146,7 @@ std::uint32_t RegisterEntityNatives()
                             EntityRecordNativeRows(), DamageReportNativeRows(),
                             EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows(),
                             MonitorStateNativeRows(), MoveStatusNativeRows(),
-                            EntityMovementNativeRows(), EntityScriptNativeRows()})
+                            EntityMovementNativeRows(), EntityScriptNativeRows(), EntityClassNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }
