@@ -188,20 +188,18 @@ AIMoveRequestEx PathRequestOf(const EntityParamBlock& params)
     return request;
 }
 
-// 153.24: follow the path and wait for its end; without the component the call is answered
-// at once with a refused report.
+// 153.24: follow the path and wait for its end. A path that does not start (no component, a
+// blocked entity, no movement component) is answered at once with a refused report; an answer
+// the start already gave stays, the second one is refused by the wait token.
 NativeStatus FollowPathAndWait(InterpCallContext* c)
 {
     WorldEntity* e = Entity(c);
     const EntityParamBlock* params = Params(c, 2);
     if (e == nullptr || params == nullptr || ResolveArgumentReference(c, 3) == nullptr) return NativeStatus::Error;
-    const AIMoveRequestEx request = PathRequestOf(*params);
-    const bool hasPath = static_cast<bool>(ComponentAs<PathFollowingControl>(e, kComponentPathFollowing));
+    AIMoveRequestEx request = PathRequestOf(*params);
     return RunWaitingNative(c, move_natives::kWaitForPath, [&](InterpCallContext* call) {
-        if (hasPath) {
-            FollowPathFromScript(CallerOf(call), e, request);
-            return;
-        }
+        request.callback.Attach(new PathCallback(CallerOf(call)));
+        if (StartPath(e, request, 0)) return;
         MoveStatusReport refused;
         refused.status = move_status::kRefused;
         CompleteNative_0099_0018(call->base->callId, refused);

@@ -11,6 +11,7 @@
 #include "engine/shared/interp/natives/entity/MoveStatusNatives.h"
 #include "engine/shared/physics/PhysicsComponent.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
+#include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/aimove/MoveStatus.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
@@ -206,6 +207,20 @@ TEST_F(EntityMovementNatives, pathsWithoutTheActivityComponent)
     EXPECT_EQ(0u, Result().value);
     ASSERT_EQ(NativeStatus::Done, Call(0x0099001B, {Handle(bareHandle)}));
     EXPECT_EQ(0u, ResultSlots());
+}
+
+TEST_F(EntityMovementNatives, aPathThatDoesNotStartIsAnsweredAtOnce)
+{
+    // The path component alone: without a movement component the path cannot start.
+    auto* path = new AIPathFollowingComponent();
+    bare.AttachComponent(path);
+    path->Release();
+    Local(1) = Handle(-1);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00990018, Slots{Handle(bareHandle), Handle(params)} + Ref(1)));
+    EXPECT_EQ(0u, context->base->waitToken);
+    EXPECT_EQ(move_status::kRefused, Report(Local(1).AsInt()).status);
+    EXPECT_TRUE(resumed.empty());
+    bare.DetachAllComponents();
 }
 
 TEST_F(EntityMovementNatives, setPositionIsServedByThePhysicsComponent)
