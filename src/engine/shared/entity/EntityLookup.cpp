@@ -40,7 +40,7 @@ InstanceID AllocateClientInstanceID()
 {
     constexpr std::uint64_t kLimit = std::uint64_t{1} << 48;
     if (g_clientCounter >= kLimit) return kInvalidEntityInstanceID;
-    return (std::uint64_t{0x81} << 56) | g_clientCounter++;
+    return kClientInstanceIDTemplate | g_clientCounter++;
 }
 
 void ResetClientInstanceIDCounterForTesting(std::uint64_t value)

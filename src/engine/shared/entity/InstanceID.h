@@ -63,6 +63,9 @@ constexpr InstanceID MakePlacedObjectID(std::uint32_t index, std::uint32_t regio
            (InstanceID{blockY & 0xFF} << 36) | (InstanceID{instance & 0xFFF} << 24) | index;
 }
 
+// What every client-side InstanceID carries above its counter.
+inline constexpr InstanceID kClientInstanceIDTemplate = InstanceID{0x81} << 56;
+
 // The next client-side InstanceID: a counter from 0 with kind 0x81 in bits 56-63; the invalid
 // InstanceID once the counter no longer fits in 48 bits (the counter then stays exhausted).
 InstanceID AllocateClientInstanceID();

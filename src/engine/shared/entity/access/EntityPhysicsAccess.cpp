@@ -66,6 +66,19 @@ bool AddToFilter(WorldEntity* entity, InstanceID id, FilterSlot slot, bool never
     return true;
 }
 
+bool RemoveFromFilter(WorldEntity* entity, InstanceID id, FilterSlot slot)
+{
+    PhysicsComponent* physics = Physics(entity);
+    if (physics == nullptr) return false;
+    CollisionIgnoreFilter& rules = physics->GetCollisionFilter();
+    ObjectFilter* held = slot == FilterSlot::Overlap ? rules.GetOverlapFilter() : rules.GetIgnoreFilter();
+    InterfaceHolder<ListFilterControl> control;
+    if (held == nullptr || FAILED(control.QueryFromPointer(held))) return false;
+    control->RemoveIgnored(id);
+    physics->Refresh();
+    return true;
+}
+
 } // namespace entityphysicsaccess_detail
 
 using namespace entityphysicsaccess_detail;
@@ -426,4 +439,24 @@ bool AddEntityCollisionIgnore(WorldEntity* entity, InstanceID id)
 bool AddEntityCollisionNeverIgnore(WorldEntity* entity, InstanceID id)
 {
     return AddToFilter(entity, id, FilterSlot::Ignore, true);
+}
+
+bool RemoveEntityOverlapIgnore(WorldEntity* entity, InstanceID id)
+{
+    return RemoveFromFilter(entity, id, FilterSlot::Overlap);
+}
+
+bool RemoveEntityCollisionIgnore(WorldEntity* entity, InstanceID id)
+{
+    return RemoveFromFilter(entity, id, FilterSlot::Ignore);
+}
+
+bool ReapplyEntityPlacement(WorldEntity* entity, std::uint32_t mode)
+{
+    PhysicsComponent* physics = Physics(entity);
+    if (physics == nullptr) return false;
+    if (!physics->IsPlaced()) return true;
+    if (MonitorPassDepth > 0 || (physics->GetFlags() & PhysicsComponent::kFlagMoving) != 0) return false;
+    physics->SetCurrentPosition(Position(physics->currentPosition), mode);
+    return true;
 }

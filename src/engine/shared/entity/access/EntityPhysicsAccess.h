@@ -76,6 +76,14 @@ bool AddEntityOverlapIgnore(WorldEntity* entity, InstanceID id);
 bool AddEntityOverlapNeverIgnore(WorldEntity* entity, InstanceID id);
 bool AddEntityCollisionIgnore(WorldEntity* entity, InstanceID id);
 bool AddEntityCollisionNeverIgnore(WorldEntity* entity, InstanceID id);
+// Take the id off the ignore list again; false when the entity has no physics component or
+// no such list.
+bool RemoveEntityOverlapIgnore(WorldEntity* entity, InstanceID id);
+bool RemoveEntityCollisionIgnore(WorldEntity* entity, InstanceID id);
+// Applies the current position again (the last step of a placement): true at once when the
+// entity is not placed; false without a physics component, while a monitor pass holds
+// placements or while the component moves.
+bool ReapplyEntityPlacement(WorldEntity* entity, std::uint32_t mode);
 
 // The radius and height of an entity's model (the model component's unit installs it).
 class EntityModelMetrics {

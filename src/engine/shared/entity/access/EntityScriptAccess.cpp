@@ -76,6 +76,31 @@ void RunEntityScriptNoWait(WorldEntity* entity, std::uint32_t key, const ScriptR
         scripts->RunScripts(key, params, nullptr, 0);
 }
 
+void StopEntityScriptsAndForgetKey(WorldEntity* entity, std::uint32_t key)
+{
+    if (auto runs = ComponentAs<EntityScriptRunTable>(entity, kComponentScript)) runs->StopAllAndForget(key);
+}
+
+bool HasEntityScriptRunOrPending(WorldEntity* entity, std::uint32_t key)
+{
+    auto runs = ComponentAs<EntityScriptRunTable>(entity, kComponentScript);
+    return runs && runs->HasRunOrPending(key);
+}
+
+HRESULT RunEntityScriptWithParameter(WorldEntity* entity, std::uint32_t key, float parameter)
+{
+    auto runs = ComponentAs<EntityScriptRunTable>(entity, kComponentScript);
+    return runs ? runs->RunWithParameter(key, parameter) : E_FAIL;
+}
+
+bool QueryEntityScriptKey(WorldEntity* entity, std::uint32_t key, std::int32_t& value, std::int32_t& result)
+{
+    auto runs = ComponentAs<EntityScriptRunTable>(entity, kComponentScript);
+    if (!runs) return false;
+    runs->Query(key, value, result);
+    return true;
+}
+
 double GetEntityScriptClock(WorldEntity* entity)
 {
     InterfaceHolder<EntityScriptComponent> scripts = ScriptComponent(entity);

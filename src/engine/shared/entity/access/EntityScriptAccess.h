@@ -69,6 +69,31 @@ protected:
     ~EntityScriptComponent() override = default;
 };
 
+// The run and key tables of component type 6 as scripts reach them (answered by QueryInterface
+// on the component; the forwarders below answer their fixed value without it).
+class EntityScriptRunTable : public IUnknown {
+public:
+    // {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D0021}: our own id.
+    static constexpr IID InterfaceId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0021ull);
+    // Ends every run filed under the key (the owner is told of each) and drops the key's entry.
+    virtual void StopAllAndForget(std::uint32_t key) = 0;
+    // True while a run under the key runs or waits to start.
+    virtual bool HasRunOrPending(std::uint32_t key) = 0;
+    virtual HRESULT RunWithParameter(std::uint32_t key, float parameter) = 0;
+    // The key's query: value is carried in and out, result is its answer.
+    virtual void Query(std::uint32_t key, std::int32_t& value, std::int32_t& result) = 0;
+
+protected:
+    ~EntityScriptRunTable() override = default;
+};
+
+void StopEntityScriptsAndForgetKey(WorldEntity* entity, std::uint32_t key);
+bool HasEntityScriptRunOrPending(WorldEntity* entity, std::uint32_t key);
+// E_FAIL without a script component.
+HRESULT RunEntityScriptWithParameter(WorldEntity* entity, std::uint32_t key, float parameter);
+// False (value and result untouched) without a script component.
+bool QueryEntityScriptKey(WorldEntity* entity, std::uint32_t key, std::int32_t& value, std::int32_t& result);
+
 // The interpreter's waking of a suspended script, with its return values.
 using ScriptWaker = void (*)(const ScriptWaitRecord& record, std::uint32_t native, const std::int32_t* values,
                              std::uint32_t count);

@@ -1,7 +1,12 @@
 #include "engine/shared/interp/natives/entity/AsyncNatives.h"
 
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/access/PlacementRequests.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/InterpEngineServices.h"
 #include "engine/shared/interp/SavedState.h"
@@ -14,9 +19,52 @@ namespace {
 
 AsyncEngineRequests* g_asyncRequests = nullptr;
 
-// What the entity layer serves today: script requests through the entity's script component.
-// Movement, activity and physics-query requests need components that do not exist yet, so
-// they do not start (and the natives answer themselves).
+constexpr std::uint32_t kMoveParamsValueType = 21;
+
+// Where a set-position request puts the entity: the target of the movement parameters (a
+// position, or where the target object stands), taken as given.
+bool PlacementFromParams(ScriptHandle handle, ResolvedPosition& out)
+{
+    const ScriptObject* object = ReferenceTable::Instance().Lookup(handle);
+    if (object == nullptr || object->typeId != kMoveParamsValueType || object->payload == nullptr) return false;
+    const auto& params = *static_cast<const EntityParamBlock*>(object->payload);
+    Position target;
+    if (params.targetMode == EntityParamBlock::kTargetPosition)
+        target = params.targetPosition;
+    else if (params.targetMode != EntityParamBlock::kTargetObject ||
+             !GetEntityPositionByInstanceID(params.targetId, target))
+        return false;
+    out = ResolvedPosition(target);
+    return true;
+}
+
+// 153.22 and 153.23 through the entity's physics component. The placement's answer reaches a
+// waiting call as a message to the entity that runs it; a call that no entity runs is answered
+// with the placement's first result, and a placement refused before it could report (inside a
+// monitor pass) is answered here, so the call never waits for an answer nobody sends.
+bool StartSetPosition(const AsyncEngineRequest& request, const ScriptWaitRecord& caller)
+{
+    auto* entity = static_cast<WorldEntity*>(request.entity);
+    ResolvedPosition placement;
+    if (GetPhysicsComponent(entity) == nullptr || !PlacementFromParams(request.objects[0], placement)) return false;
+    if (!request.answerable) {
+        SetEntityPositionWithCallback(entity, placement, request.flag);
+        return true;
+    }
+    const InstanceID owner = caller.GetOwner();
+    if (GetEntityByInstanceID(owner) == nullptr) {
+        const std::uint32_t result = SetEntityPositionWithCallback(entity, placement, request.flag);
+        CompleteNative_0099_0016(request.callId, static_cast<std::int32_t>(result));
+        return true;
+    }
+    const std::uint32_t result = SetEntityPositionFromScript(caller, owner, entity, placement, request.flag);
+    if (result == kPlaceRefusedInMonitorPass) CompleteNative_0099_0016(request.callId, static_cast<std::int32_t>(result));
+    return true;
+}
+
+// What the entity layer serves: set-position requests through the entity's physics component
+// and script requests through its script component. Activity and physics-query requests go
+// through their own natives, so they do not start here (and the natives answer themselves).
 class EntityLayerRequests final : public AsyncEngineRequests {
 public:
     bool Start(const AsyncEngineRequest& request) override
@@ -26,6 +74,9 @@ public:
         caller.bytes = request.callId.bytes;
         ScriptRunParams params;
         switch (request.native) {
+        case kSetPositionWait:
+        case MakeNativeId(153, 23):
+            return StartSetPosition(request, caller);
         case kScriptRequestWait:
             params.flags = kScriptRunWaitForCompletion;
             RunEntityScriptFromScript(caller, entity, request.word, params);
@@ -56,12 +107,21 @@ void WakeWaitingScript(const ScriptWaitRecord& record, std::uint32_t native, con
         CompleteNative_00B9_0003(id, values[0], values[1] != 0);
 }
 
+// A placement's answer message wakes the call that waits in 153.22.
+void WakeWaitingPlacement(const ScriptWaitRecord& record, std::int32_t result)
+{
+    InterpCallId id;
+    id.bytes = record.bytes;
+    CompleteNative_0099_0016(id, result);
+}
+
 } // namespace
 
 void InstallEntityLayerRequests() noexcept
 {
     if (g_asyncRequests == nullptr) g_asyncRequests = &g_entityLayerRequests;
     SetScriptWaker(&WakeWaitingScript);
+    SetPlacementWaitResumer(&WakeWaitingPlacement);
     InstallMoveScriptHooks();
 }
 
@@ -175,14 +235,15 @@ AsyncEngineRequest ScriptRequestOf(InterpCallContext* c, void* entity, NativeId 
     return request;
 }
 
-// 153.22: the answer comes through the reference in slots 4-5.
+// 153.22: the answer comes through the reference in slots 4-5. A placement that cannot start
+// is answered as refused (1): 0 would tell the script the entity was placed.
 NativeStatus SetPositionAndWait(InterpCallContext* c)
 {
     void* entity = ResolveArgumentEntity(c, 1);
     if (entity == nullptr || ResolveArgumentReference(c, 4) == nullptr) return NativeStatus::Error;
     AsyncEngineRequest request = SetPositionRequestOf(c, entity, kSetPositionWait);
     return RunWaitingNative(c, kSetPositionWait, [&](InterpCallContext* call) {
-        StartOrAnswer(call, request, [](const InterpCallId& id) { CompleteNative_0099_0016(id, 0); });
+        StartOrAnswer(call, request, [](const InterpCallId& id) { CompleteNative_0099_0016(id, kPlaceRefused); });
     });
 }
 

@@ -9,7 +9,9 @@
 #include "engine/shared/entity/access/ChildEntityQueries.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/geometry/Frame.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/physics/aimove/EntityActionShortcuts.h"
 
 namespace interp_natives {
 
@@ -120,6 +122,35 @@ NativeStatus ChildWithKey(InterpCallContext* c)
     return ReturnHandle(c, GetChildScriptHandleWithKey(e, InterpArgWord(c, 2)));
 }
 
+// 48.1: slot 2 the child, slot 3 its attachment value.
+NativeStatus AttachWithValue(InterpCallContext* c)
+{
+    WorldEntity* e = Entity(c);
+    auto* child = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 2));
+    if (e == nullptr || child == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, AttachChildAtFrame(e, child, InterpArgWord(c, 3), Frame(), false) >= 0);
+}
+
+// 48.2: the same, and the child learns the value of slot 4 as its attachment point.
+NativeStatus AttachAtPoint(InterpCallContext* c)
+{
+    WorldEntity* e = Entity(c);
+    auto* child = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 2));
+    if (e == nullptr || child == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, AttachChildAtPoint(e, child, InterpArgWord(c, 3), InterpArgWord(c, 4)));
+}
+
+// 48.3: slot 2 the child, slot 3 ignored, slot 4 the frame from the root where it is placed;
+// a refused placement leaves the child attached.
+NativeStatus PlaceChild(InterpCallContext* c)
+{
+    WorldEntity* e = Entity(c);
+    auto* child = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 2));
+    const auto* local = ResolveArgumentHandleAs<Frame>(c, 4, kFrameType);
+    if (e == nullptr || child == nullptr || local == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, PlaceDetachedChild(e, child, *local));
+}
+
 // --- Game component watches -----------------------------------------------------------------
 
 template <class Op> NativeStatus WithGameComponent(InterpCallContext* c, Op op)
@@ -183,6 +214,9 @@ NativeStatus UnwatchSelf(InterpCallContext* c)
 NativeStatus Ignore(InterpCallContext* c) { return ReturnFromNative(c); }
 
 constexpr NativeRow kEntityComponentRows[] = {
+    {0x00300001, Checked<3, AttachWithValue>},
+    {0x00300002, Checked<4, AttachAtPoint>},
+    {0x00300003, Checked<4, PlaceChild>},
     {0x00300007, Checked<3, HandleById<GetChildScriptHandle>>},
     {0x00300008, Checked<1, ChildCount>},
     {0x00300009, Checked<3, TestById<HasChild>>},

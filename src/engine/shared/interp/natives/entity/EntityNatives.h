@@ -29,6 +29,9 @@ std::span<const NativeRow> EntityLinkNativeRows();
 std::span<const NativeRow> EntityContainerNativeRows();
 std::span<const NativeRow> EngineObjectRecordNativeRows();
 std::span<const NativeRow> PhysicsQueryNativeRows();
+std::span<const NativeRow> EntityMovementNativeRows();
+std::span<const NativeRow> EntityScriptNativeRows();
+std::span<const NativeRow> EntityClassNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();

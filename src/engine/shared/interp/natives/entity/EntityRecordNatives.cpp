@@ -148,7 +148,8 @@ std::uint32_t RegisterEntityNatives()
                             MonitorStateNativeRows(), MoveStatusNativeRows(),
                             EntityDescNativeRows(), EntitySnapshotNativeRows(), ObjectRecordNativeRows(),
                             EntityLinkNativeRows(), EntityContainerNativeRows(), EngineObjectRecordNativeRows(),
-                            PhysicsQueryNativeRows()})
+                            PhysicsQueryNativeRows(),
+                            EntityMovementNativeRows(), EntityScriptNativeRows(), EntityClassNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }

@@ -111,7 +111,7 @@ TEST_F(AsyncNatives, aRequestThatCannotStartIsAnsweredAtOnce)
     engine.accept = false;
     Local(1) = Int(-1);
     ASSERT_EQ(NativeStatus::Done, SetPosition());
-    EXPECT_EQ(0, Local(1).AsInt());
+    EXPECT_EQ(1, Local(1).AsInt()) << "refused, never reported as placed";
     SetAsyncEngineRequests(nullptr);
     ASSERT_EQ(NativeStatus::Done, Call(0x00B90002, {Handle(entity), Word(1), Handle(-1)}));
     EXPECT_EQ(0u, context->base->waitToken);
