@@ -216,6 +216,8 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterContainerValueDescriptors();
     interp_natives::RegisterDamageReportValueType();
     interp_natives::RegisterMonitorStateValueType();
+    interp_natives::RegisterVolumeMonitorValueType();
+    interp_natives::RegisterEntityDescEntryValueType();
     interp_natives::RegisterMoveStatusValueType();
     // The game's value types come after the engine's: the game registrar registers both tables.
     RegisterGameValueDescriptors();

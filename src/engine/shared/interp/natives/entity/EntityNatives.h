@@ -22,11 +22,17 @@ std::span<const NativeRow> RayNativeRows();
 std::span<const NativeRow> EntityPhysicsNativeRows();
 std::span<const NativeRow> MonitorStateNativeRows();
 std::span<const NativeRow> MoveStatusNativeRows();
+std::span<const NativeRow> VolumeMonitorNativeRows();
+std::span<const NativeRow> EntityDescEntryNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();
 // The monitor identity value type (126); before the value types are registered.
 void RegisterMonitorStateValueType();
+// The volume monitor record (197) and the entity description entry (152); before the value
+// types are registered.
+void RegisterVolumeMonitorValueType();
+void RegisterEntityDescEntryValueType();
 
 // The developer switch that lets scripts run the crash reporter's test (off by default).
 void SetScriptCrashTestsAllowed(bool allowed) noexcept;

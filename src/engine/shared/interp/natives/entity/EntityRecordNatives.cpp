@@ -145,7 +145,8 @@ std::uint32_t RegisterEntityNatives()
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(), ScriptMessageNativeRows(),
                             EntityRecordNativeRows(), DamageReportNativeRows(),
                             EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows(),
-                            MonitorStateNativeRows(), MoveStatusNativeRows()})
+                            MonitorStateNativeRows(), MoveStatusNativeRows(),
+                            VolumeMonitorNativeRows(), EntityDescEntryNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }

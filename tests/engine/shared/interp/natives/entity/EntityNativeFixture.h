@@ -68,6 +68,8 @@ public:
     {
         interp_natives::RegisterDamageReportValueType();
         interp_natives::RegisterMonitorStateValueType();
+        interp_natives::RegisterVolumeMonitorValueType();
+        interp_natives::RegisterEntityDescEntryValueType();
         EXPECT_EQ(0u, interp_natives::RegisterEntityNatives());
     }
 
