@@ -24,6 +24,7 @@ std::span<const NativeRow> MonitorStateNativeRows();
 std::span<const NativeRow> MoveStatusNativeRows();
 std::span<const NativeRow> VolumeMonitorNativeRows();
 std::span<const NativeRow> EntityDescEntryNativeRows();
+std::span<const NativeRow> WorldEntityNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();

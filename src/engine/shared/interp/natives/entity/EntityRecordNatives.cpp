@@ -146,7 +146,7 @@ std::uint32_t RegisterEntityNatives()
                             EntityRecordNativeRows(), DamageReportNativeRows(),
                             EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows(),
                             MonitorStateNativeRows(), MoveStatusNativeRows(),
-                            VolumeMonitorNativeRows(), EntityDescEntryNativeRows()})
+                            VolumeMonitorNativeRows(), EntityDescEntryNativeRows(), WorldEntityNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }
