@@ -25,6 +25,7 @@ std::span<const NativeRow> MoveStatusNativeRows();
 std::span<const NativeRow> VolumeMonitorNativeRows();
 std::span<const NativeRow> EntityDescEntryNativeRows();
 std::span<const NativeRow> WorldEntityNativeRows();
+std::span<const NativeRow> QueryObjectNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();

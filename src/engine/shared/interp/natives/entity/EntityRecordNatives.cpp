@@ -146,7 +146,8 @@ std::uint32_t RegisterEntityNatives()
                             EntityRecordNativeRows(), DamageReportNativeRows(),
                             EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows(),
                             MonitorStateNativeRows(), MoveStatusNativeRows(),
-                            VolumeMonitorNativeRows(), EntityDescEntryNativeRows(), WorldEntityNativeRows()})
+                            VolumeMonitorNativeRows(), EntityDescEntryNativeRows(), WorldEntityNativeRows(),
+                            QueryObjectNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }

@@ -12,6 +12,7 @@
 
 #include "core/string/RefString.h"
 
+struct DetectedEntityInfo;
 struct ScriptObject;
 class WorldEntity;
 
@@ -43,6 +44,9 @@ struct WorldOperationHooks {
     std::function<void()> renderDeviceOperation;
     // Sends the entity's network message built from its state.
     std::function<void(WorldEntity* entity)> sendEntityState;
+    // A new script object of the detected-entity record type holding a copy of the record
+    // (installed with that value type); -1 when it cannot be made.
+    std::function<std::int32_t(const DetectedEntityInfo& record)> makeDetectedEntityValue;
 
     static WorldOperationHooks& Get() noexcept;
     static void Reset() { Get() = WorldOperationHooks{}; }
