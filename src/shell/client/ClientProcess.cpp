@@ -31,6 +31,7 @@
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
+#include "engine/client/debugrender/DebugShapeNatives.h"
 #include "engine/client/debugrender/DebugShapes.h"
 #include "engine/client/debugrender/DebugRenderSubmission.h"
 #include "engine/client/entity/CWorldPropertySource.h"
@@ -235,6 +236,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterScriptMathNatives();
     interp_natives::RegisterEntityNatives();
     RegisterWorldServiceNatives();
+    RegisterDebugShapeNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();
