@@ -165,11 +165,12 @@ void ShowObjectFeedback(std::uint32_t token, const ScriptObject& object)
     ShowFeedback(text);
 }
 
-template <std::uint32_t First, std::uint32_t Second> NativeStatus ObjectFeedback(InterpCallContext* c)
+// One token, or the first of two when the object passes the game's test.
+template <std::uint32_t First, std::uint32_t Second = First> NativeStatus ObjectFeedback(InterpCallContext* c)
 {
     const ScriptObject* object = ObjectArg(c, 1);
     if (object == nullptr) return NativeStatus::Error;
-    ShowObjectFeedback(ChooseToken(*object, First, Second), *object);
+    ShowObjectFeedback(First == Second ? First : ChooseToken(*object, First, Second), *object);
     return ReturnFromNative(c);
 }
 
@@ -228,7 +229,7 @@ constexpr NativeRow kWorldEntityRows[] = {
     {0x0A640004, RegistryFeedback<&PlayerFeedbackHooks::secondRegistry, 0x03275812>},
     {0x0A640005, PlainFeedback},
     {0x0A640006, Checked<1, ObjectFeedbackWithFollowUp>},
-    {0x0A640007, Checked<1, ObjectFeedback<0x00BC9634, 0x00BC9634>>},
+    {0x0A640007, Checked<1, ObjectFeedback<0x00BC9634>>},
 };
 
 } // namespace world_entity_natives
