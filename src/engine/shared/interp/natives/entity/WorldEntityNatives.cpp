@@ -4,6 +4,7 @@
 // manager and the render device (classes 2486, 219, 3862, 4073), and the player feedback
 // texts handed to the local player's text callback (class 2660).
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
@@ -145,9 +146,8 @@ StringInfo FeedbackText(std::uint32_t token)
     return text;
 }
 
-RefWString ObjectText(const ScriptObject& object)
+RefWString StringObjectText(const ScriptObject& object)
 {
-    if (const auto& hook = PlayerFeedbackHooks::Get().objectText) return hook(object);
     if (object.typeId == kStringObjectType) return static_cast<const InterpString*>(object.payload)->text;
     return RefWString();
 }
@@ -158,10 +158,19 @@ std::uint32_t ChooseToken(const ScriptObject& object, std::uint32_t first, std::
     return test && test(object) ? first : second;
 }
 
-void ShowObjectFeedback(std::uint32_t token, const ScriptObject& object)
+// The object's text: the game's when it gives one, else an entity's name (so that it shows in
+// the player's language) or a string's own text.
+void ShowObjectFeedback(InterpCallContext* c, std::uint32_t token, const ScriptObject& object)
 {
     StringInfo text = FeedbackText(token);
-    text.SetStringVariable(kObjectTextVariable, ObjectText(object));
+    if (const auto& hook = PlayerFeedbackHooks::Get().objectText) {
+        text.SetStringVariable(kObjectTextVariable, hook(object));
+    } else if (auto* entity = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 1))) {
+        StringInfo name;
+        text.SetVariableStringInfo(kObjectTextVariable, GetEntityName(name, entity));
+    } else {
+        text.SetStringVariable(kObjectTextVariable, StringObjectText(object));
+    }
     ShowFeedback(text);
 }
 
@@ -170,7 +179,7 @@ template <std::uint32_t First, std::uint32_t Second = First> NativeStatus Object
 {
     const ScriptObject* object = ObjectArg(c, 1);
     if (object == nullptr) return NativeStatus::Error;
-    ShowObjectFeedback(First == Second ? First : ChooseToken(*object, First, Second), *object);
+    ShowObjectFeedback(c, First == Second ? First : ChooseToken(*object, First, Second), *object);
     return ReturnFromNative(c);
 }
 
@@ -178,8 +187,8 @@ NativeStatus ObjectFeedbackWithFollowUp(InterpCallContext* c)
 {
     const ScriptObject* object = ObjectArg(c, 1);
     if (object == nullptr) return NativeStatus::Error;
-    ShowObjectFeedback(ChooseToken(*object, 0x0582F324, 0x00959634), *object);
-    ShowObjectFeedback(0x08B61394, *object);
+    ShowObjectFeedback(c, ChooseToken(*object, 0x0582F324, 0x00959634), *object);
+    ShowObjectFeedback(c, 0x08B61394, *object);
     return ReturnFromNative(c);
 }
 

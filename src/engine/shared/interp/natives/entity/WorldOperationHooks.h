@@ -56,7 +56,7 @@ struct PlayerFeedbackHooks {
     // The test that chooses the first of two feedback tokens for an object (the second when
     // absent or false).
     std::function<bool(const ScriptObject& object)> prefersFirstText;
-    // The object's text in the feedback; without a hook, a string object's own text.
+    // The object's text in the feedback; without a hook, an entity's name or a string's text.
     std::function<RefWString(const ScriptObject& object)> objectText;
     // The entries of the two registries the listing feedbacks name.
     std::function<std::vector<RefWString>()> firstRegistry;

@@ -136,6 +136,7 @@ TEST_F(WorldEntityNatives, feedbackReachesTheLocalPlayerOnlyWhenThereIsOne)
     ASSERT_EQ(1u, seen.size());
     EXPECT_EQ(0x00BC9634u, seen[0].token);
     EXPECT_EQ(u"Blue Lantern", seen[0].text);
+    EXPECT_EQ(u"I have no name!", Shown(0x0A640007, {Handle(playerHandle)}).at(0).text) << "an entity's name";
     EXPECT_EQ(NativeStatus::Error, Call(0x0A640007, {Handle(kNullScriptHandle)}));
     EXPECT_TRUE(FrameUntouched());
 }
