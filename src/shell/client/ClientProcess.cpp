@@ -31,6 +31,7 @@
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
+#include "engine/client/debugrender/DebugShapeNatives.h"
 #include "engine/client/debugrender/DebugShapes.h"
 #include "engine/client/debugrender/DebugRenderSubmission.h"
 #include "engine/client/entity/CWorldPropertySource.h"
@@ -219,6 +220,8 @@ void ClientProcessStartup(int argc, const char* const* argv)
     interp_natives::RegisterEntityDescValueType();
     interp_natives::RegisterEntitySnapshotValueTypes();
     interp_natives::RegisterPhysicsQueryValueTypes();
+    interp_natives::RegisterVolumeMonitorValueType();
+    interp_natives::RegisterEntityDescEntryValueType();
     interp_natives::RegisterMoveStatusValueType();
     // The game's value types come after the engine's: the game registrar registers both tables.
     RegisterGameValueDescriptors();
@@ -237,6 +240,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     interp_natives::RegisterEntityNatives();
     interp_natives::InstallEntityScriptPropertyServices();
     RegisterWorldServiceNatives();
+    RegisterDebugShapeNatives();
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();

@@ -328,6 +328,37 @@ void TransformedShapeDescription::SetInner(ShapeDescription* description, bool a
     DropCache();
 }
 
+void TransformedShapeDescription::SetFrame(const Vec3& newTranslation, const Quaternion& newRotation)
+{
+    translation = newTranslation;
+    rotation = newRotation;
+    DropCache();
+}
+
+namespace {
+
+// Walks wrapped and listed descriptions; a chain deeper than any description tree is taken as
+// containing the description, so that nothing is ever nested into a cycle.
+bool ShapeTreeContains(const ShapeDescription* tree, const ShapeDescription* wanted, int depth)
+{
+    if (tree == nullptr) return false;
+    if (tree == wanted || depth > 64) return true;
+    if (const auto* wrapper = dynamic_cast<const TransformedShapeDescription*>(tree))
+        return ShapeTreeContains(wrapper->inner.Get(), wanted, depth + 1);
+    if (const auto* list = dynamic_cast<const ListShapeDescription*>(tree)) {
+        for (const auto& child : list->children)
+            if (ShapeTreeContains(child.Get(), wanted, depth + 1)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ShapeDescriptionContains(const ShapeDescription* tree, const ShapeDescription* wanted)
+{
+    return ShapeTreeContains(tree, wanted, 0);
+}
+
 platform::physkit::KitShape* TransformedShapeDescription::CreateShape(const Vec3& scale)
 {
     if (!inner) return nullptr;

@@ -201,6 +201,8 @@ public:
     std::int32_t GetShapeKind() override { return inner ? inner->GetShapeKind() : kShapeKindNone; }
     // addReference false passes the caller's reference to the description.
     void SetInner(ShapeDescription* description, bool addReference);
+    // The frame the inner description is placed in; the built shape is made again.
+    void SetFrame(const Vec3& newTranslation, const Quaternion& newRotation);
 
     InterfaceHolder<ShapeDescription> inner;
     Vec3 translation;
@@ -252,6 +254,10 @@ struct CollisionShapeRecord {
 // A new description (or list of them) for the record with one reference for the caller;
 // null when the record holds nothing.
 ShapeDescription* BuildShapeDescriptionTree(const CollisionShapeRecord& record);
+
+// Whether wanted is the tree itself or lies anywhere below it (through wrapped and listed
+// descriptions): nesting the tree into wanted would make a cycle.
+bool ShapeDescriptionContains(const ShapeDescription* tree, const ShapeDescription* wanted);
 
 // Whether a frame is the identity within the scale tolerance.
 bool IsIdentityFrame(const Vec3& translation, const Quaternion& rotation) noexcept;

@@ -251,6 +251,8 @@ using ScriptBoxQuery = bool (*)(WorldEntity* sender, float halfSize, std::vector
 // Null restores the default, the physics detect query (broad phase, every object type).
 void SetScriptBoxQuery(ScriptBoxQuery query) noexcept;
 bool QueryEntitiesInBox(WorldEntity* sender, float halfSize, std::vector<InstanceID>& hits);
+// 0 when every event in the box was handed on (or there was nobody to send to), 2 when a
+// send failed.
 std::uint32_t SendScriptEventInBox(InstanceID sender, float halfSize, std::uint32_t eventId, InterpDataPackage* package,
                                    bool setFlag, float delaySeconds);
 // The link of an entity's component of type 16 to the script host that owns it.

@@ -28,6 +28,7 @@ constexpr std::uint32_t kDataPackageClass = 142;
 constexpr std::uint32_t kFrameDataClass = 160;
 constexpr std::uint32_t kContactClass = 47;
 constexpr std::uint32_t kTextClass = 225;
+constexpr std::uint32_t kStringInfoClass = 199;
 
 // A runtime restored from an archive gets its script object from the archive; until then its
 // self object is the native entity, which is all the calls need to find their entity.
@@ -460,6 +461,15 @@ bool GameComponent::RunHook_006B_001B(WorldEntity* other, const RefWString& text
            }) != RunStatus::Failed;
 }
 
+bool GameComponent::InvokeTextCallback(std::uint64_t value, const StringInfo& text)
+{
+    return RunScript(0x00CB0002, [&](InterpCallContext* context) {
+               *context->sp++ = InterpValue::MakeHandle(WrapScriptArgument(kStringInfoClass, &text));
+               WriteTwoSlotBits(context->sp, value, InterpTag::Int64);
+               context->sp += 2;
+           }) != RunStatus::Failed;
+}
+
 bool GameComponent::RunHook_006B_0017()
 {
     return RunScript(0x006B0017, [](InterpCallContext* context) { *context->sp++ = InterpValue::MakeInt(1); }) !=
@@ -494,6 +504,12 @@ void GameComponent::OnContact(float dx, float dy, float dz, const void* contactR
 GameComponent* FindGameComponent(const WorldEntity* entity) noexcept
 {
     return entity != nullptr ? dynamic_cast<GameComponent*>(entity->GetComponent(kGameComponentType)) : nullptr;
+}
+
+bool InvokeEntityTextCallback(WorldEntity* entity, const StringInfo& text, std::uint64_t value)
+{
+    GameComponent* component = FindGameComponent(entity);
+    return component != nullptr && component->InvokeTextCallback(value, text);
 }
 
 bool HasGameComponent(const WorldEntity* entity) noexcept

@@ -31,6 +31,7 @@
 
 class MessageSendOptions;
 class NetMessage;
+class StringInfo;
 class WorldEntity;
 
 // {4EA75F74-F7E6-4FC1-A972-2352621C20F3}
@@ -176,6 +177,9 @@ public:
     // Runs the event's script with the package; the call's origin and status come out.
     void RunScriptEvent(std::uint32_t eventId, InterpDataPackage* data, ScriptCallOrigin* outOrigin,
                         RunStatus* outStatus);
+    // The game script's text callback (0x00CB0002) with a text for the entity's owner to see
+    // and a 64-bit value; false when the call failed.
+    bool InvokeTextCallback(std::uint64_t value, const StringInfo& text);
     void RunRequestedScript(InstanceID requesterId, const ScriptCallOrigin& requesterOrigin, std::uint32_t eventId,
                             InterpDataPackage* data);
     bool ContinueScriptCall(const ScriptCallOrigin& origin);
@@ -363,6 +367,8 @@ template <class Push> RunStatus GameComponent::RunScript(std::uint32_t scriptId,
 GameComponent* FindGameComponent(const WorldEntity* entity) noexcept;
 bool HasGameComponent(const WorldEntity* entity) noexcept;
 ScriptHandle GetEntityScriptHandle(const WorldEntity* entity) noexcept;
+// The entity's text callback when it has a game component; false without one.
+bool InvokeEntityTextCallback(WorldEntity* entity, const StringInfo& text, std::uint64_t value);
 // The first word of the reference-table record of the entity's script object; -1 without one.
 std::uint32_t GetEntityScriptTypeWord(const WorldEntity* entity) noexcept;
 // The entity behind the call's self script object (a native object), or null.

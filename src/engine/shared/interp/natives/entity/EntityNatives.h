@@ -32,6 +32,10 @@ std::span<const NativeRow> PhysicsQueryNativeRows();
 std::span<const NativeRow> EntityMovementNativeRows();
 std::span<const NativeRow> EntityScriptNativeRows();
 std::span<const NativeRow> EntityClassNativeRows();
+std::span<const NativeRow> VolumeMonitorNativeRows();
+std::span<const NativeRow> EntityDescEntryNativeRows();
+std::span<const NativeRow> WorldEntityNativeRows();
+std::span<const NativeRow> QueryObjectNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();
@@ -45,6 +49,10 @@ void RegisterEntitySnapshotValueTypes();
 // The ray query, ray hit, detect request, monitor description and detected-entity value
 // types (178, 179, 54, 127, 194); before the value types are registered.
 void RegisterPhysicsQueryValueTypes();
+// The volume monitor record (197) and the entity description entry (152); before the value
+// types are registered.
+void RegisterVolumeMonitorValueType();
+void RegisterEntityDescEntryValueType();
 
 // The developer switch that lets scripts run the crash reporter's test (off by default).
 void SetScriptCrashTestsAllowed(bool allowed) noexcept;

@@ -149,7 +149,9 @@ std::uint32_t RegisterEntityNatives()
                             EntityDescNativeRows(), EntitySnapshotNativeRows(), ObjectRecordNativeRows(),
                             EntityLinkNativeRows(), EntityContainerNativeRows(), EngineObjectRecordNativeRows(),
                             PhysicsQueryNativeRows(),
-                            EntityMovementNativeRows(), EntityScriptNativeRows(), EntityClassNativeRows()})
+                            EntityMovementNativeRows(), EntityScriptNativeRows(), EntityClassNativeRows(),
+                            VolumeMonitorNativeRows(), EntityDescEntryNativeRows(), WorldEntityNativeRows(),
+                            QueryObjectNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }

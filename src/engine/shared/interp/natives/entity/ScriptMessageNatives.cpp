@@ -57,9 +57,9 @@ NativeStatus SendEventInBox(InterpCallContext* c)
 {
     InterfaceHolder<InterpDataPackage> package;
     if (!PackageArg(c, 6, package)) return NativeStatus::Error;
-    SendScriptEventInBox(IdArg(c, 1), static_cast<float>(InterpArgInt(c, 4)), InterpArgWord(c, 5), package.Get(),
-                         InterpArgBool(c, 7), static_cast<float>(InterpArgDouble(c, 8)));
-    return ReturnInt(c, 0);
+    return ReturnInt(c, static_cast<std::int32_t>(SendScriptEventInBox(IdArg(c, 1), static_cast<float>(InterpArgInt(c, 4)),
+                                                                       InterpArgWord(c, 5), package.Get(), InterpArgBool(c, 7),
+                                                                       static_cast<float>(InterpArgDouble(c, 8)))));
 }
 
 // 217.4: the request waits until the answer (or the failure) resumes the call.

@@ -3,6 +3,7 @@
 #include "GameComponentFixture.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 #include "net/message/MessageFactory.h"
 
 namespace game_component_test {
@@ -238,6 +239,31 @@ TEST_F(EntityScriptMessagesTest, BoxEventsWithoutAQueryOrLocalSenderSendNothing)
 {
     EXPECT_EQ(SendScriptEventInBox(0x8100000000000042ull, 5.0f, 0x80000001u, nullptr, false, 0.0f), 0u);
     EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(EntityScriptMessagesTest, ABoxEventThatFailsToSendAnswersTwoAndTheOthersStillGo)
+{
+    entitytest::ContainerWorld world;
+    for (const InstanceID id : {0x8100000000000042ull, 0x8100000000000043ull, 0x8100000000000044ull})
+        ASSERT_NE(world.Make(id), nullptr);
+    SetScriptBoxQuery([](WorldEntity*, float, std::vector<InstanceID>& hits) {
+        hits = {0x8100000000000042ull, 0x8100000000000043ull, 0x8100000000000044ull};
+        return true;
+    });
+    EXPECT_EQ(SendScriptEventInBox(0x8100000000000042ull, 5.0f, 0x80000001u, nullptr, false, 0.0f), 0u);
+    EXPECT_EQ(sent.size(), 3u);
+
+    auto& send = GameComponentServices::Get().send;
+    const auto keptSend = send;
+    send = [](NetMessage* message, const MessageSendOptions& options) -> HRESULT {
+        const bool refuse = options.destination.address == 0x8100000000000043ull;
+        GameComponentFixture::current->sent.push_back({message, options});
+        return refuse ? E_FAIL : S_OK;
+    };
+    EXPECT_EQ(SendScriptEventInBox(0x8100000000000042ull, 5.0f, 0x80000001u, nullptr, false, 0.0f), 2u);
+    EXPECT_EQ(sent.size(), 6u) << "the entities after the failed one still get theirs";
+    send = keptSend;
+    SetScriptBoxQuery(nullptr);
 }
 
 TEST_F(EntityScriptMessagesTest, TheBoxQueryNeedsASenderInAValidPlace)

@@ -5,6 +5,7 @@
 #include "engine/shared/entity/component/game/CallEntityDescription.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/stringtable/StringInfo.h"
 
 namespace game_component_test {
 
@@ -43,6 +44,25 @@ TEST_F(GameComponentTest, RunScriptEventPushesThePackageAndTheOwnHandle)
     EXPECT_EQ(origin.ownerId, entity->instanceID);
     EXPECT_EQ(closes, std::vector<RunStatus>{RunStatus::Finished});
     package->Release();
+}
+
+TEST_F(GameComponentTest, TheTextCallbackGetsTheTextAndTheValueAndNeedsAComponent)
+{
+    WorldEntity* entity = MakeEntity(0x8100000000000006ull);
+    StringInfo text;
+    text.SetTokenAndTable(0x0BACE904, 18);
+    EXPECT_TRUE(InvokeEntityTextCallback(entity, text, 0x0000000700000008ull));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].scriptId, 0x00CB0002u);
+    ASSERT_EQ(calls[0].arguments.size(), 4u) << "the text, the 64-bit value in two slots, the own handle";
+    EXPECT_EQ(calls[0].arguments[0].tag, static_cast<std::uint32_t>(InterpTag::Handle));
+    EXPECT_EQ(ReadTwoSlotBits(&calls[0].arguments[1]), 0x0000000700000008ull);
+
+    statusById[0x00CB0002u] = RunStatus::Failed;
+    EXPECT_FALSE(InvokeEntityTextCallback(entity, text, 0)) << "a failed call";
+    EXPECT_FALSE(InvokeEntityTextCallback(nullptr, text, 0));
+    WorldEntity bare;
+    EXPECT_FALSE(InvokeEntityTextCallback(&bare, text, 0)) << "no game component";
 }
 
 TEST_F(GameComponentTest, EventsWithoutBit31OrPackageRunNoScript)

@@ -71,6 +71,8 @@ public:
         interp_natives::RegisterEntityDescValueType();
         interp_natives::RegisterEntitySnapshotValueTypes();
         interp_natives::RegisterPhysicsQueryValueTypes();
+        interp_natives::RegisterVolumeMonitorValueType();
+        interp_natives::RegisterEntityDescEntryValueType();
         EXPECT_EQ(0u, interp_natives::RegisterEntityNatives());
     }
 

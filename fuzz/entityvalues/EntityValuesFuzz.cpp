@@ -1,0 +1,33 @@
+// One saved value of a script value type that the entity natives contribute (damage reports,
+// monitor identities, volume monitor records, entity description entries): a 16-bit type id,
+// then the bytes its type's Serialize reads.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/shared/interp/TypeRegistry.h"
+#include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/values/EngineValueDescriptors.h"
+#include "fuzz/support/SavedValueInput.h"
+
+namespace {
+
+bool PrepareEntityValueTypes()
+{
+    static EngineValueTypeRegistrar types;
+    RegisterEngineValueDescriptors();
+    interp_natives::RegisterDamageReportValueType();
+    interp_natives::RegisterMonitorStateValueType();
+    interp_natives::RegisterVolumeMonitorValueType();
+    interp_natives::RegisterEntityDescEntryValueType();
+    TypeRegistry::Initialize(types);
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool ready = PrepareEntityValueTypes();
+    if (ready) fuzzsupport::ReadOneSavedValue(data, size);
+    return 0;
+}

@@ -1,0 +1,102 @@
+// The detected-entity list (class 195: clearing, the properties asked for, the count and a
+// record by index, which must lie below the count) and the placed collision shape (class 207:
+// its inner shape, refused when it would nest the shape into itself, and its frame).
+#include "EntityNativeFixture.h"
+
+#include "engine/shared/geometry/Frame.h"
+#include "engine/shared/interp/natives/entity/WorldOperationHooks.h"
+#include "engine/shared/physics/PhysicsDetect.h"
+#include "engine/shared/physics/PhysicsQuery.h"
+#include "engine/shared/physics/ShapeDescription.h"
+
+namespace entity_native_test {
+namespace {
+
+class QueryObjectNatives : public EntityNativeFixture {
+protected:
+    void SetUp() override
+    {
+        EntityNativeFixture::SetUp();
+        RegisterQueryHandlerClasses();
+        RegisterShapeDescriptionClasses();
+    }
+    void TearDown() override
+    {
+        WorldOperationHooks::Reset();
+        EntityNativeFixture::TearDown();
+    }
+    template <class T> static T& Held(ScriptHandle h)
+    {
+        return *dynamic_cast<T*>(static_cast<IUnknown*>(ReferenceTable::Instance().Lookup(h)->payload));
+    }
+    std::int32_t IntOf(NativeId id, const Slots& args)
+    {
+        EXPECT_TRUE(Returned(Call(id, args), 1)) << std::hex << id;
+        return Result().AsInt();
+    }
+};
+
+TEST_F(QueryObjectNatives, detectedRecordsAreReachedOnlyBelowTheCount)
+{
+    const ScriptHandle list = NewEmpty(195);
+    ASSERT_NE(kNullScriptHandle, list);
+    auto& detected = Held<DetectedEntityInfoList>(list);
+    for (float x : {1.0f, 2.0f}) {
+        DetectedEntityInfo info;
+        info.position.frame.origin.x = x;
+        detected.entities.Add(info);
+    }
+    std::vector<float> copied;
+    WorldOperationHooks::Get().makeDetectedEntityValue = [&](const DetectedEntityInfo& info) {
+        copied.push_back(info.position.frame.origin.x);
+        return NewString(u"record");
+    };
+    EXPECT_EQ(2, IntOf(0x00C30003, {Handle(list)}));
+    EXPECT_NE(kNullScriptHandle, IntOf(0x00C30004, {Handle(list), Int(1)}));
+    EXPECT_EQ(std::vector<float>{2.0f}, copied);
+    for (const std::int32_t index : {2, -1, 0x7FFFFFFF}) {
+        EXPECT_EQ(NativeStatus::Error, Call(0x00C30004, {Handle(list), Int(index)})) << index;
+        EXPECT_TRUE(FrameUntouched());
+    }
+    WorldOperationHooks::Get().makeDetectedEntityValue = nullptr;
+    EXPECT_EQ(NativeStatus::Error, Call(0x00C30004, {Handle(list), Int(0)})) << "no record type to make";
+    EXPECT_EQ(1u, copied.size());
+
+    ASSERT_TRUE(Returned(Call(0x00C30002, {Handle(list), Word(846)}), 0));
+    ASSERT_TRUE(Returned(Call(0x00C30002, {Handle(list), Word(846)}), 0));
+    ASSERT_TRUE(Returned(Call(0x00C30002, {Handle(list), Word(12)}), 0));
+    EXPECT_EQ(2u, detected.propertyIDs.Count()) << "each property asked for once";
+    ASSERT_TRUE(Returned(Call(0x00C30001, {Handle(list)}), 0));
+    EXPECT_EQ(0, IntOf(0x00C30003, {Handle(list)}));
+    EXPECT_EQ(0u, detected.propertyIDs.Count());
+    EXPECT_EQ(NativeStatus::Error, Call(0x00C30003, {Handle(NewEmpty(207))})) << "another type";
+}
+
+TEST_F(QueryObjectNatives, aPlacedShapeTakesAnInnerShapeButNeverItself)
+{
+    const ScriptHandle outer = NewEmpty(207);
+    const ScriptHandle inner = NewEmpty(207);
+    ASSERT_NE(kNullScriptHandle, outer);
+    auto& outerShape = Held<TransformedShapeDescription>(outer);
+    auto& innerShape = Held<TransformedShapeDescription>(inner);
+
+    ASSERT_TRUE(Returned(Call(0x00CF0001, {Handle(outer), Handle(inner)}), 0));
+    EXPECT_EQ(&innerShape, outerShape.inner.Get());
+    EXPECT_EQ(NativeStatus::Error, Call(0x00CF0001, {Handle(inner), Handle(outer)})) << "a cycle through the inner";
+    EXPECT_EQ(NativeStatus::Error, Call(0x00CF0001, {Handle(outer), Handle(outer)})) << "itself";
+    EXPECT_EQ(nullptr, innerShape.inner.Get());
+    EXPECT_EQ(NativeStatus::Error, Call(0x00CF0001, {Handle(outer), Handle(NewEmpty(195))})) << "no shape";
+    EXPECT_EQ(NativeStatus::Error, Call(0x00CF0001, {Handle(outer), Handle(NewString(u"x"))}));
+    EXPECT_EQ(&innerShape, outerShape.inner.Get()) << "a refused object changes nothing";
+    ASSERT_TRUE(Returned(Call(0x00CF0001, {Handle(outer), Handle(kNullScriptHandle)}), 0));
+    EXPECT_EQ(nullptr, outerShape.inner.Get()) << "an absent object empties it";
+
+    const Frame frame(Vec3{1.0f, 2.0f, 3.0f}, Quaternion(0.0f, 0.0f, 0.7071068f, 0.7071068f));
+    ASSERT_TRUE(Returned(Call(0x00CF0002, {Handle(outer), Handle(NewValue(72, frame))}), 0));
+    EXPECT_EQ(frame.origin, outerShape.translation);
+    EXPECT_EQ(frame.rotation, outerShape.rotation);
+    EXPECT_EQ(NativeStatus::Error, Call(0x00CF0002, {Handle(outer), Handle(kNullScriptHandle)}));
+}
+
+} // namespace
+} // namespace entity_native_test
