@@ -1,6 +1,6 @@
 // Wide-string utilities on a script string (class 3295), the indexed text map (3103), the vector
-// comparison (class 2107), the text line buffer (3634), the id list record (3832) and the id
-// map list (3600).
+// comparison (class 2107), the text line buffer (3634), the id list record (3832), the id
+// map list (3600) and the word-join rule index (3053).
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -13,6 +13,8 @@
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/ScriptTextRecords.h"
 #include "game/client/records/SmallValueRecords.h"
+#include "game/client/records/WordJoinRuleIndex.h"
+#include "game/client/scriptglue/GameContainerTransfer.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 #include "platform/crt/Utf16.h"
@@ -274,7 +276,76 @@ NativeStatus IdMapListText(InterpCallContext* c)
     return interp_natives::ReturnNewString(c, r->GetDebugText());
 }
 
+constexpr std::uint32_t kWordJoinType = 3053;
+
+// The array of strings a reference argument's variable holds, or null.
+HandleBuffer* ReferencedTextArray(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    const InterpValue* variable = ResolveArgumentReference(c, slot);
+    const ScriptObject* object = variable != nullptr ? ReferenceTable::Instance().Lookup(variable->AsInt()) : nullptr;
+    if (object == nullptr || object->typeId != kHandleArrayType || object->payload == nullptr) return nullptr;
+    return static_cast<HandleBuffer*>(object->payload);
+}
+
+// first and second by reference, then the matched and replaced arrays of strings: the arrays
+// are read as texts before the match and written back after it.
+NativeStatus ApplyWordJoin(InterpCallContext* c)
+{
+    const auto* index = ResolveArgumentHandleAs<WordJoinRuleIndex>(c, 1, kWordJoinType);
+    RefWString* first = game_record_natives::ReferencedString(c, 2);
+    RefWString* second = game_record_natives::ReferencedString(c, 4);
+    HandleBuffer* matchedArray = ReferencedTextArray(c, 6);
+    HandleBuffer* replacedArray = ReferencedTextArray(c, 8);
+    if (index == nullptr || first == nullptr || second == nullptr || matchedArray == nullptr ||
+        replacedArray == nullptr)
+        return NativeStatus::Error;
+    Buffer<RefWString> matched, replaced;
+    TextsFromScript(*matchedArray, matched);
+    TextsFromScript(*replacedArray, replaced);
+    const bool applied = index->Apply(*first, *second, matched, replaced);
+    if (applied) {
+        TextsToScript(matched, *matchedArray);
+        TextsToScript(replaced, *replacedArray);
+    }
+    return ReturnBool(c, applied);
+}
+
+NativeStatus EmptyWordJoinText(InterpCallContext* c)
+{
+    if (ResolveArgumentHandleAs<WordJoinRuleIndex>(c, 1, kWordJoinType) == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewString(c, RefWString());
+}
+
+// Builds the index from the rule list held by a property collection under the given property,
+// or by a property value that is itself the list. The int variable the reference names gets
+// the number of list elements; the result is Build's (false when any rule was faulty).
+NativeStatus BuildWordJoin(InterpCallContext* c)
+{
+    using game_record_natives::kPropertyCollectionType;
+    using game_record_natives::kPropertyValueType;
+    auto* index = ResolveArgumentHandleAs<WordJoinRuleIndex>(c, 1, kWordJoinType);
+    const ScriptObject* holder = index != nullptr ? ReferenceTable::Instance().Lookup(InterpArgHandle(c, 2)) : nullptr;
+    if (holder == nullptr || holder->payload == nullptr ||
+        (holder->typeId != kPropertyValueType && holder->typeId != kPropertyCollectionType))
+        return NativeStatus::Error;
+    InterpValue* variable = ResolveArgumentReference(c, 4);
+    if (variable == nullptr) return NativeStatus::Error;
+    PropertyValue list;
+    if (holder->typeId == kPropertyValueType)
+        list = *static_cast<const PropertyValue*>(holder->payload);
+    else
+        static_cast<const PropertyCollection*>(holder->payload)->Get(InterpArgWord(c, 3), list);
+    std::uint32_t count = 0;
+    if (list.GetType() == PropertyType::Array) list.GetArraySize(count);
+    const bool built = index->Build(list);
+    *variable = InterpValue::Make(count, InterpTag::Int);
+    return ReturnBool(c, built);
+}
+
 constexpr NativeRow kRows[] = {
+    {0x0BED0001, &Checked<9, &ApplyWordJoin>},
+    {0x0BED0002, &Checked<1, &EmptyWordJoinText>},
+    {0x0BED0003, &Checked<5, &BuildWordJoin>},
     {0x0E320001, &Checked<1, &JoinedLines>},
     {0x0E320002, &Checked<1, &LineCount<false>>},
     {0x0E320003, &Checked<2, &AppendLineText>},
