@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/math/Vec3.h"
+#include "core/time/Clock.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/ScriptText.h"
@@ -202,6 +203,7 @@ NativeStatus VectorsClose(InterpCallContext* c)
 
 constexpr std::uint32_t kTextBufferType = 3634;
 constexpr std::uint32_t kIdListType = 3832;
+constexpr std::uint32_t kLongWordArrayType = 104;
 constexpr std::uint32_t kIdMapListType = 3600;
 constexpr std::uint32_t kStatMapType = 3621;
 
@@ -250,6 +252,17 @@ template <bool kSole> NativeStatus AskId(InterpCallContext* c)
     if (r == nullptr) return NativeStatus::Error;
     const InstanceID id = InterpArgBits64(c, 2);
     return ReturnBool(c, kSole ? r->IsNotSoleId(id) : r->FindId(id) >= 0);
+}
+
+// rate, start and end, then an array of 64-bit ids: the record starts over from this frame.
+NativeStatus StartProgress(InterpCallContext* c)
+{
+    auto* r = ResolveArgumentHandleAs<TimedProgress>(c, 1, kIdListType);
+    const auto* ids = r != nullptr ? ResolveArgumentHandleAs<LongWordBuffer>(c, 5, kLongWordArrayType) : nullptr;
+    if (ids == nullptr) return NativeStatus::Error;
+    r->Start(InterpArgFloat(c, 2), InterpArgFloat(c, 3), InterpArgFloat(c, 4), ids->values,
+             FrameTimeSeconds.load(std::memory_order_relaxed));
+    return ReturnFromNative(c);
 }
 
 // id (two slots), map: an entry with a copy of the map is appended.
@@ -351,6 +364,7 @@ constexpr NativeRow kRows[] = {
     {0x0E320003, &Checked<2, &AppendLineText>},
     {0x0E320004, &Checked<1, &ResetLines>},
     {0x0E320005, &Checked<1, &LineCount<true>>},
+    {0x0EF80001, &Checked<5, &StartProgress>},
     {0x0EF80002, &Checked<3, &AskId<false>>},
     {0x0EF80003, &Checked<3, &AskId<true>>},
     {0x0E100001, &Checked<1, &IdMapListText>},

@@ -5,6 +5,7 @@
 
 #include "GameNativeFixture.h"
 #include "core/math/Vec3.h"
+#include "core/time/Clock.h"
 #include "game/client/records/BattleStatRecords.h"
 #include "game/client/records/SmallValueRecords.h"
 #include "game/client/records/WordJoinRuleIndex.h"
@@ -235,6 +236,34 @@ TEST_F(SmallListNatives, idListAnswersMembershipAndSoleId)
     EXPECT_EQ(1, RunInt(0x0EF80002, Slots{Handle(r)} + Id(5)));
     EXPECT_EQ(0, RunInt(0x0EF80003, Slots{Handle(r)} + Id(5)));
     EXPECT_EQ(1, RunInt(0x0EF80003, Slots{Handle(r)} + Id(6)));
+}
+
+TEST_F(SmallListNatives, startingCopiesTheIdsAndStampsTheFrameTime)
+{
+    const ScriptHandle r = NewEmpty(3832);
+    LongWordBuffer ids;
+    ids.values.Add(7);
+    ids.values.Add(9);
+    const ScriptHandle array = NewValue(104, ids);
+    const double savedFrame = FrameTimeSeconds.load();
+    FrameTimeSeconds.store(12.5);
+    const auto F = [](float f) { return InterpValue::MakeFloat(f); };
+    ASSERT_EQ(NativeStatus::Done, Call(0x0EF80001, {Handle(r), F(2.0f), F(1.0f), F(9.0f), Handle(array)}));
+    FrameTimeSeconds.store(savedFrame);
+    const TimedProgress& p = Payload<TimedProgress>(r);
+    EXPECT_EQ(2.0f, p.rate);
+    EXPECT_EQ(1.0f, p.start);
+    EXPECT_EQ(9.0f, p.end);
+    EXPECT_EQ(12.5, p.stamp);
+    ASSERT_EQ(2u, p.ids.Count());
+    EXPECT_EQ(9u, p.ids[1]);
+    // The record holds its own copy.
+    Payload<LongWordBuffer>(array).values.Add(11);
+    EXPECT_EQ(2u, p.ids.Count());
+    // An array of another kind is refused.
+    EXPECT_EQ(NativeStatus::Error, Call(0x0EF80001, {Handle(r), F(1.0f), F(0.0f), F(0.0f), Handle(NewEmpty(17))}));
+    EXPECT_TRUE(FrameUntouched());
+    EXPECT_EQ(12.5, p.stamp);
 }
 
 TEST_F(SmallListNatives, idMapListAppendsCopies)
