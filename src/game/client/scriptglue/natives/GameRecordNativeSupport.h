@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/interp/NativeHandler.h"
@@ -91,6 +92,20 @@ StringInfo TextOf(const PropertyCollection& p, PropertyID id);
 using GameSettingIntReader = std::int32_t (*)(std::uint32_t number);
 void SetGameSettingIntReader(GameSettingIntReader reader) noexcept;
 std::int32_t GetGameSettingInt(std::uint32_t number);
+
+// The target emptied, sized to the source's bucket count and given the source's entries in its
+// iteration order; a table that cannot take every entry is left as it was. fill(table, node)
+// stores one node of the script container and answers whether it could.
+template <class Target, class Source, class Fill> bool ReplaceTable(Target& target, const Source& source, Fill fill)
+{
+    if (static_cast<const void*>(&target) == static_cast<const void*>(&source)) return true;
+    Target scratch;
+    scratch.Rehash(source.BucketCount());
+    for (const auto& node : source.Core())
+        if (!fill(scratch, node)) return false;
+    target = std::move(scratch);
+    return true;
+}
 
 // Contributes every row to the game table; the number of rows the table refused.
 std::uint32_t ContributeGameRows(std::span<const NativeRow> rows);
