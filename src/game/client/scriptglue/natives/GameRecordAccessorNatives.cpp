@@ -454,6 +454,7 @@ constexpr NativeRow kRows[] = {
     {0x012C0011, &Checked<2, &SetWord<L_word4>>},
     // ScriptQueryResult (0x012D)
     {0x012D0001, &Checked<3, &SetId64<Q_owner>>},
+    {0x012D0004, &Checked<3, &SetId64<Q_owner>>},
     {0x012D0002, &Checked<4, &InsertEntry>},
     {0x012D0005, &Checked<3, &ChangeIdList<true>>},
     {0x012D0006, &Checked<3, &ChangeIdList<false>>},

@@ -261,6 +261,8 @@ constexpr NativeRow kRows[] = {
     {0x0E9C0005, &Checked<1, &TargetKind>},
     {0x01C70001, &Checked<14, &SetDualTextFields>},
     {0x01C70003, &Checked<3, &SetId64Of<&ScriptRecord455::object>>},
+    {0x01C70002, &Checked<2, &SetArrayWordOf<&ScriptRecord455::words, 0>>},
+    {0x01C70004, &Checked<2, &SetWordOf<&ScriptRecord455::word>>},
     {0x0EC90003, &Checked<3, &MedalQuests>},
 };
 

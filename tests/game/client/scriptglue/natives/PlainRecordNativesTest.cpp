@@ -82,6 +82,23 @@ TEST_F(PlainRecordNatives, bothWordsOfClass396)
     EXPECT_EQ(NativeStatus::Error, Call(0x018C0001, {Handle(r)})) << "the value is missing";
 }
 
+TEST_F(PlainRecordNatives, tripleListAppendsAndAddsUniqueByTheFirstTwoWords)
+{
+    const ScriptHandle r = NewEmpty(3710);
+    EXPECT_EQ(0, Ask(0x0E7E0002, r));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E7E0001, {Handle(r), Int(1), Int(2), Int(3)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E7E0001, {Handle(r), Int(1), Int(2), Int(4)})); // plain append keeps repeats
+    EXPECT_EQ(2, Ask(0x0E7E0002, r));
+    EXPECT_EQ(0, Ask(0x0E7E0003, r, {Int(1), Int(2), Int(9)}));
+    EXPECT_EQ(2, Ask(0x0E7E0002, r));
+    EXPECT_EQ(1, Ask(0x0E7E0003, r, {Int(1), Int(5), Int(9)}));
+    const auto& entries = Payload<GameRecord3710>(r).entries;
+    ASSERT_EQ(3u, entries.Count());
+    EXPECT_EQ(9u, entries[2].word3);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0E7E0001, {Handle(r), Int(1), Int(2)})) << "a word is missing";
+    EXPECT_EQ(3, Ask(0x0E7E0002, r));
+}
+
 TEST_F(PlainRecordNatives, equalityHoldsForTheRecordItselfAndBreaksOnWordThirteen)
 {
     const ScriptHandle a = NewEmpty(1942);

@@ -297,6 +297,19 @@ TEST_F(RecordFieldNatives, aProfessionTakesRecipeCopiesAndALocationItsCounters)
     EXPECT_EQ(20u, *counters.FindValue(2));
     EXPECT_EQ(89u, counters.BucketCount());
     EXPECT_EQ(NativeStatus::Error, Call(0x012C0009, {Handle(location), Handle(NewEmpty(18))}));
+
+    // The uint32 after the data ids and the first trailing word of class 455.
+    const ScriptHandle r455 = NewEmpty(455);
+    ASSERT_EQ(NativeStatus::Done, Call(0x01C70004, {Handle(r455), Int(6)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01C70002, {Handle(r455), Int(7)}));
+    EXPECT_EQ(6u, Payload<ScriptRecord455>(r455).word);
+    EXPECT_EQ(7u, Payload<ScriptRecord455>(r455).words[0]);
+    EXPECT_EQ(0u, Payload<ScriptRecord455>(r455).words[1]);
+
+    // The query result's owner, set through either of its two natives.
+    const ScriptHandle query = NewEmpty(301);
+    ASSERT_EQ(NativeStatus::Done, Call(0x012D0004, Slots{Handle(query)} + Id(0x1234567800000009ull)));
+    EXPECT_EQ(0x1234567800000009ull, Payload<ScriptQueryResult>(query).owner);
 }
 
 } // namespace

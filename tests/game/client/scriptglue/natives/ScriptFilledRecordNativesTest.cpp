@@ -87,6 +87,13 @@ TEST_F(ScriptFilledRecordNatives, wordSettersReachTheirFieldAndGettersReadThem)
         {kNamedWords, 0x0E0F0002, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word2; }},
         {kNamedWords, 0x0E0F0003, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word3; }},
         {kNamedWords, 0x0E0F0005, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).wordAfterName; }},
+        {kNamedWords, 0x0E0F0007, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word5; }},
+        {kNamedWords, 0x0E0F0011, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word6; }},
+        {kNamedWords, 0x0E0F0009, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word7; }},
+        {kNamedWords, 0x0E0F000B, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word8; }},
+        {kNamedWords, 0x0E0F000F, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word9; }},
+        {kNamedWords, 0x0E0F000D, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word10; }},
+        {kNamedWords, 0x0E0F0010, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word11; }},
         {kDualIdSet, 0x0F050001, 0, [](ScriptHandle h) { return Payload<DualIdSetRecord>(h).word0; }},
     };
     for (const WordCase& k : cases) {
@@ -193,6 +200,8 @@ TEST_F(ScriptFilledRecordNatives, textSettersCopyTheGivenText)
         {kTextPair, 0x07900002,
          [](ScriptHandle h) -> const StringInfo& { return Payload<TextPairRecord>(h).secondText; }},
         {kNamedWords, 0x0E0F0004, [](ScriptHandle h) -> const StringInfo& { return Payload<NamedWordsRecord>(h).name; }},
+        {kNamedWords, 0x0E0F0006, [](ScriptHandle h) -> const StringInfo& { return Payload<NamedWordsRecord>(h).text2; }},
+        {kNamedWords, 0x0E0F000A, [](ScriptHandle h) -> const StringInfo& { return Payload<NamedWordsRecord>(h).text3; }},
         {kDualIdSet, 0x0F050009, [](ScriptHandle h) -> const StringInfo& { return Payload<DualIdSetRecord>(h).text; }},
     };
     for (const TextCase& k : cases) {
