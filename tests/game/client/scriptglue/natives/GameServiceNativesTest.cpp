@@ -126,9 +126,9 @@ public:
     int someObject = 0;
 };
 
-TEST_F(GameServiceNativeCall, registersThirtyOneNatives)
+TEST_F(GameServiceNativeCall, registersThirtyThreeNatives)
 {
-    EXPECT_EQ(31u, GameServiceNativeRows().size());
+    EXPECT_EQ(33u, GameServiceNativeRows().size());
 }
 
 TEST_F(GameServiceNativeCall, decrementReturnsTheIntMinusOneWithTagInt)

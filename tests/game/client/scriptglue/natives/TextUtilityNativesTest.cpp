@@ -12,6 +12,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 
 namespace {
@@ -336,6 +337,38 @@ TEST_F(WordJoinNatives, buildReadsTheHolderAndCountsTheElements)
     EXPECT_EQ(NativeStatus::Error, Call(0x0BED0003, Slots{Handle(index), Handle(Str(u"x")), Int(1)} + Ref(0)));
     EXPECT_TRUE(FrameUntouched());
     EXPECT_EQ(-9, Local(0).AsInt());
+}
+
+class UiTextNatives : public GameNativeFixture {
+public:
+    void RegisterNatives() override { ASSERT_EQ(0u, RegisterGameServiceNatives()); }
+    static std::u16string TextOf(ScriptHandle h) { return std::u16string(Payload<InterpString>(h).text.GetView()); }
+};
+
+TEST_F(UiTextNatives, urlEscapingKeepsLettersAndDigitsOnly)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* escaped;
+    } cases[] = {
+        {u"a b&c.d", u"a%20b%26c%2ed"},
+        {u"Az09", u"Az09"},
+        {u"-_~", u"%2d%5f%7e"},
+        {u"caf\u00e9", u"caf?"}, // a byte with its top bit set
+        {u"", u""},
+    };
+    for (const auto& k : cases) {
+        ASSERT_EQ(NativeStatus::Done, Call(0x01810013, {Handle(interp_natives::NewStringObject(RefWString(k.text)))}));
+        EXPECT_EQ(k.escaped, TextOf(Result().AsInt()));
+    }
+    EXPECT_EQ(NativeStatus::Error, Call(0x01810013, {Handle(-1)}));
+    EXPECT_TRUE(FrameUntouched());
+}
+
+TEST_F(UiTextNatives, anAccountWithoutTheTextPropertyReadsUnknown)
+{
+    ASSERT_EQ(NativeStatus::Done, Call(0x01810014, {}));
+    EXPECT_EQ(u"UNKNOWN", TextOf(Result().AsInt()));
 }
 
 } // namespace
