@@ -2,6 +2,7 @@
 
 #include "core/util/TextEscapes.h"
 #include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
@@ -102,6 +103,22 @@ NativeStatus MusicHasEntry(InterpCallContext* c)
     const std::uint64_t id = InterpArgBits64(c, 1);
     const bool has = g_music != nullptr && id != GameDefaults::InvalidInstanceID() && g_music->HasEntry(id);
     return ReturnBool(c, has);
+}
+
+// id (two slots), then an array of words: the component's keys for the id are appended to a
+// copy of the array, which then replaces the array's contents.
+NativeStatus MusicKeysForId(InterpCallContext* c)
+{
+    constexpr std::uint32_t kWordArrayType = 17;
+    auto* array = ResolveArgumentHandleAs<WordBuffer>(c, 3, kWordArrayType);
+    if (array == nullptr) return NativeStatus::Error;
+    const std::uint64_t id = InterpArgBits64(c, 1);
+    if (g_music != nullptr && id != GameDefaults::InvalidInstanceID()) {
+        Buffer<std::uint32_t> keys = array->values;
+        g_music->AppendKeysFor(id, keys);
+        array->values = keys;
+    }
+    return ReturnFromNative(c);
 }
 
 NativeStatus MusicQueueItems(InterpCallContext* c)
@@ -297,6 +314,7 @@ constexpr interp_natives::NativeRow kRows[] = {
     {0x07DE0005, &Checked<6, &MusicStopEvent>},
     {0x07DE0006, &Checked<2, &MusicEndAllForId>},
     {0x07DE0008, &Checked<2, &MusicHasEntry>},
+    {0x07DE0009, &Checked<3, &MusicKeysForId>},
     {0x07DE000A, &Checked<1, &MusicQueueItems>},
     {0x0FEB0001, &Checked<3, &MusicRecordQuery>},
     {0x0FEB0002, &Checked<3, &MusicRecordFloatQuery>},
