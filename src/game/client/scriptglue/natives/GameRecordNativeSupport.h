@@ -60,15 +60,23 @@ inline PropertyCollection* CollectionArg(InterpCallContext* c, std::uint32_t slo
     return ResolveArgumentHandleAs<PropertyCollection>(c, slot, kPropertyCollectionType);
 }
 
-// The text of the string object held by the variable a reference argument names (slot and the
-// slot after it); null unless the variable holds a string.
-inline RefWString* ReferencedString(InterpCallContext* c, std::uint32_t slot) noexcept
+// The payload of the object of value type typeId held by the variable a reference argument
+// names (slot and the slot after it); null unless the variable holds such an object.
+template <class T> T* ReferencedObject(InterpCallContext* c, std::uint32_t slot, std::uint32_t typeId) noexcept
 {
     const InterpValue* variable = ResolveArgumentReference(c, slot);
     if (variable == nullptr) return nullptr;
     const ScriptObject* object = ReferenceTable::Instance().Lookup(variable->AsInt());
-    if (object == nullptr || object->typeId != kStringType || object->payload == nullptr) return nullptr;
-    return &static_cast<InterpString*>(object->payload)->text;
+    if (object == nullptr || object->typeId != typeId || object->payload == nullptr) return nullptr;
+    return static_cast<T*>(object->payload);
+}
+
+// The text of the string object held by the variable a reference argument names; null unless
+// the variable holds a string.
+inline RefWString* ReferencedString(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    InterpString* text = ReferencedObject<InterpString>(c, slot, kStringType);
+    return text != nullptr ? &text->text : nullptr;
 }
 
 // Pushes a new StringInfo object holding a copy of the text; status 3 when it cannot be made.

@@ -15,13 +15,9 @@ constexpr std::uint32_t kWordArrayType = 17;
 constexpr std::uint32_t kWordSetType = 18;
 constexpr std::uint32_t kWordMapType = 11;
 
-// The set the variable of a reference argument holds, or null.
 InterpHashSet18* ReferencedSet(InterpCallContext* c, std::uint32_t slot) noexcept
 {
-    const InterpValue* variable = ResolveArgumentReference(c, slot);
-    const ScriptObject* object = variable != nullptr ? ReferenceTable::Instance().Lookup(variable->AsInt()) : nullptr;
-    if (object == nullptr || object->typeId != kWordSetType || object->payload == nullptr) return nullptr;
-    return static_cast<InterpHashSet18*>(object->payload);
+    return game_record_natives::ReferencedObject<InterpHashSet18>(c, slot, kWordSetType);
 }
 
 // Keys already in the target stay single; a key that cannot be stored is dropped.

@@ -291,13 +291,9 @@ NativeStatus IdMapListText(InterpCallContext* c)
 
 constexpr std::uint32_t kWordJoinType = 3053;
 
-// The array of strings a reference argument's variable holds, or null.
 HandleBuffer* ReferencedTextArray(InterpCallContext* c, std::uint32_t slot) noexcept
 {
-    const InterpValue* variable = ResolveArgumentReference(c, slot);
-    const ScriptObject* object = variable != nullptr ? ReferenceTable::Instance().Lookup(variable->AsInt()) : nullptr;
-    if (object == nullptr || object->typeId != kHandleArrayType || object->payload == nullptr) return nullptr;
-    return static_cast<HandleBuffer*>(object->payload);
+    return game_record_natives::ReferencedObject<HandleBuffer>(c, slot, kHandleArrayType);
 }
 
 // first and second by reference, then the matched and replaced arrays of strings: the arrays
