@@ -101,6 +101,15 @@ public:
     std::int32_t FindId(InstanceID value) const { return ids.IndexOf(value); }
     // False only when the list holds exactly that one id.
     bool IsNotSoleId(InstanceID value) const { return !(ids.Count() == 1 && ids[0] == value); }
+    // Stores the three floats and a copy of the ids; the stamp is the frame time now.
+    void Start(float newRate, float newStart, float newEnd, const Buffer<InstanceID>& newIds, double frameTime)
+    {
+        rate = newRate;
+        start = newStart;
+        end = newEnd;
+        ids = newIds;
+        stamp = frameTime;
+    }
     void Serialize(Archive& archive);
 
     float rate = 0.0f, start = 0.0f, end = 0.0f;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
@@ -52,6 +54,27 @@ bool RenderWord(const PropertyCollection* element, PropertyID id, bool trim, Ref
     info.GetText(out, false);
     if (trim) out.Trim(TrimSet(), true, true);
     return true;
+}
+
+std::u16string_view ViewOf(const RefWString& text)
+{
+    return text.IsEmpty() ? std::u16string_view() : text.GetView();
+}
+
+bool SameUnits(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (platform::ToLowerW(a[i]) != platform::ToLowerW(b[i])) return false;
+    return true;
+}
+
+RefWString JoinedPair(const RefWString& a, const RefWString& b)
+{
+    std::u16string joined(ViewOf(a));
+    joined += u' ';
+    joined += ViewOf(b);
+    return RefWString(joined.c_str());
 }
 
 template <class Node, class Value> void CopyTable(HashTable<Node>& to, const HashTable<Node>& from)
@@ -119,6 +142,42 @@ const WordJoinEntry* WordJoinRuleIndex::FindEntry(const RefWString& endWord) con
     for (const WordJoinEntry& entry : *entries)
         if (SameWord(entry.endWord, endWord)) return &entry;
     return nullptr;
+}
+
+bool WordJoinRuleIndex::Apply(RefWString& first, RefWString& second, Buffer<RefWString>& matched,
+                              Buffer<RefWString>& replaced) const
+{
+    const std::u16string_view head = ViewOf(first);
+    const std::u16string_view tail = ViewOf(second);
+    for (const std::uint32_t endLength : endLengths) {
+        const Buffer<WordJoinEntry>* entries = entriesByEndLength.FindValue(endLength);
+        if (entries == nullptr) continue;
+        for (const WordJoinEntry& entry : *entries) {
+            const std::u16string_view endWord = ViewOf(entry.endWord);
+            if (head.size() < endWord.size() || !SameUnits(head.substr(head.size() - endWord.size()), endWord))
+                continue;
+            for (const std::uint32_t startLength : startLengths) {
+                const Buffer<WordJoinRule>* rules = entry.rulesByStartLength.FindValue(startLength);
+                if (rules == nullptr) continue;
+                for (const WordJoinRule& rule : *rules) {
+                    const std::u16string_view startWord = ViewOf(rule.startWord);
+                    if (tail.size() < startWord.size() || !SameUnits(tail.substr(0, startWord.size()), startWord))
+                        continue;
+                    matched.Add(JoinedPair(entry.endWord, rule.startWord));
+                    replaced.Add(JoinedPair(rule.endReplacement, rule.startReplacement));
+                    std::u16string newFirst(head.substr(0, head.size() - endWord.size()));
+                    newFirst += ViewOf(rule.endReplacement);
+                    std::u16string newSecond(ViewOf(rule.startReplacement));
+                    newSecond += tail.substr(startWord.size());
+                    const bool keepSecond = startWord.empty();
+                    first = RefWString(newFirst.c_str());
+                    if (!keepSecond) second = RefWString(newSecond.c_str());
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 bool WordJoinRuleIndex::AddRule(const RefWString& endWord, const RefWString& startWord,

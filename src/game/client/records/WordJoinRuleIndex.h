@@ -17,6 +17,10 @@
 // three words of each rule), then endLengths and startLengths as word lists. Reading
 // empties the index first; counts larger than the bytes left fail (E_FAIL) and reading stops
 // at the first error, keeping what was read.
+//
+// Apply joins two texts by the first rule that fits: end lengths longest first, entries and
+// rules in stored order; an empty end or start word fits anything. The matched words and their
+// replacements ("end start") are appended to the two lists; nothing changes without a match.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +75,7 @@ public:
                  const RefWString& startReplacement);
     // The entry of an end word (any letter case), or null.
     const WordJoinEntry* FindEntry(const RefWString& endWord) const;
+    bool Apply(RefWString& first, RefWString& second, Buffer<RefWString>& matched, Buffer<RefWString>& replaced) const;
     void Serialize(Archive& archive);
 
     EntryTable entriesByEndLength{23};

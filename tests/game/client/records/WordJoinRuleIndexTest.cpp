@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "RecordArchive.h"
 #include "engine/shared/property/PropertyValue.h"
 
@@ -72,6 +74,60 @@ TEST(WordJoinRuleIndex, damagedCountsFailWithoutHugeAllocations)
     EXPECT_EQ(E_FAIL, ReadRecord(Hex("30 00"), index));
     // A rule count beyond the bytes left.
     EXPECT_EQ(E_FAIL, ReadRecord(Hex("01 01 03000000 01000000 02 6100 6200 01 01 02000000 FF000000 01 6300"), index));
+}
+
+std::u16string U(const RefWString& text) { return text.IsEmpty() ? std::u16string() : std::u16string(text.GetView()); }
+
+TEST(WordJoinRuleIndex, applyingTakesTheLongestEndWordAndKeepsTheRulesCase)
+{
+    WordJoinRuleIndex index;
+    index.AddRule(W(u"de"), W(u"la"), W(u"DU"), W(u""));
+    index.AddRule(W(u"abcde"), W(u"la"), W(u"five"), W(u"x"));
+    index.AddRule(W(u"de"), W(u"le"), W(u"du"), W(u"l'"));
+    index.Build(PropertyValue()); // sorts the lengths
+    const struct {
+        const char16_t* first;
+        const char16_t* second;
+        bool applied;
+        const char16_t* newFirst;
+        const char16_t* newSecond;
+        const char16_t* matched;
+        const char16_t* replaced;
+    } cases[] = {
+        {u"xxABCDE", u"LA maison", true, u"xxfive", u"x maison", u"abcde la", u"five x"},
+        {u"sorte DE", u"la", true, u"sorte DU", u"", u"de la", u"DU "},
+        {u"de", u"lever", true, u"du", u"l'ver", u"de le", u"du l'"},
+        {u"de", u"l", false, u"de", u"l", nullptr, nullptr}, // the second text is shorter than the start word
+        {u"e", u"la", false, u"e", u"la", nullptr, nullptr},
+    };
+    for (const auto& k : cases) {
+        RefWString first = W(k.first), second = W(k.second);
+        Buffer<RefWString> matched, replaced;
+        EXPECT_EQ(k.applied, index.Apply(first, second, matched, replaced)) << (&k - cases);
+        EXPECT_EQ(k.newFirst, U(first)) << (&k - cases);
+        EXPECT_EQ(k.newSecond, U(second)) << (&k - cases);
+        ASSERT_EQ(k.applied ? 1u : 0u, matched.Count());
+        ASSERT_EQ(matched.Count(), replaced.Count());
+        if (!k.applied) continue;
+        EXPECT_EQ(k.matched, U(matched[0]));
+        EXPECT_EQ(k.replaced, U(replaced[0]));
+    }
+}
+
+TEST(WordJoinRuleIndex, emptyWordsMatchAnyPairOnce)
+{
+    WordJoinRuleIndex index;
+    RefWString first = W(u"name"), second = W(u"word");
+    Buffer<RefWString> matched, replaced;
+    EXPECT_FALSE(index.Apply(first, second, matched, replaced)); // no rules
+    index.AddRule(W(u""), W(u""), W(u"-s"), W(u"ignored"));
+    index.Build(PropertyValue());
+    EXPECT_TRUE(index.Apply(first, second, matched, replaced));
+    EXPECT_EQ(u"name-s", U(first));
+    EXPECT_EQ(u"word", U(second));
+    ASSERT_EQ(1u, matched.Count());
+    EXPECT_EQ(u" ", U(matched[0]));
+    EXPECT_EQ(u"-s ignored", U(replaced[0]));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The game's small containers and records: text pairs (388), id arrays (401), key counters
-// (403), the map-notes bit set (407), id-or-data targets (432), timed tables (453), word
-// records (459) and local time (465).
+// The game's small containers and records: text pairs (388), id arrays (401), keyed word
+// lists (402), key counters (403), the map-notes bit set (407), id-or-data targets (432), timed
+// tables (453), word records (459) and local time (465).
 //
 // Bit numbers, indices and sizes come from compiled scripts: they are compared unsigned (a
 // negative bit is refused, not read before the set) and negative indices and sizes are refused.
@@ -11,11 +11,13 @@
 #include "core/time/Clock.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/RecordArrays.h"
 #include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/SmallValueRecords.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 
@@ -87,6 +89,30 @@ NativeStatus GetIdEntry(InterpCallContext* c)
         *value = InterpValue::Make(v, InterpTag::Int);
         WriteTwoSlotBits(id, i, InterpTag::Int64);
     }
+    return ReturnFromNative(c);
+}
+
+// --- Class 402 -------------------------------------------------------------------------------
+
+// key, tag, then a script array of word lists: a new entry with copies of them. Handles that
+// name no word list are skipped; an entry that cannot be stored is not appended.
+NativeStatus AppendKeyedLists(InterpCallContext* c)
+{
+    constexpr std::uint32_t kHandleArrayType = 176;
+    KeyedListArray* r = Self<KeyedListArray, 402>(c, 4);
+    const auto* handles = r != nullptr ? ResolveArgumentHandleAs<HandleBuffer>(c, 4, kHandleArrayType) : nullptr;
+    if (handles == nullptr) return NativeStatus::Error;
+    Buffer<List<std::uint32_t>> lists;
+    ListsFromScriptArray(handles->values, lists);
+    r->Append(InterpArgWord(c, 2), InterpArgWord(c, 3), lists);
+    return ReturnFromNative(c);
+}
+
+NativeStatus ClearKeyedLists(InterpCallContext* c)
+{
+    KeyedListArray* r = Self<KeyedListArray, 402>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    r->Clear();
     return ReturnFromNative(c);
 }
 
@@ -373,6 +399,8 @@ constexpr NativeRow kRows[] = {
     {0x01910003, &ResizeIdArray},
     {0x01910005, &SetIdEntry},
     {0x01910006, &GetIdEntry},
+    {0x01920001, &AppendKeyedLists},
+    {0x01920002, &ClearKeyedLists},
     {0x01930001, &AddCount},
     {0x01930002, &CountsAsMap},
     {0x01930003, &ClearCounts},

@@ -5,6 +5,7 @@
 
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "game/client/records/GameInfoBlock.h"
+#include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/natives/RecordMemberNatives.h"
 
@@ -24,18 +25,7 @@ constexpr std::uint32_t kHandleMapType = 35;
 
 GameInfoBlock* Block(InterpCallContext* c) { return ResolveArgumentHandleAs<GameInfoBlock>(c, 1, kBlockType); }
 
-// The target emptied, sized to the source's bucket count and given the source's entries in its
-// iteration order; a table that cannot take every entry is left as it was.
-template <class Target, class Source, class Fill> bool ReplaceTable(Target& target, const Source& source, Fill fill)
-{
-    if (static_cast<const void*>(&target) == static_cast<const void*>(&source)) return true;
-    Target scratch;
-    scratch.Rehash(source.BucketCount());
-    for (const auto& node : source.Core())
-        if (!fill(scratch, node)) return false;
-    target = std::move(scratch);
-    return true;
-}
+using game_record_natives::ReplaceTable;
 
 // Table 1 takes the keys of a script set, or of a script map.
 NativeStatus SetIdSet(InterpCallContext* c)

@@ -218,6 +218,8 @@ QORIN_RECORD_FIELD(SG_word3, SocialGroupRecord, std::uint32_t, r.words1[2])
 QORIN_RECORD_FIELD(SG_flag1, SocialGroupRecord, bool, r.flags[0])
 QORIN_RECORD_FIELD(SG_flag2, SocialGroupRecord, bool, r.flags[1])
 QORIN_RECORD_FIELD(SG_word4, SocialGroupRecord, std::uint32_t, r.words2[0])
+QORIN_RECORD_FIELD(SG_name, SocialGroupRecord, StringInfo, r.name)
+QORIN_RECORD_FIELD(SG_text2, SocialGroupRecord, StringInfo, r.text2)
 
 QORIN_RECORD_FIELD(M_memberId, SocialGroupMember, InstanceID, r.memberId)
 QORIN_RECORD_FIELD(M_rank, SocialGroupMember, SocialGroupRank, r.rank)
@@ -226,6 +228,8 @@ QORIN_RECORD_FIELD(M_word2, SocialGroupMember, std::uint32_t, r.words[1])
 QORIN_RECORD_FIELD(M_word3, SocialGroupMember, std::uint32_t, r.words[2])
 QORIN_RECORD_FIELD(M_word4, SocialGroupMember, std::uint32_t, r.words[3])
 QORIN_RECORD_FIELD(M_word5, SocialGroupMember, std::uint32_t, r.words[4])
+QORIN_RECORD_FIELD(M_word6, SocialGroupMember, std::uint32_t, r.words[5])
+QORIN_RECORD_FIELD(M_name, SocialGroupMember, StringInfo, r.name)
 QORIN_RECORD_FIELD(M_flag1, SocialGroupMember, bool, r.flags[0])
 QORIN_RECORD_FIELD(M_flag2, SocialGroupMember, bool, r.flags[1])
 QORIN_RECORD_FIELD(M_flag3, SocialGroupMember, bool, r.flags[2])
@@ -250,6 +254,7 @@ QORIN_RECORD_FIELD(S_flag1, ScriptRecord379, bool, r.flag1)
 QORIN_RECORD_FIELD(S_word5, ScriptRecord379, std::uint32_t, r.word5)
 QORIN_RECORD_FIELD(S_flag2, ScriptRecord379, bool, r.flag2)
 QORIN_RECORD_FIELD(S_flag3, ScriptRecord379, bool, r.flag3)
+QORIN_RECORD_FIELD(S_word6, ScriptRecord379, std::uint32_t, r.word6)
 
 // The point's first word is its block word (set through the shared block native); the three
 // floats (kept as their bits) and the int follow it.
@@ -449,6 +454,7 @@ constexpr NativeRow kRows[] = {
     {0x012C0011, &Checked<2, &SetWord<L_word4>>},
     // ScriptQueryResult (0x012D)
     {0x012D0001, &Checked<3, &SetId64<Q_owner>>},
+    {0x012D0004, &Checked<3, &SetId64<Q_owner>>},
     {0x012D0002, &Checked<4, &InsertEntry>},
     {0x012D0005, &Checked<3, &ChangeIdList<true>>},
     {0x012D0006, &Checked<3, &ChangeIdList<false>>},
@@ -462,6 +468,9 @@ constexpr NativeRow kRows[] = {
     {0x01690009, &Checked<2, &SetFlag<SG_flag1>>},
     {0x0169000A, &Checked<2, &AddGroupMember>},
     {0x0169000B, &Checked<2, &AddGroupRank>},
+    {0x01690002, &Checked<2, &SetText<SG_name>>},
+    {0x01690003, &Checked<2, &SetText<SG_text2>>},
+    {0x0169000F, &Checked<2, &SetWord<SG_word4>>},
     {0x01690010, &Checked<2, &SetFlag<SG_flag2>>},
     {0x01690011, &Checked<2, &SetWord<SG_word4>>},
     // SocialGroupMember (0x016A)
@@ -479,6 +488,8 @@ constexpr NativeRow kRows[] = {
     {0x016A000E, &Checked<2, &SetFlag<M_flag4>>},
     {0x016A000F, &Checked<2, &SetString<M_text1>>},
     {0x016A0010, &Checked<2, &SetString<M_text2>>},
+    {0x016A0002, &Checked<2, &SetText<M_name>>},
+    {0x016A000D, &Checked<2, &SetWord<M_word6>>},
     // SocialGroupRank (0x016B)
     {0x016B0002, &Checked<2, &SetText<K_name>>},
     {0x016B0004, &Checked<2, &SetWord<K_word>>},
@@ -495,6 +506,12 @@ constexpr NativeRow kRows[] = {
     {0x017B0010, &Checked<2, &SetFlag<S_flag2>>},
     {0x017B0011, &Checked<1, &GetFlag<S_flag3>>},
     {0x017B0012, &Checked<2, &SetFlag<S_flag3>>},
+    {0x017B0004, &Checked<2, &SetWord<S_word1>>},
+    {0x017B0006, &Checked<2, &SetWord<S_word2>>},
+    {0x017B0008, &Checked<2, &SetWord<S_word3>>},
+    {0x017B000E, &Checked<2, &SetWord<S_word5>>},
+    {0x017B0013, &Checked<1, &GetWord<S_word6>>},
+    {0x017B0014, &Checked<2, &SetWord<S_word6>>},
     // ScriptEntityPoint (0x0182)
     {0x01820004, &Checked<2, &SetWord<E_d>>},
     {0x01820005, &Checked<2, &SetWord<E_a>>},

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/interp/NativeHandler.h"
@@ -59,15 +60,23 @@ inline PropertyCollection* CollectionArg(InterpCallContext* c, std::uint32_t slo
     return ResolveArgumentHandleAs<PropertyCollection>(c, slot, kPropertyCollectionType);
 }
 
-// The text of the string object held by the variable a reference argument names (slot and the
-// slot after it); null unless the variable holds a string.
-inline RefWString* ReferencedString(InterpCallContext* c, std::uint32_t slot) noexcept
+// The payload of the object of value type typeId held by the variable a reference argument
+// names (slot and the slot after it); null unless the variable holds such an object.
+template <class T> T* ReferencedObject(InterpCallContext* c, std::uint32_t slot, std::uint32_t typeId) noexcept
 {
     const InterpValue* variable = ResolveArgumentReference(c, slot);
     if (variable == nullptr) return nullptr;
     const ScriptObject* object = ReferenceTable::Instance().Lookup(variable->AsInt());
-    if (object == nullptr || object->typeId != kStringType || object->payload == nullptr) return nullptr;
-    return &static_cast<InterpString*>(object->payload)->text;
+    if (object == nullptr || object->typeId != typeId || object->payload == nullptr) return nullptr;
+    return static_cast<T*>(object->payload);
+}
+
+// The text of the string object held by the variable a reference argument names; null unless
+// the variable holds a string.
+inline RefWString* ReferencedString(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    InterpString* text = ReferencedObject<InterpString>(c, slot, kStringType);
+    return text != nullptr ? &text->text : nullptr;
 }
 
 // Pushes a new StringInfo object holding a copy of the text; status 3 when it cannot be made.
@@ -91,6 +100,20 @@ StringInfo TextOf(const PropertyCollection& p, PropertyID id);
 using GameSettingIntReader = std::int32_t (*)(std::uint32_t number);
 void SetGameSettingIntReader(GameSettingIntReader reader) noexcept;
 std::int32_t GetGameSettingInt(std::uint32_t number);
+
+// The target emptied, sized to the source's bucket count and given the source's entries in its
+// iteration order; a table that cannot take every entry is left as it was. fill(table, node)
+// stores one node of the script container and answers whether it could.
+template <class Target, class Source, class Fill> bool ReplaceTable(Target& target, const Source& source, Fill fill)
+{
+    if (static_cast<const void*>(&target) == static_cast<const void*>(&source)) return true;
+    Target scratch;
+    scratch.Rehash(source.BucketCount());
+    for (const auto& node : source.Core())
+        if (!fill(scratch, node)) return false;
+    target = std::move(scratch);
+    return true;
+}
 
 // Contributes every row to the game table; the number of rows the table refused.
 std::uint32_t ContributeGameRows(std::span<const NativeRow> rows);

@@ -20,5 +20,6 @@ std::uint32_t RegisterGameRecordNatives()
            ContributeGameRows(GameEncounterNativeRows()) + ContributeGameRows(GameScriptFilledRecordNativeRows()) +
            ContributeGameRows(GameCinematicNativeRows()) + ContributeGameRows(GameInfoBlockNativeRows()) +
            ContributeGameRows(GameRecordFieldNativeRows()) + ContributeGameRows(GameClientRequestNativeRows()) +
-           ContributeGameRows(GameTextBuilderNativeRows()) + ContributeGameRows(GameTargetingNativeRows());
+           ContributeGameRows(GameTextBuilderNativeRows()) + ContributeGameRows(GameTargetingNativeRows()) +
+           ContributeGameRows(GameKeySetNativeRows());
 }

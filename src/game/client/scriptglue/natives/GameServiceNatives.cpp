@@ -1,6 +1,10 @@
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 
+#include "core/util/TextEscapes.h"
+#include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
@@ -101,6 +105,22 @@ NativeStatus MusicHasEntry(InterpCallContext* c)
     return ReturnBool(c, has);
 }
 
+// id (two slots), then an array of words: the component's keys for the id are appended to a
+// copy of the array, which then replaces the array's contents.
+NativeStatus MusicKeysForId(InterpCallContext* c)
+{
+    constexpr std::uint32_t kWordArrayType = 17;
+    auto* array = ResolveArgumentHandleAs<WordBuffer>(c, 3, kWordArrayType);
+    if (array == nullptr) return NativeStatus::Error;
+    const std::uint64_t id = InterpArgBits64(c, 1);
+    if (g_music != nullptr && id != GameDefaults::InvalidInstanceID()) {
+        Buffer<std::uint32_t> keys = array->values;
+        g_music->AppendKeysFor(id, keys);
+        array->values = keys;
+    }
+    return ReturnFromNative(c);
+}
+
 NativeStatus MusicQueueItems(InterpCallContext* c)
 {
     void* object = ResolveArgumentHandle(c, 1);
@@ -129,6 +149,29 @@ NativeStatus MusicRecordFloatQuery(InterpCallContext* c)
 }
 
 // --- Game UI (class 0x0181) ------------------------------------------------------------------
+
+// The text of the string object in slot 1, URL-escaped through the ANSI code page.
+NativeStatus UiUrlEscaped(InterpCallContext* c)
+{
+    const RefWString* text = interp_natives::ResolveStringArg(c, 1);
+    if (text == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewString(c, UrlEscapeWide(*text));
+}
+
+// The account's text property 394, URL-escaped; "UNKNOWN" when the account has none.
+NativeStatus UiAccountText(InterpCallContext* c)
+{
+    constexpr PropertyID kAccountTextProperty = 394;
+    constexpr std::uint32_t kAnyType = 255;
+    RefWString text(u"UNKNOWN");
+    InterfaceHolder<CAccountPropertyProvider> accounts = GetAccountPropertyProvider();
+    PropertyValue value;
+    if (accounts && accounts->Inq(RefString(), kAccountTextProperty, value, kAnyType) &&
+        value.GetType() == PropertyType::String) {
+        value.GetText(text);
+    }
+    return interp_natives::ReturnNewString(c, UrlEscapeWide(text));
+}
 
 NativeStatus UiStatusCode(InterpCallContext* c)
 {
@@ -271,10 +314,13 @@ constexpr interp_natives::NativeRow kRows[] = {
     {0x07DE0005, &Checked<6, &MusicStopEvent>},
     {0x07DE0006, &Checked<2, &MusicEndAllForId>},
     {0x07DE0008, &Checked<2, &MusicHasEntry>},
+    {0x07DE0009, &Checked<3, &MusicKeysForId>},
     {0x07DE000A, &Checked<1, &MusicQueueItems>},
     {0x0FEB0001, &Checked<3, &MusicRecordQuery>},
     {0x0FEB0002, &Checked<3, &MusicRecordFloatQuery>},
     {0x01810001, &Checked<1, &UiStatusCode>},
+    {0x01810013, &Checked<1, &UiUrlEscaped>},
+    {0x01810014, &Checked<0, &UiAccountText>},
     {0x01810002, &Checked<5, &UiFloatFlags>},
     {0x01810003, &Checked<1, &UiIntScale>},
     {0x01810004, &Checked<1, &UiMakeHandle>},

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/container/Buffer.h"
 #include "core/string/RefString.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 
@@ -46,6 +47,9 @@ public:
     virtual bool RecordQuery(std::int32_t key, void* object) = 0;
     // On success the float computed from the record the query filled.
     virtual bool RecordFloatQuery(std::int32_t key, float& out) = 0;
+    // Appends the non-zero keys of the set the player-music component keeps for the id, in the
+    // set's order; nothing when it keeps none.
+    virtual void AppendKeysFor(std::uint64_t id, Buffer<std::uint32_t>& keys) = 0;
 
 protected:
     ~GameMusicService() = default;

@@ -11,6 +11,7 @@
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
+#include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 #include "platform/fs/KnownFolders.h"
@@ -396,6 +397,29 @@ NativeStatus ImportProfile(InterpCallContext* c)
     return ReturnBool(c, ok);
 }
 
+// --- Entity properties ----------------------------------------------------------------------
+
+// entity, property id, value: the entity's value of the property, or its class default, into
+// the value; false when the entity has neither (or the handle names no entity).
+NativeStatus InqEntityProperty(InterpCallContext* c)
+{
+    GameplayOptionsProfile* receiver = Profile(c, 4);
+    PropertyValue* value = receiver != nullptr ? PropertyValueArg(c, 4) : nullptr;
+    if (value == nullptr) return NativeStatus::Error;
+    auto* entity = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 2));
+    return ReturnBool(c, EntityProperties::InqWithClassFallback(entity, InterpArgWord(c, 3), *value));
+}
+
+// entity, value: asks the entity's script host to change the property the value carries.
+NativeStatus RequestEntityProperty(InterpCallContext* c)
+{
+    GameplayOptionsProfile* receiver = Profile(c, 3);
+    const PropertyValue* value = receiver != nullptr ? PropertyValueArg(c, 3) : nullptr;
+    if (value == nullptr) return NativeStatus::Error;
+    auto* entity = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 2));
+    return ReturnBool(c, RequestEntityPropertyChange(entity, *value));
+}
+
 // --- Class 454 -------------------------------------------------------------------------------
 
 Shortcut* Slot(InterpCallContext* c, std::uint32_t slots = 1) { return Self<Shortcut, kShortcutType>(c, slots); }
@@ -470,6 +494,8 @@ constexpr NativeRow kRows[] = {
     {0x019F0019, &ReadChat<true>},
     {0x019F001A, &ChatTables<true>},
     {0x019F001B, &ChatTables<false>},
+    {0x019F001D, &InqEntityProperty},
+    {0x019F001E, &RequestEntityProperty},
     {0x019F0025, &ExportProfile},
     {0x019F0026, &ImportProfile},
     {0x019F002A, &ReplaceByDataId},

@@ -176,6 +176,13 @@ NativeStatus NoFlags(InterpCallContext* c)
     return m != nullptr ? ReturnBool(c, m->flags == 0) : NativeStatus::Error;
 }
 
+// A mail a plug-in sent carries its sender.
+NativeStatus HasSender(InterpCallContext* c)
+{
+    MailMessage* m = Mail(c);
+    return m != nullptr ? ReturnBool(c, m->sender != nullptr) : NativeStatus::Error;
+}
+
 NativeStatus HasAttachmentsNative(InterpCallContext* c)
 {
     MailMessage* m = Mail(c);
@@ -431,6 +438,7 @@ constexpr NativeRow kRows[] = {
     {0x01B5003A, &GetFlag<MailMessage::kFlagNeverAdmin>},
     {0x01B5003C, &AlternateId},
     {0x01B5003D, &AttachmentIdWord},
+    {0x01B50042, &HasSender},
     {0x01B50045, &TellSender},
     {0x01B50047, &AddAttachment},
     {0x01B50048, &AttachmentIdsNative},

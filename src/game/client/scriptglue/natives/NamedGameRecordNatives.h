@@ -42,6 +42,9 @@ std::span<const interp_natives::NativeRow> GameCounterNativeRows();
 inline constexpr std::uint64_t kMaxRepeatedTextUnits = 1u << 20;
 std::span<const interp_natives::NativeRow> GameTextNativeRows();
 
+// The key set utilities (class 3325).
+std::span<const interp_natives::NativeRow> GameKeySetNativeRows();
+
 // The PropertyMap natives (class 3621).
 std::span<const interp_natives::NativeRow> GamePropertyMapNativeRows();
 

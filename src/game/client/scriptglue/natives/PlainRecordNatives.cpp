@@ -1,7 +1,8 @@
 // Plain records read and written field by field: class 1942 (thirteen words, data ids and a
-// flag), class 411 (two words, an id, a flag and a word), class 406 (an id, a text, a word and a
-// flag) and class 408 (words, flags, two texts, two doubles and an id). Several handlers are
-// registered under more than one class where the same field sits at the same place.
+// flag), class 396 (two words), class 3710 (a list of word triples), class 411 (two words, an
+// id, a flag and a word), class 406 (an id, a text, a word and a flag) and class 408 (words,
+// flags, two texts, two doubles and an id). Several handlers are registered under more than
+// one class where the same field sits at the same place.
 #include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/SmallValueRecords.h"
 #include "game/client/scriptglue/GameDefaults.h"
@@ -93,6 +94,55 @@ NativeStatus SetSharedFlag(InterpCallContext* c)
     if (flag == nullptr) return NativeStatus::Error;
     *flag = InterpArgBool(c, 2);
     return ReturnFromNative(c);
+}
+
+// --- Class 396 -------------------------------------------------------------------------------
+
+template <std::uint32_t ScriptRecord396::*kWord> NativeStatus GetPairWord(InterpCallContext* c)
+{
+    ScriptRecord396* r = Self<ScriptRecord396, 396>(c);
+    return r != nullptr ? ReturnInt(c, static_cast<std::int32_t>(r->*kWord)) : NativeStatus::Error;
+}
+
+template <std::uint32_t ScriptRecord396::*kWord> NativeStatus SetPairWord(InterpCallContext* c)
+{
+    ScriptRecord396* r = Self<ScriptRecord396, 396>(c, 2);
+    if (r == nullptr) return NativeStatus::Error;
+    r->*kWord = InterpArgWord(c, 2);
+    return ReturnFromNative(c);
+}
+
+// --- Class 3710 ------------------------------------------------------------------------------
+
+GameRecord3710* Triples(InterpCallContext* c, std::uint32_t slots)
+{
+    return Self<GameRecord3710, 3710>(c, slots);
+}
+
+// Three words from slots 2 to 4; a list that cannot grow stays as it was.
+NativeStatus AppendTriple(InterpCallContext* c)
+{
+    GameRecord3710* r = Triples(c, 4);
+    if (r == nullptr) return NativeStatus::Error;
+    r->Append(WordTriple{InterpArgWord(c, 2), InterpArgWord(c, 3), InterpArgWord(c, 4)});
+    return ReturnFromNative(c);
+}
+
+NativeStatus TripleCount(InterpCallContext* c)
+{
+    GameRecord3710* r = Triples(c, 1);
+    return r != nullptr ? ReturnInt(c, static_cast<std::int32_t>(r->entries.Count())) : NativeStatus::Error;
+}
+
+// Appends unless an entry has the same first two words: 1 when appended, else 0.
+NativeStatus AppendUniqueTriple(InterpCallContext* c)
+{
+    GameRecord3710* r = Triples(c, 4);
+    if (r == nullptr) return NativeStatus::Error;
+    const std::uint32_t first = InterpArgWord(c, 2), second = InterpArgWord(c, 3);
+    for (const WordTriple& e : r->entries)
+        if (e.word1 == first && e.word2 == second) return ReturnInt(c, 0);
+    return ReturnInt(c, r->Append(WordTriple{first, second, InterpArgWord(c, 4)}) ? 1 : 0);
 }
 
 // --- Class 411 -------------------------------------------------------------------------------
@@ -216,6 +266,26 @@ NativeStatus SetDualId(InterpCallContext* c)
 }
 
 constexpr NativeRow kRows[] = {
+    {0x07960001, &GetWord<2>},
+    {0x07960002, &SetWord<2>},
+    {0x07960003, &GetWord<3>},
+    {0x07960004, &SetWord<3>},
+    {0x07960005, &GetWord<7>},
+    {0x07960007, &GetWord<8>},
+    {0x07960008, &SetWord<8>},
+    {0x0796000B, &GetWord<10>},
+    {0x0796000D, &GetWord<11>},
+    {0x07960011, &GetWord<5>},
+    {0x07960013, &GetWord<6>},
+    {0x07960015, &GetWord<1>},
+    {0x07960022, &SetWord<13>},
+    {0x0E7E0001, &AppendTriple},
+    {0x0E7E0002, &TripleCount},
+    {0x0E7E0003, &AppendUniqueTriple},
+    {0x018C0001, &SetPairWord<&ScriptRecord396::word1>},
+    {0x018C0002, &GetPairWord<&ScriptRecord396::word1>},
+    {0x018C0003, &SetPairWord<&ScriptRecord396::word2>},
+    {0x018C0004, &GetPairWord<&ScriptRecord396::word2>},
     {0x07960006, &SetWord<7>},
     {0x07960009, &GetWord<9>},
     {0x0796000A, &SetWord<9>},

@@ -8,6 +8,7 @@
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/PropertyMapOps.h"
+#include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 
 namespace game_property_map_natives {
@@ -30,13 +31,7 @@ StatValueTable* Map(InterpCallContext* c) noexcept
     return data != nullptr ? &data->stats : nullptr;
 }
 
-// The object of the value type held by the variable a reference argument names.
-template <class T> T* ReferencedObject(InterpCallContext* c, std::uint32_t slot, std::uint32_t typeId)
-{
-    const InterpValue* variable = ResolveArgumentReference(c, slot);
-    const ScriptObject* object = variable != nullptr ? ReferenceTable::Instance().Lookup(variable->AsInt()) : nullptr;
-    return object != nullptr && object->typeId == typeId ? static_cast<T*>(object->payload) : nullptr;
-}
+using game_record_natives::ReferencedObject;
 
 NativeStatus EmptyText(InterpCallContext* c)
 {

@@ -32,14 +32,7 @@ namespace nested = PropertyValueNested;
 
 constexpr std::uint32_t kColorType = interp_natives::kColorType;
 
-// The object of type T that the variable named by the reference in `slot` holds.
-template <class T> T* ReferencedObject(InterpCallContext* c, std::uint32_t slot, std::uint32_t typeId)
-{
-    const InterpValue* variable = ResolveArgumentReference(c, slot);
-    const ScriptObject* object = variable != nullptr ? ReferenceTable::Instance().Lookup(variable->AsInt()) : nullptr;
-    if (object == nullptr || object->typeId != typeId) return nullptr;
-    return static_cast<T*>(object->payload);
-}
+using game_record_natives::ReferencedObject;
 
 // --- Conversions ---------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 // (2479). Several ids share a handler with another class's
 // native that reaches a field at the same place; each reaches its own record's field here.
 #include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "game/client/records/CinematicRecords.h"
 #include "game/client/records/EntityTarget.h"
@@ -20,10 +21,12 @@
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/SmallValueRecords.h"
+#include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/natives/RecordMemberNatives.h"
 
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ProfessionInfo> = 288;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<Recipe> = 289;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<RecipeIngredient> = 299;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<NamedLocation> = 300;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<DescriptionChoice> = 392;
@@ -91,6 +94,27 @@ NativeStatus HasPointsUnder(InterpCallContext* c)
     const MapPointRegistry* r = ResolveArgumentHandleAs<MapPointRegistry>(c, 1, kMapPointRegistryType);
     if (r == nullptr) return NativeStatus::Error;
     return ReturnBool(c, r->FindPoints(InterpArgWord(c, 2)) != nullptr);
+}
+
+// A copy of the recipe in slot 2 joins the profession's recipes (nothing when they cannot grow).
+NativeStatus AddRecipe(InterpCallContext* c)
+{
+    ProfessionInfo* p = Self<ProfessionInfo>(c);
+    const Recipe* recipe = p != nullptr ? ResolveArgumentHandleAs<Recipe>(c, 2, kRecordValueType<Recipe>) : nullptr;
+    if (recipe == nullptr) return NativeStatus::Error;
+    p->AppendRecord(*recipe);
+    return ReturnFromNative(c);
+}
+
+// The location's counters become a copy of a script map of words (its bucket count kept).
+NativeStatus SetLocationCounters(InterpCallContext* c)
+{
+    NamedLocation* r = Self<NamedLocation>(c);
+    const auto* map = r != nullptr ? ResolveArgumentHandleAs<InterpHashMap11>(c, 2, 11) : nullptr;
+    if (map == nullptr) return NativeStatus::Error;
+    game_record_natives::ReplaceTable(r->counters, *map,
+                                      [](WordHashTable& t, const auto& node) { return t.Set(node.key, node.value); });
+    return ReturnFromNative(c);
 }
 
 // The element count of a record array: the one int these array records show scripts.
@@ -210,6 +234,19 @@ constexpr NativeRow kRows[] = {
     {0x0A390012, &Checked<1, &GetWordOf<&PrivateEncounterSummary::code>>},
     {0x0A390018, &Checked<3, &SetId64Of<&PrivateEncounterSummary::instance>>},
     {0x09AF0010, &Checked<2, &HasPointsUnder>},
+    // The StringInfo members: each call hands out a new object holding a copy.
+    {0x01200001, &Checked<1, &GetInfoOf<&ProfessionInfo::title>>},
+    {0x01200011, &Checked<1, &GetInfoOf<&ProfessionInfo::text2>>},
+    {0x01200013, &Checked<1, &GetInfoOf<&ProfessionInfo::text3>>},
+    {0x01210003, &Checked<1, &GetInfoOf<&Recipe::text1>>},
+    {0x01210036, &Checked<1, &GetInfoOf<&Recipe::text2>>},
+    {0x01210016, &Checked<1, &GetInfoOf<&Recipe::text3>>},
+    {0x0121001A, &Checked<1, &GetInfoOf<&Recipe::text4>>},
+    {0x01220003, &Checked<1, &GetInfoOf<&ScriptRecord290::text>>},
+    {0x012B0001, &Checked<1, &GetInfoOf<&RecipeIngredient::text>>},
+    {0x08EB0003, &Checked<1, &GetInfoOf<&ScriptRecord2283::text>>},
+    {0x01200017, &Checked<2, &AddRecipe>},
+    {0x012C0009, &Checked<2, &SetLocationCounters>},
     // Lettered accessors of records that carry one field of their kind.
     {0x01220004, &Checked<2, &SetInfoOf<&ScriptRecord290::text>>},
     {0x08EB0004, &Checked<2, &SetInfoOf<&ScriptRecord2283::text>>},
@@ -224,6 +261,8 @@ constexpr NativeRow kRows[] = {
     {0x0E9C0005, &Checked<1, &TargetKind>},
     {0x01C70001, &Checked<14, &SetDualTextFields>},
     {0x01C70003, &Checked<3, &SetId64Of<&ScriptRecord455::object>>},
+    {0x01C70002, &Checked<2, &SetArrayWordOf<&ScriptRecord455::words, 0>>},
+    {0x01C70004, &Checked<2, &SetWordOf<&ScriptRecord455::word>>},
     {0x0EC90003, &Checked<3, &MedalQuests>},
 };
 

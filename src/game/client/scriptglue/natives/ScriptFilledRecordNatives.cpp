@@ -4,8 +4,11 @@
 // records, and the origin and range of a range target filter (3906).
 #include "engine/shared/database/DataIDPair.h"
 #include "engine/shared/entity/access/PlacedObject.h"
+#include "engine/shared/interp/containers/ContainerConversions.h"
+#include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/SocialListRecords.h"
+#include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/HeldObjectNatives.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/natives/RecordMemberNatives.h"
@@ -40,6 +43,67 @@ NativeStatus SetEntryPair(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+// --- Dual-id-set record ------------------------------------------------------------------------
+
+constexpr std::uint32_t kWordSetType = 18;
+constexpr std::uint32_t kHandleMapType = 35;
+constexpr std::uint32_t kStringInfoType = 199;
+
+DualIdSetRecord* DualSets(InterpCallContext* c, std::uint32_t slots)
+{
+    return InterpHasArgumentSlots(c, slots) ? ResolveArgumentHandleAs<DualIdSetRecord>(c, 1, 3845) : nullptr;
+}
+
+// Two words from slots 2 and 3: word1 and word2, or (swapped) word5 and word4.
+template <std::uint32_t DualIdSetRecord::*kFirst, std::uint32_t DualIdSetRecord::*kSecond>
+NativeStatus SetTwoWords(InterpCallContext* c)
+{
+    DualIdSetRecord* r = DualSets(c, 3);
+    if (r == nullptr) return NativeStatus::Error;
+    r->*kFirst = InterpArgWord(c, 2);
+    r->*kSecond = InterpArgWord(c, 3);
+    return ReturnFromNative(c);
+}
+
+NativeStatus SetNumberAndWord(InterpCallContext* c)
+{
+    DualIdSetRecord* r = DualSets(c, 3);
+    if (r == nullptr) return NativeStatus::Error;
+    r->number = InterpArgFloat(c, 2);
+    r->word3 = InterpArgWord(c, 3);
+    return ReturnFromNative(c);
+}
+
+// Both sets become copies of the script sets in slots 2 and 3 (their bucket counts kept);
+// nothing changes unless both resolve.
+NativeStatus SetBothSets(InterpCallContext* c)
+{
+    DualIdSetRecord* r = DualSets(c, 3);
+    const auto* a = r != nullptr ? ResolveArgumentHandleAs<InterpHashSet18>(c, 2, kWordSetType) : nullptr;
+    const auto* b = a != nullptr ? ResolveArgumentHandleAs<InterpHashSet18>(c, 3, kWordSetType) : nullptr;
+    if (b == nullptr) return NativeStatus::Error;
+    const auto addKey = [](WordKeyHashSet& t, const auto& node) { return t.InsertKey(node.key); };
+    game_record_natives::ReplaceTable(r->setA, *a, addKey);
+    game_record_natives::ReplaceTable(r->setB, *b, addKey);
+    return ReturnFromNative(c);
+}
+
+// The named-word record's text map from a script map of keys to StringInfo objects; entries
+// whose handle names no StringInfo are skipped.
+NativeStatus SetNumberedTexts(InterpCallContext* c)
+{
+    auto* r = ResolveArgumentHandleAs<NamedWordsRecord>(c, 1, 3599);
+    const auto* map = r != nullptr && InterpHasArgumentSlots(c, 2)
+                          ? ResolveArgumentHandleAs<InterpHashMap35>(c, 2, kHandleMapType)
+                          : nullptr;
+    if (map == nullptr) return NativeStatus::Error;
+    game_record_natives::ReplaceTable(r->texts, *map, [](NumberedTextMap& t, const auto& node) {
+        const StringInfo* text = ResolveRecord<StringInfo>(node.value, kStringInfoType);
+        return text == nullptr || t.Set(node.key, *text);
+    });
+    return ReturnFromNative(c);
+}
+
 constexpr std::uint32_t kRangeFilterType = 3906;
 constexpr std::uint32_t kPlacedObjectType = 423;
 
@@ -69,6 +133,30 @@ constexpr NativeRow kRows[] = {
     {0x08700002, &Checked<2, &SetWordOf<&IdWordsRecord::word1>>},
     {0x08700003, &Checked<2, &SetWordOf<&IdWordsRecord::word2>>},
     {0x08700008, &Checked<2, &SetWordOf<&IdWordsRecord::id1>>},
+    {0x08700004, &Checked<2, &SetWordOf<&IdWordsRecord::word3>>},
+    {0x08700005, &Checked<2, &SetWordOf<&IdWordsRecord::word4>>},
+    {0x08700006, &Checked<2, &SetWordOf<&IdWordsRecord::word5>>},
+    {0x08700007, &Checked<2, &SetFlagOf<&IdWordsRecord::flag>>},
+    {0x0870000D, &Checked<2, &SetWordOf<&IdWordsRecord::word7>>},
+    {0x0870000E, &Checked<2, &SetWordOf<&IdWordsRecord::id3>>},
+    {0x0870000F, &Checked<2, &SetWordOf<&IdWordsRecord::word6>>},
+    {0x0E0F000C, &SetNumberedTexts},
+    {0x0E0F0006, &Checked<2, &SetInfoOf<&NamedWordsRecord::text2>>},
+    {0x0E0F0007, &Checked<2, &SetWordOf<&NamedWordsRecord::word5>>},
+    {0x0E0F0011, &Checked<2, &SetWordOf<&NamedWordsRecord::word6>>},
+    {0x0E0F0009, &Checked<2, &SetWordOf<&NamedWordsRecord::word7>>},
+    {0x0E0F000A, &Checked<2, &SetInfoOf<&NamedWordsRecord::text3>>},
+    {0x0E0F000B, &Checked<2, &SetWordOf<&NamedWordsRecord::word8>>},
+    {0x0E0F000F, &Checked<2, &SetWordOf<&NamedWordsRecord::word9>>},
+    {0x0E0F000D, &Checked<2, &SetWordOf<&NamedWordsRecord::word10>>},
+    {0x0E0F0010, &Checked<2, &SetWordOf<&NamedWordsRecord::word11>>},
+    {0x0F050003, &SetTwoWords<&DualIdSetRecord::word1, &DualIdSetRecord::word2>},
+    {0x0F050005, &Checked<2, &SetFlagOf<&DualIdSetRecord::flagA>>},
+    {0x0F050006, &SetBothSets},
+    {0x0F050007, &Checked<2, &SetFlagOf<&DualIdSetRecord::flagB>>},
+    {0x0F050008, &Checked<2, &SetFlagOf<&DualIdSetRecord::flagC>>},
+    {0x0F05000A, &SetNumberAndWord},
+    {0x0F05000B, &SetTwoWords<&DualIdSetRecord::word5, &DualIdSetRecord::word4>},
     {0x0E0F0001, &Checked<2, &SetWordOf<&NamedWordsRecord::word1>>},
     {0x0E0F0002, &Checked<2, &SetWordOf<&NamedWordsRecord::word2>>},
     {0x0E0F0003, &Checked<2, &SetWordOf<&NamedWordsRecord::word3>>},

@@ -1,11 +1,12 @@
 // Wide-string utilities on a script string (class 3295), the indexed text map (3103), the vector
-// comparison (class 2107), the text line buffer (3634), the id list record (3832) and the id
-// map list (3600).
+// comparison (class 2107), the text line buffer (3634), the id list record (3832), the id
+// map list (3600) and the word-join rule index (3053).
 #include <cmath>
 #include <string>
 #include <string_view>
 
 #include "core/math/Vec3.h"
+#include "core/time/Clock.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/ScriptText.h"
@@ -13,6 +14,8 @@
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/ScriptTextRecords.h"
 #include "game/client/records/SmallValueRecords.h"
+#include "game/client/records/WordJoinRuleIndex.h"
+#include "game/client/scriptglue/GameContainerTransfer.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 #include "platform/crt/Utf16.h"
@@ -200,6 +203,7 @@ NativeStatus VectorsClose(InterpCallContext* c)
 
 constexpr std::uint32_t kTextBufferType = 3634;
 constexpr std::uint32_t kIdListType = 3832;
+constexpr std::uint32_t kLongWordArrayType = 104;
 constexpr std::uint32_t kIdMapListType = 3600;
 constexpr std::uint32_t kStatMapType = 3621;
 
@@ -250,6 +254,17 @@ template <bool kSole> NativeStatus AskId(InterpCallContext* c)
     return ReturnBool(c, kSole ? r->IsNotSoleId(id) : r->FindId(id) >= 0);
 }
 
+// rate, start and end, then an array of 64-bit ids: the record starts over from this frame.
+NativeStatus StartProgress(InterpCallContext* c)
+{
+    auto* r = ResolveArgumentHandleAs<TimedProgress>(c, 1, kIdListType);
+    const auto* ids = r != nullptr ? ResolveArgumentHandleAs<LongWordBuffer>(c, 5, kLongWordArrayType) : nullptr;
+    if (ids == nullptr) return NativeStatus::Error;
+    r->Start(InterpArgFloat(c, 2), InterpArgFloat(c, 3), InterpArgFloat(c, 4), ids->values,
+             FrameTimeSeconds.load(std::memory_order_relaxed));
+    return ReturnFromNative(c);
+}
+
 // id (two slots), map: an entry with a copy of the map is appended.
 NativeStatus AppendIdMap(InterpCallContext* c)
 {
@@ -274,12 +289,78 @@ NativeStatus IdMapListText(InterpCallContext* c)
     return interp_natives::ReturnNewString(c, r->GetDebugText());
 }
 
+constexpr std::uint32_t kWordJoinType = 3053;
+
+HandleBuffer* ReferencedTextArray(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    return game_record_natives::ReferencedObject<HandleBuffer>(c, slot, kHandleArrayType);
+}
+
+// first and second by reference, then the matched and replaced arrays of strings: the arrays
+// are read as texts before the match and written back after it.
+NativeStatus ApplyWordJoin(InterpCallContext* c)
+{
+    const auto* index = ResolveArgumentHandleAs<WordJoinRuleIndex>(c, 1, kWordJoinType);
+    RefWString* first = game_record_natives::ReferencedString(c, 2);
+    RefWString* second = game_record_natives::ReferencedString(c, 4);
+    HandleBuffer* matchedArray = ReferencedTextArray(c, 6);
+    HandleBuffer* replacedArray = ReferencedTextArray(c, 8);
+    if (index == nullptr || first == nullptr || second == nullptr || matchedArray == nullptr ||
+        replacedArray == nullptr)
+        return NativeStatus::Error;
+    Buffer<RefWString> matched, replaced;
+    TextsFromScript(*matchedArray, matched);
+    TextsFromScript(*replacedArray, replaced);
+    const bool applied = index->Apply(*first, *second, matched, replaced);
+    if (applied) {
+        TextsToScript(matched, *matchedArray);
+        TextsToScript(replaced, *replacedArray);
+    }
+    return ReturnBool(c, applied);
+}
+
+NativeStatus EmptyWordJoinText(InterpCallContext* c)
+{
+    if (ResolveArgumentHandleAs<WordJoinRuleIndex>(c, 1, kWordJoinType) == nullptr) return NativeStatus::Error;
+    return interp_natives::ReturnNewString(c, RefWString());
+}
+
+// Builds the index from the rule list held by a property collection under the given property,
+// or by a property value that is itself the list. The int variable the reference names gets
+// the number of list elements; the result is Build's (false when any rule was faulty).
+NativeStatus BuildWordJoin(InterpCallContext* c)
+{
+    using game_record_natives::kPropertyCollectionType;
+    using game_record_natives::kPropertyValueType;
+    auto* index = ResolveArgumentHandleAs<WordJoinRuleIndex>(c, 1, kWordJoinType);
+    const ScriptObject* holder = index != nullptr ? ReferenceTable::Instance().Lookup(InterpArgHandle(c, 2)) : nullptr;
+    if (holder == nullptr || holder->payload == nullptr ||
+        (holder->typeId != kPropertyValueType && holder->typeId != kPropertyCollectionType))
+        return NativeStatus::Error;
+    InterpValue* variable = ResolveArgumentReference(c, 4);
+    if (variable == nullptr) return NativeStatus::Error;
+    PropertyValue list;
+    if (holder->typeId == kPropertyValueType)
+        list = *static_cast<const PropertyValue*>(holder->payload);
+    else
+        static_cast<const PropertyCollection*>(holder->payload)->Get(InterpArgWord(c, 3), list);
+    std::uint32_t count = 0;
+    if (list.GetType() == PropertyType::Array) list.GetArraySize(count);
+    const bool built = index->Build(list);
+    *variable = InterpValue::Make(count, InterpTag::Int);
+    return ReturnBool(c, built);
+}
+
 constexpr NativeRow kRows[] = {
+    {0x0BED0001, &Checked<9, &ApplyWordJoin>},
+    {0x0BED0002, &Checked<1, &EmptyWordJoinText>},
+    {0x0BED0003, &Checked<5, &BuildWordJoin>},
     {0x0E320001, &Checked<1, &JoinedLines>},
     {0x0E320002, &Checked<1, &LineCount<false>>},
     {0x0E320003, &Checked<2, &AppendLineText>},
     {0x0E320004, &Checked<1, &ResetLines>},
     {0x0E320005, &Checked<1, &LineCount<true>>},
+    {0x0EF80001, &Checked<5, &StartProgress>},
     {0x0EF80002, &Checked<3, &AskId<false>>},
     {0x0EF80003, &Checked<3, &AskId<true>>},
     {0x0E100001, &Checked<1, &IdMapListText>},

@@ -5,6 +5,7 @@
 #include "engine/shared/interp/containers/InterpList.h"
 
 #include "engine/shared/interp/containers/InterpHashContainers.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "game/client/records/MapRecords.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/PlainScriptRecords.h"
@@ -60,6 +61,32 @@ TEST_F(GameContainerNatives, keyCountersSaturateInsteadOfWrapping)
     EXPECT_EQ(t.counts.BucketCount(), map.BucketCount());
     ASSERT_EQ(NativeStatus::Done, Call(0x01930003, {Handle(counter)}));
     EXPECT_EQ(0u, t.counts.Count());
+}
+
+TEST_F(GameContainerNatives, keyedListsTakeCopiesOfTheWordListsAndSkipOtherHandles)
+{
+    const ScriptHandle r = NewEmpty(402);
+    InterpWordList words;
+    words.PushBack(7);
+    words.PushBack(8);
+    const ScriptHandle list = NewValue(25, words);
+    HandleBuffer handles;
+    handles.values.Add(list);
+    handles.values.Add(-1);
+    handles.values.Add(NewEmpty(402));
+    const ScriptHandle array = NewValue(176, handles);
+    ASSERT_EQ(NativeStatus::Done, Call(0x01920001, {Handle(r), Int(5), Int(6), Handle(array)}));
+    Payload<InterpWordList>(list).PushBack(9); // the entry holds its own copy
+    const auto& entries = Payload<KeyedListArray>(r).entries;
+    ASSERT_EQ(1u, entries.Count());
+    EXPECT_EQ(5u, entries[0].key);
+    EXPECT_EQ(6u, entries[0].tag);
+    ASSERT_EQ(1u, entries[0].lists.Count());
+    EXPECT_EQ(2u, entries[0].lists[0].Count());
+    EXPECT_EQ(NativeStatus::Error, Call(0x01920001, {Handle(r), Int(5), Int(6), Handle(list)})) << "not an array";
+    EXPECT_EQ(1u, entries.Count());
+    ASSERT_EQ(NativeStatus::Done, Call(0x01920002, {Handle(r)}));
+    EXPECT_EQ(0u, Payload<KeyedListArray>(r).entries.Count());
 }
 
 TEST_F(GameContainerNatives, idArraysRefuseNegativeSizesAndIndices)

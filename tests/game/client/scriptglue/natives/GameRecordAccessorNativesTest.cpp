@@ -209,4 +209,38 @@ TEST_F(GameRecordAccessorCall, aGroupTakesCopiesOfMembersByTheirIdAndTheFirstSta
     EXPECT_TRUE(Refused(Call(0x0169000A, {Handle(3), Handle(5)}))); // a rank is not a member
 }
 
+TEST_F(GameRecordAccessorCall, record379WordsAndSocialGroupFieldsReachTheirFields)
+{
+    ScriptRecord379 r;
+    Bind(3, &r, 379);
+    const std::pair<NativeId, std::uint32_t ScriptRecord379::*> setters[] = {
+        {0x017B0004, &ScriptRecord379::word1}, {0x017B0006, &ScriptRecord379::word2},
+        {0x017B0008, &ScriptRecord379::word3}, {0x017B000E, &ScriptRecord379::word5},
+        {0x017B0014, &ScriptRecord379::word6}};
+    std::int32_t n = 40;
+    for (const auto& [id, field] : setters) {
+        ExpectReturned(Call(id, {Handle(3), Int(++n)}), 0);
+        EXPECT_EQ(static_cast<std::uint32_t>(n), r.*field) << std::hex << id;
+    }
+    ExpectReturned(Call(0x017B0013, {Handle(3)}), 1);
+    EXPECT_EQ(n, Result().AsInt());
+
+    SocialGroupRecord group;
+    SocialGroupMember member;
+    Bind(4, &group, 361);
+    Bind(5, &member, 362);
+    ExpectReturned(Call(0x01690002, {Handle(4), Handle(kText)}), 0);
+    ExpectReturned(Call(0x01690003, {Handle(4), Handle(kText)}), 0);
+    ExpectReturned(Call(0x0169000F, {Handle(4), Int(6)}), 0);
+    ExpectReturned(Call(0x016A0002, {Handle(5), Handle(kText)}), 0);
+    ExpectReturned(Call(0x016A000D, {Handle(5), Int(8)}), 0);
+    EXPECT_EQ(0x1234u, group.name.GetToken());
+    EXPECT_EQ(0x1234u, group.text2.GetToken());
+    EXPECT_EQ(6u, group.words2[0]);
+    EXPECT_EQ(0x1234u, member.name.GetToken());
+    EXPECT_EQ(8u, member.words[5]);
+    EXPECT_EQ(0u, member.words[4]);
+    EXPECT_TRUE(Refused(Call(0x01690002, {Handle(4), Handle(3)}))); // not a StringInfo
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/position/Position.h"
 #include "game/client/scriptglue/natives/GameNativeCallFixture.h"
@@ -34,6 +35,12 @@ public:
         if (key != 1) return false;
         out = 2.5f;
         return true;
+    }
+    void AppendKeysFor(std::uint64_t id, Buffer<std::uint32_t>& keys) override
+    {
+        if (id != entry) return;
+        for (const std::uint32_t k : {5u, 0u, 9u})
+            if (k != 0) keys.Add(k);
     }
 
     RefWString text;
@@ -126,9 +133,9 @@ public:
     int someObject = 0;
 };
 
-TEST_F(GameServiceNativeCall, registersThirtyOneNatives)
+TEST_F(GameServiceNativeCall, registersThirtyFourNatives)
 {
-    EXPECT_EQ(31u, GameServiceNativeRows().size());
+    EXPECT_EQ(34u, GameServiceNativeRows().size());
 }
 
 TEST_F(GameServiceNativeCall, decrementReturnsTheIntMinusOneWithTagInt)
@@ -299,6 +306,23 @@ TEST_F(GameServiceNativeCall, stateNativesReachTheTrackerThePanelAndTheKeyedTabl
     EXPECT_EQ(1, Result().AsInt());
     ExpectReturned(Call(0x0CA80001, Wide(6) + Slots{Int(1)} + Ref(2)), 1);
     EXPECT_EQ(0, Result().AsInt());
+}
+
+TEST_F(GameServiceNativeCall, musicKeysJoinTheArrayOnlyForAKnownId)
+{
+    SetGameMusicService(&music);
+    WordBuffer array;
+    array.values.Add(1);
+    Bind(3, &array, 17);
+    const struct {
+        std::uint64_t id;
+        std::vector<std::uint32_t> expected;
+    } cases[] = {{0, {1}}, {0x99, {1}}, {0x1234, {1, 5, 9}}};
+    for (const auto& k : cases) {
+        ExpectReturned(Call(0x07DE0009, Slots{Wide(k.id)} + Slots{Handle(3)}), 0);
+        EXPECT_EQ(k.expected, std::vector<std::uint32_t>(array.values.begin(), array.values.end())) << k.id;
+    }
+    EXPECT_TRUE(Refused(Call(0x07DE0009, Slots{Wide(0x1234)} + Slots{Handle(-1)})));
 }
 
 } // namespace

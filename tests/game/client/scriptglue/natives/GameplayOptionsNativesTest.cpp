@@ -8,6 +8,8 @@
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/entity/ClassDefaultSource.h"
 #include "game/client/scriptglue/natives/GameplayOptionsNatives.h"
 #include "platform/fs/KnownFolders.h"
 
@@ -241,6 +243,45 @@ TEST_F(GameplayOptionsNatives, shortcutFieldsAreSetAndRead)
     EXPECT_EQ(9u, v.word);
     ASSERT_EQ(NativeStatus::Done, Call(0x01C6000C, {Handle(s)}));
     EXPECT_NE(std::u16string::npos, StringOf(Result().AsInt()).find(u"Bow"));
+}
+
+class ProfileEntityProperties : public GameplayOptionsNatives {
+protected:
+    static constexpr PropertyID kCount = 0x10000002;
+    std::span<const PropertyRow> Properties() const override
+    {
+        static const PropertyRow rows[] = {{kCount, PropertyType::Int}};
+        return rows;
+    }
+    static PropertyValue Count(std::int32_t v)
+    {
+        PropertyValue value;
+        value.InitForProperty(kCount);
+        value.SetInt(v);
+        return value;
+    }
+};
+
+TEST_F(ProfileEntityProperties, entityPropertiesReadTheClassDefaultAndRequestsNeedAScriptHost)
+{
+    WorldEntity entity;
+    auto* source = new game_entity_test::ClassDefaultSource();
+    entity.AttachComponent(source);
+    source->Release();
+    source->classDefaults.Set(Count(7));
+    const ScriptHandle e = NewEntityStandIn(&entity);
+    const ScriptHandle value = NewValue(39, PropertyValue());
+    EXPECT_EQ(1, Ask(0x019F001D, profile, {Handle(e), Int(kCount), Handle(value)}));
+    std::int32_t read = 0;
+    EXPECT_TRUE(Payload<PropertyValue>(value).GetInt(read));
+    EXPECT_EQ(7, read);
+    EXPECT_EQ(0, Ask(0x019F001D, profile, {Handle(e), Int(0x10000003), Handle(value)})) << "absent";
+    EXPECT_EQ(0, Ask(0x019F001D, profile, {Handle(-1), Int(kCount), Handle(value)})) << "no entity";
+    EXPECT_EQ(NativeStatus::Error, Call(0x019F001D, {Handle(profile), Handle(e), Int(kCount), Handle(-1)}));
+    EXPECT_TRUE(FrameUntouched());
+    // The entity has no script host to ask.
+    EXPECT_EQ(0, Ask(0x019F001E, profile, {Handle(e), Handle(NewValue(39, Count(8)))}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x019F001E, {Handle(profile), Handle(e), Handle(Str(u"x"))}));
 }
 
 } // namespace

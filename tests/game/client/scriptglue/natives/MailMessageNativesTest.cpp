@@ -190,7 +190,9 @@ TEST_F(MailMessageNatives, aPluginSenderHearsTheValueAndTheDebugTextsName)
 {
     auto sender = std::make_shared<RecordingSender>();
     ASSERT_EQ(NativeStatus::Done, Call(0x01B50045, {Handle(mail), Int(3)})); // no sender: nothing
+    EXPECT_EQ(0, RunInt(0x01B50042, {Handle(mail)}));
     Mail().sender = sender;
+    EXPECT_EQ(1, RunInt(0x01B50042, {Handle(mail)}));
     Mail().senderCookie = 17;
     ASSERT_EQ(NativeStatus::Done, Call(0x01B50045, {Handle(mail), Int(3)}));
     EXPECT_EQ(17u, sender->lastCookie);

@@ -32,6 +32,73 @@ TEST_F(PlainRecordNatives, wordsOfClass1942AreSetAndReadInLayoutOrder)
     EXPECT_EQ(1, Ask(0x07960018, r));
 }
 
+TEST_F(PlainRecordNatives, everyWordOfClass1942HasItsReaderAndWriter)
+{
+    // (reader, writer, word in layout order): idB, word, the pairs second to fourth and first,
+    // idA and word 13.
+    const struct {
+        NativeId get;
+        NativeId set;
+        std::uint32_t ScriptRecord1942::*field;
+        std::uint32_t pair; // 0: field, else pair number 1 to 4, odd field = id
+        bool value;
+    } cases[] = {
+        {0x07960001, 0x07960002, &ScriptRecord1942::idB, 0, false},
+        {0x07960003, 0x07960004, &ScriptRecord1942::word, 0, false},
+        {0x07960005, 0x07960006, nullptr, 2, false},
+        {0x07960007, 0x07960008, nullptr, 2, true},
+        {0x0796000B, 0x0796000C, nullptr, 3, true},
+        {0x0796000D, 0x0796000E, nullptr, 4, false},
+        {0x07960011, 0x07960012, nullptr, 1, false},
+        {0x07960013, 0x07960014, nullptr, 1, true},
+        {0x07960015, 0x07960016, &ScriptRecord1942::idA, 0, false},
+        {0x07960021, 0x07960022, &ScriptRecord1942::word2, 0, false},
+    };
+    std::int32_t n = 500;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.get);
+        const ScriptHandle r = NewEmpty(1942);
+        ASSERT_EQ(NativeStatus::Done, Call(k.set, {Handle(r), Int(++n)}));
+        ScriptRecord1942& v = Payload<ScriptRecord1942>(r);
+        const std::uint32_t stored = k.pair == 0 ? v.*k.field
+                                                 : (k.value ? v.pairs[k.pair - 1].value : v.pairs[k.pair - 1].id);
+        EXPECT_EQ(static_cast<std::uint32_t>(n), stored);
+        EXPECT_EQ(n, Ask(k.get, r));
+        ScriptRecord1942 others = v;
+        (k.pair == 0 ? others.*k.field : (k.value ? others.pairs[k.pair - 1].value : others.pairs[k.pair - 1].id)) = 0;
+        EXPECT_TRUE(others == ScriptRecord1942()) << "another field changed";
+    }
+}
+
+TEST_F(PlainRecordNatives, bothWordsOfClass396)
+{
+    const ScriptHandle r = NewEmpty(396);
+    ASSERT_EQ(NativeStatus::Done, Call(0x018C0001, {Handle(r), Int(4)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x018C0003, {Handle(r), Int(-9)}));
+    EXPECT_EQ(4, Ask(0x018C0002, r));
+    EXPECT_EQ(-9, Ask(0x018C0004, r));
+    EXPECT_EQ(4u, Payload<ScriptRecord396>(r).word1);
+    EXPECT_EQ(NativeStatus::Error, Call(0x018C0002, {Handle(NewEmpty(1942))}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x018C0001, {Handle(r)})) << "the value is missing";
+}
+
+TEST_F(PlainRecordNatives, tripleListAppendsAndAddsUniqueByTheFirstTwoWords)
+{
+    const ScriptHandle r = NewEmpty(3710);
+    EXPECT_EQ(0, Ask(0x0E7E0002, r));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E7E0001, {Handle(r), Int(1), Int(2), Int(3)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x0E7E0001, {Handle(r), Int(1), Int(2), Int(4)})); // plain append keeps repeats
+    EXPECT_EQ(2, Ask(0x0E7E0002, r));
+    EXPECT_EQ(0, Ask(0x0E7E0003, r, {Int(1), Int(2), Int(9)}));
+    EXPECT_EQ(2, Ask(0x0E7E0002, r));
+    EXPECT_EQ(1, Ask(0x0E7E0003, r, {Int(1), Int(5), Int(9)}));
+    const auto& entries = Payload<GameRecord3710>(r).entries;
+    ASSERT_EQ(3u, entries.Count());
+    EXPECT_EQ(9u, entries[2].word3);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0E7E0001, {Handle(r), Int(1), Int(2)})) << "a word is missing";
+    EXPECT_EQ(3, Ask(0x0E7E0002, r));
+}
+
 TEST_F(PlainRecordNatives, equalityHoldsForTheRecordItselfAndBreaksOnWordThirteen)
 {
     const ScriptHandle a = NewEmpty(1942);

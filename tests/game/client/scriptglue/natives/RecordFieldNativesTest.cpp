@@ -8,6 +8,7 @@
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/MapPointRegistry.h"
 #include "game/client/records/MedalRecords.h"
+#include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/ScriptDataRecords.h"
@@ -235,6 +236,80 @@ TEST_F(RecordFieldNatives, encounterSummaryCodeAndInstanceAndRegisteredPoints)
     Payload<MapPointRegistry>(registry).points.Set(3, MapPointRegistry::PointList());
     EXPECT_EQ(1, RunInt(0x09AF0010, {Handle(registry), Int(3)}));
     EXPECT_EQ(NativeStatus::Error, Call(0x09AF0010, {Handle(summary), Int(3)}));
+}
+
+TEST_F(RecordFieldNatives, stringInfoMembersComeBackAsNewCopies)
+{
+    struct Case {
+        std::uint32_t type;
+        NativeId get;
+        StringInfo& (*field)(ScriptHandle);
+    };
+    const Case cases[] = {
+        {288, 0x01200001, [](ScriptHandle h) -> StringInfo& { return Payload<ProfessionInfo>(h).title; }},
+        {288, 0x01200011, [](ScriptHandle h) -> StringInfo& { return Payload<ProfessionInfo>(h).text2; }},
+        {288, 0x01200013, [](ScriptHandle h) -> StringInfo& { return Payload<ProfessionInfo>(h).text3; }},
+        {289, 0x01210003, [](ScriptHandle h) -> StringInfo& { return Payload<Recipe>(h).text1; }},
+        {289, 0x01210036, [](ScriptHandle h) -> StringInfo& { return Payload<Recipe>(h).text2; }},
+        {289, 0x01210016, [](ScriptHandle h) -> StringInfo& { return Payload<Recipe>(h).text3; }},
+        {289, 0x0121001A, [](ScriptHandle h) -> StringInfo& { return Payload<Recipe>(h).text4; }},
+        {290, 0x01220003, [](ScriptHandle h) -> StringInfo& { return Payload<ScriptRecord290>(h).text; }},
+        {299, 0x012B0001, [](ScriptHandle h) -> StringInfo& { return Payload<RecipeIngredient>(h).text; }},
+        {2283, 0x08EB0003, [](ScriptHandle h) -> StringInfo& { return Payload<ScriptRecord2283>(h).text; }},
+    };
+    std::uint32_t token = 0x100;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.get);
+        const ScriptHandle r = NewEmpty(k.type);
+        k.field(r).SetTokenAndTable(++token, 0x10000065);
+        ASSERT_EQ(NativeStatus::Done, Call(k.get, {Handle(r)}));
+        const ScriptHandle first = Result().AsInt();
+        ASSERT_EQ(NativeStatus::Done, Call(k.get, {Handle(r)}));
+        EXPECT_NE(first, Result().AsInt());
+        EXPECT_EQ(token, Payload<StringInfo>(first).GetToken());
+        EXPECT_EQ(token, Payload<StringInfo>(Result().AsInt()).GetToken());
+        EXPECT_EQ(NativeStatus::Error, Call(k.get, {Handle(NewEmpty(k.type == 288 ? 289 : 288))}));
+        EXPECT_TRUE(FrameUntouched());
+    }
+}
+
+TEST_F(RecordFieldNatives, aProfessionTakesRecipeCopiesAndALocationItsCounters)
+{
+    const ScriptHandle profession = NewEmpty(288);
+    const ScriptHandle recipe = NewEmpty(289);
+    Payload<Recipe>(recipe).number1 = 12;
+    ASSERT_EQ(NativeStatus::Done, Call(0x01200017, {Handle(profession), Handle(recipe)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01200017, {Handle(profession), Handle(recipe)}));
+    Payload<Recipe>(recipe).number1 = 13;
+    ASSERT_EQ(2u, Payload<ProfessionInfo>(profession).records.Count());
+    EXPECT_EQ(12u, Payload<ProfessionInfo>(profession).records[1].number1);
+    EXPECT_EQ(NativeStatus::Error, Call(0x01200017, {Handle(profession), Handle(profession)}));
+
+    const ScriptHandle location = NewEmpty(300);
+    Payload<NamedLocation>(location).counters.Set(50, 1);
+    InterpHashMap11 words(89);
+    words.Set(1, 10);
+    words.Set(2, 20);
+    ASSERT_EQ(NativeStatus::Done, Call(0x012C0009, {Handle(location), Handle(NewValue(11, words))}));
+    const WordHashTable& counters = Payload<NamedLocation>(location).counters;
+    EXPECT_EQ(2u, counters.Count());
+    EXPECT_EQ(nullptr, counters.FindValue(50));
+    EXPECT_EQ(20u, *counters.FindValue(2));
+    EXPECT_EQ(89u, counters.BucketCount());
+    EXPECT_EQ(NativeStatus::Error, Call(0x012C0009, {Handle(location), Handle(NewEmpty(18))}));
+
+    // The uint32 after the data ids and the first trailing word of class 455.
+    const ScriptHandle r455 = NewEmpty(455);
+    ASSERT_EQ(NativeStatus::Done, Call(0x01C70004, {Handle(r455), Int(6)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01C70002, {Handle(r455), Int(7)}));
+    EXPECT_EQ(6u, Payload<ScriptRecord455>(r455).word);
+    EXPECT_EQ(7u, Payload<ScriptRecord455>(r455).words[0]);
+    EXPECT_EQ(0u, Payload<ScriptRecord455>(r455).words[1]);
+
+    // The query result's owner, set through either of its two natives.
+    const ScriptHandle query = NewEmpty(301);
+    ASSERT_EQ(NativeStatus::Done, Call(0x012D0004, Slots{Handle(query)} + Id(0x1234567800000009ull)));
+    EXPECT_EQ(0x1234567800000009ull, Payload<ScriptQueryResult>(query).owner);
 }
 
 } // namespace

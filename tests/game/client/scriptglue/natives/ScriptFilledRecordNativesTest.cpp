@@ -5,6 +5,7 @@
 
 #include "GameNativeFixture.h"
 #include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "game/client/records/ScriptDataRecords.h"
 #include "game/client/records/SocialListRecords.h"
@@ -76,10 +77,23 @@ TEST_F(ScriptFilledRecordNatives, wordSettersReachTheirFieldAndGettersReadThem)
         {kIdWords, 0x08700002, 0, [](ScriptHandle h) { return Payload<IdWordsRecord>(h).word1; }},
         {kIdWords, 0x08700003, 0, [](ScriptHandle h) { return Payload<IdWordsRecord>(h).word2; }},
         {kIdWords, 0x08700008, 0, [](ScriptHandle h) { return Payload<IdWordsRecord>(h).id1; }},
+        {kIdWords, 0x08700004, 0, [](ScriptHandle h) { return Payload<IdWordsRecord>(h).word3; }},
+        {kIdWords, 0x08700005, 0, [](ScriptHandle h) { return Payload<IdWordsRecord>(h).word4; }},
+        {kIdWords, 0x08700006, 0, [](ScriptHandle h) { return Payload<IdWordsRecord>(h).word5; }},
+        {kIdWords, 0x0870000D, 0, [](ScriptHandle h) { return Payload<IdWordsRecord>(h).word7; }},
+        {kIdWords, 0x0870000E, 0, [](ScriptHandle h) { return Payload<IdWordsRecord>(h).id3; }},
+        {kIdWords, 0x0870000F, 0, [](ScriptHandle h) { return Payload<IdWordsRecord>(h).word6; }},
         {kNamedWords, 0x0E0F0001, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word1; }},
         {kNamedWords, 0x0E0F0002, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word2; }},
         {kNamedWords, 0x0E0F0003, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word3; }},
         {kNamedWords, 0x0E0F0005, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).wordAfterName; }},
+        {kNamedWords, 0x0E0F0007, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word5; }},
+        {kNamedWords, 0x0E0F0011, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word6; }},
+        {kNamedWords, 0x0E0F0009, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word7; }},
+        {kNamedWords, 0x0E0F000B, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word8; }},
+        {kNamedWords, 0x0E0F000F, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word9; }},
+        {kNamedWords, 0x0E0F000D, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word10; }},
+        {kNamedWords, 0x0E0F0010, 0, [](ScriptHandle h) { return Payload<NamedWordsRecord>(h).word11; }},
         {kDualIdSet, 0x0F050001, 0, [](ScriptHandle h) { return Payload<DualIdSetRecord>(h).word0; }},
     };
     for (const WordCase& k : cases) {
@@ -97,6 +111,64 @@ TEST_F(ScriptFilledRecordNatives, wordSettersReachTheirFieldAndGettersReadThem)
         EXPECT_EQ(NativeStatus::Error, Call(k.set, {Handle(NewEmpty(k.type == kEntry ? kListing : kEntry)), Int(1)}));
         EXPECT_TRUE(FrameUntouched());
     }
+}
+
+TEST_F(ScriptFilledRecordNatives, dualIdSetRecordTakesItsPairsFlagsAndSets)
+{
+    const ScriptHandle r = NewEmpty(kDualIdSet);
+    Run(0x0F050003, {Handle(r), Int(1), Int(2)});
+    Run(0x0F05000B, {Handle(r), Int(5), Int(4)}); // the first argument is word 5
+    Run(0x0F05000A, {Handle(r), InterpValue::MakeFloat(2.5f), Int(3)});
+    Run(0x0F050005, {Handle(r), Int(1)});
+    Run(0x0F050008, {Handle(r), Int(7)});
+    const DualIdSetRecord& v = Payload<DualIdSetRecord>(r);
+    EXPECT_EQ(1u, v.word1);
+    EXPECT_EQ(2u, v.word2);
+    EXPECT_EQ(5u, v.word5);
+    EXPECT_EQ(4u, v.word4);
+    EXPECT_EQ(2.5f, v.number);
+    EXPECT_EQ(3u, v.word3);
+    EXPECT_TRUE(v.flagA);
+    EXPECT_FALSE(v.flagB);
+    EXPECT_TRUE(v.flagC);
+    Run(0x0F050007, {Handle(r), Int(1)});
+    EXPECT_TRUE(v.flagB);
+
+    InterpHashSet18 a(761), b(23);
+    a.InsertUnique(10);
+    a.InsertUnique(11);
+    b.InsertUnique(20);
+    const ScriptHandle setA = NewValue(18, a), setB = NewValue(18, b);
+    Run(0x0F050006, {Handle(r), Handle(setA), Handle(setB)});
+    EXPECT_EQ(2u, v.setA.Count());
+    EXPECT_EQ(761u, v.setA.BucketCount());
+    EXPECT_EQ(1u, v.setB.Count());
+    // One set missing: neither changes.
+    EXPECT_EQ(NativeStatus::Error, Call(0x0F050006, {Handle(r), Handle(setB), Handle(-1)}));
+    EXPECT_TRUE(FrameUntouched());
+    EXPECT_EQ(2u, v.setA.Count());
+    EXPECT_EQ(NativeStatus::Error, Call(0x0F050003, {Handle(r), Int(1)})) << "the second word is missing";
+
+    const ScriptHandle words = NewEmpty(kIdWords);
+    Run(0x08700007, {Handle(words), Int(3)});
+    EXPECT_TRUE(Payload<IdWordsRecord>(words).flag);
+}
+
+TEST_F(ScriptFilledRecordNatives, namedWordsTextMapCopiesTheStringInfosAndSkipsOtherHandles)
+{
+    const ScriptHandle r = NewEmpty(kNamedWords);
+    Payload<NamedWordsRecord>(r).texts.Set(99, StringInfo());
+    InterpHashMap35 map(47);
+    map.Set(1, Text(u"one"));
+    map.Set(2, NewEmpty(kEntry));
+    map.Set(3, ScriptHandle{-1});
+    const ScriptHandle m = NewValue(35, map);
+    Run(0x0E0F000C, {Handle(r), Handle(m)});
+    const NumberedTextMap& texts = Payload<NamedWordsRecord>(r).texts;
+    ASSERT_EQ(1u, texts.Count());
+    EXPECT_EQ(u"one", TextOf(*texts.FindValue(1)));
+    EXPECT_EQ(47u, texts.BucketCount());
+    EXPECT_EQ(NativeStatus::Error, Call(0x0E0F000C, {Handle(r), Handle(NewEmpty(18))}));
 }
 
 TEST_F(ScriptFilledRecordNatives, dualIdRecordKeepsItsWordsApart)
@@ -128,6 +200,8 @@ TEST_F(ScriptFilledRecordNatives, textSettersCopyTheGivenText)
         {kTextPair, 0x07900002,
          [](ScriptHandle h) -> const StringInfo& { return Payload<TextPairRecord>(h).secondText; }},
         {kNamedWords, 0x0E0F0004, [](ScriptHandle h) -> const StringInfo& { return Payload<NamedWordsRecord>(h).name; }},
+        {kNamedWords, 0x0E0F0006, [](ScriptHandle h) -> const StringInfo& { return Payload<NamedWordsRecord>(h).text2; }},
+        {kNamedWords, 0x0E0F000A, [](ScriptHandle h) -> const StringInfo& { return Payload<NamedWordsRecord>(h).text3; }},
         {kDualIdSet, 0x0F050009, [](ScriptHandle h) -> const StringInfo& { return Payload<DualIdSetRecord>(h).text; }},
     };
     for (const TextCase& k : cases) {

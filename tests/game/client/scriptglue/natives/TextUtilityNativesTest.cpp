@@ -5,9 +5,14 @@
 
 #include "GameNativeFixture.h"
 #include "core/math/Vec3.h"
+#include "core/time/Clock.h"
 #include "game/client/records/BattleStatRecords.h"
 #include "game/client/records/SmallValueRecords.h"
+#include "game/client/records/WordJoinRuleIndex.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 
 namespace {
@@ -234,6 +239,34 @@ TEST_F(SmallListNatives, idListAnswersMembershipAndSoleId)
     EXPECT_EQ(1, RunInt(0x0EF80003, Slots{Handle(r)} + Id(6)));
 }
 
+TEST_F(SmallListNatives, startingCopiesTheIdsAndStampsTheFrameTime)
+{
+    const ScriptHandle r = NewEmpty(3832);
+    LongWordBuffer ids;
+    ids.values.Add(7);
+    ids.values.Add(9);
+    const ScriptHandle array = NewValue(104, ids);
+    const double savedFrame = FrameTimeSeconds.load();
+    FrameTimeSeconds.store(12.5);
+    const auto F = [](float f) { return InterpValue::MakeFloat(f); };
+    ASSERT_EQ(NativeStatus::Done, Call(0x0EF80001, {Handle(r), F(2.0f), F(1.0f), F(9.0f), Handle(array)}));
+    FrameTimeSeconds.store(savedFrame);
+    const TimedProgress& p = Payload<TimedProgress>(r);
+    EXPECT_EQ(2.0f, p.rate);
+    EXPECT_EQ(1.0f, p.start);
+    EXPECT_EQ(9.0f, p.end);
+    EXPECT_EQ(12.5, p.stamp);
+    ASSERT_EQ(2u, p.ids.Count());
+    EXPECT_EQ(9u, p.ids[1]);
+    // The record holds its own copy.
+    Payload<LongWordBuffer>(array).values.Add(11);
+    EXPECT_EQ(2u, p.ids.Count());
+    // An array of another kind is refused.
+    EXPECT_EQ(NativeStatus::Error, Call(0x0EF80001, {Handle(r), F(1.0f), F(0.0f), F(0.0f), Handle(NewEmpty(17))}));
+    EXPECT_TRUE(FrameUntouched());
+    EXPECT_EQ(12.5, p.stamp);
+}
+
 TEST_F(SmallListNatives, idMapListAppendsCopies)
 {
     const ScriptHandle r = NewEmpty(3600);
@@ -244,6 +277,98 @@ TEST_F(SmallListNatives, idMapListAppendsCopies)
     ASSERT_EQ(NativeStatus::Done, Call(0x0E100001, {Handle(r)}));
     EXPECT_FALSE(TextOf(Result().AsInt()).empty());
     EXPECT_EQ(NativeStatus::Error, Call(0x0E100002, Slots{Handle(r)} + Id(0x10) + Slots{Handle(NewEmpty(3634))}));
+}
+
+using WordJoinNatives = TextUtilityNatives;
+
+TEST_F(WordJoinNatives, applyRewritesBothTextsAndAppendsToTheArrays)
+{
+    const ScriptHandle index = NewEmpty(3053);
+    WordJoinRuleIndex& rules = Payload<WordJoinRuleIndex>(index);
+    rules.AddRule(RefWString(u"de"), RefWString(u"le"), RefWString(u"du"), RefWString(u""));
+    rules.Build(PropertyValue());
+    const ScriptHandle first = Str(u"pres DE"), second = Str(u"lever");
+    const ScriptHandle matched = NewEmpty(interp_natives::kHandleArrayType);
+    const ScriptHandle replaced = NewEmpty(interp_natives::kHandleArrayType);
+    Payload<HandleBuffer>(matched).values.Add(Str(u"earlier"));
+    Local(0) = Handle(first);
+    Local(1) = Handle(second);
+    Local(2) = Handle(matched);
+    Local(3) = Handle(replaced);
+    const Slots call = Slots{Handle(index)} + Ref(0) + Ref(1) + Ref(2) + Ref(3);
+    EXPECT_EQ(1, RunInt(0x0BED0001, call));
+    EXPECT_EQ(u"pres du", TextOf(first));
+    EXPECT_EQ(u"ver", TextOf(second));
+    const auto& m = Payload<HandleBuffer>(matched).values;
+    ASSERT_EQ(2u, m.Count());
+    EXPECT_EQ(u"earlier", TextOf(m[0]));
+    EXPECT_EQ(u"de le", TextOf(m[1]));
+    ASSERT_EQ(1u, Payload<HandleBuffer>(replaced).values.Count());
+    EXPECT_EQ(u"du ", TextOf(Payload<HandleBuffer>(replaced).values[0]));
+    // Nothing matches now: the texts and arrays stay.
+    EXPECT_EQ(0, RunInt(0x0BED0001, call));
+    EXPECT_EQ(u"pres du", TextOf(first));
+    EXPECT_EQ(2u, Payload<HandleBuffer>(matched).values.Count());
+    // A text variable that holds no string, or an array that is none, is refused.
+    Local(3) = Int(7);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0BED0001, call));
+    EXPECT_TRUE(FrameUntouched());
+    Local(3) = Handle(replaced);
+    Local(1) = Handle(matched);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0BED0001, call));
+}
+
+TEST_F(WordJoinNatives, buildReadsTheHolderAndCountsTheElements)
+{
+    const ScriptHandle index = NewEmpty(3053);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0BED0002, {Handle(index)}));
+    EXPECT_EQ(u"", TextOf(Result().AsInt()));
+    Local(0) = Int(-9);
+    // A collection without the list and a value that is no list add nothing and report no fault.
+    const ScriptHandle collection = NewValue(game_record_natives::kPropertyCollectionType, PropertyCollection());
+    const ScriptHandle value = NewValue(game_record_natives::kPropertyValueType, PropertyValue());
+    for (const ScriptHandle holder : {collection, value}) {
+        EXPECT_EQ(1, RunInt(0x0BED0003, Slots{Handle(index), Handle(holder), Int(0x10003A00)} + Ref(0)));
+        EXPECT_EQ(0, Local(0).AsInt());
+        Local(0) = Int(-9);
+    }
+    EXPECT_EQ(0u, Payload<WordJoinRuleIndex>(index).endLengths.Count());
+    // A holder of another type is refused.
+    EXPECT_EQ(NativeStatus::Error, Call(0x0BED0003, Slots{Handle(index), Handle(Str(u"x")), Int(1)} + Ref(0)));
+    EXPECT_TRUE(FrameUntouched());
+    EXPECT_EQ(-9, Local(0).AsInt());
+}
+
+class UiTextNatives : public GameNativeFixture {
+public:
+    void RegisterNatives() override { ASSERT_EQ(0u, RegisterGameServiceNatives()); }
+    static std::u16string TextOf(ScriptHandle h) { return std::u16string(Payload<InterpString>(h).text.GetView()); }
+};
+
+TEST_F(UiTextNatives, urlEscapingKeepsLettersAndDigitsOnly)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* escaped;
+    } cases[] = {
+        {u"a b&c.d", u"a%20b%26c%2ed"},
+        {u"Az09", u"Az09"},
+        {u"-_~", u"%2d%5f%7e"},
+        {u"caf\u00e9", u"caf?"}, // a byte with its top bit set
+        {u"", u""},
+    };
+    for (const auto& k : cases) {
+        ASSERT_EQ(NativeStatus::Done, Call(0x01810013, {Handle(interp_natives::NewStringObject(RefWString(k.text)))}));
+        EXPECT_EQ(k.escaped, TextOf(Result().AsInt()));
+    }
+    EXPECT_EQ(NativeStatus::Error, Call(0x01810013, {Handle(-1)}));
+    EXPECT_TRUE(FrameUntouched());
+}
+
+TEST_F(UiTextNatives, anAccountWithoutTheTextPropertyReadsUnknown)
+{
+    ASSERT_EQ(NativeStatus::Done, Call(0x01810014, {}));
+    EXPECT_EQ(u"UNKNOWN", TextOf(Result().AsInt()));
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+// How game code reads an entity's property with its class default behind it, and asks for a
+// property change instead of writing it: the entity's script host decides whether and how the
+// property is set.
+//
+// Every function takes a null entity and answers false for it. Nothing is logged. Main thread
+// only.
+#pragma once
+
+#include "engine/shared/property/PropertyType.h"
+
+class PropertyValue;
+class WorldEntity;
+
+namespace EntityProperties {
+
+// The entity's own value, else its class default (the first property source's inherited
+// layers). False, out untouched, when neither has it.
+bool InqWithClassFallback(WorldEntity* entity, PropertyID id, PropertyValue& out);
+// As above for a bool property: a found value of another type leaves out as it was and still
+// answers true.
+bool InqBoolWithClassFallback(WorldEntity* entity, PropertyID id, bool& out);
+
+} // namespace EntityProperties
+
+// Asks the entity's script host for the change. A value equal to the class default asks it to
+// drop its override (two properties always ask for the value itself). Without a class default
+// only containers (arrays, nested collections, bit sets) are asked, against an empty default.
+// The script's answer; false without a host or default, or when the script fails.
+bool RequestEntityPropertyChange(WorldEntity* entity, const PropertyValue& value);

@@ -1,0 +1,155 @@
+// Property reads with the class default behind them, and change requests that reach the
+// entity's script host as "set the value" or "drop the override".
+#include "game/client/entity/EntityPropertyRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "ClassDefaultSource.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/values/EngineValueGraphFixture.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "support/script/ScriptStubProbe.h"
+
+namespace {
+
+using game_entity_test::ClassDefaultSource;
+
+constexpr PropertyID kCount = 0x10000002;   // Int
+constexpr PropertyID kVisible = 0x10000007; // Bool
+constexpr PropertyID kList = 0x10000010;    // Array
+constexpr PropertyID kAlways = 0x10001284;  // Int, always sent as a value
+constexpr PropertyID kMissing = 0x10000003; // Float, nowhere
+
+constexpr std::uint32_t kSetValueCall = 0x003C0001;
+constexpr std::uint32_t kDropOverrideCall = 0x003C0002;
+
+PropertyValue IntValue(PropertyID id, std::int32_t v)
+{
+    PropertyValue value;
+    value.InitForProperty(id);
+    value.SetInt(v);
+    return value;
+}
+
+class EntityPropertyRequests : public engine_values_test::EngineValueGraphFixture {
+protected:
+    void SetUp() override
+    {
+        EngineValueGraphFixture::SetUp();
+        auto* table = new MasterProperty();
+        const std::pair<PropertyID, PropertyType> defs[] = {{kCount, PropertyType::Int},
+                                                            {kVisible, PropertyType::Bool},
+                                                            {kList, PropertyType::Array},
+                                                            {kAlways, PropertyType::Int},
+                                                            {kMissing, PropertyType::Float}};
+        for (const auto& [id, type] : defs) table->AddDefinition(proptest::MakeDefinition(id, type));
+        MasterProperty::Install(table);
+        table->Release();
+        hosted.emplace(recorder.Runtime());
+        source = new ClassDefaultSource();
+        hosted->entity->AttachComponent(source);
+        source->Release();
+        recorder.results = {InterpValue::MakeInt(1)};
+    }
+    void TearDown() override
+    {
+        hosted.reset();
+        MasterProperty::ResetGlobal();
+        EngineValueGraphFixture::TearDown();
+    }
+    WorldEntity* Entity() const { return hosted->entity.get(); }
+
+    ScriptCallRecorder recorder;
+    std::optional<HostedEntity> hosted;
+    ClassDefaultSource* source = nullptr;
+};
+
+TEST_F(EntityPropertyRequests, theOwnValueComesFirstThenTheClassDefault)
+{
+    source->own.Set(IntValue(kCount, 5));
+    source->classDefaults.Set(IntValue(kCount, 7));
+    PropertyValue out;
+    std::int32_t v = 0;
+    ASSERT_TRUE(EntityProperties::InqWithClassFallback(Entity(), kCount, out));
+    EXPECT_TRUE(out.GetInt(v) && v == 5);
+    source->own.Remove(kCount);
+    ASSERT_TRUE(EntityProperties::InqWithClassFallback(Entity(), kCount, out));
+    EXPECT_TRUE(out.GetInt(v) && v == 7);
+
+    const PropertyValue before = IntValue(kCount, 3);
+    out = before;
+    EXPECT_FALSE(EntityProperties::InqWithClassFallback(Entity(), kMissing, out));
+    EXPECT_TRUE(out.Equals(before));
+    EXPECT_FALSE(EntityProperties::InqWithClassFallback(nullptr, kCount, out));
+    EXPECT_TRUE(out.Equals(before));
+}
+
+TEST_F(EntityPropertyRequests, aBoolReadLeavesTheFlagForAValueOfAnotherType)
+{
+    PropertyValue visible;
+    visible.InitForProperty(kVisible);
+    visible.SetBool(true);
+    source->classDefaults.Set(visible);
+    source->own.Set(IntValue(kCount, 1));
+    bool flag = false;
+    EXPECT_TRUE(EntityProperties::InqBoolWithClassFallback(Entity(), kVisible, flag));
+    EXPECT_TRUE(flag);
+    flag = false;
+    EXPECT_TRUE(EntityProperties::InqBoolWithClassFallback(Entity(), kCount, flag));
+    EXPECT_FALSE(flag);
+    EXPECT_FALSE(EntityProperties::InqBoolWithClassFallback(Entity(), kMissing, flag));
+    EXPECT_FALSE(EntityProperties::InqBoolWithClassFallback(nullptr, kVisible, flag));
+}
+
+TEST_F(EntityPropertyRequests, theDefaultValueDropsTheOverrideAndAnyOtherIsSet)
+{
+    source->classDefaults.Set(IntValue(kCount, 7));
+    source->classDefaults.Set(IntValue(kAlways, 7));
+    const struct {
+        PropertyValue value;
+        std::uint32_t call;
+    } cases[] = {
+        {IntValue(kCount, 7), kDropOverrideCall},
+        {IntValue(kCount, 8), kSetValueCall},
+        {IntValue(kAlways, 7), kSetValueCall}, // equal to its default, still sent as a value
+    };
+    for (const auto& k : cases) {
+        const std::uint32_t callsBefore = recorder.calls;
+        EXPECT_TRUE(RequestEntityPropertyChange(Entity(), k.value)) << (&k - cases);
+        EXPECT_EQ(callsBefore + 1, recorder.calls);
+        EXPECT_EQ(k.call, recorder.calledId) << (&k - cases);
+        ASSERT_FALSE(recorder.pushed.empty());
+        if (k.call == kDropOverrideCall) {
+            EXPECT_EQ(kCount, recorder.pushed.front().value);
+        }
+    }
+    // The script's answer is the result.
+    recorder.results = {InterpValue::MakeInt(0)};
+    EXPECT_FALSE(RequestEntityPropertyChange(Entity(), IntValue(kCount, 9)));
+}
+
+TEST_F(EntityPropertyRequests, withoutAClassDefaultOnlyContainersAreAsked)
+{
+    EXPECT_FALSE(RequestEntityPropertyChange(Entity(), IntValue(kCount, 1)));
+    EXPECT_EQ(0u, recorder.calls);
+    // An empty list against the empty default drops the override.
+    PropertyValue list;
+    list.InitForProperty(kList);
+    EXPECT_TRUE(RequestEntityPropertyChange(Entity(), list));
+    EXPECT_EQ(kDropOverrideCall, recorder.calledId);
+    EXPECT_FALSE(RequestEntityPropertyChange(nullptr, list));
+    // An entity without a script host asks nobody.
+    WorldEntity bare;
+    auto* bareSource = new ClassDefaultSource();
+    bare.AttachComponent(bareSource);
+    bareSource->Release();
+    bareSource->classDefaults.Set(IntValue(kCount, 7));
+    const std::uint32_t callsBefore = recorder.calls;
+    EXPECT_FALSE(RequestEntityPropertyChange(&bare, IntValue(kCount, 8)));
+    EXPECT_EQ(callsBefore, recorder.calls);
+}
+
+} // namespace
