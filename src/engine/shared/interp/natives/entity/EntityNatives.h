@@ -22,11 +22,14 @@ std::span<const NativeRow> RayNativeRows();
 std::span<const NativeRow> EntityPhysicsNativeRows();
 std::span<const NativeRow> MonitorStateNativeRows();
 std::span<const NativeRow> MoveStatusNativeRows();
+std::span<const NativeRow> ScriptRunParamsNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();
 // The monitor identity value type (126); before the value types are registered.
 void RegisterMonitorStateValueType();
+// The script run parameters value type (184); before the value types are registered.
+void RegisterScriptRunParamsValueType();
 
 // The developer switch that lets scripts run the crash reporter's test (off by default).
 void SetScriptCrashTestsAllowed(bool allowed) noexcept;

@@ -68,6 +68,7 @@ public:
     {
         interp_natives::RegisterDamageReportValueType();
         interp_natives::RegisterMonitorStateValueType();
+        interp_natives::RegisterScriptRunParamsValueType();
         EXPECT_EQ(0u, interp_natives::RegisterEntityNatives());
     }
 
