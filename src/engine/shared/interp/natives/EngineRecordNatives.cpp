@@ -214,6 +214,39 @@ NativeStatus SetPairDataID(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+NativeStatus SetPairCompanion(InterpCallContext* c)
+{
+    DataIDPair* pair = Receiver<DataIDPair, kDataIDPairType>(c, 2);
+    if (pair == nullptr) return NativeStatus::Error;
+    pair->companion = InterpArgWord(c, 2);
+    return ReturnFromNative(c);
+}
+
+// The object in slot 2 may be -1: only the pair must resolve.
+NativeStatus PairTakesNoObject(InterpCallContext* c)
+{
+    return Receiver<DataIDPair, kDataIDPairType>(c, 2) == nullptr ? NativeStatus::Error : ReturnBool(c, false);
+}
+
+// The second field of a vector as the word the script passed (its bits kept).
+NativeStatus SetVectorSecondWord(InterpCallContext* c)
+{
+    Vec3* v = Receiver<Vec3, kVec3Type>(c, 2);
+    if (v == nullptr) return NativeStatus::Error;
+    v->y = std::bit_cast<float>(InterpArgWord(c, 2));
+    return ReturnFromNative(c);
+}
+
+// A frame's origin or a sphere's centre taken from the vector in slot 2.
+template <class T, std::uint32_t kType, Vec3 T::* kLeading> NativeStatus SetLeadingVector(InterpCallContext* c)
+{
+    T* record = Receiver<T, kType>(c, 2);
+    const Vec3* v = ResolveArgumentHandleAs<Vec3>(c, 2, kVec3Type);
+    if (record == nullptr || v == nullptr) return NativeStatus::Error;
+    record->*kLeading = *v;
+    return ReturnFromNative(c);
+}
+
 NativeStatus SetRequestFlag(InterpCallContext* c)
 {
     CellRequest* request = Receiver<CellRequest, kCellRequestType>(c, 2);
@@ -248,6 +281,11 @@ const NativeRow kRecordRows[] = {
     {0x00150026, &ParamText},
     {0x00220001, &PairDataID},
     {0x00220002, &SetPairDataID},
+    {0x00220004, &SetPairCompanion},
+    {0x00220005, &PairTakesNoObject},
+    {0x00D30013, &SetVectorSecondWord},
+    {0x00480001, &SetLeadingVector<Frame, kFrameType, &Frame::origin>},
+    {0x00BF0002, &SetLeadingVector<BoundingSphere, kSphereType, &BoundingSphere::centre>},
     {0x00290003, &Checked<1, &LeadingVector>},
     {0x00480002, &Checked<1, &LeadingVector>},
     {0x00290004, &Checked<1, &BoxVector<&MaxCorner>>},

@@ -181,6 +181,32 @@ TEST_F(EngineRecordNatives, paramBlockPairRequestAndSphereMembers)
     EXPECT_FLOAT_EQ(3.0f, Payload<BoundingSphere>(s).radius);
 }
 
+TEST_F(EngineRecordNatives, leadingVectorsCompanionWordsAndTheObjectlessPairQuery)
+{
+    const Vec3 v{1.0f, 2.0f, 3.0f};
+    const ScriptHandle source = NewValue(211, v);
+    const ScriptHandle frame = NewValue(72, Frame());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00480001, {Handle(frame), Handle(source)}));
+    EXPECT_EQ(v, Payload<Frame>(frame).origin);
+    const ScriptHandle sphere = NewValue(191, BoundingSphere());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00BF0002, {Handle(sphere), Handle(source)}));
+    EXPECT_EQ(v, Payload<BoundingSphere>(sphere).centre);
+    EXPECT_EQ(NativeStatus::Error, Call(0x00BF0002, {Handle(sphere), Handle(kNullScriptHandle)}))
+        << "an unresolved source vector is refused";
+
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D30013, {Handle(source), Float(-4.5f)}));
+    EXPECT_EQ((Vec3{1.0f, -4.5f, 3.0f}), Payload<Vec3>(source));
+
+    const ScriptHandle pair = NewValue(34, DataIDPair(0x0600000A, 3));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00220004, {Handle(pair), Word(77)}));
+    EXPECT_EQ(77u, Payload<DataIDPair>(pair).companion);
+    EXPECT_EQ(0x0600000Au, Payload<DataIDPair>(pair).did);
+    for (const ScriptHandle object : {kNullScriptHandle, source}) {
+        ASSERT_TRUE(Returned(Call(0x00220005, {Handle(pair), Handle(object)}), 1));
+        EXPECT_EQ(0, Result().AsInt());
+    }
+}
+
 TEST_F(EngineRecordNatives, aMissingOrWrongRecordIsRefusedWithTheFrameUntouched)
 {
     const ScriptHandle vector = NewValue(211, Vec3{});

@@ -268,6 +268,31 @@ TEST_F(PropertyNatives, collectionsCombineCompareAndShrink)
     EXPECT_EQ(NativeStatus::Error, Call(0x00A60005, {Handle(h), Handle(value)}));
 }
 
+TEST_F(PropertyNatives, mergingKeepsOrReplacesPresentValuesByTheFlag)
+{
+    PropertyCollection mine;
+    mine.Set(IntValue(kCount, 1));
+    PropertyCollection theirs;
+    theirs.Set(IntValue(kCount, 2));
+    theirs.Set(InlineValue(kVisible, 1));
+    std::int32_t count = 0;
+    struct Case {
+        std::int32_t flag;
+        std::int32_t count;
+    } cases[] = {{0, 1}, {1, 2}, {7, 2}};
+    for (const Case& c : cases) {
+        const ScriptHandle h = NewCollection(mine);
+        ASSERT_EQ(NativeStatus::Done, Call(0x00A60036, {Handle(h), Handle(NewCollection(theirs)), Int(c.flag)}));
+        EXPECT_EQ(0u, ResultSlots());
+        EXPECT_TRUE(CollectionOf(h).Contains(kVisible)) << "an absent property is always added";
+        ASSERT_TRUE(CollectionOf(h).GetInt(kCount, count));
+        EXPECT_EQ(c.count, count) << c.flag;
+    }
+    const ScriptHandle self = NewCollection(theirs);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A60036, {Handle(self), Handle(self), Int(1)}));
+    EXPECT_TRUE(CollectionOf(self).Equals(theirs)) << "merging a collection into itself changes nothing";
+}
+
 TEST_F(PropertyNatives, listingIdsOfAnEmptyCollectionEmptiesTheArray)
 {
     WordBuffer words;

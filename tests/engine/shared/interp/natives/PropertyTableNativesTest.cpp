@@ -5,6 +5,7 @@
 
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
+#include "engine/shared/position/Position.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
@@ -176,6 +177,23 @@ TEST_F(PropertyTableNatives, instanceNumbersGoIntoPlacedObjectIdsOnly)
         EXPECT_EQ(t.expected, ReadTwoSlotBits(&Local(0))) << std::hex << t.id << " " << t.number;
         EXPECT_EQ(kInt64Tag, Local(0).tag);
     }
+}
+
+TEST_F(PropertyTableNatives, aPlaceWithoutARegionTableAnswersFalseAndKeepsTheValue)
+{
+    const ScriptHandle value = NewValue(kPropertyValueType, IntValue(kCount, 4));
+    Position nowhere;
+    nowhere.region = 0;
+    Position unknown;
+    unknown.region = 9;
+    for (const Position& at : {nowhere, unknown}) {
+        ASSERT_EQ(NativeStatus::Done, Call(0x00A70001, {Word(kCount), Handle(NewValue(kPositionType, at)), Handle(value)}));
+        EXPECT_FALSE(BoolResult());
+        std::int32_t count = 0;
+        ASSERT_TRUE(Payload<PropertyValue>(value).GetInt(count));
+        EXPECT_EQ(4, count);
+    }
+    EXPECT_EQ(NativeStatus::Error, Call(0x00A70001, {Word(kCount), Handle(NewValue(kPositionType, nowhere)), Handle(-1)}));
 }
 
 TEST_F(PropertyTableNatives, resolvingOnlyNativesNeedStrings)

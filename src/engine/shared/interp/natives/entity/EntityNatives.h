@@ -23,6 +23,7 @@ std::span<const NativeRow> EntityPhysicsNativeRows();
 std::span<const NativeRow> MonitorStateNativeRows();
 std::span<const NativeRow> MoveStatusNativeRows();
 std::span<const NativeRow> ScriptRunParamsNativeRows();
+std::span<const NativeRow> QueryObjectNativeRows();
 
 // The damage report value type (50); before the value types are registered.
 void RegisterDamageReportValueType();

@@ -145,7 +145,8 @@ std::uint32_t RegisterEntityNatives()
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(), ScriptMessageNativeRows(),
                             EntityRecordNativeRows(), DamageReportNativeRows(),
                             EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows(),
-                            MonitorStateNativeRows(), MoveStatusNativeRows(), ScriptRunParamsNativeRows()})
+                            MonitorStateNativeRows(), MoveStatusNativeRows(), ScriptRunParamsNativeRows(),
+                            QueryObjectNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
 }
