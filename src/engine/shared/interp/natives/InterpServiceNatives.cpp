@@ -288,7 +288,8 @@ std::uint32_t RegisterWorldServiceNatives()
     std::uint32_t refused = 0;
     for (const auto& rows : {interp_natives::EngineRecordNativeRows(), interp_natives::ChatServiceNativeRows(),
                              interp_natives::InterpServiceNativeRows(), interp_natives::ContextMenuNativeRows(),
-                             interp_natives::WorldObjectNativeRows(), interp_natives::ParsedNodeNativeRows()})
+                             interp_natives::WorldObjectNativeRows(), interp_natives::ParsedNodeNativeRows(),
+                             interp_natives::LandblockDataNativeRows()})
         refused += interp_natives::ContributeNativeRows(rows);
     return refused;
 }
