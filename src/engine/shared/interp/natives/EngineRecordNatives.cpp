@@ -13,6 +13,7 @@
 #include "core/math/Quaternion.h"
 #include "core/math/Vec3.h"
 #include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/CellRequest.h"
 #include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/geometry/BoundingBox.h"
@@ -39,6 +40,7 @@ constexpr std::uint32_t kHeadingType = interp_natives::kHeadingType;
 constexpr std::uint32_t kQuaternionType = interp_natives::kQuaternionType;
 constexpr std::uint32_t kSphereType = interp_natives::kSphereType;
 constexpr std::uint32_t kVec3Type = interp_natives::kVec3Type;
+constexpr std::uint32_t kDataIDSetType = 172;
 
 NativeStatus ReturnVec3(InterpCallContext* c, const Vec3& v)
 {
@@ -247,6 +249,15 @@ template <class T, std::uint32_t kType, Vec3 T::* kLeading> NativeStatus SetLead
     return ReturnFromNative(c);
 }
 
+// The id joins the set with the data type its range gives; kFlagged takes the flags of slot 3.
+template <bool kFlagged> NativeStatus AddToDataIDSet(InterpCallContext* c)
+{
+    DataIDSet* set = Receiver<DataIDSet, kDataIDSetType>(c, kFlagged ? 3 : 2);
+    if (set == nullptr) return NativeStatus::Error;
+    const DID did = InterpArgWord(c, 2);
+    return ReturnBool(c, set->Add(did, kFlagged ? InterpArgWord(c, 3) : 0));
+}
+
 NativeStatus SetRequestFlag(InterpCallContext* c)
 {
     CellRequest* request = Receiver<CellRequest, kCellRequestType>(c, 2);
@@ -282,6 +293,8 @@ const NativeRow kRecordRows[] = {
     {0x00220001, &PairDataID},
     {0x00220002, &SetPairDataID},
     {0x00220004, &SetPairCompanion},
+    {0x00AC0001, &AddToDataIDSet<false>},
+    {0x00AC0002, &AddToDataIDSet<true>},
     {0x00220005, &PairTakesNoObject},
     {0x00D30013, &SetVectorSecondWord},
     {0x00480001, &SetLeadingVector<Frame, kFrameType, &Frame::origin>},

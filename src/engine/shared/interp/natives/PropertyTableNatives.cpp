@@ -12,6 +12,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/property/DataIDPropertyTable.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/region/RegionPropertyTable.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -135,6 +136,31 @@ NativeStatus RegionPropertyAt(InterpCallContext* c)
     return ReturnBool(c, GetRegionPropertyAt(InterpArgWord(c, 1), *position, *target));
 }
 
+// --- Class 2004: property values kept per data id ---------------------------------------------
+
+bool LookupDataIDProperty(DID did, PropertyID id, PropertyValue& out)
+{
+    const DataIDPropertyTable* table = DataIDPropertyTable::Get();
+    return table != nullptr && table->Lookup(did, id, out);
+}
+
+NativeStatus DefaultDataIDProperty(InterpCallContext* c)
+{
+    PropertyValue* target = ResolvePropertyValueArg(c, 2);
+    if (target == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, LookupDataIDProperty(DataIDPropertyTable::kDefaultDataID, InterpArgWord(c, 1), *target));
+}
+
+// The key in slot 1 names the data id through map 7; a key naming nothing answers false.
+NativeStatus MappedDataIDProperty(InterpCallContext* c)
+{
+    PropertyValue* target = ResolvePropertyValueArg(c, 3);
+    if (target == nullptr) return NativeStatus::Error;
+    DID did = InvalidDID;
+    if (!TryLookupMappedDID(kMapperMapSelector, InterpArgWord(c, 1), did) || did == InvalidDID) return ReturnBool(c, false);
+    return ReturnBool(c, LookupDataIDProperty(did, InterpArgWord(c, 2), *target));
+}
+
 // --- Class 85: instance numbers; classes 68 and 1840: resolving only -------------------------
 
 // The number is a 16-bit argument; numbers above 4095 and ids of other kinds are refused and
@@ -172,6 +198,8 @@ constexpr NativeRow kPropertyTableRows[] = {
     {0x00420006, &Checked<3, &MapperStringInfoOfValue>},
     {0x00550002, &Checked<3, &SetInstanceNumber>},
     {0x00A70001, &Checked<3, &RegionPropertyAt>},
+    {0x07D40001, &Checked<2, &DefaultDataIDProperty>},
+    {0x07D40002, &Checked<3, &MappedDataIDProperty>},
     {0x00440001, &Checked<2, &ResolveStringsOnly<2>>},
     {0x07300002, &Checked<1, &ResolveStringsOnly<1>>},
 };

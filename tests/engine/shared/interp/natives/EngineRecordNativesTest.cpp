@@ -9,6 +9,7 @@
 #include "core/math/Quaternion.h"
 #include "core/math/Vec3.h"
 #include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/CellRequest.h"
 #include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/geometry/BoundingBox.h"
@@ -205,6 +206,18 @@ TEST_F(EngineRecordNatives, leadingVectorsCompanionWordsAndTheObjectlessPairQuer
         ASSERT_TRUE(Returned(Call(0x00220005, {Handle(pair), Handle(object)}), 1));
         EXPECT_EQ(0, Result().AsInt());
     }
+}
+
+TEST_F(EngineRecordNatives, dataIdSetsTakeAnIdOnceWithOrWithoutFlags)
+{
+    const ScriptHandle set = NewValue(172, DataIDSet());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00AC0001, {Handle(set), Word(0x06000010)}));
+    EXPECT_EQ(1, Result().AsInt());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00AC0001, {Handle(set), Word(0x06000010)}));
+    EXPECT_EQ(0, Result().AsInt()) << "an id already in the set is not added again";
+    ASSERT_EQ(NativeStatus::Done, Call(0x00AC0002, {Handle(set), Word(0x06000011), Word(4)}));
+    EXPECT_EQ(1, Result().AsInt());
+    EXPECT_EQ(2u, Payload<DataIDSet>(set).Count());
 }
 
 TEST_F(EngineRecordNatives, aMissingOrWrongRecordIsRefusedWithTheFrameUntouched)
