@@ -1,7 +1,8 @@
 // Accessors of the engine records that travel through scripts: the corners, centre and extent
 // of a bounding box, a frame's origin, rotation and headings, bit-set copies and resizes,
-// movement-parameter words and text, data-id pairs, the cell request's flag byte and the
-// sphere overlap test. Every member read as a record comes back as a new object holding a copy.
+// movement-parameter words and text, data-id pairs and sets, the cell request's flag byte,
+// the appearance modifier count and the sphere overlap test. Every member read as a record
+// comes back as a new object holding a copy.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/interp/natives/ContainerNativeKinds.h"
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
+#include "engine/shared/objdesc/appearance/AppearanceMapRecord.h"
 
 namespace engine_record_natives {
 
@@ -41,6 +43,7 @@ constexpr std::uint32_t kQuaternionType = interp_natives::kQuaternionType;
 constexpr std::uint32_t kSphereType = interp_natives::kSphereType;
 constexpr std::uint32_t kVec3Type = interp_natives::kVec3Type;
 constexpr std::uint32_t kDataIDSetType = 172;
+constexpr std::uint32_t kAppearanceMapType = 33;
 
 NativeStatus ReturnVec3(InterpCallContext* c, const Vec3& v)
 {
@@ -249,6 +252,12 @@ template <class T, std::uint32_t kType, Vec3 T::* kLeading> NativeStatus SetLead
     return ReturnFromNative(c);
 }
 
+NativeStatus AppearanceModifierCount(InterpCallContext* c)
+{
+    const AppearanceMapRecord* map = Receiver<AppearanceMapRecord, kAppearanceMapType>(c, 1);
+    return map == nullptr ? NativeStatus::Error : ReturnInt(c, static_cast<std::int32_t>(map->Count()));
+}
+
 // The id joins the set with the data type its range gives; kFlagged takes the flags of slot 3.
 template <bool kFlagged> NativeStatus AddToDataIDSet(InterpCallContext* c)
 {
@@ -293,6 +302,7 @@ const NativeRow kRecordRows[] = {
     {0x00220001, &PairDataID},
     {0x00220002, &SetPairDataID},
     {0x00220004, &SetPairCompanion},
+    {0x00210001, &AppearanceModifierCount},
     {0x00AC0001, &AddToDataIDSet<false>},
     {0x00AC0002, &AddToDataIDSet<true>},
     {0x00220005, &PairTakesNoObject},

@@ -16,6 +16,7 @@
 #include "engine/shared/geometry/BoundingSphere.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
+#include "engine/shared/objdesc/appearance/AppearanceMapRecord.h"
 
 namespace {
 
@@ -218,6 +219,17 @@ TEST_F(EngineRecordNatives, dataIdSetsTakeAnIdOnceWithOrWithoutFlags)
     ASSERT_EQ(NativeStatus::Done, Call(0x00AC0002, {Handle(set), Word(0x06000011), Word(4)}));
     EXPECT_EQ(1, Result().AsInt());
     EXPECT_EQ(2u, Payload<DataIDSet>(set).Count());
+}
+
+TEST_F(EngineRecordNatives, anAppearanceMapCountsItsModifiers)
+{
+    const ScriptHandle empty = NewEmpty(33);
+    ASSERT_TRUE(Returned(Call(0x00210001, {Handle(empty)}), 1));
+    EXPECT_EQ(0, Result().AsInt());
+    AppearanceMapRecord record;
+    record.modifiers.Insert(0x20000010u, AppearanceModifier{3, 0.5f});
+    ASSERT_TRUE(Returned(Call(0x00210001, {Handle(NewValue(33, record))}), 1));
+    EXPECT_EQ(1, Result().AsInt());
 }
 
 TEST_F(EngineRecordNatives, aMissingOrWrongRecordIsRefusedWithTheFrameUntouched)
