@@ -8,6 +8,7 @@
 #include "core/container/BitSet.h"
 #include "core/math/Color.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -266,6 +267,37 @@ TEST_F(PropertyNatives, collectionsCombineCompareAndShrink)
     EXPECT_EQ(2u, CollectionOf(h).Count());
     // Combining with something that is not a collection is refused.
     EXPECT_EQ(NativeStatus::Error, Call(0x00A60005, {Handle(h), Handle(value)}));
+}
+
+TEST_F(PropertyNatives, waveformsTravelBetweenTwoWaveformValues)
+{
+    PropertyValue source(kWave);
+    ASSERT_TRUE(source.SetWaveform(Waveform::WaveformConstant(2.5f)));
+    const ScriptHandle from = NewValueOf(source);
+    const ScriptHandle to = NewValueOf(PropertyValue(kWave));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00270026, {Handle(from), Handle(to)}));
+    EXPECT_EQ(1u, Result().value);
+    float max = 0.0f;
+    Waveform copied;
+    ASSERT_TRUE(ValueOf(to).GetWaveform(copied));
+    ASSERT_TRUE(copied.GetMaxValue(max));
+    EXPECT_FLOAT_EQ(2.5f, max);
+
+    const ScriptHandle again = NewValueOf(PropertyValue(kWave));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00270027, {Handle(again), Handle(from)}));
+    EXPECT_EQ(1u, Result().value);
+    ASSERT_TRUE(ValueOf(again).GetWaveform(copied));
+
+    // Another type on either side: false and nothing written.
+    const ScriptHandle count = NewValueOf(IntValue(kCount, 3));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00270026, {Handle(from), Handle(count)}));
+    EXPECT_EQ(0u, Result().value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00270027, {Handle(again), Handle(count)}));
+    EXPECT_EQ(0u, Result().value);
+    std::int32_t n = 0;
+    ASSERT_TRUE(ValueOf(count).GetInt(n));
+    EXPECT_EQ(3, n);
+    EXPECT_EQ(NativeStatus::Error, Call(0x00270026, {Handle(from), Handle(-1)}));
 }
 
 TEST_F(PropertyNatives, mergingKeepsOrReplacesPresentValuesByTheFlag)
