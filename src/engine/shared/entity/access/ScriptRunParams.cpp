@@ -4,7 +4,6 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
-#include "core/time/Clock.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 
 namespace {
@@ -37,55 +36,7 @@ void RunParamsInstance(Archive& archive, InstanceID& id)
     if (SerializeUInt64Field(archive, value)) id = value;
 }
 
-double CurrentRunTime() { return FrameTimeSeconds.load(std::memory_order_relaxed); }
-
 } // namespace
-
-ScriptRunParams::ScriptRunParams() : startTime(CurrentRunTime()) {}
-
-ScriptRunParams::ScriptRunParams(const ScriptRunParams& other) { *this = other; }
-
-ScriptRunParams& ScriptRunParams::operator=(const ScriptRunParams& other)
-{
-    if (this == &other) return *this;
-    startTime = other.startTime;
-    intensity = other.intensity;
-    properties.Assign(other.properties);
-    scriptInfo.reset();
-    if (other.scriptInfo) scriptInfo = std::make_unique<ScriptChannelInfo>(*other.scriptInfo);
-    delay = other.delay;
-    mode = other.mode;
-    channelId = other.channelId;
-    target = other.target;
-    secondObject = other.secondObject;
-    flags = other.flags;
-    tag = other.tag;
-    return *this;
-}
-
-const ScriptChannelInfo* ScriptRunParams::GetChannelOverride(std::uint32_t& channel) const
-{
-    channel = channelId;
-    return channelId != 0 ? scriptInfo.get() : nullptr;
-}
-
-void ScriptRunParams::SetChannelOverride(std::uint32_t channel, std::int32_t priority, bool interruptable)
-{
-    channelId = channel;
-    if (channel == 0) {
-        scriptInfo.reset();
-        return;
-    }
-    scriptInfo = std::make_unique<ScriptChannelInfo>(ScriptChannelInfo{priority, interruptable});
-}
-
-void ScriptRunParams::Reset()
-{
-    mode = kDefaultMode;
-    startTime = CurrentRunTime();
-    flags &= ~0x4u;
-    tag = kNoTag;
-}
 
 void ScriptRunParams::Serialize(Archive& archive)
 {

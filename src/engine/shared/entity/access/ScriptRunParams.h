@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/time/Clock.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
 
@@ -29,9 +30,25 @@ struct ScriptRunParams {
     static constexpr std::uint32_t kNoTag = 0xFFFFFFFF;
 
     // startTime is the global clock's current frame time.
-    ScriptRunParams();
-    ScriptRunParams(const ScriptRunParams& other);
-    ScriptRunParams& operator=(const ScriptRunParams& other);
+    ScriptRunParams() : startTime(CurrentTime()) {}
+    ScriptRunParams(const ScriptRunParams& other) { *this = other; }
+    ScriptRunParams& operator=(const ScriptRunParams& other)
+    {
+        if (this == &other) return *this;
+        startTime = other.startTime;
+        intensity = other.intensity;
+        properties.Assign(other.properties);
+        scriptInfo.reset();
+        if (other.scriptInfo) scriptInfo = std::make_unique<ScriptChannelInfo>(*other.scriptInfo);
+        delay = other.delay;
+        mode = other.mode;
+        channelId = other.channelId;
+        target = other.target;
+        secondObject = other.secondObject;
+        flags = other.flags;
+        tag = other.tag;
+        return *this;
+    }
     ~ScriptRunParams() = default;
 
     float intensity = 1.0f;
@@ -47,12 +64,32 @@ struct ScriptRunParams {
     std::uint32_t tag = kNoTag;
 
     // The channel override: channelId into the out value and its info, or null without one.
-    const ScriptChannelInfo* GetChannelOverride(std::uint32_t& channel) const;
+    const ScriptChannelInfo* GetChannelOverride(std::uint32_t& channel) const
+    {
+        channel = channelId;
+        return channelId != 0 ? scriptInfo.get() : nullptr;
+    }
     // Replaces the channel override; channel 0 removes it.
-    void SetChannelOverride(std::uint32_t channel, std::int32_t priority, bool interruptable);
+    void SetChannelOverride(std::uint32_t channel, std::int32_t priority, bool interruptable)
+    {
+        channelId = channel;
+        scriptInfo.reset();
+        if (channel != 0) scriptInfo = std::make_unique<ScriptChannelInfo>(ScriptChannelInfo{priority, interruptable});
+    }
     // Prepares a copy for a further run: mode 3, start time now, bit 0x4 cleared, no tag.
-    void Reset();
+    void Reset()
+    {
+        mode = kDefaultMode;
+        startTime = CurrentTime();
+        flags &= ~0x4u;
+        tag = kNoTag;
+    }
     // Presence-masked byte form; a compact archive shortens the flag word, the channel, the
     // mode and the tag. A short read leaves the members it could not read unchanged.
     void Serialize(Archive& archive);
+
+private:
+    // The construction and copies are header-only so that records embedding the parameters
+    // need no link to the entity layer.
+    static double CurrentTime() noexcept { return FrameTimeSeconds.load(std::memory_order_relaxed); }
 };
