@@ -72,32 +72,19 @@ template <InstanceID ScriptRunParams::* kMember> NativeStatus SetObjectId(Interp
     return ReturnFromNative(c);
 }
 
-NativeStatus ReplaceProperties(InterpCallContext* c)
+// Combines the collection of slot 2 into the embedded one; no result.
+template <void (*kCombine)(PropertyCollection&, const PropertyCollection&)> NativeStatus CombineProperties(InterpCallContext* c)
 {
     ScriptRunParams* params = Params(c);
     const PropertyCollection* other = CollectionArg(c);
     if (params == nullptr || other == nullptr) return NativeStatus::Error;
-    params->properties.Assign(PropertyCollection(*other));
+    kCombine(params->properties, PropertyCollection(*other));
     return ReturnFromNative(c);
 }
 
-NativeStatus AddMissingProperties(InterpCallContext* c)
-{
-    ScriptRunParams* params = Params(c);
-    const PropertyCollection* other = CollectionArg(c);
-    if (params == nullptr || other == nullptr) return NativeStatus::Error;
-    params->properties.AddMissingFrom(PropertyCollection(*other));
-    return ReturnFromNative(c);
-}
-
-NativeStatus CopyPropertiesIn(InterpCallContext* c)
-{
-    ScriptRunParams* params = Params(c);
-    const PropertyCollection* other = CollectionArg(c);
-    if (params == nullptr || other == nullptr) return NativeStatus::Error;
-    params->properties.CopyValuesFrom(PropertyCollection(*other), true);
-    return ReturnFromNative(c);
-}
+void ReplaceWith(PropertyCollection& self, const PropertyCollection& other) { self.Assign(other); }
+void AddAbsent(PropertyCollection& self, const PropertyCollection& other) { self.AddMissingFrom(other); }
+void CopyEveryValue(PropertyCollection& self, const PropertyCollection& other) { self.CopyValuesFrom(other, true); }
 
 NativeStatus SetProperty(InterpCallContext* c)
 {
@@ -167,9 +154,9 @@ constexpr NativeRow kScriptRunParamsRows[] = {
     {0x00B8000A, Checked<3, SetObjectId<&ScriptRunParams::secondObject>>},
     {0x00B8000B, Checked<2, SetFlagBit<1>>},
     {0x00B8000C, Checked<2, SetFlagBit<2>>},
-    {0x00B8000D, Checked<2, ReplaceProperties>},
-    {0x00B8000E, Checked<2, AddMissingProperties>},
-    {0x00B8000F, Checked<2, CopyPropertiesIn>},
+    {0x00B8000D, Checked<2, CombineProperties<&ReplaceWith>>},
+    {0x00B8000E, Checked<2, CombineProperties<&AddAbsent>>},
+    {0x00B8000F, Checked<2, CombineProperties<&CopyEveryValue>>},
     {0x00B80010, Checked<2, SetProperty>},
     {0x00B80011, Checked<3, CopyProperty>},
     {0x00B80012, Checked<1, PropertiesCopy>},
