@@ -6,6 +6,7 @@
 
 #include "fuzz/support/SavedValueInput.h"
 #include "engine/shared/interp/TypeRegistry.h"
+#include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 
@@ -17,6 +18,7 @@ bool PrepareTypes()
     static EngineValueTypeRegistrar types;
     RegisterEngineValueDescriptors();
     interp_natives::RegisterPhysicsQueryValueTypes();
+    interp_natives::RegisterScriptRunParamsValueType();
     TypeRegistry::Initialize(types);
     return true;
 }

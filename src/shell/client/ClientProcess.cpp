@@ -223,6 +223,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     interp_natives::RegisterVolumeMonitorValueType();
     interp_natives::RegisterEntityDescEntryValueType();
     interp_natives::RegisterMoveStatusValueType();
+    interp_natives::RegisterScriptRunParamsValueType();
     // The game's value types come after the engine's: the game registrar registers both tables.
     RegisterGameValueDescriptors();
     RegisterTargetingValueTypes();

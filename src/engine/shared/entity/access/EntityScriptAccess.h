@@ -15,6 +15,7 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/object/SerializableObject.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
 
 class Archive;
 class WorldEntity;
@@ -24,11 +25,6 @@ inline constexpr std::uint32_t kScriptRunWaitForCompletion = 0x1;
 inline constexpr std::int32_t kAnyScriptID = -1;
 inline constexpr std::uint32_t kNativeWaitForRun = 0x00B90002;
 inline constexpr std::uint32_t kNativeWaitForRunResult = 0x00B90003;
-
-struct ScriptRunParams {
-    std::uint32_t flags = 0;
-    InstanceID target = kInvalidEntityInstanceID;
-};
 
 class ScriptRunCallbackInterface : public IUnknown {
 public:

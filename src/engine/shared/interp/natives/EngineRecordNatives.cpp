@@ -1,8 +1,9 @@
 // Accessors of the engine records that travel through scripts: the corners, centre and extent
 // of a bounding box, a frame's origin, rotation and headings, bit-set copies and resizes,
-// movement-parameter words, id lists and text, data-id pairs, the cell request's flag byte,
-// the fourth word of spheres, colours and movement parameters, and the sphere overlap test.
-// Every member read as a record comes back as a new object holding a copy.
+// movement-parameter words, id lists and text, data-id pairs and sets, the cell request's flag
+// byte, the fourth word of spheres, colours and movement parameters, the appearance modifier
+// count and the sphere overlap test. Every member read as a record comes back as a new object
+// holding a copy.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "core/math/Quaternion.h"
 #include "core/math/Vec3.h"
 #include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/CellRequest.h"
 #include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/geometry/BoundingBox.h"
@@ -24,6 +26,7 @@
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/ContainerNativeKinds.h"
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
+#include "engine/shared/objdesc/appearance/AppearanceMapRecord.h"
 
 namespace engine_record_natives {
 
@@ -45,6 +48,8 @@ constexpr std::uint32_t kHeadingType = interp_natives::kHeadingType;
 constexpr std::uint32_t kQuaternionType = interp_natives::kQuaternionType;
 constexpr std::uint32_t kSphereType = interp_natives::kSphereType;
 constexpr std::uint32_t kVec3Type = interp_natives::kVec3Type;
+constexpr std::uint32_t kDataIDSetType = 172;
+constexpr std::uint32_t kAppearanceMapType = 33;
 
 NativeStatus ReturnVec3(InterpCallContext* c, const Vec3& v)
 {
@@ -239,6 +244,54 @@ NativeStatus SetPairDataID(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+NativeStatus SetPairCompanion(InterpCallContext* c)
+{
+    DataIDPair* pair = Receiver<DataIDPair, kDataIDPairType>(c, 2);
+    if (pair == nullptr) return NativeStatus::Error;
+    pair->companion = InterpArgWord(c, 2);
+    return ReturnFromNative(c);
+}
+
+// The object in slot 2 may be -1: only the pair must resolve.
+NativeStatus PairTakesNoObject(InterpCallContext* c)
+{
+    return Receiver<DataIDPair, kDataIDPairType>(c, 2) == nullptr ? NativeStatus::Error : ReturnBool(c, false);
+}
+
+// The second field of a vector as the word the script passed (its bits kept).
+NativeStatus SetVectorSecondWord(InterpCallContext* c)
+{
+    Vec3* v = Receiver<Vec3, kVec3Type>(c, 2);
+    if (v == nullptr) return NativeStatus::Error;
+    v->y = std::bit_cast<float>(InterpArgWord(c, 2));
+    return ReturnFromNative(c);
+}
+
+// A frame's origin or a sphere's centre taken from the vector in slot 2.
+template <class T, std::uint32_t kType, Vec3 T::* kLeading> NativeStatus SetLeadingVector(InterpCallContext* c)
+{
+    T* record = Receiver<T, kType>(c, 2);
+    const Vec3* v = ResolveArgumentHandleAs<Vec3>(c, 2, kVec3Type);
+    if (record == nullptr || v == nullptr) return NativeStatus::Error;
+    record->*kLeading = *v;
+    return ReturnFromNative(c);
+}
+
+NativeStatus AppearanceModifierCount(InterpCallContext* c)
+{
+    const AppearanceMapRecord* map = Receiver<AppearanceMapRecord, kAppearanceMapType>(c, 1);
+    return map == nullptr ? NativeStatus::Error : ReturnInt(c, static_cast<std::int32_t>(map->Count()));
+}
+
+// The id joins the set with the data type its range gives; kFlagged takes the flags of slot 3.
+template <bool kFlagged> NativeStatus AddToDataIDSet(InterpCallContext* c)
+{
+    DataIDSet* set = Receiver<DataIDSet, kDataIDSetType>(c, kFlagged ? 3 : 2);
+    if (set == nullptr) return NativeStatus::Error;
+    const DID did = InterpArgWord(c, 2);
+    return ReturnBool(c, set->Add(did, kFlagged ? InterpArgWord(c, 3) : 0));
+}
+
 NativeStatus SetRequestFlag(InterpCallContext* c)
 {
     CellRequest* request = Receiver<CellRequest, kCellRequestType>(c, 2);
@@ -284,6 +337,14 @@ const NativeRow kRecordRows[] = {
     {0x00150026, &ParamText},
     {0x00220001, &PairDataID},
     {0x00220002, &SetPairDataID},
+    {0x00220004, &SetPairCompanion},
+    {0x00210001, &AppearanceModifierCount},
+    {0x00AC0001, &AddToDataIDSet<false>},
+    {0x00AC0002, &AddToDataIDSet<true>},
+    {0x00220005, &PairTakesNoObject},
+    {0x00D30013, &SetVectorSecondWord},
+    {0x00480001, &SetLeadingVector<Frame, kFrameType, &Frame::origin>},
+    {0x00BF0002, &SetLeadingVector<BoundingSphere, kSphereType, &BoundingSphere::centre>},
     {0x00290003, &Checked<1, &LeadingVector>},
     {0x00480002, &Checked<1, &LeadingVector>},
     {0x00290004, &Checked<1, &BoxVector<&MaxCorner>>},

@@ -291,7 +291,8 @@ std::uint32_t RegisterWorldServiceNatives()
                              interp_natives::WorldObjectNativeRows(), interp_natives::ParsedNodeNativeRows(),
                              interp_natives::RecordAccessorNativeRows(),
                              interp_natives::VisualDescNativeRows(), interp_natives::HandleRegistryNativeRows(),
-                             interp_natives::WorldQueryNativeRows()})
+                             interp_natives::WorldQueryNativeRows(),
+                             interp_natives::LandblockDataNativeRows()})
         refused += interp_natives::ContributeNativeRows(rows);
     return refused;
 }

@@ -81,6 +81,20 @@ NativeStatus AddMissing(InterpCallContext* c)
     return WithOther(c, [c](Collection& self, const Collection& other) { return ReturnBool(c, self.AddMissingFrom(other)); });
 }
 
+// With the flag the other collection's values win; without it only its absent properties
+// are added and the values here stay.
+NativeStatus MergeIn(InterpCallContext* c)
+{
+    const bool overwrite = InterpArgBool(c, 3);
+    return WithOther(c, [c, overwrite](Collection& self, const Collection& other) {
+        if (overwrite)
+            self.CopyValuesFrom(other, true);
+        else
+            self.AddMissingFrom(other);
+        return ReturnFromNative(c);
+    });
+}
+
 NativeStatus SameAs(InterpCallContext* c)
 {
     return WithOther(c, [c](Collection& self, const Collection& other) { return ReturnBool(c, self.Equals(other)); });
@@ -350,6 +364,7 @@ constexpr NativeRow kPropertyCollectionRows[] = {
     {0x00A6000F, &Checked<1, &Empty>},
     {0x00A60030, &Checked<1, &DropUnflagged>},
     {0x00A60033, &Checked<2, &SameAs>},
+    {0x00A60036, &Checked<3, &MergeIn>},
     {0x00A6004C, &Checked<1, &CountDiscarded>},
     {0x00A6002F, &Checked<1, &AsText>},
     {0x00A6004F, &Checked<2, &KeyOp<&Collection::InsertKey>>},

@@ -1,7 +1,7 @@
 // Natives over the property layer's tables rather than over one value: the master property
 // table by property id or name (class 121), the enumeration mappers by data id or through
 // data-id map 7 (classes 64, 65, 66, 2506), the instance number of a placed object's id
-// (class 85), and the two classes whose natives only resolve their string arguments
+// (class 85), the region property table at a position (class 167), and the two classes whose natives only resolve their string arguments
 // (68, 1840).
 //
 // A mapper or table that is missing answers false and writes nothing; a by-reference result
@@ -11,7 +11,10 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/property/DataIDPropertyTable.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/region/RegionPropertyTable.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
 namespace interp_natives {
@@ -121,6 +124,43 @@ NativeStatus MapperStringInfoOfValue(InterpCallContext* c)
     return ReturnBool(c, EnumMapper::LookupStringInfoByDID(InterpArgWord(c, 1), InterpArgWord(c, 2), *target));
 }
 
+// --- Class 167: place-bound properties ------------------------------------------------------
+
+// The value that the region property table of the position's region gives for the property
+// in slot 1 at that position, into the value in slot 3.
+NativeStatus RegionPropertyAt(InterpCallContext* c)
+{
+    const Position* position = ResolveArgumentHandleAs<Position>(c, 2, kPositionType);
+    PropertyValue* target = ResolvePropertyValueArg(c, 3);
+    if (position == nullptr || target == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, GetRegionPropertyAt(InterpArgWord(c, 1), *position, *target));
+}
+
+// --- Class 2004: property values kept per data id ---------------------------------------------
+
+bool LookupDataIDProperty(DID did, PropertyID id, PropertyValue& out)
+{
+    const DataIDPropertyTable* table = DataIDPropertyTable::Get();
+    return table != nullptr && table->Lookup(did, id, out);
+}
+
+NativeStatus DefaultDataIDProperty(InterpCallContext* c)
+{
+    PropertyValue* target = ResolvePropertyValueArg(c, 2);
+    if (target == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, LookupDataIDProperty(DataIDPropertyTable::kDefaultDataID, InterpArgWord(c, 1), *target));
+}
+
+// The key in slot 1 names the data id through map 7; a key naming nothing answers false.
+NativeStatus MappedDataIDProperty(InterpCallContext* c)
+{
+    PropertyValue* target = ResolvePropertyValueArg(c, 3);
+    if (target == nullptr) return NativeStatus::Error;
+    DID did = InvalidDID;
+    if (!TryLookupMappedDID(kMapperMapSelector, InterpArgWord(c, 1), did) || did == InvalidDID) return ReturnBool(c, false);
+    return ReturnBool(c, LookupDataIDProperty(did, InterpArgWord(c, 2), *target));
+}
+
 // --- Class 85: instance numbers; classes 68 and 1840: resolving only -------------------------
 
 // The number is a 16-bit argument; numbers above 4095 and ids of other kinds are refused and
@@ -157,6 +197,9 @@ constexpr NativeRow kPropertyTableRows[] = {
     {0x00420003, &Checked<4, &MapperValueOfName>},
     {0x00420006, &Checked<3, &MapperStringInfoOfValue>},
     {0x00550002, &Checked<3, &SetInstanceNumber>},
+    {0x00A70001, &Checked<3, &RegionPropertyAt>},
+    {0x07D40001, &Checked<2, &DefaultDataIDProperty>},
+    {0x07D40002, &Checked<3, &MappedDataIDProperty>},
     {0x00440001, &Checked<2, &ResolveStringsOnly<2>>},
     {0x07300002, &Checked<1, &ResolveStringsOnly<1>>},
 };

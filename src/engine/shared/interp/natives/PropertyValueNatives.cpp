@@ -5,6 +5,7 @@
 #include "core/math/Color.h"
 #include "core/math/Vec3.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/position/Position.h"
@@ -140,6 +141,26 @@ template <class T, std::uint32_t TypeId, bool (Value::*Get)(T&) const> NativeSta
     T* target = ResolveArgumentHandleAs<T>(c, 2, TypeId);
     if (v == nullptr || target == nullptr) return NativeStatus::Error;
     return ReturnBool(c, (v->*Get)(*target));
+}
+
+// Scripts hold no waveform object of their own: a waveform travels between two property
+// values, both of the waveform type.
+NativeStatus WaveformInto(InterpCallContext* c)
+{
+    const Value* v = This(c);
+    Value* target = ResolvePropertyValueArg(c, 2);
+    if (v == nullptr || target == nullptr) return NativeStatus::Error;
+    Waveform waveform;
+    return ReturnBool(c, v->GetWaveform(waveform) && target->SetWaveform(waveform));
+}
+
+NativeStatus WaveformFrom(InterpCallContext* c)
+{
+    Value* v = This(c);
+    const Value* source = ResolvePropertyValueArg(c, 2);
+    if (v == nullptr || source == nullptr) return NativeStatus::Error;
+    Waveform waveform;
+    return ReturnBool(c, source->GetWaveform(waveform) && v->SetWaveform(waveform));
 }
 
 // Type 1 into a string: the string is rewritten even when the type differs (then empty).
@@ -520,6 +541,7 @@ constexpr NativeRow kPropertyValueRows[] = {
     {0x00270023, &Checked<2, &TextIntoString<&EnumNameText>>},
     {0x00270024, &Checked<3, &TryGet<UInt, &Value::GetUInt>>},
     {0x00270028, &Checked<2, &TryCopy<StringInfo, kStringInfoType, &Value::GetStringInfo>>},
+    {0x00270026, &Checked<2, &WaveformInto>},
     {0x0027002A, &Checked<3, &TryGet<Bits64, &Value::GetInstanceID>>},
     {0x0027002C, &Checked<3, &TryGet<Time, &Value::GetTime>>},
     {0x0027002E, &Checked<2, &TryCopy<Position, kPositionType, &Value::GetPosition>>},
@@ -540,6 +562,7 @@ constexpr NativeRow kPropertyValueRows[] = {
     {0x00270022, &Checked<2, &TypedSet<UInt, &Value::SetEnum>>},
     {0x00270025, &Checked<2, &TypedSet<UInt, &Value::SetUInt>>},
     {0x00270029, &Checked<2, &SetFromObject<StringInfo, kStringInfoType, &Value::SetStringInfo>>},
+    {0x00270027, &Checked<2, &WaveformFrom>},
     {0x0027002B, &Checked<3, &TypedSet<Bits64, &Value::SetInstanceID>>},
     {0x0027002D, &Checked<3, &TypedSet<Time, &Value::SetTime>>},
     {0x0027002F, &Checked<2, &SetFromObject<Position, kPositionType, &Value::SetPosition>>},

@@ -505,7 +505,6 @@ constexpr NativeRow kVectorRows[] = {
     {MakeNativeId(181, 2), &Checked<2, &ScaleTriple>},
     {MakeNativeId(181, 4), &Checked<1, &RecordWord<0>>},
     {MakeNativeId(181, 5), &Checked<1, &RecordWord<1>>},
-    {MakeNativeId(184, 1), &Checked<1, &RecordWord<0>>},
     {MakeNativeId(34, 3), &Checked<1, &RecordWord<1>>},
     // Rays, spheres and entities.
     {MakeNativeId(177, 3), &Checked<1, &RayVector<RayPart::Direction>>},

@@ -2,8 +2,8 @@
 // (bounding boxes, frames, bit sets, movement parameters, data-id pairs, cell requests,
 // spheres), the chat connection and chat text component, context menus and layout names,
 // enumeration bit names, the interpreter's name lookups and the suspending native, the local
-// player and entity handles, the running call's identity, and walking and parsing text-data
-// trees.
+// player and entity handles, the running call's identity, walking and parsing text-data
+// trees, and the placement data of landblocks.
 // Contributed to the engine native table at start-up.
 #pragma once
 
@@ -24,6 +24,7 @@ std::vector<NativeRow> RecordAccessorNativeRows();
 std::vector<NativeRow> VisualDescNativeRows();
 std::vector<NativeRow> HandleRegistryNativeRows();
 std::vector<NativeRow> WorldQueryNativeRows();
+std::vector<NativeRow> LandblockDataNativeRows();
 
 } // namespace interp_natives
 

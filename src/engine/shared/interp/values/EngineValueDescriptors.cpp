@@ -41,6 +41,7 @@
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/physics/ResolvedPosition.h"
 #include "engine/shared/places/PlacesRecords.h"
+#include "engine/shared/objdesc/appearance/AppearanceMapRecord.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/position/UISaveLocations.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -319,6 +320,7 @@ constexpr Builder kBuilders[] = {
     [] { return ByValue<ContextMenu>(2); },
     [] { return ByValue<ContextMenuItem>(3); },
     [] { return ByValue<EntityParamBlock>(21); },
+    [] { return ByValue<AppearanceMapRecord>(33); },
     [] { return ByValue<DataIDPair>(34); },
     [] { return ByValue<CellRequest>(44); },
     [] { return ByValue<DualInstanceRecord>(47); },

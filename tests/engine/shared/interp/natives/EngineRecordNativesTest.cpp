@@ -9,6 +9,7 @@
 #include "core/math/Quaternion.h"
 #include "core/math/Vec3.h"
 #include "engine/shared/database/DataIDPair.h"
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/CellRequest.h"
 #include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/geometry/BoundingBox.h"
@@ -16,6 +17,7 @@
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
+#include "engine/shared/objdesc/appearance/AppearanceMapRecord.h"
 
 namespace {
 
@@ -204,6 +206,55 @@ TEST_F(EngineRecordNatives, paramBlockIdListsAreCopiedInAndOut)
 
     EXPECT_EQ(NativeStatus::Error, Call(0x00150021, {Handle(block), Handle(NewValue(211, Vec3{}))}));
     EXPECT_TRUE(FrameUntouched());
+}
+
+TEST_F(EngineRecordNatives, leadingVectorsCompanionWordsAndTheObjectlessPairQuery)
+{
+    const Vec3 v{1.0f, 2.0f, 3.0f};
+    const ScriptHandle source = NewValue(211, v);
+    const ScriptHandle frame = NewValue(72, Frame());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00480001, {Handle(frame), Handle(source)}));
+    EXPECT_EQ(v, Payload<Frame>(frame).origin);
+    const ScriptHandle sphere = NewValue(191, BoundingSphere());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00BF0002, {Handle(sphere), Handle(source)}));
+    EXPECT_EQ(v, Payload<BoundingSphere>(sphere).centre);
+    EXPECT_EQ(NativeStatus::Error, Call(0x00BF0002, {Handle(sphere), Handle(kNullScriptHandle)}))
+        << "an unresolved source vector is refused";
+
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D30013, {Handle(source), Float(-4.5f)}));
+    EXPECT_EQ((Vec3{1.0f, -4.5f, 3.0f}), Payload<Vec3>(source));
+
+    const ScriptHandle pair = NewValue(34, DataIDPair(0x0600000A, 3));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00220004, {Handle(pair), Word(77)}));
+    EXPECT_EQ(77u, Payload<DataIDPair>(pair).companion);
+    EXPECT_EQ(0x0600000Au, Payload<DataIDPair>(pair).did);
+    for (const ScriptHandle object : {kNullScriptHandle, source}) {
+        ASSERT_TRUE(Returned(Call(0x00220005, {Handle(pair), Handle(object)}), 1));
+        EXPECT_EQ(0, Result().AsInt());
+    }
+}
+
+TEST_F(EngineRecordNatives, dataIdSetsTakeAnIdOnceWithOrWithoutFlags)
+{
+    const ScriptHandle set = NewValue(172, DataIDSet());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00AC0001, {Handle(set), Word(0x06000010)}));
+    EXPECT_EQ(1, Result().AsInt());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00AC0001, {Handle(set), Word(0x06000010)}));
+    EXPECT_EQ(0, Result().AsInt()) << "an id already in the set is not added again";
+    ASSERT_EQ(NativeStatus::Done, Call(0x00AC0002, {Handle(set), Word(0x06000011), Word(4)}));
+    EXPECT_EQ(1, Result().AsInt());
+    EXPECT_EQ(2u, Payload<DataIDSet>(set).Count());
+}
+
+TEST_F(EngineRecordNatives, anAppearanceMapCountsItsModifiers)
+{
+    const ScriptHandle empty = NewEmpty(33);
+    ASSERT_TRUE(Returned(Call(0x00210001, {Handle(empty)}), 1));
+    EXPECT_EQ(0, Result().AsInt());
+    AppearanceMapRecord record;
+    record.modifiers.Insert(0x20000010u, AppearanceModifier{3, 0.5f});
+    ASSERT_TRUE(Returned(Call(0x00210001, {Handle(NewValue(33, record))}), 1));
+    EXPECT_EQ(1, Result().AsInt());
 }
 
 TEST_F(EngineRecordNatives, aMissingOrWrongRecordIsRefusedWithTheFrameUntouched)

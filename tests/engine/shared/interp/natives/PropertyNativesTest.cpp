@@ -8,6 +8,7 @@
 #include "core/container/BitSet.h"
 #include "core/math/Color.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -266,6 +267,62 @@ TEST_F(PropertyNatives, collectionsCombineCompareAndShrink)
     EXPECT_EQ(2u, CollectionOf(h).Count());
     // Combining with something that is not a collection is refused.
     EXPECT_EQ(NativeStatus::Error, Call(0x00A60005, {Handle(h), Handle(value)}));
+}
+
+TEST_F(PropertyNatives, waveformsTravelBetweenTwoWaveformValues)
+{
+    PropertyValue source(kWave);
+    ASSERT_TRUE(source.SetWaveform(Waveform::WaveformConstant(2.5f)));
+    const ScriptHandle from = NewValueOf(source);
+    const ScriptHandle to = NewValueOf(PropertyValue(kWave));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00270026, {Handle(from), Handle(to)}));
+    EXPECT_EQ(1u, Result().value);
+    float max = 0.0f;
+    Waveform copied;
+    ASSERT_TRUE(ValueOf(to).GetWaveform(copied));
+    ASSERT_TRUE(copied.GetMaxValue(max));
+    EXPECT_FLOAT_EQ(2.5f, max);
+
+    const ScriptHandle again = NewValueOf(PropertyValue(kWave));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00270027, {Handle(again), Handle(from)}));
+    EXPECT_EQ(1u, Result().value);
+    ASSERT_TRUE(ValueOf(again).GetWaveform(copied));
+
+    // Another type on either side: false and nothing written.
+    const ScriptHandle count = NewValueOf(IntValue(kCount, 3));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00270026, {Handle(from), Handle(count)}));
+    EXPECT_EQ(0u, Result().value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00270027, {Handle(again), Handle(count)}));
+    EXPECT_EQ(0u, Result().value);
+    std::int32_t n = 0;
+    ASSERT_TRUE(ValueOf(count).GetInt(n));
+    EXPECT_EQ(3, n);
+    EXPECT_EQ(NativeStatus::Error, Call(0x00270026, {Handle(from), Handle(-1)}));
+}
+
+TEST_F(PropertyNatives, mergingKeepsOrReplacesPresentValuesByTheFlag)
+{
+    PropertyCollection mine;
+    mine.Set(IntValue(kCount, 1));
+    PropertyCollection theirs;
+    theirs.Set(IntValue(kCount, 2));
+    theirs.Set(InlineValue(kVisible, 1));
+    std::int32_t count = 0;
+    struct Case {
+        std::int32_t flag;
+        std::int32_t count;
+    } cases[] = {{0, 1}, {1, 2}, {7, 2}};
+    for (const Case& c : cases) {
+        const ScriptHandle h = NewCollection(mine);
+        ASSERT_EQ(NativeStatus::Done, Call(0x00A60036, {Handle(h), Handle(NewCollection(theirs)), Int(c.flag)}));
+        EXPECT_EQ(0u, ResultSlots());
+        EXPECT_TRUE(CollectionOf(h).Contains(kVisible)) << "an absent property is always added";
+        ASSERT_TRUE(CollectionOf(h).GetInt(kCount, count));
+        EXPECT_EQ(c.count, count) << c.flag;
+    }
+    const ScriptHandle self = NewCollection(theirs);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A60036, {Handle(self), Handle(self), Int(1)}));
+    EXPECT_TRUE(CollectionOf(self).Equals(theirs)) << "merging a collection into itself changes nothing";
 }
 
 TEST_F(PropertyNatives, listingIdsOfAnEmptyCollectionEmptiesTheArray)

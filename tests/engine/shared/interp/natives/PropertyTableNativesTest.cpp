@@ -5,6 +5,8 @@
 
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/property/DataIDPropertyTable.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
@@ -176,6 +178,54 @@ TEST_F(PropertyTableNatives, instanceNumbersGoIntoPlacedObjectIdsOnly)
         EXPECT_EQ(t.expected, ReadTwoSlotBits(&Local(0))) << std::hex << t.id << " " << t.number;
         EXPECT_EQ(kInt64Tag, Local(0).tag);
     }
+}
+
+TEST_F(PropertyTableNatives, aPlaceWithoutARegionTableAnswersFalseAndKeepsTheValue)
+{
+    const ScriptHandle value = NewValue(kPropertyValueType, IntValue(kCount, 4));
+    Position nowhere;
+    nowhere.region = 0;
+    Position unknown;
+    unknown.region = 9;
+    for (const Position& at : {nowhere, unknown}) {
+        ASSERT_EQ(NativeStatus::Done, Call(0x00A70001, {Word(kCount), Handle(NewValue(kPositionType, at)), Handle(value)}));
+        EXPECT_FALSE(BoolResult());
+        std::int32_t count = 0;
+        ASSERT_TRUE(Payload<PropertyValue>(value).GetInt(count));
+        EXPECT_EQ(4, count);
+    }
+    EXPECT_EQ(NativeStatus::Error, Call(0x00A70001, {Word(kCount), Handle(NewValue(kPositionType, nowhere)), Handle(-1)}));
+}
+
+TEST_F(PropertyTableNatives, perDataIdValuesAreReadUnderTheDefaultIdOrAMappedOne)
+{
+    const ScriptHandle value = NewValue(kPropertyValueType, IntValue(kCount, 1));
+    std::int32_t count = 0;
+    ASSERT_EQ(NativeStatus::Done, Call(0x07D40001, {Word(kCount), Handle(value)}));
+    EXPECT_FALSE(BoolResult()) << "no table is installed";
+
+    auto table = std::make_unique<DataIDPropertyTable>();
+    table->Set(DataIDPropertyTable::kDefaultDataID, IntValue(kCount, 5));
+    table->Set(kTypeNamesDID, IntValue(kCount, 8));
+    DataIDPropertyTable::Install(std::move(table));
+    ASSERT_EQ(NativeStatus::Done, Call(0x07D40001, {Word(kCount), Handle(value)}));
+    EXPECT_TRUE(BoolResult());
+    ASSERT_TRUE(Payload<PropertyValue>(value).GetInt(count));
+    EXPECT_EQ(5, count);
+    ASSERT_EQ(NativeStatus::Done, Call(0x07D40002, {Word(MasterProperty::kTypeNameMapperKey), Word(kCount), Handle(value)}));
+    EXPECT_TRUE(BoolResult());
+    ASSERT_TRUE(Payload<PropertyValue>(value).GetInt(count));
+    EXPECT_EQ(8, count);
+
+    // A key map 7 does not hold, or a property the data id lacks: false, the value kept.
+    ASSERT_EQ(NativeStatus::Done, Call(0x07D40002, {Word(4242), Word(kCount), Handle(value)}));
+    EXPECT_FALSE(BoolResult());
+    ASSERT_EQ(NativeStatus::Done, Call(0x07D40001, {Word(kHealth), Handle(value)}));
+    EXPECT_FALSE(BoolResult());
+    ASSERT_TRUE(Payload<PropertyValue>(value).GetInt(count));
+    EXPECT_EQ(8, count);
+    EXPECT_EQ(NativeStatus::Error, Call(0x07D40001, {Word(kCount), Handle(-1)}));
+    DataIDPropertyTable::Install(nullptr);
 }
 
 TEST_F(PropertyTableNatives, resolvingOnlyNativesNeedStrings)

@@ -19,8 +19,7 @@ void SerializeDamageId(Archive& archive, InstanceID& id)
 
 void SerializeRunParamsFallback(Archive& archive, ScriptRunParams& params)
 {
-    archive.SerializeUInt32(params.flags);
-    SerializeDamageId(archive, params.target);
+    params.Serialize(archive);
 }
 
 enum : std::uint32_t {

@@ -35,6 +35,8 @@ std::span<const NativeRow> EntityClassNativeRows();
 std::span<const NativeRow> VolumeMonitorNativeRows();
 std::span<const NativeRow> EntityDescEntryNativeRows();
 std::span<const NativeRow> WorldEntityNativeRows();
+std::span<const NativeRow> QueryFilterNativeRows();
+std::span<const NativeRow> ScriptRunParamsNativeRows();
 std::span<const NativeRow> QueryObjectNativeRows();
 
 // The damage report value type (50); before the value types are registered.
@@ -53,6 +55,8 @@ void RegisterPhysicsQueryValueTypes();
 // types are registered.
 void RegisterVolumeMonitorValueType();
 void RegisterEntityDescEntryValueType();
+// The script run parameters value type (184); before the value types are registered.
+void RegisterScriptRunParamsValueType();
 
 // The developer switch that lets scripts run the crash reporter's test (off by default).
 void SetScriptCrashTestsAllowed(bool allowed) noexcept;

@@ -145,7 +145,7 @@ std::uint32_t RegisterEntityNatives()
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(), ScriptMessageNativeRows(),
                             EntityRecordNativeRows(), DamageReportNativeRows(),
                             EntityComponentNativeRows(), RayNativeRows(), EntityPhysicsNativeRows(),
-                            MonitorStateNativeRows(), MoveStatusNativeRows(),
+                            MonitorStateNativeRows(), MoveStatusNativeRows(), ScriptRunParamsNativeRows(), QueryFilterNativeRows(),
                             EntityDescNativeRows(), EntitySnapshotNativeRows(), ObjectRecordNativeRows(),
                             EntityLinkNativeRows(), EntityContainerNativeRows(), EngineObjectRecordNativeRows(),
                             PhysicsQueryNativeRows(),

@@ -73,6 +73,7 @@ public:
         interp_natives::RegisterPhysicsQueryValueTypes();
         interp_natives::RegisterVolumeMonitorValueType();
         interp_natives::RegisterEntityDescEntryValueType();
+        interp_natives::RegisterScriptRunParamsValueType();
         EXPECT_EQ(0u, interp_natives::RegisterEntityNatives());
     }
 
