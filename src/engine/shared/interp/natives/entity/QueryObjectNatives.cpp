@@ -2,6 +2,7 @@
 // found with the properties asked for (script type 195) and the description that places an
 // inner collision shape in a frame (script type 207).
 #include "engine/shared/geometry/Frame.h"
+#include "engine/shared/interp/ValueTypeDescriptor.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/entity/WorldOperationHooks.h"
 #include "engine/shared/physics/PhysicsDetect.h"

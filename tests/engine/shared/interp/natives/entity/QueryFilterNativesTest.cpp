@@ -69,7 +69,9 @@ TEST_F(QueryFilterNatives, theHitListCountsReportsAndForgetsItsHits)
     EXPECT_EQ(1, Result().AsInt());
     ASSERT_EQ(NativeStatus::Done, Call(0x006C0004, {Handle(h)}));
     EXPECT_EQ(0u, list->hits.Count());
-    EXPECT_EQ(NativeStatus::Error, Call(0x006C0001, {Handle(NewEmpty(108))})) << "an empty value has no hits to count";
+    EXPECT_EQ(NativeStatus::Error, Call(0x006C0001, {Handle(kNullScriptHandle)})) << "no list, no hits to count";
+    EXPECT_EQ(NativeStatus::Error, Call(0x006C0001, {Handle(Hold(40, new PropertyEqualsFilter()))}))
+        << "another held class is not a hit list";
 }
 
 } // namespace
