@@ -1,6 +1,8 @@
 // One saved value of a script value type that the entity natives contribute (damage reports,
-// monitor identities, volume monitor records, entity description entries): a 16-bit type id,
-// then the bytes its type's Serialize reads.
+// monitor identities, entity descriptions and their records, placed objects, position
+// snapshots, physics queries and their records, volume monitor records, entity description
+// entries, move status reports, script run parameters): a 16-bit type id, then the bytes its
+// type's Serialize reads.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,10 +17,7 @@ bool PrepareEntityValueTypes()
 {
     static EngineValueTypeRegistrar types;
     RegisterEngineValueDescriptors();
-    interp_natives::RegisterDamageReportValueType();
-    interp_natives::RegisterMonitorStateValueType();
-    interp_natives::RegisterVolumeMonitorValueType();
-    interp_natives::RegisterEntityDescEntryValueType();
+    interp_natives::RegisterEntityValueTypes();
     TypeRegistry::Initialize(types);
     return true;
 }

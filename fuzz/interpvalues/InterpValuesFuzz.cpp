@@ -17,8 +17,7 @@ bool PrepareTypes()
 {
     static EngineValueTypeRegistrar types;
     RegisterEngineValueDescriptors();
-    interp_natives::RegisterPhysicsQueryValueTypes();
-    interp_natives::RegisterScriptRunParamsValueType();
+    interp_natives::RegisterEntityValueTypes();
     TypeRegistry::Initialize(types);
     return true;
 }

@@ -215,15 +215,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterEngineValueDescriptors();
     RegisterSequenceValueDescriptors();
     RegisterContainerValueDescriptors();
-    interp_natives::RegisterDamageReportValueType();
-    interp_natives::RegisterMonitorStateValueType();
-    interp_natives::RegisterEntityDescValueType();
-    interp_natives::RegisterEntitySnapshotValueTypes();
-    interp_natives::RegisterPhysicsQueryValueTypes();
-    interp_natives::RegisterVolumeMonitorValueType();
-    interp_natives::RegisterEntityDescEntryValueType();
-    interp_natives::RegisterMoveStatusValueType();
-    interp_natives::RegisterScriptRunParamsValueType();
+    interp_natives::RegisterEntityValueTypes();
     // The game's value types come after the engine's: the game registrar registers both tables.
     RegisterGameValueDescriptors();
     RegisterTargetingValueTypes();

@@ -57,6 +57,9 @@ void RegisterVolumeMonitorValueType();
 void RegisterEntityDescEntryValueType();
 // The script run parameters value type (184); before the value types are registered.
 void RegisterScriptRunParamsValueType();
+// Every value type above and the move status report (129): what the program, the entity native
+// tests and the saved-value fuzz targets contribute; before the value types are registered.
+void RegisterEntityValueTypes();
 
 // The developer switch that lets scripts run the crash reporter's test (off by default).
 void SetScriptCrashTestsAllowed(bool allowed) noexcept;

@@ -13,6 +13,7 @@
 #include "engine/shared/interp/natives/ScriptDiagnosticsNatives.h"
 #include "engine/shared/interp/natives/entity/AsyncNatives.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/natives/entity/MoveStatusNatives.h"
 
 namespace interp_natives {
 
@@ -137,6 +138,19 @@ std::span<const NativeRow> EntityRecordNativeRows() { return entity_record_nativ
 
 void SetScriptCrashTestsAllowed(bool allowed) noexcept { entity_record_natives::g_scriptCrashTests = allowed; }
 bool ScriptCrashTestsAllowed() noexcept { return entity_record_natives::g_scriptCrashTests; }
+
+void RegisterEntityValueTypes()
+{
+    RegisterDamageReportValueType();
+    RegisterMonitorStateValueType();
+    RegisterEntityDescValueType();
+    RegisterEntitySnapshotValueTypes();
+    RegisterPhysicsQueryValueTypes();
+    RegisterVolumeMonitorValueType();
+    RegisterEntityDescEntryValueType();
+    RegisterMoveStatusValueType();
+    RegisterScriptRunParamsValueType();
+}
 
 std::uint32_t RegisterEntityNatives()
 {

@@ -66,14 +66,7 @@ public:
 
     void RegisterMoreBeforeStart() override
     {
-        interp_natives::RegisterDamageReportValueType();
-        interp_natives::RegisterMonitorStateValueType();
-        interp_natives::RegisterEntityDescValueType();
-        interp_natives::RegisterEntitySnapshotValueTypes();
-        interp_natives::RegisterPhysicsQueryValueTypes();
-        interp_natives::RegisterVolumeMonitorValueType();
-        interp_natives::RegisterEntityDescEntryValueType();
-        interp_natives::RegisterScriptRunParamsValueType();
+        interp_natives::RegisterEntityValueTypes();
         EXPECT_EQ(0u, interp_natives::RegisterEntityNatives());
     }
 
