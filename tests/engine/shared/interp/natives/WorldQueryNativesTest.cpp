@@ -8,6 +8,7 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/objdesc/appearance/AppearanceTable.h"
+#include "support/CountedTestDouble.h"
 
 namespace {
 
@@ -22,27 +23,9 @@ public:
 };
 
 // An engine object with a model that remembers what it was handed.
-class ModelDouble final : public ModelInterface {
+class ModelDouble final : public CountedTestDouble<ModelInterface> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == ModelInterface::InterfaceId || iid == IID_Base) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --refs;
-        if (left == 0) delete this;
-        return left;
-    }
     void ReceiveObject(ScriptHandle object) override { received.push_back(object); }
-    std::uint32_t refs = 1;
     std::vector<ScriptHandle> received;
 };
 
