@@ -1,6 +1,7 @@
 // One engine value of a saved interpreter image: a 16-bit type id, then the bytes its type's
-// Serialize reads. Exercises every engine value reader and the class-id path of the engine
-// objects (no class factory is registered, so a named class must fail cleanly).
+// Serialize reads. Exercises every engine value reader, those the entity natives contribute
+// among them, and the class-id path of the engine objects (no class factory is registered, so
+// a named class must fail cleanly).
 #include <cstddef>
 #include <cstdint>
 
@@ -8,10 +9,8 @@
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
-#include "engine/shared/interp/natives/entity/EntityNatives.h"
 
 namespace {
-
 
 bool PrepareTypes()
 {

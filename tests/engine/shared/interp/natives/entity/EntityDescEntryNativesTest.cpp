@@ -144,7 +144,7 @@ TEST_F(EntityDescEntryNatives, theSavedFormRoundTripsAndATruncatedOneLosesNothin
     }
 }
 
-// Seeds of the entity value fuzz target: QORIN_WRITE_FUZZ_SEEDS=fuzz/entityvalues/corpus.
+// Seeds of the saved interpreter value fuzz target: QORIN_WRITE_FUZZ_SEEDS=fuzz/interpvalues/corpus.
 TEST_F(EntityDescEntryNatives, writesFuzzSeedsWhenAsked)
 {
     const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
