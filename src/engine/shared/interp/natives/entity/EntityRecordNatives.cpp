@@ -141,6 +141,7 @@ bool ScriptCrashTestsAllowed() noexcept { return entity_record_natives::g_script
 std::uint32_t RegisterEntityNatives()
 {
     InstallEntityLayerRequests();
+    InstallDetectedEntityValueBuilder();
     std::uint32_t refused = 0;
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(), ScriptMessageNativeRows(),
                             EntityRecordNativeRows(), DamageReportNativeRows(),

@@ -18,6 +18,7 @@
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/entity/AsyncNatives.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/natives/entity/WorldOperationHooks.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
 #include "engine/shared/physics/MonitorSystem.h"
 #include "engine/shared/physics/MonitorTypes.h"
@@ -544,6 +545,13 @@ void RegisterPhysicsQueryValueTypes()
     ContributeEngineValueType(MakeByValueDescriptor<DetectRequest>(kDetectType));
     ContributeEngineValueType(MakeByValueDescriptor<MonitorDesc>(kMonitorDescType));
     ContributeEngineValueType(MakeByValueDescriptor<DetectedEntityInfo>(kDetectedType));
+}
+
+void InstallDetectedEntityValueBuilder()
+{
+    WorldOperationHooks::Get().makeDetectedEntityValue = [](const DetectedEntityInfo& record) {
+        return NewValueObject(physics_query_natives::kDetectedType, &record);
+    };
 }
 
 } // namespace interp_natives
