@@ -9,6 +9,7 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/ChatClient.h"
+#include "engine/shared/interp/natives/VisualPartData.h"
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
@@ -285,6 +286,7 @@ std::vector<NativeRow> InterpServiceNativeRows()
 std::uint32_t RegisterWorldServiceNatives()
 {
     InstallNullChatClient();
+    InstallAppearanceMapPartData();
     std::uint32_t refused = 0;
     for (const auto& rows : {interp_natives::EngineRecordNativeRows(), interp_natives::ChatServiceNativeRows(),
                              interp_natives::InterpServiceNativeRows(), interp_natives::ContextMenuNativeRows(),

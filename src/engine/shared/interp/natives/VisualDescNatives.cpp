@@ -5,13 +5,67 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/natives/VisualPartData.h"
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
+#include "engine/shared/objdesc/appearance/AppearanceMapRecord.h"
 
 namespace {
+
 const VisualPartData* g_visualPartData = nullptr;
+
+constexpr std::uint32_t kAppearanceMapType = 33;
+
+AppearanceMapRecord* AppearanceMapOf(const ScriptObject& object)
+{
+    return object.typeId == kAppearanceMapType ? static_cast<AppearanceMapRecord*>(object.payload) : nullptr;
 }
+
+// A map holds one chosen key per table; a part keeps a key-to-weight map per table. Reading
+// gives the part the table's one modifier; writing keeps the first modifier of the part's
+// data, so data with one key per table goes back and forth unchanged.
+class AppearanceMapPartData final : public VisualPartData {
+public:
+    bool Read(const ScriptObject& object, std::uint32_t tableId, AppearanceInfo& out) const override
+    {
+        const AppearanceMapRecord* map = AppearanceMapOf(object);
+        AppearanceModifier modifier;
+        if (map == nullptr || !map->modifiers.Get(tableId, modifier)) return false;
+        out.values.Clear();
+        return out.Set(modifier.key, modifier.weight);
+    }
+    bool Write(ScriptObject& object, std::uint32_t tableId, const AppearanceInfo& data) const override
+    {
+        AppearanceMapRecord* map = AppearanceMapOf(object);
+        if (map == nullptr) return false;
+        Put(*map, tableId, data);
+        return true;
+    }
+    bool WriteSet(ScriptObject& object, const VisualPart& set) const override
+    {
+        AppearanceMapRecord* map = AppearanceMapOf(object);
+        if (map == nullptr) return false;
+        map->modifiers.Clear();
+        for (const VisualSlot& slot : set.slots) Put(*map, slot.tableId, slot.info);
+        return true;
+    }
+
+private:
+    static void Put(AppearanceMapRecord& map, std::uint32_t tableId, const AppearanceInfo& data)
+    {
+        if (data.values.IsEmpty()) {
+            map.modifiers.RemoveAndDelete(tableId);
+            return;
+        }
+        const auto& first = *data.values.begin();
+        map.modifiers.Set(tableId, AppearanceModifier{first.key, first.value});
+    }
+};
+
+const AppearanceMapPartData g_appearanceMapPartData;
+
+} // namespace
 
 void SetVisualPartData(const VisualPartData* access) noexcept { g_visualPartData = access; }
 const VisualPartData* GetVisualPartData() noexcept { return g_visualPartData; }
+void InstallAppearanceMapPartData() noexcept { SetVisualPartData(&g_appearanceMapPartData); }
 
 namespace visual_desc_natives {
 
@@ -64,8 +118,9 @@ NativeStatus AddPartData(InterpCallContext* c)
     if (desc == nullptr || data == nullptr) return NativeStatus::Error;
     const VisualPartData* access = GetVisualPartData();
     AppearanceInfo info;
-    if (access == nullptr || !access->Read(*data, info)) return ReturnBool(c, false);
-    return ReturnBool(c, desc->AddPartData(InterpArgWord(c, 2), InterpArgWord(c, 3), info));
+    const std::uint32_t table = InterpArgWord(c, 3);
+    if (access == nullptr || !access->Read(*data, table, info)) return ReturnBool(c, false);
+    return ReturnBool(c, desc->AddPartData(InterpArgWord(c, 2), table, info));
 }
 
 // The data of part `part` in set `set` into the object in dataSlot.

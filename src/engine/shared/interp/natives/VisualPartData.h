@@ -1,7 +1,7 @@
 // VisualPartData: how the visual description natives read and fill the script objects that
-// carry a part's data (an appearance table's modifiers) and a whole part set. The value type
-// of those objects belongs to the appearance records; until it is installed here the natives
-// that need it answer false.
+// carry a part's data (an appearance table's modifiers) and a whole part set. Start-up installs
+// the appearance modifier map (value type 33) as those objects; while nothing is installed the
+// natives that need it answer false.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,9 @@ struct ScriptObject;
 
 class VisualPartData {
 public:
-    // The part data the object holds; false when the object is not one.
-    virtual bool Read(const ScriptObject& object, AppearanceInfo& out) const = 0;
+    // The part data the object holds for tableId; false when the object is not one or holds
+    // nothing for that table.
+    virtual bool Read(const ScriptObject& object, std::uint32_t tableId, AppearanceInfo& out) const = 0;
     // Fills the object with the data kept for tableId; false when the object is not one.
     virtual bool Write(ScriptObject& object, std::uint32_t tableId, const AppearanceInfo& data) const = 0;
     // Fills the object with a whole part set (its tables and their data).
@@ -26,3 +27,7 @@ protected:
 // The installed access (null: none); the caller keeps the object alive while installed.
 void SetVisualPartData(const VisualPartData* access) noexcept;
 const VisualPartData* GetVisualPartData() noexcept;
+
+// Installs the appearance modifier maps (value type 33) as the part data: a map keeps, per
+// appearance table, the key chosen in it and its weight.
+void InstallAppearanceMapPartData() noexcept;

@@ -29,5 +29,6 @@ std::vector<NativeRow> LandblockDataNativeRows();
 } // namespace interp_natives
 
 // Contributes every row above; the number the table refused. Installs the null chat client
-// when no chat client is installed yet.
+// when no chat client is installed yet, and the appearance modifier maps as the visual part
+// data.
 std::uint32_t RegisterWorldServiceNatives();

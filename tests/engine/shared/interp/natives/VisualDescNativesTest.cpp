@@ -11,6 +11,7 @@
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
 #include "engine/shared/interp/property/PropertyLink.h"
 #include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/objdesc/appearance/AppearanceMapRecord.h"
 #include "engine/shared/position/UISaveLocations.h"
 
 namespace {
@@ -40,7 +41,7 @@ BufferSlice Slice(const std::vector<std::uint8_t>& bytes, std::size_t cut = 0)
 
 class PartDataDouble : public VisualPartData {
 public:
-    bool Read(const ScriptObject& object, AppearanceInfo& out) const override
+    bool Read(const ScriptObject& object, std::uint32_t, AppearanceInfo& out) const override
     {
         const auto it = data.find(&object);
         if (it == data.end()) return false;
@@ -157,6 +158,55 @@ TEST_F(VisualDescNatives, withoutPartDataAccessPartsAreRefused)
     ASSERT_EQ(NativeStatus::Done, Call(0x00D50003, {Handle(desc), Word(7), Word(kTable), Handle(NewEmpty(211))}));
     EXPECT_FALSE(BoolResult());
     EXPECT_TRUE(Desc(desc).IsEmpty());
+}
+
+TEST_F(VisualDescNatives, appearanceMapsCarryThePartDataOnceInstalled)
+{
+    InstallAppearanceMapPartData();
+    const ScriptHandle desc = NewDesc();
+    const ScriptHandle in = NewEmpty(33);
+    Payload<AppearanceMapRecord>(in).modifiers.Set(kTable, AppearanceModifier{4, 0.5f});
+    Payload<AppearanceMapRecord>(in).modifiers.Set(kTable + 1, AppearanceModifier{9, 0.75f});
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D50003, {Handle(desc), Word(7), Word(kTable), Handle(in)}));
+    EXPECT_TRUE(BoolResult());
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D50003, {Handle(desc), Word(2), Word(kTable + 1), Handle(in)}));
+    EXPECT_TRUE(BoolResult());
+    float weight = 0.0f;
+    AppearanceInfo stored;
+    ASSERT_TRUE(Desc(desc).FindPartData(7, kTable, stored));
+    EXPECT_EQ(1u, stored.values.Count()) << "only the modifier of the part's own table";
+    ASSERT_TRUE(stored.Get(4, weight));
+    EXPECT_EQ(0.5f, weight);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D50003, {Handle(desc), Word(7), Word(kTable + 2), Handle(in)}));
+    EXPECT_FALSE(BoolResult()) << "the map chooses nothing in that table";
+
+    const ScriptHandle out = NewEmpty(33);
+    Payload<AppearanceMapRecord>(out).modifiers.Set(kTable + 5, AppearanceModifier{1, 1.0f});
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D50004, {Handle(desc), Word(7), Word(kTable), Handle(out)}));
+    EXPECT_TRUE(BoolResult());
+    AppearanceModifier found;
+    ASSERT_TRUE(Payload<AppearanceMapRecord>(out).modifiers.Get(kTable, found));
+    EXPECT_EQ((AppearanceModifier{4, 0.5f}), found);
+    EXPECT_EQ(2u, Payload<AppearanceMapRecord>(out).Count()) << "other tables of the map stay";
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D5000B, {Handle(desc), Word(kTable + 1), Handle(out)}));
+    EXPECT_TRUE(BoolResult());
+    ASSERT_TRUE(Payload<AppearanceMapRecord>(out).modifiers.Get(kTable + 1, found));
+    EXPECT_EQ((AppearanceModifier{9, 0.75f}), found);
+
+    const ScriptHandle setOut = NewEmpty(33);
+    Payload<AppearanceMapRecord>(setOut).modifiers.Set(kTable + 5, AppearanceModifier{1, 1.0f});
+    Local(0) = Handle(setOut);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D5000A, Slots{Handle(desc), Word(7)} + Ref(0)));
+    EXPECT_TRUE(BoolResult());
+    EXPECT_EQ(1u, Payload<AppearanceMapRecord>(setOut).Count()) << "the set replaces what the map held";
+    ASSERT_TRUE(Payload<AppearanceMapRecord>(setOut).modifiers.Get(kTable, found));
+    EXPECT_EQ((AppearanceModifier{4, 0.5f}), found);
+
+    const ScriptHandle other = NewEmpty(211);
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D50003, {Handle(desc), Word(7), Word(kTable), Handle(other)}));
+    EXPECT_FALSE(BoolResult()) << "an object of another type carries no part data";
+    ASSERT_EQ(NativeStatus::Done, Call(0x00D50004, {Handle(desc), Word(7), Word(kTable), Handle(other)}));
+    EXPECT_FALSE(BoolResult());
 }
 
 TEST_F(VisualDescNatives, scaleIsReadSetAndMultipliedByMerge)

@@ -322,6 +322,27 @@ bool FindMonitorHandle(WorldEntity* owner, std::uint32_t handle, MonitorID& out)
     return true;
 }
 
+bool ListMonitorHandles(WorldEntity* owner, std::vector<std::uint32_t>& out)
+{
+    MonitorSystem* system = MonitorSystem::GetService();
+    const MonitorList* list = system != nullptr && owner != nullptr ? system->FindList(owner->instanceID) : nullptr;
+    if (list == nullptr) return false;
+    for (const auto& entry : list->handles) out.push_back(entry.first);
+    return !list->handles.empty();
+}
+
+std::uint32_t OwnersSeeingByKey(const WorldEntity* object, std::uint64_t key, std::vector<InstanceID>& out)
+{
+    if (object == nullptr) return 0;
+    std::uint32_t appended = 0;
+    for (const MonitorListEntry& entry : GetVolumeMonitorState().visible.Get(object->instanceID).Entries()) {
+        if (entry.id.key != key) continue;
+        out.push_back(entry.id.owner);
+        ++appended;
+    }
+    return appended;
+}
+
 #undef QORIN_MONITOR_CALL
 
 } // namespace monitor_script

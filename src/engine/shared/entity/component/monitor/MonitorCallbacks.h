@@ -152,6 +152,11 @@ bool GetMonitorBox(const MonitorID& id, MonitorBox& out);
 bool GetVisibleObjects(const MonitorID& id, std::vector<InstanceID>& out);
 // The monitor the owner filed under a script handle; false when there is none.
 bool FindMonitorHandle(WorldEntity* owner, std::uint32_t handle, MonitorID& out);
+// Appends every handle the owner filed a monitor under; true when at least one was appended.
+bool ListMonitorHandles(WorldEntity* owner, std::vector<std::uint32_t>& out);
+// Appends the owner of every monitor with the key that sees the object; the number appended.
+// Reads the visibility lists directly, without the service.
+std::uint32_t OwnersSeeingByKey(const WorldEntity* object, std::uint64_t key, std::vector<InstanceID>& out);
 } // namespace monitor_script
 
 // Files the class factories, lets the listeners be read back as listeners, registers message

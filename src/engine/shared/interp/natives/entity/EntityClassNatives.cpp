@@ -1,6 +1,6 @@
 // Natives of the smaller entity classes: an entity's identity and description (class 223), its
-// model component's skeleton entries and operations (class 124), float-property blending (190),
-// and the data lookups scripts make without an entity: appearance tables (32), mapped data ids
+// model component's skeleton entries, visual description and operations (class 124),
+// float-property blending (190), and the data lookups scripts make without an entity: appearance tables (32), mapped data ids
 // (51), string-table token counts (200) and the local instance-id template (85.1). Slot 1 is
 // the entity's handle where a row takes one (status 3 when it does not resolve); an entity
 // without the component gives false, 0 or the identity frame, and 124.17, 124.18 and 124.20
@@ -12,6 +12,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/objdesc/appearance/AppearanceTable.h"
 #include "engine/shared/physics/aimove/EntityActionShortcuts.h"
 #include "engine/shared/stringtable/StringTable.h"
@@ -70,6 +71,18 @@ NativeStatus SkeletonEntryFrame(InterpCallContext* c)
     if (e == nullptr) return NativeStatus::Error;
     const Frame frame = GetEntitySkeletonTransformB(e, InterpArgWord(c, 2));
     return ReturnNewValue(c, kFrameType, &frame);
+}
+
+inline constexpr std::uint32_t kVisualDescType = 213;
+
+// An entity without a model component has no description of its own: it gets an empty one.
+NativeStatus VisualDescCopy(InterpCallContext* c)
+{
+    WorldEntity* e = Entity(c);
+    if (e == nullptr) return NativeStatus::Error;
+    if (const VisualDesc* desc = GetEntityVisualDesc(e)) return ReturnNewValue(c, kVisualDescType, desc);
+    const VisualDesc empty;
+    return ReturnNewValue(c, kVisualDescType, &empty);
 }
 
 // 124.17: slot 2 a word, slot 3 a data id pair.
@@ -153,6 +166,7 @@ constexpr NativeRow kEntityClassRows[] = {
     {0x00DF0005, Checked<1, CreationClass>},
     {0x007C0007, Checked<2, HasSkeletonEntry>},
     {0x007C0008, Checked<2, SkeletonEntryFrame>},
+    {0x007C000C, Checked<1, VisualDescCopy>},
     {0x007C0011, Checked<3, ModelOperationWithPair>},
     {0x007C0012, Checked<3, ModelOperationWithWords>},
     {0x007C0014, Checked<1, ModelOperationPlain>},

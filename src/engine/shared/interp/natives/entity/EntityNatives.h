@@ -51,6 +51,8 @@ void RegisterEntitySnapshotValueTypes();
 // The ray query, ray hit, detect request, monitor description and detected-entity value
 // types (178, 179, 54, 127, 194); before the value types are registered.
 void RegisterPhysicsQueryValueTypes();
+// Lets the detected-entity list hand out its records as values of that type (194).
+void InstallDetectedEntityValueBuilder();
 // The volume monitor record (197) and the entity description entry (152); before the value
 // types are registered.
 void RegisterVolumeMonitorValueType();
@@ -69,7 +71,8 @@ bool ScriptCrashTestsAllowed() noexcept;
 // implementation is installed.
 void InstallEntityScriptPropertyServices() noexcept;
 
-// Contributes every group; the number of rows the table refused.
+// Contributes every group and installs the builders its natives hand records to; the number
+// of rows the table refused.
 std::uint32_t RegisterEntityNatives();
 
 } // namespace interp_natives

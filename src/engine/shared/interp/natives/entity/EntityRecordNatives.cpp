@@ -155,6 +155,7 @@ void RegisterEntityValueTypes()
 std::uint32_t RegisterEntityNatives()
 {
     InstallEntityLayerRequests();
+    InstallDetectedEntityValueBuilder();
     std::uint32_t refused = 0;
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(), ScriptMessageNativeRows(),
                             EntityRecordNativeRows(), DamageReportNativeRows(),

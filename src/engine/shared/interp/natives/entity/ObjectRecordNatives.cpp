@@ -1,7 +1,7 @@
 // Natives of records and engine objects that scripts hand to the entity layer: the cell
 // request (script type 44), the two property filters that test a 64-bit value (43, 87) and
-// the id of a context menu (2), whether a visual layer list is empty (80) and whether two
-// call identities are the same (2788).
+// the id of a context menu (2), whether a visual layer list is empty or changes the default
+// look (80) and whether two call identities are the same (2788).
 #include "engine/shared/entity/CellRequest.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/values/ContextMenu.h"
@@ -87,6 +87,25 @@ NativeStatus LayerListIsEmpty(InterpCallContext* c)
     return list == nullptr ? NativeStatus::Error : ReturnBool(c, list->IsEmpty());
 }
 
+// A layer with no key or the default colour ends the walk with false; otherwise the list
+// counts as changed when some layer shows an image other than the default one.
+bool HasNonDefaultLayers(const VisualLayerList& list)
+{
+    const VisualLayer defaults;
+    bool imageDiffers = false;
+    for (const VisualLayer& layer : list.layers) {
+        if (layer.key == 0 || ColoursEqual(layer.colour, defaults.colour)) return false;
+        if (layer.image != defaults.image) imageDiffers = true;
+    }
+    return imageDiffers;
+}
+
+NativeStatus LayerListHasNonDefaultLayers(InterpCallContext* c)
+{
+    const VisualLayerList* list = ResolveArgumentHandleAs<VisualLayerList>(c, 1, kLayerListType);
+    return list == nullptr ? NativeStatus::Error : ReturnBool(c, HasNonDefaultLayers(*list));
+}
+
 NativeStatus SameCallIdentity(InterpCallContext* c)
 {
     const CallIdentityValue* a = ResolveArgumentHandleAs<CallIdentityValue>(c, 1, kCallIdentityType);
@@ -104,6 +123,7 @@ constexpr NativeRow kObjectRecordRows[] = {
     {0x00570001, Checked<3, SetFilterId>},
     {0x00020004, Checked<1, MenuId>},
     {0x00500001, Checked<1, LayerListIsEmpty>},
+    {0x00500002, Checked<1, LayerListHasNonDefaultLayers>},
     {0x0AE40001, Checked<2, SameCallIdentity>},
 };
 

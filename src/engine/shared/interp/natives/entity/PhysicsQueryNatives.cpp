@@ -7,14 +7,18 @@
 // Objects that scripts pass as filters, shape sources and handlers are engine objects held by
 // interface; a handle of -1 passes none, any other handle must name such an object answering
 // the interface asked for.
+#include <vector>
+
 #include "core/object/InterfaceHolder.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/monitor/MonitorCallbacks.h"
 #include "engine/shared/interp/ValueTypeDescriptor.h"
 #include "engine/shared/interp/ValueTypeTable.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/entity/AsyncNatives.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/natives/entity/WorldOperationHooks.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
 #include "engine/shared/physics/MonitorSystem.h"
 #include "engine/shared/physics/MonitorTypes.h"
@@ -390,6 +394,32 @@ NativeStatus FindMonitorHandle(InterpCallContext* c)
     return ReturnBool(c, monitor_script::FindMonitorHandle(owner, InterpArgWord(c, 2), *out));
 }
 
+inline constexpr std::uint32_t kLongWordArrayType = 104;
+
+// Slots 2 and 3 are the key's low and high words.
+NativeStatus CollectOwnersSeeingByKey(InterpCallContext* c)
+{
+    WorldEntity* object = Owner(c);
+    LongWordBuffer* array = ResolveArgumentHandleAs<LongWordBuffer>(c, 4, kLongWordArrayType);
+    if (object == nullptr || array == nullptr) return NativeStatus::Error;
+    const std::uint64_t key = static_cast<std::uint64_t>(InterpArgWord(c, 2)) | static_cast<std::uint64_t>(InterpArgWord(c, 3)) << 32;
+    std::vector<InstanceID> owners;
+    const std::uint32_t count = monitor_script::OwnersSeeingByKey(object, key, owners);
+    for (const InstanceID owner : owners) array->values.Add(owner);
+    return ReturnInt(c, static_cast<std::int32_t>(count));
+}
+
+NativeStatus ListMonitorHandles(InterpCallContext* c)
+{
+    WorldEntity* owner = Owner(c);
+    WordBuffer* array = ResolveArgumentHandleAs<WordBuffer>(c, 2, kWordArrayType);
+    if (owner == nullptr || array == nullptr) return NativeStatus::Error;
+    std::vector<std::uint32_t> handles;
+    const bool any = monitor_script::ListMonitorHandles(owner, handles);
+    for (const std::uint32_t handle : handles) array->values.Add(handle);
+    return ReturnBool(c, any);
+}
+
 // --- Query service (55) -------------------------------------------------------------------------
 
 NativeStatus DetectNow(InterpCallContext* c)
@@ -494,7 +524,9 @@ constexpr NativeRow kPhysicsQueryRows[] = {
     {0x00800005, Checked<3, SetMonitorFilter>},
     {0x00800006, Checked<1, ReevaluateObject>},
     {0x0080000B, Checked<3, RemoveMonitorsByKey>},
+    {0x00800009, Checked<4, CollectOwnersSeeingByKey>},
     {0x0080000E, Checked<3, FindMonitorHandle>},
+    {0x0080000F, Checked<2, ListMonitorHandles>},
     {0x00370001, Checked<2, DetectNow>},
     {0x00370002, Checked<2, RaycastNow>},
     {0x00370003, Checked<3, QueryAndWait<DetectRequest, kDetectType, DetectHandlerObject, kDetectWait>>},
@@ -513,6 +545,13 @@ void RegisterPhysicsQueryValueTypes()
     ContributeEngineValueType(MakeByValueDescriptor<DetectRequest>(kDetectType));
     ContributeEngineValueType(MakeByValueDescriptor<MonitorDesc>(kMonitorDescType));
     ContributeEngineValueType(MakeByValueDescriptor<DetectedEntityInfo>(kDetectedType));
+}
+
+void InstallDetectedEntityValueBuilder()
+{
+    WorldOperationHooks::Get().makeDetectedEntityValue = [](const DetectedEntityInfo& record) {
+        return NewValueObject(physics_query_natives::kDetectedType, &record);
+    };
 }
 
 } // namespace interp_natives

@@ -1,6 +1,6 @@
 // Natives of the query objects scripts hold by interface: the property-equality filter
 // (class 40) takes its compared value, the monitor filter (class 2165) its two switches, and
-// the raycast hit list (class 108) reports and forgets its hits. Each checks the class of the
+// the raycast hit list (class 108) reports, hands out copies of and forgets its hits. Each checks the class of the
 // held object first: a saved value may read back as any allowed class.
 #include "engine/shared/interp/natives/HeldObject.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
@@ -49,6 +49,21 @@ NativeStatus HasHits(InterpCallContext* c)
     return ReturnBool(c, list->hits.Count() != 0);
 }
 
+inline constexpr std::uint32_t kHitType = 179;
+
+// A bad index is refused rather than read past the list.
+NativeStatus HitAt(InterpCallContext* c)
+{
+    const RaycastHitList* list = Hits(c);
+    const std::int32_t index = InterpArgInt(c, 2);
+    if (list == nullptr || index < 0 || static_cast<std::uint32_t>(index) >= list->hits.Count())
+        return NativeStatus::Error;
+    RaycastHit copy = list->hits[static_cast<std::uint32_t>(index)];
+    // The collision object is only valid while the query reports; the copy outlives it.
+    copy.collidable = nullptr;
+    return ReturnNewValue(c, kHitType, &copy);
+}
+
 NativeStatus ForgetHits(InterpCallContext* c)
 {
     RaycastHitList* list = Hits(c);
@@ -62,6 +77,7 @@ constexpr NativeRow kQueryFilterRows[] = {
     {0x08750001, Checked<2, SetMonitorSwitch<&MonitorFilter::acceptStates1And3>>},
     {0x08750002, Checked<2, SetMonitorSwitch<&MonitorFilter::includeStatic>>},
     {0x006C0001, Checked<1, HitCount>},
+    {0x006C0002, Checked<2, HitAt>},
     {0x006C0003, Checked<1, HasHits>},
     {0x006C0004, Checked<1, ForgetHits>},
 };

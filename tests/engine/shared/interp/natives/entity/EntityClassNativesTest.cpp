@@ -1,5 +1,5 @@
 // The natives of the smaller entity classes: identity and description (223), the model
-// component's entries and operations (124), blending (190), attaching and placing children
+// component's entries, visual description and operations (124), blending (190), attaching and placing children
 // (48.1 to 48.3) and the data lookups without an entity (32, 51, 85.1, 200), including the
 // answers when the component or the data is missing.
 #include "EntityNativeFixture.h"
@@ -8,7 +8,9 @@
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
+#include "engine/shared/entity/component/model/ModelComponent.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/physics/aimove/EntityActionShortcuts.h"
 
@@ -136,6 +138,38 @@ TEST_F(EntityClassNatives, skeletonEntriesWithoutAModelAreAbsentAndTheFrameIsThe
     const Frame& frame = Payload<Frame>(Result().AsInt());
     EXPECT_EQ(Frame().origin, frame.origin);
     EXPECT_EQ(Frame().rotation.w, frame.rotation.w);
+}
+
+// {0B3F6D21-7A44-4E0C-9C3B-5E2D81A94C17}: a model component standing in for the client's.
+class DescribedModel final : public ModelComponent {
+public:
+    const GUID* GetClassID() override { return &kClassId; }
+    std::uint32_t GetComponentType() override { return kComponentType; }
+    static constexpr GUID kClassId = MakeGuid(0x0B3F6D21, 0x7A44, 0x4E0C, 0x9C3B, 0x5E2D81A94C17ull);
+};
+
+TEST_F(EntityClassNatives, theVisualDescriptionIsACopyAndEmptyWithoutAModel)
+{
+    ASSERT_TRUE(Returned(Call(0x007C000C, {Handle(bareHandle)}), 1));
+    EXPECT_TRUE(Payload<VisualDesc>(Result().AsInt()).IsEmpty());
+
+    WorldEntity described;
+    described.instanceID = 0x0300000000000015ull;
+    auto* component = new DescribedModel();
+    ASSERT_TRUE(described.AttachComponent(component));
+    component->Release();
+    VisualDesc desc;
+    desc.scale = Vec3{2.0f, 2.0f, 2.0f};
+    HRESULT result = S_OK;
+    SetEntityVisualDesc(result, &described, desc, nullptr);
+    ASSERT_EQ(NativeStatus::Done, Call(0x007C000C, {Handle(BindEngineObject(&described))}));
+    VisualDesc& copy = Payload<VisualDesc>(Result().AsInt());
+    EXPECT_EQ(Vec3(2.0f, 2.0f, 2.0f), copy.scale);
+    copy.scale = Vec3{5.0f, 5.0f, 5.0f};
+    EXPECT_EQ(Vec3(2.0f, 2.0f, 2.0f), GetEntityVisualDesc(&described)->scale) << "the entity keeps its own";
+    described.DetachAllComponents();
+
+    EXPECT_EQ(NativeStatus::Error, Call(0x007C000C, {Handle(kNullScriptHandle)}));
 }
 
 TEST_F(EntityClassNatives, attachingAndPlacingChildren)

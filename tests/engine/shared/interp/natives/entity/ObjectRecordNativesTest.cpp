@@ -1,6 +1,9 @@
 // Natives of the cell request (class 44), of the property filters that test a 64-bit value
-// (classes 43 and 87), the context menu's id (2.4) and the layer list's emptiness (80.1).
+// (classes 43 and 87), the context menu's id (2.4) and the layer list's emptiness and look (80.1,
+// 80.2).
 #include "EntityNativeFixture.h"
+
+#include <vector>
 
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/CellRequest.h"
@@ -86,6 +89,38 @@ TEST_F(ObjectRecordNatives, aLayerListIsEmptyUntilItHoldsALayer)
     ASSERT_TRUE(list.AddOrUpdate(layer));
     ASSERT_TRUE(Returned(Call(0x00500001, {Handle(NewValue(80, list))}), 1));
     EXPECT_EQ(0, Result().AsInt());
+}
+
+TEST_F(ObjectRecordNatives, aLayerListChangesTheLookOnlyWhenEveryLayerIsSetAndSomeImageDiffers)
+{
+    const auto layerOf = [](std::uint32_t key, std::uint32_t image, Color colour) {
+        VisualLayer layer;
+        layer.key = key;
+        layer.image = image;
+        layer.colour = colour;
+        return layer;
+    };
+    const Color red(1.0f, 0.0f, 0.0f, 1.0f);
+    struct Case {
+        const char* name;
+        std::vector<VisualLayer> layers;
+        int expected;
+    };
+    const Case cases[] = {
+        {"empty list", {}, 0},
+        {"one layer with an image", {layerOf(1, 7, red)}, 1},
+        {"the default image everywhere", {layerOf(1, 0, red), layerOf(2, 0, red)}, 0},
+        {"a later layer without a key", {layerOf(1, 7, red), layerOf(2, 8, red), layerOf(0, 9, red)}, 0},
+        {"a layer with the default colour", {layerOf(1, 7, red), layerOf(2, 8, Color())}, 0},
+        {"one image of two differs", {layerOf(1, 0, red), layerOf(2, 5, red)}, 1},
+    };
+    for (const Case& c : cases) {
+        VisualLayerList list;
+        list.layers.assign(c.layers.begin(), c.layers.end());
+        ASSERT_TRUE(Returned(Call(0x00500002, {Handle(NewValue(80, list))}), 1)) << c.name;
+        EXPECT_EQ(c.expected, Result().AsInt()) << c.name;
+    }
+    EXPECT_EQ(NativeStatus::Error, Call(0x00500002, {Handle(kNullScriptHandle)}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/entity/component/monitor/MonitorCallbacks.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
 #include "engine/shared/geometry/Ray.h"
@@ -365,6 +366,47 @@ TEST_F(MonitorNatives, anEntityAddsMovesFindsAndRemovesItsMonitors)
     EXPECT_EQ(NativeStatus::Error, Call(0x00800002, {Handle(desc), Handle(id)})) << "a record is no entity";
 }
 
+TEST_F(MonitorNatives, anEntityListsTheHandlesOfItsMonitors)
+{
+    WorldEntity owner;
+    owner.instanceID = 0x200000001;
+    const ScriptHandle entity = BindEngineObject(&owner);
+    const ScriptHandle handles = NewEmpty(interp_natives::kWordArrayType);
+    ASSERT_TRUE(Returned(Call(0x0080000F, {Handle(entity), Handle(handles)}), 1));
+    EXPECT_EQ(0, Result().AsInt()) << "an owner without monitors lists nothing";
+    system.ListOf(owner.instanceID).handles[31] = MonitorID::Make(owner.instanceID, 1);
+    system.ListOf(owner.instanceID).handles[45] = MonitorID::Make(owner.instanceID, 2);
+    ASSERT_TRUE(Returned(Call(0x0080000F, {Handle(entity), Handle(handles)}), 1));
+    EXPECT_EQ(1, Result().AsInt());
+    const auto& listed = Payload<WordBuffer>(handles).values;
+    ASSERT_EQ(2u, listed.Count());
+    EXPECT_EQ(76u, listed[0] + listed[1]);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0080000F, {Handle(entity), Handle(NewEmpty(104))})) << "not a word array";
+}
+
+TEST_F(MonitorNatives, theOwnersOfMonitorsWithAKeySeeingAnEntityAreCollected)
+{
+    WorldEntity seen;
+    seen.instanceID = 0x200000009;
+    const ScriptHandle entity = BindEngineObject(&seen);
+    const std::uint64_t key = 0x0000000700000005ull;
+    GetVolumeMonitorState().visible.Add(MonitorID::Make(0x200000001, key), seen.instanceID);
+    GetVolumeMonitorState().visible.Add(MonitorID::Make(0x200000002, 5), seen.instanceID);
+    GetVolumeMonitorState().visible.Add(MonitorID::Make(0x200000003, key), seen.instanceID);
+    const ScriptHandle owners = NewEmpty(104);
+    Payload<LongWordBuffer>(owners).values.Add(42);
+
+    ASSERT_TRUE(Returned(Call(0x00800009, {Handle(entity), Word(5), Word(7), Handle(owners)}), 1));
+    EXPECT_EQ(2, Result().AsInt());
+    const auto& collected = Payload<LongWordBuffer>(owners).values;
+    ASSERT_EQ(3u, collected.Count()) << "appended after what the array held";
+    EXPECT_EQ(42u, collected[0]);
+    EXPECT_EQ(0x200000001u + 0x200000003u, collected[1] + collected[2]);
+    ASSERT_TRUE(Returned(Call(0x00800009, {Handle(entity), Word(7), Word(5), Handle(owners)}), 1));
+    EXPECT_EQ(0, Result().AsInt()) << "the low word comes first";
+    EXPECT_EQ(NativeStatus::Error, Call(0x00800009, {Handle(entity), Word(5), Word(7), Handle(kNullScriptHandle)}));
+}
+
 TEST_F(PhysicsQueryNatives, withoutTheMonitorServiceEveryOperationSaysInvalid)
 {
     WorldEntity owner;
@@ -375,6 +417,8 @@ TEST_F(PhysicsQueryNatives, withoutTheMonitorServiceEveryOperationSaysInvalid)
     ASSERT_TRUE(Returned(Call(0x0080000B, Slots{Handle(entity)} + Wide(5)), 1));
     EXPECT_EQ(static_cast<std::int32_t>(MonitorSystem::kInvalid), Result().AsInt());
     ASSERT_TRUE(Returned(Call(0x0080000E, {Handle(entity), Word(1), Handle(NewEmpty(126))}), 1));
+    EXPECT_EQ(0, Result().AsInt());
+    ASSERT_TRUE(Returned(Call(0x0080000F, {Handle(entity), Handle(NewEmpty(interp_natives::kWordArrayType))}), 1));
     EXPECT_EQ(0, Result().AsInt());
 }
 

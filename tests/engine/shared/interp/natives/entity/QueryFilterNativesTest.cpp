@@ -74,5 +74,31 @@ TEST_F(QueryFilterNatives, theHitListCountsReportsAndForgetsItsHits)
         << "another held class is not a hit list";
 }
 
+TEST_F(QueryFilterNatives, theHitListHandsOutACopyOfAHitOnlyForAnIndexItHolds)
+{
+    auto* list = new RaycastHitList();
+    const ScriptHandle h = Hold(108, list);
+    RaycastHit first;
+    first.distance = 2.5f;
+    first.rayIndex = 4;
+    RaycastHit second;
+    second.distance = 7.0f;
+    second.collidable = &second;
+    list->hits.Add(first);
+    list->hits.Add(second);
+
+    ASSERT_TRUE(Returned(Call(0x006C0002, {Handle(h), Int(1)}), 1));
+    const ScriptHandle copy = Result().AsInt();
+    EXPECT_EQ(7.0f, Payload<RaycastHit>(copy).distance);
+    EXPECT_EQ(nullptr, Payload<RaycastHit>(copy).collidable) << "the copy keeps no collision object";
+    Payload<RaycastHit>(copy).distance = 1.0f;
+    EXPECT_EQ(7.0f, list->hits[1].distance) << "the list keeps its own hit";
+    ASSERT_TRUE(Returned(Call(0x006C0002, {Handle(h), Int(0)}), 1));
+    EXPECT_EQ(4u, Payload<RaycastHit>(Result().AsInt()).rayIndex);
+
+    for (const std::int32_t bad : {2, -1, 1000})
+        EXPECT_EQ(NativeStatus::Error, Call(0x006C0002, {Handle(h), Int(bad)})) << bad;
+}
+
 } // namespace
 } // namespace entity_native_test

@@ -1,6 +1,7 @@
 // The detected-entity list (class 195: clearing, the properties asked for, the count and a
-// record by index, which must lie below the count) and the placed collision shape (class 207:
-// its inner shape, refused when it would nest the shape into itself, and its frame).
+// record by index, which must lie below the count, made by the builder the entity natives
+// install) and the placed collision shape (class 207: its inner shape, refused when it would
+// nest the shape into itself, and its frame).
 #include "EntityNativeFixture.h"
 
 #include "engine/shared/geometry/Frame.h"
@@ -70,6 +71,29 @@ TEST_F(QueryObjectNatives, detectedRecordsAreReachedOnlyBelowTheCount)
     EXPECT_EQ(0, IntOf(0x00C30003, {Handle(list)}));
     EXPECT_EQ(0u, detected.propertyIDs.Count());
     EXPECT_EQ(NativeStatus::Error, Call(0x00C30003, {Handle(NewEmpty(207))})) << "another type";
+}
+
+TEST_F(QueryObjectNatives, theEntityNativesInstallTheBuilderOfDetectedRecords)
+{
+    const ScriptHandle list = NewEmpty(195);
+    auto& detected = Held<DetectedEntityInfoList>(list);
+    for (const InstanceID id : {0x0300000000000021ull, 0x0300000000000022ull}) {
+        DetectedEntityInfo info;
+        info.object.instanceID = id;
+        info.position.frame.origin.x = static_cast<float>(id & 0xFF);
+        detected.entities.Add(info);
+    }
+    ASSERT_TRUE(WorldOperationHooks::Get().makeDetectedEntityValue) << "installed with the entity natives";
+
+    const ScriptHandle record = IntOf(0x00C30004, {Handle(list), Int(1)});
+    ASSERT_NE(kNullScriptHandle, record);
+    EXPECT_EQ(194u, ReferenceTable::Instance().Lookup(record)->typeId);
+    EXPECT_EQ(0x0300000000000022ull, Payload<DetectedEntityInfo>(record).object.instanceID);
+    ASSERT_TRUE(Returned(Call(0x00C20001, {Handle(record)}), 2)) << "the record answers its own natives";
+    EXPECT_EQ(0x0300000000000022ull, Result64());
+    Payload<DetectedEntityInfo>(record).position.frame.origin.x = 99.0f;
+    EXPECT_EQ(34.0f, detected.entities[1].position.frame.origin.x) << "the list keeps its own record";
+    EXPECT_EQ(NativeStatus::Error, Call(0x00C30004, {Handle(list), Int(2)}));
 }
 
 TEST_F(QueryObjectNatives, aPlacedShapeTakesAnInnerShapeButNeverItself)
