@@ -2,7 +2,9 @@
 // handlers shared with classes 411 and 408, and the fields of classes 406 and 408.
 #include "GameRecordNativeFixture.h"
 
+#include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/SmallValueRecords.h"
 
 namespace {
@@ -155,6 +157,75 @@ TEST_F(PlainRecordNatives, class408KeepsTextsFlagsDoublesAndCopies)
     EXPECT_EQ(0x0200000000000009u, Payload<NamedIdRecord>(n).id);
     EXPECT_EQ(1, Payload<NamedIdRecord>(n).flag);
     EXPECT_EQ(0, Ask(0x0196000A, n));
+}
+
+TEST_F(PlainRecordNatives, idReadersAnswerEachRecordsOwnId)
+{
+    constexpr InstanceID kId = 0x0300000000000021;
+    const struct {
+        NativeId get;
+        std::uint32_t type;
+        void (*store)(ScriptHandle, InstanceID);
+    } cases[] = {
+        {0x01960002, 406, [](ScriptHandle h, InstanceID v) { Payload<NamedIdRecord>(h).id = v; }},
+        {0x019B0005, 411, [](ScriptHandle h, InstanceID v) { Payload<IdFlagRecord>(h).id = v; }},
+        {0x01B00006, 432, [](ScriptHandle h, InstanceID v) { Payload<TargetReference>(h).id = v; }},
+        {0x01C60002, 454, [](ScriptHandle h, InstanceID v) { Payload<Shortcut>(h).id = v; }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.get);
+        const ScriptHandle r = NewEmpty(k.type);
+        k.store(r, kId);
+        EXPECT_EQ(kId, Ask64(k.get, r));
+        // Another class's record is refused, the frame left as it was.
+        EXPECT_EQ(NativeStatus::Error, Call(k.get, {Handle(NewEmpty(k.type == 406 ? 411 : 406))}));
+        EXPECT_TRUE(FrameUntouched());
+    }
+}
+
+TEST_F(PlainRecordNatives, furtherWordsOfTheNamedIdAndSecondWords)
+{
+    const ScriptHandle n = NewEmpty(406);
+    ASSERT_EQ(NativeStatus::Done, Call(0x01960005, {Handle(n), Int(17)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01960007, {Handle(n), Int(-3)}));
+    const NamedIdRecord& v = Payload<NamedIdRecord>(n);
+    EXPECT_EQ(0u, v.w1);
+    EXPECT_EQ(17u, v.w2);
+    EXPECT_EQ(static_cast<std::uint32_t>(-3), v.w3);
+    EXPECT_EQ(17, Ask(0x01960008, n));
+
+    const ScriptHandle f = NewEmpty(411);
+    Payload<IdFlagRecord>(f).w1 = 1;
+    Payload<IdFlagRecord>(f).w2 = 2;
+    EXPECT_EQ(2, Ask(0x019B0004, f));
+
+    const ScriptHandle t = NewEmpty(465);
+    ASSERT_TRUE(Payload<LocalTime>(t).FromSeconds(3 * 60 + 7));
+    EXPECT_EQ(Payload<LocalTime>(t).seconds, Ask(0x01D10001, t));
+    EXPECT_EQ(Payload<LocalTime>(t).minutes, Ask(0x01D10002, t));
+    EXPECT_EQ(7, Payload<LocalTime>(t).seconds);
+}
+
+TEST_F(PlainRecordNatives, flagPairsOfTheDualTextRecordSetAndClearTogether)
+{
+    const struct {
+        NativeId set;
+        bool DualTextRecord::*first;
+        bool DualTextRecord::*second;
+    } cases[] = {
+        {0x0198000A, &DualTextRecord::f1, &DualTextRecord::f2},
+        {0x01980012, &DualTextRecord::f3, &DualTextRecord::f4},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.set);
+        const ScriptHandle d = NewEmpty(408);
+        ASSERT_EQ(NativeStatus::Done, Call(k.set, {Handle(d), Int(5)}));
+        DualTextRecord& v = Payload<DualTextRecord>(d);
+        EXPECT_TRUE(v.*k.first && v.*k.second);
+        EXPECT_EQ(2, int{v.f1} + int{v.f2} + int{v.f3} + int{v.f4}) << "only the pair changes";
+        ASSERT_EQ(NativeStatus::Done, Call(k.set, {Handle(d), Int(0)}));
+        EXPECT_FALSE(v.*k.first || v.*k.second);
+    }
 }
 
 } // namespace
