@@ -265,6 +265,8 @@ constexpr NativeRow kRows[] = {
     {0x08020002, &Checked<2, &SetWordOf<&ValuePair::first>>},
     {0x08020003, &Checked<1, &GetWordOf<&ValuePair::second>>},
     {0x08020004, &Checked<2, &SetWordOf<&ValuePair::second>>},
+    {0x08020005, &Checked<1, &GetId64Of<&ValuePair::id>>},
+    {0x08020006, &Checked<3, &SetId64Of<&ValuePair::id>>},
     // DatedValueEntry
     {0x0C6D0004, &Checked<1, &GetWordOf<&PropertyDataEntry::time>>},
     {0x0C6D0001, &Checked<2, &SetWordOf<&PropertyDataEntry::kind>>},
