@@ -260,6 +260,7 @@ constexpr NativeRow kRows[] = {
     {0x01980012, &Checked<2, &SetFlagPairOf<&DualTextRecord::f3, &DualTextRecord::f4>>},
     {0x019B0004, &Checked<1, &GetWordOf<&IdFlagRecord::w2>>},
     {0x019B0005, &Checked<1, &GetId64Of<&IdFlagRecord::id>>},
+    {0x019B0008, &Checked<2, &SetWordOf<&IdFlagRecord::w2>>},
     {0x01B00006, &Checked<1, &GetId64Of<&TargetReference::id>>},
     {0x01C60002, &Checked<1, &GetId64Of<&Shortcut::id>>},
     {0x01D10001, &Checked<1, &GetWordOf<&LocalTime::seconds>>},

@@ -213,8 +213,14 @@ TEST_F(PlainRecordNatives, furtherWordsOfTheNamedIdAndSecondWords)
 
     const ScriptHandle f = NewEmpty(411);
     Payload<IdFlagRecord>(f).w1 = 1;
-    Payload<IdFlagRecord>(f).w2 = 2;
+    ASSERT_EQ(NativeStatus::Done, Call(0x019B0008, {Handle(f), Int(2)}));
     EXPECT_EQ(2, Ask(0x019B0004, f));
+    EXPECT_EQ(1u, Payload<IdFlagRecord>(f).w1);
+
+    const ScriptHandle s = NewEmpty(454);
+    EXPECT_EQ(1, Ask(0x01C6000B, s));
+    Payload<Shortcut>(s).type = 3;
+    EXPECT_EQ(0, Ask(0x01C6000B, s));
 
     const ScriptHandle t = NewEmpty(465);
     ASSERT_TRUE(Payload<LocalTime>(t).FromSeconds(3 * 60 + 7));
