@@ -98,6 +98,8 @@ public:
 
     std::uint32_t first = 0;
     std::uint32_t second = 0;
+    // Scripts tag a pair with an object; the saved form leaves it out.
+    InstanceID id = kInvalidEntityInstanceID;
 };
 
 class ValuePairArray : public PanelRecordArray<ValuePair> {

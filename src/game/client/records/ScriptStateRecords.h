@@ -57,6 +57,9 @@ public:
     ItemSlotRecord(const ItemSlotRecord&) = default;
     ItemSlotRecord& operator=(const ItemSlotRecord&) = default;
     virtual ~ItemSlotRecord() = default;
+
+    // Two words scripts keep with the item; the saved form leaves them out.
+    std::uint32_t wordPair[2] = {0, 0};
 };
 
 // Which map notes the player has discovered: bits 0 to 2047.

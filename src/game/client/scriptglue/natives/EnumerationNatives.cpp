@@ -152,6 +152,7 @@ constexpr NativeRow kRows[] = {
     {0x0FE30001, &Checked<1, &QueryText>},
     {0x0FE30002, &Checked<3, &AddParameter>},
     {0x0D850002, &Checked<1, &GetWordOf<&LocatedRecord::word4>>},
+    {0x0D850001, &Checked<2, &SetWordOf<&LocatedRecord::word4>>},
     {0x0D850006, &Checked<2, &SetWordOf<&LocatedRecord::firstId>>},
     {0x0D850007, &Checked<1, &GetWordOf<&LocatedRecord::firstId>>},
     {0x0D850008, &Checked<2, &SetWordOf<&LocatedRecord::word3>>},

@@ -112,6 +112,7 @@ constexpr NativeRow kRows[] = {
     {0x01CA001C, &Checked<2, &SetTextMap<&B::textMap2>>},
     {0x01CA001E, &Checked<2, &SetFlagOf<&B::flag2>>},
     {0x01CA001F, &Checked<2, &SetWordOf<&B::word4>>},
+    {0x01CA001D, &Checked<2, &SetWordOf<&B::dataId2>>},
     {0x01CA0020, &Checked<2, &SetWordOf<&B::dataId6>>},
     {0x01CA0021, &Checked<2, &SetArrayWordOf<&B::words5, 0>>},
     {0x01CA0022, &Checked<2, &SetArrayWordOf<&B::words5, 1>>},

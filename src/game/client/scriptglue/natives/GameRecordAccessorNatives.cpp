@@ -92,6 +92,12 @@ template <class F> NativeStatus GetFloatBits(InterpCallContext* c)
     if (r == nullptr) return NativeStatus::Error;
     return ReturnFromNative(c, InterpValue::Make(F::Of(*r), InterpTag::Float));
 }
+template <class F> NativeStatus GetId64(InterpCallContext* c)
+{
+    auto* r = Record<typename F::Record>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnFromNative(c, static_cast<std::uint64_t>(F::Of(*r)), InterpTag::Int64);
+}
 template <class F> NativeStatus SetId64(InterpCallContext* c)
 {
     auto* r = Record<typename F::Record>(c);
@@ -199,6 +205,7 @@ QORIN_RECORD_FIELD(I_total, RecipeIngredient, std::uint32_t, r.total)
 
 QORIN_RECORD_FIELD(L_name, NamedLocation, StringInfo, r.name)
 QORIN_RECORD_FIELD(L_word1, NamedLocation, std::uint32_t, r.word1)
+QORIN_RECORD_FIELD(L_word2, NamedLocation, std::uint32_t, r.word2)
 QORIN_RECORD_FIELD(L_flag1, NamedLocation, bool, r.flag1)
 QORIN_RECORD_FIELD(L_flag2, NamedLocation, bool, r.flag2)
 QORIN_RECORD_FIELD(L_position, NamedLocation, Position, r.position)
@@ -218,6 +225,7 @@ QORIN_RECORD_FIELD(SG_word3, SocialGroupRecord, std::uint32_t, r.words1[2])
 QORIN_RECORD_FIELD(SG_flag1, SocialGroupRecord, bool, r.flags[0])
 QORIN_RECORD_FIELD(SG_flag2, SocialGroupRecord, bool, r.flags[1])
 QORIN_RECORD_FIELD(SG_word4, SocialGroupRecord, std::uint32_t, r.words2[0])
+QORIN_RECORD_FIELD(SG_wordC, SocialGroupRecord, std::uint32_t, r.words2[1])
 QORIN_RECORD_FIELD(SG_name, SocialGroupRecord, StringInfo, r.name)
 QORIN_RECORD_FIELD(SG_text2, SocialGroupRecord, StringInfo, r.text2)
 
@@ -258,10 +266,12 @@ QORIN_RECORD_FIELD(S_word6, ScriptRecord379, std::uint32_t, r.word6)
 
 // The point's first word is its block word (set through the shared block native); the three
 // floats (kept as their bits) and the int follow it.
+QORIN_RECORD_FIELD(E_block, ScriptEntityPoint, std::uint32_t, r.words[0])
 QORIN_RECORD_FIELD(E_a, ScriptEntityPoint, std::uint32_t, r.words[1])
 QORIN_RECORD_FIELD(E_b, ScriptEntityPoint, std::uint32_t, r.words[2])
 QORIN_RECORD_FIELD(E_c, ScriptEntityPoint, std::uint32_t, r.words[3])
 QORIN_RECORD_FIELD(E_d, ScriptEntityPoint, std::uint32_t, r.words[4])
+QORIN_RECORD_FIELD(E_id, ScriptEntityPoint, InstanceID, r.id)
 
 QORIN_RECORD_FIELD(G_word1, GameRecord3346, std::uint32_t, r.word1)
 QORIN_RECORD_FIELD(G_word2, GameRecord3346, std::uint32_t, r.word2)
@@ -452,6 +462,7 @@ constexpr NativeRow kRows[] = {
     {0x012C000B, &Checked<2, &SetFlag<L_flag1>>},
     {0x012C000C, &Checked<2, &SetFlag<L_flag2>>},
     {0x012C0011, &Checked<2, &SetWord<L_word4>>},
+    {0x012C0003, &Checked<2, &SetWord<L_word2>>},
     // ScriptQueryResult (0x012D)
     {0x012D0001, &Checked<3, &SetId64<Q_owner>>},
     {0x012D0004, &Checked<3, &SetId64<Q_owner>>},
@@ -473,6 +484,7 @@ constexpr NativeRow kRows[] = {
     {0x0169000F, &Checked<2, &SetWord<SG_word4>>},
     {0x01690010, &Checked<2, &SetFlag<SG_flag2>>},
     {0x01690011, &Checked<2, &SetWord<SG_word4>>},
+    {0x0169000C, &Checked<2, &SetWord<SG_wordC>>},
     // SocialGroupMember (0x016A)
     {0x016A0001, &Checked<3, &SetId64<M_memberId>>},
     {0x016A0003, &Checked<2, &SetRecord<M_rank>>},
@@ -493,6 +505,8 @@ constexpr NativeRow kRows[] = {
     // SocialGroupRank (0x016B)
     {0x016B0002, &Checked<2, &SetText<K_name>>},
     {0x016B0004, &Checked<2, &SetWord<K_word>>},
+    {0x016B0001, &Checked<2, &SetWord<K_word>>},
+    {0x016B0003, &Checked<2, &SetWord<K_word>>},
     // ScriptRecord379 (0x017B)
     {0x017B0003, &Checked<1, &GetWord<S_word1>>},
     {0x017B0005, &Checked<1, &GetWord<S_word2>>},
@@ -519,6 +533,13 @@ constexpr NativeRow kRows[] = {
     {0x0182000C, &Checked<1, &GetFloatBits<E_a>>},
     {0x0182000D, &Checked<1, &GetFloatBits<E_b>>},
     {0x0182000E, &Checked<1, &GetFloatBits<E_c>>},
+    {0x01820001, &Checked<2, &SetWord<E_block>>},
+    {0x01820002, &Checked<2, &SetWord<E_a>>},
+    {0x01820006, &Checked<2, &SetWord<E_c>>},
+    {0x01820008, &Checked<1, &GetFloatBits<E_block>>},
+    {0x01820009, &Checked<1, &GetFloatBits<E_a>>},
+    {0x01820003, &Checked<3, &SetId64<E_id>>},
+    {0x0182000A, &Checked<1, &GetId64<E_id>>},
     // ScriptRecord1935 (0x078F)
     {0x078F0009, &Checked<1, &GetWord<N_word1>>},
     {0x078F000A, &Checked<2, &SetWord<N_word1>>},

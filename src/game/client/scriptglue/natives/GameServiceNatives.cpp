@@ -336,6 +336,8 @@ constexpr interp_natives::NativeRow kRows[] = {
     {0x0E390005, &Checked<1, &TrackerEntity<&GameStateService::TrackerAdd>>},
     {0x0E390006, &Checked<1, &TrackerEntity<&GameStateService::TrackerRemove>>},
     {0x0E390007, &Checked<0, &ReturnOnly>},
+    {0x0E390008, &Checked<0, &ReturnOnly>},
+    {0x0E390009, &Checked<0, &ReturnOnly>},
     {0x0E5A0003, &Checked<0, &PanelValue>},
     {0x0E5A0004, &Checked<3, &PanelPosition>},
     {0x0CA80001, &Checked<5, &KeyedNotify>},

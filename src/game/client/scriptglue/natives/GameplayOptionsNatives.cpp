@@ -436,6 +436,12 @@ NativeStatus ShortcutDescribe(InterpCallContext* c)
     return s != nullptr ? interp_natives::ReturnNewString(c, s->Describe()) : NativeStatus::Error;
 }
 
+NativeStatus ShortcutEmpty(InterpCallContext* c)
+{
+    Shortcut* s = Slot(c);
+    return s != nullptr ? ReturnBool(c, s->IsEmpty()) : NativeStatus::Error;
+}
+
 NativeStatus ShortcutType(InterpCallContext* c)
 {
     Shortcut* s = Slot(c);
@@ -500,6 +506,7 @@ constexpr NativeRow kRows[] = {
     {0x019F0026, &ImportProfile},
     {0x019F002A, &ReplaceByDataId},
     {0x01C60001, &ShortcutType},
+    {0x01C6000B, &ShortcutEmpty},
     {0x01C60004, &ShortcutText},
     {0x01C60006, &SetShortcutWord<&Shortcut::type>},
     {0x01C60007, &SetShortcutId},

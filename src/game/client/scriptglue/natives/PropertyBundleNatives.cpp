@@ -40,6 +40,20 @@ template <PropertyID kId> NativeStatus GetId(InterpCallContext* c)
     if (b == nullptr) return NativeStatus::Error;
     return ReturnFromNative(c, IdOr(b->properties, kId, kInvalidEntityInstanceID), InterpTag::Int64);
 }
+NativeStatus GetOwner(InterpCallContext* c)
+{
+    Bundle* b = Self(c);
+    if (b == nullptr) return NativeStatus::Error;
+    return ReturnFromNative(c, b->owner, InterpTag::Int64);
+}
+NativeStatus SetWordPair(InterpCallContext* c)
+{
+    Bundle* b = Self(c);
+    if (b == nullptr) return NativeStatus::Error;
+    b->wordPair[0] = InterpArgWord(c, 2);
+    b->wordPair[1] = InterpArgWord(c, 3);
+    return ReturnFromNative(c);
+}
 NativeStatus SetUInt(InterpCallContext* c)
 {
     Bundle* b = Self(c);
@@ -111,6 +125,7 @@ constexpr NativeRow kRows[] = {
     {0x0A07000B, &Checked<1, &GetExtra>},                 {0x0A07000D, &Checked<2, &SetExtra>},
     {0x0A070011, &Checked<3, &SetId<Bundle::kSecondId>>}, {0x0A070012, &Checked<1, &GetId<Bundle::kSecondId>>},
     {0x0A070014, &Checked<2, &SetText>},
+    {0x0A070003, &Checked<3, &SetWordPair>},              {0x0A070004, &Checked<1, &GetOwner>},
 };
 
 } // namespace game_property_bundle_natives

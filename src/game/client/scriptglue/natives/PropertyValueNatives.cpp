@@ -504,7 +504,57 @@ NativeStatus GetIdAt(InterpCallContext* c)
     return ReturnBool(c, true);
 }
 
+// --- List parsing --------------------------------------------------------------------------
+
+// Parses the 8-bit text of input, split at every space, into a value of listProperty whose
+// elements are values of elementProperty. Each failing piece's parser writes its own message to
+// error; output changes only on success. Only an array-typed list takes the elements.
+bool ParseListValue(const PropertyValue& input, PropertyID listProperty, PropertyID elementProperty,
+                    PropertyValue& output, RefWString& error)
+{
+    if (input.GetType() != PropertyType::String) {
+        RefWString form;
+        input.ToWideLine(form);
+        error = RefWString(u"Failed to read string from ");
+        error.Append(form.CStr());
+        return false;
+    }
+    RefWString text;
+    input.GetText(text);
+    PropertyValue list;
+    list.InitForProperty(listProperty);
+    const std::u16string_view all = text.GetView();
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t space = all.find(u' ', start);
+        const std::u16string_view piece = all.substr(start, space == std::u16string_view::npos ? all.npos : space - start);
+        PropertyValue element;
+        element.InitForProperty(elementProperty);
+        const RefWString pieceText = RefWString::FromChars(piece.data(), static_cast<std::uint32_t>(piece.size()));
+        if (!element.SetValueFromWideString(pieceText.CStr(), &error)) return false;
+        if (list.GetType() == PropertyType::Array) list.Append(element);
+        if (space == std::u16string_view::npos) break;
+        start = space + 1;
+    }
+    output = list;
+    return true;
+}
+
+// Slot 1 the text value, slots 2 and 3 the list and element properties, then references to the
+// output value and to a string for the message (which may be left out).
+NativeStatus ParseList(InterpCallContext* c)
+{
+    const PropertyValue* input = PropertyValueArg(c, 1);
+    PropertyValue* output = game_record_natives::ReferencedObject<PropertyValue>(c, 4, kPropertyValueType);
+    if (input == nullptr || output == nullptr) return NativeStatus::Error;
+    RefWString message;
+    const bool parsed = ParseListValue(*input, InterpArgWord(c, 2), InterpArgWord(c, 3), *output, message);
+    if (RefWString* error = game_record_natives::ReferencedString(c, 6); !parsed && error != nullptr) *error = message;
+    return ReturnBool(c, parsed);
+}
+
 constexpr NativeRow kRows[] = {
+    {0x0C620002, &Checked<7, &ParseList>},
     // Lookups: fallback object, collection, property id, then the native's own argument.
     {0x0C680007, &Checked<5, &LookupInto>},
     {0x0C680008, &Checked<4, &LookupOrDefault<PropertyType::Int>>},

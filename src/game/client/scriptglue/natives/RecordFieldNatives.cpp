@@ -4,12 +4,15 @@
 // (395), the word-flag record (459), the encounter summary (2617) and the map point registry
 // (2479). Several ids share a handler with another class's
 // native that reaches a field at the same place; each reaches its own record's field here.
+#include <bit>
+
 #include "engine/shared/database/DataIDPair.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "game/client/records/CinematicRecords.h"
 #include "game/client/records/EntityTarget.h"
 #include "game/client/records/GameInfoBlock.h"
+#include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/MapPointRegistry.h"
 #include "game/client/records/MedalRecords.h"
 #include "game/client/records/PanelListRecords.h"
@@ -43,6 +46,9 @@ template <> inline constexpr std::uint32_t record_members::kRecordValueType<Inst
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<NamedTriple> = 1967;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord3680> = 3680;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord455> = 455;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<TargetReference> = 432;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<Shortcut> = 454;
+template <> inline constexpr std::uint32_t record_members::kRecordValueType<LocalTime> = 465;
 
 namespace game_record_field_natives {
 
@@ -178,6 +184,26 @@ NativeStatus TargetKind(InterpCallContext* c)
     return t != nullptr ? ReturnInt(c, static_cast<std::int32_t>(t->GetKind())) : NativeStatus::Error;
 }
 
+// One flag argument stored in two flag bytes at once.
+template <auto M1, auto M2> NativeStatus SetFlagPairOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M1>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    const bool on = InterpArgBool(c, 2);
+    r->*M1 = on;
+    r->*M2 = on;
+    return ReturnFromNative(c);
+}
+
+// The word of slot 2 kept bit for bit in a float field.
+template <auto M> NativeStatus SetFloatBitsOf(InterpCallContext* c)
+{
+    auto* r = Receiver<M>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    r->*M = std::bit_cast<float>(InterpArgWord(c, 2));
+    return ReturnFromNative(c);
+}
+
 using P = ProfessionInfo;
 using C = ColoredTextRecord;
 constexpr NativeRow kRows[] = {
@@ -213,6 +239,9 @@ constexpr NativeRow kRows[] = {
     {0x0195000C, &Checked<1, &GetFloatOf<&C::x3>>},
     {0x0195000D, &Checked<2, &SetFlagOf<&C::flag>>},
     {0x0195000E, &Checked<1, &GetFlagOf<&C::flag>>},
+    {0x01950005, &Checked<2, &SetFloatBitsOf<&C::x2>>},
+    {0x01950008, &Checked<1, &GetFloatOf<&C::x1>>},
+    {0x0195000A, &Checked<1, &GetWordOf<&C::w1>>},
     // Named id: its label and data word.
     {0x01960003, &Checked<2, &SetInfoOf<&NamedIdRecord::name>>},
     {0x01960009, &Checked<2, &SetWordOf<&NamedIdRecord::w1>>},
@@ -221,6 +250,21 @@ constexpr NativeRow kRows[] = {
     {0x01980002, &Checked<2, &SetWordOf<&DualTextRecord::w1>>},
     {0x019B0003, &Checked<1, &GetWordOf<&IdFlagRecord::w1>>},
     {0x019B0007, &Checked<2, &SetWordOf<&IdFlagRecord::w1>>},
+    // Leading and second ids, second words and the further words of the small records whose
+    // natives share the generic accessors.
+    {0x01960002, &Checked<1, &GetId64Of<&NamedIdRecord::id>>},
+    {0x01960005, &Checked<2, &SetWordOf<&NamedIdRecord::w2>>},
+    {0x01960007, &Checked<2, &SetWordOf<&NamedIdRecord::w3>>},
+    {0x01960008, &Checked<1, &GetWordOf<&NamedIdRecord::w2>>},
+    {0x0198000A, &Checked<2, &SetFlagPairOf<&DualTextRecord::f1, &DualTextRecord::f2>>},
+    {0x01980012, &Checked<2, &SetFlagPairOf<&DualTextRecord::f3, &DualTextRecord::f4>>},
+    {0x019B0004, &Checked<1, &GetWordOf<&IdFlagRecord::w2>>},
+    {0x019B0005, &Checked<1, &GetId64Of<&IdFlagRecord::id>>},
+    {0x019B0008, &Checked<2, &SetWordOf<&IdFlagRecord::w2>>},
+    {0x01B00006, &Checked<1, &GetId64Of<&TargetReference::id>>},
+    {0x01C60002, &Checked<1, &GetId64Of<&Shortcut::id>>},
+    {0x01D10001, &Checked<1, &GetWordOf<&LocalTime::seconds>>},
+    {0x01D10002, &Checked<1, &GetWordOf<&LocalTime::minutes>>},
     // Description choices.
     {0x01880003, &Checked<1, &GetObjectOf<&DescriptionChoice::choice, kDataIDPairType>>},
     {0x01880004, &Checked<2, &SetObjectOf<&DescriptionChoice::choice, kDataIDPairType>>},
@@ -229,6 +273,7 @@ constexpr NativeRow kRows[] = {
     // Word-flag record: its first and third words.
     {0x01CB0004, &Checked<1, &GetWordOf<&WordFlagRecord::word1>>},
     {0x01CB0006, &Checked<1, &GetWordOf<&WordFlagRecord::word3>>},
+    {0x01CB0002, &Checked<1, &GetWordOf<&WordFlagRecord::word1>>},
     // The encounter summary's code word and instance (the summary's other natives live with it).
     {0x0A390011, &Checked<2, &SetWordOf<&PrivateEncounterSummary::code>>},
     {0x0A390012, &Checked<1, &GetWordOf<&PrivateEncounterSummary::code>>},

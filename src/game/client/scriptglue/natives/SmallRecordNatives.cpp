@@ -248,6 +248,7 @@ constexpr NativeRow kRows[] = {
     {0x07C6001C, &Checked<2, &SetFlagOf<&Times::f2>>},
     // TimedPropertyRecord
     {0x07F0000A, &Checked<3, &SetId64Of<&PropertyEntry::sourceId>>},
+    {0x07F00009, &Checked<1, &GetId64Of<&PropertyEntry::sourceId>>},
     {0x07F0000D, &Checked<1, &GetValueOf<&PropertyEntry::value>>},
     {0x07F0000E, &Checked<2, &SetValueOf<&PropertyEntry::value>>},
     {0x07F0000F, &Checked<1, &GetTimeOf<&PropertyEntry::number>>},
@@ -264,8 +265,13 @@ constexpr NativeRow kRows[] = {
     {0x08020002, &Checked<2, &SetWordOf<&ValuePair::first>>},
     {0x08020003, &Checked<1, &GetWordOf<&ValuePair::second>>},
     {0x08020004, &Checked<2, &SetWordOf<&ValuePair::second>>},
+    {0x08020005, &Checked<1, &GetId64Of<&ValuePair::id>>},
+    {0x08020006, &Checked<3, &SetId64Of<&ValuePair::id>>},
     // DatedValueEntry
     {0x0C6D0004, &Checked<1, &GetWordOf<&PropertyDataEntry::time>>},
+    {0x0C6D0001, &Checked<2, &SetWordOf<&PropertyDataEntry::kind>>},
+    {0x0C6D0002, &Checked<1, &GetWordOf<&PropertyDataEntry::kind>>},
+    {0x0C6D0003, &Checked<2, &SetWordOf<&PropertyDataEntry::time>>},
     {0x0C6D0005, &Checked<2, &SetValueOf<&PropertyDataEntry::value>>},
     {0x0C6D0006, &Checked<1, &GetValueOf<&PropertyDataEntry::value>>},
     {0x0C6D0007, &Checked<3, &AppendDatedText>},

@@ -167,6 +167,20 @@ NativeStatus PlacedRadius(InterpCallContext* c)
     return ReturnFloat(c, r->radius);
 }
 
+NativeStatus PlacedHeight(InterpCallContext* c)
+{
+    const PlacedObject* r = Placed(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnFloat(c, r->height);
+}
+
+NativeStatus PlacedWord(InterpCallContext* c)
+{
+    const PlacedObject* r = Placed(c);
+    if (r == nullptr) return NativeStatus::Error;
+    return ReturnInt(c, static_cast<std::int32_t>(r->word));
+}
+
 using Rule = TargetRuleFilter;
 using Scripted = ScriptedTargetFilter;
 
@@ -202,6 +216,8 @@ constexpr NativeRow kRows[] = {
     {0x01A70004, &Checked<1, &PlacedPosition>},
     {0x01A70005, &Checked<1, &PlacedOffset>},
     {0x01A70007, &Checked<1, &PlacedRadius>},
+    {0x01A70006, &Checked<1, &PlacedHeight>},
+    {0x01A70008, &Checked<1, &PlacedWord>},
 };
 
 } // namespace game_targeting_natives

@@ -133,9 +133,9 @@ public:
     int someObject = 0;
 };
 
-TEST_F(GameServiceNativeCall, registersThirtyFourNatives)
+TEST_F(GameServiceNativeCall, registersThirtySixNatives)
 {
-    EXPECT_EQ(34u, GameServiceNativeRows().size());
+    EXPECT_EQ(36u, GameServiceNativeRows().size());
 }
 
 TEST_F(GameServiceNativeCall, decrementReturnsTheIntMinusOneWithTagInt)
@@ -289,6 +289,8 @@ TEST_F(GameServiceNativeCall, stateNativesReachTheTrackerThePanelAndTheKeyedTabl
     EXPECT_TRUE(state.tracked.empty());
     ExpectReturned(Call(0x0E390002, {}), 0);
     ExpectReturned(Call(0x0E390007, {}), 0);
+    ExpectReturned(Call(0x0E390008, {}), 0);
+    ExpectReturned(Call(0x0E390009, {}), 0);
     ExpectReturned(Call(0x0C510001, {}), 0);
 
     ExpectReturned(Call(0x0E5A0003, {}), 1);

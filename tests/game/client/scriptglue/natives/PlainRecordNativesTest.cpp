@@ -2,14 +2,33 @@
 // handlers shared with classes 411 and 408, and the fields of classes 406 and 408.
 #include "GameRecordNativeFixture.h"
 
+#include <bit>
+
+#include "engine/shared/entity/access/PlacedObject.h"
+#include "game/client/records/GameInfoBlock.h"
+#include "game/client/records/GameplayOptionsProfile.h"
+#include "game/client/records/LocatedRecord.h"
+#include "game/client/records/PanelListRecords.h"
+#include "game/client/records/QueryRecords.h"
+#include "game/client/records/SocialGroupRecord.h"
+#include "game/client/scriptglue/natives/GameRecordAccessorNatives.h"
 #include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/ScriptStateRecords.h"
 #include "game/client/records/SmallValueRecords.h"
 
 namespace {
 
 using namespace game_record_test;
 
-class PlainRecordNatives : public GameRecordNativeFixture {};
+class PlainRecordNatives : public GameRecordNativeFixture {
+public:
+    // Several records share fields with the accessor table's natives.
+    void RegisterNatives() override
+    {
+        GameRecordNativeFixture::RegisterNatives();
+        ASSERT_EQ(0u, RegisterGameRecordAccessorNatives());
+    }
+};
 
 TEST_F(PlainRecordNatives, wordsOfClass1942AreSetAndReadInLayoutOrder)
 {
@@ -155,6 +174,160 @@ TEST_F(PlainRecordNatives, class408KeepsTextsFlagsDoublesAndCopies)
     EXPECT_EQ(0x0200000000000009u, Payload<NamedIdRecord>(n).id);
     EXPECT_EQ(1, Payload<NamedIdRecord>(n).flag);
     EXPECT_EQ(0, Ask(0x0196000A, n));
+}
+
+TEST_F(PlainRecordNatives, idReadersAnswerEachRecordsOwnId)
+{
+    constexpr InstanceID kId = 0x0300000000000021;
+    const struct {
+        NativeId get;
+        std::uint32_t type;
+        void (*store)(ScriptHandle, InstanceID);
+    } cases[] = {
+        {0x01960002, 406, [](ScriptHandle h, InstanceID v) { Payload<NamedIdRecord>(h).id = v; }},
+        {0x019B0005, 411, [](ScriptHandle h, InstanceID v) { Payload<IdFlagRecord>(h).id = v; }},
+        {0x01B00006, 432, [](ScriptHandle h, InstanceID v) { Payload<TargetReference>(h).id = v; }},
+        {0x01C60002, 454, [](ScriptHandle h, InstanceID v) { Payload<Shortcut>(h).id = v; }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.get);
+        const ScriptHandle r = NewEmpty(k.type);
+        k.store(r, kId);
+        EXPECT_EQ(kId, Ask64(k.get, r));
+        // Another class's record is refused, the frame left as it was.
+        EXPECT_EQ(NativeStatus::Error, Call(k.get, {Handle(NewEmpty(k.type == 406 ? 411 : 406))}));
+        EXPECT_TRUE(FrameUntouched());
+    }
+}
+
+TEST_F(PlainRecordNatives, furtherWordsOfTheNamedIdAndSecondWords)
+{
+    const ScriptHandle n = NewEmpty(406);
+    ASSERT_EQ(NativeStatus::Done, Call(0x01960005, {Handle(n), Int(17)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01960007, {Handle(n), Int(-3)}));
+    const NamedIdRecord& v = Payload<NamedIdRecord>(n);
+    EXPECT_EQ(0u, v.w1);
+    EXPECT_EQ(17u, v.w2);
+    EXPECT_EQ(static_cast<std::uint32_t>(-3), v.w3);
+    EXPECT_EQ(17, Ask(0x01960008, n));
+
+    const ScriptHandle f = NewEmpty(411);
+    Payload<IdFlagRecord>(f).w1 = 1;
+    ASSERT_EQ(NativeStatus::Done, Call(0x019B0008, {Handle(f), Int(2)}));
+    EXPECT_EQ(2, Ask(0x019B0004, f));
+    EXPECT_EQ(1u, Payload<IdFlagRecord>(f).w1);
+
+    const ScriptHandle s = NewEmpty(454);
+    EXPECT_EQ(1, Ask(0x01C6000B, s));
+    Payload<Shortcut>(s).type = 3;
+    EXPECT_EQ(0, Ask(0x01C6000B, s));
+
+    const ScriptHandle t = NewEmpty(465);
+    ASSERT_TRUE(Payload<LocalTime>(t).FromSeconds(3 * 60 + 7));
+    EXPECT_EQ(Payload<LocalTime>(t).seconds, Ask(0x01D10001, t));
+    EXPECT_EQ(Payload<LocalTime>(t).minutes, Ask(0x01D10002, t));
+    EXPECT_EQ(7, Payload<LocalTime>(t).seconds);
+}
+
+TEST_F(PlainRecordNatives, flagPairsOfTheDualTextRecordSetAndClearTogether)
+{
+    const struct {
+        NativeId set;
+        bool DualTextRecord::*first;
+        bool DualTextRecord::*second;
+    } cases[] = {
+        {0x0198000A, &DualTextRecord::f1, &DualTextRecord::f2},
+        {0x01980012, &DualTextRecord::f3, &DualTextRecord::f4},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.set);
+        const ScriptHandle d = NewEmpty(408);
+        ASSERT_EQ(NativeStatus::Done, Call(k.set, {Handle(d), Int(5)}));
+        DualTextRecord& v = Payload<DualTextRecord>(d);
+        EXPECT_TRUE(v.*k.first && v.*k.second);
+        EXPECT_EQ(2, int{v.f1} + int{v.f2} + int{v.f3} + int{v.f4}) << "only the pair changes";
+        ASSERT_EQ(NativeStatus::Done, Call(k.set, {Handle(d), Int(0)}));
+        EXPECT_FALSE(v.*k.first || v.*k.second);
+    }
+}
+
+// Word setters of records whose natives share a handler with another class's: each stores the
+// word of slot 2 in its own record's field and nowhere else.
+TEST_F(PlainRecordNatives, sharedWordSettersReachTheirOwnField)
+{
+    const struct {
+        NativeId set;
+        std::uint32_t type;
+        std::uint32_t (*read)(ScriptHandle);
+    } cases[] = {
+        {0x012C0003, 300, [](ScriptHandle h) { return Payload<NamedLocation>(h).word2; }},
+        {0x0169000C, 361, [](ScriptHandle h) { return Payload<SocialGroupRecord>(h).words2[1]; }},
+        {0x016B0001, 363, [](ScriptHandle h) { return Payload<SocialGroupRank>(h).word; }},
+        {0x016B0003, 363, [](ScriptHandle h) { return Payload<SocialGroupRank>(h).word; }},
+        {0x01820001, 386, [](ScriptHandle h) { return Payload<ScriptEntityPoint>(h).words[0]; }},
+        {0x01820002, 386, [](ScriptHandle h) { return Payload<ScriptEntityPoint>(h).words[1]; }},
+        {0x01820006, 386, [](ScriptHandle h) { return Payload<ScriptEntityPoint>(h).words[3]; }},
+        {0x01CA001D, 458, [](ScriptHandle h) { return Payload<GameInfoBlock>(h).dataId2; }},
+        {0x0C6D0001, 3181, [](ScriptHandle h) { return Payload<PropertyDataEntry>(h).kind; }},
+        {0x0C6D0003, 3181, [](ScriptHandle h) { return Payload<PropertyDataEntry>(h).time; }},
+        {0x0D850001, 3461, [](ScriptHandle h) { return static_cast<std::uint32_t>(Payload<LocatedRecord>(h).word4); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.set);
+        const ScriptHandle r = NewEmpty(k.type);
+        ASSERT_EQ(NativeStatus::Done, Call(k.set, {Handle(r), Int(0x1234)}));
+        EXPECT_EQ(0x1234u, k.read(r));
+        EXPECT_EQ(NativeStatus::Error, Call(k.set, {Handle(NewEmpty(k.type == 406 ? 411 : 406)), Int(1)}));
+    }
+}
+
+TEST_F(PlainRecordNatives, sharedGettersReadWordsRealsAndIds)
+{
+    const ScriptHandle p = NewEmpty(386);
+    ScriptEntityPoint& point = Payload<ScriptEntityPoint>(p);
+    point.words[0] = std::bit_cast<std::uint32_t>(1.25f);
+    point.words[1] = std::bit_cast<std::uint32_t>(-4.0f);
+    ASSERT_EQ(NativeStatus::Done, Call(0x01820008, {Handle(p)}));
+    EXPECT_EQ(1.25f, Result().AsFloat());
+    ASSERT_EQ(NativeStatus::Done, Call(0x01820009, {Handle(p)}));
+    EXPECT_EQ(-4.0f, Result().AsFloat());
+    ASSERT_EQ(NativeStatus::Done, Call(0x01820003, Slots{Handle(p)} + Int64(0x0400000000000005)));
+    EXPECT_EQ(0x0400000000000005u, point.id);
+    EXPECT_EQ(0x0400000000000005u, Ask64(0x0182000A, p));
+
+    const ScriptHandle e = NewEmpty(2032);
+    Payload<PropertyEntry>(e).sourceId = 0x0500000000000001;
+    EXPECT_EQ(0x0500000000000001u, Ask64(0x07F00009, e));
+
+    const ScriptHandle d = NewEmpty(3181);
+    Payload<PropertyDataEntry>(d).kind = 12;
+    EXPECT_EQ(12, Ask(0x0C6D0002, d));
+
+    const ScriptHandle w = NewEmpty(459);
+    Payload<WordFlagRecord>(w).word1 = 31;
+    EXPECT_EQ(31, Ask(0x01CB0002, w));
+
+    const ScriptHandle o = NewEmpty(423);
+    Payload<PlacedObject>(o).height = 2.5f;
+    Payload<PlacedObject>(o).radius = 9.0f;
+    Payload<PlacedObject>(o).word = 6;
+    ASSERT_EQ(NativeStatus::Done, Call(0x01A70006, {Handle(o)}));
+    EXPECT_EQ(2.5f, Result().AsFloat());
+    EXPECT_EQ(6, Ask(0x01A70008, o));
+}
+
+TEST_F(PlainRecordNatives, colouredTextKeepsItsFirstRealItsWordAndTheSecondRealsBits)
+{
+    const ScriptHandle t = NewEmpty(405);
+    ColoredTextRecord& v = Payload<ColoredTextRecord>(t);
+    ASSERT_EQ(NativeStatus::Done, Call(0x01950008, {Handle(t)}));
+    EXPECT_EQ(-1.0f, Result().AsFloat()); // the default first real
+    ASSERT_EQ(NativeStatus::Done, Call(0x01950009, {Handle(t), Int(44)}));
+    EXPECT_EQ(44, Ask(0x0195000A, t));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01950005, {Handle(t), Int(std::bit_cast<std::int32_t>(0.75f))}));
+    EXPECT_EQ(0.75f, v.x2);
+    ASSERT_EQ(NativeStatus::Done, Call(0x01950006, {Handle(t)}));
+    EXPECT_EQ(0.75f, Result().AsFloat());
 }
 
 } // namespace

@@ -269,4 +269,44 @@ TEST_F(PropertyValueNatives, bundleKeepsItsTypedPropertiesInItsCollection)
     EXPECT_EQ(NativeStatus::Error, Call(0x0A07000D, {Handle(b), Handle(-1)}));
 }
 
+TEST_F(PropertyValueNatives, listParsingSplitsTextAtSpacesAndStopsAtTheFirstBadPiece)
+{
+    const ScriptHandle output = Value(IntOf(5));
+    const ScriptHandle message = interp_natives::NewStringObject(RefWString(u""));
+    Local(0) = Handle(output);
+    Local(1) = Handle(message);
+    const auto parse = [&](const PropertyValue& input) {
+        return RunInt(0x0C620002, Slots{Handle(Value(input)), Word(kArrayId), Word(kIntId)} + Ref(0) + Ref(1));
+    };
+    PropertyValue text(kTextId);
+    text.SetText(RefWString(u"3 -4 12"));
+    EXPECT_EQ(1, parse(text));
+    const PropertyValue& list = Payload<PropertyValue>(output);
+    std::uint32_t size = 0;
+    ASSERT_TRUE(list.GetArraySize(size));
+    ASSERT_EQ(3u, size);
+    PropertyValue element;
+    std::int32_t got = 0;
+    ASSERT_TRUE(list.GetArrayElement(1, element));
+    EXPECT_TRUE(element.GetInt(got));
+    EXPECT_EQ(-4, got);
+
+    // A piece that does not parse: false, the output kept.
+    text.SetText(RefWString(u"7 seven"));
+    EXPECT_EQ(0, parse(text));
+    ASSERT_TRUE(Payload<PropertyValue>(output).GetArraySize(size));
+    EXPECT_EQ(3u, size);
+
+    // Not a text value: false with the message naming the value.
+    EXPECT_EQ(0, parse(IntOf(9)));
+    EXPECT_TRUE(Payload<InterpString>(message).text.GetView().starts_with(u"Failed to read string from "));
+
+    // The message reference may name no string; the output must name a value.
+    Local(1) = Handle(-1);
+    EXPECT_EQ(0, parse(IntOf(9)));
+    Local(0) = Handle(-1);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0C620002, Slots{Handle(Value(text)), Word(kArrayId), Word(kIntId)} + Ref(0) + Ref(1)));
+    EXPECT_TRUE(FrameUntouched());
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/client/records/EncounterSelection.h"
 #include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/PanelListRecords.h"
+#include "game/client/records/ScriptStateRecords.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 
 namespace {
@@ -183,6 +184,26 @@ TEST_F(SmallRecordNatives, pairListReadsOnlyBelowItsCount)
     ASSERT_EQ(1u, Payload<PropertyEntryArray>(entries).Count());
     EXPECT_EQ(9u, Payload<PropertyEntryArray>(entries).items[0].targetId);
     EXPECT_EQ(NativeStatus::Error, Call(0x07EF0003, {Handle(entries), Handle(pair)}));
+}
+
+TEST_F(SmallRecordNatives, pairAndItemSlotKeepTheirIdAndWordPair)
+{
+    const ScriptHandle pair = NewEmpty(2050);
+    ASSERT_EQ(NativeStatus::Done, Call(0x08020005, {Handle(pair)}));
+    EXPECT_EQ(kInvalidEntityInstanceID, Result64());
+    Run(0x08020006, Slots{Handle(pair)} + Id(0x0600000000000003));
+    ASSERT_EQ(NativeStatus::Done, Call(0x08020005, {Handle(pair)}));
+    EXPECT_EQ(0x0600000000000003u, Result64());
+    EXPECT_EQ(0u, Payload<ValuePair>(pair).first);
+
+    const ScriptHandle item = NewEmpty(2567);
+    Payload<ItemSlotRecord>(item).owner = 0x0700000000000004;
+    ASSERT_EQ(NativeStatus::Done, Call(0x0A070004, {Handle(item)}));
+    EXPECT_EQ(0x0700000000000004u, Result64());
+    Run(0x0A070003, {Handle(item), Int(8), Int(-2)});
+    EXPECT_EQ(8u, Payload<ItemSlotRecord>(item).wordPair[0]);
+    EXPECT_EQ(static_cast<std::uint32_t>(-2), Payload<ItemSlotRecord>(item).wordPair[1]);
+    EXPECT_EQ(NativeStatus::Error, Call(0x0A070003, {Handle(pair), Int(1), Int(2)}));
 }
 
 TEST_F(SmallRecordNatives, selectionAddsEachPlayerOnce)
