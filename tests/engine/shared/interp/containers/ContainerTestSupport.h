@@ -17,6 +17,7 @@
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/containers/InterpContainerTypes.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
+#include "support/script/SavedValueSeed.h"
 
 namespace container_test {
 
@@ -65,12 +66,7 @@ inline Bytes Cat(Bytes a, const Bytes& b)
 // A seed of the container fuzz target: the 16-bit type id, then the saved form.
 inline void WriteFuzzSeed(const char* folder, const char* name, std::uint32_t typeId, const Bytes& body)
 {
-    Bytes bytes = {static_cast<std::uint8_t>(typeId), static_cast<std::uint8_t>(typeId >> 8)};
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    WriteSavedValueSeed(folder, name, typeId, body);
 }
 
 class CollectingVisitor final : public ReferenceVisitor {

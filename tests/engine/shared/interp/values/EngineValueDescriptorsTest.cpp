@@ -1,4 +1,5 @@
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
+#include "support/script/SavedValueSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -631,12 +632,7 @@ TEST_F(EngineValues, writesFuzzSeedsWhenAsked)
     const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
     if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
     const auto write = [&](const char* name, std::uint32_t typeId, const std::vector<std::uint8_t>& body) {
-        std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(typeId), static_cast<std::uint8_t>(typeId >> 8)};
-        bytes.insert(bytes.end(), body.begin(), body.end());
-        std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        WriteSavedValueSeed(folder, name, typeId, body);
     };
     Position position;
     position.SetOutside(1, 10, 20, 0);

@@ -2,6 +2,7 @@
 // non-zero word, the movement parameters copied in, the property table keyed by id, and a
 // damaged saved form refused without touching the entry.
 #include "EntityNativeFixture.h"
+#include "support/script/SavedValueSeed.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -150,12 +151,7 @@ TEST_F(EntityDescEntryNatives, writesFuzzSeedsWhenAsked)
     const char* folder = std::getenv("QORIN_WRITE_FUZZ_SEEDS");
     if (folder == nullptr) GTEST_SKIP() << "QORIN_WRITE_FUZZ_SEEDS not set";
     const auto write = [&](const char* name, std::uint32_t typeId, const std::vector<std::uint8_t>& body) {
-        std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(typeId), static_cast<std::uint8_t>(typeId >> 8)};
-        bytes.insert(bytes.end(), body.begin(), body.end());
-        std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        WriteSavedValueSeed(folder, name, typeId, body);
     };
     EntityDescEntry e;
     e.wordPair = {1, 2};
