@@ -6,6 +6,7 @@
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
+#include "engine/shared/entity/support/TestComponentWith.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/PropertyAccessors.h"
 
@@ -102,22 +103,8 @@ TEST_F(EntityComponentAccessTest, theBlenderArchiveRoundTripsAndRefusesABadIndex
     copy->Release();
 }
 
-class OwnClock final : public EntityComponentBase, public EntityOwnClock {
+class OwnClock final : public TestComponentWith<EntityOwnClock, 3> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == EntityOwnClock::InterfaceId) {
-            *out = static_cast<EntityOwnClock*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return EntityComponentBase::QueryInterface(iid, out);
-    }
-    std::uint32_t AddRef() override { return EntityComponentBase::AddRef(); }
-    std::uint32_t Release() override { return EntityComponentBase::Release(); }
-    const GUID* GetClassID() override { return &IID_Base; }
-    void Serialize(Archive&) override {}
-    std::uint32_t GetComponentType() override { return 3; }
     double GetClock() override { return clock; }
     double clock = -1.0;
 };

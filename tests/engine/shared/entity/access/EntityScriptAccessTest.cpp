@@ -4,6 +4,7 @@
 
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/support/TestComponentWith.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 using namespace physicstest;
@@ -22,22 +23,8 @@ void RecordWake(const ScriptWaitRecord&, std::uint32_t native, const std::int32_
     g_wakes.push_back({native, std::vector<std::int32_t>(values, values + count)});
 }
 
-class FakeScripts final : public EntityComponentBase, public EntityScriptComponent {
+class FakeScripts final : public TestComponentWith<EntityScriptComponent, kComponentScript> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == EntityScriptComponent::InterfaceId) {
-            *out = static_cast<EntityScriptComponent*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return EntityComponentBase::QueryInterface(iid, out);
-    }
-    std::uint32_t AddRef() override { return EntityComponentBase::AddRef(); }
-    std::uint32_t Release() override { return EntityComponentBase::Release(); }
-    const GUID* GetClassID() override { return &IID_Base; }
-    void Serialize(Archive&) override {}
-    std::uint32_t GetComponentType() override { return kComponentScript; }
     HRESULT RunScripts(std::uint32_t, const ScriptRunParams&, ScriptRunCallbackInterface* callback,
                        std::uint32_t) override
     {

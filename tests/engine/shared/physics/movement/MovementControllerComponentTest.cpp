@@ -17,28 +17,9 @@ using namespace movementtest;
 
 namespace {
 
-class RecordingCallback final : public MovementControllerCallback {
+class RecordingCallback final : public StackListener<MovementControllerCallback> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == InterfaceId || iid == IID_Base || iid == SerializableObject::InterfaceId) {
-            *out = static_cast<MovementControllerCallback*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override { return --refs; }
-    const GUID* GetClassID() override
-    {
-        static constexpr GUID none{};
-        return &none;
-    }
-    void Serialize(Archive&) override {}
-    bool CanSerialize(Archive&) override { return false; }
     void OnControllerRemoved(WorldEntity*) override { ++calls; }
-    std::uint32_t refs = 1;
     int calls = 0;
 };
 

@@ -77,28 +77,9 @@ TEST_F(Modes105, attachWithoutEntityOrParametersFailsAndWorkersAnswerEFailWhenMi
     mode->Release();
 }
 
-class CountingHandler final : public MovementEventHandler {
+class CountingHandler final : public movementtest::StackListener<MovementEventHandler> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == InterfaceId || iid == IID_Base || iid == SerializableObject::InterfaceId) {
-            *out = static_cast<MovementEventHandler*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override { return --refs; }
-    const GUID* GetClassID() override
-    {
-        static constexpr GUID none{};
-        return &none;
-    }
-    void Serialize(Archive&) override {}
-    bool CanSerialize(Archive&) override { return false; }
     std::uint32_t HandleEvent(MovementEventTarget*, std::uint32_t) override { return 5; }
-    std::uint32_t refs = 1;
 };
 
 class NotingTarget final : public MovementEventTarget {

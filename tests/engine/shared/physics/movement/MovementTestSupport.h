@@ -1,5 +1,6 @@
-// Shared helpers of the movement tests: archive bytes of anything with Serialize(Archive&)
-// and a controller that records what its stack does to it.
+// Shared helpers of the movement tests: archive bytes of anything with Serialize(Archive&),
+// a controller that records what its stack does to it, and the plumbing of the listener
+// doubles the tests keep on the stack.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,31 @@ public:
     bool finished = false;
     std::uint32_t stored = 0;
     void (*onUpdate)() = nullptr;
+};
+
+// A listener of interface I that the test owns: it answers I, the base id and the saved-object
+// id, counts references without ever deleting itself, and saves nothing.
+template <class I> class StackListener : public I {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == I::InterfaceId || iid == IID_Base || iid == SerializableObject::InterfaceId) {
+            *out = static_cast<I*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    const GUID* GetClassID() override
+    {
+        static constexpr GUID none{};
+        return &none;
+    }
+    void Serialize(Archive&) override {}
+    bool CanSerialize(Archive&) override { return false; }
+    std::uint32_t refs = 1;
 };
 
 } // namespace movementtest

@@ -10,6 +10,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
+#include "engine/shared/entity/support/TestComponentWith.h"
 #include "engine/shared/physics/WorldObjectRef.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
@@ -18,22 +19,8 @@ using namespace physicstest;
 namespace {
 
 // The owner's script component: which keys ran, and for whom.
-class TriggerScripts final : public EntityComponentBase, public EntityScriptComponent {
+class TriggerScripts final : public TestComponentWith<EntityScriptComponent, kComponentScript> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == EntityScriptComponent::InterfaceId) {
-            *out = static_cast<EntityScriptComponent*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return EntityComponentBase::QueryInterface(iid, out);
-    }
-    std::uint32_t AddRef() override { return EntityComponentBase::AddRef(); }
-    std::uint32_t Release() override { return EntityComponentBase::Release(); }
-    const GUID* GetClassID() override { return &IID_Base; }
-    void Serialize(Archive&) override {}
-    std::uint32_t GetComponentType() override { return kComponentScript; }
     HRESULT RunScripts(std::uint32_t key, const ScriptRunParams& params, ScriptRunCallbackInterface*,
                        std::uint32_t) override
     {

@@ -11,6 +11,7 @@
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
+#include "engine/shared/entity/support/TestComponentWith.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/physics/aimove/EntityActionShortcuts.h"
 
@@ -19,20 +20,8 @@ namespace {
 
 using namespace interp_natives;
 
-class RecordingModel final : public EntityComponentBase, public ModelOperations {
+class RecordingModel final : public TestComponentWith<ModelOperations, 8> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid != ModelOperations::InterfaceId) return EntityComponentBase::QueryInterface(iid, out);
-        *out = static_cast<ModelOperations*>(this);
-        AddRef();
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return EntityComponentBase::AddRef(); }
-    std::uint32_t Release() override { return EntityComponentBase::Release(); }
-    const GUID* GetClassID() override { return &IID_Base; }
-    void Serialize(Archive&) override {}
-    std::uint32_t GetComponentType() override { return 8; }
     HRESULT OperationA(std::uint32_t value, const Record& record, std::uint32_t) override
     {
         lastWord = value;
