@@ -14,24 +14,10 @@
 #include <vector>
 
 #include "core/string/RefString.h"
+#include "engine/client/render/core/DisplaySettings.h"
 #include "engine/client/render/core/format/SurfaceFormatNames.h"
 #include "platform/base/WinTypes.h"
 #include "platform/window/WindowMessage.h"
-
-// The display settings record handed to the render device.
-struct DisplaySettings {
-    platform::WindowId window = 0;
-    std::uint32_t width = 1024;
-    std::uint32_t height = 768;
-    bool fullScreen = false;
-    std::uint32_t refreshRate = 0;
-    std::uint32_t bitsPerPixel = 32;
-    bool tripleBuffering = false;
-    bool syncToRefresh = false;
-    std::uint32_t antialiasing = 0;
-    std::uint32_t outputScaling = 0; // 0 default, 1 centered, 2 stretched
-    friend bool operator==(const DisplaySettings&, const DisplaySettings&) = default;
-};
 
 // The window record of the graphics engine's start.
 struct RenderWindowRecord {

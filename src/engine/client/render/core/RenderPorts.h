@@ -14,12 +14,11 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/device/DeviceNeighbours.h"
+#include "engine/client/render/core/DisplaySettings.h"
 
-// The display settings record the device keeps is the shell's DisplaySettings: window,
-// width, height, full screen, refresh rate, bits per pixel, the extra back buffer
-// (tripleBuffering), vertical sync (syncToRefresh), the multisample level (antialiasing) and
-// a last word (outputScaling).
+// The display settings record the device keeps is DisplaySettings: window, width, height,
+// full screen, refresh rate, bits per pixel, the extra back buffer (tripleBuffering), vertical
+// sync (syncToRefresh), the multisample level (antialiasing) and a last word (outputScaling).
 using RenderDisplaySettings = DisplaySettings;
 
 // How the device is created: the focus window and three switches.
