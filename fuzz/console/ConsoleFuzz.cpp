@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/console/Console.h"
+#include "core/console/ConsoleBuiltinCommands.h"
 #include "engine/shared/gametime/Waveform.h"
 #include "fuzz/support/FuzzInput.h"
-#include "shell/console/Console.h"
-#include "shell/console/ConsoleBuiltinCommands.h"
 
 namespace {
 
@@ -44,6 +44,7 @@ bool Fail()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Console::ResetForTesting();
+    RegisterWaveformConsoleText();
     Variables v;
     Console::RegisterVariable(&v.hex, ConsoleValueType::Hex32, "Fuzz.Hex", "hex");
     Console::RegisterVariable(&v.flag, ConsoleValueType::Bool, "Fuzz.Flag", "flag");

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/console/Console.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/IniSettings.h"
 #include "core/settings/Registry.h"
 #include "fuzz/support/FuzzInput.h"
-#include "shell/console/Console.h"
 #include "shell/prefs/Preferences.h"
 
 namespace {

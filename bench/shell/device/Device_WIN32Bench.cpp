@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include "FakeRenderDevice.h"
+#include "core/console/Console.h"
 #include "core/thread/Thread.h"
 #include "core/time/Clock.h"
 #include "platform/window/NullWindowSystem.h"
-#include "shell/console/Console.h"
 #include "shell/device/Device_WIN32.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/crt/Numbers.h"
 #include "platform/crt/Utf16.h"
 #include "platform/kernel/ModuleRegistry.h"
-#include "shell/console/Console.h"
+#include "core/console/Console.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/prefs/Preferences.h"
 

@@ -18,7 +18,7 @@
 #include "shell/client/ClientLocale.h"
 #include "shell/client/ProfileTimer.h"
 #include "shell/client/TriggerScheduler.h"
-#include "shell/console/Console.h"
+#include "core/console/Console.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 #include "shell/prefs/Preferences.h"

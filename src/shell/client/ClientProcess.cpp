@@ -53,6 +53,7 @@
 #include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/gametime/GameTimeDesc.h"
+#include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/interp/ResumeMessage.h"
 #include "engine/shared/interp/containers/InterpContainerTypes.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
@@ -134,8 +135,8 @@
 #include "platform/xml/XmlPlatform.h"
 #include "shell/client/ClientMain.h"
 #include "shell/client/gmClient.h"
-#include "shell/console/Console.h"
-#include "shell/console/ConsoleBuiltinCommands.h"
+#include "core/console/Console.h"
+#include "core/console/ConsoleBuiltinCommands.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 #include "shell/report/PerformanceMessages.h"
@@ -199,6 +200,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     // starts it.
     RegisterClientLoggerManager(&Console::RegisterCommand, &Console::UnregisterCommand, &Console::Print);
     RegisterGameTimeConsoleCommands(&Console::RegisterCommand, &Console::Print);
+    RegisterWaveformConsoleText();
     RegisterStringTableTypes();
     RegisterCollisionMeshType();
     // Collision meshes make their shapes, and read their prebuilt trees, through our kit.

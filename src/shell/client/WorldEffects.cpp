@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -18,7 +19,6 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "shell/client/WorldDecalServices.h"
 #include "shell/client/WorldFrillServices.h"
-#include "shell/console/Console.h"
 
 namespace worldeffects_detail {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/console/Console.h"
 #include "core/string/NameHash.h"
-#include "shell/console/Console.h"
 
 namespace prefitems_detail {
 

@@ -5,14 +5,14 @@
 #include <cstdarg>
 #include <sys/utsname.h>
 
+#include "core/console/Console.h"
+#include "core/console/ValueNameLists.h"
 #include "core/log/LogSystem.h"
 #include "core/thread/Thread.h"
 #include "core/time/Clock.h"
 #include "platform/window/FrameStallSignal.h"
-#include "shell/console/Console.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/DeviceState.h"
-#include "shell/prefs/ValueNameLists.h"
 
 namespace device_detail {
 

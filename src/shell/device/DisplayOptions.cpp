@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <span>
 
+#include "core/console/Console.h"
+#include "core/console/ValueNameLists.h"
 #include "core/log/LogSystem.h"
 #include "engine/shared/interp/SharedOptionNames.h"
-#include "shell/console/Console.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/DeviceState.h"
 #include "shell/prefs/Preferences.h"
-#include "shell/prefs/ValueNameLists.h"
 
 using namespace device_detail;
 

@@ -1,8 +1,8 @@
 // Fake full screen: the desktop of the renderer's display is switched to the wanted mode and
 // the device runs windowed in a borderless window over it. Leaving restores the desktop mode.
+#include "core/console/Console.h"
 #include "core/thread/Thread.h"
 #include "platform/crt/Utf16.h"
-#include "shell/console/Console.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/DeviceState.h"
 

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/console/Console.h"
 #include "core/file/FileSystem.h"
 #include "core/file/PathText.h"
 #include "core/settings/IniFile.h"
 #include "platform/crt/CodePage.h"
-#include "shell/console/Console.h"
 
 bool PreferencesLoaded = true;
 

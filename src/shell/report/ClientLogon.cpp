@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "net/message/MessageDispatcher.h"
-#include "shell/console/Console.h"
 #include "shell/report/LogonMessages.h"
 #include "shell/report/PerformanceReporter.h"
 #include "shell/steam/SteamIntegration.h"

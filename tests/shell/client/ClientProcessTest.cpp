@@ -14,7 +14,7 @@
 #include "net/message/MessageFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "shell/client/gmClient.h"
-#include "shell/console/Console.h"
+#include "core/console/Console.h"
 #include "support/TempHome.h"
 
 class ClientFactoryTest : public ::testing::Test {

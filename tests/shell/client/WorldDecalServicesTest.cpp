@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "core/console/Console.h"
 #include "core/settings/Registry.h"
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/decal/DecalVolume.h"
@@ -20,7 +21,6 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "shell/client/WorldDecalServices.h"
-#include "shell/console/Console.h"
 #include "support/TempHome.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "shell/client/WorldEffects.h"
 #include "shell/client/WorldFrillServices.h"
-#include "shell/console/Console.h"
+#include "core/console/Console.h"
 
 namespace {
 

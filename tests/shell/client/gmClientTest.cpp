@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/console/Console.h"
 #include "shell/client/ClientFakes.h"
-#include "shell/console/Console.h"
 #include "support/TempHome.h"
 
 using namespace clienttest;

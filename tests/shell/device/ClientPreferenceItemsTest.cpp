@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/console/Console.h"
 #include "core/string/NameHash.h"
-#include "shell/console/Console.h"
 #include "shell/device/ClientPreferenceItems.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "FakeRenderDevice.h"
+#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "platform/window/NullWindowSystem.h"
-#include "shell/console/Console.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 #include "shell/prefs/Preferences.h"

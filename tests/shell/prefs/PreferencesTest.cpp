@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/console/Console.h"
+#include "core/console/ValueNameLists.h"
 #include "core/file/FileSystem.h"
 #include "core/file/PathText.h"
-#include "shell/console/Console.h"
-#include "shell/prefs/ValueNameLists.h"
 #include "support/TempHome.h"
 
 namespace {

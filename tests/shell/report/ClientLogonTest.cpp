@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/console/Console.h"
 #include "core/log/CapturingLogSink.h"
-#include "shell/console/Console.h"
 #include "shell/report/LogonMessages.h"
 #include "shell/report/PerformanceReporter.h"
 #include "shell/report/ReportTestSupport.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/console/ConsoleValueText.h"
 #include "core/math/FloatSerialize.h"
 #include "core/math/MathConstants.h"
 #include "core/pfile/PFileNode.h"
@@ -527,6 +528,29 @@ void Waveform::Serialize(Archive& archive)
         SerializeFloat32(archive, k.time);
         if (!archive.IsInError()) m_keyFrames.Add(k);
     }
+}
+
+// ---- Console text form ------------------------------------------------------------------------
+
+namespace waveform_detail {
+
+void FormatConsoleText(const void* waveform, RefString& out) { static_cast<const Waveform*>(waveform)->ToString(out); }
+
+void SetConsoleConstant(void* address, float base)
+{
+    auto* waveform = static_cast<Waveform*>(address);
+    if (waveform->type == Waveform::Keyframe) waveform->ReleaseKeyframes();
+    waveform->startTime = -1.0f;
+    waveform->lastValue = 0.0f;
+    waveform->type = Waveform::None;
+    waveform->base = base;
+}
+
+} // namespace waveform_detail
+
+void RegisterWaveformConsoleText()
+{
+    console_text::SetWaveformTextHooks(&waveform_detail::FormatConsoleText, &waveform_detail::SetConsoleConstant);
 }
 
 // ---- Reflection adapters ----------------------------------------------------------------------

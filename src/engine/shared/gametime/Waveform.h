@@ -130,6 +130,12 @@ bool GetFieldWaveform(void* object, PFileNode* node, const ReflectedField& field
 bool SetFieldWaveform(void* object, PFileNode* node, const ReflectedField& field,
                       bool (*reader)(void*, void*, PFileNode*, void*, const std::uint8_t*));
 
+// ---- Console text form ----------------------------------------------------------------------
+
+// Hands the console the text form of waveform variables and members: printed as ToString
+// prints, set to a constant of the given base. Called from the start-up list.
+void RegisterWaveformConsoleText();
+
 class WaveformVector3 {
 public:
     Waveform x;

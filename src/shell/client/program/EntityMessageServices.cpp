@@ -1,8 +1,8 @@
 #include "shell/client/program/EntityMessageServices.h"
 
+#include "core/console/Console.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/eventmsg/MessageRecords.h"
-#include "shell/console/Console.h"
 
 EntityMessageServices::~EntityMessageServices()
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsResource.h"
@@ -18,7 +19,6 @@
 #include "platform/d9/NullRuntime.h"
 #include "platform/d9x/D3DX9.h"
 #include "platform/kernel/ModuleRegistry.h"
-#include "shell/console/Console.h"
 #include "support/FakeClock.h"
 
 namespace rendertest {

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "core/console/Console.h"
 #include "core/time/Clock.h"
 #include "engine/shared/gametime/GameTime.h"
-#include "shell/console/Console.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "core/settings/Registry.h"
 #include "core/time/Clock.h"
@@ -12,7 +13,6 @@
 #include "net/client/NetAuthenticator.h"
 #include "shell/client/LogonParameters.h"
 #include "shell/client/gmClient.h"
-#include "shell/console/Console.h"
 #include "support/TempHome.h"
 
 class NetworkServicesTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/console/Console.h"
 #include "engine/client/render/core/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -13,7 +14,6 @@
 #include "engine/client/render/core/VertexBuffer.h"
 #include "platform/kernel/ModuleRegistry.h"
 #include "platform/window/WindowSystem.h"
-#include "shell/console/Console.h"
 
 namespace graphicscore_detail {
 

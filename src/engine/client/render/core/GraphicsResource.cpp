@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "core/console/Console.h"
+#include "core/console/ValueNameLists.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderPorts.h"
 #include "platform/d9/Formats.h"
-#include "shell/console/Console.h"
-#include "shell/prefs/ValueNameLists.h"
 
 namespace graphicsresource_detail {
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "core/console/Console.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexBuffer.h"
 #include "platform/crt/MsRand.h"
 #include "platform/window/WindowSystem.h"
-#include "shell/console/Console.h"
 
 namespace renderdevice_detail {
 

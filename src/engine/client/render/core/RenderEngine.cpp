@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
-#include "shell/console/Console.h"
 
 namespace renderengine_detail {
 

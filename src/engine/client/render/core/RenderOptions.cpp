@@ -6,13 +6,13 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/console/Console.h"
+#include "core/console/ConsoleEntry.h"
+#include "core/console/ValueNameLists.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderPorts.h"
-#include "shell/console/Console.h"
-#include "shell/console/ConsoleEntry.h"
-#include "shell/prefs/ValueNameLists.h"
 
 namespace renderoptions_detail {
 

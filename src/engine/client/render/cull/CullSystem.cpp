@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/console/Console.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/cull/VisibilityCommander.h"
 #include "engine/client/render/scene/SceneCamera.h"
-#include "shell/console/Console.h"
 
 namespace cullsystem_detail {
 

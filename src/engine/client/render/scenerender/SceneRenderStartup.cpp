@@ -14,7 +14,7 @@
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
-#include "shell/console/Console.h"
+#include "core/console/Console.h"
 
 CullCamera*& SceneRenderCullCamera(std::uint32_t index);
 

@@ -1,11 +1,11 @@
 #include "engine/client/render/scenerender/VideoPost.h"
 
+#include "core/console/Console.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
 #include "engine/shared/database/DBObject.h"
-#include "shell/console/Console.h"
 
 namespace {
 

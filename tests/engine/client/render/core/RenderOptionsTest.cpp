@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../RenderTestSupport.h"
-#include "shell/console/ConsoleBuiltinCommands.h"
+#include "core/console/ConsoleBuiltinCommands.h"
 
 using namespace rendertest;
 using platform::d9::GetNullConfig;

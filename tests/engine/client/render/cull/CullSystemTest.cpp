@@ -1,10 +1,10 @@
 #include <vector>
 
 #include "CullTestSupport.h"
+#include "core/console/Console.h"
 #include "engine/client/render/cull/CullProxy.h"
 #include "engine/client/render/cull/VisibilityCommander.h"
 #include "engine/client/render/scene/SceneTestObject.h"
-#include "shell/console/Console.h"
 
 namespace {
 

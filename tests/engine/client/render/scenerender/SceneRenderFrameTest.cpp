@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "core/console/Console.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
-#include "shell/console/Console.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/console/Console.h"
 #include "engine/client/render/GlEngineTestSupport.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
-#include "shell/console/Console.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/ShadowVolumeQueue.h"
 #include "engine/client/render/scenerender/ShadowEdgeTestMesh.h"
-#include "shell/console/Console.h"
+#include "core/console/Console.h"
 
 namespace {
 

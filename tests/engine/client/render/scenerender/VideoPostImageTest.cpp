@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/console/Console.h"
 #include "engine/client/render/GlEngineTestSupport.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scene/DebugDraw.h"
@@ -13,7 +14,6 @@
 #include "engine/client/render/scenerender/PostTestMaterial.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
 #include "engine/client/render/scenerender/VideoPost.h"
-#include "shell/console/Console.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // one-second memory of the previous frame.
 #include <gtest/gtest.h>
 
+#include "core/console/Console.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scenerender/OffscreenTestDevice.h"
 #include "engine/client/render/scenerender/PostTestMaterial.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
 #include "engine/client/render/scenerender/VideoPost.h"
-#include "shell/console/Console.h"
 
 namespace {
 

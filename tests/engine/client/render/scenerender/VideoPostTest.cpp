@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/console/Console.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scenerender/OffscreenTestDevice.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
 #include "engine/client/render/scenerender/VideoPost.h"
-#include "shell/console/Console.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <new>
 
+#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/shared/random/Random.h"
-#include "shell/console/Console.h"
 
 namespace {
 

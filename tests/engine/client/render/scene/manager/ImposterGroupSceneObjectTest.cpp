@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "ImposterDoubles.h"
+#include "core/console/Console.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
 #include "engine/client/render/scene/manager/ImposterManager.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/shared/random/Random.h"
-#include "shell/console/Console.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "ImposterDoubles.h"
+#include "core/console/Console.h"
 #include "core/log/CapturingLogSink.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/manager/ImposterManager.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/shared/random/Random.h"
-#include "shell/console/Console.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/console/Console.h"
+#include "core/console/Console.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Splitting and running console command lines.
 #include <cstring>
 
-#include "shell/console/Console.h"
+#include "core/console/Console.h"
 
 namespace console_line_detail {
 

@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/console/ConsoleEntry.h"
 #include "core/container/HashMap.h"
 #include "core/container/StringKeys.h"
 #include "core/string/RefString.h"
-#include "shell/console/ConsoleEntry.h"
 
 class ConsoleOutputListener {
 public:

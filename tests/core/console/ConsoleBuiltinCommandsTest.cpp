@@ -1,4 +1,4 @@
-#include "shell/console/ConsoleBuiltinCommands.h"
+#include "core/console/ConsoleBuiltinCommands.h"
 
 #include <cstdint>
 #include <string>
@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleFixture.h"
+#include "core/console/Console.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectedClass.h"
-#include "shell/console/Console.h"
 #include "support/TempHome.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/console/ConsoleBuiltinCommands.h"
+#include "core/console/ConsoleBuiltinCommands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/console/Console.h"
+#include "core/console/ConsoleMemberAccess.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/reflect/ReflectedClass.h"
 #include "platform/crt/Utf16.h"
-#include "shell/console/Console.h"
-#include "shell/console/ConsoleMemberAccess.h"
 
 namespace console_builtin_detail {
 

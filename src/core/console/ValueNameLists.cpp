@@ -1,4 +1,4 @@
-#include "shell/prefs/ValueNameLists.h"
+#include "core/console/ValueNameLists.h"
 
 // Function-local statics: built on first use, on the thread of the first caller (the main
 // thread, where options register), released at exit.

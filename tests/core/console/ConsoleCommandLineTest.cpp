@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleFixture.h"
-#include "shell/console/Console.h"
+#include "core/console/Console.h"
 
 namespace {
 

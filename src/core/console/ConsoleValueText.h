@@ -30,8 +30,15 @@ RefString FormatVector3(const float* xyz);
 RefString FormatColor(const float* rgba);
 
 // A Waveform's own text form, and its reset to a constant (wave type 1) with this base:
-// key frames released, the other wave parameters kept.
+// key frames released, the other wave parameters kept. Waveform belongs to the engine, above
+// the console, so the engine hands both over at start-up (SetWaveformTextHooks). Until it
+// has, a waveform prints as the empty text and ignores what it is set to.
 void FormatWaveform(const void* waveform, RefString& out);
 void SetWaveformConstant(void* waveform, float base);
+
+using WaveformFormatter = void (*)(const void* waveform, RefString& out);
+using WaveformConstantSetter = void (*)(void* waveform, float base);
+// Null for either restores its fallback.
+void SetWaveformTextHooks(WaveformFormatter format, WaveformConstantSetter setConstant);
 
 } // namespace console_text

@@ -1,10 +1,10 @@
-#include "shell/console/ConsoleMemberAccess.h"
+#include "core/console/ConsoleMemberAccess.h"
 
 #include <cstring>
 
+#include "core/console/ConsoleValueText.h"
 #include "core/reflect/ReflectedField.h"
 #include "core/reflect/ReflectedFieldTransfer.h"
-#include "shell/console/ConsoleValueText.h"
 
 namespace console_member_detail {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/console/Console.h"
+#include "core/console/Console.h"
 
 class CapturingListener final : public ConsoleOutputListener {
 public:

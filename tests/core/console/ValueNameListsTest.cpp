@@ -1,12 +1,12 @@
-#include "shell/prefs/ValueNameLists.h"
+#include "core/console/ValueNameLists.h"
 
 #include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "shell/console/Console.h"
-#include "shell/console/ConsoleBuiltinCommands.h"
+#include "core/console/Console.h"
+#include "core/console/ConsoleBuiltinCommands.h"
 
 namespace {
 

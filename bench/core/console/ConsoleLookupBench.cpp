@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/console/Console.h"
 #include "core/container/HashMap.h"
 #include "core/container/StringKeys.h"
 #include "platform/crt/Utf16.h"
-#include "shell/console/Console.h"
 
 namespace {
 

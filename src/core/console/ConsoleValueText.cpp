@@ -1,11 +1,10 @@
-#include "shell/console/ConsoleValueText.h"
+#include "core/console/ConsoleValueText.h"
 
 #include <cstring>
 
+#include "core/console/ConsoleEntry.h"
 #include "platform/crt/Numbers.h"
 #include "platform/crt/Utf16.h"
-#include "shell/console/ConsoleEntry.h"
-#include "engine/shared/gametime/Waveform.h"
 
 namespace console_text {
 
@@ -73,16 +72,32 @@ RefString FormatColor(const float* rgba)
                                  static_cast<double>(rgba[2]), static_cast<double>(rgba[3]));
 }
 
-void FormatWaveform(const void* waveform, RefString& out) { static_cast<const Waveform*>(waveform)->ToString(out); }
+namespace {
 
-void SetWaveformConstant(void* address, float base)
+// Set once at start-up on the main thread, before any waveform is printed or set.
+WaveformFormatter g_formatWaveform = nullptr;
+WaveformConstantSetter g_setWaveformConstant = nullptr;
+
+} // namespace
+
+void FormatWaveform(const void* waveform, RefString& out)
 {
-    auto* waveform = static_cast<Waveform*>(address);
-    if (waveform->type == Waveform::Keyframe) waveform->ReleaseKeyframes();
-    waveform->startTime = -1.0f;
-    waveform->lastValue = 0.0f;
-    waveform->type = Waveform::None;
-    waveform->base = base;
+    if (g_formatWaveform == nullptr) {
+        out = RefString();
+        return;
+    }
+    g_formatWaveform(waveform, out);
+}
+
+void SetWaveformConstant(void* waveform, float base)
+{
+    if (g_setWaveformConstant != nullptr) g_setWaveformConstant(waveform, base);
+}
+
+void SetWaveformTextHooks(WaveformFormatter format, WaveformConstantSetter setConstant)
+{
+    g_formatWaveform = format;
+    g_setWaveformConstant = setConstant;
 }
 
 } // namespace console_text

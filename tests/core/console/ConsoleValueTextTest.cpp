@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleFixture.h"
+#include "core/console/Console.h"
+#include "core/console/ConsoleValueText.h"
 #include "engine/shared/gametime/Waveform.h"
-#include "shell/console/Console.h"
 
 namespace {
 
@@ -16,7 +17,12 @@ void CountValueChange(const RefString&) { ++g_valueChanges; }
 
 class ConsoleValueText : public ConsoleFixture {
 protected:
-    ConsoleValueText() { g_valueChanges = 0; }
+    ConsoleValueText()
+    {
+        g_valueChanges = 0;
+        RegisterWaveformConsoleText();
+    }
+    ~ConsoleValueText() override { console_text::SetWaveformTextHooks(nullptr, nullptr); }
 
     ConsoleBoundVariable* Bind(void* address, ConsoleValueType type, std::uint32_t nameCount = 0,
                                const RefString* names = nullptr, const std::uint32_t* values = nullptr)
@@ -169,6 +175,19 @@ TEST_F(ConsoleValueText, waveformBecomesAConstantWithTheGivenBase)
     EXPECT_EQ(wave.base, 2.5f);
     EXPECT_EQ(wave.amplitude, 2.0f); // the other parameters are kept
     EXPECT_EQ(Text(variable), "2.5000");
+}
+
+TEST_F(ConsoleValueText, waveformWithoutItsTextFormPrintsNothingAndKeepsItsValue)
+{
+    console_text::SetWaveformTextHooks(nullptr, nullptr);
+    Waveform wave;
+    wave.Set(Waveform::Sine, 1.0f, 2.0f, 0.5f, 3.0f);
+    ConsoleBoundVariable* variable = Bind(&wave, ConsoleValueType::Waveform);
+    EXPECT_EQ(Text(variable), "");
+    variable->SetValueText("2.5");
+    EXPECT_EQ(wave.type, Waveform::Sine);
+    EXPECT_EQ(wave.base, 1.0f);
+    EXPECT_EQ(wave.amplitude, 2.0f);
 }
 
 TEST_F(ConsoleValueText, invalidTypeCodeHasNoTextForm)
