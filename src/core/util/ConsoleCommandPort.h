@@ -1,8 +1,7 @@
-// ConsoleCommandPort: how units below the shell hand their console commands to the console.
+// ConsoleCommandPort: how units hand their console commands to the console without linking it.
 //
-// The console lives in the shell, above them; at start-up the shell passes its own register,
-// unregister and print functions, whose shapes are these. A command's arguments are the words
-// after its name.
+// At start-up the shell passes the console's register, unregister and print functions, whose
+// shapes are these. A command's arguments are the words after its name.
 #pragma once
 
 #include "core/container/Buffer.h"

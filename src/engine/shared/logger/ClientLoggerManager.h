@@ -2,8 +2,8 @@
 // registers the engine's default categories and "StorySystem" (written to the program log
 // from the start), and offers the console command "Logger"; stopping removes them again.
 //
-// The console lives in the shell above this library, so the shell hands its registrar,
-// unregistrar and printer over when it registers the manager. Main thread only.
+// The shell hands the console's registrar, unregistrar and printer over when it registers the
+// manager. Main thread only.
 #pragma once
 
 #include "core/util/ConsoleCommandPort.h"

@@ -1,9 +1,8 @@
 // LoggerCommand: the console command "Logger <category> <print|file> <on|off>", which switches
 // printing and file logging of one log category through the LoggerManager service.
 //
-// The console belongs to the shell, above this library, so the shell hands its registration
-// and print functions to RegisterLoggerCommands at start-up (and calls UnregisterLoggerCommands
-// at shutdown). The command looks the service up for every use: without it the command says so
+// The shell hands the console's registration and print functions to RegisterLoggerCommands at
+// start-up (and calls UnregisterLoggerCommands at shutdown). The command looks the service up for every use: without it the command says so
 // and counts as handled. Category names are matched exactly (the name hash is case-sensitive);
 // the keywords ignore case. Main thread only.
 #pragma once
