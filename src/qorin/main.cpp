@@ -2,9 +2,9 @@
 // factories of the application object and the data-file cache, the program's services (the
 // network and the data files), then the entry sequence that drives the object's life. The exit code is 0 after a completed run,
 // 1 when start-up fails.
+#include "game/client/program/ProgramClientServices.h"
 #include "shell/client/ClientMain.h"
 #include "shell/client/ClientProcess.h"
-#include "shell/client/program/ProgramClientServices.h"
 
 int main(int argc, char** argv)
 {

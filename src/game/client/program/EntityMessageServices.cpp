@@ -1,4 +1,4 @@
-#include "shell/client/program/EntityMessageServices.h"
+#include "game/client/program/EntityMessageServices.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/eventmsg/MessageRecords.h"
