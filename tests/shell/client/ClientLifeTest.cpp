@@ -8,10 +8,10 @@
 
 #include "core/time/Clock.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/app/gmClient.h"
 #include "shell/client/ClientFakes.h"
 #include "shell/client/LoggingServices.h"
 #include "shell/client/TriggerScheduler.h"
-#include "shell/client/gmClient.h"
 #include "shell/console/Console.h"
 #include "shell/device/Device_WIN32.h"
 #include "support/TempHome.h"

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "core/crash/CrashReporter.h"
+#include "game/client/app/gmClient.h"
 #include "shell/client/ClientFakes.h"
-#include "shell/client/gmClient.h"
 #include "shell/console/Console.h"
 #include "support/TempHome.h"
 

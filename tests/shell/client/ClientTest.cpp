@@ -9,9 +9,9 @@
 
 #include "core/crash/CrashReporter.h"
 #include "core/settings/Registry.h"
+#include "game/client/app/gmClient.h"
 #include "platform/kernel/ModuleRegistry.h"
 #include "shell/client/ClientFakes.h"
-#include "shell/client/gmClient.h"
 #include "shell/console/Console.h"
 #include "support/TempHome.h"
 

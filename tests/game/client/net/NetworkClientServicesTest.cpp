@@ -8,10 +8,10 @@
 #include "core/log/LogSystem.h"
 #include "core/settings/Registry.h"
 #include "core/time/Clock.h"
+#include "game/client/app/gmClient.h"
 #include "net/client/ClientNet.h"
 #include "net/client/NetAuthenticator.h"
 #include "shell/client/LogonParameters.h"
-#include "shell/client/gmClient.h"
 #include "shell/console/Console.h"
 #include "support/TempHome.h"
 
