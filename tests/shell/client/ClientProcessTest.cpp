@@ -88,3 +88,30 @@ TEST(ClientStartupListDeathTest, registersEveryEntityCounterMessageComputedPrope
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+namespace {
+
+std::string g_hookCalls;
+
+} // namespace
+
+// The layers above put their registrations in at fixed places; each place is visited once, in
+// the list's order, and a hook left empty is passed over.
+TEST(ClientStartupListDeathTest, runsEachHookOnceInTheListsOrder)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            testsupport::TempHome home;
+            ClientStartupHooks hooks;
+            hooks.servicesAndMessages = [] { g_hookCalls += "services "; };
+            hooks.scriptValueTypes = [] { g_hookCalls += "values "; };
+            hooks.application = [] { g_hookCalls += "application"; };
+            const char* const argv[] = {"qorin"};
+            ClientProcessStartup(1, argv, hooks);
+            std::fputs(g_hookCalls.c_str(), stderr);
+            std::fflush(stderr);
+            std::_Exit(g_hookCalls == "services values application" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
