@@ -1,14 +1,16 @@
-// The client's entry point: the process-wide registrations in their fixed order, the class
-// factories of the application object and the data-file cache, the program's services (the
-// network and the data files), then the entry sequence that drives the object's life. The exit code is 0 after a completed run,
-// 1 when start-up fails.
+// The client's entry point, where the layers are put together: the process-wide registrations
+// in their fixed order with the game's in the places the shell keeps for them (among them the
+// class factory of the application object), the data-file cache's factory, the program's
+// services (the network and the data files), then the entry sequence that drives the object's
+// life. The exit code is 0 after a completed run, 1 when start-up fails.
+#include "game/client/app/GameClientStartup.h"
+#include "game/client/program/ProgramClientServices.h"
 #include "shell/client/ClientMain.h"
 #include "shell/client/ClientProcess.h"
-#include "shell/client/program/ProgramClientServices.h"
 
 int main(int argc, char** argv)
 {
-    ClientProcessStartup(argc, argv);
+    ClientProcessStartup(argc, argv, GameClientStartupHooks());
     RegisterDataFileCacheClassFactory();
     int code = 0;
     {

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/log/LogSystem.h"
+#include "game/client/app/gmClient.h"
 #include "shell/client/ClientServices.h"
-#include "shell/client/gmClient.h"
 #include "shell/device/Device_WIN32.h"
 #include "support/TempHome.h"
 

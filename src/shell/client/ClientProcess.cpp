@@ -6,7 +6,6 @@
 #include "core/crypto/CryptoLibrary.h"
 #include "core/file/ProcessEnv.h"
 #include "core/log/LogSystem.h"
-#include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/perf/PerfCounter.h"
 #include "core/stat/StatCrashExit.h"
@@ -67,18 +66,6 @@
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/entity/MoveStatusNatives.h"
 #include "engine/shared/interp/natives/ContainerNatives.h"
-#include "game/client/eventmsg/EventMessageRegistration.h"
-#include "game/client/records/ClientRequestMessage.h"
-#include "game/client/notice/GlobalEventHandler.h"
-#include "game/client/notice/WSLDbgService.h"
-#include "game/client/scriptglue/GameCameraControllerFactory.h"
-#include "game/client/scriptglue/GameModuleFactory.h"
-#include "game/client/scriptglue/natives/GameRecordNatives.h"
-#include "game/client/scriptglue/natives/NoticeNatives.h"
-#include "game/client/scriptglue/natives/GameNativeConventions.h"
-#include "game/client/scriptglue/natives/GameRecordAccessorNatives.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
-#include "game/client/scriptglue/natives/GameRecordNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/logger/LoggerManager.h"
@@ -128,13 +115,11 @@
 #include "engine/shared/physics/PhysicsComponent.h"
 #include "engine/shared/physics/PlacementSystem.h"
 #include "engine/shared/physics/ShapeDescription.h"
-#include "game/client/scriptglue/GameValueDescriptors.h"
-#include "game/client/targeting/TargetingValueTypes.h"
 #include "platform/d9/D3D9.h"
 #include "platform/d9x/D3DX9.h"
 #include "platform/xml/XmlPlatform.h"
+#include "shell/client/Client.h"
 #include "shell/client/ClientMain.h"
-#include "shell/client/gmClient.h"
 #include "core/console/Console.h"
 #include "core/console/ConsoleBuiltinCommands.h"
 #include "shell/device/CoreStrings.h"
@@ -149,12 +134,15 @@ void OnQuitSignal(int)
     RequestClientQuit();
 }
 
+void RunStartupHook(void (*hook)())
+{
+    if (hook != nullptr)
+        hook();
+}
+
 } // namespace clientprocess_detail
 
-void RegisterClientClassFactory()
-{
-    RegisterClassFactoryOnce<gmClient>(CLSID_Client);
-}
+using clientprocess_detail::RunStartupHook;
 
 Client* CreateClientFromRegistry()
 {
@@ -178,7 +166,7 @@ void InstallClientQuitSignals()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-void ClientProcessStartup(int argc, const char* const* argv)
+void ClientProcessStartup(int argc, const char* const* argv, const ClientStartupHooks& hooks)
 {
     SetCommandLineArguments(argc, argv);
     SetProcessModeWord(kClientProcessMode);
@@ -189,11 +177,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterPerformanceReportMessages();
     RegisterEntityWaitMessages();
     RegisterDelayedEntityMessages();
-    RegisterGlobalEventHandlerFactory();
-    RegisterWSLDbgService({&Console::Exists, &Console::UnregisterCommand});
-    InstallGameCameraControllerFactory();
-    RegisterStaticEventMessages();
-    RegisterClientRequestMessage();
+    RunStartupHook(hooks.servicesAndMessages);
     RegisterObjectMaintMessages();
     RegisterNameFilterWithTaboo();
     // The client's logger manager registers its categories and "Logger" when the application
@@ -218,19 +202,12 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterSequenceValueDescriptors();
     RegisterContainerValueDescriptors();
     interp_natives::RegisterEntityValueTypes();
-    // The game's value types come after the engine's: the game registrar registers both tables.
-    RegisterGameValueDescriptors();
-    RegisterTargetingValueTypes();
-    RegisterGameValueTypeProviderFactory();
+    // The value types above the engine come after the engine's.
+    RunStartupHook(hooks.scriptValueTypes);
     RegisterScriptTextNatives();
     RegisterContainerNatives();
     interp_natives::RegisterPropertyNatives();
-    RegisterGameNoticeNatives();
-    RegisterGameConventionNatives();
-    RegisterGameServiceNatives();
-    RegisterGameRecordAccessorNatives();
-    RegisterGameRecordNatives();
-    InstallPrivateEncounterRules();
+    RunStartupHook(hooks.scriptNatives);
     RegisterScriptMathNatives();
     interp_natives::RegisterEntityNatives();
     interp_natives::InstallEntityScriptPropertyServices();
@@ -344,10 +321,7 @@ void ClientProcessStartup(int argc, const char* const* argv)
     RegisterImposterGroupKind();
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
-    RegisterClientClassFactory();
-    // The interpreter creates its native registrar from this factory when it starts: the engine's
-    // natives, then the game's table with the handlers contributed above.
-    RegisterGameNativeRegistryFactory();
+    RunStartupHook(hooks.application);
     InstallClientQuitSignals();
 }
 

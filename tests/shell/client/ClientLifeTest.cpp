@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/console/Console.h"
 #include "core/time/Clock.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/app/gmClient.h"
 #include "shell/client/ClientFakes.h"
 #include "shell/client/LoggingServices.h"
 #include "shell/client/TriggerScheduler.h"
-#include "shell/client/gmClient.h"
+#include "core/console/Console.h"
 #include "shell/device/Device_WIN32.h"
 #include "support/TempHome.h"
 

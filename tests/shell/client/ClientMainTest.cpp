@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/console/Console.h"
 #include "core/crash/CrashReporter.h"
+#include "game/client/app/gmClient.h"
 #include "shell/client/ClientFakes.h"
-#include "shell/client/gmClient.h"
+#include "core/console/Console.h"
 #include "support/TempHome.h"
 
 using namespace clienttest;

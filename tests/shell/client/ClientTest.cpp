@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/console/Console.h"
 #include "core/crash/CrashReporter.h"
 #include "core/settings/Registry.h"
+#include "game/client/app/gmClient.h"
 #include "platform/kernel/ModuleRegistry.h"
 #include "shell/client/ClientFakes.h"
-#include "shell/client/gmClient.h"
+#include "core/console/Console.h"
 #include "support/TempHome.h"
 
 using namespace clienttest;

@@ -1,4 +1,4 @@
-#include "shell/client/gmClient.h"
+#include "game/client/app/gmClient.h"
 
 #include <filesystem>
 #include <string>

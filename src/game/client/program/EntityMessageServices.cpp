@@ -1,4 +1,4 @@
-#include "shell/client/program/EntityMessageServices.h"
+#include "game/client/program/EntityMessageServices.h"
 
 #include "core/console/Console.h"
 #include "engine/shared/entity/EntityLookup.h"

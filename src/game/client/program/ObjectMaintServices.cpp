@@ -1,4 +1,4 @@
-#include "shell/client/program/ObjectMaintServices.h"
+#include "game/client/program/ObjectMaintServices.h"
 
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
@@ -11,7 +11,7 @@
 #include "engine/shared/physics/ResolvedPosition.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EntityMessages.h"
-#include "shell/client/program/EntityMessageServices.h"
+#include "game/client/program/EntityMessageServices.h"
 
 namespace {
 

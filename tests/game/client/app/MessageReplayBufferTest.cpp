@@ -1,4 +1,4 @@
-#include "shell/client/MessageReplayBuffer.h"
+#include "game/client/app/MessageReplayBuffer.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "shell/client/net/NetworkClientServices.h"
+#include "game/client/net/NetworkClientServices.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "shell/client/program/ProgramTicketHandler.h"
+#include "game/client/program/ProgramTicketHandler.h"
 
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"

@@ -30,7 +30,7 @@
 #include <string>
 
 #include "core/object/Interface.h"
-#include "shell/client/net/NetworkClientServices.h"
+#include "game/client/net/NetworkClientServices.h"
 
 class CLCache;
 class GlobalEventHandler;

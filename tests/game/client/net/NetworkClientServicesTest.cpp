@@ -1,18 +1,18 @@
-#include "shell/client/net/NetworkClientServices.h"
+#include "game/client/net/NetworkClientServices.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "core/settings/Registry.h"
 #include "core/time/Clock.h"
+#include "game/client/app/gmClient.h"
 #include "net/client/ClientNet.h"
 #include "net/client/NetAuthenticator.h"
 #include "shell/client/LogonParameters.h"
-#include "shell/client/gmClient.h"
+#include "core/console/Console.h"
 #include "support/TempHome.h"
 
 class NetworkServicesTest : public ::testing::Test {

@@ -1,5 +1,5 @@
 // The application object's start-up, frame and shutdown sequences (game part).
-#include "shell/client/gmClient.h"
+#include "game/client/app/gmClient.h"
 
 #include "core/file/PathText.h"
 #include "core/log/LogSystem.h"

@@ -1,4 +1,4 @@
-#include "shell/client/program/ProgramClientServices.h"
+#include "game/client/program/ProgramClientServices.h"
 
 #include <cstdlib>
 #include <utility>
@@ -21,9 +21,9 @@
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/notice/GlobalEventHandler.h"
+#include "game/client/program/ObjectMaintServices.h"
+#include "game/client/program/ProgramTicketHandler.h"
 #include "shell/client/Client.h"
-#include "shell/client/program/ObjectMaintServices.h"
-#include "shell/client/program/ProgramTicketHandler.h"
 
 namespace programservices_detail {
 

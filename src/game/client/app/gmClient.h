@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/client/app/MessageReplayBuffer.h"
 #include "shell/client/Client.h"
-#include "shell/client/MessageReplayBuffer.h"
 
 class gmClient : public Client {
 public:

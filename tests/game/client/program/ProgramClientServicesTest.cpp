@@ -1,4 +1,4 @@
-#include "shell/client/program/ProgramClientServices.h"
+#include "game/client/program/ProgramClientServices.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,10 +24,10 @@
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/notice/GlobalEventHandler.h"
-#include "shell/client/program/EntityMessageServices.h"
+#include "game/client/program/EntityMessageServices.h"
+#include "game/client/program/ObjectMaintServices.h"
 #include "shell/client/Client.h"
 #include "shell/client/ClientFakes.h"
-#include "shell/client/program/ObjectMaintServices.h"
 #include "support/TempHome.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The message replay buffer of the game's application object.
-#include "shell/client/MessageReplayBuffer.h"
+#include "game/client/app/MessageReplayBuffer.h"
 
 #include "core/time/Clock.h"
 

@@ -1,0 +1,68 @@
+#include "game/client/app/GameClientStartup.h"
+
+#include "core/object/ClassFactory.h"
+#include "game/client/app/gmClient.h"
+#include "game/client/eventmsg/EventMessageRegistration.h"
+#include "game/client/notice/GlobalEventHandler.h"
+#include "game/client/notice/WSLDbgService.h"
+#include "game/client/records/ClientRequestMessage.h"
+#include "game/client/scriptglue/GameCameraControllerFactory.h"
+#include "game/client/scriptglue/GameModuleFactory.h"
+#include "game/client/scriptglue/GameValueDescriptors.h"
+#include "game/client/scriptglue/natives/GameNativeConventions.h"
+#include "game/client/scriptglue/natives/GameRecordAccessorNatives.h"
+#include "game/client/scriptglue/natives/GameRecordNatives.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/targeting/TargetingValueTypes.h"
+#include "core/console/Console.h"
+
+void RegisterClientClassFactory()
+{
+    RegisterClassFactoryOnce<gmClient>(CLSID_Client);
+}
+
+void RegisterGameServicesAndMessages()
+{
+    RegisterGlobalEventHandlerFactory();
+    RegisterWSLDbgService({&Console::Exists, &Console::UnregisterCommand});
+    InstallGameCameraControllerFactory();
+    RegisterStaticEventMessages();
+    RegisterClientRequestMessage();
+}
+
+void RegisterGameScriptValueTypes()
+{
+    // After the engine's: the game registrar registers both tables.
+    RegisterGameValueDescriptors();
+    RegisterTargetingValueTypes();
+    RegisterGameValueTypeProviderFactory();
+}
+
+void RegisterGameScriptNatives()
+{
+    RegisterGameNoticeNatives();
+    RegisterGameConventionNatives();
+    RegisterGameServiceNatives();
+    RegisterGameRecordAccessorNatives();
+    RegisterGameRecordNatives();
+    InstallPrivateEncounterRules();
+}
+
+void RegisterGameApplication()
+{
+    RegisterClientClassFactory();
+    // The interpreter creates its native registrar from this factory when it starts: the engine's
+    // natives, then the game's table with the handlers contributed by RegisterGameScriptNatives.
+    RegisterGameNativeRegistryFactory();
+}
+
+ClientStartupHooks GameClientStartupHooks()
+{
+    ClientStartupHooks hooks;
+    hooks.servicesAndMessages = &RegisterGameServicesAndMessages;
+    hooks.scriptValueTypes = &RegisterGameScriptValueTypes;
+    hooks.scriptNatives = &RegisterGameScriptNatives;
+    hooks.application = &RegisterGameApplication;
+    return hooks;
+}
