@@ -8,7 +8,7 @@
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/access/PlacementRequests.h"
-#include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/physics/aimove/AIMoveRequest.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/aimove/MoveRange.h"

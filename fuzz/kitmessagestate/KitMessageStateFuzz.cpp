@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/shared/physics/KitErrorHandler.h"
+#include "engine/shared/physics/kit/KitErrorHandler.h"
 #include "platform/physkit/PhysKit.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/serialize/Archive.h"
-#include "engine/shared/physics/KitObjectSerialize.h"
+#include "engine/shared/physics/kit/KitObjectSerialize.h"
 #include "platform/physkit/PhysKit.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/entity/component/monitor/VolumePropertySource.h"
-#include "engine/shared/physics/MonitorSystem.h"
+#include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

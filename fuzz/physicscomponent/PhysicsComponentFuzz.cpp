@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/serialize/Archive.h"
-#include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -6,8 +6,8 @@
 
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
-#include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

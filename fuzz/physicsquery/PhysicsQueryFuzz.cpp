@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
-#include "engine/shared/physics/PhysicsQueryService.h"
-#include "engine/shared/physics/QueryCompletionMessages.h"
-#include "engine/shared/physics/ShapeDescription.h"
+#include "engine/shared/physics/query/PhysicsQueryService.h"
+#include "engine/shared/physics/query/QueryCompletionMessages.h"
+#include "engine/shared/physics/shape/ShapeDescription.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

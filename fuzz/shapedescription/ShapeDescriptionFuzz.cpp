@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/serialize/Archive.h"
-#include "engine/shared/physics/ShapeDescription.h"
+#include "engine/shared/physics/shape/ShapeDescription.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

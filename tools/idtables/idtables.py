@@ -311,7 +311,7 @@ STUB_CLASS_HEADERS = {
     "PropertyValue": "engine/shared/property/PropertyValue.h",
     "CellLocation": "engine/shared/position/Position.h",
     "Position": "engine/shared/position/Position.h",
-    "MonitorID": "engine/shared/physics/MonitorTypes.h",
+    "MonitorID": "engine/shared/physics/monitor/MonitorTypes.h",
     "ScriptRecord379": "game/client/records/PlainScriptRecords.h",
     "DescriptionChoiceList": "game/client/records/PlainScriptRecords.h",
     "ScriptQueryResult": "game/client/records/QueryRecords.h",

@@ -15,11 +15,11 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/blockstate/BlockStateService.h"
-#include "engine/shared/physics/ObjectFilter.h"
-#include "engine/shared/physics/PhysicsComponent.h"
-#include "engine/shared/physics/PhysicsSystem.h"
-#include "engine/shared/physics/PhysicsWorld.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
 
 #if defined(QORIN_BENCH_WITH_BULLET)
 #include <btBulletCollisionCommon.h>

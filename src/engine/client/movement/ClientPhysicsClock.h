@@ -2,7 +2,7 @@
 // player's) the player movement input hands its movement record to the player's movement.
 #pragma once
 
-#include "engine/shared/physics/PhysicsClock.h"
+#include "engine/shared/physics/world/PhysicsClock.h"
 
 class ClientPhysicsClock final : public PhysicsClock {
 public:

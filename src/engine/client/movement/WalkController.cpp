@@ -2,7 +2,7 @@
 
 #include "core/object/ClassFactory.h"
 #include "core/object/SerializableClassRegistry.h"
-#include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 
 WalkController::WalkController()

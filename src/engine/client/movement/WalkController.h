@@ -7,7 +7,7 @@
 // come into being with an empty stack (RegisterWalkController). Main thread only.
 #pragma once
 
-#include "engine/shared/physics/MovementController.h"
+#include "engine/shared/physics/motion/MovementController.h"
 
 class WalkController final : public MovementController {
 public:

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/object/ServiceRegistry.h"
-#include "engine/shared/physics/GroundSnap.h"
-#include "engine/shared/physics/ObjectFilter.h"
-#include "engine/shared/physics/PhysicsQuery.h"
-#include "engine/shared/physics/PhysicsQueryService.h"
+#include "engine/shared/physics/query/GroundSnap.h"
+#include "engine/shared/physics/query/PhysicsQuery.h"
+#include "engine/shared/physics/query/PhysicsQueryService.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 
 Vec3 GlobalVector(const CellLocation& position)
 {

@@ -8,7 +8,7 @@
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "engine/shared/physics/ResolvedPosition.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/program/EntityMessageServices.h"

@@ -8,10 +8,10 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
-#include "engine/shared/physics/PhysicsSystem.h"
-#include "engine/shared/physics/PhysicsWorld.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
 
 using namespace physicstest;
 

@@ -6,7 +6,7 @@
 
 #include "core/perf/PerfCounter.h"
 #include "engine/shared/navigation/NavigationStartup.h"
-#include "engine/shared/physics/DeferredPlacementMessage.h"
+#include "engine/shared/physics/placement/DeferredPlacementMessage.h"
 #include "net/message/MessageFactory.h"
 #include "NavigationFixture.h"
 

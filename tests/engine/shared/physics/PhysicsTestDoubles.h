@@ -6,10 +6,10 @@
 #include <map>
 #include <vector>
 
-#include "engine/shared/physics/PhysicsNeighbours.h"
-#include "engine/shared/physics/PhysicsQueryService.h"
-#include "engine/shared/physics/PhysicsWorld.h"
-#include "engine/shared/physics/RigidBodyKinds.h"
+#include "engine/shared/physics/query/PhysicsQueryService.h"
+#include "engine/shared/physics/world/PhysicsNeighbours.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
+#include "engine/shared/physics/world/RigidBodyKinds.h"
 
 class FakePhysicsOwner : public PhysicsBodyOwner {
 public:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/client/render/mesh/RenderMesh.h"
-#include "engine/shared/physics/KitObjectSerialize.h"
+#include "engine/shared/physics/kit/KitObjectSerialize.h"
 
 // One batch taken into the collision shape. The pointers are into the batch's buffers, which
 // the shape keeps alive.

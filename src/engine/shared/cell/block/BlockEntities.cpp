@@ -11,7 +11,7 @@
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/desc/EntityTypeHelpers.h"
 #include "engine/shared/geometry/Plane.h"
-#include "engine/shared/physics/ResolvedPosition.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/region/EntityDescSet.h"
 #include "engine/shared/region/LBI.h"

@@ -5,7 +5,7 @@
 // data not available" (2), never as an invalid position.
 #pragma once
 
-#include "engine/shared/physics/LandblockPlacementWorld.h"
+#include "engine/shared/physics/placement/LandblockPlacementWorld.h"
 
 class ResidentBlockPlacementSource final : public PlacementBlockSource {
 public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/shared/physics/WorldLocationQueries.h"
+#include "engine/shared/physics/query/WorldLocationQueries.h"
 #include "core/object/SerializableClassRegistry.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/perf/PerfCounter.h"
@@ -16,7 +16,7 @@
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/WorldProperties.h"
-#include "engine/shared/physics/ResolvedPosition.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/region/EnvCell.h"
 #include "engine/shared/region/LBI.h"

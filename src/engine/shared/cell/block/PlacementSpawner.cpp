@@ -4,7 +4,7 @@
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/physics/ResolvedPosition.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
 
 namespace placement_spawner_detail {
 

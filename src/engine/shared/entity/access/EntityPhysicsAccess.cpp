@@ -5,7 +5,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
-#include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 
 namespace entityphysicsaccess_detail {
 

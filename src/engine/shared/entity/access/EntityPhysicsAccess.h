@@ -12,7 +12,7 @@
 #include "core/math/Quaternion.h"
 #include "core/math/Vec3.h"
 #include "engine/shared/entity/InstanceID.h"
-#include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 
 class Heading;
 class ObjectFilter;

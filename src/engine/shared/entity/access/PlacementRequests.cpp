@@ -9,7 +9,7 @@
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
-#include "engine/shared/physics/DeferredPlacementMessage.h"
+#include "engine/shared/physics/placement/DeferredPlacementMessage.h"
 #include "net/message/MessageDispatcher.h"
 #include "net/message/NetMessage.h"
 

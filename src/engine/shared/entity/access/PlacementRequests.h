@@ -13,8 +13,8 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/ScriptWaitRecord.h"
 #include "engine/shared/entity/access/PlainCallbackObject.h"
-#include "engine/shared/physics/ResolvedPosition.h"
-#include "engine/shared/physics/PhysicsClock.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
+#include "engine/shared/physics/world/PhysicsClock.h"
 
 class WorldEntity;
 

@@ -13,8 +13,8 @@
 #include "engine/shared/interp/natives/ContainerNativeKinds.h"
 #include "engine/shared/interp/natives/WorldServiceNatives.h"
 #include "engine/shared/interp/values/ContextMenu.h"
-#include "engine/shared/physics/ObjectFilter.h"
-#include "engine/shared/physics/ResolvedPosition.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/places/PlacesRecords.h"
 #include "engine/shared/stringtable/StringInfo.h"
 

@@ -15,10 +15,10 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/string/RefString.h"
 #include "engine/shared/entity/InstanceID.h"
-#include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/aimove/MoveCallbackQueue.h"
 #include "engine/shared/physics/aimove/MoveProgressCheck.h"
 #include "engine/shared/physics/aimove/MoveRange.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/position/Position.h"
 
 class Archive;

@@ -14,10 +14,10 @@
 
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
-#include "engine/shared/physics/PhysicsClock.h"
 #include "engine/shared/physics/aimove/AIMoveRequest.h"
 #include "engine/shared/physics/aimove/PathFollowing.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
+#include "engine/shared/physics/world/PhysicsClock.h"
 
 class AIMovementComponent;
 

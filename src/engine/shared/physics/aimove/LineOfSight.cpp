@@ -4,7 +4,7 @@
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
-#include "engine/shared/physics/PhysicsQueryService.h"
+#include "engine/shared/physics/query/PhysicsQueryService.h"
 
 namespace {
 

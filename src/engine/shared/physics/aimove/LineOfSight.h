@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "core/object/InterfaceHolder.h"
-#include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/aimove/MoveRange.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 
 class Archive;
 struct RaycastHit;

@@ -19,9 +19,9 @@
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/PlainCallbackObject.h"
-#include "engine/shared/physics/KeyedListenerSet.h"
-#include "engine/shared/physics/PhysicsClock.h"
-#include "engine/shared/physics/ResolvedPosition.h"
+#include "engine/shared/physics/component/KeyedListenerSet.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
+#include "engine/shared/physics/world/PhysicsClock.h"
 #include "engine/shared/position/Position.h"
 
 inline constexpr std::uint32_t kComponentProjectile = 27;

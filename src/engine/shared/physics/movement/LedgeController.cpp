@@ -4,7 +4,7 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
-#include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/property/PropertyAccessors.h"
 
 namespace ledge_detail {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/shared/physics/MovementController.h"
-#include "engine/shared/physics/MovementPropertyRecords.h"
+#include "engine/shared/physics/motion/MovementController.h"
+#include "engine/shared/physics/motion/MovementPropertyRecords.h"
 
 class LedgeController final : public MovementController {
 public:

@@ -16,7 +16,7 @@
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
-#include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/movement/LedgeController.h"
 #include "engine/shared/physics/movement/MovementMode.h"
 #include "engine/shared/physics/movement/MovementStateRecords.h"

@@ -19,8 +19,8 @@
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
-#include "engine/shared/physics/MoveStepRecords.h"
-#include "engine/shared/physics/MovementController.h"
+#include "engine/shared/physics/motion/MoveStepRecords.h"
+#include "engine/shared/physics/motion/MovementController.h"
 #include "engine/shared/property/PropertyValue.h"
 
 struct MovementStateRecord;

@@ -5,7 +5,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
-#include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/property/ComputedPropertyRegistry.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyAccessors.h"

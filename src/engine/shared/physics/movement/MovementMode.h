@@ -14,7 +14,7 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/object/SerializableObject.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
-#include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyType.h"
 

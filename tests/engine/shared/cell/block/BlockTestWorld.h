@@ -9,7 +9,7 @@
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/physics/ResolvedPosition.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/SceneDesc.h"

@@ -4,8 +4,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
-#include "engine/shared/physics/ObjectFilter.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 
 using namespace physicstest;
 

@@ -8,7 +8,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
-#include "engine/shared/physics/DeferredPlacementMessage.h"
+#include "engine/shared/physics/placement/DeferredPlacementMessage.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "net/message/MessageDispatcher.h"
 

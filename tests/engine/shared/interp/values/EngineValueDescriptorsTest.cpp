@@ -30,7 +30,7 @@
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
 #include "engine/shared/objdesc/VisualDesc.h"
-#include "engine/shared/physics/ResolvedPosition.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/places/PlacesRecords.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "core/object/ServiceRegistry.h"
-#include "engine/shared/physics/PhysicsSystem.h"
-#include "engine/shared/physics/PhysicsWorld.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/physics/movement/MovementTestSupport.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 

@@ -7,7 +7,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/physics/movement/LedgeController.h"
 #include "engine/shared/physics/movement/MovementStateRecords.h"
-#include "engine/shared/physics/RigidBodyKinds.h"
+#include "engine/shared/physics/world/RigidBodyKinds.h"
 #include "engine/shared/physics/movement/MovementTestSupport.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"

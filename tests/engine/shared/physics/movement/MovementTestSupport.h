@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
-#include "engine/shared/physics/MovementController.h"
+#include "engine/shared/physics/motion/MovementController.h"
 
 namespace movementtest {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/shared/entity/support/EntityTestWorld.h"
-#include "engine/shared/physics/PhysicsComponent.h"
-#include "engine/shared/physics/PhysicsServices.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/component/PhysicsServices.h"
 #include "engine/shared/property/PropertyAccessors.h"
 
 class PhysicsWorld;

@@ -12,7 +12,7 @@
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/PlainCallbackObject.h"
-#include "engine/shared/physics/KeyedListenerSet.h"
+#include "engine/shared/physics/component/KeyedListenerSet.h"
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/interp/InterpScriptCall.h"
 #include "engine/shared/interp/NativeHandler.h"

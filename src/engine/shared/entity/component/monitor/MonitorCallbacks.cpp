@@ -15,7 +15,7 @@
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/interp/stubs/EngineScriptStubs.h"
-#include "engine/shared/physics/ShadowMonitor.h"
+#include "engine/shared/physics/monitor/ShadowMonitor.h"
 #include "net/message/MessageDispatcher.h"
 #include "net/message/MessageFactory.h"
 

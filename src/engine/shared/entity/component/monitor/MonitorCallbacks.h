@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/object/SerializableObject.h"
-#include "engine/shared/physics/MonitorSystem.h"
+#include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "net/message/NetMessage.h"
 
 class WorldEntity;

@@ -11,7 +11,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/entity/property/ComponentPropertyHooks.h"
-#include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyPayload.h"
 

@@ -16,8 +16,8 @@
 
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/component/monitor/MonitorContacts.h"
-#include "engine/shared/physics/KeyedListenerSet.h"
-#include "engine/shared/physics/MonitorSystem.h"
+#include "engine/shared/physics/component/KeyedListenerSet.h"
+#include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "engine/shared/property/PropertyValue.h"
 
 class EntityMonitorFilter final : public ObjectFilter {

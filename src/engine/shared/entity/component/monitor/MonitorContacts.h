@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/shared/physics/MonitorTypes.h"
+#include "engine/shared/physics/monitor/MonitorTypes.h"
 
 class Archive;
 

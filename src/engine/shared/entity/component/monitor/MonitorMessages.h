@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "core/object/SerializableObject.h"
-#include "engine/shared/physics/MonitorSystem.h"
+#include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "net/message/NetMessage.h"
 
 class MonitorPurgeMessage final : public NetMessage {

@@ -17,7 +17,7 @@
 
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/PropertySource.h"
-#include "engine/shared/physics/WorldObjectRef.h"
+#include "engine/shared/physics/world/WorldObjectRef.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyObserverRegistry.h"
 #include "engine/shared/property/PropertyValue.h"

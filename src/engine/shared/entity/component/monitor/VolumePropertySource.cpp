@@ -11,7 +11,7 @@
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
-#include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 
 namespace {
 

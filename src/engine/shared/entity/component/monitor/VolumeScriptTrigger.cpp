@@ -8,7 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
-#include "engine/shared/physics/WorldObjectRef.h"
+#include "engine/shared/physics/world/WorldObjectRef.h"
 
 void VolumeScriptTrigger::Serialize(Archive& archive)
 {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/shared/entity/InstanceID.h"
-#include "engine/shared/physics/MonitorTypes.h"
+#include "engine/shared/physics/monitor/MonitorTypes.h"
 
 class VolumeScriptTrigger final : public PersistentMonitorListener {
 public:

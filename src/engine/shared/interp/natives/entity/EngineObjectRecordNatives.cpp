@@ -9,8 +9,8 @@
 #include "engine/shared/interp/containers/ContainerConversions.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
-#include "engine/shared/physics/ObjectFilter.h"
-#include "engine/shared/physics/ShapeDescription.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
+#include "engine/shared/physics/shape/ShapeDescription.h"
 
 namespace interp_natives {
 

@@ -4,7 +4,7 @@
 #include "engine/shared/interp/ValueTypeDescriptor.h"
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
-#include "engine/shared/physics/MonitorTypes.h"
+#include "engine/shared/physics/monitor/MonitorTypes.h"
 
 namespace interp_natives {
 

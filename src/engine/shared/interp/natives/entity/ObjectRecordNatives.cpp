@@ -6,7 +6,7 @@
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/objdesc/VisualDesc.h"
-#include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 
 namespace interp_natives {
 

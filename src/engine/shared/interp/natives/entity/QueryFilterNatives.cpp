@@ -5,8 +5,8 @@
 #include "engine/shared/interp/natives/HeldObject.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
-#include "engine/shared/physics/ObjectFilter.h"
-#include "engine/shared/physics/PhysicsQueryService.h"
+#include "engine/shared/physics/query/PhysicsQueryService.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 
 namespace interp_natives {
 

@@ -5,8 +5,8 @@
 #include "engine/shared/interp/ValueTypeDescriptor.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/entity/WorldOperationHooks.h"
-#include "engine/shared/physics/PhysicsDetect.h"
-#include "engine/shared/physics/ShapeDescription.h"
+#include "engine/shared/physics/query/PhysicsDetect.h"
+#include "engine/shared/physics/shape/ShapeDescription.h"
 
 namespace interp_natives {
 

@@ -4,7 +4,7 @@
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/component/game/CallEntityDescription.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
-#include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
 namespace game_component_test {

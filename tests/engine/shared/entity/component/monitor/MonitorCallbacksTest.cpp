@@ -14,8 +14,8 @@
 #include "core/time/Clock.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
 #include "engine/shared/entity/property/WorldProperties.h"
-#include "engine/shared/physics/RecordingMonitorListener.h"
-#include "engine/shared/physics/ShadowMonitor.h"
+#include "engine/shared/physics/monitor/RecordingMonitorListener.h"
+#include "engine/shared/physics/monitor/ShadowMonitor.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "net/message/MessageDispatcher.h"
 

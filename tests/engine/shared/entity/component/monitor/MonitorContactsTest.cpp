@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/serialize/Archive.h"
-#include "engine/shared/physics/RecordingMonitorListener.h"
+#include "engine/shared/physics/monitor/RecordingMonitorListener.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/entity/support/TestWorldPropertySource.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "engine/shared/physics/PhysicsComponent.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 

@@ -11,8 +11,8 @@
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/entity/support/TestComponentWith.h"
-#include "engine/shared/physics/WorldObjectRef.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/physics/world/WorldObjectRef.h"
 
 using namespace physicstest;
 

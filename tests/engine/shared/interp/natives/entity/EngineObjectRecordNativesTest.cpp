@@ -4,8 +4,8 @@
 
 #include "core/perf/PerfCounter.h"
 #include "core/perf/PerfTimer.h"
-#include "engine/shared/physics/ObjectFilter.h"
-#include "engine/shared/physics/ShapeDescription.h"
+#include "engine/shared/physics/shape/ShapeDescription.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 
 namespace entity_native_test {
 namespace {

@@ -9,11 +9,11 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/natives/entity/AsyncNatives.h"
 #include "engine/shared/interp/natives/entity/MoveStatusNatives.h"
-#include "engine/shared/physics/PhysicsComponent.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/aimove/MoveStatus.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 namespace entity_native_test {

@@ -2,7 +2,7 @@
 // the identity comparison, which goes by the monitor's GUID alone.
 #include "EntityNativeFixture.h"
 
-#include "engine/shared/physics/MonitorTypes.h"
+#include "engine/shared/physics/monitor/MonitorTypes.h"
 
 namespace entity_native_test {
 namespace {

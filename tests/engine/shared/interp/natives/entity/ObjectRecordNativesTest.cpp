@@ -9,7 +9,7 @@
 #include "engine/shared/entity/CellRequest.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/objdesc/VisualDesc.h"
-#include "engine/shared/physics/ObjectFilter.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 
 namespace entity_native_test {
 namespace {

@@ -3,8 +3,8 @@
 // holding an object of another class is refused.
 #include "EntityNativeFixture.h"
 
-#include "engine/shared/physics/ObjectFilter.h"
-#include "engine/shared/physics/PhysicsQueryService.h"
+#include "engine/shared/physics/query/PhysicsQueryService.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 
 namespace entity_native_test {
 namespace {

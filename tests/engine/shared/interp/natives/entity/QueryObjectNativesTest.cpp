@@ -6,9 +6,9 @@
 
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/interp/natives/entity/WorldOperationHooks.h"
-#include "engine/shared/physics/PhysicsDetect.h"
-#include "engine/shared/physics/PhysicsQuery.h"
-#include "engine/shared/physics/ShapeDescription.h"
+#include "engine/shared/physics/query/PhysicsDetect.h"
+#include "engine/shared/physics/query/PhysicsQuery.h"
+#include "engine/shared/physics/shape/ShapeDescription.h"
 
 namespace entity_native_test {
 namespace {

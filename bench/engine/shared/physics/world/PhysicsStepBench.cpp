@@ -1,0 +1,135 @@
+// PhysicsSystem::Step over 9 landblock worlds of 200 bodies each, against the same scene built
+// and stepped in Bullet directly (the cost of our layer), and against the 1/60 s budget (the
+// "budget" counter is the share of 16.7 ms one step takes).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/shared/physics/kit/KitStartup.h"
+#include "engine/shared/physics/world/PhysicsNeighbours.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
+#include "engine/shared/physics/world/RigidBodyKinds.h"
+
+namespace {
+
+constexpr int kWorlds = 9;
+constexpr int kBodies = 200;
+constexpr float kDt = 1.0f / 60.0f;
+
+struct BenchOwner final : PhysicsBodyOwner {
+    std::uint32_t GetMobilityClass() const override { return 2; }
+    InstanceID GetOwnerInstanceID() const override { return 0x0100000000000001ull; }
+    bool GetEntityFloatProperty(std::uint32_t, float&) const override { return false; }
+    void RemoveFromPhysicsWorld(PhysicsWorld&) override {}
+    void SyncFromPhysicsBody() override {}
+};
+
+Vec3 BodyPosition(int i)
+{
+    return Vec3(static_cast<float>(i % 20) * 3.0f - 30.0f, static_cast<float>(i / 20) * 3.0f - 15.0f,
+                1.0f + static_cast<float>(i % 7));
+}
+
+class TestSystem final : public PhysicsSystem {
+public:
+    std::uint16_t GetVisualDebuggerPort() const override { return 0; }
+};
+
+void BM_PhysicsSystemStep(benchmark::State& state)
+{
+    StartPhysicsKit(false);
+    auto* system = new TestSystem();
+    std::vector<std::unique_ptr<PhysicsWorld>> worlds;
+    std::vector<std::unique_ptr<BenchOwner>> owners;
+    std::vector<platform::physkit::KitRigidBody*> bodies;
+    platform::physkit::KitShape* box = platform::physkit::KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    platform::physkit::KitShape* floorShape = platform::physkit::KitShape::CreateBox({80.0f, 80.0f, 0.5f});
+    int landscape = 0;
+    for (int w = 0; w < kWorlds; ++w) {
+        CellLocation key;
+        key.region = 1;
+        key.blockX = static_cast<std::uint8_t>(w);
+        key.blockY = 0;
+        key.cell = 0;
+        worlds.push_back(std::make_unique<PhysicsWorld>(key));
+        system->AddWorld(worlds.back().get());
+        BodyPose floorPose;
+        floorPose.position = Vec3(0, 0, -0.5f);
+        LandscapeBody* floor = CreateLandscapeBody(&landscape, floorShape, floorPose, false);
+        worlds.back()->AddBody(floor);
+        bodies.push_back(floor);
+        for (int i = 0; i < kBodies; ++i) {
+            owners.push_back(std::make_unique<BenchOwner>());
+            EntityBody* body = CreateEntityBody(
+                PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(owners.back().get()), kWotRigidBodyEntity, 1}, nullptr,
+                box);
+            BodyPose pose;
+            pose.position = BodyPosition(i);
+            AddBodyToWorld(*body, *worlds.back(), pose);
+            bodies.push_back(body);
+        }
+    }
+    for (auto _ : state)
+        system->Step(kDt);
+    state.counters["budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDt,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto& world : worlds)
+        system->RemoveWorld(world.get());
+    worlds.clear();
+    for (auto* body : bodies)
+        body->RemoveReference();
+    box->RemoveReference();
+    floorShape->RemoveReference();
+    system->Release();
+}
+BENCHMARK(BM_PhysicsSystemStep)->Unit(benchmark::kMillisecond);
+
+void BM_BulletDirectStep(benchmark::State& state)
+{
+    struct World {
+        btDefaultCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher{&configuration};
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    };
+    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+    btBoxShape floorShape(btVector3(80.0f, 80.0f, 0.5f));
+    std::vector<std::unique_ptr<World>> worlds;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    btVector3 inertia;
+    box.calculateLocalInertia(1.0f, inertia);
+    for (int w = 0; w < kWorlds; ++w) {
+        worlds.push_back(std::make_unique<World>());
+        World& world = *worlds.back();
+        world.world.setGravity(btVector3(0, 0, -9.8f));
+        world.world.getSolverInfo().m_numIterations = 4;
+        btRigidBody::btRigidBodyConstructionInfo floorInfo(0.0f, nullptr, &floorShape);
+        floorInfo.m_startWorldTransform.setOrigin(btVector3(0, 0, -0.5f));
+        bodies.push_back(std::make_unique<btRigidBody>(floorInfo));
+        world.world.addRigidBody(bodies.back().get());
+        for (int i = 0; i < kBodies; ++i) {
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &box, inertia);
+            const Vec3 p = BodyPosition(i);
+            info.m_startWorldTransform.setIdentity();
+            info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            world.world.addRigidBody(bodies.back().get());
+        }
+    }
+    for (auto _ : state)
+        for (auto& world : worlds)
+            world->world.stepSimulation(kDt, 0);
+    state.counters["budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDt,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto& world : worlds)
+        for (int i = world->world.getNumCollisionObjects() - 1; i >= 0; --i)
+            world->world.removeCollisionObject(world->world.getCollisionObjectArray()[i]);
+}
+BENCHMARK(BM_BulletDirectStep)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,321 @@
+#include "engine/shared/physics/world/PhysicsWorld.h"
+
+#include <vector>
+
+#include "core/time/Clock.h"
+#include "engine/shared/physics/monitor/MonitorSystem.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/physics/world/RigidBodyKinds.h"
+#include "engine/shared/physics/world/WorldObjectType.h"
+
+using platform::physkit::KitAabb;
+using platform::physkit::KitBackEnd;
+using platform::physkit::KitMessageClass;
+using platform::physkit::KitPhantom;
+using platform::physkit::KitRigidBody;
+using platform::physkit::KitWorld;
+using platform::physkit::KitWorldObject;
+using platform::physkit::KitWorldSettings;
+
+// --- Neighbours -------------------------------------------------------------------------------------
+
+namespace physics_neighbours_detail {
+PhysicsWorldNeighbours g_default;
+PhysicsWorldNeighbours* g_installed = nullptr;
+} // namespace physics_neighbours_detail
+
+double PhysicsWorldNeighbours::GetCurrentTime()
+{
+    return GetCurrentTimeSeconds();
+}
+
+PhysicsWorldNeighbours& GetPhysicsWorldNeighbours()
+{
+    return physics_neighbours_detail::g_installed != nullptr ? *physics_neighbours_detail::g_installed
+                                                             : physics_neighbours_detail::g_default;
+}
+
+void SetPhysicsWorldNeighbours(PhysicsWorldNeighbours* neighbours)
+{
+    physics_neighbours_detail::g_installed = neighbours;
+}
+
+// --- Construction and destruction --------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(const CellLocation& landblock, KitBackEnd backEnd) : m_landblock(landblock)
+{
+    KitWorldSettings settings;
+    settings.broadPhaseWorldAabb =
+        KitAabb{{-kWorldHalfSize, -kWorldHalfSize, -kWorldHalfSize}, {kWorldHalfSize, kWorldHalfSize, kWorldHalfSize}};
+    settings.solverIterations = 4;
+    settings.solverTau = 0.6f;
+    settings.solverDamp = 1.0f;
+    settings.collisionTolerance = 0.1f;
+    settings.gravity = {0.0f, 0.0f, -9.8f};
+    m_kitWorld = std::make_unique<KitWorld>(settings, backEnd);
+
+    m_filter = std::make_unique<WorldCollisionFilter>();
+    m_kitWorld->SetCollisionFilter(m_filter.get());
+    m_kitWorld->SetBorderHandler([](KitWorldObject& object) {
+        // An owned body stays where it is (its owner decides); others get the kit's handling.
+        if (object.GetProperty(kKitPropertyOwner) != 0) return;
+        platform::physkit::ReportKitMessage(KitMessageClass::Warning, platform::physkit::kKitMsgBodyLeftWorld,
+                                            "Body left the broadphase", __FILE__, __LINE__);
+    });
+
+    if (PhysicsSystem* system = PhysicsSystem::GetService()) system->AddWorld(this);
+    PhysicsWorldNeighbours& neighbours = GetPhysicsWorldNeighbours();
+    const CellLocation key = m_landblock.ToCellLocation();
+    neighbours.NotifyPhysicsWorldCreated(key);
+    std::vector<PhysicsBodyOwner*> entities;
+    entities.reserve(512);
+    neighbours.CollectPhysicsEntities(key, entities);
+    for (auto it = entities.rbegin(); it != entities.rend(); ++it)
+        if (*it != nullptr) neighbours.AddToPhysicsWorld(**it, *this);
+    if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->OnKitWorldCreated(*this);
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+    m_destroying = true;
+    static constexpr Registry kOrder[] = {kMobileOwners, kClassOneOwners, kSyncedOwners, kKeyframedOwners,
+                                          kPhantomOwners};
+    for (Registry registry : kOrder) {
+        std::vector<PhysicsBodyOwner*> owners;
+        for (auto it = m_registries[registry].Begin(); it != m_registries[registry].End(); ++it)
+            owners.push_back(it->key);
+        for (PhysicsBodyOwner* owner : owners)
+            owner->RemoveFromPhysicsWorld(*this);
+    }
+    while (!m_presences.IsEmpty()) {
+        auto it = m_presences.Begin();
+        PhysicsPresence* presence = it->value;
+        delete m_presences.Erase(it);
+        presence->removalStamp = 1;
+        TakeOutOfKitWorld(*presence);
+        CountDown(*presence);
+        RecordRemoval(presence->key, presence->stamp);
+        presence->ReleaseKitObjects();
+        delete presence;
+    }
+    if (PhysicsSystem* system = PhysicsSystem::GetService()) {
+        if (system->GetWorld(m_landblock.ToCellLocation()) == this) system->RemoveWorld(this);
+    }
+    m_kitWorld.reset();
+    m_filter.reset();
+    m_removals.ClearAll();
+    for (OwnerSet& registry : m_registries)
+        registry.Clear();
+}
+
+// --- Presences ----------------------------------------------------------------------------------------
+
+PhysicsPresence* PhysicsWorld::FindPresence(const RecordKey& key) const
+{
+    PhysicsPresence* const* found = m_presences.FindValue(key);
+    return found != nullptr ? *found : nullptr;
+}
+
+bool PhysicsWorld::WasRecentlyRemoved(const RecordKey& key, std::uint32_t stamp) const
+{
+    if (const PhysicsPresence* presence = FindPresence(key)) return IsNewerStamp(presence->stamp, stamp);
+    const RemovalList::Node* removal = m_removals.Find(key);
+    if (removal == nullptr) return false;
+    // A message whose stamp is not newer than the recorded removal is a stale copy of it.
+    const double now = GetPhysicsWorldNeighbours().GetCurrentTime();
+    return !IsNewerStamp(removal->payload.stamp, stamp) && removal->payload.time + kRemovalMemorySeconds > now;
+}
+
+double PhysicsWorld::GetRemovalTime(const RecordKey& key) const
+{
+    const RemovalList::Node* removal = m_removals.Find(key);
+    return removal != nullptr ? removal->payload.time : -1.0;
+}
+
+bool PhysicsWorld::AddPresence(PhysicsPresence* presence)
+{
+    if (presence == nullptr || m_presences.Contains(presence->key)) return false;
+    if (!m_presences.Insert(presence->key, presence)) return false;
+    m_removals.RemoveAndDelete(presence->key);
+    PurgeRemovals();
+    if (presence->counted && ++m_countedPresences == 1)
+        GetPhysicsWorldNeighbours().NotifyWorldOccupied(m_landblock.ToCellLocation());
+    if (presence->phantom != nullptr) return m_kitWorld->AddPhantom(presence->phantom) != nullptr;
+    if (presence->body != nullptr) return m_kitWorld->AddEntity(presence->body, true) != nullptr;
+    return false;
+}
+
+bool PhysicsWorld::RemovePresence(const RecordKey& key, std::uint32_t removalStamp, std::uint32_t sequenceStamp,
+                                  bool force)
+{
+    PhysicsPresence* presence = nullptr;
+    if (auto* node = m_presences.Remove(key)) {
+        presence = node->value;
+        delete node;
+    }
+    if (presence != nullptr) {
+        presence->removalStamp = removalStamp;
+        TakeOutOfKitWorld(*presence);
+        CountDown(*presence);
+        if (!force) RecordRemoval(key, sequenceStamp);
+        presence->ReleaseKitObjects();
+        delete presence;
+        PurgeRemovals();
+        return true;
+    }
+    if (!force && !WasRecentlyRemoved(key, sequenceStamp)) {
+        m_removals.RemoveAndDelete(key);
+        RecordRemoval(key, sequenceStamp);
+    }
+    PurgeRemovals();
+    return false;
+}
+
+void PhysicsWorld::TakeOutOfKitWorld(PhysicsPresence& presence)
+{
+    if (presence.phantom != nullptr)
+        m_kitWorld->RemovePhantom(presence.phantom);
+    else if (presence.body != nullptr)
+        m_kitWorld->RemoveEntity(presence.body);
+}
+
+void PhysicsWorld::CountDown(const PhysicsPresence& presence)
+{
+    if (presence.counted && m_countedPresences > 0 && --m_countedPresences == 0)
+        GetPhysicsWorldNeighbours().NotifyWorldVacated(m_landblock.ToCellLocation());
+}
+
+void PhysicsWorld::RecordRemoval(const RecordKey& key, std::uint32_t stamp)
+{
+    const double now = GetPhysicsWorldNeighbours().GetCurrentTime();
+    m_removals.RemoveAndDelete(key);
+    auto* node = new (std::nothrow) RemovalList::Node(key, RemovalPayload{stamp, now});
+    if (node == nullptr) return;
+    RemovalList::Node* later = m_removals.Head();
+    while (later != nullptr && !(later->payload.time > now))
+        later = RemovalList::Next(later);
+    m_removals.InsertBefore(node, later);
+}
+
+void PhysicsWorld::PurgeRemovals()
+{
+    const double now = GetPhysicsWorldNeighbours().GetCurrentTime();
+    while (RemovalList::Node* head = m_removals.Head()) {
+        if (!(now > head->payload.time + kRemovalMemorySeconds)) break;
+        m_removals.RemoveAndDelete(head->key);
+    }
+}
+
+// --- Bodies ---------------------------------------------------------------------------------------------
+
+PhysicsBodyOwner* PhysicsWorld::OwnerOf(const KitWorldObject& object)
+{
+    PhysicsOwnerInfo info;
+    if (!ReadOwnerInfo(object, info)) return nullptr;
+    return static_cast<PhysicsBodyOwner*>(info.owner);
+}
+
+PhysicsWorld::OwnerSet* PhysicsWorld::RegistryForBody(const KitWorldObject& object)
+{
+    PhysicsBodyOwner* owner = OwnerOf(object);
+    if (owner == nullptr) return nullptr;
+    switch (owner->GetMobilityClass()) {
+    case 3: return &m_registries[kMobileOwners];
+    case 1: return &m_registries[kClassOneOwners];
+    case 2: return &m_registries[kSyncedOwners];
+    default: return nullptr;
+    }
+}
+
+bool PhysicsWorld::AddOwnedBody(KitRigidBody* body)
+{
+    if (body == nullptr) return false;
+    if (OwnerSet* registry = RegistryForBody(*body)) registry->InsertKey(OwnerOf(*body));
+    return m_kitWorld->AddEntity(body, true) != nullptr;
+}
+
+bool PhysicsWorld::AddOwnedPhantom(KitPhantom* phantom)
+{
+    if (phantom == nullptr) return false;
+    if (PhysicsBodyOwner* owner = OwnerOf(*phantom)) m_registries[kPhantomOwners].InsertKey(owner);
+    return m_kitWorld->AddPhantom(phantom) != nullptr;
+}
+
+bool PhysicsWorld::AddKeyframedBody(KitRigidBody* body)
+{
+    if (body == nullptr) return false;
+    if (PhysicsBodyOwner* owner = OwnerOf(*body)) m_registries[kKeyframedOwners].InsertKey(owner);
+    return m_kitWorld->AddEntity(body, true) != nullptr;
+}
+
+bool PhysicsWorld::RemoveOwnedBody(KitRigidBody* body)
+{
+    if (body == nullptr) return true;
+    if (!m_destroying)
+        if (OwnerSet* registry = RegistryForBody(*body)) registry->RemoveAndDelete(OwnerOf(*body));
+    m_kitWorld->RemoveEntity(body);
+    return true;
+}
+
+bool PhysicsWorld::RemoveOwnedPhantom(KitPhantom* phantom)
+{
+    if (phantom == nullptr) return true;
+    if (!m_destroying)
+        if (PhysicsBodyOwner* owner = OwnerOf(*phantom)) m_registries[kPhantomOwners].RemoveAndDelete(owner);
+    m_kitWorld->RemovePhantom(phantom);
+    return true;
+}
+
+bool PhysicsWorld::RemoveKeyframedBody(KitRigidBody* body)
+{
+    if (body == nullptr) return true;
+    if (!m_destroying)
+        if (PhysicsBodyOwner* owner = OwnerOf(*body)) m_registries[kKeyframedOwners].RemoveAndDelete(owner);
+    m_kitWorld->RemoveEntity(body);
+    return true;
+}
+
+bool PhysicsWorld::AddBody(KitRigidBody* body)
+{
+    m_kitWorld->AddEntity(body, true);
+    return true;
+}
+
+bool PhysicsWorld::RemoveBody(KitRigidBody* body)
+{
+    m_kitWorld->RemoveEntity(body);
+    return true;
+}
+
+void PhysicsWorld::AddCellBodies(void* cell, CellShapeSource& source, const Position& frame)
+{
+    if (CellEntityBody* body = CreateCellEntityBody(cell, source, frame)) {
+        m_kitWorld->AddEntity(body, true);
+        body->RemoveReference();
+    }
+    if (CellPhantomBody* body = CreateCellPhantomBody(cell, source, frame)) {
+        m_kitWorld->AddEntity(body, true);
+        body->RemoveReference();
+    }
+}
+
+void PhysicsWorld::RefreshEntityPositions()
+{
+    std::vector<PhysicsBodyOwner*> entities;
+    entities.reserve(512);
+    GetPhysicsWorldNeighbours().CollectLandblockEntities(m_landblock.ToCellLocation(), entities);
+    for (PhysicsBodyOwner* owner : entities)
+        if (owner != nullptr) owner->NormalizeStoredPosition();
+}
+
+bool PhysicsWorld::IsRegistered(Registry registry, const PhysicsBodyOwner* owner) const
+{
+    return registry < kRegistryCount && m_registries[registry].Contains(const_cast<PhysicsBodyOwner*>(owner));
+}
+
+void PhysicsWorld::Step(float dt)
+{
+    m_kitWorld->Step(dt);
+    for (auto it = m_registries[kSyncedOwners].Begin(); it != m_registries[kSyncedOwners].End(); ++it)
+        it->key->SyncFromPhysicsBody();
+}

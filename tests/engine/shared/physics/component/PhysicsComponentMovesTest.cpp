@@ -1,0 +1,151 @@
+// Moves of mobile entities through their physics component and movement proxy, in Bullet
+// landblock worlds served by the PhysicsSystem.
+#include "engine/shared/physics/component/PhysicsComponent.h"
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
+#include "engine/shared/physics/world/RigidBodyKinds.h"
+
+using namespace physicstest;
+
+namespace {
+
+class PhysicsMoves : public testing::Test {
+protected:
+    PhysicsMoves()
+    {
+        ServiceRegistry::ResetForTesting();
+        RegisterPhysicsSystemService();
+        SetPhysicsWorldManager(nullptr);
+        SetShapeSourceResolver(&resolver);
+        PhysicsComponent::ResetPlaceholderForTesting();
+    }
+    ~PhysicsMoves() override
+    {
+        worlds.clear();
+        PhysicsComponent::ResetPlaceholderForTesting();
+        ServiceRegistry::ResetForTesting();
+    }
+    PhysicsWorld& Load(int bx, int by)
+    {
+        worlds.push_back(std::make_unique<PhysicsWorld>(PhysicsTestWorld::Outdoor(bx, by, 0, 0)));
+        PhysicsWorld& world = *worlds.back();
+        auto* shape = platform::physkit::KitShape::CreateBox(platform::physkit::KitVector{80, 80, 1});
+        platform::physkit::KitRigidBody* ground =
+            CreateLandscapeBody(&groundTag, shape, BodyPose{Vec3(80, 80, -1), Quaternion()}, false);
+        shape->RemoveReference();
+        world.AddBody(ground);
+        ground->RemoveReference();
+        return world;
+    }
+    PhysicsComponent* Mobile(InstanceID id, const Position& at)
+    {
+        PhysicsComponent* physics = PhysicsTestWorld::Physics(world.Make(id, kPhysicsKindMobile));
+        EXPECT_EQ(kPlaceOk, physics->SetEntityPosition(ResolvedPosition(at), 0));
+        return physics;
+    }
+    static MoveRequest Step(const Vec3& displacement)
+    {
+        MoveRequest request;
+        request.displacement = displacement;
+        request.duration = 0.1f;
+        return request;
+    }
+
+    int groundTag = 0;
+    KitBoxResolver resolver;
+    PhysicsTestWorld world;
+    std::vector<std::unique_ptr<PhysicsWorld>> worlds;
+};
+
+TEST_F(PhysicsMoves, startMoveOnAnImmobileEntityChangesNothing)
+{
+    Load(10, 10);
+    PhysicsComponent* physics = PhysicsTestWorld::Physics(world.Make(0x601, kPhysicsKindImmobile));
+    ASSERT_EQ(kPlaceOk, physics->SetEntityPosition(ResolvedPosition(PhysicsTestWorld::Outdoor(10, 10, 50, 50, 1)), 0));
+    const std::uint32_t flags = physics->GetFlags();
+    physics->StartMove();
+    EXPECT_EQ(flags, physics->GetFlags());
+    EXPECT_EQ(nullptr, physics->GetMovementProxy());
+}
+
+TEST_F(PhysicsMoves, stepsChainUntilFinishMoveCommitsThePosition)
+{
+    Load(10, 10);
+    PhysicsComponent* physics = Mobile(0x602, PhysicsTestWorld::Outdoor(10, 10, 50, 50, 1.01f));
+    ASSERT_NE(nullptr, physics->GetMovementProxy());
+    physics->StartMove();
+    ASSERT_NE(0u, physics->GetFlags() & PhysicsComponent::kFlagMoving);
+    MoveResult result;
+    physics->PerformMove(Step(Vec3(1, 0, 0)), result);
+    ASSERT_EQ(0u, result.flags);
+    EXPECT_NEAR(51.0f, result.resulting.frame.origin.x, 1e-3f);
+    physics->PerformMove(Step(Vec3(1, 0, 0)), result);
+    EXPECT_NEAR(52.0f, result.resulting.frame.origin.x, 1e-3f);
+    EXPECT_NEAR(50.0f, physics->currentPosition.frame.origin.x, 1e-3f);
+    physics->FinishMove(result, 0.0);
+    EXPECT_NEAR(52.0f, physics->currentPosition.frame.origin.x, 1e-3f);
+    EXPECT_EQ(0u, physics->GetFlags() & (PhysicsComponent::kFlagMoving | PhysicsComponent::kFlagMoveStartTaken));
+    ASSERT_NE(nullptr, physics->GetLastMoveResult());
+    // The client keeps no position history of its moves.
+    const PositionHistory* history = physics->GetHistory();
+    const auto before = history != nullptr ? history->count : 0;
+    physics->StartMove();
+    physics->PerformMove(Step(Vec3(1, 0, 0)), result);
+    physics->FinishMove(result, 5.0);
+    EXPECT_EQ(before, physics->GetHistory() != nullptr ? physics->GetHistory()->count : 0);
+}
+
+TEST_F(PhysicsMoves, aMoveIntoAnUnloadedLandblockFailsAndIsCancelled)
+{
+    Load(10, 10);
+    PhysicsComponent* physics = Mobile(0x603, PhysicsTestWorld::Outdoor(10, 10, 159, 50, 1.01f));
+    physics->StartMove();
+    MoveResult result;
+    physics->PerformMove(Step(Vec3(3, 0, 0)), result);
+    EXPECT_EQ(PhysicsComponent::kMoveFailed | PhysicsComponent::kMoveCellUnloaded,
+              result.flags & (PhysicsComponent::kMoveFailed | PhysicsComponent::kMoveCellUnloaded));
+    physics->FinishMove(result, 0.0);
+    EXPECT_NEAR(159.0f, physics->currentPosition.frame.origin.x, 1e-3f);
+    EXPECT_EQ(0u, physics->GetFlags() & PhysicsComponent::kFlagMoving);
+}
+
+TEST_F(PhysicsMoves, aForbiddenCellStopsTheMoveAsAVirtualContact)
+{
+    Load(10, 10);
+    Load(11, 10);
+    PhysicsComponent* physics = Mobile(0x604, PhysicsTestWorld::Outdoor(10, 10, 159, 50, 1.01f));
+    physics->SetForbiddenCells({PhysicsTestWorld::Outdoor(11, 10, 0, 0)});
+    physics->StartMove();
+    MoveResult result;
+    physics->PerformMove(Step(Vec3(3, 0, 0)), result);
+    EXPECT_EQ(PhysicsComponent::kMoveCellRefused, result.flags & PhysicsComponent::kMoveCellRefused);
+    physics->FinishMove(result, 0.0);
+    ASSERT_NE(nullptr, physics->GetContacts());
+    ASSERT_FALSE(physics->GetContacts()->touched.empty());
+    EXPECT_EQ(std::uint32_t{kWotVirtual}, physics->GetContacts()->touched.back().type);
+    EXPECT_EQ(10, physics->currentPosition.blockX);
+}
+
+TEST_F(PhysicsMoves, theProxyNeverRunsIntoItsOwnBodies)
+{
+    Load(10, 10);
+    PhysicsComponent* physics = Mobile(0x605, PhysicsTestWorld::Outdoor(10, 10, 50, 50, 1.01f));
+    ASSERT_FALSE(physics->GetWorldBodies().empty());
+    physics->StartMove();
+    MoveResult result;
+    physics->PerformMove(Step(Vec3(0, 2, 0)), result);
+    EXPECT_NEAR(52.0f, result.resulting.frame.origin.y, 1e-3f);
+    EXPECT_TRUE(result.reports.IsEmpty());
+    physics->CancelMove();
+}
+
+} // namespace
