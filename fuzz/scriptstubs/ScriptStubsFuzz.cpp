@@ -21,7 +21,7 @@
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/MinimalScriptImage.h"
 #include "fuzz/support/ScriptHost.h"
-#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "support/script/ScriptStubProbe.h"
 

@@ -6,8 +6,8 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/records/EntityTarget.h"
-#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/plain/EntityTarget.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 
 template <class Element> void NoticeList<Element>::Serialize(Archive& archive)
 {

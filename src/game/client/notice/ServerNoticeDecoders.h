@@ -15,9 +15,9 @@
 #include "engine/shared/notice/NoticeDecoder.h"
 #include "engine/shared/notice/NoticeDecoderRegistry.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/records/BattleStatRecords.h"
-#include "game/client/records/EncounterSelection.h"
-#include "game/client/records/MapRecords.h"
+#include "game/client/records/battle/BattleStatRecords.h"
+#include "game/client/records/containers/MapRecords.h"
+#include "game/client/records/encounter/EncounterSelection.h"
 
 class Archive;
 

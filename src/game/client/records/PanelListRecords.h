@@ -15,7 +15,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/records/MapRecords.h"
+#include "game/client/records/containers/MapRecords.h"
 
 class Archive;
 

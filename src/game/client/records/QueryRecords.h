@@ -14,7 +14,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/records/MapRecords.h"
+#include "game/client/records/containers/MapRecords.h"
 
 class NamedLocation {
 public:

@@ -6,8 +6,8 @@
 #include "engine/shared/interp/containers/ContainerConversions.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/records/MemberData.h"
-#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/encounter/MemberData.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 
 namespace container_marshalling_detail {
 

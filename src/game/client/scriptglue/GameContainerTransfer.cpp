@@ -1,6 +1,6 @@
 #include "game/client/scriptglue/GameContainerTransfer.h"
 
-#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 
 namespace container_transfer_detail {

@@ -1,6 +1,6 @@
 #include "game/client/scriptglue/GameDefaults.h"
 
-#include "game/client/records/MailMessage.h"
+#include "game/client/records/social/MailMessage.h"
 
 std::uint64_t GameDefaults::s_invalidInstanceID = 0;
 std::uint32_t GameDefaults::s_defaultDataID = 0;

@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "game/client/records/KeySetForm.h"
+#include "game/client/records/containers/KeySetForm.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyCollection.h"

@@ -12,8 +12,8 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/records/EntityTarget.h"
-#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/plain/EntityTarget.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "support/Bytes.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "RecordArchive.h"
-#include "game/client/records/EntityTarget.h"
-#include "game/client/records/MapRecords.h"
-#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/containers/MapRecords.h"
+#include "game/client/records/plain/EntityTarget.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 
 namespace records_test {
 namespace {

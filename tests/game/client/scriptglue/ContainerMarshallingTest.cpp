@@ -8,8 +8,8 @@
 #include "engine/shared/interp/containers/ContainerTestSupport.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/records/MemberData.h"
-#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/encounter/MemberData.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 
 namespace {

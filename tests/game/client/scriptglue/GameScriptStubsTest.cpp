@@ -15,7 +15,7 @@
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/values/EngineValueGraphFixture.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
-#include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"

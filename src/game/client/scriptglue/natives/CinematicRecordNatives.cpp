@@ -1,8 +1,8 @@
 // The natives of the cinematic records scripts build: keyframes (class 424), scenes (427) and
 // the act-ordered list of scenes waiting to play (428).
 #include "engine/shared/database/DataIDSet.h"
-#include "game/client/records/CinematicRecords.h"
-#include "game/client/records/OrderedEntryList.h"
+#include "game/client/records/cinematic/CinematicRecords.h"
+#include "game/client/records/cinematic/OrderedEntryList.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/natives/RecordMemberNatives.h"
 

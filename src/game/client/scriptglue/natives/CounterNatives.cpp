@@ -7,7 +7,7 @@
 #include "engine/shared/interp/natives/ContainerNativeKinds.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/records/RoundRobinQueue.h"
+#include "game/client/records/containers/RoundRobinQueue.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 
 namespace game_counter_natives {

@@ -2,7 +2,7 @@
 // game UI, read and written member by member.
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
-#include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/natives/RecordMemberNatives.h"
 

@@ -1,9 +1,9 @@
 // The enumeration iterator (class 2760), the query parameter list (4067), the located record
 // (3461) and the sample list (3911).
 #include "game/client/records/EnumIterator.h"
-#include "game/client/records/LocatedRecord.h"
-#include "game/client/records/PlainScriptRecords.h"
-#include "game/client/records/ScriptTextRecords.h"
+#include "game/client/records/plain/LocatedRecord.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/text/ScriptTextRecords.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/natives/RecordMemberNatives.h"
 

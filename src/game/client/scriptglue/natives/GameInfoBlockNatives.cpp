@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/shared/interp/containers/InterpHashContainers.h"
-#include "game/client/records/GameInfoBlock.h"
+#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/natives/RecordMemberNatives.h"

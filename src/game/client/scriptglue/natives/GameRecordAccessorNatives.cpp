@@ -3,12 +3,12 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
-#include "game/client/records/LinkedObjectRecord.h"
-#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/plain/LinkedObjectRecord.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
-#include "game/client/records/SocialGroupRecord.h"
-#include "game/client/records/TwoStringInfoRecord.h"
+#include "game/client/records/social/SocialGroupRecord.h"
+#include "game/client/records/text/TwoStringInfoRecord.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 
 namespace game_record_accessors {

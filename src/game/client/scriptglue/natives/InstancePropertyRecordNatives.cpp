@@ -1,5 +1,5 @@
 // Class 393: typed game properties of one world object instance, read and filled by scripts.
-#include "game/client/records/ScriptStateRecords.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"

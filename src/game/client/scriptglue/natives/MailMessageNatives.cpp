@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/shared/interp/containers/ValueSequences.h"
-#include "game/client/records/MailMessage.h"
+#include "game/client/records/social/MailMessage.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"

@@ -1,6 +1,6 @@
 // The map point natives: the map point record (class 2478) and the map point registry (2479).
 #include "engine/shared/interp/containers/InterpList.h"
-#include "game/client/records/MapPointRegistry.h"
+#include "game/client/records/map/MapPointRegistry.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"

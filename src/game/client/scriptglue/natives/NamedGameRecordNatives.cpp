@@ -9,9 +9,9 @@
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/records/GameInfoBlock.h"
-#include "game/client/records/MapRecords.h"
 #include "game/client/records/PanelListRecords.h"
+#include "game/client/records/containers/MapRecords.h"
+#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 
 namespace game_record_natives {

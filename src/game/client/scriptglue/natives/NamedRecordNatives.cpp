@@ -2,8 +2,8 @@
 // and a name), 1961 (NamedRecordList) and 441 (RecordGroup: a name, a text and described records). An index outside the list, negative ones included, is
 // ignored (a read then answers 0).
 #include "game/client/records/PanelListRecords.h"
-#include "game/client/records/PlainScriptRecords.h"
-#include "game/client/records/ScriptStateRecords.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 

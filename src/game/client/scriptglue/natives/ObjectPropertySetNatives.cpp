@@ -1,6 +1,6 @@
 // Classes 414 (ObjectPropertySet) and 433 (ObjectPropertySubset): two script views of one
 // property collection describing a world object. The handlers both views share resolve either.
-#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"

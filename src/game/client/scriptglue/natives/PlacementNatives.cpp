@@ -5,7 +5,7 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/random/Random.h"
-#include "game/client/records/PointSpacingGrid.h"
+#include "game/client/records/map/PointSpacingGrid.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 
 namespace game_placement_natives {

@@ -3,8 +3,8 @@
 // id, a flag and a word), class 406 (an id, a text, a word and a flag) and class 408 (words,
 // flags, two texts, two doubles and an id). Several handlers are registered under more than
 // one class where the same field sits at the same place.
-#include "game/client/records/PlainScriptRecords.h"
-#include "game/client/records/SmallValueRecords.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/SmallValueRecords.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"

@@ -1,6 +1,6 @@
 // The item slot record natives (class 2567): typed properties kept in the record's collection,
 // the collection and the attached value copied in and out.
-#include "game/client/records/ScriptStateRecords.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 

@@ -7,7 +7,7 @@
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/records/PropertyMapOps.h"
+#include "game/client/records/battle/PropertyMapOps.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 

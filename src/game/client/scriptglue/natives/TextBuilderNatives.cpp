@@ -2,8 +2,8 @@
 // builders (class 3248) naming a world object or carrying an item or a linked-object record
 // as a chat link. The builders write into the StringInfo a referenced variable holds.
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/records/DisplayTexts.h"
-#include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/plain/LinkedObjectRecord.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"

@@ -7,7 +7,7 @@
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/records/CinematicRecords.h"
+#include "game/client/records/cinematic/CinematicRecords.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 
 namespace {

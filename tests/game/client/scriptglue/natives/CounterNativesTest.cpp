@@ -9,8 +9,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/records/BattleStatRecords.h"
-#include "game/client/records/RoundRobinQueue.h"
+#include "game/client/records/battle/BattleStatRecords.h"
+#include "game/client/records/containers/RoundRobinQueue.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 #include "game/client/scriptglue/natives/NamedGameRecordNatives.h"
 

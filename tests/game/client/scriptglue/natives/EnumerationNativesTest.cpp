@@ -5,8 +5,8 @@
 #include "GameNativeFixture.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/records/LocatedRecord.h"
-#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/plain/LocatedRecord.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 
 namespace {

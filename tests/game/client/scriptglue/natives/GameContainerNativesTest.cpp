@@ -6,12 +6,12 @@
 
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
-#include "game/client/records/MapRecords.h"
 #include "game/client/records/PanelListRecords.h"
-#include "game/client/records/PlainScriptRecords.h"
-#include "game/client/records/RecordArrays.h"
-#include "game/client/records/ScriptStateRecords.h"
-#include "game/client/records/SmallValueRecords.h"
+#include "game/client/records/containers/MapRecords.h"
+#include "game/client/records/containers/RecordArrays.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
+#include "game/client/records/plain/SmallValueRecords.h"
 
 namespace {
 

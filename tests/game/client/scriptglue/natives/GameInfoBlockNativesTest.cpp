@@ -1,7 +1,7 @@
 // Game info blocks filled field by field and table by table through their natives.
 #include "GameNativeFixture.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
-#include "game/client/records/GameInfoBlock.h"
+#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/records/PlainScriptRecords.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
-#include "game/client/records/SocialGroupRecord.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/social/SocialGroupRecord.h"
 #include "game/client/scriptglue/natives/GameNativeCallFixture.h"
 
 namespace {

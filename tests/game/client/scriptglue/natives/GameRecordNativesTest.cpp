@@ -14,10 +14,10 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/records/GameInfoBlock.h"
+#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/PanelListRecords.h"
-#include "game/client/records/PlainScriptRecords.h"
-#include "game/client/records/PointSpacingGrid.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/map/PointSpacingGrid.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/random/Random.h"
 

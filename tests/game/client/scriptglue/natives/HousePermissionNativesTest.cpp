@@ -3,7 +3,7 @@
 
 #include "GameNativeFixture.h"
 #include "engine/shared/interp/containers/InterpList.h"
-#include "game/client/records/HousePermissions.h"
+#include "game/client/records/social/HousePermissions.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // remove them, the attachment, and the match against a collection.
 #include "GameRecordNativeFixture.h"
 
-#include "game/client/records/ScriptStateRecords.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
-#include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/scriptglue/natives/GameRecordAccessorNatives.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 

@@ -3,7 +3,7 @@
 #include "GameRecordNativeFixture.h"
 
 #include "engine/shared/interp/containers/ValueSequences.h"
-#include "game/client/records/MailMessage.h"
+#include "game/client/records/social/MailMessage.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"
 
 namespace {

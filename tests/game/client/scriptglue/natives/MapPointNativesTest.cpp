@@ -5,7 +5,7 @@
 #include "GameRecordNativeFixture.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/records/MapPointRegistry.h"
+#include "game/client/records/map/MapPointRegistry.h"
 
 namespace {
 

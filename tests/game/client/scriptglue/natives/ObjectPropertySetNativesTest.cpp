@@ -2,7 +2,7 @@
 // both views share.
 #include "GameRecordNativeFixture.h"
 
-#include "game/client/records/PlainScriptRecords.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <bit>
 
 #include "engine/shared/entity/access/PlacedObject.h"
-#include "game/client/records/GameInfoBlock.h"
+#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/GameplayOptionsProfile.h"
-#include "game/client/records/LocatedRecord.h"
+#include "game/client/records/plain/LocatedRecord.h"
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/QueryRecords.h"
-#include "game/client/records/SocialGroupRecord.h"
+#include "game/client/records/social/SocialGroupRecord.h"
 #include "game/client/scriptglue/natives/GameRecordAccessorNatives.h"
-#include "game/client/records/PlainScriptRecords.h"
-#include "game/client/records/ScriptStateRecords.h"
-#include "game/client/records/SmallValueRecords.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
+#include "game/client/records/plain/SmallValueRecords.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "GameRecordNativeFixture.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/records/EncounterFilter.h"
-#include "game/client/records/MedalRecords.h"
-#include "game/client/records/PrivateEncounterRecords.h"
+#include "game/client/records/battle/MedalRecords.h"
+#include "game/client/records/encounter/EncounterFilter.h"
+#include "game/client/records/encounter/PrivateEncounterRecords.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/records/ScriptStateRecords.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
 
 namespace {

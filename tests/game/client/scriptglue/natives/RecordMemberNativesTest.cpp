@@ -7,10 +7,10 @@
 #include "GameNativeFixture.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
-#include "game/client/records/EncounterSelection.h"
-#include "game/client/records/LinkedObjectRecord.h"
 #include "game/client/records/PanelListRecords.h"
-#include "game/client/records/ScriptStateRecords.h"
+#include "game/client/records/encounter/EncounterSelection.h"
+#include "game/client/records/plain/LinkedObjectRecord.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 
 namespace {

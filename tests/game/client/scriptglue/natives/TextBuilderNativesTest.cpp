@@ -2,8 +2,8 @@
 // StringInfo a referenced variable holds.
 #include "GameNativeFixture.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
-#include "game/client/records/DisplayTexts.h"
-#include "game/client/records/LinkedObjectRecord.h"
+#include "game/client/records/plain/LinkedObjectRecord.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/natives/GameRecordNatives.h"
 
 namespace {

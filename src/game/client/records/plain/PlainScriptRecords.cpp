@@ -1,0 +1,105 @@
+#include "game/client/records/plain/PlainScriptRecords.h"
+
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeBuffer.h"
+#include "core/serialize/SerializeWords.h"
+
+void ScriptRecord379::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(recordID);
+    archive.SerializeUInt32(word1);
+    archive.SerializeUInt32(word2);
+    archive.SerializeUInt32(word3);
+    archive.SerializeUInt32(word4);
+    archive.SerializeBool(flag1);
+    archive.SerializeUInt32(word5);
+    archive.SerializeUInt32(word6);
+    archive.SerializeBool(flag2);
+    archive.SerializeBool(flag3);
+}
+
+void ScriptRecord1935::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(recordID);
+    name.Serialize(archive);
+    text2.Serialize(archive);
+    text3.Serialize(archive);
+    archive.SerializeUInt32(word1);
+    archive.SerializeUInt32(word2);
+    archive.SerializeUInt32(word3);
+    archive.SerializeUInt32(word4);
+}
+
+bool ScriptRecord1942::operator==(const ScriptRecord1942& other) const noexcept
+{
+    if (this == &other) return true;
+    for (int i = 0; i < 4; ++i)
+        if (!(pairs[i] == other.pairs[i])) return false;
+    return idA == other.idA && idB == other.idB && word == other.word && flag == other.flag && word2 == other.word2;
+}
+
+void ScriptRecord1942::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(idA);
+    archive.SerializeUInt32(idB);
+    archive.SerializeUInt32(word);
+    archive.SerializeBool(flag);
+    for (Pair& pair : pairs) {
+        archive.SerializeUInt32(pair.id);
+        archive.SerializeUInt32(pair.value);
+    }
+    archive.SerializeUInt32(word2);
+}
+
+void TimedIdEntry::Serialize(Archive& archive)
+{
+    SerializeUInt64Field(archive, id);
+    SerializeFloatField(archive, value1);
+    SerializeFloatField(archive, value2);
+    SerializeDoubleField(archive, time);
+}
+
+void ScriptRecord3911::Serialize(Archive& archive)
+{
+    SerializeBuffer(archive, entries);
+}
+
+void WordTriple::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(word1);
+    archive.SerializeUInt32(word2);
+    archive.SerializeUInt32(word3);
+}
+
+void GameRecord3710::Serialize(Archive& archive)
+{
+    SerializeBuffer(archive, entries);
+}
+
+void DescriptionChoice::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(recordID);
+    choice.Serialize(archive);
+}
+
+void DescriptionChoiceList::Serialize(Archive& archive)
+{
+    SerializeBuffer(archive, entries);
+}
+
+void GameRecord3346::Serialize(Archive& archive)
+{
+    std::uint32_t version = 1;
+    archive.SerializeUInt32(version);
+    archive.SerializeUInt32(word1);
+    archive.SerializeUInt32(word2);
+    SerializeDoubleField(archive, time1);
+    SerializeDoubleField(archive, time2);
+}
+
+void PropertyDataEntry::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(kind);
+    archive.SerializeUInt32(time);
+    value.Serialize(archive);
+}

@@ -1,0 +1,146 @@
+// Small script records the game scripts keep state in: the instance property record (393), the
+// discovered map notes bit set (407), a score pad of counters with a deadline (453), a
+// word-and-flag record (459), a broken-down local time (465), a two-text record (388) and a
+// group of described records (441).
+//
+// Saved forms, field by field (words 4 bytes, flags one byte 0 or 1, doubles their 8 raw
+// bytes, texts in the StringInfo form):
+//   - TimedTable: the flag, the deadline, the counters in the prime-indexed map form (emptied
+//     before they are read);
+//   - WordFlagRecord: word1, word2, word3, the flag, word4;
+//   - LocalTime: the eight numbers in their order, then the daylight-saving flag;
+//   - RecordGroup: the record id, the name, the second text, then the records in the array
+//     form (a count beyond the bytes left records E_FAIL);
+//   - ScriptRecord388: word1, the two texts, word2;
+//   - DiscoveredMapNotes: the 256 bytes packed by the core compressor (a block with the
+//     8-byte header, tag 0 and size 256), written as a 32-bit length and the block. Reading
+//     unpacks a block that declares 1 to 256 bytes into a cleared set; any other block, or
+//     one that does not unpack, leaves the set empty;
+//   - InstancePropertyRecord, ItemSlotRecord: see the classes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "core/container/Buffer.h"
+#include "game/client/records/containers/MapRecords.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+
+class Archive;
+
+// Typed game properties of one world object instance, with one attached value (an auction
+// listing, type 393). Saved as the id (8 bytes), the collection's form, the value's form.
+class InstancePropertyRecord {
+public:
+    void Serialize(Archive& archive);
+
+    InstanceID owner = kInvalidEntityInstanceID;
+    PropertyCollection properties;
+    PropertyValue attachment;
+};
+
+// The description of one item an item slot or a plug-in shows (type 2567): the same three
+// members and saved form. The collection holds the item's typed properties below.
+class ItemSlotRecord : public InstancePropertyRecord {
+public:
+    static constexpr PropertyID kFirstId = 0x10002D92;
+    static constexpr PropertyID kInt = 0x10002D93;
+    static constexpr PropertyID kUInt = 0x10002D94;
+    static constexpr PropertyID kSecondId = 0x10002D98;
+    static constexpr PropertyID kText = 0x10005D6E;
+
+    ItemSlotRecord() = default;
+    ItemSlotRecord(const ItemSlotRecord&) = default;
+    ItemSlotRecord& operator=(const ItemSlotRecord&) = default;
+    virtual ~ItemSlotRecord() = default;
+
+    // Two words scripts keep with the item; the saved form leaves them out.
+    std::uint32_t wordPair[2] = {0, 0};
+};
+
+// Which map notes the player has discovered: bits 0 to 2047.
+class DiscoveredMapNotes {
+public:
+    static constexpr std::uint32_t kBitCount = 2048;
+
+    // False for a bit outside the set.
+    bool Test(std::uint32_t bit) const noexcept
+    {
+        return bit < kBitCount && (bytes[bit >> 3] & (1u << (bit & 7))) != 0;
+    }
+    bool Set(std::uint32_t bit) noexcept
+    {
+        if (bit >= kBitCount) return false;
+        bytes[bit >> 3] = static_cast<std::uint8_t>(bytes[bit >> 3] | (1u << (bit & 7)));
+        return true;
+    }
+    void Clear() noexcept { bytes.fill(0); }
+    void Serialize(Archive& archive);
+
+    std::array<std::uint8_t, kBitCount / 8> bytes{};
+};
+
+// A score pad: a flag, a deadline on the global clock (-1.0 while unset) and counters by key.
+class TimedTable {
+public:
+    void Serialize(Archive& archive);
+
+    bool flag = true;
+    double time = -1.0;
+    WordHashTable table;
+};
+
+class WordFlagRecord {
+public:
+    void Serialize(Archive& archive);
+
+    std::uint32_t word1 = 0;
+    std::uint32_t word2 = 0;
+    std::uint32_t word3 = 0;
+    bool flag = false;
+    std::uint32_t word4 = 0;
+};
+
+// The fields of a C broken-down time, the daylight-saving flag as a byte.
+class LocalTime {
+public:
+    // Fills the fields from the local-time conversion of the time; false (nothing changed) when
+    // the conversion fails.
+    bool FromSeconds(std::int64_t secondsSince1970);
+    void Serialize(Archive& archive);
+
+    std::int32_t seconds = 0;
+    std::int32_t minutes = 0;
+    std::int32_t hours = 0;
+    std::int32_t dayOfMonth = 0;
+    std::int32_t month = 0;
+    std::int32_t yearsSince1900 = 0;
+    std::int32_t dayOfWeek = 0;
+    std::int32_t dayOfYear = 0;
+    bool daylightSaving = false;
+};
+
+class ScriptRecord388 {
+public:
+    void Serialize(Archive& archive);
+
+    std::uint32_t word1 = 0;
+    StringInfo text1;
+    StringInfo text2;
+    std::uint32_t word2 = 0;
+};
+
+// A game data record naming a group of described records.
+class RecordGroup {
+public:
+    void Serialize(Archive& archive);
+
+    std::uint32_t recordID = 0;
+    StringInfo name;
+    StringInfo text2;
+    Buffer<ScriptRecord1935> records;
+};

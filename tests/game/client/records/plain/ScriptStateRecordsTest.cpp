@@ -1,0 +1,260 @@
+#include "game/client/records/plain/ScriptStateRecords.h"
+
+#include <gtest/gtest.h>
+
+#include "game/client/records/RecordArchive.h"
+#include "game/client/records/text/TwoStringInfoRecord.h"
+
+namespace records_test {
+namespace {
+
+TEST(ScorePad, aNewPadHasItsFlagSetAndNoDeadline)
+{
+    TimedTable pad;
+    EXPECT_TRUE(pad.flag);
+    EXPECT_EQ(-1.0, pad.time);
+    EXPECT_TRUE(pad.table.IsEmpty());
+}
+
+TEST(ScorePad, theFlagDeadlineAndCountersRoundTripAsStored)
+{
+    TimedTable pad;
+    pad.time = 2.0;
+    pad.table.Set(3, 7);
+    const Bytes expected = Hex("01 0000000000000040 01 01 03000000 07000000");
+    EXPECT_BYTES_EQ(expected, WriteRecord(pad));
+    TimedTable back;
+    back.flag = false;
+    back.table.Set(9, 9);
+    ASSERT_EQ(S_OK, ReadRecord(expected, back));
+    EXPECT_TRUE(back.flag);
+    EXPECT_EQ(2.0, back.time);
+    EXPECT_FALSE(back.table.Contains(9));
+    EXPECT_BYTES_EQ(expected, WriteRecord(back));
+
+    Bytes badFlag = expected;
+    badFlag[0] = 2;
+    EXPECT_EQ(E_FAIL, ReadRecord(badFlag, back));
+}
+
+TEST(ScriptStateRecords, wordFlagRecordAndLocalTimeSaveTheirFieldsInOrder)
+{
+    WordFlagRecord words;
+    words.word1 = 1;
+    words.word2 = 2;
+    words.word3 = 3;
+    words.flag = true;
+    words.word4 = 4;
+    const Bytes wordBytes = Hex("01000000 02000000 03000000 01 04000000");
+    EXPECT_BYTES_EQ(wordBytes, WriteRecord(words));
+    WordFlagRecord wordsBack;
+    ASSERT_EQ(S_OK, ReadRecord(wordBytes, wordsBack));
+    EXPECT_EQ(4u, wordsBack.word4);
+
+    LocalTime time;
+    time.seconds = 1;
+    time.month = 11;
+    time.yearsSince1900 = 124;
+    time.dayOfYear = -1;
+    time.daylightSaving = true;
+    const Bytes timeBytes =
+        Hex("01000000 00000000 00000000 00000000 0B000000 7C000000 00000000 FFFFFFFF 01");
+    EXPECT_BYTES_EQ(timeBytes, WriteRecord(time));
+    LocalTime timeBack;
+    ASSERT_EQ(S_OK, ReadRecord(timeBytes, timeBack));
+    EXPECT_EQ(-1, timeBack.dayOfYear);
+    EXPECT_TRUE(timeBack.daylightSaving);
+    const Bytes cut(timeBytes.begin(), timeBytes.end() - 1);
+    EXPECT_NE(S_OK, ReadRecord(cut, timeBack));
+}
+
+TEST(ScriptStateRecords, aRecordGroupSavesItsRecordsAndRefusesACountBeyondTheBytesLeft)
+{
+    RecordGroup group;
+    group.recordID = 5;
+    ScriptRecord1935 entry;
+    entry.recordID = 0x70000001;
+    group.records.Add(entry);
+    const Bytes written = WriteRecord(group);
+    EXPECT_BYTES_EQ(Join({"05000000", kEmptyText, kEmptyText, "01000000 01000070"}),
+                    Bytes(written.begin(), written.begin() + 4 + 15 + 15 + 8));
+    RecordGroup back;
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    ASSERT_EQ(1u, back.records.Count());
+    EXPECT_EQ(0x70000001u, back.records[0].GetID());
+    EXPECT_BYTES_EQ(written, WriteRecord(back));
+
+    Bytes tooMany = written;
+    tooMany[4 + 15 + 15] = 0x40;
+    RecordGroup refused;
+    EXPECT_EQ(E_FAIL, ReadRecord(tooMany, refused));
+}
+
+TEST(ScriptStateRecords, instancePropertyRecordsSaveTheIdCollectionAndValue)
+{
+    ItemSlotRecord record;
+    record.owner = 0x0200000000000001ull;
+    const Bytes written = WriteRecord(record);
+    EXPECT_BYTES_EQ(Hex("01000000 00000002"), Bytes(written.begin(), written.begin() + 8));
+    ItemSlotRecord back;
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    EXPECT_EQ(0x0200000000000001ull, back.owner);
+    EXPECT_BYTES_EQ(written, WriteRecord(back));
+    const Bytes cut(written.begin(), written.end() - 1);
+    InstancePropertyRecord listing;
+    EXPECT_NE(S_OK, ReadRecord(cut, listing));
+}
+
+TEST(TwoStringInfoRecord, savesBothTextsInOrder)
+{
+    TwoStringInfoRecord record;
+    record.second.SetRawLiteral(RefWString(u"b"));
+    const Bytes written = WriteRecord(record);
+    TwoStringInfoRecord back;
+    back.first.SetRawLiteral(RefWString(u"x"));
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    EXPECT_TRUE(back.first == record.first);
+    EXPECT_TRUE(back.second == record.second);
+    EXPECT_BYTES_EQ(written, WriteRecord(back));
+}
+
+} // namespace
+} // namespace records_test
+
+#include "game/client/records/GameplayOptionsProfile.h"
+#include "game/client/records/social/MailMessage.h"
+
+namespace records_test {
+namespace {
+
+TEST(ScriptRecord388, savesItsWordsAroundTheTwoTexts)
+{
+    ScriptRecord388 record;
+    record.word1 = 1;
+    record.word2 = 2;
+    const Bytes expected = Join({"01000000", kEmptyText, kEmptyText, "02000000"});
+    EXPECT_BYTES_EQ(expected, WriteRecord(record));
+    ScriptRecord388 back;
+    ASSERT_EQ(S_OK, ReadRecord(expected, back));
+    EXPECT_EQ(2u, back.word2);
+}
+
+TEST(DiscoveredMapNotes, roundTripsItsBitsPackedAndRefusesOversizedBlocks)
+{
+    DiscoveredMapNotes notes;
+    notes.Set(0);
+    notes.Set(2047);
+    const Bytes written = WriteRecord(notes);
+    // A 32-bit length, then the block: tag 0 and the unpacked size 256.
+    ASSERT_GT(written.size(), 12u);
+    EXPECT_EQ(written.size() - 4, written[0] | (written[1] << 8));
+    EXPECT_BYTES_EQ(Hex("00000000 00010000"), Bytes(written.begin() + 4, written.begin() + 12));
+    DiscoveredMapNotes back;
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    EXPECT_TRUE(back.Test(0));
+    EXPECT_TRUE(back.Test(2047));
+    EXPECT_FALSE(back.Test(1));
+
+    // A block declaring more than the set holds is not unpacked: the set is empty.
+    Bytes oversized = written;
+    oversized[8] = 0x01; // 256 -> 257
+    DiscoveredMapNotes big;
+    big.Set(5);
+    ASSERT_EQ(S_OK, ReadRecord(oversized, big));
+    EXPECT_FALSE(big.Test(5));
+    EXPECT_FALSE(big.Test(0));
+    // A damaged stream leaves the set empty too; a length beyond the bytes left fails.
+    Bytes damaged = written;
+    damaged[14] ^= 0xFF;
+    ASSERT_EQ(S_OK, ReadRecord(damaged, big));
+    EXPECT_FALSE(big.Test(0));
+    EXPECT_EQ(E_FAIL, ReadRecord(Hex("FF000000 00"), big));
+}
+
+TEST(MailMessage, savesItsFlagsThenItsProperties)
+{
+    MailMessage mail;
+    mail.flags = MailMessage::kFlagSpam | MailMessage::kFlagFaux;
+    const Bytes written = WriteRecord(mail);
+    EXPECT_BYTES_EQ(Hex("24000000"), Bytes(written.begin(), written.begin() + 4));
+    MailMessage back;
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    EXPECT_TRUE(back.HasFlag(MailMessage::kFlagSpam));
+    EXPECT_FALSE(back.HasFlag(MailMessage::kFlagKinship));
+}
+
+TEST(Shortcut, savesTheFieldsItsTypeUsesAndRefusesUnknownTypes)
+{
+    struct Case {
+        std::uint32_t type;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {0, "00000000"},
+        {2, "02000000 0100000000000002 07000070"},
+        {3, "03000000 01 4100"},
+        {5, "05000000 07000070"},
+        {7, "07000000 09000000"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        Shortcut slot;
+        slot.type = k.type;
+        slot.id = 0x0200000000000001ull;
+        slot.dataId = 0x70000007;
+        slot.text = RefWString(u"A");
+        slot.word = 9;
+        EXPECT_BYTES_EQ(Hex(k.bytes), WriteRecord(slot));
+        Shortcut back;
+        ASSERT_EQ(S_OK, ReadRecord(Hex(k.bytes), back));
+        EXPECT_EQ(k.type, back.type);
+    }
+    Shortcut bad;
+    EXPECT_EQ(E_FAIL, ReadRecord(Hex("08000000 00000000"), bad));
+    EXPECT_EQ(8u, bad.type); // the type read stays
+}
+
+TEST(GameplayOptionsProfile, savesOnlyTheSectionsItHolds)
+{
+    GameplayOptionsProfile empty;
+    EXPECT_BYTES_EQ(Hex("00000000 00000000"), WriteRecord(empty));
+
+    GameplayOptionsProfile profile;
+    profile.AddAlias(RefWString(u"/h"), RefWString(u"/hello"));
+    profile.ResetBars(2);
+    profile.bars[1][0].type = 7;
+    profile.bars[1][0].word = 3;
+    profile.chatFonts.Set(4, 12);
+    const Bytes written = WriteRecord(profile);
+    EXPECT_BYTES_EQ(Hex("81010000 00000000"), Bytes(written.begin(), written.begin() + 8));
+
+    GameplayOptionsProfile back;
+    back.chatColors.Set(1, 1); // reading resets first
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    EXPECT_EQ(0u, back.chatColors.Count());
+    ASSERT_EQ(6u, back.bars.Count());
+    EXPECT_EQ(2u, back.bars[1].Count());
+    EXPECT_EQ(3u, back.bars[1][0].word);
+    EXPECT_EQ(12u, *back.chatFonts.FindValue(4));
+    EXPECT_NE(nullptr, back.aliases.FindValue(RefWString(u"/h")));
+    EXPECT_BYTES_EQ(written, WriteRecord(back));
+}
+
+TEST(GameplayOptionsProfile, readsTheOlderSingleBarAndNarrowFlagMaps)
+{
+    // Mask 0x2 | 0x10: one bar of one emote slot, then a 32-bit colour map {5: 6}.
+    const Bytes older = Hex("12000000 00000000  01000000 07000000 2A000000  01 01 05000000 06000000");
+    GameplayOptionsProfile profile;
+    ASSERT_EQ(S_OK, ReadRecord(older, profile));
+    ASSERT_EQ(6u, profile.bars.Count());
+    ASSERT_EQ(1u, profile.bars[0].Count());
+    EXPECT_EQ(42u, profile.bars[0][0].word);
+    EXPECT_EQ(GameplayOptionsProfile::kSavedBarSlots, profile.bars[1].Count());
+    EXPECT_EQ(6u, *profile.chatColors.FindValue(5));
+
+    // A bar count beyond the bytes left fails.
+    EXPECT_EQ(E_FAIL, ReadRecord(Hex("00010000 00000000 FFFFFF00"), profile));
+}
+
+} // namespace
+} // namespace records_test
