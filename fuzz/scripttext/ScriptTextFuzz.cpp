@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/shared/interp/natives/ScriptText.h"
+#include "engine/shared/interp/natives/text/ScriptText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -4,7 +4,7 @@
 
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
-#include "engine/shared/interp/natives/ContainerNativeKinds.h"
+#include "engine/shared/interp/natives/container/ContainerNativeKinds.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/containers/RoundRobinQueue.h"

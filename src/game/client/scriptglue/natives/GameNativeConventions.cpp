@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/shared/database/DataID.h"
-#include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
+#include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "game/client/records/PanelListRecords.h"

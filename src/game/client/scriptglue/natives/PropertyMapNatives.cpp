@@ -5,7 +5,7 @@
 
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/InterpList.h"
-#include "engine/shared/interp/natives/PropertyNativeSupport.h"
+#include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/battle/PropertyMapOps.h"
 #include "game/client/scriptglue/natives/GameRecordNativeSupport.h"

@@ -9,7 +9,7 @@
 #include "core/time/Clock.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
-#include "engine/shared/interp/natives/ScriptText.h"
+#include "engine/shared/interp/natives/text/ScriptText.h"
 #include "game/client/records/battle/BattleStatRecords.h"
 #include "game/client/records/containers/MapRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"

@@ -3,9 +3,9 @@
 // property values (script type 39). The value type is contributed here with its natives.
 #include "engine/shared/interp/ValueTypeDescriptor.h"
 #include "engine/shared/interp/ValueTypeTable.h"
-#include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/entity/EntityDescEntry.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 
 namespace interp_natives {
 

@@ -8,8 +8,8 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/ValueTypeDescriptor.h"
 #include "engine/shared/interp/ValueTypeTable.h"
-#include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
 
 namespace interp_natives {

@@ -10,7 +10,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/gametime/GameTime.h"
-#include "engine/shared/interp/natives/ScriptDiagnosticsNatives.h"
+#include "engine/shared/interp/natives/text/ScriptDiagnosticsNatives.h"
 #include "engine/shared/interp/natives/entity/AsyncNatives.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/entity/MoveStatusNatives.h"

@@ -5,9 +5,9 @@
 #include "engine/shared/entity/access/PlacedObject.h"
 #include "engine/shared/interp/ValueTypeDescriptor.h"
 #include "engine/shared/interp/ValueTypeTable.h"
-#include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/entity/EntityScriptRecords.h"
+#include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 
 namespace interp_natives {
 

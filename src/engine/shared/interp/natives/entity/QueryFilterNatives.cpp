@@ -3,8 +3,8 @@
 // the raycast hit list (class 108) reports, hands out copies of and forgets its hits. Each checks the class of the
 // held object first: a saved value may read back as any allowed class.
 #include "engine/shared/interp/natives/HeldObject.h"
-#include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
 

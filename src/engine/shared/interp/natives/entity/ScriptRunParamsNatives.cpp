@@ -6,8 +6,8 @@
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/interp/ValueTypeDescriptor.h"
 #include "engine/shared/interp/ValueTypeTable.h"
-#include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 
 namespace interp_natives {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "../ScriptNativeFixture.h"
-#include "engine/shared/interp/natives/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/entity/OwnerProperties.h"
+#include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"

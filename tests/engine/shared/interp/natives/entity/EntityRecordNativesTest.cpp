@@ -7,7 +7,7 @@
 #include "core/math/Vec3.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/geometry/Ray.h"
-#include "engine/shared/interp/natives/ScriptDiagnosticsNatives.h"
+#include "engine/shared/interp/natives/text/ScriptDiagnosticsNatives.h"
 
 namespace entity_native_test {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/shared/entity/ScriptWaitRecord.h"
 #include "engine/shared/interp/natives/entity/MoveStatusNatives.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
-#include "engine/shared/interp/natives/WorldServiceNatives.h"
+#include "engine/shared/interp/natives/service/WorldServiceNatives.h"
 #include "engine/shared/physics/aimove/MoveStatus.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 
