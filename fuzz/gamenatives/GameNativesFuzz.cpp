@@ -21,9 +21,9 @@
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
-#include "game/client/scriptglue/natives/GameRecordAccessorNatives.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
+#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/natives/GameNativeFixture.h"
-#include "game/client/scriptglue/natives/GameRecordNatives.h"
+#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
 
 namespace game_record_test {
 

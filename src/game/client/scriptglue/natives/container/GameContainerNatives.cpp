@@ -1,0 +1,444 @@
+// The game's small containers and records: text pairs (388), id arrays (401), keyed word
+// lists (402), key counters (403), the map-notes bit set (407), id-or-data targets (432), timed
+// tables (453), word records (459) and local time (465).
+//
+// Bit numbers, indices and sizes come from compiled scripts: they are compared unsigned (a
+// negative bit is refused, not read before the set) and negative indices and sizes are refused.
+#include <cstdio>
+#include <string>
+
+#include "core/string/RefString.h"
+#include "core/time/Clock.h"
+#include "engine/shared/interp/containers/InterpHashContainers.h"
+#include "engine/shared/interp/containers/InterpList.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/records/containers/MapRecords.h"
+#include "game/client/records/containers/RecordArrays.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
+#include "game/client/records/plain/SmallValueRecords.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
+#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+
+namespace game_container_natives {
+
+using namespace game_record_natives;
+
+constexpr std::uint32_t kScriptMapType = 11;
+constexpr PropertyID kMapNoteNames = 0x1000007E;
+
+// --- Class 388 -------------------------------------------------------------------------------
+
+NativeStatus SetTextPairOne(InterpCallContext* c)
+{
+    ScriptRecord388* r = Self<ScriptRecord388, 388>(c, 4);
+    const StringInfo* t1 = r != nullptr ? StringInfoArg(c, 3) : nullptr;
+    if (t1 == nullptr) return NativeStatus::Error;
+    r->word1 = InterpArgWord(c, 2);
+    r->text1 = *t1;
+    r->text2.ClearVariables();
+    r->word2 = InterpArgWord(c, 4);
+    return ReturnFromNative(c);
+}
+
+NativeStatus SetTextPairBoth(InterpCallContext* c)
+{
+    ScriptRecord388* r = Self<ScriptRecord388, 388>(c, 5);
+    const StringInfo* t1 = r != nullptr ? StringInfoArg(c, 3) : nullptr;
+    const StringInfo* t2 = t1 != nullptr ? StringInfoArg(c, 4) : nullptr;
+    if (t2 == nullptr) return NativeStatus::Error;
+    r->word1 = InterpArgWord(c, 2);
+    r->text1 = *t1;
+    r->text2 = *t2;
+    r->word2 = InterpArgWord(c, 5);
+    return ReturnFromNative(c);
+}
+
+// --- Class 401 -------------------------------------------------------------------------------
+
+NativeStatus ResizeIdArray(InterpCallContext* c)
+{
+    IdValueArray* a = Self<IdValueArray, 401>(c, 2);
+    if (a == nullptr) return NativeStatus::Error;
+    const std::int32_t n = InterpArgInt(c, 2);
+    if (n >= 0) a->Resize(static_cast<std::uint32_t>(n));
+    return ReturnFromNative(c);
+}
+
+NativeStatus SetIdEntry(InterpCallContext* c)
+{
+    IdValueArray* a = Self<IdValueArray, 401>(c, 5);
+    if (a == nullptr) return NativeStatus::Error;
+    a->Set(InterpArgWord(c, 2), InterpArgWord(c, 3), ArgId(c, 4));
+    return ReturnFromNative(c);
+}
+
+// Reads entry index into an int variable and an id variable; both keep their values for an
+// index outside the array.
+NativeStatus GetIdEntry(InterpCallContext* c)
+{
+    IdValueArray* a = Self<IdValueArray, 401>(c, 6);
+    if (a == nullptr) return NativeStatus::Error;
+    InterpValue* value = ResolveArgumentReference(c, 3, 1);
+    InterpValue* id = ResolveArgumentReference(c, 5, 2);
+    if (value == nullptr || id == nullptr) return NativeStatus::Error;
+    std::uint32_t v = 0;
+    InstanceID i = 0;
+    if (a->Get(InterpArgWord(c, 2), v, i)) {
+        *value = InterpValue::Make(v, InterpTag::Int);
+        WriteTwoSlotBits(id, i, InterpTag::Int64);
+    }
+    return ReturnFromNative(c);
+}
+
+// --- Class 402 -------------------------------------------------------------------------------
+
+// key, tag, then a script array of word lists: a new entry with copies of them. Handles that
+// name no word list are skipped; an entry that cannot be stored is not appended.
+NativeStatus AppendKeyedLists(InterpCallContext* c)
+{
+    constexpr std::uint32_t kHandleArrayType = 176;
+    KeyedListArray* r = Self<KeyedListArray, 402>(c, 4);
+    const auto* handles = r != nullptr ? ResolveArgumentHandleAs<HandleBuffer>(c, 4, kHandleArrayType) : nullptr;
+    if (handles == nullptr) return NativeStatus::Error;
+    Buffer<List<std::uint32_t>> lists;
+    ListsFromScriptArray(handles->values, lists);
+    r->Append(InterpArgWord(c, 2), InterpArgWord(c, 3), lists);
+    return ReturnFromNative(c);
+}
+
+NativeStatus ClearKeyedLists(InterpCallContext* c)
+{
+    KeyedListArray* r = Self<KeyedListArray, 402>(c);
+    if (r == nullptr) return NativeStatus::Error;
+    r->Clear();
+    return ReturnFromNative(c);
+}
+
+// --- Class 403 -------------------------------------------------------------------------------
+
+NativeStatus AddCount(InterpCallContext* c)
+{
+    CounterTable* t = Self<CounterTable, 403>(c, 3);
+    if (t == nullptr) return NativeStatus::Error;
+    t->Add(InterpArgWord(c, 2), InterpArgWord(c, 3));
+    return ReturnFromNative(c);
+}
+
+NativeStatus CountsAsMap(InterpCallContext* c)
+{
+    CounterTable* t = Self<CounterTable, 403>(c);
+    if (t == nullptr) return NativeStatus::Error;
+    InterpHashMap11 map(t->counts.BucketCount());
+    for (const auto& node : t->counts) {
+        if (!map.Set(node.key, node.value)) return NativeStatus::Error;
+    }
+    return interp_natives::ReturnNewValue(c, kScriptMapType, &map);
+}
+
+NativeStatus ClearCounts(InterpCallContext* c)
+{
+    CounterTable* t = Self<CounterTable, 403>(c);
+    if (t == nullptr) return NativeStatus::Error;
+    t->Clear();
+    return ReturnFromNative(c);
+}
+
+// --- Class 407 -------------------------------------------------------------------------------
+
+NativeStatus TestNote(InterpCallContext* c)
+{
+    DiscoveredMapNotes* n = Self<DiscoveredMapNotes, 407>(c, 2);
+    return n != nullptr ? ReturnBool(c, n->Test(InterpArgWord(c, 2))) : NativeStatus::Error;
+}
+
+NativeStatus SetNote(InterpCallContext* c)
+{
+    DiscoveredMapNotes* n = Self<DiscoveredMapNotes, 407>(c, 2);
+    return n != nullptr ? ReturnBool(c, n->Set(InterpArgWord(c, 2))) : NativeStatus::Error;
+}
+
+NativeStatus ClearNotes(InterpCallContext* c)
+{
+    DiscoveredMapNotes* n = Self<DiscoveredMapNotes, 407>(c);
+    if (n == nullptr) return NativeStatus::Error;
+    n->Clear();
+    return ReturnFromNative(c);
+}
+
+// Every set bit from 1 on, by the name of its value in the map-note enumeration.
+NativeStatus DescribeNotes(InterpCallContext* c)
+{
+    DiscoveredMapNotes* n = Self<DiscoveredMapNotes, 407>(c);
+    if (n == nullptr) return NativeStatus::Error;
+    std::string text = "***** Discovered Map Notes *****\n\n";
+    for (std::uint32_t bit = 1; bit < DiscoveredMapNotes::kBitCount; ++bit) {
+        if (!n->Test(bit)) continue;
+        RefString name;
+        MasterProperty::GetEnumValueName(kMapNoteNames, bit, name);
+        char line[32];
+        std::snprintf(line, sizeof line, "%u: ", bit);
+        text += line;
+        text.append(name.GetView());
+        text += '\n';
+    }
+    return interp_natives::ReturnNewString(c, RefWString::FromAnsi(text.c_str()));
+}
+
+// --- Class 432 -------------------------------------------------------------------------------
+
+TargetReference* Target(InterpCallContext* c, std::uint32_t slots = 1) { return Self<TargetReference, 432>(c, slots); }
+
+NativeStatus ResetTarget(InterpCallContext* c)
+{
+    TargetReference* t = Target(c);
+    if (t == nullptr) return NativeStatus::Error;
+    t->Reset();
+    return ReturnFromNative(c);
+}
+
+NativeStatus SetTargetId(InterpCallContext* c)
+{
+    TargetReference* t = Target(c, 3);
+    if (t == nullptr) return NativeStatus::Error;
+    t->SetId(ArgId(c, 2));
+    return ReturnFromNative(c);
+}
+
+NativeStatus SetTargetData(InterpCallContext* c)
+{
+    TargetReference* t = Target(c, 2);
+    if (t == nullptr) return NativeStatus::Error;
+    t->SetNumber(InterpArgWord(c, 2));
+    return ReturnFromNative(c);
+}
+
+NativeStatus SetTargetBoth(InterpCallContext* c)
+{
+    TargetReference* t = Target(c, 4);
+    if (t == nullptr) return NativeStatus::Error;
+    t->Set(ArgId(c, 2), InterpArgWord(c, 4));
+    return ReturnFromNative(c);
+}
+
+// What a target holds: its id set or not, its data id set or not.
+template <bool kHasId, bool kHasData> NativeStatus TargetIs(InterpCallContext* c)
+{
+    TargetReference* t = Target(c);
+    if (t == nullptr) return NativeStatus::Error;
+    const bool hasId = t->id != kInvalidEntityInstanceID;
+    const bool hasData = t->number != 0;
+    return ReturnBool(c, hasId == kHasId && hasData == kHasData);
+}
+
+NativeStatus TargetIsSet(InterpCallContext* c)
+{
+    TargetReference* t = Target(c);
+    if (t == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, t->id != kInvalidEntityInstanceID || t->number != 0);
+}
+
+// --- Class 453 -------------------------------------------------------------------------------
+
+TimedTable* Timed(InterpCallContext* c, std::uint32_t slots = 1) { return Self<TimedTable, 453>(c, slots); }
+constexpr std::uint32_t kTimedKeyListType = 25;
+
+NativeStatus CopyTimed(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c, 2);
+    const TimedTable* from = t != nullptr ? ResolveArgumentHandleAs<TimedTable>(c, 2, 453) : nullptr;
+    if (from == nullptr) return NativeStatus::Error;
+    if (from != t) *t = *from;
+    return ReturnFromNative(c);
+}
+
+NativeStatus StartTimer(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c, 2);
+    if (t == nullptr) return NativeStatus::Error;
+    t->time = GetCurrentTimeSeconds() + InterpArgFloat(c, 2);
+    return ReturnFromNative(c);
+}
+
+NativeStatus TimerSet(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c);
+    return t != nullptr ? ReturnBool(c, t->time != -1.0) : NativeStatus::Error;
+}
+
+NativeStatus ReadTimer(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c, 3);
+    InterpValue* variable = t != nullptr ? ResolveArgumentReference(c, 2, 2) : nullptr;
+    if (variable == nullptr) return NativeStatus::Error;
+    WriteTwoSlotBits(variable, DoubleToBits(t->time), InterpTag::Time);
+    return ReturnBool(c, t->time != -1.0);
+}
+
+NativeStatus TimedFlag(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c);
+    return t != nullptr ? ReturnBool(c, t->flag) : NativeStatus::Error;
+}
+
+NativeStatus SetTimedFlag(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c, 2);
+    if (t == nullptr) return NativeStatus::Error;
+    t->flag = InterpArgBool(c, 2);
+    return ReturnFromNative(c);
+}
+
+NativeStatus TimedValue(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c, 2);
+    if (t == nullptr) return NativeStatus::Error;
+    std::uint32_t v = 0;
+    t->table.Get(InterpArgWord(c, 2), v);
+    return ReturnInt(c, static_cast<std::int32_t>(v));
+}
+
+NativeStatus TryTimedValue(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c, 4);
+    InterpValue* variable = t != nullptr ? ResolveArgumentReference(c, 3, 1) : nullptr;
+    if (variable == nullptr) return NativeStatus::Error;
+    std::uint32_t v = variable->value;
+    const bool found = t->table.Get(InterpArgWord(c, 2), v);
+    *variable = InterpValue::Make(v, InterpTag::Int);
+    return ReturnBool(c, found);
+}
+
+NativeStatus HasTimedKey(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c, 2);
+    return t != nullptr ? ReturnBool(c, t->table.Contains(InterpArgWord(c, 2))) : NativeStatus::Error;
+}
+
+NativeStatus StoreTimedValue(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c, 3);
+    return t != nullptr ? ReturnBool(c, t->table.Set(InterpArgWord(c, 2), InterpArgWord(c, 3))) : NativeStatus::Error;
+}
+
+NativeStatus AddTimedValue(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c, 3);
+    if (t == nullptr) return NativeStatus::Error;
+    const std::uint32_t key = InterpArgWord(c, 2);
+    std::uint32_t old = 0;
+    t->table.Get(key, old);
+    return ReturnBool(c, t->table.Set(key, old + InterpArgWord(c, 3)));
+}
+
+NativeStatus RemoveTimedKey(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c, 2);
+    return t != nullptr ? ReturnBool(c, t->table.RemoveAndDelete(InterpArgWord(c, 2))) : NativeStatus::Error;
+}
+
+// The keys go into a script word list (type 25), the list scripts keep keys in; a key that
+// cannot be appended ends the copy with the keys appended so far.
+NativeStatus TimedKeys(InterpCallContext* c)
+{
+    TimedTable* t = Timed(c, 2);
+    InterpWordList* list = t != nullptr ? ResolveArgumentHandleAs<InterpWordList>(c, 2, kTimedKeyListType) : nullptr;
+    if (list == nullptr) return NativeStatus::Error;
+    list->Clear();
+    for (const auto& node : t->table)
+        if (!list->PushBack(node.key)) break;
+    return ReturnBool(c, list->Count() != 0);
+}
+
+// --- Class 459 -------------------------------------------------------------------------------
+
+NativeStatus SetWordFlag(InterpCallContext* c)
+{
+    WordFlagRecord* r = Self<WordFlagRecord, 459>(c, 6);
+    if (r == nullptr) return NativeStatus::Error;
+    r->word1 = InterpArgWord(c, 2);
+    r->word2 = InterpArgWord(c, 3);
+    r->word3 = InterpArgWord(c, 4);
+    r->flag = InterpArgBool(c, 5);
+    r->word4 = InterpArgWord(c, 6);
+    return ReturnFromNative(c);
+}
+
+NativeStatus WordFlag(InterpCallContext* c)
+{
+    WordFlagRecord* r = Self<WordFlagRecord, 459>(c);
+    return r != nullptr ? ReturnBool(c, r->flag) : NativeStatus::Error;
+}
+
+NativeStatus WordTwo(InterpCallContext* c)
+{
+    WordFlagRecord* r = Self<WordFlagRecord, 459>(c);
+    return r != nullptr ? ReturnInt(c, static_cast<std::int32_t>(r->word2)) : NativeStatus::Error;
+}
+
+// --- Class 465 -------------------------------------------------------------------------------
+
+NativeStatus DaylightSaving(InterpCallContext* c)
+{
+    LocalTime* t = Self<LocalTime, 465>(c);
+    return t != nullptr ? ReturnBool(c, t->daylightSaving) : NativeStatus::Error;
+}
+
+NativeStatus FillLocalTime(InterpCallContext* c)
+{
+    LocalTime* t = Self<LocalTime, 465>(c, 2);
+    if (t == nullptr) return NativeStatus::Error;
+    t->FromSeconds(InterpArgInt(c, 2));
+    return ReturnFromNative(c);
+}
+
+constexpr NativeRow kRows[] = {
+    {0x01840001, &SetTextPairOne},
+    {0x01840002, &SetTextPairBoth},
+    {0x01910003, &ResizeIdArray},
+    {0x01910005, &SetIdEntry},
+    {0x01910006, &GetIdEntry},
+    {0x01920001, &AppendKeyedLists},
+    {0x01920002, &ClearKeyedLists},
+    {0x01930001, &AddCount},
+    {0x01930002, &CountsAsMap},
+    {0x01930003, &ClearCounts},
+    {0x01970001, &TestNote},
+    {0x01970002, &SetNote},
+    {0x01970003, &ClearNotes},
+    {0x01970004, &DescribeNotes},
+    {0x01B00001, &ResetTarget},
+    {0x01B00002, &SetTargetId},
+    {0x01B00003, &SetTargetData},
+    {0x01B00004, &TargetIs<true, false>},
+    {0x01B00005, &TargetIs<false, true>},
+    {0x01B00008, &TargetIsSet},
+    {0x01B0000A, &TargetIs<true, true>},
+    {0x01B0000B, &SetTargetBoth},
+    {0x01C50001, &CopyTimed},
+    {0x01C50002, &StartTimer},
+    {0x01C50003, &TimerSet},
+    {0x01C50005, &ReadTimer},
+    {0x01C50006, &TimedFlag},
+    {0x01C50007, &SetTimedFlag},
+    {0x01C50008, &TimedValue},
+    {0x01C50009, &TryTimedValue},
+    {0x01C5000A, &HasTimedKey},
+    {0x01C5000B, &StoreTimedValue},
+    {0x01C5000C, &AddTimedValue},
+    {0x01C5000D, &TimedKeys},
+    {0x01C5000E, &RemoveTimedKey},
+    {0x01CB0001, &SetWordFlag},
+    {0x01CB0003, &WordTwo},
+    {0x01CB0005, &WordFlag},
+    {0x01D10009, &DaylightSaving},
+    {0x01D1000A, &FillLocalTime},
+};
+
+} // namespace game_container_natives
+
+std::span<const interp_natives::NativeRow> GameContainerNativeRows()
+{
+    return game_container_natives::kRows;
+}

@@ -1,0 +1,176 @@
+// The map point record and the map point registry's point, entry and record natives through a
+// prepared call.
+#include <array>
+
+#include "engine/shared/interp/containers/InterpList.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/records/map/MapPointRegistry.h"
+#include "game/client/scriptglue/natives/GameRecordNativeFixture.h"
+
+namespace {
+
+using namespace game_native_test;
+
+constexpr std::uint32_t kPointType = 2478;
+constexpr std::uint32_t kRegistryType = 2479;
+constexpr std::uint32_t kPropertyValueType = 39;
+constexpr PropertyID kCountId = 0x10000002;
+constexpr PropertyID kNestedId = 0x10000011;
+
+class MapPointNatives : public game_record_test::GameRecordNativeFixture {
+public:
+    std::span<const PropertyRow> Properties() const override
+    {
+        static const std::array<PropertyRow, 6> rows = {{
+            {MapPointRecord::kPropertyId, PropertyType::Struct},
+            {MapPointRecord::kPositionMember, PropertyType::Position},
+            {MapPointRecord::kValueMember, PropertyType::Float},
+            {MapPointRecord::kFlagMember, PropertyType::Bool},
+            {kCountId, PropertyType::Int},
+            {kNestedId, PropertyType::Struct},
+        }};
+        return rows;
+    }
+    void SetUp() override
+    {
+        GameRecordNativeFixture::SetUp();
+        PropertyDefinition* nested = MasterProperty::Get()->FindDefinition(MapPointRecord::kPropertyId);
+        ASSERT_NE(nullptr, nested);
+        for (const PropertyID m : {MapPointRecord::kPositionMember, MapPointRecord::kValueMember, MapPointRecord::kFlagMember})
+            nested->memberList.Add(m);
+        MasterProperty::Get()->FindDefinition(kNestedId)->memberList.Add(kCountId);
+    }
+
+    static MapPointRecord At(float x, float value)
+    {
+        MapPointRecord p;
+        p.position.region = 1;
+        p.position.blockX = 3;
+        p.position.blockY = 4;
+        p.position.cell = 9;
+        p.position.frame.origin = Vec3{x, 0.0f, 0.0f};
+        p.value = value;
+        return p;
+    }
+    // A script list holding new property value objects.
+    static ScriptHandle ValueList(std::initializer_list<PropertyValue> values)
+    {
+        const ScriptHandle list = NewEmpty(interp_natives::kHandleListType);
+        for (const PropertyValue& v : values) Payload<InterpHandleList>(list).PushBack(NewValue(kPropertyValueType, v));
+        return list;
+    }
+    static const PropertyValue& ValueAt(ScriptHandle list, std::uint32_t i)
+    {
+        auto* n = Payload<InterpHandleList>(list).Head();
+        while (i-- > 0) n = n->next;
+        return Payload<PropertyValue>(n->value);
+    }
+    static PropertyValue IntValue(std::int32_t v)
+    {
+        PropertyValue value(kCountId);
+        value.SetInt(v);
+        return value;
+    }
+};
+
+TEST_F(MapPointNatives, pointRecordReadsOnlyItsOwnProperty)
+{
+    const ScriptHandle point = NewValue(kPointType, At(2.0f, 6.5f));
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AE0002, {Handle(point)}));
+    const PropertyValue form = Payload<PropertyValue>(Result().AsInt());
+    EXPECT_EQ(MapPointRecord::kPropertyId, form.GetPropertyID());
+
+    const ScriptHandle other = NewValue(kPointType, MapPointRecord());
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AE0001, {Handle(other), Handle(NewValue(kPropertyValueType, IntValue(3)))}));
+    EXPECT_EQ(0.0f, Payload<MapPointRecord>(other).value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AE0001, {Handle(other), Handle(NewValue(kPropertyValueType, form))}));
+    EXPECT_EQ(6.5f, Payload<MapPointRecord>(other).value);
+    EXPECT_TRUE(Payload<MapPointRecord>(other).position == At(2.0f, 0.0f).position);
+    EXPECT_EQ(NativeStatus::Error, Call(0x09AE0001, {Handle(other), Handle(-1)}));
+    EXPECT_TRUE(FrameUntouched());
+}
+
+TEST_F(MapPointNatives, mergedPointsComeBackAsPropertyValues)
+{
+    const ScriptHandle registry = NewEmpty(kRegistryType);
+    const ScriptHandle in = ValueList({At(0.0f, 1.0f).ToPropertyValue(), At(0.5f, 2.0f).ToPropertyValue(),
+                                       At(4.0f, 3.0f).ToPropertyValue(), IntValue(1)});
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF0001, {Handle(registry), Int(5), Handle(in), Int(0)}));
+    EXPECT_EQ(0u, ResultSlots());
+
+    const ScriptHandle out = ValueList({IntValue(99)});
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF0007, {Handle(registry), Int(5), Int(0), Handle(out)}));
+    EXPECT_EQ(1, Result().AsInt());
+    ASSERT_EQ(3u, Payload<InterpHandleList>(out).Count()); // appended after the value it held
+    MapPointRecord back;
+    ASSERT_TRUE(back.ReadFrom(ValueAt(out, 2)));
+    EXPECT_EQ(3.0f, back.value);
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF0007, {Handle(registry), Int(6), Int(0), Handle(out)}));
+    EXPECT_EQ(0, Result().AsInt());
+    EXPECT_EQ(3u, Payload<InterpHandleList>(out).Count());
+    EXPECT_EQ(NativeStatus::Error, Call(0x09AF0001, {Handle(registry), Int(5), Handle(-1), Int(0)}));
+    EXPECT_TRUE(FrameUntouched());
+}
+
+TEST_F(MapPointNatives, entriesAreReadByCheckedIndex)
+{
+    const ScriptHandle registry = NewEmpty(kRegistryType);
+    ASSERT_EQ(NativeStatus::Done,
+              Call(0x09AF0008, {Handle(registry), Int(1), Int(2), Handle(ValueList({IntValue(10), IntValue(20)})), Int(0)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF000D, {Handle(registry), Int(1)}));
+    EXPECT_EQ(1, Result().AsInt());
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF000D, {Handle(registry), Int(2)}));
+    EXPECT_EQ(0, Result().AsInt());
+
+    const ScriptHandle out = ValueList({});
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF0009, {Handle(registry), Int(1), Int(2), Int(0), Handle(out)}));
+    EXPECT_EQ(1, Result().AsInt());
+    EXPECT_EQ(2u, Payload<InterpHandleList>(out).Count());
+    for (const auto key2 : {3, 2}) {
+        ASSERT_EQ(NativeStatus::Done, Call(0x09AF0009, {Handle(registry), Int(key2 == 3 ? 1 : 9), Int(key2), Int(0), Handle(out)}));
+        EXPECT_EQ(0, Result().AsInt());
+    }
+
+    const ScriptHandle target = NewValue(kPropertyValueType, IntValue(-1));
+    const struct {
+        std::int32_t key1, key2, index;
+        bool found;
+        std::int32_t value;
+    } cases[] = {{1, 2, 1, true, 20}, {1, 2, 0, true, 10}, {1, 2, 2, false, 10},
+                 {1, 2, -1, false, 10}, {1, 7, 0, false, 10}, {4, 2, 0, false, 10}};
+    for (const auto& k : cases) {
+        ASSERT_EQ(NativeStatus::Done, Call(0x09AF000F, {Handle(registry), Int(k.key1), Int(k.key2), Int(k.index), Int(0),
+                                                        Handle(target)}));
+        EXPECT_EQ(k.found, Result().AsInt() != 0) << k.index;
+        std::int32_t v = 0;
+        Payload<PropertyValue>(target).GetInt(v);
+        EXPECT_EQ(k.value, v) << k.index;
+    }
+}
+
+TEST_F(MapPointNatives, recordsFillFromANestedValue)
+{
+    const ScriptHandle registry = NewEmpty(kRegistryType);
+    PropertyValue nested(kNestedId);
+    ASSERT_NE(nullptr, nested.MakePayloadUnique());
+    nested.GetSubCollection()->SetInt(kCountId, 12);
+    ASSERT_EQ(NativeStatus::Done,
+              Call(0x09AF0011, {Handle(registry), Int(8), Handle(NewValue(kPropertyValueType, nested)), Int(0), Int(0)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF0013, {Handle(registry), Int(8)}));
+    EXPECT_EQ(1, Result().AsInt());
+    const ScriptHandle out = ValueList({});
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF0012, {Handle(registry), Int(8), Int(0), Handle(out)}));
+    EXPECT_EQ(1, Result().AsInt());
+    ASSERT_EQ(1u, Payload<InterpHandleList>(out).Count());
+    std::int32_t v = 0;
+    EXPECT_TRUE(ValueAt(out, 0).GetInt(v));
+    EXPECT_EQ(12, v);
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF0012, {Handle(registry), Int(9), Int(0), Handle(out)}));
+    EXPECT_EQ(0, Result().AsInt());
+
+    ASSERT_EQ(NativeStatus::Done, Call(0x09AF000E, {Handle(registry)}));
+    EXPECT_EQ(0u, ResultSlots());
+    EXPECT_EQ(NativeStatus::Error, Call(0x09AF000E, {Handle(NewEmpty(kPointType))}));
+}
+
+} // namespace
