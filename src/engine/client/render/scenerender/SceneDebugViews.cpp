@@ -8,7 +8,7 @@
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRender.h"
-#include "engine/client/render/scenerender/VideoPost.h"
+#include "engine/client/render/scenerender/videopost/VideoPost.h"
 
 namespace scenedebugviews_detail {
 

@@ -4,9 +4,9 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
-#include "engine/client/render/scenerender/ShadowMapRenderer.h"
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
-#include "engine/client/render/scenerender/VideoPost.h"
+#include "engine/client/render/scenerender/shadow/ShadowMapRenderer.h"
+#include "engine/client/render/scenerender/videopost/VideoPost.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
-#include "engine/client/render/scenerender/StencilShadowPass.h"
+#include "engine/client/render/scenerender/shadow/StencilShadowPass.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 
 namespace scenerenderpass_detail {

@@ -20,7 +20,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRender.h"
-#include "engine/client/render/scenerender/ShadowVolumeQueue.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeQueue.h"
 #include "engine/client/render/scenerender/ShadowEdgeTestMesh.h"
 #include "core/console/Console.h"
 

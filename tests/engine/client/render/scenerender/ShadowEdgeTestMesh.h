@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/client/render/scenerender/ShadowVolumeGeometry.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeGeometry.h"
 
 namespace shadowtest {
 

@@ -1,4 +1,4 @@
-#include "engine/client/render/scenerender/VideoPostLayout.h"
+#include "engine/client/render/scenerender/videopost/VideoPostLayout.h"
 
 #include <algorithm>
 

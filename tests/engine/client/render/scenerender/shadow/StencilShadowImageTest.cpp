@@ -11,8 +11,8 @@
 #include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/ShadowEdgeTestMesh.h"
-#include "engine/client/render/scenerender/ShadowVolumeQueue.h"
-#include "engine/client/render/scenerender/StencilShadowPass.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeQueue.h"
+#include "engine/client/render/scenerender/shadow/StencilShadowPass.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "core/container/Buffer.h"
 #include "core/math/Vec3.h"
-#include "engine/client/render/scenerender/ShadowVolumeGeometry.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeGeometry.h"
 #include "engine/shared/position/Position.h"
 
 class Scene;

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/client/render/scenerender/RenderMemoryGovernor.h"
-#include "engine/client/render/scenerender/ShadowVolumeGeometry.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeGeometry.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/client/render/scene/SceneLight.h"
 #include "engine/client/render/scenerender/OffscreenTestDevice.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
-#include "engine/client/render/scenerender/ShadowMapRenderer.h"
+#include "engine/client/render/scenerender/shadow/ShadowMapRenderer.h"
 
 namespace {
 

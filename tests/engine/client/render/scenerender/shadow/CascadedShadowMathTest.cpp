@@ -1,4 +1,4 @@
-#include "engine/client/render/scenerender/CascadedShadowMath.h"
+#include "engine/client/render/scenerender/shadow/CascadedShadowMath.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/DeviceTransforms.h"
-#include "engine/client/render/scenerender/CascadedShadowMath.h"
+#include "engine/client/render/scenerender/shadow/CascadedShadowMath.h"
 #include "engine/shared/position/Position.h"
 #include "platform/base/Result.h"
 

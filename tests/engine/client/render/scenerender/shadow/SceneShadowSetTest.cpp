@@ -12,9 +12,9 @@
 #include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/scene/objects/ShadowSceneObject.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
-#include "engine/client/render/scenerender/SceneShadowSet.h"
 #include "engine/client/render/scenerender/ShadowEdgeTestMesh.h"
-#include "engine/client/render/scenerender/StencilShadowPass.h"
+#include "engine/client/render/scenerender/shadow/SceneShadowSet.h"
+#include "engine/client/render/scenerender/shadow/StencilShadowPass.h"
 
 namespace {
 

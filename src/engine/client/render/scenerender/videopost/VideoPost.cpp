@@ -1,4 +1,4 @@
-#include "engine/client/render/scenerender/VideoPost.h"
+#include "engine/client/render/scenerender/videopost/VideoPost.h"
 
 #include "core/console/Console.h"
 #include "engine/client/render/core/RenderDevice.h"

@@ -17,7 +17,7 @@
 
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/MaterialPorts.h"
-#include "engine/client/render/scenerender/VideoPostLayout.h"
+#include "engine/client/render/scenerender/videopost/VideoPostLayout.h"
 #include "platform/base/Result.h"
 
 class DBObject;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/client/render/scenerender/ShadowVolumeGeometry.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeGeometry.h"
 #include "engine/shared/geometry/Matrix4.h"
 
 struct ShadowVolumeBatch {

@@ -8,7 +8,7 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scenerender/OffscreenTestDevice.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
-#include "engine/client/render/scenerender/VideoPost.h"
+#include "engine/client/render/scenerender/videopost/VideoPost.h"
 
 namespace {
 

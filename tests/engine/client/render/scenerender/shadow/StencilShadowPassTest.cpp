@@ -5,8 +5,8 @@
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
 #include "engine/client/render/scenerender/ShadowEdgeTestMesh.h"
-#include "engine/client/render/scenerender/ShadowVolumeQueue.h"
-#include "engine/client/render/scenerender/StencilShadowPass.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeQueue.h"
+#include "engine/client/render/scenerender/shadow/StencilShadowPass.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/client/render/scenerender/ShadowVolumeGeometry.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeGeometry.h"
 
 #include <xmmintrin.h>
 

@@ -1,5 +1,5 @@
-#include "engine/client/render/scenerender/ShadowVolumeGeometry.h"
-#include "engine/client/render/scenerender/ShadowVolumeQueue.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeGeometry.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeQueue.h"
 #include "engine/client/render/scenerender/ShadowEdgeTestMesh.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/client/render/scenerender/SceneShadowSet.h"
+#include "engine/client/render/scenerender/shadow/SceneShadowSet.h"
 
 #include <algorithm>
 #include <cmath>

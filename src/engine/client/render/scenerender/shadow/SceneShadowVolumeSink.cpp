@@ -2,7 +2,7 @@
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/client/render/scenerender/SceneRender.h"
-#include "engine/client/render/scenerender/ShadowVolumeQueue.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeQueue.h"
 
 namespace sceneshadowvolumesink_detail {
 

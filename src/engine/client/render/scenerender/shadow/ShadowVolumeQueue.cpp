@@ -1,4 +1,4 @@
-#include "engine/client/render/scenerender/ShadowVolumeQueue.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeQueue.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/client/render/scenerender/StencilShadowPass.h"
+#include "engine/client/render/scenerender/shadow/StencilShadowPass.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/scene/objects/ShadowSceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
-#include "engine/client/render/scenerender/ShadowVolumeQueue.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeQueue.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
-#include "engine/client/render/scenerender/VideoPost.h"
+#include "engine/client/render/scenerender/videopost/VideoPost.h"
 
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/shared/database/DBObject.h"

@@ -11,9 +11,9 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/DebugMaterials.h"
-#include "engine/client/render/scenerender/PostTestMaterial.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
-#include "engine/client/render/scenerender/VideoPost.h"
+#include "engine/client/render/scenerender/videopost/PostTestMaterial.h"
+#include "engine/client/render/scenerender/videopost/VideoPost.h"
 
 namespace {
 

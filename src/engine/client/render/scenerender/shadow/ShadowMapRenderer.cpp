@@ -1,4 +1,4 @@
-#include "engine/client/render/scenerender/ShadowMapRenderer.h"
+#include "engine/client/render/scenerender/shadow/ShadowMapRenderer.h"
 
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
