@@ -32,8 +32,60 @@ if(QORIN_SANITIZE_THREAD)
     target_link_options(qorin_flags INTERFACE -fsanitize=thread)
 endif()
 
-# One precompiled header of standard library includes, built once and reused by
-# every target (the flags above are identical for all of them).
+# Debug information: line tables only (-g1) unless a developer asks for full information.
+# Stack traces, crash reports and profilers need no more, and full information made every
+# statically linked program several times larger and its link several times slower.
+if(NOT QORIN_FULL_DEBUG_INFO)
+    target_compile_options(qorin_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+endif()
+
+# Disk: debug sections are compressed in objects and programs (debuggers, the crash reporter's
+# stack walker and the sanitizers read them as they are); each function and datum gets its own
+# section, so test programs can drop what they link but never call; archives are thin (they
+# name their objects instead of copying them).
+if(NOT QORIN_FUZZ)
+    target_compile_options(qorin_flags INTERFACE -ffunction-sections -fdata-sections
+                                                 $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+    target_link_options(qorin_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-Wl,--compress-debug-sections=zlib>)
+endif()
+set(CMAKE_C_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_C_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+
+# Code that only tests the program (unit tests, fuzz replays, test helpers) is compiled with
+# light optimisation: it runs briefly, and -O2 cost it most of the build's compile time. The
+# libraries it tests, the client and the benchmarks keep the build type's optimisation.
+add_library(qorin_test_flags INTERFACE)
+target_link_libraries(qorin_test_flags INTERFACE qorin_flags)
+if(NOT QORIN_FULL_DEBUG_INFO)
+    target_compile_options(qorin_test_flags INTERFACE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+endif()
+if(NOT QORIN_FUZZ)
+    target_link_options(qorin_test_flags INTERFACE -Wl,--gc-sections)
+endif()
+
+# A faster linker when one is installed: mold, else lld. Both take the same options as the
+# default one for everything we link.
+if(NOT QORIN_LINKER)
+    find_program(QORIN_MOLD mold)
+    find_program(QORIN_LLD ld.lld)
+    if(QORIN_MOLD)
+        set(QORIN_LINKER mold)
+    elseif(QORIN_LLD)
+        set(QORIN_LINKER lld)
+    else()
+        set(QORIN_LINKER default)
+    endif()
+    set(QORIN_LINKER ${QORIN_LINKER} CACHE STRING "Linker: mold, lld or default")
+endif()
+if(NOT QORIN_LINKER STREQUAL "default")
+    target_link_options(qorin_flags INTERFACE -fuse-ld=${QORIN_LINKER})
+endif()
+
+# One precompiled header of standard library includes, built once and reused by every
+# library and program (the flags above are identical for all of them), and one more with the
+# test frameworks for the test code, whose flags differ.
 set(QORIN_PCH_HEADERS
     <algorithm> <array> <atomic> <cstddef> <cstdint> <cstring> <functional> <memory>
     <mutex> <optional> <span> <string> <string_view> <utility> <vector>)
@@ -42,15 +94,33 @@ if(QORIN_PCH)
     target_link_libraries(qorin_pch PRIVATE qorin_flags)
     target_precompile_headers(qorin_pch PRIVATE ${QORIN_PCH_HEADERS})
 endif()
+if(QORIN_PCH AND QORIN_BUILD_TESTS)
+    add_library(qorin_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+    target_link_libraries(qorin_test_pch PRIVATE qorin_test_flags GTest::gtest GTest::gmock)
+    target_precompile_headers(qorin_test_pch PRIVATE ${QORIN_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+endif()
+
+function(_qorin_unity target)
+    if(QORIN_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
+endfunction()
 
 function(_qorin_common target)
     target_link_libraries(${target} PRIVATE qorin_flags)
     if(QORIN_PCH)
         target_precompile_headers(${target} REUSE_FROM qorin_pch)
     endif()
-    if(QORIN_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    _qorin_unity(${target})
+endfunction()
+
+# The same for test code: the test flags and the test frameworks' precompiled header.
+function(_qorin_test_common target)
+    target_link_libraries(${target} PRIVATE qorin_test_flags)
+    if(QORIN_PCH AND QORIN_BUILD_TESTS)
+        target_precompile_headers(${target} REUSE_FROM qorin_test_pch)
     endif()
+    _qorin_unity(${target})
 endfunction()
 
 # qorin_library(NAME SOURCES a.cpp b.cpp DEPS other_lib ... [LIBS system_libs ...])
@@ -78,7 +148,7 @@ endfunction()
 function(qorin_test name)
     cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${Q_SOURCES})
-    _qorin_common(${name})
+    _qorin_test_common(${name})
     target_link_libraries(${name} PRIVATE ${Q_DEPS} qorin_test_support GTest::gtest GTest::gmock GTest::gtest_main)
     _qorin_link_allocator(${name})
     if(QORIN_TEST_PER_CASE)
@@ -132,8 +202,9 @@ function(qorin_fuzz_target name)
     endif()
     if(QORIN_BUILD_TESTS)
         add_executable(fuzz_${name}_replay ${Q_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/support/FuzzReplay.cpp)
-        _qorin_common(fuzz_${name}_replay)
-        target_link_libraries(fuzz_${name}_replay PRIVATE ${Q_DEPS} qorin_fuzz_support)
+        _qorin_test_common(fuzz_${name}_replay)
+        # GoogleTest only for the definitions its precompiled header was made with.
+        target_link_libraries(fuzz_${name}_replay PRIVATE ${Q_DEPS} qorin_fuzz_support GTest::gtest)
         _qorin_link_allocator(fuzz_${name}_replay)
         add_test(NAME fuzz_${name}_replay COMMAND fuzz_${name}_replay ${dir}/corpus)
         set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300)
