@@ -53,7 +53,7 @@ set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_C_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 
-# Code that only tests the program (unit tests, fuzz replays, test helpers) is compiled with
+# Code that only tests the program (unit tests and fuzz replays) is compiled with
 # light optimisation: it runs briefly, and -O2 cost it most of the build's compile time. The
 # libraries it tests, the client and the benchmarks keep the build type's optimisation.
 add_library(qorin_test_flags INTERFACE)
@@ -117,7 +117,7 @@ endfunction()
 # The same for test code: the test flags and the test frameworks' precompiled header.
 function(_qorin_test_common target)
     target_link_libraries(${target} PRIVATE qorin_test_flags)
-    if(QORIN_PCH AND QORIN_BUILD_TESTS)
+    if(TARGET qorin_test_pch)
         target_precompile_headers(${target} REUSE_FROM qorin_test_pch)
     endif()
     _qorin_unity(${target})

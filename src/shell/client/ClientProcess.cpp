@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 
+#include "core/console/Console.h"
+#include "core/console/ConsoleBuiltinCommands.h"
 #include "core/crypto/CryptoLibrary.h"
 #include "core/file/ProcessEnv.h"
 #include "core/log/LogSystem.h"
@@ -120,8 +122,6 @@
 #include "platform/xml/XmlPlatform.h"
 #include "shell/client/Client.h"
 #include "shell/client/ClientMain.h"
-#include "core/console/Console.h"
-#include "core/console/ConsoleBuiltinCommands.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 #include "shell/report/PerformanceMessages.h"

@@ -1,5 +1,6 @@
 #include "game/client/app/GameClientStartup.h"
 
+#include "core/console/Console.h"
 #include "core/object/ClassFactory.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
@@ -15,7 +16,6 @@
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "game/client/targeting/TargetingValueTypes.h"
-#include "core/console/Console.h"
 
 void RegisterClientClassFactory()
 {
