@@ -48,6 +48,12 @@ if(NOT QORIN_FUZZ)
                                                  $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
     target_link_options(qorin_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-Wl,--compress-debug-sections=zlib>)
 endif()
+# Sanitizer builds link the project's libraries as shared objects: instrumented code is large,
+# and one copy of each library serves every test program instead of one copy per program. All
+# code is position independent then, so one precompiled header serves libraries and programs.
+if(QORIN_SHARED_LIBS)
+    target_compile_options(qorin_flags INTERFACE -fPIC)
+endif()
 set(CMAKE_C_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_C_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
@@ -123,12 +129,18 @@ function(_qorin_test_common target)
     _qorin_unity(${target})
 endfunction()
 
-# qorin_library(NAME SOURCES a.cpp b.cpp DEPS other_lib ... [LIBS system_libs ...])
-# DEPS and LIBS are public: a library's users see what it includes.
+# qorin_library(NAME [STATIC] SOURCES a.cpp b.cpp DEPS other_lib ... [LIBS system_libs ...])
+# DEPS and LIBS are public: a library's users see what it includes. STATIC keeps a library
+# inside each program that links it even when QORIN_SHARED_LIBS is on (what it holds belongs to
+# the program, not to a module of its own).
 function(qorin_library name)
-    cmake_parse_arguments(Q "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+    cmake_parse_arguments(Q "STATIC" "" "SOURCES;DEPS;LIBS" ${ARGN})
     if(Q_SOURCES)
-        add_library(${name} STATIC ${Q_SOURCES})
+        if(QORIN_SHARED_LIBS AND NOT Q_STATIC)
+            add_library(${name} SHARED ${Q_SOURCES})
+        else()
+            add_library(${name} STATIC ${Q_SOURCES})
+        endif()
         _qorin_common(${name})
         target_link_libraries(${name} PUBLIC qorin_flags ${Q_DEPS} ${Q_LIBS})
     else()

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr auto kRunLimit = std::chrono::seconds(20);
+// Only a guard against a hung client: a sanitizer build on a loaded machine starts slowly.
+constexpr auto kRunLimit = std::chrono::seconds(60);
 
 std::string ReadFile(const std::string& path)
 {

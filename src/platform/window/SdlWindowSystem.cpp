@@ -5,6 +5,8 @@
 // dry, so the device layer applies the resize once. SDL_Init(VIDEO) is made once per back
 // end and undone when it goes away.
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstring>
 #include <deque>
@@ -16,6 +18,25 @@
 namespace platform {
 
 namespace {
+
+// Once a GL driver has been loaded it stays loaded for the process: SDL unloads EGL and the
+// driver when its video subsystem quits, and loading them again for every hidden context costs
+// more than the context itself. An unloaded driver also leaves behind the memory its globals
+// pointed to, which a leak checker can then only report as lost.
+void KeepLoadedLibrariesResident()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                (void)dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 
 WPARAM SdlKeyToVirtualKey(SDL_Keycode key)
 {
@@ -390,6 +411,7 @@ private:
         if (w == nullptr) return nullptr;
         SDL_GLContext context = MakeCoreContext(w);
         if (context == nullptr) return nullptr;
+        KeepLoadedLibrariesResident();
         return std::make_unique<SdlGlContext>(w, context, false);
     }
 
@@ -539,6 +561,7 @@ std::unique_ptr<GlContext> CreateHiddenGlContext(int width, int height, std::str
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return result;
     }
+    KeepLoadedLibrariesResident();
     return std::make_unique<SdlGlContext>(window, context, true);
 }
 
