@@ -59,13 +59,14 @@ set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_C_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 
-# Code that only tests the program (unit tests and fuzz replays) is compiled with
-# light optimisation: it runs briefly, and -O2 cost it most of the build's compile time. The
-# libraries it tests, the client and the benchmarks keep the build type's optimisation.
+# Code that only tests the program (unit tests and fuzz replays) is compiled without
+# optimisation: it runs briefly, and it is most of the build's compile time (-O2 cost it about
+# twice as much, -O1 a fifth more than -O0). The libraries it tests, the client and the
+# benchmarks keep the build type's optimisation.
 add_library(qorin_test_flags INTERFACE)
 target_link_libraries(qorin_test_flags INTERFACE qorin_flags)
 if(NOT QORIN_FULL_DEBUG_INFO)
-    target_compile_options(qorin_test_flags INTERFACE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+    target_compile_options(qorin_test_flags INTERFACE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
 endif()
 if(NOT QORIN_FUZZ)
     target_link_options(qorin_test_flags INTERFACE -Wl,--gc-sections)
