@@ -48,27 +48,39 @@ RefString ProgramFileName()
 
 enum class LockOutcome { Taken, Held, Failed };
 
-LockOutcome TryLock(const std::string& folder, const RefString& fullName, int* fd)
+LockOutcome TryLock(const std::string& folder, const RefString& fullName, int* fd, std::string* lockPath)
 {
     // A name that is not one plain file name cannot name a lock (as a backslash cannot in a
     // Windows mutex name).
     if (std::strchr(fullName.CStr(), '/') != nullptr)
         return LockOutcome::Failed;
     const std::string path = folder + "/" + fullName.CStr() + ".lock";
-    const int f = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (f < 0)
-        return LockOutcome::Failed;
-    int rc;
-    do {
-        rc = flock(f, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc == 0) {
-        *fd = f;
-        return LockOutcome::Taken;
+    // The holder removes its file when it lets go (Release), so a lock taken on a file that
+    // was removed meanwhile holds nothing: it is taken again on the file the name now names.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int f = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (f < 0)
+            return LockOutcome::Failed;
+        int rc;
+        do {
+            rc = flock(f, LOCK_EX | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            const int err = errno;
+            close(f);
+            return err == EWOULDBLOCK ? LockOutcome::Held : LockOutcome::Failed;
+        }
+        struct stat locked {};
+        struct stat named {};
+        if (fstat(f, &locked) == 0 && stat(path.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+            locked.st_ino == named.st_ino) {
+            *fd = f;
+            *lockPath = path;
+            return LockOutcome::Taken;
+        }
+        close(f);
     }
-    const int err = errno;
-    close(f);
-    return err == EWOULDBLOCK ? LockOutcome::Held : LockOutcome::Failed;
+    return LockOutcome::Failed;
 }
 
 } // namespace instancemutex_detail
@@ -101,9 +113,11 @@ std::int32_t InstanceMutex::Acquire(std::int32_t startNumber, const char* name)
     for (std::int32_t attempt = 0; attempt < kMaxAttempts; ++attempt, ++n) {
         const RefString fullName = RefString::FromFormat("%s_%d", m_baseName.CStr(), n);
         int fd = -1;
-        const LockOutcome outcome = TryLock(folder, fullName, &fd);
+        std::string path;
+        const LockOutcome outcome = TryLock(folder, fullName, &fd, &path);
         if (outcome == LockOutcome::Taken) {
             m_fd = fd;
+            m_lockPath = path;
             m_number = n;
             m_fullName = fullName;
             break;
@@ -120,8 +134,11 @@ void InstanceMutex::Release()
 {
     if (m_fd < 0)
         return;
-    // Closing the file drops the lock. The file stays: removing it would let a newcomer lock
-    // a fresh file of the same name while another process still waits on the old one.
+    // The file goes while it is still locked, so nothing is left in the runtime folder; an
+    // opener that locks the removed file afterwards sees that the name no longer leads to it
+    // and starts again (TryLock).
+    unlink(m_lockPath.c_str());
+    m_lockPath.clear();
     close(m_fd);
     m_fd = -1;
     m_number = 0;

@@ -4,11 +4,13 @@
 // lock "<base>_<n>" until Release or destruction; the system drops it when the process ends,
 // however it ends. The lock is an flock on the file "<base>_<n>.lock" in $XDG_RUNTIME_DIR
 // (or, without one, in a private folder /tmp/qorin-<uid>), so it holds across processes and
-// also between two objects of one process. The log-file writer uses it to give each running
+// also between two objects of one process. Release removes the file; a process that ends
+// without Release leaves it behind, unlocked, for the next instance to take. The log-file writer uses it to give each running
 // instance its own number, starting from 1.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/string/RefString.h"
 
@@ -42,6 +44,7 @@ public:
 
 private:
     int m_fd = -1;
+    std::string m_lockPath;
     RefString m_baseName;
     std::int32_t m_number = 0;
     RefString m_fullName;

@@ -42,6 +42,16 @@ bool IsValidPort(std::int32_t port)
     return port >= 1 && port <= 65535;
 }
 
+// Decimal digits only, at most nine of them (so the value fits the option's 32 bits).
+bool IsWholeNumber(const char* text)
+{
+    std::size_t digits = 0;
+    for (; text[digits] != '\0'; ++digits)
+        if (text[digits] < '0' || text[digits] > '9')
+            return false;
+    return digits >= 1 && digits <= 9;
+}
+
 // Bytes per second at 80 % of the line speed. Speeds that are not numbers or do not fit 32
 // bits (a preferences file can hold anything) give 0, which the network layer takes as
 // "search for the speed".
@@ -307,8 +317,9 @@ bool Client::ApplyOption(const OptionRecord& record, const RefWString& value)
             return false;
         }
     } else if (std::strcmp(name, "maxframes") == 0) {
-        if (m_frameLimitOption < 0) {
-            SetError("The frame limit must not be negative\n");
+        // The option's own conversion reads "abc" as 0, which would mean "never stop".
+        if (!IsWholeNumber(text.CStr())) {
+            SetError("The frame limit must be a whole number from 0 to 999999999\n");
             return false;
         }
         m_frameLimit = static_cast<std::uint32_t>(m_frameLimitOption);

@@ -162,8 +162,10 @@ void InstallClientQuitSignals()
     action.sa_handler = &clientprocess_detail::OnQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the run as Ctrl-C does: the
+    // archives and preferences are saved on the way out.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaction(signal, &action, nullptr);
 }
 
 void ClientProcessStartup(int argc, const char* const* argv, const ClientStartupHooks& hooks)

@@ -260,5 +260,9 @@ public:
 
 // The services new application objects start with (never null): the built-in ones until
 // the program installs its own (null restores the built-in ones). Not owned.
+// Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY); it may still fail
+// to open.
+bool IsDisplayNamed();
+
 ClientServices& GetDefaultClientServices();
 void InstallDefaultClientServices(ClientServices* services);
