@@ -1,13 +1,17 @@
 #include "core/thread/InstanceMutex.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace instancemutex_detail {
@@ -142,4 +146,52 @@ void InstanceMutex::Release()
     close(m_fd);
     m_fd = -1;
     m_number = 0;
+}
+
+std::int64_t InstanceMutex::FindLockHolder(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return 0;
+    // Lines read "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF" (a "->" marks a waiter,
+    // which holds nothing); the device is in hexadecimal, the inode in decimal.
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, file;
+        fields >> number >> kind;
+        if (kind == "->")
+            continue;
+        fields >> mode >> access >> pid >> file;
+        if (kind != "FLOCK")
+            continue;
+        unsigned deviceMajor = 0, deviceMinor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(file.c_str(), "%x:%x:%llu", &deviceMajor, &deviceMinor, &inode) != 3)
+            continue;
+        if (inode != static_cast<unsigned long long>(info.st_ino) || deviceMajor != major(info.st_dev) ||
+            deviceMinor != minor(info.st_dev))
+            continue;
+        char* end = nullptr;
+        const long long holder = std::strtoll(pid.c_str(), &end, 10);
+        if (end != pid.c_str() && *end == '\0' && holder > 0)
+            return holder;
+    }
+    return 0;
+}
+
+std::int32_t InstanceMutex::FindNumberHeldBy(std::int64_t pid, const char* baseName)
+{
+    using namespace instancemutex_detail;
+    const std::string folder = LockFolder();
+    if (folder.empty() || pid <= 0)
+        return 0;
+    const RefString base = baseName != nullptr && baseName[0] != '\0' ? RefString(baseName) : ProgramFileName();
+    for (std::int32_t n = 1; n <= kMaxReportedNumber; ++n) {
+        const std::string path = folder + "/" + base.CStr() + "_" + std::to_string(n) + ".lock";
+        if (FindLockHolder(path) == pid)
+            return n;
+    }
+    return 0;
 }

@@ -42,6 +42,13 @@ public:
 
     static constexpr std::int32_t kMaxAttempts = 1000;
 
+    // The process that holds an flock on the file (from /proc/locks), 0 when none is found.
+    static std::int64_t FindLockHolder(const std::string& path);
+    // The instance number that process holds for the base name (an empty base name: the
+    // program's file name), 0 when it holds none of the first kMaxReportedNumber.
+    static std::int32_t FindNumberHeldBy(std::int64_t pid, const char* baseName);
+    static constexpr std::int32_t kMaxReportedNumber = 64;
+
 private:
     int m_fd = -1;
     std::string m_lockPath;
