@@ -6,7 +6,6 @@
 // end and undone when it goes away.
 #include <SDL.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -529,9 +528,9 @@ std::unique_ptr<WindowSystem> CreateSdlWindowSystem(std::string* error)
     }
     // When no display server answers, SDL falls back to drivers that show nothing (an
     // offscreen or dummy screen); a window there would be drawn by the processor for nobody.
-    // Only a driver asked for by name (SDL_VIDEODRIVER) is taken as it is.
+    // Only a driver asked for by name (SDL_VIDEODRIVER, or the hint) is taken as it is.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const std::string chosen = driver != nullptr ? driver : "";
     if ((asked == nullptr || *asked == '\0') && (chosen == "offscreen" || chosen == "dummy" || chosen.empty())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

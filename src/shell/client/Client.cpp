@@ -16,6 +16,7 @@
 #include "platform/crt/Utf16.h"
 #include "platform/kernel/ModuleRegistry.h"
 #include "core/console/Console.h"
+#include "shell/client/ClientServices.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/prefs/Preferences.h"
 
@@ -207,7 +208,8 @@ void Client::PrintParserText(const RefString& text, int style)
 
 void Client::ReportCommandLineError()
 {
-    // The localised message box; headless runs find its text in the log.
+    // The localised message box; headless runs find its text in the log (and on a terminal).
+    SetCoreMessagesOnDesktop(m_services->MessagesOnDesktop() && !m_headless && IsDisplayNamed());
     ShowCoreMessage(205);
     std::vector<const char*> argv;
     for (const std::string& argument : m_commandLine)

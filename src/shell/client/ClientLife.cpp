@@ -132,7 +132,7 @@ bool Client::Initialize()
                      buildVersion.CStr());
     std::set_new_handler(&ClientNewHandler);
     // Start-up failures met before the window exists still reach a person at the desktop.
-    SetCoreMessagesOnDesktop(!m_headless && IsDisplayNamed());
+    SetCoreMessagesOnDesktop(m_services->MessagesOnDesktop() && !m_headless && IsDisplayNamed());
     // The locale is process-wide and setlocale is not safe while other threads run: it is set
     // here, before any service starts a thread.
     ChooseLocale();
