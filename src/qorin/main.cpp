@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     {
         ProgramClientServices services;
         services.SetAutomaticLogon(true);
+        services.SetMessagesOnDesktop(true);
         InstallDefaultClientServices(&services);
         code = RunClientMain(argc, argv, &CreateClientFromRegistry);
         InstallDefaultClientServices(nullptr);

@@ -2,6 +2,7 @@
 // bounded waits, in a working folder that holds a data set made by our own archive writers.
 // No server is involved.
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,27 +47,62 @@ protected:
         EXPECT_TRUE(clcachetest::BuildClientSet(m_home.Path("work"), clcachetest::ClientStartupLayout()));
     }
 
-    // Starts the client headless with args, its output going to a file; projectDat (when not
-    // empty) becomes the environment variable PROJECT_DAT.
+    struct Options {
+        std::string projectDat;      // the environment variable PROJECT_DAT when not empty
+        bool headless = true;        // "-headless" and no display
+        std::string display;         // DISPLAY when not headless
+        bool terminal = false;       // standard error (and output) on a terminal (TerminalText)
+        bool withoutFileAccess = false; // root loses its right to read and write any file
+    };
+
+    // Starts the client with args in the working folder, its output going to a file (or to a
+    // terminal).
     pid_t Start(std::vector<std::string> args, const std::string& projectDat = std::string())
     {
-        args.insert(args.begin(), {QORIN_CLIENT_BINARY, "-headless"});
+        Options options;
+        options.projectDat = projectDat;
+        return Start(std::move(args), options);
+    }
+
+    pid_t Start(std::vector<std::string> args, const Options& options)
+    {
+        if (options.headless)
+            args.insert(args.begin(), "-headless");
+        args.insert(args.begin(), QORIN_CLIENT_BINARY);
         const std::string output = OutputPath();
         const std::string work = m_home.Path("work");
+        std::string terminalName;
+        m_terminal = -1;
+        m_terminalText.clear();
+        if (options.terminal) {
+            m_terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (m_terminal < 0 || ::grantpt(m_terminal) != 0 || ::unlockpt(m_terminal) != 0)
+                return -1;
+            terminalName = ::ptsname(m_terminal);
+        }
         const pid_t pid = fork();
         if (pid == 0) {
-            const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int fd = options.terminal ? ::open(terminalName.c_str(), O_RDWR | O_NOCTTY)
+                                            : ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (fd >= 0) {
                 ::dup2(fd, 1);
                 ::dup2(fd, 2);
             }
             if (::chdir(work.c_str()) != 0)
                 _exit(120);
-            ::unsetenv("DISPLAY");
-            if (projectDat.empty())
+            if (options.withoutFileAccess && ::geteuid() == 0 &&
+                (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+                 ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
+                _exit(kCannotDropFileAccess);
+            if (options.headless || options.display.empty())
+                ::unsetenv("DISPLAY");
+            else
+                ::setenv("DISPLAY", options.display.c_str(), 1);
+            ::unsetenv("SDL_VIDEODRIVER");
+            if (options.projectDat.empty())
                 ::unsetenv("PROJECT_DAT");
             else
-                ::setenv("PROJECT_DAT", projectDat.c_str(), 1);
+                ::setenv("PROJECT_DAT", options.projectDat.c_str(), 1);
             ::unsetenv("WAYLAND_DISPLAY");
             std::vector<char*> argv;
             for (std::string& a : args)
@@ -74,18 +114,39 @@ protected:
         return pid;
     }
 
+    // What the client wrote to its terminal so far.
+    void DrainTerminal()
+    {
+        if (m_terminal < 0)
+            return;
+        char buffer[4096];
+        pollfd p{m_terminal, POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
+            const ssize_t got = ::read(m_terminal, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            m_terminalText.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
     // The exit code, or -1 when the run had to be killed after the limit.
     int Wait(pid_t pid)
     {
         const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
         int status = 0;
         while (::waitpid(pid, &status, WNOHANG) == 0) {
+            DrainTerminal();
             if (std::chrono::steady_clock::now() > deadline) {
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
                 return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        DrainTerminal();
+        if (m_terminal >= 0) {
+            ::close(m_terminal);
+            m_terminal = -1;
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
@@ -95,13 +156,42 @@ protected:
         return Wait(Start(std::move(args), projectDat));
     }
 
+    int Run(std::vector<std::string> args, const Options& options) { return Wait(Start(std::move(args), options)); }
+
+    // Waits (bounded) until the log of a started client says it is ready.
+    bool WaitUntilReady(const std::string& logPath)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ReadFile(logPath).find("gmClient::AttachMembers Client ready") == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // The lock files left in the runtime folder.
+    std::vector<std::string> LockFiles() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(m_home.RuntimeDir()))
+            if (entry.path().extension() == ".lock")
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+
     std::string OutputPath() const { return m_home.Path("output.txt"); }
     std::string Output() const { return ReadFile(OutputPath()); }
     std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
     std::string Log() const { return ReadFile(LogPath()); }
     std::string DocumentsPreferences() const { return m_home.DataHome() + "/Qorin/UserPreferences.ini"; }
+    const std::string& TerminalText() const { return m_terminalText; }
+
+    static constexpr int kCannotDropFileAccess = 122;
 
     testsupport::TempHome m_home;
+    int m_terminal = -1;
+    std::string m_terminalText;
 };
 
 TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
@@ -186,6 +276,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(presented, cleanup);
     EXPECT_LT(cleanup, stopped);
     EXPECT_NE(log.find("RENDER|  DirectX 9.0 detected and initialized successfully"), std::string::npos) << log;
+    // The instance number the log took is given back with its lock file.
+    EXPECT_TRUE(LockFiles().empty()) << LockFiles().front();
 }
 
 TEST_F(ClientRun, withoutDataFilesStartUpShouldFailWithCodeOneAndSayWhereItLooked)
@@ -216,14 +308,16 @@ TEST_F(ClientRun, theFolderPROJECT_DATNamesShouldHoldTheDataFilesWhenTheWorkingF
 
 TEST_F(ClientRun, aTerminationSignalShouldEndTheRunCleanly)
 {
-    const pid_t pid = Start({"-account", "a", "-host", "h"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Log().find("gmClient::AttachMembers Client ready") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(Wait(pid), 0) << Output();
-    EXPECT_NE(Log().find("Device_WIN32::Cleanup: called."), std::string::npos);
+    // Ctrl-C, kill, a closed terminal and Ctrl-\\ all end the run through the shutdown.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        std::filesystem::remove(LogPath());
+        const pid_t pid = Start({"-account", "a", "-host", "h"});
+        ASSERT_TRUE(WaitUntilReady(LogPath())) << signal << Log();
+        ::kill(pid, signal);
+        EXPECT_EQ(Wait(pid), 0) << signal << Output();
+        EXPECT_NE(Log().find("Device_WIN32::Cleanup: called."), std::string::npos) << signal;
+        EXPECT_NE(Log().find(": The data files are closed"), std::string::npos) << signal;
+    }
 }
 
 TEST_F(ClientRun, badCommandLinesShouldFailWithCodeOneAndSayWhy)
@@ -238,6 +332,8 @@ TEST_F(ClientRun, badCommandLinesShouldFailWithCodeOneAndSayWhy)
         {{"-account", "a", "-host", "h", "-connspeed", "nan"}, "Max Bandwidth must be between 0.0 and 640.0"},
         {{"-host", "h", "-account"}, "Argument -account requires parameter"},
         {{"-host", "h", "-a", ""}, "Argument -a requires parameter"},
+        {{"-account", "a", "-host", "h", "-maxframes", "abc"}, "The frame limit must be a whole number"},
+        {{"-account", "a", "-host", "h", "-maxframes", "-3"}, "The frame limit must be a whole number"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.args), 1) << c.text;
@@ -272,4 +368,141 @@ TEST_F(ClientRun, cwdShouldChooseThePreferencesOfThatFolder)
     EXPECT_EQ(Run({"-cwd", folder, "-account", "a", "-host", "h", "-maxframes", "1"}), 0) << Output();
     EXPECT_NE(ReadFile(folder + "/UserPreferences.ini").find("ConnectionSpeed=100"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(DocumentsPreferences()));
+}
+
+// ---- what a person running the client meets
+
+TEST_F(ClientRun, startUpFailuresShouldSayWhatFailedOnTheTerminal)
+{
+    const std::string empty = m_home.Path("empty");
+    std::filesystem::create_directories(empty);
+    Options terminal;
+    terminal.terminal = true;
+    EXPECT_EQ(Run({"-cwd", empty, "-account", "a", "-host", "h", "-maxframes", "3"}, terminal), 1);
+    const std::string text = TerminalText();
+    EXPECT_NE(text.find("Error [201]: The game data files could not be opened."), std::string::npos) << text;
+    EXPECT_EQ(text.find("corestrings.dll"), std::string::npos) << "the English texts ship with the program";
+    EXPECT_NE(text.find("Start-up failed; the log file " + LogPath() + " has the details."), std::string::npos)
+        << text;
+}
+
+TEST_F(ClientRun, aMissingLanguageFileShouldBeNamedOnTheTerminal)
+{
+    std::filesystem::remove(m_home.Path("work/client_local_English.dat"));
+    Options terminal;
+    terminal.terminal = true;
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}, terminal), 1);
+    const std::string text = TerminalText();
+    EXPECT_NE(text.find("The data file of the language English could not be opened."), std::string::npos) << text;
+    EXPECT_NE(text.find("[202]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("%s"), std::string::npos) << text;
+    EXPECT_NE(Log().find("Client error 202: The data file of the language English could not be opened."),
+              std::string::npos)
+        << Log();
+}
+
+TEST_F(ClientRun, aDamagedGrammarRecordShouldBeNamedInTheLog)
+{
+    const std::string folder = m_home.Path("damaged");
+    std::filesystem::create_directories(folder);
+    clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
+    bool cut = false;
+    for (datfiletest::BuildFile& file : layout.localFiles)
+        if (file.id == 0x58000000u) {
+            file.bytes.resize(10); // the record's id and a few bytes of its first field
+            cut = true;
+        }
+    ASSERT_TRUE(cut);
+    ASSERT_TRUE(clcachetest::BuildClientSet(folder, layout));
+    EXPECT_EQ(Run({"-cwd", folder, "-account", "a", "-host", "h", "-maxframes", "3"}), 1) << Output();
+    EXPECT_NE(Log().find("The language grammar cannot be loaded: record 0x58000000 is damaged: its 10 bytes"),
+              std::string::npos)
+        << Log();
+}
+
+TEST_F(ClientRun, dataFilesInUseByAnotherClientShouldNameThatClient)
+{
+    const pid_t first = Start({"-account", "a", "-host", "h"});
+    ASSERT_TRUE(WaitUntilReady(LogPath())) << Log();
+    const std::string secondLog = m_home.StateHome() + "/Qorin/qorin_2.log";
+    EXPECT_EQ(Wait(Start({"-account", "a", "-host", "h", "-maxframes", "3"})), 1);
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(Wait(first), 0);
+    const std::string log = ReadFile(secondLog);
+    EXPECT_NE(log.find("client_general.dat\" cannot be opened: another running client has it open (process " +
+                       std::to_string(first) + ", instance 1)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(": Failed to open the dat files!"), std::string::npos) << log;
+    EXPECT_TRUE(LockFiles().empty());
+}
+
+TEST_F(ClientRun, dataFilesThatCannotBeWrittenShouldBeUsedReadOnly)
+{
+    const std::string work = m_home.Path("work");
+    for (const auto& entry : std::filesystem::directory_iterator(work))
+        if (entry.path().extension() == ".dat")
+            ::chmod(entry.path().c_str(), 0444);
+    ::chmod(work.c_str(), 0555);
+    Options options;
+    options.withoutFileAccess = true;
+    const int code = Run({"-account", "a", "-host", "h", "-maxframes", "3"}, options);
+    ::chmod(work.c_str(), 0755);
+    if (code == kCannotDropFileAccess)
+        GTEST_SKIP() << "running as root without the right to give up file access";
+    EXPECT_EQ(code, 0) << Output() << Log();
+    EXPECT_NE(Log().find("client_general.dat\" cannot be written (permission denied): it is open read-only"),
+              std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find(": Client ready"), std::string::npos) << Log();
+}
+
+TEST_F(ClientRun, anUnreadableDataFileShouldBeNamedWithTheReason)
+{
+    ::chmod(m_home.Path("work/client_gamelogic.dat").c_str(), 0);
+    Options options;
+    options.withoutFileAccess = true;
+    const int code = Run({"-account", "a", "-host", "h", "-maxframes", "3"}, options);
+    if (code == kCannotDropFileAccess)
+        GTEST_SKIP() << "running as root without the right to give up file access";
+    EXPECT_EQ(code, 1) << Output();
+    EXPECT_NE(Log().find("client_gamelogic.dat\" cannot be opened: permission denied"), std::string::npos) << Log();
+}
+
+TEST_F(ClientRun, aDisplayWithoutAServerShouldRunHeadlessAndSaySo)
+{
+    Options options;
+    options.headless = false;
+    options.display = ":4093";
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}, options), 0) << Output();
+    EXPECT_NE(Output().find("The display ':4093' cannot be opened ("), std::string::npos) << Output();
+    EXPECT_NE(Output().find("running headless, without a window"), std::string::npos) << Output();
+}
+
+// An idle headless client waits between frames instead of spinning: over two idle seconds
+// it uses a small part of one processor (it used all of one when every frame cleared its
+// depth buffer at full speed).
+TEST_F(ClientRun, anIdleHeadlessClientShouldLeaveTheProcessorAlone)
+{
+    const pid_t pid = Start({"-account", "a", "-host", "h"});
+    ASSERT_TRUE(WaitUntilReady(LogPath())) << Log();
+    auto cpuTicks = [pid]() {
+        std::istringstream fields(ReadFile("/proc/" + std::to_string(pid) + "/stat"));
+        std::string field;
+        long long ticks = 0;
+        for (int i = 1; i <= 15 && fields >> field; ++i)
+            if (i == 14 || i == 15)
+                ticks += std::atoll(field.c_str());
+        return ticks;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // start-up work settles
+    const long long before = cpuTicks();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long long used = cpuTicks() - before;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 0);
+    const double share = static_cast<double>(used) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / seconds;
+    EXPECT_LT(share, 0.5) << "share of one processor while idle";
 }

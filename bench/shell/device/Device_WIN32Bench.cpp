@@ -22,6 +22,8 @@ struct DeviceSession {
         Console::ResetForTesting();
         Device_WIN32::ResetForTesting();
         Clock::Install();
+        // A window on a display: without one the frames come at the background rate.
+        windows.SetHasDisplay(true);
         platform::SetWindowSystem(&windows);
         GetDeviceNeighbours().createRenderDevice = &CreateFakeRenderDevice;
         Console::ApplyPreference("Display.ScreenMode", "FullScreen");

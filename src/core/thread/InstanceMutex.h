@@ -4,11 +4,13 @@
 // lock "<base>_<n>" until Release or destruction; the system drops it when the process ends,
 // however it ends. The lock is an flock on the file "<base>_<n>.lock" in $XDG_RUNTIME_DIR
 // (or, without one, in a private folder /tmp/qorin-<uid>), so it holds across processes and
-// also between two objects of one process. The log-file writer uses it to give each running
+// also between two objects of one process. Release removes the file; a process that ends
+// without Release leaves it behind, unlocked, for the next instance to take. The log-file writer uses it to give each running
 // instance its own number, starting from 1.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/string/RefString.h"
 
@@ -40,8 +42,16 @@ public:
 
     static constexpr std::int32_t kMaxAttempts = 1000;
 
+    // The process that holds an flock on the file (from /proc/locks), 0 when none is found.
+    static std::int64_t FindLockHolder(const std::string& path);
+    // The instance number that process holds for the base name (an empty base name: the
+    // program's file name), 0 when it holds none of the first kMaxReportedNumber.
+    static std::int32_t FindNumberHeldBy(std::int64_t pid, const char* baseName);
+    static constexpr std::int32_t kMaxReportedNumber = 64;
+
 private:
     int m_fd = -1;
+    std::string m_lockPath;
     RefString m_baseName;
     std::int32_t m_number = 0;
     RefString m_fullName;

@@ -315,8 +315,11 @@ class NullSurface final : public NullObject<IDirect3DSurface9> {
 public:
     NullSurface(const D3DSURFACE_DESC& desc, bool lockable)
         : m_desc(desc), m_pitch(static_cast<std::uint32_t>(RowPitch(desc.Format, desc.Width))), m_lockable(lockable),
-          m_bits(static_cast<std::size_t>(SurfaceBytes(desc.Format, desc.Width, desc.Height)))
+          m_byteCount(static_cast<std::size_t>(SurfaceBytes(desc.Format, desc.Width, desc.Height)))
     {
+        const FormatInfo* info = FindFormat(desc.Format);
+        if (info != nullptr && !IsBlockCompressed(desc.Format) && info->bitsPerPixel % 8 == 0)
+            m_uniform.assign(info->bitsPerPixel / 8, 0);
     }
     // Joins the surface to a device's pixel back end; `owner` is the texture whose level it is.
     void AttachBackend(std::shared_ptr<GpuBackend> backend, TextureStore* owner, UINT face, UINT level)
@@ -338,12 +341,13 @@ public:
     }
     // After the CPU wrote pixels: the back end uploads them before their next use.
     inline void FinishCpuWrite();
+    inline void Materialise();
     bool cpuNewer = false;
     bool gpuNewer = false;
     // For a surface that is a resource of its own (not a texture level).
     void Charge(std::shared_ptr<DeviceCore> core, bool counted)
     {
-        m_charge = std::make_unique<PoolCharge>(std::move(core), m_desc.Pool, m_bits.size(), counted);
+        m_charge = std::make_unique<PoolCharge>(std::move(core), m_desc.Pool, m_byteCount, counted);
     }
 
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override
@@ -374,7 +378,7 @@ public:
                                          : std::uint64_t{x} * FindFormat(m_desc.Format)->bitsPerPixel / 8;
         PrepareCpuAccess();
         locked->Pitch = static_cast<INT>(m_pitch);
-        locked->pBits = m_bits.data() + std::uint64_t{y} * m_pitch + column;
+        locked->pBits = Bits() + std::uint64_t{y} * m_pitch + column;
         m_locked = true;
         m_lockFlags = flags;
         return D3D_OK;
@@ -390,9 +394,37 @@ public:
 
     const D3DSURFACE_DESC& Desc() const { return m_desc; }
     std::uint32_t Pitch() const { return m_pitch; }
-    std::uint8_t* Bits() { return m_bits.data(); }
-    std::uint8_t* Row(std::uint32_t y) { return m_bits.data() + std::uint64_t{y} * m_pitch; }
+    // The pixels, made on first use: a surface nobody reads or writes pixel by pixel (a
+    // render target or depth buffer that is only cleared and drawn to) costs no memory and
+    // no clearing time.
+    std::uint8_t* Bits()
+    {
+        Materialise();
+        return m_bits.data();
+    }
+    std::uint8_t* Row(std::uint32_t y) { return Bits() + std::uint64_t{y} * m_pitch; }
     bool IsRenderTarget() const { return (m_desc.Usage & D3DUSAGE_RENDERTARGET) != 0; }
+    bool HasStorage() const { return !m_bits.empty() || m_byteCount == 0; }
+    std::size_t StorageBytes() const { return m_bits.size(); }
+    // While the surface has no storage every pixel holds these bytes (one pixel's worth);
+    // null for formats without whole-byte pixels.
+    const std::uint8_t* UniformPixel() const { return HasStorage() || m_uniform.empty() ? nullptr : m_uniform.data(); }
+    // A clear of the whole surface, noted in the uniform pixel while there is no storage;
+    // false when the caller must fill the pixels itself.
+    bool ClearWithoutStorage(bool colourClear, D3DCOLOR colour, bool clearDepth, float z, bool clearStencil,
+                             DWORD stencil)
+    {
+        if (HasStorage() || m_uniform.empty()) return false;
+        const FormatInfo* info = FindFormat(m_desc.Format);
+        if (info == nullptr) return false;
+        if (colourClear) {
+            if (!CanConvertPixels(info->format)) return false;
+            PackRow(*info, &colour, 1, m_uniform.data());
+        } else {
+            FillDepth(*info, clearDepth, z, clearStencil, stencil, m_uniform.data(), 1);
+        }
+        return true;
+    }
 
 private:
     D3DSURFACE_DESC m_desc;
@@ -400,7 +432,9 @@ private:
     bool m_lockable;
     bool m_locked = false;
     DWORD m_lockFlags = 0;
+    std::size_t m_byteCount;
     std::vector<std::uint8_t> m_bits;
+    std::vector<std::uint8_t> m_uniform;
     std::unique_ptr<PoolCharge> m_charge;
     std::shared_ptr<GpuBackend> m_backend;
     TextureStore* m_owner = nullptr;
@@ -590,6 +624,20 @@ private:
     D3DPOOL m_pool;
     std::vector<Ref<NullSurface>> m_surfaces;
 };
+
+inline void NullSurface::Materialise()
+{
+    if (!m_bits.empty() || m_byteCount == 0) return;
+    m_bits.assign(m_byteCount, 0);
+    if (m_uniform.empty() || std::all_of(m_uniform.begin(), m_uniform.end(), [](std::uint8_t b) { return b == 0; }))
+        return;
+    const std::size_t bytes = m_uniform.size();
+    for (std::uint32_t y = 0; y < m_desc.Height; ++y) {
+        std::uint8_t* row = m_bits.data() + std::uint64_t{y} * m_pitch;
+        for (std::uint32_t x = 0; x < m_desc.Width; ++x)
+            std::memcpy(row + std::size_t{x} * bytes, m_uniform.data(), bytes);
+    }
+}
 
 inline void NullSurface::FinishCpuWrite()
 {
@@ -856,7 +904,7 @@ public:
         if (!params.Windowed)
             m_desktop = {params.BackBufferWidth, params.BackBufferHeight, params.FullScreen_RefreshRateInHz,
                          params.BackBufferFormat};
-        m_front.assign(std::size_t{m_desktop.Width} * m_desktop.Height, 0xFF000000u);
+        m_frontFill = 0xFF000000u;
     }
 
     HRESULT Present(const RECT* source, const RECT* dest, HWND window, const void*, DWORD flags) override
@@ -876,6 +924,15 @@ public:
         if (!info || !CanConvertPixels(info->format)) return D3D_OK;
         const std::uint32_t w = std::min(back.Desc().Width, m_desktop.Width);
         const std::uint32_t h = std::min(back.Desc().Height, m_desktop.Height);
+        if (const std::uint8_t* pixel = back.UniformPixel()) {
+            // A back buffer of one colour is noted, not copied: the picture is made only when
+            // someone reads it (GetFrontBufferData).
+            D3DCOLOR colour = 0;
+            UnpackRow(*info, pixel, 1, &colour);
+            NoteFrontFill(w, h, colour);
+            return D3D_OK;
+        }
+        MaterialiseFront();
         for (std::uint32_t y = 0; y < h; ++y)
             UnpackRow(*info, back.Row(y), w, m_front.data() + std::size_t{y} * m_desktop.Width);
         return D3D_OK;
@@ -898,6 +955,7 @@ public:
             d->FinishCpuWrite();
             return hr;
         }
+        MaterialiseFront();
         for (std::uint32_t y = 0; y < m_desktop.Height; ++y)
             std::memcpy(d->Row(y), m_front.data() + std::size_t{y} * m_desktop.Width, std::size_t{m_desktop.Width} * 4);
         return D3D_OK;
@@ -918,10 +976,47 @@ public:
     DeviceCore& Core() const { return *m_core; }
 
 private:
+    // Areas of one colour presented since the picture was last made, each at the desktop's
+    // origin, oldest first.
+    struct FrontFill {
+        std::uint32_t width, height;
+        D3DCOLOR colour;
+    };
+    static constexpr std::size_t kMaxFrontFills = 8;
+
+    void NoteFrontFill(std::uint32_t width, std::uint32_t height, D3DCOLOR colour)
+    {
+        if (width >= m_desktop.Width && height >= m_desktop.Height) {
+            // The whole picture is one colour again: whatever was there is gone.
+            m_front.clear();
+            m_front.shrink_to_fit();
+            m_frontFills.clear();
+            m_frontFill = colour;
+            return;
+        }
+        std::erase_if(m_frontFills, [&](const FrontFill& f) { return f.width <= width && f.height <= height; });
+        if (m_frontFills.size() >= kMaxFrontFills) MaterialiseFront();
+        m_frontFills.push_back({width, height, colour});
+    }
+
+    void MaterialiseFront()
+    {
+        const std::size_t pixels = std::size_t{m_desktop.Width} * m_desktop.Height;
+        if (m_front.size() != pixels) m_front.assign(pixels, m_frontFill);
+        for (const FrontFill& f : m_frontFills)
+            for (std::uint32_t y = 0; y < f.height; ++y)
+                std::fill_n(m_front.data() + std::size_t{y} * m_desktop.Width, f.width, f.colour);
+        m_frontFills.clear();
+    }
+
     std::shared_ptr<DeviceCore> m_core;
     std::vector<Ref<NullSurface>> m_backBuffers;
     D3DDISPLAYMODE m_desktop;
-    std::vector<D3DCOLOR> m_front; // A8R8G8B8 at the desktop's size
+    // The visible picture, A8R8G8B8 at the desktop's size; empty while it is m_frontFill
+    // everywhere, with m_frontFills over it.
+    std::vector<D3DCOLOR> m_front;
+    D3DCOLOR m_frontFill = 0xFF000000u;
+    std::vector<FrontFill> m_frontFills;
     D3DGAMMARAMP m_gamma;
 };
 
@@ -1060,11 +1155,17 @@ public:
         for (RECT r : areas) {
             if ((flags & D3DCLEAR_TARGET) && target) {
                 RECT t = Clip(r, target->Desc());
-                if (!t.IsEmpty()) FillColour(*target, t, color);
+                const bool whole = t == WholeRect(target->Desc());
+                if (!t.IsEmpty() && !(whole && target->ClearWithoutStorage(true, color, false, 0.0f, false, 0)))
+                    FillColour(*target, t, color);
             }
             if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && depth) {
                 RECT t = Clip(r, depth->Desc());
                 const FormatInfo& info = *FindFormat(depth->Desc().Format);
+                const bool whole = t == WholeRect(depth->Desc());
+                if (whole && depth->ClearWithoutStorage(false, 0, flags & D3DCLEAR_ZBUFFER, z,
+                                                        flags & D3DCLEAR_STENCIL, stencil))
+                    continue;
                 if (!t.IsEmpty())
                     for (LONG y = t.top; y < t.bottom; ++y)
                         FillDepth(info, flags & D3DCLEAR_ZBUFFER, z, flags & D3DCLEAR_STENCIL, stencil,

@@ -148,6 +148,12 @@ bool GetCpuSurfaceView(IDirect3DSurface9* surface, CpuSurfaceView* view)
     return true;
 }
 
+std::size_t GetNullSurfaceStorageBytes(IDirect3DSurface9* surface)
+{
+    const NullSurface* s = AsNullSurface(surface);
+    return s ? s->StorageBytes() : 0;
+}
+
 std::uint32_t GetObjectSerial(IUnknown9* object)
 {
     return SerialOf(object);

@@ -1,7 +1,8 @@
 // The null Direct3D 9 runtime: the back end behind "d3d9.dll" for tests and headless runs.
 // Its objects (CpuRuntime.h) are also the CPU side of the OpenGL back end.
 //
-// Every resource lives in CPU memory. Locks hand out pointers into it with the pitch rules
+// Every resource lives in CPU memory, made when its pixels are first used one by one (a
+// surface that is only cleared whole keeps one pixel's worth). Locks hand out pointers into it with the pitch rules
 // of Formats.h; Clear and ColorFill fill CPU render targets; UpdateTexture,
 // GetRenderTargetData, StretchRect (point and linear) and GetFrontBufferData copy pixels;
 // draws rasterise nothing. What the runtime answers about the hardware (adapters, caps,
@@ -113,6 +114,9 @@ struct CpuSurfaceView {
     D3DSURFACE_DESC desc;
 };
 bool GetCpuSurfaceView(IDirect3DSurface9* surface, CpuSurfaceView* view);
+// The bytes of pixel storage a null surface holds: 0 until its pixels are first read or
+// written one by one (whole-surface clears need none).
+std::size_t GetNullSurfaceStorageBytes(IDirect3DSurface9* surface);
 // The serial number of a null object (0 for null or a foreign object).
 std::uint32_t GetObjectSerial(IUnknown9* object);
 

@@ -377,29 +377,7 @@ public:
 
     int ShowMessageBox(const std::u16string& caption, const std::u16string& text, UINT flags) override
     {
-        const std::string title = Utf16ToUtf8Lossy(caption);
-        const std::string message = Utf16ToUtf8Lossy(text);
-        Uint32 sdlFlags = SDL_MESSAGEBOX_INFORMATION;
-        const UINT icon = flags & 0xF0;
-        if (icon == MB_ICONHAND)
-            sdlFlags = SDL_MESSAGEBOX_ERROR;
-        else if (icon == MB_ICONEXCLAMATION)
-            sdlFlags = SDL_MESSAGEBOX_WARNING;
-        SDL_MessageBoxButtonData buttons[2];
-        int count = 0;
-        if ((flags & 0xF) == MB_YESNO) {
-            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"};
-            buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"};
-            count = 2;
-        } else {
-            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK,
-                          "OK"};
-            count = 1;
-        }
-        const SDL_MessageBoxData data{sdlFlags, nullptr, title.c_str(), message.c_str(), count, buttons, nullptr};
-        int answer = 0;
-        if (SDL_ShowMessageBox(&data, &answer) != 0) return 0;
-        return answer < 0 ? 0 : answer;
+        return ShowDesktopMessageBox(caption, text, flags);
     }
 
 private:
@@ -565,10 +543,51 @@ std::unique_ptr<GlContext> CreateHiddenGlContext(int width, int height, std::str
     return std::make_unique<SdlGlContext>(window, context, true);
 }
 
-std::unique_ptr<WindowSystem> CreateSdlWindowSystem()
+std::unique_ptr<WindowSystem> CreateSdlWindowSystem(std::string* error)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error != nullptr) *error = SDL_GetError();
+        return nullptr;
+    }
+    // When no display server answers, SDL falls back to drivers that show nothing (an
+    // offscreen or dummy screen); a window there would be drawn by the processor for nobody.
+    // Only a driver asked for by name (SDL_VIDEODRIVER, or the hint) is taken as it is.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string chosen = driver != nullptr ? driver : "";
+    if ((asked == nullptr || *asked == '\0') && (chosen == "offscreen" || chosen == "dummy" || chosen.empty())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (error != nullptr) *error = "no display server answered; SDL offered only its '" + chosen + "' driver";
+        return nullptr;
+    }
     return std::make_unique<SdlWindowSystem>();
+}
+
+int ShowDesktopMessageBox(const std::u16string& caption, const std::u16string& text, UINT flags)
+{
+    const std::string title = Utf16ToUtf8Lossy(caption);
+    const std::string message = Utf16ToUtf8Lossy(text);
+    Uint32 sdlFlags = SDL_MESSAGEBOX_INFORMATION;
+    const UINT icon = flags & 0xF0;
+    if (icon == MB_ICONHAND)
+        sdlFlags = SDL_MESSAGEBOX_ERROR;
+    else if (icon == MB_ICONEXCLAMATION)
+        sdlFlags = SDL_MESSAGEBOX_WARNING;
+    SDL_MessageBoxButtonData buttons[2];
+    int count = 0;
+    if ((flags & 0xF) == MB_YESNO) {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"};
+        buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"};
+        count = 2;
+    } else {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
+        count = 1;
+    }
+    // SDL shows a message box before (and without) its video subsystem.
+    const SDL_MessageBoxData data{sdlFlags, nullptr, title.c_str(), message.c_str(), count, buttons, nullptr};
+    int answer = 0;
+    if (SDL_ShowMessageBox(&data, &answer) != 0) return 0;
+    return answer < 0 ? 0 : answer;
 }
 
 } // namespace platform

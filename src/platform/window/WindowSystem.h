@@ -147,7 +147,13 @@ WindowSystem& GetWindowSystem();
 // goes away).
 void SetWindowSystem(WindowSystem* system);
 
-// The SDL2 back end, or null when SDL's video cannot start (no display).
-std::unique_ptr<WindowSystem> CreateSdlWindowSystem();
+// The SDL2 back end, or null when SDL's video cannot start (no display); *error then says
+// why (SDL's reason).
+std::unique_ptr<WindowSystem> CreateSdlWindowSystem(std::string* error = nullptr);
+
+// A modal message box on the desktop without a window system of ours (start-up messages
+// shown before the window exists). The answer as ShowMessageBox gives it, or 0 when no box
+// could be shown (no display).
+int ShowDesktopMessageBox(const std::u16string& caption, const std::u16string& text, UINT flags);
 
 } // namespace platform

@@ -16,6 +16,7 @@
 #include "platform/crt/Utf16.h"
 #include "platform/kernel/ModuleRegistry.h"
 #include "core/console/Console.h"
+#include "shell/client/ClientServices.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/prefs/Preferences.h"
 
@@ -40,6 +41,16 @@ public:
 bool IsValidPort(std::int32_t port)
 {
     return port >= 1 && port <= 65535;
+}
+
+// Decimal digits only, at most nine of them (so the value fits the option's 32 bits).
+bool IsWholeNumber(const char* text)
+{
+    std::size_t digits = 0;
+    for (; text[digits] != '\0'; ++digits)
+        if (text[digits] < '0' || text[digits] > '9')
+            return false;
+    return digits >= 1 && digits <= 9;
 }
 
 // Bytes per second at 80 % of the line speed. Speeds that are not numbers or do not fit 32
@@ -197,7 +208,8 @@ void Client::PrintParserText(const RefString& text, int style)
 
 void Client::ReportCommandLineError()
 {
-    // The localised message box; headless runs find its text in the log.
+    // The localised message box; headless runs find its text in the log (and on a terminal).
+    SetCoreMessagesOnDesktop(m_services->MessagesOnDesktop() && !m_headless && IsDisplayNamed());
     ShowCoreMessage(205);
     std::vector<const char*> argv;
     for (const std::string& argument : m_commandLine)
@@ -307,8 +319,9 @@ bool Client::ApplyOption(const OptionRecord& record, const RefWString& value)
             return false;
         }
     } else if (std::strcmp(name, "maxframes") == 0) {
-        if (m_frameLimitOption < 0) {
-            SetError("The frame limit must not be negative\n");
+        // The option's own conversion reads "abc" as 0, which would mean "never stop".
+        if (!IsWholeNumber(text.CStr())) {
+            SetError("The frame limit must be a whole number from 0 to 999999999\n");
             return false;
         }
         m_frameLimit = static_cast<std::uint32_t>(m_frameLimitOption);

@@ -15,6 +15,7 @@
 #include "core/version/VersionInfo.h"
 #include "platform/kernel/Clock.h"
 #include "shell/client/ClientClock.h"
+#include "shell/client/ClientServices.h"
 #include "shell/client/ClientLocale.h"
 #include "shell/client/ProfileTimer.h"
 #include "shell/client/TriggerScheduler.h"
@@ -130,6 +131,8 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Initializing client - build version is [%ls] \n",
                      buildVersion.CStr());
     std::set_new_handler(&ClientNewHandler);
+    // Start-up failures met before the window exists still reach a person at the desktop.
+    SetCoreMessagesOnDesktop(m_services->MessagesOnDesktop() && !m_headless && IsDisplayNamed());
     // The locale is process-wide and setlocale is not safe while other threads run: it is set
     // here, before any service starts a thread.
     ChooseLocale();

@@ -1,6 +1,7 @@
 #include "shell/client/ClientMain.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -76,6 +77,13 @@ int RunClientMain(int argc, const char* const* argv, const std::function<Client*
         StatRegistry::Detach();
         ServiceRegistry::Destroy();
         return 0;
+    }
+    // The message said what failed; the log has the details (which file, which folder).
+    if (::isatty(STDERR_FILENO) == 1) {
+        if (LogSink* sink = LogGetFileSink()) {
+            std::fprintf(stderr, "Start-up failed; the log file %s has the details.\n", sink->GetFileName().CStr());
+            sink->Release();
+        }
     }
     client->Shutdown();
     client->Release();

@@ -12,6 +12,7 @@
 #include "core/perf/PerfCounter.h"
 #include "core/stat/StatCrashExit.h"
 #include "core/util/ProcessMode.h"
+#include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
@@ -134,6 +135,14 @@ void OnQuitSignal(int)
     RequestClientQuit();
 }
 
+// The data-file cache's error reports (201, 202, 207) are the localised messages, with the
+// language's name as the first insert.
+void ShowClientError(std::uint32_t code, const std::u16string& name)
+{
+    ShowCoreMessage(code, RefWString::FromChars(name.c_str(), static_cast<std::uint32_t>(name.size())), RefWString(),
+                    RefWString(), 0, CoreStrings::kNoCaption);
+}
+
 void RunStartupHook(void (*hook)())
 {
     if (hook != nullptr)
@@ -162,8 +171,10 @@ void InstallClientQuitSignals()
     action.sa_handler = &clientprocess_detail::OnQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the run as Ctrl-C does: the
+    // archives and preferences are saved on the way out.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaction(signal, &action, nullptr);
 }
 
 void ClientProcessStartup(int argc, const char* const* argv, const ClientStartupHooks& hooks)
@@ -292,6 +303,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterStopEntityScriptMsg();
     RegisterEntityActionMessages();
     RegisterCLCacheMessages();
+    SetClientErrorPresenter(&clientprocess_detail::ShowClientError);
     InstallDatabaseStringTableServices();
     RegisterCoreStringsForLanguage("en");
     // The Direct3D 9 runtime and D3DX are looked up by library name when the render core
@@ -335,6 +347,7 @@ void ClientProcessShutdown()
     PerfCounterRegistry::Reset();
     UnregisterLoggerCommands(&Console::UnregisterCommand);
     UnregisterWorldPropertyCommands(&Console::UnregisterCommand);
+    SetClientErrorPresenter(nullptr);
     CoreStrings::Shutdown();
     if (IsXmlPlatformInitialized())
         TerminateXmlPlatform();

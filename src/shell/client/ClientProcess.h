@@ -32,7 +32,7 @@ struct ClientStartupHooks {
 // Creates the application object through the ServiceRegistry (null on failure).
 Client* CreateClientFromRegistry();
 
-// SIGINT and SIGTERM end the run through the window layer's quit at the next frame.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run through the window layer's quit at the next frame.
 void InstallClientQuitSignals();
 
 void ClientProcessStartup(int argc, const char* const* argv, const ClientStartupHooks& hooks);

@@ -1,5 +1,6 @@
 #include "shell/client/ClientServices.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "platform/kernel/ModuleRegistry.h"
 #include "platform/window/WindowSystem.h"
 #include "shell/client/RenderEngineDevice.h"
+#include "shell/device/CoreStrings.h"
 #include "shell/device/DeviceNeighbours.h"
 
 namespace clientservices_detail {
@@ -26,6 +28,11 @@ bool HasDisplay()
 
 } // namespace clientservices_detail
 
+bool IsDisplayNamed()
+{
+    return clientservices_detail::HasDisplay();
+}
+
 void ClientServices::PrepareWindowSystem(bool headless)
 {
     using namespace clientservices_detail;
@@ -35,10 +42,18 @@ void ClientServices::PrepareWindowSystem(bool headless)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DEVICE|  No display in use: running headless\n");
         return;
     }
-    g_sdlWindows = platform::CreateSdlWindowSystem();
+    std::string reason;
+    g_sdlWindows = platform::CreateSdlWindowSystem(&reason);
     if (g_sdlWindows == nullptr) {
-        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
-                         "DEVICE|  The window system cannot start: running headless\n");
+        // A display that is named but cannot be opened (a stale DISPLAY over ssh, a stopped
+        // X server): say so where the person who started us looks, and go on without a window.
+        const char* display = std::getenv("DISPLAY");
+        const std::string line = "The display '" + std::string(display != nullptr ? display : "") +
+                                 "' cannot be opened (" + reason + "): running headless, without a window\n";
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "DEVICE|  %s", line.c_str());
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        SetCoreMessagesOnDesktop(false);
         return;
     }
     platform::SetWindowSystem(g_sdlWindows.get());

@@ -256,9 +256,21 @@ public:
     // Data-file cache: releases the interface, shuts the cache down and releases it.
     virtual void ShutdownDataFileCache() {}
     virtual void ShutdownPhysicsMemory() {}
+
+    // Whether messages met before the window exists may appear as boxes on the desktop when
+    // a display is in use (the program turns it on; a test's box would wait for a click).
+    void SetMessagesOnDesktop(bool on) { m_messagesOnDesktop = on; }
+    bool MessagesOnDesktop() const { return m_messagesOnDesktop; }
+
+private:
+    bool m_messagesOnDesktop = false;
 };
 
 // The services new application objects start with (never null): the built-in ones until
 // the program installs its own (null restores the built-in ones). Not owned.
+// Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY); it may still fail
+// to open.
+bool IsDisplayNamed();
+
 ClientServices& GetDefaultClientServices();
 void InstallDefaultClientServices(ClientServices* services);

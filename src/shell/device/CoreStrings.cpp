@@ -5,6 +5,8 @@
 #include <memory>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "core/crash/CrashReporter.h"
 #include "core/log/LogSystem.h"
 #include "platform/crt/Utf16.h"
@@ -15,6 +17,7 @@
 namespace corestrings_detail {
 
 HMODULE g_module = nullptr;
+bool g_onDesktop = false;
 std::unique_ptr<CoreStringTable> g_registeredTable;
 constexpr const char* kModuleName = "corestrings.dll";
 
@@ -206,20 +209,23 @@ int ShowCoreMessage(std::uint32_t id, const RefWString& insert1, const RefWStrin
     const std::uint64_t maskA = PauseAll();
     const std::uint64_t maskB = PauseAllB();
     platform::WindowSystem& windows = platform::GetWindowSystem();
-    int answer = 0;
-    if (windows.HasDisplay()) {
-        answer = windows.ShowMessageBox(std::u16string(caption.GetView()), std::u16string(text.GetView()), flags);
-    } else {
-        // Headless: nobody can answer, so the text goes where an operator will read it.
-        const std::int32_t level = kind == 0 ? kLogLevelError : kind == 1 ? kLogLevelWarning : kLogLevelInfo;
-        LogPrintfChannel(level, kLogChannelDefault, "%ls: %ls\n", caption.CStr(), text.CStr());
-        if (LogSystem::Get() == nullptr) {
-            const std::string line = platform::Utf16ToUtf8Lossy(caption.GetView()) + ": " +
-                                     platform::Utf16ToUtf8Lossy(text.GetView()) + "\n";
-            std::fputs(line.c_str(), stderr);
-        }
-        answer = windows.ShowMessageBox(std::u16string(caption.GetView()), std::u16string(text.GetView()), flags);
+    // The log keeps every message; a person at a terminal reads it there as well, whether or
+    // not a box appears, since a box may open on a screen nobody looks at.
+    const std::int32_t level = kind == 0 ? kLogLevelError : kind == 1 ? kLogLevelWarning : kLogLevelInfo;
+    LogPrintfChannel(level, kLogChannelDefault, "%ls: %ls\n", caption.CStr(), text.CStr());
+    if (LogSystem::Get() == nullptr || ::isatty(STDERR_FILENO) == 1) {
+        const std::string line = platform::Utf16ToUtf8Lossy(caption.GetView()) + ": " +
+                                 platform::Utf16ToUtf8Lossy(text.GetView()) + "\n";
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
     }
+    const std::u16string captionText(caption.GetView());
+    const std::u16string bodyText(text.GetView());
+    int answer = 0;
+    if (!windows.HasDisplay() && corestrings_detail::g_onDesktop)
+        answer = platform::ShowDesktopMessageBox(captionText, bodyText, flags);
+    // Headless the window system answers with its configured default: nobody can answer.
+    if (answer == 0) answer = windows.ShowMessageBox(captionText, bodyText, flags);
     ResumeAllB(maskB);
     ResumeAll(maskA);
     return answer == platform::IDYES ? 1 : answer == platform::IDNO ? 2 : 0;
@@ -228,4 +234,9 @@ int ShowCoreMessage(std::uint32_t id, const RefWString& insert1, const RefWStrin
 int ShowCoreMessage(std::uint32_t id)
 {
     return ShowCoreMessage(id, RefWString(), RefWString(), RefWString(), 0, CoreStrings::kNoCaption);
+}
+
+void SetCoreMessagesOnDesktop(bool enabled)
+{
+    corestrings_detail::g_onDesktop = enabled;
 }

@@ -8,8 +8,9 @@
 // the lookup loads. Without that module every lookup gives the built-in fallback texts
 // ("<corestrings.dll not found. Tried to print stringID %d>").
 //
-// ShowCoreMessage shows a real dialog when the window back end has a display; headless it
-// writes the text to the log (and to stderr when there is no log) and answers 0. The dialog
+// ShowCoreMessage writes the caption and text to the log, and to stderr when stderr is a
+// terminal or there is no log; it then shows a real dialog when the window back end has a
+// display, and headless answers 0. The dialog
 // runs on the calling thread; no thread is ever started for it or killed.
 #pragma once
 
@@ -64,3 +65,7 @@ int ShowCoreMessage(std::uint32_t id, const RefWString& insert1, const RefWStrin
                     std::uint32_t kind, std::uint32_t captionId);
 // ShowCoreMessage with three empty inserts, kind 0 and the default caption.
 int ShowCoreMessage(std::uint32_t id);
+// Whether a message met while the window system has no display (start-up failures before
+// the window exists) appears as a box on the desktop. Off by default; the client turns it
+// on unless it runs headless.
+void SetCoreMessagesOnDesktop(bool enabled);

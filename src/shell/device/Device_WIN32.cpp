@@ -801,7 +801,10 @@ void Device_WIN32::LimitFrameRate()
         return;
     }
     double sleep = static_cast<double>(s.activeSleepMilliseconds);
-    const std::uint32_t rate = s.active ? s.frameRateLimit : s.inactiveSleepMaxFps;
+    // Without a display nobody sees the frames, as with a window in the background: the
+    // frames come at the background rate rather than as fast as the processor allows.
+    const bool seen = s.active && Windows().HasDisplay();
+    const std::uint32_t rate = seen ? s.frameRateLimit : s.inactiveSleepMaxFps;
     bool capped = false;
     if (rate > 0) {
         const double period = 1030.0 / static_cast<double>(rate);

@@ -11,7 +11,8 @@
 //     RequestQuit), 2 after taking the frame message 0x8001 (the frame callback then runs
 //     once), else 1;
 //   - LimitFrameRate keeps the mean frame period at 1030 / rate milliseconds, carrying the
-//     error of one capped sleep into the next;
+//     error of one capped sleep into the next; without a display (headless) the rate is
+//     the one of an inactive window;
 //   - UpdateCursorClip calls the window system only when the clip changes;
 //   - a screenshot never overwrites an existing file.
 // The name is kept from the platform this layer was first written for; nothing here is

@@ -96,6 +96,34 @@ void ApplyNumericPreference(const RefString& name, const RefString& saved, bool 
     Console::SetVariable(name, static_cast<std::uint32_t>(value));
 }
 
+// "<width>x<height>" with both parts decimal numbers from 1 to 65535.
+bool ParseResolutionName(const char* text, std::uint32_t& width, std::uint32_t& height)
+{
+    auto number = [&text](std::uint32_t& out) {
+        out = 0;
+        const char* start = text;
+        while (*text >= '0' && *text <= '9' && text - start < 6)
+            out = out * 10 + static_cast<std::uint32_t>(*text++ - '0');
+        return text != start && out >= 1 && out <= 0xFFFF;
+    };
+    if (!number(width) || (*text != 'x' && *text != 'X')) return false;
+    ++text;
+    return number(height) && *text == '\0';
+}
+
+// A window may have any size, not only that of a display mode: a saved windowed size that
+// the display does not offer as a mode (another monitor, a window resized by hand) is taken
+// as it is; the device clamps it to the work area at start-up.
+void ApplyWindowedSizePreference(const RefString& name, const RefString& saved, bool haveSaved,
+                                 const std::vector<RefString>& offered)
+{
+    if (!haveSaved || saved.IsEmpty()) return;
+    for (const RefString& mode : offered)
+        if (mode == saved) return;
+    std::uint32_t width = 0, height = 0;
+    if (ParseResolutionName(saved.CStr(), width, height)) Console::SetVariable(name, PackResolution(width, height));
+}
+
 void RegisterResolution(const char* name, const char* help, std::uint32_t* address, bool clampToWork)
 {
     DeviceState& s = State();
@@ -119,6 +147,7 @@ void RegisterResolution(const char* name, const char* help, std::uint32_t* addre
                               names.data(), values.data(), true);
     MarkPreference(name);
     ApplyNumericPreference(name, saved, haveSaved);
+    if (clampToWork) ApplyWindowedSizePreference(name, saved, haveSaved, names);
 }
 
 void RegisterBoolPreference(bool* address, const char* name, const char* help)

@@ -129,3 +129,33 @@ TEST_F(InstanceMutexTest, nameThatCannotBeALockFileGivesUpWithZero)
     EXPECT_EQ(mutex.Acquire(0, nullptr), 0);
     EXPECT_FALSE(mutex.IsHeld());
 }
+
+TEST_F(InstanceMutexTest, releaseAndDestructionLeaveNoLockFileBehind)
+{
+    const std::string path = m_home.RuntimeDir() + "/Tidy_1.lock";
+    struct stat info {};
+    {
+        InstanceMutex mutex("Tidy", true);
+        ASSERT_EQ(mutex.GetNumber(), 1);
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        mutex.Release();
+        EXPECT_NE(stat(path.c_str(), &info), 0) << "released";
+        EXPECT_EQ(mutex.Acquire(0, nullptr), 1);
+    }
+    EXPECT_NE(stat(path.c_str(), &info), 0) << "destroyed";
+    ChildInstance child("Tidy", 0);
+    ASSERT_EQ(child.Number(), 1);
+    child.End();
+    EXPECT_NE(stat(path.c_str(), &info), 0) << "another process that ended";
+}
+
+TEST_F(InstanceMutexTest, aFileLeftByAProcessThatDiedIsTakenAgain)
+{
+    // A process killed without Release leaves its file unlocked.
+    ASSERT_TRUE(m_home.WriteFile("run/Left_1.lock", ""));
+    InstanceMutex mutex("Left", true);
+    EXPECT_EQ(mutex.GetNumber(), 1);
+    mutex.Release();
+    struct stat info {};
+    EXPECT_NE(stat((m_home.RuntimeDir() + "/Left_1.lock").c_str(), &info), 0);
+}

@@ -445,6 +445,46 @@ TEST_F(NullRuntimeTest, clearedColourComesBackThroughGetRenderTargetData)
     EXPECT_EQ(device->GetRenderTargetData(back, wrongSize), D3DERR_INVALIDCALL);
 }
 
+// Frames that only clear and present (a headless client) hold and touch no pixels; what a
+// reader asks for afterwards is still exactly what the clears and presents made.
+TEST_F(NullRuntimeTest, wholeClearsAndPresentsKeepNoPixelsUntilSomeoneReadsThem)
+{
+    Released<IDirect3DDevice9> device;
+    ASSERT_EQ(MakeDevice(&device, Windowed(1280, 720)), D3D_OK);
+    Released<IDirect3DSurface9> back, depth;
+    ASSERT_EQ(device->GetRenderTarget(0, &back), D3D_OK);
+    ASSERT_EQ(device->GetDepthStencilSurface(&depth), D3D_OK);
+    Released<IDirect3DSwapChain9> chain;
+    ASSERT_EQ(device->GetSwapChain(0, &chain), D3D_OK);
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL,
+                                0xFF102030u + static_cast<D3DCOLOR>(frame), 1.0f, 0),
+                  D3D_OK);
+        ASSERT_EQ(chain->Present(nullptr, nullptr, 0, nullptr, 0), D3D_OK);
+    }
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 0.0f, 0x5A), D3D_OK);
+    EXPECT_EQ(GetNullSurfaceStorageBytes(back), 0u);
+    EXPECT_EQ(GetNullSurfaceStorageBytes(depth), 0u);
+
+    // The desktop (1024x768) is taller than the back buffer: its last rows keep black.
+    Released<IDirect3DSurface9> screen;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &screen, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->GetFrontBufferData(0, screen), D3D_OK);
+    EXPECT_EQ(Pixel32(screen, 0, 0), 0xFF102032u);
+    EXPECT_EQ(Pixel32(screen, 1023, 719), 0xFF102032u);
+    EXPECT_EQ(Pixel32(screen, 5, 720), 0xFF000000u);
+    EXPECT_EQ(Pixel32(depth, 1279, 719), 0xFFFFFF5Au) << "depth and stencil of the clears, in order";
+    EXPECT_EQ(GetNullSurfaceStorageBytes(back), 0u) << "reading the front buffer leaves the back buffer alone";
+
+    Released<IDirect3DSurface9> copy;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(1280, 720, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->GetRenderTargetData(back, copy), D3D_OK);
+    EXPECT_EQ(Pixel32(copy, 640, 360) & 0xFFFFFF, 0x102032u);
+    EXPECT_GT(GetNullSurfaceStorageBytes(back), 0u);
+}
+
 TEST_F(NullRuntimeTest, clearingOnlyStencilKeepsTheDepthBits)
 {
     Released<IDirect3DDevice9> device;

@@ -1,5 +1,6 @@
 // The SDL back end needs a display (for example Xvfb); without DISPLAY the tests are skipped.
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -51,3 +52,22 @@ TEST_F(SdlWindowSystemTest, clipboardShouldRoundTripNonAsciiText)
 }
 
 } // namespace
+
+// A display that is named but has no server behind it gives no back end (and says why),
+// not an invisible window drawn by the processor.
+TEST(SdlWindowSystemStart, aDisplayWithoutAServerShouldGiveNoBackEndAndAReason)
+{
+    const char* saved = std::getenv("DISPLAY");
+    const std::string previous = saved != nullptr ? saved : "";
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && *driver != '\0') GTEST_SKIP() << "SDL_VIDEODRIVER chooses the driver";
+    ::setenv("DISPLAY", ":4093", 1);
+    std::string error;
+    std::unique_ptr<WindowSystem> windows = CreateSdlWindowSystem(&error);
+    if (saved != nullptr)
+        ::setenv("DISPLAY", previous.c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
+    EXPECT_EQ(windows, nullptr);
+    EXPECT_FALSE(error.empty());
+}

@@ -1,5 +1,9 @@
 #include "DeviceFixture.h"
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "support/FakeModule.h"
 
 namespace {
@@ -83,6 +87,39 @@ TEST_F(CoreStringsTest, malformedFilesShouldBeRefusedWithTheLine)
     EXPECT_FALSE(RegisterCoreStringsFile(m_home.Path("missing.txt")));
     EXPECT_FALSE(RegisterCoreStringsForLanguage("../secret")) << "a language is a name, not a path";
     EXPECT_FALSE(RegisterCoreStringsForLanguage(""));
+}
+
+} // namespace
+
+namespace {
+
+// The English texts shipped beside the program cover every number the client shows, and
+// every insert a caller passes has its place in the text.
+TEST(ShippedCoreStrings, theEnglishFileShouldHoldEveryMessageTheClientShows)
+{
+    std::ifstream file(QORIN_CORESTRINGS_EN, std::ios::binary);
+    ASSERT_TRUE(file) << QORIN_CORESTRINGS_EN;
+    std::ostringstream content;
+    content << file.rdbuf();
+    CoreStringTable table;
+    std::string error;
+    ASSERT_TRUE(ParseCoreStrings(content.str(), table, error)) << error;
+    struct Case {
+        std::uint16_t id;
+        int inserts;
+    };
+    const Case cases[] = {{11, 0},  {12, 0},  {13, 0},  {14, 0},  {105, 0}, {107, 0}, {108, 2}, {112, 0},
+                          {121, 0}, {122, 0}, {123, 0}, {124, 0}, {125, 0}, {126, 0}, {127, 0}, {128, 0},
+                          {129, 0}, {130, 0}, {131, 0}, {132, 0}, {133, 0}, {134, 1}, {135, 0}, {201, 0},
+                          {202, 1}, {205, 0}, {207, 0}};
+    for (const Case& c : cases) {
+        const auto it = table.texts.find(c.id);
+        ASSERT_NE(it, table.texts.end()) << c.id;
+        EXPECT_FALSE(it->second.empty()) << c.id;
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(it->second.find("%" + std::to_string(i)) != std::string::npos, i <= c.inserts) << c.id;
+        EXPECT_EQ(it->second.find("%s"), std::string::npos) << c.id;
+    }
 }
 
 } // namespace

@@ -221,6 +221,9 @@ TEST_F(DeviceFixture, resizeAboveTheMinimumShouldBeStoredUnchanged)
 
 class FrameRateLimiter : public DeviceFixture {
 protected:
+    // The frames are seen: the window is on a display.
+    FrameRateLimiter() { m_windows.SetHasDisplay(true); }
+
     // Runs n frames that take no time of their own; returns the elapsed clock milliseconds.
     double RunFrames(int n)
     {
@@ -296,6 +299,15 @@ TEST_F(FrameRateLimiter, whileInactiveShouldCapAtSixteenFramesPerSecond)
 {
     ASSERT_TRUE(InitDevice());
     Device_WIN32::OnDeactivate();
+    Device_WIN32::LimitFrameRate();
+    EXPECT_NEAR(RunFrames(100) / 100.0, 1030.0 / 16.0, 0.05);
+}
+
+TEST_F(FrameRateLimiter, withoutADisplayShouldCapAtTheInactiveRateWhileActive)
+{
+    ASSERT_TRUE(InitDevice());
+    m_windows.SetHasDisplay(false);
+    ASSERT_TRUE(Device_WIN32::IsActive());
     Device_WIN32::LimitFrameRate();
     EXPECT_NEAR(RunFrames(100) / 100.0, 1030.0 / 16.0, 0.05);
 }

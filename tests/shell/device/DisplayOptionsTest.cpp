@@ -87,6 +87,39 @@ TEST_F(DisplayOptions, aResolutionSavedAsAPlainNumberShouldBeAccepted)
     EXPECT_EQ(Render().starts.back().width, 1024u);
 }
 
+// A window's size need not be a display mode: the one display mode of a virtual screen
+// must not throw a saved window size away.
+TEST_F(DisplayOptions, aSavedWindowSizeThatIsNoDisplayModeShouldBeUsed)
+{
+    SetFakeRenderDeviceSetup([](FakeRenderDevice& d) {
+        d.modes = {{1920, 1080, kSurfaceFormatA8R8G8B8, 32, 60}};
+        d.geometry.workArea = RECT{0, 0, 1920, 1080};
+    });
+    struct Case {
+        const char* saved;
+        std::uint32_t packed;
+    };
+    const Case cases[] = {{"800x600", PackResolution(800, 600)},
+                          {"1100X700", PackResolution(1100, 700)},
+                          {"1920x1080", PackResolution(1920, 1080)},
+                          {"800x", PackResolution(1024, 768)},
+                          {"x600", PackResolution(1024, 768)},
+                          {"70000x600", PackResolution(1024, 768)}};
+    for (const Case& c : cases) {
+        Device_WIN32::Cleanup();
+        Device_WIN32::ResetForTesting();
+        Console::ResetForTesting();
+        Console::ApplyPreference("Display.ScreenMode", "Windowed");
+        Console::ApplyPreference("Display.WindowedResolution", c.saved);
+        ASSERT_TRUE(Device_WIN32::Init(0, u"Qorin", 1024, 768, true, false, "", false)) << c.saved;
+        std::uint32_t packed = 0;
+        Console::GetVariable("Display.WindowedResolution", packed);
+        EXPECT_EQ(packed, c.packed) << c.saved;
+        EXPECT_EQ(Render().starts.back().width, c.packed >> 16) << c.saved;
+        EXPECT_EQ(Render().starts.back().height, c.packed & 0xFFFF) << c.saved;
+    }
+}
+
 TEST_F(DisplayOptions, windowedResolutionsShouldBeClampedToTheWorkArea)
 {
     SetFakeRenderDeviceSetup([](FakeRenderDevice& d) { d.geometry.workArea = RECT{0, 0, 1600, 900}; });

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -79,6 +80,8 @@ std::string Narrow(const std::u16string& text)
     return out;
 }
 
+std::atomic<ClientErrorPresenter> g_errorPresenter{nullptr};
+
 CLCacheServices& DefaultServices()
 {
     static CLCacheServices services;
@@ -139,8 +142,17 @@ void CLCacheInitParams::AddResourceSets(const std::string& option)
 
 void CLCacheServices::ReportClientError(std::uint32_t code, const std::u16string& name)
 {
-    Log(kLogLevelError, "Client error %u: %s %s\n", code, ClientErrorText(code), Narrow(name).c_str());
+    std::string text = ClientErrorText(code);
+    const std::size_t insert = text.find("%s");
+    if (insert != std::string::npos)
+        text.replace(insert, 2, Narrow(name));
+    else if (!name.empty())
+        text += " (" + Narrow(name) + ")";
+    Log(kLogLevelError, "Client error %u: %s\n", code, text.c_str());
+    if (ClientErrorPresenter presenter = g_errorPresenter.load()) presenter(code, name);
 }
+
+void SetClientErrorPresenter(ClientErrorPresenter presenter) { g_errorPresenter.store(presenter); }
 
 void CLCacheServices::ImmediateExit(int code) { _exit(code); }
 

@@ -67,11 +67,17 @@ struct CLCacheInitParams {
     void AddResourceSets(const std::string& option);
 };
 
+// Shows a client error report to the user (the shell's localised message with the name as
+// its first insert). Without one the report is a log line only.
+using ClientErrorPresenter = void (*)(std::uint32_t code, const std::u16string& name);
+void SetClientErrorPresenter(ClientErrorPresenter presenter);
+
 // The neighbours the cache reaches; the defaults do what a client without them would.
 class CLCacheServices {
 public:
     virtual ~CLCacheServices() = default;
-    // The client's error report (texts empty but for the name). Default: a log line.
+    // The client's error report (texts empty but for the name). Default: a log line with
+    // the name in its place, then the installed presenter.
     virtual void ReportClientError(std::uint32_t code, const std::u16string& name);
     // Ends the process at once; the archives have been saved and closed. Default: _exit.
     virtual void ImmediateExit(int code);

@@ -4,6 +4,16 @@
 
 using namespace datfile_le;
 
+namespace datfile_detail {
+
+thread_local int t_lastOpenError = 0;
+
+} // namespace datfile_detail
+
+using datfile_detail::t_lastOpenError;
+
+int DatFile::LastOpenError() { return t_lastOpenError; }
+
 DatFile::~DatFile() { CloseHandle(); }
 
 void DatFile::ResetPages()
@@ -28,8 +38,9 @@ PDISKERR DatFile::Open(const std::string& path, const std::string& journalBase, 
     const DiskFile::Disposition disposition = create ? DiskFile::Disposition::CreateAlways
                                               : (flags & kFlagOpenAlways) != 0 ? DiskFile::Disposition::OpenAlways
                                                                                : DiskFile::Disposition::OpenExisting;
-    if (m_file.Open(path, readOnly ? DiskFile::Access::Read : DiskFile::Access::ReadWrite, disposition,
-                    readOnly ? DiskFile::Share::Read : DiskFile::Share::None, true) != 0)
+    t_lastOpenError = m_file.Open(path, readOnly ? DiskFile::Access::Read : DiskFile::Access::ReadWrite, disposition,
+                                  readOnly ? DiskFile::Share::Read : DiskFile::Share::None, true);
+    if (t_lastOpenError != 0)
         return PDISKERR_OPEN;
     if (!m_file.GetSize(&m_physicalSize)) {
         CloseHandle();

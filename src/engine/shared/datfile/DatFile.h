@@ -45,6 +45,10 @@ public:
                   std::uint32_t flags);
     PDISKERR Close();
     bool IsOpen() const { return m_file.IsOpen(); }
+    // The system error (errno) of the last Open on this thread that could not open its file,
+    // 0 when that open succeeded: EACCES, EROFS, EWOULDBLOCK (another opener holds the
+    // lock), ENOENT, ...
+    static int LastOpenError();
 
     PDISKERR Read(void* buffer, std::uint32_t length, std::uint64_t offset);
     PDISKERR Write(const void* buffer, std::uint32_t length, std::uint64_t offset);

@@ -1,6 +1,9 @@
 #include "engine/shared/datfile/DiskController.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <cstdio>
 #include <unordered_map>
 
@@ -8,6 +11,7 @@
 #include "core/serialize/PrimeIndexedMap.h"
 #include "core/serialize/VersionList.h"
 #include "core/string/RefString.h"
+#include "core/thread/InstanceMutex.h"
 
 using namespace datfile_le;
 
@@ -36,9 +40,34 @@ std::vector<std::uint8_t> WrittenBytes(Archive& archive)
     return std::vector<std::uint8_t>(slice.GetData(), slice.GetData() + slice.GetLength());
 }
 
+// The opener may not write the file, though it may be able to read it.
+bool CannotWrite(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 } // namespace diskcontroller_detail
 
 using namespace diskcontroller_detail;
+
+std::string DescribeOpenError(const std::string& path, int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EROFS: return "the file system is read-only";
+    case ENOENT: return "the file does not exist";
+    case EWOULDBLOCK: {
+        const std::int64_t holder = InstanceMutex::FindLockHolder(path);
+        if (holder == 0) return "another program has it open";
+        const std::int32_t instance = InstanceMutex::FindNumberHeldBy(holder, nullptr);
+        std::string text = "another running client has it open (process " + std::to_string(holder);
+        if (instance != 0) text += ", instance " + std::to_string(instance);
+        return text + ")";
+    }
+    default: return std::strerror(error);
+    }
+}
 
 std::string JoinDatPath(const std::string& directory, const std::string& name)
 {
@@ -319,6 +348,23 @@ bool SimpleDiskController::InitFile(const DiskInitParams& params, PDISKERR* erro
     PDISKERR code = 0;
     if ((params.flags & DiskInitParams::kCreate) == 0) {
         code = OpenBlockFile(&m_header, path, path, params.flags, m_blockFile);
+        int openError = code == PDISKERR_OPEN ? DatFile::LastOpenError() : 0;
+        if (openError != 0 && !m_readOnly && CannotWrite(openError)) {
+            // Data installed read-only (a shared install, a read-only mount) is still read;
+            // whatever would write to it is refused and says so (SaveFile).
+            code = OpenBlockFile(&m_header, path, path, params.flags | DiskInitParams::kReadOnly, m_blockFile);
+            if (code == 0) {
+                m_readOnly = true;
+                DatLog(1, "The data file \"%s\" cannot be written (%s): it is open read-only, and updates to it "
+                          "are refused\n",
+                       path.c_str(), DescribeOpenError(path, openError).c_str());
+            }
+            openError = code == PDISKERR_OPEN ? DatFile::LastOpenError() : 0;
+        }
+        // A missing file is the search's to report: optional kinds are often absent.
+        if (openError != 0 && openError != ENOENT)
+            DatLog(1, "The data file \"%s\" cannot be opened: %s\n", path.c_str(),
+                   DescribeOpenError(path, openError).c_str());
         if (code == 0) {
             m_dataFileId = DataFileId::Canonical(m_header.dataFileIdLow, m_header.dataFileIdHigh);
             DatLog(3,
@@ -524,7 +570,12 @@ PDISKERR SimpleDiskController::EnsureRoom(std::uint32_t size, std::uint32_t file
 
 bool SimpleDiskController::SaveFile(const FileEntry& entry, DatContent& content, const DiskFileOptions& options)
 {
-    if (!m_open || m_readOnly || entry.fileId == 0 || entry.version == 0) return false;
+    if (m_open && m_readOnly) {
+        DatLog(1, "The data file \"%s\" is open read-only: file 0x%08X is not written\n",
+               JoinDatPath(m_directory, m_fileName).c_str(), entry.fileId);
+        return false;
+    }
+    if (!m_open || entry.fileId == 0 || entry.version == 0) return false;
     const std::uint32_t mode = options.flags & 7;
     LockHolder holder;
     Lock(holder, LockHolder::kExclusive);

@@ -280,3 +280,6 @@ private:
 
 // The path of a file in a directory ("." when the directory is empty), with "/".
 std::string JoinDatPath(const std::string& directory, const std::string& name);
+// Why a data file could not be opened, for a person: the system error (errno) in words;
+// for a lock held elsewhere, the process (and client instance) that holds it.
+std::string DescribeOpenError(const std::string& path, int error);

@@ -19,6 +19,7 @@
 #include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
+#include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/ObjectMaintServices.h"
@@ -215,7 +216,11 @@ bool ProgramClientServices::LoadTextDataRoot()
         return false;
     // The holder exists from here on, found or not, and is released at shutdown.
     m_textDataLoaded = true;
-    return LanguageGrammar::Load() && LanguageGrammar::Current() != nullptr;
+    if (LanguageGrammar::Load() && LanguageGrammar::Current() != nullptr)
+        return true;
+    LogPrintfChannel(kLogLevelError, kLogChannelDefault, "The language grammar cannot be loaded: %s\n",
+                     DescribeLanguageGrammarFailure().c_str());
+    return false;
 }
 
 void ProgramClientServices::ReleaseTextDataAndTaboo()

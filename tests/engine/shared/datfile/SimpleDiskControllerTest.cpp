@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 #include <map>
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -351,6 +352,34 @@ TEST_F(SimpleDiskControllerTest, onceEveryNodeIsCachedNoNodeShouldBeReadFromTheF
     ASSERT_TRUE(c.ListFiles(list));
     EXPECT_NE(c.GetControllerFlags() & SimpleDiskController::kAllCached, 0u);
     for (const auto& [id, plain] : g.files) EXPECT_EQ(LoadBytes(c, id), plain) << id;
+}
+
+// Data installed read-only is opened read-only: an update that arrives then is refused with
+// a line that says why, and the file keeps every byte.
+TEST_F(SimpleDiskControllerTest, aReadOnlyArchiveShouldRefuseWritesWithALogLineAndKeepItsBytes)
+{
+    {
+        SimpleDiskController c;
+        ASSERT_TRUE(Create(c));
+        ASSERT_TRUE(SaveBytes(c, 5, Bytes(300, 1)));
+        ASSERT_TRUE(c.Close());
+    }
+    const std::optional<std::string> before = home.ReadFile(Path());
+    ASSERT_TRUE(before.has_value());
+    std::string lines;
+    SetDatLogSink([&lines](int, const std::string& text) { lines += text; });
+    {
+        SimpleDiskController c;
+        ASSERT_TRUE(Open(c, DiskInitParams::kReadOnly));
+        EXPECT_FALSE(SaveBytes(c, 5, Bytes(300, 2), 1, 1));
+        EXPECT_FALSE(SaveBytes(c, 6, Bytes(10, 3)));
+        EXPECT_EQ(LoadBytes(c, 5), Bytes(300, 1));
+        c.Close();
+    }
+    SetDatLogSink(nullptr);
+    EXPECT_NE(lines.find("a.dat\" is open read-only: file 0x00000005 is not written"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("file 0x00000006 is not written"), std::string::npos) << lines;
+    EXPECT_EQ(home.ReadFile(Path()), before);
 }
 
 TEST_F(SimpleDiskControllerTest, overlappingSavedFreeRangesShouldRefuseAllocation)

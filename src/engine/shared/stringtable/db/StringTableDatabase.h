@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
@@ -59,3 +60,9 @@ public:
 bool RegisterStringTableTypes();
 // Installs one process-wide DatabaseStringTableServices.
 void InstallDatabaseStringTableServices();
+
+// The key of the language grammar record in the text data map.
+inline constexpr std::uint32_t kLanguageGrammarMapKey = 11;
+// Why the language grammar record cannot be had from the open data files: the map entry
+// missing, the record missing, or its bytes damaged (with the record's id and size).
+std::string DescribeLanguageGrammarFailure();
