@@ -6,6 +6,12 @@
 // more than two nodes per bucket. An empty map owns no bucket array, and a lookup in it
 // returns at once.
 //
+// Each bucket keeps, beside its chain head, an 8-bit tag of the hash of each of the first
+// eight nodes of its chain. A lookup compares the key's tag with all eight at once and loads
+// only nodes whose tag matches, so a miss usually touches no node at all and a hit touches
+// the nodes before it only to follow the links. (Tags need the bucket to follow from the
+// hash; maps whose traits place keys by `Bucket` walk their chains as they are.)
+//
 // Ownership: HashMap (the core) frees only its bucket array when destroyed; Clear deletes
 // the nodes. HashTable is the owning form: its destructor deletes every node, and it can be
 // copied (same bucket count, same chain order). Iteration runs in bucket order from the
@@ -171,6 +177,46 @@ template <class Key> struct HashSetNode {
 
 template <class Map, bool Const> class HashMapIterator;
 
+namespace hashmap_detail {
+
+inline constexpr std::uint64_t kTagBytes = 0x0101010101010101ull;
+inline constexpr std::uint64_t kTagHighBits = 0x8080808080808080ull;
+
+// A non-zero byte from the bits of a hash the bucket index uses least.
+inline std::uint64_t TagOf(std::uint32_t hash) noexcept
+{
+    const std::uint32_t t = (hash * 0x9E3779B1u) >> 24;
+    return t + (t == 0);
+}
+
+// Positions (bit 8p+7) of tag bytes equal to tag; every true match is flagged, and a false
+// one only above a true one, which the key compare then refuses.
+inline std::uint64_t TagMatches(std::uint64_t tags, std::uint64_t tag) noexcept
+{
+    const std::uint64_t x = tags ^ (tag * kTagBytes);
+    return (x - kTagBytes) & ~x & kTagHighBits;
+}
+
+// Tag word with a tag inserted at position p (0..7); the eighth byte falls off.
+inline std::uint64_t TagsInsert(std::uint64_t tags, std::uint32_t p, std::uint64_t tag) noexcept
+{
+    if (p >= 8) return tags;
+    const std::uint64_t low = p == 0 ? 0 : tags & (~std::uint64_t{0} >> (64 - 8 * p));
+    const std::uint64_t high = p == 0 ? tags : tags & ~(~std::uint64_t{0} >> (64 - 8 * p));
+    return low | (tag << (8 * p)) | (p == 7 ? 0 : high << 8);
+}
+
+// Tag word with position p (0..7) removed; the eighth byte becomes empty.
+inline std::uint64_t TagsErase(std::uint64_t tags, std::uint32_t p) noexcept
+{
+    if (p >= 8) return tags;
+    const std::uint64_t low = p == 0 ? 0 : tags & (~std::uint64_t{0} >> (64 - 8 * p));
+    const std::uint64_t high = p == 7 ? 0 : (tags >> (8 * (p + 1))) << (8 * p);
+    return low | high;
+}
+
+} // namespace hashmap_detail
+
 template <class Node, class Traits = HashMapKeyTraits<std::remove_cvref_t<decltype(std::declval<Node&>().key)>>>
 class HashMap {
 public:
@@ -181,6 +227,12 @@ public:
     using ConstIterator = HashMapIterator<HashMap, true>;
     friend Iterator;
     friend ConstIterator;
+
+    // A chain head and the tags of its first eight nodes (byte p for position p, 0 = none).
+    struct Bucket {
+        Node* head;
+        std::uint64_t tags;
+    };
 
     // An empty map whose bucket count is the first prime not below the request.
     explicit HashMap(std::uint32_t requestedSize = 23) noexcept { SetBucketCount(PrimeBucketCountFor(requestedSize)); }
@@ -213,11 +265,8 @@ public:
         if (m_count == 0) {
             return End();
         }
-        Node** slot = m_buckets + BucketOfKey(key);
-        Node* node = *slot;
-        while (node != nullptr && !Traits::Equal(node->key, key)) {
-            node = node->next;
-        }
+        Bucket* slot = nullptr;
+        Node* node = Lookup(key, slot);
         return Iterator(this, slot, node);
     }
 
@@ -233,11 +282,8 @@ public:
         if (m_count == 0) {
             return nullptr;
         }
-        Node* node = m_buckets[BucketOfKey(key)];
-        while (node != nullptr && !Traits::Equal(node->key, key)) {
-            node = node->next;
-        }
-        return node;
+        Bucket* slot = nullptr;
+        return Lookup(key, slot);
     }
 
     // Lookup by a precomputed hash and a predicate on nodes (keys of another type).
@@ -246,7 +292,7 @@ public:
         if (m_count == 0) {
             return nullptr;
         }
-        for (Node* node = m_buckets[BucketOf(hash)]; node != nullptr; node = node->next) {
+        for (Node* node = m_buckets[BucketOf(hash)].head; node != nullptr; node = node->next) {
             if (matches(*node)) {
                 return node;
             }
@@ -275,10 +321,16 @@ public:
         EnsureBuckets();
         const std::uint32_t bucket = BucketOfKey(node->key);
         if (hint != nullptr && BucketOfKey(hint->key) == bucket) {
+            Bucket* slot = m_buckets + bucket;
+            std::uint32_t position = 1;
+            for (Node* n = slot->head; n != hint && position < 8; n = n->next) {
+                ++position;
+            }
             node->next = hint->next;
             hint->next = node;
+            slot->tags = hashmap_detail::TagsInsert(slot->tags, position, TagOfKey(node->key));
             ++m_count;
-            LowerFirstUsed(m_buckets + bucket);
+            LowerFirstUsed(slot);
             return;
         }
         LinkAtHead(node);
@@ -293,13 +345,16 @@ public:
         if (2 * std::uint64_t{m_bucketCount} < std::uint64_t{m_count} + 1) {
             Grow();
         }
-        Node** slot = m_buckets + BucketOfKey(node->key);
-        Node** link = slot;
+        Bucket* slot = m_buckets + BucketOfKey(node->key);
+        Node** link = &slot->head;
+        std::uint32_t position = 0;
         while (*link != nullptr && !Traits::Equal((*link)->key, node->key)) {
             link = &(*link)->next;
+            ++position;
         }
         node->next = *link;
         *link = node;
+        slot->tags = hashmap_detail::TagsInsert(slot->tags, position, TagOfKey(node->key));
         ++m_count;
         LowerFirstUsed(slot);
     }
@@ -318,7 +373,7 @@ public:
         if (node == nullptr) {
             return nullptr;
         }
-        Node** slot = it.m_slot;
+        Bucket* slot = it.m_slot;
         it.Next();
         Unlink(slot, node);
         return node;
@@ -330,16 +385,17 @@ public:
         if (m_count == 0) {
             return nullptr;
         }
-        Node** link = m_buckets + BucketOfKey(key);
-        while (*link != nullptr) {
+        Bucket* slot = m_buckets + BucketOfKey(key);
+        std::uint32_t position = 0;
+        for (Node** link = &slot->head; *link != nullptr; link = &(*link)->next, ++position) {
             Node* node = *link;
             if (Traits::Equal(node->key, key)) {
                 *link = node->next;
                 node->next = nullptr;
                 --m_count;
+                EraseTag(slot, position);
                 return node;
             }
-            link = &node->next;
         }
         return nullptr;
     }
@@ -353,9 +409,10 @@ public:
             m_count = 0;
             return;
         }
-        for (Node** slot = m_firstUsed; slot != BucketsEnd(); ++slot) {
-            Node* node = *slot;
-            *slot = nullptr;
+        for (Bucket* slot = m_firstUsed; slot != BucketsEnd(); ++slot) {
+            Node* node = slot->head;
+            slot->head = nullptr;
+            slot->tags = 0;
             while (node != nullptr) {
                 Node* next = node->next;
                 delete node;
@@ -370,7 +427,7 @@ public:
     void UnlinkAll() noexcept
     {
         if (m_buckets != nullptr) {
-            std::memset(static_cast<void*>(m_buckets), 0, sizeof(Node*) * m_bucketCount);
+            std::memset(static_cast<void*>(m_buckets), 0, sizeof(Bucket) * m_bucketCount);
             m_firstUsed = BucketsEnd();
         }
         m_count = 0;
@@ -496,9 +553,9 @@ public:
         // (old buckets from the last, each chain reversed first while its nodes are in
         // cache), so nodes that share a bucket afterwards keep their iteration order. An
         // empty map is left without a bucket array.
-        Node** const oldBuckets = m_buckets;
-        Node** const oldFirstUsed = m_firstUsed;
-        Node** const oldEnd = oldBuckets != nullptr ? BucketsEnd() : nullptr;
+        Bucket* const oldBuckets = m_buckets;
+        Bucket* const oldFirstUsed = m_firstUsed;
+        Bucket* const oldEnd = oldBuckets != nullptr ? BucketsEnd() : nullptr;
         const std::uint32_t oldCount = m_count;
         m_buckets = nullptr;
         m_firstUsed = nullptr;
@@ -506,9 +563,9 @@ public:
         SetBucketCount(newCount);
         if (oldCount != 0) {
             EnsureBuckets();
-            for (Node** slot = oldEnd; slot-- > oldFirstUsed;) {
+            for (Bucket* slot = oldEnd; slot-- > oldFirstUsed;) {
                 Node* reversed = nullptr;
-                for (Node* node = *slot; node != nullptr;) {
+                for (Node* node = slot->head; node != nullptr;) {
                     Node* next = node->next;
                     node->next = reversed;
                     reversed = node;
@@ -538,14 +595,14 @@ public:
 
     Iterator Begin() noexcept
     {
-        Node** slot = FirstNonEmpty();
-        return slot == nullptr ? End() : Iterator(this, slot, *slot);
+        Bucket* slot = FirstNonEmpty();
+        return slot == nullptr ? End() : Iterator(this, slot, slot->head);
     }
     Iterator End() noexcept { return Iterator(this, nullptr, nullptr); }
     ConstIterator Begin() const noexcept
     {
-        Node** slot = const_cast<HashMap*>(this)->FirstNonEmpty();
-        return slot == nullptr ? End() : ConstIterator(this, slot, *slot);
+        Bucket* slot = const_cast<HashMap*>(this)->FirstNonEmpty();
+        return slot == nullptr ? End() : ConstIterator(this, slot, slot->head);
     }
     ConstIterator End() const noexcept { return ConstIterator(this, nullptr, nullptr); }
     Iterator begin() noexcept { return Begin(); }
@@ -573,7 +630,80 @@ public:
     }
 
 private:
-    Node** BucketsEnd() const noexcept { return m_buckets + m_bucketCount; }
+    static constexpr bool kTagged = !requires(const Key& k) { Traits::Bucket(k, std::uint32_t{1}); };
+
+    Bucket* BucketsEnd() const noexcept { return m_buckets + m_bucketCount; }
+
+    static std::uint64_t TagOfKey(const Key& key) noexcept
+    {
+        if constexpr (kTagged) {
+            return hashmap_detail::TagOf(Traits::Hash(key));
+        } else {
+            return 0;
+        }
+    }
+
+    // The node of key and its bucket (also when the key is absent).
+    Node* Lookup(const Key& key, Bucket*& slot) const noexcept
+    {
+        if constexpr (kTagged) {
+            const std::uint32_t hash = Traits::Hash(key);
+            slot = m_buckets + BucketOf(hash);
+            const std::uint64_t tags = slot->tags;
+            std::uint64_t matches = hashmap_detail::TagMatches(tags, hashmap_detail::TagOf(hash));
+            Node* node = slot->head;
+            std::uint32_t position = 0;
+            while (matches != 0) {
+                const auto wanted = static_cast<std::uint32_t>(__builtin_ctzll(matches)) / 8;
+                for (; position < wanted; ++position) {
+                    node = node->next;
+                }
+                if (Traits::Equal(node->key, key)) {
+                    return node;
+                }
+                matches &= matches - 1;
+            }
+            if ((tags >> 56) == 0) {
+                return nullptr; // the tags covered the whole chain
+            }
+            for (; position < 8; ++position) {
+                node = node->next;
+            }
+            while (node != nullptr && !Traits::Equal(node->key, key)) {
+                node = node->next;
+            }
+            return node;
+        } else {
+            slot = m_buckets + BucketOfKey(key);
+            Node* node = slot->head;
+            while (node != nullptr && !Traits::Equal(node->key, key)) {
+                node = node->next;
+            }
+            return node;
+        }
+    }
+
+    // Drops the tag of position p of a chain that just lost that node; a chain that was longer
+    // than the tags reach brings its next node's tag in.
+    void EraseTag(Bucket* slot, std::uint32_t position) noexcept
+    {
+        if constexpr (kTagged) {
+            if (position >= 8) {
+                return;
+            }
+            const bool longer = (slot->tags >> 56) != 0;
+            slot->tags = hashmap_detail::TagsErase(slot->tags, position);
+            if (longer) {
+                Node* node = slot->head;
+                for (std::uint32_t i = 0; i < 7 && node != nullptr; ++i) {
+                    node = node->next;
+                }
+                if (node != nullptr) {
+                    slot->tags |= TagOfKey(node->key) << 56;
+                }
+            }
+        }
+    }
 
     void SetBucketCount(std::uint32_t count) noexcept
     {
@@ -584,7 +714,7 @@ private:
     void EnsureBuckets()
     {
         if (m_buckets == nullptr) {
-            m_buckets = new Node*[m_bucketCount]();
+            m_buckets = new Bucket[m_bucketCount]();
             m_firstUsed = BucketsEnd();
         }
     }
@@ -599,45 +729,57 @@ private:
 
     void LinkAtHead(Node* node) noexcept
     {
-        Node** slot = m_buckets + BucketOfKey(node->key);
-        node->next = *slot;
-        *slot = node;
+        Bucket* slot;
+        std::uint64_t tag;
+        if constexpr (kTagged) {
+            const std::uint32_t hash = Traits::Hash(node->key);
+            slot = m_buckets + BucketOf(hash);
+            tag = hashmap_detail::TagOf(hash);
+        } else {
+            slot = m_buckets + BucketOfKey(node->key);
+            tag = 0;
+        }
+        node->next = slot->head;
+        slot->head = node;
+        slot->tags = (slot->tags << 8) | tag;
         ++m_count;
         LowerFirstUsed(slot);
     }
 
-    void LowerFirstUsed(Node** slot) noexcept
+    void LowerFirstUsed(Bucket* slot) noexcept
     {
         if (slot < m_firstUsed) {
             m_firstUsed = slot;
         }
     }
 
-    Node** SlotOf(Node* node) const noexcept { return m_buckets + BucketOfKey(node->key); }
+    Bucket* SlotOf(Node* node) const noexcept { return m_buckets + BucketOfKey(node->key); }
 
-    void Unlink(Node** slot, Node* node) noexcept
+    void Unlink(Bucket* slot, Node* node) noexcept
     {
         if (slot == nullptr) {
             slot = SlotOf(node);
         }
-        for (Node** link = slot; *link != nullptr; link = &(*link)->next) {
+        std::uint32_t position = 0;
+        for (Node** link = &slot->head; *link != nullptr; link = &(*link)->next, ++position) {
             if (*link == node) {
                 *link = node->next;
                 node->next = nullptr;
                 --m_count;
+                EraseTag(slot, position);
                 return;
             }
         }
     }
 
     // Scans from the first-used hint and advances it past empty buckets.
-    Node** FirstNonEmpty() noexcept
+    Bucket* FirstNonEmpty() noexcept
     {
         if (m_count == 0 || m_buckets == nullptr) {
             return nullptr;
         }
-        Node** slot = m_firstUsed;
-        while (slot != BucketsEnd() && *slot == nullptr) {
+        Bucket* slot = m_firstUsed;
+        while (slot != BucketsEnd() && slot->head == nullptr) {
             ++slot;
         }
         m_firstUsed = slot;
@@ -656,8 +798,8 @@ private:
         other.m_count = 0;
     }
 
-    Node** m_buckets = nullptr;
-    Node** m_firstUsed = nullptr;
+    Bucket* m_buckets = nullptr;
+    Bucket* m_firstUsed = nullptr;
     std::uint32_t m_bucketCount = 0;
     std::uint32_t m_count = 0;
     std::uint64_t m_modMultiplier = 0;
@@ -667,11 +809,12 @@ private:
 template <class Map, bool Const> class HashMapIterator {
 public:
     using Node = typename Map::NodeType;
+    using Bucket = typename Map::Bucket;
     using NodePtr = std::conditional_t<Const, const Node*, Node*>;
     using MapPtr = std::conditional_t<Const, const Map*, Map*>;
 
     HashMapIterator() = default;
-    HashMapIterator(MapPtr map, Node** slot, Node* node) noexcept : m_map(map), m_slot(slot), m_node(node) {}
+    HashMapIterator(MapPtr map, Bucket* slot, Node* node) noexcept : m_map(map), m_slot(slot), m_node(node) {}
     // A mutable iterator converts to a const one.
     template <bool C = Const, class = std::enable_if_t<C>>
     HashMapIterator(const HashMapIterator<Map, false>& other) noexcept
@@ -682,7 +825,7 @@ public:
     NodePtr GetNode() const noexcept { return m_node; }
     bool IsEnd() const noexcept { return m_node == nullptr; }
     // The bucket slot the iterator names (also after a failed Find); null at the end.
-    Node* const* Slot() const noexcept { return m_slot; }
+    Node* const* Slot() const noexcept { return m_slot != nullptr ? &m_slot->head : nullptr; }
 
     NodePtr operator->() const noexcept { return m_node; }
     auto& operator*() const noexcept { return *static_cast<NodePtr>(m_node); }
@@ -697,11 +840,11 @@ public:
             m_node = m_node->next;
             return;
         }
-        Node** const end = m_map->m_buckets + m_map->m_bucketCount;
-        for (Node** slot = m_slot + 1; slot < end; ++slot) {
-            if (*slot != nullptr) {
+        Bucket* const end = m_map->m_buckets + m_map->m_bucketCount;
+        for (Bucket* slot = m_slot + 1; slot < end; ++slot) {
+            if (slot->head != nullptr) {
                 m_slot = slot;
-                m_node = *slot;
+                m_node = slot->head;
                 return;
             }
         }
@@ -727,7 +870,7 @@ private:
     friend Map;
     friend class HashMapIterator<Map, !Const>;
     MapPtr m_map = nullptr;
-    Node** m_slot = nullptr;
+    Bucket* m_slot = nullptr;
     Node* m_node = nullptr;
 };
 
