@@ -189,12 +189,13 @@ inline std::uint64_t TagOf(std::uint32_t hash) noexcept
     return t + (t == 0);
 }
 
-// Positions (bit 8p+7) of tag bytes equal to tag; every true match is flagged, and a false
-// one only above a true one, which the key compare then refuses.
+// Positions (bit 8p+7) of the tag bytes equal to tag, exactly: no borrow runs between bytes,
+// so an empty position past the end of the chain is never flagged.
 inline std::uint64_t TagMatches(std::uint64_t tags, std::uint64_t tag) noexcept
 {
+    constexpr std::uint64_t kLowBits = ~kTagHighBits;
     const std::uint64_t x = tags ^ (tag * kTagBytes);
-    return (x - kTagBytes) & ~x & kTagHighBits;
+    return ~(((x & kLowBits) + kLowBits) | x | kLowBits);
 }
 
 // Tag word with a tag inserted at position p (0..7); the eighth byte falls off.

@@ -373,6 +373,25 @@ TEST(HashMap, aMissBesideKeysOfTheSameBucketIsAMiss)
     for (std::uint32_t i = 0; i < 20; ++i) EXPECT_EQ(map.FindNode(11 * i)->value, i);
 }
 
+// Every tag byte value against words holding it, other values and empty positions: a match
+// is flagged at its own position only, and an empty position is never flagged.
+TEST(HashMapTags, matchesFlagExactlyThePositionsHoldingTheTag)
+{
+    for (std::uint64_t tag = 1; tag < 256; ++tag) {
+        for (std::uint32_t length = 0; length <= 8; ++length) {
+            for (std::uint32_t at = 0; at < length; ++at) {
+                std::uint64_t tags = 0;
+                for (std::uint32_t p = 0; p < length; ++p) {
+                    const std::uint64_t other = tag == 1 ? 2 : tag - 1;
+                    tags |= (p == at ? tag : other) << (8 * p);
+                }
+                ASSERT_EQ(hashmap_detail::TagMatches(tags, tag), std::uint64_t{0x80} << (8 * at))
+                    << "tag " << tag << " length " << length << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(LowerBoundUInt32, findsTheFirstElementNotBelowTheKey)
 {
     EXPECT_EQ(LowerBoundUInt32(PrimeTable, kPrimeTableSize, 0), 0u);
