@@ -6,12 +6,6 @@
 // more than two nodes per bucket. An empty map owns no bucket array, and a lookup in it
 // returns at once.
 //
-// Each bucket keeps, beside its chain head, an 8-bit tag of the hash of each of the first
-// eight nodes of its chain. A lookup compares the key's tag with all eight at once and loads
-// only nodes whose tag matches, so a miss usually touches no node at all and a hit touches
-// the nodes before it only to follow the links. (Tags need the bucket to follow from the
-// hash; maps whose traits place keys by `Bucket` walk their chains as they are.)
-//
 // Ownership: HashMap (the core) frees only its bucket array when destroyed; Clear deletes
 // the nodes. HashTable is the owning form: its destructor deletes every node, and it can be
 // copied (same bucket count, same chain order). Iteration runs in bucket order from the
@@ -177,47 +171,6 @@ template <class Key> struct HashSetNode {
 
 template <class Map, bool Const> class HashMapIterator;
 
-namespace hashmap_detail {
-
-inline constexpr std::uint64_t kTagBytes = 0x0101010101010101ull;
-inline constexpr std::uint64_t kTagHighBits = 0x8080808080808080ull;
-
-// A non-zero byte from the bits of a hash the bucket index uses least.
-inline std::uint64_t TagOf(std::uint32_t hash) noexcept
-{
-    const std::uint32_t t = (hash * 0x9E3779B1u) >> 24;
-    return t + (t == 0);
-}
-
-// Positions (bit 8p+7) of the tag bytes equal to tag, exactly: no borrow runs between bytes,
-// so an empty position past the end of the chain is never flagged.
-inline std::uint64_t TagMatches(std::uint64_t tags, std::uint64_t tag) noexcept
-{
-    constexpr std::uint64_t kLowBits = ~kTagHighBits;
-    const std::uint64_t x = tags ^ (tag * kTagBytes);
-    return ~(((x & kLowBits) + kLowBits) | x | kLowBits);
-}
-
-// Tag word with a tag inserted at position p (0..7); the eighth byte falls off.
-inline std::uint64_t TagsInsert(std::uint64_t tags, std::uint32_t p, std::uint64_t tag) noexcept
-{
-    if (p >= 8) return tags;
-    const std::uint64_t low = p == 0 ? 0 : tags & (~std::uint64_t{0} >> (64 - 8 * p));
-    const std::uint64_t high = p == 0 ? tags : tags & ~(~std::uint64_t{0} >> (64 - 8 * p));
-    return low | (tag << (8 * p)) | (p == 7 ? 0 : high << 8);
-}
-
-// Tag word with position p (0..7) removed; the eighth byte becomes empty.
-inline std::uint64_t TagsErase(std::uint64_t tags, std::uint32_t p) noexcept
-{
-    if (p >= 8) return tags;
-    const std::uint64_t low = p == 0 ? 0 : tags & (~std::uint64_t{0} >> (64 - 8 * p));
-    const std::uint64_t high = p == 7 ? 0 : (tags >> (8 * (p + 1))) << (8 * p);
-    return low | high;
-}
-
-} // namespace hashmap_detail
-
 template <class Node, class Traits = HashMapKeyTraits<std::remove_cvref_t<decltype(std::declval<Node&>().key)>>>
 class HashMap {
 public:
@@ -228,12 +181,6 @@ public:
     using ConstIterator = HashMapIterator<HashMap, true>;
     friend Iterator;
     friend ConstIterator;
-
-    // A chain head and the tags of its first eight nodes (byte p for position p, 0 = none).
-    struct Bucket {
-        Node* head;
-        std::uint64_t tags;
-    };
 
     // An empty map whose bucket count is the first prime not below the request.
     explicit HashMap(std::uint32_t requestedSize = 23) noexcept { SetBucketCount(PrimeBucketCountFor(requestedSize)); }
@@ -266,8 +213,11 @@ public:
         if (m_count == 0) {
             return End();
         }
-        Bucket* slot = nullptr;
-        Node* node = Lookup(key, slot);
+        Node** slot = m_buckets + BucketOfKey(key);
+        Node* node = *slot;
+        while (node != nullptr && !Traits::Equal(node->key, key)) {
+            node = node->next;
+        }
         return Iterator(this, slot, node);
     }
 
@@ -283,8 +233,11 @@ public:
         if (m_count == 0) {
             return nullptr;
         }
-        Bucket* slot = nullptr;
-        return Lookup(key, slot);
+        Node* node = m_buckets[BucketOfKey(key)];
+        while (node != nullptr && !Traits::Equal(node->key, key)) {
+            node = node->next;
+        }
+        return node;
     }
 
     // Lookup by a precomputed hash and a predicate on nodes (keys of another type).
@@ -293,7 +246,7 @@ public:
         if (m_count == 0) {
             return nullptr;
         }
-        for (Node* node = m_buckets[BucketOf(hash)].head; node != nullptr; node = node->next) {
+        for (Node* node = m_buckets[BucketOf(hash)]; node != nullptr; node = node->next) {
             if (matches(*node)) {
                 return node;
             }
@@ -322,16 +275,10 @@ public:
         EnsureBuckets();
         const std::uint32_t bucket = BucketOfKey(node->key);
         if (hint != nullptr && BucketOfKey(hint->key) == bucket) {
-            Bucket* slot = m_buckets + bucket;
-            std::uint32_t position = 1;
-            for (Node* n = slot->head; n != hint && position < 8; n = n->next) {
-                ++position;
-            }
             node->next = hint->next;
             hint->next = node;
-            slot->tags = hashmap_detail::TagsInsert(slot->tags, position, TagOfKey(node->key));
             ++m_count;
-            LowerFirstUsed(slot);
+            LowerFirstUsed(m_buckets + bucket);
             return;
         }
         LinkAtHead(node);
@@ -346,16 +293,13 @@ public:
         if (2 * std::uint64_t{m_bucketCount} < std::uint64_t{m_count} + 1) {
             Grow();
         }
-        Bucket* slot = m_buckets + BucketOfKey(node->key);
-        Node** link = &slot->head;
-        std::uint32_t position = 0;
+        Node** slot = m_buckets + BucketOfKey(node->key);
+        Node** link = slot;
         while (*link != nullptr && !Traits::Equal((*link)->key, node->key)) {
             link = &(*link)->next;
-            ++position;
         }
         node->next = *link;
         *link = node;
-        slot->tags = hashmap_detail::TagsInsert(slot->tags, position, TagOfKey(node->key));
         ++m_count;
         LowerFirstUsed(slot);
     }
@@ -374,7 +318,7 @@ public:
         if (node == nullptr) {
             return nullptr;
         }
-        Bucket* slot = it.m_slot;
+        Node** slot = it.m_slot;
         it.Next();
         Unlink(slot, node);
         return node;
@@ -386,17 +330,16 @@ public:
         if (m_count == 0) {
             return nullptr;
         }
-        Bucket* slot = m_buckets + BucketOfKey(key);
-        std::uint32_t position = 0;
-        for (Node** link = &slot->head; *link != nullptr; link = &(*link)->next, ++position) {
+        Node** link = m_buckets + BucketOfKey(key);
+        while (*link != nullptr) {
             Node* node = *link;
             if (Traits::Equal(node->key, key)) {
                 *link = node->next;
                 node->next = nullptr;
                 --m_count;
-                EraseTag(slot, position);
                 return node;
             }
+            link = &node->next;
         }
         return nullptr;
     }
@@ -410,10 +353,9 @@ public:
             m_count = 0;
             return;
         }
-        for (Bucket* slot = m_firstUsed; slot != BucketsEnd(); ++slot) {
-            Node* node = slot->head;
-            slot->head = nullptr;
-            slot->tags = 0;
+        for (Node** slot = m_firstUsed; slot != BucketsEnd(); ++slot) {
+            Node* node = *slot;
+            *slot = nullptr;
             while (node != nullptr) {
                 Node* next = node->next;
                 delete node;
@@ -428,7 +370,7 @@ public:
     void UnlinkAll() noexcept
     {
         if (m_buckets != nullptr) {
-            std::memset(static_cast<void*>(m_buckets), 0, sizeof(Bucket) * m_bucketCount);
+            std::memset(static_cast<void*>(m_buckets), 0, sizeof(Node*) * m_bucketCount);
             m_firstUsed = BucketsEnd();
         }
         m_count = 0;
@@ -554,9 +496,9 @@ public:
         // (old buckets from the last, each chain reversed first while its nodes are in
         // cache), so nodes that share a bucket afterwards keep their iteration order. An
         // empty map is left without a bucket array.
-        Bucket* const oldBuckets = m_buckets;
-        Bucket* const oldFirstUsed = m_firstUsed;
-        Bucket* const oldEnd = oldBuckets != nullptr ? BucketsEnd() : nullptr;
+        Node** const oldBuckets = m_buckets;
+        Node** const oldFirstUsed = m_firstUsed;
+        Node** const oldEnd = oldBuckets != nullptr ? BucketsEnd() : nullptr;
         const std::uint32_t oldCount = m_count;
         m_buckets = nullptr;
         m_firstUsed = nullptr;
@@ -564,9 +506,9 @@ public:
         SetBucketCount(newCount);
         if (oldCount != 0) {
             EnsureBuckets();
-            for (Bucket* slot = oldEnd; slot-- > oldFirstUsed;) {
+            for (Node** slot = oldEnd; slot-- > oldFirstUsed;) {
                 Node* reversed = nullptr;
-                for (Node* node = slot->head; node != nullptr;) {
+                for (Node* node = *slot; node != nullptr;) {
                     Node* next = node->next;
                     node->next = reversed;
                     reversed = node;
@@ -596,14 +538,14 @@ public:
 
     Iterator Begin() noexcept
     {
-        Bucket* slot = FirstNonEmpty();
-        return slot == nullptr ? End() : Iterator(this, slot, slot->head);
+        Node** slot = FirstNonEmpty();
+        return slot == nullptr ? End() : Iterator(this, slot, *slot);
     }
     Iterator End() noexcept { return Iterator(this, nullptr, nullptr); }
     ConstIterator Begin() const noexcept
     {
-        Bucket* slot = const_cast<HashMap*>(this)->FirstNonEmpty();
-        return slot == nullptr ? End() : ConstIterator(this, slot, slot->head);
+        Node** slot = const_cast<HashMap*>(this)->FirstNonEmpty();
+        return slot == nullptr ? End() : ConstIterator(this, slot, *slot);
     }
     ConstIterator End() const noexcept { return ConstIterator(this, nullptr, nullptr); }
     Iterator begin() noexcept { return Begin(); }
@@ -631,80 +573,7 @@ public:
     }
 
 private:
-    static constexpr bool kTagged = !requires(const Key& k) { Traits::Bucket(k, std::uint32_t{1}); };
-
-    Bucket* BucketsEnd() const noexcept { return m_buckets + m_bucketCount; }
-
-    static std::uint64_t TagOfKey(const Key& key) noexcept
-    {
-        if constexpr (kTagged) {
-            return hashmap_detail::TagOf(Traits::Hash(key));
-        } else {
-            return 0;
-        }
-    }
-
-    // The node of key and its bucket (also when the key is absent).
-    Node* Lookup(const Key& key, Bucket*& slot) const noexcept
-    {
-        if constexpr (kTagged) {
-            const std::uint32_t hash = Traits::Hash(key);
-            slot = m_buckets + BucketOf(hash);
-            const std::uint64_t tags = slot->tags;
-            std::uint64_t matches = hashmap_detail::TagMatches(tags, hashmap_detail::TagOf(hash));
-            Node* node = slot->head;
-            std::uint32_t position = 0;
-            while (matches != 0) {
-                const auto wanted = static_cast<std::uint32_t>(__builtin_ctzll(matches)) / 8;
-                for (; position < wanted; ++position) {
-                    node = node->next;
-                }
-                if (Traits::Equal(node->key, key)) {
-                    return node;
-                }
-                matches &= matches - 1;
-            }
-            if ((tags >> 56) == 0) {
-                return nullptr; // the tags covered the whole chain
-            }
-            for (; position < 8; ++position) {
-                node = node->next;
-            }
-            while (node != nullptr && !Traits::Equal(node->key, key)) {
-                node = node->next;
-            }
-            return node;
-        } else {
-            slot = m_buckets + BucketOfKey(key);
-            Node* node = slot->head;
-            while (node != nullptr && !Traits::Equal(node->key, key)) {
-                node = node->next;
-            }
-            return node;
-        }
-    }
-
-    // Drops the tag of position p of a chain that just lost that node; a chain that was longer
-    // than the tags reach brings its next node's tag in.
-    void EraseTag(Bucket* slot, std::uint32_t position) noexcept
-    {
-        if constexpr (kTagged) {
-            if (position >= 8) {
-                return;
-            }
-            const bool longer = (slot->tags >> 56) != 0;
-            slot->tags = hashmap_detail::TagsErase(slot->tags, position);
-            if (longer) {
-                Node* node = slot->head;
-                for (std::uint32_t i = 0; i < 7 && node != nullptr; ++i) {
-                    node = node->next;
-                }
-                if (node != nullptr) {
-                    slot->tags |= TagOfKey(node->key) << 56;
-                }
-            }
-        }
-    }
+    Node** BucketsEnd() const noexcept { return m_buckets + m_bucketCount; }
 
     void SetBucketCount(std::uint32_t count) noexcept
     {
@@ -715,7 +584,7 @@ private:
     void EnsureBuckets()
     {
         if (m_buckets == nullptr) {
-            m_buckets = new Bucket[m_bucketCount]();
+            m_buckets = new Node*[m_bucketCount]();
             m_firstUsed = BucketsEnd();
         }
     }
@@ -730,57 +599,45 @@ private:
 
     void LinkAtHead(Node* node) noexcept
     {
-        Bucket* slot;
-        std::uint64_t tag;
-        if constexpr (kTagged) {
-            const std::uint32_t hash = Traits::Hash(node->key);
-            slot = m_buckets + BucketOf(hash);
-            tag = hashmap_detail::TagOf(hash);
-        } else {
-            slot = m_buckets + BucketOfKey(node->key);
-            tag = 0;
-        }
-        node->next = slot->head;
-        slot->head = node;
-        slot->tags = (slot->tags << 8) | tag;
+        Node** slot = m_buckets + BucketOfKey(node->key);
+        node->next = *slot;
+        *slot = node;
         ++m_count;
         LowerFirstUsed(slot);
     }
 
-    void LowerFirstUsed(Bucket* slot) noexcept
+    void LowerFirstUsed(Node** slot) noexcept
     {
         if (slot < m_firstUsed) {
             m_firstUsed = slot;
         }
     }
 
-    Bucket* SlotOf(Node* node) const noexcept { return m_buckets + BucketOfKey(node->key); }
+    Node** SlotOf(Node* node) const noexcept { return m_buckets + BucketOfKey(node->key); }
 
-    void Unlink(Bucket* slot, Node* node) noexcept
+    void Unlink(Node** slot, Node* node) noexcept
     {
         if (slot == nullptr) {
             slot = SlotOf(node);
         }
-        std::uint32_t position = 0;
-        for (Node** link = &slot->head; *link != nullptr; link = &(*link)->next, ++position) {
+        for (Node** link = slot; *link != nullptr; link = &(*link)->next) {
             if (*link == node) {
                 *link = node->next;
                 node->next = nullptr;
                 --m_count;
-                EraseTag(slot, position);
                 return;
             }
         }
     }
 
     // Scans from the first-used hint and advances it past empty buckets.
-    Bucket* FirstNonEmpty() noexcept
+    Node** FirstNonEmpty() noexcept
     {
         if (m_count == 0 || m_buckets == nullptr) {
             return nullptr;
         }
-        Bucket* slot = m_firstUsed;
-        while (slot != BucketsEnd() && slot->head == nullptr) {
+        Node** slot = m_firstUsed;
+        while (slot != BucketsEnd() && *slot == nullptr) {
             ++slot;
         }
         m_firstUsed = slot;
@@ -799,8 +656,8 @@ private:
         other.m_count = 0;
     }
 
-    Bucket* m_buckets = nullptr;
-    Bucket* m_firstUsed = nullptr;
+    Node** m_buckets = nullptr;
+    Node** m_firstUsed = nullptr;
     std::uint32_t m_bucketCount = 0;
     std::uint32_t m_count = 0;
     std::uint64_t m_modMultiplier = 0;
@@ -810,12 +667,11 @@ private:
 template <class Map, bool Const> class HashMapIterator {
 public:
     using Node = typename Map::NodeType;
-    using Bucket = typename Map::Bucket;
     using NodePtr = std::conditional_t<Const, const Node*, Node*>;
     using MapPtr = std::conditional_t<Const, const Map*, Map*>;
 
     HashMapIterator() = default;
-    HashMapIterator(MapPtr map, Bucket* slot, Node* node) noexcept : m_map(map), m_slot(slot), m_node(node) {}
+    HashMapIterator(MapPtr map, Node** slot, Node* node) noexcept : m_map(map), m_slot(slot), m_node(node) {}
     // A mutable iterator converts to a const one.
     template <bool C = Const, class = std::enable_if_t<C>>
     HashMapIterator(const HashMapIterator<Map, false>& other) noexcept
@@ -826,7 +682,7 @@ public:
     NodePtr GetNode() const noexcept { return m_node; }
     bool IsEnd() const noexcept { return m_node == nullptr; }
     // The bucket slot the iterator names (also after a failed Find); null at the end.
-    Node* const* Slot() const noexcept { return m_slot != nullptr ? &m_slot->head : nullptr; }
+    Node* const* Slot() const noexcept { return m_slot; }
 
     NodePtr operator->() const noexcept { return m_node; }
     auto& operator*() const noexcept { return *static_cast<NodePtr>(m_node); }
@@ -841,11 +697,11 @@ public:
             m_node = m_node->next;
             return;
         }
-        Bucket* const end = m_map->m_buckets + m_map->m_bucketCount;
-        for (Bucket* slot = m_slot + 1; slot < end; ++slot) {
-            if (slot->head != nullptr) {
+        Node** const end = m_map->m_buckets + m_map->m_bucketCount;
+        for (Node** slot = m_slot + 1; slot < end; ++slot) {
+            if (*slot != nullptr) {
                 m_slot = slot;
-                m_node = slot->head;
+                m_node = *slot;
                 return;
             }
         }
@@ -871,7 +727,7 @@ private:
     friend Map;
     friend class HashMapIterator<Map, !Const>;
     MapPtr m_map = nullptr;
-    Bucket* m_slot = nullptr;
+    Node** m_slot = nullptr;
     Node* m_node = nullptr;
 };
 

@@ -315,9 +315,8 @@ TEST(HashMap, theCoreLeavesItsNodesToTheOwner)
     EXPECT_EQ(a.key, 1u);
 }
 
-// Long chains go past the eight tags a bucket keeps: keys k * 11 all share one bucket of an
-// 11-bucket map that never grows. Every way of linking and unlinking is mixed at random and
-// checked against a plain set, so a tag left stale by any of them loses a key.
+// Long chains: keys k * 11 all share one bucket of an 11-bucket map that never grows. Every
+// way of linking and unlinking is mixed at random and checked against a plain multiset.
 TEST(HashMap, lookupsStayExactInChainsLongerThanTheTagsReach)
 {
     std::mt19937 random(5);
@@ -371,25 +370,6 @@ TEST(HashMap, aMissBesideKeysOfTheSameBucketIsAMiss)
     for (std::uint32_t i = 0; i < 20; ++i) map.InsertNodeFixed(new IntNode(11 * i, i));
     for (std::uint32_t i = 20; i < 2000; ++i) EXPECT_EQ(map.FindNode(11 * i), nullptr) << 11 * i;
     for (std::uint32_t i = 0; i < 20; ++i) EXPECT_EQ(map.FindNode(11 * i)->value, i);
-}
-
-// Every tag byte value against words holding it, other values and empty positions: a match
-// is flagged at its own position only, and an empty position is never flagged.
-TEST(HashMapTags, matchesFlagExactlyThePositionsHoldingTheTag)
-{
-    for (std::uint64_t tag = 1; tag < 256; ++tag) {
-        for (std::uint32_t length = 0; length <= 8; ++length) {
-            for (std::uint32_t at = 0; at < length; ++at) {
-                std::uint64_t tags = 0;
-                for (std::uint32_t p = 0; p < length; ++p) {
-                    const std::uint64_t other = tag == 1 ? 2 : tag - 1;
-                    tags |= (p == at ? tag : other) << (8 * p);
-                }
-                ASSERT_EQ(hashmap_detail::TagMatches(tags, tag), std::uint64_t{0x80} << (8 * at))
-                    << "tag " << tag << " length " << length << " at " << at;
-            }
-        }
-    }
 }
 
 TEST(LowerBoundUInt32, findsTheFirstElementNotBelowTheKey)
