@@ -103,10 +103,15 @@ void PickVertexBuffer(const MeshVertexBuffer& vb, const MeshIndexBuffer* ib, Pic
     // Buffer pointers and sizes in locals: the test's stores would otherwise make every
     // iteration load them again through the buffers.
     const std::uint8_t* const base = vb.data.data();
+    // Each coordinate read on its own: a three-float copy through the stack read back as
+    // wider words stalled every vertex on store forwarding.
     const auto at = [base, stride](std::uint32_t index) {
-        float p[3];
-        std::memcpy(p, base + std::size_t{index} * stride, sizeof p);
-        return Vec3{p[0], p[1], p[2]};
+        const std::uint8_t* p = base + std::size_t{index} * stride;
+        float x, y, z;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + 4, 4);
+        std::memcpy(&z, p + 8, 4);
+        return Vec3{x, y, z};
     };
     PickTriangleTest local = test;
     if (ib != nullptr) {
