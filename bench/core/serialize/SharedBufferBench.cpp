@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "core/serialize/SharedBuffer.h"
 
 namespace {
@@ -36,6 +38,50 @@ void BM_VectorGrowByDoubling(benchmark::State& state)
     }
 }
 BENCHMARK(BM_VectorGrowByDoubling)->Arg(4 * 1024)->Arg(64 * 1024);
+
+// The row the archive's growth is held to: 8-byte fields appended through a writer that keeps
+// its pointers in locals and doubles the block, against std::vector::push_back of the same
+// fields.
+void BM_SliceWriterAppend8(benchmark::State& state)
+{
+    const auto growTo = static_cast<std::uint32_t>(state.range(0));
+    for (auto _ : state) {
+        BufferSlice slice;
+        {
+            BufferSliceWriter writer(slice);
+            for (std::uint64_t field = 0; field < growTo / 8; ++field)
+                writer.Write(&field, sizeof field);
+        }
+        benchmark::DoNotOptimize(slice.GetData());
+    }
+}
+BENCHMARK(BM_SliceWriterAppend8)->Arg(4 * 1024)->Arg(64 * 1024);
+
+void BM_VectorPushBack8(benchmark::State& state)
+{
+    const auto growTo = static_cast<std::uint32_t>(state.range(0));
+    for (auto _ : state) {
+        std::vector<std::uint64_t> fields;
+        for (std::uint64_t field = 0; field < growTo / 8; ++field)
+            fields.push_back(field);
+        benchmark::DoNotOptimize(fields.data());
+    }
+}
+BENCHMARK(BM_VectorPushBack8)->Arg(4 * 1024)->Arg(64 * 1024);
+
+// The archive's own growth: 8-byte fields written by an Archive into its window.
+void BM_ArchiveWrite8(benchmark::State& state)
+{
+    const auto growTo = static_cast<std::uint32_t>(state.range(0));
+    for (auto _ : state) {
+        MemoryArchive archive;
+        archive.InitForWrite();
+        for (std::uint64_t field = 0; field < growTo / 8; ++field)
+            SerializeUInt64Field(archive, field);
+        benchmark::DoNotOptimize(archive.GetCursor());
+    }
+}
+BENCHMARK(BM_ArchiveWrite8)->Arg(4 * 1024)->Arg(64 * 1024);
 
 void BM_NextCapacity(benchmark::State& state)
 {

@@ -24,19 +24,11 @@ struct LogChannel {
     std::vector<std::int32_t> ids;
 };
 
-// The ids of the disabled channels in a small open-addressing table, published for the
-// lock-free test on the hot path. A snapshot never changes once published; replaced ones
-// are kept until the LogSystem goes, because a writer may still be reading one.
-struct DisabledSnapshot {
-    // Slot value: the id with bit 32 set; 0 marks an empty slot. Size is a power of two
-    // at least twice the number of ids, so every probe sequence ends at an empty slot.
-    std::vector<std::uint64_t> slots;
-    std::uint32_t mask = 0;
-    std::uint32_t count = 0;
-
-    static std::uint32_t Slot(std::uint32_t id) { return (id * 0x9E3779B1u) >> 16; }
-
-    // The sorted ids, to tell whether a change of channels changed the set.
+// A published table of disabled channels with the sorted ids it was built from (to tell
+// whether a change of channels changed the set). A snapshot never changes once published;
+// replaced ones are kept until the LogSystem goes, because a writer may still be reading one.
+struct DisabledSnapshot : DisabledChannelTable {
+    std::vector<std::uint64_t> storage;
     std::vector<std::uint32_t> ids;
 
     explicit DisabledSnapshot(std::vector<std::uint32_t> sortedIds) : ids(std::move(sortedIds))
@@ -44,25 +36,16 @@ struct DisabledSnapshot {
         std::uint32_t size = 8;
         while (size < 2 * ids.size())
             size *= 2;
-        slots.assign(size, 0);
+        storage.assign(size, 0);
         mask = size - 1;
         count = static_cast<std::uint32_t>(ids.size());
         for (std::uint32_t id : ids) {
             std::uint32_t i = Slot(id) & mask;
-            while (slots[i] != 0)
+            while (storage[i] != 0)
                 i = (i + 1) & mask;
-            slots[i] = std::uint64_t{id} | (std::uint64_t{1} << 32);
+            storage[i] = std::uint64_t{id} | (std::uint64_t{1} << 32);
         }
-    }
-
-    bool Contains(std::uint32_t id) const noexcept
-    {
-        const std::uint64_t wanted = std::uint64_t{id} | (std::uint64_t{1} << 32);
-        for (std::uint32_t i = Slot(id) & mask;; i = (i + 1) & mask) {
-            const std::uint64_t slot = slots[i];
-            if (slot == wanted) return true;
-            if (slot == 0) return false;
-        }
+        slots = storage.data();
     }
 };
 
@@ -80,6 +63,7 @@ protected:
 };
 
 std::atomic<LogSystem*> g_logSystem{nullptr};
+std::atomic<const DisabledChannelTable*> g_disabledChannels{nullptr};
 
 // Set while this thread holds the registration lock, so that a report written from a fault
 // inside a registration does not wait for itself.
@@ -135,6 +119,7 @@ struct LogSystem::Impl {
     LogSink* debugSink = nullptr;
     std::atomic<const DisabledSnapshot*> disabled{nullptr};
     std::vector<const DisabledSnapshot*> retired;
+    bool processWide = false;
 
     // Registration lock guard: exclusive, and marks the thread as holding it.
     class Exclusive {
@@ -201,6 +186,17 @@ struct LogSystem::Impl {
         if (snapshot == nullptr) return;
         const DisabledSnapshot* old = disabled.exchange(snapshot, std::memory_order_acq_rel);
         if (old != nullptr) retired.push_back(old);
+        if (processWide) logsystem_detail::g_disabledChannels.store(snapshot, std::memory_order_release);
+    }
+
+    // Makes this the system whose disabled channels the call sites test (or stops it being
+    // so), under the registration lock so a publication in between is not overwritten.
+    void SetProcessWide(bool on)
+    {
+        Exclusive guard(*this);
+        processWide = on;
+        logsystem_detail::g_disabledChannels.store(on ? disabled.load(std::memory_order_relaxed) : nullptr,
+                                                   std::memory_order_release);
     }
 
     void AttachShared(LogSink* sink, std::int32_t id)
@@ -248,7 +244,11 @@ void LogSystem::Create(bool nameOnly)
     if (g_logSystem.load(std::memory_order_acquire) != nullptr) return;
     auto* system = new LogSystem(true, nameOnly);
     LogSystem* expected = nullptr;
-    if (!g_logSystem.compare_exchange_strong(expected, system, std::memory_order_acq_rel)) system->Release();
+    if (!g_logSystem.compare_exchange_strong(expected, system, std::memory_order_acq_rel)) {
+        system->Release();
+        return;
+    }
+    system->m_impl->SetProcessWide(true);
 }
 
 void LogSystem::CreateEmpty()
@@ -256,13 +256,19 @@ void LogSystem::CreateEmpty()
     if (g_logSystem.load(std::memory_order_acquire) != nullptr) return;
     auto* system = new LogSystem(false, true);
     LogSystem* expected = nullptr;
-    if (!g_logSystem.compare_exchange_strong(expected, system, std::memory_order_acq_rel)) system->Release();
+    if (!g_logSystem.compare_exchange_strong(expected, system, std::memory_order_acq_rel)) {
+        system->Release();
+        return;
+    }
+    system->m_impl->SetProcessWide(true);
 }
 
 void LogSystem::Destroy()
 {
     LogSystem* system = g_logSystem.exchange(nullptr, std::memory_order_acq_rel);
-    if (system != nullptr) system->Release();
+    if (system == nullptr) return;
+    system->m_impl->SetProcessWide(false);
+    system->Release();
 }
 
 LogSystem* LogSystem::Get()
@@ -507,7 +513,9 @@ void LogPrintfV(const LogCategory& category, const char* format, va_list args)
     logsystem_detail::FormatAndDispatch(system, category.level, category.channel, format, args);
 }
 
-void LogPrintf(const LogCategory& category, const char* format, ...)
+namespace logsystem_detail {
+
+void LogPrintfChecked(const LogCategory& category, const char* format, ...)
 {
     LogSystem* system = LogSystem::Get();
     if (system == nullptr || system->IsChannelDisabled(category.channel)) return;
@@ -517,7 +525,7 @@ void LogPrintf(const LogCategory& category, const char* format, ...)
     va_end(args);
 }
 
-void LogPrintfChannel(std::int32_t level, std::uint32_t channel, const char* format, ...)
+void LogPrintfChannelChecked(std::int32_t level, std::uint32_t channel, const char* format, ...)
 {
     LogSystem* system = LogSystem::Get();
     if (system == nullptr || system->IsChannelDisabled(channel)) return;
@@ -526,6 +534,8 @@ void LogPrintfChannel(std::int32_t level, std::uint32_t channel, const char* for
     logsystem_detail::FormatAndDispatch(system, level, channel, format, args);
     va_end(args);
 }
+
+} // namespace logsystem_detail
 
 std::int32_t ReportDiagnostic(std::int32_t level, std::uint32_t channel, const char* text)
 {

@@ -25,6 +25,7 @@
 // char16_t string, "%I64d" a 64-bit integer, ...).
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 
@@ -141,10 +142,61 @@ LogSink* LogGetFileSink();
 // The shared standard-error sink (created on first request), with one reference added.
 LogSink* LogGetDebugOutputSink();
 
-// Writing (any thread).
-void LogPrintf(const LogCategory& category, const char* format, ...);
+namespace logsystem_detail {
+
+// The ids of the disabled channels of the process-wide LogSystem in a small open-addressing
+// table. The table is tested inline at every call site, so a line on a disabled channel costs
+// a few loads and no call; a table never changes once published.
+struct DisabledChannelTable {
+    // Slot value: the id with bit 32 set; 0 marks an empty slot. The size is a power of two
+    // at least twice the number of ids, so every probe sequence ends at an empty slot.
+    const std::uint64_t* slots = nullptr;
+    std::uint32_t mask = 0;
+    std::uint32_t count = 0;
+
+    static std::uint32_t Slot(std::uint32_t id) noexcept { return (id * 0x9E3779B1u) >> 16; }
+
+    bool Contains(std::uint32_t id) const noexcept
+    {
+        const std::uint64_t wanted = std::uint64_t{id} | (std::uint64_t{1} << 32);
+        for (std::uint32_t i = Slot(id) & mask;; i = (i + 1) & mask) {
+            const std::uint64_t slot = slots[i];
+            if (slot == wanted) return true;
+            if (slot == 0) return false;
+        }
+    }
+};
+
+// The table of the process-wide LogSystem; null while there is none.
+extern std::atomic<const DisabledChannelTable*> g_disabledChannels;
+
+void LogPrintfChecked(const LogCategory& category, const char* format, ...);
+void LogPrintfChannelChecked(std::int32_t level, std::uint32_t channel, const char* format, ...);
+
+} // namespace logsystem_detail
+
+// Whether a line on the channel would be dropped by the process-wide LogSystem. Lock-free.
+inline bool LogChannelIsDisabled(std::uint32_t channel) noexcept
+{
+    const logsystem_detail::DisabledChannelTable* table =
+        logsystem_detail::g_disabledChannels.load(std::memory_order_acquire);
+    return table != nullptr && table->count != 0 && table->Contains(channel);
+}
+
+// Writing (any thread). The printf-style calls test the channel at the call site and format
+// out of line only for a line that goes somewhere.
+template <class... Args> inline void LogPrintf(const LogCategory& category, const char* format, const Args&... args)
+{
+    if (LogChannelIsDisabled(category.channel)) return;
+    logsystem_detail::LogPrintfChecked(category, format, args...);
+}
 void LogPrintfV(const LogCategory& category, const char* format, va_list args);
-void LogPrintfChannel(std::int32_t level, std::uint32_t channel, const char* format, ...);
+template <class... Args>
+inline void LogPrintfChannel(std::int32_t level, std::uint32_t channel, const char* format, const Args&... args)
+{
+    if (LogChannelIsDisabled(channel)) return;
+    logsystem_detail::LogPrintfChannelChecked(level, channel, format, args...);
+}
 // Dispatches a finished text: 0 without a LogSystem; else 1 when every sink wrote the line,
 // 0 when one could not, 2 when no sink received it, and non-zero when a disabled channel
 // dropped it.

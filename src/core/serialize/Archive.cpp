@@ -114,7 +114,7 @@ std::uint8_t* Archive::GetBytesAtSlow(std::uint32_t position, std::uint32_t n)
     if ((m_flags & kFlagError) != 0) return nullptr;
     if ((m_flags & kFlagWriting) != 0 && m_window.IsGrowable()) {
         const std::uint64_t end = std::uint64_t{position} + n;
-        if (end > 0xFFFFFFFFu || !m_window.EnsureLength(static_cast<std::uint32_t>(end))) {
+        if (end > 0xFFFFFFFFu || !m_window.EnsureLengthAppending(static_cast<std::uint32_t>(end))) {
             SetError(E_FAIL);
             return nullptr;
         }
@@ -141,7 +141,7 @@ bool Archive::HasBytes(std::uint32_t n)
     if (m_cursor <= length && n <= length - m_cursor) return true;
     if (IsWriting() && m_window.IsGrowable()) {
         const std::uint64_t end = std::uint64_t{m_cursor} + n;
-        return end <= 0xFFFFFFFFu && m_window.EnsureLength(static_cast<std::uint32_t>(end));
+        return end <= 0xFFFFFFFFu && m_window.EnsureLengthAppending(static_cast<std::uint32_t>(end));
     }
     return false;
 }

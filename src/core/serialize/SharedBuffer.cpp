@@ -361,6 +361,60 @@ bool BufferSlice::Reserve(std::uint32_t length, std::uint32_t flags)
     return true;
 }
 
+bool BufferSlice::GrowDoubling(std::uint32_t length)
+{
+    if (length <= m_length) return true;
+    EnsureBlock();
+    const std::uint64_t end = std::uint64_t{m_offset} + length;
+    if (end > 0xFFFFFFFFu) return false;
+    if (m_block->GetSize() < end) {
+        std::uint64_t capacity = std::uint64_t{m_block->GetSize()} * 2;
+        if (capacity < 16) capacity = 16;
+        if (capacity < end) capacity = end;
+        if (capacity > 0xFFFFFFFFu) capacity = 0xFFFFFFFFu;
+        if (!m_block->Resize(static_cast<std::uint32_t>(capacity))) return false;
+    }
+    m_length = length;
+    return true;
+}
+
+BufferSliceWriter::BufferSliceWriter(BufferSlice& slice) noexcept : m_slice(slice)
+{
+    if (SharedBuffer* block = slice.m_block) {
+        m_base = block->GetData() + slice.m_offset;
+        m_cursor = m_base + slice.m_length;
+        m_end = block->GetData() + block->GetSize();
+    }
+}
+
+void BufferSliceWriter::Finish() noexcept
+{
+    if (m_base != nullptr) m_slice.m_length = GetLength();
+}
+
+bool BufferSliceWriter::WriteGrowing(const void* bytes, std::uint32_t n) noexcept
+{
+    const std::uint32_t length = m_base != nullptr ? GetLength() : m_slice.m_length;
+    const std::uint64_t wanted = std::uint64_t{length} + n;
+    if (wanted > 0xFFFFFFFFu || !m_slice.IsGrowable()) return false;
+    Finish();
+    bool grown = false;
+    try {
+        grown = m_slice.GrowDoubling(static_cast<std::uint32_t>(wanted));
+    } catch (const std::bad_alloc&) {
+        grown = false;
+    }
+    if (!grown) return false;
+    SharedBuffer* block = m_slice.m_block;
+    m_base = block->GetData() + m_slice.m_offset;
+    m_cursor = m_base + length;
+    m_end = block->GetData() + block->GetSize();
+    if (n != 0) std::memcpy(m_cursor, bytes, n);
+    m_cursor += n;
+    m_slice.m_length = length;
+    return true;
+}
+
 bool BufferSlice::Equals(const BufferSlice& other) const noexcept
 {
     if (m_block == other.m_block && m_offset == other.m_offset && m_length == other.m_length) return true;

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class Archive;
@@ -139,6 +140,13 @@ public:
         // Growing within the block's bytes is the common case (an archive writing field by field).
         return ExtendInPlace(length) || Reserve(length, kReserveGrowByPolicy);
     }
+    // EnsureLength for a view that keeps growing at its end (an archive being written, a
+    // BufferSliceWriter): a block that must grow at least doubles, so n appended bytes cost
+    // O(n) copying whatever the size.
+    bool EnsureLengthAppending(std::uint32_t length)
+    {
+        return ExtendInPlace(length) || GrowDoubling(length);
+    }
     // EnsureLength when the block already holds the bytes (no growth): the archive's writing
     // fast path. False when the block would have to grow.
     bool ExtendInPlace(std::uint32_t length) noexcept
@@ -155,9 +163,45 @@ public:
     void Serialize(Archive& archive);
 
 private:
+    friend class BufferSliceWriter;
     void EnsureBlock();
+    bool GrowDoubling(std::uint32_t length);
 
     std::uint32_t m_offset = 0;
     std::uint32_t m_length = 0;
     SharedBuffer* m_block = nullptr;
+};
+
+// Appends bytes at the end of a slice's view. The write position and the end of the block's
+// bytes are kept in the writer, so a run of small writes touches neither the slice nor the
+// block until the block has to grow (by doubling, as EnsureLengthAppending). The slice's
+// length is brought up to date by Finish, by the destructor and at each growth; in between it
+// may lag behind what was written. Refuses to grow a block that is not growable.
+class BufferSliceWriter {
+public:
+    explicit BufferSliceWriter(BufferSlice& slice) noexcept;
+    ~BufferSliceWriter() { Finish(); }
+    BufferSliceWriter(const BufferSliceWriter&) = delete;
+    BufferSliceWriter& operator=(const BufferSliceWriter&) = delete;
+
+    // False (nothing written) when the block cannot grow to take the bytes.
+    bool Write(const void* bytes, std::uint32_t n) noexcept
+    {
+        if (static_cast<std::size_t>(m_end - m_cursor) < n) return WriteGrowing(bytes, n);
+        std::memcpy(m_cursor, bytes, n);
+        m_cursor += n;
+        return true;
+    }
+    // The view's length counting what was written so far.
+    std::uint32_t GetLength() const noexcept { return static_cast<std::uint32_t>(m_cursor - m_base); }
+    // Stores the length in the slice.
+    void Finish() noexcept;
+
+private:
+    bool WriteGrowing(const void* bytes, std::uint32_t n) noexcept;
+
+    BufferSlice& m_slice;
+    std::uint8_t* m_base = nullptr;
+    std::uint8_t* m_cursor = nullptr;
+    std::uint8_t* m_end = nullptr;
 };

@@ -165,31 +165,66 @@ BlobFragment* BlobFragment::Read(Archive& archive, Clock* clock)
         archive.SetError(E_OUTOFMEMORY);
         return nullptr;
     }
-    const std::uint32_t start = archive.GetCursor();
-    if (!fragment->SerializeHeader(archive) || archive.IsInError()) {
-        if (!archive.IsInError()) archive.SetError(E_FAIL);
+    if (!fragment->ReadFrom(archive, clock, false)) {
         fragment->Release();
         return nullptr;
+    }
+    return fragment;
+}
+
+bool BlobFragment::ReadFrom(Archive& archive, Clock* clock, bool borrowData)
+{
+    kind = 1;
+    flags = 0;
+    streamWord = 0xFFFF;
+    channelWord = 0;
+    blobNumber = 0;
+    index = 0;
+    count = 1;
+    extraWord = 0;
+    id = 0;
+    totalSize = 0;
+    timing = FragmentTiming{};
+    ReleaseData();
+    m_dataSize = 0;
+    m_headerSize = 0;
+    const std::uint32_t start = archive.GetCursor();
+    if (!SerializeHeader(archive) || archive.IsInError()) {
+        if (!archive.IsInError()) archive.SetError(E_FAIL);
+        return false;
     }
     const std::uint32_t headerSize = archive.GetCursor() - start;
     if (headerSize > kMaxFragmentHeaderSize) {
         archive.SetError(E_FAIL);
-        fragment->Release();
-        return nullptr;
+        return false;
     }
-    std::memcpy(fragment->m_header, archive.GetBufferSlice().GetData() + start, headerSize);
-    fragment->m_headerSize = headerSize;
-    if (fragment->HasTiming()) {
-        fragment->timing.receiveStamp = HighResolutionTime(1024);
-        fragment->timing.receiveClock = clock != nullptr ? clock->GetTime() : 0.0;
+    const std::uint8_t* header = archive.GetBytesAt(start, headerSize);
+    if (header == nullptr) return false;
+    std::memcpy(m_header, header, headerSize);
+    m_headerSize = headerSize;
+    if (HasTiming()) {
+        timing.receiveStamp = HighResolutionTime(1024);
+        timing.receiveClock = clock != nullptr ? clock->GetTime() : 0.0;
     }
-    const std::uint32_t dataSize = fragment->m_dataSize;
-    const std::uint8_t* data = dataSize != 0 ? archive.GetBytes(dataSize) : nullptr;
-    if (dataSize != 0 && data == nullptr) {
-        fragment->Release();
-        return nullptr;
+    const std::uint32_t dataSize = m_dataSize;
+    if (dataSize == 0) return true;
+    const std::uint32_t at = archive.GetCursor();
+    const std::uint8_t* data = archive.GetBytes(dataSize);
+    if (data == nullptr) return false;
+    if (borrowData) {
+        BufferSlice window = archive.GetBufferSlice();
+        m_data = window.SubSlice(at, dataSize);
+        m_borrowed = true;
+    } else {
+        // The receive buffer is reused for the next datagram: keep a copy.
+        m_data = BufferSlice(data, dataSize).Clone();
     }
-    // The receive buffer is reused for the next datagram: keep a copy.
-    fragment->m_data = dataSize != 0 ? BufferSlice(data, dataSize).Clone() : BufferSlice();
-    return fragment;
+    return true;
+}
+
+void BlobFragment::OwnData()
+{
+    if (!m_borrowed) return;
+    m_data = m_data.Clone();
+    m_borrowed = false;
 }

@@ -18,8 +18,10 @@
 //   data           data-size bytes
 // The header bytes (everything before the data) and the data are checksummed separately.
 //
-// A fragment read from a packet owns a copy of its data; the index is checked against the
-// count and the data size against 464 before any byte is taken.
+// A fragment read from a packet owns a copy of its data, unless its reader borrows the bytes
+// of the datagram (the receive record does, and makes the copy only for a fragment someone
+// keeps past the datagram); the index is checked against the count and the data size
+// against 464 before any byte is taken.
 #pragma once
 
 #include <atomic>
@@ -97,6 +99,18 @@ public:
     // Reads one fragment at the archive's cursor. Null (archive in error) when it is
     // malformed: index not below count, data size above 464, or bytes missing.
     static BlobFragment* Read(Archive& archive, Clock* clock);
+    // Reads into this fragment, every field reset first. With borrowData the data is a share
+    // of the archive's window instead of a copy: the caller keeps those bytes unchanged until
+    // it calls OwnData or drops the data with ReleaseData. False (archive in error) as Read.
+    bool ReadFrom(Archive& archive, Clock* clock, bool borrowData);
+    // Makes borrowed data a private copy.
+    void OwnData();
+    // Lets go of the data (the fragment is to be read into again).
+    void ReleaseData() noexcept
+    {
+        m_data.Release();
+        m_borrowed = false;
+    }
 
 protected:
     ~BlobFragment() override = default;
@@ -105,6 +119,7 @@ private:
     bool SerializeHeader(Archive& archive);
 
     BufferSlice m_data;
+    bool m_borrowed = false;
     std::uint32_t m_dataSize = 0;
     std::uint32_t m_headerSize = 0;
     std::uint8_t m_header[kMaxFragmentHeaderSize] = {};

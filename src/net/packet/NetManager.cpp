@@ -82,11 +82,38 @@ NetReceiveRecord::~NetReceiveRecord()
 {
     // The archive's window shares a block over our buffers; let go of it first.
     m_archive.InitForRead(BufferSlice());
+    RecycleFragments();
     Clear();
+    for (std::uint32_t i = 0; i < m_spareCount; ++i) m_spareFragments[i]->Release();
+    m_spareCount = 0;
+}
+
+void NetReceiveRecord::RecycleFragments() noexcept
+{
+    BlobFragment* fragments[kMaxPacketFragments];
+    const std::uint32_t n = TakeFragments(fragments);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        BlobFragment* fragment = fragments[i];
+        if (fragment->GetRefCount() == 1 && m_spareCount < kMaxPacketFragments) {
+            fragment->ReleaseData();
+            m_spareFragments[m_spareCount++] = fragment;
+            continue;
+        }
+        // Kept by someone past this datagram: its bytes must outlive the buffer.
+        fragment->OwnData();
+        fragment->Release();
+    }
+}
+
+BlobFragment* NetReceiveRecord::TakeSpareFragment()
+{
+    if (m_spareCount > 0) return m_spareFragments[--m_spareCount];
+    return new (std::nothrow) BlobFragment();
 }
 
 void NetReceiveRecord::Reset()
 {
+    RecycleFragments();
     Clear();
     header = PacketHeader{};
     wireChecksum = 0;
@@ -540,9 +567,16 @@ bool NetManager::ReceivePacket(NetReceiveRecord& record)
                     valid = false;
                     break;
                 }
-                BlobFragment* fragment = BlobFragment::Read(archive, m_clock);
-                if (fragment == nullptr || archive.IsInError()) {
-                    if (fragment != nullptr) fragment->Release();
+                // Fragments are handled before the next datagram arrives: they borrow its bytes,
+                // and the record copies them only for one that is kept longer.
+                BlobFragment* fragment = record.TakeSpareFragment();
+                if (fragment == nullptr) {
+                    archive.SetError(E_OUTOFMEMORY);
+                    valid = false;
+                    break;
+                }
+                if (!fragment->ReadFrom(archive, m_clock, true) || archive.IsInError()) {
+                    fragment->Release();
                     valid = false;
                     break;
                 }

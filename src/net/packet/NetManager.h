@@ -110,8 +110,14 @@ public:
     NetReceiveRecord();
     ~NetReceiveRecord() override;
 
-    // Starts a new datagram: releases the last one's headers and fragments.
+    // Starts a new datagram: releases the last one's headers and fragments. Fragments only
+    // the record held are kept to be read into again; one that someone else still holds
+    // takes a copy of the bytes it borrowed from the datagram first.
     void Reset();
+
+    // A fragment to read the datagram's next fragment into (a kept one when there is one),
+    // with one reference for the caller; null when memory cannot be had.
+    BlobFragment* TakeSpareFragment();
 
     platform::SocketAddress sender;
     PacketHeader header;       // host-order copy of the 20 header bytes
@@ -128,6 +134,7 @@ public:
 private:
     friend class NetManager;
     void SetPacket(std::uint8_t* bytes, std::uint32_t length);
+    void RecycleFragments() noexcept;
 
     std::unique_ptr<std::uint8_t[]> m_buffer;
     BufferSlice m_bufferSlice;
@@ -136,6 +143,8 @@ private:
     std::uint8_t* m_packet = nullptr;
     std::uint32_t m_packetLength = 0;
     MemoryArchive m_archive;
+    BlobFragment* m_spareFragments[kMaxPacketFragments] = {};
+    std::uint32_t m_spareCount = 0;
 };
 
 // The record handed to a wire hook.

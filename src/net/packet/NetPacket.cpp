@@ -37,6 +37,17 @@ std::int32_t NetPacket::Release() noexcept
     return count;
 }
 
+std::uint32_t NetPacket::TakeFragments(BlobFragment** out) noexcept
+{
+    const std::uint32_t n = m_fragmentCount;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        out[i] = m_fragments[i];
+        m_fragments[i] = nullptr;
+    }
+    m_fragmentCount = 0;
+    return n;
+}
+
 void NetPacket::Clear()
 {
     for (std::uint32_t i = 0; i < m_headerCount; ++i) {

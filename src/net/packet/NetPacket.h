@@ -102,6 +102,9 @@ public:
 protected:
     NetPacket() = default;
     virtual ~NetPacket();
+    // Hands the fragments over to the caller (their references with them); the packet holds
+    // none afterwards. Returns how many were written to out (room for kMaxPacketFragments).
+    std::uint32_t TakeFragments(BlobFragment** out) noexcept;
 
 private:
     friend class NetPacketPool;

@@ -315,6 +315,63 @@ TEST(HashMap, theCoreLeavesItsNodesToTheOwner)
     EXPECT_EQ(a.key, 1u);
 }
 
+// Long chains: keys k * 11 all share one bucket of an 11-bucket map that never grows. Every
+// way of linking and unlinking is mixed at random and checked against a plain multiset.
+TEST(HashMap, lookupsStayExactInChainsLongerThanTheTagsReach)
+{
+    std::mt19937 random(5);
+    IntTable map(11);
+    std::multiset<std::uint32_t> model;
+    std::vector<IntNode*> hints;
+    for (int step = 0; step < 4000; ++step) {
+        const std::uint32_t key = 11u * (random() % 24);
+        switch (random() % 5) {
+        case 0: map.InsertNodeFixed(new IntNode(key, 0)); model.insert(key); break;
+        case 1:
+            // InsertNodeMulti grows past two nodes a bucket: only below that, so the chain stays one.
+            if (map.Count() + 1 <= 2 * map.BucketCount()) {
+                map.InsertNodeMulti(new IntNode(key, 0));
+                model.insert(key);
+            }
+            break;
+        case 2: {
+            IntNode* hint = map.FindNode(11u * (random() % 24));
+            map.InsertNode(new IntNode(key, 0), hint);
+            model.insert(key);
+            break;
+        }
+        case 3:
+            if (map.RemoveAndDelete(key)) model.erase(model.find(key));
+            break;
+        default: {
+            auto it = map.Find(key);
+            if (!it.IsEnd()) {
+                delete map.Erase(it);
+                model.erase(model.find(key));
+            }
+            break;
+        }
+        }
+        ASSERT_EQ(map.BucketCount(), 11u);
+        ASSERT_EQ(map.Count(), model.size());
+        for (std::uint32_t k = 0; k < 24 * 11; k += 11) {
+            const IntNode* node = map.FindNode(k);
+            ASSERT_EQ(node != nullptr, model.count(k) != 0) << "key " << k << " at step " << step;
+            if (node != nullptr) {
+                ASSERT_EQ(node->key, k);
+            }
+        }
+    }
+}
+
+TEST(HashMap, aMissBesideKeysOfTheSameBucketIsAMiss)
+{
+    IntTable map(11);
+    for (std::uint32_t i = 0; i < 20; ++i) map.InsertNodeFixed(new IntNode(11 * i, i));
+    for (std::uint32_t i = 20; i < 2000; ++i) EXPECT_EQ(map.FindNode(11 * i), nullptr) << 11 * i;
+    for (std::uint32_t i = 0; i < 20; ++i) EXPECT_EQ(map.FindNode(11 * i)->value, i);
+}
+
 TEST(LowerBoundUInt32, findsTheFirstElementNotBelowTheKey)
 {
     EXPECT_EQ(LowerBoundUInt32(PrimeTable, kPrimeTableSize, 0), 0u);

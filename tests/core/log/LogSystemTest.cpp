@@ -136,6 +136,30 @@ TEST_F(LogSystemFixture, aDisabledChannelShouldReachNoSinkUntilEnabled)
     EXPECT_EQ(channelSink->Texts(), std::vector<std::string>{"back\n"});
 }
 
+// Call sites test the disabled channels of the process-wide system inline: a new system must
+// not inherit the old one's channels, and the test must follow every change.
+TEST_F(LogSystemFixture, aNewSystemShouldNotKeepTheDisabledChannelsOfTheOldOne)
+{
+    LogDisableChannel(kOtherChannel);
+    EXPECT_TRUE(LogChannelIsDisabled(kOtherChannel));
+    LogSystem::Destroy();
+    EXPECT_FALSE(LogChannelIsDisabled(kOtherChannel));
+    LogPrintfChannel(kLogLevelInfo, kOtherChannel, "no system: nothing happens");
+
+    LogSystem::CreateEmpty();
+    SinkRef<CapturingLogSink> sink(new CapturingLogSink);
+    LogAddSink(kLogChannelDefault, sink.get());
+    EXPECT_FALSE(LogChannelIsDisabled(kOtherChannel));
+    LogPrintfChannel(kLogLevelInfo, kOtherChannel, "line %d", 1);
+    EXPECT_EQ(sink->Texts(), std::vector<std::string>{"line 1\n"});
+    for (std::uint32_t channel = 100; channel < 140; ++channel) LogDisableChannel(channel);
+    for (std::uint32_t channel = 90; channel < 150; ++channel)
+        EXPECT_EQ(LogChannelIsDisabled(channel), channel >= 100 && channel < 140) << channel;
+    LogEnableChannel(120);
+    EXPECT_FALSE(LogChannelIsDisabled(120));
+    EXPECT_TRUE(LogChannelIsDisabled(121));
+}
+
 TEST_F(LogSystemFixture, disablingAnUnmentionedChannelShouldCreateItAndSilenceIt)
 {
     EXPECT_FALSE(LogEnableChannel(kUnknownChannel));

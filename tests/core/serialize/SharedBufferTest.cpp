@@ -168,6 +168,53 @@ TEST(BufferSlice, assignAndResetReplaceTheBlock)
     EXPECT_EQ(slice.GetLength(), 0u);
 }
 
+TEST(BufferSliceWriter, appendsAfterTheViewAndDoublesTheBlock)
+{
+    BufferSlice slice;
+    slice.Reserve(3, 0);
+    std::memcpy(slice.GetData(), "abc", 3);
+    std::uint32_t sizes[4] = {};
+    {
+        BufferSliceWriter writer(slice);
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            const std::uint64_t field = 0x0101010101010101ull * i;
+            ASSERT_TRUE(writer.Write(&field, sizeof field));
+            sizes[i] = slice.GetBlock()->GetSize();
+        }
+        EXPECT_EQ(writer.GetLength(), 35u);
+    }
+    ASSERT_EQ(slice.GetLength(), 35u);
+    EXPECT_EQ(std::memcmp(slice.GetData(), "abc", 3), 0);
+    EXPECT_EQ(slice.GetData()[3 + 8 * 3], 3);
+    // 3 exact, then at least doubling: 16, 32, 64.
+    EXPECT_EQ(sizes[0], 16u);
+    EXPECT_EQ(sizes[1], 32u);
+    EXPECT_EQ(sizes[2], 32u);
+    EXPECT_EQ(sizes[3], 64u);
+}
+
+TEST(BufferSliceWriter, refusesToGrowAFrozenBlockAndKeepsTheView)
+{
+    BufferSlice slice;
+    slice.Reserve(4, BufferSlice::kReserveFreeze);
+    BufferSliceWriter writer(slice);
+    const std::uint64_t field = 7;
+    EXPECT_FALSE(writer.Write(&field, sizeof field));
+    writer.Finish();
+    EXPECT_EQ(slice.GetLength(), 4u);
+    EXPECT_EQ(slice.GetBlock()->GetSize(), 4u);
+}
+
+TEST(BufferSlice, appendingGrowthDoublesWhereThePolicyStepsByHalves)
+{
+    BufferSlice slice;
+    ASSERT_TRUE(slice.EnsureLengthAppending(8 * 1024));
+    const std::uint32_t first = slice.GetBlock()->GetSize();
+    ASSERT_TRUE(slice.EnsureLengthAppending(first + 1));
+    EXPECT_EQ(slice.GetBlock()->GetSize(), 2 * first);
+    EXPECT_EQ(slice.GetLength(), first + 1);
+}
+
 // The recycle cache is program-wide; each test starts and ends with it empty.
 class RecycleCacheTest : public ::testing::Test {
 protected:

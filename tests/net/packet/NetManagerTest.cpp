@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -243,6 +244,35 @@ TEST_F(NetManagerLoopback, sentPacketShouldMatchTheGoldenDatagramAndReadBack)
     EXPECT_BYTES_EQ(HexBytes("41 42 43"),
                     Bytes(fragment->GetData().GetData(), fragment->GetData().GetData() + fragment->GetDataSize()));
     EXPECT_EQ(receiver.GetPlainCount(NetManager::kPlain6), 1u); // headers and fragments
+}
+
+// Received fragments borrow the datagram's bytes; a fragment someone keeps past the next
+// datagram must keep its own bytes, and one nobody keeps is read into again.
+TEST_F(NetManagerLoopback, aFragmentKeptPastTheDatagramKeepsItsBytes)
+{
+    SendGolden(nullptr);
+    ASSERT_TRUE(receiver.ReceiveAndValidate());
+    NetReceiveRecord& record = receiver.GetReceiveRecord();
+    ASSERT_EQ(record.GetFragmentCount(), 1u);
+    BlobFragment* kept = record.GetFragment(0);
+    kept->AddRef();
+
+    record.Reset();
+    std::memset(record.GetBuffer(), 0xEE, kMaxDatagramSize);
+    EXPECT_BYTES_EQ(HexBytes("41 42 43"), Bytes(kept->GetData().GetData(), kept->GetData().GetData() + kept->GetDataSize()));
+
+    SendGolden(nullptr);
+    ASSERT_TRUE(receiver.ReceiveAndValidate());
+    ASSERT_EQ(record.GetFragmentCount(), 1u);
+    BlobFragment* second = record.GetFragment(0);
+    EXPECT_NE(second, kept);
+    record.Reset();
+    // The record was the only holder: the same object comes back for the next datagram.
+    SendGolden(nullptr);
+    ASSERT_TRUE(receiver.ReceiveAndValidate());
+    EXPECT_EQ(record.GetFragment(0), second);
+    EXPECT_BYTES_EQ(HexBytes("41 42 43"), Bytes(second->GetData().GetData(), second->GetData().GetData() + second->GetDataSize()));
+    kept->Release();
 }
 
 TEST_F(NetManagerLoopback, encodedPacketShouldKeepTheRecipientAndDecodeBack)

@@ -147,7 +147,9 @@ struct Fixture {
         ResetComponentPropertyHooksForTesting();
         ResetEntityGlobals();
     }
-    proptest::PropertyTestWorld properties;
+    // The entity test world brings its own property world; a second one would install a
+    // second database cache, which deletes the first, and the first's teardown at exit would
+    // then release a cache that is gone.
     EntityTestWorld world;
     PropertyCollection instance;
     PropertyCollection classValues;

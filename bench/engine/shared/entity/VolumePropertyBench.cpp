@@ -46,6 +46,9 @@ struct VolumeBenchScene {
         using P = VolumePropertySource;
         source->SetSubSource(P::kCellClass, std::make_unique<DelegateVolumeSource>("Cell class properties:\n", false));
         source->SetSubSource(P::kBlockClass, std::make_unique<DelegateVolumeSource>("Block class properties:\n", true));
+        // The world's priority is served by the world property service in the client; here a
+        // delegate over a held collection stands in for it.
+        source->SetSubSource(P::kWorld, std::make_unique<DelegateVolumeSource>("World properties:\n", false));
         static_cast<DelegateVolumeSource*>(source->GetSubSource(P::kCellClass))->SetDelegate(&cell);
         static_cast<DelegateVolumeSource*>(source->GetSubSource(P::kBlockClass))->SetDelegate(&block);
         static_cast<DelegateVolumeSource*>(source->GetSubSource(P::kWorld))->SetDelegate(&worldStore);

@@ -13,12 +13,18 @@ DBObject* GetDBObject(const DataID& id)
 
 DBObject* GetDBObject(DID did, std::uint32_t dataType) { return GetDBObject(DataID(did, dataType)); }
 
-DID LookupMappedDID(DID& out, std::uint32_t key, std::uint32_t selector)
+namespace dbaccess_detail {
+
+MappedDIDMemo g_mappedMemo;
+
+DID LookupMappedDIDThroughCache(DID& out, std::uint32_t key, std::uint32_t selector)
 {
     DBCacheInterface* cache = GetDBCache();
     out = cache != nullptr ? cache->LookupMappedDID(key, selector) : InvalidDID;
     return out;
 }
+
+} // namespace dbaccess_detail
 
 DBObject* GetMappedDBObject(std::uint32_t key, std::uint32_t selector, std::uint32_t dataType)
 {

@@ -10,6 +10,8 @@
 
 #include "core/container/HashMap.h"
 #include "engine/shared/database/DBObject.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/DIDMap.h"
 #include "platform/base/Guid.h"
 
 class DBTypeCache;
@@ -17,8 +19,34 @@ class DBTypeCache;
 // Loaded and activated (mode 2), or null.
 DBObject* GetDBObject(const DataID& id);
 DBObject* GetDBObject(DID did, std::uint32_t dataType);
+namespace dbaccess_detail {
+
+// The installed cache's last sub-map of LookupMappedDID, valid while DBTypeCacheEpoch() keeps
+// the value; the cache clears it when it is made, destroyed or given another master map. The
+// memo is tested at the call site, so a lookup in the remembered map costs no call into the
+// cache. Main thread only, as the cache is.
+struct MappedDIDMemo {
+    std::uint64_t epoch = 0;
+    std::uint32_t selector = 0;
+    const DIDMap* sub = nullptr;
+};
+extern MappedDIDMemo g_mappedMemo;
+
+DID LookupMappedDIDThroughCache(DID& out, std::uint32_t key, std::uint32_t selector);
+
+} // namespace dbaccess_detail
+
 // The DID the key names in the map the selector names in the master DID map.
-DID LookupMappedDID(DID& out, std::uint32_t key, std::uint32_t selector);
+inline DID LookupMappedDID(DID& out, std::uint32_t key, std::uint32_t selector)
+{
+    const dbaccess_detail::MappedDIDMemo& memo = dbaccess_detail::g_mappedMemo;
+    if (memo.sub != nullptr && memo.selector == selector && memo.epoch == DBTypeCacheEpoch()) {
+        out = InvalidDID;
+        memo.sub->Lookup(key, out);
+        return out;
+    }
+    return dbaccess_detail::LookupMappedDIDThroughCache(out, key, selector);
+}
 DBObject* GetMappedDBObject(std::uint32_t key, std::uint32_t selector, std::uint32_t dataType);
 bool TryLookupMappedDID(std::uint32_t selector, std::uint32_t key, DID& out);
 bool ReverseLookupMappedDID(std::uint32_t selector, DID did, std::uint32_t& outKey);

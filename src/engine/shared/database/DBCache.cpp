@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/kernel/Clock.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DIDSubstitutionTable.h"
 #include "engine/shared/database/DBTypeCache.h"
@@ -887,12 +888,16 @@ DBCacheInterface::DBCacheInterface()
 {
     if (g_cache != nullptr) delete g_cache;
     g_cache = this;
+    dbaccess_detail::g_mappedMemo = {};
 }
 
 DBCacheInterface::~DBCacheInterface()
 {
     DestroyDataTypeRegistry();
-    if (g_cache == this) g_cache = nullptr;
+    if (g_cache == this) {
+        g_cache = nullptr;
+        dbaccess_detail::g_mappedMemo = {};
+    }
 }
 
 HRESULT DBCacheInterface::QueryInterface(REFIID iid, void** out)
@@ -944,9 +949,10 @@ DID DBCacheInterface::LookupMappedDID(std::uint32_t key, std::uint32_t selector)
     // back to the idle list, or loaded).
     if (cache != nullptr) {
         const std::uint64_t epoch = DBTypeCacheEpoch();
-        if (m_mappedMemo.epoch == epoch && m_mappedMemo.master == m_masterDIDMap && m_mappedMemo.selector == selector) {
+        dbaccess_detail::MappedDIDMemo& memo = dbaccess_detail::g_mappedMemo;
+        if (cache == this && memo.sub != nullptr && memo.epoch == epoch && memo.selector == selector) {
             DID result = InvalidDID;
-            m_mappedMemo.sub->Lookup(key, result);
+            memo.sub->Lookup(key, result);
             return result;
         }
         if (const DBTypeCache* maps = GetTypeCacheOf(DIDMap::kDataType)) {
@@ -956,7 +962,7 @@ DID DBCacheInterface::LookupMappedDID(std::uint32_t key, std::uint32_t selector)
                 const auto* sub =
                     subDID != InvalidDID ? static_cast<const DIDMap*>(maps->FindInUse(subDID)) : nullptr;
                 if (sub != nullptr) {
-                    m_mappedMemo = {epoch, m_masterDIDMap, selector, sub};
+                    if (cache == this) memo = {epoch, selector, sub};
                     DID result = InvalidDID;
                     sub->Lookup(key, result);
                     return result;
@@ -1045,5 +1051,6 @@ DID DBCacheInterface::SetMasterDIDMap(DID did)
 {
     const DID previous = m_masterDIDMap;
     m_masterDIDMap = did == InvalidDID ? 0x28000000u : did;
+    if (g_cache == this) dbaccess_detail::g_mappedMemo = {};
     return previous;
 }

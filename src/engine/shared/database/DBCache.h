@@ -376,14 +376,6 @@ private:
     std::uint32_t m_currentLanguage = 0;
     std::uint8_t m_flags[3] = {1, 0, 0};
     DBDependencyVisitor* m_dependencySink = nullptr;
-    // LookupMappedDID's last sub-map, valid while DBTypeCacheEpoch() keeps the value.
-    struct MappedMemo {
-        std::uint64_t epoch = 0;
-        DID master = InvalidDID;
-        std::uint32_t selector = 0;
-        const DIDMap* sub = nullptr;
-    };
-    MappedMemo m_mappedMemo;
 };
 
 // The installed cache; null before one is constructed and after it is destroyed.

@@ -30,11 +30,6 @@ namespace dbtypecache_detail {
 std::atomic<std::uint64_t> g_epoch{1};
 } // namespace dbtypecache_detail
 
-std::uint64_t DBTypeCacheEpoch() noexcept
-{
-    return g_epoch.load(std::memory_order_relaxed);
-}
-
 void AdvanceDBTypeCacheEpoch() noexcept
 {
     g_epoch.fetch_add(1, std::memory_order_relaxed);

@@ -8,6 +8,7 @@
 // the main thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/container/HashMap.h"
@@ -93,7 +94,13 @@ private:
 // Changes whenever a type cache registers, idles or drops an object, an object is reloaded,
 // or a type cache is registered or removed: a reader that remembers objects it found through
 // FindInUse may keep using them while the value stays the same.
-std::uint64_t DBTypeCacheEpoch() noexcept;
+namespace dbtypecache_detail {
+extern std::atomic<std::uint64_t> g_epoch;
+}
+inline std::uint64_t DBTypeCacheEpoch() noexcept
+{
+    return dbtypecache_detail::g_epoch.load(std::memory_order_relaxed);
+}
 void AdvanceDBTypeCacheEpoch() noexcept;
 
 // The process-wide registry of type caches by data type number.

@@ -138,6 +138,7 @@ DirectoryNode* DirectoryTree::NewNode(PDISKERR& code)
 
 PDISKERR DirectoryTree::WriteNode(DirectoryNode* node)
 {
+    DropFlatIndex();
     if (node == nullptr || node->ownOffset == 0) return PDISKERR_DAMAGED;
     node->dirty = false;
     if (m_header->entrySize != kEntrySize) return 0;
@@ -175,6 +176,7 @@ PDISKERR DirectoryTree::FreeContent(const FileEntry& entry)
 PDISKERR DirectoryTree::Open(ArchiveHeader* header)
 {
     Guard guard(m_lock);
+    DropFlatIndex();
     m_header = header;
     m_cache.clear();
     m_root = nullptr;
@@ -199,6 +201,7 @@ PDISKERR DirectoryTree::Open(ArchiveHeader* header)
 PDISKERR DirectoryTree::CreateRoot(ArchiveHeader* header)
 {
     Guard guard(m_lock);
+    DropFlatIndex();
     m_header = header;
     PDISKERR code = 0;
     DirectoryNode* node = NewNode(code);
@@ -225,9 +228,49 @@ PDISKERR DirectoryTree::FindLocked(std::uint32_t fileId, DirectoryNode** found, 
     return PDISKERR_DAMAGED;
 }
 
+void DirectoryTree::BuildFlatIndex(const FileEntry* entries, std::size_t count)
+{
+    DropFlatIndex();
+    if (count == 0 || count > 0x3FFFFFFFu) return;
+    std::uint32_t bits = 4;
+    while ((std::size_t{1} << bits) < 2 * count) ++bits;
+    m_flatEntries.assign(entries, entries + count);
+    m_flatSlots.assign(std::size_t{1} << bits, 0);
+    m_flatShift = 32 - bits;
+    const std::uint32_t mask = (1u << bits) - 1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t slot = (m_flatEntries[i].fileId * 0x9E3779B1u) >> m_flatShift;
+        while (m_flatSlots[slot] != 0) slot = (slot + 1) & mask;
+        m_flatSlots[slot] = i + 1;
+    }
+}
+
+void DirectoryTree::DropFlatIndex() noexcept
+{
+    m_flatEntries.clear();
+    m_flatSlots.clear();
+    m_flatShift = 0;
+}
+
+const FileEntry* DirectoryTree::FindFlat(std::uint32_t fileId) const noexcept
+{
+    const auto mask = static_cast<std::uint32_t>(m_flatSlots.size() - 1);
+    for (std::uint32_t slot = (fileId * 0x9E3779B1u) >> m_flatShift;; slot = (slot + 1) & mask) {
+        const std::uint32_t position = m_flatSlots[slot];
+        if (position == 0) return nullptr;
+        if (m_flatEntries[position - 1].fileId == fileId) return &m_flatEntries[position - 1];
+    }
+}
+
 PDISKERR DirectoryTree::Find(std::uint32_t fileId, FileEntry* entry)
 {
     Guard guard(m_lock);
+    if (!m_flatSlots.empty()) {
+        const FileEntry* found = FindFlat(fileId);
+        if (found == nullptr) return PDISKERR_NOT_FOUND;
+        if (entry != nullptr) *entry = *found;
+        return 0;
+    }
     DirectoryNode* node = nullptr;
     std::uint32_t index = 0;
     const PDISKERR code = FindLocked(fileId, &node, &index);
@@ -273,6 +316,7 @@ PDISKERR DirectoryTree::SplitChild(DirectoryNode* parent, std::uint32_t i, Direc
 PDISKERR DirectoryTree::Insert(const FileEntry& entry, const std::uint8_t* content, std::uint32_t length, bool reservation)
 {
     Guard guard(m_lock);
+    DropFlatIndex();
     if (m_root == nullptr) return PDISKERR_DAMAGED;
     PDISKERR code = 0;
     if (m_root->count >= kNodeMaxEntries) {
@@ -333,6 +377,7 @@ PDISKERR DirectoryTree::Insert(const FileEntry& entry, const std::uint8_t* conte
 PDISKERR DirectoryTree::Replace(const FileEntry& entry, const std::uint8_t* content, std::uint32_t length, bool reservation)
 {
     Guard guard(m_lock);
+    DropFlatIndex();
     DirectoryNode* node = nullptr;
     std::uint32_t index = 0;
     PDISKERR code = FindLocked(entry.fileId, &node, &index);
@@ -535,6 +580,7 @@ PDISKERR DirectoryTree::RemoveFrom(DirectoryNode* node, std::uint32_t fileId, bo
 PDISKERR DirectoryTree::Remove(std::uint32_t fileId)
 {
     Guard guard(m_lock);
+    DropFlatIndex();
     if (m_root == nullptr) return PDISKERR_DAMAGED;
     return RemoveFrom(m_root, fileId, true, nullptr, 0);
 }
@@ -564,13 +610,17 @@ PDISKERR DirectoryTree::Walk(std::vector<FileEntry>& list)
     Guard guard(m_lock);
     if (m_root == nullptr) return PDISKERR_DAMAGED;
     std::unordered_set<std::uint32_t> seen;
-    return WalkNode(m_root, &list, nullptr, seen, 0);
+    const std::size_t first = list.size();
+    const PDISKERR code = WalkNode(m_root, &list, nullptr, seen, 0);
+    if (code == 0) BuildFlatIndex(list.data() + first, list.size() - first);
+    return code;
 }
 
 PDISKERR DirectoryTree::ClampIterations(std::uint32_t n)
 {
     {
         Guard guard(m_lock);
+        DropFlatIndex();
         if (m_root == nullptr) return PDISKERR_DAMAGED;
         std::vector<DirectoryNode*> nodes;
         std::unordered_set<std::uint32_t> seen;
@@ -590,6 +640,7 @@ PDISKERR DirectoryTree::ResetIterations(const std::unordered_map<std::uint32_t, 
 {
     {
         Guard guard(m_lock);
+        DropFlatIndex();
         if (m_root == nullptr) return PDISKERR_DAMAGED;
         std::vector<DirectoryNode*> nodes;
         std::unordered_set<std::uint32_t> seen;
@@ -627,6 +678,7 @@ PDISKERR DirectoryTree::Flush()
 void DirectoryTree::Close()
 {
     Guard guard(m_lock);
+    DropFlatIndex();
     m_cache.clear();
     m_root = nullptr;
 }

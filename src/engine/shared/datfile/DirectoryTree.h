@@ -12,6 +12,10 @@
 // once that succeeded, so a failed allocation leaves the directory as it was.
 //
 // Every operation takes the tree's spin lock; the archive lock is taken outside it.
+//
+// Once a walk has listed the whole directory (the client lists it after opening), Find
+// answers from a flat id -> entry table instead of descending the tree; any change to the
+// directory drops the table until the next full walk.
 #pragma once
 
 #include <cstdint>
@@ -105,6 +109,9 @@ private:
     PDISKERR WalkNode(DirectoryNode* node, std::vector<FileEntry>* list, std::vector<DirectoryNode*>* nodes,
                       std::unordered_set<std::uint32_t>& seen, std::uint32_t depth);
     PDISKERR FreeContent(const FileEntry& entry);
+    void BuildFlatIndex(const FileEntry* entries, std::size_t count);
+    void DropFlatIndex() noexcept;
+    const FileEntry* FindFlat(std::uint32_t fileId) const noexcept;
 
     BlockFile* m_blockFile = nullptr;
     const std::uint32_t* m_controllerFlags = nullptr;
@@ -115,4 +122,9 @@ private:
     std::uint32_t m_useCounter = 0;
     SpinLock m_lock;
     std::vector<std::uint8_t> m_nodeBytes;
+    // The flat index: entries in walk order and an open-addressing table of their positions
+    // plus one (0: empty slot), a power of two at least twice the entry count.
+    std::vector<FileEntry> m_flatEntries;
+    std::vector<std::uint32_t> m_flatSlots;
+    std::uint32_t m_flatShift = 0;
 };

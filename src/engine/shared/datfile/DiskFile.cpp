@@ -34,6 +34,18 @@ int DiskFile::Open(const std::string& path, Access access, Disposition dispositi
 bool DiskFile::ReadAt(void* buffer, std::uint32_t length, std::uint64_t offset) const
 {
     auto* p = static_cast<std::uint8_t*>(buffer);
+    // Stored contents start just past a block's link, rarely on a page boundary. A large read
+    // takes the head up to the next 4 KiB boundary apart, so the kernel copies the bulk page by
+    // page instead of splitting every page between two.
+    constexpr std::uint64_t kPage = 4096;
+    constexpr std::uint32_t kSplitFrom = 64 * 1024;
+    const auto head = static_cast<std::uint32_t>((kPage - offset % kPage) % kPage);
+    if (length >= kSplitFrom && head != 0) {
+        if (!ReadAt(p, head, offset)) return false;
+        p += head;
+        length -= head;
+        offset += head;
+    }
     while (length > 0) {
         const ssize_t got = ::pread(m_fd, p, length, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) continue;

@@ -1,17 +1,64 @@
 #include "engine/shared/datfile/ReaderWriterLock.h"
 
+#include <vector>
+
+namespace {
+
+// The calling thread's shared holds: {lock, depth} for each lock it holds shared. A thread
+// rarely holds more than one or two locks at a time.
+struct SharedHold {
+    const ReaderWriterLock* lock;
+    std::int32_t depth;
+};
+thread_local std::vector<SharedHold> t_sharedHolds;
+
+std::int32_t* FindHold(const ReaderWriterLock* lock)
+{
+    for (SharedHold& hold : t_sharedHolds)
+        if (hold.lock == lock) return &hold.depth;
+    return nullptr;
+}
+
+void AddHold(const ReaderWriterLock* lock)
+{
+    if (std::int32_t* depth = FindHold(lock)) {
+        ++*depth;
+        return;
+    }
+    t_sharedHolds.push_back({lock, 1});
+}
+
+void DropHold(const ReaderWriterLock* lock)
+{
+    for (std::size_t i = 0; i < t_sharedHolds.size(); ++i) {
+        if (t_sharedHolds[i].lock != lock) continue;
+        if (--t_sharedHolds[i].depth <= 0) {
+            t_sharedHolds[i] = t_sharedHolds.back();
+            t_sharedHolds.pop_back();
+        }
+        return;
+    }
+}
+
+} // namespace
+
 void ReaderWriterLock::AcquireShared()
 {
+    const bool nested = FindHold(this) != nullptr;
+    AddHold(this); // before waiting: a throw from the table leaves the lock untouched
     std::unique_lock<std::mutex> guard(m_mutex);
+    if (m_writerDepth == 0 && m_readersMayEnter) {
+        ++m_readers;
+        return;
+    }
     const std::thread::id self = std::this_thread::get_id();
     ++m_waiting;
     m_changed.wait(guard, [&] {
         if (m_writerDepth > 0) return m_writer == self;
-        return m_readersMayEnter || m_readerThreads.count(self) != 0;
+        return m_readersMayEnter || nested;
     });
     --m_waiting;
     ++m_readers;
-    ++m_readerThreads[self];
 }
 
 void ReaderWriterLock::WaitExclusive(std::unique_lock<std::mutex>& guard)
@@ -36,13 +83,14 @@ void ReaderWriterLock::AcquireExclusive()
 
 void ReaderWriterLock::ReleaseShared()
 {
+    DropHold(this);
+    bool waiters = false;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         --m_readers;
-        auto it = m_readerThreads.find(std::this_thread::get_id());
-        if (it != m_readerThreads.end() && --it->second <= 0) m_readerThreads.erase(it);
+        waiters = m_waiting > 0;
     }
-    m_changed.notify_all();
+    if (waiters) m_changed.notify_all();
 }
 
 void ReaderWriterLock::ReleaseExclusive()
@@ -62,10 +110,9 @@ void ReaderWriterLock::ReleaseExclusive()
 
 void ReaderWriterLock::UpgradeToExclusive()
 {
+    DropHold(this);
     std::unique_lock<std::mutex> guard(m_mutex);
     --m_readers;
-    auto it = m_readerThreads.find(std::this_thread::get_id());
-    if (it != m_readerThreads.end() && --it->second <= 0) m_readerThreads.erase(it);
     // The upgrade is a writer request like any other, released by ReleaseExclusive.
     ++m_writersPending;
     m_readersMayEnter = false;

@@ -10,6 +10,9 @@
 // exclusive, and the upgrade counts as a pending writer until it is released. Every
 // release wakes all waiters, which re-check their condition.
 //
+// Each thread counts its own shared holds of each lock in a small thread-local table, so a
+// load neither looks up nor updates a shared map of reader threads.
+//
 // Callers take the lock through a LockHolder, which releases it when it is destroyed.
 #pragma once
 
@@ -17,7 +20,6 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 
 class ReaderWriterLock {
 public:
@@ -44,7 +46,6 @@ private:
     std::int32_t m_writersPending = 0;
     bool m_readersMayEnter = true;
     std::thread::id m_writer;
-    std::unordered_map<std::thread::id, std::int32_t> m_readerThreads;
 };
 
 class LockHolder {

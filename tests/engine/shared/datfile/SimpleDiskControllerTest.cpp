@@ -441,6 +441,32 @@ TEST_P(EngineVersionTest, manyInsertsAndRemovalsShouldKeepEveryOtherFile)
     for (const auto& [id, content] : expected) ASSERT_EQ(LoadBytes(c, id), content) << id;
 }
 
+// A listed directory answers loads from its flat index; every change after the listing must
+// reach later loads (a stale index would serve removed files or miss new and moved ones).
+TEST_P(EngineVersionTest, changesAfterAListingShouldReachLaterLoads)
+{
+    SimpleDiskController c;
+    ASSERT_TRUE(Create(c, Options()));
+    for (std::uint32_t id = 1; id <= 200; ++id) ASSERT_TRUE(SaveBytes(c, id, rawdat::Pattern(100 + id, id), 1)) << id;
+    std::vector<FileEntry> list;
+    ASSERT_TRUE(c.ListFiles(list));
+    EXPECT_EQ(LoadBytes(c, 77), rawdat::Pattern(177, 77));
+    bool ok = true;
+    LoadBytes(c, 500, &ok);
+    EXPECT_FALSE(ok);
+
+    ASSERT_TRUE(c.RemoveFile(77, 0));
+    ok = true;
+    LoadBytes(c, 77, &ok);
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(SaveBytes(c, 500, rawdat::Pattern(3000, 500), 1));
+    EXPECT_EQ(LoadBytes(c, 500), rawdat::Pattern(3000, 500));
+    ASSERT_TRUE(c.ListFiles(list));
+    ASSERT_TRUE(SaveBytes(c, 78, rawdat::Pattern(2500, 9), 1)); // grows: a new place in the file
+    EXPECT_EQ(LoadBytes(c, 78), rawdat::Pattern(2500, 9));
+    for (std::uint32_t id = 100; id <= 200; ++id) EXPECT_EQ(LoadBytes(c, id), rawdat::Pattern(100 + id, id)) << id;
+}
+
 TEST_P(EngineVersionTest, insertingSixtyTwoIdsShouldSplitTheRootOnce)
 {
     SimpleDiskController c;

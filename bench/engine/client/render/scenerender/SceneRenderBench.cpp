@@ -2,8 +2,8 @@
 //   - a whole SceneRender::Render of 5,000 visible objects on the null runtime against
 //     replaying the device calls it made; "list_growths" counts render-list growths per
 //     frame once the scene is steady (expected 0);
-//   - gathering and sorting the visible objects into the render lists against std::sort of
-//     the same keys;
+//   - gathering the visible objects into the render lists, and sorting them by kind and
+//     creation order, each against std::sort of the same keys;
 //   - ChooseObjectLights for 5,000 objects with 64 lights against a plain distance loop.
 #include <algorithm>
 #include <memory>
@@ -155,6 +155,22 @@ void BM_SortIntoRenderLists(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SortIntoRenderLists);
+
+// The frame's own sort of the visible objects (by kind, then creation order), from the list
+// in creation order each time, against std::sort of the same keys in the same order below.
+void BM_SortByObjectOrder(benchmark::State& state)
+{
+    SortInput input;
+    const std::vector<SceneObject*> original(input.visible.begin(), input.visible.end());
+    Buffer<SceneObject*> work;
+    for (auto _ : state) {
+        work.Clear();
+        for (SceneObject* o : original) work.Add(o);
+        SortByObjectOrder(work);
+        benchmark::DoNotOptimize(work[0]);
+    }
+}
+BENCHMARK(BM_SortByObjectOrder);
 
 void BM_StdSortOfTheSameKeys(benchmark::State& state)
 {

@@ -33,8 +33,14 @@ PickTriangleBuffer& SharedPickTriangles()
 
 // The nearest hit over the triangles given to Test; keeps the hit with the smallest t.
 struct PickTriangleTest {
-    PickTriangleTest(const Ray& r, bool sides) : ray(&r), twoSided(sides) {}
+    PickTriangleTest(const Ray& r, bool sides)
+        : ray(&r), origin(r.origin), direction(r.direction), twoSided(sides)
+    {
+    }
     const Ray* ray;
+    // The ray's origin and direction held by value: the loop over a buffer's triangles reads
+    // them for every triangle, and a store to the hit fields may not force them to be reloaded.
+    Vec3 origin, direction;
     bool twoSided;
     bool hit = false;
     float bestT = 0.0f;
@@ -45,20 +51,27 @@ struct PickTriangleTest {
         return distance > kPickPlaneTolerance ? 1 : (distance < -kPickPlaneTolerance ? -1 : 0);
     }
 
-    // The cheap barycentric rejections come first; every test must pass, so their order does
-    // not change which triangle is hit.
+    // The cheap barycentric rejections come first, inline in the caller's loop; every test
+    // must pass, so their order does not change which triangle is hit. Most triangles of a
+    // mesh fail them, so the plane and side tests stay out of line.
     void Test(const Vec3& p0, const Vec3& p1, const Vec3& p2)
     {
         const Vec3 e1 = p1 - p0, e2 = p2 - p0;
-        const Vec3 pvec = ray->direction.Cross(e2);
+        const Vec3 pvec = direction.Cross(e2);
         const float det = e1.Dot(pvec);
         if (-kPickDeterminant < det && det < kPickDeterminant) return;
-        const Vec3 tv = ray->origin - p0;
+        const Vec3 tv = origin - p0;
         const float u = tv.Dot(pvec) / det;
         if (u < 0.0f || u > 1.0f) return;
         const Vec3 qvec = tv.Cross(e1);
-        const float v = ray->direction.Dot(qvec) / det;
+        const float v = direction.Dot(qvec) / det;
         if (v < 0.0f || u + v > 1.0f) return;
+        Accept(p0, p1, p2, e1, e2, qvec, det, u, v);
+    }
+
+    __attribute__((noinline)) void Accept(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& e1,
+                                          const Vec3& e2, const Vec3& qvec, float det, float u, float v)
+    {
         Vec3 n = e1.Cross(e2);
         const float len = n.Length();
         if (!(len > 1e-6f)) return;
@@ -79,31 +92,40 @@ struct PickTriangleTest {
     }
 };
 
-Vec3 PickPositionAt(const MeshVertexBuffer& vb, std::uint32_t index)
-{
-    float p[3];
-    std::memcpy(p, vb.data.data() + std::size_t{index} * vb.format.stride, sizeof p);
-    return {p[0], p[1], p[2]};
-}
-
 // The nearest hit of the ray with the buffer's triangles (through the index buffer, or
 // consecutive vertex triples without one). Triangles naming vertices beyond the buffer are
 // skipped.
 void PickVertexBuffer(const MeshVertexBuffer& vb, const MeshIndexBuffer* ib, PickTriangleTest& test)
 {
-    if (vb.format.stride < 12) return;
-    const std::uint32_t count =
-        static_cast<std::uint32_t>(std::min<std::size_t>(vb.vertexCount, vb.data.size() / vb.format.stride));
+    const std::size_t stride = vb.format.stride;
+    if (stride < 12) return;
+    const std::uint32_t count = static_cast<std::uint32_t>(std::min<std::size_t>(vb.vertexCount, vb.data.size() / stride));
+    // Buffer pointers and sizes in locals: the test's stores would otherwise make every
+    // iteration load them again through the buffers.
+    const std::uint8_t* const base = vb.data.data();
+    // Each coordinate read on its own: a three-float copy through the stack read back as
+    // wider words stalled every vertex on store forwarding.
+    const auto at = [base, stride](std::uint32_t index) {
+        const std::uint8_t* p = base + std::size_t{index} * stride;
+        float x, y, z;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + 4, 4);
+        std::memcpy(&z, p + 8, 4);
+        return Vec3{x, y, z};
+    };
+    PickTriangleTest local = test;
     if (ib != nullptr) {
-        for (std::size_t t = 0; t + 3 <= ib->indices.size(); t += 3) {
-            const std::uint16_t a = ib->indices[t], b = ib->indices[t + 1], c = ib->indices[t + 2];
+        const std::uint16_t* const indices = ib->indices.data();
+        const std::size_t n = ib->indices.size();
+        for (std::size_t t = 0; t + 3 <= n; t += 3) {
+            const std::uint16_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
             if (a >= count || b >= count || c >= count) continue;
-            test.Test(PickPositionAt(vb, a), PickPositionAt(vb, b), PickPositionAt(vb, c));
+            local.Test(at(a), at(b), at(c));
         }
     } else {
-        for (std::uint32_t v = 0; v + 3 <= count; v += 3)
-            test.Test(PickPositionAt(vb, v), PickPositionAt(vb, v + 1), PickPositionAt(vb, v + 2));
+        for (std::uint32_t v = 0; v + 3 <= count; v += 3) local.Test(at(v), at(v + 1), at(v + 2));
     }
+    test = local;
 }
 
 // Appends the three {position, normal} records of the triangle under the key (nothing for a

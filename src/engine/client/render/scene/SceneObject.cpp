@@ -198,12 +198,6 @@ void SceneObject::DetachFromScene()
     }
 }
 
-bool SceneObject::IsTranslucent() const
-{
-    return (kind == KindEntity && alpha < 0.996078431372549f) ||
-           (kind != KindDecal && ((flags & 0x800u) != 0 || forcedTranslucent));
-}
-
 void SceneObject::MarkCulled()
 {
     culledStamp = g_stamps.visibility;

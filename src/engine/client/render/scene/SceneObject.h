@@ -299,8 +299,13 @@ public:
     // never drawn.
     bool NeedsDrawing() const;
     // Drawn in the translucent pass: an entity below 254/255 opacity, or any kind but a decal
-    // with the translucent flag (0x800) or forced translucent by a running fade.
-    bool IsTranslucent() const;
+    // with the translucent flag (0x800) or forced translucent by a running fade. Inline: the
+    // render lists ask it of every visible object each frame.
+    bool IsTranslucent() const
+    {
+        return (kind == KindEntity && alpha < 0.996078431372549f) ||
+               (kind != KindDecal && ((flags & 0x800u) != 0 || forcedTranslucent));
+    }
     // No effect for the current parent; otherwise moves the object between children lists.
     void SetParent(SceneObject* newParent);
     // The local bounds become the box of GetLocalBounds' corners through worldMatrix; the world

@@ -197,6 +197,8 @@ bool IsInitialised();
 void ExcludeHiddenObjectGroups(const Buffer<SceneObject*>& objects);
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out);
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible);
+// The visible objects in the queue's order: by kind, then by serial number (creation order).
+void SortByObjectOrder(Buffer<SceneObject*>& objects);
 void ApplyMaterialOverride(const Buffer<SceneObject*>& objects);
 void DrawObjectList(const Buffer<SceneObject*>& objects);
 void DrawObjectsOfKinds(const Buffer<SceneObject*>& objects, const std::array<float, 4>& tint, std::uint32_t mask);

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cfloat>
+#include <cstdint>
+#include <vector>
 
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/cull/CullSystem.h"
@@ -174,10 +177,30 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     }
 }
 
+void SortByObjectOrder(Buffer<SceneObject*>& objects)
+{
+    // The keys are taken out once into a contiguous array: a comparator that loads both
+    // objects for every comparison spent most of the sort waiting on those loads.
+    struct Keyed {
+        std::uint64_t key;
+        SceneObject* object;
+    };
+    static std::vector<Keyed> keyed; // the renderer runs on the main thread only
+    keyed.clear();
+    keyed.reserve(objects.Count());
+    for (SceneObject* object : objects)
+        keyed.push_back({(std::uint64_t{object->kind} << 32) | object->serialNumber, object});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::uint32_t i = 0;
+    for (const Keyed& k : keyed) objects[i++] = k.object;
+}
+
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
 {
     const SceneListSwitches& s = GetSceneListSwitches();
     const SceneRenderFrame& frame = GetSceneRenderFrame();
+    auto& lists = GetSceneRenderLists().lists;
+    const auto RenderList = [&lists](SceneRenderList which) -> Buffer<SceneObject*>& { return lists[which]; };
     for (SceneObject* object : visible) {
         if (object == nullptr) continue;
         if (object->kind == SceneObject::KindLight) {

@@ -22,13 +22,6 @@ bool PassExcludedFromKeyShadows(const SceneObject& object)
     return (object.flags & 0x200u) != 0 && ActiveSceneRenderParams().excludeFlag200FromKeyShadows;
 }
 
-// The queue's object order: by kind, then by serial number (creation order).
-bool ObjectOrder(const SceneObject* a, const SceneObject* b)
-{
-    if (a->kind != b->kind) return a->kind < b->kind;
-    return a->serialNumber < b->serialNumber;
-}
-
 // Far to near in the current view.
 bool DistanceOrder(const SceneObject* a, const SceneObject* b)
 {
@@ -183,7 +176,7 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
         if (params.extraDrawing) object->DrawExtra();
     }
     if (params.beamsEnabled) services.UpdateBeams();
-    std::sort(visible.begin(), visible.end(), ObjectOrder);
+    SortByObjectOrder(visible);
     SortIntoRenderLists(visible);
     if (params.distanceSort) std::stable_sort(RenderList(Flag4List).begin(), RenderList(Flag4List).end(), DistanceOrder);
     std::stable_sort(RenderList(SortedEntityList).begin(), RenderList(SortedEntityList).end(), SortKeyOrder);

@@ -158,7 +158,12 @@ bool BlockEntities::Load(const Position& block, DID classDataID, LandBlockMesh* 
 {
     location.CopyLocation(block);
     if (landBlockData != nullptr) landBlockData->Release();
-    landBlockData = GetBlockObjectSource().GetLandBlockData(location);
+    // A block hands its mesh over with the data it already loaded: share it, as the mesh does.
+    landBlockData = givenMesh != nullptr ? givenMesh->data : nullptr;
+    if (landBlockData != nullptr)
+        landBlockData->AddRef();
+    else
+        landBlockData = GetBlockObjectSource().GetLandBlockData(location);
     if (landBlockData == nullptr) {
         BlockWarning(RefString::FromFormat("Failed to load LandBlockData for %s: missing from datfiles?",
                                            LocationText(location).CStr()));

@@ -282,7 +282,13 @@ bool LandBlock::LoadEntities()
 bool LandBlock::LoadMesh()
 {
     if (mesh->data != nullptr) mesh->data->Release();
-    mesh->data = GetBlockObjectSource().GetLandBlockData(location);
+    // The body has just loaded this location's data: the mesh shares it instead of asking the
+    // source again (a source without a cache reads and decodes the whole block each time).
+    mesh->data = landBlockData;
+    if (mesh->data != nullptr)
+        mesh->data->AddRef();
+    else
+        mesh->data = GetBlockObjectSource().GetLandBlockData(location);
     if (mesh->data == nullptr) {
         BlockWarning(RefString::FromFormat("LandBlockMesh: Failed to load LandBlockData (%s) - missing from dat files",
                                            Text(location).CStr()));
