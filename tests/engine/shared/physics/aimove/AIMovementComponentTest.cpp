@@ -5,10 +5,12 @@
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/aimove/NavigationEntityAdapter.h"
 #include "engine/shared/physics/aimove/PathPlan.h"
+#include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/aimove/MoveStatus.h"
 
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -629,4 +631,58 @@ TEST_F(AIMovementTest, aScriptedMoveSurvivesItsArchiveAndRefusesACutOne)
         EXPECT_TRUE(ReadFails(*partial, raw, cut)) << cut;
         EXPECT_FALSE(partial->IsActive()) << cut;
     }
+}
+
+TEST_F(AIMovementTest, aMoveTowardAPositionClampsItsSpeedToFifty)
+{
+    const Position there = PhysicsTestWorld::Outdoor(5, 5, 20, 10);
+    const struct {
+        float speed;
+        float factor;
+    } cases[] = {{80.0f, 50.0f}, {-3.0f, 0.0f}, {12.5f, 12.5f}, {std::nanf(""), 0.0f}};
+    for (const auto& k : cases) {
+        const AIMoveRequest r = TowardPositionRequest(there, k.speed, false);
+        EXPECT_EQ(k.factor, r.speedFactor) << k.speed;
+        EXPECT_EQ(kMoveTargetPosition, r.targetKind);
+        EXPECT_FALSE(r.Has(move_flags::kPersistent));
+    }
+    EXPECT_TRUE(TowardPositionRequest(there, 1.0f, true).Has(move_flags::kPersistent));
+
+    AIMovementComponent* c = MakeMover(0x61);
+    ASSERT_TRUE(MoveTowardPosition(c->GetEntity(), there, 80.0f, false));
+    EXPECT_TRUE(c->IsMoving());
+    EXPECT_EQ(50.0f, c->GetRequest().speedFactor);
+    AIMovementComponent* unplaced = MakeMover(0x62, kPhysicsKindMobile, false);
+    EXPECT_FALSE(MoveTowardPosition(unplaced->GetEntity(), there, 1.0f, false));
+    EXPECT_FALSE(MoveTowardPosition(nullptr, there, 1.0f, false));
+}
+
+TEST_F(AIMovementTest, aPathIsPlannedTowardAPlacedTargetInTheSameSpace)
+{
+    AIMovementComponent* c = MakeMover(0x63);
+    WorldEntity* target = world.Make(0x64, kPhysicsKindMobile);
+    ASSERT_TRUE(SetEntityPositionIgnoringCells(target, PhysicsTestWorld::Outdoor(5, 6, 3, 4), 0));
+
+    AIMoveRequest toObject;
+    toObject.targetKind = kMoveTargetObject;
+    toObject.targetId = 0x64;
+    Position out;
+    ASSERT_TRUE(PlanPathToTarget(c->GetEntity(), toObject, out));
+    EXPECT_EQ(6, out.blockY);
+
+    AIMoveRequest toPosition = ToPosition(20, 10, 1);
+    ASSERT_TRUE(PlanPathToTarget(c->GetEntity(), toPosition, out));
+    EXPECT_EQ(toPosition.targetPosition.frame.origin, out.frame.origin);
+
+    // No target, a target nobody knows, another instance, or an entity that is not placed.
+    Position untouched = out;
+    AIMoveRequest none;
+    EXPECT_FALSE(PlanPathToTarget(c->GetEntity(), none, out));
+    toObject.targetId = 0x99;
+    EXPECT_FALSE(PlanPathToTarget(c->GetEntity(), toObject, out));
+    toPosition.targetPosition.instance = 3;
+    EXPECT_FALSE(PlanPathToTarget(c->GetEntity(), toPosition, out));
+    AIMovementComponent* unplaced = MakeMover(0x65, kPhysicsKindMobile, false);
+    EXPECT_FALSE(PlanPathToTarget(unplaced->GetEntity(), ToPosition(20, 10, 1), out));
+    EXPECT_EQ(untouched.frame.origin, out.frame.origin);
 }
