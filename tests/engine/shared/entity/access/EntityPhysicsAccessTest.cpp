@@ -173,12 +173,10 @@ TEST_F(EntityPhysicsAccessTest, orientationAndHeadingTellTheAttachments)
     EXPECT_EQ(1u, moves.refs);
 }
 
-} // namespace
-
 TEST_F(EntityPhysicsAccessTest, onlyPlayersTakeTheirHeightOffsetFromTheLocalPlayer)
 {
-    constexpr float kDefault = 2.5f / 9.0f;
-    constexpr PropertyID kHeightOffset = 896;
+    static constexpr float kDefault = 2.5f / 9.0f;
+    static constexpr PropertyID kHeightOffset = 896;
     if (MasterProperty* table = MasterProperty::Get())
         table->AddDefinition(proptest::MakeDefinition(kHeightOffset, PropertyType::Float));
     const auto give = [this](WorldEntity* e, float value) {
@@ -203,3 +201,5 @@ TEST_F(EntityPhysicsAccessTest, onlyPlayersTakeTheirHeightOffsetFromTheLocalPlay
     EXPECT_FLOAT_EQ(1.25f, GetEntityHeightOffset(player));
     SetLocalPlayerID(kInvalidEntityInstanceID);
 }
+
+} // namespace
