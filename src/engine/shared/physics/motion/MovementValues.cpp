@@ -87,7 +87,7 @@ bool AnyOfTwoFlags(WorldEntity* entity)
     return ReadEntityBool(entity, 1674) || ReadEntityBool(entity, 176);
 }
 
-void MovementRecord::SetHeadingFromPosition(const Position& position)
+void MovementSerialRecord::SetHeadingFromPosition(const Position& position)
 {
     heading = position.frame.GetHeading();
     flags |= kHasHeading;

@@ -52,10 +52,10 @@ void ResetMovementRecordSerialForTesting(std::uint32_t last);
 
 // One movement of an entity as the controllers pass it on: when, which of its parts are set
 // (bit 1: the heading), where it faces, and a serial that tells later records from earlier ones.
-struct MovementRecord {
+struct MovementSerialRecord {
     static constexpr std::uint32_t kHasHeading = 0x2;
 
-    MovementRecord() : serial(NextMovementRecordSerial()) {}
+    MovementSerialRecord() : serial(NextMovementRecordSerial()) {}
     // The heading of the position's frame.
     void SetHeadingFromPosition(const Position& position);
 

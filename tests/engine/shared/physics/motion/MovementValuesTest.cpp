@@ -105,10 +105,10 @@ TEST(MovementRecordSerial, wrapsToZeroForOneRecordAndThenStartsAgainAtOne)
     ResetMovementRecordSerialForTesting(0);
 }
 
-TEST(MovementRecord, takesItsSerialAtConstructionAndItsHeadingFromAPosition)
+TEST(MovementSerialRecord, takesItsSerialAtConstructionAndItsHeadingFromAPosition)
 {
     ResetMovementRecordSerialForTesting(41);
-    MovementRecord record;
+    MovementSerialRecord record;
     EXPECT_EQ(42u, record.serial);
     EXPECT_EQ(-1.0, record.time);
     EXPECT_EQ(0u, record.flags);
@@ -116,7 +116,7 @@ TEST(MovementRecord, takesItsSerialAtConstructionAndItsHeadingFromAPosition)
     at.frame.SetHeading(Heading(135.0f));
     record.SetHeadingFromPosition(at);
     EXPECT_NEAR(135.0f, record.heading.GetDegrees(), 1e-3f);
-    EXPECT_EQ(MovementRecord::kHasHeading, record.flags);
+    EXPECT_EQ(MovementSerialRecord::kHasHeading, record.flags);
     ResetMovementRecordSerialForTesting(0);
 }
 
