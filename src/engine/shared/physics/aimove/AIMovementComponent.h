@@ -135,8 +135,10 @@ public:
     // 0 when the move began, 1 when it was refused (the callback then hears status 17).
     std::uint32_t MoveTo(const AIMoveRequest& request, InterfaceHolder<MoveCallback> callback);
     // Ends the active move with status 3; false when none is active.
-    bool StopMove();
-    bool StopMoveById(std::uint32_t moveId);
+    bool StopMove() override;
+    bool StopMoveById(std::uint32_t moveId) override;
+    // The report for the stored status.
+    void FillStatus(MoveStatusReport& out) override { out = FillCallbackRecord(m_status); }
     // Tells the move's requester the status when the id is the current move's; false otherwise.
     bool ForwardIfCurrent(std::uint32_t moveId, std::uint32_t status);
     void StopIfAsked(std::uint32_t always) override;
