@@ -306,6 +306,15 @@ void MonitorSystem::OnKitWorldCreated(const PhysicsWorld& world)
     }
 }
 
+void MonitorSystem::OnKitWorldStepped(const PhysicsWorld& world)
+{
+    for (auto& [cell, cellWorld] : m_cellWorlds)
+        for (ShadowMonitor* shadow : cellWorld->Shadows()) {
+            const platform::physkit::KitPhantom* phantom = shadow->GetKitPhantom();
+            if (phantom != nullptr && phantom->GetWorld() == world.GetKitWorld()) shadow->RefreshShapeOverlaps();
+        }
+}
+
 void MonitorSystem::OnCellUnloaded(const CellLocation& cell)
 {
     m_cellWorlds.erase(cell);

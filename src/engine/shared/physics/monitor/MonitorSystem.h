@@ -167,6 +167,9 @@ public:
     void OnCellUnloaded(const CellLocation& cell);
     // A landblock's physics came into being: the shadows of its cells join its kit world.
     void OnKitWorldCreated(const PhysicsWorld& world);
+    // After each step of a landblock's kit world: the shape triggers there confirm what moved
+    // into or out of their shapes.
+    void OnKitWorldStepped(const PhysicsWorld& world);
     MonitorCellWorld* GetCellWorld(const CellLocation& cell);
     // Cells are loaded unless the predicate says otherwise (tests, and the world owner).
     void SetCellLoadedTest(std::function<bool(const CellLocation&)> test) { m_cellLoaded = std::move(test); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "engine/shared/physics/monitor/RecordingMonitorListener.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/query/WorldLocationQueries.h"
+#include "engine/shared/physics/shape/ShapeDescription.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
@@ -548,6 +550,97 @@ TEST_F(MonitorKitWorldTest, theKitsOverlapReportsMoveObjectsInAndOutOfTheShadow)
 } // namespace
 
 namespace {
+
+TEST_F(MonitorKitWorldTest, aMonitorWithAShapeSourceCountsOnlyWhatTouchesItsShape)
+{
+    namespace kit = platform::physkit;
+    PhysicsWorld world(Landblock(), kit::KitBackEnd::Bullet);
+    WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+    WorldEntity* visitor = Place(0x200000002, PhysicsTestWorld::Outdoor(1, 1, 83, 80));
+    auto* sphere = new SphereShapeDescription();
+    sphere->radius = 3.0f;
+    MonitorDesc desc = Desc();
+    desc.shapeSource = static_cast<IUnknown*>(static_cast<ShapeDescription*>(sphere));
+    sphere->Release();
+    MonitorID id;
+    ASSERT_EQ(system.AddMonitor(owner, desc, id), MonitorSystem::kDone);
+    ShadowMonitor* shadow = Shadows(id).at(0);
+    ASSERT_TRUE(shadow->IsInKitWorld());
+    EXPECT_TRUE(shadow->HasShapeTrigger());
+    const kit::KitAabb trigger = shadow->GetKitPhantom()->GetAabb();
+    EXPECT_NEAR(trigger.max.x - trigger.min.x, 6.0f, 0.5f) << "the sphere's extent, not the box's";
+
+    // A cube beside the sphere's bounding box corner: the boxes overlap, the shapes do not.
+    kit::KitShape* cube = kit::KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    kit::KitRigidBodySettings settings;
+    settings.shape = cube;
+    settings.position = {83.2f, 82.8f, 0.0f};
+    settings.motion = kit::KitMotionType::Keyframed;
+    kit::KitRigidBody* body = kit::KitRigidBody::Create(settings);
+    ASSERT_NE(body, nullptr);
+    PhysicsOwnerInfo info;
+    info.owner = static_cast<PhysicsBodyOwner*>(PhysicsTestWorld::Physics(visitor));
+    info.type = kWotImmobileEntity;
+    WriteOwnerInfo(*body, info);
+    world.GetKitWorld()->AddEntity(body);
+    world.Step(1.0f / 60.0f);
+    EXPECT_FALSE(shadow->Contains(visitor->instanceID)) << "only the bounding boxes overlap";
+
+    body->SetPosition({82.0f, 80.0f, 0.0f});
+    world.Step(1.0f / 60.0f);
+    EXPECT_TRUE(shadow->Contains(visitor->instanceID)) << "inside the sphere";
+
+    body->SetPosition({83.2f, 82.8f, 0.0f});
+    world.Step(1.0f / 60.0f);
+    EXPECT_FALSE(shadow->Contains(visitor->instanceID)) << "back out of the sphere, still in its box";
+
+    world.GetKitWorld()->RemoveEntity(body);
+    body->RemoveReference();
+    cube->RemoveReference();
+    ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
+}
+
+// Hears only the shadows coming and going.
+class ShadowCountingListener final : public MonitorListener {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == MonitorListener::InterfaceId || iid == IUnknown::InterfaceId) {
+            *out = this;
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return 1; }
+    std::uint32_t Release() override { return 1; }
+    void EnterMonitor(const MonitorID&, const WorldObjectRef&, std::uint32_t) override {}
+    void LeaveMonitor(const MonitorID&, const WorldObjectRef&, std::uint32_t) override {}
+    void OnShadowAdded(ShadowMonitor* shadow, const Position& at) override { added.push_back({shadow, at}); }
+    void OnShadowRemoved(ShadowMonitor* shadow, const Position& at) override { removed.push_back({shadow, at}); }
+    std::vector<std::pair<ShadowMonitor*, Position>> added;
+    std::vector<std::pair<ShadowMonitor*, Position>> removed;
+};
+
+TEST_F(MonitorSystemTest, theListenerHearsEachShadowAddedAndRemovedWithItsCellPosition)
+{
+    ShadowCountingListener shadows;
+    WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 158, 80));
+    MonitorDesc desc = Desc();
+    desc.listener = &shadows;
+    MonitorID id;
+    ASSERT_EQ(system.AddMonitor(owner, desc, id), MonitorSystem::kDone);
+    ASSERT_EQ(shadows.added.size(), 2u) << "the box spans two landblocks";
+    for (const auto& [shadow, at] : shadows.added) {
+        EXPECT_TRUE(static_cast<const CellLocation&>(at).SameFields(shadow->GetCell()));
+        EXPECT_EQ(at.frame.origin, shadow->GetCellPosition().frame.origin);
+    }
+    EXPECT_NE(shadows.added[0].second.frame.origin.x, shadows.added[1].second.frame.origin.x)
+        << "each in its own cell's coordinates";
+    ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
+    ASSERT_EQ(shadows.removed.size(), 2u);
+}
 
 TEST_F(MonitorKitWorldTest, theSurfaceProbeFindsTheTopOfTheMonitorBelowOrAround)
 {
