@@ -413,6 +413,117 @@ INSTANTIATE_TEST_SUITE_P(Cases, MonitorSnapshotArchive,
                                            SnapshotCase{"large table from the network", {13, 0}, 0x800},
                                            SnapshotCase{"count beyond the bytes", {0, 40, 1, 2}, 0}));
 
+MonitorRecord SampleRecord()
+{
+    MonitorDesc desc;
+    desc.SetBox({Vec3(-2, -2, -2), Vec3(2, 2, 2)});
+    desc.holdCells = true;
+    MonitorRecord record;
+    record.id.guid = MakeGuid(0x11223344, 0x5566, 0x7788, 0x99AA, 0xBBCCDDEEFF00ull);
+    record.id.key = 7;
+    record.debugHandle = MakeGuid(1, 2, 3, 4, 5);
+    record.desc = desc;
+    record.localBox = desc.box;
+    record.SetPosition(PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+    record.covered = {PhysicsTestWorld::Outdoor(1, 1, 80, 80), PhysicsTestWorld::Outdoor(1, 2, 80, 80)};
+    record.exclusion = {PhysicsTestWorld::Outdoor(1, 2, 80, 80)};
+    return record;
+}
+
+TEST(MonitorRecordArchive, roundTripsEveryFieldAndRefusesADamagedCellCount)
+{
+    MonitorRecord written = SampleRecord();
+    MemoryArchive out;
+    ASSERT_TRUE(out.InitForWrite());
+    written.Serialize(out);
+    ASSERT_FALSE(out.IsInError());
+    MemoryArchive in(out.GetWrittenSlice());
+    MonitorRecord read;
+    read.Serialize(in);
+    ASSERT_FALSE(in.IsInError());
+    EXPECT_EQ(read.id.guid, written.id.guid);
+    EXPECT_EQ(read.debugHandle, written.debugHandle);
+    EXPECT_EQ(read.worldBox, written.worldBox);
+    EXPECT_EQ(read.localBox, written.localBox);
+    EXPECT_TRUE(read.desc.holdCells);
+    EXPECT_EQ(read.position.frame.origin, written.position.frame.origin);
+    ASSERT_EQ(read.covered.size(), 2u);
+    EXPECT_TRUE(read.covered[1].SameFields(written.covered[1]));
+    ASSERT_EQ(read.exclusion.size(), 1u);
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+
+    // The exclusion list's count is the last word but one of its list; claim far more cells.
+    std::vector<std::uint8_t> bytes(out.GetWrittenSlice().GetData(),
+                                    out.GetWrittenSlice().GetData() + out.GetWrittenSlice().GetLength());
+    MemoryArchive probe;
+    ASSERT_TRUE(probe.InitForWrite());
+    CellLocation cell = written.exclusion[0];
+    cell.SerializeCompact(probe);
+    const std::size_t countAt = bytes.size() - probe.GetWrittenSlice().GetLength() - 4;
+    bytes[countAt + 2] = 0x7F;
+    MemoryArchive damaged(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    MonitorRecord untouched;
+    untouched.Serialize(damaged);
+    EXPECT_EQ(damaged.GetError(), E_FAIL);
+    EXPECT_TRUE(untouched.covered.empty()) << "a failed read changes nothing";
+    EXPECT_TRUE(untouched.debugHandle.IsNull());
+}
+
+TEST(ShadowPlacementArchive, isBuiltFromTheRecordAndRoundTrips)
+{
+    const MonitorRecord record = SampleRecord();
+    const ShadowPlacement placement(record, 9, record.covered[1]);
+    EXPECT_EQ(placement.placedBox, record.worldBox);
+    EXPECT_EQ(placement.cellBox, record.worldBox);
+    EXPECT_EQ(placement.cellPosition.frame, Frame());
+    EXPECT_TRUE(placement.cellPosition.SameFields(record.covered[1]));
+    MemoryArchive out;
+    ASSERT_TRUE(out.InitForWrite());
+    ShadowPlacement written = placement;
+    written.Serialize(out);
+    ASSERT_FALSE(out.IsInError());
+    MemoryArchive in(out.GetWrittenSlice());
+    ShadowPlacement read;
+    read.Serialize(in);
+    ASSERT_FALSE(in.IsInError());
+    EXPECT_EQ(read.id.guid, record.id.guid);
+    EXPECT_EQ(read.stamp, 9u);
+    EXPECT_EQ(read.placedBox, record.worldBox);
+    EXPECT_TRUE(read.cellPosition.SameFields(record.covered[1]));
+    EXPECT_EQ(read.monitorPosition.frame.origin, record.position.frame.origin);
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+}
+
+std::vector<std::string> g_drawLog;
+
+TEST(MonitorRecordDrawing, copiesShareTheDrawingAndRemovingItZeroesTheHandle)
+{
+    g_drawLog.clear();
+    SetMonitorBoxDrawing({[](const CellLocation&, const MonitorBox& box, GUID& handle) {
+                              g_drawLog.push_back("draw " + std::to_string(static_cast<int>(box.maximum.x)));
+                              handle = MakeGuid(static_cast<std::uint32_t>(g_drawLog.size()), 0, 0, 0, 0);
+                              return true;
+                          },
+                          [](const GUID& handle) { g_drawLog.push_back("remove " + std::to_string(handle.Data1)); }});
+    MonitorRecord record = SampleRecord();
+    record.debugHandle = GUID{};
+    record.RedrawDebugBoxIfPresent();
+    EXPECT_TRUE(g_drawLog.empty()) << "nothing to redraw";
+    record.DrawDebugBoxIfAbsent();
+    record.DrawDebugBoxIfAbsent();
+    ASSERT_EQ(g_drawLog, (std::vector<std::string>{"draw 82"}));
+    const MonitorRecord copy = record;
+    EXPECT_EQ(copy.debugHandle, record.debugHandle);
+    record.RedrawDebugBoxIfPresent();
+    EXPECT_EQ(g_drawLog, (std::vector<std::string>{"draw 82", "remove 1", "draw 82"}));
+    record.RemoveDebugBox();
+    EXPECT_FALSE(record.HasDebugBox());
+    record.RemoveDebugBox();
+    EXPECT_EQ(g_drawLog.back(), "remove 3");
+    EXPECT_EQ(g_drawLog.size(), 4u);
+    SetMonitorBoxDrawing({});
+}
+
 TEST(MonitorSnapshotArchive, emptySnapshotRoundTrips)
 {
     MemoryArchive out;
