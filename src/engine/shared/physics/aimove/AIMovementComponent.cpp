@@ -274,6 +274,11 @@ bool AIMovementComponent::ForwardIfCurrent(std::uint32_t moveId, std::uint32_t s
     return true;
 }
 
+void AIMovementComponent::ReportIfFinished(std::uint32_t flag)
+{
+    if (flag == 1) m_callbacks.NotifyCallback(m_request.callback, GetEntity(), MoveStatusReport());
+}
+
 void AIMovementComponent::StopIfAsked(std::uint32_t always)
 {
     if (always == 1) StopMove();

@@ -141,6 +141,8 @@ public:
     void FillStatus(MoveStatusReport& out) override { out = FillCallbackRecord(m_status); }
     // Tells the move's requester the status when the id is the current move's; false otherwise.
     bool ForwardIfCurrent(std::uint32_t moveId, std::uint32_t status);
+    // With flag 1 the requester hears an empty report (status 0); any other flag does nothing.
+    void ReportIfFinished(std::uint32_t flag);
     void StopIfAsked(std::uint32_t always) override;
     bool IsMoving() override { return m_active != 0; }
 

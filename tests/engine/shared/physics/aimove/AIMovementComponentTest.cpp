@@ -281,6 +281,17 @@ TEST_F(AIMovementTest, aStatusIsForwardedOnlyForTheCurrentMove)
     EXPECT_EQ((std::vector<std::uint32_t>{move_status::kWaypointReached}), callback->Statuses());
 }
 
+TEST_F(AIMovementTest, onlyFlagOneReportsAnEmptyStatusToTheRequester)
+{
+    AIMovementComponent* c = MakeMover(0x7F);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(40, 10, 1), callbackHolder));
+    c->ReportIfFinished(0);
+    c->ReportIfFinished(2);
+    EXPECT_TRUE(callback->Statuses().empty());
+    c->ReportIfFinished(1);
+    EXPECT_EQ((std::vector<std::uint32_t>{0u}), callback->Statuses());
+}
+
 class RecordingDrawer final : public MoveDebugDrawer {
 public:
     GUID DrawLine(const Position&, const Position&, const float*, float) override { return GUID{}; }
