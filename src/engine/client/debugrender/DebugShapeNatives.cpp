@@ -4,6 +4,8 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/debugrender/DebugShapes.h"
 #include "engine/shared/datfile/DatFormat.h"
+#include "engine/shared/interp/ReferenceTable.h"
+#include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 
 namespace debug_shape_natives {
@@ -85,10 +87,29 @@ NativeStatus PlaceVector(InterpCallContext* c)
     return FileShape(c, vector.Get(), kInvalidEntityInstanceID);
 }
 
+// 3280.1: an object the script built itself goes to the queue as it is; no result. Only
+// COM-like script objects can be debug render objects; anything else is refused.
+NativeStatus AddDebugObject(InterpCallContext* c)
+{
+    const ScriptObject* object = ReferenceTable::Instance().Lookup(InterpArgHandle(c, 1));
+    const ValueTypeDescriptor* type = object != nullptr ? TypeRegistry::Get(object->typeId) : nullptr;
+    if (type == nullptr || type->boxed == 0 || type->createOnLoad == 0 || object->payload == nullptr)
+        return NativeStatus::Error;
+    InterfaceHolder<IDebugRenderObject> shape;
+    shape.QueryFromPointer(static_cast<IUnknown*>(object->payload));
+    if (!shape) return NativeStatus::Error;
+    if (DebugRenderObjects* queue = GetDebugRenderObjects()) {
+        queue->AddObject(shape.Get(), nullptr);
+        queue->Release();
+    }
+    return ReturnFromNative(c);
+}
+
 constexpr NativeRow kDebugShapeRows[] = {
     {0x0CCF0001, Checked<5, PlaceSphere<false>>},
     {0x0CCF0002, Checked<7, PlaceSphere<true>>},
     {0x0CCF0003, Checked<4, PlaceVector>},
+    {0x0CD00001, Checked<1, AddDebugObject>},
 };
 
 } // namespace debug_shape_natives

@@ -1,12 +1,14 @@
 // Debug shapes placed by scripts (class 3279): spheres and vectors reach the queue set up from
 // the script's values (a sphere bound to an entity only while that entity is there), the
-// script gets the GUID they are filed under, and a missing value places nothing.
+// script gets the GUID they are filed under, and a missing value places nothing. A debug
+// object a script made itself is handed over as it is (class 3280).
 #include "engine/client/debugrender/DebugShapeNatives.h"
 
 #include "core/math/Color.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/debugrender/DebugShapes.h"
 #include "engine/shared/datfile/DatFormat.h"
+#include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/natives/ScriptNativeFixture.h"
 
 namespace {
@@ -84,6 +86,26 @@ TEST_F(DebugShapeNatives, aMissingValuePlacesNothingAndNoQueueGivesAnEmptyStamp)
     ServiceRegistry::Get()->Unregister(DebugRenderObjects::ClassId);
     ASSERT_TRUE(Returned(Call(0x0CCF0003, ShapeArgs({}) + Slots{Float(1.0f)}), 1));
     EXPECT_TRUE(ResultGuid().IsNull());
+}
+
+TEST_F(DebugShapeNatives, aScriptsOwnDebugObjectGoesToTheQueueAndAnythingElseIsRefused)
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    IUnknown* created = nullptr;
+    ASSERT_TRUE(SUCCEEDED(
+        registry->CreateInstance(DebugSphereObject::ClassId, IID_Base, nullptr, reinterpret_cast<void**>(&created))));
+    ASSERT_NE(nullptr, created);
+    // A COM-like script object holding the sphere; the object keeps the one reference.
+    ScriptObject* wrapped = InterpWrapObject(27, created);
+    ASSERT_NE(nullptr, wrapped);
+    const ScriptHandle handle = ReferenceTable::Instance().Add(wrapped);
+    ASSERT_TRUE(Returned(Call(0x0CD00001, {Handle(handle)}), 0));
+    ASSERT_EQ(1u, queue->GetCount());
+    EXPECT_NE(nullptr, dynamic_cast<DebugSphereObject*>(queue->GetObject(0)));
+
+    EXPECT_EQ(NativeStatus::Error, Call(0x0CD00001, {Handle(NewValue(160, position))})) << "a position is no object";
+    EXPECT_EQ(NativeStatus::Error, Call(0x0CD00001, {Handle(kNullScriptHandle)}));
+    EXPECT_EQ(1u, queue->GetCount());
 }
 
 } // namespace

@@ -45,11 +45,6 @@ const ClassCount kEngineClasses[] = {
     {52, 13}, {4068, 1}, {223, 5}, {53, 10}, {221, 19}, {225, 37},
 };
 
-// Members whose ids are not transcribed into the table yet, per class. Shrinks to nothing as
-// the rows are added; every other class is complete.
-const std::map<std::uint32_t, std::uint32_t> kMembersNotYetTranscribed = {
-    {21, 2}, {44, 1}, {152, 1}, {173, 2}, {181, 2}, {191, 1}, {211, 2}};
-
 TEST(EngineNativeTable, coversThe206ClassesAnd2058Ids)
 {
     std::uint32_t total = 0;
@@ -74,15 +69,13 @@ TEST(EngineNativeTable, holdsTheMembersOfEveryClassInClassOrder)
     std::vector<std::uint32_t> expectedOrder;
     std::uint32_t expectedRows = 0;
     for (const ClassCount& c : kEngineClasses) {
-        const auto missing = kMembersNotYetTranscribed.find(c.classNumber);
-        const std::uint32_t expected = c.members - (missing != kMembersNotYetTranscribed.end() ? missing->second : 0);
-        EXPECT_EQ(expected, perClass[c.classNumber]) << "class " << c.classNumber;
+        EXPECT_EQ(c.members, perClass[c.classNumber]) << "class " << c.classNumber;
         expectedOrder.push_back(c.classNumber);
-        expectedRows += expected;
+        expectedRows += c.members;
     }
     EXPECT_EQ(expectedOrder, classOrder);
     EXPECT_EQ(expectedRows, kEngineNativeCount);
-    EXPECT_EQ(2058u - 11u, kEngineNativeCount);
+    EXPECT_EQ(2058u, kEngineNativeCount);
 }
 
 TEST(EngineNativeTable, idsAreUniqueWithMembersFrom1AndClassesFrom1To4073)

@@ -2,6 +2,8 @@
 
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentQuery.h"
+#include "engine/shared/entity/access/EntityHierarchyAccess.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
@@ -132,6 +134,13 @@ void SetEntityComponent23Alt(WorldEntity* entity, IUnknown* value, double time)
         records->SetTimedValue(value, time);
 }
 
+void SetEntityComponent23Now(WorldEntity* entity, IUnknown* value)
+{
+    InterfaceHolder<TimedRecordComponent> records = ComponentAs<TimedRecordComponent>(entity, 23);
+    if (!records || entity->GetComponent(kComponentScript) == nullptr) return;
+    records->SetTimedValue(value, GetEntityScriptClock(entity));
+}
+
 InterfaceHolder<TimedRecordComponent> AcquireEntityComponent23(WorldEntity* entity)
 {
     return ComponentAs<TimedRecordComponent>(entity, 23);
@@ -217,6 +226,42 @@ void GetEntityResolvedVisualDesc(HRESULT& result, WorldEntity* entity, VisualDes
     if (const ModelComponent* model = ModelOf(entity)) model->GetFlattenedVisualDesc(result, out);
 }
 
+void AddEntityModelListener(HRESULT& result, WorldEntity* entity, VisualDescObserver* listener)
+{
+    ModelComponent* model = ModelOf(entity);
+    result = model != nullptr ? model->AddVisualObserver(listener) : E_FAIL;
+}
+
+void RemoveEntityModelListener(HRESULT& result, WorldEntity* entity, VisualDescObserver* listener)
+{
+    ModelComponent* model = ModelOf(entity);
+    result = model != nullptr ? model->RemoveVisualObserver(listener) : E_FAIL;
+}
+
+bool GetEntityModelFactor(WorldEntity* entity, float& out)
+{
+    const ModelComponent* model = ModelOf(entity);
+    if (model == nullptr) return false;
+    out = model->GetScaleFactor1();
+    return true;
+}
+
+bool GetEntityModelVector(WorldEntity* entity, Vec3& out)
+{
+    const ModelComponent* model = ModelOf(entity);
+    if (model == nullptr) return false;
+    out = model->GetScale();
+    return true;
+}
+
+float GetEntityParentModelFactor(WorldEntity* entity)
+{
+    WorldEntity* parent = GetParentEntity(entity);
+    if (parent == nullptr || parent == entity) return 1.0f;
+    const ModelComponent* model = ModelOf(parent);
+    return model != nullptr ? model->GetChildFactor() : 1.0f;
+}
+
 InterfaceHolder<EntityComponent> AcquireEntityComponent33(WorldEntity* entity)
 {
     InterfaceHolder<EntityComponent> holder;
@@ -252,4 +297,38 @@ void StopEntityMoveIfAskedAlways(WorldEntity* entity)
 {
     if (InterfaceHolder<AIMovementControl> movement = ComponentAs<AIMovementControl>(entity, 31))
         movement->StopIfAsked(1);
+}
+
+HRESULT StopEntityMove(WorldEntity* entity)
+{
+    InterfaceHolder<AIMovementControl> movement = ComponentAs<AIMovementControl>(entity, 31);
+    return movement ? static_cast<HRESULT>(movement->StopMove() ? 1 : 0) : E_FAIL;
+}
+
+HRESULT StopEntityMoveById(WorldEntity* entity, std::uint32_t moveId)
+{
+    InterfaceHolder<AIMovementControl> movement = ComponentAs<AIMovementControl>(entity, 31);
+    return movement ? static_cast<HRESULT>(movement->StopMoveById(moveId) ? 1 : 0) : E_FAIL;
+}
+
+void FillEntityMoveStatus(WorldEntity* entity, MoveStatusReport& out)
+{
+    if (InterfaceHolder<AIMovementControl> movement = ComponentAs<AIMovementControl>(entity, 31))
+        movement->FillStatus(out);
+}
+
+bool QueryEntityMovement(WorldEntity* entity, std::uint32_t word, std::uint32_t& out)
+{
+    InterfaceHolder<AIMovementControl> movement = ComponentAs<AIMovementControl>(entity, 31);
+    if (!movement) return false;
+    out = movement->QueryMovement(word);
+    return true;
+}
+
+bool PassEntityMovementWord(WorldEntity* entity, std::uint32_t word)
+{
+    InterfaceHolder<AIMovementControl> movement = ComponentAs<AIMovementControl>(entity, 31);
+    if (!movement) return false;
+    movement->PassMovementWord(word);
+    return true;
 }

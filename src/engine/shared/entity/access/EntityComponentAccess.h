@@ -17,6 +17,8 @@
 #include "engine/shared/property/PropertyType.h"
 
 class EntityComponent;
+struct MoveStatusReport;
+class VisualDescObserver;
 class EntityNoticeListener;
 class ModelPartItem;
 class VisualDesc;
@@ -83,6 +85,9 @@ protected:
 };
 void SetEntityComponent23Value(WorldEntity* entity, IUnknown* value, double time);
 void SetEntityComponent23Alt(WorldEntity* entity, IUnknown* value, double time);
+// The timed operation at the entity script scheduler's time; only for an entity that has a
+// script component.
+void SetEntityComponent23Now(WorldEntity* entity, IUnknown* value);
 InterfaceHolder<TimedRecordComponent> AcquireEntityComponent23(WorldEntity* entity);
 
 // --- Model component (8): its skeleton description ----------------------------------------------
@@ -105,6 +110,18 @@ const VisualDesc* GetEntityVisualDesc(WorldEntity* entity);
 // Merges the model's description, its parents first, into out (callers pass an empty one);
 // the model is not changed. E_FAIL without the model or when the merge fails.
 void GetEntityResolvedVisualDesc(HRESULT& result, WorldEntity* entity, VisualDesc& out);
+
+// Observers of the model's effective description: E_FAIL without the model, E_INVALIDARG for
+// a null observer when adding, E_FAIL when removing one that was not added.
+void AddEntityModelListener(HRESULT& result, WorldEntity* entity, VisualDescObserver* listener);
+void RemoveEntityModelListener(HRESULT& result, WorldEntity* entity, VisualDescObserver* listener);
+// The model's factor (1.0 by default) and its scale vector ((1, 1, 1) by default); false and
+// the outputs untouched without the model.
+bool GetEntityModelFactor(WorldEntity* entity, float& out);
+bool GetEntityModelVector(WorldEntity* entity, Vec3& out);
+// The factor the parent's model gives its children; 1.0 for an entity without a parent (or
+// its own parent), or whose parent has no model.
+float GetEntityParentModelFactor(WorldEntity* entity);
 
 // --- Component 33 ---------------------------------------------------------------------------------
 // The component in slot 33 with a reference added, or empty.
@@ -130,6 +147,14 @@ public:
     static constexpr IID InterfaceId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0014ull);
     virtual bool IsMoving() = 0;
     virtual void StopIfAsked(std::uint32_t always) = 0;
+    // Ends the active move; false when none was active (or it is another move's id).
+    virtual bool StopMove() = 0;
+    virtual bool StopMoveById(std::uint32_t moveId) = 0;
+    // The report the requester would get for the component's stored status.
+    virtual void FillStatus(MoveStatusReport& out) = 0;
+    // The engine's component answers 0 and ignores the word; subclasses may do more.
+    virtual std::uint32_t QueryMovement(std::uint32_t) { return 0; }
+    virtual void PassMovementWord(std::uint32_t) {}
 
 protected:
     ~AIMovementControl() override = default;
@@ -137,3 +162,11 @@ protected:
 bool IsEntityMoving(WorldEntity* entity);
 void StopEntityMoveIfAsked(WorldEntity* entity);
 void StopEntityMoveIfAskedAlways(WorldEntity* entity);
+// The stop's answer (1 when a move was stopped, else 0); E_FAIL without the component.
+HRESULT StopEntityMove(WorldEntity* entity);
+HRESULT StopEntityMoveById(WorldEntity* entity, std::uint32_t moveId);
+// Nothing is written without the component.
+void FillEntityMoveStatus(WorldEntity* entity, MoveStatusReport& out);
+// False (out untouched) without the component.
+bool QueryEntityMovement(WorldEntity* entity, std::uint32_t word, std::uint32_t& out);
+bool PassEntityMovementWord(WorldEntity* entity, std::uint32_t word);

@@ -6,6 +6,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
+#include "engine/shared/property/PropertyAccessors.h"
 
 namespace entityphysicsaccess_detail {
 
@@ -249,6 +250,18 @@ float GetEntityHeight(WorldEntity* entity)
     float height;
     ScaledMetrics(entity, radius, height);
     return height;
+}
+
+float GetEntityHeightOffset(WorldEntity* entity)
+{
+    constexpr float kEngineUnit = 1.0f / 9.0f;
+    constexpr PropertyID kPlayerHeightOffset = 896;
+    float offset = 2.5f * kEngineUnit;
+    if (entity == nullptr || !IsKind2Entity(entity)) return offset;
+    WorldEntity* player = GetLocalPlayerEntity();
+    float value = 0.0f;
+    if (GetFloatProperty(player != nullptr ? player : entity, kPlayerHeightOffset, value)) offset = value;
+    return offset;
 }
 
 float GetRootEntityRadius(WorldEntity* entity)

@@ -38,6 +38,10 @@ bool GetEntityTeleportStamp(std::uint8_t& out, WorldEntity* entity);
 std::uint8_t NextEntityTeleportStamp(WorldEntity* entity);
 float GetEntityRadius(WorldEntity* entity);
 float GetEntityHeight(WorldEntity* entity);
+// How far above its position the movement code measures an entity: 2.5 engine units (1/9
+// each) for every entity but a player, whose height comes from the local player's real
+// property 896 (the player's own without a local player), 2.5/9 while that is missing.
+float GetEntityHeightOffset(WorldEntity* entity);
 float GetRootEntityRadius(WorldEntity* entity);
 float GetRootEntityHeight(WorldEntity* entity);
 // The model's radius and height scaled by the physics scale's z; false (zeros) when the

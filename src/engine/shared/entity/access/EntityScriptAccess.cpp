@@ -76,6 +76,95 @@ void RunEntityScriptNoWait(WorldEntity* entity, std::uint32_t key, const ScriptR
         scripts->RunScripts(key, params, nullptr, 0);
 }
 
+namespace scriptaccess_detail {
+
+InterfaceHolder<EntityScriptControl> ScriptControl(WorldEntity* entity)
+{
+    return ComponentAs<EntityScriptControl>(entity, kComponentScript);
+}
+
+} // namespace scriptaccess_detail
+
+HRESULT RunEntityScriptWithParams(WorldEntity* entity, std::uint32_t key, IUnknown* parameters,
+                                  const ScriptRunParams& params)
+{
+    InterfaceHolder<EntityScriptControl> scripts = ScriptControl(entity);
+    return scripts ? scripts->RunScriptsWithParams(key, parameters, params) : E_FAIL;
+}
+
+HRESULT StopEntityScriptAtTime(WorldEntity* entity, std::uint32_t key, std::int32_t id, double time)
+{
+    InterfaceHolder<EntityScriptControl> scripts = ScriptControl(entity);
+    return scripts ? scripts->StopScriptAtTime(key, id, time) : E_FAIL;
+}
+
+HRESULT StartEntityScript(WorldEntity* entity, std::uint32_t key, std::int32_t id, const ScriptRunParams& params,
+                          std::uint32_t extra)
+{
+    InterfaceHolder<EntityScriptControl> scripts = ScriptControl(entity);
+    return scripts ? scripts->StartScript(key, id, params, extra) : E_FAIL;
+}
+
+HRESULT StartEntityScripts(WorldEntity* entity, const std::vector<ScriptStartRequest>& requests)
+{
+    InterfaceHolder<EntityScriptControl> scripts = ScriptControl(entity);
+    if (!scripts) return S_OK;
+    HRESULT last = S_OK;
+    for (const ScriptStartRequest& request : requests) {
+        const HRESULT result = scripts->StartScript(request.key, request.id, request.params, 0);
+        if (FAILED(result)) last = result;
+    }
+    return last;
+}
+
+HRESULT SetEntityScriptsValue(WorldEntity* entity, std::uint32_t key, IUnknown* holder, float value)
+{
+    InterfaceHolder<EntityScriptControl> scripts = ScriptControl(entity);
+    return scripts ? scripts->SetScriptsValue(key, holder, value) : E_FAIL;
+}
+
+HRESULT StartEntityScriptAt(WorldEntity* entity, std::uint32_t key, std::int32_t id, IUnknown* holder, double time)
+{
+    InterfaceHolder<EntityScriptControl> scripts = ScriptControl(entity);
+    if (!scripts) return E_FAIL;
+    scripts->StartScriptAt(key, id, holder, time);
+    return S_OK;
+}
+
+bool IsEntityScriptChannelActive(WorldEntity* entity, std::uint32_t channel)
+{
+    InterfaceHolder<EntityScriptControl> scripts = ScriptControl(entity);
+    return scripts && scripts->IsChannelActive(channel);
+}
+
+void StopEntityScriptChannel(WorldEntity* entity, std::uint32_t channel)
+{
+    if (InterfaceHolder<EntityScriptControl> scripts = ScriptControl(entity)) scripts->StopChannel(channel);
+}
+
+bool GetEntityScriptChannelScript(WorldEntity* entity, std::uint32_t channel, std::uint32_t& key, std::int32_t& id)
+{
+    InterfaceHolder<EntityScriptControl> scripts = ScriptControl(entity);
+    if (!scripts) return false;
+    if (!scripts->GetChannelScript(channel, key, id)) {
+        key = 0;
+        id = kInvalidScriptID;
+    }
+    return true;
+}
+
+IUnknown* GetEntityScriptHost(WorldEntity* entity)
+{
+    InterfaceHolder<EntityScriptControl> scripts = ScriptControl(entity);
+    return scripts ? scripts->GetScriptHost() : nullptr;
+}
+
+void* FindEntityScriptChannelObject(WorldEntity* entity, const void* keyRecord)
+{
+    InterfaceHolder<EntityScriptControl> scripts = ScriptControl(entity);
+    return scripts ? scripts->FindChannelObject(keyRecord) : nullptr;
+}
+
 void StopEntityScriptsAndForgetKey(WorldEntity* entity, std::uint32_t key)
 {
     if (auto runs = ComponentAs<EntityScriptRunTable>(entity, kComponentScript)) runs->StopAllAndForget(key);

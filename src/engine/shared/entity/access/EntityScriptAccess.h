@@ -11,6 +11,7 @@
 #include "engine/shared/entity/ScriptWaitRecord.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "core/object/InterfaceHolder.h"
 #include "core/object/SerializableObject.h"
@@ -82,6 +83,64 @@ public:
 protected:
     ~EntityScriptRunTable() override = default;
 };
+
+// The further operations of component type 6 that the forwarders below pass on (answered by
+// QueryInterface on the component; the forwarders answer their fixed value without it).
+class EntityScriptControl : public IUnknown {
+public:
+    // {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D0022}: our own id.
+    static constexpr IID InterfaceId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0022ull);
+    virtual HRESULT RunScriptsWithParams(std::uint32_t key, IUnknown* parameters, const ScriptRunParams& params) = 0;
+    // A script already in its ending state is finished at once.
+    virtual HRESULT StopScriptAtTime(std::uint32_t key, std::int32_t id, double time) = 0;
+    // The key's record is made when missing; a run whose target is the local player answers 1.
+    virtual HRESULT StartScript(std::uint32_t key, std::int32_t id, const ScriptRunParams& params,
+                                std::uint32_t extra) = 0;
+    // Every script under the key (any id) gets the value; the last failure, else 0.
+    virtual HRESULT SetScriptsValue(std::uint32_t key, IUnknown* holder, float value) = 0;
+    virtual void StartScriptAt(std::uint32_t key, std::int32_t id, IUnknown* holder, double time) = 0;
+    // The channel holds a script or a pending run.
+    virtual bool IsChannelActive(std::uint32_t channel) = 0;
+    // Stops the channel's scripts and clears it.
+    virtual void StopChannel(std::uint32_t channel) = 0;
+    // The channel's current script; false when it runs none.
+    virtual bool GetChannelScript(std::uint32_t channel, std::uint32_t& key, std::int32_t& id) = 0;
+    virtual IUnknown* GetScriptHost() = 0;
+    // What the first channel table holding the key answers for it.
+    virtual void* FindChannelObject(const void* keyRecord) = 0;
+
+protected:
+    ~EntityScriptControl() override = default;
+};
+
+inline constexpr std::int32_t kInvalidScriptID = -1;
+
+// One request of StartEntityScripts.
+struct ScriptStartRequest {
+    std::uint32_t key = 0;
+    std::int32_t id = 0;
+    ScriptRunParams params;
+};
+
+// E_FAIL without a script component.
+HRESULT RunEntityScriptWithParams(WorldEntity* entity, std::uint32_t key, IUnknown* parameters,
+                                  const ScriptRunParams& params);
+HRESULT StopEntityScriptAtTime(WorldEntity* entity, std::uint32_t key, std::int32_t id, double time);
+HRESULT StartEntityScript(WorldEntity* entity, std::uint32_t key, std::int32_t id, const ScriptRunParams& params,
+                          std::uint32_t extra);
+// Starts each request in turn; the last failure code, else 0 (also 0 without a component).
+HRESULT StartEntityScripts(WorldEntity* entity, const std::vector<ScriptStartRequest>& requests);
+HRESULT SetEntityScriptsValue(WorldEntity* entity, std::uint32_t key, IUnknown* holder, float value);
+// S_OK once the component was reached, E_FAIL without it.
+HRESULT StartEntityScriptAt(WorldEntity* entity, std::uint32_t key, std::int32_t id, IUnknown* holder, double time);
+bool IsEntityScriptChannelActive(WorldEntity* entity, std::uint32_t channel);
+void StopEntityScriptChannel(WorldEntity* entity, std::uint32_t channel);
+// The channel's current script key and id (0 and kInvalidScriptID when none); the outputs are
+// untouched and the answer false without a script component.
+bool GetEntityScriptChannelScript(WorldEntity* entity, std::uint32_t channel, std::uint32_t& key, std::int32_t& id);
+// Null without a script component.
+IUnknown* GetEntityScriptHost(WorldEntity* entity);
+void* FindEntityScriptChannelObject(WorldEntity* entity, const void* keyRecord);
 
 void StopEntityScriptsAndForgetKey(WorldEntity* entity, std::uint32_t key);
 bool HasEntityScriptRunOrPending(WorldEntity* entity, std::uint32_t key);

@@ -115,6 +115,11 @@ void SetMoveDebugDrawer(MoveDebugDrawer* drawer) noexcept
     g_debugDrawer = drawer;
 }
 
+MoveDebugDrawer* GetMoveDebugDrawer() noexcept
+{
+    return g_debugDrawer;
+}
+
 void SetAIMovementTraceHook(AIMovementTraceHook hook) noexcept
 {
     g_aimoveTrace = hook;
@@ -260,6 +265,18 @@ bool AIMovementComponent::StopMove()
 bool AIMovementComponent::StopMoveById(std::uint32_t moveId)
 {
     return moveId == m_moveId && StopMove();
+}
+
+bool AIMovementComponent::ForwardIfCurrent(std::uint32_t moveId, std::uint32_t status)
+{
+    if (moveId != m_moveId) return false;
+    Notify(status);
+    return true;
+}
+
+void AIMovementComponent::ReportIfFinished(std::uint32_t flag)
+{
+    if (flag == 1) m_callbacks.NotifyCallback(m_request.callback, GetEntity(), MoveStatusReport());
 }
 
 void AIMovementComponent::StopIfAsked(std::uint32_t always)
@@ -471,6 +488,91 @@ Position AIMovementComponent::TargetPosition() const
     return centre;
 }
 
+Position AIMovementComponent::TargetFacingPosition() const
+{
+    if (const_cast<AIMovementComponent*>(this)->HasExternalTarget())
+        return const_cast<AIMovementComponent*>(this)->GetExternalTargetPosition();
+    return m_target.position;
+}
+
+bool AIMovementComponent::CheckArrival(std::uint32_t which, std::uint32_t& code)
+{
+    if (which == 1) {
+        if (m_request.rangeParams == nullptr) {
+            code = MoveToParams::kInRange;
+            return true;
+        }
+        return m_request.rangeParams->CheckRange(m_ownerSnapshot, m_target, code);
+    }
+    if (which != 0) {
+        code = MoveToParams::kTooFar;
+        return false;
+    }
+    const MoveToParams& params = m_request.PositionParams();
+    if (!params.CheckRange(m_ownerSnapshot, m_target, code)) return false;
+    const float arc = m_request.arc;
+    if (code != MoveToParams::kInRange || params.minRange <= 1.0f || !(arc > 0.0f && arc < 6.283185f)) return true;
+    // Fifteen degrees of slack, so an owner on the arc's edge does not flicker in and out.
+    const float limit = std::cos(arc * 0.5f + 0.261799f);
+    Vec3 away = AimoveVectorTo(m_target.position, m_ownerSnapshot.position);
+    away.z = 0.0f;
+    const float length = std::sqrt(away.x * away.x + away.y * away.y);
+    if (length > 1e-6f) away = away * (1.0f / length);
+    const float facing = m_target.position.frame.GetHeading().ToRadians();
+    if (away.x * std::sin(facing) + away.y * std::cos(facing) < limit) {
+        code = MoveToParams::kTooNear;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The heading along the horizontal part of v (0 when v is vertical).
+Heading HeadingAlong(const Vec3& v)
+{
+    Heading heading;
+    const float horizontal = std::sqrt(v.x * v.x + v.y * v.y);
+    if (horizontal > 1e-6f) heading.SetRadians(-std::atan2(-v.x / horizontal, v.y / horizontal));
+    return heading;
+}
+
+} // namespace
+
+Heading AIMovementComponent::DesiredHeading()
+{
+    WorldEntity* owner = GetEntity();
+    Heading current;
+    GetEntityHeading(owner, current);
+    if (IsFrozen() || !m_request.Has(move_flags::kTurn)) return current;
+    const Position& at = GetEntityPosition(owner);
+    if (m_request.targetKind != kMoveTargetObject && m_request.Has(move_flags::kMove)) {
+        RefreshOwnerSnapshot();
+        constexpr float kFaceWithin = 2.5f;
+        Position aim = TargetPosition();
+        const Position facing = TargetFacingPosition();
+        if (SnapshotCentreDistance(m_ownerSnapshot, TargetDescriptor(facing)) < kFaceWithin) {
+            aim = facing;
+            if (m_request.Has(move_flags::kFaceTargetPosition) &&
+                SnapshotCentreDistance(m_ownerSnapshot, m_target) < kFaceWithin)
+                aim = m_target.position;
+        }
+        const Vec3 v = AimoveVectorTo(at, aim);
+        if (!aim.IsLocationValid() || v.Length() <= kAimoveSlack) return current;
+        return HeadingAlong(v);
+    }
+    Heading wanted = current;
+    if (m_request.Has(move_flags::kFaceTargetHeading)) {
+        wanted = m_target.position.frame.GetHeading();
+    } else if (m_request.Has(move_flags::kFaceTargetPosition)) {
+        const Vec3 v = AimoveVectorTo(at, m_target.position);
+        if (v.Length() > m_request.reachDistance) wanted = HeadingAlong(v);
+    }
+    wanted += Heading(m_request.word3, Heading::Radians);
+    if (wanted.ApproxEquals(current, m_request.word2 * mathconst::kDegreesPerRadian)) return current;
+    return wanted;
+}
+
 Position AIMovementComponent::GetExternalTargetPosition()
 {
     return GetEntityPosition(GetEntity());
@@ -521,11 +623,7 @@ std::uint32_t AIMovementComponent::ComputeRangeState()
     RefreshOwnerSnapshot();
     std::uint32_t value = kRangeIn;
     bool found = true;
-    if (m_request.rangeParams != nullptr) {
-        std::uint32_t code = MoveToParams::kInRange;
-        m_request.rangeParams->CheckRange(m_ownerSnapshot, m_target, code);
-        value = code;
-    }
+    CheckArrival(1, value);
     if (m_request.Has(move_flags::kKeepToArea) && MoveRegionValueAt(m_ownerSnapshot.position) != m_areaValue)
         found = false;
     const Position target = TargetPosition();
@@ -576,6 +674,7 @@ void AIMovementComponent::CheckProgress(double now)
     in.now = now;
     in.distance = GetEntityPosition(GetEntity()).DistanceTo(TargetPosition());
     if (m_pathPlan != nullptr) in.pathCheck = [this] { return CheckPath(); };
+    in.trace = [this](const char* text) { Trace("%s", text); };
     const MoveProgressVerdict verdict = m_progress.Check(in);
     if (verdict.moving) SetStatus(move_status::kMoving);
     if (verdict.status != MoveProgressVerdict::kNoStatus) SetStatus(verdict.status);
@@ -635,11 +734,7 @@ bool AIMovementComponent::ComputeMovement(float dt, double time, AIMovementOutpu
         if (std::fabs(wanted - current) > kAimoveSlack)
             SetAimoveFloat(owner, aimove_properties::kSpeedFactor, wanted);
     }
-    const bool mayTurn = m_request.Has(move_flags::kTurn) &&
-                         !(m_freezeTurning != 0 && m_request.Has(move_flags::kObeyFreezes));
-    const float horizontal = std::sqrt(v.x * v.x + v.y * v.y);
-    if (mayTurn && horizontal > 1e-6f)
-        out.facing.SetRadians(-std::atan2(-v.x / horizontal, v.y / horizontal));
+    out.facing = DesiredHeading();
     return true;
 }
 

@@ -59,6 +59,7 @@ protected:
     ~MoveDebugDrawer() = default;
 };
 void SetMoveDebugDrawer(MoveDebugDrawer* drawer) noexcept;
+MoveDebugDrawer* GetMoveDebugDrawer() noexcept;
 
 // The debug text sink of the component's traces ("AI Movement 0x...: ...").
 using AIMovementTraceHook = void (*)(const char* text);
@@ -134,8 +135,14 @@ public:
     // 0 when the move began, 1 when it was refused (the callback then hears status 17).
     std::uint32_t MoveTo(const AIMoveRequest& request, InterfaceHolder<MoveCallback> callback);
     // Ends the active move with status 3; false when none is active.
-    bool StopMove();
-    bool StopMoveById(std::uint32_t moveId);
+    bool StopMove() override;
+    bool StopMoveById(std::uint32_t moveId) override;
+    // The report for the stored status.
+    void FillStatus(MoveStatusReport& out) override { out = FillCallbackRecord(m_status); }
+    // Tells the move's requester the status when the id is the current move's; false otherwise.
+    bool ForwardIfCurrent(std::uint32_t moveId, std::uint32_t status);
+    // With flag 1 the requester hears an empty report (status 0); any other flag does nothing.
+    void ReportIfFinished(std::uint32_t flag);
     void StopIfAsked(std::uint32_t always) override;
     bool IsMoving() override { return m_active != 0; }
 
@@ -163,6 +170,15 @@ public:
     bool GetMotion(float dt, Vec3& displacement) const;
     // Where the move is heading now (the position parameters' centre around the target).
     Position GetTargetPosition() const { return TargetPosition(); }
+    // What the owner should face: the target itself rather than the centre of the band
+    // around it (an external target's own position for a subclass that steers to one).
+    Position TargetFacingPosition() const;
+    // Which 0: the position parameters (with the facing arc: code 3 while the owner stands
+    // outside the arc in front of the target); 1: the secondary range (code 1 without one);
+    // anything else: code 2. True for code 1.
+    bool CheckArrival(std::uint32_t which, std::uint32_t& code);
+    // The heading the owner should turn to now (its own while turning is frozen or off).
+    Heading DesiredHeading();
     double GetLastUpdateTime() const { return m_lastUpdateTime; }
     std::uint32_t GetMoveId() const { return m_moveId; }
     std::uint32_t GetStatus() const { return m_status; }

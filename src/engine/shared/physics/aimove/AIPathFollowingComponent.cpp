@@ -140,6 +140,64 @@ void AIPathFollowingComponent::OnEntityDestruction(WorldEntity* entity, std::int
     StopScriptedMove(move_status::kStopped);
 }
 
+bool PathMatches(const MovementPath& path, const MovementPath& other)
+{
+    if (path.mode != other.mode) return false;
+    if ((path.mode & MovementPath::kCompareHeading) != 0 &&
+        std::fabs(path.heading.ToRadians() - other.heading.ToRadians()) > 0.0002f)
+        return false;
+    if ((path.mode & MovementPath::kComparePoints) != 0) {
+        if (path.points.size() != other.points.size()) return false;
+        for (std::size_t i = 0; i < path.points.size(); ++i) {
+            const Vec3 a = path.points[i].frame.origin;
+            const Vec3 b = other.points[i].frame.origin;
+            const float dx = a.x - b.x;
+            const float dy = a.y - b.y;
+            if (dx * dx + dy * dy > 0.010000001f) return false;
+        }
+    }
+    return true;
+}
+
+const MovementPath* AIPathFollowingComponent::FindPath(std::uint32_t id) const
+{
+    const auto found = m_paths.find(id);
+    return found != m_paths.end() ? &found->second : nullptr;
+}
+
+void AIPathFollowingComponent::SelectPath(const MovementPath* path)
+{
+    if (path == nullptr) {
+        m_currentPath = 0;
+        return;
+    }
+    if (path->id != m_currentPath) m_pathPoint = 0;
+    m_currentPath = path->id;
+}
+
+void AIPathFollowingComponent::SetPathMarkers(std::unique_ptr<MoveDebugMarkers> markers)
+{
+    m_markers = std::move(markers);
+}
+
+void AIPathFollowingComponent::ClearPathMarkers()
+{
+    if (m_markers == nullptr) return;
+    MoveDebugDrawer* drawer = GetMoveDebugDrawer();
+    for (GUID* handle : {&m_markers->second, &m_markers->first}) {
+        if (handle->IsNull()) continue;
+        if (drawer != nullptr) drawer->Remove(*handle);
+        *handle = GUID{};
+    }
+    m_markers->lastDrawTime = -1.0;
+}
+
+bool AIPathFollowingComponent::OnDetachNotice(bool kept)
+{
+    if (!kept && GetEntity() != nullptr && m_active != 0) StopScriptedMove(move_status::kStopped);
+    return true;
+}
+
 void AIPathFollowingComponent::SetRequest(const AIMoveRequestEx& request, bool usesAI)
 {
     m_request = request;

@@ -10,16 +10,35 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "core/math/Heading.h"
 #include "engine/shared/physics/aimove/AIMoveRequest.h"
+#include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/aimove/PathFollowing.h"
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
 
-class AIMovementComponent;
+
+// A path the component can follow: its id, how two paths are compared (mode bit 0: by their
+// points, bit 1: by their headings), its heading and its points.
+struct MovementPath {
+    static constexpr std::uint16_t kComparePoints = 0x1;
+    static constexpr std::uint16_t kCompareHeading = 0x2;
+
+    std::uint32_t id = 0;
+    std::uint16_t mode = 0;
+    Heading heading;
+    std::vector<Position> points;
+};
+
+// Same mode; with bit 1 the headings within 0.0002 radians; with bit 0 as many points and
+// each pair within 0.1 horizontally.
+bool PathMatches(const MovementPath& path, const MovementPath& other);
 
 // Where the steering goes: the entity's movement state (the client installs it).
 class PathFollowingStateSink {
@@ -65,6 +84,22 @@ public:
     const AIMoveRequestEx& GetRequest() const { return m_request; }
     const PathFollowing& GetFollowing() const { return m_follow; }
 
+    // The paths the component knows by id; filing one under a taken id replaces it.
+    void AddPath(const MovementPath& path) { m_paths[path.id] = path; }
+    const MovementPath* FindPath(std::uint32_t id) const;
+    // Null forgets the current path but keeps the point index; another path starts again at
+    // its first point, the current one keeps its place.
+    void SelectPath(const MovementPath* path);
+    std::uint32_t GetCurrentPathId() const noexcept { return m_currentPath; }
+    std::uint32_t GetPathPoint() const noexcept { return m_pathPoint; }
+    // Takes the drawings of the path off the screen (the second, then the first); the further
+    // markers stay.
+    void ClearPathMarkers();
+    void SetPathMarkers(std::unique_ptr<MoveDebugMarkers> markers);
+    const MoveDebugMarkers* GetPathMarkers() const noexcept { return m_markers.get(); }
+    // The entity let go of the component: an active move ends with status 3. True.
+    bool OnDetachNotice(bool kept);
+
     // PathFollowingControl
     bool IsPathActive() override { return IsActive(); }
     std::uint32_t GetPathId() override { return m_aiMoveId; }
@@ -89,6 +124,10 @@ private:
     std::uint32_t m_aiMoveId = 0;
     PathFollowing m_follow;
     bool m_scheduled = false;
+    std::map<std::uint32_t, MovementPath> m_paths;
+    std::uint32_t m_currentPath = 0;
+    std::uint32_t m_pathPoint = 0;
+    std::unique_ptr<MoveDebugMarkers> m_markers;
 };
 
 // The callback the AI hears for a scripted move: passes every status on and ends the

@@ -2,6 +2,8 @@
 
 #include "engine/shared/physics/aimove/MoveStatus.h"
 
+#include <cstdio>
+
 bool IsNearRangeState(std::uint32_t state)
 {
     return state == 1 || state == 4 || state == 5;
@@ -54,6 +56,12 @@ MoveProgressVerdict MoveProgressCheck::Check(const MoveProgressInput& in)
     if ((in.flags & move_flags::kMove) == 0) return v;
     m_tracker.AddSample(in.now, in.distance);
     if (in.pathCheck && !in.pathCheck()) return v;
+    char line[96];
+    if (in.trace) {
+        std::snprintf(line, sizeof line, "progress check: [%d] data points (want %d)\n",
+                      static_cast<int>(m_tracker.Count()), static_cast<int>(ProgressEstimator::kCapacity));
+        in.trace(line);
+    }
     if (m_tracker.Count() < ProgressEstimator::kCapacity) return v;
     double slope = 0.0;
     double intercept = 0.0;
@@ -63,6 +71,10 @@ MoveProgressVerdict MoveProgressCheck::Check(const MoveProgressInput& in)
     }
     const bool reversed = in.rangeState == 2 || in.rangeState == 5 || !in.atTarget;
     const double rate = reversed ? -slope : slope;
+    if (in.trace) {
+        std::snprintf(line, sizeof line, "progress check: [%.2f]\n", rate);
+        in.trace(line);
+    }
     if (rate < kMinApproachRate && (in.flags & move_flags::kFailWithoutProgress) != 0)
         v.status = IsNearRangeState(in.rangeState) ? move_status::kArrived : move_status::kStuck;
     return v;

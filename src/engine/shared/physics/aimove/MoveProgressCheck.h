@@ -15,6 +15,8 @@ namespace move_flags {
 inline constexpr std::uint32_t kMove = 0x1;
 inline constexpr std::uint32_t kTurn = 0x2;
 inline constexpr std::uint32_t kPersistent = 0x4;
+inline constexpr std::uint32_t kFaceTargetHeading = 0x10;
+inline constexpr std::uint32_t kFaceTargetPosition = 0x20;
 inline constexpr std::uint32_t kObeyFreezes = 0x10000;
 inline constexpr std::uint32_t kFailWithoutProgress = 0x20000;
 } // namespace move_flags
@@ -32,6 +34,8 @@ struct MoveProgressInput {
     // Walks the path plan after each sample; false (the owner left a waypoint's space) skips
     // the stuck decision of this update.
     std::function<bool()> pathCheck;
+    // Told how many samples the judgement has and, once it fits a line, the approach rate.
+    std::function<void(const char*)> trace;
 };
 
 struct MoveProgressVerdict {

@@ -6,13 +6,16 @@
 #include "core/string/RefString.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentQuery.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
+#include "engine/shared/physics/aimove/PathPlan.h"
 #include "engine/shared/property/PropertyAccessors.h"
 
 namespace {
 
 constexpr std::uint32_t kNoGameComponent = 3;
 constexpr std::int32_t kMaxNestedRefusals = 6;
+constexpr float kMaxTowardSpeed = 50.0f;
 
 std::int32_t g_refusalDepth = 0;
 
@@ -142,6 +145,54 @@ bool MoveToNoWait(WorldEntity* entity, const AIMoveRequest& request)
     AIMoveRequest copy(request);
     copy.callback.Attach(new MoveToCallback());
     return static_cast<std::int32_t>(MoveTo(entity, copy)) >= 0;
+}
+
+AIMoveRequest TowardPositionRequest(const Position& target, float speed, bool persist)
+{
+    AIMoveRequest request;
+    request.targetKind = kMoveTargetPosition;
+    request.targetPosition = target;
+    // NaN fails both comparisons and would pass a plain clamp unchanged; it moves at 0.
+    request.speedFactor = speed > 0.0f ? (speed < kMaxTowardSpeed ? speed : kMaxTowardSpeed) : 0.0f;
+    const std::uint32_t flags = persist ? (request.flags | move_flags::kPersistent) : (request.flags & ~move_flags::kPersistent);
+    request.SetFlags(flags);
+    return request;
+}
+
+bool MoveTowardPosition(WorldEntity* entity, const Position& target, float speed, bool persist)
+{
+    if (GetAIMovementComponent(entity) == nullptr) return false;
+    AIMoveRequest request = TowardPositionRequest(target, speed, persist);
+    request.callback.Attach(new MoveToCallback());
+    return MoveTo(entity, request) == 0;
+}
+
+bool PlanPathToTarget(WorldEntity* entity, const AIMoveRequest& request, Position& out)
+{
+    if (entity == nullptr) return false;
+    const Position& from = GetEntityPosition(entity);
+    if (!from.IsLocationValid()) return false;
+    Position goal;
+    switch (request.targetKind) {
+    case kMoveTargetObject:
+        if (!GetEntityPositionByInstanceID(request.targetId, goal)) return false;
+        break;
+    case kMoveTargetPosition:
+        goal = request.targetPosition;
+        break;
+    case kMoveTargetSegments: {
+        PathPlan plan;
+        plan.Set(request, from);
+        if (plan.GetSegments().empty() || plan.IsFollowerIdle()) return false;
+        goal = plan.GetWaypoint();
+        break;
+    }
+    default:
+        return false;
+    }
+    if (!goal.IsLocationValid() || !from.Equals(goal)) return false;
+    out = goal;
+    return true;
 }
 
 bool StartPath(WorldEntity* entity, const AIMoveRequestEx& request, std::uint32_t extra)

@@ -121,6 +121,19 @@ std::uint32_t MoveTo(WorldEntity* entity, const AIMoveRequest& request);
 void MoveToFromScript(const ScriptWaitRecord& caller, WorldEntity* entity, const AIMoveRequest& request);
 // True unless the result was a failure code (a refusal is not one).
 bool MoveToNoWait(WorldEntity* entity, const AIMoveRequest& request);
+// The request of a plain move toward a position: the speed, clamped to 0 to 50, becomes the
+// move's speed factor, and persist keeps the move going when the entity gets there instead of
+// ending it (move_flags kPersistent).
+AIMoveRequest TowardPositionRequest(const Position& target, float speed, bool persist);
+// Starts that move on the entity's AI movement component; true when the move began (an
+// entity without the component, or one the component refuses, gives false).
+bool MoveTowardPosition(WorldEntity* entity, const Position& target, float speed, bool persist);
+// Plans where a move with the request would head from the entity: the target object's
+// position, the target position, or the first waypoint of its segment list (walked with a
+// PathPlan); a request without a target gives false. The plan holds only when the entity is
+// placed and the goal is a valid location in the entity's region and instance; the goal goes
+// to out then.
+bool PlanPathToTarget(WorldEntity* entity, const AIMoveRequest& request, Position& out);
 void FollowPathFromScript(const ScriptWaitRecord& caller, WorldEntity* entity, const AIMoveRequestEx& request);
 bool FollowPathNoWait(WorldEntity* entity, const AIMoveRequestEx& request, std::uint32_t extra);
 bool StartPath(WorldEntity* entity, const AIMoveRequestEx& request, std::uint32_t extra);

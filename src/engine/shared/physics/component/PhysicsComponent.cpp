@@ -999,6 +999,30 @@ void PhysicsComponent::DropContact(std::size_t index)
     }
 }
 
+bool PhysicsComponent::ControllerFlagA() const
+{
+    return m_proxy != nullptr && m_proxy->IsSupported();
+}
+
+bool PhysicsComponent::ControllerFlagB() const
+{
+    return m_proxy != nullptr && m_proxy->IsControlled();
+}
+
+void PhysicsComponent::ControllerSetKey(const WorldObjectRef& key)
+{
+    if (m_proxy != nullptr) m_proxy->SetKey(key);
+}
+
+void PhysicsComponent::ForwardControllerSwitch(bool on)
+{
+    if (!on && m_contacts) {
+        while (!m_contacts->touched.empty())
+            DropContact(m_contacts->touched.size() - 1);
+    }
+    if (m_proxy != nullptr) m_proxy->SetEthereal(!on);
+}
+
 void PhysicsComponent::UpdateContacts()
 {
     // Without a movement proxy nothing keeps contacts alive once the entity leaves the world.

@@ -251,6 +251,16 @@ public:
     void DeduplicateContacts();
     void ReleaseSecondaryShape();
 
+    // --- The controller (the movement proxy of a mobile entity) ------------------------------
+    // Whether the controller stands supported, and on walkable ground; false without one.
+    bool ControllerFlagA() const;
+    bool ControllerFlagB() const;
+    // Files the controller under the key; its surface is looked at again.
+    void ControllerSetKey(const WorldObjectRef& key);
+    // Off lets go of every touched object first, then the controller stops colliding (it
+    // turns ethereal); on makes it solid again.
+    void ForwardControllerSwitch(bool on);
+
     // --- Listeners, attachments and cells -------------------------------------------------
     bool RemoveContactListener(const GUID& key);
     bool RemoveContactListenerByValue(ContactListener* listener);

@@ -3,9 +3,13 @@
 // overlap that begins or ends goes straight to the shadow's membership steps.
 #include "engine/shared/physics/monitor/ShadowMonitor.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "core/object/InterfaceHolder.h"
 #include "engine/shared/physics/query/QueryCoverage.h"
+#include "engine/shared/physics/shape/ShapeDescription.h"
 #include "engine/shared/physics/world/WorldObjectRef.h"
 #include "engine/shared/physics/world/WorldObjectType.h"
 #include "platform/physkit/PhysKit.h"
@@ -48,6 +52,88 @@ kit::KitVector ToKit(const Vec3& v)
     return {v.x, v.y, v.z};
 }
 
+// The trigger form: the phantom has the monitor's own shape. The broadphase only knows boxes,
+// so its overlaps are candidates; an overlap counts once the shapes themselves touch.
+class MonitorShapePhantom final : public kit::KitPhantom {
+public:
+    MonitorShapePhantom(kit::KitShape* shape, const kit::KitTransform& transform, ShadowMonitor& shadow)
+        : KitPhantom(shape, transform), m_shadow(&shadow)
+    {
+        PhysicsOwnerInfo owner;
+        owner.owner = &shadow;
+        owner.type = static_cast<WorldObjectType>(kWotMonitor);
+        WriteOwnerInfo(*this, owner);
+    }
+    void Orphan() noexcept { m_shadow = nullptr; }
+
+    // Confirms the candidates that touch now and ends the confirmed ones that no longer do.
+    void Refresh()
+    {
+        const std::vector<kit::KitWorldObject*> candidates = GetBroadphaseOverlaps();
+        for (kit::KitWorldObject* other : candidates) {
+            const bool touching = Touches(*other);
+            const bool confirmed = IsConfirmed(*other);
+            if (touching && !confirmed) Confirm(*other);
+            else if (!touching && confirmed) Unconfirm(*other);
+        }
+    }
+    bool IsConfirmed(const kit::KitWorldObject& other) const
+    {
+        return std::find(m_confirmed.begin(), m_confirmed.end(), &other) != m_confirmed.end();
+    }
+
+protected:
+    void OnOverlapBegin(kit::KitWorldObject& other) override
+    {
+        KitPhantom::OnOverlapBegin(other);
+        if (Touches(other)) Confirm(other);
+    }
+    void OnOverlapEnd(kit::KitWorldObject& other) override
+    {
+        KitPhantom::OnOverlapEnd(other);
+        if (IsConfirmed(other)) Unconfirm(other);
+    }
+
+private:
+    bool Touches(kit::KitWorldObject& other) const
+    {
+        kit::KitWorld* world = GetWorld();
+        if (world == nullptr || GetShape() == nullptr || other.GetShape() == nullptr) return false;
+        kit::KitCdPoint point;
+        return world->ClosestPointOfShapes(*GetShape(), GetTransform(), *other.GetShape(), other.GetTransform(), 0.0f,
+                                           point) &&
+               point.distance <= 0.0f;
+    }
+    void Confirm(kit::KitWorldObject& other)
+    {
+        m_confirmed.push_back(&other);
+        WorldObjectRef ref;
+        if (m_shadow != nullptr && WorldObjectRef::FromKitObject(other, ref)) m_shadow->OnOverlapBegin(ref);
+    }
+    void Unconfirm(kit::KitWorldObject& other)
+    {
+        m_confirmed.erase(std::remove(m_confirmed.begin(), m_confirmed.end(), &other), m_confirmed.end());
+        WorldObjectRef ref;
+        if (m_shadow != nullptr && WorldObjectRef::FromKitObject(other, ref)) m_shadow->OnOverlapEnd(ref);
+    }
+
+    ShadowMonitor* m_shadow;
+    std::vector<kit::KitWorldObject*> m_confirmed;
+};
+
+kit::KitTransform ToKit(const Frame& frame)
+{
+    kit::KitTransform at;
+    at.position = ToKit(frame.origin);
+    at.rotation = {frame.rotation.x, frame.rotation.y, frame.rotation.z, frame.rotation.w};
+    return at;
+}
+
+MonitorShapePhantom* AsShapePhantom(kit::KitPhantom* phantom)
+{
+    return dynamic_cast<MonitorShapePhantom*>(phantom);
+}
+
 } // namespace
 
 MonitorBox ShadowMonitor::GetCellBox() const
@@ -57,9 +143,48 @@ MonitorBox ShadowMonitor::GetCellBox() const
     return {m_placedBox.minimum + shift, m_placedBox.maximum + shift};
 }
 
+Position ShadowMonitor::GetCellPosition() const
+{
+    Position at;
+    at.AssignLocation(m_cell);
+    at.frame = m_monitorPosition.frame;
+    Vec3 shift;
+    if (LocationDisplacement(m_monitorPosition, m_cell, shift)) at.frame.origin = at.frame.origin + shift;
+    return at;
+}
+
+bool ShadowMonitor::HasShapeTrigger() const noexcept
+{
+    return AsShapePhantom(m_phantom) != nullptr;
+}
+
+void ShadowMonitor::RefreshShapeOverlaps()
+{
+    if (MonitorShapePhantom* trigger = AsShapePhantom(m_phantom)) trigger->Refresh();
+}
+
+bool ShadowMonitor::AttachShapeTrigger(kit::KitWorld& world)
+{
+    InterfaceHolder<ShapeDescription> source;
+    source.QueryFromPointer(m_desc.shapeSource.Get());
+    if (!source) return false;
+    kit::KitShape* shape = source->BuildShape(Vec3(1.0f, 1.0f, 1.0f));
+    if (shape == nullptr) return false;
+    auto* trigger = new MonitorShapePhantom(shape, ToKit(GetCellPosition().frame), *this);
+    shape->RemoveReference();
+    m_phantom = trigger;
+    world.AddPhantom(trigger);
+    trigger->Refresh();
+    return true;
+}
+
 void ShadowMonitor::AttachToKitWorld(kit::KitWorld& world)
 {
     DetachFromKitWorld();
+    if (m_desc.shapeSource) {
+        AttachShapeTrigger(world);
+        return;
+    }
     const MonitorBox box = GetCellBox();
     if (!box.IsValid()) return;
     kit::KitShape* shape = kit::KitShape::CreateBox(ToKit((box.maximum - box.minimum) * 0.5f));
@@ -85,16 +210,26 @@ void ShadowMonitor::DetachFromKitWorld()
 void ShadowMonitor::ReleaseKitPhantom(bool reportEnds)
 {
     if (m_phantom == nullptr) return;
-    auto* phantom = static_cast<MonitorAabbPhantom*>(std::exchange(m_phantom, nullptr));
-    if (!reportEnds) phantom->Orphan();
+    kit::KitPhantom* phantom = std::exchange(m_phantom, nullptr);
+    const auto orphan = [phantom] {
+        if (MonitorShapePhantom* trigger = AsShapePhantom(phantom)) trigger->Orphan();
+        else static_cast<MonitorAabbPhantom*>(phantom)->Orphan();
+    };
+    if (!reportEnds) orphan();
     if (kit::KitWorld* world = phantom->GetWorld()) world->RemovePhantom(phantom);
-    phantom->Orphan();
+    orphan();
     phantom->RemoveReference();
 }
 
 void ShadowMonitor::RefreshKitPhantom(const MonitorBox& before)
 {
     kit::KitWorld* world = m_phantom->GetWorld();
+    if (MonitorShapePhantom* trigger = AsShapePhantom(m_phantom)) {
+        // The shape stays; only its placement follows the monitor.
+        trigger->MoveTo(ToKit(GetCellPosition().frame));
+        trigger->Refresh();
+        return;
+    }
     const MonitorBox after = GetCellBox();
     if (world == nullptr || !after.IsValid()) {
         ReleaseKitPhantom(true);

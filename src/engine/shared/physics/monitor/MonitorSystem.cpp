@@ -4,7 +4,9 @@
 
 #include "core/container/HashMap.h"
 #include "core/object/serialize/SerializeInterface.h"
+#include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "core/serialize/VarUInt.h"
 #include "core/stat/StatObject.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -102,6 +104,108 @@ void MonitorRecord::SetBox(const MonitorBox& box)
     localBox = box;
     desc.SetBox(box);
     worldBox = {box.minimum + position.frame.origin, box.maximum + position.frame.origin};
+}
+
+namespace {
+
+MonitorBoxDrawing g_boxDrawing;
+
+bool SerializeMonitorBox(Archive& archive, MonitorBox& box)
+{
+    for (Vec3* v : {&box.minimum, &box.maximum})
+        for (float* f : {&v->x, &v->y, &v->z})
+            if (archive.IsInError() || !SerializeFloatField(archive, *f)) return false;
+    return !archive.IsInError();
+}
+
+// A count, then each location in its compact form; a count beyond the bytes left is E_FAIL.
+bool SerializeCellList(Archive& archive, std::vector<CellLocation>& cells)
+{
+    std::uint32_t count = static_cast<std::uint32_t>(cells.size());
+    if (archive.SerializeUInt32(count) == nullptr || archive.IsInError()) return false;
+    if (archive.IsReading()) {
+        if (count > archive.GetBytesLeft()) {
+            archive.SetError(E_FAIL);
+            return false;
+        }
+        cells.assign(count, CellLocation());
+    }
+    for (CellLocation& cell : cells) {
+        cell.SerializeCompact(archive);
+        if (archive.IsInError()) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SetMonitorBoxDrawing(const MonitorBoxDrawing& drawing) noexcept
+{
+    g_boxDrawing = drawing;
+}
+
+void MonitorRecord::DrawDebugBox()
+{
+    if (HasDebugBox() && g_boxDrawing.remove != nullptr) g_boxDrawing.remove(debugHandle);
+    if (g_boxDrawing.draw == nullptr) return;
+    GUID drawn{};
+    if (g_boxDrawing.draw(position, worldBox, drawn)) debugHandle = drawn;
+}
+
+void MonitorRecord::DrawDebugBoxIfAbsent()
+{
+    if (!HasDebugBox()) DrawDebugBox();
+}
+
+void MonitorRecord::RedrawDebugBoxIfPresent()
+{
+    if (HasDebugBox()) DrawDebugBox();
+}
+
+void MonitorRecord::RemoveDebugBox()
+{
+    if (!HasDebugBox()) return;
+    if (g_boxDrawing.remove != nullptr) g_boxDrawing.remove(debugHandle);
+    debugHandle = GUID{};
+}
+
+void MonitorRecord::Serialize(Archive& archive)
+{
+    MonitorRecord read = *this;
+    read.id.Serialize(archive);
+    if (archive.IsInError() || !SerializeGuidRecord(archive, read.debugHandle)) return;
+    read.desc.Serialize(archive);
+    if (archive.IsInError() || !SerializeMonitorBox(archive, read.worldBox) ||
+        !SerializeMonitorBox(archive, read.localBox))
+        return;
+    read.position.SerializeCompact(archive);
+    read.lastPosition.SerializeCompact(archive);
+    if (archive.IsInError() || !SerializeCellList(archive, read.covered) || !SerializeCellList(archive, read.exclusion))
+        return;
+    if (archive.IsReading()) *this = std::move(read);
+}
+
+ShadowPlacement::ShadowPlacement(const MonitorRecord& record, std::uint32_t version, const CellLocation& cell)
+    : id(record.id), monitorPosition(record.position), desc(record.desc), placedBox(record.worldBox),
+      cellBox(record.worldBox), stamp(version)
+{
+    cellPosition.AssignLocation(cell);
+    cellPosition.frame = Frame();
+}
+
+void ShadowPlacement::Serialize(Archive& archive)
+{
+    ShadowPlacement read = *this;
+    read.id.Serialize(archive);
+    if (archive.IsInError()) return;
+    read.desc.Serialize(archive);
+    if (archive.IsInError() || !SerializeMonitorBox(archive, read.placedBox) ||
+        !SerializeMonitorBox(archive, read.cellBox))
+        return;
+    read.cellPosition.SerializeCompact(archive);
+    read.monitorPosition.SerializeCompact(archive);
+    if (archive.IsInError() || archive.SerializeUInt32(read.stamp) == nullptr || archive.IsInError()) return;
+    if (archive.IsReading()) *this = std::move(read);
 }
 
 void MonitorSnapshot::Store(const MonitorID& id, MonitorListener* listener)
@@ -306,6 +410,15 @@ void MonitorSystem::OnKitWorldCreated(const PhysicsWorld& world)
     }
 }
 
+void MonitorSystem::OnKitWorldStepped(const PhysicsWorld& world)
+{
+    for (auto& [cell, cellWorld] : m_cellWorlds)
+        for (ShadowMonitor* shadow : cellWorld->Shadows()) {
+            const platform::physkit::KitPhantom* phantom = shadow->GetKitPhantom();
+            if (phantom != nullptr && phantom->GetWorld() == world.GetKitWorld()) shadow->RefreshShapeOverlaps();
+        }
+}
+
 void MonitorSystem::OnCellUnloaded(const CellLocation& cell)
 {
     m_cellWorlds.erase(cell);
@@ -437,6 +550,7 @@ std::uint32_t MonitorSystem::RemoveMonitor(WorldEntity* owner, const MonitorID& 
     MonitorList* list = FindList(IdOf(owner));
     MonitorRecord* found = list != nullptr ? list->Find(id.guid) : nullptr;
     if (found == nullptr) return kNotFound;
+    found->RemoveDebugBox();
     const MonitorRecord snapshot = *found;
     list->Remove(id.guid);
     m_ownerOf.erase(id.guid);
@@ -492,6 +606,7 @@ std::uint32_t MonitorSystem::MoveMonitor(WorldEntity* owner, const MonitorID& id
     }
     record->SetPosition(target);
     Recompute(*list, *record);
+    record->RedrawDebugBoxIfPresent();
     return kDone;
 }
 
@@ -508,6 +623,7 @@ std::uint32_t MonitorSystem::SetMonitorBox(WorldEntity* owner, const MonitorID& 
     if (record == nullptr) return kNotFound;
     record->SetBox(box);
     Recompute(*list, *record);
+    record->RedrawDebugBoxIfPresent();
     return kDone;
 }
 

@@ -49,8 +49,20 @@ MonitorCellChanges ComputeMonitorCells(const Position& position, const MonitorBo
 void DiffSortedCells(const std::vector<CellLocation>& oldCells, const std::vector<CellLocation>& newCells,
                      MonitorCellChanges& out);
 
+// Draws a monitor's box for debugging: the box's corners in the cell's coordinates, grey and
+// nearly clear, until removed. The debug render service's owner installs both; without them
+// nothing is drawn and handles stay zero.
+struct MonitorBoxDrawing {
+    // False on an error (the handle is then left as it was).
+    bool (*draw)(const CellLocation& cell, const MonitorBox& box, GUID& handle) = nullptr;
+    void (*remove)(const GUID& handle) = nullptr;
+};
+void SetMonitorBoxDrawing(const MonitorBoxDrawing& drawing) noexcept;
+
 struct MonitorRecord {
     MonitorID id;
+    // The box's debug drawing; all zero while it is not drawn. Copies share the drawing.
+    GUID debugHandle{};
     MonitorDesc desc;
     MonitorBox localBox;
     MonitorBox worldBox;
@@ -62,6 +74,35 @@ struct MonitorRecord {
 
     void SetPosition(const Position& p);
     void SetBox(const MonitorBox& box);
+
+    // Draws the world box anew (the old drawing goes first).
+    void DrawDebugBox();
+    void DrawDebugBoxIfAbsent();
+    void RedrawDebugBoxIfPresent();
+    void RemoveDebugBox();
+    bool HasDebugBox() const noexcept { return !debugHandle.IsNull(); }
+
+    // Identity, drawing handle, description, world then local box, both positions and the two
+    // cell lists. A read that fails leaves the record as it was.
+    void Serialize(Archive& archive);
+};
+
+// One shadow's data for one cell: what the cell needs to place the shadow.
+struct ShadowPlacement {
+    MonitorID id;
+    Position monitorPosition;
+    // The cell, with the identity frame until the shadow works out its own.
+    Position cellPosition;
+    MonitorDesc desc;
+    MonitorBox placedBox;
+    MonitorBox cellBox;
+    std::uint32_t stamp = 0;
+
+    ShadowPlacement() = default;
+    ShadowPlacement(const MonitorRecord& record, std::uint32_t version, const CellLocation& cell);
+    // Identity, description, the two boxes, the cell position, the monitor position and the
+    // stamp. A read that fails leaves the placement as it was.
+    void Serialize(Archive& archive);
 };
 
 // Monitor GUID -> the listener that heard the object, parked between the brackets.
@@ -167,6 +208,9 @@ public:
     void OnCellUnloaded(const CellLocation& cell);
     // A landblock's physics came into being: the shadows of its cells join its kit world.
     void OnKitWorldCreated(const PhysicsWorld& world);
+    // After each step of a landblock's kit world: the shape triggers there confirm what moved
+    // into or out of their shapes.
+    void OnKitWorldStepped(const PhysicsWorld& world);
     MonitorCellWorld* GetCellWorld(const CellLocation& cell);
     // Cells are loaded unless the predicate says otherwise (tests, and the world owner).
     void SetCellLoadedTest(std::function<bool(const CellLocation&)> test) { m_cellLoaded = std::move(test); }

@@ -20,6 +20,7 @@
 #include "engine/shared/physics/world/WorldObjectRef.h"
 #include "engine/shared/position/Position.h"
 
+class ShadowMonitor;
 class Archive;
 
 // Byte order of the GUID as stored (memcmp of the sixteen bytes).
@@ -59,6 +60,10 @@ public:
     static constexpr IID InterfaceId = MakeGuid(0x71FB2DF2, 0xBD4A, 0x4A20, 0xB700, 0xB6FD814AC86Eull);
     virtual void EnterMonitor(const MonitorID& monitor, const WorldObjectRef& object, std::uint32_t reason) = 0;
     virtual void LeaveMonitor(const MonitorID& monitor, const WorldObjectRef& object, std::uint32_t reason) = 0;
+    // A shadow of the monitor was placed in a cell, or is going; the position is the shadow's
+    // cell with the monitor's frame in that cell's coordinates. Most listeners ignore both.
+    virtual void OnShadowAdded(ShadowMonitor* /*shadow*/, const Position& /*cellPosition*/) {}
+    virtual void OnShadowRemoved(ShadowMonitor* /*shadow*/, const Position& /*cellPosition*/) {}
 
 protected:
     ~MonitorListener() override = default;

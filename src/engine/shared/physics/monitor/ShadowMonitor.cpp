@@ -93,6 +93,7 @@ ShadowMonitor::~ShadowMonitor()
 {
     DetachFromKitWorld();
     if (!m_placed) return;
+    if (MonitorListener* listener = m_desc.listener.Get()) listener->OnShadowRemoved(this, GetCellPosition());
     auto it = g_monitorState.shadowsByMonitor.find(m_id.guid);
     if (it != g_monitorState.shadowsByMonitor.end()) {
         auto& shadows = it->second;
@@ -118,6 +119,7 @@ void ShadowMonitor::Place(const MonitorID& id, const MonitorDesc& desc, const Po
     g_monitorState.shadowsByMonitor[m_id.guid].push_back(this);
     ++g_monitorState.residentShadows;
     m_placed = true;
+    if (MonitorListener* listener = m_desc.listener.Get()) listener->OnShadowAdded(this, GetCellPosition());
 }
 
 void ShadowMonitor::OnCollidableAdded(const WorldObjectRef& object)

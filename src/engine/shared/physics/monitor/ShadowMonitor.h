@@ -118,6 +118,13 @@ public:
     platform::physkit::KitPhantom* GetKitPhantom() const noexcept { return m_phantom; }
     // The placed box in this shadow's cell coordinates.
     MonitorBox GetCellBox() const;
+    // The shadow's cell with the monitor's frame expressed in that cell's coordinates.
+    Position GetCellPosition() const;
+    // A monitor whose description has a shape source stands in the kit world as a trigger of
+    // that shape rather than a box: the broadphase offers candidates and a closest-point query
+    // confirms each overlap. The kit world's step re-confirms the candidates.
+    bool HasShapeTrigger() const noexcept;
+    void RefreshShapeOverlaps();
     // New filter: acceptance of every contained object is decided again (reason 3).
     void SetFilter(ObjectFilter* filter);
     // Forgets the object in every set without telling anyone.
@@ -154,6 +161,7 @@ private:
     // Follows a new cell box: a phantom of the same size moves (only what began or ended is
     // reported); one of another size is rebuilt, so its objects leave and enter again.
     void RefreshKitPhantom(const MonitorBox& before);
+    bool AttachShapeTrigger(platform::physkit::KitWorld& world);
     void ReleaseKitPhantom(bool reportEnds);
 
     MonitorID m_id;

@@ -165,6 +165,28 @@ void MovementController::Serialize(Archive& archive)
     }
 }
 
+bool MovementController::SubmitPlacement(const Position& position, const Vec3& velocity, bool hasTime, double time)
+{
+    ResolvedPosition placement(position);
+    placement.flags = kPlaceSkipCheck;
+    if (hasTime) placement.time = time;
+    if (PhysicsComponent* physics = Physics()) {
+        physics->SetEntityPosition(placement, 0);
+        physics->physicsVector = velocity;
+    }
+    return true;
+}
+
+void MovementController::SlideAlongContacts(std::span<const SlideContact> contacts, Vec3& velocity) const
+{
+    bool flatten = false;
+    if (!m_airborne) {
+        PhysicsComponent* physics = Physics();
+        flatten = physics != nullptr && physics->ControllerFlagB();
+    }
+    ::SlideAlongContacts(contacts, velocity, flatten);
+}
+
 void MovementController::PublishMovementState(bool flag)
 {
     if (m_entity == nullptr) return;

@@ -111,12 +111,13 @@ public:
     // only when it lands on something that supports it, otherwise nothing moves.
     bool SnapDown(const Vec3& vector, const Vec3& displacement, double time);
 
-    // Removes from the velocity what pushes into the contacts; a controller that keeps the
-    // entity on the ground also drops the vertical part.
-    void SlideAlongContacts(std::span<const SlideContact> contacts, Vec3& velocity) const
-    {
-        ::SlideAlongContacts(contacts, velocity, !m_airborne && m_keepsToGround);
-    }
+    // Removes from the velocity what pushes into the contacts; unless the controller moves
+    // vertically on its own, an entity standing on walkable ground also drops the vertical part.
+    void SlideAlongContacts(std::span<const SlideContact> contacts, Vec3& velocity) const;
+
+    // Places the entity at the position (as given, stamped with the time when there is one)
+    // and keeps the velocity as the physics component's; true.
+    bool SubmitPlacement(const Position& position, const Vec3& velocity, bool hasTime, double time);
 
     // The value's low byte is the first further flag (no snap), the next byte the second
     // (keeps to the ground).

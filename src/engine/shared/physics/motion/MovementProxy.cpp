@@ -207,6 +207,12 @@ void MovementProxy::SetEthereal(bool ethereal)
     m_ethereal = ethereal;
 }
 
+void MovementProxy::SetKey(const WorldObjectRef& key)
+{
+    m_key = key;
+    m_surfaceValid = false;
+}
+
 void MovementProxy::OnWorldRemoved(const KitWorld* world)
 {
     for (std::size_t i = 0; i < m_phantoms.size();) {

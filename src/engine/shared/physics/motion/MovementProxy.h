@@ -23,6 +23,7 @@
 #include "engine/shared/physics/motion/ManifoldTracker.h"
 #include "engine/shared/physics/motion/MoveStepRecords.h"
 #include "engine/shared/physics/motion/SurfaceCollector.h"
+#include "engine/shared/physics/world/WorldObjectRef.h"
 
 class Archive;
 class ObjectFilter;
@@ -106,6 +107,9 @@ public:
     bool RestoreManifold(const Position& pos, ContactManifold* manifold);
     void ClearWorldPresence();
     void SetEthereal(bool ethereal);
+    // The key the proxy is filed under; a new key makes the supporting surface stale.
+    void SetKey(const WorldObjectRef& key);
+    const WorldObjectRef& GetKey() const noexcept { return m_key; }
     void OnWorldRemoved(const platform::physkit::KitWorld* world);
     bool IsOverlapping(const WorldObjectRef& ref) const;
     void RefreshFilter();
@@ -139,5 +143,6 @@ private:
     bool m_controlled = false;
     bool m_surfaceValid = false;
     bool m_ethereal = false;
+    WorldObjectRef m_key;
     std::vector<WorldPhantomEntry> m_phantoms;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValue.h"
 
@@ -84,4 +85,10 @@ void ResetMovementRecordSerialForTesting(std::uint32_t last)
 bool AnyOfTwoFlags(WorldEntity* entity)
 {
     return ReadEntityBool(entity, 1674) || ReadEntityBool(entity, 176);
+}
+
+void MovementSerialRecord::SetHeadingFromPosition(const Position& position)
+{
+    heading = position.frame.GetHeading();
+    flags |= kHasHeading;
 }

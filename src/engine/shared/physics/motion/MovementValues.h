@@ -10,6 +10,7 @@
 #include "core/math/Vec3.h"
 
 class WorldEntity;
+struct Position;
 
 // One touched surface as the controllers see it.
 struct SlideContact {
@@ -48,6 +49,22 @@ Heading HeadingFromNegatedAngle(float degrees);
 // record gets 0 and the next one 1 again.
 std::uint32_t NextMovementRecordSerial();
 void ResetMovementRecordSerialForTesting(std::uint32_t last);
+
+// One movement of an entity as the controllers pass it on: when, which of its parts are set
+// (bit 1: the heading), where it faces, and a serial that tells later records from earlier ones.
+struct MovementSerialRecord {
+    static constexpr std::uint32_t kHasHeading = 0x2;
+
+    MovementSerialRecord() : serial(NextMovementRecordSerial()) {}
+    // The heading of the position's frame.
+    void SetHeadingFromPosition(const Position& position);
+
+    double time = -1.0;
+    std::uint32_t flags = 0;
+    Heading heading;
+    std::uint32_t serial = 0;
+    std::uint32_t words[3] = {0, 0, 0};
+};
 
 // The entity's bool property 1674 when set, else its bool property 176.
 bool AnyOfTwoFlags(WorldEntity* entity);

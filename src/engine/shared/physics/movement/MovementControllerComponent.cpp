@@ -109,6 +109,22 @@ void MovementControllerComponent::OnEntityDestruction(WorldEntity* entity, std::
     EntityProperties::RemoveAllListeners(entity, this);
     Unregister();
     RemoveAll();
+    ResetMotion();
+}
+
+HRESULT MovementControllerComponent::AddMotion(std::uint32_t kind, const Vec3& vector)
+{
+    if (kind == 2)
+        m_vectors[2] = m_vectors[2] + vector;
+    else if (kind == 1)
+        m_vectors[3] = m_vectors[3] + vector;
+    return S_OK;
+}
+
+void MovementControllerComponent::ResetMotion()
+{
+    m_vectors[2] = Vec3();
+    m_vectors[3] = Vec3();
 }
 
 void MovementControllerComponent::Watch(const PropertyValue& value)

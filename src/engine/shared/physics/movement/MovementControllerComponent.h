@@ -80,6 +80,12 @@ public:
     bool GetWatchedBool() const noexcept { return m_watchedBool; }
     std::uint32_t GetWatchedState() const noexcept { return m_watchedState; }
 
+    // Motion the entity is pushed by: kind 2 adds to the first accumulated vector, kind 1 to
+    // the second, any other kind is ignored; S_OK always.
+    HRESULT AddMotion(std::uint32_t kind, const Vec3& vector);
+    // Forgets the accumulated motion.
+    void ResetMotion();
+
     // The new controller's id (0 when the controller is null or refuses to attach).
     std::uint32_t AddController(MovementController* controller, MovementControllerCallback* onRemoved,
                                 std::uint32_t mode, double time);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace querycoverage_detail {
 
@@ -81,6 +82,73 @@ void ClampToWorldExtent(Position& position)
 Vec3 OffsetIn(const Position& reference, const Position& other)
 {
     return other.frame.origin + reference.BlockDisplacement(other);
+}
+
+Vec3 PointIn(const Position& self, const Position& reference, const Vec3& local)
+{
+    return reference.frame.LocalToGlobalVector(local) + reference.frame.origin + self.BlockDisplacement(reference) -
+           self.frame.origin;
+}
+
+bool FitsWorldExtent(const Position& position)
+{
+    if (!IsPositionWithinWorldExtent(position)) return false;
+    if (!IsCoverLocation(position) || position.IsInside()) return true;
+    return position.IsWithinBlockMargin(0.0f);
+}
+
+bool FitsWorldExtent(const Position& position, float radius)
+{
+    const Vec3 r(radius, radius, radius);
+    if (!IsWithinWorldExtent(position.frame.origin - r) || !IsWithinWorldExtent(position.frame.origin + r)) return false;
+    if (!IsCoverLocation(position) || position.IsInside()) return true;
+    return position.IsWithinBlockMargin(radius);
+}
+
+bool FitsWorldExtentOf(const Position& position, const Position& reference, float radius)
+{
+    const auto inReferenceBlock = [&reference](const Position& p) {
+        return p.region == reference.region && p.blockX == reference.blockX && p.blockY == reference.blockY &&
+               p.instance == reference.instance;
+    };
+    if (IsCoverLocation(position) && position.IsInside())
+        return inReferenceBlock(position) && FitsWorldExtent(position, radius);
+    Position copy = position;
+    if (!copy.Normalize(false) || !inReferenceBlock(copy)) return false;
+    return FitsWorldExtent(copy, radius);
+}
+
+bool NeedsNormalizing(const Position& position)
+{
+    if (IsCoverLocation(position) && position.IsOutside()) {
+        Position copy = position;
+        return !copy.Normalize(false);
+    }
+    return !IsPositionWithinWorldExtent(position);
+}
+
+bool WithinBlocks(const Position& position, const Position& reference, std::int32_t n)
+{
+    if (!IsCoverLocation(position) || !IsCoverLocation(reference) || position.region != reference.region ||
+        position.instance != reference.instance)
+        return false;
+    if (reference.IsOutside() && !IsIsolatedInstance(reference.instance))
+        return std::abs(position.blockX - reference.blockX) <= n && std::abs(position.blockY - reference.blockY) <= n;
+    return position.blockX == reference.blockX && position.blockY == reference.blockY;
+}
+
+void Rebase::ToWorld(float v[4]) const noexcept
+{
+    v[0] += base.x;
+    v[1] += base.y;
+    v[2] += base.z;
+}
+
+void Rebase::ToLocal(float v[4]) const noexcept
+{
+    v[0] -= base.x;
+    v[1] -= base.y;
+    v[2] -= base.z;
 }
 
 bool LocationDisplacement(const CellLocation& from, const CellLocation& to, Vec3& out)

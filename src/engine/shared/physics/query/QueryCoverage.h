@@ -27,10 +27,37 @@ bool IsPositionWithinWorldExtent(const Position& position);
 void ClampToWorldExtent(Position& position);
 // The other position in the reference's block coordinates.
 Vec3 OffsetIn(const Position& reference, const Position& other);
+// The vector from self to a point given in reference's local frame: the point turned by the
+// reference's orientation, placed at its offset, carried into self's block, less self's offset.
+Vec3 PointIn(const Position& self, const Position& reference, const Vec3& local);
 // The displacement between two locations' blocks; false when they share no space.
 bool LocationDisplacement(const CellLocation& from, const CellLocation& to, Vec3& out);
 // The ray moved from one location's block coordinates into another's.
 bool MoveRayBetween(Ray& out, const CellLocation& from, const Ray& ray, const CellLocation& to);
+
+// Whether a position (a body of the radius around it, when one is given) can be held by a
+// physics world: the offset, widened by the radius on every axis, within the extent; then an
+// outside position must keep the radius from its landblock's edges. Invalid and interior
+// positions pass once the offset does.
+bool FitsWorldExtent(const Position& position);
+bool FitsWorldExtent(const Position& position, float radius);
+// The same in the reference's world: an interior position must lie in the reference's
+// landblock as it is; any other is tested as a normalised copy, which must lie there.
+bool FitsWorldExtentOf(const Position& position, const Position& reference, float radius);
+// A valid outside position that Normalize cannot bring into a block, or any other position
+// whose offset lies beyond the extent.
+bool NeedsNormalizing(const Position& position);
+// Both locations valid and in one space; then, around an outside reference of a shared
+// instance, block x and y each within n; otherwise the same landblock only.
+bool WithinBlocks(const Position& position, const Position& reference, std::int32_t n);
+
+// A record's base offset, moved onto and off four-component vectors (w untouched): the
+// movement proxy keeps its working vectors relative to the block it started in.
+struct Rebase {
+    Vec3 base;
+    void ToWorld(float v[4]) const noexcept;
+    void ToLocal(float v[4]) const noexcept;
+};
 
 bool CoverBox(const Position& position, const AxisBox& box, std::vector<BlockOrigin>& out);
 bool CoverRay(const Position& position, const Ray& ray, std::vector<BlockOrigin>& out);

@@ -316,6 +316,7 @@ bool PhysicsWorld::IsRegistered(Registry registry, const PhysicsBodyOwner* owner
 void PhysicsWorld::Step(float dt)
 {
     m_kitWorld->Step(dt);
+    if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->OnKitWorldStepped(*this);
     for (auto it = m_registries[kSyncedOwners].Begin(); it != m_registries[kSyncedOwners].End(); ++it)
         it->key->SyncFromPhysicsBody();
 }

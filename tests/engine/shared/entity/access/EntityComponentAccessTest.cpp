@@ -1,8 +1,14 @@
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/util/ProcessMode.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
+#include "engine/shared/entity/access/EntityHierarchyAccess.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/physics/aimove/MoveStatus.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
@@ -194,6 +200,131 @@ TEST_F(EntityComponentAccessTest, visualDescriptionForwardersReachTheModelsOwnDe
     GetEntityResolvedVisualDesc(result, entity, resolved);
     EXPECT_EQ(S_OK, result);
     EXPECT_EQ(Vec3(3.0f, 3.0f, 3.0f), resolved.scale);
+}
+
+class CountingObserver final : public VisualDescObserver {
+public:
+    void OnVisualDescChanged(const VisualDesc&) override { ++changes; }
+    int changes = 0;
+};
+
+TEST_F(EntityComponentAccessTest, modelListenersAndFactorsNeedTheModel)
+{
+    CountingObserver observer;
+    HRESULT result = S_OK;
+    AddEntityModelListener(result, entity, &observer);
+    EXPECT_EQ(E_FAIL, result);
+    RemoveEntityModelListener(result, nullptr, &observer);
+    EXPECT_EQ(E_FAIL, result);
+    float factor = -1.0f;
+    Vec3 vector{-1.0f, -1.0f, -1.0f};
+    EXPECT_FALSE(GetEntityModelFactor(entity, factor));
+    EXPECT_FALSE(GetEntityModelVector(entity, vector));
+    EXPECT_EQ(-1.0f, factor);
+
+    auto* model = new PlainModel();
+    ASSERT_TRUE(entity->AttachComponent(model));
+    model->Release();
+    AddEntityModelListener(result, entity, nullptr);
+    EXPECT_EQ(E_INVALIDARG, result);
+    AddEntityModelListener(result, entity, &observer);
+    EXPECT_EQ(S_OK, result);
+    SetEntityVisualDesc(result, entity, VisualDesc(), nullptr);
+    EXPECT_EQ(1, observer.changes);
+    RemoveEntityModelListener(result, entity, &observer);
+    EXPECT_EQ(S_OK, result);
+    RemoveEntityModelListener(result, entity, &observer);
+    EXPECT_EQ(E_FAIL, result) << "already removed";
+    SetEntityVisualDesc(result, entity, VisualDesc(), nullptr);
+    EXPECT_EQ(1, observer.changes) << "a removed listener hears nothing";
+    ASSERT_TRUE(GetEntityModelFactor(entity, factor));
+    EXPECT_EQ(1.0f, factor);
+    ASSERT_TRUE(GetEntityModelVector(entity, vector));
+    EXPECT_EQ(Vec3(1.0f, 1.0f, 1.0f), vector);
+}
+
+TEST_F(EntityComponentAccessTest, theParentModelFactorIsOneUnlessAParentModelGivesAnother)
+{
+    EXPECT_EQ(1.0f, GetEntityParentModelFactor(nullptr));
+    EXPECT_EQ(1.0f, GetEntityParentModelFactor(entity)) << "top level";
+    WorldEntity* child = world.Make(0x0200000000000011ull);
+    ASSERT_TRUE(AttachChild(entity, child, 0x1000, nullptr));
+    EXPECT_EQ(1.0f, GetEntityParentModelFactor(child)) << "the parent has no model";
+    auto* model = new PlainModel();
+    ASSERT_TRUE(entity->AttachComponent(model));
+    model->Release();
+    EXPECT_EQ(model->GetChildFactor(), GetEntityParentModelFactor(child));
+    EXPECT_EQ(1.0f, GetEntityParentModelFactor(entity));
+}
+
+class FakeTimedRecords final : public TestComponentWith<TimedRecordComponent, 23> {
+public:
+    void SetTimedValue(IUnknown*, double time) override { times.push_back(time); }
+    std::vector<double> times;
+};
+
+class ClockOnlyScripts final : public TestComponentWith<EntityScriptComponent, kComponentScript> {
+public:
+    HRESULT RunScripts(std::uint32_t, const ScriptRunParams&, ScriptRunCallbackInterface*, std::uint32_t) override
+    {
+        return S_OK;
+    }
+    HRESULT StopScripts(std::uint32_t, std::uint32_t, std::int32_t, float) override { return S_OK; }
+    std::uint32_t GetScriptCount(std::uint32_t) override { return 0; }
+    std::uint32_t GetScriptState(std::uint32_t, std::int32_t) override { return 0; }
+    std::uint32_t TakeSequence() override { return 0; }
+    double GetSchedulerTime() override { return 8.25; }
+};
+
+TEST_F(EntityComponentAccessTest, theTimedOperationNowNeedsAScriptComponent)
+{
+    auto* records = new FakeTimedRecords();
+    entity->AttachComponent(records);
+    records->Release();
+    SetEntityComponent23Now(entity, nullptr);
+    SetEntityComponent23Now(nullptr, nullptr);
+    EXPECT_TRUE(records->times.empty());
+    auto* scripts = new ClockOnlyScripts();
+    entity->AttachComponent(scripts);
+    scripts->Release();
+    SetEntityComponent23Now(entity, nullptr);
+    EXPECT_EQ(std::vector<double>({8.25}), records->times);
+}
+
+class FakeMovement final : public TestComponentWith<AIMovementControl, 31> {
+public:
+    bool IsMoving() override { return active; }
+    void StopIfAsked(std::uint32_t) override {}
+    bool StopMove() override { return std::exchange(active, false); }
+    bool StopMoveById(std::uint32_t moveId) override { return moveId == 4 && StopMove(); }
+    void FillStatus(MoveStatusReport& out) override { out.status = 15; }
+    bool active = true;
+};
+
+TEST_F(EntityComponentAccessTest, movementForwardersAnswerTheStopAndFixedValuesWithoutTheComponent)
+{
+    MoveStatusReport report;
+    report.status = 99;
+    std::uint32_t word = 7;
+    EXPECT_EQ(E_FAIL, StopEntityMove(entity));
+    EXPECT_EQ(E_FAIL, StopEntityMoveById(nullptr, 4));
+    FillEntityMoveStatus(entity, report);
+    EXPECT_EQ(99u, report.status);
+    EXPECT_FALSE(QueryEntityMovement(entity, 1, word));
+    EXPECT_EQ(7u, word);
+    EXPECT_FALSE(PassEntityMovementWord(entity, 1));
+
+    auto* movement = new FakeMovement();
+    entity->AttachComponent(movement);
+    movement->Release();
+    EXPECT_EQ(0, StopEntityMoveById(entity, 3)) << "another move";
+    EXPECT_EQ(1, StopEntityMoveById(entity, 4));
+    EXPECT_EQ(0, StopEntityMove(entity)) << "nothing left to stop";
+    FillEntityMoveStatus(entity, report);
+    EXPECT_EQ(15u, report.status);
+    EXPECT_TRUE(QueryEntityMovement(entity, 1, word));
+    EXPECT_EQ(0u, word) << "the engine's component answers 0";
+    EXPECT_TRUE(PassEntityMovementWord(entity, 1));
 }
 
 } // namespace

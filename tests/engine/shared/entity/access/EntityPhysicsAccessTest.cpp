@@ -6,6 +6,9 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 
 using namespace physicstest;
 
@@ -168,6 +171,35 @@ TEST_F(EntityPhysicsAccessTest, orientationAndHeadingTellTheAttachments)
     EXPECT_TRUE(RemoveEntityAttachmentByValue(entity, &moves));
     EXPECT_EQ(nullptr, PhysicsTestWorld::Physics(entity)->GetAttachments());
     EXPECT_EQ(1u, moves.refs);
+}
+
+TEST_F(EntityPhysicsAccessTest, onlyPlayersTakeTheirHeightOffsetFromTheLocalPlayer)
+{
+    static constexpr float kDefault = 2.5f / 9.0f;
+    static constexpr PropertyID kHeightOffset = 896;
+    if (MasterProperty* table = MasterProperty::Get())
+        table->AddDefinition(proptest::MakeDefinition(kHeightOffset, PropertyType::Float));
+    const auto give = [this](WorldEntity* e, float value) {
+        PropertyValue v;
+        v.InitForProperty(kHeightOffset);
+        v.SetFloat(value);
+        world.properties.values[{e, kHeightOffset}] = v;
+    };
+    WorldEntity* npc = world.Make(0x0300000000000001ull);
+    WorldEntity* player = world.Make(0x0200000000000001ull);
+    WorldEntity* local = world.Make(0x0200000000000002ull);
+    give(npc, 9.0f);
+
+    EXPECT_FLOAT_EQ(kDefault, GetEntityHeightOffset(nullptr));
+    EXPECT_FLOAT_EQ(kDefault, GetEntityHeightOffset(npc)) << "whatever its properties say";
+    EXPECT_FLOAT_EQ(kDefault, GetEntityHeightOffset(player)) << "no property anywhere";
+    give(player, 0.5f);
+    EXPECT_FLOAT_EQ(0.5f, GetEntityHeightOffset(player)) << "its own without a local player";
+    SetLocalPlayerID(local->instanceID);
+    EXPECT_FLOAT_EQ(kDefault, GetEntityHeightOffset(player)) << "the local player has none";
+    give(local, 1.25f);
+    EXPECT_FLOAT_EQ(1.25f, GetEntityHeightOffset(player));
+    SetLocalPlayerID(kInvalidEntityInstanceID);
 }
 
 } // namespace

@@ -156,4 +156,98 @@ TEST_F(EntityScriptAccessTest, theResultCallbackArchiveRoundTrips)
     copy->Release();
 }
 
+// A script component's further operations, recording what reached it.
+class FakeScriptControl final : public TestComponentWith<EntityScriptControl, kComponentScript> {
+public:
+    HRESULT RunScriptsWithParams(std::uint32_t key, IUnknown*, const ScriptRunParams&) override
+    {
+        calls.push_back(key);
+        return S_OK;
+    }
+    HRESULT StopScriptAtTime(std::uint32_t, std::int32_t, double time) override
+    {
+        lastTime = time;
+        return S_OK;
+    }
+    HRESULT StartScript(std::uint32_t key, std::int32_t, const ScriptRunParams&, std::uint32_t) override
+    {
+        calls.push_back(key);
+        return key == failingKey ? static_cast<HRESULT>(E_INVALIDARG) : S_OK;
+    }
+    HRESULT SetScriptsValue(std::uint32_t, IUnknown*, float) override { return S_OK; }
+    void StartScriptAt(std::uint32_t, std::int32_t, IUnknown*, double time) override { lastTime = time; }
+    bool IsChannelActive(std::uint32_t channel) override { return channel == 7; }
+    void StopChannel(std::uint32_t channel) override { calls.push_back(channel); }
+    bool GetChannelScript(std::uint32_t channel, std::uint32_t& key, std::int32_t& id) override
+    {
+        if (channel != 7) return false;
+        key = 0x70;
+        id = 3;
+        return true;
+    }
+    IUnknown* GetScriptHost() override { return static_cast<EntityScriptControl*>(this); }
+    void* FindChannelObject(const void*) override { return &lastTime; }
+    std::vector<std::uint32_t> calls;
+    std::uint32_t failingKey = 0;
+    double lastTime = 0.0;
+};
+
+TEST_F(EntityScriptAccessTest, furtherForwardersAnswerTheirFixedValueWithoutTheControl)
+{
+    // The entity's script component answers only the run interface, as does a bare entity.
+    for (WorldEntity* target : {entity, static_cast<WorldEntity*>(nullptr), world.Make(0x12)}) {
+        EXPECT_EQ(E_FAIL, RunEntityScriptWithParams(target, 1, nullptr, ScriptRunParams()));
+        EXPECT_EQ(E_FAIL, StopEntityScriptAtTime(target, 1, 0, 2.0));
+        EXPECT_EQ(E_FAIL, StartEntityScript(target, 1, 0, ScriptRunParams(), 0));
+        EXPECT_EQ(S_OK, StartEntityScripts(target, {ScriptStartRequest{}}));
+        EXPECT_EQ(E_FAIL, SetEntityScriptsValue(target, 1, nullptr, 1.0f));
+        EXPECT_EQ(E_FAIL, StartEntityScriptAt(target, 1, 0, nullptr, 1.0));
+        EXPECT_FALSE(IsEntityScriptChannelActive(target, 7));
+        StopEntityScriptChannel(target, 7);
+        std::uint32_t key = 5;
+        std::int32_t id = 5;
+        EXPECT_FALSE(GetEntityScriptChannelScript(target, 7, key, id));
+        EXPECT_EQ(5u, key);
+        EXPECT_EQ(nullptr, GetEntityScriptHost(target));
+        EXPECT_EQ(nullptr, FindEntityScriptChannelObject(target, nullptr));
+    }
+}
+
+TEST_F(EntityScriptAccessTest, furtherForwardersReachTheControl)
+{
+    WorldEntity* other = world.Make(0x13);
+    auto* control = new FakeScriptControl();
+    other->AttachComponent(control);
+    control->Release();
+    control->failingKey = 2;
+
+    EXPECT_EQ(S_OK, RunEntityScriptWithParams(other, 9, nullptr, ScriptRunParams()));
+    EXPECT_EQ(S_OK, StopEntityScriptAtTime(other, 1, 0, 2.5));
+    EXPECT_EQ(2.5, control->lastTime);
+    EXPECT_EQ(S_OK, StartEntityScriptAt(other, 1, 0, nullptr, 3.5));
+    EXPECT_EQ(3.5, control->lastTime);
+    // The last failure is kept even when later requests succeed.
+    ScriptStartRequest first, failing, last;
+    first.key = 1;
+    failing.key = 2;
+    last.key = 3;
+    control->calls.clear();
+    EXPECT_EQ(E_INVALIDARG, StartEntityScripts(other, {first, failing, last}));
+    EXPECT_EQ(std::vector<std::uint32_t>({1, 2, 3}), control->calls);
+    EXPECT_EQ(S_OK, StartEntityScripts(other, {first, last}));
+
+    EXPECT_TRUE(IsEntityScriptChannelActive(other, 7));
+    EXPECT_FALSE(IsEntityScriptChannelActive(other, 8));
+    std::uint32_t key = 5;
+    std::int32_t id = 5;
+    ASSERT_TRUE(GetEntityScriptChannelScript(other, 7, key, id));
+    EXPECT_EQ(0x70u, key);
+    EXPECT_EQ(3, id);
+    ASSERT_TRUE(GetEntityScriptChannelScript(other, 8, key, id));
+    EXPECT_EQ(0u, key);
+    EXPECT_EQ(kInvalidScriptID, id);
+    EXPECT_EQ(static_cast<IUnknown*>(static_cast<EntityScriptControl*>(control)), GetEntityScriptHost(other));
+    EXPECT_EQ(&control->lastTime, FindEntityScriptChannelObject(other, nullptr));
+}
+
 } // namespace

@@ -5,12 +5,15 @@
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/aimove/NavigationEntityAdapter.h"
 #include "engine/shared/physics/aimove/PathPlan.h"
+#include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/aimove/MoveStatus.h"
 
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/object/ClassFactory.h"
@@ -135,6 +138,230 @@ TEST_F(AIMovementTest, refusalsAnswerOneAndCallBackWithStatus17)
     EXPECT_EQ(1u, frozen->MoveTo(ToPosition(20, 10, 1), callbackHolder));
     EXPECT_EQ((std::vector<std::uint32_t>{17, 17, 17}), callback->Statuses());
     EXPECT_FALSE(immobile->IsMoving() || unplaced->IsMoving() || frozen->IsMoving());
+}
+
+// A mover at (10, 10) arrives 3.5 units south of a target that faces the given way, with a
+// band of 2 to 5 units and the given facing arc.
+struct ArrivalCase {
+    float targetHeading;
+    float arc;
+    std::uint32_t code;
+};
+
+class AIArrivalTest : public AIMovementTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(AIArrivalTest, theFacingArcWithFifteenDegreesOfSlackDecidesTheArrival)
+{
+    AIMovementComponent* c = MakeMover(0x70 + static_cast<InstanceID>(GetParam().code));
+    AIMoveRequest r;
+    r.targetKind = kMoveTargetPosition;
+    r.targetPosition = PhysicsTestWorld::Outdoor(5, 5, 10, 13.5f);
+    r.targetPosition.frame.SetHeading(Heading(GetParam().targetHeading));
+    r.defaultParams = std::make_unique<MoveToParams>(2.0f, 5.0f);
+    r.arc = GetParam().arc;
+    ASSERT_EQ(0u, c->MoveTo(r, callbackHolder));
+    AIMovementOutput out;
+    c->ComputeMovement(0.1f, 1.0, out);
+    std::uint32_t code = 0;
+    EXPECT_EQ(GetParam().code == 1, c->CheckArrival(0, code));
+    EXPECT_EQ(GetParam().code, code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arcs, AIArrivalTest,
+                         ::testing::Values(ArrivalCase{180.0f, 2.0944f, 1},   // faces the mover
+                                           ArrivalCase{0.0f, 2.0944f, 3},     // turns its back
+                                           ArrivalCase{120.0f, 2.0944f, 1},   // 60 degrees off: inside 75
+                                           ArrivalCase{90.0f, 2.0944f, 3},    // 90 degrees off
+                                           ArrivalCase{0.0f, 0.0f, 1},        // no arc
+                                           ArrivalCase{0.0f, 6.2832f, 1}));   // a full circle
+
+TEST_F(AIMovementTest, arrivalByTheSecondaryRangeAndAnUnknownRange)
+{
+    AIMovementComponent* c = MakeMover(0x78);
+    std::uint32_t code = 0;
+    EXPECT_TRUE(c->CheckArrival(1, code));
+    EXPECT_EQ(1u, code);
+    EXPECT_FALSE(c->CheckArrival(7, code));
+    EXPECT_EQ(2u, code);
+}
+
+TEST_F(AIMovementTest, theDesiredHeadingFacesTheTargetTurnsByTheOffsetAndKeepsWithinTheTolerance)
+{
+    AIMovementComponent* c = MakeMover(0x79);
+    ASSERT_TRUE(SetEntityPositionIgnoringCells(world.Make(0x7A), PhysicsTestWorld::Outdoor(5, 5, 20, 10), 0));
+    AIMoveRequest r;
+    r.targetKind = kMoveTargetObject;
+    r.targetId = 0x7A;
+    r.rangeParams = std::make_unique<MoveToParams>(0.0f, 1.0f);
+    ASSERT_EQ(0u, c->MoveTo(r, callbackHolder));
+    AIMovementOutput out;
+    ASSERT_TRUE(c->ComputeMovement(0.1f, 1.0, out));
+    // East of the mover: heading 90.
+    EXPECT_NEAR(90.0f, c->DesiredHeading().GetDegrees(), 1e-3f);
+    EXPECT_NEAR(90.0f, out.facing.GetDegrees(), 1e-3f);
+
+    AIMoveRequest turned;
+    turned.targetKind = kMoveTargetObject;
+    turned.targetId = 0x7A;
+    turned.rangeParams = std::make_unique<MoveToParams>(0.0f, 1.0f);
+    turned.word3 = 0.5f;
+    ASSERT_EQ(0u, c->MoveTo(turned, callbackHolder));
+    ASSERT_TRUE(c->ComputeMovement(0.1f, 2.0, out));
+    EXPECT_NEAR(90.0f + 0.5f * 57.29578f, c->DesiredHeading().GetDegrees(), 1e-2f);
+
+    // An offset inside the tolerance keeps the current heading.
+    Heading current;
+    GetEntityHeading(c->GetEntity(), current);
+    AIMoveRequest tolerant;
+    tolerant.targetKind = kMoveTargetObject;
+    tolerant.targetId = 0x7A;
+    tolerant.rangeParams = std::make_unique<MoveToParams>(0.0f, 1.0f);
+    tolerant.flags &= ~move_flags::kFaceTargetPosition;
+    tolerant.word3 = 0.1f;
+    tolerant.word2 = 0.2f;
+    ASSERT_EQ(0u, c->MoveTo(tolerant, callbackHolder));
+    EXPECT_NEAR(current.GetDegrees(), c->DesiredHeading().GetDegrees(), 1e-3f);
+
+    // Turning switched off keeps the heading whatever the target.
+    AIMoveRequest still;
+    still.targetKind = kMoveTargetObject;
+    still.targetId = 0x7A;
+    still.rangeParams = std::make_unique<MoveToParams>(0.0f, 1.0f);
+    still.flags &= ~move_flags::kTurn;
+    ASSERT_EQ(0u, c->MoveTo(still, callbackHolder));
+    EXPECT_NEAR(current.GetDegrees(), c->DesiredHeading().GetDegrees(), 1e-3f);
+}
+
+TEST_F(AIMovementTest, aPositionMoveFacesTheTargetItselfWhenItIsNear)
+{
+    AIMovementComponent* c = MakeMover(0x7B);
+    // The band's centre lies 3 units further east than the target, which stands north-east.
+    AIMoveRequest r;
+    r.targetKind = kMoveTargetPosition;
+    r.targetPosition = PhysicsTestWorld::Outdoor(5, 5, 11, 11);
+    r.defaultParams = std::make_unique<MoveToParams>(0.0f, 0.5f);
+    r.defaultParams->offset = Vec3(3, 0, 0);
+    ASSERT_EQ(0u, c->MoveTo(r, callbackHolder));
+    AIMovementOutput out;
+    c->ComputeMovement(0.1f, 1.0, out);
+    EXPECT_NEAR(45.0f, c->DesiredHeading().GetDegrees(), 1e-2f);
+    EXPECT_EQ(PhysicsTestWorld::Outdoor(5, 5, 11, 11).frame.origin, c->TargetFacingPosition().frame.origin);
+}
+
+TEST_F(AIMovementTest, theProgressCheckTellsItsSampleCountAndRate)
+{
+    std::vector<std::string> lines;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &lines;
+    SetAIMovementTraceHook([](const char* text) { sink->push_back(text); });
+    AIMovementComponent* c = MakeMover(0x7C);
+    c->SetDebugDrawing(true);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(40, 10, 1), callbackHolder));
+    AIMovementOutput out;
+    for (int i = 0; i < 21; ++i)
+        c->ComputeMovement(0.1f, 1.0 + i * 0.1, out);
+    SetAIMovementTraceHook(nullptr);
+    const auto has = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("progress check: [1] data points (want 20)\n"));
+    EXPECT_TRUE(has("progress check: [20] data points (want 20)\n"));
+    // No progress at all: a rate of zero.
+    EXPECT_TRUE(has("progress check: [0.00]\n") || has("progress check: [-0.00]\n"));
+}
+
+TEST_F(AIMovementTest, aStatusIsForwardedOnlyForTheCurrentMove)
+{
+    AIMovementComponent* c = MakeMover(0x7D);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(40, 10, 1), callbackHolder));
+    EXPECT_FALSE(c->ForwardIfCurrent(c->GetMoveId() + 1, move_status::kWaypointReached));
+    EXPECT_TRUE(callback->Statuses().empty());
+    EXPECT_TRUE(c->ForwardIfCurrent(c->GetMoveId(), move_status::kWaypointReached));
+    EXPECT_EQ((std::vector<std::uint32_t>{move_status::kWaypointReached}), callback->Statuses());
+}
+
+TEST_F(AIMovementTest, onlyFlagOneReportsAnEmptyStatusToTheRequester)
+{
+    AIMovementComponent* c = MakeMover(0x7F);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(40, 10, 1), callbackHolder));
+    c->ReportIfFinished(0);
+    c->ReportIfFinished(2);
+    EXPECT_TRUE(callback->Statuses().empty());
+    c->ReportIfFinished(1);
+    EXPECT_EQ((std::vector<std::uint32_t>{0u}), callback->Statuses());
+}
+
+class RecordingDrawer final : public MoveDebugDrawer {
+public:
+    GUID DrawLine(const Position&, const Position&, const float*, float) override { return GUID{}; }
+    GUID DrawSphere(const Position&, float, const float*, float) override { return GUID{}; }
+    void Remove(const GUID& handle) override { removed.push_back(handle.Data1); }
+    std::vector<std::uint32_t> removed;
+};
+
+TEST_F(AIMovementTest, thePathFollowerSelectsPathsByIdAndClearsItsMarkers)
+{
+    AIMovementComponent* ai = MakeMover(0x7E);
+    AIPathFollowingComponent* c = GetPathFollowingComponent(ai->GetEntity());
+    ASSERT_NE(nullptr, c);
+    MovementPath first;
+    first.id = 5;
+    MovementPath second;
+    second.id = 6;
+    c->AddPath(first);
+    c->AddPath(second);
+    ASSERT_NE(nullptr, c->FindPath(5));
+    c->SelectPath(c->FindPath(5));
+    EXPECT_EQ(5u, c->GetCurrentPathId());
+    EXPECT_EQ(0u, c->GetPathPoint());
+
+    RecordingDrawer drawer;
+    SetMoveDebugDrawer(&drawer);
+    c->ClearPathMarkers(); // none yet
+    auto markers = std::make_unique<MoveDebugMarkers>();
+    markers->lastDrawTime = 3.0;
+    markers->first.Data1 = 1;
+    markers->second.Data1 = 2;
+    markers->further.push_back(GUID{});
+    c->SetPathMarkers(std::move(markers));
+    c->ClearPathMarkers();
+    SetMoveDebugDrawer(nullptr);
+    EXPECT_EQ((std::vector<std::uint32_t>{2, 1}), drawer.removed);
+    EXPECT_TRUE(c->GetPathMarkers()->first.IsNull() && c->GetPathMarkers()->second.IsNull());
+    EXPECT_EQ(-1.0, c->GetPathMarkers()->lastDrawTime);
+    EXPECT_EQ(1u, c->GetPathMarkers()->further.size());
+
+    c->SelectPath(c->FindPath(6));
+    EXPECT_EQ(6u, c->GetCurrentPathId());
+    c->SelectPath(nullptr);
+    EXPECT_EQ(0u, c->GetCurrentPathId());
+    EXPECT_TRUE(c->OnDetachNotice(false));
+}
+
+TEST(MovementPaths, matchByModeHeadingAndPointsWithinATenth)
+{
+    MovementPath a;
+    a.mode = MovementPath::kComparePoints | MovementPath::kCompareHeading;
+    a.heading = Heading(0.01f, Heading::Radians);
+    a.points.resize(2);
+    a.points[1].frame.origin = Vec3(1, 1, 0);
+    MovementPath b = a;
+    b.points[1].frame.origin = Vec3(1.07f, 1.07f, 5.0f); // 0.099 apart horizontally
+    EXPECT_TRUE(PathMatches(a, b));
+    b.points[1].frame.origin = Vec3(1.08f, 1.08f, 0.0f);
+    EXPECT_FALSE(PathMatches(a, b));
+    b = a;
+    b.heading = Heading(0.0105f, Heading::Radians);
+    EXPECT_FALSE(PathMatches(a, b));
+    b.mode = MovementPath::kComparePoints;
+    EXPECT_FALSE(PathMatches(a, b)) << "another mode";
+    a.mode = b.mode;
+    EXPECT_TRUE(PathMatches(a, b)) << "headings not compared";
+    b.points.pop_back();
+    EXPECT_FALSE(PathMatches(a, b));
+    a.mode = b.mode = 0;
+    EXPECT_TRUE(PathMatches(a, b));
 }
 
 TEST_F(AIMovementTest, aFreezeIsIgnoredByRequestsThatDoNotObeyIt)
@@ -629,4 +856,58 @@ TEST_F(AIMovementTest, aScriptedMoveSurvivesItsArchiveAndRefusesACutOne)
         EXPECT_TRUE(ReadFails(*partial, raw, cut)) << cut;
         EXPECT_FALSE(partial->IsActive()) << cut;
     }
+}
+
+TEST_F(AIMovementTest, aMoveTowardAPositionClampsItsSpeedToFifty)
+{
+    const Position there = PhysicsTestWorld::Outdoor(5, 5, 20, 10);
+    const struct {
+        float speed;
+        float factor;
+    } cases[] = {{80.0f, 50.0f}, {-3.0f, 0.0f}, {12.5f, 12.5f}, {std::nanf(""), 0.0f}};
+    for (const auto& k : cases) {
+        const AIMoveRequest r = TowardPositionRequest(there, k.speed, false);
+        EXPECT_EQ(k.factor, r.speedFactor) << k.speed;
+        EXPECT_EQ(kMoveTargetPosition, r.targetKind);
+        EXPECT_FALSE(r.Has(move_flags::kPersistent));
+    }
+    EXPECT_TRUE(TowardPositionRequest(there, 1.0f, true).Has(move_flags::kPersistent));
+
+    AIMovementComponent* c = MakeMover(0x61);
+    ASSERT_TRUE(MoveTowardPosition(c->GetEntity(), there, 80.0f, false));
+    EXPECT_TRUE(c->IsMoving());
+    EXPECT_EQ(50.0f, c->GetRequest().speedFactor);
+    AIMovementComponent* unplaced = MakeMover(0x62, kPhysicsKindMobile, false);
+    EXPECT_FALSE(MoveTowardPosition(unplaced->GetEntity(), there, 1.0f, false));
+    EXPECT_FALSE(MoveTowardPosition(nullptr, there, 1.0f, false));
+}
+
+TEST_F(AIMovementTest, aPathIsPlannedTowardAPlacedTargetInTheSameSpace)
+{
+    AIMovementComponent* c = MakeMover(0x63);
+    WorldEntity* target = world.Make(0x64, kPhysicsKindMobile);
+    ASSERT_TRUE(SetEntityPositionIgnoringCells(target, PhysicsTestWorld::Outdoor(5, 6, 3, 4), 0));
+
+    AIMoveRequest toObject;
+    toObject.targetKind = kMoveTargetObject;
+    toObject.targetId = 0x64;
+    Position out;
+    ASSERT_TRUE(PlanPathToTarget(c->GetEntity(), toObject, out));
+    EXPECT_EQ(6, out.blockY);
+
+    AIMoveRequest toPosition = ToPosition(20, 10, 1);
+    ASSERT_TRUE(PlanPathToTarget(c->GetEntity(), toPosition, out));
+    EXPECT_EQ(toPosition.targetPosition.frame.origin, out.frame.origin);
+
+    // No target, a target nobody knows, another instance, or an entity that is not placed.
+    Position untouched = out;
+    AIMoveRequest none;
+    EXPECT_FALSE(PlanPathToTarget(c->GetEntity(), none, out));
+    toObject.targetId = 0x99;
+    EXPECT_FALSE(PlanPathToTarget(c->GetEntity(), toObject, out));
+    toPosition.targetPosition.instance = 3;
+    EXPECT_FALSE(PlanPathToTarget(c->GetEntity(), toPosition, out));
+    AIMovementComponent* unplaced = MakeMover(0x65, kPhysicsKindMobile, false);
+    EXPECT_FALSE(PlanPathToTarget(unplaced->GetEntity(), ToPosition(20, 10, 1), out));
+    EXPECT_EQ(untouched.frame.origin, out.frame.origin);
 }

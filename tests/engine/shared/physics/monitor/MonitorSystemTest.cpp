@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "engine/shared/physics/monitor/RecordingMonitorListener.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/query/WorldLocationQueries.h"
+#include "engine/shared/physics/shape/ShapeDescription.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
@@ -411,6 +413,117 @@ INSTANTIATE_TEST_SUITE_P(Cases, MonitorSnapshotArchive,
                                            SnapshotCase{"large table from the network", {13, 0}, 0x800},
                                            SnapshotCase{"count beyond the bytes", {0, 40, 1, 2}, 0}));
 
+MonitorRecord SampleRecord()
+{
+    MonitorDesc desc;
+    desc.SetBox({Vec3(-2, -2, -2), Vec3(2, 2, 2)});
+    desc.holdCells = true;
+    MonitorRecord record;
+    record.id.guid = MakeGuid(0x11223344, 0x5566, 0x7788, 0x99AA, 0xBBCCDDEEFF00ull);
+    record.id.key = 7;
+    record.debugHandle = MakeGuid(1, 2, 3, 4, 5);
+    record.desc = desc;
+    record.localBox = desc.box;
+    record.SetPosition(PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+    record.covered = {PhysicsTestWorld::Outdoor(1, 1, 80, 80), PhysicsTestWorld::Outdoor(1, 2, 80, 80)};
+    record.exclusion = {PhysicsTestWorld::Outdoor(1, 2, 80, 80)};
+    return record;
+}
+
+TEST(MonitorRecordArchive, roundTripsEveryFieldAndRefusesADamagedCellCount)
+{
+    MonitorRecord written = SampleRecord();
+    MemoryArchive out;
+    ASSERT_TRUE(out.InitForWrite());
+    written.Serialize(out);
+    ASSERT_FALSE(out.IsInError());
+    MemoryArchive in(out.GetWrittenSlice());
+    MonitorRecord read;
+    read.Serialize(in);
+    ASSERT_FALSE(in.IsInError());
+    EXPECT_EQ(read.id.guid, written.id.guid);
+    EXPECT_EQ(read.debugHandle, written.debugHandle);
+    EXPECT_EQ(read.worldBox, written.worldBox);
+    EXPECT_EQ(read.localBox, written.localBox);
+    EXPECT_TRUE(read.desc.holdCells);
+    EXPECT_EQ(read.position.frame.origin, written.position.frame.origin);
+    ASSERT_EQ(read.covered.size(), 2u);
+    EXPECT_TRUE(read.covered[1].SameFields(written.covered[1]));
+    ASSERT_EQ(read.exclusion.size(), 1u);
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+
+    // The exclusion list's count is the last word but one of its list; claim far more cells.
+    std::vector<std::uint8_t> bytes(out.GetWrittenSlice().GetData(),
+                                    out.GetWrittenSlice().GetData() + out.GetWrittenSlice().GetLength());
+    MemoryArchive probe;
+    ASSERT_TRUE(probe.InitForWrite());
+    CellLocation cell = written.exclusion[0];
+    cell.SerializeCompact(probe);
+    const std::size_t countAt = bytes.size() - probe.GetWrittenSlice().GetLength() - 4;
+    bytes[countAt + 2] = 0x7F;
+    MemoryArchive damaged(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    MonitorRecord untouched;
+    untouched.Serialize(damaged);
+    EXPECT_EQ(damaged.GetError(), E_FAIL);
+    EXPECT_TRUE(untouched.covered.empty()) << "a failed read changes nothing";
+    EXPECT_TRUE(untouched.debugHandle.IsNull());
+}
+
+TEST(ShadowPlacementArchive, isBuiltFromTheRecordAndRoundTrips)
+{
+    const MonitorRecord record = SampleRecord();
+    const ShadowPlacement placement(record, 9, record.covered[1]);
+    EXPECT_EQ(placement.placedBox, record.worldBox);
+    EXPECT_EQ(placement.cellBox, record.worldBox);
+    EXPECT_EQ(placement.cellPosition.frame, Frame());
+    EXPECT_TRUE(placement.cellPosition.SameFields(record.covered[1]));
+    MemoryArchive out;
+    ASSERT_TRUE(out.InitForWrite());
+    ShadowPlacement written = placement;
+    written.Serialize(out);
+    ASSERT_FALSE(out.IsInError());
+    MemoryArchive in(out.GetWrittenSlice());
+    ShadowPlacement read;
+    read.Serialize(in);
+    ASSERT_FALSE(in.IsInError());
+    EXPECT_EQ(read.id.guid, record.id.guid);
+    EXPECT_EQ(read.stamp, 9u);
+    EXPECT_EQ(read.placedBox, record.worldBox);
+    EXPECT_TRUE(read.cellPosition.SameFields(record.covered[1]));
+    EXPECT_EQ(read.monitorPosition.frame.origin, record.position.frame.origin);
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+}
+
+std::vector<std::string> g_drawLog;
+
+TEST(MonitorRecordDrawing, copiesShareTheDrawingAndRemovingItZeroesTheHandle)
+{
+    g_drawLog.clear();
+    SetMonitorBoxDrawing({[](const CellLocation&, const MonitorBox& box, GUID& handle) {
+                              g_drawLog.push_back("draw " + std::to_string(static_cast<int>(box.maximum.x)));
+                              handle = MakeGuid(static_cast<std::uint32_t>(g_drawLog.size()), 0, 0, 0, 0);
+                              return true;
+                          },
+                          [](const GUID& handle) { g_drawLog.push_back("remove " + std::to_string(handle.Data1)); }});
+    MonitorRecord record = SampleRecord();
+    record.debugHandle = GUID{};
+    record.RedrawDebugBoxIfPresent();
+    EXPECT_TRUE(g_drawLog.empty()) << "nothing to redraw";
+    record.DrawDebugBoxIfAbsent();
+    record.DrawDebugBoxIfAbsent();
+    ASSERT_EQ(g_drawLog, (std::vector<std::string>{"draw 82"}));
+    const MonitorRecord copy = record;
+    EXPECT_EQ(copy.debugHandle, record.debugHandle);
+    record.RedrawDebugBoxIfPresent();
+    EXPECT_EQ(g_drawLog, (std::vector<std::string>{"draw 82", "remove 1", "draw 82"}));
+    record.RemoveDebugBox();
+    EXPECT_FALSE(record.HasDebugBox());
+    record.RemoveDebugBox();
+    EXPECT_EQ(g_drawLog.back(), "remove 3");
+    EXPECT_EQ(g_drawLog.size(), 4u);
+    SetMonitorBoxDrawing({});
+}
+
 TEST(MonitorSnapshotArchive, emptySnapshotRoundTrips)
 {
     MemoryArchive out;
@@ -548,6 +661,97 @@ TEST_F(MonitorKitWorldTest, theKitsOverlapReportsMoveObjectsInAndOutOfTheShadow)
 } // namespace
 
 namespace {
+
+TEST_F(MonitorKitWorldTest, aMonitorWithAShapeSourceCountsOnlyWhatTouchesItsShape)
+{
+    namespace kit = platform::physkit;
+    PhysicsWorld world(Landblock(), kit::KitBackEnd::Bullet);
+    WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+    WorldEntity* visitor = Place(0x200000002, PhysicsTestWorld::Outdoor(1, 1, 83, 80));
+    auto* sphere = new SphereShapeDescription();
+    sphere->radius = 3.0f;
+    MonitorDesc desc = Desc();
+    desc.shapeSource = static_cast<IUnknown*>(static_cast<ShapeDescription*>(sphere));
+    sphere->Release();
+    MonitorID id;
+    ASSERT_EQ(system.AddMonitor(owner, desc, id), MonitorSystem::kDone);
+    ShadowMonitor* shadow = Shadows(id).at(0);
+    ASSERT_TRUE(shadow->IsInKitWorld());
+    EXPECT_TRUE(shadow->HasShapeTrigger());
+    const kit::KitAabb trigger = shadow->GetKitPhantom()->GetAabb();
+    EXPECT_NEAR(trigger.max.x - trigger.min.x, 6.0f, 0.5f) << "the sphere's extent, not the box's";
+
+    // A cube beside the sphere's bounding box corner: the boxes overlap, the shapes do not.
+    kit::KitShape* cube = kit::KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    kit::KitRigidBodySettings settings;
+    settings.shape = cube;
+    settings.position = {83.2f, 82.8f, 0.0f};
+    settings.motion = kit::KitMotionType::Keyframed;
+    kit::KitRigidBody* body = kit::KitRigidBody::Create(settings);
+    ASSERT_NE(body, nullptr);
+    PhysicsOwnerInfo info;
+    info.owner = static_cast<PhysicsBodyOwner*>(PhysicsTestWorld::Physics(visitor));
+    info.type = kWotImmobileEntity;
+    WriteOwnerInfo(*body, info);
+    world.GetKitWorld()->AddEntity(body);
+    world.Step(1.0f / 60.0f);
+    EXPECT_FALSE(shadow->Contains(visitor->instanceID)) << "only the bounding boxes overlap";
+
+    body->SetPosition({82.0f, 80.0f, 0.0f});
+    world.Step(1.0f / 60.0f);
+    EXPECT_TRUE(shadow->Contains(visitor->instanceID)) << "inside the sphere";
+
+    body->SetPosition({83.2f, 82.8f, 0.0f});
+    world.Step(1.0f / 60.0f);
+    EXPECT_FALSE(shadow->Contains(visitor->instanceID)) << "back out of the sphere, still in its box";
+
+    world.GetKitWorld()->RemoveEntity(body);
+    body->RemoveReference();
+    cube->RemoveReference();
+    ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
+}
+
+// Hears only the shadows coming and going.
+class ShadowCountingListener final : public MonitorListener {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == MonitorListener::InterfaceId || iid == IUnknown::InterfaceId) {
+            *out = this;
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return 1; }
+    std::uint32_t Release() override { return 1; }
+    void EnterMonitor(const MonitorID&, const WorldObjectRef&, std::uint32_t) override {}
+    void LeaveMonitor(const MonitorID&, const WorldObjectRef&, std::uint32_t) override {}
+    void OnShadowAdded(ShadowMonitor* shadow, const Position& at) override { added.push_back({shadow, at}); }
+    void OnShadowRemoved(ShadowMonitor* shadow, const Position& at) override { removed.push_back({shadow, at}); }
+    std::vector<std::pair<ShadowMonitor*, Position>> added;
+    std::vector<std::pair<ShadowMonitor*, Position>> removed;
+};
+
+TEST_F(MonitorSystemTest, theListenerHearsEachShadowAddedAndRemovedWithItsCellPosition)
+{
+    ShadowCountingListener shadows;
+    WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 158, 80));
+    MonitorDesc desc = Desc();
+    desc.listener = &shadows;
+    MonitorID id;
+    ASSERT_EQ(system.AddMonitor(owner, desc, id), MonitorSystem::kDone);
+    ASSERT_EQ(shadows.added.size(), 2u) << "the box spans two landblocks";
+    for (const auto& [shadow, at] : shadows.added) {
+        EXPECT_TRUE(static_cast<const CellLocation&>(at).SameFields(shadow->GetCell()));
+        EXPECT_EQ(at.frame.origin, shadow->GetCellPosition().frame.origin);
+    }
+    EXPECT_NE(shadows.added[0].second.frame.origin.x, shadows.added[1].second.frame.origin.x)
+        << "each in its own cell's coordinates";
+    ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
+    ASSERT_EQ(shadows.removed.size(), 2u);
+}
 
 TEST_F(MonitorKitWorldTest, theSurfaceProbeFindsTheTopOfTheMonitorBelowOrAround)
 {

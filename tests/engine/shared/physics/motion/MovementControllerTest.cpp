@@ -109,6 +109,75 @@ TEST_F(ControllerMoves, aDropDeeperThanTheSnapReachIsNotSnapped)
     EXPECT_EQ(0u, physics->GetFlags() & (PhysicsComponent::kFlagMoving | PhysicsComponent::kFlagMoveStartTaken));
 }
 
+TEST_F(ControllerMoves, slidingDropsTheVerticalPartOnlyOnWalkableGroundAndNotWhileAirborne)
+{
+    PhysicsComponent* physics = Walker(PhysicsTestWorld::Outdoor(10, 10, 20, 20, 1.01f));
+    const SlideContact wall[] = {{Vec3(-1, 0, 0), 0}};
+    // Before a first move the proxy knows of no walkable ground under the entity.
+    ASSERT_FALSE(physics->ControllerFlagB());
+    Vec3 unknown(1, 0, 1);
+    controller.SlideAlongContacts(wall, unknown);
+    EXPECT_EQ(Vec3(0, 0, 1), unknown);
+
+    ASSERT_TRUE(controller.Move(0.1f, 0.0, false, Vec3(0.1f, 0, 0), Quaternion::Identity(), 0.0f));
+    ASSERT_TRUE(physics->ControllerFlagB());
+    Vec3 before(1, 0, 1);
+    controller.SlideAlongContacts(wall, before);
+    EXPECT_EQ(Vec3(0, 0, 0), before);
+
+    controller.SetAirborne(true);
+    Vec3 airborne(1, 0, 1);
+    controller.SlideAlongContacts(wall, airborne);
+    EXPECT_EQ(Vec3(0, 0, 1), airborne);
+}
+
+TEST_F(ControllerMoves, aSubmittedPlacementPlacesTheEntityAtItsTimeWithItsVelocity)
+{
+    PhysicsComponent* physics = Walker(PhysicsTestWorld::Outdoor(10, 10, 20, 20, 1.01f));
+    EXPECT_TRUE(controller.SubmitPlacement(PhysicsTestWorld::Outdoor(10, 10, 30, 20, 1.01f), Vec3(3, 0, 0), true, 7.0));
+    EXPECT_NEAR(30.0f, physics->currentPosition.frame.origin.x, 1e-4f);
+    EXPECT_EQ(Vec3(3, 0, 0), physics->physicsVector);
+    ASSERT_NE(nullptr, physics->GetHistory());
+    EXPECT_EQ(7.0, physics->GetHistory()->Newest().time);
+}
+
+TEST_F(ControllerMoves, theControllerForwardersOfThePhysicsComponent)
+{
+    PhysicsComponent* physics = Walker(PhysicsTestWorld::Outdoor(10, 10, 20, 20, 1.01f));
+    MovementProxy* proxy = physics->GetMovementProxy();
+    ASSERT_NE(nullptr, proxy);
+    ASSERT_TRUE(controller.Move(0.1f, 0.0, false, Vec3(0.1f, 0, 0), Quaternion::Identity(), 0.0f));
+    EXPECT_TRUE(physics->ControllerFlagA());
+    EXPECT_TRUE(physics->ControllerFlagB());
+
+    WorldObjectRef key;
+    key.object = physics;
+    key.type = 16;
+    physics->ControllerSetKey(key);
+    EXPECT_EQ(key, proxy->GetKey());
+    EXPECT_FALSE(proxy->IsSurfaceValid());
+
+    // Switching off lets go of the touched objects and makes the controller pass through.
+    physics->EnsureContactSet().touched.push_back(key);
+    physics->ForwardControllerSwitch(false);
+    EXPECT_TRUE(physics->GetContacts()->touched.empty());
+    EXPECT_TRUE(proxy->IsEthereal());
+    physics->ForwardControllerSwitch(true);
+    EXPECT_FALSE(proxy->IsEthereal());
+}
+
+TEST(PhysicsComponentController, withoutAControllerTheFlagsAreFalseAndTheForwardersDoNothing)
+{
+    PhysicsTestWorld world;
+    WorldEntity* entity = world.Make(0x702, kPhysicsKindImmobile);
+    PhysicsComponent* physics = PhysicsTestWorld::Physics(entity);
+    ASSERT_EQ(nullptr, physics->GetMovementProxy());
+    EXPECT_FALSE(physics->ControllerFlagA());
+    EXPECT_FALSE(physics->ControllerFlagB());
+    physics->ControllerSetKey(WorldObjectRef());
+    physics->ForwardControllerSwitch(false);
+}
+
 TEST_F(ControllerMoves, withoutAnEntityNothingMoves)
 {
     MovementController loose;

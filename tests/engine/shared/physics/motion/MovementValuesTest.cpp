@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/shared/position/Position.h"
+
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -100,6 +102,21 @@ TEST(MovementRecordSerial, wrapsToZeroForOneRecordAndThenStartsAgainAtOne)
     EXPECT_EQ(0xFFFFFFFFu, NextMovementRecordSerial());
     EXPECT_EQ(0u, NextMovementRecordSerial());
     EXPECT_EQ(1u, NextMovementRecordSerial());
+    ResetMovementRecordSerialForTesting(0);
+}
+
+TEST(MovementSerialRecord, takesItsSerialAtConstructionAndItsHeadingFromAPosition)
+{
+    ResetMovementRecordSerialForTesting(41);
+    MovementSerialRecord record;
+    EXPECT_EQ(42u, record.serial);
+    EXPECT_EQ(-1.0, record.time);
+    EXPECT_EQ(0u, record.flags);
+    Position at;
+    at.frame.SetHeading(Heading(135.0f));
+    record.SetHeadingFromPosition(at);
+    EXPECT_NEAR(135.0f, record.heading.GetDegrees(), 1e-3f);
+    EXPECT_EQ(MovementSerialRecord::kHasHeading, record.flags);
     ResetMovementRecordSerialForTesting(0);
 }
 

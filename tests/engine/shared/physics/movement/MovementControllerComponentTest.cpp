@@ -56,6 +56,20 @@ protected:
     MovementControllerComponent* component = nullptr;
 };
 
+TEST_F(ControllerStack, motionAddsUpByKindAndAnUpdateOrAResetForgetsIt)
+{
+    EXPECT_EQ(S_OK, component->AddMotion(2, Vec3(1, 0, 0)));
+    EXPECT_EQ(S_OK, component->AddMotion(2, Vec3(0, 2, 0)));
+    EXPECT_EQ(S_OK, component->AddMotion(1, Vec3(0, 0, 3)));
+    EXPECT_EQ(S_OK, component->AddMotion(7, Vec3(9, 9, 9)));
+    EXPECT_EQ(Vec3(1, 2, 0), component->MovementVector(2));
+    EXPECT_EQ(Vec3(0, 0, 3), component->MovementVector(3));
+    EXPECT_EQ(Vec3(), component->MovementVector(0));
+    component->ResetMotion();
+    EXPECT_EQ(Vec3(), component->MovementVector(2));
+    EXPECT_EQ(Vec3(), component->MovementVector(3));
+}
+
 TEST_F(ControllerStack, controllersRunByPriorityAndEqualPrioritiesKeepInsertionOrder)
 {
     component->SetEntity(entity);

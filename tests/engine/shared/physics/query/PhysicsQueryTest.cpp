@@ -2,6 +2,7 @@
 #include "engine/shared/physics/query/PhysicsRaycast.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -226,6 +227,99 @@ TEST(QueryCoverage, clampsOffsetsIntoTheWorldExtent)
     EXPECT_EQ(Vec3(2245, -10, 2245), p.frame.origin);
     EXPECT_FALSE(IsWithinWorldExtent(Vec3(2250, 0, 0)));
     EXPECT_TRUE(IsWithinWorldExtent(Vec3(2249, 0, 0)));
+}
+
+Position Interior(std::uint8_t x, std::uint8_t y)
+{
+    Position p = PhysicsTestWorld::Outdoor(x, y, 5, 5);
+    p.cell = 0x0105;
+    return p;
+}
+
+TEST(QueryCoverage, whatFitsAWorldsExtent)
+{
+    const struct {
+        const char* what;
+        Position position;
+        float radius; // negative: none
+        bool fits;
+    } cases[] = {
+        {"inside its block", PhysicsTestWorld::Outdoor(10, 10, 80, 80), -1.0f, true},
+        {"on the far edge of its block", PhysicsTestWorld::Outdoor(10, 10, 160, 80), -1.0f, false},
+        {"a radius across the edge", PhysicsTestWorld::Outdoor(10, 10, 158, 80), 5.0f, false},
+        {"a radius within the block", PhysicsTestWorld::Outdoor(10, 10, 150, 80), 5.0f, true},
+        {"an interior cell far out", [] { Position p = Interior(10, 10); p.frame.origin = Vec3(2000, 0, 0); return p; }(), -1.0f, true},
+        {"an interior cell whose radius leaves the extent", [] { Position p = Interior(10, 10); p.frame.origin = Vec3(2248, 0, 0); return p; }(), 5.0f, false},
+        {"no location", Position(), -1.0f, true},
+        {"no location beyond the extent", [] { Position p; p.frame.origin = Vec3(0, 0, -2300); return p; }(), -1.0f, false},
+    };
+    for (const auto& k : cases) {
+        const bool fits = k.radius < 0.0f ? FitsWorldExtent(k.position) : FitsWorldExtent(k.position, k.radius);
+        EXPECT_EQ(k.fits, fits) << k.what;
+    }
+}
+
+TEST(QueryCoverage, fittingAnotherWorldNeedsItsLandblockAfterNormalising)
+{
+    const Position reference = PhysicsTestWorld::Outdoor(10, 10, 5, 5);
+    // 170 units east of block (9, 10) is 10 units into block (10, 10).
+    EXPECT_TRUE(FitsWorldExtentOf(PhysicsTestWorld::Outdoor(9, 10, 170, 50), reference, 1.0f));
+    EXPECT_FALSE(FitsWorldExtentOf(PhysicsTestWorld::Outdoor(9, 10, 150, 50), reference, 1.0f));
+    EXPECT_TRUE(FitsWorldExtentOf(Interior(10, 10), reference, 1.0f));
+    EXPECT_FALSE(FitsWorldExtentOf(Interior(10, 11), reference, 1.0f));
+
+    EXPECT_FALSE(NeedsNormalizing(PhysicsTestWorld::Outdoor(9, 10, 170, 50)));
+    EXPECT_TRUE(NeedsNormalizing(PhysicsTestWorld::Outdoor(254, 10, 1e30f, 50)));
+    Position far = Interior(10, 10);
+    far.frame.origin = Vec3(0, 2300, 0);
+    EXPECT_TRUE(NeedsNormalizing(far));
+    EXPECT_FALSE(NeedsNormalizing(Interior(10, 10)));
+}
+
+TEST(QueryCoverage, withinBlocksCountsBlocksOutsideOnlyInSharedInstances)
+{
+    const Position reference = PhysicsTestWorld::Outdoor(10, 10, 5, 5);
+    Position isolated = reference;
+    isolated.instance = 2048;
+    Position isolatedNear = PhysicsTestWorld::Outdoor(11, 10, 5, 5);
+    isolatedNear.instance = 2048;
+    Position otherInstance = reference;
+    otherInstance.instance = 7;
+    const struct {
+        const char* what;
+        Position position;
+        Position reference;
+        std::int32_t n;
+        bool within;
+    } cases[] = {
+        {"two blocks away, n 2", PhysicsTestWorld::Outdoor(12, 8, 5, 5), reference, 2, true},
+        {"three blocks away, n 2", PhysicsTestWorld::Outdoor(13, 10, 5, 5), reference, 2, false},
+        {"another instance", otherInstance, reference, 5, false},
+        {"no location", Position(), reference, 5, false},
+        {"an isolated instance's neighbour", isolatedNear, isolated, 5, false},
+        {"an isolated instance's own block", isolated, isolated, 0, true},
+        {"an interior reference's neighbour", PhysicsTestWorld::Outdoor(11, 10, 5, 5), Interior(10, 10), 5, false},
+        {"an interior reference's own block", PhysicsTestWorld::Outdoor(10, 10, 90, 5), Interior(10, 10), 0, true},
+    };
+    for (const auto& k : cases) EXPECT_EQ(k.within, WithinBlocks(k.position, k.reference, k.n)) << k.what;
+}
+
+TEST(QueryCoverage, aLocalPointIsCarriedIntoAnotherBlock)
+{
+    const Position self = PhysicsTestWorld::Outdoor(10, 10, 20, 30);
+    Position other = PhysicsTestWorld::Outdoor(11, 10, 5, 5);
+    other.frame.rotation.SetFromAxisAngle(Vec3(0, 0, 1), 1.5707964f);
+    const Vec3 v = PointIn(self, other, Vec3(1, 0, 0));
+    // (1, 0, 0) turned a quarter about z is (0, ±1, 0); the block east adds 160 in x.
+    EXPECT_NEAR(160.0f + 5.0f - 20.0f, v.x, 1e-3f);
+    EXPECT_NEAR(1.0f, std::fabs(v.y - (5.0f - 30.0f)), 1e-3f);
+
+    const Rebase rebase{Vec3(160, -160, 2)};
+    float w[4] = {1, 2, 3, 9};
+    rebase.ToWorld(w);
+    EXPECT_EQ((std::vector<float>{161, -158, 5, 9}), std::vector<float>(w, w + 4));
+    rebase.ToLocal(w);
+    EXPECT_EQ((std::vector<float>{1, 2, 3, 9}), std::vector<float>(w, w + 4));
 }
 
 // --- Ray casts --------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@ constexpr std::uint32_t kFrameDataClass = 160;
 constexpr std::uint32_t kContactClass = 47;
 constexpr std::uint32_t kTextClass = 225;
 constexpr std::uint32_t kStringInfoClass = 199;
+constexpr std::uint32_t kEntityClass = 225;
 
 // A runtime restored from an archive gets its script object from the archive; until then its
 // self object is the native entity, which is all the calls need to find their entity.
@@ -470,6 +471,15 @@ bool GameComponent::InvokeTextCallback(std::uint64_t value, const StringInfo& te
            }) != RunStatus::Failed;
 }
 
+bool GameComponent::InvokeObjectCallback(std::uint64_t value, WorldEntity* other)
+{
+    return RunScript(0x00CB0001, [&](InterpCallContext* context) {
+               *context->sp++ = InterpValue::MakeHandle(WrapScriptArgument(kEntityClass, other));
+               WriteTwoSlotBits(context->sp, value, InterpTag::Int64);
+               context->sp += 2;
+           }) != RunStatus::Failed;
+}
+
 bool GameComponent::RunHook_006B_0017()
 {
     return RunScript(0x006B0017, [](InterpCallContext* context) { *context->sp++ = InterpValue::MakeInt(1); }) !=
@@ -510,6 +520,24 @@ bool InvokeEntityTextCallback(WorldEntity* entity, const StringInfo& text, std::
 {
     GameComponent* component = FindGameComponent(entity);
     return component != nullptr && component->InvokeTextCallback(value, text);
+}
+
+bool InvokeEntityObjectCallback(WorldEntity* entity, std::uint64_t value, WorldEntity* other)
+{
+    GameComponent* component = FindGameComponent(entity);
+    return component != nullptr && component->InvokeObjectCallback(value, other);
+}
+
+bool GetEntityGameValueA(WorldEntity* entity, std::uint32_t key, std::int32_t& out)
+{
+    const GameComponent* component = FindGameComponent(entity);
+    return component != nullptr && component->GetValueSetEntry(1, key, &out);
+}
+
+bool GetEntityGameValueB(WorldEntity* entity, std::uint32_t key, std::int32_t& out)
+{
+    const GameComponent* component = FindGameComponent(entity);
+    return component != nullptr && component->GetValueSetEntry(2, key, &out);
 }
 
 bool HasGameComponent(const WorldEntity* entity) noexcept

@@ -180,6 +180,8 @@ public:
     // The game script's text callback (0x00CB0002) with a text for the entity's owner to see
     // and a 64-bit value; false when the call failed.
     bool InvokeTextCallback(std::uint64_t value, const StringInfo& text);
+    // The game script's object callback (0x00CB0001) with another entity and a 64-bit value.
+    bool InvokeObjectCallback(std::uint64_t value, WorldEntity* other);
     void RunRequestedScript(InstanceID requesterId, const ScriptCallOrigin& requesterOrigin, std::uint32_t eventId,
                             InterpDataPackage* data);
     bool ContinueScriptCall(const ScriptCallOrigin& origin);
@@ -369,6 +371,12 @@ bool HasGameComponent(const WorldEntity* entity) noexcept;
 ScriptHandle GetEntityScriptHandle(const WorldEntity* entity) noexcept;
 // The entity's text callback when it has a game component; false without one.
 bool InvokeEntityTextCallback(WorldEntity* entity, const StringInfo& text, std::uint64_t value);
+// The same with the other entity; false without a game component.
+bool InvokeEntityObjectCallback(WorldEntity* entity, std::uint64_t value, WorldEntity* other);
+// The key's value in the component's first (A) or second (B) value set; false without a game
+// component or the key.
+bool GetEntityGameValueA(WorldEntity* entity, std::uint32_t key, std::int32_t& out);
+bool GetEntityGameValueB(WorldEntity* entity, std::uint32_t key, std::int32_t& out);
 // The first word of the reference-table record of the entity's script object; -1 without one.
 std::uint32_t GetEntityScriptTypeWord(const WorldEntity* entity) noexcept;
 // The entity behind the call's self script object (a native object), or null.

@@ -1,5 +1,7 @@
 #include "engine/shared/entity/component/model/ModelComponent.h"
 
+#include <algorithm>
+
 #include "core/log/LogSystem.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
@@ -149,6 +151,14 @@ HRESULT ModelComponent::AddVisualObserver(VisualDescObserver* observer)
 {
     if (observer == nullptr) return E_INVALIDARG;
     m_visualObservers.push_back(observer);
+    return S_OK;
+}
+
+HRESULT ModelComponent::RemoveVisualObserver(VisualDescObserver* observer)
+{
+    const auto found = std::find(m_visualObservers.begin(), m_visualObservers.end(), observer);
+    if (found == m_visualObservers.end()) return E_FAIL;
+    m_visualObservers.erase(found);
     return S_OK;
 }
 

@@ -59,6 +59,8 @@ public:
     DID GetPhysicsDataID() const noexcept;
     void GetFlattenedVisualDesc(HRESULT& out, VisualDesc& flattened) const;
     HRESULT AddVisualObserver(VisualDescObserver* observer);
+    // E_FAIL when the observer was not added.
+    HRESULT RemoveVisualObserver(VisualDescObserver* observer);
     // Told before the physics data is replaced or released.
     virtual void OnPhysicsDataReleasing() {}
 
@@ -77,6 +79,8 @@ public:
     float GetScaleFactor2() const noexcept { return m_scaleFactor2; }
     float GetScaleFactor1() const noexcept { return m_scaleFactor1; }
     const Vec3& GetScale() const noexcept { return m_scale; }
+    // What the model gives its children: the same factor for all of them.
+    float GetChildFactor() const noexcept { return m_scaleFactor2; }
     const VisualDesc& GetPrivateVisualDesc() const noexcept { return *m_visualDesc; }
     bool IsInitializedFromVisualDesc() const noexcept { return m_initializedFromVisualDesc; }
     void SetContextWord(std::uint32_t word) noexcept { m_contextWord = word; }

@@ -1,4 +1,5 @@
 #include "engine/shared/interp/natives/entity/AsyncNatives.h"
+#include "engine/shared/interp/natives/entity/EntityLinkNatives.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityParamBlock.h"
@@ -123,6 +124,7 @@ void InstallEntityLayerRequests() noexcept
     SetScriptWaker(&WakeWaitingScript);
     SetPlacementWaitResumer(&WakeWaitingPlacement);
     InstallMoveScriptHooks();
+    InstallProjectileLinkOperations();
 }
 
 void SetAsyncEngineRequests(AsyncEngineRequests* requests) noexcept

@@ -1,10 +1,13 @@
 // Accessors of the engine objects scripts hold as records (each value holds the object's
 // interface): a convex shape description's points (class 49), a performance counter's texts,
 // type and flags (class 149), a performance timer's texts and type (class 150), a sphere shape
-// description's centre (class 192) and a list filter's masks, property and id lists (class 193). The record is the handle in slot 1; an
+// description's radius, centre and four words (class 192) and a list filter's masks, property and id lists (class 193). The record is the handle in slot 1; an
 // object that does not answer the expected interface is refused like a free handle.
 #include "core/perf/PerfCounter.h"
 #include "core/perf/PerfTimer.h"
+#include <bit>
+
+#include "core/math/Quaternion.h"
 #include "core/math/Vec3.h"
 #include "engine/shared/interp/containers/ContainerConversions.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
@@ -110,6 +113,35 @@ NativeStatus SphereCentre(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+SphereShapeDescription* SphereShape(const InterfaceHolder<ShapeDescription>& shape)
+{
+    return shape && shape->GetShapeKind() == kShapeKindSphere ? static_cast<SphereShapeDescription*>(shape.Get())
+                                                               : nullptr;
+}
+
+// The word is the radius, kept bit for bit.
+NativeStatus SphereRadius(InterpCallContext* c)
+{
+    const InterfaceHolder<ShapeDescription> shape = Record<ShapeDescription>(c, kSphereType, ShapeDescription::InterfaceId);
+    SphereShapeDescription* sphere = SphereShape(shape);
+    if (sphere == nullptr) return NativeStatus::Error;
+    sphere->radius = std::bit_cast<float>(InterpArgWord(c, 2));
+    return ReturnFromNative(c);
+}
+
+// The description's four words (the centre's three, then the radius) take the quaternion's
+// four in storage order, w first; scripts use it to set the whole sphere from one value.
+NativeStatus SphereFourWords(InterpCallContext* c)
+{
+    const InterfaceHolder<ShapeDescription> shape = Record<ShapeDescription>(c, kSphereType, ShapeDescription::InterfaceId);
+    SphereShapeDescription* sphere = SphereShape(shape);
+    const Quaternion* q = ResolveArgumentHandleAs<Quaternion>(c, 2, kQuaternionType);
+    if (sphere == nullptr || q == nullptr) return NativeStatus::Error;
+    sphere->centre = Vec3(q->w, q->x, q->y);
+    sphere->radius = q->z;
+    return ReturnFromNative(c);
+}
+
 template <void (ListFilterControl::*Set)(std::uint32_t)> NativeStatus FilterWord(InterpCallContext* c)
 {
     const InterfaceHolder<ListFilterControl> filter = Filter(c);
@@ -145,7 +177,9 @@ constexpr NativeRow kEngineObjectRecordRows[] = {
     {0x00960001, Checked<2, TimerText<&PerfTimer::Fields::name>>},
     {0x00960002, Checked<2, TimerText<&PerfTimer::Fields::description>>},
     {0x00960004, Checked<2, TimerType>},
+    {0x00C00001, Checked<2, SphereRadius>},
     {0x00C00002, Checked<2, SphereCentre>},
+    {0x00C00003, Checked<2, SphereFourWords>},
     {0x00C10001, Checked<2, FilterWord<&ListFilterControl::SetTypeMask>>},
     {0x00C10002, Checked<2, FilterProperty>},
     {0x00C10003, Checked<2, FilterWord<&ListFilterControl::SetBitMask>>},

@@ -58,6 +58,12 @@ NativeStatus AddToTable(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+template <std::uint32_t EntityDescEntry::*Field> NativeStatus GetWord(InterpCallContext* c)
+{
+    const EntityDescEntry* e = Entry(c);
+    return e == nullptr ? NativeStatus::Error : ReturnInt(c, static_cast<std::int32_t>(e->*Field));
+}
+
 NativeStatus FirstNonZeroWord(InterpCallContext* c)
 {
     const EntityDescEntry* e = Entry(c);
@@ -79,6 +85,7 @@ constexpr NativeRow kEntityDescEntryRows[] = {
     {0x00980007, Checked<2, SetFlag<&EntityDescEntry::firstFlag>>},
     {0x00980008, Checked<1, FirstNonZeroWord>},
     {0x00980009, Checked<1, TableIsEmpty>},
+    {0x0098000A, Checked<1, GetWord<&EntityDescEntry::word>>},
     {0x0098000B, Checked<2, SetFlag<&EntityDescEntry::secondFlag>>},
     {0x0098000C, Checked<2, SetWord<&EntityDescEntry::word>>},
 };

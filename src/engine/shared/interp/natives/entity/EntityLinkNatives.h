@@ -1,11 +1,11 @@
 // The link component (component type 27) and the game-time component (type 23) of an entity
-// as the link and game-time natives (classes 123 and 198) reach them. Neither component
-// exists in the entity layer yet, so the natives go through this narrow interface; with none
-// installed they do nothing.
+// as the link and game-time natives (classes 123 and 198) reach them, through this narrow
+// interface; with none installed they do nothing.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/interp/ReferenceTable.h"
 
 class WorldEntity;
@@ -30,5 +30,14 @@ protected:
 
 // Not owned; null uninstalls.
 void SetEntityComponentOperations(EntityComponentOperations* operations) noexcept;
+
+// The owner of the link operations: an entity's link component is its projectile component
+// (type 27). The script's link record is a script object whose first two slots hold the
+// 64-bit InstanceID of the other entity and whose third, when it names a frame, asks for the
+// entity to ride on the other one. The game-time operations go to the timed-record component
+// (23) with the script's COM-like object. Installed with the entity layer's requests.
+void InstallProjectileLinkOperations() noexcept;
+// What a link record names; false when the handle is no script object with the two id slots.
+bool ReadScriptLinkRecord(ScriptHandle record, InstanceID& other, bool& withFrame);
 
 } // namespace interp_natives

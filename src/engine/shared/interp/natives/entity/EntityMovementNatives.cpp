@@ -148,6 +148,28 @@ NativeStatus VolumeDistance(InterpCallContext* c)
     return ReturnFloat(c, distance);
 }
 
+// 22.8: slot 2 the movement parameters, slot 3 the position value that receives where the
+// planned path heads.
+NativeStatus PlanPath(InterpCallContext* c)
+{
+    WorldEntity* e = Entity(c);
+    const EntityParamBlock* params = Params(c, 2);
+    Position* out = ResolveArgumentHandleAs<Position>(c, 3, kPositionType);
+    if (e == nullptr || params == nullptr || out == nullptr) return NativeStatus::Error;
+    AIMoveRequest request;
+    CopyMoveParameters(*params, request);
+    return ReturnBool(c, PlanPathToTarget(e, request, *out));
+}
+
+// 22.15: slot 2 the position, slot 3 the speed, slot 4 the flag.
+NativeStatus MoveToward(InterpCallContext* c)
+{
+    WorldEntity* e = Entity(c);
+    const Position* target = ResolveArgumentHandleAs<Position>(c, 2, kPositionType);
+    if (e == nullptr || target == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, MoveTowardPosition(e, *target, InterpArgFloat(c, 3), InterpArgBool(c, 4)));
+}
+
 // 22.10: the component's cancel without its switch, which changes nothing.
 NativeStatus CancelWithoutSwitch(InterpCallContext* c)
 {
@@ -246,8 +268,10 @@ constexpr NativeRow kEntityMovementRows[] = {
     {0x00160005, Checked<2, CurrentReport>},
     {0x00160006, Checked<1, IsMoving>},
     {0x00160007, Checked<2, VolumeDistance>},
+    {0x00160008, Checked<3, PlanPath>},
     {0x0016000A, Checked<1, CancelWithoutSwitch>},
     {0x0016000B, Checked<1, CancelDiscardingReport>},
+    {0x0016000F, Checked<4, MoveToward>},
     {0x00160012, Checked<4, QueryAnswersZero>},
     {0x00160013, Checked<2, HasMovement>},
     {0x00990018, Checked<4, FollowPathAndWait>},

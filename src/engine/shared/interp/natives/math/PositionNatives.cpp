@@ -290,6 +290,18 @@ bool InMainWorld(const CellLocation& l) { return l.instance == 0; }
 bool InLowInstance(const CellLocation& l) { return l.instance >= 1 && l.instance <= 2047; }
 bool InHighInstance(const CellLocation& l) { return l.instance >= 2048 && l.instance <= 4095; }
 
+// The location's second word as the records sharing this accessor keep it: after the region
+// come the block x and y bytes and the 16-bit cell, read as one little-endian word (block x
+// lowest). Scripts compare it as the location's block-and-cell key.
+NativeStatus BlockCellWord(InterpCallContext* c)
+{
+    const CellLocation* self = ThisLocation(c);
+    if (self == nullptr) return NativeStatus::Error;
+    const std::uint32_t word = std::uint32_t{self->blockX} | std::uint32_t{self->blockY} << 8 |
+                               std::uint32_t{self->cell} << 16;
+    return ReturnInt(c, static_cast<std::int32_t>(word));
+}
+
 template <LocationTest Test> NativeStatus TestLocation(InterpCallContext* c)
 {
     const CellLocation* self = ThisLocation(c);
@@ -517,6 +529,7 @@ constexpr NativeRow kPositionRows[] = {
     {MakeNativeId(161, 1), &Checked<2, &CopyLocation>},
     {MakeNativeId(161, 2), &Checked<2, &SameFields>},
     {MakeNativeId(161, 3), &Checked<2, &VectorToPosition>},
+    {MakeNativeId(161, 4), &Checked<1, &BlockCellWord>},
     {MakeNativeId(161, 5), &Checked<1, &OffsetCopy>},
     {MakeNativeId(161, 6), &Checked<3, &InSameBlock<false>>},
     {MakeNativeId(161, 7), &Checked<1, &TestLocation<&IsValidLocation>>},

@@ -134,11 +134,11 @@ NativeStatus NearZero(InterpCallContext* c)
     return ReturnBool(c, self->ApproxEquals(Vec3()));
 }
 
-NativeStatus SetX(InterpCallContext* c)
+template <float Vec3::* kField> NativeStatus SetComponent(InterpCallContext* c)
 {
     Vec3* self = VecArg(c, 1);
     if (self == nullptr) return NativeStatus::Error;
-    self->x = InterpArgFloat(c, 2);
+    self->*kField = InterpArgFloat(c, 2);
     return ReturnFromNative(c);
 }
 
@@ -275,25 +275,42 @@ NativeStatus QuatRotate(InterpCallContext* c)
 
 // --- Shared accessors and the four-float record of class 181 ------------------------------------
 
-// The first or second word of the small records that share these accessors, as a real.
+// One word of the small float records that share these accessors, by its place in the record:
+// a quaternion's w, x, y, z, a colour's r, g, b, a, a vector's x, y, z and a sphere's radius
+// (its fourth word, after the centre). A word the record does not have is refused.
 template <int kWord> NativeStatus RecordWord(InterpCallContext* c)
 {
+    static_assert(kWord >= 0 && kWord < 4);
     const ScriptObject* object = ReferenceTable::Instance().Lookup(InterpArgHandle(c, 1));
     if (object == nullptr || object->payload == nullptr) return NativeStatus::Error;
     const void* p = object->payload;
     float value = 0.0f;
     switch (object->typeId) {
-    case kQuaternionType:
-        value = kWord == 0 ? static_cast<const Quaternion*>(p)->w : static_cast<const Quaternion*>(p)->x;
+    case kQuaternionType: {
+        const auto* q = static_cast<const Quaternion*>(p);
+        const float words[] = {q->w, q->x, q->y, q->z};
+        value = words[kWord];
         break;
-    case kColorType:
-        value = kWord == 0 ? static_cast<const Color*>(p)->r : static_cast<const Color*>(p)->g;
+    }
+    case kColorType: {
+        const auto* color = static_cast<const Color*>(p);
+        const float words[] = {color->r, color->g, color->b, color->a};
+        value = words[kWord];
         break;
-    case kVec3Type:
-        value = kWord == 0 ? static_cast<const Vec3*>(p)->x : static_cast<const Vec3*>(p)->y;
+    }
+    case kVec3Type: {
+        if (kWord > 2) return NativeStatus::Error;
+        const auto* v = static_cast<const Vec3*>(p);
+        const float words[] = {v->x, v->y, v->z};
+        value = words[kWord];
+        break;
+    }
+    case kSphereType:
+        if (kWord != 3) return NativeStatus::Error;
+        value = static_cast<const BoundingSphere*>(p)->radius;
         break;
     case 34: // a data id and its companion word
-        if (kWord == 0) return NativeStatus::Error;
+        if (kWord != 1) return NativeStatus::Error;
         value = static_cast<const DataIDPair*>(p)->GetCompanionFloat();
         break;
     default:
@@ -479,7 +496,9 @@ constexpr NativeRow kVectorRows[] = {
     {MakeNativeId(211, 14), &Checked<1, &NearZero>},
     {MakeNativeId(211, 15), &Checked<1, &RecordWord<0>>},
     {MakeNativeId(211, 16), &Checked<1, &RecordWord<1>>},
-    {MakeNativeId(211, 18), &Checked<2, &SetX>},
+    {MakeNativeId(211, 17), &Checked<1, &RecordWord<2>>},
+    {MakeNativeId(211, 18), &Checked<2, &SetComponent<&Vec3::x>>},
+    {MakeNativeId(211, 20), &Checked<2, &SetComponent<&Vec3::z>>},
     {MakeNativeId(211, 21), &Checked<2, &TurnToHeading>},
     {MakeNativeId(211, 22), &Checked<2, &WriteText>},
     {MakeNativeId(211, 23), &Checked<1, &PitchDegrees>},
@@ -489,6 +508,8 @@ constexpr NativeRow kVectorRows[] = {
     // Quaternions.
     {MakeNativeId(173, 1), &Checked<1, &RecordWord<0>>},
     {MakeNativeId(173, 2), &Checked<1, &RecordWord<1>>},
+    {MakeNativeId(173, 3), &Checked<1, &RecordWord<2>>},
+    {MakeNativeId(173, 4), &Checked<1, &RecordWord<3>>},
     {MakeNativeId(173, 5), &Checked<1, &QuatValid>},
     {MakeNativeId(173, 6), &Checked<1, &QuatAngle<&Quaternion::GetPitch>>},
     {MakeNativeId(173, 7), &Checked<1, &QuatAngle<&Quaternion::GetRoll>>},
@@ -505,12 +526,15 @@ constexpr NativeRow kVectorRows[] = {
     {MakeNativeId(181, 2), &Checked<2, &ScaleTriple>},
     {MakeNativeId(181, 4), &Checked<1, &RecordWord<0>>},
     {MakeNativeId(181, 5), &Checked<1, &RecordWord<1>>},
+    {MakeNativeId(181, 6), &Checked<1, &RecordWord<2>>},
+    {MakeNativeId(181, 7), &Checked<1, &RecordWord<3>>},
     {MakeNativeId(34, 3), &Checked<1, &RecordWord<1>>},
     // Rays, spheres and entities.
     {MakeNativeId(177, 3), &Checked<1, &RayVector<RayPart::Direction>>},
     {MakeNativeId(177, 4), &Checked<1, &RayVector<RayPart::Origin>>},
     {MakeNativeId(177, 5), &Checked<1, &RayVector<RayPart::End>>},
     {MakeNativeId(191, 1), &Checked<1, &SphereCentre>},
+    {MakeNativeId(191, 3), &Checked<1, &RecordWord<3>>},
     {MakeNativeId(153, 4), &Checked<1, &EntityGeometry<EntityPart::Position>>},
     {MakeNativeId(153, 29), &Checked<1, &EntityGeometry<EntityPart::Motion>>},
     {MakeNativeId(153, 30), &Checked<1, &EntityGeometry<EntityPart::LocalMotion>>},

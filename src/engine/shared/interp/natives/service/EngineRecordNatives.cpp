@@ -292,6 +292,15 @@ template <bool kFlagged> NativeStatus AddToDataIDSet(InterpCallContext* c)
     return ReturnBool(c, set->Add(did, kFlagged ? InterpArgWord(c, 3) : 0));
 }
 
+// The request's second option word (the first comes with the flag member of its own class).
+NativeStatus SetRequestSecondOption(InterpCallContext* c)
+{
+    CellRequest* request = Receiver<CellRequest, kCellRequestType>(c, 2);
+    if (request == nullptr) return NativeStatus::Error;
+    request->option2 = InterpArgWord(c, 2);
+    return ReturnFromNative(c);
+}
+
 NativeStatus SetRequestFlag(InterpCallContext* c)
 {
     CellRequest* request = Receiver<CellRequest, kCellRequestType>(c, 2);
@@ -330,7 +339,9 @@ NativeStatus SpheresOverlap(InterpCallContext* c)
 
 const NativeRow kRecordRows[] = {
     {0x00150004, &ParamFloat},
+    {0x00150006, &StoreLeadingWord<4>},
     {0x00150008, &StoreLeadingWord<0>},
+    {0x00150014, &StoreLeadingWord<2>},
     {0x00150015, &StoreFourthWord},
     {0x00150021, &SetParamIdList},
     {0x00150022, &ParamIdList},
@@ -352,6 +363,7 @@ const NativeRow kRecordRows[] = {
     {0x00290007, &Checked<1, &BoxVector<&BoxCenter>>},
     {0x00290008, &Checked<1, &BoxVector<&Extent>>},
     {0x002C0001, &SetRequestFlag},
+    {0x002C0009, &SetRequestSecondOption},
     {0x00390001, &CopyBits},
     {0x00390002, &ResizeBits},
     {0x00390004, &PushBit},

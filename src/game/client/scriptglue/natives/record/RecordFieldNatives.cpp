@@ -178,6 +178,16 @@ NativeStatus KeyframeDuration(InterpCallContext* c)
     return k != nullptr ? ReturnFloat(c, k->duration) : NativeStatus::Error;
 }
 
+// The duration is the keyframe's fourth word: the shared fourth-word setter keeps the
+// script's word bit for bit, as it does for a sphere's radius.
+NativeStatus SetKeyframeDuration(InterpCallContext* c)
+{
+    gmKeyframe* k = ResolveArgumentHandleAs<gmKeyframe>(c, 1, 424);
+    if (k == nullptr) return NativeStatus::Error;
+    k->duration = std::bit_cast<float>(InterpArgWord(c, 2));
+    return ReturnFromNative(c);
+}
+
 NativeStatus TargetKind(InterpCallContext* c)
 {
     const EntityTarget* t = ResolveArgumentHandleAs<EntityTarget>(c, 1, 3740);
@@ -301,6 +311,7 @@ constexpr NativeRow kRows[] = {
     {0x07EF0001, &Checked<1, &ArrayCount<PropertyEntryArray, 2031>>},
     {0x08010001, &Checked<1, &ArrayCount<ValuePairArray, 2049>>},
     {0x01A8000D, &Checked<1, &KeyframeDuration>},
+    {0x01A8000E, &Checked<2, &SetKeyframeDuration>},
     {0x07AF0006, &Checked<2, &SetWordOf<&NamedTriple::first>>},
     {0x0E600007, &Checked<2, &SetArrayWordOf<&ScriptRecord3680::words, 0>>},
     {0x0E9C0005, &Checked<1, &TargetKind>},

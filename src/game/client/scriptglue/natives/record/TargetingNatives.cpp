@@ -205,6 +205,7 @@ constexpr NativeRow kRows[] = {
 
     {0x01A40001, &Checked<2, &SetHeldWord<&Scripted::requiredBits>>},
     {0x01A40002, &Checked<2, &SetHeldCollection<&Scripted::scriptProperties>>},
+    {0x01A40003, &Checked<2, &SetHeldWord<&Scripted::scriptArgument>>},
     {0x01A40004, &Checked<3, &SetHeldId<&Scripted::subject>>},
 
     {0x01A50001, &Checked<2, &SetHeldFlag<&TargetFilter::allowFlagged>>},

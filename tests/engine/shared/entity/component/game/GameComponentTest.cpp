@@ -65,6 +65,33 @@ TEST_F(GameComponentTest, TheTextCallbackGetsTheTextAndTheValueAndNeedsAComponen
     EXPECT_FALSE(InvokeEntityTextCallback(&bare, text, 0)) << "no game component";
 }
 
+TEST_F(GameComponentTest, ObjectCallbackAndValueSetForwarders)
+{
+    WorldEntity* entity = MakeEntity(0x8100000000000016ull);
+    WorldEntity* other = MakeEntity(0x8100000000000017ull);
+    EXPECT_TRUE(InvokeEntityObjectCallback(entity, 0x0000000500000006ull, other));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].scriptId, 0x00CB0001u);
+    ASSERT_EQ(calls[0].arguments.size(), 4u) << "the entity, the 64-bit value in two slots, the own handle";
+    EXPECT_EQ(ReadTwoSlotBits(&calls[0].arguments[1]), 0x0000000500000006ull);
+    WorldEntity bare;
+    EXPECT_FALSE(InvokeEntityObjectCallback(&bare, 0, other));
+    EXPECT_FALSE(InvokeEntityObjectCallback(nullptr, 0, other));
+
+    std::int32_t value = 77;
+    EXPECT_FALSE(GetEntityGameValueA(entity, 4, value)) << "no set yet";
+    Component(entity)->SetValueSetEntry(1, 4, 1, 31);
+    Component(entity)->SetValueSetEntry(2, 5, 1, 32);
+    EXPECT_TRUE(GetEntityGameValueA(entity, 4, value));
+    EXPECT_EQ(value, 31);
+    EXPECT_FALSE(GetEntityGameValueB(entity, 4, value)) << "the key is in the first set only";
+    EXPECT_TRUE(GetEntityGameValueB(entity, 5, value));
+    EXPECT_EQ(value, 32);
+    EXPECT_FALSE(GetEntityGameValueA(&bare, 4, value));
+    EXPECT_FALSE(GetEntityGameValueB(nullptr, 5, value));
+    EXPECT_EQ(value, 32);
+}
+
 TEST_F(GameComponentTest, EventsWithoutBit31OrPackageRunNoScript)
 {
     WorldEntity* entity = MakeEntity(0x8100000000000005ull);

@@ -4,6 +4,7 @@
 
 #include "core/perf/PerfCounter.h"
 #include "core/perf/PerfTimer.h"
+#include "core/math/Quaternion.h"
 #include "engine/shared/physics/shape/ShapeDescription.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
 
@@ -77,6 +78,14 @@ TEST_F(EngineObjectRecordNatives, sphereCentre)
     ASSERT_EQ(NativeStatus::Done, Call(0x00C00002, {Handle(record), Handle(NewValue(211, Vec3{1.0f, 2.0f, 3.0f}))}));
     EXPECT_EQ(2.0f, sphere->centre.y);
     EXPECT_EQ(NativeStatus::Error, Call(0x00C00002, {Handle(record), Handle(record)}));
+
+    ASSERT_EQ(NativeStatus::Done, Call(0x00C00001, {Handle(record), Float(2.5f)}));
+    EXPECT_EQ(2.5f, sphere->radius);
+    // A quaternion's four words, w first, become the centre and the radius.
+    ASSERT_EQ(NativeStatus::Done, Call(0x00C00003, {Handle(record), Handle(NewValue(173, Quaternion(4, 5, 6, 7)))}));
+    EXPECT_EQ(Vec3(4, 5, 6), sphere->centre);
+    EXPECT_EQ(7.0f, sphere->radius);
+    EXPECT_EQ(NativeStatus::Error, Call(0x00C00003, {Handle(record), Handle(NewValue(211, Vec3{}))}));
     sphere->Release();
 }
 

@@ -62,6 +62,8 @@ TEST_F(EntityDescEntryNatives, theFirstNonZeroWordWalksPairSecondWordAndWord)
     EXPECT_EQ(0x40u, Entry().flagWord);
     EXPECT_EQ(8u, Entry().secondWord);
     EXPECT_EQ(9u, Entry().word);
+    ASSERT_TRUE(Returned(On(0x0098000A), 1));
+    EXPECT_EQ(9, Result().AsInt());
 }
 
 TEST_F(EntityDescEntryNatives, flagBytesAreSetAndClearedApart)

@@ -7,7 +7,9 @@
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/interp/ScriptProgram.h"
 #include "engine/shared/interp/natives/entity/EntityLinkNatives.h"
+#include "engine/shared/physics/aimove/ProjectileComponent.h"
 
 namespace entity_native_test {
 namespace {
@@ -100,6 +102,44 @@ TEST_F(EntityLinkNatives, withoutTheComponentsNothingHappens)
     EXPECT_TRUE(Returned(Call(0x007B0002, {Handle(scriptedHandle)}), 0));
     EXPECT_TRUE(Returned(Call(0x00C60001, {Handle(scriptedHandle), Handle(NewEmpty(72))}), 0));
     EXPECT_TRUE(components.calls.empty());
+}
+
+// A link record as scripts build it: the other entity's id in two slots, then a frame or none.
+ScriptHandle NewLinkRecord(const ScriptClass& shape, InstanceID other, ScriptHandle frame)
+{
+    ScriptObject* object = InterpCreateScriptObject(&shape, nullptr);
+    WriteTwoSlotBits(object->slots, other, InterpTag::Int64);
+    object->slots[2] = InterpValue::MakeHandle(frame);
+    return ReferenceTable::Instance().Add(object);
+}
+
+TEST_F(EntityLinkNatives, theProjectileComponentOwnsTheLinkOperations)
+{
+    ScriptClass shape;
+    shape.slotCount = 3;
+    shape.defaults.assign(3, InterpValue::MakeInt(0));
+    const ScriptHandle withFrame = NewLinkRecord(shape, 0x5000000000000009ull, NewEmpty(72));
+    const ScriptHandle withoutFrame = NewLinkRecord(shape, 0x500000000000000Aull, kNullScriptHandle);
+    InstanceID other = 0;
+    bool frame = false;
+    ASSERT_TRUE(interp_natives::ReadScriptLinkRecord(withFrame, other, frame));
+    EXPECT_EQ(0x5000000000000009ull, other);
+    EXPECT_TRUE(frame);
+    ASSERT_TRUE(interp_natives::ReadScriptLinkRecord(withoutFrame, other, frame));
+    EXPECT_FALSE(frame);
+    EXPECT_FALSE(interp_natives::ReadScriptLinkRecord(NewEmpty(72), other, frame)) << "a value is no link record";
+
+    interp_natives::SetEntityComponentOperations(nullptr);
+    interp_natives::InstallProjectileLinkOperations();
+    RegisterProjectileClasses();
+    ASSERT_TRUE(Returned(Call(0x007B0003, {Handle(bareHandle), Float(1.0f)}), 0)) << "no link component: nothing";
+    EXPECT_EQ(nullptr, GetProjectileComponent(&bare));
+    ASSERT_TRUE(Returned(Call(0x007B0001, {Handle(bareHandle), Handle(withoutFrame)}), 0));
+    ProjectileComponent* link = GetProjectileComponent(&bare);
+    ASSERT_NE(nullptr, link) << "the link component is made and attached";
+    EXPECT_EQ(0x500000000000000Aull, link->GetParams().source);
+    EXPECT_FALSE(link->GetParams().attachToSource);
+    bare.DetachAllComponents();
 }
 
 } // namespace

@@ -193,6 +193,23 @@ TEST_F(EntityMovementNatives, theQueryAlwaysAnswersZeroAndFalse)
     EXPECT_EQ(0u, ResultSlots());
 }
 
+TEST_F(EntityMovementNatives, planningAndMovingTowardAPositionNeedAPlacedMover)
+{
+    const ScriptHandle where = NewEmpty(kPositionType);
+    Payload<EntityParamBlock>(params).SetTargetPosition(Position());
+    for (const ScriptHandle entity : {bareHandle, moverHandle}) {
+        ASSERT_EQ(NativeStatus::Done, Call(0x00160008, {Handle(entity), Handle(params), Handle(where)}));
+        EXPECT_EQ(0u, Result().value);
+        ASSERT_EQ(NativeStatus::Done, Call(0x0016000F, {Handle(entity), Handle(where), Float(80.0f), Int(0)}));
+        EXPECT_EQ(0u, Result().value);
+    }
+    // The output and the position must be position values.
+    EXPECT_EQ(NativeStatus::Error, Call(0x00160008, {Handle(moverHandle), Handle(params), Handle(params)}));
+    EXPECT_TRUE(FrameUntouched());
+    EXPECT_EQ(NativeStatus::Error, Call(0x0016000F, {Handle(moverHandle), Handle(params), Float(1.0f), Int(0)}));
+    EXPECT_TRUE(FrameUntouched());
+}
+
 TEST_F(EntityMovementNatives, pathsWithoutTheActivityComponent)
 {
     Local(1) = Handle(-1);

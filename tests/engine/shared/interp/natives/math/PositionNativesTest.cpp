@@ -289,6 +289,9 @@ TEST_F(PositionNatives, defaultsAndLocationParts)
     EXPECT_EQ(CellInvalid, part.cell);
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(161, 5), {Handle(h)}));
     EXPECT_EQ(Vec3(1.0f, 2.0f, 3.0f), Payload<Vec3>(Result().AsInt()));
+    // The second word: block x, block y, then the cell in the high half.
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(161, 4), {Handle(h)}));
+    EXPECT_EQ(static_cast<std::int32_t>(0x00000807u | std::uint32_t{p.cell} << 16), Result().AsInt());
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(161, 14), {Handle(h)}));
     RefWString expected;
     p.ToWString(expected);

@@ -212,6 +212,14 @@ TEST_F(VectorNatives, sharedWordAccessorsServeTheirRecords)
         {MakeNativeId(34, 3), NewValue(34u, pair), 1.0f},
         {MakeNativeId(211, 15), Vec(4, 5, 6), 4.0f},
         {MakeNativeId(173, 2), Quat(1, 2, 3, 4), 2.0f},
+        // The third and fourth words of the four-word records, the vector's z and the
+        // sphere's radius (the word after its centre).
+        {MakeNativeId(173, 3), Quat(1, 2, 3, 4), 3.0f},
+        {MakeNativeId(173, 4), Quat(1, 2, 3, 4), 4.0f},
+        {MakeNativeId(181, 6), NewValue(kColorType, Color(0.1f, 0.2f, 0.3f, 0.4f)), 0.3f},
+        {MakeNativeId(181, 7), NewValue(kColorType, Color(0.1f, 0.2f, 0.3f, 0.4f)), 0.4f},
+        {MakeNativeId(211, 17), Vec(4, 5, 6), 6.0f},
+        {MakeNativeId(191, 3), NewValue(kSphereType, BoundingSphere{Vec3(1, 2, 3), 7.5f}), 7.5f},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(NativeStatus::Done, Call(c.id, {Handle(c.object)})) << std::hex << c.id;
@@ -221,8 +229,13 @@ TEST_F(VectorNatives, sharedWordAccessorsServeTheirRecords)
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(181, 1), {Handle(colour), Float(1), Float(0.5f), Float(0.25f), Float(2)}));
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(181, 2), {Handle(colour), Float(2)}));
     EXPECT_EQ(Color(2, 1, 0.5f, 2), Payload<Color>(colour)); // the fourth word is not scaled
-    // A string is none of these records.
+    const ScriptHandle v = Vec(4, 5, 6);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(211, 20), {Handle(v), Float(-2)}));
+    EXPECT_EQ(Vec3(4, 5, -2), VecOf(v));
+    // A string is none of these records, and a vector has no fourth word.
     EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(173, 1), {Handle(NewString(u"x"))}));
+    EXPECT_TRUE(FrameUntouched());
+    EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(191, 3), {Handle(v)}));
     EXPECT_TRUE(FrameUntouched());
 }
 

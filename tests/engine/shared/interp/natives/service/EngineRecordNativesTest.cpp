@@ -156,6 +156,11 @@ TEST_F(EngineRecordNatives, paramBlockPairRequestAndSphereMembers)
     EXPECT_FLOAT_EQ(2.5f, Result().AsFloat());
     ASSERT_EQ(NativeStatus::Done, Call(0x00150015, {Handle(block), Float(4.0f)}));
     EXPECT_FLOAT_EQ(4.0f, Payload<EntityParamBlock>(block).leading[3]);
+    // The two leading reals no other member reaches.
+    ASSERT_EQ(NativeStatus::Done, Call(0x00150014, {Handle(block), Float(0.5f)}));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00150006, {Handle(block), Float(-6.0f)}));
+    EXPECT_FLOAT_EQ(0.5f, Payload<EntityParamBlock>(block).leading[2]);
+    EXPECT_FLOAT_EQ(-6.0f, Payload<EntityParamBlock>(block).leading[4]);
     ASSERT_EQ(NativeStatus::Done, Call(0x00150026, {Handle(block)}));
     EXPECT_NE(std::u16string::npos, ResultText().find(u"flags 0x000F00A3"));
 
@@ -168,6 +173,8 @@ TEST_F(EngineRecordNatives, paramBlockPairRequestAndSphereMembers)
     const ScriptHandle request = NewValue(44, CellRequest());
     ASSERT_EQ(NativeStatus::Done, Call(0x002C0001, {Handle(request), Int(7)}));
     EXPECT_EQ(1u, Payload<CellRequest>(request).flags);
+    ASSERT_EQ(NativeStatus::Done, Call(0x002C0009, {Handle(request), Word(0x1234)}));
+    EXPECT_EQ(0x1234u, Payload<CellRequest>(request).option2);
 
     // Unit spheres two apart touch; a little further they do not.
     BoundingSphere one;

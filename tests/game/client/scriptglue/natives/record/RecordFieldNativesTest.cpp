@@ -151,6 +151,10 @@ TEST_F(RecordFieldNatives, letteredAccessorsReachTheRecordsOnlyField)
     Payload<gmKeyframe>(keyframe).duration = 2.5f;
     ASSERT_EQ(NativeStatus::Done, Call(0x01A8000D, {Handle(keyframe)}));
     EXPECT_EQ(2.5f, Result().AsFloat());
+    // The fourth word is stored bit for bit, so the getter gives back the script's real.
+    Run(0x01A8000E, {Handle(keyframe), Float(-0.75f)});
+    EXPECT_EQ(-0.75f, Payload<gmKeyframe>(keyframe).duration);
+    EXPECT_EQ(NativeStatus::Error, Call(0x01A8000E, {Handle(NewEmpty(290)), Float(1.0f)}));
 
     StringInfo text;
     text.SetLiteral(RefWString(u"label"), false);

@@ -129,8 +129,10 @@ TEST_F(TargetingNatives, otherFiltersTakeTheirSettingsAndRefuseAnotherClass)
     const ScriptHandle s = Hold(kScripted, scripted);
     Run(0x01A40001, {Handle(s), Word(0x30)});
     Run(0x01A40002, {Handle(s), Handle(NewEmpty(kCollection))});
+    Run(0x01A40003, {Handle(s), Word(0x51)});
     Call(0x01A40004, Slots{Handle(s)} + Id(0x7000000000000009ull));
     EXPECT_EQ(0x30u, scripted->requiredBits);
+    EXPECT_EQ(0x51u, scripted->scriptArgument);
     EXPECT_EQ(0x7000000000000009ull, scripted->subject);
 
     auto* plain = new TargetFilter();
