@@ -18,15 +18,21 @@ namespace kit = platform::physkit;
 
 namespace {
 
+// Overlap reports find their way back to the shadow through the phantom's owner record.
+void MarkAsMonitorOf(kit::KitPhantom& phantom, ShadowMonitor& shadow)
+{
+    PhysicsOwnerInfo owner;
+    owner.owner = &shadow;
+    owner.type = static_cast<WorldObjectType>(kWotMonitor);
+    WriteOwnerInfo(phantom, owner);
+}
+
 class MonitorAabbPhantom final : public kit::KitPhantom {
 public:
     MonitorAabbPhantom(kit::KitShape* shape, const kit::KitTransform& transform, ShadowMonitor& shadow)
         : KitPhantom(shape, transform), m_shadow(&shadow)
     {
-        PhysicsOwnerInfo owner;
-        owner.owner = &shadow;
-        owner.type = static_cast<WorldObjectType>(kWotMonitor);
-        WriteOwnerInfo(*this, owner);
+        MarkAsMonitorOf(*this, shadow);
     }
     // The shadow is going: reports that the removal still causes reach nobody.
     void Orphan() noexcept { m_shadow = nullptr; }
@@ -59,10 +65,7 @@ public:
     MonitorShapePhantom(kit::KitShape* shape, const kit::KitTransform& transform, ShadowMonitor& shadow)
         : KitPhantom(shape, transform), m_shadow(&shadow)
     {
-        PhysicsOwnerInfo owner;
-        owner.owner = &shadow;
-        owner.type = static_cast<WorldObjectType>(kWotMonitor);
-        WriteOwnerInfo(*this, owner);
+        MarkAsMonitorOf(*this, shadow);
     }
     void Orphan() noexcept { m_shadow = nullptr; }
 
