@@ -195,8 +195,8 @@ void WorldPropertySource::UnregisterFromBlockChanges()
     InterfaceHolder<BlockStateService> service;
     GetServiceByGuid(service, BlockStateService::ClassId);
     if (service) service->RemoveListener(this);
-    // A later attach registers again.
-    m_registered = false;
+    // The flag stays set: a source is detached once, just before it goes, and a second
+    // unregistration only removes a listener that is no longer there.
 }
 
 WorldPropertySource* GetWorldPropertySource()

@@ -145,7 +145,19 @@ TEST_F(BlockPropertyObjectsTest, instanceSetTellsAddedAndChangedButNotEqualValue
     ASSERT_EQ(observers.Count(), 1u);
     EXPECT_EQ(observers[0], &recorder);
     EXPECT_FALSE(instance->GetListeners(proptest::kHealth, observers));
+    // The observer's own view: the ids it listens to.
+    EXPECT_TRUE(instance->AddListener(proptest::kName, &recorder));
+    Buffer<PropertyID> ids;
+    EXPECT_TRUE(instance->GetListenedIDs(&recorder, ids));
+    ASSERT_EQ(ids.Count(), 2u);
+    EXPECT_EQ(ids[0], proptest::kCount);
+    EXPECT_EQ(ids[1], proptest::kName);
+    Recorder stranger;
+    Buffer<PropertyID> none;
+    EXPECT_FALSE(instance->GetListenedIDs(&stranger, none));
+    EXPECT_EQ(none.Count(), 0u);
     instance->RemoveAllListeners(&recorder);
+    EXPECT_FALSE(instance->GetListenedIDs(&recorder, none));
 }
 
 TEST_F(BlockPropertyObjectsTest, oneRemoveAllListenersEndsARepeatedSubscription)
