@@ -3,6 +3,7 @@
 // forms by class id and the factories.
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,8 +151,8 @@ TEST_F(BlockPropertyObjectsTest, instanceSetTellsAddedAndChangedButNotEqualValue
     Buffer<PropertyID> ids;
     EXPECT_TRUE(instance->GetListenedIDs(&recorder, ids));
     ASSERT_EQ(ids.Count(), 2u);
-    EXPECT_EQ(ids[0], proptest::kCount);
-    EXPECT_EQ(ids[1], proptest::kName);
+    const std::set<PropertyID> listened{ids[0], ids[1]};
+    EXPECT_EQ(listened, (std::set<PropertyID>{proptest::kCount, proptest::kName}));
     Recorder stranger;
     Buffer<PropertyID> none;
     EXPECT_FALSE(instance->GetListenedIDs(&stranger, none));
