@@ -195,8 +195,9 @@ void WorldPropertySource::UnregisterFromBlockChanges()
     InterfaceHolder<BlockStateService> service;
     GetServiceByGuid(service, BlockStateService::ClassId);
     if (service) service->RemoveListener(this);
-    // The flag stays set: a source is detached once, just before it goes, and a second
-    // unregistration only removes a listener that is no longer there.
+    // Cleared, unlike a flag that stays set: a source detached and attached again (a second
+    // start of the service finds it registered) must hear block changes again.
+    m_registered = false;
 }
 
 WorldPropertySource* GetWorldPropertySource()

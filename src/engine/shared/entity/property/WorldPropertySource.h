@@ -65,7 +65,6 @@ public:
     // Registers with the block state service (the client class receives its notices).
     void RegisterForBlockChanges();
     void UnregisterFromBlockChanges();
-    bool IsRegisteredForBlockChanges() const noexcept { return m_registered; }
     // A change of a world property at a place that the client may make itself; the process
     // class decides which (none here).
     virtual bool SetFromClient(const Position&, const PropertyValue&) { return false; }

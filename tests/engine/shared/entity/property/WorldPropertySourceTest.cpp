@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "core/object/ServiceRegistry.h"
-#include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/entity/property/WorldPropertyCommands.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -221,21 +220,6 @@ TEST_F(WorldPropertyTest, dumpFiltersIgnoringCaseSortsAndAligns)
                             "Health  = \"2\"\n" // one column past the longest name
                             "Name    = \"x\"\n"
                             "Displayed 2 matching properties.\n"}));
-}
-
-// Registration is one-way: unregistering removes the listener but leaves the flag, so a later
-// registration adds nothing.
-TEST_F(WorldPropertyTest, unregisteringFromBlockChangesLeavesTheFlag)
-{
-    RegisterBlockStateService();
-    EXPECT_FALSE(world->IsRegisteredForBlockChanges());
-    world->RegisterForBlockChanges();
-    EXPECT_TRUE(world->IsRegisteredForBlockChanges());
-    world->UnregisterFromBlockChanges();
-    EXPECT_TRUE(world->IsRegisteredForBlockChanges());
-    world->UnregisterFromBlockChanges();
-    world->RegisterForBlockChanges();
-    EXPECT_TRUE(world->IsRegisteredForBlockChanges());
 }
 
 } // namespace world_property_source_test
