@@ -484,6 +484,8 @@ public:
 
     KitMotionType GetMotionType() const noexcept { return m_motion; }
     float GetMass() const noexcept { return m_mass; }
+    // The inertia tensor's diagonal as set at creation.
+    const KitVector& GetInertia() const noexcept { return m_inertia; }
     // Motion changes activate the body; a body in a world has its pairs filtered again.
     void SetMotionType(KitMotionType motion);
     void SetPosition(const KitVector& position);

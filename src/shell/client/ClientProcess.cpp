@@ -255,6 +255,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterQueryCompletionClasses();
     RegisterShapeDescriptionClasses();
     RegisterPlacementSystemService();
+    RegisterEntityPositionAttachmentClass();
     RegisterBlockStateService();
     RegisterResidentLandblocks();
     RegisterPhysicsComponentClass();

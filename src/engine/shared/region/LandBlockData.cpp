@@ -148,9 +148,16 @@ void LandBlockData::Serialize(Archive& archive)
     bool secondary = archive.IsWriting() ? hasSecondarySurface : false;
     if (v >= 5) {
         if (!SerializePresence(archive, secondary)) return;
-        if (secondary) SerializeFixedList(archive, secondaryHeights.samples, kHeightGridSize, false, 2, sample);
-        if (archive.IsInError()) return;
-        SerializeTree(archive, secondaryCollisionTree);
+        // The secondary surface's heights and then the byte that says whether its tree
+        // follows both belong to the surface: a block without a secondary surface stores
+        // neither, and a tree cached for a surface the block no longer has is not kept.
+        if (secondary) {
+            SerializeFixedList(archive, secondaryHeights.samples, kHeightGridSize, false, 2, sample);
+            if (archive.IsInError()) return;
+            SerializeTree(archive, secondaryCollisionTree);
+        } else if (archive.IsReading()) {
+            secondaryCollisionTree.reset();
+        }
     } else if (archive.IsWriting() && secondary) {
         archive.SetError(E_FAIL);
         return;

@@ -378,8 +378,11 @@ bool LandBlockData::GetCellAttributeDataID(const Vec3& point, DID& out) const
     const std::vector<std::uint16_t>& grid = primaryLayer.cellAttributes;
     if (grid.empty()) return false;
     const float fx = point.x / 160.0f * 32.0f, fy = point.y / 160.0f * 32.0f;
-    if (!(fx >= 0.0f) || !(fy >= 0.0f) || fx >= 32.0f || fy >= 32.0f) return false;
-    const std::uint32_t cx = static_cast<std::uint32_t>(fx), cy = static_cast<std::uint32_t>(fy);
+    // Truncated first, so a point less than one cell below zero still reads cell 0; the range
+    // test on the truncated value also keeps NaN and huge values out of the conversion.
+    const float tx = std::trunc(fx), ty = std::trunc(fy);
+    if (!(tx >= 0.0f) || !(ty >= 0.0f) || tx >= 32.0f || ty >= 32.0f) return false;
+    const std::uint32_t cx = static_cast<std::uint32_t>(tx), cy = static_cast<std::uint32_t>(ty);
     DID table = InvalidDID;
     if (!RegionCellTable(location, table)) return true;
     bool found = false;

@@ -2,7 +2,42 @@
 
 #include "core/console/Console.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "game/client/eventmsg/MessageRecords.h"
+
+namespace {
+
+// Holds the entity's physics component for the length of one call.
+class HeldPhysics {
+public:
+    explicit HeldPhysics(WorldEntity* entity) : m_component(GetPhysicsComponent(entity))
+    {
+        if (m_component != nullptr) m_component->AddRef();
+    }
+    ~HeldPhysics()
+    {
+        if (m_component != nullptr) m_component->Release();
+    }
+    HeldPhysics(const HeldPhysics&) = delete;
+    HeldPhysics& operator=(const HeldPhysics&) = delete;
+    PhysicsComponent* operator->() const { return m_component; }
+    explicit operator bool() const { return m_component != nullptr; }
+
+private:
+    PhysicsComponent* m_component;
+};
+
+} // namespace
+
+std::int32_t GetEntityGameValue(InstanceID id)
+{
+    if (id == kInvalidEntityInstanceID) return -1;
+    WorldEntity* entity = GetLiveEntityByInstanceID(id);
+    if (entity == nullptr) return -1;
+    return static_cast<std::int32_t>(GetEntityScriptTypeWord(entity));
+}
 
 EntityMessageServices::~EntityMessageServices()
 {
@@ -41,4 +76,24 @@ void EntityMessageServices::On0158(WorldEntity*, Position& location, std::vector
     InstanceID player = kInvalidEntityInstanceID;
     GetLocalPlayerID(player);
     m_map.AddPart(location, lines, player, part, partCount);
+}
+
+void EntityMessageServices::On0073(WorldEntity* entity, CellLocationVector& cells)
+{
+    if (HeldPhysics physics{entity}) physics->SetAllowedCells(cells);
+}
+
+void EntityMessageServices::On00C7(WorldEntity* entity)
+{
+    if (HeldPhysics physics{entity}) physics->ClearAllowedCells();
+}
+
+void EntityMessageServices::On0152(WorldEntity* entity, CellLocationVector& cells)
+{
+    if (HeldPhysics physics{entity}) physics->SetForbiddenCells(cells);
+}
+
+void EntityMessageServices::On0153(WorldEntity* entity)
+{
+    if (HeldPhysics physics{entity}) physics->ClearForbiddenCells();
 }

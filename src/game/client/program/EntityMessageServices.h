@@ -1,12 +1,17 @@
 // The program's handling of the server's entity-addressed messages (the operations the
 // message classes reach through EntityMessageOps): console texts and the map visualisation
-// markers. The entity components the other operations forward to (the property source, the
-// script and movement components of the client) do not exist in this client yet; until they
-// do, their messages arrive, are decoded and change nothing. Main thread only.
+// markers, and the physics component's allowed and forbidden cells. The entity components the
+// other operations forward to (the property source, the script and movement components of the
+// client) do not exist in this client yet; until they do, their messages arrive, are decoded
+// and change nothing. Main thread only.
 #pragma once
 
 #include "engine/client/debugrender/MapVisualization.h"
 #include "game/client/eventmsg/EntityMessages.h"
+
+// The script type word of the live entity's game component; -1 for the invalid id, an unknown
+// entity or one without the component.
+std::int32_t GetEntityGameValue(InstanceID id);
 
 class EntityMessageServices final : public EntityMessageOps {
 public:
@@ -26,6 +31,13 @@ public:
         return false;
     }
     void PrintOnConsole(const RefString& text) override;
+
+    // The cells the entity's physics may end its moves in, and those it may not; each pair's
+    // second message clears its list. Nothing without a physics component.
+    void On0073(WorldEntity* entity, CellLocationVector& cells) override;
+    void On00C7(WorldEntity* entity) override;
+    void On0152(WorldEntity* entity, CellLocationVector& cells) override;
+    void On0153(WorldEntity* entity) override;
 
     // The server's clear of the current map visualisation.
     void On015B(WorldEntity* entity) override;

@@ -14,6 +14,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/particle/ParticleSystem.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
@@ -283,6 +284,8 @@ void ProgramClientServices::RenderFrame()
 
 void ProgramClientServices::StopPhysicsService()
 {
+    // Resident blocks own physics worlds registered with the service: they go first.
+    ReleaseResidentLandblocks();
     if (ServiceRegistry* registry = ServiceRegistry::Get()) registry->Unregister(PhysicsClock::ClassId);
     UnregisterMonitorSystemService();
     UnregisterPhysicsSystemService();

@@ -62,7 +62,7 @@ Bytes StoredV6()
     b.U32(kHeightGridSize);
     for (std::uint32_t i = 0; i < kHeightGridSize; ++i)
         b.U16(static_cast<std::uint16_t>(i));
-    b.U8(0).U8(0); // no secondary surface, no secondary tree
+    b.U8(0); // no secondary surface (and so no byte for its tree)
     b.U32(kHeightGridSize);
     for (std::uint32_t i = 0; i < kHeightGridSize; ++i)
         b.U8(i == 5 ? 0x81 : 0);
@@ -111,6 +111,49 @@ TEST(LandBlockData, writesAndReadsTheVersion6Form)
     back->Release();
 }
 
+// The secondary surface carries its tree's presence byte with it: heights, then the byte,
+// then the tree; a block without the surface stores one zero byte for both.
+TEST(LandBlockData, theSecondaryTreeByteBelongsToTheSecondarySurface)
+{
+    dbtest::EnsureEngineRegistry();
+    LandBlockData* block = Block();
+    block->hasSecondarySurface = true;
+    block->secondaryHeights.samples.assign(kHeightGridSize, 0x0102);
+    block->secondaryCollisionTree = std::make_unique<CollisionTreeHolder>(
+        std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{0xDD, 0xEE}));
+    bool failed = true;
+    const Bytes written = Write(*block, {{kLbda, 5}}, &failed);
+    EXPECT_FALSE(failed);
+    ByteBuilder expected;
+    expected.U32(0x80010203).U32(0x80210203).U32(0).U32(kHeightGridSize);
+    for (std::uint32_t i = 0; i < kHeightGridSize; ++i)
+        expected.U16(static_cast<std::uint16_t>(i));
+    expected.U8(1).U32(kHeightGridSize);
+    for (std::uint32_t i = 0; i < kHeightGridSize; ++i)
+        expected.U16(0x0102);
+    expected.U8(1).U32(2).Hex("DD EE");
+    ASSERT_GE(written.size(), expected.bytes.size());
+    EXPECT_BYTES_EQ(expected.bytes, Bytes(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(expected.bytes.size())));
+    auto* back = new LandBlockData();
+    ASSERT_TRUE(Read(written, *back, {{kLbda, 5}}));
+    ASSERT_NE(back->secondaryCollisionTree, nullptr);
+    EXPECT_EQ(back->secondaryCollisionTree->GetTree()->size(), 2u);
+    EXPECT_EQ(back->vertexFlags[5], 0x81);
+
+    // Without the surface a left-over tree is neither written nor kept by a reader.
+    block->hasSecondarySurface = false;
+    const Bytes without = Write(*block, {{kLbda, 5}}, &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(without[16 + 2 * kHeightGridSize], 0u);
+    EXPECT_EQ(without[16 + 2 * kHeightGridSize + 1 + 4 + 5], 0x81); // the vertex flags follow at once
+    ASSERT_TRUE(Read(without, *back, {{kLbda, 5}}));
+    EXPECT_FALSE(back->HasSecondarySurface());
+    EXPECT_EQ(back->secondaryCollisionTree, nullptr);
+    EXPECT_EQ(back->vertexFlags[5], 0x81);
+    block->Release();
+    back->Release();
+}
+
 TEST(LandBlockData, olderVersionsCannotHoldNewerParts)
 {
     dbtest::EnsureEngineRegistry();
@@ -146,7 +189,7 @@ TEST(LandBlockData, olderVersionsCannotHoldNewerParts)
 
 TEST(LandBlockData, gridsOfAnyOtherSizeAreRefused)
 {
-    const std::size_t heightCount = 12, flagCount = 12 + 4 + 2 * kHeightGridSize + 2;
+    const std::size_t heightCount = 12, flagCount = 12 + 4 + 2 * kHeightGridSize + 1;
     const std::size_t wordCount = flagCount + 4 + kHeightGridSize;
     const std::size_t cellCount = wordCount + 4 + 4 * kTerrainGridSize + 4 + 17 + 1;
     const struct {
@@ -351,7 +394,18 @@ TEST_F(TerrainWorldTest, cellAttributesAnswerDataIDsAndClearAreas)
     EXPECT_TRUE(block->GetCellAttributeDataID(Vec3(22.0f, 17.0f, 0), did));
     EXPECT_EQ(did, 0x0D000002u);
     EXPECT_FALSE(block->GetCellAttributeDataID(Vec3(160.0f, 1.0f, 0), did));
-    EXPECT_FALSE(block->GetCellAttributeDataID(Vec3(-0.1f, 1.0f, 0), did));
+    // Truncation comes before the sign test: less than a cell (5 units) below zero reads cell 0.
+    const struct {
+        float x, y;
+        bool answered;
+    } edges[] = {{-0.1f, 1.0f, true}, {-4.9f, -4.9f, true}, {-5.0f, 1.0f, false}, {1.0f, -5.1f, false},
+                 {159.9f, 1.0f, true}, {1e30f, 1.0f, false}, {-1e30f, 1.0f, false}};
+    for (const auto& e : edges) {
+        SCOPED_TRACE(testing::Message() << e.x << ", " << e.y);
+        did = 0x12345678;
+        EXPECT_EQ(block->GetCellAttributeDataID(Vec3(e.x, e.y, 0), did), e.answered);
+        EXPECT_EQ(did, e.answered ? 0x0D000001u : InvalidDID);
+    }
     // Radius 0 at a cell's centre touches the cell and its four edge neighbours.
     tables.asked = 0;
     EXPECT_TRUE(block->IsAreaClear(Vec3(52.5f, 52.5f, 0), 0.0f));

@@ -110,3 +110,18 @@ void CopyAlphaChannel(const AlphaCopyArgs& args)
     const AlphaCopyKernel kernel = AlphaCopyTable[args.sourceKind * 3 + args.destKind];
     if (kernel != nullptr) kernel(args);
 }
+
+PixelOpMode PixelOpModeFromPluginBlendMode(std::uint32_t pluginMode)
+{
+    switch (pluginMode) {
+    case 1: return kPixelOpColor;
+    case 2: return kPixelOpNormal;
+    case 3: return kPixelOpMultiply;
+    case 4: return kPixelOpAlphaBlend;
+    case 5: return kPixelOpOverlay;
+    case 6: return kPixelOpGrayscale;
+    case 7: return kPixelOpScreen;
+    case 8: return kPixelOpNone;
+    default: return kPixelOpNormal;
+    }
+}

@@ -96,6 +96,11 @@ extern const std::array<PixelOpKernel, 96> ColourBlendTable;
 // Slot = source kind × 3 + destination kind; destination kind 0 is empty.
 extern const std::array<AlphaCopyKernel, 9> AlphaCopyTable;
 
+// The plug-in API numbers its blend modes differently (Color 1, Normal 2, Multiply 3,
+// AlphaBlend 4, Overlay 5, Grayscale 6, Screen 7, Undefined and None 8); anything it does not
+// name is Normal.
+PixelOpMode PixelOpModeFromPluginBlendMode(std::uint32_t pluginMode);
+
 // Image step (skipped when the source bits are null or the mode is None), then the colour
 // step on the same destination when a colour record is given and its mode is not None.
 void ApplyPixelOps(const PixelOpArgs& image, const ColourOpArgs* colour);

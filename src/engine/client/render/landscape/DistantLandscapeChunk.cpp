@@ -432,3 +432,27 @@ void RefreshDirtyChunks(const std::vector<DistantChunkListEntry*>& list)
         entry->RefreshFirst();
     }
 }
+
+bool BuildHeightGrid(const DistantLandscapeChunk& chunk, std::vector<std::uint16_t>& grid)
+{
+    grid.clear();
+    const std::vector<ChunkVertexRecord>& samples = chunk.primary.vertices;
+    if (samples.empty()) return false;
+    constexpr std::uint32_t kRow = 33;
+    std::vector<std::uint16_t> heights(std::size_t{kHeightGridSide} * kHeightGridSide, 0);
+    for (std::uint32_t j = 0; j < 3; ++j) {
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            const std::size_t first = chunk.primary.blocks[i + 3 * j].firstVertex;
+            const std::uint32_t columns = i == 2 ? 33 : 32;
+            const std::uint32_t rows = j == 2 ? 33 : 32;
+            // A block whose rows run past the samples comes from a damaged chunk.
+            if (first + std::size_t{rows - 1} * kRow + columns > samples.size()) return false;
+            for (std::uint32_t l = 0; l < rows; ++l)
+                for (std::uint32_t m = 0; m < columns; ++m)
+                    heights[std::size_t{j * 32 + l} * kHeightGridSide + i * 32 + m] =
+                        samples[first + std::size_t{l} * kRow + m].height;
+        }
+    }
+    grid = std::move(heights);
+    return true;
+}

@@ -143,6 +143,14 @@ private:
 
 bool RegisterDistantLandscapeChunk();
 
+// ---- height grid ----------------------------------------------------------------------------
+
+// The 97 x 97 heights of the chunk's 3 x 3 blocks, row by row: each block gives its first
+// 32 x 32 height samples (33 in the last column and row) from its rows of 33. False, with the
+// grid left empty, for a chunk without samples or one whose blocks reach past them.
+inline constexpr std::uint32_t kHeightGridSide = 97;
+bool BuildHeightGrid(const DistantLandscapeChunk& chunk, std::vector<std::uint16_t>& grid);
+
 // ---- chunk coordinates ----------------------------------------------------------------------
 
 inline constexpr std::uint32_t kChunksPerAxis = 85;

@@ -19,6 +19,8 @@
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 
 class CullCamera;
+class RenderMesh;
+class VertexBuffer;
 class ShadowVolumeSinkPort;
 class SceneObject;
 class SceneShadowSet;
@@ -233,6 +235,12 @@ void OnSceneToolOptionChanged(const RefString& name);
 
 // The sink start-up installs for the object kinds' stencil shadow volumes: the frame's queue.
 ShadowVolumeSinkPort& SceneFrameShadowVolumeSink();
+
+// The shared objects start-up makes: the debug vertex ring and the unit cylinder and sphere
+// meshes (null before start-up; the meshes also without the debug material).
+VertexBuffer* GetSceneDebugVertexBuffer();
+RenderMesh* GetSceneUnitCylinderMesh();
+RenderMesh* GetSceneUnitSphereMesh();
 
 // The process-wide after-effect list (null before start-up).
 AfterEffectList* GetSceneAfterEffectList();

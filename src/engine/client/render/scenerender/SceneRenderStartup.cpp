@@ -15,25 +15,32 @@
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "core/console/Console.h"
+#include "engine/client/render/compositor/ImageCompositor.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/mesh/DebugShapeMesh.h"
+#include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/client/render/scene/DebugDraw.h"
+#include "engine/client/render/scene/objects/LightSceneObject.h"
 
 CullCamera*& SceneRenderCullCamera(std::uint32_t index);
 
 namespace scenerenderstartup_detail {
 
-// A camera-relative key light of the environment overrides: a point light scene object that
-// belongs to no scene.
-class KeyLightSceneObject final : public SceneObject {
+// The shared debug vertex ring: position, colour and one coordinate set, 258 vertices (a
+// full circle of 256 segments plus its closing pair).
+constexpr std::uint32_t kDebugVertexCount = 258;
+constexpr std::uint32_t kDebugVertexFlags = 0x142;
+
+// A camera-relative key light of the environment overrides: the source a light scene object
+// is made from. It belongs to no scene; the environment step moves it with the camera.
+class KeyLightSource final : public LightSourcePort {
 public:
-    KeyLightSceneObject()
-    {
-        kind = KindLight;
-        flags = 0xB;
-    }
-    void GetPosition(Position& out) const override { out = m_position; }
-    const Position* GetPositionPointer() const override { return &m_position; }
-    void UpdateTransform(const CellLocation&) override {}
-    void UpdateTransformForced(const CellLocation&) override {}
-    SceneLightDescription* GetLightDescription() const override { return &description; }
+    std::uint32_t Type() const override { return description.type; }
+    const Position& GetPosition() const override { return m_position; }
+    float Range() const override { return description.range; }
+    bool CastsShadows() const override { return description.castsShadows; }
+    SceneLightDescription* Description() const override { return &description; }
 
     mutable SceneLightDescription description;
 
@@ -41,7 +48,22 @@ private:
     Position m_position;
 };
 
-std::unique_ptr<KeyLightSceneObject> g_keyLights[3];
+struct KeyLight {
+    std::unique_ptr<KeyLightSource> source;
+    SceneObject* object = nullptr;
+
+    void Destroy()
+    {
+        delete object;
+        object = nullptr;
+        source.reset();
+    }
+};
+
+KeyLight g_keyLights[3];
+VertexBuffer* g_debugVertexBuffer = nullptr;
+RenderMesh* g_unitCylinderMesh = nullptr;
+RenderMesh* g_unitSphereMesh = nullptr;
 AfterEffectList* g_afterEffects = nullptr;
 bool g_initialised = false;
 
@@ -84,8 +106,10 @@ void Register(const OptionRow& row)
 void MakeKeyLights()
 {
     for (int i = 0; i < 3; ++i) {
-        g_keyLights[i] = std::make_unique<KeyLightSceneObject>();
-        SceneLightDescription& d = g_keyLights[i]->description;
+        KeyLight& slot = g_keyLights[i];
+        slot.Destroy();
+        slot.source = std::make_unique<KeyLightSource>();
+        SceneLightDescription& d = slot.source->description;
         d.type = SceneLightDescription::Point;
         d.light.type = 1;
         d.light.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -96,6 +120,7 @@ void MakeKeyLights()
         } else {
             d.castsShadows = true;
         }
+        slot.object = LightSceneObject::Create(slot.source.get(), 0xB);
     }
     SceneLight& pair = SceneEntityLightPair();
     pair = SceneLight();
@@ -106,13 +131,55 @@ void MakeKeyLights()
     pair.attenuation0 = 1.0f;
 }
 
+
+// The mesh of a unit shape's triangles in the debug colour; null without the debug material.
+RenderMesh* BuildUnitShapeMesh(const std::vector<Vec3>& points)
+{
+    std::vector<ColouredTriangle> triangles;
+    triangles.reserve(points.size() / 3);
+    for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
+        ColouredTriangle t;
+        for (std::size_t k = 0; k < 3; ++k) t.triangle.Append(points[i + k]);
+        t.triangle.ComputePlane();
+        t.colour = Color{1.0f, 1.0f, 1.0f, 1.0f};
+        triangles.push_back(std::move(t));
+    }
+    return BuildColouredTriangleMesh(triangles);
+}
+
+void ReleaseSharedSceneResources()
+{
+    if (g_unitCylinderMesh != nullptr) g_unitCylinderMesh->Release();
+    g_unitCylinderMesh = nullptr;
+    if (g_unitSphereMesh != nullptr) g_unitSphereMesh->Release();
+    g_unitSphereMesh = nullptr;
+    delete g_debugVertexBuffer;
+    g_debugVertexBuffer = nullptr;
+    ComposedImageCache::Shutdown();
+}
+
 } // namespace scenerenderstartup_detail
 
 using namespace scenerenderstartup_detail;
 
+VertexBuffer* GetSceneDebugVertexBuffer()
+{
+    return g_debugVertexBuffer;
+}
+
+RenderMesh* GetSceneUnitCylinderMesh()
+{
+    return g_unitCylinderMesh;
+}
+
+RenderMesh* GetSceneUnitSphereMesh()
+{
+    return g_unitSphereMesh;
+}
+
 SceneObject* GetKeyLightObject(std::uint32_t index)
 {
-    return index < 3 ? g_keyLights[index].get() : nullptr;
+    return index < 3 ? g_keyLights[index].object : nullptr;
 }
 
 AfterEffectList* GetSceneAfterEffectList()
@@ -247,11 +314,25 @@ bool SceneRender::Startup()
     SetShadowVolumeSink(&SceneFrameShadowVolumeSink());
     g_initialised = true;
     RegisterOptions();
+    if (g_unitCylinderMesh == nullptr) g_unitCylinderMesh = BuildUnitShapeMesh(UnitCylinderTriangles());
+    if (g_unitSphereMesh == nullptr) g_unitSphereMesh = BuildUnitShapeMesh(UnitSphereTriangles());
+    if (g_debugVertexBuffer == nullptr) {
+        RenderDevice* device = GetCurrentRenderDevice();
+        g_debugVertexBuffer = device != nullptr ? device->CreateVertexBuffer() : new VertexBuffer();
+        if (g_debugVertexBuffer == nullptr) return false;
+        if (!g_debugVertexBuffer->Init(kDebugVertexCount, kDebugVertexFlags, VertexBuffer::kDynamic)) {
+            delete g_debugVertexBuffer;
+            g_debugVertexBuffer = nullptr;
+            return false;
+        }
+    }
     if (!StartSceneCulling()) return false;
     if (!CreateSceneOffscreenResources()) return false;
     if (AfterEffectList::Create(g_afterEffects) != S_OK) return false;
     for (std::uint32_t i = 0; i < 2; ++i)
         if (SceneRenderCullCamera(i) == nullptr && CullCamera::Create(SceneRenderCullCamera(i)) != S_OK) return false;
+    if (ComposedImageCache::Startup() != S_OK) return false;
+    ApplySceneCamera(SceneCamera(), 0.0f);
 
     using T = ConsoleValueType;
     SceneToolOptionValues& t = SceneToolOptions();
@@ -343,7 +424,8 @@ void ShutdownSceneRender()
     ReleaseSceneOffscreenResources();
     if (g_afterEffects != nullptr) g_afterEffects->Release();
     g_afterEffects = nullptr;
-    for (auto& light : g_keyLights) light.reset();
+    for (KeyLight& light : g_keyLights) light.Destroy();
+    ReleaseSharedSceneResources();
     SceneTool::ReleaseResources();
     RemoveDebugMaterials();
     for (auto& list : GetSceneRenderLists().lists) list.ReleaseStorage();

@@ -1,5 +1,6 @@
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
 
+#include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/Surface.h"
@@ -21,6 +22,8 @@ SharedTarget<Surface> g_halfScreenDepth;
 SharedTarget<TexturePort> g_cube;
 bool g_staticShadowMapRendered = false;
 int g_videoPostDevicePart = -1;
+SceneCopyTargets g_sceneCopy;
+constexpr int kDirect3D11Core = 5;
 
 template <class T> bool SharedTargetLost(const T* object)
 {
@@ -179,4 +182,22 @@ void ReleaseSharedRenderTargets()
     g_cube = {};
     g_staticShadowMapRendered = false;
     g_videoPostDevicePart = -1;
+}
+
+SceneCopyTargets& GetSceneCopyTargets()
+{
+    return g_sceneCopy;
+}
+
+std::uint32_t ReleaseSceneCopyTargets()
+{
+    if (GetGraphicsCoreType() == kDirect3D11Core && g_sceneCopy.width > 1 && g_sceneCopy.height > 1)
+        for (TexturePort*& texture : g_sceneCopy.textures) ReleaseOffscreen(texture);
+    g_sceneCopy.valid = false;
+    return g_sceneCopy.mode;
+}
+
+std::uint32_t GetSceneCopyMode()
+{
+    return g_sceneCopy.mode;
 }

@@ -35,3 +35,18 @@ bool IsVideoPostAvailable();
 void ResetVideoPostAvailability();
 
 void ReleaseSharedRenderTargets();
+
+// The pair of scene textures the Direct3D 11 core copies the drawn scene into, their size, the
+// flag that says the copy holds this frame's scene and the copy mode word. The core that fills
+// them writes here; everything else only asks.
+struct SceneCopyTargets {
+    TexturePort* textures[2] = {nullptr, nullptr};
+    std::uint32_t width = 0, height = 0;
+    bool valid = false;
+    std::uint32_t mode = 0;
+};
+SceneCopyTargets& GetSceneCopyTargets();
+// Under the Direct3D 11 core with both sizes above 1 the pair goes; the valid flag is cleared
+// whatever the core. Answers the copy mode word.
+std::uint32_t ReleaseSceneCopyTargets();
+std::uint32_t GetSceneCopyMode();

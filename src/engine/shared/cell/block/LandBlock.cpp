@@ -11,6 +11,7 @@
 #include "core/time/Clock.h"
 #include "core/util/ProcessMode.h"
 #include "engine/shared/cell/block/BlockEntities.h"
+#include "engine/shared/cell/block/BlockPhysics.h"
 #include "engine/shared/cell/block/BlockPlacement.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
@@ -601,6 +602,14 @@ bool BlockResidencyManager::ReleaseIfPossible(const BlockReleaseRequest& request
     return true;
 }
 
+void BlockResidencyManager::ReleaseEveryBlock()
+{
+    while (!m_resident.empty()) {
+        LandBlock* block = m_resident.begin()->second;
+        ReleaseResident(block);
+    }
+}
+
 bool BlockResidencyManager::ReleaseAll()
 {
     while (GetResidentCount() != 0) {
@@ -687,7 +696,9 @@ void RegisterResidentLandblocks()
 {
     BlockResidencyManager::RegisterCounters();
     if (g_manager == nullptr) g_manager = new BlockResidencyManager();
-    // Placement checks find their landblocks among the resident ones.
+    // Fully loaded blocks get their physics worlds; placement checks find their landblocks
+    // among the resident ones and ask those worlds.
+    InstallBlockPhysics();
     InstallBlockPlacementWorld();
     SetLoadedLandblockSource(&landblock_detail::g_residentSource);
     SetLandblockPropertyLocator(&landblock_detail::g_residentProperties);
@@ -703,8 +714,14 @@ void ShutdownResidentLandblocks()
     SetLoadedLandblockSource(nullptr);
     SetLandblockPropertyLocator(nullptr);
     RemoveBlockPlacementWorld();
+    RemoveBlockPhysics();
     // The destructor releases every block whatever it answers; it clears g_manager itself.
     delete g_manager;
+}
+
+void ReleaseResidentLandblocks()
+{
+    if (g_manager != nullptr) g_manager->ReleaseEveryBlock();
 }
 
 void SetBlockResidencyManager(BlockResidencyManager* manager)

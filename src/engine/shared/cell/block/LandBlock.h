@@ -170,6 +170,8 @@ public:
                                     bool light = false);
     bool ReleaseIfPossible(const BlockReleaseRequest& request, std::uint32_t& code);
     bool ReleaseAll();
+    // Releases every block whatever it answers (the physics kit is about to stop).
+    void ReleaseEveryBlock();
     bool IsReleasable(const BlockReleaseRequest& request);
     LandBlock* FindResident(const CellLocation& where) const;
     std::uint32_t GetResidentCount() const { return static_cast<std::uint32_t>(m_resident.size()); }
@@ -207,6 +209,8 @@ private:
 void RegisterResidentLandblocks();
 void UpdateResidentLandblocks();
 void ShutdownResidentLandblocks();
+// Every resident block released now, their physics worlds with them; the manager stays.
+void ReleaseResidentLandblocks();
 
 // The process's manager (installed by start-up; null otherwise).
 void SetBlockResidencyManager(BlockResidencyManager* manager);

@@ -134,6 +134,11 @@ bool BlockInstanceProperties::AddMissingFrom(const PropertyCollection& values)
     return m_properties.AddMissingFrom(values);
 }
 
+bool BlockInstanceProperties::GetListenedIDs(PropertyObserver* observer, Buffer<PropertyID>& out) const
+{
+    return m_listeners.GetListenedIDs(observer, out);
+}
+
 bool BlockInstanceProperties::GetListeners(PropertyID id, Buffer<PropertyObserver*>& out) const
 {
     return m_listeners.GetObservers(id, out);

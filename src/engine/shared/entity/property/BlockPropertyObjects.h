@@ -93,6 +93,8 @@ public:
     bool SetAll(const PropertyCollection& values) override;
     // Adds the properties absent here; true when every insertion succeeded.
     bool AddMissingFrom(const PropertyCollection& values);
+    // Appends the ids the observer is subscribed to; true when any.
+    bool GetListenedIDs(PropertyObserver* observer, Buffer<PropertyID>& out) const;
     // Appends the observers subscribed to the id; true when any.
     bool GetListeners(PropertyID id, Buffer<PropertyObserver*>& out) const;
 

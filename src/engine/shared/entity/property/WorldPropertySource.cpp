@@ -195,7 +195,8 @@ void WorldPropertySource::UnregisterFromBlockChanges()
     InterfaceHolder<BlockStateService> service;
     GetServiceByGuid(service, BlockStateService::ClassId);
     if (service) service->RemoveListener(this);
-    // A later attach registers again.
+    // Cleared, unlike a flag that stays set: a source detached and attached again (a second
+    // start of the service finds it registered) must hear block changes again.
     m_registered = false;
 }
 

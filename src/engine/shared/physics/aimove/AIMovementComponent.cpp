@@ -388,6 +388,8 @@ void AIMovementComponent::SetStatus(std::uint32_t status)
             return;
         }
         if (IsMoveStatusGroupC(m_status)) Notify(status);
+    } else if (status == move_status::kWaitingForPath) {
+        OnWaitingForPath();
     }
     m_status = status;
 }

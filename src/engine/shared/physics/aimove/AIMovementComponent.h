@@ -155,6 +155,9 @@ public:
     MoveStatusReport FillCallbackRecord(std::uint32_t status) const;
     // A target that was being waited for (status 11) is known now.
     void HandleTargetAcquired(InstanceID id, const TargetDescriptor& descriptor);
+    // The move's status changes (only while active; an equal status changes nothing): terminal
+    // statuses end the move, the moving ones and arrival tell the callback as the rules say.
+    void SetStatus(std::uint32_t status);
     // The velocity hint of moves that scale speed by distance, and its base speed.
     void SetSpeedHint(const Vec3& hint, float baseSpeed);
 
@@ -210,6 +213,8 @@ protected:
     virtual Position GetExternalTargetPosition();
     virtual bool SteerExternally(float, double, AIMovementOutput&) { return false; }
     virtual void BeforeRangeCheck() {}
+    // Called when the move starts waiting for its path to be planned (status 8).
+    virtual void OnWaitingForPath() {}
 
 private:
     class Bracket;
@@ -217,7 +222,6 @@ private:
     void BeginMove(const AIMoveRequest& request, InterfaceHolder<MoveCallback> callback);
     void SetUpMove(const AIMoveRequest& request);
     void SetActive(bool on);
-    void SetStatus(std::uint32_t status);
     void EndMove(std::uint32_t status);
     void Notify(std::uint32_t status);
     void UpdateMove(double now);

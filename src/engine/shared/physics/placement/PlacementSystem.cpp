@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/file/DebugTrace.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/physics/placement/PlacementObjectTest.h"
 #include "engine/shared/random/Random.h"
@@ -389,9 +390,19 @@ std::uint32_t PlacementSystem::CheckPlacement(PlacementRequest& request)
     if (!IsPlaceable(request.position)) return kPlacementInvalid;
     if ((request.requested.flags & kPlaceSkipCheck) != 0 || request.shape == nullptr) return kPlacementOk;
     PlacementWorld* world = g_world;
-    if (world == nullptr || !world->HasBlockManager()) return kPlacementNoWorldData;
+    if (world == nullptr || !world->HasBlockManager()) {
+        DebugTrace("PlacementSystem::CheckPlacement: Block manager not available for placement check.");
+        return kPlacementNoWorldData;
+    }
     PlacementPhysics* physics = nullptr;
-    if (!world->GetLandblock(request.position, physics) || physics == nullptr) return kPlacementNoWorldData;
+    if (!world->GetLandblock(request.position, physics)) {
+        RefString text;
+        request.position.ToString(text);
+        DebugTrace("PlacementSystem::CheckPlacement: No landblock available for placement check for [%s].", text.CStr());
+        return kPlacementNoWorldData;
+    }
+    // A resident landblock whose physics is not loaded yet.
+    if (physics == nullptr) return kPlacementNoWorldData;
     if ((request.requested.flags & kPlaceSearchFreeSpot) != 0) return RingSearch(request);
     BlockedSphereList blocked;
     return ResolvePlacement(request, blocked, 0);

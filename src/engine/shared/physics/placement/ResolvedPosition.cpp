@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/object/ClassFactory.h"
+#include "core/object/SerializableClassRegistry.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
@@ -52,4 +54,32 @@ void ResolvedPositionEx::Serialize(Archive& archive)
     ResolvedPosition::Serialize(archive);
     if (archive.IsInError()) return;
     SerializeByteField(archive, flag);
+}
+
+HRESULT EntityPositionAttachment::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == PositionAttachment::InterfaceId || iid == IID_Base) {
+        *out = static_cast<PositionAttachment*>(this);
+    } else if (iid == SerializableObject::InterfaceId) {
+        *out = static_cast<SerializableObject*>(this);
+    } else {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+std::uint32_t EntityPositionAttachment::Release()
+{
+    const std::uint32_t left = --m_refCount;
+    if (left == 0) delete this;
+    return left;
+}
+
+void RegisterEntityPositionAttachmentClass()
+{
+    RegisterClassFactoryOnce<EntityPositionAttachment>(EntityPositionAttachment::ClassId);
+    SerializableClassRegistry::RegisterFor(PositionAttachment::InterfaceId, EntityPositionAttachment::ClassId);
 }

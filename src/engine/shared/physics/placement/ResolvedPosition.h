@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/object/InterfaceHolder.h"
+#include "core/object/SerializableObject.h"
 #include "engine/shared/position/Position.h"
 
 class Archive;
@@ -29,6 +30,31 @@ public:
 protected:
     ~PositionAttachment() override = default;
 };
+
+// The attachment that an entity hands along with a position it resolves: a marker that
+// travels with the record through archives (it stores nothing of its own) and is recreated
+// on reading from its class id. Its factory sits in the ServiceRegistry under its class id.
+class EntityPositionAttachment final : public PositionAttachment, public SerializableObject {
+public:
+    // {CB2741F8-1704-47BC-AC38-1C70F4B19BBE}
+    static constexpr CLSID ClassId = MakeGuid(0xCB2741F8, 0x1704, 0x47BC, 0xAC38, 0x1C70F4B19BBEull);
+
+    EntityPositionAttachment() = default;
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_refCount; }
+    std::uint32_t Release() override;
+    void OnPlacementDone(WorldEntity*, const ResolvedPosition&, std::uint32_t) override {}
+    const GUID* GetClassID() override { return &ClassId; }
+    void Serialize(Archive&) override {}
+    bool CanSerialize(Archive&) override { return true; }
+
+private:
+    ~EntityPositionAttachment() override = default;
+    std::uint32_t m_refCount = 1;
+};
+
+// Registers the attachment's class factory and allow-lists it for stored PositionAttachments.
+void RegisterEntityPositionAttachmentClass();
 
 enum : std::uint32_t {
     kPlaceAllowAdjust = 0x01,

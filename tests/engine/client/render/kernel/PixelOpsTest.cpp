@@ -189,3 +189,18 @@ TEST(CopyAlphaChannel, destinationKindZeroAndEmptySizesDoNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PixelOpModes, pluginBlendModesMapToPixelOperationModes)
+{
+    const struct {
+        std::uint32_t plugin;
+        std::uint32_t mode;
+    } table[] = {{0, 0}, {1, 3}, {2, 0}, {3, 4}, {4, 2}, {5, 1}, {6, 6}, {7, 5}, {8, 7}, {9, 0}, {0xFFFFFFFF, 0}};
+    for (const auto& row : table)
+        EXPECT_EQ(static_cast<std::uint32_t>(PixelOpModeFromPluginBlendMode(row.plugin)), row.mode) << row.plugin;
+}
+
+} // namespace
+

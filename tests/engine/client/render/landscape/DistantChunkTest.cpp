@@ -329,3 +329,33 @@ TEST(LandscapeTextureTableTest, entriesShouldRoundTripAndABucketIndexOf23BeRefus
     copy->Release();
     table->Release();
 }
+
+TEST(ChunkHeightGrid, eachBlockGivesItsFirstSamplesAndTheLastColumnAndRowTheirThirtyThird)
+{
+    auto* chunk = new DistantLandscapeChunk();
+    std::vector<std::uint16_t> grid{1, 2, 3};
+    EXPECT_FALSE(BuildHeightGrid(*chunk, grid)); // no samples
+    EXPECT_TRUE(grid.empty());
+
+    // Block b's sample (m, l) holds (b << 12) | (l x 33 + m).
+    for (std::uint32_t b = 0; b < 9; ++b) {
+        chunk->primary.blocks[b].firstVertex = static_cast<std::uint32_t>(chunk->primary.vertices.size());
+        for (std::uint32_t k = 0; k < 33 * 33; ++k)
+            chunk->primary.vertices.push_back({static_cast<std::uint16_t>((b << 12) | k), {0, 0, 0}});
+    }
+    ASSERT_TRUE(BuildHeightGrid(*chunk, grid));
+    ASSERT_EQ(grid.size(), std::size_t{97} * 97);
+    const auto at = [&](std::uint32_t x, std::uint32_t y) { return grid[std::size_t{y} * 97 + x]; };
+    const struct {
+        std::uint32_t x, y, block, m, l;
+    } cases[] = {{0, 0, 0, 0, 0},   {31, 0, 0, 31, 0},  {32, 0, 1, 0, 0},   {64, 5, 2, 0, 5},
+                 {96, 0, 2, 32, 0}, {0, 96, 6, 0, 32},  {96, 96, 8, 32, 32}, {40, 70, 7, 8, 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(at(c.x, c.y), (c.block << 12) | (c.l * 33 + c.m)) << c.x << "," << c.y;
+
+    // A block pointing past the samples makes no grid.
+    chunk->primary.blocks[8].firstVertex = static_cast<std::uint32_t>(chunk->primary.vertices.size()) - 100;
+    EXPECT_FALSE(BuildHeightGrid(*chunk, grid));
+    EXPECT_TRUE(grid.empty());
+    chunk->Release();
+}

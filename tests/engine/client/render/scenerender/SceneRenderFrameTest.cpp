@@ -4,7 +4,10 @@
 #include "core/time/Clock.h"
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/compositor/ImageCompositor.h"
+#include "engine/client/render/core/VertexBuffer.h"
 #include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
 
@@ -188,6 +191,32 @@ TEST_F(SceneRenderFrameTest, startupRegistersTheOptionsAndShutdownRemovesThemOnc
     EXPECT_EQ(SceneToolOptions().ScreenShotMaxX, 9u);
     EXPECT_EQ(GetKeyLightObject(0), nullptr);
     ShutdownSceneRender();
+    Console::ResetForTesting();
+    SceneRenderOptions() = SceneRenderOptionValues();
+}
+
+TEST_F(SceneRenderFrameTest, startupMakesTheSharedObjectsAndTheKeyLightsThroughTheLightFactory)
+{
+    ASSERT_TRUE(SceneRender::Startup());
+    VertexBuffer* ring = GetSceneDebugVertexBuffer();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->GetCapacity(), 258u);
+    EXPECT_EQ(ring->GetUsage() & VertexBuffer::kDynamic, VertexBuffer::kDynamic);
+    EXPECT_NE(ComposedImageCache::Instance(), nullptr);
+    EXPECT_FLOAT_EQ(GetSceneCameraParameters().farDistance, SceneCamera().farDistance);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        SceneObject* light = GetKeyLightObject(i);
+        ASSERT_NE(light, nullptr);
+        EXPECT_NE(dynamic_cast<LightSceneObject*>(light), nullptr);
+        EXPECT_EQ(light->flags, 0xBu);
+        EXPECT_EQ(light->GetLightDescription()->type, std::uint32_t(SceneLightDescription::Point));
+    }
+    // A second registration replaces the key lights rather than keeping the old ones.
+    SceneRender::RegisterOptions();
+    EXPECT_NE(GetKeyLightObject(0), nullptr);
+    ShutdownSceneRender();
+    EXPECT_EQ(GetSceneDebugVertexBuffer(), nullptr);
+    EXPECT_EQ(ComposedImageCache::Instance(), nullptr);
     Console::ResetForTesting();
     SceneRenderOptions() = SceneRenderOptionValues();
 }

@@ -41,8 +41,8 @@ class SceneRenderImage : public rendertest::GlEngineFixture {};
 
 TEST_F(SceneRenderImage, anOpaqueAndATranslucentQuadUnderFogShowTheirProbeColours)
 {
-    IdentityTransforms();
     ASSERT_TRUE(SceneRender::Startup());
+    IdentityTransforms(); // start-up leaves its default camera's projection behind
     Scene* scene = nullptr;
     ASSERT_EQ(Scene::Create(scene), S_OK);
     auto* red = new QuadObject(-0.75f, -0.5f, 0.25f, 0.5f, {1, 0, 0, 1});

@@ -2,6 +2,7 @@
 // after a loss or a size change; the video post availability and its kept device answer.
 #include <gtest/gtest.h>
 
+#include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scenerender/OffscreenTestDevice.h"
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
@@ -100,6 +101,47 @@ TEST_F(SharedRenderTargetsTest, videoPostAvailabilityKeepsTheDevicePartAndReadsT
     EXPECT_TRUE(IsVideoPostAvailable());
     ResetVideoPostAvailability();
     EXPECT_FALSE(IsVideoPostAvailable());
+}
+
+// A core that only names its type.
+class TypedCore final : public GraphicsCore {
+public:
+    explicit TypedCore(int type) : m_type(type) {}
+    RenderDevice* CreateDevice() override { return nullptr; }
+    std::uintptr_t GetAdapterMonitor() override { return 0; }
+    int GetType() override { return m_type; }
+
+private:
+    int m_type;
+};
+
+TEST_F(SharedRenderTargetsTest, theSceneCopyPairGoesOnlyUnderTheDirect3D11CoreWithARealSize)
+{
+    const struct {
+        int core;
+        std::uint32_t width, height;
+        bool released;
+    } cases[] = {{5, 800, 600, true}, {5, 1, 600, false}, {5, 800, 1, false}, {2, 800, 600, false}, {0, 800, 600, false}};
+    for (const auto& c : cases) {
+        TypedCore core(c.core);
+        SetActiveGraphicsCore(c.core != 0 ? &core : nullptr);
+        const int live = LiveObjects();
+        SceneCopyTargets& copy = GetSceneCopyTargets();
+        copy.textures[0] = new RecordedTexture();
+        copy.textures[1] = new RecordedTexture();
+        copy.width = c.width, copy.height = c.height;
+        copy.valid = true;
+        copy.mode = 3;
+        EXPECT_EQ(ReleaseSceneCopyTargets(), 3u) << c.core;
+        EXPECT_FALSE(copy.valid) << c.core;
+        EXPECT_EQ(copy.textures[0] == nullptr, c.released) << c.core;
+        EXPECT_EQ(LiveObjects(), c.released ? live : live + 2) << c.core;
+        EXPECT_EQ(GetSceneCopyMode(), 3u);
+        for (TexturePort*& texture : copy.textures)
+            if (texture != nullptr) texture->Release(), texture = nullptr;
+        copy = SceneCopyTargets();
+        SetActiveGraphicsCore(nullptr);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // forms by class id and the factories.
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,19 @@ TEST_F(BlockPropertyObjectsTest, instanceSetTellsAddedAndChangedButNotEqualValue
     ASSERT_EQ(observers.Count(), 1u);
     EXPECT_EQ(observers[0], &recorder);
     EXPECT_FALSE(instance->GetListeners(proptest::kHealth, observers));
+    // The observer's own view: the ids it listens to.
+    EXPECT_TRUE(instance->AddListener(proptest::kName, &recorder));
+    Buffer<PropertyID> ids;
+    EXPECT_TRUE(instance->GetListenedIDs(&recorder, ids));
+    ASSERT_EQ(ids.Count(), 2u);
+    const std::set<PropertyID> listened{ids[0], ids[1]};
+    EXPECT_EQ(listened, (std::set<PropertyID>{proptest::kCount, proptest::kName}));
+    Recorder stranger;
+    Buffer<PropertyID> none;
+    EXPECT_FALSE(instance->GetListenedIDs(&stranger, none));
+    EXPECT_EQ(none.Count(), 0u);
     instance->RemoveAllListeners(&recorder);
+    EXPECT_FALSE(instance->GetListenedIDs(&recorder, none));
 }
 
 TEST_F(BlockPropertyObjectsTest, oneRemoveAllListenersEndsARepeatedSubscription)

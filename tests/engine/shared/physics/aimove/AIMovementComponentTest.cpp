@@ -401,6 +401,36 @@ TEST_F(AIMovementTest, aMoveSteersTowardsItsTargetAndEndsWithStatus15OnArrival)
     EXPECT_FALSE(world.properties.GetBool(c->GetEntity(), aimove_properties::kActive));
 }
 
+// A subclass hears when its move starts waiting for a path, once per change into status 8.
+class PlanningMover final : public AIMovementComponent {
+public:
+    void OnWaitingForPath() override { ++waits; }
+    int waits = 0;
+};
+
+TEST_F(AIMovementTest, enteringStatusEightCallsTheWaitingForPathHook)
+{
+    world.container.factory->makeComponent = [physics = world.container.factory->makeComponent](
+                                                  std::uint32_t type, EntityConstructionRequest& request) {
+        if (type == kComponentAIMovement) return static_cast<EntityComponent*>(new PlanningMover());
+        return physics(type, request);
+    };
+    auto* c = static_cast<PlanningMover*>(MakeMover(0x63));
+    ASSERT_NE(c, nullptr);
+    c->SetStatus(move_status::kWaitingForPath); // not active: nothing happens
+    EXPECT_EQ(c->waits, 0);
+    ASSERT_EQ(0u, c->MoveTo(ToPosition(30, 10, 1.0f), callbackHolder));
+    c->SetStatus(move_status::kWaitingForPath);
+    EXPECT_EQ(c->waits, 1);
+    EXPECT_EQ(c->GetStatus(), move_status::kWaitingForPath);
+    c->SetStatus(move_status::kWaitingForPath); // unchanged
+    EXPECT_EQ(c->waits, 1);
+    c->SetStatus(move_status::kWaitingForTarget);
+    EXPECT_EQ(c->waits, 1);
+    c->SetStatus(move_status::kWaitingForPath);
+    EXPECT_EQ(c->waits, 2);
+}
+
 TEST_F(AIMovementTest, stoppingByAnOldMoveIdDoesNothing)
 {
     AIMovementComponent* c = MakeMover(0x46);

@@ -5,6 +5,9 @@
 #include <set>
 #include <tuple>
 
+#include "core/file/DebugTrace.h"
+#include "core/object/SerializableClassRegistry.h"
+#include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/physics/placement/PlacementSystem.h"
 #include "engine/shared/random/Random.h"
@@ -220,6 +223,35 @@ TEST_F(PlacementSystemTest, missingWorldDataGivesTwo)
     EXPECT_EQ(kPlacementNoWorldData, Check(at, kPlaceAllowAdjust));
 }
 
+std::vector<std::string>* g_traces = nullptr;
+void CaptureTrace(const char* text)
+{
+    if (g_traces != nullptr) g_traces->emplace_back(text);
+}
+
+// Only the two missing services are traced; a landblock without its physics is not.
+TEST_F(PlacementSystemTest, missingBlockManagerOrLandblockIsTraced)
+{
+    std::vector<std::string> traces;
+    g_traces = &traces;
+    SetDebugTraceSink(&CaptureTrace);
+    world.blockManager = false;
+    Check(Outdoor(10, 10, 50, 50, 5), kPlaceAllowAdjust);
+    world.blockManager = true;
+    const Position elsewhere = Outdoor(20, 20, 50, 50, 5);
+    Check(elsewhere, kPlaceAllowAdjust);
+    world.loaded = false;
+    Check(Outdoor(10, 10, 50, 50, 5), kPlaceAllowAdjust);
+    SetDebugTraceSink(nullptr);
+    g_traces = nullptr;
+    RefString text;
+    elsewhere.ToString(text);
+    ASSERT_EQ(traces.size(), 2u);
+    EXPECT_EQ(traces[0], "PlacementSystem::CheckPlacement: Block manager not available for placement check.");
+    EXPECT_EQ(traces[1], std::string("PlacementSystem::CheckPlacement: No landblock available for placement check for [") +
+                             text.CStr() + "].");
+}
+
 TEST_F(PlacementSystemTest, terrainLiftsByTheDepthPlusTheSlopeAllowance)
 {
     struct Case {
@@ -415,6 +447,48 @@ TEST(ResolvedPositionRecord, defaultRecordIsFlagsTimeAndNoAttachment)
     ResolvedPosition record;
     const std::vector<std::uint8_t> expected = {0x00, 0, 0, 0, 0, 0, 0, 0xF0, 0xBF, 0x00}; // 0, -1.0, absent
     EXPECT_EQ(expected, WriteRecord(record));
+}
+
+// A saved record carrying the entity attachment reads back with a new one of the same class:
+// a present byte, the class id record and nothing of the attachment's own.
+TEST(ResolvedPositionRecord, anEntityAttachmentIsStoredByClassIdAndReadBack)
+{
+    ServiceRegistry::ResetForTesting();
+    SerializableClassRegistry::ResetForTesting();
+    RegisterEntityPositionAttachmentClass();
+    InterfaceHolder<PositionAttachment> made;
+    ASSERT_GE(ServiceRegistry::Get()->CreateInstance(EntityPositionAttachment::ClassId, PositionAttachment::InterfaceId,
+                                                     nullptr, reinterpret_cast<void**>(made.Receive())),
+              0);
+    ASSERT_TRUE(made);
+    ResolvedPosition record;
+    record.attachment = made;
+    const std::vector<std::uint8_t> bytes = WriteRecord(record);
+    ASSERT_EQ(bytes.size(), 10u + 16u);
+    EXPECT_EQ(bytes[9], 1u);
+    const std::vector<std::uint8_t> classId(bytes.begin() + 10, bytes.end());
+    const std::vector<std::uint8_t> expected = {0xF8, 0x41, 0x27, 0xCB, 0x04, 0x17, 0xBC, 0x47,
+                                                0xAC, 0x38, 0x1C, 0x70, 0xF4, 0xB1, 0x9B, 0xBE};
+    EXPECT_EQ(expected, classId);
+    ResolvedPosition back;
+    ASSERT_EQ(S_OK, ReadRecord(bytes, back));
+    ASSERT_TRUE(back.attachment);
+    EXPECT_NE(back.attachment.Get(), made.Get());
+    InterfaceHolder<SerializableObject> persistent;
+    persistent.QueryFromPointer(back.attachment.Get());
+    ASSERT_TRUE(persistent);
+    EXPECT_EQ(*persistent->GetClassID(), EntityPositionAttachment::ClassId);
+    // The factory refuses aggregation and a missing result.
+    InterfaceHolder<IClassFactory> factory;
+    ASSERT_GE(ServiceRegistry::Get()->LookupInterface(EntityPositionAttachment::ClassId, IID_ClassFactory,
+                                                      reinterpret_cast<void**>(factory.Receive())),
+              0);
+    void* out = nullptr;
+    EXPECT_EQ(factory->CreateInstance(made.Get(), PositionAttachment::InterfaceId, &out), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(factory->CreateInstance(nullptr, PositionAttachment::InterfaceId, nullptr), E_POINTER);
+    factory.Reset();
+    SerializableClassRegistry::ResetForTesting();
+    ServiceRegistry::ResetForTesting();
 }
 
 TEST(ResolvedPositionRecord, searchSettingsAreStoredStepRingsSamplesAndBounded)

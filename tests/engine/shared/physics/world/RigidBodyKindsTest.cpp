@@ -35,6 +35,12 @@ TEST_P(RigidBodyMasses, ComeFromTheOverrideOrTheScaledShapeMass)
     EXPECT_FLOAT_EQ(body->GetMass(), c.mass);
     EXPECT_FLOAT_EQ(body->GetBaseMass(), c.baseMass);
     EXPECT_EQ(body->GetMotionType(), KitMotionType::BoxInertia);
+    // The inertia follows the body's mass: a copy of the unscaled tensor would let a heavy
+    // body spin as easily as the light one its shape describes.
+    const float ratio = c.mass / props.mass;
+    EXPECT_FLOAT_EQ(body->GetInertia().x, props.inertia.x * ratio);
+    EXPECT_FLOAT_EQ(body->GetInertia().y, props.inertia.y * ratio);
+    EXPECT_FLOAT_EQ(body->GetInertia().z, props.inertia.z * ratio);
     body->RemoveReference();
     shape->RemoveReference();
 }

@@ -109,7 +109,10 @@ void RenderTexture::ReduceResolution()
     if (!GetSurfaceDevice().HasGraphicsCore() || (m_loadFlags & kLoadNeverReduce) != 0) return;
     const std::uint32_t n = static_cast<std::uint32_t>(m_fullLevels.size());
     if (n <= 1) return;
-    std::uint32_t drop = std::min(LevelsToDrop(GetSurfaceDevice().TextureDetail()), n - 1);
+    const std::uint32_t wanted = LevelsToDrop(GetSurfaceDevice().TextureDetail());
+    // Only a reduction looks at repeated top levels; a value that drops nothing keeps them all.
+    if (wanted == 0) return;
+    std::uint32_t drop = std::min(wanted, n - 1);
     std::uint32_t repeats = 0;
     for (std::uint32_t k = 1; k < n && m_fullLevels[k][0].surfaceId == m_fullLevels[k - 1][0].surfaceId; ++k)
         ++repeats;

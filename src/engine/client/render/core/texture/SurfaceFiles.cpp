@@ -200,7 +200,9 @@ bool WriteDds(Surface& surface, const char* path)
     Put32(pf, 32);
     Put32(pf + 4, block ? 4 : f.HasColour() ? (f.HasAlpha() ? 0x41 : 0x40) : 2);
     Put32(pf + 8, f.fourCC);
-    Put32(pf + 12, block ? 0 : f.bitsPerPixel);
+    // Block-compressed formats carry their average bits per pixel too (4 or 8), which is what
+    // a reader sizes the top level by.
+    Put32(pf + 12, f.bitsPerPixel);
     Put32(pf + 16, f.redMask);
     Put32(pf + 20, f.greenMask);
     Put32(pf + 24, f.blueMask);

@@ -1,6 +1,7 @@
 #include "engine/client/render/scene/objects/LandscapeSceneObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/client/render/scene/objects/SceneFadeHelper.h"
 #include "engine/client/render/scene/objects/SceneObjectGeometry.h"
@@ -204,4 +205,49 @@ bool LandscapeSceneObject::CollectShadowVolumes(const Vec3& lightPosition, float
 {
     return QueueMeshShadowVolume(block != nullptr ? block->Geometry() : nullptr, 0,
                                  MakeShadowVolumeSource(*this, lightPosition, range, colour));
+}
+
+void LandscapeSceneObject::PlaceRecords(LandscapeRecordList& list, const std::vector<LandscapeRecordSource>& sources,
+                                        float low, float high, const float (&tableRatio)[2])
+{
+    for (LandscapePlacedRecord& record : list.records) record.size = 0.0f;
+    if (!sources.empty() && sources.front().geometry != nullptr) {
+        list.ratio[0] = tableRatio[0];
+        list.ratio[1] = tableRatio[1];
+        list.geometryIndex = sources.front().geometry->index;
+    }
+    constexpr float kTwoPi = 6.28318530717958647692f;
+    for (const LandscapeRecordSource& source : sources) {
+        if (source.geometry == nullptr) continue;
+        const BoundingBox& box = source.geometry->box;
+        const float extent = (box.max - box.min).Length();
+        const Vec3 base = source.frame.TransformPointProjective(box.min);
+        const std::size_t n = source.records.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t index = source.records[i];
+            // An index past the list names no record: skip it rather than write past the end.
+            if (index >= list.records.size()) continue;
+            LandscapePlacedRecord& record = list.records[index];
+            if (record.measure < low || record.measure > high) continue;
+            Vec3 p = base;
+            if (source.ring) {
+                const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(n);
+                const float c = std::cos(angle), s = std::sin(angle);
+                p.x = c * base.x + s * base.z;
+                p.z = -s * base.x + c * base.z;
+            }
+            record.position = p;
+            record.size = extent;
+            record.offset = -extent / 2.0f;
+            record.bytes[0] = source.bytes[0];
+            record.bytes[1] = source.bytes[1];
+        }
+    }
+}
+
+void LandscapeSceneObject::ReleaseSubscriptions()
+{
+    for (auto it = registrations.rbegin(); it != registrations.rend(); ++it)
+        if (it->registry != nullptr) it->registry->DropRegistration(it->first, it->second);
+    registrations.clear();
 }

@@ -2,8 +2,59 @@
 // description word and its queries; it draws through the block.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/shared/geometry/BoundingBox.h"
+#include "engine/shared/geometry/Matrix4.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
+
+// A record placed on a block: its measure (the value the placement window and the level
+// choice read), where it stands, its size and centring offset and two bytes of its source.
+struct LandscapePlacedRecord {
+    float measure = 0.0f;
+    Vec3 position;
+    float size = 0.0f;
+    float offset = 0.0f;
+    std::uint8_t bytes[2] = {0, 0};
+};
+
+struct LandscapeRecordGeometry {
+    BoundingBox box;
+    std::uint32_t index = 0;
+};
+
+// One source of placed records: its geometry (none: it places nothing), its projective
+// frame, the records it places and whether they stand in a ring about the up axis.
+struct LandscapeRecordSource {
+    const LandscapeRecordGeometry* geometry = nullptr;
+    Matrix4 frame;
+    std::vector<std::uint32_t> records;
+    bool ring = false;
+    std::uint8_t bytes[2] = {0, 0};
+};
+
+struct LandscapeRecordList {
+    std::vector<LandscapePlacedRecord> records;
+    // The two values of the shared landscape table whose ratio scales the records, and the
+    // geometry the list was placed from.
+    float ratio[2] = {0.0f, 0.0f};
+    std::uint32_t geometryIndex = 0;
+};
+
+// A registry a block registered with; the block drops its registration when it goes.
+class LandscapeRegistryPort {
+public:
+    virtual ~LandscapeRegistryPort() = default;
+    virtual std::int32_t DropRegistration(std::uint32_t first, std::uint32_t second) = 0;
+};
+
+struct LandscapeRegistration {
+    LandscapeRegistryPort* registry = nullptr;
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+};
 
 class LandscapeSceneObject : public SceneObject {
 public:
@@ -37,7 +88,15 @@ public:
     static void ChooseRecordLevel(const float* sizes, std::uint32_t count, bool classOne, std::uint32_t& level,
                                   std::uint32_t& mode);
 
+    // Places the list's records from the sources (records outside [low, high] by their measure
+    // stay where they are, with no size). tableRatio is the shared landscape table's pair.
+    static void PlaceRecords(LandscapeRecordList& list, const std::vector<LandscapeRecordSource>& sources, float low,
+                             float high, const float (&tableRatio)[2]);
+    // Drops the block's registrations, the last made first; answers are not looked at.
+    void ReleaseSubscriptions();
+
     LandscapeBlockPort* block = nullptr;
+    std::vector<LandscapeRegistration> registrations;
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     void GetTint(float (&rgba)[4]) const override
     {

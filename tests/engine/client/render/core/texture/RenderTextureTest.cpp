@@ -125,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ReductionCase{3, {1, 1, 2, 3, 4}, 0, false, 4}, ReductionCase{0, {1}, 0, false, 1},
                     ReductionCase{0, {1, 2, 3}, 0, false, 1}, ReductionCase{4, {1, 2, 3}, 0, false, 2},
                     ReductionCase{4, {1, 2, 3}, 0, true, 3}, ReductionCase{0, {1, 2, 3}, 1, false, 3},
-                    ReductionCase{9, {1, 2, 3}, 0, false, 3}));
+                    ReductionCase{9, {1, 2, 3}, 0, false, 3},
+                    // A value that drops nothing keeps the full table, repeated top levels too.
+                    ReductionCase{4, {1, 1, 1, 2, 3}, 0, true, 5}, ReductionCase{9, {1, 1, 2}, 0, false, 3}));
 
 TEST_F(RenderTextureTest, describesItself)
 {

@@ -102,6 +102,39 @@ TEST_F(SurfaceFileTest, ddsHeaderHasTheDocumentedFields)
                     pixelFormat);
 }
 
+// A block-compressed header carries the format's bit count, so the file reads back.
+TEST_F(SurfaceFileTest, ddsHeadersOfDxtFormatsCarryTheirBitCount)
+{
+    const struct {
+        std::uint32_t code;
+        std::uint32_t bits;
+    } cases[] = {{0x31545844, 4}, {0x33545844, 8}, {0x35545844, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        SurfacePtr dxt = MakeSurface(8, 4, c.code);
+        ASSERT_TRUE(dxt);
+        for (std::uint32_t i = 0; i < dxt->GetByteSize(); ++i)
+            dxt->GetPixels()[i] = static_cast<std::uint8_t>(i * 7);
+        const std::string path = m_home.Path("dxt.dds");
+        ASSERT_TRUE(dxt->SaveToFile(path.c_str()));
+        platform::MappedFile file;
+        ASSERT_TRUE(file.Open(path));
+        ASSERT_GE(file.Size(), 128u);
+        const Bytes pixelFormat(file.Data() + 76, file.Data() + 96);
+        Bytes expected = testsupport::HexBytes("20000000 04000000");
+        for (std::uint32_t v : {c.code, c.bits, 0u})
+            for (int k = 0; k < 4; ++k)
+                expected.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+        EXPECT_BYTES_EQ(expected, pixelFormat);
+        file.Close();
+        SurfacePtr back = Load(path);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->GetFormat(), c.code);
+        EXPECT_BYTES_EQ(Bytes(dxt->GetPixels(), dxt->GetPixels() + dxt->GetByteSize()),
+                        Bytes(back->GetPixels(), back->GetPixels() + back->GetByteSize()));
+    }
+}
+
 TEST_F(SurfaceFileTest, aTgaOrIlbmGoesThroughTheImageFileReader)
 {
     testsupport::TgaImage tga;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "SceneObjectDoubles.h"
@@ -245,6 +246,63 @@ TEST(LandscapeRecordLevel, largestSizePicksTheLevel)
         EXPECT_EQ(level, c.level);
         EXPECT_EQ(mode, c.mode);
     }
+}
+
+TEST(LandscapeRecords, placeRecordsPutsTheWindowedRecordsAtTheSourceAndRingsThemAboutTheUpAxis)
+{
+    LandscapeRecordList list;
+    list.records.resize(5);
+    list.records[3].measure = 5000.0f; // outside the window
+    list.records[3].size = 7.0f;
+    list.records[3].position = Vec3{9, 9, 9};
+    LandscapeRecordGeometry geometry;
+    geometry.box = BoundingBox(Vec3{1, 0, 0}, Vec3{4, 4, 0});
+    geometry.index = 12;
+    LandscapeRecordSource ring;
+    ring.geometry = &geometry;
+    ring.frame.SetRow(3, Vec3{0, 2, 0}, 1.0f); // moves the corner to (1, 2, 0)
+    ring.records = {0, 1, 2, 3, 9};
+    ring.ring = true;
+    ring.bytes[0] = 4, ring.bytes[1] = 5;
+    LandscapeRecordSource empty;
+    empty.records = {4};
+    const float table[2] = {3.0f, 4.0f};
+    LandscapeSceneObject::PlaceRecords(list, {ring, empty}, -1000.0f, 1000.0f, table);
+
+    EXPECT_EQ(list.geometryIndex, 12u);
+    EXPECT_EQ(list.ratio[1], 4.0f);
+    const LandscapePlacedRecord& first = list.records[0];
+    EXPECT_FLOAT_EQ(first.position.x, 1.0f);
+    EXPECT_FLOAT_EQ(first.position.y, 2.0f);
+    EXPECT_FLOAT_EQ(first.size, 5.0f);
+    EXPECT_FLOAT_EQ(first.offset, -2.5f);
+    EXPECT_EQ(first.bytes[1], 5);
+    // The second of five about the up axis: x' = cos a x + sin a z, z' = -sin a x + cos a z.
+    const float a = 6.28318530717958647692f / 5.0f;
+    EXPECT_NEAR(list.records[1].position.x, std::cos(a), 1e-5f);
+    EXPECT_NEAR(list.records[1].position.z, -std::sin(a), 1e-5f);
+    EXPECT_FLOAT_EQ(list.records[1].position.y, 2.0f);
+    EXPECT_EQ(list.records[3].size, 0.0f);
+    EXPECT_EQ(list.records[3].position, (Vec3{9, 9, 9}));
+    EXPECT_EQ(list.records[4].size, 0.0f); // its source has no geometry
+}
+
+TEST(LandscapeRecords, releaseSubscriptionsDropsEveryRegistrationLastFirst)
+{
+    struct Registry : LandscapeRegistryPort {
+        std::int32_t DropRegistration(std::uint32_t first, std::uint32_t second) override
+        {
+            dropped.push_back(first * 100 + second);
+            return -1; // a refusal changes nothing
+        }
+        std::vector<std::uint32_t> dropped;
+    } a, b;
+    LandscapeSceneObject object;
+    object.registrations = {{&a, 1, 2}, {&b, 3, 4}, {&a, 5, 6}};
+    object.ReleaseSubscriptions();
+    EXPECT_EQ(a.dropped, (std::vector<std::uint32_t>{506, 102}));
+    EXPECT_EQ(b.dropped, (std::vector<std::uint32_t>{304}));
+    EXPECT_TRUE(object.registrations.empty());
 }
 
 } // namespace

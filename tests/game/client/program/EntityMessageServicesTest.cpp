@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "game/client/program/EntityMessageServices.h"
+
+namespace {
+
+using physicstest::PhysicsTestWorld;
+
+CellLocation Cell(int bx, int by, std::uint16_t cell)
+{
+    CellLocation location;
+    location.blockX = static_cast<std::uint8_t>(bx);
+    location.blockY = static_cast<std::uint8_t>(by);
+    location.cell = cell;
+    return location;
+}
+
+TEST(EntityMessageServices, theCellMessagesSetAndClearThePhysicsComponentsAllowedAndForbiddenCells)
+{
+    PhysicsTestWorld world;
+    WorldEntity* entity = world.Make(0x10);
+    ASSERT_NE(entity, nullptr);
+    PhysicsComponent* physics = PhysicsTestWorld::Physics(entity);
+    ASSERT_NE(physics, nullptr);
+    EntityMessageServices services;
+    CellLocationVector allowed{Cell(3, 4, 0x100), Cell(3, 4, 0x101)};
+    CellLocationVector forbidden{Cell(9, 9, 0x102)};
+
+    services.On0073(entity, allowed);
+    services.On0152(entity, forbidden);
+    ASSERT_NE(physics->GetAllowedCells(), nullptr);
+    EXPECT_EQ(physics->GetAllowedCells()->size(), 2u);
+    ASSERT_NE(physics->GetForbiddenCells(), nullptr);
+    EXPECT_EQ(physics->GetForbiddenCells()->size(), 1u);
+
+    services.On00C7(entity);
+    EXPECT_EQ(physics->GetAllowedCells(), nullptr);
+    EXPECT_NE(physics->GetForbiddenCells(), nullptr);
+    services.On0153(entity);
+    EXPECT_EQ(physics->GetForbiddenCells(), nullptr);
+
+    // Neither a missing entity nor one without physics is an error.
+    services.On0073(nullptr, allowed);
+    services.On0153(nullptr);
+}
+
+TEST(EntityMessageServices, theGameValueOfAnIdWithoutALiveEntityIsMinusOne)
+{
+    EXPECT_EQ(GetEntityGameValue(kInvalidEntityInstanceID), -1);
+    EXPECT_EQ(GetEntityGameValue(0x99), -1);
+}
+
+} // namespace

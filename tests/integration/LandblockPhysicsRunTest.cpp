@@ -1,0 +1,165 @@
+// A landblock of the data set made resident through the libraries and start-up calls the
+// client runs: the data-file cache over archives written by our own tools, the physics kit and
+// its service, the placement system and the resident landblocks. Until the world manager
+// makes blocks resident by itself, this is how a block of real data gets its physics world.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "core/object/ServiceRegistry.h"
+#include "engine/client/datfile/CLCache.h"
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/support/MemoryFileStore.h"
+#include "engine/shared/entity/blockstate/BlockStateService.h"
+#include "engine/shared/entity/property/BlockPropertyObjects.h"
+#include "engine/shared/physics/kit/KitStartup.h"
+#include "engine/shared/physics/placement/PlacementSystem.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
+#include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/Region.h"
+#include "support/TempHome.h"
+
+namespace {
+
+namespace kit = platform::physkit;
+
+CellLocation Block(std::uint8_t x, std::uint8_t y)
+{
+    CellLocation l;
+    l.region = 1;
+    l.blockX = x;
+    l.blockY = y;
+    l.cell = CellOutside;
+    return l;
+}
+
+// A block of flat ground at height 10 in region 1's cell archive.
+datfiletest::BuildFile FlatBlock(const CellLocation& where)
+{
+    DID did = InvalidDID;
+    EXPECT_TRUE(WorldCell::MakeCellDataID(LandBlockData::kDataType, where, did));
+    auto* data = new LandBlockData();
+    data->SetDID(did);
+    data->primaryHeights.samples.assign(kHeightGridSize, static_cast<std::uint16_t>(10.0 * 65535.0 / 2000.0 + 0.5));
+    datfiletest::BuildFile file;
+    file.id = did;
+    file.version = 38;
+    file.bytes = dbtest::WriteObject(*data, file.version);
+    data->Release();
+    return file;
+}
+
+class LoadDone final : public LoadGroupListener {
+public:
+    void OnDone(GroupHandle, std::uint32_t, std::uintptr_t) override { ++calls; }
+    int calls = 0;
+};
+
+class LandblockPhysicsRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceRegistry::ResetForTesting();
+        if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
+        RegisterRegionDataTypes();
+        std::filesystem::create_directories(home.Path("data"));
+        clcachetest::ClientSetLayout set = clcachetest::ClientStartupLayout();
+        set.cellFiles.push_back(FlatBlock(kWhere));
+        ASSERT_TRUE(clcachetest::BuildClientSet(home.Path("data"), set));
+        cache = new CLCache(&services);
+        ASSERT_TRUE(cache->Init(clcachetest::ParamsFor(home.Path("data"), 2))); // the client's default language
+        // The start-up calls of the client, in its order (process start, then the services).
+        StartPhysicsKit(false);
+        RegisterPlacementSystemService();
+        RegisterBlockStateService();
+        RegisterResidentLandblocks();
+        RegisterPhysicsSystemService();
+        SetBlockWarningHook([](const RefString& text) { ADD_FAILURE() << text.CStr(); });
+    }
+    void TearDown() override
+    {
+        // The client's order at shutdown: blocks before the physics service, the kit last.
+        SetBlockWarningHook(nullptr);
+        ReleaseResidentLandblocks();
+        UnregisterPhysicsSystemService();
+        ShutdownResidentLandblocks();
+        StopPhysicsKit();
+        if (cache != nullptr) cache->Release();
+        ServiceRegistry::ResetForTesting();
+    }
+
+    std::uint32_t Check(float x, float y, float z, Position& out)
+    {
+        InterfaceHolder<IUnknown> service;
+        EXPECT_GE(ServiceRegistry::Get()->Lookup(PlacementSystem::ClassId, service.Receive()), 0);
+        PlacementSystem* placement = nullptr;
+        EXPECT_GE(service->QueryInterface(PlacementSystem::InterfaceId, reinterpret_cast<void**>(&placement)), 0);
+        if (placement == nullptr) return 99;
+        kit::KitShape* capsule = kit::KitShape::CreateCapsule({0, 0, 0.5f}, {0, 0, 1.5f}, 0.5f);
+        ResolvedPosition requested;
+        requested.position.CopyLocation(kWhere);
+        requested.position.frame.origin = Vec3(x, y, z);
+        requested.flags = kPlaceAllowAdjust;
+        std::uint32_t code = 0;
+        {
+            PlacementRequest request(capsule, false, nullptr, requested);
+            code = placement->CheckPlacement(request);
+            out = request.position;
+        }
+        capsule->RemoveReference();
+        placement->Release();
+        return code;
+    }
+
+    const CellLocation kWhere = Block(3, 4);
+    testsupport::TempHome home;
+    clcachetest::RecordingServices services;
+    CLCache* cache = nullptr;
+};
+
+TEST_F(LandblockPhysicsRun, aResidentBlockOfTheDataSetHasItsPhysicsWorldAndPlacementAnswersFromIt)
+{
+    Position placed;
+    EXPECT_EQ(Check(80, 80, 10.1f, placed), kPlacementNoWorldData);
+
+    // What the world manager does first: ask the cache for the block's data and wait for it.
+    DID did = InvalidDID;
+    ASSERT_TRUE(WorldCell::MakeCellDataID(LandBlockData::kDataType, kWhere, did));
+    DataIDSet ids(4);
+    ids.Add(DataID(did, LandBlockData::kDataType), 0);
+    LoadDone done;
+    const GroupHandle group = cache->RequestSet(kLoadModeObject, ids, &done, 0);
+    ASSERT_NE(group, NullGroupHandle);
+    ASSERT_TRUE(clcachetest::DrainCache(*cache));
+    EXPECT_EQ(done.calls, 1);
+
+    BlockResidencyManager* manager = GetBlockResidencyManager();
+    ASSERT_NE(manager, nullptr);
+    LandBlock* block = nullptr;
+    ASSERT_EQ(manager->GetOrMakeResident(kWhere, BlockCreationRecord(), block), BlockResidencyManager::kResident);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block->landBlockData, nullptr);
+    PhysicsSystem* physics = PhysicsSystem::GetService();
+    ASSERT_NE(physics, nullptr);
+    PhysicsWorld* world = physics->GetWorld(kWhere);
+    ASSERT_NE(world, nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+        physics->Step(PhysicsSystem::kStepSeconds);
+
+    // On the ground nothing moves; sunk into it, the check lifts the shape onto it.
+    EXPECT_EQ(Check(80, 80, 10.1f, placed), kPlacementOk);
+    EXPECT_NEAR(placed.GetOffset().z, 10.1f, 1e-3f);
+    EXPECT_EQ(Check(30, 130, 9.0f, placed), kPlacementOk);
+    EXPECT_GE(placed.GetOffset().z, 9.9f);
+
+    ReleaseResidentLandblocks();
+    EXPECT_EQ(physics->GetWorld(kWhere), nullptr);
+    EXPECT_EQ(Check(80, 80, 10.1f, placed), kPlacementNoWorldData);
+    cache->ReleaseGroup(group);
+}
+
+} // namespace
