@@ -132,10 +132,11 @@ int TgaReader::ReadHeader(int* outWidth, int* outHeight, int* format)
     }
     // The fewest bytes the pixels take: each pixel stored, or (run-length coded, where a
     // packet never spans rows) one packet of up to 128 pixels for each part of a row.
-    const std::uint64_t w = header.width, h = header.height, pixelBytes = TgaBytesOf(header.pixelDepth);
+    const std::uint64_t columns = header.width, rows = header.height, pixelBytes = TgaBytesOf(header.pixelDepth);
     const bool compressed = header.imageType >= 9 && header.imageType <= 11;
-    const std::uint64_t least = compressed ? h * ((w + 127) / 128) * (1 + pixelBytes) : w * h * pixelBytes;
-    if (!ImageSizeAllowed(w, h) || least > Left()) return Fail("image size larger than the file holds");
+    const std::uint64_t least =
+        compressed ? rows * ((columns + 127) / 128) * (1 + pixelBytes) : columns * rows * pixelBytes;
+    if (!ImageSizeAllowed(columns, rows) || least > Left()) return Fail("image size larger than the file holds");
     *outWidth = header.width;
     *outHeight = header.height;
     return 0;
