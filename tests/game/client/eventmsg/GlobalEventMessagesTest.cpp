@@ -237,6 +237,7 @@ TEST_F(GlobalEventMessagesTest, everyCharacterOfASetKeepsItsAppearanceAsRead)
     // Enough characters that a list growing while it reads would copy the first ones; a copied
     // appearance is merged, not copied, and would lose the root part's model.
     auto* written = new Evt_CharSet();
+    written->characters.characters.reserve(9); // the same holds here
     for (std::uint32_t i = 0; i < 9; ++i) {
         written->characters.characters.emplace_back();
         written->characters.characters.back().id = i + 1;
