@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Records, SurfaceRecordRefused,
                                          // Six bytes cannot code 16384 × 16384 pixels.
                                          BadRecord{"jpegLargerThanItsBytes",
                                                    Record(16384, 16384, 500, 6, HexBytes("FFD8FFE00010"))},
-                                         BadRecord{"sideBeyondTheBound", Record(20000, 1, 28, 20000, Bytes(20000, 0))}));
+                                         BadRecord{"sideBeyondTheBound",
+                                                   Record(20000, 1, 28, 20000, Bytes(20000, 0))}));
 
 TEST(Surface, blockRecordsNeedTheirWholeBlocks)
 {
