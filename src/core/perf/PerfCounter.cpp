@@ -99,7 +99,10 @@ void PerfCounter::Sample(bool skip, double now)
         return;
     }
     if (m_lastTime != -1.0) {
-        m_rate = static_cast<float>(value - m_lastValue) / static_cast<float>(now - m_lastTime);
+        // Both values may come from a stored record: the difference is taken in floating point,
+        // where no pair of them overflows.
+        m_rate = static_cast<float>(static_cast<double>(value) - static_cast<double>(m_lastValue)) /
+                 static_cast<float>(now - m_lastTime);
         m_history.AddSample(m_rate);
     }
     m_lastValue = value;

@@ -7,16 +7,14 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "core/stat/StatObject.h"
+#include "platform/base/NumberConversion.h"
 
 namespace perf_timer_detail {
 
 // The published figure, range-checked before the conversion to an integer.
 std::uint64_t MicrosecondsPerSecond(double perSecond)
 {
-    const double micro = perSecond * 1000000.0;
-    if (!(micro >= 0.0)) return 0;
-    if (micro >= 18446744073709549568.0) return ~std::uint64_t{0};
-    return static_cast<std::uint64_t>(micro);
+    return ClampToInteger<std::uint64_t>(perSecond * 1000000.0);
 }
 
 } // namespace perf_timer_detail
@@ -82,6 +80,9 @@ void PerfTimer::Serialize(Archive& archive)
     SerializeUInt64Field(archive, f.word);
     SerializeDoubleField(archive, f.grandInclusive);
     SerializeDoubleField(archive, f.grandExclusive);
+    // Update keeps the carry, the part of a second not yet sampled, in [0, 1); a stored one
+    // outside it would be taken for that many whole seconds of samples.
+    if (archive.IsReading() && !archive.IsInError() && !(f.carry >= 0.0 && f.carry < 1.0)) archive.SetError(E_FAIL);
     if (archive.IsReading() && !archive.IsInError()) m_fields = std::move(f);
 }
 
@@ -139,7 +140,7 @@ void PerfTimer::Update(bool skip, double now)
     f.exclusivePerSecond = f.exclusiveSeconds / span;
     f.carry = std::fmod(span, 1.0);
     if (span >= 1.0) {
-        const auto repeats = static_cast<std::uint64_t>(std::floor(span));
+        const auto repeats = ClampToInteger<std::uint64_t>(std::floor(span));
         for (std::uint64_t i = 0; i < repeats; ++i) {
             f.inclusiveHistory.AddSample(f.inclusivePerSecond);
             f.exclusiveHistory.AddSample(f.exclusivePerSecond);

@@ -1,5 +1,7 @@
 #include "platform/viskit/VisKit.h"
 
+#include "platform/base/NumberConversion.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -689,10 +691,12 @@ private:
                 minX = std::min(minX, sx), maxX = std::max(maxX, sx);
                 minY = std::min(minY, sy), maxY = std::max(maxY, sy);
             }
-            rect[0] = std::max(rect[0], static_cast<std::int32_t>(std::floor(std::max(minX, -1e9f))));
-            rect[1] = std::max(rect[1], static_cast<std::int32_t>(std::floor(std::max(minY, -1e9f))));
-            rect[2] = std::min(rect[2], static_cast<std::int32_t>(std::ceil(std::min(maxX, 1e9f))));
-            rect[3] = std::min(rect[3], static_cast<std::int32_t>(std::ceil(std::min(maxY, 1e9f))));
+            // A far-off or NaN outline (a degenerate portal, a camera inside its plane) gives
+            // extents of any size on either side.
+            rect[0] = std::max(rect[0], ClampToInteger<std::int32_t>(std::floor(minX), rect[0]));
+            rect[1] = std::max(rect[1], ClampToInteger<std::int32_t>(std::floor(minY), rect[1]));
+            rect[2] = std::min(rect[2], ClampToInteger<std::int32_t>(std::ceil(maxX), rect[2]));
+            rect[3] = std::min(rect[3], ClampToInteger<std::int32_t>(std::ceil(maxY), rect[3]));
             if (rect[0] >= rect[2] || rect[1] >= rect[3]) return false;
         }
         // Near and far stay; the sides come from the outline. A degenerate outline (the eye in

@@ -3,6 +3,7 @@
 #include "core/perf/PerfCounter.h"
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,18 @@ TEST(PerfCounter, ratesNeedTwoSamplesAndScaleIsPositive)
     EXPECT_FLOAT_EQ(rate->GetRate(), 15.0f);
     rate->Sample(true, 4.0);
     EXPECT_EQ(rate->GetHistory().Levels()[0].size(), 1u);
+    rate->Release();
+}
+
+TEST(PerfCounter, aRateAcrossTheWholeRangeDoesNotOverflow)
+{
+    // Both values may come from a stored record; their difference does not fit 64 bits.
+    auto* rate = new PerfCounter("r", "rate", PerfCounter::kRateCounter, false, false, 1.0);
+    rate->Set(-2);
+    rate->Sample(false, 0.0);
+    rate->Set(std::numeric_limits<std::int64_t>::max());
+    rate->Sample(false, 1.0);
+    EXPECT_GT(rate->GetRate(), 9e18f);
     rate->Release();
 }
 
@@ -210,6 +223,31 @@ TEST(PerfTimer, recordsRoundTripAndDamagedOnesChangeNothing)
     timer->PublishStatistics();
     EXPECT_NE(timer->GetInclusiveStat(), nullptr);
     EXPECT_EQ(timer->GetExclusiveStat(), nullptr);
+    timer->Release();
+}
+
+TEST(PerfTimer, aStoredCarryOutsideASecondIsRefused)
+{
+    // The carry is the part of a second not yet sampled; 1e10 would mean 1e10 samples.
+    for (const double carry : {1e10, 1.0, -0.25, std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(carry);
+        auto* timer = new PerfTimer();
+        timer->Data().carry = carry;
+        const Bytes bytes = Write(*timer);
+        auto* back = new PerfTimer();
+        back->Data().name = RefString("keep");
+        EXPECT_FALSE(Read(*back, bytes));
+        EXPECT_STREQ(back->Data().name.CStr(), "keep");
+        back->Release();
+        timer->Release();
+    }
+    auto* timer = new PerfTimer();
+    timer->Data().carry = 0.75;
+    auto* back = new PerfTimer();
+    EXPECT_TRUE(Read(*back, Write(*timer)));
+    EXPECT_EQ(back->Data().carry, 0.75);
+    back->Release();
     timer->Release();
 }
 

@@ -7,6 +7,7 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DataIDSet.h"
+#include "platform/base/NumberConversion.h"
 
 namespace {
 
@@ -317,8 +318,9 @@ bool SkyDescription::UpdateSkyObjects(float time, std::vector<SkyObjectInstance>
             r.object = o.object;
             r.flag1 = o.flag1, r.flag2 = o.flag2, r.flag3 = o.flag3;
             r.size = o.size;
-            r.integer1 = static_cast<std::int32_t>(o.integer1);
-            r.integer2 = static_cast<std::int32_t>(o.integer2);
+            // Stored as floats: any value, NaN included, may arrive.
+            r.integer1 = ClampToInteger<std::int32_t>(o.integer1);
+            r.integer2 = ClampToInteger<std::int32_t>(o.integer2);
             if (start != end) {
                 const float g = CycleFraction(start, end, time);
                 r.angleA = LerpAngleDirected(o.angleAStart, o.angleAEnd, g, 360.0f, o.decreasing);

@@ -457,6 +457,9 @@ void HierarchyComponent::SerializeChildren(Archive& archive)
     std::uint32_t attachedCount = static_cast<std::uint32_t>(m_attached.size());
     if (archive.SerializeUInt32(attachedCount) == nullptr) return;
     if (archive.IsReading()) {
+        // Children already here are replaced by the stored ones: they go with their links
+        // (emptying the map alone would leave them pointing at this entity).
+        DestroyChildren(3);
         m_attached.clear();
         m_byKey.clear();
     }

@@ -201,12 +201,16 @@ void WorldEntity::ReadComponents(Archive& archive)
 {
     std::uint32_t count = 0;
     if (archive.SerializeUInt32(count) == nullptr) return;
+    // The writer stores each component once; a type met again would read over the state (and
+    // the child entities) the first record built.
+    bool seen[kEntityComponentTypeCount] = {};
     for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) {
         std::uint8_t type = 0;
-        if (!SerializeByteField(archive, type) || type == 0 || type >= kEntityComponentTypeCount) {
+        if (!SerializeByteField(archive, type) || type == 0 || type >= kEntityComponentTypeCount || seen[type]) {
             archive.SetError(E_FAIL);
             return;
         }
+        seen[type] = true;
         GUID classId{};
         std::uint32_t length = 0;
         if (!SerializeGuidRecord(archive, classId) || archive.SerializeUInt32(length) == nullptr) return;

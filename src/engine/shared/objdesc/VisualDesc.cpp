@@ -330,7 +330,12 @@ void VisualDesc::Serialize(Archive& archive)
     if ((mask & kHasScaleFactor1) != 0) SerializeFloat32(archive, scaleFactor1);
     if ((mask & kHasScaleFactor2) != 0) SerializeFloat32(archive, scaleFactor2);
     if ((mask & kHasLayers) != 0 && !archive.IsInError()) layers.Serialize(archive);
-    if ((mask & kHasRootPart) != 0 && !archive.IsInError()) rootPart.Serialize(archive);
+    if ((mask & kHasRootPart) != 0 && !archive.IsInError()) {
+        rootPart.Serialize(archive);
+        // An id of 0 is never written, and an absent id reads as the root's own: a stored 0
+        // means the root's id too, or the description would not read back as it was read.
+        if (archive.IsReading() && rootPart.id == VisualPart::kNoPart) rootPart.id = VisualPart::kRootPartID;
+    }
     if ((mask & kHasParts) != 0) {
         if (archive.IsReading() && !archive.IsInError()) {
             topPart = nullptr;
@@ -339,9 +344,14 @@ void VisualDesc::Serialize(Archive& archive)
         if (!archive.IsInError())
             SerializeHashMapPrimeIndexed(
                 archive, parts,
-                [](Archive& a, PartMap::NodeType& node) {
+                [this](Archive& a, PartMap::NodeType& node) {
                     node.value.Serialize(a);
-                    return !a.IsInError();
+                    if (a.IsWriting() || a.IsInError()) return !a.IsInError();
+                    // Parts are filed under their own id, once: a part without an id takes its
+                    // key; one filed under another id, or a key met twice, would be found under
+                    // one id and copied under another.
+                    if (node.value.id == VisualPart::kNoPart) node.value.id = node.key;
+                    return node.value.id == node.key && !parts.Contains(node.key);
                 },
                 kMinPartBytes);
     }

@@ -54,11 +54,16 @@ void NoticeCharacterSet::Serialize(Archive& archive)
         return;
     }
     characters.clear();
-    // The smallest description is far more than one byte; one byte each is a safe bound.
-    if (count > archive.GetBytesLeft()) {
+    // The fixed fields alone (InstanceID, two words, the appearance's mask, four words)
+    // take 36 bytes.
+    constexpr std::uint32_t kMinCharacterBytes = 8 + 4 + 4 + 4 + 16;
+    if (count > archive.GetBytesLeft() / kMinCharacterBytes) {
         archive.SetError(E_FAIL);
         return;
     }
+    // Room for all of them first: a description copied while the list grows is an appearance
+    // merged into an empty one, not the one read.
+    characters.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         characters.emplace_back();
         characters.back().Serialize(archive);

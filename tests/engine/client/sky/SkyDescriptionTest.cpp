@@ -1,3 +1,5 @@
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -145,6 +147,31 @@ TEST_F(SkyFixture, lightDirectionAndIdShouldComeFromTheBracketingKeyframes)
     EXPECT_EQ(light.id, 0x77u);
     sky->EvaluateLight(0.49995f, light);
     EXPECT_EQ(light.id, 0x88u) << "within 0.0002 of the next keyframe its id takes over";
+}
+
+TEST_F(SkyFixture, skyObjectIntegerFieldsStoredAsAnyFloatBecomeDefinedIntegers)
+{
+    // The two integer fields are stored as floats: far-off values clamp, NaN is 0.
+    struct Case {
+        float stored1, stored2;
+        std::int32_t expected1, expected2;
+    };
+    const Case cases[] = {{3.0f, -2.5f, 3, -2},
+                          {-1.6e37f, 1e20f, INT32_MIN, INT32_MAX},
+                          {std::nanf(""), -INFINITY, 0, INT32_MIN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored1);
+        SkyObjectDesc object;
+        object.integer1 = c.stored1;
+        object.integer2 = c.stored2;
+        sky->skyObjects.clear();
+        sky->skyObjects.push_back(object);
+        std::vector<SkyObjectInstance> instances;
+        ASSERT_TRUE(sky->UpdateSkyObjects(0.5f, instances));
+        ASSERT_EQ(instances.size(), 1u);
+        EXPECT_EQ(instances[0].integer1, c.expected1);
+        EXPECT_EQ(instances[0].integer2, c.expected2);
+    }
 }
 
 TEST_F(SkyFixture, skyObjectsShouldShowInTheirWindowAndTakeOverrides)

@@ -256,6 +256,41 @@ TEST_F(HierarchyTest, damagedChildMapsAreRefusedAndLeaveNothingBehind)
     refuse(duplicate);
 }
 
+TEST_F(HierarchyTest, aComponentBlockCarryingTheHierarchyTwiceIsRefusedAndLeavesNothingBehind)
+{
+    WorldEntity* bag = Make(1);
+    H(bag).AttachChild(Make(2), 2, nullptr);
+    const std::vector<std::uint8_t> bytes = Write(*factory, bag);
+    factory->DestroyAll(1);
+
+    // The bag's hierarchy record: type byte, class id, length, then the record itself; the
+    // component count comes right before the type byte.
+    const std::uint8_t classStart[] = {0x83, 0xDC, 0xAA, 0xD6};
+    const auto found = std::search(bytes.begin(), bytes.end(), std::begin(classStart), std::end(classStart));
+    ASSERT_NE(found, bytes.end());
+    const std::size_t record = static_cast<std::size_t>(found - bytes.begin()) - 1;
+    ASSERT_GE(record, 4u);
+    ASSERT_EQ(bytes[record - 4], 1); // one component
+    const std::size_t lengthAt = record + 1 + 16;
+    const std::uint32_t length = bytes[lengthAt] | bytes[lengthAt + 1] << 8 | bytes[lengthAt + 2] << 16 |
+                                 static_cast<std::uint32_t>(bytes[lengthAt + 3]) << 24;
+    const std::size_t end = lengthAt + 4 + length;
+    ASSERT_LE(end, bytes.size());
+
+    // The same record twice: the second read builds the same child again, which fails.
+    std::vector<std::uint8_t> twice(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    twice.insert(twice.end(), bytes.begin() + static_cast<std::ptrdiff_t>(record),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    twice.insert(twice.end(), bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end());
+    twice[record - 4] = 2;
+    MemoryArchive reader(BufferSlice(twice.data(), static_cast<std::uint32_t>(twice.size())));
+    WorldEntity* read = nullptr;
+    EXPECT_EQ(factory->ReadEntity(reader, 0, &read, 0), E_FAIL);
+    EXPECT_EQ(read, nullptr);
+    // No child is left behind with a parent that is gone.
+    EXPECT_EQ(factory->GetEntityCount(), 0);
+}
+
 TEST_F(HierarchyTest, containersNestedBeyondTheLimitAreRefused)
 {
     WorldEntity* outer = Make(1);

@@ -275,6 +275,54 @@ TEST(VisualDescTest, LinksThatCloseACycleAreRefused)
     desc->Release();
 }
 
+TEST(VisualDescTest, ARootPartWithIdZeroReadsBackAsItWasRead)
+{
+    // Root part: mask 0x09 (id, model), id 0, model 0x0B000001. An id of 0 is never written.
+    VisualDesc* desc = new VisualDesc();
+    ASSERT_TRUE(Read(HexBytes("00010000 09000000 00000000 0100000B"), *desc));
+    EXPECT_EQ(desc->rootPart.id, VisualPart::kRootPartID);
+    const Bytes once = Write(*desc);
+    VisualDesc* again = new VisualDesc();
+    ASSERT_TRUE(Read(once, *again));
+    EXPECT_EQ(again->rootPart.id, desc->rootPart.id);
+    EXPECT_EQ(again->rootPart.model, 0x0B000001u);
+    EXPECT_EQ(Write(*again), once);
+    again->Release();
+    desc->Release();
+}
+
+TEST(VisualDescTest, PartsAreFiledUnderTheirOwnIdOnce)
+{
+    struct Case {
+        const char* name;
+        const char* hex;
+        bool reads;
+    };
+    const Case cases[] = {
+        // Key 4, mask 0x01, id 5.
+        {"another id", "00020000 01 01 04000000 01000000 05000000", false},
+        // Key 4 twice.
+        {"a key twice", "00020000 01 02 04000000 01000000 04000000 04000000 01000000 04000000", false},
+        // Key 4, mask 0x04 (kind 1), no id: the part takes its key.
+        {"no id", "00020000 01 01 04000000 04000000 01000000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VisualDesc* desc = new VisualDesc();
+        EXPECT_EQ(Read(HexBytes(c.hex), *desc), c.reads);
+        if (c.reads) {
+            ASSERT_NE(desc->FindPart(4), nullptr);
+            EXPECT_EQ(desc->FindPart(4)->id, 4u);
+            VisualDesc* again = new VisualDesc();
+            ASSERT_TRUE(Read(Write(*desc), *again));
+            ASSERT_NE(again->FindPart(4), nullptr);
+            EXPECT_EQ(again->FindPart(4)->kind, 1u);
+            again->Release();
+        }
+        desc->Release();
+    }
+}
+
 TEST(VisualDescTest, DuplicateSlotTableMovesTheFirstSlotToTheEnd)
 {
     // Root part with three slots: A {1 -> 1.0}, B {2 -> 2.0}, A {3 -> 3.0}.

@@ -232,6 +232,28 @@ TEST_F(GlobalEventMessagesTest, aCharacterSetCarriesItsCharactersInOrderAndTheAc
     EXPECT_EQ(std::vector<std::string>{"CharSet 2 1"}, sink.calls);
 }
 
+TEST_F(GlobalEventMessagesTest, everyCharacterOfASetKeepsItsAppearanceAsRead)
+{
+    // Enough characters that a list growing while it reads would copy the first ones; a copied
+    // appearance is merged, not copied, and would lose the root part's model.
+    auto* written = new Evt_CharSet();
+    written->characters.characters.reserve(9); // the same holds here
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        written->characters.characters.emplace_back();
+        written->characters.characters.back().id = i + 1;
+        written->characters.characters.back().visual.rootPart.model = 0x0B000010 + i;
+    }
+    const Bytes body = Pack(*written);
+    written->Release();
+
+    MessageRef message(Receive(Evt_CharSet::kTypeId, body));
+    ASSERT_NE(nullptr, message.get());
+    auto* charSet = static_cast<Evt_CharSet*>(message.get());
+    ASSERT_EQ(9u, charSet->characters.Count());
+    for (std::uint32_t i = 0; i < 9; ++i)
+        EXPECT_EQ(0x0B000010 + i, charSet->characters.characters[i].visual.rootPart.model) << i;
+}
+
 TEST_F(GlobalEventMessagesTest, aNewCharacterTravelsWhole)
 {
     auto* written = new Evt_CharGenSuccess();

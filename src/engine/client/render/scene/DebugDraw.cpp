@@ -1,5 +1,6 @@
 #include "engine/client/render/scene/DebugDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "platform/base/NumberConversion.h"
 
 namespace debugdraw_detail {
 
@@ -36,9 +38,9 @@ constexpr std::uint32_t kTriangleStrip = 5;
 
 std::uint32_t PackColour(const DebugColour& c)
 {
+    // Colours come from messages too: out-of-range channels clamp, a NaN one is 0.
     const auto channel = [](float v) {
-        const float clamped = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-        return static_cast<std::uint32_t>(clamped * 255.0f + 0.5f);
+        return std::uint32_t{ClampToInteger<std::uint8_t>(std::min(v, 1.0f) * 255.0f + 0.5f)};
     };
     return (channel(c[3]) << 24) | (channel(c[0]) << 16) | (channel(c[1]) << 8) | channel(c[2]);
 }

@@ -76,6 +76,17 @@ TEST_F(DebugDrawTest, aLineIsOneLineListPrimitiveBlendedBySourceAlpha)
     EXPECT_EQ(materials.configured[0].second.destinationBlend, 6u);
 }
 
+TEST_F(DebugDrawTest, coloursOutsideTheUnitRangeOrNaNPackToDefinedChannels)
+{
+    // Colours arrive in messages too: each channel clamps to [0, 1], and NaN is 0.
+    const float nan = std::nanf("");
+    DebugDraw::Line(Vec3{0, 0, 0}, Vec3{1, 0, 0}, DebugColour{nan, 7.0f, -INFINITY, 0.5f}, true, false);
+    DebugDraw::Line(Vec3{0, 0, 0}, Vec3{1, 0, 0}, DebugColour{-0.001f, INFINITY, 1.0f, 1.0f}, true, false);
+    ASSERT_EQ(sink.calls.size(), 2u);
+    EXPECT_EQ(sink.calls[0].vertices[0].colour, 0x8000FF00u);
+    EXPECT_EQ(sink.calls[1].vertices[0].colour, 0xFF00FFFFu);
+}
+
 TEST_F(DebugDrawTest, anArrowIsAShaftAndFourHeadLinesAndATinyOneDrawsNothing)
 {
     DebugDraw::Arrow(Vec3{0, 0, 0}, Vec3{0.0001f, 0, 0}, yellow, true, false);

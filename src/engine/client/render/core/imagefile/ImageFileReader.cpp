@@ -1,6 +1,7 @@
 #include "engine/client/render/core/imagefile/ImageFileReader.h"
 
 #include "core/log/LogSystem.h"
+#include "engine/client/render/core/imagefile/ImageLimits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -129,6 +130,13 @@ int TgaReader::ReadHeader(int* outWidth, int* outHeight, int* format)
     case 32: *format = 21; break;
     default: return Fail("unsupported TGA pixel depth");
     }
+    // The fewest bytes the pixels take: each pixel stored, or (run-length coded, where a
+    // packet never spans rows) one packet of up to 128 pixels for each part of a row.
+    const std::uint64_t columns = header.width, rows = header.height, pixelBytes = TgaBytesOf(header.pixelDepth);
+    const bool compressed = header.imageType >= 9 && header.imageType <= 11;
+    const std::uint64_t least =
+        compressed ? rows * ((columns + 127) / 128) * (1 + pixelBytes) : columns * rows * pixelBytes;
+    if (!ImageSizeAllowed(columns, rows) || least > Left()) return Fail("image size larger than the file holds");
     *outWidth = header.width;
     *outHeight = header.height;
     return 0;
@@ -227,6 +235,12 @@ int IlbmReader::ReadHeader(int* outWidth, int* outHeight, int* format)
     header.pageHeight = static_cast<std::int16_t>(Be16(bm + 18));
     if ((m_cursor & 1) != 0) Skip(1);
     if (header.planes != 24) return Fail("only 24-plane ILBM pictures are supported");
+    // The fewest bytes the body takes: each plane row stored, or (ByteRun1) two bytes for each
+    // run of up to 128 bytes.
+    const std::uint64_t rowBytes = static_cast<std::uint64_t>(PlaneRowBytes(header.width));
+    const std::uint64_t leastRow = header.compression == 0 ? rowBytes : (rowBytes + 127) / 128 * 2;
+    if (!ImageSizeAllowed(header.width, header.height) || std::uint64_t{header.height} * 24 * leastRow > Left())
+        return Fail("image size larger than the file holds");
     *format = 20;
     *outWidth = header.width;
     *outHeight = header.height;

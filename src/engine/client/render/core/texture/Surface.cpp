@@ -2,6 +2,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/render/core/format/SurfaceFormatNames.h"
+#include "engine/client/render/core/imagefile/ImageLimits.h"
 #include "engine/client/render/core/texture/JpegCodec.h"
 #include "engine/client/render/core/texture/SurfaceDevice.h"
 #include "platform/base/Result.h"
@@ -261,13 +262,13 @@ void Surface::Serialize(Archive& archive)
     // Sizes in 64 bits; block formats need at least their whole blocks, raw pixels exactly
     // their bytes, so later locks and copies stay inside the data.
     const std::uint64_t expected = ImageBytes(descriptor, width, height);
-    bool consistent;
+    bool consistent = ImageSizeAllowed(width, height);
     if (descriptor.IsBlockCompressed())
-        consistent = size >= expected;
+        consistent = consistent && size >= expected;
     else if ((descriptor.flags & PixelFormatDescriptor::kCompressedImage) != 0)
-        consistent = size > 0;
+        consistent = consistent && size > 0 && JpegSizeFits(width, height, size);
     else
-        consistent = expected == size;
+        consistent = consistent && expected == size;
     if (!consistent) {
         archive.SetError(E_FAIL);
         return;

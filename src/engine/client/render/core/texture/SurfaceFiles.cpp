@@ -2,6 +2,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/render/core/imagefile/ImageFileReader.h"
+#include "engine/client/render/core/imagefile/ImageLimits.h"
 #include "engine/client/render/core/texture/JpegCodec.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/core/texture/SurfaceDevice.h"
@@ -114,7 +115,7 @@ bool ReadDdsBytes(Surface& surface, const std::uint8_t* data, std::size_t size)
     format.greenMask = Le32(pf + 20);
     format.blueMask = Le32(pf + 24);
     format.alphaMask = Le32(pf + 28);
-    if (!format.IdentifyFormat()) return false;
+    if (!format.IdentifyFormat() || !ImageSizeAllowed(width, height)) return false;
     // 64-bit sizes; block formats in whole blocks; never more than the file holds.
     const std::uint64_t bytes = Surface::ImageBytes(format, width, height);
     if (format.IsBlockCompressed() && linearSize != 0 && linearSize != bytes) return false;
@@ -146,6 +147,10 @@ bool ReadJpegBytes(Surface& surface, const char* path)
     std::string error;
     if (!ReadJpegInfo(file.Data(), file.Size(), info, &error)) {
         LogFileError(path, error.c_str());
+        return false;
+    }
+    if (!JpegSizeFits(info.width, info.height, file.Size())) {
+        LogFileError(path, "image size larger than the file holds");
         return false;
     }
     BufferSlice bytes;

@@ -190,10 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
     Tga, ImageFileReaderRefuses,
     testing::Values(BadImage{"shortHeader", "bad.tga", Bytes(17, 0), false},
                     BadImage{"depth12", "bad.tga", Tga(2, 12, 1, 1, {1, 2}), false},
-                    BadImage{"truncatedPixels", "bad.tga", Tga(2, 32, 2, 2, {1, 2, 3, 4, 5, 6, 7}), true},
-                    BadImage{"truncatedRun", "bad.tga", Tga(10, 24, 4, 1, {0x83, 1, 2}), true},
+                    // Fewer bytes than the pixels take at the least: refused before any is read.
+                    BadImage{"truncatedPixels", "bad.tga", Tga(2, 32, 2, 2, {1, 2, 3, 4, 5, 6, 7}), false},
+                    BadImage{"truncatedRun", "bad.tga", Tga(10, 24, 4, 1, {0x83, 1, 2}), false},
+                    BadImage{"sizeBeyondTheFile", "bad.tga", Tga(2, 32, 16384, 16384, {0, 0, 0, 0, 0, 0, 0, 0}), false},
+                    BadImage{"runsBeyondTheFile", "bad.tga", Tga(10, 8, 65535, 65535, Bytes(1024, 0)), false},
+                    BadImage{"truncatedRawPacket", "bad.tga", Tga(10, 24, 4, 1, {0x03, 1, 2, 3, 4, 5}), true},
                     BadImage{"missingPacket", "bad.tga", Tga(10, 24, 4, 1, {0x81, 1, 2, 3}), true},
-                    BadImage{"runLongerThanRow", "bad.tga", Tga(10, 24, 3, 2, {0xFF, 1, 2, 3}), true},
+                    BadImage{"runLongerThanRow", "bad.tga", Tga(10, 24, 3, 2, {0xFF, 1, 2, 3, 0, 0, 0, 0}), true},
                     BadImage{"rawPacketLongerThanRow", "bad.tga", Tga(9, 8, 2, 1, {0x05, 1, 2, 3, 4, 5, 6}), true},
                     BadImage{"imageType4", "bad.tga", Tga(4, 32, 1, 1, {1, 2, 3, 4}), true}));
 
@@ -276,6 +280,12 @@ Bytes Cut(Bytes b, std::size_t n)
     return b;
 }
 
+Bytes Append(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 Bytes RunsPerPlane(std::initializer_list<std::uint8_t> run, int planes)
 {
     Bytes b;
@@ -290,9 +300,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{"notForm", "bad.iff", testsupport::HexBytes("464F524E 00000000 494C424D 424D4844 00000014"), false},
         BadImage{"shortBitmapHeader", "bad.iff", Cut(IlbmWithBody(2, 1, {}, 0, 24, false), 4), false},
         BadImage{"eightPlanes", "bad.iff", IlbmWithBody(2, 1, Bytes(16, 0), 0, 8), false},
-        BadImage{"noBody", "bad.iff", IlbmWithBody(2, 1, {}, 0, 24, false), true},
+        BadImage{"noBody", "bad.iff", IlbmWithBody(2, 1, {}, 0, 24, false), false},
+        BadImage{"noBodyOfAnOtherwiseReadableSize", "bad.iff",
+                 Append(IlbmWithBody(2, 1, {}, 0, 24, false), testsupport::IffChunk("CMAP", Bytes(48, 0))), true},
+        BadImage{"sizeBeyondTheFile", "bad.iff", IlbmWithBody(65535, 65535, Bytes(64, 0x80)), false},
         BadImage{"truncatedBody", "bad.iff", IlbmWithBody(2, 1, Bytes(47, 0), 0), true},
-        BadImage{"bodyLongerThanFile", "bad.iff", Cut(IlbmWithBody(2, 1, Bytes(48, 0), 0), 10), true},
+        BadImage{"bodyLongerThanFile", "bad.iff", Cut(IlbmWithBody(2, 1, Bytes(48, 0), 0), 10), false},
         BadImage{"repeatPastPlaneRow", "bad.iff", IlbmWithBody(17, 1, RunsPerPlane({0xFB, 0x55}, 24)), true},
         BadImage{"literalPastPlaneRow", "bad.iff", IlbmWithBody(16, 1, RunsPerPlane({0x03, 1, 2, 3, 4}, 24)), true},
         BadImage{"onlyNoOps", "bad.iff", IlbmWithBody(16, 1, Bytes(100, 0x80)), true}));

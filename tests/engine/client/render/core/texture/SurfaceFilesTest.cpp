@@ -15,6 +15,8 @@
 #include "support/ImageFiles.h"
 #include "support/TempHome.h"
 
+#include <algorithm>
+#include <iterator>
 #include <tuple>
 
 #include <cstdlib>
@@ -150,6 +152,34 @@ TEST_F(SurfaceFileTest, aTgaOrIlbmGoesThroughTheImageFileReader)
     EXPECT_FALSE(Load(Write("x.dds.tga", testsupport::BuildTga(tga))));
 }
 
+TEST_F(SurfaceFileTest, aHeaderClaimingMorePixelsThanTheFileHoldsIsRefusedBeforeAllocating)
+{
+    // A 26-byte TGA claiming 16384 × 16384 pixels of four bytes.
+    testsupport::TgaImage tga;
+    tga.width = 16384;
+    tga.height = 16384;
+    tga.data = Bytes(8, 0);
+    EXPECT_FALSE(Load(Write("huge.tga", testsupport::BuildTga(tga))));
+
+    // A small JPEG whose frame header is made to claim 4000 × 4000 pixels: within the bound,
+    // but far more than its few hundred bytes can code.
+    SurfacePtr rgb = MakeSurface(4, 4, 20);
+    const std::string path = m_home.Path("small.jpg");
+    ASSERT_TRUE(rgb->SaveToFile(path.c_str()));
+    ASSERT_TRUE(Load(path));
+    platform::MappedFile file;
+    ASSERT_TRUE(file.Open(path));
+    Bytes jpeg(file.Data(), file.Data() + file.Size());
+    file.Close();
+    const std::uint8_t sof[] = {0xFF, 0xC0};
+    const auto at = std::search(jpeg.begin(), jpeg.end(), std::begin(sof), std::end(sof));
+    ASSERT_NE(at, jpeg.end());
+    const std::size_t size = static_cast<std::size_t>(at - jpeg.begin()) + 5; // marker, length, precision
+    jpeg[size] = jpeg[size + 2] = 4000 >> 8;
+    jpeg[size + 1] = jpeg[size + 3] = 4000 & 0xFF;
+    EXPECT_FALSE(Load(Write("huge.jpg", jpeg)));
+}
+
 TEST_F(SurfaceFileTest, wideSurfacesAndOtherFormatsCannotBeTga)
 {
     SurfacePtr wide(new Surface());
@@ -222,6 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Files, DdsRefused,
                                          BadDds{"truncatedPixels", Dds(4, 4, 0x41, 0, 32, 0, 63)},
                                          // 32-bit arithmetic would wrap this size to 0.
                                          BadDds{"wrappingSize", Dds(0x10000, 0x10000, 0x41, 0, 32, 0, 16)},
+                                         // Bytes enough, but wider than any texture.
+                                         BadDds{"sideBeyondTheBound", Dds(20000, 1, 0x41, 0, 32, 0, 80000)},
                                          BadDds{"unknownMasks", Dds(1, 1, 0x40, 0, 16, 0, 2)},
                                          BadDds{"unknownCode", Dds(4, 4, 4, 0x32595559, 0, 0, 16)},
                                          BadDds{"codeSizeMismatch", Dds(4, 4, 4, 0x31545844, 0, 16, 16)}));

@@ -127,7 +127,12 @@ INSTANTIATE_TEST_SUITE_P(Records, SurfaceRecordRefused,
                                          // 32-bit arithmetic would wrap 0x10000 × 0x10000 × 4 to 0.
                                          BadRecord{"wrappingSize", Record(0x10000, 0x10000, 21, 0, {})},
                                          BadRecord{"shortBlocks", Record(8, 8, 0x31545844, 24, Bytes(24, 0))},
-                                         BadRecord{"emptyJpeg", Record(8, 8, 500, 0, {})}));
+                                         BadRecord{"emptyJpeg", Record(8, 8, 500, 0, {})},
+                                         // Six bytes cannot code 16384 × 16384 pixels.
+                                         BadRecord{"jpegLargerThanItsBytes",
+                                                   Record(16384, 16384, 500, 6, HexBytes("FFD8FFE00010"))},
+                                         BadRecord{"sideBeyondTheBound",
+                                                   Record(20000, 1, 28, 20000, Bytes(20000, 0))}));
 
 TEST(Surface, blockRecordsNeedTheirWholeBlocks)
 {
