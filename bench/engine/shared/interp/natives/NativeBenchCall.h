@@ -11,6 +11,9 @@
 #include "core/serialize/ScriptImage.h"
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/Interpreter.h"
+#include "engine/shared/interp/containers/InterpContainerTypes.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
+#include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/interp/NativeTable.h"
 #include "fuzz/support/ScriptHost.h"
 #include "support/script/ScriptAssembler.h"
@@ -53,3 +56,17 @@ struct NativeBenchCall {
     std::optional<fuzzsupport::InterpreterScope> scope;
     InterpCallContext* context = nullptr;
 };
+
+// The one call every benchmark of a program uses. The host takes its value types when it is
+// made, so every type a benchmark of the program makes objects of is registered first; a
+// second host would take over the interpreter's process-wide tables.
+inline NativeBenchCall& SharedNativeBenchCall()
+{
+    static NativeBenchCall* call = [] {
+        RegisterEngineValueDescriptors();
+        RegisterSequenceValueDescriptors();
+        RegisterContainerValueDescriptors();
+        return new NativeBenchCall();
+    }();
+    return *call;
+}

@@ -30,8 +30,7 @@ NativeBenchCall& TheCall()
         return true;
     }();
     (void)registered;
-    static NativeBenchCall call;
-    return call;
+    return SharedNativeBenchCall();
 }
 
 // A new object of the type, kept alive as a global root.

@@ -25,7 +25,7 @@ NativeBenchCall& TheCall()
         RegisterSequenceValueDescriptors();
         RegisterContainerValueDescriptors();
         RegisterWorldServiceNatives();
-        return new NativeBenchCall();
+        return &SharedNativeBenchCall();
     }();
     return *call;
 }

@@ -56,11 +56,12 @@ public:
 };
 
 // The engine's value types, the text natives and the string-table services, over one open call.
-struct World : NativeBenchCall {
+struct World {
     World()
     {
         SetStringTableServices(&services);
     }
+    NativeBenchCall& call = SharedNativeBenchCall();
     BenchServices services;
 };
 
@@ -90,10 +91,10 @@ void BM_AppendNative(benchmark::State& state)
     World& w = TheWorld();
     const ScriptHandle s = interp_natives::NewStringObject(RefWString());
     const ScriptHandle piece = interp_natives::NewStringObject(kPiece);
-    const NativeHandler append = w.Handler(0x00E10006);
+    const NativeHandler append = w.call.Handler(0x00E10006);
     for (auto _ : state) {
         StringOf(s).text = kBase;
-        for (int i = 0; i < 8; ++i) w.Call(append, {InterpValue::MakeHandle(s), InterpValue::MakeHandle(piece)});
+        for (int i = 0; i < 8; ++i) w.call.Call(append, {InterpValue::MakeHandle(s), InterpValue::MakeHandle(piece)});
         benchmark::DoNotOptimize(StringOf(s).text.CStr());
     }
 }
@@ -129,10 +130,10 @@ void BM_HashNative(benchmark::State& state)
 {
     World& w = TheWorld();
     const ScriptHandle s = interp_natives::NewStringObject(kBase);
-    const NativeHandler hash = w.Handler(0x00E10001);
+    const NativeHandler hash = w.call.Handler(0x00E10001);
     for (auto _ : state) {
-        w.Call(hash, {InterpValue::MakeHandle(s)});
-        benchmark::DoNotOptimize(w.context->sp[-1].value);
+        w.call.Call(hash, {InterpValue::MakeHandle(s)});
+        benchmark::DoNotOptimize(w.call.context->sp[-1].value);
     }
 }
 BENCHMARK(BM_HashNative);
@@ -158,11 +159,11 @@ void BM_CompareNative(benchmark::State& state)
     World& w = TheWorld();
     const ScriptHandle a = interp_natives::NewStringObject(kBase);
     const ScriptHandle b = interp_natives::NewStringObject(kOther);
-    const NativeHandler equal = w.Handler(0x00E10016);
+    const NativeHandler equal = w.call.Handler(0x00E10016);
     const std::uint32_t exact = static_cast<std::uint32_t>(state.range(0));
     for (auto _ : state) {
-        w.Call(equal, {InterpValue::MakeHandle(a), InterpValue::MakeHandle(b), InterpValue::MakeInt(exact)});
-        benchmark::DoNotOptimize(w.context->sp[-1].value);
+        w.call.Call(equal, {InterpValue::MakeHandle(a), InterpValue::MakeHandle(b), InterpValue::MakeInt(exact)});
+        benchmark::DoNotOptimize(w.call.context->sp[-1].value);
     }
 }
 BENCHMARK(BM_CompareNative)->Arg(0)->Arg(1);
@@ -200,14 +201,14 @@ void BM_RenderNative(benchmark::State& state)
     const ScriptHandle info = interp_natives::NewValueObject(interp_natives::kStringInfoType, &greeting);
     const ScriptHandle target = interp_natives::NewStringObject(RefWString());
     const NativeId id = static_cast<NativeId>(state.range(0));
-    const NativeHandler render = w.Handler(id);
+    const NativeHandler render = w.call.Handler(id);
     for (auto _ : state) {
         if (id == 0x00C70011) {
-            w.Call(render, {InterpValue::MakeHandle(info), InterpValue::MakeHandle(target)});
+            w.call.Call(render, {InterpValue::MakeHandle(info), InterpValue::MakeHandle(target)});
         } else {
-            w.Call(render, {InterpValue::MakeHandle(info)});
+            w.call.Call(render, {InterpValue::MakeHandle(info)});
         }
-        benchmark::DoNotOptimize(w.context->sp[-1].value);
+        benchmark::DoNotOptimize(w.call.context->sp[-1].value);
     }
 }
 BENCHMARK(BM_RenderNative)->Arg(0x00C70010)->Arg(0x00C70011)->Arg(0x00C70021);
