@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/object/ServiceRegistry.h"
+#include "core/perf/PerfCounter.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/shared/cell/block/LandBlock.h"
@@ -90,6 +91,8 @@ protected:
         StopPhysicsKit();
         if (cache != nullptr) cache->Release();
         ServiceRegistry::ResetForTesting();
+        // The client releases its counters at exit (ClientProcess); so does this run.
+        PerfCounterRegistry::Reset();
     }
 
     std::uint32_t Check(float x, float y, float z, Position& out)
