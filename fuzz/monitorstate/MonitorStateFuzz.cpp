@@ -1,7 +1,8 @@
 // The saved and sent state of the volume monitors: the monitor component's archive (departure
 // timeline, records, contact table, handle index, listeners), a parked monitor snapshot, the
 // membership message, the event message of an owner elsewhere and the volume property source's
-// saved sub-sources. The first input byte picks the reader (0x40 the volume source).
+// saved sub-sources, and a monitor's record and one shadow's placement. The first input byte
+// picks the reader (0x40 the volume source, 0x20 the record or, with bit 0, the placement).
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto* volume = new VolumePropertySource();
         volume->Serialize(archive);
         volume->Release();
+        return 0;
+    }
+    if ((data[0] & 0x20) != 0) {
+        if ((data[0] & 1) == 0) {
+            MonitorRecord record;
+            record.Serialize(archive);
+        } else {
+            ShadowPlacement placement;
+            placement.Serialize(archive);
+        }
         return 0;
     }
     switch (data[0] & 3) {
