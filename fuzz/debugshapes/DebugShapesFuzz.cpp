@@ -1,6 +1,6 @@
-// Message 161 read from the network: the input is the message's stored form (flag byte, the
-// shape by class id, its GUID and two time words). A message that reads cleanly is written
-// back, executed, and its shape is drawn once through the client queue. The same bytes are
+// Message 0xA1 read from the network: the input is the message's stored form (flag byte, the
+// debug render object by class id, its 16-byte handle). A message that reads cleanly is
+// written back, executed, and its object is drawn once through the client queue. The same bytes are
 // also read as a remove message 0x59 (flag byte, 16-byte handle), executed when they read.
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "engine/client/debugrender/DebugRenderSubmission.h"
-#include "engine/client/debugrender/DebugShapes.h"
 
 namespace {
 
@@ -29,13 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* message = new DebugRenderObjectMessage();
     MemoryArchive archive(BufferSlice(data, static_cast<std::uint32_t>(size)));
     message->Serialize(archive);
-    if (!archive.IsInError() && message->shape) {
+    if (!archive.IsInError() && message->object) {
         MemoryArchive out;
         out.InitForWrite(BufferSlice());
         message->Serialize(out);
         message->Execute(nullptr);
         if (DebugRenderObjects* queue = GetDebugRenderObjects()) {
-            queue->AddObject(message->shape.Get(), nullptr);
+            queue->AddObject(message->object.Get(), nullptr);
             queue->Update();
             queue->Clear();
             queue->Release();

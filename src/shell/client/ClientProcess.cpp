@@ -332,6 +332,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The kinds of scene objects that owners create through Scene::CreateObject.
     RegisterSceneObjectKinds();
     RegisterImposterGroupKind();
+    // Monitor boxes of shared physics are drawn as debug render objects.
+    InstallMonitorBoxDrawing();
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RunStartupHook(hooks.application);

@@ -99,8 +99,9 @@ public:
     // No reference added; null beyond the count.
     IDebugRenderObject* GetObject(std::uint32_t index) const;
     void Clear();
-    // Server shapes arrive here and are not shown by this client.
-    void AddServerObject(IDebugRenderObject*, const GUID&, std::uint32_t, std::uint32_t) {}
+    // Server shapes arrive here (with their handle and the entity the message was delivered
+    // to) and are not shown by this client.
+    void AddServerObject(IDebugRenderObject*, const GUID&, InstanceID) {}
 
     bool IsSuppressed(const GUID& guid) const { return m_suppressed.count(guid) != 0; }
     std::uint32_t GetSuppressedCount() const { return static_cast<std::uint32_t>(m_suppressed.size()); }

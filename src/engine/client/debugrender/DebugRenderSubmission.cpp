@@ -1,9 +1,12 @@
 #include "engine/client/debugrender/DebugRenderSubmission.h"
 
+#include <limits>
+
 #include "core/object/ServiceRegistry.h"
 #include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/serialize/Archive.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
+#include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "net/message/MessageFactory.h"
 
 namespace debugsubmission_detail {
@@ -35,12 +38,18 @@ DebugObjectHandle Submit(IDebugRenderObject* shape, const InstanceID* owner)
 DebugObjectHandle VectorShape(const InstanceID* owner, const Position& at, const Vec3& vector,
                               const DebugColour& colour, float lifetime)
 {
-    DebugVectorObject* shape = CreateShape<DebugVectorObject>();
+    DebugRenderVectorShape* shape = CreateShape<DebugRenderVectorShape>();
     if (shape == nullptr) return DebugObjectHandle{};
-    shape->position = at;
-    shape->direction = vector;
-    shape->colour = colour;
-    shape->lifetime = lifetime;
+    shape->Set(at, vector, colour, lifetime);
+    return Submit(shape, owner);
+}
+
+DebugObjectHandle VectorCountFlag(const InstanceID* owner, const Position& at, const Vec3& vector,
+                                  std::uint32_t word, const DebugColour& colour, std::uint32_t flag, float lifetime)
+{
+    DebugRenderVectorCountFlag* shape = CreateShape<DebugRenderVectorCountFlag>();
+    if (shape == nullptr) return DebugObjectHandle{};
+    shape->Set(at, vector, word, colour, flag, lifetime);
     return Submit(shape, owner);
 }
 
@@ -68,15 +77,39 @@ DebugObjectHandle AddOwnedDebugVectorShape(InstanceID owner, const Position& at,
 DebugObjectHandle AddOwnedDebugPositionList(InstanceID owner, const std::vector<Position>& positions,
                                             const DebugColour& colour, float lifetime)
 {
-    DebugPathObject* shape = CreateShape<DebugPathObject>();
+    DebugRenderPositionList* shape = CreateShape<DebugRenderPositionList>();
     if (shape == nullptr) return DebugObjectHandle{};
     shape->positions = positions;
-    shape->colour = colour;
+    shape->colour = FromDebugColour(colour);
     shape->lifetime = lifetime;
     return Submit(shape, &owner);
 }
 
-void AppendDebugMeshGeometry(DebugMeshObject& mesh, const std::vector<platform::physkit::KitDisplayGeometry>& geometries)
+DebugObjectHandle AddDebugVectorCountFlag(const Position& at, const Vec3& vector, std::uint32_t word,
+                                          const DebugColour& colour, std::uint32_t flag, float lifetime)
+{
+    return VectorCountFlag(nullptr, at, vector, word, colour, flag, lifetime);
+}
+
+DebugObjectHandle AddOwnedDebugVectorCountFlag(InstanceID owner, const Position& at, const Vec3& vector,
+                                               std::uint32_t word, const DebugColour& colour, std::uint32_t flag,
+                                               float lifetime)
+{
+    return VectorCountFlag(&owner, at, vector, word, colour, flag, lifetime);
+}
+
+DebugObjectHandle AddOwnedDebugPointList(InstanceID owner, const Position& at,
+                                         const std::vector<DebugRenderPoint>& points, float lifetime)
+{
+    DebugRenderPointList* shape = CreateShape<DebugRenderPointList>();
+    if (shape == nullptr) return DebugObjectHandle{};
+    shape->position = at;
+    shape->points = points;
+    shape->lifetime = lifetime;
+    return Submit(shape, &owner);
+}
+
+void AppendDebugMeshGeometry(DebugRenderMesh& mesh, const std::vector<platform::physkit::KitDisplayGeometry>& geometries)
 {
     for (const platform::physkit::KitDisplayGeometry& geometry : geometries) {
         const std::size_t base = mesh.vertices.size();
@@ -88,7 +121,7 @@ void AppendDebugMeshGeometry(DebugMeshObject& mesh, const std::vector<platform::
         for (std::size_t t = 0; t + 2 < geometry.indices.size(); t += 3) {
             DebugMeshFace face;
             for (int k = 0; k < 3; ++k) face[k] = static_cast<std::uint16_t>(geometry.indices[t + k] + base);
-            mesh.faces.push_back(face);
+            mesh.triangles.push_back(face);
         }
     }
 }
@@ -96,14 +129,14 @@ void AppendDebugMeshGeometry(DebugMeshObject& mesh, const std::vector<platform::
 DebugObjectHandle AddDebugShapeMesh(const Position& at, const platform::physkit::KitShape& shape,
                                     const DebugColour& colour, float lifetime)
 {
-    DebugMeshObject* mesh = CreateShape<DebugMeshObject>();
+    DebugRenderMesh* mesh = CreateShape<DebugRenderMesh>();
     if (mesh == nullptr) return DebugObjectHandle{};
     std::vector<platform::physkit::KitDisplayGeometry> geometries;
     geometries.reserve(10);
     platform::physkit::BuildShapeDisplay(shape, geometries);
     AppendDebugMeshGeometry(*mesh, geometries);
     mesh->position = at;
-    mesh->colour = colour;
+    mesh->colour = FromDebugColour(colour);
     mesh->lifetime = lifetime;
     return Submit(mesh, nullptr);
 }
@@ -114,6 +147,37 @@ void RemoveDebugObject(const DebugObjectHandle& handle)
         queue->RemoveByGUID(handle);
         queue->Release();
     }
+}
+
+bool DrawMonitorDebugBox(const CellLocation& cell, const MonitorBox& box, GUID& handle)
+{
+    DebugRenderBox* shape = CreateShape<DebugRenderBox>();
+    if (shape == nullptr) return false;
+    Position at;
+    at.AssignLocation(cell);
+    at.frame.origin = Vec3();
+    // Grey and nearly clear, and kept until the monitor removes it.
+    shape->Set(at, box.minimum, box.maximum, DebugColour{0.5f, 0.5f, 0.5f, 0.13f}, std::numeric_limits<float>::max());
+    shape->flags[0] = 1;
+    shape->flags[1] = 0;
+    shape->flags[2] = 1;
+    DebugRenderObjects* queue = GetDebugRenderObjects();
+    if (queue == nullptr) {
+        shape->Release();
+        return false;
+    }
+    handle = queue->AddObject(shape, nullptr);
+    queue->Release();
+    shape->Release();
+    return true;
+}
+
+void InstallMonitorBoxDrawing()
+{
+    MonitorBoxDrawing drawing;
+    drawing.draw = &DrawMonitorDebugBox;
+    drawing.remove = &RemoveDebugObject;
+    SetMonitorBoxDrawing(drawing);
 }
 
 HRESULT DebugRenderRemoveMessage::Execute(MessageTarget*)

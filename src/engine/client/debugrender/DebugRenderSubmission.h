@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/client/debugrender/DebugShapes.h"
+#include "engine/client/debugrender/DebugRenderWireObjects.h"
+#include "engine/shared/physics/monitor/MonitorTypes.h"
 #include "platform/physkit/PhysKit.h"
 
 using DebugObjectHandle = GUID;
@@ -16,6 +17,14 @@ DebugObjectHandle AddDebugVectorShape(const Position& at, const Vec3& vector, co
                                       float lifetime);
 DebugObjectHandle AddOwnedDebugVectorShape(InstanceID owner, const Position& at, const Vec3& vector,
                                            const DebugColour& colour, float lifetime);
+// The word travels as it is (a sphere's radius bits when drawn); a non-zero flag is stored as 1.
+DebugObjectHandle AddDebugVectorCountFlag(const Position& at, const Vec3& vector, std::uint32_t word,
+                                          const DebugColour& colour, std::uint32_t flag, float lifetime);
+DebugObjectHandle AddOwnedDebugVectorCountFlag(InstanceID owner, const Position& at, const Vec3& vector,
+                                               std::uint32_t word, const DebugColour& colour, std::uint32_t flag,
+                                               float lifetime);
+DebugObjectHandle AddOwnedDebugPointList(InstanceID owner, const Position& at,
+                                         const std::vector<DebugRenderPoint>& points, float lifetime);
 DebugObjectHandle AddOwnedDebugPositionList(InstanceID owner, const std::vector<Position>& positions,
                                             const DebugColour& colour, float lifetime);
 DebugObjectHandle AddDebugShapeMesh(const Position& at, const platform::physkit::KitShape& shape,
@@ -25,7 +34,7 @@ void RemoveDebugObject(const DebugObjectHandle& handle);
 
 // Appends the geometries to the mesh: vertices in order, each geometry's triangle indices
 // moved past the vertices of the geometries before it (kept to 16 bits).
-void AppendDebugMeshGeometry(DebugMeshObject& mesh, const std::vector<platform::physkit::KitDisplayGeometry>& geometries);
+void AppendDebugMeshGeometry(DebugRenderMesh& mesh, const std::vector<platform::physkit::KitDisplayGeometry>& geometries);
 
 class DebugRenderRemoveMessage final : public NetMessage {
 public:
@@ -41,6 +50,12 @@ public:
 private:
     ~DebugRenderRemoveMessage() override = default;
 };
+
+// The monitor box drawing of shared physics: a DebugRenderBox at the cell with the identity
+// frame, the box's corners, grey at alpha 0.13, flags 1, 0, 1, kept until removed.
+bool DrawMonitorDebugBox(const CellLocation& cell, const MonitorBox& box, GUID& handle);
+// Hands DrawMonitorDebugBox and RemoveDebugObject to the monitor system.
+void InstallMonitorBoxDrawing();
 
 // Registers type 0x59 with the message factory (the first registration of an id wins).
 void RegisterDebugRenderRemoveMessage();

@@ -1,8 +1,10 @@
 #include "engine/client/debugrender/DebugShapeNatives.h"
 
+#include <bit>
+
 #include "core/math/Color.h"
 #include "core/object/ServiceRegistry.h"
-#include "engine/client/debugrender/DebugShapes.h"
+#include "engine/client/debugrender/DebugRenderWireObjects.h"
 #include "engine/shared/datfile/DatFormat.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/TypeRegistry.h"
@@ -49,8 +51,6 @@ NativeStatus FileShape(InterpCallContext* c, IDebugRenderObject* shape, Instance
     return interp_natives::ReturnNewValue(c, interp_natives::kDatStampType, &stamp);
 }
 
-DebugColour ToDebugColour(const Color& colour) { return {colour.r, colour.g, colour.b, colour.a}; }
-
 // A sphere: the vector is its offset from the position, the bool its depth test and the real
 // its radius. The 64-bit form names the entity the sphere stays with.
 template <bool ForEntity> NativeStatus PlaceSphere(InterpCallContext* c)
@@ -60,13 +60,13 @@ template <bool ForEntity> NativeStatus PlaceSphere(InterpCallContext* c)
     const auto* offset = ResolveArgumentHandleAs<Vec3>(c, first + 1, interp_natives::kVec3Type);
     const auto* colour = ResolveArgumentHandleAs<Color>(c, first + 2, interp_natives::kColorType);
     if (position == nullptr || offset == nullptr || colour == nullptr) return NativeStatus::Error;
-    InterfaceHolder<DebugSphereObject> sphere = CreateShape<DebugSphereObject>();
+    InterfaceHolder<DebugRenderVectorCountFlag> sphere = CreateShape<DebugRenderVectorCountFlag>();
     if (!sphere) return NativeStatus::Error;
     sphere->position = *position;
-    sphere->offset = *offset;
-    sphere->colour = ToDebugColour(*colour);
-    sphere->depthTest = InterpArgBool(c, first + 3) ? 1 : 0;
-    sphere->radius = InterpArgFloat(c, first + 4);
+    sphere->vector = *offset;
+    sphere->colour = *colour;
+    sphere->flag = InterpArgBool(c, first + 3) ? 1 : 0;
+    sphere->word = std::bit_cast<std::uint32_t>(InterpArgFloat(c, first + 4));
     const InstanceID entity = ForEntity ? InterpArgBits64(c, 1) : kInvalidEntityInstanceID;
     return FileShape(c, sphere.Get(), entity);
 }
@@ -78,11 +78,11 @@ NativeStatus PlaceVector(InterpCallContext* c)
     const auto* direction = ResolveArgumentHandleAs<Vec3>(c, 2, interp_natives::kVec3Type);
     const auto* colour = ResolveArgumentHandleAs<Color>(c, 3, interp_natives::kColorType);
     if (position == nullptr || direction == nullptr || colour == nullptr) return NativeStatus::Error;
-    InterfaceHolder<DebugVectorObject> vector = CreateShape<DebugVectorObject>();
+    InterfaceHolder<DebugRenderVectorShape> vector = CreateShape<DebugRenderVectorShape>();
     if (!vector) return NativeStatus::Error;
     vector->position = *position;
-    vector->direction = *direction;
-    vector->colour = ToDebugColour(*colour);
+    vector->vector = *direction;
+    vector->colour = *colour;
     vector->lifetime = InterpArgFloat(c, 4);
     return FileShape(c, vector.Get(), kInvalidEntityInstanceID);
 }

@@ -1,14 +1,9 @@
 #include "engine/client/debugrender/DebugShapes.h"
 
-#include <new>
-
-#include "core/object/SerializableClassRegistry.h"
-#include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/mesh/RenderMesh.h"
-#include "net/message/MessageFactory.h"
 
 namespace debug_shapes_detail {
 
@@ -65,17 +60,6 @@ void SerializeShapeList(Archive& archive, std::vector<Item>& list, std::uint32_t
         if (archive.IsInError()) return;
     }
     list.swap(read);
-}
-
-NetMessage* CreateDebugRenderObjectMessage(MessageFactory&)
-{
-    return new (std::nothrow) DebugRenderObjectMessage();
-}
-
-template <class Kind> void RegisterDebugShapeKind()
-{
-    RegisterClassFactoryOnce<Kind>(Kind::ClassId);
-    SerializableClassRegistry::RegisterFor(IDebugRenderObject::InterfaceId, Kind::ClassId);
 }
 
 } // namespace debug_shapes_detail
@@ -269,74 +253,3 @@ void DebugTriangleListObject::Draw()
     BeginDebugShape(position);
 }
 
-// --- Registration ----------------------------------------------------------------------------
-
-bool IsDebugShapeClass(REFCLSID classId)
-{
-    for (const CLSID& kind :
-         {DebugLineObject::ClassId, DebugVectorObject::ClassId, DebugSegmentObject::ClassId, DebugSphereObject::ClassId,
-          DebugCapsuleObject::ClassId, DebugBoxObject::ClassId, DebugPathObject::ClassId, DebugMeshObject::ClassId,
-          DebugTriangleListObject::ClassId})
-        if (kind == classId) return true;
-    return false;
-}
-
-void RegisterDebugShapeFactories()
-{
-    RegisterDebugShapeKind<DebugLineObject>();
-    RegisterDebugShapeKind<DebugVectorObject>();
-    RegisterDebugShapeKind<DebugSegmentObject>();
-    RegisterDebugShapeKind<DebugSphereObject>();
-    RegisterDebugShapeKind<DebugCapsuleObject>();
-    RegisterDebugShapeKind<DebugBoxObject>();
-    RegisterDebugShapeKind<DebugPathObject>();
-    RegisterDebugShapeKind<DebugMeshObject>();
-    RegisterDebugShapeKind<DebugTriangleListObject>();
-}
-
-// --- DebugRenderObjectMessage ----------------------------------------------------------------
-
-HRESULT DebugRenderObjectMessage::Execute(MessageTarget*)
-{
-    if (!shape) return E_FAIL;
-    DebugRenderObjects* queue = GetDebugRenderObjects();
-    if (queue == nullptr) return E_FAIL;
-    queue->AddServerObject(shape.Get(), guid, timeLow, timeHigh);
-    queue->Release();
-    return S_OK;
-}
-
-void DebugRenderObjectMessage::Serialize(Archive& archive)
-{
-    NetMessage::Serialize(archive);
-    if (archive.IsWriting()) {
-        SerializeInterface(archive, shape);
-        SerializeGuidRecord(archive, guid);
-        archive.SerializeUInt32(timeLow);
-        archive.SerializeUInt32(timeHigh);
-        return;
-    }
-    InterfaceHolder<IDebugRenderObject> readShape;
-    GUID readGuid{};
-    std::uint32_t readLow = 0;
-    std::uint32_t readHigh = 0;
-    if (!archive.IsInError()) {
-        // Only the nine kinds may be created here: any other class id fails the read.
-        SerializeInterface(archive, readShape);
-        if (!archive.IsInError() && (!readShape || !IsDebugShapeClass(*readShape->GetClassID())))
-            archive.SetError(kMsgDecodeFailed);
-    }
-    if (!archive.IsInError()) SerializeGuidRecord(archive, readGuid);
-    if (!archive.IsInError()) archive.SerializeUInt32(readLow);
-    if (!archive.IsInError()) archive.SerializeUInt32(readHigh);
-    if (archive.IsInError()) return;
-    shape = std::move(readShape);
-    guid = readGuid;
-    timeLow = readLow;
-    timeHigh = readHigh;
-}
-
-void RegisterDebugRenderObjectMessage()
-{
-    MessageFactory::Instance().Register(DebugRenderObjectMessage::kTypeId, &CreateDebugRenderObjectMessage);
-}

@@ -9,11 +9,10 @@
 // checks every count against the bytes left before allocating; a failed read records the
 // error on the archive, and the reader drops the shape.
 //
-// Each kind is created by class id through a DebugObjectFactory registered in the
-// ServiceRegistry, and only these nine kinds may be created from data (they are entered for
-// the shape interface in the SerializableClassRegistry). DebugRenderObjectMessage (type 161)
-// carries a server shape with its GUID and two time words to the queue's AddServerObject.
-// Main thread only.
+// These kinds are the drawing side's own layout, made in the client (map markers, tests). The
+// class ids they report are those of the debug render objects that travel in messages
+// (DebugRenderWireObjects.h), which own the ids in the ServiceRegistry and in creation from
+// data. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -189,32 +188,3 @@ private:
 // The class factory of one kind: refuses aggregation, hands out the new shape queried for
 // the asked interface.
 template <class Kind> using DebugObjectFactory = ClassFactoryFor<Kind>;
-
-// Whether a class id names one of the nine kinds.
-bool IsDebugShapeClass(REFCLSID classId);
-// Registers the nine factories under their class ids and enters the kinds for creation from
-// data (an id already registered keeps its factory).
-void RegisterDebugShapeFactories();
-
-class DebugRenderObjectMessage final : public NetMessage {
-public:
-    static constexpr std::uint32_t kTypeId = 161;
-    DebugRenderObjectMessage() : NetMessage(kTypeId) {}
-    // Hands the shape to the queue's AddServerObject; E_FAIL without a shape or a queue.
-    HRESULT Execute(MessageTarget* target) override;
-    // The flag byte, the shape by class id (a present byte, the 16-byte class id, its data),
-    // the GUID and the two time words. A read that fails (unknown class, short or damaged
-    // data) records kMsgDecodeFailed and leaves the message as it was.
-    void Serialize(Archive& archive) override;
-
-    InterfaceHolder<IDebugRenderObject> shape;
-    GUID guid{};
-    std::uint32_t timeLow = 0;
-    std::uint32_t timeHigh = 0;
-
-protected:
-    ~DebugRenderObjectMessage() override = default;
-};
-
-// Registers type 161 with the message factory (the first registration of an id wins).
-void RegisterDebugRenderObjectMessage();

@@ -7,6 +7,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/time/Clock.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
+#include "engine/shared/physics/monitor/MonitorSystem.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ TEST_F(Submission, aVectorShapeIsQueuedUnderItsHandleAndRemovedByTheMessage)
     const DebugObjectHandle handle = AddDebugVectorShape(at, Vec3(0, 2, 0), DebugColour{0, 1, 0, 1}, 5.0f);
     ASSERT_FALSE(handle.IsNull());
     ASSERT_EQ(1u, queue->GetCount());
-    auto* shape = static_cast<DebugVectorObject*>(queue->GetObject(0));
-    EXPECT_EQ(Vec3(0, 2, 0), shape->direction);
+    auto* shape = static_cast<DebugRenderVectorShape*>(queue->GetObject(0));
+    EXPECT_EQ(Vec3(0, 2, 0), shape->vector);
     EXPECT_EQ(5.0f, shape->lifetime);
 
     auto* message = new DebugRenderRemoveMessage();
@@ -83,11 +84,11 @@ TEST_F(Submission, meshGeometriesAreJoinedWithTheirIndicesMovedPastEarlierVertic
     geometries[1].vertices.resize(4);
     geometries[1].indices = {0, 1, 2, 1, 2, 3};
     geometries[1].transform.position = platform::physkit::KitVector{10, 0, 0};
-    auto* mesh = new DebugMeshObject();
+    auto* mesh = new DebugRenderMesh();
     AppendDebugMeshGeometry(*mesh, geometries);
     ASSERT_EQ(7u, mesh->vertices.size());
-    ASSERT_EQ(3u, mesh->faces.size());
-    EXPECT_EQ((DebugMeshFace{3, 4, 5}), mesh->faces[1]);
+    ASSERT_EQ(3u, mesh->triangles.size());
+    EXPECT_EQ((DebugMeshFace{3, 4, 5}), mesh->triangles[1]);
     EXPECT_EQ(Vec3(10, 0, 0), mesh->vertices[3]);
     mesh->Release();
 }
@@ -100,9 +101,9 @@ TEST_F(Submission, aBoxShapeBecomesAQueuedMeshOfItsHull)
     box->RemoveReference();
     ASSERT_FALSE(handle.IsNull());
     ASSERT_EQ(1u, queue->GetCount());
-    auto* mesh = static_cast<DebugMeshObject*>(queue->GetObject(0));
+    auto* mesh = static_cast<DebugRenderMesh*>(queue->GetObject(0));
     EXPECT_GE(mesh->vertices.size(), 8u);
-    EXPECT_GE(mesh->faces.size(), 12u);
+    EXPECT_GE(mesh->triangles.size(), 12u);
 }
 
 TEST_F(Submission, anOwnedPositionListCarriesItsPositions)
@@ -113,6 +114,61 @@ TEST_F(Submission, anOwnedPositionListCarriesItsPositions)
     AddOwnedDebugPositionList(0x7000000000000001ull, path, DebugColour{}, 1.0f);
     // Entity-bound shapes of an entity that is not around are not queued.
     EXPECT_LE(queue->GetCount(), 1u);
+}
+
+TEST_F(Submission, aVectorCountFlagCarriesItsWordAndAOneForAnyFlag)
+{
+    DebugRenderObjects* queue = Queue();
+    const DebugObjectHandle handle =
+        AddDebugVectorCountFlag(Position(), Vec3(0, 0, 1), 0x3FC00000, DebugColour{0, 0, 1, 1}, 0x80, 3.0f);
+    ASSERT_FALSE(handle.IsNull());
+    ASSERT_EQ(1u, queue->GetCount());
+    auto* shape = static_cast<DebugRenderVectorCountFlag*>(queue->GetObject(0));
+    EXPECT_EQ(Vec3(0, 0, 1), shape->vector);
+    EXPECT_FLOAT_EQ(1.5f, shape->Radius());
+    EXPECT_EQ(1, shape->flag);
+    EXPECT_EQ(Color(0, 0, 1, 1), shape->colour);
+    EXPECT_EQ(3.0f, shape->lifetime);
+}
+
+TEST_F(Submission, ownedShapesOfAnEntityThatIsNotAroundAreNotQueued)
+{
+    DebugRenderObjects* queue = Queue();
+    AddOwnedDebugVectorCountFlag(0x7000000000000001ull, Position(), Vec3(), 0, DebugColour{}, 1, 1.0f);
+    AddOwnedDebugPointList(0x7000000000000001ull, Position(), {DebugRenderPoint{Position(), Color(1, 0, 0, 1)}}, 1.0f);
+    EXPECT_EQ(0u, queue->GetCount());
+}
+
+TEST_F(Submission, aMonitorBoxIsAGreyNearlyClearBoxAtTheCellKeptUntilRemoved)
+{
+    DebugRenderObjects* queue = Queue();
+    InstallMonitorBoxDrawing();
+    MonitorRecord record;
+    record.position.SetOutside(1, 10, 20, 0);
+    record.position.frame.origin = Vec3(50, 60, 0);
+    record.worldBox = MonitorBox{Vec3(1, 2, 3), Vec3(4, 5, 6)};
+    record.DrawDebugBox();
+    ASSERT_FALSE(record.debugHandle.IsNull());
+    ASSERT_EQ(1u, queue->GetCount());
+    auto* box = static_cast<DebugRenderBox*>(queue->GetObject(0));
+    EXPECT_EQ(Vec3(1, 2, 3), box->minimum);
+    EXPECT_EQ(Vec3(4, 5, 6), box->maximum);
+    EXPECT_EQ(Vec3(), box->position.frame.origin) << "the cell's own frame";
+    EXPECT_EQ(10, box->position.blockX);
+    EXPECT_EQ(1, box->flags[0]);
+    EXPECT_EQ(0, box->flags[1]);
+    EXPECT_EQ(1, box->flags[2]);
+    EXPECT_EQ(Color::FromPacked(Color(0.5f, 0.5f, 0.5f, 0.13f).ToPacked()),
+              Color::FromPacked(box->colour.ToPacked()));
+    FrameTimeSeconds = 1.0e30;
+    queue->Update();
+    EXPECT_EQ(1u, queue->GetCount()) << "kept until removed";
+
+    record.DrawDebugBox(); // drawn anew: the old box goes first
+    EXPECT_EQ(1u, queue->GetCount());
+    record.RemoveDebugBox();
+    EXPECT_EQ(0u, queue->GetCount());
+    SetMonitorBoxDrawing({});
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include "core/math/Color.h"
 #include "core/object/ServiceRegistry.h"
-#include "engine/client/debugrender/DebugShapes.h"
+#include "engine/client/debugrender/DebugRenderWireObjects.h"
 #include "engine/shared/datfile/DatFormat.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/natives/ScriptNativeFixture.h"
@@ -49,13 +49,13 @@ TEST_F(DebugShapeNatives, aSphereIsSetUpFromTheScriptsValuesAndKnownByItsGuid)
 {
     ASSERT_TRUE(Returned(Call(0x0CCF0001, ShapeArgs({0.0f, 0.0f, 1.0f}) + Slots{Int(1), Float(2.5f)}), 1));
     ASSERT_EQ(1u, queue->GetCount());
-    auto* sphere = dynamic_cast<DebugSphereObject*>(queue->GetObject(0));
+    auto* sphere = dynamic_cast<DebugRenderVectorCountFlag*>(queue->GetObject(0));
     ASSERT_NE(nullptr, sphere);
     EXPECT_EQ(position.frame.origin, sphere->position.frame.origin);
-    EXPECT_EQ((Vec3{0.0f, 0.0f, 1.0f}), sphere->offset);
-    EXPECT_FLOAT_EQ(2.5f, sphere->radius);
-    EXPECT_EQ(1, sphere->depthTest);
-    EXPECT_EQ((DebugColour{1.0f, 0.0f, 0.0f, 1.0f}), sphere->colour);
+    EXPECT_EQ((Vec3{0.0f, 0.0f, 1.0f}), sphere->vector);
+    EXPECT_FLOAT_EQ(2.5f, sphere->Radius());
+    EXPECT_EQ(1, sphere->flag);
+    EXPECT_EQ(Color(1.0f, 0.0f, 0.0f, 1.0f), sphere->colour);
     const GUID id = ResultGuid();
     EXPECT_FALSE(id.IsNull());
     queue->RemoveByGUID(id);
@@ -69,9 +69,9 @@ TEST_F(DebugShapeNatives, anEntitySphereNeedsItsEntityAndAVectorGetsItsLifetime)
 
     ASSERT_TRUE(Returned(Call(0x0CCF0003, ShapeArgs({0.0f, 4.0f, 0.0f}) + Slots{Float(3.0f)}), 1));
     ASSERT_EQ(1u, queue->GetCount());
-    auto* vector = dynamic_cast<DebugVectorObject*>(queue->GetObject(0));
+    auto* vector = dynamic_cast<DebugRenderVectorShape*>(queue->GetObject(0));
     ASSERT_NE(nullptr, vector);
-    EXPECT_EQ((Vec3{0.0f, 4.0f, 0.0f}), vector->direction);
+    EXPECT_EQ((Vec3{0.0f, 4.0f, 0.0f}), vector->vector);
     EXPECT_FLOAT_EQ(3.0f, vector->lifetime);
 }
 
@@ -93,7 +93,7 @@ TEST_F(DebugShapeNatives, aScriptsOwnDebugObjectGoesToTheQueueAndAnythingElseIsR
     ServiceRegistry* registry = ServiceRegistry::Get();
     IUnknown* created = nullptr;
     ASSERT_TRUE(SUCCEEDED(
-        registry->CreateInstance(DebugSphereObject::ClassId, IID_Base, nullptr, reinterpret_cast<void**>(&created))));
+        registry->CreateInstance(DebugRenderVectorCountFlag::ClassId, IID_Base, nullptr, reinterpret_cast<void**>(&created))));
     ASSERT_NE(nullptr, created);
     // A COM-like script object holding the sphere; the object keeps the one reference.
     ScriptObject* wrapped = InterpWrapObject(27, created);
@@ -101,7 +101,7 @@ TEST_F(DebugShapeNatives, aScriptsOwnDebugObjectGoesToTheQueueAndAnythingElseIsR
     const ScriptHandle handle = ReferenceTable::Instance().Add(wrapped);
     ASSERT_TRUE(Returned(Call(0x0CD00001, {Handle(handle)}), 0));
     ASSERT_EQ(1u, queue->GetCount());
-    EXPECT_NE(nullptr, dynamic_cast<DebugSphereObject*>(queue->GetObject(0)));
+    EXPECT_NE(nullptr, dynamic_cast<DebugRenderVectorCountFlag*>(queue->GetObject(0)));
 
     EXPECT_EQ(NativeStatus::Error, Call(0x0CD00001, {Handle(NewValue(160, position))})) << "a position is no object";
     EXPECT_EQ(NativeStatus::Error, Call(0x0CD00001, {Handle(kNullScriptHandle)}));

@@ -1,7 +1,5 @@
-// The nine debug shape kinds: creation by class id through their factories, their stored
-// forms carried by message 161 (written, read back and written again byte for byte), the
-// shared lifetime rule, what each kind draws, and malformed messages that must be refused
-// without touching the message or the queue.
+// The nine debug shape kinds of the drawing side: their stored forms (written, read back and
+// written again byte for byte), the shared lifetime rule, and what each kind draws.
 #include "engine/client/debugrender/DebugShapes.h"
 
 #include <cstring>
@@ -39,22 +37,28 @@ public:
     int calls = 0;
 };
 
-Bytes WriteMessage(DebugRenderObjectMessage& message)
+Bytes WriteShape(IDebugRenderObject& shape)
 {
     MemoryArchive out;
     out.InitForWrite(BufferSlice());
-    message.Serialize(out);
+    shape.Serialize(out);
     EXPECT_FALSE(out.IsInError());
     const BufferSlice written = out.GetWrittenSlice();
     return Bytes(written.GetData(), written.GetData() + written.GetLength());
 }
 
-// Reads into the message; the archive's error (S_OK when clean).
-HRESULT ReadMessage(DebugRenderObjectMessage& message, const Bytes& bytes)
+// A new, empty shape of the same kind.
+IDebugRenderObject* BlankOf(const GUID& classId)
 {
-    MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-    message.Serialize(in);
-    return in.IsInError() ? in.GetError() : S_OK;
+    if (classId == DebugLineObject::ClassId) return new DebugLineObject();
+    if (classId == DebugVectorObject::ClassId) return new DebugVectorObject();
+    if (classId == DebugSegmentObject::ClassId) return new DebugSegmentObject();
+    if (classId == DebugSphereObject::ClassId) return new DebugSphereObject();
+    if (classId == DebugCapsuleObject::ClassId) return new DebugCapsuleObject();
+    if (classId == DebugBoxObject::ClassId) return new DebugBoxObject();
+    if (classId == DebugPathObject::ClassId) return new DebugPathObject();
+    if (classId == DebugMeshObject::ClassId) return new DebugMeshObject();
+    return new DebugTriangleListObject();
 }
 
 template <class Kind> IDebugRenderObject* Made(const std::function<void(Kind&)>& fill)
@@ -139,7 +143,6 @@ protected:
         SerializableClassRegistry::ResetForTesting();
         FrameTimeSeconds = 100.0;
         ASSERT_TRUE(RegisterDebugRenderObjects({}));
-        RegisterDebugShapeFactories();
         queue = GetDebugRenderObjects();
         ASSERT_NE(queue, nullptr);
     }
@@ -150,57 +153,24 @@ protected:
         SerializableClassRegistry::ResetForTesting();
         FrameTimeSeconds = 0.0;
     }
-    // A message carrying a sphere under GUID 7, written out.
-    Bytes SphereMessage()
-    {
-        auto* message = new DebugRenderObjectMessage();
-        auto* sphere = new DebugSphereObject();
-        sphere->position = ShapeAt(1, 2, 3);
-        sphere->radius = 2.0f;
-        message->shape.Attach(sphere);
-        message->guid = MakeGuid(7, 1, 2, 3, 4);
-        message->timeLow = 11;
-        message->timeHigh = 12;
-        Bytes bytes = WriteMessage(*message);
-        message->Release();
-        return bytes;
-    }
     DebugRenderObjects* queue = nullptr;
 };
 
-TEST_F(DebugShapesTest, everyKindIsCreatedByItsClassIdAndSurvivesTheMessageByteForByte)
+TEST_F(DebugShapesTest, everyKindSurvivesItsStoredFormByteForByte)
 {
     for (IDebugRenderObject* shape : EveryKind()) {
         const GUID classId = *shape->GetClassID();
         SCOPED_TRACE(::testing::Message() << std::hex << classId.Data1);
-        EXPECT_TRUE(IsDebugShapeClass(classId));
+        const Bytes first = WriteShape(*shape);
+        shape->Release();
 
-        IDebugRenderObject* created = nullptr;
-        ASSERT_EQ(ServiceRegistry::Get()->CreateInstance(classId, IID_DebugRenderObject, nullptr,
-                                                         reinterpret_cast<void**>(&created)),
-                  S_OK);
-        EXPECT_EQ(*created->GetClassID(), classId);
-        EXPECT_EQ(static_cast<DebugShapeObject*>(created)->lifetime, -1.0f);
-        EXPECT_EQ(static_cast<DebugShapeObject*>(created)->expiry, -1.0);
-        created->Release();
-
-        auto* sent = new DebugRenderObjectMessage();
-        sent->shape.Attach(shape);
-        sent->guid = MakeGuid(5, 6, 7, 8, 9);
-        sent->timeLow = 1;
-        sent->timeHigh = 2;
-        const Bytes first = WriteMessage(*sent);
-        sent->Release();
-
-        auto* received = new DebugRenderObjectMessage();
-        ASSERT_EQ(ReadMessage(*received, first), S_OK);
-        ASSERT_TRUE(received->shape);
-        EXPECT_EQ(*received->shape->GetClassID(), classId);
-        EXPECT_EQ(received->guid, MakeGuid(5, 6, 7, 8, 9));
-        EXPECT_EQ(received->timeLow, 1u);
-        EXPECT_EQ(received->timeHigh, 2u);
-        EXPECT_EQ(static_cast<DebugShapeObject*>(received->shape.Get())->lifetime, 2.5f);
-        EXPECT_EQ(WriteMessage(*received), first);
+        IDebugRenderObject* received = BlankOf(classId);
+        EXPECT_EQ(static_cast<DebugShapeObject*>(received)->lifetime, -1.0f);
+        MemoryArchive in(BufferSlice(first.data(), static_cast<std::uint32_t>(first.size())));
+        received->Serialize(in);
+        ASSERT_FALSE(in.IsInError());
+        EXPECT_EQ(static_cast<DebugShapeObject*>(received)->lifetime, 2.5f);
+        EXPECT_EQ(WriteShape(*received), first);
         received->Release();
     }
 }
@@ -266,88 +236,21 @@ TEST_F(DebugShapesTest, eachKindDrawsThroughTheQueueAndTheTriangleListDrawsNothi
     ResetSceneTransformState();
 }
 
-TEST_F(DebugShapesTest, theFactoriesRefuseAggregationAndOnlyTheNineKindsAreCreatedFromData)
+TEST_F(DebugShapesTest, aListCountBeyondTheBytesLeftIsRefused)
 {
-    IUnknown* outer = queue;
-    void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(ServiceRegistry::Get()->CreateInstance(DebugBoxObject::ClassId, IID_DebugRenderObject, outer, &out),
-              CLASS_E_NOAGGREGATION);
-    EXPECT_FALSE(IsDebugShapeClass(DebugRenderObjects::ClassId));
-    EXPECT_FALSE(IsDebugShapeClass(GUID{}));
-}
-
-TEST_F(DebugShapesTest, aServerShapeReachesTheQueueButIsNotShown)
-{
-    auto* message = new DebugRenderObjectMessage();
-    ASSERT_EQ(ReadMessage(*message, SphereMessage()), S_OK);
-    EXPECT_EQ(message->Execute(nullptr), S_OK);
-    EXPECT_EQ(queue->GetCount(), 0u);
-    message->Release();
-
-    auto* empty = new DebugRenderObjectMessage();
-    EXPECT_EQ(empty->Execute(nullptr), E_FAIL);
-    empty->Release();
-}
-
-TEST_F(DebugShapesTest, aMalformedMessageIsRefusedAndChangesNothing)
-{
-    const Bytes good = SphereMessage();
-    // Offsets: flag byte, present byte, then the 16-byte class id record.
-    constexpr std::size_t kClassIdAt = 2;
-    struct Case {
-        std::string name;
-        Bytes bytes;
-    };
-    std::vector<Case> cases;
-    for (std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{10}, good.size() / 2, good.size() - 1})
-        cases.push_back({"cut at " + std::to_string(cut), Bytes(good.begin(), good.begin() + cut)});
-    {
-        Bytes other = good; // a registered service that is not a shape kind
-        const GUID queueId = DebugRenderObjects::ClassId;
-        std::memcpy(&other[kClassIdAt], &queueId.Data1, 4);
-        std::memcpy(&other[kClassIdAt + 4], &queueId.Data2, 2);
-        std::memcpy(&other[kClassIdAt + 6], &queueId.Data3, 2);
-        std::memcpy(&other[kClassIdAt + 8], queueId.Data4, 8);
-        cases.push_back({"not a shape class", other});
-    }
-    {
-        Bytes unknown = good;
-        unknown[kClassIdAt] ^= 0xFF;
-        cases.push_back({"unknown class", unknown});
-    }
-    // A path or mesh whose count claims far more than the bytes hold.
-    for (const CLSID& listKind : {DebugPathObject::ClassId, DebugMeshObject::ClassId, DebugTriangleListObject::ClassId}) {
-        Bytes huge{0x00, 0x01};
-        const GUID id = listKind;
-        const auto put = [&huge](const void* p, std::size_t n) {
-            const auto* b = static_cast<const std::uint8_t*>(p);
-            huge.insert(huge.end(), b, b + n);
-        };
-        put(&id.Data1, 4);
-        put(&id.Data2, 2);
-        put(&id.Data3, 2);
-        put(id.Data4, 8);
-        if (listKind == DebugTriangleListObject::ClassId) huge.push_back(0x00); // the position's flag byte
+    for (IDebugRenderObject* shape : {static_cast<IDebugRenderObject*>(new DebugPathObject()),
+                                      static_cast<IDebugRenderObject*>(new DebugMeshObject()),
+                                      static_cast<IDebugRenderObject*>(new DebugTriangleListObject())}) {
+        Bytes huge;
+        if (*shape->GetClassID() == DebugTriangleListObject::ClassId) huge.push_back(0x00); // the position's flag byte
         for (std::uint8_t b : {0xFF, 0xFF, 0xFF, 0x7F})
             huge.push_back(b);
         huge.resize(huge.size() + 40, 0);
-        cases.push_back({"huge count " + std::to_string(id.Data1), huge});
+        MemoryArchive in(BufferSlice(huge.data(), static_cast<std::uint32_t>(huge.size())));
+        shape->Serialize(in);
+        EXPECT_TRUE(in.IsInError()) << std::hex << shape->GetClassID()->Data1;
+        shape->Release();
     }
-
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto* message = new DebugRenderObjectMessage();
-        auto* before = new DebugLineObject();
-        message->shape.Attach(before);
-        message->guid = MakeGuid(1, 1, 1, 1, 1);
-        message->timeLow = 3;
-        EXPECT_TRUE(FAILED(ReadMessage(*message, c.bytes)));
-        EXPECT_EQ(message->shape.Get(), before);
-        EXPECT_EQ(message->guid, MakeGuid(1, 1, 1, 1, 1));
-        EXPECT_EQ(message->timeLow, 3u);
-        message->Release();
-    }
-    EXPECT_EQ(queue->GetCount(), 0u);
 }
 
 } // namespace debug_shapes_test

@@ -143,6 +143,8 @@ public:
     bool ForwardIfCurrent(std::uint32_t moveId, std::uint32_t status);
     // With flag 1 the requester hears an empty report (status 0); any other flag does nothing.
     void ReportIfFinished(std::uint32_t flag);
+    // The control side's flag query: always true for this component.
+    bool SetFlagOne() { return true; }
     void StopIfAsked(std::uint32_t always) override;
     bool IsMoving() override { return m_active != 0; }
 

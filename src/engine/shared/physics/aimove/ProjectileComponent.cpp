@@ -385,7 +385,7 @@ void ProjectileContactListener::Serialize(Archive& archive)
     SerializeUInt64Field(archive, owner);
 }
 
-void ProjectileContactListener::OnContactFirst(std::uint32_t word, const WorldObjectRef&)
+void ProjectileContactListener::OnContactFirst(std::uint32_t word, const PhysicsContact&)
 {
     if (ProjectileComponent* projectile = GetProjectileComponent(GetEntityByInstanceID(owner)))
         projectile->EndAfterMode(word, false);

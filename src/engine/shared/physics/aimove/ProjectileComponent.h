@@ -144,8 +144,8 @@ public:
 
     const GUID* GetClassID() override { return &ClassId; }
     void Serialize(Archive& archive) override;
-    void OnContactFirst(std::uint32_t word, const WorldObjectRef& object) override;
-    void OnContactSecond(std::uint32_t, const WorldObjectRef&) override {}
+    void OnContactFirst(std::uint32_t word, const PhysicsContact& contact) override;
+    void OnContactSecond(std::uint32_t, const PhysicsContact&) override {}
 
     InstanceID owner = kInvalidEntityInstanceID;
 

@@ -1,16 +1,16 @@
 #include "engine/shared/physics/component/KeyedListenerSet.h"
 
-void ContactListenerSet::NotifyFirst(const WorldObjectRef& object)
+void ContactListenerSet::NotifyFirst(const PhysicsContact& contact)
 {
     BeginNotify();
-    ForEach([&](ContactListener* listener) { listener->OnContactFirst(owner, object); });
+    ForEach([&](ContactListener* listener) { listener->OnContactFirst(owner, contact); });
     EndNotify();
 }
 
-void ContactListenerSet::NotifySecond(const WorldObjectRef& object)
+void ContactListenerSet::NotifySecond(const PhysicsContact& contact)
 {
     BeginNotify();
-    ForEach([&](ContactListener* listener) { listener->OnContactSecond(owner, object); });
+    ForEach([&](ContactListener* listener) { listener->OnContactSecond(owner, contact); });
     EndNotify();
 }
 

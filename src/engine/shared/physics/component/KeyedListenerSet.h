@@ -15,6 +15,7 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/physics/component/PhysicsContact.h"
 #include "engine/shared/physics/world/WorldObjectRef.h"
 #include "engine/shared/position/Position.h"
 #include "platform/base/Guid.h"
@@ -173,8 +174,9 @@ class ContactListener : public IUnknown {
 public:
     // {5F0C1E0A-47B3-4C5E-9E15-2B7A4C0D0002}: our own id for the contact-listener interface.
     static constexpr IID InterfaceId = MakeGuid(0x5F0C1E0A, 0x47B3, 0x4C5E, 0x9E15, 0x2B7A4C0D0002ull);
-    virtual void OnContactFirst(std::uint32_t owner, const WorldObjectRef& object) = 0;
-    virtual void OnContactSecond(std::uint32_t owner, const WorldObjectRef& object) = 0;
+    // A contact began, and ended.
+    virtual void OnContactFirst(std::uint32_t owner, const PhysicsContact& contact) = 0;
+    virtual void OnContactSecond(std::uint32_t owner, const PhysicsContact& contact) = 0;
 
 protected:
     ~ContactListener() override = default;
@@ -182,8 +184,8 @@ protected:
 
 class ContactListenerSet : public KeyedListenerSet<ContactListener> {
 public:
-    void NotifyFirst(const WorldObjectRef& object);
-    void NotifySecond(const WorldObjectRef& object);
+    void NotifyFirst(const PhysicsContact& contact);
+    void NotifySecond(const PhysicsContact& contact);
     std::uint32_t owner = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/shared/position/Position.h"
+#include "engine/shared/random/Random.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValue.h"
 
@@ -85,6 +86,14 @@ void ResetMovementRecordSerialForTesting(std::uint32_t last)
 bool AnyOfTwoFlags(WorldEntity* entity)
 {
     return ReadEntityBool(entity, 1674) || ReadEntityBool(entity, 176);
+}
+
+RandomIdRecord::RandomIdRecord() : id(RandomIntInRange(0, 0x7FFFFFFF)) {}
+
+void RandomIdRecord::SetTargetInstanceID(InstanceID value)
+{
+    target = value;
+    hasTarget = true;
 }
 
 void MovementSerialRecord::SetHeadingFromPosition(const Position& position)

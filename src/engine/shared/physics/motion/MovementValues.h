@@ -8,9 +8,10 @@
 
 #include "core/math/Heading.h"
 #include "core/math/Vec3.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/physics/component/PhysicsContact.h"
 
 class WorldEntity;
-struct Position;
 
 // One touched surface as the controllers see it.
 struct SlideContact {
@@ -64,6 +65,22 @@ struct MovementSerialRecord {
     Heading heading;
     std::uint32_t serial = 0;
     std::uint32_t words[3] = {0, 0, 0};
+};
+
+// A record that a movement request carries to name the object it aims at: a random id in
+// [0, 0x7FFFFFFF] drawn from the process generator when it is made, and the InstanceID of its
+// target, taken from either InstanceID of a contact.
+struct RandomIdRecord {
+    RandomIdRecord();
+    void SetTargetInstanceID(InstanceID target);
+    void SetTargetFromFirst(const PhysicsContact& contact) { SetTargetInstanceID(contact.object.instanceID); }
+    void SetTargetFromSecond(const PhysicsContact& contact) { SetTargetInstanceID(contact.secondInstanceID); }
+    bool HasTarget() const { return hasTarget; }
+    bool HasValidTarget() const { return hasTarget && target != kInvalidEntityInstanceID; }
+
+    std::int32_t id = 0;
+    InstanceID target = kInvalidEntityInstanceID;
+    bool hasTarget = false;
 };
 
 // The entity's bool property 1674 when set, else its bool property 176.

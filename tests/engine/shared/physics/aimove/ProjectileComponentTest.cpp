@@ -171,7 +171,7 @@ TEST_F(ProjectileTest, callbackObjectsAnswerTheirInterfacesAndIgnoreEntitiesWith
     EXPECT_NE(asListener, asSerializable);
     static_cast<SerializableObject*>(asSerializable)->Release();
     static_cast<ContactListener*>(asListener)->Release();
-    listener->OnContactFirst(0, WorldObjectRef()); // no such entity: ignored
+    listener->OnContactFirst(0, PhysicsContact()); // no such entity: ignored
     EXPECT_EQ(1u, listener->Release() + 1u);
 }
 

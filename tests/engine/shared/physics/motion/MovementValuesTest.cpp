@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/shared/position/Position.h"
+#include "engine/shared/random/Random.h"
 
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -141,6 +142,26 @@ TEST(AnyOfTwoFlags, readsTheFirstFlagAndFallsBackToTheSecond)
     world.properties.SetBool(entity, 1674, true);
     EXPECT_TRUE(AnyOfTwoFlags(entity));
     EXPECT_FALSE(AnyOfTwoFlags(nullptr));
+}
+
+TEST(RandomIdRecord, drawsItsIdFromTheProcessGeneratorAndTakesEitherInstanceIDOfAContact)
+{
+    SeedRandom(1234);
+    const std::int32_t expected = RandomIntInRange(0, 0x7FFFFFFF);
+    SeedRandom(1234);
+    RandomIdRecord record;
+    EXPECT_EQ(expected, record.id);
+    EXPECT_GE(record.id, 0);
+    EXPECT_FALSE(record.HasTarget());
+
+    PhysicsContact contact(WorldObjectRef(nullptr, 0x10, 0x71));
+    contact.secondInstanceID = kInvalidEntityInstanceID;
+    record.SetTargetFromFirst(contact);
+    EXPECT_TRUE(record.HasValidTarget());
+    EXPECT_EQ(0x71u, record.target);
+    record.SetTargetFromSecond(contact);
+    EXPECT_TRUE(record.HasTarget());
+    EXPECT_FALSE(record.HasValidTarget()) << "the second InstanceID is invalid";
 }
 
 } // namespace

@@ -192,15 +192,15 @@ public:
     const GUID* GetClassID() override { return &ClassId; }
     void Serialize(Archive&) override {}
     bool CanSerialize(Archive&) override { return false; }
-    // A contact carries no velocity of its own here: the entity's physics vector at the
-    // moment of contact stands for it, and no contact record is handed to the script.
-    void OnContactFirst(std::uint32_t, const WorldObjectRef&) override
+    // The script hears the entity's own physics vector at the moment of contact, not the
+    // contact's velocity, and no contact record is handed to it.
+    void OnContactFirst(std::uint32_t, const PhysicsContact&) override
     {
         if (m_owner == nullptr || m_owner->GetEntity() == nullptr) return;
         const Vec3& velocity = GetEntityPhysicsVector(m_owner->GetEntity());
         m_owner->OnContact(velocity.x, velocity.y, velocity.z, nullptr, kContactClass);
     }
-    void OnContactSecond(std::uint32_t, const WorldObjectRef&) override {}
+    void OnContactSecond(std::uint32_t, const PhysicsContact&) override {}
     void Detach() noexcept { m_owner = nullptr; }
 
 private:

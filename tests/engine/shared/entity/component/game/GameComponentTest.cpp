@@ -314,7 +314,7 @@ TEST_F(GameComponentTest, AChangeOfCellRunsTheFrameScriptAndContactsNeedProperty
     EXPECT_EQ(calls.size(), 1u) << "no change, no run";
 
     calls.clear();
-    physics->EnsureContactSet().listeners.NotifyFirst(WorldObjectRef());
+    physics->EnsureContactSet().listeners.NotifyFirst(PhysicsContact());
     EXPECT_TRUE(calls.empty()) << "without property 829 contacts run nothing";
 
     Component(entity)->OnEntityDestruction(entity, 5);
