@@ -63,6 +63,19 @@ std::string MissingEntityRegistrations()
         static_cast<IUnknown*>(factory)->Release();
     }
 
+    // Debug render objects of the server's message 0xA1, created by their class ids.
+    if (!MessageFactory::Instance().IsRegistered(0xA1)) missing += "message 161\n";
+    for (const CLSID& id : {MakeGuid(0xE81E0C43, 0xAA81, 0x4450, 0xB345, 0x09EDD4CDB663ull),
+                            MakeGuid(0x8B6F4170, 0x596D, 0x40BA, 0x8455, 0xBFAC4AD168A6ull)}) {
+        void* factory = nullptr;
+        if (ServiceRegistry::Get() == nullptr ||
+            ServiceRegistry::Get()->LookupInterface(id, IID_ClassFactory, &factory) != S_OK || factory == nullptr) {
+            missing += std::string("debug render class ") + FormatGuid(id).CStr() + "\n";
+            continue;
+        }
+        static_cast<IUnknown*>(factory)->Release();
+    }
+
     InstanceID localPlayer = 0;
     GetLocalPlayerID(localPlayer);
     if (localPlayer != kInvalidEntityInstanceID) missing += "local player store not invalid\n";

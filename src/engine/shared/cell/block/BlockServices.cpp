@@ -44,8 +44,17 @@ public:
             out.push_back(found[i]);
         return !out.empty();
     }
-    // The block state service keeps no separate list of entities new to a block.
-    void ListNewEntities(const CellLocation&, std::vector<WorldEntity*>& out) override { out.clear(); }
+    // The entities the block state service holds in a block that has just become resident.
+    void ListNewEntities(const CellLocation& block, std::vector<WorldEntity*>& out) override
+    {
+        out.clear();
+        BlockStateService* service = GetBlockStateService();
+        if (service == nullptr) return;
+        Buffer<WorldEntity*> found;
+        service->GetEntitiesInBlock(block, found);
+        for (std::uint32_t i = 0; i < found.Count(); ++i)
+            out.push_back(found[i]);
+    }
 };
 StateServiceContents g_defaultContents;
 

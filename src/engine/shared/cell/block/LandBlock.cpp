@@ -15,6 +15,7 @@
 #include "engine/shared/cell/block/BlockPlacement.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
@@ -211,6 +212,14 @@ DID LandBlock::GetSecondaryDataID() const
 bool LandBlock::CollectCreationInfos(std::unordered_map<InstanceID, EntityDesc>& out, bool collectOnly)
 {
     return entities != nullptr && entities->CollectCreationInfos(out, collectOnly);
+}
+
+void LandBlock::SetHold(BlockAttachment* hold)
+{
+    if (hold == attachment.Get()) return;
+    if (hold != nullptr) hold->AddRef();
+    attachment.Reset();
+    if (hold != nullptr) attachment.Attach(hold);
 }
 
 bool LandBlock::CanRelease()
@@ -571,9 +580,67 @@ std::uint32_t BlockResidencyManager::GetOrMakeResident(const CellLocation& where
     std::vector<WorldEntity*> fresh;
     fresh.reserve(1024);
     GetBlockContentsService().ListNewEntities(where, fresh);
-    // Running the new entities' state component entries belongs to the listener component
-    // (type 11); nothing here runs them until that component exists.
+    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it)
+        RunStateComponentEntries(*it);
     return code;
+}
+
+void BlockResidencyManager::AddLocationEntry(const CellLocation& where, void* value)
+{
+    m_locationEntries[BlockKey(where)] = value;
+}
+
+void BlockResidencyManager::RemoveLocationEntry(const CellLocation& where)
+{
+    m_locationEntries.erase(BlockKey(where));
+}
+
+void* BlockResidencyManager::FindLocationEntry(const CellLocation& where) const
+{
+    auto it = m_locationEntries.find(BlockKey(where));
+    return it != m_locationEntries.end() ? it->second : nullptr;
+}
+
+void BlockResidencyManager::SetWorldLink(BlockWorldLink* link)
+{
+    if (link != nullptr) link->AddRef();
+    m_worldLink.Reset();
+    if (link != nullptr) m_worldLink.Attach(link);
+    m_worldLinkResult = S_OK;
+}
+
+void BlockResidencyManager::NotifyWorldLink()
+{
+    if (BlockWorldLink* link = LiveWorldLink()) link->OnResidencyChanged();
+}
+
+void BlockResidencyManager::ForwardBlockNoticeA(std::uintptr_t argument)
+{
+    if (BlockWorldLink* link = LiveWorldLink()) link->OnBlockNoticeA(argument);
+}
+
+void BlockResidencyManager::ForwardBlockNoticeB(std::uintptr_t argument)
+{
+    if (BlockWorldLink* link = LiveWorldLink()) link->OnBlockNoticeB(argument);
+}
+
+void BlockResidencyManager::ForwardBlockNoticeC(std::uintptr_t first, std::uintptr_t second)
+{
+    if (BlockWorldLink* link = LiveWorldLink()) link->OnBlockNoticeC(first, second);
+}
+
+namespace {
+constexpr std::uint32_t kNewEntityStateComponentType = 11;
+} // namespace
+
+bool RunStateComponentEntries(WorldEntity* entity)
+{
+    if (entity == nullptr) return false;
+    EntityComponent* component = entity->GetComponent(kNewEntityStateComponentType);
+    if (component == nullptr) return false;
+    InterfaceHolder<StateComponentEntries> entries;
+    entries.QueryFromPointer(static_cast<IUnknown*>(component));
+    return entries && entries->RunEntries();
 }
 
 bool BlockResidencyManager::IsReleasable(const BlockReleaseRequest& request)

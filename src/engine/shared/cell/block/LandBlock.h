@@ -26,6 +26,7 @@
 #include "engine/shared/position/Position.h"
 
 class Archive;
+class WorldEntity;
 class BlockEntities;
 class BlockClassProperties;
 class BlockInstanceProperties;
@@ -112,6 +113,9 @@ public:
     bool CollectCreationInfos(std::unordered_map<InstanceID, class EntityDesc>& out, bool collectOnly);
     // Marks the entities for rebuilding at the next Update.
     void RequestRebuild() { flags |= 1u; }
+    // Keeps the hold (with a reference) as the block's attachment, replacing an earlier one;
+    // the same hold again changes nothing.
+    void SetHold(BlockAttachment* hold);
 
     CellLocation location;
     LandBlockData* landBlockData = nullptr;
@@ -145,6 +149,35 @@ private:
     bool LoadEntities();
     void DestroyEntityByID(InstanceID& id);
 };
+
+// The world's side of the residency manager: told that the set of resident blocks changed,
+// and handed the three notices the manager passes on. Installed by the world manager.
+class BlockWorldLink : public IUnknown {
+public:
+    virtual void OnResidencyChanged() = 0;
+    virtual void OnBlockNoticeA(std::uintptr_t argument) = 0;
+    virtual void OnBlockNoticeB(std::uintptr_t argument) = 0;
+    virtual void OnBlockNoticeC(std::uintptr_t first, std::uintptr_t second) = 0;
+
+protected:
+    ~BlockWorldLink() override = default;
+};
+
+// The component of type 11 that keeps a new entity's state entries: each active entry runs
+// (last first) when the entity's block becomes resident.
+class StateComponentEntries : public IUnknown {
+public:
+    // {8C1D6E42-3F0B-4A57-9E21-6B5D0C7A3F18}: our own id.
+    static constexpr IID InterfaceId = MakeGuid(0x8C1D6E42, 0x3F0B, 0x4A57, 0x9E21, 0x6B5D0C7A3F18ull);
+    // Whether every active entry succeeded.
+    virtual bool RunEntries() = 0;
+
+protected:
+    ~StateComponentEntries() override = default;
+};
+
+// The entity's component of type 11 runs its entries; false for an entity without one.
+bool RunStateComponentEntries(WorldEntity* entity);
 
 class ResidencyListener {
 public:
@@ -189,6 +222,22 @@ public:
     // The per-frame step: every resident block's Update.
     void UpdateAll();
 
+    // Values kept by location for other units (the physics layer's collision data); the
+    // manager neither owns nor reads them. A second add for a location replaces the value.
+    void AddLocationEntry(const CellLocation& where, void* value);
+    void RemoveLocationEntry(const CellLocation& where);
+    void* FindLocationEntry(const CellLocation& where) const;
+
+    // The world link is held with one reference (the old one released) and its result word
+    // cleared; the notices reach it only while that word is no failure.
+    void SetWorldLink(BlockWorldLink* link);
+    BlockWorldLink* GetWorldLink() const { return m_worldLink.Get(); }
+    void SetWorldLinkResult(HRESULT result) { m_worldLinkResult = result; }
+    void NotifyWorldLink();
+    void ForwardBlockNoticeA(std::uintptr_t argument);
+    void ForwardBlockNoticeB(std::uintptr_t argument);
+    void ForwardBlockNoticeC(std::uintptr_t first, std::uintptr_t second);
+
     std::uint32_t MakeResident(const CellLocation& where, const BlockCreationRecord& record, LandBlock*& block,
                                bool light);
     std::uint32_t ReleaseResident(LandBlock*& block);
@@ -200,8 +249,13 @@ private:
     void Register(LandBlock* block);
     void Unregister(LandBlock* block);
 
+    BlockWorldLink* LiveWorldLink() const { return m_worldLink && !FAILED(m_worldLinkResult) ? m_worldLink.Get() : nullptr; }
+
     std::unordered_map<BlockKey, LandBlock*, BlockKeyHash> m_resident;
     std::vector<ResidencyListener*> m_listeners;
+    std::unordered_map<BlockKey, void*, BlockKeyHash> m_locationEntries;
+    InterfaceHolder<BlockWorldLink> m_worldLink;
+    HRESULT m_worldLinkResult = S_OK;
 };
 
 // Start-up: the named counters and the process's manager. Frame loop: every resident block's

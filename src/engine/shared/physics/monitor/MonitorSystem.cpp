@@ -109,6 +109,7 @@ void MonitorRecord::SetBox(const MonitorBox& box)
 namespace {
 
 MonitorBoxDrawing g_boxDrawing;
+ShadowHoldHook g_shadowHold = nullptr;
 
 bool SerializeMonitorBox(Archive& archive, MonitorBox& box)
 {
@@ -142,6 +143,11 @@ bool SerializeCellList(Archive& archive, std::vector<CellLocation>& cells)
 void SetMonitorBoxDrawing(const MonitorBoxDrawing& drawing) noexcept
 {
     g_boxDrawing = drawing;
+}
+
+void SetShadowHoldHook(ShadowHoldHook hook) noexcept
+{
+    g_shadowHold = hook;
 }
 
 void MonitorRecord::DrawDebugBox()
@@ -332,6 +338,7 @@ ShadowMonitor* MonitorCellWorld::AddShadow(const MonitorID& id, const MonitorDes
     ShadowMonitor* raw = shadow.get();
     m_shadows.emplace(id.guid, std::move(shadow));
     if (platform::physkit::KitWorld* kit = KitWorldOfCell(m_cell)) raw->AttachToKitWorld(*kit);
+    if (desc.holdCells && g_shadowHold != nullptr) g_shadowHold(m_cell);
     return raw;
 }
 

@@ -59,6 +59,12 @@ struct MonitorBoxDrawing {
 };
 void SetMonitorBoxDrawing(const MonitorBoxDrawing& drawing) noexcept;
 
+// Called with a cell when a shadow of a monitor whose description holds its cells is placed
+// there anew: the owner of landblock records keeps the cell's landblock resident. Without it
+// nothing is held.
+using ShadowHoldHook = void (*)(const CellLocation& cell);
+void SetShadowHoldHook(ShadowHoldHook hook) noexcept;
+
 struct MonitorRecord {
     MonitorID id;
     // The box's debug drawing; all zero while it is not drawn. Copies share the drawing.

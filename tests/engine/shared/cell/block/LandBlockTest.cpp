@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/perf/PerfCounter.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/cell/block/BlockEntities.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "core/time/Clock.h"
+#include "engine/shared/entity/component/monitor/MonitorCallbacks.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/region/EnvCell.h"
 #include "BlockTestWorld.h"
+#include "engine/shared/entity/support/TestComponentWith.h"
 
 using namespace blocktest;
 
@@ -39,8 +45,9 @@ public:
         out.assign(held, nullptr);
         return held != 0;
     }
-    void ListNewEntities(const CellLocation&, std::vector<WorldEntity*>& out) override { out.clear(); }
+    void ListNewEntities(const CellLocation&, std::vector<WorldEntity*>& out) override { out = fresh; }
     std::size_t held = 0;
+    std::vector<WorldEntity*> fresh;
 };
 
 class FakeHolder final : public BlockCollisionHolder, public BlockCollisionFactory, public CellCollisionHost {
@@ -282,6 +289,146 @@ TEST_F(LandBlockTest, storedStateRefusesAttachmentClassesNotAllowListed)
     MemoryArchive badReader(BufferSlice(bad.data(), 1));
     copy.Serialize(badReader);
     EXPECT_TRUE(badReader.IsInError());
+}
+
+TEST_F(LandBlockTest, aShadowHoldingItsCellsGivesTheResidentBlockAHoldThatKeepsItUntilItExpires)
+{
+    RegisterMonitorCallbackClasses();
+    LandBlock* block = nullptr;
+    ASSERT_EQ(Make(Block(1, 3, 4), block, true), BlockResidencyManager::kResident);
+    SetBlockResidencyManager(manager.get());
+    GiveLandblockHold(Block(1, 3, 4));
+    GiveLandblockHold(Block(1, 9, 9)); // not resident: nothing
+    SetBlockResidencyManager(nullptr);
+    ASSERT_TRUE(block->attachment);
+    auto* hold = dynamic_cast<LandblockHold*>(block->attachment.Get());
+    ASSERT_NE(nullptr, hold);
+    EXPECT_EQ(LandblockHold::kNoTime, hold->time);
+    EXPECT_TRUE(block->CanRelease()) << "a hold without a time has expired";
+    FrameTimeSeconds = 10.0;
+    hold->time = 20.0;
+    EXPECT_FALSE(block->CanRelease());
+
+    // The same hold again changes nothing; another replaces it.
+    block->SetHold(hold);
+    EXPECT_EQ(block->attachment.Get(), static_cast<BlockAttachment*>(hold));
+
+    // The hold is kept with the block's stored state.
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    block->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+    LandBlock copy;
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    copy.Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    ASSERT_NE(nullptr, dynamic_cast<LandblockHold*>(copy.attachment.Get()));
+    EXPECT_DOUBLE_EQ(20.0, dynamic_cast<LandblockHold*>(copy.attachment.Get())->time);
+
+    block->SetHold(nullptr);
+    EXPECT_FALSE(block->attachment);
+    FrameTimeSeconds = 0.0;
+}
+
+TEST_F(LandBlockTest, locationEntriesAreKeptByBlockAndReplacedByASecondAdd)
+{
+    int first = 1;
+    int second = 2;
+    manager->AddLocationEntry(Block(1, 3, 4), &first);
+    EXPECT_EQ(&first, manager->FindLocationEntry(Block(1, 3, 4)));
+    EXPECT_EQ(nullptr, manager->FindLocationEntry(Block(1, 3, 5)));
+    manager->AddLocationEntry(Block(1, 3, 4), &second);
+    EXPECT_EQ(&second, manager->FindLocationEntry(Block(1, 3, 4)));
+    manager->RemoveLocationEntry(Block(1, 3, 4));
+    EXPECT_EQ(nullptr, manager->FindLocationEntry(Block(1, 3, 4)));
+    manager->RemoveLocationEntry(Block(1, 3, 4)); // absent: nothing
+}
+
+class RecordingLink final : public BlockWorldLink {
+public:
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    void OnResidencyChanged() override { calls.push_back("changed"); }
+    void OnBlockNoticeA(std::uintptr_t a) override { calls.push_back("A" + std::to_string(a)); }
+    void OnBlockNoticeB(std::uintptr_t a) override { calls.push_back("B" + std::to_string(a)); }
+    void OnBlockNoticeC(std::uintptr_t a, std::uintptr_t b) override
+    {
+        calls.push_back("C" + std::to_string(a) + "," + std::to_string(b));
+    }
+    std::uint32_t refs = 1;
+    std::vector<std::string> calls;
+};
+
+TEST_F(LandBlockTest, theWorldLinkHearsTheNoticesWhileItsResultIsNoFailure)
+{
+    manager->NotifyWorldLink(); // no link: nothing
+    RecordingLink link;
+    manager->SetWorldLink(&link);
+    EXPECT_EQ(2u, link.refs) << "one reference held";
+    manager->NotifyWorldLink();
+    manager->ForwardBlockNoticeA(1);
+    manager->ForwardBlockNoticeB(2);
+    manager->ForwardBlockNoticeC(3, 4);
+    EXPECT_EQ((std::vector<std::string>{"changed", "A1", "B2", "C3,4"}), link.calls);
+
+    manager->SetWorldLinkResult(E_FAIL);
+    manager->NotifyWorldLink();
+    manager->ForwardBlockNoticeA(5);
+    EXPECT_EQ(4u, link.calls.size()) << "a failed link hears nothing";
+
+    RecordingLink other;
+    manager->SetWorldLink(&other);
+    EXPECT_EQ(1u, link.refs) << "the old link is released";
+    manager->NotifyWorldLink();
+    EXPECT_EQ(1u, other.calls.size()) << "a new link starts with a clear result";
+    manager->SetWorldLink(nullptr);
+    EXPECT_EQ(1u, other.refs);
+}
+
+class StateEntries final : public TestComponentWith<StateComponentEntries, 11> {
+public:
+    StateEntries(std::vector<int>& order, int id) : m_order(order), m_id(id) {}
+    bool RunEntries() override
+    {
+        m_order.push_back(m_id);
+        return true;
+    }
+
+private:
+    std::vector<int>& m_order;
+    int m_id;
+};
+
+TEST_F(LandBlockTest, theNewEntitiesOfABlockRunTheirStateEntriesLastFirstWhenItBecomesResident)
+{
+    std::vector<int> order;
+    WorldEntity first;
+    WorldEntity second;
+    WorldEntity bare;
+    for (auto [entity, id] : {std::pair{&first, 1}, std::pair{&second, 2}}) {
+        auto* entries = new StateEntries(order, id);
+        entity->AttachComponent(entries);
+        entries->Release();
+    }
+    EXPECT_FALSE(RunStateComponentEntries(&bare));
+    EXPECT_FALSE(RunStateComponentEntries(nullptr));
+    contents.fresh = {&first, &bare, &second};
+    LandBlock* block = nullptr;
+    ASSERT_EQ(Make(Block(1, 3, 4), block, true), BlockResidencyManager::kResident);
+    EXPECT_EQ((std::vector<int>{2, 1}), order);
+    // A block already resident is not new: no second pass.
+    ASSERT_EQ(Make(Block(1, 3, 4), block, true), BlockResidencyManager::kResident);
+    EXPECT_EQ(2u, order.size());
+    contents.fresh.clear();
+    for (WorldEntity* entity : {&first, &second})
+        entity->DetachComponent(11);
 }
 
 } // namespace

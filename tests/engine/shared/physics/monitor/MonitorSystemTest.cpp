@@ -347,6 +347,30 @@ TEST_F(MonitorSystemTest, cellWorldDropsStaleRemovalsUnlessForced)
     EXPECT_EQ(cell.AddShadow(id, desc, PhysicsTestWorld::Outdoor(1, 1, 0, 0), 6), nullptr);
 }
 
+namespace {
+std::vector<CellLocation> g_heldCells;
+} // namespace
+
+TEST_F(MonitorSystemTest, aNewShadowOfACellHoldingMonitorAsksForItsLandblockOnce)
+{
+    g_heldCells.clear();
+    SetShadowHoldHook([](const CellLocation& cell) { g_heldCells.push_back(cell); });
+    MonitorCellWorld cell(PhysicsTestWorld::Outdoor(1, 1, 0, 0));
+    MonitorDesc plain = Desc();
+    ASSERT_NE(cell.AddShadow(MonitorID::Make(1, 0), plain, PhysicsTestWorld::Outdoor(1, 1, 0, 0), 1), nullptr);
+    EXPECT_TRUE(g_heldCells.empty()) << "a monitor that does not hold its cells";
+
+    MonitorDesc holding = Desc();
+    holding.holdCells = true;
+    const MonitorID id = MonitorID::Make(1, 1);
+    ASSERT_NE(cell.AddShadow(id, holding, PhysicsTestWorld::Outdoor(1, 1, 0, 0), 1), nullptr);
+    ASSERT_EQ(1u, g_heldCells.size());
+    EXPECT_EQ(1, g_heldCells[0].blockX);
+    cell.AddShadow(id, holding, PhysicsTestWorld::Outdoor(1, 1, 0, 0), 2);
+    EXPECT_EQ(1u, g_heldCells.size()) << "a shadow placed before asks no more";
+    SetShadowHoldHook(nullptr);
+}
+
 TEST_F(MonitorSystemTest, cellLoadedLateReceivesTheShadow)
 {
     WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));

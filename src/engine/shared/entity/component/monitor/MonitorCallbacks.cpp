@@ -221,6 +221,8 @@ HRESULT LandblockHold::QueryInterface(REFIID iid, void** out)
         *out = static_cast<ILandblockHold*>(this);
     } else if (iid == SerializableObject::InterfaceId) {
         *out = static_cast<SerializableObject*>(this);
+    } else if (iid == BlockAttachment::InterfaceId) {
+        *out = static_cast<BlockAttachment*>(this);
     } else {
         *out = nullptr;
         return E_NOINTERFACE;
@@ -247,6 +249,16 @@ void LandblockHold::Serialize(Archive& archive)
     double left = time == kNoTime ? static_cast<double>(FLT_MAX) : time - now;
     if (SerializeDoubleField(archive, left) && archive.IsReading())
         time = left == static_cast<double>(FLT_MAX) ? kNoTime : now + left;
+}
+
+void GiveLandblockHold(const CellLocation& cell)
+{
+    BlockResidencyManager* manager = GetBlockResidencyManager();
+    LandBlock* block = manager != nullptr ? manager->FindResident(cell) : nullptr;
+    if (block == nullptr) return;
+    auto* hold = new LandblockHold();
+    block->SetHold(hold);
+    static_cast<ILandblockHold*>(hold)->Release();
 }
 
 // --- Script calls -----------------------------------------------------------------------------
@@ -358,6 +370,8 @@ void RegisterMonitorCallbackClasses()
                                   ObjectScriptCallback::ClassId, ForwardingListener::ClassId})
         SerializableClassRegistry::RegisterFor(MonitorListener::InterfaceId, listener);
     SerializableClassRegistry::RegisterFor(ILandblockHold::InterfaceId, LandblockHold::ClassId);
+    RegisterBlockAttachmentClass(LandblockHold::ClassId);
+    SetShadowHoldHook(&GiveLandblockHold);
     MessageFactory::Instance().Register(MonitorEventMessage::kTypeId, &CreateMonitorEventMessage);
     SetMonitorListenerWrapper(&WrapInForwardingListener);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/object/SerializableObject.h"
+#include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "net/message/NetMessage.h"
 
@@ -113,7 +114,8 @@ protected:
     ~ILandblockHold() override = default;
 };
 
-class LandblockHold final : public ILandblockHold, public SerializableObject {
+// Also the landblock record's attachment: the block may go once the hold has expired.
+class LandblockHold final : public ILandblockHold, public BlockAttachment, public SerializableObject {
 public:
     // {B33C79ED-14D5-4674-8D07-434283B8AEC7}
     static constexpr CLSID ClassId = MakeGuid(0xB33C79ED, 0x14D5, 0x4674, 0x8D07, 0x434283B8AEC7ull);
@@ -126,6 +128,7 @@ public:
     void Serialize(Archive& archive) override;
     bool CanSerialize(Archive&) override { return true; }
     bool IsExpired() const override;
+    bool CanRelease() override { return IsExpired(); }
 
     // Game-clock seconds, or kNoTime.
     double time = kNoTime;
@@ -134,6 +137,9 @@ private:
     ~LandblockHold() override = default;
     std::uint32_t m_refs = 1;
 };
+
+// A new hold (time -1.0) for the landblock record of the cell, when that block is resident.
+void GiveLandblockHold(const CellLocation& cell);
 
 // The calls script natives make on the monitor service (each answers kInvalid without it).
 namespace monitor_script {
