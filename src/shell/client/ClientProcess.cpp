@@ -18,6 +18,7 @@
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
+#include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
@@ -332,8 +333,15 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The kinds of scene objects that owners create through Scene::CreateObject.
     RegisterSceneObjectKinds();
     RegisterImposterGroupKind();
-    // Monitor boxes of shared physics are drawn as debug render objects.
+    // Monitor boxes of shared physics are drawn as debug render objects; imposter cards snap
+    // to the heights of the stored terrain super-block records.
     InstallMonitorBoxDrawing();
+    SetImposterTerrainSource([](std::int32_t region, std::uint16_t key, SceneHeightGrid& out) {
+        std::vector<std::uint16_t> samples;
+        if (!LoadSuperBlockHeightGrid(region, key & 0xFFu, key >> 8u, samples)) return false;
+        out = SceneHeightGrid(kHeightGridSide, std::move(samples));
+        return true;
+    });
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RunStartupHook(hooks.application);

@@ -9,6 +9,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/region/Region.h"
 
 namespace {
 
@@ -311,6 +312,32 @@ bool ChunkOriginOfIndex(std::int32_t region, std::uint32_t chunkX, std::uint32_t
     blockX = 3 * chunkX;
     blockY = 3 * chunkY;
     return true;
+}
+
+bool SuperBlockDataID(std::int32_t region, std::uint32_t chunkX, std::uint32_t chunkY, DID& out)
+{
+    std::uint32_t blockX = 0;
+    std::uint32_t blockY = 0;
+    if (!ChunkOriginOfIndex(region, chunkX, chunkY, blockX, blockY)) return false;
+    CellLocation first;
+    first.region = region;
+    first.blockX = static_cast<std::uint8_t>(blockX);
+    first.blockY = static_cast<std::uint8_t>(blockY);
+    first.cell = CellOutside;
+    return WorldCell::MakeCellDataID(DistantLandscapeChunk::kDataType, first, out);
+}
+
+bool LoadSuperBlockHeightGrid(std::int32_t region, std::uint32_t chunkX, std::uint32_t chunkY,
+                              std::vector<std::uint16_t>& grid)
+{
+    grid.clear();
+    DID did = InvalidDID;
+    if (!SuperBlockDataID(region, chunkX, chunkY, did)) return false;
+    DistantLandscapeChunk* chunk = GetDBObjectAs<DistantLandscapeChunk>(did);
+    if (chunk == nullptr) return false;
+    const bool built = BuildHeightGrid(*chunk, grid);
+    chunk->Release();
+    return built;
 }
 
 bool IsValidChunk(std::int32_t region, std::uint32_t chunkX, std::uint32_t chunkY)

@@ -150,6 +150,12 @@ bool RegisterDistantLandscapeChunk();
 // grid left empty, for a chunk without samples or one whose blocks reach past them.
 inline constexpr std::uint32_t kHeightGridSide = 97;
 bool BuildHeightGrid(const DistantLandscapeChunk& chunk, std::vector<std::uint16_t>& grid);
+// The data id of a super-block's terrain record: the cell data id of its first landblock.
+bool SuperBlockDataID(std::int32_t region, std::uint32_t chunkX, std::uint32_t chunkY, DID& out);
+// The height grid of a super-block from its stored terrain record; false (grid empty) when the
+// record is missing or has no samples.
+bool LoadSuperBlockHeightGrid(std::int32_t region, std::uint32_t chunkX, std::uint32_t chunkY,
+                              std::vector<std::uint16_t>& grid);
 
 // ---- chunk coordinates ----------------------------------------------------------------------
 

@@ -359,3 +359,21 @@ TEST(ChunkHeightGrid, eachBlockGivesItsFirstSamplesAndTheLastColumnAndRowTheirTh
     EXPECT_TRUE(grid.empty());
     chunk->Release();
 }
+
+TEST(ChunkHeightGrid, aSuperBlockOutsideTheWorldOrWithoutARecordGivesNoGrid)
+{
+    std::vector<std::uint16_t> grid{1, 2, 3};
+    DID did = InvalidDID;
+    const struct {
+        std::int32_t region;
+        std::uint32_t x, y;
+    } outside[] = {{1, kChunksPerAxis, 0}, {1, 0, kChunksPerAxis}, {0, 1, 1}};
+    for (const auto& c : outside) {
+        EXPECT_FALSE(SuperBlockDataID(c.region, c.x, c.y, did)) << c.region << " " << c.x << "," << c.y;
+        EXPECT_FALSE(LoadSuperBlockHeightGrid(c.region, c.x, c.y, grid));
+        EXPECT_TRUE(grid.empty());
+    }
+    grid.assign(3, 1);
+    EXPECT_FALSE(LoadSuperBlockHeightGrid(1, 2, 3, grid)) << "no stored record";
+    EXPECT_TRUE(grid.empty());
+}

@@ -71,7 +71,7 @@ bool LoadTerrainHeightGrids(const Position& where)
             const auto key = static_cast<std::uint16_t>((y << 8) | x);
             if (TerrainHeightCache().count(key) != 0 || !TerrainSource()) continue;
             SceneHeightGrid grid;
-            if (TerrainSource()(key, grid)) TerrainHeightCache()[key] = std::move(grid);
+            if (TerrainSource()(where.region, key, grid)) TerrainHeightCache()[key] = std::move(grid);
         }
     }
     return any;

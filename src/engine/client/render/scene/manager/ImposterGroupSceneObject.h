@@ -148,8 +148,8 @@ private:
 };
 
 // The terrain heights the cards snap to: 97 x 97 samples per super-block of 3 x 3 landblocks,
-// keyed (y << 8) | x.
-using ImposterTerrainSource = std::function<bool(std::uint16_t key, SceneHeightGrid& out)>;
+// keyed (y << 8) | x, read from the region the group stands in.
+using ImposterTerrainSource = std::function<bool(std::int32_t region, std::uint16_t key, SceneHeightGrid& out)>;
 void SetImposterTerrainSource(ImposterTerrainSource source);
 bool LoadTerrainHeightGrids(const Position& position);
 const SceneHeightGrid* FindTerrainHeightGrid(std::uint16_t key);

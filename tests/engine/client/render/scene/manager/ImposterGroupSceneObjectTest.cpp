@@ -253,7 +253,7 @@ protected:
     {
         ImposterGroupTest::SetUp();
         // Super-block (3, 3) stands 100 x 2000 high; (2, 3), left of it, 50 x 2000.
-        SetImposterTerrainSource([](std::uint16_t key, SceneHeightGrid& out) {
+        SetImposterTerrainSource([](std::int32_t, std::uint16_t key, SceneHeightGrid& out) {
             const std::uint16_t value = key == ((3 << 8) | 3) ? 100 : (key == ((3 << 8) | 2) ? 50 : 0);
             if (value == 0) return false;
             out = SceneHeightGrid(97, std::vector<std::uint16_t>(97 * 97, value));
