@@ -184,7 +184,3 @@ private:
     ~DebugTriangleListObject() override;
     RenderMesh* m_mesh = nullptr;
 };
-
-// The class factory of one kind: refuses aggregation, hands out the new shape queried for
-// the asked interface.
-template <class Kind> using DebugObjectFactory = ClassFactoryFor<Kind>;

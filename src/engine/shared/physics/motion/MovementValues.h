@@ -67,9 +67,9 @@ struct MovementSerialRecord {
     std::uint32_t words[3] = {0, 0, 0};
 };
 
-// A record that a movement request carries to name the object it aims at: a random id in
-// [0, 0x7FFFFFFF] drawn from the process generator when it is made, and the InstanceID of its
-// target, taken from either InstanceID of a contact.
+// A record that names a target object: a random id in [0, 0x7FFFFFFF] drawn from the process
+// generator when it is made, and the target's InstanceID, taken from either InstanceID of a
+// contact.
 struct RandomIdRecord {
     RandomIdRecord();
     void SetTargetInstanceID(InstanceID target);
