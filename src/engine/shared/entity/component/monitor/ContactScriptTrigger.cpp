@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
@@ -49,6 +51,22 @@ void ContactScriptTrigger::OnContactEnd(const PhysicsContact& contact)
     ScriptRunParams params;
     if (contact.object.IsEntityType()) params.properties.SetInstanceID(kOtherEntityProperty, contact.object.instanceID);
     Run(contactEndScriptKey, params);
+}
+
+ContactScriptTrigger* AttachContactScriptTrigger(WorldEntity* entity)
+{
+    if (entity == nullptr) return nullptr;
+    // Both properties are enumerations or DataIDs, the two types this accessor reads.
+    std::uint32_t contactKey = 0;
+    std::uint32_t endKey = 0;
+    const bool hasContact = GetIntPropertyEnum(entity, ContactScriptTrigger::kContactScriptProperty, contactKey);
+    const bool hasEnd = GetIntPropertyEnum(entity, ContactScriptTrigger::kContactEndScriptProperty, endKey);
+    if (!hasContact && !hasEnd) return nullptr;
+    auto* trigger = new ContactScriptTrigger(entity->instanceID, contactKey, endKey);
+    const bool filed = !AddEntityContactListener(entity, trigger, nullptr).IsNull();
+    // The listener set holds its own reference.
+    trigger->Release();
+    return filed ? trigger : nullptr;
 }
 
 void ContactScriptTrigger::Run(std::uint32_t key, ScriptRunParams& params) const

@@ -11,11 +11,14 @@
 #include "engine/shared/physics/component/KeyedListenerSet.h"
 
 struct ScriptRunParams;
+class WorldEntity;
 
 class ContactScriptTrigger final : public ContactListener {
 public:
     // {8881B4D3-1D42-4550-A20E-61E20E6F1D9B}: the contact-listener interface the trigger answers.
     static constexpr IID TriggerInterfaceId = MakeGuid(0x8881B4D3, 0x1D42, 0x4550, 0xA20E, 0x61E20E6F1D9Bull);
+    static constexpr std::uint32_t kContactScriptProperty = 279;
+    static constexpr std::uint32_t kContactEndScriptProperty = 183;
     static constexpr std::uint32_t kOtherEntityProperty = 1175;
     static constexpr std::uint32_t kGroundContactProperty = 1013;
     static constexpr std::uint32_t kImpactSpeedProperty = 1498;
@@ -51,3 +54,10 @@ private:
 
     std::uint32_t m_refCount = 1;
 };
+
+// The entity's contact trigger, made from its properties 279 (the contact script) and 183 (the
+// contact-end script) when either holds an enumeration or DataID value, and filed as one of
+// its contact listeners (the listener set holds the only reference). Null, and nothing filed, when
+// neither does or the entity takes no contact listeners. The entity's script component calls
+// it when the entity is constructed.
+ContactScriptTrigger* AttachContactScriptTrigger(WorldEntity* entity);

@@ -18,6 +18,7 @@
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/world/WorldObjectRef.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
 using namespace physicstest;
@@ -148,9 +149,28 @@ TEST_F(ContactTrigger, aTriggerFiledWithTheEntityHearsItsContacts)
     ASSERT_EQ(S_OK, trigger->QueryInterface(ContactScriptTrigger::TriggerInterfaceId, &asked));
     static_cast<IUnknown*>(asked)->Release();
     EXPECT_FALSE(AddEntityContactListener(owner, trigger, nullptr).IsNull());
+    trigger->Release(); // the listener set keeps its own
     GetPhysicsComponent(owner)->EnsureContactSet().listeners.NotifyFirst(Contact(other, Vec3(0, 0, 1)));
     GetPhysicsComponent(owner)->EnsureContactSet().listeners.NotifySecond(Contact(other));
     EXPECT_EQ((std::vector<std::uint32_t>{5, 6}), scripts->keys);
+}
+
+TEST_F(ContactTrigger, theEntitysContactPropertiesMakeItsTrigger)
+{
+    EXPECT_EQ(nullptr, AttachContactScriptTrigger(owner)) << "neither property";
+    EXPECT_EQ(nullptr, AttachContactScriptTrigger(nullptr));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(279, PropertyType::Enum));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(183, PropertyType::PropertyName));
+    PropertyValue end(183);
+    ASSERT_TRUE(end.SetEnum(0x33000004));
+    world.properties.values[{owner, 183}] = end;
+    ContactScriptTrigger* trigger = AttachContactScriptTrigger(owner);
+    ASSERT_NE(nullptr, trigger);
+    EXPECT_EQ(0u, trigger->contactScriptKey) << "279 absent";
+    EXPECT_EQ(0x33000004u, trigger->contactEndScriptKey);
+    EXPECT_EQ(0x41u, trigger->ownerInstance);
+    GetPhysicsComponent(owner)->EnsureContactSet().listeners.NotifySecond(Contact(other));
+    EXPECT_EQ((std::vector<std::uint32_t>{0x33000004}), scripts->keys);
 }
 
 class AttachmentHost final : public ScriptAttachmentHost {
