@@ -45,6 +45,17 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringTable.h"
+#include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/entity/component/model/ModelComponent.h"
+#include "engine/shared/entity/component/monitor/VolumeScriptTrigger.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/physics/aimove/AIMovementComponent.h"
+#include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
+#include "engine/shared/physics/aimove/LineOfSight.h"
+#include "engine/shared/physics/aimove/PathFollowing.h"
+#include "engine/shared/physics/motion/MovementProxy.h"
+#include "engine/shared/physics/placement/DeferredPlacementMessage.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "core/object/serialize/SerializeInterface.h"
@@ -54,7 +65,10 @@
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/SavedStateProgram.h"
 #include "fuzz/support/ScriptHost.h"
+#include "core/crypto/ConnectionCipher.h"
 #include "net/client/ClientNetComponent.h"
+#include "net/client/KeyExchangeContext.h"
+#include "net/client/TestKeys.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/message/DictionaryFixture.h"
 #include "net/packet/NetWire.h"
@@ -746,6 +760,108 @@ void WritePhysics()
     component->Release();
 }
 
+// --- key exchange --------------------------------------------------------------------------
+
+// A client context over the test public key writes the public part and seals a message; the
+// receiving side of the target reads both with the private key.
+void WriteKeyExchange()
+{
+    const BufferSlice publicKey(netclienttest::kTestPublicKey, sizeof netclienttest::kTestPublicKey);
+    Save("keyexchange", "key-material", WithByte(0, Bytes(publicKey.GetData(), publicKey.GetData() + publicKey.GetLength())));
+
+    auto* client = new KeyExchangeContext();
+    if (client->AcceptKeyMaterial(publicKey.Clone())) {
+        MemoryArchive part;
+        part.InitForWrite();
+        client->SerializePublicPart(part);
+        BufferSlice sealed = BufferSlice(reinterpret_cast<const std::uint8_t*>("sealed credentials"), 18).Clone();
+        if (!part.IsInError() && client->Seal(sealed)) {
+            Bytes input{1};
+            fuzzsupport::AppendPart(input, Written(part));
+            input.insert(input.end(), sealed.GetData(), sealed.GetData() + sealed.GetLength());
+            Save("keyexchange", "public-part-and-sealed", input);
+            Bytes fromServer{2};
+            fromServer.insert(fromServer.end(), sealed.GetData(), sealed.GetData() + sealed.GetLength());
+            Save("keyexchange", "sealed-message", fromServer);
+        }
+    }
+    client->Release();
+
+    // A description carrying its key in the open, as it is read when no key is registered.
+    MemoryArchive description;
+    description.InitForWrite();
+    RefString name("aes");
+    description.SerializeString(name);
+    Bytes keyBytes(32);
+    for (std::size_t i = 0; i < keyBytes.size(); ++i)
+        keyBytes[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    BufferSlice key = BufferSlice(keyBytes.data(), 32).Clone();
+    key.Serialize(description);
+    std::uint32_t keyLength = 32;
+    description.SerializeUInt32(keyLength);
+    Bytes input{3};
+    fuzzsupport::AppendPart(input, Written(description));
+    input.push_back(1);
+    input.insert(input.end(), 40, 0x5A);
+    Save("keyexchange", "open-description", input);
+}
+
+// --- component states ----------------------------------------------------------------------
+
+class SeedModel final : public ModelComponent {
+public:
+    const GUID* GetClassID() override { return &kClassId; }
+    std::uint32_t GetComponentType() override { return kComponentType; }
+
+private:
+    static constexpr GUID kClassId = MakeGuid(0x7A3C0002, 0, 0x4000, 0x8000, 0xC0DE0008ull);
+};
+
+template <class T> Bytes WriteCounted()
+{
+    T* object = new T();
+    MemoryArchive out;
+    out.InitForWrite();
+    object->Serialize(out);
+    object->Release();
+    return Written(out);
+}
+
+template <class T, void (T::*Write)(Archive&)> Bytes WritePlain()
+{
+    auto object = std::make_unique<T>();
+    MemoryArchive out;
+    out.InitForWrite();
+    (object.get()->*Write)(out);
+    return Written(out);
+}
+
+// Each reader's seed is a fresh object's saved state, in the target's reader order.
+void WriteComponentStates()
+{
+    physicstest::PhysicsTestWorld world;
+    const Bytes states[] = {
+        WriteCounted<GameComponent>(),
+        WriteCounted<SeedModel>(),
+        WriteCounted<FloatPropertyBlender>(),
+        WriteCounted<EntityPropertySource>(),
+        WriteCounted<VolumeScriptTrigger>(),
+        WriteCounted<AIMovementComponent>(),
+        WriteCounted<AIPathFollowingComponent>(),
+        WriteCounted<DeferredPlacementMessage>(),
+        WritePlain<LineOfSight, &LineOfSight::Serialize>(),
+        WritePlain<PathFollowing, &PathFollowing::SerializeDamped>(),
+        WritePlain<PathFollowing, &PathFollowing::SerializeCursor>(),
+        WritePlain<MovementProxy, &MovementProxy::Serialize>(),
+    };
+    const char* const names[] = {"game",       "model",          "blender",      "property-source",
+                                 "volume-trigger", "ai-movement", "path-following-component",
+                                 "deferred-placement", "line-of-sight", "path-damped", "path-cursor",
+                                 "movement-proxy"};
+    for (std::size_t i = 0; i < std::size(states); ++i)
+        Save("componentstate", names[i], WithByte(static_cast<std::uint8_t>(i), states[i]));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -766,5 +882,7 @@ int main(int argc, char** argv)
     WriteContainers();
     WriteEntityMessages();
     WritePhysics();
+    WriteKeyExchange();
+    WriteComponentStates();
     return 0;
 }

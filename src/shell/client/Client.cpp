@@ -1,5 +1,6 @@
 #include "shell/client/Client.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -363,8 +364,14 @@ bool Client::ReadTicketFromDescriptor(std::int32_t fd)
     std::uint32_t total = 0;
     while (total < kTicketBytes) {
         const ssize_t got = ::read(fd, buffer + total, kTicketBytes - total);
-        if (got < 0)
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            // The descriptor is ours either way, and a half-read ticket is still a secret.
+            ::close(fd);
+            std::memset(buffer, 0, sizeof(buffer));
             return false;
+        }
         if (got == 0)
             break;
         total += static_cast<std::uint32_t>(got);

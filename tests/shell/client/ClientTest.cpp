@@ -1,6 +1,7 @@
 #include "shell/client/Client.h"
 
 #include <cmath>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -197,6 +198,16 @@ TEST_F(ClientTest, shouldReadTheTicketFromAnInheritedDescriptor)
     ::close(fds[1]);
     EXPECT_TRUE(Parse({"-glsticketfd", std::to_string(fds[0])}));
     EXPECT_STREQ(m_client->GetTicketData().CStr(), "PIPED");
+}
+
+TEST_F(ClientTest, shouldCloseADescriptorThatCannotBeRead)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    // The write end of a pipe refuses to be read.
+    EXPECT_FALSE(Parse({"-glsticketfd", std::to_string(fds[1])}));
+    EXPECT_EQ(::fcntl(fds[1], F_GETFD), -1) << "the descriptor is closed, not leaked";
+    ::close(fds[0]);
 }
 
 // ---------------------------------------------------------------- logon parameters

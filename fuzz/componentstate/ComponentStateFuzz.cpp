@@ -1,0 +1,105 @@
+// Saved states of entity components and movement pieces, as entity archives and saved games
+// carry them. The first byte picks the reader; the rest is its archive, read into a fresh
+// object that belongs to no entity. A state that reads through is written back and read
+// again into a second fresh object.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/entity/component/model/ModelComponent.h"
+#include "engine/shared/entity/component/monitor/VolumeScriptTrigger.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/physics/aimove/AIMovementComponent.h"
+#include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
+#include "engine/shared/physics/aimove/LineOfSight.h"
+#include "engine/shared/physics/aimove/PathFollowing.h"
+#include "engine/shared/physics/motion/MovementProxy.h"
+#include "engine/shared/physics/placement/DeferredPlacementMessage.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// The model component is completed by each program's own model class.
+class PlainModel final : public ModelComponent {
+public:
+    const GUID* GetClassID() override { return &kClassId; }
+    std::uint32_t GetComponentType() override { return kComponentType; }
+
+private:
+    static constexpr GUID kClassId = MakeGuid(0x7A3C0002, 0, 0x4000, 0x8000, 0xC0DE0008ull);
+};
+
+MemoryArchive ReaderOf(Bytes bytes)
+{
+    return MemoryArchive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+}
+
+// Objects made with new and released through their reference count.
+template <class T> void ReadCounted(Bytes bytes)
+{
+    T* object = new T();
+    MemoryArchive archive = ReaderOf(bytes);
+    object->Serialize(archive);
+    if (!archive.IsInError()) {
+        MemoryArchive out;
+        out.InitForWrite();
+        object->Serialize(out);
+        if (!out.IsInError()) {
+            T* again = new T();
+            MemoryArchive back(out.GetWrittenSlice());
+            again->Serialize(back);
+            again->Release();
+        }
+    }
+    object->Release();
+}
+
+// Plain objects owned by their holder.
+template <class T, void (T::*Read)(Archive&)> void ReadPlain(Bytes bytes)
+{
+    auto object = std::make_unique<T>();
+    MemoryArchive archive = ReaderOf(bytes);
+    (object.get()->*Read)(archive);
+    if (!archive.IsInError()) {
+        MemoryArchive out;
+        out.InitForWrite();
+        (object.get()->*Read)(out);
+        if (!out.IsInError()) {
+            auto again = std::make_unique<T>();
+            MemoryArchive back(out.GetWrittenSlice());
+            (again.get()->*Read)(back);
+        }
+    }
+}
+
+using Reader = void (*)(Bytes);
+
+constexpr Reader kReaders[] = {
+    ReadCounted<GameComponent>,
+    ReadCounted<PlainModel>,
+    ReadCounted<FloatPropertyBlender>,
+    ReadCounted<EntityPropertySource>,
+    ReadCounted<VolumeScriptTrigger>,
+    ReadCounted<AIMovementComponent>,
+    ReadCounted<AIPathFollowingComponent>,
+    ReadCounted<DeferredPlacementMessage>,
+    ReadPlain<LineOfSight, &LineOfSight::Serialize>,
+    ReadPlain<PathFollowing, &PathFollowing::SerializeDamped>,
+    ReadPlain<PathFollowing, &PathFollowing::SerializeCursor>,
+    ReadPlain<MovementProxy, &MovementProxy::Serialize>,
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static physicstest::PhysicsTestWorld* world = new physicstest::PhysicsTestWorld();
+    (void)world;
+    if (size == 0) return 0;
+    kReaders[data[0] % std::size(kReaders)](Bytes(data + 1, size - 1));
+    return 0;
+}
