@@ -127,6 +127,7 @@
 #include "shell/device/Device_WIN32.h"
 #include "shell/report/PerformanceMessages.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
 namespace clientprocess_detail {
 
@@ -332,6 +333,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The kinds of scene objects that owners create through Scene::CreateObject.
     RegisterSceneObjectKinds();
     RegisterImposterGroupKind();
+    // UI layouts (data type 40), which the element manager builds its trees from.
+    RegisterLayoutDescTypeCache();
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RunStartupHook(hooks.application);
