@@ -10,7 +10,7 @@
 
 using namespace uitest;
 
-namespace {
+namespace layoutdesc_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -91,7 +91,9 @@ Bytes StoredForm(const StoredLayout& s)
     return b;
 }
 
-} // namespace
+} // namespace layoutdesc_test
+
+using namespace layoutdesc_test;
 
 TEST(LayoutDesc, aHandWrittenArchiveShouldReadIntoItsFieldsAndWriteBackByteForByte)
 {
@@ -219,7 +221,7 @@ TEST(LayoutDesc, theCreatorShouldMakeNothingForKindsStoredDataMayNotName)
 
 // ---------------------------------------------------------------- resolution
 
-namespace {
+namespace layoutdesc_test {
 
 ElementDesc BaseRef(UIElementID id, UIElementID baseId, DID baseLayout)
 {
@@ -230,7 +232,9 @@ ElementDesc BaseRef(UIElementID id, UIElementID baseId, DID baseLayout)
     return desc;
 }
 
-} // namespace
+} // namespace layoutdesc_test
+
+using namespace layoutdesc_test;
 
 TEST(ResolveElementDesc, aChainOfThreeLayoutsShouldResolveToTheTypedDescriptionWithTheDerivedOverrides)
 {

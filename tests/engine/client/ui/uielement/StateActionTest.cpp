@@ -5,7 +5,7 @@
 
 using namespace uitest;
 
-namespace {
+namespace stateaction_test {
 
 class StateActions : public ::testing::Test {
 protected:
@@ -32,7 +32,9 @@ public:
     std::vector<std::uint32_t> types;
 };
 
-} // namespace
+} // namespace stateaction_test
+
+using namespace stateaction_test;
 
 TEST_F(StateActions, aFadeEnteredHalfWayShouldFinishInHalfTheDuration)
 {
@@ -114,14 +116,17 @@ TEST_F(StateActions, aGotoStepWithCertaintyAndStepOneShouldRestartTheScriptNextR
     MessageCounter counter;
     UIElement* element = world.Build(desc);
     element->AddObserver(&counter);
-    EXPECT_TRUE(counter.types.empty()); // sent while building, before the observer came
+    // The list starts before the element is initialised: the message waits for the first frame.
+    EXPECT_TRUE(counter.types.empty());
     world.Manager().Update();
-    EXPECT_TRUE(counter.types.empty()); // still waiting
+    EXPECT_EQ(counter.types, (std::vector<std::uint32_t>{90}));
+    world.Manager().Update();
+    EXPECT_EQ(counter.types.size(), 1u); // still waiting
     FakeActionEnvironment::now += 1.0;
     world.Manager().Update(); // wait ends, jump to step 1
+    EXPECT_EQ(counter.types.size(), 1u);
     world.Manager().Update(); // message again, then wait
-    ASSERT_EQ(counter.types.size(), 1u);
-    EXPECT_EQ(counter.types[0], 90u);
+    EXPECT_EQ(counter.types, (std::vector<std::uint32_t>{90, 90}));
     EXPECT_EQ(element->GetActionRunner().GetIndex(), 1);
 }
 

@@ -5,14 +5,16 @@
 
 using namespace uitest;
 
-namespace {
+namespace uielementgeometry_test {
 
 class Geometry : public ::testing::Test {
 protected:
     UIWorld world;
 };
 
-} // namespace
+} // namespace uielementgeometry_test
+
+using namespace uielementgeometry_test;
 
 TEST_F(Geometry, aNewElementShouldStartAsAnEmptyRectangleUntilItsDescriptionIsApplied)
 {

@@ -9,7 +9,7 @@
 
 using namespace uitest;
 
-namespace {
+namespace uielementmessage_test {
 
 std::vector<std::string>* g_log = nullptr;
 
@@ -72,7 +72,9 @@ protected:
     UIElement* child = nullptr;
 };
 
-} // namespace
+} // namespace uielementmessage_test
+
+using namespace uielementmessage_test;
 
 TEST_F(Messages, aMessageShouldReachTheElementItsObserversTheParentItsObserversThenTheSubscribers)
 {

@@ -6,7 +6,7 @@
 
 using namespace uitest;
 
-namespace {
+namespace uielementproperties_test {
 
 PropertyValue IntValue(PropertyID id, std::int32_t v)
 {
@@ -40,7 +40,9 @@ protected:
     }
 };
 
-} // namespace
+} // namespace uielementproperties_test
+
+using namespace uielementproperties_test;
 
 TEST_F(Properties, ownValuesShouldWinOverTheStateWhichWinsOverTheDescription)
 {

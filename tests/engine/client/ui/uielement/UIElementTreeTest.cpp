@@ -6,7 +6,7 @@
 
 using namespace uitest;
 
-namespace {
+namespace uielementtree_test {
 
 class ElementTree : public ::testing::Test {
 protected:
@@ -35,7 +35,9 @@ private:
     UIElement* m_panel = nullptr;
 };
 
-} // namespace
+} // namespace uielementtree_test
+
+using namespace uielementtree_test;
 
 TEST_F(ElementTree, newcomersShouldGoBetweenHigherAndLowerDrawOrdersAndAfterLowerTieKeys)
 {

@@ -83,6 +83,8 @@ public:
     void SubscribeToElement(UIElementObserver* observer, UIElementID id, std::uint32_t type);
     void UnsubscribeFromElement(UIElementObserver* observer, UIElementID id, std::uint32_t type);
     bool NotifySubscribers(UIElementID id, UIElement* element, std::uint32_t type, std::uintptr_t param1);
+    // Whether someone subscribed to the id's input messages (14, 24, 30, 50).
+    bool IsSubscribedToInput(UIElementID id) const { return SubscribedToInput(id); }
     std::uint32_t GetSequenceCounter() const { return m_sequence; }
     // Tests: where the next sequence number starts.
     void SetSequenceCounter(std::uint32_t value) { m_sequence = value; }
