@@ -386,3 +386,32 @@ TEST(StateDescOverride, mergingEqualListsShouldChangeNothingAndDifferentLengthsS
     ASSERT_EQ(mine.actions.size(), 2u);
     EXPECT_EQ(mine.actions[1]->GetKind(), 5u);
 }
+
+TEST(LayoutDesc, childDescriptionsNestedPastTheDepthLimitShouldFailTheRead)
+{
+    UIPropertyTable table;
+    ElementDesc deepest = MakeDesc(0x1, 14, 0, 0, 1, 1);
+    for (int depth = 0; depth < 70; ++depth) {
+        ElementDesc parent = MakeDesc(0x1, 14, 0, 0, 1, 1);
+        parent.AddChild(deepest);
+        deepest = parent;
+    }
+    LayoutDesc* layout = new LayoutDesc(0x40000003);
+    layout->AddElement(deepest);
+    const Bytes stored = WriteLayout(*layout);
+    ASSERT_GT(stored.size(), 70u * 70u);
+    LayoutDesc* read = nullptr;
+    EXPECT_EQ(ReadLayout(stored, read), E_FAIL);
+    read->Release();
+    layout->Release();
+}
+
+TEST(LayoutDesc, anchoringShouldSaturateInsteadOfWrapping)
+{
+    EXPECT_EQ(AnchorEdge(2000000000, 4, true, 10, 0, 2000000000), 2147483647);
+    EXPECT_EQ(AnchorEdge(-2000000000, 3, true, 10, 1, 2000000000), -2147483647 - 1);
+    StateDesc state;
+    state.x = 2147483000;
+    state.width = 2147483000;
+    EXPECT_EQ(state.Rect().right, 2147483647);
+}

@@ -50,20 +50,37 @@ template <class Table, class Value> void SerializeDescTable(Archive& archive, Ta
 
 } // namespace
 
+std::int32_t SaturateToInt32(double value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return 2147483647;
+    if (value <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<std::int32_t>(value);
+}
+
+std::int32_t SaturateToInt32(std::int64_t value)
+{
+    if (value > 2147483647) return 2147483647;
+    if (value < -2147483647 - 1) return -2147483647 - 1;
+    return static_cast<std::int32_t>(value);
+}
+
 std::int32_t AnchorEdge(std::int32_t edge, std::uint32_t mode, bool nearEdge, std::int32_t own, std::int32_t oldExtent,
                         std::int32_t newExtent)
 {
+    const std::int64_t growth = std::int64_t{newExtent} - oldExtent;
     switch (mode) {
     case 1:
-        return nearEdge ? newExtent / 2 - own / 2 : newExtent / 2 + own / 2 - 1;
+        return nearEdge ? SaturateToInt32(std::int64_t{newExtent / 2} - own / 2)
+                        : SaturateToInt32(std::int64_t{newExtent / 2} + own / 2 - 1);
     case 3: {
         const double scale = oldExtent != 0 ? static_cast<double>(newExtent) / oldExtent : 0.0;
-        return static_cast<std::int32_t>(edge * scale);
+        return SaturateToInt32(edge * scale);
     }
     case 4:
-        return nearEdge ? edge + (newExtent - oldExtent) : edge;
+        return nearEdge ? SaturateToInt32(edge + growth) : edge;
     case 5:
-        return nearEdge ? edge : edge + (newExtent - oldExtent);
+        return nearEdge ? edge : SaturateToInt32(edge + growth);
     default:
         return edge;
     }
@@ -193,16 +210,18 @@ void StateDesc::CollectDataIDs(DataIDSet& set) const
 void StateDesc::UpdateLayout(const DescRect& oldParent, const DescRect& newParent, std::uint32_t leftMode,
                              std::uint32_t topMode, std::uint32_t rightMode, std::uint32_t bottomMode)
 {
-    const std::int32_t oldW = oldParent.right - oldParent.left + 1, newW = newParent.right - newParent.left + 1;
-    const std::int32_t oldH = oldParent.bottom - oldParent.top + 1, newH = newParent.bottom - newParent.top + 1;
+    const auto extent = [](std::int32_t a, std::int32_t b) { return SaturateToInt32(std::int64_t{b} - a + 1); };
+    const std::int32_t oldW = extent(oldParent.left, oldParent.right), newW = extent(newParent.left, newParent.right);
+    const std::int32_t oldH = extent(oldParent.top, oldParent.bottom), newH = extent(newParent.top, newParent.bottom);
     const std::int32_t left = AnchorEdge(x, leftMode, true, width, oldW, newW);
-    const std::int32_t right = AnchorEdge(x + width - 1, rightMode, false, width, oldW, newW);
+    const std::int32_t right = AnchorEdge(SaturateToInt32(std::int64_t{x} + width - 1), rightMode, false, width, oldW, newW);
     const std::int32_t top = AnchorEdge(y, topMode, true, height, oldH, newH);
-    const std::int32_t bottom = AnchorEdge(y + height - 1, bottomMode, false, height, oldH, newH);
+    const std::int32_t bottom =
+        AnchorEdge(SaturateToInt32(std::int64_t{y} + height - 1), bottomMode, false, height, oldH, newH);
     x = left;
-    width = right - left + 1;
+    width = extent(left, right);
     y = top;
-    height = bottom - top + 1;
+    height = extent(top, bottom);
 }
 
 bool StateDesc::CheckFFN(std::vector<RefString>& reports) const
@@ -302,8 +321,26 @@ ElementDesc& ElementDesc::operator=(const ElementDesc& other)
 
 ElementDesc::~ElementDesc() = default;
 
+namespace {
+
+// Child descriptions nest by data; deeper nesting than any layout needs is refused.
+constexpr int kMaxDescDepth = 64;
+thread_local int t_descDepth = 0;
+
+struct DescDepthGuard {
+    DescDepthGuard() { ++t_descDepth; }
+    ~DescDepthGuard() { --t_descDepth; }
+};
+
+} // namespace
+
 void ElementDesc::Serialize(Archive& archive)
 {
+    const DescDepthGuard depth;
+    if (archive.IsReading() && t_descDepth > kMaxDescDepth) {
+        archive.SetError(E_FAIL);
+        return;
+    }
     StateDesc::Serialize(archive);
     if (archive.IsInError()) return;
     archive.SerializeUInt32(orderKey);
@@ -335,9 +372,9 @@ void ElementDesc::CollectDataIDs(DataIDSet& set) const
 void ElementDesc::UpdateLayout(const DescRect& oldParent, const DescRect& newParent, std::uint32_t leftMode,
                                std::uint32_t topMode, std::uint32_t rightMode, std::uint32_t bottomMode)
 {
-    const DescRect before{x, y, x + width - 1, y + height - 1};
+    const DescRect before = Rect();
     StateDesc::UpdateLayout(oldParent, newParent, leftMode, topMode, rightMode, bottomMode);
-    const DescRect after{x, y, x + width - 1, y + height - 1};
+    const DescRect after = Rect();
     for (auto it = children.Begin(); it != children.End(); ++it) {
         ElementDesc* child = it.GetNode()->value;
         child->UpdateLayout(before, after, child->leftAnchor, child->topAnchor, child->rightAnchor,
@@ -406,7 +443,7 @@ void ElementDesc::AddChild(const ElementDesc& child)
 
 bool ElementDesc::OverrideFrom(const ElementDesc& other)
 {
-    const DescRect before{x, y, x + width - 1, y + height - 1};
+    const DescRect before = Rect();
     bool result = StateDesc::OverrideFrom(other);
     const auto takes = [&](std::uint32_t bit) { return !other.partial || (other.elementPresenceMask & bit) != 0; };
 
@@ -457,7 +494,7 @@ bool ElementDesc::OverrideFrom(const ElementDesc& other)
         }
     }
 
-    const DescRect after{x, y, x + width - 1, y + height - 1};
+    const DescRect after = Rect();
     if (before.right - before.left != after.right - after.left || before.bottom - before.top != after.bottom - after.top) {
         for (auto it = children.Begin(); it != children.End(); ++it) {
             if (other.children.FindNode(it.GetNode()->key) != nullptr) continue;

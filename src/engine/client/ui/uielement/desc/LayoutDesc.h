@@ -61,6 +61,10 @@ struct DescRect {
     std::int32_t left = 0, top = 0, right = -1, bottom = -1;
 };
 
+// Layout arithmetic on values from data saturates at the 32-bit range instead of wrapping.
+std::int32_t SaturateToInt32(double value);
+std::int32_t SaturateToInt32(std::int64_t value);
+
 // Anchoring of one edge when its parent changes from oldExtent to newExtent (widths or
 // heights). near says whether the edge is the left or top one; own is the element's extent.
 std::int32_t AnchorEdge(std::int32_t edge, std::uint32_t mode, bool nearEdge, std::int32_t own, std::int32_t oldExtent,
@@ -85,6 +89,11 @@ public:
     virtual bool CheckFFN(std::vector<RefString>& reports) const;
 
     bool OverrideFrom(const StateDesc& other);
+    // The inclusive rectangle of x, y, width, height.
+    DescRect Rect() const
+    {
+        return DescRect{x, y, SaturateToInt32(std::int64_t{x} + width - 1), SaturateToInt32(std::int64_t{y} + height - 1)};
+    }
     bool MergeActionsFrom(const StateDesc& other);
     void ClearActions();
     void CopyActionsFrom(const StateDesc& other);

@@ -272,12 +272,18 @@ public:
     IntRect GetVisibleScreenRect() const;
     std::int32_t GetScreenX() const;
     std::int32_t GetScreenY() const;
-    std::int32_t GetScreenRight() const { return GetScreenX() + (m_scaled.right - m_scaled.left); }
-    std::int32_t GetScreenBottom() const { return GetScreenY() + (m_scaled.bottom - m_scaled.top); }
+    std::int32_t GetScreenRight() const
+    {
+        return SaturateToInt32(std::int64_t{GetScreenX()} + m_scaled.right - m_scaled.left);
+    }
+    std::int32_t GetScreenBottom() const
+    {
+        return SaturateToInt32(std::int64_t{GetScreenY()} + m_scaled.bottom - m_scaled.top);
+    }
     std::int32_t GetSurfaceOffsetX() const;
     std::int32_t GetSurfaceOffsetY() const;
-    std::int32_t GetWidth() const { return m_layout.right - m_layout.left + 1; }
-    std::int32_t GetHeight() const { return m_layout.bottom - m_layout.top + 1; }
+    std::int32_t GetWidth() const { return SaturateToInt32(std::int64_t{m_layout.right} - m_layout.left + 1); }
+    std::int32_t GetHeight() const { return SaturateToInt32(std::int64_t{m_layout.bottom} - m_layout.top + 1); }
     const IntRect& GetLayoutRect() const { return m_layout; }
     const IntRect& GetScaledRect() const { return m_scaled; }
     void SetSurfaceMode(bool on);

@@ -23,8 +23,11 @@ IntRect Intersect(const IntRect& a, const IntRect& b)
 
 IntRect Offset(const IntRect& r, std::int32_t dx, std::int32_t dy)
 {
-    return IntRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    const auto add = [](std::int32_t a, std::int32_t b) { return SaturateToInt32(std::int64_t{a} + b); };
+    return IntRect{add(r.left, dx), add(r.top, dy), add(r.right, dx), add(r.bottom, dy)};
 }
+
+std::int32_t Add(std::int64_t a, std::int64_t b) { return SaturateToInt32(a + b); }
 
 bool ScaleDiffers(const std::array<float, 3>& a, const std::array<float, 3>& b)
 {
@@ -44,7 +47,7 @@ void DoNothing(const char*, ...) {}
 
 IntRect UIElement::GetRect() const
 {
-    if (m_surface != nullptr) return IntRect{0, 0, m_layout.right - m_layout.left, m_layout.bottom - m_layout.top};
+    if (m_surface != nullptr) return IntRect{0, 0, GetWidth() - 1, GetHeight() - 1};
     return m_layout;
 }
 
@@ -52,34 +55,34 @@ void UIElement::GetRect(float& x, float& y, float& width, float& height) const
 {
     x = static_cast<float>(GetScreenX());
     y = static_cast<float>(GetScreenY());
-    width = static_cast<float>(m_scaled.right - m_scaled.left + 1);
-    height = static_cast<float>(m_scaled.bottom - m_scaled.top + 1);
+    width = static_cast<float>(std::int64_t{m_scaled.right} - m_scaled.left + 1);
+    height = static_cast<float>(std::int64_t{m_scaled.bottom} - m_scaled.top + 1);
 }
 
 std::int32_t UIElement::GetScreenX() const
 {
     if (m_surface != nullptr) return static_cast<std::int32_t>(m_surface->GetX());
     if (m_parent == nullptr) return 0;
-    return m_parent->GetScreenX() + m_scaled.left;
+    return Add(m_parent->GetScreenX(), m_scaled.left);
 }
 
 std::int32_t UIElement::GetScreenY() const
 {
     if (m_surface != nullptr) return static_cast<std::int32_t>(m_surface->GetY());
     if (m_parent == nullptr) return 0;
-    return m_parent->GetScreenY() + m_scaled.top;
+    return Add(m_parent->GetScreenY(), m_scaled.top);
 }
 
 std::int32_t UIElement::GetSurfaceOffsetX() const
 {
     if (m_surface != nullptr || m_parent == nullptr) return 0;
-    return m_scaled.left + m_parent->GetSurfaceOffsetX();
+    return Add(m_scaled.left, m_parent->GetSurfaceOffsetX());
 }
 
 std::int32_t UIElement::GetSurfaceOffsetY() const
 {
     if (m_surface != nullptr || m_parent == nullptr) return 0;
-    return m_scaled.top + m_parent->GetSurfaceOffsetY();
+    return Add(m_scaled.top, m_parent->GetSurfaceOffsetY());
 }
 
 UISurface* UIElement::GetDrawingSurface() const
@@ -127,10 +130,10 @@ void UIElement::RecomputeScaledRect()
         c = s;
     }
     const std::int32_t width = GetWidth(), height = GetHeight();
-    m_scaled.left = static_cast<std::int32_t>(static_cast<float>(m_layout.left) * c[0]);
-    m_scaled.top = static_cast<std::int32_t>(static_cast<float>(m_layout.top) * c[1]);
-    m_scaled.right = static_cast<std::int32_t>(static_cast<float>(width + 1) * s[0] - 1.0f) + m_scaled.left - 1;
-    m_scaled.bottom = static_cast<std::int32_t>(static_cast<float>(height + 1) * s[1] - 1.0f) + m_scaled.top - 1;
+    m_scaled.left = SaturateToInt32(static_cast<double>(m_layout.left) * c[0]);
+    m_scaled.top = SaturateToInt32(static_cast<double>(m_layout.top) * c[1]);
+    m_scaled.right = Add(SaturateToInt32((static_cast<double>(width) + 1.0) * s[0] - 1.0), std::int64_t{m_scaled.left} - 1);
+    m_scaled.bottom = Add(SaturateToInt32((static_cast<double>(height) + 1.0) * s[1] - 1.0), std::int64_t{m_scaled.top} - 1);
 }
 
 bool UIElement::UpdateSurfaceScale()
@@ -153,7 +156,8 @@ bool UIElement::UpdateSurfaceScale()
 
 void UIElement::GetDescPlacement(IntRect& rect, std::int32_t& drawOrder) const
 {
-    rect = IntRect{m_desc.x, m_desc.y, m_desc.x + m_desc.width - 1, m_desc.y + m_desc.height - 1};
+    const DescRect r = m_desc.Rect();
+    rect = IntRect{r.left, r.top, r.right, r.bottom};
     drawOrder = m_desc.drawOrder;
 }
 
@@ -170,13 +174,14 @@ IntRect UIElement::GetClipRect() const
     if (m_surface != nullptr) {
         start = IntRect{0, 0, static_cast<std::int32_t>(m_surface->GetWidth()) - 1,
                         static_cast<std::int32_t>(m_surface->GetHeight()) - 1};
-        own = IntRect{0, 0, m_scaled.right - m_scaled.left, m_scaled.bottom - m_scaled.top};
+        own = IntRect{0, 0, Add(m_scaled.right, -std::int64_t{m_scaled.left}), Add(m_scaled.bottom, -std::int64_t{m_scaled.top})};
     } else if (m_parent != nullptr) {
         start = m_parent->GetClipRect();
         const std::int32_t ox = GetSurfaceOffsetX(), oy = GetSurfaceOffsetY();
-        own = IntRect{ox, oy, ox + m_scaled.right - m_scaled.left, oy + m_scaled.bottom - m_scaled.top};
+        own = IntRect{ox, oy, Add(ox, std::int64_t{m_scaled.right} - m_scaled.left),
+                      Add(oy, std::int64_t{m_scaled.bottom} - m_scaled.top)};
     } else {
-        own = IntRect{0, 0, m_scaled.right - m_scaled.left, m_scaled.bottom - m_scaled.top};
+        own = IntRect{0, 0, Add(m_scaled.right, -std::int64_t{m_scaled.left}), Add(m_scaled.bottom, -std::int64_t{m_scaled.top})};
         start = own;
     }
     IntRect clip = Intersect(start, own);
@@ -188,7 +193,8 @@ IntRect UIElement::GetVisibleScreenRect() const
 {
     const IntRect clip = GetClipRect();
     if (IsEmpty(clip)) return clip;
-    const std::int32_t dx = GetScreenX() - GetSurfaceOffsetX(), dy = GetScreenY() - GetSurfaceOffsetY();
+    const std::int32_t dx = Add(GetScreenX(), -std::int64_t{GetSurfaceOffsetX()});
+    const std::int32_t dy = Add(GetScreenY(), -std::int64_t{GetSurfaceOffsetY()});
     return Offset(clip, dx, dy);
 }
 
@@ -204,8 +210,8 @@ void UIElement::SetSizeRaw(std::int32_t width, std::int32_t height)
         return;
     }
     if (width < GetWidth() || height < GetHeight()) Invalidate();
-    m_layout.right = m_layout.left + width - 1;
-    m_layout.bottom = m_layout.top + height - 1;
+    m_layout.right = Add(m_layout.left, std::int64_t{width} - 1);
+    m_layout.bottom = Add(m_layout.top, std::int64_t{height} - 1);
     RecomputeScaledRect();
     Invalidate();
 }
@@ -235,8 +241,8 @@ void UIElement::SetSize(std::int32_t width, std::int32_t height)
     if ((m_flags1 & kF1SurfaceMode) != 0) {
         if (parentMode == 1) {
             const std::array<float, 3> scale = m_parent->GetUIScale();
-            width = static_cast<std::int32_t>(static_cast<float>(width + 1) * scale[0] - 1.0f);
-            height = static_cast<std::int32_t>(static_cast<float>(height + 1) * scale[1] - 1.0f);
+            width = SaturateToInt32((static_cast<double>(width) + 1.0) * scale[0] - 1.0);
+            height = SaturateToInt32((static_cast<double>(height) + 1.0) * scale[1] - 1.0);
         }
         if (m_surface != nullptr) {
             m_surface->SetSize(static_cast<float>(width), static_cast<float>(height));
@@ -286,18 +292,18 @@ void UIElement::SetPosition(std::int32_t x, std::int32_t y)
     if (x != m_layout.left || y != m_layout.top) {
         if (m_surface == nullptr) Invalidate();
         const std::int32_t w = GetWidth(), h = GetHeight();
-        m_layout = IntRect{x, y, x + w - 1, y + h - 1};
+        m_layout = IntRect{x, y, Add(x, std::int64_t{w} - 1), Add(y, std::int64_t{h} - 1)};
     }
     RecomputeScaledRect();
     if ((m_flags1 & kF1SurfaceMode) != 0) {
         const std::int32_t px = m_parent != nullptr ? m_parent->GetScreenX() : 0;
         const std::int32_t py = m_parent != nullptr ? m_parent->GetScreenY() : 0;
         if (m_surface != nullptr) {
-            m_surface->SetPosition(static_cast<float>(px + m_scaled.left), static_cast<float>(py + m_scaled.top));
+            m_surface->SetPosition(static_cast<float>(Add(px, m_scaled.left)), static_cast<float>(Add(py, m_scaled.top)));
         } else {
             m_pendingGeometry = true;
-            m_pending[0] = static_cast<float>(px + m_scaled.left);
-            m_pending[1] = static_cast<float>(py + m_scaled.top);
+            m_pending[0] = static_cast<float>(Add(px, m_scaled.left));
+            m_pending[1] = static_cast<float>(Add(py, m_scaled.top));
         }
     } else {
         Invalidate();
@@ -318,18 +324,22 @@ void UIElement::SetPosition(std::int32_t x, std::int32_t y)
     }
 }
 
-void UIElement::SetCenter(std::int32_t x, std::int32_t y) { SetPosition(x - GetWidth() / 2, y - GetHeight() / 2); }
+void UIElement::SetCenter(std::int32_t x, std::int32_t y)
+{
+    SetPosition(Add(x, -std::int64_t{GetWidth() / 2}), Add(y, -std::int64_t{GetHeight() / 2}));
+}
 
 bool UIElement::UpdateLayout()
 {
     if (m_layoutObject == nullptr) return false;
-    IntRect r{m_desc.x, m_desc.y, m_desc.x + m_desc.width - 1, m_desc.y + m_desc.height - 1};
+    const DescRect descRect = m_desc.Rect();
+    IntRect r{descRect.left, descRect.top, descRect.right, descRect.bottom};
     if (m_parent != nullptr && m_parent->m_surface != nullptr && (m_flags1 & kF1SurfaceMode) == 0) {
         std::uint32_t parentMode = 3;
         m_parent->GetObjectMode(parentMode);
         if (parentMode == 1) {
             r = m_layout;
-            SetSize(r.right - r.left + 1, r.bottom - r.top + 1);
+            SetSize(GetWidth(), GetHeight());
             SetPosition(r.left, r.top);
             return true;
         }
@@ -347,7 +357,7 @@ bool UIElement::UpdateLayout()
         W = m_parent->GetWidth();
         H = m_parent->GetHeight();
     }
-    const std::int32_t dx = W - designW, dy = H - designH;
+    const std::int64_t dx = std::int64_t{W} - designW, dy = std::int64_t{H} - designH;
     const double fx = designW != 0 ? static_cast<double>(W) / designW : 0.0;
     const double fy = designH != 0 ? static_cast<double>(H) / designH : 0.0;
     const std::int32_t w = m_desc.width, h = m_desc.height;
@@ -357,16 +367,17 @@ bool UIElement::UpdateLayout()
         const std::int32_t design = horizontal ? designW : designH;
         const std::int32_t own = horizontal ? w : h;
         const double f = horizontal ? fx : fy;
-        const std::int32_t d = horizontal ? dx : dy;
+        const std::int64_t d = horizontal ? dx : dy;
         const std::int32_t nearValue = horizontal ? r.left : r.top;
         const std::int32_t farValue = horizontal ? r.right : r.bottom;
         const std::int32_t keep = nearEdge ? nearValue : farValue;
         switch (mode) {
-        case 1: return nearEdge ? extent / 2 - own / 2 : extent / 2 + own / 2 - 1;
-        case 2: return nearEdge ? design - 1 - farValue : extent - 1 - nearValue;
-        case 3: return static_cast<std::int32_t>(f * keep);
-        case 4: return nearEdge ? nearValue + d : keep;
-        case 5: return nearEdge ? keep : farValue + d;
+        case 1:
+            return nearEdge ? Add(extent / 2, -std::int64_t{own / 2}) : Add(extent / 2, std::int64_t{own / 2} - 1);
+        case 2: return nearEdge ? Add(std::int64_t{design} - 1, -std::int64_t{farValue}) : Add(std::int64_t{extent} - 1, -std::int64_t{nearValue});
+        case 3: return SaturateToInt32(f * keep);
+        case 4: return nearEdge ? Add(nearValue, d) : keep;
+        case 5: return nearEdge ? keep : Add(farValue, d);
         default: return keep;
         }
     };
@@ -386,7 +397,7 @@ bool UIElement::UpdateLayout()
         out.right = std::min(out.right, W);
         out.bottom = std::min(out.bottom, H);
     }
-    SetSize(out.right - out.left + 1, out.bottom - out.top + 1);
+    SetSize(Add(out.right, 1 - std::int64_t{out.left}), Add(out.bottom, 1 - std::int64_t{out.top}));
     SetPosition(out.left, out.top);
     return true;
 }
@@ -461,8 +472,8 @@ bool UIElement::MakeUIObject(UISurface*& out)
         surface->Release();
         return false;
     }
-    m_layout.right = m_layout.left + static_cast<std::int32_t>(surface->GetCanvasWidth()) - 1;
-    m_layout.bottom = m_layout.top + static_cast<std::int32_t>(surface->GetCanvasHeight()) - 1;
+    m_layout.right = Add(m_layout.left, std::int64_t{surface->GetCanvasWidth()} - 1);
+    m_layout.bottom = Add(m_layout.top, std::int64_t{surface->GetCanvasHeight()} - 1);
     const DataID resource = GetSurfaceResourceID();
     if (resource.IsValid()) surface->SetResource(resource);
     surface->SetElementFlag((m_flags1 & kF1Temporary) != 0);
@@ -484,9 +495,9 @@ bool UIElement::SetUISurface(UISurface* surface)
     if (surface != nullptr) {
         const std::int32_t px = m_parent != nullptr ? m_parent->GetScreenX() : 0;
         const std::int32_t py = m_parent != nullptr ? m_parent->GetScreenY() : 0;
-        float x = static_cast<float>(px + m_scaled.left), y = static_cast<float>(py + m_scaled.top);
-        float w = static_cast<float>(m_scaled.right - m_scaled.left + 1);
-        float h = static_cast<float>(m_scaled.bottom - m_scaled.top + 1);
+        float x = static_cast<float>(Add(px, m_scaled.left)), y = static_cast<float>(Add(py, m_scaled.top));
+        float w = static_cast<float>(std::int64_t{m_scaled.right} - m_scaled.left + 1);
+        float h = static_cast<float>(std::int64_t{m_scaled.bottom} - m_scaled.top + 1);
         bool resync = false;
         if (m_pendingGeometry) {
             if (m_pending[0] >= 0.0f && (m_pending[0] != x || m_pending[1] != y)) resync = true;
@@ -524,7 +535,7 @@ void UIElement::SyncSurfacePosition()
     if ((m_flags1 & kF1SurfaceMade) != 0 && m_surface != nullptr) {
         const std::int32_t px = m_parent != nullptr ? m_parent->GetScreenX() : 0;
         const std::int32_t py = m_parent != nullptr ? m_parent->GetScreenY() : 0;
-        m_surface->SetPosition(static_cast<float>(px + m_scaled.left), static_cast<float>(py + m_scaled.top));
+        m_surface->SetPosition(static_cast<float>(Add(px, m_scaled.left)), static_cast<float>(Add(py, m_scaled.top)));
     }
     for (UIElement* child = m_head; child != nullptr; child = child->m_next) child->SyncSurfacePosition();
 }

@@ -26,8 +26,8 @@ UIMessage PointerMessage(UIElement& element, std::uint32_t type, std::uintptr_t 
 
 void UIElement::ScreenToLocal(std::int32_t x, std::int32_t y, std::int32_t& lx, std::int32_t& ly) const
 {
-    lx = x - GetScreenX();
-    ly = y - GetScreenY();
+    lx = SaturateToInt32(std::int64_t{x} - GetScreenX());
+    ly = SaturateToInt32(std::int64_t{y} - GetScreenY());
     if (!UIElementHasUnitScale(*this)) {
         const std::array<float, 3> scale = GetUIScale();
         if (scale[0] != 0.0f) lx = static_cast<std::int32_t>(static_cast<float>(lx) / scale[0]);
@@ -146,7 +146,8 @@ void UIElement::GetPressedInputs(std::vector<std::uint32_t>& out) const { out = 
 bool UIElement::ContainsPoint(std::int32_t x, std::int32_t y) const
 {
     if (!m_scaled.Contains(x, y)) return false;
-    std::int32_t lx = x - m_scaled.left, ly = y - m_scaled.top;
+    std::int32_t lx = SaturateToInt32(std::int64_t{x} - m_scaled.left);
+    std::int32_t ly = SaturateToInt32(std::int64_t{y} - m_scaled.top);
     if (m_hitMask != nullptr && !m_hitMask->HasColorAt(lx, ly)) return false;
     if ((m_flags1 & kF1PixelHitTest) != 0 && m_mainImage != nullptr) {
         if (!UIElementHasUnitScale(*this)) {
@@ -165,7 +166,8 @@ bool UIElement::HitTest(std::int32_t x, std::int32_t y, UIElement*& out)
 {
     if (!IsVisible() || (m_flags1 & (kF1Fading | kF1NoHitTest)) != 0) return false;
     for (UIElement* child = m_tail; child != nullptr; child = child->m_previous)
-        if (child->ContainsPoint(x, y) && child->HitTest(x - child->m_scaled.left, y - child->m_scaled.top, out))
+        if (child->ContainsPoint(x, y) && child->HitTest(SaturateToInt32(std::int64_t{x} - child->m_scaled.left),
+                                                     SaturateToInt32(std::int64_t{y} - child->m_scaled.top), out))
             return true;
     if ((m_flags2 & (kF2MouseEnabled | kF2AlwaysHit)) != 0) {
         out = this;
