@@ -61,14 +61,14 @@ void UIElement::GetRect(float& x, float& y, float& width, float& height) const
 
 std::int32_t UIElement::GetScreenX() const
 {
-    if (m_surface != nullptr) return static_cast<std::int32_t>(m_surface->GetX());
+    if (m_surface != nullptr) return SaturateToInt32(static_cast<double>(m_surface->GetX()));
     if (m_parent == nullptr) return 0;
     return Add(m_parent->GetScreenX(), m_scaled.left);
 }
 
 std::int32_t UIElement::GetScreenY() const
 {
-    if (m_surface != nullptr) return static_cast<std::int32_t>(m_surface->GetY());
+    if (m_surface != nullptr) return SaturateToInt32(static_cast<double>(m_surface->GetY()));
     if (m_parent == nullptr) return 0;
     return Add(m_parent->GetScreenY(), m_scaled.top);
 }
@@ -172,8 +172,8 @@ IntRect UIElement::GetClipRect() const
     IntRect start;
     IntRect own;
     if (m_surface != nullptr) {
-        start = IntRect{0, 0, static_cast<std::int32_t>(m_surface->GetWidth()) - 1,
-                        static_cast<std::int32_t>(m_surface->GetHeight()) - 1};
+        start = IntRect{0, 0, SaturateToInt32(static_cast<double>(m_surface->GetWidth()) - 1.0),
+                        SaturateToInt32(static_cast<double>(m_surface->GetHeight()) - 1.0)};
         own = IntRect{0, 0, Add(m_scaled.right, -std::int64_t{m_scaled.left}), Add(m_scaled.bottom, -std::int64_t{m_scaled.top})};
     } else if (m_parent != nullptr) {
         start = m_parent->GetClipRect();

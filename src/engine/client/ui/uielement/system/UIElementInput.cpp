@@ -30,8 +30,8 @@ void UIElement::ScreenToLocal(std::int32_t x, std::int32_t y, std::int32_t& lx, 
     ly = SaturateToInt32(std::int64_t{y} - GetScreenY());
     if (!UIElementHasUnitScale(*this)) {
         const std::array<float, 3> scale = GetUIScale();
-        if (scale[0] != 0.0f) lx = static_cast<std::int32_t>(static_cast<float>(lx) / scale[0]);
-        if (scale[1] != 0.0f) ly = static_cast<std::int32_t>(static_cast<float>(ly) / scale[1]);
+        if (scale[0] != 0.0f) lx = SaturateToInt32(static_cast<double>(lx) / scale[0]);
+        if (scale[1] != 0.0f) ly = SaturateToInt32(static_cast<double>(ly) / scale[1]);
     }
 }
 
@@ -111,7 +111,7 @@ bool UIElement::OnKeyAction(std::uint32_t action) { return SendMessage(uimsg::kK
 bool UIElement::OnAnalogAction(std::uint32_t action, float value)
 {
     return SendMessage(uimsg::kAnalogAction, action,
-                       static_cast<std::uintptr_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(value * 1000.0f))));
+                       static_cast<std::uintptr_t>(static_cast<std::uint32_t>(SaturateToInt32(static_cast<double>(value) * 1000.0))));
 }
 
 bool UIElement::SetPointerInside(bool inside)
@@ -152,8 +152,8 @@ bool UIElement::ContainsPoint(std::int32_t x, std::int32_t y) const
     if ((m_flags1 & kF1PixelHitTest) != 0 && m_mainImage != nullptr) {
         if (!UIElementHasUnitScale(*this)) {
             const std::array<float, 3> scale = GetUIScale();
-            if (scale[0] != 0.0f) lx = static_cast<std::int32_t>(static_cast<float>(lx) / scale[0]);
-            if (scale[1] != 0.0f) ly = static_cast<std::int32_t>(static_cast<float>(ly) / scale[1]);
+            if (scale[0] != 0.0f) lx = SaturateToInt32(static_cast<double>(lx) / scale[0]);
+            if (scale[1] != 0.0f) ly = SaturateToInt32(static_cast<double>(ly) / scale[1]);
         }
         std::int32_t threshold = 0;
         GetIntProperty(uiprop::kPixelHitTest, threshold);
