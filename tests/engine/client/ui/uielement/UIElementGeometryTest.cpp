@@ -194,3 +194,18 @@ TEST_F(Geometry, childrenDrawnFirstShouldLieUnderTheElementsImages)
                                                "image 0x90 mode 1 0,0-4,4"};
     EXPECT_EQ(recorder.lines, expected);
 }
+
+TEST_F(Geometry, positionsFromDataBeyondTheIntegerRangeShouldSaturate)
+{
+    UIElement* window =
+        world.Manager().CreateRootElement(world.Layout(), MakeDesc(0x92, 14, 2147483647, 2147483000, 10, 10));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetUISurface(), nullptr);
+    // The surface keeps its place as a float (2^31 here), which no longer fits an int.
+    EXPECT_EQ(window->GetScreenX(), 2147483647);
+    EXPECT_EQ(window->GetScreenRight(), 2147483647);
+    EXPECT_GT(window->GetScreenY(), 2147480000);
+    UIElement* child = world.Build(MakeDesc(0x93, 14, 2147483000, 0, 2147483000, 10), window);
+    EXPECT_EQ(child->GetLayoutRect().right, 2147483647);
+    EXPECT_EQ(child->GetScreenX(), 2147483647);
+}
