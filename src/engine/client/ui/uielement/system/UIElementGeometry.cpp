@@ -47,7 +47,7 @@ void DoNothing(const char*, ...) {}
 
 IntRect UIElement::GetRect() const
 {
-    if (m_surface != nullptr) return IntRect{0, 0, GetWidth() - 1, GetHeight() - 1};
+    if (m_surface != nullptr) return IntRect{0, 0, Add(GetWidth(), -1), Add(GetHeight(), -1)};
     return m_layout;
 }
 
@@ -255,7 +255,7 @@ void UIElement::SetSize(std::int32_t width, std::int32_t height)
         std::uint32_t mode = 3;
         GetObjectMode(mode);
         if (mode == 1) {
-            SetSizeRaw(oldLayout.right - oldLayout.left + 1, oldLayout.bottom - oldLayout.top + 1);
+            SetSizeRaw(Add(oldLayout.right, 1 - std::int64_t{oldLayout.left}), Add(oldLayout.bottom, 1 - std::int64_t{oldLayout.top}));
             changed = !(m_scaled == oldScaled);
         } else {
             SetSizeRaw(width, height);

@@ -1,5 +1,7 @@
 #include "engine/client/ui/uielement/system/UISurface.h"
 
+#include <algorithm>
+
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/ui/object/UISurfaceObject.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
@@ -93,8 +95,16 @@ void UISurface::SetGeometry(float x, float y, float width, float height)
     if (m_renderObject != nullptr) m_renderObject->SetRect(x, y, width, height);
 }
 
-void UISurface::AddDirtyArea(const IntRect& area)
+void UISurface::AddDirtyArea(const IntRect& requested)
 {
+    IntRect area = requested;
+    // Only the canvas can be redrawn; the rest of an area is dropped here.
+    if (m_canvasWidth != 0 && m_canvasHeight != 0) {
+        area.left = std::max(area.left, 0);
+        area.top = std::max(area.top, 0);
+        area.right = static_cast<std::int32_t>(std::min<std::int64_t>(area.right, std::int64_t{m_canvasWidth} - 1));
+        area.bottom = static_cast<std::int32_t>(std::min<std::int64_t>(area.bottom, std::int64_t{m_canvasHeight} - 1));
+    }
     if (!area.IsValid()) return;
     for (const IntRect& held : m_dirty)
         if (held.Contains(area)) return;
