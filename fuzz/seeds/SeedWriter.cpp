@@ -76,6 +76,7 @@
 #include "net/support/LoopbackLogon.h"
 #include "net/support/LoopbackTestPeer.h"
 #include "support/Bytes.h"
+#include "engine/client/ui/uielement/UITestWorld.h"
 #include "support/FakeClock.h"
 
 namespace {
@@ -860,6 +861,31 @@ void WriteComponentStates()
                                  "movement-proxy"};
     for (std::size_t i = 0; i < std::size(states); ++i)
         Save("componentstate", names[i], WithByte(static_cast<std::uint8_t>(i), states[i]));
+// --- UI layouts ------------------------------------------------------------------------------
+
+// A layout with a window of every basic class, a state with every action kind and a child,
+// plain and compact (the first byte chooses).
+void WriteUILayouts()
+{
+    const uitest::UIPropertyTable properties;
+    auto* layout = new LayoutDesc(0x40000001);
+    ElementDesc window = uitest::MakeDesc(0x10, 14, 10, 20, 300, 200, 2, 1);
+    window.leftAnchor = 4;
+    window.rightAnchor = 5;
+    PropertyValue mode(uiprop::kObjectMode);
+    mode.SetInlineWord(3);
+    window.properties.Set(mode);
+    StateDesc state;
+    state.stateId = 7;
+    state.propagate = true;
+    for (std::uint32_t kind : {1u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u})
+        state.actions.push_back(StateAction::Create(kind));
+    window.AddState(state);
+    for (std::uint32_t type : {1u, 15u, 18u}) window.AddChild(uitest::MakeDesc(0x10 + type, type, 5, 5, 20, 20));
+    layout->AddElement(window);
+    Save("uilayout", "plain", WithByte(0, uitest::WriteLayout(*layout)));
+    Save("uilayout", "compact", WithByte(1, uitest::WriteLayout(*layout, Archive::kFlagCompact)));
+    layout->Release();
 }
 
 int main(int argc, char** argv)
@@ -884,5 +910,6 @@ int main(int argc, char** argv)
     WritePhysics();
     WriteKeyExchange();
     WriteComponentStates();
+    WriteUILayouts();
     return 0;
 }

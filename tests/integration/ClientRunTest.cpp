@@ -280,6 +280,30 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_TRUE(LockFiles().empty()) << LockFiles().front();
 }
 
+TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndBeReleasedAtShutdown)
+{
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    const std::string log = Log();
+    const auto world = log.find("Initializing the world manager...");
+    const auto ui = log.find("Initializing the user interface...");
+    const auto started = log.find("UIElementManager: the user interface started (root element 0x13 of class 14, ");
+    const auto ready = log.find(": Client ready");
+    const auto released = log.find("UIElementManager: the user interface was released (1 elements destroyed)");
+    const auto cleanup = log.find("Device_WIN32::Cleanup: called.");
+    ASSERT_NE(world, std::string::npos) << log;
+    ASSERT_NE(ui, std::string::npos) << log;
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(released, std::string::npos) << log;
+    ASSERT_NE(cleanup, std::string::npos) << log;
+    EXPECT_LT(world, ui);
+    EXPECT_LT(ui, started);
+    EXPECT_LT(started, released);
+    if (ready != std::string::npos) {
+        EXPECT_LT(ready, released);
+    }
+    EXPECT_LT(released, cleanup);
+}
+
 TEST_F(ClientRun, withoutDataFilesStartUpShouldFailWithCodeOneAndSayWhereItLooked)
 {
     const std::string empty = m_home.Path("empty");

@@ -128,6 +128,7 @@
 #include "shell/device/Device_WIN32.h"
 #include "shell/report/PerformanceMessages.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
 namespace clientprocess_detail {
 
@@ -342,6 +343,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
         out = SceneHeightGrid(kHeightGridSide, std::move(samples));
         return true;
     });
+    // UI layouts (data type 40), which the element manager builds its trees from.
+    RegisterLayoutDescTypeCache();
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RunStartupHook(hooks.application);

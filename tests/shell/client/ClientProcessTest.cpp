@@ -11,6 +11,7 @@
 #include "core/perf/PerfCounter.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/ComputedPropertyRegistry.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "game/client/app/GameClientStartup.h"
 #include "net/message/MessageFactory.h"
 #include "core/object/ServiceRegistry.h"
@@ -33,6 +34,8 @@ std::string MissingEntityRegistrations()
                                       0xAD, 0xB7, 0xC0, 0xC9, 0xCA, 0xD3, 0xE3, 0xF1};
     for (std::uint32_t id : messages)
         if (!MessageFactory::Instance().IsRegistered(id)) missing += "message " + std::to_string(id) + "\n";
+
+    if (GetTypeCacheOf(40) == nullptr) missing += "type cache 40 (UI layouts)\n";
 
     for (PropertyID id : {849u, 963u, 1148u, 1149u, 1234u, 1440u, 1456u, 2170u, 274u})
         if (FindComputedProperty(id, nullptr) == nullptr) missing += "computed property " + std::to_string(id) + "\n";

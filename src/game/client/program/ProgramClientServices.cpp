@@ -14,6 +14,8 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/particle/ParticleSystem.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
@@ -294,4 +296,48 @@ void ProgramClientServices::StopPhysicsService()
 void ProgramClientServices::ShutdownPhysicsMemory()
 {
     StopPhysicsKit();
+}
+
+// ---------------------------------------------------------------- user interface
+
+void ProgramClientServices::InitUserInterface()
+{
+    NetworkClientServices::InitUserInterface();
+    CreateUIElementManager();
+}
+
+bool ProgramClientServices::CreateUserInterfaceService()
+{
+    if (!NetworkClientServices::CreateUserInterfaceService()) return false;
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr || !manager->Initialize()) {
+        LogPrintfChannel(kLogLevelError, kLogChannelDefault, "UIElementManager: the user interface failed to start\n");
+        return false;
+    }
+    const UIElement* root = manager->GetRootElement();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UIElementManager: the user interface started (root element 0x%X of class %u, %d x %d)\n",
+                     root->GetElementID(), root->GetClassNumber(), root->GetWidth(), root->GetHeight());
+    return true;
+}
+
+void ProgramClientServices::UpdateUserInterface()
+{
+    // The network's step comes first: it begins the automatic logon.
+    NetworkClientServices::UpdateUserInterface();
+    if (UIElementManager* manager = GetUIElementManager()) manager->Update();
+}
+
+void ProgramClientServices::ReleaseUserInterface()
+{
+    UIElementManager* manager = GetUIElementManager();
+    if (manager != nullptr) {
+        const std::size_t elements = manager->GetRegisteredElementCount();
+        manager->Shutdown();
+        DestroyUIElementManager();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UIElementManager: the user interface was released (%u elements destroyed)\n",
+                         static_cast<unsigned>(elements));
+    }
+    NetworkClientServices::ReleaseUserInterface();
 }

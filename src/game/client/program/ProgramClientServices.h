@@ -87,6 +87,14 @@ public:
     void StopPhysicsService() override;
     void ShutdownPhysicsMemory() override;
 
+    // The user interface: the element manager is made with the display, initialised with its
+    // root (after the world manager), updated each frame after the timed callbacks (the
+    // network's logon step first) and destroyed with its tree at shutdown.
+    void InitUserInterface() override;
+    bool CreateUserInterfaceService() override;
+    void UpdateUserInterface() override;
+    void ReleaseUserInterface() override;
+
     // The open cache (null before a successful start-up and after shutdown).
     CLCache* GetDataFileCache() const { return m_cache; }
     // Where the search looks before the working folder (tests); empty by default.

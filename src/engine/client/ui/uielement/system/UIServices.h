@@ -1,0 +1,52 @@
+// The narrow interfaces through which the element core reaches services that live elsewhere:
+// window behaviour, pointer routing and the window stack (UIWindowing), the input manager
+// (UIInputServices) and the skin manager (UISkinHooks). The manager holds one of each; the
+// defaults do nothing and answer as "no such service", so the core runs on its own.
+#pragma once
+
+#include <cstdint>
+
+class UIElement;
+class ElementDesc;
+
+class UIWindowing {
+public:
+    virtual ~UIWindowing() = default;
+    // The element was shown or hidden on screen (focus on show, activation).
+    virtual void OnShownOnScreenChanged(UIElement&, bool) {}
+    virtual void ShowTooltip(UIElement&) {}
+    virtual bool TooltipsEnabled() const { return true; }
+    virtual void ContinueMove(UIElement&, std::int32_t, std::int32_t) {}
+    virtual void ContinueResize(UIElement&, std::int32_t, std::int32_t) {}
+    virtual void BeginMove(UIElement&, std::int32_t, std::int32_t) {}
+    virtual void EndMove(UIElement&) {}
+    virtual void BeginResize(UIElement&, std::uint32_t, std::int32_t, std::int32_t) {}
+    virtual void EndResize(UIElement&) {}
+    virtual void ReleaseFocus(UIElement&) {}
+    // The manager forgets an element (focus, capture, hover, tooltip, drag).
+    virtual void ForgetElement(UIElement&) {}
+    virtual bool HoldsCapture(const UIElement&) const { return false; }
+    virtual void RefreshCursor() {}
+    virtual void TooltipStep() {}
+    virtual void ReevaluateHover() {}
+};
+
+class UIInputServices {
+public:
+    virtual ~UIInputServices() = default;
+    virtual void AddListener(void* listener, std::uint32_t kinds) = 0;
+    virtual void RemoveListener(void* listener, std::uint32_t kinds) = 0;
+    virtual void ForgetOwner(const void* owner) = 0;
+    virtual void GetCursor(std::int32_t& x, std::int32_t& y) const = 0;
+    virtual bool IsMouseLook() const = 0;
+    virtual void Update() = 0;
+};
+
+class UISkinHooks {
+public:
+    virtual ~UISkinHooks() = default;
+    // Applies the active skins to a resolved description; ancestors are the ids above it.
+    virtual void ApplySkins(ElementDesc&, const std::uint32_t*, std::uint32_t) {}
+    virtual bool LoadBaseSkinMappings() { return true; }
+    virtual bool LoadUserSkins() { return true; }
+};

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "UITestWorld.h"
+#include "core/console/Console.h"
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
+
+using namespace uitest;
+
+namespace uielementmanager_test {
+
+std::vector<int>* g_made = nullptr;
+
+UIElement* FirstFactory(LayoutDesc* layout, const ElementDesc& desc)
+{
+    if (g_made != nullptr) g_made->push_back(1);
+    return new UIElement_Type14(layout, desc);
+}
+
+UIElement* SecondFactory(LayoutDesc* layout, const ElementDesc& desc)
+{
+    if (g_made != nullptr) g_made->push_back(2);
+    return new UIElement_Type14(layout, desc);
+}
+
+class Requester : public UIElementObserver {
+public:
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t) override
+    {
+        calls.push_back(kind);
+        if (onCall) onCall();
+    }
+    std::vector<std::uint32_t> calls;
+    std::function<void()> onCall;
+};
+
+class Manager : public ::testing::Test {
+protected:
+    Manager() { g_made = &made; }
+    ~Manager() override { g_made = nullptr; }
+    UIWorld world;
+    std::vector<int> made;
+};
+
+} // namespace uielementmanager_test
+
+using namespace uielementmanager_test;
+
+TEST_F(Manager, initialiseShouldBuildAScreenSizedRootOfClass14AtTheBottomOfTheWindowStack)
+{
+    UIElement* root = world.Root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetClassNumber(), 14u);
+    EXPECT_EQ(root->GetElementID(), 0x13u);
+    EXPECT_EQ(root->GetWidth(), 1024);
+    EXPECT_EQ(root->GetHeight(), 768);
+    EXPECT_TRUE(root->WasActivated());
+    ASSERT_EQ(world.Manager().GetWindowStack().size(), 1u);
+    EXPECT_EQ(world.Manager().GetWindowStack()[0], root);
+    EXPECT_EQ(world.Manager().FindElementById(0x13), root);
+    EXPECT_NE(root->IsA(14), nullptr);
+    EXPECT_EQ(root->IsA(15), nullptr);
+}
+
+TEST_F(Manager, theFiveOptionsAndTheCommandShouldBeRegisteredUntilShutdown)
+{
+    ConsoleEntry* entry = nullptr;
+    for (const char* name : {"Misc.TooltipDelay", "Misc.TooltipEnable", "UI.FloatyTextScale", "UI.FloatyTextOpacity",
+                             "UI.FloatyTextOnTop"})
+        EXPECT_TRUE(Console::FindVariable(RefString(name), entry)) << name;
+    EXPECT_TRUE(Console::FindCommand(RefString("UIElementManager.PrintUISurfaceUsage"), entry));
+    world.Manager().Shutdown();
+    EXPECT_FALSE(Console::FindVariable(RefString("Misc.TooltipDelay"), entry));
+    EXPECT_FALSE(Console::FindCommand(RefString("UIElementManager.PrintUISurfaceUsage"), entry));
+}
+
+TEST_F(Manager, theFirstFactoryRegisteredForAClassNumberShouldWin)
+{
+    world.Manager().RegisterElementFactory(0x10000050, &FirstFactory);
+    world.Manager().RegisterElementFactory(0x10000050, &SecondFactory);
+    world.Manager().RegisterElementFactory(0, &SecondFactory);
+    world.Manager().RegisterElementFactory(0x10000051, nullptr);
+    ASSERT_NE(world.Build(MakeDesc(0x1, 0x10000050, 0, 0, 5, 5)), nullptr);
+    EXPECT_EQ(made, (std::vector<int>{1}));
+    EXPECT_EQ(world.Manager().FindFactory(0x10000051), nullptr);
+}
+
+TEST_F(Manager, anUnregisteredTypeShouldBeBuiltByTheFallbackTypesFactory)
+{
+    world.Manager().RegisterElementFactory(0x10000052, &SecondFactory);
+    ElementDesc desc = MakeDesc(0x2, 0x10000099, 0, 0, 5, 5);
+    desc.fallbackType = 0x10000052;
+    EXPECT_NE(world.Build(desc), nullptr);
+    EXPECT_EQ(made, (std::vector<int>{2}));
+    EXPECT_EQ(world.Build(MakeDesc(0x3, 0x10000099, 0, 0, 5, 5)), nullptr);
+}
+
+TEST_F(Manager, aChildWithoutFactoryShouldBeSkippedAndItsSiblingsBuilt)
+{
+    ElementDesc desc = MakeDesc(0x10, 14, 0, 0, 50, 50);
+    desc.AddChild(MakeDesc(0x11, 0x10000099, 0, 0, 5, 5));
+    desc.AddChild(MakeDesc(0x12, 14, 0, 0, 5, 5));
+    desc.AddChild(MakeDesc(0x14, 15, 0, 0, 5, 5));
+    UIElement* e = world.Build(desc);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetChildCount(), 2u);
+    EXPECT_EQ(e->FindChild(0x11), nullptr);
+    EXPECT_NE(e->FindChild(0x12), nullptr);
+    EXPECT_TRUE(world.Manager().IsElementRegistered(0x14, e->FindChild(0x14)));
+}
+
+TEST_F(Manager, subscribingToClicksShouldMakeBuiltAndLaterElementsOfThatIdMouseEnabled)
+{
+    Requester observer;
+    UIElement* before = world.Build(MakeDesc(0x20, 14, 0, 0, 5, 5));
+    EXPECT_EQ(before->GetFlags2() & UIElement::kF2MouseEnabled, 0u);
+    world.Manager().SubscribeToElement(&observer, 0x20, uimsg::kClick);
+    EXPECT_NE(before->GetFlags2() & UIElement::kF2MouseEnabled, 0u);
+    UIElement* after = world.Build(MakeDesc(0x20, 14, 0, 0, 5, 5));
+    EXPECT_NE(after->GetFlags2() & UIElement::kF2MouseEnabled, 0u);
+}
+
+TEST_F(Manager, twoRequestsShouldNeedTwoRemovalsBeforeTheObserverStopsBeingCalled)
+{
+    Requester r;
+    world.Manager().AddUpdateRequest(&r, 7);
+    world.Manager().AddUpdateRequest(&r, 7);
+    world.Manager().Update();
+    world.Manager().RemoveUpdateRequest(&r, 7);
+    world.Manager().Update();
+    world.Manager().RemoveUpdateRequest(&r, 7);
+    world.Manager().Update();
+    EXPECT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(world.Manager().GetUpdateRequestListSize(7), 0u);
+}
+
+TEST_F(Manager, anObserverRemovingItsLastRequestInItsCallbackShouldNotBeCalledAgainAndLeaveAtTheNextPurge)
+{
+    Requester r;
+    r.onCall = [&] { world.Manager().RemoveUpdateRequest(&r, 7); };
+    world.Manager().AddUpdateRequest(&r, 7);
+    world.Manager().ServiceUpdateRequests(7, 0);
+    EXPECT_EQ(world.Manager().GetUpdateRequestListSize(7), 1u);
+    world.Manager().ServiceUpdateRequests(7, 0);
+    EXPECT_EQ(r.calls.size(), 1u);
+    world.Manager().PurgeUpdateRequests();
+    EXPECT_EQ(world.Manager().GetUpdateRequestListSize(7), 0u);
+}
+
+TEST_F(Manager, entriesAppendedDuringServiceShouldBeVisitedAndAPurgeShouldMoveTheLastEntryForward)
+{
+    Requester a, b, c;
+    a.onCall = [&] {
+        if (a.calls.size() == 1) world.Manager().AddUpdateRequest(&c, 7);
+    };
+    world.Manager().AddUpdateRequest(&a, 7);
+    world.Manager().AddUpdateRequest(&b, 7);
+    world.Manager().ServiceUpdateRequests(7, 0);
+    EXPECT_EQ(c.calls.size(), 1u);
+    world.Manager().RemoveUpdateRequest(&a, 7);
+    world.Manager().PurgeUpdateRequests();
+    b.calls.clear();
+    c.calls.clear();
+    std::vector<char> order;
+    b.onCall = [&] { order.push_back('b'); };
+    c.onCall = [&] { order.push_back('c'); };
+    world.Manager().ServiceUpdateRequests(7, 0);
+    EXPECT_EQ(order, (std::vector<char>{'c', 'b'}));
+}
+
+TEST_F(Manager, aDestroyedObserverShouldDropItsRequestsAndSubscriptions)
+{
+    auto* r = new Requester();
+    world.Manager().AddUpdateRequest(r, 7);
+    world.Manager().SubscribeToElement(r, 0x30, 14);
+    delete r;
+    world.Manager().ServiceUpdateRequests(7, 0); // must not call the deleted observer
+    EXPECT_FALSE(world.Manager().NotifySubscribers(0x30, nullptr, 14, 0));
+    world.Manager().PurgeUpdateRequests();
+    EXPECT_EQ(world.Manager().GetUpdateRequestListSize(7), 0u);
+}
+
+TEST_F(Manager, destroyLaterShouldHideAndDetachOnceAndDeleteAtTheNextUpdate)
+{
+    UIElement* panel = world.Build(MakeDesc(0x40, 14, 0, 0, 10, 10));
+    world.Build(MakeDesc(0x41, 14, 0, 0, 5, 5), panel);
+    panel->DestroyLater();
+    panel->DestroyLater();
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_EQ(panel->GetParent(), nullptr);
+    EXPECT_TRUE(world.Manager().IsDestroyPending(panel));
+    EXPECT_NE(world.Manager().FindElementById(0x40), nullptr);
+    world.Manager().Update();
+    EXPECT_EQ(world.Manager().FindElementById(0x40), nullptr);
+    EXPECT_EQ(world.Manager().FindElementById(0x41), nullptr);
+}
+
+TEST_F(Manager, aMessageToADestroyedElementShouldLeaveTheQueue)
+{
+    class Sender final : public UIElementObserver {
+    public:
+        int HandleMessage(UIMessage&) override
+        {
+            if (target != nullptr) {
+                target->SendMessage(5, 0, 0);
+                delete target;
+                target = nullptr;
+            }
+            return kUINotHandled;
+        }
+        UIElement* target = nullptr;
+    } sender;
+    UIElement* a = world.Build(MakeDesc(0x42, 14, 0, 0, 10, 10));
+    sender.target = world.Build(MakeDesc(0x43, 14, 0, 0, 10, 10));
+    a->AddObserver(&sender);
+    a->SendMessage(4, 0, 0); // the queued message to the deleted element is dropped
+    SUCCEED();
+}
+
+TEST_F(Manager, resizingTheScreenShouldResizeTheRootAndCallKind5Requesters)
+{
+    Requester r;
+    world.Manager().AddUpdateRequest(&r, 5);
+    world.Root()->SetSize(800, 600);
+    world.Manager().OnScreenResize();
+    EXPECT_EQ(world.Root()->GetWidth(), 1024);
+    EXPECT_EQ(r.calls, (std::vector<std::uint32_t>{5}));
+}
+
+TEST_F(Manager, buildingFromALayoutShouldFindTheTopLevelDescriptionAndAnswerNullWhenMissing)
+{
+    LayoutTable layouts;
+    layouts.Add(0x40000100)->AddElement(MakeDesc(0x50, 14, 10, 10, 100, 100));
+    UIElement* window = world.Manager().CreateRootFromLayout(0x40000100, 0x50);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetParent(), world.Root());
+    EXPECT_NE(window->GetFlags1() & UIElement::kF1TopLevel, 0u);
+    EXPECT_NE(window->GetUISurface(), nullptr);
+    EXPECT_EQ(world.Manager().CreateRootFromLayout(0x40000100, 0x51), nullptr);
+    EXPECT_EQ(world.Manager().CreateRootFromLayout(0x40000199, 0x50), nullptr);
+    UIElement* inner = world.Manager().CreateElementFromLayout(window, 0x40000100, 0x50);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetParent(), window);
+    EXPECT_EQ(inner->GetUISurface(), nullptr);
+    // The element keeps the layout alive after the table's own reference goes.
+    EXPECT_EQ(inner->GetLayout(), layouts.Find(0x40000100));
+}
+
+TEST_F(Manager, theFreeFunctionsShouldAnswerFalseOrNullWithoutAManager)
+{
+    world.Manager().Shutdown();
+    DestroyUIElementManager();
+    EXPECT_EQ(GetUIElementManager(), nullptr);
+    EXPECT_FALSE(RegisterElementFactory(1, &FirstFactory));
+    EXPECT_FALSE(SubscribeToElement(nullptr, 1, 1));
+    EXPECT_EQ(FindElementById(0x13), nullptr);
+}
+
+TEST_F(Manager, recreateShouldBuildANewInstanceAndTellTheOldOnesObservers)
+{
+    class Watch final : public UIElementObserver {
+    public:
+        int HandleMessage(UIMessage& m) override
+        {
+            if (m.type == uimsg::kReplaced) replacement = reinterpret_cast<UIElement*>(m.param1);
+            return kUINotHandled;
+        }
+        UIElement* replacement = nullptr;
+    } watch;
+    UIElement* old = world.Build(MakeDesc(0x60, 14, 0, 0, 10, 10));
+    ASSERT_TRUE(old->SetIntProperty(kTestInt, 42));
+    old->AddObserver(&watch);
+    UIElement* fresh = old;
+    ASSERT_TRUE(old->Recreate(fresh));
+    ASSERT_NE(fresh, old);
+    EXPECT_EQ(watch.replacement, fresh);
+    std::int32_t v = 0;
+    EXPECT_TRUE(fresh->GetIntProperty(kTestInt, v));
+    EXPECT_EQ(v, 42);
+    ASSERT_TRUE(fresh->SetBoolProperty(uiprop::kNoRecreate, true));
+    UIElement* same = fresh;
+    EXPECT_FALSE(fresh->Recreate(same));
+    EXPECT_EQ(same, fresh);
+}
