@@ -2,6 +2,7 @@
 
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/movement/CInputMovementMode.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/UpdateClock.h"
@@ -69,6 +70,7 @@ void RegisterClientEntityClassFactories()
     RegisterClientFactory<CPhysicsComponent>(PhysicsComponent::ClassId);
     RegisterClientFactory<CMessageSequenceComponent>(CMessageSequenceComponent::ClassId);
     RegisterClientFactory<ProjectileComponent>(ProjectileComponent::ClassId);
+    RegisterInputMovementMode();
     EntityComponentClasses::Register(CEntityNoticeSourceComponent::ClassId);
     EntityComponentClasses::Register(CMessageSequenceComponent::ClassId);
 }

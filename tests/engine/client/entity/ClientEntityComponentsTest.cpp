@@ -2,6 +2,13 @@
 // entities with a script description, and a failing runtime ending the sequence.
 #include "engine/client/entity/ClientEntityComponents.h"
 
+#include "core/object/ServiceRegistry.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/entity/ClientWorldEntityFactory.h"
+#include "engine/client/movement/CAIMovementComponent.h"
+#include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/client/movement/CPhysicsComponent.h"
+
 #include <gtest/gtest.h>
 
 #include "core/util/ProcessMode.h"
@@ -152,6 +159,35 @@ TEST_F(ClientEntityComponents, theDefaultRuntimeFailsForADescriptionThatCannotBe
     GameComponentServices::Reset(); // the real interpreter: no program, no script data object
     EXPECT_EQ(Create(ScriptDescription()), E_FAIL);
     EXPECT_FALSE(HasGameComponent(&entity));
+}
+
+} // namespace
+
+namespace {
+
+// The whole sequence with the client's own classes, through the factory's construction: a
+// mobile entity that the server moves gets its physics, interpolation and AI movement.
+TEST_F(ClientEntityComponents, theFactoryBuildsAMobileEntityWithTheClientsComponents)
+{
+    ASSERT_TRUE(RegisterClientEntityFactory());
+    RegisterClientEntityComponentCreator();
+    InterfaceHolder<WorldEntityFactory> factory;
+    GetServiceByGuid(factory, WorldEntityFactory::ClassId);
+    ASSERT_TRUE(factory);
+    WorldEntity* built = nullptr;
+    ASSERT_EQ(factory->Construct(MakeRequest(kPlainDescription, 0x0300000000000042ull, 1), nullptr, &built, 1), S_OK);
+    ASSERT_NE(built, nullptr);
+    for (std::uint32_t type : {25u, 24u, 26u, 10u, 5u, 1u, 9u, 12u, 11u, 19u, 17u, 22u, 31u})
+        EXPECT_NE(built->GetComponent(type), nullptr) << type;
+    for (std::uint32_t type : {20u, 3u, 18u}) EXPECT_EQ(built->GetComponent(type), nullptr) << type;
+    void* client = nullptr;
+    ASSERT_EQ(built->GetComponent(1)->QueryInterface(CPhysicsComponent::InterfaceId, &client), S_OK);
+    static_cast<EntityComponent*>(client)->Release();
+    EXPECT_NE(dynamic_cast<CInterpolationComponent*>(built->GetComponent(22)), nullptr);
+    EXPECT_NE(dynamic_cast<CAIMovementComponent*>(built->GetComponent(31)), nullptr);
+    EXPECT_NE(dynamic_cast<CMessageSequenceComponent*>(built->GetComponent(17)), nullptr);
+    DestroyAllClientEntities();
+    SetEntityComponentCreator(nullptr);
 }
 
 } // namespace
