@@ -8,6 +8,7 @@
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/movement/CAIMovementComponent.h"
 #include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
@@ -120,6 +121,10 @@ HRESULT CreateInterpolation(EntityConstructionRequest&, EntityComponent** out)
 {
     return CreateInterpolationComponent(out);
 }
+HRESULT CreatePrediction(EntityConstructionRequest&, EntityComponent** out)
+{
+    return CreateMovePredictionComponent(out);
+}
 
 using CreatorTable = std::array<ClientComponentCreator, kEntityComponentTypeCount>;
 
@@ -140,6 +145,7 @@ CreatorTable OwnCreators()
     table[3] = &CreateMovementComponent;
     table[31] = &CreateAIMovement;
     table[22] = &CreateInterpolation;
+    table[20] = &CreatePrediction;
     table[18] = &CreateClientGameComponent;
     return table;
 }

@@ -1,6 +1,7 @@
 #include "engine/client/movement/MovementEntityServices.h"
 
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
@@ -20,6 +21,10 @@ public:
     {
         return entity != nullptr && GetFloatProperty(entity, id, out);
     }
+    bool GetEnum(WorldEntity* entity, std::uint32_t id, std::uint32_t& out) override
+    {
+        return entity != nullptr && GetIntPropertyEnum(entity, id, out);
+    }
     void SetBool(WorldEntity* entity, std::uint32_t id, bool value) override
     {
         if (entity != nullptr) SetBoolProperty(entity, id, value, 0);
@@ -35,6 +40,10 @@ public:
     void Blend(WorldEntity* entity, std::uint32_t id, float target, float seconds) override
     {
         if (entity != nullptr) BlendEntityFloatProperty(entity, id, target, seconds);
+    }
+    void SetValue(WorldEntity* entity, const PropertyValue& value) override
+    {
+        if (entity != nullptr) EntityProperties::Set(entity, value, 0);
     }
     double GetEntityTime(WorldEntity* entity) override { return ::GetEntityTime(entity); }
     WorldEntity* GetLocalPlayer() override { return GetLocalPlayerEntity(); }

@@ -5,17 +5,21 @@
 
 #include <cstdint>
 
+class PropertyValue;
 class WorldEntity;
 
 class MovementEntityServices {
 public:
     virtual bool GetBool(WorldEntity* entity, std::uint32_t id, bool& out) = 0;
     virtual bool GetFloat(WorldEntity* entity, std::uint32_t id, float& out) = 0;
+    virtual bool GetEnum(WorldEntity* entity, std::uint32_t id, std::uint32_t& out) = 0;
     virtual void SetBool(WorldEntity* entity, std::uint32_t id, bool value) = 0;
     virtual void SetEnum(WorldEntity* entity, std::uint32_t id, std::uint32_t value) = 0;
     virtual void SetFloat(WorldEntity* entity, std::uint32_t id, float value) = 0;
     // Moves a float property to target over seconds.
     virtual void Blend(WorldEntity* entity, std::uint32_t id, float target, float seconds) = 0;
+    // Any typed value; an id or type the property layer refuses changes nothing.
+    virtual void SetValue(WorldEntity* entity, const PropertyValue& value) = 0;
     virtual double GetEntityTime(WorldEntity* entity) = 0;
     virtual WorldEntity* GetLocalPlayer() = 0;
 

@@ -27,6 +27,13 @@ public:
         out = found->second;
         return true;
     }
+    bool GetEnum(WorldEntity*, std::uint32_t id, std::uint32_t& out) override
+    {
+        auto found = enums.find(id);
+        if (found == enums.end()) return false;
+        out = found->second;
+        return true;
+    }
     void SetBool(WorldEntity*, std::uint32_t id, bool value) override { bools[id] = value; }
     void SetEnum(WorldEntity*, std::uint32_t id, std::uint32_t value) override { enums[id] = value; }
     void SetFloat(WorldEntity*, std::uint32_t id, float value) override { floats[id] = value; }
@@ -34,10 +41,12 @@ public:
     {
         blends[id] = {target, seconds};
     }
+    void SetValue(WorldEntity*, const PropertyValue&) override { ++valuesSet; }
     double GetEntityTime(WorldEntity*) override { return now; }
     WorldEntity* GetLocalPlayer() override { return nullptr; }
 
     double now = 0.0;
+    int valuesSet = 0;
     std::map<std::uint32_t, bool> bools;
     std::map<std::uint32_t, std::uint32_t> enums;
     std::map<std::uint32_t, float> floats;
