@@ -2,6 +2,7 @@
 
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/entity/ClientGameComponent.h"
 #include "engine/client/movement/CInputMovementMode.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/entity/EntityComponentClasses.h"
@@ -71,6 +72,7 @@ void RegisterClientEntityClassFactories()
     RegisterClientFactory<CMessageSequenceComponent>(CMessageSequenceComponent::ClassId);
     RegisterClientFactory<ProjectileComponent>(ProjectileComponent::ClassId);
     RegisterInputMovementMode();
+    RegisterClientGameComponentFactory();
     EntityComponentClasses::Register(CEntityNoticeSourceComponent::ClassId);
     EntityComponentClasses::Register(CMessageSequenceComponent::ClassId);
 }

@@ -5,6 +5,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/util/ProcessMode.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/entity/ClientGameComponent.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/movement/CAIMovementComponent.h"
 #include "engine/client/movement/CInterpolationComponent.h"
@@ -238,7 +239,7 @@ HRESULT CreateClientGameComponent(EntityConstructionRequest& request, EntityComp
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
     GameComponent* component = nullptr;
-    const HRESULT result = CreateGameComponent(request, &component);
+    const HRESULT result = CreateClientGameComponentFor(request, &component);
     if (FAILED(result)) return result;
     *out = component;
     return S_OK;
