@@ -11,6 +11,7 @@
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
+#include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
@@ -122,6 +123,10 @@ HRESULT CreateInterpolation(EntityConstructionRequest&, EntityComponent** out)
 {
     return CreateInterpolationComponent(out);
 }
+HRESULT CreateTargetMovement(EntityConstructionRequest&, EntityComponent** out)
+{
+    return CreateTargetMovementComponent(out);
+}
 HRESULT CreatePrediction(EntityConstructionRequest&, EntityComponent** out)
 {
     return CreateMovePredictionComponent(out);
@@ -147,6 +152,7 @@ CreatorTable OwnCreators()
     table[31] = &CreateAIMovement;
     table[22] = &CreateInterpolation;
     table[20] = &CreatePrediction;
+    table[33] = &CreateTargetMovement;
     table[18] = &CreateClientGameComponent;
     return table;
 }
