@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct DirectionCase {
@@ -33,6 +35,32 @@ TEST(MoveDirectionTable, aCodePastTheTableIsNoDirection)
         EXPECT_EQ(d.y, 0.0f);
         EXPECT_FALSE(HasMoveDirection(code));
     }
+}
+
+} // namespace
+
+#include "engine/client/movement/PlayerMoveRecording.h"
+
+namespace {
+
+TEST(PlayerMoveRecording, inputAxesBecomeTheNearestDirectionCode)
+{
+    struct AxesCase {
+        float x;
+        float y;
+        std::uint32_t code;
+    };
+    const AxesCase cases[] = {{0.0f, 0.0f, 128}, {0.0f, 1.0f, 248}, {0.0f, -1.0f, 8}, {1.0f, 1.0f, 255},
+                              {-1.0f, -1.0f, 1}, {5.0f, -9.0f, 15}, {NAN, 0.5f, 128}};
+    for (const AxesCase& c : cases) {
+        const std::uint32_t code = DirectionCodeForAxes(c.x, c.y);
+        EXPECT_EQ(code, c.code) << c.x << ", " << c.y;
+        if (c.code == 248) {
+            EXPECT_FLOAT_EQ(MoveDirectionTable[code].x, 0.0f);
+            EXPECT_FLOAT_EQ(MoveDirectionTable[code].y, 1.0f);
+        }
+    }
+    EXPECT_FALSE(ApplyPlayerMovementRecord(nullptr, MovementRecord(), 0.1f));
 }
 
 } // namespace
