@@ -137,3 +137,33 @@ TEST_F(Interpolation, theOverrideOrientationIsTheEndThatFallsInsideTheSpan)
 }
 
 } // namespace
+
+#include "engine/client/movement/CPhysicsComponent.h"
+#include "engine/shared/entity/WorldEntity.h"
+
+namespace {
+
+TEST_F(Interpolation, anEntityThatCaughtUpWithTheNewestSnapshotUnregisters)
+{
+    WorldEntity entity;
+    entity.instanceID = 0x0300000000000055ull;
+    auto* physics = new CPhysicsComponent(3);
+    entity.AttachComponent(physics);
+    component->BindEntity(&entity);
+    Add(1.0, 1.0f);
+    Add(2.0, 2.0f);
+    services.now = 1.5 + 2.5 / 9.0; // half way
+    component->Update(0.0f);
+    EXPECT_NEAR(physics->currentPosition.frame.origin.x, 1.5f, 1e-3f) << "placed between the two snapshots";
+    EXPECT_TRUE(component->IsScheduled());
+    EXPECT_EQ(services.enums.count(513), 1u) << "the snapshot's motion properties are published";
+    services.now = 3.0 + 2.5 / 9.0; // past the newest
+    component->Update(0.0f);
+    EXPECT_NEAR(physics->currentPosition.frame.origin.x, 2.0f, 1e-3f);
+    EXPECT_EQ(component->IsScheduled(), !(physics->currentPosition == physics->referencePosition))
+        << "caught up: the entity stands where its physics aims";
+    entity.DetachAllComponents();
+    physics->Release();
+}
+
+} // namespace
