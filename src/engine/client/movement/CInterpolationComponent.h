@@ -93,6 +93,8 @@ public:
         return fromOldest < m_count ? m_ring[(m_head + fromOldest) % kRingSize] : nullptr;
     }
     bool IsScheduled() const noexcept { return m_scheduled; }
+    double GetOverrideTime() const noexcept { return m_overrideTime; }
+    const Quaternion& GetOverrideRotation() const noexcept { return m_overrideRotation; }
     bool IsSuspended() const noexcept { return m_suspended; }
     // Tests: the entity without construction.
     void BindEntity(WorldEntity* entity) noexcept { m_entity = entity; }
