@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "core/object/ClassFactory.h"
 #include "core/object/SerializableClassRegistry.h"
@@ -197,8 +198,43 @@ void CInputMovementMode::PublishMotion(WorldEntity* entity, std::uint32_t direct
         physics->physicsVector = v;
 }
 
+namespace {
+std::map<std::uint32_t, CLSID>& ModeKinds()
+{
+    static std::map<std::uint32_t, CLSID> kinds;
+    return kinds;
+}
+} // namespace
+
+void MovementModeRegistry::Register(std::uint32_t kind, REFCLSID classId)
+{
+    ModeKinds()[kind] = classId;
+}
+
+HRESULT MovementModeRegistry::CreateMode(std::uint32_t kind, MovementController** out)
+{
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    auto found = ModeKinds().find(kind);
+    if (found == ModeKinds().end()) return E_INVALIDARG;
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    void* mode = nullptr;
+    if (registry == nullptr || FAILED(registry->CreateInstance(found->second, MovementController::InterfaceId, nullptr,
+                                                               &mode)) ||
+        mode == nullptr)
+        return E_FAIL;
+    *out = static_cast<MovementController*>(static_cast<SerializableObject*>(mode));
+    return S_OK;
+}
+
+void MovementModeRegistry::ResetForTesting()
+{
+    ModeKinds().clear();
+}
+
 void RegisterInputMovementMode()
 {
     RegisterClassFactoryOnce<CInputMovementMode>(CInputMovementMode::ClassId);
     SerializableClassRegistry::RegisterFor(MovementController::InterfaceId, CInputMovementMode::ClassId);
+    MovementModeRegistry::Register(kInputMovementModeKind, CInputMovementMode::ClassId);
 }

@@ -99,5 +99,18 @@ private:
     bool m_falling = false;
 };
 
-// Files the class factory under the class id and the class for stored movement controllers.
+// The process-wide map from movement-mode kind to the class id of its mode (the player physics
+// script node creates modes by kind). Main thread.
+class MovementModeRegistry {
+public:
+    static void Register(std::uint32_t kind, REFCLSID classId);
+    // out starts null; E_INVALIDARG for a kind nobody registered; otherwise an instance of the
+    // class asked for the movement mode interface: S_OK and one reference, or E_FAIL.
+    static HRESULT CreateMode(std::uint32_t kind, MovementController** out);
+    static void ResetForTesting();
+};
+inline constexpr std::uint32_t kInputMovementModeKind = 3;
+
+// Files the class factory under the class id, the class for stored movement controllers, and
+// the class under movement-mode kind 3.
 void RegisterInputMovementMode();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MovementDoubles.h"
+#include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 
 namespace {
@@ -101,6 +102,28 @@ TEST_F(InputMode, theStoredFormRoundTripsTheSurfaceAndTheParameters)
     EXPECT_TRUE(copy->Parameters().keepFalling);
     EXPECT_EQ(copy->GetSurfaceHeight(), CInputMovementMode::kLowestFloat);
     copy->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST(MovementModeRegistry, kindThreeMakesTheInputModeAndAnUnknownKindIsRefused)
+{
+    ServiceRegistry::ResetForTesting();
+    MovementModeRegistry::ResetForTesting();
+    RegisterInputMovementMode();
+    MovementController* mode = reinterpret_cast<MovementController*>(1);
+    EXPECT_EQ(MovementModeRegistry::CreateMode(7, &mode), E_INVALIDARG);
+    EXPECT_EQ(mode, nullptr);
+    ASSERT_EQ(MovementModeRegistry::CreateMode(kInputMovementModeKind, &mode), S_OK);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(*mode->GetClassID(), CInputMovementMode::ClassId);
+    mode->Release();
+    MovementModeRegistry::Register(9, MakeGuid(0x12345678, 0, 0, 0, 1)); // no factory behind it
+    EXPECT_EQ(MovementModeRegistry::CreateMode(9, &mode), E_FAIL);
+    MovementModeRegistry::ResetForTesting();
+    ServiceRegistry::ResetForTesting();
 }
 
 } // namespace
