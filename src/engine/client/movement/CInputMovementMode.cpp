@@ -9,6 +9,7 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/client/movement/MovementEntityServices.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 
 namespace {
@@ -20,6 +21,8 @@ constexpr std::uint32_t kPropertyOnSurface = 468;
 constexpr std::uint32_t kPropertyKeepRise = 1854;
 
 SurfaceProbe* g_probe = nullptr;
+InputTurnSource* g_turns = nullptr;
+constexpr std::uint32_t kPropertyTurnFrozen = 888;
 
 float PropertyOr(WorldEntity* entity, std::uint32_t id, float fallback)
 {
@@ -43,6 +46,65 @@ float Signed(float magnitude, float sign)
 void SetSurfaceProbe(SurfaceProbe* probe) noexcept
 {
     g_probe = probe;
+}
+
+void SetInputTurnSource(InputTurnSource* source) noexcept
+{
+    g_turns = source;
+}
+
+bool CInputMovementMode::TargetMovementActive() const
+{
+    WorldEntity* entity = GetEntity();
+    auto* target = entity != nullptr ? dynamic_cast<AIPathFollowingComponent*>(entity->GetComponent(33)) : nullptr;
+    return target != nullptr && target->IsActive();
+}
+
+bool CInputMovementMode::CameraSteers() const
+{
+    return g_turns != nullptr && g_turns->IsMouseLookActive() && g_turns->IsKeyTurnCoupled();
+}
+
+void CInputMovementMode::TurnStep(float dt)
+{
+    WorldEntity* entity = GetEntity();
+    if (!BoolProperty(entity, kPropertyTurnFrozen) && !TargetMovementActive()) {
+        if (g_turns == nullptr) return;
+        if (!CameraSteers()) {
+            const float axis = g_turns->GetTurnAxis();
+            if (axis != 0.0f) {
+                m_turnValue = axis;
+                const float signedStep = Heading(g_turns->GetTurnRate() * dt).GetSigned();
+                const Heading turn(signedStep * axis);
+                if (auto* physics = entity != nullptr
+                                        ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics))
+                                        : nullptr) {
+                    Heading current = physics->currentPosition.frame.GetHeading();
+                    physics->SetHeading(Heading(current.GetDegrees() + turn.GetDegrees()));
+                    Heading target = physics->referencePosition.frame.GetHeading();
+                    physics->referencePosition.frame.SetHeading(Heading(target.GetDegrees() + turn.GetDegrees()));
+                }
+            }
+        }
+    }
+    GetMovementEntityServices().Blend(entity, 435, m_turnValue, m_parameters.turnBlendTime);
+    m_turnValue = 0.0f;
+}
+
+void CInputMovementMode::FollowCamera()
+{
+    WorldEntity* entity = GetEntity();
+    if (BoolProperty(entity, kPropertyTurnFrozen) || !CameraSteers()) return;
+    if (auto* physics =
+            entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr)
+        physics->SetHeading(Heading(g_turns->GetCameraHeading()));
+}
+
+void CInputMovementMode::OnHeadingPropertyChanged(float delta)
+{
+    if (BoolProperty(GetEntity(), kPropertyTurnFrozen) || !CameraSteers()) return;
+    if (delta < -kTolerance) m_turnValue = -1.0f;
+    else if (delta > kTolerance) m_turnValue = 1.0f;
 }
 
 void InputMotionParameters::Serialize(Archive& archive)

@@ -53,6 +53,24 @@ protected:
 };
 void SetSurfaceProbe(SurfaceProbe* probe) noexcept;
 
+// What keyboard and camera turning read: the input manager (mouse look, the turn-key rate),
+// the camera set (whether keys turn with it, its heading) and the movement input's turn axis.
+// Installed by the layers that own them; without one there is no keyboard or camera turning.
+class InputTurnSource {
+public:
+    virtual bool IsMouseLookActive() = 0;
+    virtual bool IsKeyTurnCoupled() = 0;
+    // The movement input's action 17 value minus its action 3 value.
+    virtual float GetTurnAxis() = 0;
+    // Degrees per second.
+    virtual float GetTurnRate() = 0;
+    virtual float GetCameraHeading() = 0;
+
+protected:
+    ~InputTurnSource() = default;
+};
+void SetInputTurnSource(InputTurnSource* source) noexcept;
+
 class CInputMovementMode final : public MovementController {
 public:
     // {CB1DB892-3AF7-439F-9AB9-AC8F55CE2F91}
@@ -79,6 +97,14 @@ public:
     // displacement is left alone; otherwise a hit sets the height and may bound the rise.
     void ProbeSurface(WorldEntity* entity, const Vec3& origin, float boxHeight, Vec3& displacement, Vec3& velocity);
 
+    // Keyboard turning over dt, and the blend of property 435 towards the pending turn.
+    void TurnStep(float dt);
+    // The entity takes the camera's heading while the camera steers it.
+    void FollowCamera();
+    // A change of property 1381 by delta degrees while the camera steers: a turn of -1 or +1.
+    void OnHeadingPropertyChanged(float delta);
+    float GetTurnValue() const noexcept { return m_turnValue; }
+
     InputMotionParameters& Parameters() noexcept { return m_parameters; }
     float GetSurfaceHeight() const noexcept { return m_surfaceHeight; }
     const Vec3& GetWorldVelocity() const noexcept { return m_worldVelocity; }
@@ -88,6 +114,8 @@ public:
 private:
     ~CInputMovementMode() override = default;
     void PublishMotion(WorldEntity* entity, std::uint32_t directionCode, bool blocked);
+    bool TargetMovementActive() const;
+    bool CameraSteers() const;
 
     float m_surfaceHeight = kLowestFloat;
     float m_turnValue = 0.0f;

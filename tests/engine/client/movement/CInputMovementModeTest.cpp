@@ -127,3 +127,42 @@ TEST(MovementModeRegistry, kindThreeMakesTheInputModeAndAnUnknownKindIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+class FakeTurns final : public InputTurnSource {
+public:
+    bool IsMouseLookActive() override { return mouseLook; }
+    bool IsKeyTurnCoupled() override { return coupled; }
+    float GetTurnAxis() override { return axis; }
+    float GetTurnRate() override { return 90.0f; }
+    float GetCameraHeading() override { return 45.0f; }
+    bool mouseLook = false;
+    bool coupled = true;
+    float axis = 0.0f;
+};
+
+TEST_F(InputMode, keyTurningPublishesTheAxisOnceAndTheCameraTurnsWhileItSteers)
+{
+    FakeTurns turns;
+    SetInputTurnSource(&turns);
+    turns.axis = 1.0f;
+    mode->TurnStep(0.1f);
+    EXPECT_EQ(services.blends.at(435).first, 1.0f);
+    EXPECT_EQ(mode->GetTurnValue(), 0.0f) << "reset after each publication";
+    turns.mouseLook = true;
+    mode->OnHeadingPropertyChanged(-5.0f);
+    EXPECT_EQ(mode->GetTurnValue(), -1.0f);
+    mode->TurnStep(0.1f);
+    EXPECT_EQ(services.blends.at(435).first, -1.0f) << "the camera's turn, not the keys'";
+    turns.mouseLook = false;
+    mode->OnHeadingPropertyChanged(5.0f);
+    EXPECT_EQ(mode->GetTurnValue(), 0.0f) << "only while the camera steers";
+    services.bools[888] = true;
+    turns.mouseLook = true;
+    mode->OnHeadingPropertyChanged(5.0f);
+    EXPECT_EQ(mode->GetTurnValue(), 0.0f) << "property 888 freezes turning";
+    SetInputTurnSource(nullptr);
+}
+
+} // namespace
