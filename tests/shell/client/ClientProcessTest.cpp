@@ -60,6 +60,7 @@ std::string MissingEntityRegistrations()
         MakeGuid(0x440609B5, 0xF8BE, 0x4807, 0x855D, 0x2AD967CD881Full),
         MakeGuid(0xDF455926, 0x22D7, 0x460B, 0xA835, 0xA53A15EAB675ull),
         MakeGuid(0xCB1DB892, 0x3AF7, 0x439F, 0x9AB9, 0xAC8F55CE2F91ull),
+        MakeGuid(0x4EA75F74, 0xF7E6, 0x4FC1, 0xA972, 0x2352621C20F3ull),
     };
     for (const CLSID& id : classes) {
         void* factory = nullptr;

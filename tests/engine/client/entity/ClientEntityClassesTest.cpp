@@ -125,3 +125,21 @@ TEST_F(ClientEntityClassesTest, theBlenderServiceAndTheTickerRunOnTheirFixedValu
 }
 
 } // namespace
+
+#include "engine/client/entity/ClientGameComponent.h"
+
+namespace {
+
+TEST_F(ClientEntityClassesTest, theGameComponentClassIdYieldsTheClientComponent)
+{
+    EntityComponent* component = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->CreateInstance(CLSID_GameComponent, EntityComponent::InterfaceId, nullptr,
+                                                     reinterpret_cast<void**>(&component)),
+              S_OK);
+    void* client = nullptr;
+    EXPECT_EQ(component->QueryInterface(ClientGameComponent::InterfaceId, &client), S_OK);
+    if (client != nullptr) static_cast<EntityComponent*>(client)->Release();
+    component->Release();
+}
+
+} // namespace
