@@ -2,6 +2,7 @@
 
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/entity/ClientEntityCreationInfo.h"
 #include "engine/client/entity/ClientGameComponent.h"
 #include "engine/client/movement/CInputMovementMode.h"
 #include "engine/client/movement/CPhysicsComponent.h"
@@ -73,6 +74,7 @@ void RegisterClientEntityClassFactories()
     RegisterClientFactory<ProjectileComponent>(ProjectileComponent::ClassId);
     RegisterInputMovementMode();
     RegisterClientGameComponentFactory();
+    RegisterClientEntityCreationInfoFactory();
     EntityComponentClasses::Register(CEntityNoticeSourceComponent::ClassId);
     EntityComponentClasses::Register(CMessageSequenceComponent::ClassId);
 }

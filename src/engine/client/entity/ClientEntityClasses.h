@@ -69,9 +69,10 @@ private:
     std::unordered_map<std::uint32_t, std::uint16_t> m_sequences;
 };
 
-// The class factories of the client's entity classes: type 12 and the physics component under
-// the engine's ids, the notice source, the message sequence component and the projectile
-// component (the engine class under its own id). Later registrations replace the engine's.
+// The class factories of the client's entity classes: type 12, the physics component, the game
+// component and the creation info under the engine's ids, the notice source, the message
+// sequence component, the input movement mode and the projectile component (the engine class
+// under its own id). Later registrations replace the engine's.
 void RegisterClientEntityClassFactories();
 // The engine float-property blender service {A8E827B2-...}, made with the values 1000 and 1.
 void RegisterFloatPropertyBlenderService();

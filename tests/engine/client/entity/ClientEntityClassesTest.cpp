@@ -143,3 +143,39 @@ TEST_F(ClientEntityClassesTest, theGameComponentClassIdYieldsTheClientComponent)
 }
 
 } // namespace
+
+#include "engine/client/entity/ClientEntityCreationInfo.h"
+
+namespace {
+
+class CountedObject final : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    std::uint32_t refs = 1;
+};
+
+TEST_F(ClientEntityClassesTest, theCreationInfoClassIdYieldsTheClientInfoWithAttachments)
+{
+    EntityCreationInfo* info = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->CreateInstance(EntityCreationInfo::ClassId, EntityCreationInfo::InterfaceId,
+                                                     nullptr, reinterpret_cast<void**>(&info)),
+              S_OK);
+    CreationInfoAttachments* attachments = GetCreationInfoAttachments(info);
+    ASSERT_NE(attachments, nullptr);
+    EXPECT_EQ(attachments->GetValue(3), 0u) << "a key never set";
+    EXPECT_EQ(attachments->RemoveInterface(3), 0u);
+    EXPECT_FALSE(static_cast<ClientEntityCreationInfo*>(info)->HasAttachmentMap()) << "made on first insertion";
+    attachments->SetValue(3, 77);
+    EXPECT_EQ(attachments->GetValue(3), 77u);
+    CountedObject object;
+    attachments->SetInterface(4, &object);
+    EXPECT_EQ(object.refs, 2u);
+    EXPECT_EQ(attachments->RemoveInterface(4), 1u) << "the release's result";
+    attachments->SetInterface(5, &object);
+    info->Release();
+    EXPECT_EQ(object.refs, 1u) << "the info let go of what it held";
+}
+
+} // namespace
