@@ -1,10 +1,15 @@
 // The entity request and property watch messages read from the network: the first byte picks
 // the message type, bit 0 of the second asks for a compact archive, and the rest is the
-// message's stored form. A message that reads cleanly is written back.
+// message's stored form. A message that reads cleanly is written back. A first byte of 0xFF
+// instead feeds delivery records (flag word, 16-bit key, 16-bit sequence; 8 bytes each) to the
+// client's message sequence tracking.
 #include <cstddef>
 #include <cstdint>
 
+#include <cstring>
+
 #include "core/serialize/Archive.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/entity/property/PropertyWatch.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -30,6 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = SetUpEntityMessages();
     (void)ready;
     if (size < 2) return 0;
+    if (data[0] == 0xFF) {
+        auto* tracking = new CMessageSequenceComponent();
+        for (std::size_t at = 1; at + 8 <= size; at += 8) {
+            std::uint32_t flags = 0;
+            std::uint16_t key = 0;
+            std::uint16_t sequence = 0;
+            std::memcpy(&flags, data + at, 4);
+            std::memcpy(&key, data + at + 4, 2);
+            std::memcpy(&sequence, data + at + 6, 2);
+            tracking->TrackRecord(flags, key, sequence);
+        }
+        tracking->Release();
+        return 0;
+    }
     const std::uint32_t id = kEntityMessageIds[data[0] % (sizeof(kEntityMessageIds) / sizeof(kEntityMessageIds[0]))];
     NetMessage* message = nullptr;
     if (MessageFactory::Instance().Lookup(id, &message) != MessageFactory::kCreated) return 0;

@@ -14,6 +14,7 @@
 #include "core/util/ProcessMode.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/CLCacheMessages.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/movie/MovieTheatre.h"
@@ -282,8 +283,13 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Navigation: the agent class in the path-finding kit, path data and id tables, the
     // resident-monitor counters. Nothing creates the navigation manager, so agents stay idle.
     RegisterNavigationStartup();
-    RegisterEntityFrameUpdateService(30.0f); // ticks per second of the per-frame update clock
     RegisterScriptRunCallbackClasses();
+    // The client's entity classes: its factories under the engine's class ids (after the
+    // engine's own), the float-property blender service the frame loop advances, and the
+    // fixed-step ticker of the movement step.
+    RegisterClientEntityClassFactories();
+    RegisterFloatPropertyBlenderService();
+    RegisterFixedStepTicker();
     SetPhysicsEntityClock(&GetEntityTime);
     RegisterClientWorldPropertySource();
     RegisterWorldPropertyMessages();

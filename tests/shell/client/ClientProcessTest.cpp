@@ -55,6 +55,15 @@ std::string MissingEntityRegistrations()
         MakeGuid(0xE39EEA84, 0xB1C6, 0x4AEC, 0x9AC8, 0xF2C834C13607ull),
         MakeGuid(0xFF50F098, 0xD1C0, 0x4AB1, 0x9A50, 0x4D51EFB17C37ull),
         MakeGuid(0x31F3130A, 0xF28E, 0x409D, 0xA9DC, 0xA6537C246EFEull),
+        // The client's entity classes.
+        MakeGuid(0x31DFEAFF, 0xC846, 0x4DE3, 0xA8C1, 0x9A56C2EDE455ull),
+        MakeGuid(0x59693B10, 0xB542, 0x47D6, 0x9C35, 0x7557FB14A23Eull),
+        MakeGuid(0x3206EDFC, 0x260A, 0x412C, 0xB3CC, 0x8B1B1D62611Full),
+        MakeGuid(0x99E7254D, 0x8155, 0x4B21, 0xBC5A, 0x12527945372Full),
+        MakeGuid(0x440609B5, 0xF8BE, 0x4807, 0x855D, 0x2AD967CD881Full),
+        MakeGuid(0xDF455926, 0x22D7, 0x460B, 0xA835, 0xA53A15EAB675ull),
+        MakeGuid(0xCB1DB892, 0x3AF7, 0x439F, 0x9AB9, 0xAC8F55CE2F91ull),
+        MakeGuid(0x4EA75F74, 0xF7E6, 0x4FC1, 0xA972, 0x2352621C20F3ull),
     };
     for (const CLSID& id : classes) {
         void* factory = nullptr;
@@ -77,6 +86,16 @@ std::string MissingEntityRegistrations()
             continue;
         }
         static_cast<IUnknown*>(factory)->Release();
+    }
+    // The services the client's entities run on: the entity service, the float-property blender
+    // and the fixed-step ticker.
+    for (const CLSID& id : {MakeGuid(0x6EE2C7F0, 0x44B8, 0x439D, 0x9FFE, 0x047D6C56E4FDull),
+                            MakeGuid(0xA8E827B2, 0xEEAE, 0x4362, 0xB56E, 0xCE14B33AAD0Dull),
+                            MakeGuid(0x2887E707, 0xDDFE, 0x4B09, 0x8892, 0x419AE5445016ull)})
+    {
+        IUnknown* service = GetRegisteredService(id);
+        if (service == nullptr) missing += std::string("service ") + FormatGuid(id).CStr() + "\n";
+        else service->Release();
     }
 
     InstanceID localPlayer = 0;

@@ -2,24 +2,55 @@
 
 #include <new>
 
+#include "core/object/ServiceRegistry.h"
 #include "core/util/ProcessMode.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/entity/ClientGameComponent.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
+#include "engine/client/movement/CAIMovementComponent.h"
+#include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
+#include "engine/client/movement/CPhysicsComponent.h"
+#include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/component/endpoint/EntityMessageEndpoint.h"
+#include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/entity/component/monitor/SurfacePropertyProvider.h"
+#include "engine/shared/entity/component/monitor/VolumePropertySource.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
 
 namespace {
 
 constexpr std::uint32_t kScriptDescriptionType = 69;
 // The process mode in which entities run no scripts of their own.
 constexpr std::uint32_t kScriptlessProcessMode = 0x80000011u;
+constexpr PropertyID kPropertyAnimationSet = 978;
+constexpr PropertyID kPropertyAnimationRecord = 1233;
+constexpr PropertyID kPropertyAnimationMember = 46;
 
-using CreationFunction = HRESULT (*)(EntityConstructionRequest& request, EntityComponent** out);
+// Through the class id, so a client class filed under an engine id is the one made; the class
+// itself when no factory is filed (a process that registered none).
+template <class T> HRESULT CreateByClassId(REFCLSID classId, EntityComponent** out)
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    if (registry != nullptr) {
+        const HRESULT result =
+            registry->CreateInstance(classId, EntityComponent::InterfaceId, nullptr, reinterpret_cast<void**>(out));
+        if (result != REGDB_E_CLASSNOTREG) return result;
+    }
+    T* component = new (std::nothrow) T();
+    *out = component;
+    return component != nullptr ? S_OK : E_OUTOFMEMORY;
+}
 
 HRESULT CreatePropertySourceComponent(EntityConstructionRequest& request, EntityComponent** out)
 {
@@ -33,13 +64,36 @@ HRESULT CreatePropertySourceComponent(EntityConstructionRequest& request, Entity
     return S_OK;
 }
 
+HRESULT CreateSurfaceProperties(EntityConstructionRequest&, EntityComponent** out)
+{
+    return CreateByClassId<SurfacePropertyProvider>(SurfacePropertyProvider::ClassId, out);
+}
+HRESULT CreateVolumeProperties(EntityConstructionRequest&, EntityComponent** out)
+{
+    return CreateByClassId<VolumePropertySource>(VolumePropertySource::ClassId, out);
+}
 HRESULT CreateLinkedDescsComponent(EntityConstructionRequest&, EntityComponent** out)
 {
     auto* linked = new (std::nothrow) LinkedDescComponent();
     *out = linked;
     return linked != nullptr ? S_OK : E_OUTOFMEMORY;
 }
-
+HRESULT CreateBlenderComponent(EntityConstructionRequest&, EntityComponent** out)
+{
+    return CreateByClassId<FloatPropertyBlender>(FloatPropertyBlender::ClassId, out);
+}
+HRESULT CreatePhysicsComponent(EntityConstructionRequest& request, EntityComponent** out)
+{
+    return CreateClientPhysicsComponent(static_cast<std::uint32_t>(request.creationType), out);
+}
+HRESULT CreateHierarchyComponent(EntityConstructionRequest&, EntityComponent** out)
+{
+    return CreateByClassId<HierarchyComponent>(HierarchyComponent::ClassId, out);
+}
+HRESULT CreateComponent12(EntityConstructionRequest&, EntityComponent** out)
+{
+    return CreateByClassId<CEntityComponent12>(MonitorComponent::ClassId, out);
+}
 HRESULT CreateListenerHubComponent(EntityConstructionRequest&, EntityComponent** out)
 {
     ListenerComponent* hub = nullptr;
@@ -47,16 +101,70 @@ HRESULT CreateListenerHubComponent(EntityConstructionRequest&, EntityComponent**
     *out = hub;
     return result;
 }
-
-HRESULT CreateEndpointComponent(EntityConstructionRequest&, EntityComponent** out)
+HRESULT CreateNoticeSourceComponent(EntityConstructionRequest&, EntityComponent** out)
 {
-    auto* endpoint = new (std::nothrow) EntityMessageEndpoint();
-    *out = endpoint;
-    return endpoint != nullptr ? S_OK : E_OUTOFMEMORY;
+    auto* source = new (std::nothrow) CEntityNoticeSourceComponent();
+    *out = source;
+    return source != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+HRESULT CreateSequenceComponent(EntityConstructionRequest&, EntityComponent** out)
+{
+    return CreateByClassId<CMessageSequenceComponent>(CMessageSequenceComponent::ClassId, out);
+}
+HRESULT CreateMovementComponent(EntityConstructionRequest&, EntityComponent** out)
+{
+    return CreateByClassId<MovementControllerComponent>(MovementControllerComponent::ClassId, out);
+}
+HRESULT CreateAIMovement(EntityConstructionRequest& request, EntityComponent** out)
+{
+    return CreateClientAIMovementComponent(request.entity, out);
+}
+HRESULT CreateInterpolation(EntityConstructionRequest&, EntityComponent** out)
+{
+    return CreateInterpolationComponent(out);
+}
+HRESULT CreateTargetMovement(EntityConstructionRequest&, EntityComponent** out)
+{
+    return CreateTargetMovementComponent(out);
+}
+HRESULT CreatePrediction(EntityConstructionRequest&, EntityComponent** out)
+{
+    return CreateMovePredictionComponent(out);
+}
+
+using CreatorTable = std::array<ClientComponentCreator, kEntityComponentTypeCount>;
+
+CreatorTable OwnCreators()
+{
+    CreatorTable table{};
+    table[25] = &CreateSurfaceProperties;
+    table[24] = &CreatePropertySourceComponent;
+    table[26] = &CreateVolumeProperties;
+    table[10] = &CreateLinkedDescsComponent;
+    table[5] = &CreateBlenderComponent;
+    table[1] = &CreatePhysicsComponent;
+    table[9] = &CreateHierarchyComponent;
+    table[12] = &CreateComponent12;
+    table[11] = &CreateListenerHubComponent;
+    table[19] = &CreateNoticeSourceComponent;
+    table[17] = &CreateSequenceComponent;
+    table[3] = &CreateMovementComponent;
+    table[31] = &CreateAIMovement;
+    table[22] = &CreateInterpolation;
+    table[20] = &CreatePrediction;
+    table[33] = &CreateTargetMovement;
+    table[18] = &CreateClientGameComponent;
+    return table;
+}
+
+CreatorTable& Creators()
+{
+    static CreatorTable table = OwnCreators();
+    return table;
 }
 
 // Calls one creation function and attaches what it made; the entity keeps its own reference.
-HRESULT AttachNewComponent(EntityConstructionRequest& request, CreationFunction create)
+HRESULT AttachNewComponent(EntityConstructionRequest& request, ClientComponentCreator create)
 {
     EntityComponent* component = nullptr;
     const HRESULT result = create(request, &component);
@@ -64,12 +172,65 @@ HRESULT AttachNewComponent(EntityConstructionRequest& request, CreationFunction 
         if (component != nullptr) component->Release();
         return result;
     }
+    if (component == nullptr) return E_POINTER;
     request.entity->AttachComponent(component);
     component->Release();
     return S_OK;
 }
 
+bool HoldsAnimationProperties(const PropertyCollection& properties)
+{
+    PropertyValue value;
+    if (properties.Get(kPropertyAnimationSet, value)) return true;
+    if (!properties.Get(kPropertyAnimationRecord, value) || value.GetType() != PropertyType::Struct) return false;
+    const PropertyCollection* nested = value.GetSubCollection();
+    PropertyValue member;
+    return nested != nullptr && nested->Get(kPropertyAnimationMember, member);
+}
+
+std::uint32_t CreationFlags(const EntityConstructionRequest& request)
+{
+    return request.creationInfo ? request.creationInfo->flags : 0u;
+}
+
 } // namespace
+
+void SetClientComponentCreator(std::uint32_t componentType, ClientComponentCreator creator)
+{
+    if (componentType < kEntityComponentTypeCount) Creators()[componentType] = creator;
+}
+
+ClientComponentCreator GetClientComponentCreator(std::uint32_t componentType)
+{
+    return componentType < kEntityComponentTypeCount ? Creators()[componentType] : nullptr;
+}
+
+void ResetClientComponentCreators()
+{
+    Creators() = OwnCreators();
+}
+
+bool ComponentStepApplies(ComponentStepCondition condition, const EntityConstructionRequest& request)
+{
+    const auto type = static_cast<std::uint32_t>(request.creationType);
+    switch (condition) {
+    case ComponentStepCondition::kAlways:
+        return true;
+    case ComponentStepCondition::kGroup3:
+        return GetCreationTypeGroup(type) == 3;
+    case ComponentStepCondition::kAnimated:
+        return HoldsAnimationProperties(request.initialProperties);
+    case ComponentStepCondition::kDynamic:
+        return ClassifyCreationType(type) == 1;
+    case ComponentStepCondition::kSelfMoving:
+        return (CreationFlags(request) & kCreationInfoSelfMoving) != 0;
+    case ComponentStepCondition::kPassiveGroup3:
+        return (CreationFlags(request) & kCreationInfoSelfMoving) == 0 && GetCreationTypeGroup(type) == 3;
+    case ComponentStepCondition::kScriptDescription:
+        return WantsGameComponent(request);
+    }
+    return false;
+}
 
 bool WantsGameComponent(const EntityConstructionRequest& request)
 {
@@ -84,7 +245,7 @@ HRESULT CreateClientGameComponent(EntityConstructionRequest& request, EntityComp
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
     GameComponent* component = nullptr;
-    const HRESULT result = CreateGameComponent(request, &component);
+    const HRESULT result = CreateClientGameComponentFor(request, &component);
     if (FAILED(result)) return result;
     *out = component;
     return S_OK;
@@ -93,20 +254,15 @@ HRESULT CreateClientGameComponent(EntityConstructionRequest& request, EntityComp
 HRESULT CreateClientEntityComponents(EntityConstructionRequest& request, std::int32_t)
 {
     if (request.entity == nullptr) return E_POINTER;
-    struct Step {
-        bool wanted;
-        CreationFunction create;
-    };
-    const Step steps[] = {
-        {true, &CreatePropertySourceComponent},
-        {true, &CreateLinkedDescsComponent},
-        {true, &CreateListenerHubComponent},
-        {true, &CreateEndpointComponent},
-        {WantsGameComponent(request), &CreateClientGameComponent},
-    };
-    for (const Step& step : steps) {
-        if (!step.wanted) continue;
-        const HRESULT result = AttachNewComponent(request, step.create);
+    // Decided before any component exists, as the creation functions may add properties.
+    std::array<bool, kClientComponentSteps.size()> wanted{};
+    for (std::size_t i = 0; i < kClientComponentSteps.size(); ++i)
+        wanted[i] = ComponentStepApplies(kClientComponentSteps[i].condition, request);
+    for (std::size_t i = 0; i < kClientComponentSteps.size(); ++i) {
+        if (!wanted[i]) continue;
+        const ClientComponentCreator create = GetClientComponentCreator(kClientComponentSteps[i].componentType);
+        if (create == nullptr) continue;
+        const HRESULT result = AttachNewComponent(request, create);
         if (FAILED(result)) return result;
     }
     return S_OK;

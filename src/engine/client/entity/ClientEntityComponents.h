@@ -1,19 +1,79 @@
 // The client's component creator: which components a new entity gets, in the fixed order of
-// the client's component sequence, and the creation function of each.
+// kClientComponentSteps, and the creation function of each component type.
 //
-// Only the steps whose components exist in this client run; the others are skipped, so an
-// entity is built from what there is (property source, linked descriptions, listener hub, message endpoint and,
-// for entities described by a script description, the game component). The first step that
+// Each step names its condition and its component type. A type's creation function is looked
+// up in a table that holds the client's own creators; the units that own the other component
+// classes install theirs with SetClientComponentCreator. A type nobody has installed a creator
+// for is passed over, so an entity is built from the classes there are. The first step that
 // fails ends the sequence with its code; components attached before it stay attached (the
 // factory reports the failure and takes the entity apart).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/base/Result.h"
 
 class EntityComponent;
 class EntityConstructionRequest;
+
+enum class ComponentStepCondition : std::uint8_t {
+    kAlways,
+    kGroup3,                // GetCreationTypeGroup is 3
+    kAnimated,              // the properties hold 978, or 1233 holding 46
+    kDynamic,               // ClassifyCreationType is 1
+    kSelfMoving,            // creation-info flags bit 1
+    kPassiveGroup3,         // flags bit 1 clear and group 3
+    kScriptDescription,     // description of data type 69, not in the scriptless process mode
+};
+
+struct ComponentStep {
+    std::uint8_t step;
+    ComponentStepCondition condition;
+    std::uint8_t componentType;
+};
+
+inline constexpr std::uint32_t kCreationInfoSelfMoving = 0x2;
+
+inline constexpr std::array<ComponentStep, 25> kClientComponentSteps = {{
+    {1, ComponentStepCondition::kGroup3, 25},
+    {2, ComponentStepCondition::kAlways, 24},
+    {3, ComponentStepCondition::kAlways, 26},
+    {4, ComponentStepCondition::kAlways, 10},
+    {5, ComponentStepCondition::kAlways, 8},
+    {6, ComponentStepCondition::kAlways, 5},
+    {7, ComponentStepCondition::kAlways, 1},
+    {8, ComponentStepCondition::kAlways, 9},
+    {9, ComponentStepCondition::kAlways, 12},
+    {10, ComponentStepCondition::kAlways, 7},
+    {11, ComponentStepCondition::kAlways, 4},
+    {12, ComponentStepCondition::kAlways, 34},
+    {13, ComponentStepCondition::kAnimated, 2},
+    {14, ComponentStepCondition::kAnimated, 6},
+    {15, ComponentStepCondition::kAlways, 11},
+    {16, ComponentStepCondition::kAlways, 19},
+    {17, ComponentStepCondition::kAlways, 17},
+    {18, ComponentStepCondition::kDynamic, 23},
+    {19, ComponentStepCondition::kSelfMoving, 20},
+    {20, ComponentStepCondition::kSelfMoving, 3},
+    {21, ComponentStepCondition::kSelfMoving, 33},
+    {22, ComponentStepCondition::kSelfMoving, 31},
+    {19, ComponentStepCondition::kPassiveGroup3, 22},
+    {20, ComponentStepCondition::kPassiveGroup3, 31},
+    {23, ComponentStepCondition::kScriptDescription, 18},
+}};
+
+// A creation function: on success *out holds one reference for the caller.
+using ClientComponentCreator = HRESULT (*)(EntityConstructionRequest& request, EntityComponent** out);
+// Installs (or, with null, removes) the creator of a component type; types from 35 on are
+// ignored.
+void SetClientComponentCreator(std::uint32_t componentType, ClientComponentCreator creator);
+ClientComponentCreator GetClientComponentCreator(std::uint32_t componentType);
+// Puts back the client's own creators and removes every installed one (start-up, tests).
+void ResetClientComponentCreators();
+
+// Whether one step's condition holds for the request.
+bool ComponentStepApplies(ComponentStepCondition condition, const EntityConstructionRequest& request);
 
 // The sequence (installed with SetEntityComponentCreator).
 HRESULT CreateClientEntityComponents(EntityConstructionRequest& request, std::int32_t constructionMode);

@@ -4,17 +4,136 @@
 
 namespace client_entity_factory_detail {
 EntityComponentCreator g_creator = nullptr;
-}
+EntityDataRequestMaker g_requestMaker = nullptr;
+} // namespace client_entity_factory_detail
+
+namespace {
+constexpr std::int32_t kReasonConstructionFailed = 2;
+constexpr std::int32_t kReasonRequestCancelled = 6;
+} // namespace
 
 void SetEntityComponentCreator(EntityComponentCreator creator)
 {
     client_entity_factory_detail::g_creator = creator;
 }
 
+void SetEntityDataRequestMaker(EntityDataRequestMaker maker) noexcept
+{
+    client_entity_factory_detail::g_requestMaker = maker;
+}
+
 HRESULT ClientWorldEntityFactory::CreateComponents(EntityConstructionRequest& request, std::int32_t constructionMode)
 {
     if (client_entity_factory_detail::g_creator == nullptr) return E_NOTIMPL;
     return client_entity_factory_detail::g_creator(request, constructionMode);
+}
+
+ClientWorldEntityFactory::~ClientWorldEntityFactory()
+{
+    for (auto& [id, loading] : m_loading) {
+        loading.request->Cancel();
+        delete loading.request;
+        if (loading.info != nullptr) loading.info->Release();
+        if (loading.callback != nullptr) loading.callback->Release();
+    }
+    for (auto& [instance, pending] : m_pending)
+        if (pending.callback != nullptr) pending.callback->Release();
+}
+
+std::uint32_t ClientWorldEntityFactory::NextRequestId() noexcept
+{
+    m_counter = m_counter == 0xFFFFFFFFu ? 1u : m_counter + 1u;
+    if (m_counter == 0) m_counter = 1;
+    return m_counter;
+}
+
+void ClientWorldEntityFactory::Answer(EntityCreationCallback* callback, WorldEntity* entity, std::uint32_t id,
+                                      HRESULT result)
+{
+    if (callback != nullptr) callback->OnEntityCreated(entity, id, result);
+}
+
+std::uint32_t ClientWorldEntityFactory::CreateFromCreationInfoAsync(EntityCreationInfo* info,
+                                                                    EntityCreationCallback* callback,
+                                                                    std::int32_t constructionMode)
+{
+    const std::uint32_t id = NextRequestId();
+    EntityDataRequestMaker maker = client_entity_factory_detail::g_requestMaker;
+    EntityDataRequest* request = maker != nullptr && info != nullptr ? maker(info, id) : nullptr;
+    if (request == nullptr) {
+        // Nothing loads in the background: build now, as the engine factory does.
+        WorldEntity* entity = nullptr;
+        const HRESULT result = CreateFromCreationInfo(info, &entity, constructionMode);
+        Answer(callback, entity, id, result);
+        return id;
+    }
+    info->AddRef();
+    if (callback != nullptr) callback->AddRef();
+    m_loading[id] = {request, info, callback, constructionMode};
+    request->Start(this);
+    return id;
+}
+
+void ClientWorldEntityFactory::OnEntityDataReady(std::uint32_t requestId)
+{
+    auto found = m_loading.find(requestId);
+    if (found == m_loading.end()) return;
+    Loading loading = found->second;
+    m_loading.erase(found);
+    delete loading.request;
+
+    WorldEntity* entity = nullptr;
+    const HRESULT result = CreateFromCreationInfo(loading.info, &entity, loading.mode);
+    loading.info->Release();
+    if (FAILED(result) || entity == nullptr || entity->IsReady()) {
+        Answer(loading.callback, entity, requestId, result);
+    } else if (m_pending.find(entity->instanceID) == m_pending.end()) {
+        m_pending[entity->instanceID] = {requestId, loading.callback, 0};
+        return; // the pending entry keeps the callback's reference
+    } else {
+        // The entity is already waiting for an earlier requester; this one is answered now
+        // rather than left waiting for ever.
+        Answer(loading.callback, nullptr, requestId, E_FAIL);
+    }
+    if (loading.callback != nullptr) loading.callback->Release();
+}
+
+void ClientWorldEntityFactory::FinishPendingCreation(WorldEntity* entity, bool success)
+{
+    if (entity == nullptr) return;
+    auto found = m_pending.find(entity->instanceID);
+    if (found == m_pending.end()) return;
+    const Pending pending = found->second;
+    m_pending.erase(found);
+    if (pending.callback != nullptr && pending.state >= 0)
+        Answer(pending.callback, success ? entity : nullptr, pending.requestId, success ? S_OK : E_FAIL);
+    if (pending.callback != nullptr) pending.callback->Release();
+    if (!success) Destroy(entity, kReasonConstructionFailed);
+}
+
+HRESULT ClientWorldEntityFactory::CancelCreationRequest(std::uint32_t requestId)
+{
+    auto loading = m_loading.find(requestId);
+    if (loading != m_loading.end()) {
+        Loading entry = loading->second;
+        m_loading.erase(loading);
+        if (entry.request == nullptr) return E_FAIL;
+        entry.request->Cancel();
+        delete entry.request;
+        if (entry.info != nullptr) entry.info->Release();
+        if (entry.callback != nullptr) entry.callback->Release();
+        return S_OK;
+    }
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (it->second.requestId != requestId) continue;
+        WorldEntity* entity = Find(it->first);
+        if (entity == nullptr) continue;
+        if (it->second.callback != nullptr) it->second.callback->Release();
+        m_pending.erase(it);
+        Destroy(entity, kReasonRequestCancelled);
+        break;
+    }
+    return S_OK;
 }
 
 bool RegisterClientEntityFactory()

@@ -1,24 +1,83 @@
 // ClientWorldEntityFactory: the client's entity factory, the service registered under
 // {6EE2C7F0-44B8-439D-9FFE-047D6C56E4FD}.
 //
-// The engine factory runs the construction pipeline; the client supplies the components.
-// Which components an entity gets is decided by the client entity components' unit, which
-// installs its creator here (SetEntityComponentCreator); until it does, component creation
-// fails with E_NOTIMPL and no entity is constructed.
+// The engine factory runs the construction pipeline; the client supplies the components
+// (the creator installed with SetEntityComponentCreator; until one is, component creation
+// fails with E_NOTIMPL and no entity is constructed) and the asynchronous requests: a request
+// loads what the entity needs in the background (an entity data request), builds the entity,
+// waits until its deferred construction has finished and then answers the requester. Every
+// requester is answered exactly once, unless it cancels first: a second request that builds an
+// entity already waiting is answered at once with a failure instead of being dropped. Without
+// a data request maker installed, requests complete at once as the engine's do. Main thread.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/shared/entity/EntityCreation.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 
 // Creates and attaches the components of request.entity.
 using EntityComponentCreator = HRESULT (*)(EntityConstructionRequest& request, std::int32_t constructionMode);
 void SetEntityComponentCreator(EntityComponentCreator creator);
 
-class ClientWorldEntityFactory final : public WorldEntityFactory {
+// An entity data request as the factory sees it (the world's asynchronous entity data request).
+class EntityDataRequest;
+class EntityDataRequestListener {
+public:
+    virtual void OnEntityDataReady(std::uint32_t requestId) = 0;
+
+protected:
+    ~EntityDataRequestListener() = default;
+};
+class EntityDataRequest {
+public:
+    virtual ~EntityDataRequest() = default;
+    // Starts loading; the listener hears the request id once everything is there.
+    virtual void Start(EntityDataRequestListener* listener) = 0;
+    virtual void Cancel() = 0;
+};
+// Makes the data request of a creation info (null when it cannot).
+using EntityDataRequestMaker = EntityDataRequest* (*)(EntityCreationInfo* info, std::uint32_t requestId);
+void SetEntityDataRequestMaker(EntityDataRequestMaker maker) noexcept;
+
+class ClientWorldEntityFactory final : public WorldEntityFactory, public EntityDataRequestListener {
 public:
     ClientWorldEntityFactory() = default;
 
+    std::uint32_t CreateFromCreationInfoAsync(EntityCreationInfo* info, EntityCreationCallback* callback,
+                                              std::int32_t constructionMode) override;
+    void FinishPendingCreation(WorldEntity* entity, bool success) override;
+    HRESULT CancelCreationRequest(std::uint32_t requestId) override;
+    void OnEntityDataReady(std::uint32_t requestId) override;
+
+    // The next request id: one more than the last, never 0 (the counter wraps to 1).
+    std::uint32_t NextRequestId() noexcept;
+    void SetRequestCounterForTesting(std::uint32_t value) noexcept { m_counter = value; }
+    std::size_t GetLoadingCount() const noexcept { return m_loading.size(); }
+    std::size_t GetPendingCount() const noexcept { return m_pending.size(); }
+
 protected:
+    ~ClientWorldEntityFactory() override;
     HRESULT CreateComponents(EntityConstructionRequest& request, std::int32_t constructionMode) override;
+
+private:
+    struct Loading {
+        EntityDataRequest* request = nullptr;
+        EntityCreationInfo* info = nullptr;
+        EntityCreationCallback* callback = nullptr;
+        std::int32_t mode = 0;
+    };
+    struct Pending {
+        std::uint32_t requestId = 0;
+        EntityCreationCallback* callback = nullptr;
+        std::int32_t state = 0;
+    };
+    static void Answer(EntityCreationCallback* callback, WorldEntity* entity, std::uint32_t id, HRESULT result);
+
+    std::uint32_t m_counter = 0;
+    std::unordered_map<std::uint32_t, Loading> m_loading;
+    std::unordered_map<InstanceID, Pending> m_pending;
 };
 
 // Creates the factory and registers it (the first registration wins); the start-up list

@@ -2,7 +2,9 @@
 
 #include "core/console/Console.h"
 #include "core/object/ClassFactory.h"
+#include "engine/client/movement/CTargetMovementComponent.h"
 #include "game/client/app/gmClient.h"
+#include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/notice/WSLDbgService.h"
@@ -52,6 +54,9 @@ void RegisterGameScriptNatives()
 void RegisterGameApplication()
 {
     RegisterClientClassFactory();
+    // The engine's target movement asks the server to stop a move through the game's sender.
+    SetTargetStopRequestSender(
+        [](std::uint32_t last, std::uint32_t stop) { return SendMsg_0095(last, stop) >= 0; });
     // The interpreter creates its native registrar from this factory when it starts: the engine's
     // natives, then the game's table with the handlers contributed by RegisterGameScriptNatives.
     RegisterGameNativeRegistryFactory();

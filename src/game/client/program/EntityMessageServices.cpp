@@ -1,6 +1,9 @@
 #include "game/client/program/EntityMessageServices.h"
 
+#include <bit>
+
 #include "core/console/Console.h"
+#include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
@@ -60,6 +63,19 @@ void EntityMessageServices::Uninstall()
 void EntityMessageServices::PrintOnConsole(const RefString& text)
 {
     Console::Print(text);
+}
+
+void EntityMessageServices::On0072(WorldEntity*, std::uint32_t targetLow, std::uint32_t targetHigh,
+                                   std::uint32_t (&quad)[4], double time)
+{
+    const InstanceID target = (static_cast<InstanceID>(targetHigh) << 32) | targetLow;
+    WorldEntity* entity = GetEntityByInstanceID(target);
+    auto* interpolation =
+        entity != nullptr ? dynamic_cast<CInterpolationComponent*>(entity->GetComponent(22)) : nullptr;
+    if (interpolation == nullptr) return;
+    const Quaternion rotation{std::bit_cast<float>(quad[0]), std::bit_cast<float>(quad[1]),
+                              std::bit_cast<float>(quad[2]), std::bit_cast<float>(quad[3])};
+    interpolation->SetOrientationOverride(rotation, time);
 }
 
 void EntityMessageServices::On015B(WorldEntity*)

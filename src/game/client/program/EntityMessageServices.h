@@ -1,9 +1,10 @@
 // The program's handling of the server's entity-addressed messages (the operations the
 // message classes reach through EntityMessageOps): console texts and the map visualisation
-// markers, and the physics component's allowed and forbidden cells. The entity components the
-// other operations forward to (the property source, the script and movement components of the
-// client) do not exist in this client yet; until they do, their messages arrive, are decoded
-// and change nothing. Main thread only.
+// markers, the physics component's allowed and forbidden cells, and the interpolation
+// component's orientation override. The entity components the other operations forward to
+// (the property source, the script components, and the records the target movement and move
+// prediction take from 0x1B, 0xED, 0xBD and 0xCC) are not reached yet; until they are, their
+// messages arrive, are decoded and change nothing. Main thread only.
 #pragma once
 
 #include "engine/client/debugrender/MapVisualization.h"
@@ -38,6 +39,11 @@ public:
     void On00C7(WorldEntity* entity) override;
     void On0152(WorldEntity* entity, CellLocationVector& cells) override;
     void On0153(WorldEntity* entity) override;
+
+    // The orientation override of the interpolation component of the entity the target id names
+    // (the quad is the rotation, scalar part first); nothing without that entity or component.
+    void On0072(WorldEntity* entity, std::uint32_t targetLow, std::uint32_t targetHigh, std::uint32_t (&quad)[4],
+                double time) override;
 
     // The server's clear of the current map visualisation.
     void On015B(WorldEntity* entity) override;

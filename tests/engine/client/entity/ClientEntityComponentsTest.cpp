@@ -2,6 +2,16 @@
 // entities with a script description, and a failing runtime ending the sequence.
 #include "engine/client/entity/ClientEntityComponents.h"
 
+#include "core/object/ServiceRegistry.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/entity/ClientWorldEntityFactory.h"
+#include "engine/client/movement/CAIMovementComponent.h"
+#include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
+#include "engine/client/movement/CTargetMovementComponent.h"
+#include "engine/shared/entity/EntityCreation.h"
+#include "engine/client/movement/CPhysicsComponent.h"
+
 #include <gtest/gtest.h>
 
 #include "core/util/ProcessMode.h"
@@ -152,6 +162,75 @@ TEST_F(ClientEntityComponents, theDefaultRuntimeFailsForADescriptionThatCannotBe
     GameComponentServices::Reset(); // the real interpreter: no program, no script data object
     EXPECT_EQ(Create(ScriptDescription()), E_FAIL);
     EXPECT_FALSE(HasGameComponent(&entity));
+}
+
+} // namespace
+
+namespace {
+
+// The whole sequence with the client's own classes, through the factory's construction: a
+// mobile entity that the server moves gets its physics, interpolation and AI movement.
+TEST_F(ClientEntityComponents, theFactoryBuildsAMobileEntityWithTheClientsComponents)
+{
+    ASSERT_TRUE(RegisterClientEntityFactory());
+    RegisterClientEntityComponentCreator();
+    InterfaceHolder<WorldEntityFactory> factory;
+    GetServiceByGuid(factory, WorldEntityFactory::ClassId);
+    ASSERT_TRUE(factory);
+    WorldEntity* built = nullptr;
+    ASSERT_EQ(factory->Construct(MakeRequest(kPlainDescription, 0x0300000000000042ull, 1), nullptr, &built, 1), S_OK);
+    ASSERT_NE(built, nullptr);
+    for (std::uint32_t type : {25u, 24u, 26u, 10u, 5u, 1u, 9u, 12u, 11u, 19u, 17u, 22u, 31u})
+        EXPECT_NE(built->GetComponent(type), nullptr) << type;
+    for (std::uint32_t type : {20u, 3u, 18u}) EXPECT_EQ(built->GetComponent(type), nullptr) << type;
+    void* client = nullptr;
+    ASSERT_EQ(built->GetComponent(1)->QueryInterface(CPhysicsComponent::InterfaceId, &client), S_OK);
+    static_cast<EntityComponent*>(client)->Release();
+    EXPECT_NE(dynamic_cast<CInterpolationComponent*>(built->GetComponent(22)), nullptr);
+    EXPECT_NE(dynamic_cast<CAIMovementComponent*>(built->GetComponent(31)), nullptr);
+    EXPECT_NE(dynamic_cast<CMessageSequenceComponent*>(built->GetComponent(17)), nullptr);
+    DestroyAllClientEntities();
+    SetEntityComponentCreator(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The local player as object maintenance asks for it (a creation info with the self-moving
+// flag, through the service's asynchronous entry): it gets the prediction, movement, target
+// movement and AI movement components and no interpolation.
+TEST_F(ClientEntityComponents, thePlayerAsObjectMaintenanceAsksForItGetsTheSelfMovingComponents)
+{
+    ASSERT_TRUE(RegisterClientEntityFactory());
+    RegisterClientEntityComponentCreator();
+    InterfaceHolder<WorldEntityFactory> factory;
+    GetServiceByGuid(factory, WorldEntityFactory::ClassId);
+    ASSERT_TRUE(factory);
+    struct Answer final : public EntityCreationCallback {
+        HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+        std::uint32_t AddRef() override { return 2; }
+        std::uint32_t Release() override { return 1; }
+        void OnEntityCreated(WorldEntity* made, std::uint32_t, HRESULT result) override
+        {
+            built = made;
+            code = result;
+        }
+        WorldEntity* built = nullptr;
+        HRESULT code = E_UNEXPECTED;
+    } answer;
+    EntityCreationInfo* info = NewCreationInfo(kPlainDescription, 0x0300000000000043ull, 0, 0x02);
+    info->SetCreationType(1);
+    factory->CreateFromCreationInfoAsync(info, &answer, 0);
+    info->Release();
+    ASSERT_EQ(answer.code, S_OK);
+    ASSERT_NE(answer.built, nullptr);
+    for (std::uint32_t type : {1u, 3u, 11u, 17u, 19u, 20u, 31u, 33u}) EXPECT_NE(answer.built->GetComponent(type), nullptr) << type;
+    EXPECT_EQ(answer.built->GetComponent(22), nullptr);
+    EXPECT_NE(dynamic_cast<CMovePredictionComponent*>(answer.built->GetComponent(20)), nullptr);
+    EXPECT_NE(dynamic_cast<CTargetMovementComponent*>(answer.built->GetComponent(33)), nullptr);
+    DestroyAllClientEntities();
+    SetEntityComponentCreator(nullptr);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+
+#include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "game/client/program/EntityMessageServices.h"
@@ -53,3 +56,23 @@ TEST(EntityMessageServices, theGameValueOfAnIdWithoutALiveEntityIsMinusOne)
 }
 
 } // namespace
+
+TEST(EntityMessageServices, messageSeventyTwoOverridesTheNamedEntitysInterpolatedOrientation)
+{
+    PhysicsTestWorld world;
+    WorldEntity* addressed = world.Make(0x10);
+    WorldEntity* named = world.Make(0x0300000000000020ull);
+    ASSERT_NE(named, nullptr);
+    EntityComponent* interpolation = nullptr;
+    ASSERT_EQ(CreateInterpolationComponent(&interpolation), S_OK);
+    ASSERT_TRUE(named->AttachComponent(interpolation));
+    interpolation->Release();
+    EntityMessageServices services;
+    std::uint32_t quad[4] = {std::bit_cast<std::uint32_t>(0.0f), 0, 0, std::bit_cast<std::uint32_t>(1.0f)};
+    services.On0072(addressed, 0x20, 0x03000000, quad, 4.5);
+    auto* component = static_cast<CInterpolationComponent*>(named->GetComponent(22));
+    EXPECT_EQ(component->GetOverrideTime(), 4.5);
+    EXPECT_EQ(component->GetOverrideRotation().z, 1.0f);
+    services.On0072(addressed, 0x99, 0, quad, 9.0); // nobody: nothing happens
+    EXPECT_EQ(component->GetOverrideTime(), 4.5);
+}

@@ -19,7 +19,7 @@ inline constexpr CLSID CLSID_EntityMessageEndpoint = MakeGuid(0xB70BE275, 0x2E69
 // {CA62FA10-72FE-4C9F-A7D3-A3178AF34D09}
 inline constexpr IID IID_EntityEndpoint = MakeGuid(0xCA62FA10, 0x72FE, 0x4C9F, 0xA7D3, 0xA3178AF34D09ull);
 
-class EntityMessageEndpoint final : public EntityComponentBase {
+class EntityMessageEndpoint : public EntityComponentBase {
 public:
     // The message-target sub-object.
     class Target final : public MessageTarget, public EntityMessageHolder {
@@ -29,6 +29,12 @@ public:
         {
         }
         WorldEntity* GetHeldEntity() override { return m_owner != nullptr ? m_owner->GetEntity() : nullptr; }
+        // The owner sees every delivery first, then the message runs as usual.
+        HRESULT Receive(DeliveryRecord& record) override
+        {
+            if (m_owner != nullptr) m_owner->OnDelivery(record);
+            return MessageTarget::Receive(record);
+        }
         void Detach() noexcept { m_owner = nullptr; }
 
     private:
@@ -48,6 +54,9 @@ public:
 
     // The target, made on first use with the entity's InstanceID (invalid without entity).
     Target* GetTarget();
+    // Every delivery to the entity passes here before its message runs; the engine class
+    // keeps nothing of it.
+    virtual void OnDelivery(const DeliveryRecord&) {}
 
 protected:
     ~EntityMessageEndpoint() override;

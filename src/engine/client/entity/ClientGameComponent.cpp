@@ -1,0 +1,127 @@
+#include "engine/client/entity/ClientGameComponent.h"
+
+#include <new>
+
+#include "core/object/ClassFactory.h"
+#include "engine/client/movement/MovementEntityServices.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/InterpDataPackage.h"
+
+namespace {
+
+ScriptTimerQueue* g_timers = nullptr;
+
+void RunThroughEngine(ClientGameComponent* component, std::uint32_t eventId, InterpDataPackage* data)
+{
+    component->RunScriptEvent(eventId, data, nullptr, nullptr);
+}
+ClientGameComponent::CallRunner g_runner = &RunThroughEngine;
+
+} // namespace
+
+void SetScriptTimerQueue(ScriptTimerQueue* queue) noexcept
+{
+    g_timers = queue;
+}
+
+void ClientGameComponent::SetCallRunner(CallRunner runner) noexcept
+{
+    g_runner = runner != nullptr ? runner : &RunThroughEngine;
+}
+
+ClientGameComponent::~ClientGameComponent()
+{
+    CancelDelayedCalls();
+}
+
+HRESULT ClientGameComponent::QueryInterface(REFIID iid, void** out)
+{
+    if (out != nullptr && iid == InterfaceId) {
+        *out = static_cast<EntityComponent*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return GameComponent::QueryInterface(iid, out);
+}
+
+double GetEntityTimeBase(WorldEntity* entity)
+{
+    if (entity == nullptr || !IsKind2InstanceID(entity->instanceID)) return 0.0;
+    MovementEntityServices& services = GetMovementEntityServices();
+    WorldEntity* player = services.GetLocalPlayer();
+    float base = 0.0f;
+    services.GetFloat(player != nullptr ? player : entity, 896, base);
+    return base;
+}
+
+void ClientGameComponent::MakeCall(std::uint32_t eventId, InterpDataPackage* data)
+{
+    g_runner(this, eventId, data);
+}
+
+void ClientGameComponent::ScheduleScriptEvent(std::uint32_t eventId, InterpDataPackage* data, double delay)
+{
+    const double due = GetEntityTimeBase(GetEntity()) + delay;
+    if (g_timers == nullptr || due <= g_timers->GetCurrentTime()) {
+        MakeCall(eventId, data);
+        return;
+    }
+    const std::uint32_t handle = g_timers->Schedule(due, this);
+    if (!m_delayed) m_delayed = std::make_unique<std::unordered_map<std::uint32_t, DelayedScriptCall>>();
+    if (data != nullptr) data->AddRef();
+    (*m_delayed)[handle] = {eventId, data};
+}
+
+void ClientGameComponent::OnTimerDue(std::uint32_t handle)
+{
+    if (g_timers != nullptr) g_timers->Cancel(handle);
+    if (!m_delayed) return;
+    auto found = m_delayed->find(handle);
+    if (found == m_delayed->end()) return;
+    const DelayedScriptCall call = found->second;
+    m_delayed->erase(found);
+    if (m_delayed->empty()) m_delayed.reset();
+    MakeCall(call.eventId, call.data);
+    if (call.data != nullptr) call.data->Release();
+}
+
+void ClientGameComponent::CancelDelayedCalls()
+{
+    if (!m_delayed) return;
+    for (auto& [handle, call] : *m_delayed) {
+        if (g_timers != nullptr) g_timers->Cancel(handle);
+        if (call.data != nullptr) call.data->Release();
+    }
+    m_delayed.reset();
+}
+
+void ClientGameComponent::ClearEntity(WorldEntity* entity)
+{
+    CancelDelayedCalls();
+    GameComponent::ClearEntity(entity);
+}
+
+HRESULT CreateClientGameComponentFor(const EntityConstructionRequest& request, GameComponent** out)
+{
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    auto* component = new (std::nothrow) ClientGameComponent();
+    if (component == nullptr) return E_OUTOFMEMORY;
+    HRESULT result = E_FAIL;
+    component->InitScriptRuntime(result, request);
+    if (result < 0) {
+        component->Release();
+        return result;
+    }
+    *out = component;
+    return S_OK;
+}
+
+void RegisterClientGameComponentFactory()
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    if (registry == nullptr) return;
+    auto* factory = new ClassFactoryFor<ClientGameComponent>();
+    registry->Register(CLSID_GameComponent, factory);
+    factory->Release();
+}

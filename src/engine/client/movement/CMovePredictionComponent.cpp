@@ -1,0 +1,208 @@
+#include "engine/client/movement/CMovePredictionComponent.h"
+
+#include <new>
+
+#include "core/util/ProcessMode.h"
+#include "engine/client/movement/MoveDirectionTable.h"
+#include "engine/client/movement/MovementEntityServices.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
+
+namespace {
+
+constexpr std::uint32_t kNoticeStopped = 0x28;
+constexpr std::uint32_t kNoticeFreed = 0x29;
+constexpr std::uint32_t kRecordsMoves = 0x40000000u;
+
+PredictedMovementLookup g_lookup = nullptr;
+MoveReportSink* g_reports = nullptr;
+
+void SendThroughNotices(std::uint32_t notice)
+{
+    if (notice == kNoticeStopped) ECM_Physics::SendNotice_00000028();
+    else if (notice == kNoticeFreed) ECM_Physics::SendNotice_00000029();
+}
+PhysicsNoticeSender g_notices = &SendThroughNotices;
+
+PhysicsComponent* PhysicsOf(WorldEntity* entity)
+{
+    return entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr;
+}
+
+bool HasPhysicsShape(WorldEntity* entity)
+{
+    PhysicsComponent* physics = PhysicsOf(entity);
+    return physics != nullptr && (physics->GetFlags() & PhysicsComponent::kFlagPlaced) != 0;
+}
+
+} // namespace
+
+void SetPredictedMovementLookup(PredictedMovementLookup lookup) noexcept
+{
+    g_lookup = lookup;
+}
+void SetMoveReportSink(MoveReportSink* sink) noexcept
+{
+    g_reports = sink;
+}
+void SetPhysicsNoticeSender(PhysicsNoticeSender sender) noexcept
+{
+    g_notices = sender != nullptr ? sender : &SendThroughNotices;
+}
+
+void CMovePredictionComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
+                                                    const EntityConstructionRequest&)
+{
+    m_entity = entity;
+    result = S_OK;
+}
+
+void CMovePredictionComponent::OnEntityDestruction(WorldEntity*, std::int32_t)
+{
+    m_entity = nullptr;
+}
+
+void CMovePredictionComponent::PublishMoveInput(const MoveInput& input)
+{
+    MovementEntityServices& services = GetMovementEntityServices();
+    const MoveDirection d = LookupMoveDirection(input.directionCode);
+    services.SetBool(m_entity, 960, d.x > 0.0f);
+    services.SetBool(m_entity, 428, d.x < 0.0f);
+    services.SetBool(m_entity, 1675, d.y < 0.0f);
+    services.SetBool(m_entity, 1753, d.y > 0.0f);
+    services.SetBool(m_entity, 1676,
+                     HasMoveDirection(input.directionCode) || (input.flags & MoveInput::kFlagMovingWithoutDirection) != 0);
+    services.SetFloat(m_entity, 99, input.turnHeading.GetSigned());
+    services.SetEnum(m_entity, 1671, (input.flags & MoveInput::kFlagStyleOne) != 0 ? 1u : 2u);
+}
+
+void CMovePredictionComponent::StopEntity()
+{
+    MovementEntityServices& services = GetMovementEntityServices();
+    if (PhysicsComponent* physics = PhysicsOf(m_entity)) {
+        physics->SavePreviousPosition();
+        physics->physicsVector = Vec3{};
+    }
+    for (std::uint32_t id : {1136u, 669u, 512u, 435u, 1372u, 1054u, 581u}) services.Blend(m_entity, id, 0.0f, 0.1f);
+    services.SetBool(m_entity, kPropertyStopped, true);
+    g_notices(kNoticeStopped);
+}
+
+bool CMovePredictionComponent::RecordMove(float dt, const MoveInput& input)
+{
+    if (!HasPhysicsShape(m_entity)) return false;
+    MovementEntityServices& services = GetMovementEntityServices();
+    bool stopped = false;
+    services.GetBool(m_entity, kPropertyStopped, stopped);
+    if (m_count == kRingSize) {
+        if (!stopped) StopEntity();
+        return true;
+    }
+    if (stopped) {
+        services.SetBool(m_entity, kPropertyStopped, false);
+        g_notices(kNoticeFreed);
+    }
+    ++m_moveCounter;
+    PublishMoveInput(input);
+    PredictedMovement* movement = g_lookup != nullptr ? g_lookup(m_entity) : nullptr;
+    PendingMove pending;
+    pending.time = services.GetEntityTime(m_entity);
+    if (movement != nullptr) pending.displacement = movement->GetDisplacement();
+    pending.properties = m_captured;
+    m_captured.clear();
+    pending.move = std::make_unique<PlayerMove>(input);
+    pending.move->sequence = m_moveCounter;
+    if (movement != nullptr) movement->ApplyMove(dt, pending.rootMotion, false, pending.time, false, *pending.move);
+    std::uint32_t mode = 0;
+    if (services.GetEnum(m_entity, 513, mode)) services.SetEnum(m_entity, 1301, mode);
+    if (!pending.move->scriptEntries.empty()) pending.move->flags |= MoveInput::kFlagHasScripts;
+    if ((GetProcessModeWord() & kRecordsMoves) != 0 && m_count < kRingSize) {
+        m_ring[m_tail] = std::move(pending);
+        m_tail = (m_tail + 1) % kRingSize;
+        ++m_count;
+    }
+    Report(services.GetEntityTime(m_entity) - GetInterpolationDelay(services.GetLocalPlayer()));
+    return true;
+}
+
+void CMovePredictionComponent::Report(double time)
+{
+    if (g_reports == nullptr) return;
+    std::array<PlayerMove, 4> moves{};
+    const std::uint32_t shown = m_count < 4 ? m_count : 4;
+    for (std::uint32_t i = 0; i < shown; ++i) {
+        const PendingMove& pending = GetPending(m_count - shown + i);
+        if (pending.move) moves[4 - shown + i] = *pending.move;
+    }
+    PhysicsComponent* physics = PhysicsOf(m_entity);
+    const auto physicsMode = static_cast<std::uint8_t>(physics != nullptr ? physics->GetPhysicsKind() : 0);
+    if (g_reports->ShouldSend()) g_reports->Send(moves, time, physicsMode);
+}
+
+void CMovePredictionComponent::ClearPendingMoves(bool keep)
+{
+    if (keep) return;
+    for (PendingMove& pending : m_ring) pending = PendingMove();
+    m_head = m_tail = m_count = 0;
+}
+
+void CMovePredictionComponent::OnServerMoveState(const ServerMoveState& state)
+{
+    PredictedMovement* movement = g_lookup != nullptr ? g_lookup(m_entity) : nullptr;
+    if (movement == nullptr) return;
+    while (m_count != 0 && m_ring[m_head].move && m_ring[m_head].move->sequence <= state.acknowledgedSequence) {
+        m_ring[m_head] = PendingMove();
+        m_head = (m_head + 1) % kRingSize;
+        --m_count;
+    }
+    if (movement->IsModeFrozen()) return;
+    if (m_lastAcknowledged >= state.acknowledgedSequence || !HasPhysicsShape(m_entity)) return;
+    PhysicsComponent* physics = PhysicsOf(m_entity);
+    if (state.physicsMode != static_cast<std::uint8_t>(physics->GetPhysicsKind())) return;
+    m_lastAcknowledged = state.acknowledgedSequence;
+    const Position keptTarget = physics->referencePosition;
+    const Quaternion keptRotation = physics->currentPosition.frame.rotation;
+    Position where = state.position;
+    where.frame.SetHeading(state.heading);
+    ResolvedPosition placement(where);
+    placement.flags = kPlaceSkipCheck | kPlaceKeepDependents;
+    if (physics->SetEntityPosition(placement, 1) != kPlaceOk) return;
+
+    MovementEntityServices& services = GetMovementEntityServices();
+    m_replaying = true;
+    for (const PropertyValue& value : state.firstProperties) services.SetValue(m_entity, value);
+    for (const PropertyValue& value : state.secondProperties) services.SetValue(m_entity, value);
+    movement->TakeServerState(state);
+    for (std::uint32_t i = 0; i < m_count; ++i) {
+        const PendingMove& pending = GetPending(i);
+        for (const PropertyValue& value : pending.properties) services.SetValue(m_entity, value);
+        if (!pending.move) continue;
+        movement->AddDisplacement(pending.displacement);
+        movement->ApplyMove(kMovementStepSeconds, pending.rootMotion, true, pending.time, true, *pending.move);
+    }
+    for (const PropertyValue& value : m_captured) services.SetValue(m_entity, value);
+    std::uint32_t mode = 0;
+    if (services.GetEnum(m_entity, 513, mode)) services.SetEnum(m_entity, 1301, mode);
+    m_replaying = false;
+    physics->SetCurrentRotation(keptRotation, true);
+    physics->referencePosition = keptTarget;
+}
+
+void CMovePredictionComponent::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    if (!m_replaying) m_captured.push_back(value);
+}
+
+void CMovePredictionComponent::OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& newValue)
+{
+    OnPropertyAdded(owner, newValue);
+}
+
+HRESULT CreateMovePredictionComponent(EntityComponent** out)
+{
+    if (out == nullptr) return E_POINTER;
+    auto* component = new (std::nothrow) CMovePredictionComponent();
+    *out = component;
+    return component != nullptr ? S_OK : E_OUTOFMEMORY;
+}

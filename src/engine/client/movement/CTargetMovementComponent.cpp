@@ -1,0 +1,123 @@
+#include "engine/client/movement/CTargetMovementComponent.h"
+
+#include <new>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/EntityLookup.h"
+
+namespace {
+
+TargetSourceWatch* g_watch = nullptr;
+TargetStopRequestSender g_stopSender = nullptr;
+
+std::set<std::uint32_t>& Modes()
+{
+    static std::set<std::uint32_t> modes;
+    return modes;
+}
+
+constexpr std::uint32_t kStopForSource = 3;
+
+} // namespace
+
+void SetTargetSourceWatch(TargetSourceWatch* watch) noexcept
+{
+    g_watch = watch;
+}
+
+void SetTargetStopRequestSender(TargetStopRequestSender sender) noexcept
+{
+    g_stopSender = sender;
+}
+
+void RegisterTargetMovementMode(std::uint32_t id)
+{
+    if (id != 0) Modes().insert(id);
+}
+
+void ResetTargetMovementModesForTesting()
+{
+    Modes().clear();
+}
+
+CTargetMovementComponent::~CTargetMovementComponent()
+{
+    if (m_source != kInvalidEntityInstanceID && g_watch != nullptr) g_watch->Unsubscribe(m_source);
+}
+
+HRESULT CTargetMovementComponent::QueryInterface(REFIID iid, void** out)
+{
+    if (out != nullptr && iid == InterfaceId) {
+        *out = static_cast<EntityComponent*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return AIPathFollowingComponent::QueryInterface(iid, out);
+}
+
+std::uint32_t CTargetMovementComponent::Release()
+{
+    const std::uint32_t left = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
+bool CTargetMovementComponent::Start(const AIMoveRequestEx& request, std::uint32_t& moveId)
+{
+    m_source = request.targetId;
+    if (m_source != kInvalidEntityInstanceID && GetEntityByInstanceID(m_source) != nullptr && g_watch != nullptr)
+        g_watch->Subscribe(m_source);
+    return StartScriptedMove(request, moveId);
+}
+
+HRESULT CTargetMovementComponent::Stop(std::uint32_t argument)
+{
+    if (m_source != kInvalidEntityInstanceID && g_watch != nullptr) g_watch->Unsubscribe(m_source);
+    m_source = kInvalidEntityInstanceID;
+    if (IsActive()) {
+        StopScriptedMove(argument);
+        return S_OK;
+    }
+    if (g_stopSender == nullptr || !g_stopSender(m_lastArgument, argument)) return E_FAIL;
+    return S_OK;
+}
+
+bool CTargetMovementComponent::StepTowards(float dt, std::uint32_t mode, double time, PathFollowingOutput& state,
+                                           const Heading& heading)
+{
+    if (!UpdatePathFollowing(dt, mode, time, state)) {
+        m_hasHeading = false;
+        return false;
+    }
+    m_hasHeading = true;
+    m_heading = heading;
+    return true;
+}
+
+void CTargetMovementComponent::ReadState(Archive& archive)
+{
+    if (!archive.IsReading() || !IsActive()) return;
+    std::uint32_t modeId = 0;
+    std::uint32_t parameter = 0;
+    if (archive.SerializeUInt32(modeId) == nullptr) return;
+    if (modeId != m_modeId) {
+        // An id nobody registered changes nothing.
+        if (modeId == 0 || Modes().count(modeId) != 0) m_modeId = modeId;
+    }
+    if (archive.SerializeUInt32(parameter) == nullptr) return;
+    if (m_modeId == modeId) m_modeParameter = parameter;
+}
+
+void CTargetMovementComponent::OnSourceNotice(InstanceID entity)
+{
+    if (entity != m_source || m_source == kInvalidEntityInstanceID) return;
+    if (IsActive()) Stop(kStopForSource);
+}
+
+HRESULT CreateTargetMovementComponent(EntityComponent** out)
+{
+    if (out == nullptr) return E_POINTER;
+    auto* component = new (std::nothrow) CTargetMovementComponent();
+    *out = component;
+    return component != nullptr ? S_OK : E_OUTOFMEMORY;
+}

@@ -1,0 +1,181 @@
+// The client's small entity classes and the factories it files under the engine's class ids.
+#include "engine/client/entity/ClientEntityClasses.h"
+
+#include <gtest/gtest.h>
+
+#include "core/object/ServiceRegistry.h"
+#include "engine/client/movement/CPhysicsComponent.h"
+#include "engine/shared/entity/UpdateClock.h"
+#include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+
+namespace {
+
+struct WrapCase {
+    std::uint16_t stored;
+    std::uint16_t candidate;
+    bool newer;
+};
+
+TEST(MessageSequence, wrapAroundOrderDecidesWhatIsNewer)
+{
+    const WrapCase cases[] = {
+        {65530, 3, true}, {3, 65530, false}, {100, 100, false}, {100, 101, true},
+        {101, 100, false}, {0, 32767, true}, {0, 32768, false}, {32768, 0, true},
+    };
+    for (const WrapCase& c : cases)
+        EXPECT_EQ(IsSequenceNewer(c.stored, c.candidate), c.newer) << c.stored << " -> " << c.candidate;
+    EXPECT_EQ(CompareSequence(7, 7), 0);
+    EXPECT_EQ(CompareSequence(3, 65530), 1) << "3 comes after 65530 across the wrap";
+    EXPECT_EQ(CompareSequence(65530, 3), -1);
+    EXPECT_EQ(CompareSequence(10, 5), 1);
+}
+
+TEST(MessageSequence, onlyFlaggedRecordsAreTrackedAndOlderNumbersDoNotReplace)
+{
+    auto* component = new CMessageSequenceComponent();
+    component->TrackRecord(0, 4, 10);
+    EXPECT_EQ(component->GetKeyCount(), 0u) << "a record without flag 0x100 changes nothing";
+    component->TrackRecord(0x100, 4, 65530);
+    component->TrackRecord(0x100, 4, 3);
+    std::uint16_t stored = 0;
+    ASSERT_TRUE(component->FindSequence(4, stored));
+    EXPECT_EQ(stored, 3);
+    component->TrackRecord(0x100, 4, 65531);
+    ASSERT_TRUE(component->FindSequence(4, stored));
+    EXPECT_EQ(stored, 3) << "65531 is older than 3 after the wrap";
+    component->TrackRecord(0x100, 0xFFFF, 0);
+    EXPECT_EQ(component->GetKeyCount(), 2u);
+    EXPECT_EQ(component->GetComponentType(), 17u);
+    component->Release();
+}
+
+class ClientEntityClassesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceRegistry::ResetForTesting();
+        RegisterPhysicsComponentClass(); // the engine's first; the client's replaces it
+        RegisterClientEntityClassFactories();
+    }
+    void TearDown() override { ServiceRegistry::ResetForTesting(); }
+};
+
+TEST_F(ClientEntityClassesTest, theEnginePhysicsClassIdYieldsTheClientComponent)
+{
+    EntityComponent* component = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->CreateInstance(PhysicsComponent::ClassId, EntityComponent::InterfaceId, nullptr,
+                                                     reinterpret_cast<void**>(&component)),
+              S_OK);
+    ASSERT_NE(component, nullptr);
+    void* client = nullptr;
+    EXPECT_EQ(component->QueryInterface(CPhysicsComponent::InterfaceId, &client), S_OK);
+    static_cast<EntityComponent*>(client)->Release();
+    EXPECT_EQ(component->GetComponentType(), 1u);
+    component->Release();
+}
+
+TEST_F(ClientEntityClassesTest, everyFactoryRefusesAggregationAndAMissingResult)
+{
+    for (const CLSID& id : {MonitorComponent::ClassId, CEntityNoticeSourceComponent::ClassId, PhysicsComponent::ClassId,
+                            CMessageSequenceComponent::ClassId}) {
+        void* out = reinterpret_cast<void*>(1);
+        IClassFactory* factory = nullptr;
+        ASSERT_EQ(ServiceRegistry::Get()->LookupInterface(id, IID_ClassFactory, reinterpret_cast<void**>(&factory)),
+                  S_OK);
+        EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(&out), EntityComponent::InterfaceId, &out),
+                  CLASS_E_NOAGGREGATION);
+        EXPECT_EQ(factory->CreateInstance(nullptr, EntityComponent::InterfaceId, nullptr), E_POINTER);
+        factory->Release();
+    }
+}
+
+TEST_F(ClientEntityClassesTest, theNoticeSourceAndComponent12AnswerTheirTypes)
+{
+    EntityComponent* component = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->CreateInstance(MonitorComponent::ClassId, EntityComponent::InterfaceId, nullptr,
+                                                     reinterpret_cast<void**>(&component)),
+              S_OK);
+    EXPECT_EQ(component->GetComponentType(), 12u);
+    EXPECT_TRUE(static_cast<MonitorComponent*>(component)->AcceptsClientMonitors());
+    component->Release();
+    ASSERT_EQ(ServiceRegistry::Get()->CreateInstance(CEntityNoticeSourceComponent::ClassId, EntityComponent::InterfaceId,
+                                                     nullptr, reinterpret_cast<void**>(&component)),
+              S_OK);
+    EXPECT_EQ(component->GetComponentType(), 19u);
+    void* own = nullptr;
+    EXPECT_EQ(component->QueryInterface(CEntityNoticeSourceComponent::InterfaceId, &own), S_OK);
+    static_cast<EntityComponent*>(own)->Release();
+    component->Release();
+}
+
+TEST_F(ClientEntityClassesTest, theBlenderServiceAndTheTickerRunOnTheirFixedValues)
+{
+    RegisterFloatPropertyBlenderService();
+    RegisterFixedStepTicker();
+    UpdateClock* blender = GetEntityFrameUpdateService();
+    ASSERT_NE(blender, nullptr);
+    EXPECT_FLOAT_EQ(blender->GetStep(), 1.0f / 1000.0f);
+    IUnknown* ticker = GetRegisteredService(CLSID_FixedStepTicker);
+    ASSERT_NE(ticker, nullptr);
+    void* clock = nullptr;
+    ASSERT_EQ(ticker->QueryInterface(UpdateClock::InterfaceId, &clock), S_OK);
+    EXPECT_FLOAT_EQ(static_cast<UpdateClock*>(clock)->GetStep(), 1.0f / 9.0f);
+    static_cast<UpdateClock*>(clock)->Release();
+    ticker->Release();
+}
+
+} // namespace
+
+#include "engine/client/entity/ClientGameComponent.h"
+
+namespace {
+
+TEST_F(ClientEntityClassesTest, theGameComponentClassIdYieldsTheClientComponent)
+{
+    EntityComponent* component = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->CreateInstance(CLSID_GameComponent, EntityComponent::InterfaceId, nullptr,
+                                                     reinterpret_cast<void**>(&component)),
+              S_OK);
+    void* client = nullptr;
+    EXPECT_EQ(component->QueryInterface(ClientGameComponent::InterfaceId, &client), S_OK);
+    if (client != nullptr) static_cast<EntityComponent*>(client)->Release();
+    component->Release();
+}
+
+} // namespace
+
+#include "engine/client/entity/ClientEntityCreationInfo.h"
+
+namespace {
+
+class CountedObject final : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    std::uint32_t refs = 1;
+};
+
+TEST_F(ClientEntityClassesTest, theCreationInfoClassIdYieldsTheClientInfoWithAttachments)
+{
+    EntityCreationInfo* info = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->CreateInstance(EntityCreationInfo::ClassId, EntityCreationInfo::InterfaceId,
+                                                     nullptr, reinterpret_cast<void**>(&info)),
+              S_OK);
+    CreationInfoAttachments* attachments = GetCreationInfoAttachments(info);
+    ASSERT_NE(attachments, nullptr);
+    EXPECT_EQ(attachments->GetValue(3), 0u) << "a key never set";
+    EXPECT_EQ(attachments->RemoveInterface(3), 0u);
+    EXPECT_FALSE(static_cast<ClientEntityCreationInfo*>(info)->HasAttachmentMap()) << "made on first insertion";
+    attachments->SetValue(3, 77);
+    EXPECT_EQ(attachments->GetValue(3), 77u);
+    CountedObject object;
+    attachments->SetInterface(4, &object);
+    EXPECT_EQ(object.refs, 2u);
+    EXPECT_EQ(attachments->RemoveInterface(4), 1u) << "the release's result";
+    attachments->SetInterface(5, &object);
+    info->Release();
+    EXPECT_EQ(object.refs, 1u) << "the info let go of what it held";
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// Delayed script calls of the client's game component.
+#include "engine/client/entity/ClientGameComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+class FakeTimerQueue final : public ScriptTimerQueue {
+public:
+    double GetCurrentTime() override { return now; }
+    std::uint32_t Schedule(double due, ScriptTimerCallback* callback) override
+    {
+        timers[++last] = {due, callback};
+        return last;
+    }
+    void Cancel(std::uint32_t handle) override
+    {
+        timers.erase(handle);
+        ++cancelled;
+    }
+    // Fires every timer due by now, each once.
+    void RunUntil(double time)
+    {
+        now = time;
+        std::vector<std::pair<std::uint32_t, ScriptTimerCallback*>> due;
+        for (auto& [handle, timer] : timers)
+            if (timer.first <= now) due.emplace_back(handle, timer.second);
+        for (auto& [handle, callback] : due) callback->OnTimerDue(handle);
+    }
+
+    double now = 10.0;
+    std::uint32_t last = 0;
+    int cancelled = 0;
+    std::map<std::uint32_t, std::pair<double, ScriptTimerCallback*>> timers;
+};
+
+std::vector<std::uint32_t> g_calls;
+void RecordCall(ClientGameComponent*, std::uint32_t eventId, InterpDataPackage*)
+{
+    g_calls.push_back(eventId);
+}
+
+class DelayedCalls : public ::testing::Test {
+protected:
+    DelayedCalls()
+    {
+        g_calls.clear();
+        SetScriptTimerQueue(&queue);
+        ClientGameComponent::SetCallRunner(&RecordCall);
+    }
+    ~DelayedCalls() override
+    {
+        component->Release();
+        ClientGameComponent::SetCallRunner(nullptr);
+        SetScriptTimerQueue(nullptr);
+    }
+    FakeTimerQueue queue;
+    ClientGameComponent* component = new ClientGameComponent();
+};
+
+TEST_F(DelayedCalls, aCallAlreadyDueRunsAtOnceWithoutATable)
+{
+    component->ScheduleScriptEvent(7, nullptr, 0.0);
+    EXPECT_EQ(g_calls, std::vector<std::uint32_t>{7});
+    EXPECT_FALSE(component->HasDelayedCallTable());
+}
+
+TEST_F(DelayedCalls, twoParkedCallsDueTogetherBothRunOnceAndTheTableGoes)
+{
+    component->ScheduleScriptEvent(1, nullptr, 15.0);
+    component->ScheduleScriptEvent(2, nullptr, 15.0);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(component->GetDelayedCallCount(), 2u);
+    queue.RunUntil(15.0);
+    EXPECT_EQ(g_calls.size(), 2u);
+    EXPECT_FALSE(component->HasDelayedCallTable());
+    queue.RunUntil(20.0);
+    EXPECT_EQ(g_calls.size(), 2u) << "each ran once";
+}
+
+TEST_F(DelayedCalls, detachingCancelsEveryParkedCall)
+{
+    component->ScheduleScriptEvent(1, nullptr, 15.0);
+    component->ScheduleScriptEvent(2, nullptr, 30.0);
+    component->ClearEntity(nullptr);
+    EXPECT_FALSE(component->HasDelayedCallTable());
+    EXPECT_EQ(queue.cancelled, 2);
+    queue.RunUntil(100.0);
+    EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(DelayedCalls, theClientComponentAnswersItsOwnInterface)
+{
+    void* out = nullptr;
+    ASSERT_EQ(component->QueryInterface(ClientGameComponent::InterfaceId, &out), S_OK);
+    static_cast<EntityComponent*>(out)->Release();
+    EXPECT_EQ(component->GetComponentType(), 18u);
+}
+
+} // namespace

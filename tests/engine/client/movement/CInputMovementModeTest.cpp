@@ -1,0 +1,168 @@
+// The arithmetic of the input movement mode: target velocities, acceleration, the displacement
+// bound and the surface rule, and its stored form.
+#include "engine/client/movement/CInputMovementMode.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "MovementDoubles.h"
+#include "core/object/ServiceRegistry.h"
+#include "core/serialize/Archive.h"
+
+namespace {
+
+class InputMode : public ::testing::Test {
+protected:
+    ~InputMode() override { mode->Release(); }
+    movementtest::RecordingServices services;
+    CInputMovementMode* mode = new CInputMovementMode();
+};
+
+TEST_F(InputMode, directionCodesGiveTheirTargetVelocity)
+{
+    const Vec3 none = mode->TargetVelocity(128, 1.0f);
+    EXPECT_EQ(none.Length(), 0.0f);
+    const Vec3 back = mode->TargetVelocity(8, 1.0f);
+    EXPECT_FLOAT_EQ(back.x, 0.0f);
+    EXPECT_FLOAT_EQ(back.y, -4.5f) << "straight back at the backward speed";
+    mode->Parameters().backwardSpeed = 2.0f;
+    EXPECT_FLOAT_EQ(mode->TargetVelocity(8, 1.5f).y, -3.0f) << "times the speed factor";
+    EXPECT_EQ(mode->TargetVelocity(0xFFFFFFFFu, 1.0f).Length(), 0.0f) << "a code past the table is no direction";
+}
+
+TEST_F(InputMode, accelerationIsBoundedAndAZeroTargetStopsInOneStep)
+{
+    Vec3 velocity;
+    Vec3 average;
+    mode->Accelerate(0.1f, Vec3{0.0f, 4.5f, 0.0f}, velocity, average, 1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(velocity.y, 2.5f) << "from rest by at most acceleration × dt";
+    EXPECT_FLOAT_EQ(average.y, 1.25f);
+    velocity = Vec3{3.0f, 4.0f, 0.0f};
+    mode->Accelerate(0.01f, Vec3{}, velocity, average, 1.0f, 1.0f);
+    EXPECT_EQ(velocity.x, 0.0f);
+    EXPECT_EQ(velocity.y, 0.0f);
+}
+
+TEST_F(InputMode, aDisplacementLongerThanFiftyTimesTheStepIsShortened)
+{
+    const Vec3 d = mode->ClampDisplacement(Vec3{30.0f, 40.0f, 0.0f}, 0.1f);
+    EXPECT_NEAR(d.Length(), 5.0f, 1e-4f);
+    EXPECT_NEAR(d.x / d.y, 0.75f, 1e-5f);
+}
+
+TEST_F(InputMode, withoutPropertyFourSixEightTheSurfaceIsTheLowestFloat)
+{
+    Vec3 displacement{0.0f, 0.0f, 1.0f};
+    Vec3 velocity{0.0f, 0.0f, 3.0f};
+    mode->ProbeSurface(nullptr, Vec3{}, 2.0f, displacement, velocity);
+    EXPECT_EQ(mode->GetSurfaceHeight(), CInputMovementMode::kLowestFloat);
+    EXPECT_EQ(displacement.z, 1.0f);
+    EXPECT_EQ(velocity.z, 3.0f);
+}
+
+class FlatGround final : public SurfaceProbe {
+public:
+    bool CastDown(WorldEntity*, const Vec3& top, float, float& hitDistance) override
+    {
+        hitDistance = top.z - height;
+        return true;
+    }
+    float height = 0.5f;
+};
+
+TEST_F(InputMode, aRiseStopsOnTheProbedSurface)
+{
+    FlatGround ground;
+    SetSurfaceProbe(&ground);
+    services.bools[468] = true;
+    Vec3 displacement{0.0f, 0.0f, 2.0f};
+    Vec3 velocity{0.0f, 0.0f, 3.0f};
+    mode->ProbeSurface(nullptr, Vec3{}, 2.0f, displacement, velocity);
+    EXPECT_FLOAT_EQ(mode->GetSurfaceHeight(), 0.5f);
+    EXPECT_FLOAT_EQ(displacement.z, 0.5f);
+    SetSurfaceProbe(nullptr);
+}
+
+TEST_F(InputMode, theStoredFormRoundTripsTheSurfaceAndTheParameters)
+{
+    mode->Parameters().gravity = 12.5f;
+    mode->Parameters().keepFalling = true;
+    MemoryArchive writer;
+    ASSERT_TRUE(writer.InitForWrite());
+    mode->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+    auto* copy = new CInputMovementMode();
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    copy->Serialize(reader);
+    EXPECT_FALSE(reader.IsInError());
+    EXPECT_FLOAT_EQ(copy->Parameters().gravity, 12.5f);
+    EXPECT_TRUE(copy->Parameters().keepFalling);
+    EXPECT_EQ(copy->GetSurfaceHeight(), CInputMovementMode::kLowestFloat);
+    copy->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST(MovementModeRegistry, kindThreeMakesTheInputModeAndAnUnknownKindIsRefused)
+{
+    ServiceRegistry::ResetForTesting();
+    MovementModeRegistry::ResetForTesting();
+    RegisterInputMovementMode();
+    MovementController* mode = reinterpret_cast<MovementController*>(1);
+    EXPECT_EQ(MovementModeRegistry::CreateMode(7, &mode), E_INVALIDARG);
+    EXPECT_EQ(mode, nullptr);
+    ASSERT_EQ(MovementModeRegistry::CreateMode(kInputMovementModeKind, &mode), S_OK);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(*mode->GetClassID(), CInputMovementMode::ClassId);
+    mode->Release();
+    MovementModeRegistry::Register(9, MakeGuid(0x12345678, 0, 0, 0, 1)); // no factory behind it
+    EXPECT_EQ(MovementModeRegistry::CreateMode(9, &mode), E_FAIL);
+    MovementModeRegistry::ResetForTesting();
+    ServiceRegistry::ResetForTesting();
+}
+
+} // namespace
+
+namespace {
+
+class FakeTurns final : public InputTurnSource {
+public:
+    bool IsMouseLookActive() override { return mouseLook; }
+    bool IsKeyTurnCoupled() override { return coupled; }
+    float GetTurnAxis() override { return axis; }
+    float GetTurnRate() override { return 90.0f; }
+    float GetCameraHeading() override { return 45.0f; }
+    bool mouseLook = false;
+    bool coupled = true;
+    float axis = 0.0f;
+};
+
+TEST_F(InputMode, keyTurningPublishesTheAxisOnceAndTheCameraTurnsWhileItSteers)
+{
+    FakeTurns turns;
+    SetInputTurnSource(&turns);
+    turns.axis = 1.0f;
+    mode->TurnStep(0.1f);
+    EXPECT_EQ(services.blends.at(435).first, 1.0f);
+    EXPECT_EQ(mode->GetTurnValue(), 0.0f) << "reset after each publication";
+    turns.mouseLook = true;
+    mode->OnHeadingPropertyChanged(-5.0f);
+    EXPECT_EQ(mode->GetTurnValue(), -1.0f);
+    mode->TurnStep(0.1f);
+    EXPECT_EQ(services.blends.at(435).first, -1.0f) << "the camera's turn, not the keys'";
+    turns.mouseLook = false;
+    mode->OnHeadingPropertyChanged(5.0f);
+    EXPECT_EQ(mode->GetTurnValue(), 0.0f) << "only while the camera steers";
+    services.bools[888] = true;
+    turns.mouseLook = true;
+    mode->OnHeadingPropertyChanged(5.0f);
+    EXPECT_EQ(mode->GetTurnValue(), 0.0f) << "property 888 freezes turning";
+    SetInputTurnSource(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+// The local player's pending moves: what a step publishes, the ring's limit, and the replay of
+// the moves the server has not yet seen.
+#include "engine/client/movement/CMovePredictionComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "MovementDoubles.h"
+#include "core/util/ProcessMode.h"
+#include "engine/client/movement/CPhysicsComponent.h"
+#include "engine/shared/entity/WorldEntity.h"
+
+namespace {
+
+class RecordingMovement final : public PredictedMovement {
+public:
+    void ApplyMove(float dt, const Quaternion&, bool replay, double, bool, const PlayerMove& move) override
+    {
+        applied.push_back({move.sequence, replay, dt});
+    }
+    Vec3 GetDisplacement() override { return {}; }
+    void AddDisplacement(const Vec3&) override { ++displacements; }
+    bool IsModeFrozen() override { return frozen; }
+    void TakeServerState(const ServerMoveState&) override { ++states; }
+
+    struct Applied {
+        std::uint32_t sequence;
+        bool replay;
+        float dt;
+    };
+    std::vector<Applied> applied;
+    int displacements = 0;
+    int states = 0;
+    bool frozen = false;
+};
+RecordingMovement* g_movement = nullptr;
+PredictedMovement* FindMovement(WorldEntity*)
+{
+    return g_movement;
+}
+
+std::vector<std::uint32_t> g_notices;
+void RecordNotice(std::uint32_t notice)
+{
+    g_notices.push_back(notice);
+}
+
+class RecordingReports final : public MoveReportSink {
+public:
+    bool ShouldSend() override { return true; }
+    void Send(const std::array<PlayerMove, 4>& moves, double, std::uint8_t) override { last = moves; ++sent; }
+    std::array<PlayerMove, 4> last{};
+    int sent = 0;
+};
+
+class Prediction : public ::testing::Test {
+protected:
+    Prediction()
+    {
+        g_movement = &movement;
+        g_notices.clear();
+        SetPredictedMovementLookup(&FindMovement);
+        SetPhysicsNoticeSender(&RecordNotice);
+        SetMoveReportSink(&reports);
+        m_savedMode = GetProcessModeWord();
+        SetProcessModeWord(kClientProcessMode);
+        entity.instanceID = 0x0300000000000009ull;
+        physics->SetFlags(PhysicsComponent::kFlagPlaced, true);
+        entity.AttachComponent(physics);
+        component->BindEntity(&entity);
+    }
+    ~Prediction() override
+    {
+        component->Release();
+        entity.DetachAllComponents();
+        physics->Release();
+        SetPredictedMovementLookup(nullptr);
+        SetPhysicsNoticeSender(nullptr);
+        SetMoveReportSink(nullptr);
+        SetProcessModeWord(m_savedMode);
+        g_movement = nullptr;
+    }
+    bool Record(std::uint32_t code = 128, std::uint32_t flags = 0)
+    {
+        MoveInput input;
+        input.directionCode = code;
+        input.flags = flags;
+        return component->RecordMove(0.1f, input);
+    }
+
+    movementtest::RecordingServices services;
+    RecordingMovement movement;
+    RecordingReports reports;
+    WorldEntity entity;
+    CPhysicsComponent* physics = new CPhysicsComponent(3);
+    CMovePredictionComponent* component = new CMovePredictionComponent();
+    std::uint32_t m_savedMode = 0;
+};
+
+struct PublishCase {
+    std::uint32_t code;
+    bool right, left, back, forward, moving;
+};
+
+TEST_F(Prediction, directionCodesPublishTheirBools)
+{
+    const PublishCase cases[] = {
+        {0, false, false, false, false, false},
+        {128, false, false, false, false, false},
+        {255, true, false, false, true, true},
+        {1, false, true, true, false, true},
+        {0x12345678u, false, false, false, false, false}, // past the table: no direction
+    };
+    for (const PublishCase& c : cases) {
+        ASSERT_TRUE(Record(c.code));
+        EXPECT_EQ(services.bools.at(960), c.right) << c.code;
+        EXPECT_EQ(services.bools.at(428), c.left) << c.code;
+        EXPECT_EQ(services.bools.at(1675), c.back) << c.code;
+        EXPECT_EQ(services.bools.at(1753), c.forward) << c.code;
+        EXPECT_EQ(services.bools.at(1676), c.moving) << c.code;
+    }
+    ASSERT_TRUE(Record(128, MoveInput::kFlagMovingWithoutDirection));
+    EXPECT_TRUE(services.bools.at(1676)) << "flag bit 1 moves without a direction";
+}
+
+TEST_F(Prediction, withoutAPhysicsShapeNothingIsRecorded)
+{
+    physics->SetFlags(PhysicsComponent::kFlagPlaced, false);
+    EXPECT_FALSE(Record());
+    EXPECT_EQ(component->GetPendingCount(), 0u);
+}
+
+TEST_F(Prediction, theThirtyFirstMoveStopsTheEntityOnceAndAFreedSlotClearsTheStop)
+{
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(Record());
+    EXPECT_EQ(component->GetPendingCount(), 30u);
+    EXPECT_TRUE(Record());
+    EXPECT_TRUE(Record());
+    EXPECT_EQ(component->GetPendingCount(), 30u);
+    EXPECT_EQ(g_notices, std::vector<std::uint32_t>{0x28}) << "stopped once";
+    EXPECT_TRUE(services.bools.at(1825));
+
+    ServerMoveState state;
+    state.acknowledgedSequence = 1;
+    state.physicsMode = 9; // only the drop of the acknowledged move
+    component->OnServerMoveState(state);
+    EXPECT_EQ(component->GetPendingCount(), 29u);
+    EXPECT_TRUE(Record());
+    EXPECT_EQ(g_notices, (std::vector<std::uint32_t>{0x28, 0x29}));
+    EXPECT_FALSE(services.bools.at(1825));
+}
+
+TEST_F(Prediction, aReportWithOnePendingMoveHoldsThreeDefaultMovesThenThatMove)
+{
+    ASSERT_TRUE(Record(255));
+    ASSERT_EQ(reports.sent, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(reports.last[i].sequence, 0u);
+    EXPECT_EQ(reports.last[3].sequence, 1u);
+    EXPECT_EQ(reports.last[3].directionCode, 255u);
+}
+
+TEST_F(Prediction, acknowledgingDropsTheSeenMovesAndReplaysTheRestInOrder)
+{
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(Record());
+    ServerMoveState early;
+    early.acknowledgedSequence = 2;
+    early.physicsMode = 9; // another physics mode: the state is ignored after the drop
+    component->OnServerMoveState(early);
+    EXPECT_EQ(component->GetPendingCount(), 6u);
+    EXPECT_EQ(component->GetLastAcknowledged(), 0u);
+
+    movement.applied.clear();
+    ServerMoveState state;
+    state.acknowledgedSequence = 5;
+    state.physicsMode = 3;
+    state.position = physics->currentPosition;
+    component->OnServerMoveState(state);
+    EXPECT_EQ(component->GetPendingCount(), 3u);
+    EXPECT_EQ(component->GetLastAcknowledged(), 5u);
+    {
+        ASSERT_EQ(movement.applied.size(), 3u);
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(movement.applied[i].sequence, 6u + i);
+            EXPECT_TRUE(movement.applied[i].replay);
+            EXPECT_FLOAT_EQ(movement.applied[i].dt, 1.0f / 9.0f);
+        }
+        EXPECT_EQ(movement.states, 1);
+    }
+    const std::uint32_t before = component->GetLastAcknowledged();
+    ServerMoveState stale;
+    stale.acknowledgedSequence = 4;
+    stale.physicsMode = 3;
+    movement.applied.clear();
+    component->OnServerMoveState(stale);
+    EXPECT_TRUE(movement.applied.empty()) << "a sequence not above the last acknowledged changes no position";
+    EXPECT_EQ(component->GetLastAcknowledged(), before);
+}
+
+} // namespace

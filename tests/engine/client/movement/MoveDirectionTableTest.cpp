@@ -1,0 +1,66 @@
+#include "engine/client/movement/MoveDirectionTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct DirectionCase {
+    std::uint32_t code;
+    float x;
+    float y;
+};
+
+TEST(MoveDirectionTable, theGridMapsCodesToSidewaysAndLengthwiseAxes)
+{
+    const DirectionCase cases[] = {
+        {0, 0.0f, 0.0f}, {1, -1.0f, -1.0f}, {8, 0.0f, -1.0f}, {128, 0.0f, 0.0f}, {255, 1.0f, 1.0f},
+        {15, 1.0f, -1.0f}, {16, -1.0f, -0.88f},
+    };
+    for (const DirectionCase& c : cases) {
+        EXPECT_FLOAT_EQ(MoveDirectionTable[c.code].x, c.x) << c.code;
+        EXPECT_FLOAT_EQ(MoveDirectionTable[c.code].y, c.y) << c.code;
+    }
+    EXPECT_FALSE(HasMoveDirection(0));
+    EXPECT_FALSE(HasMoveDirection(128));
+    EXPECT_TRUE(HasMoveDirection(255));
+}
+
+TEST(MoveDirectionTable, aCodePastTheTableIsNoDirection)
+{
+    for (std::uint32_t code : {256u, 0x80000000u, 0xFFFFFFFFu}) {
+        const MoveDirection d = LookupMoveDirection(code);
+        EXPECT_EQ(d.x, 0.0f);
+        EXPECT_EQ(d.y, 0.0f);
+        EXPECT_FALSE(HasMoveDirection(code));
+    }
+}
+
+} // namespace
+
+#include "engine/client/movement/PlayerMoveRecording.h"
+
+namespace {
+
+TEST(PlayerMoveRecording, inputAxesBecomeTheNearestDirectionCode)
+{
+    struct AxesCase {
+        float x;
+        float y;
+        std::uint32_t code;
+    };
+    const AxesCase cases[] = {{0.0f, 0.0f, 128}, {0.0f, 1.0f, 248}, {0.0f, -1.0f, 8}, {1.0f, 1.0f, 255},
+                              {-1.0f, -1.0f, 1}, {5.0f, -9.0f, 15}, {NAN, 0.5f, 128}};
+    for (const AxesCase& c : cases) {
+        const std::uint32_t code = DirectionCodeForAxes(c.x, c.y);
+        EXPECT_EQ(code, c.code) << c.x << ", " << c.y;
+        if (c.code == 248) {
+            EXPECT_FLOAT_EQ(MoveDirectionTable[code].x, 0.0f);
+            EXPECT_FLOAT_EQ(MoveDirectionTable[code].y, 1.0f);
+        }
+    }
+    EXPECT_FALSE(ApplyPlayerMovementRecord(nullptr, MovementRecord(), 0.1f));
+}
+
+} // namespace
