@@ -18,12 +18,14 @@
 #include "engine/client/reziruza/BlockLoadingManager.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 
-// The 8-bit teleport sequence number compared in serial order (half range 127).
+// The 8-bit teleport sequence number compared in serial order: a is at or after b when equal,
+// greater by at most 127, or smaller by more than 127 (so a distance of exactly 128 counts for
+// the smaller one).
 struct TeleportStamp {
     static bool AtOrAfter(std::uint8_t a, std::uint8_t b)
     {
-        const std::uint8_t d = static_cast<std::uint8_t>(a - b);
-        return d <= 127;
+        if (a == b) return true;
+        return a > b ? a - b <= 127 : b - a > 127;
     }
     static bool After(std::uint8_t a, std::uint8_t b) { return a != b && AtOrAfter(a, b); }
 };
