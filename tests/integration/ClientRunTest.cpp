@@ -281,7 +281,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto userInterface = log.find(": Initializing the user interface...");
     ASSERT_NE(worldManager, std::string::npos) << log;
     EXPECT_LT(engine, worldManager);
-    if (userInterface != std::string::npos) EXPECT_LT(worldManager, userInterface);
+    ASSERT_NE(userInterface, std::string::npos) << log;
+    EXPECT_LT(worldManager, userInterface);
     EXPECT_LT(worldManager, cleanup);
     // The instance number the log took is given back with its lock file.
     EXPECT_TRUE(LockFiles().empty()) << LockFiles().front();

@@ -1,6 +1,7 @@
 #include "engine/client/reziruza/LandscapeAsyncDataRequest.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/client/reziruza/BlockNeighbourhood.h"
 
@@ -67,9 +68,12 @@ void LandscapeAsyncDataRequest::CollectDataIDs(std::vector<DataID>& first, std::
         return;
     }
     std::uint32_t counted = 0;
+    // The attribute ids already asked for; the next ring's corners share most of them.
+    std::unordered_set<DID> attributes;
+    attributes.reserve((m_nearBlocks.size() + m_nextRing.size()) * 2);
     for (const CellLocation& block : m_nearBlocks) {
         for (std::uint32_t type : {kLandBlockDataType, kAttributeDataType, kPropertiesDataType})
-            add(first, type, block, false);
+            if (add(first, type, block, false) && type == kAttributeDataType) attributes.insert(first.back().did);
         ++m_pending;
         ++counted;
     }
@@ -84,8 +88,7 @@ void LandscapeAsyncDataRequest::CollectDataIDs(std::vector<DataID>& first, std::
                 corner.blockY = static_cast<std::uint8_t>(y);
                 DID did = InvalidDID;
                 if (!m_cache.MakeBlockDataID(kAttributeDataType, corner, did)) continue;
-                const DataID id = DataID::Raw(did, kAttributeDataType);
-                if (std::find(first.begin(), first.end(), id) == first.end()) AddUnique(second, id);
+                if (attributes.insert(did).second) second.push_back(DataID::Raw(did, kAttributeDataType));
             }
         ++m_pending;
         ++counted;
