@@ -262,7 +262,8 @@ float LightSource::GetAttenuatedIntensity(float distance, double time)
         const float r = range > kMinimumRange ? range : kMinimumRange;
         factor = 1.0f / (distance * distance * (10.0f / (r * r)) * falloff + 1.0f);
     }
-    return factor * GetIntensity(time);
+    // A negative falloff from data would make the factor negative or above 1.
+    return Clamp01(factor * GetIntensity(time));
 }
 
 float LightSource::GetEffectiveRange() const

@@ -220,3 +220,16 @@ TEST_F(LightSourceText, plainFieldsShouldReadFromText)
     EXPECT_TRUE(Read("ShadowCaster", "true"));
     EXPECT_EQ(light.shadowCaster, 1);
 }
+
+TEST(LightSource, falloffFromDataShouldNeverPushTheIntensityOutOfRange)
+{
+    LightSource light;
+    for (float falloff : {-4.0f, -2.0f, -0.5f, 0.0f, 3.0f}) {
+        light.falloff = falloff;
+        for (float distance : {0.0f, 5.0f, 20.0f, 1000.0f}) {
+            const float intensity = light.GetAttenuatedIntensity(distance, 0.0);
+            EXPECT_GE(intensity, 0.0f) << falloff << " at " << distance;
+            EXPECT_LE(intensity, 1.0f) << falloff << " at " << distance;
+        }
+    }
+}
