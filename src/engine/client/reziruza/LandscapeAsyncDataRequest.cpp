@@ -61,9 +61,10 @@ void LandscapeAsyncDataRequest::CollectDataIDs(std::vector<DataID>& first, std::
     };
     if (m_centre.IsInside()) {
         const CellLocation block = BlockLocationOf(m_centre);
-        for (std::uint32_t type : {kLandBlockDataType, kAttributeDataType, kPropertiesDataType})
-            add(first, type, block, true);
-        m_pending = 1;
+        const bool hasData = add(first, kLandBlockDataType, block, true);
+        add(first, kAttributeDataType, block, true);
+        add(first, kPropertiesDataType, block, true);
+        m_pending = hasData ? 1 : 0;
         m_total += static_cast<std::uint32_t>(first.size() + second.size()) + 1;
         return;
     }
@@ -71,14 +72,17 @@ void LandscapeAsyncDataRequest::CollectDataIDs(std::vector<DataID>& first, std::
     // The attribute ids already asked for; the next ring's corners share most of them.
     std::unordered_set<DID> attributes;
     attributes.reserve((m_nearBlocks.size() + m_nextRing.size()) * 2);
+    // A block without landscape data is skipped: waiting for it would never end.
     for (const CellLocation& block : m_nearBlocks) {
-        for (std::uint32_t type : {kLandBlockDataType, kAttributeDataType, kPropertiesDataType})
-            if (add(first, type, block, false) && type == kAttributeDataType) attributes.insert(first.back().did);
+        const bool hasData = add(first, kLandBlockDataType, block, false);
+        if (add(first, kAttributeDataType, block, false)) attributes.insert(first.back().did);
+        add(first, kPropertiesDataType, block, false);
+        if (!hasData) continue;
         ++m_pending;
         ++counted;
     }
     for (const CellLocation& block : m_nextRing) {
-        add(second, kLandBlockDataType, block, false);
+        if (!add(second, kLandBlockDataType, block, false)) continue;
         for (int dx = 0; dx <= 1; ++dx)
             for (int dy = 0; dy <= 1; ++dy) {
                 const std::int64_t x = block.blockX + dx, y = block.blockY + dy;

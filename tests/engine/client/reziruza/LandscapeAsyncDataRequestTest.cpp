@@ -123,3 +123,42 @@ TEST(LandscapeAsyncDataRequest, describeShouldNameTheCentre)
     Block(10, 10).ToString(centre);
     EXPECT_EQ(request.Describe(), std::string("LandscapeAsyncDataRequest: ") + centre.CStr() + "\n");
 }
+
+namespace {
+
+// A cache whose blocks other than (10, 10) have no landscape data.
+class SparseCache final : public WorldDataCache {
+public:
+    bool IsSynchronous() override { return false; }
+    void Submit(LandscapeAsyncDataRequest&, LoadProgressSink*, const char*) override {}
+    void Cancel(LandscapeAsyncDataRequest&) override {}
+    void AddSet(LandscapeAsyncDataRequest&, const std::vector<DataID>&) override {}
+    bool MakeBlockDataID(std::uint32_t type, const CellLocation& b, DID& out) override
+    {
+        if (type == 17 && (b.blockX != 10 || b.blockY != 10)) return false;
+        return full.MakeBlockDataID(type, b, out);
+    }
+    void PrepareBlock(const CellLocation&, std::vector<DataID>&) override { ++prepared; }
+    void FinishBlock(const CellLocation&) override {}
+    FakeCache full;
+    int prepared = 0;
+};
+
+} // namespace
+
+TEST(LandscapeAsyncDataRequest, blocksWithoutLandscapeDataShouldNotBeAwaited)
+{
+    SparseCache cache;
+    LandscapeAsyncDataRequest request(cache, {}, At(10, 10), 1, 0);
+    std::vector<DataID> first, second;
+    request.CollectDataIDs(first, second);
+    EXPECT_EQ(request.GetPending(), 1);
+    DID did = 0;
+    cache.MakeBlockDataID(17, Block(10, 10), did);
+    request.OnDataLoaded(17, did, 1);
+    EXPECT_EQ(request.GetPending(), 0);
+    EXPECT_EQ(cache.prepared, 1);
+    request.OnComplete(1);
+    EXPECT_TRUE(request.Poll());
+    EXPECT_FALSE(request.HasWorkLeft());
+}
