@@ -138,6 +138,9 @@ bool RezirUza::Init()
 void RezirUza::Shutdown()
 {
     Reset(1);
+    // The frame-rate meter outlives the world manager: a hold raised for a cleared screen goes.
+    if (m_screenCleared && m_services != nullptr) m_services->HoldFrameRateMeter(false);
+    m_screenCleared = false;
     m_camera.reset();
     m_blockLoader.SetLandscape(nullptr);
     if (m_worldRender != nullptr) {

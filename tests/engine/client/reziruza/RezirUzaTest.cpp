@@ -537,3 +537,12 @@ TEST_F(WorldEntry, resetShouldForgetTheEntryAndThePlayer)
     EXPECT_EQ(render.resets, 1);
     EXPECT_EQ(GetWorldLoadingFlag(), 1u);
 }
+
+TEST_F(WorldManager, destroyingWhileTheScreenIsClearedShouldLowerTheMetersHold)
+{
+    RezirUza& world = Make();
+    world.Render(WorldClearRecord());
+    ASSERT_EQ(services.holds, 1);
+    RezirUza::Destroy();
+    EXPECT_EQ(services.holds, 0);
+}
