@@ -50,9 +50,7 @@ bool ClientLandBlock::RefreshTerrainPhysics(std::uint32_t code)
     }
     case 3:
     case 4:
-    case 6:
-        physics->RunFollowUp(*this);
-        break;
+    case 6: physics->RunFollowUp(*this); break;
     case 12:
         if (physics->HasShape(*this, 0)) {
             physics->DestroyBody(*this, 0);
@@ -63,8 +61,7 @@ bool ClientLandBlock::RefreshTerrainPhysics(std::uint32_t code)
             physics->CreateBody(*this, 1, 1);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return true;
 }

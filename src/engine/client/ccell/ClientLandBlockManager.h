@@ -16,8 +16,7 @@
 #include "engine/shared/cell/block/LandBlock.h"
 
 // {6100A73B-50E5-436E-9E12-A8D6A0546A9D}
-inline constexpr CLSID CLSID_ClientLandBlockManager =
-    MakeGuid(0x6100A73B, 0x50E5, 0x436E, 0x9E12, 0xA8D6A0546A9Dull);
+inline constexpr CLSID CLSID_ClientLandBlockManager = MakeGuid(0x6100A73B, 0x50E5, 0x436E, 0x9E12, 0xA8D6A0546A9Dull);
 // {C3FEF336-42F5-4C39-B1A0-C97176629868}: the engine's landblock manager interface.
 inline constexpr IID IID_LandBlockManager = MakeGuid(0xC3FEF336, 0x42F5, 0x4C39, 0xB1A0, 0xC97176629868ull);
 // {88F2009F-A8E9-4852-AC4B-B2C4B6E760CF}: the reload interface.

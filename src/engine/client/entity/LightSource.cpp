@@ -299,7 +299,8 @@ void LightSource::ComputeRenderLight(const CellLocation& reference, double time)
     l.Ambient = {0.0f, 0.0f, 0.0f, 1.0f};
     Vec3 position;
     if (point) {
-        const Vec3 offset = reference.BlockDisplacement(worldPosition) + worldPosition.GetOffset() - reference.GetOffset();
+        const Vec3 offset =
+            reference.BlockDisplacement(worldPosition) + worldPosition.GetOffset() - reference.GetOffset();
         position = localPosition + offset;
     }
     l.Position = {position.x, position.z, position.y};

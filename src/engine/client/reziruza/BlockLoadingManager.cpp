@@ -31,11 +31,10 @@ Vec3 BlockVector(const CellLocation& a, const CellLocation& b)
 {
     const Vec3& ao = a.GetOffset();
     const Vec3& bo = b.GetOffset();
-    return Vec3{(static_cast<float>(b.blockX) - static_cast<float>(a.blockX)) * BlockLoadingManager::kBlockSize +
-                    bo.x - ao.x,
-                (static_cast<float>(b.blockY) - static_cast<float>(a.blockY)) * BlockLoadingManager::kBlockSize +
-                    bo.y - ao.y,
-                bo.z - ao.z};
+    return Vec3{
+        (static_cast<float>(b.blockX) - static_cast<float>(a.blockX)) * BlockLoadingManager::kBlockSize + bo.x - ao.x,
+        (static_cast<float>(b.blockY) - static_cast<float>(a.blockY)) * BlockLoadingManager::kBlockSize + bo.y - ao.y,
+        bo.z - ao.z};
 }
 
 bool WithinWidenedBlock(const Vec3& v)
@@ -91,8 +90,8 @@ bool BlockReferenceTable::Release(const CellLocation& location)
 void BlockReferenceTable::AppendTo(std::vector<CellLocation>& list) const
 {
     for (const Entry& e : m_entries) {
-        const bool listed = std::any_of(list.begin(), list.end(),
-                                        [&](const CellLocation& l) { return l.SameFields(e.location); });
+        const bool listed =
+            std::any_of(list.begin(), list.end(), [&](const CellLocation& l) { return l.SameFields(e.location); });
         if (!listed) list.push_back(e.location);
     }
 }
@@ -170,7 +169,8 @@ void BlockLoadingManager::TouchNearBlocks(const Position& position)
     LandBlockStore* store = Store();
     if (store == nullptr) return;
     m_touchScratch.clear();
-    const std::uint64_t radius = m_landscape != nullptr ? static_cast<std::uint64_t>(std::max(0, m_landscape->GetNearRadius())) : 0;
+    const std::uint64_t radius =
+        m_landscape != nullptr ? static_cast<std::uint64_t>(std::max(0, m_landscape->GetNearRadius())) : 0;
     CollectNearBlocks(position, radius, {}, m_touchScratch);
     m_pinned.AppendTo(m_touchScratch);
     const double now = m_timing.frameTime ? m_timing.frameTime() : 0.0;
@@ -214,8 +214,9 @@ void BlockLoadingManager::StartBatch(const Position& centre)
         return;
     }
     const std::uint64_t nearRadius =
-        m_debugNearRadius != 0 ? m_debugNearRadius
-                               : (m_landscape != nullptr ? static_cast<std::uint64_t>(std::max(0, m_landscape->GetNearRadius())) : 0);
+        m_debugNearRadius != 0
+            ? m_debugNearRadius
+            : (m_landscape != nullptr ? static_cast<std::uint64_t>(std::max(0, m_landscape->GetNearRadius())) : 0);
     const std::uint32_t distantRadius =
         m_landscape != nullptr ? static_cast<std::uint32_t>(std::max(0, m_landscape->GetDistantRadius())) : 0;
     std::vector<CellLocation> pinned;
@@ -237,7 +238,8 @@ void BlockLoadingManager::Pump(bool budgeted)
     if (m_batch == nullptr && m_requestedCentre.SameFields(m_loadedCentre)) return;
     const float scale = m_timing.budgetScale ? m_timing.budgetScale() : 1.0f;
     const std::int64_t rate = m_timing.countsPerSecond ? m_timing.countsPerSecond() : 1000;
-    const std::int64_t budget = static_cast<std::int64_t>(static_cast<double>(scale) * static_cast<double>(rate) / 1000.0);
+    const std::int64_t budget =
+        static_cast<std::int64_t>(static_cast<double>(scale) * static_cast<double>(rate) / 1000.0);
     const std::int64_t start = m_timing.counter ? m_timing.counter() : 0;
     auto spent = [&] { return budgeted && (m_timing.counter ? m_timing.counter() : 0) - start >= budget; };
     if (m_batch == nullptr) return;
@@ -257,8 +259,10 @@ void BlockLoadingManager::Pump(bool budgeted)
     if (m_viewReady && !m_viewReady()) return;
     if (m_batch->centre.SameFields(m_requestedCentre)) {
         if (m_landscape != nullptr) {
-            if (m_requestedCentre.IsInside()) m_landscape->Clear();
-            else if (m_requestedCentre.IsOutside()) m_landscape->SetCentre(m_requestedCentre);
+            if (m_requestedCentre.IsInside())
+                m_landscape->Clear();
+            else if (m_requestedCentre.IsOutside())
+                m_landscape->SetCentre(m_requestedCentre);
         }
         m_loadedCentre = m_requestedCentre;
         for (BlockLoadingListener* listener : std::vector<BlockLoadingListener*>(m_listeners))

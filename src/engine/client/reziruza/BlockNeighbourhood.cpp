@@ -130,15 +130,15 @@ template <class Fn> bool ForSquare(const CellLocation& position, std::uint32_t r
 bool ListSquareCells(const CellLocation& position, std::uint32_t radius, std::vector<CellLocation>& out)
 {
     out.clear();
-    return ForSquare(position, radius, [&](std::int64_t x, std::int64_t y) { out.push_back(MakeBlock(position, x, y)); });
+    return ForSquare(position, radius,
+                     [&](std::int64_t x, std::int64_t y) { out.push_back(MakeBlock(position, x, y)); });
 }
 
 bool ListSquareBlockIds(const CellLocation& position, std::uint32_t radius, std::vector<std::uint16_t>& out)
 {
     out.clear();
-    return ForSquare(position, radius, [&](std::int64_t x, std::int64_t y) {
-        out.push_back(static_cast<std::uint16_t>((y << 8) | x));
-    });
+    return ForSquare(position, radius,
+                     [&](std::int64_t x, std::int64_t y) { out.push_back(static_cast<std::uint16_t>((y << 8) | x)); });
 }
 
 bool ListSquareBlockDataIds(const CellLocation& position, std::uint32_t radius, std::uint32_t dataType,

@@ -55,8 +55,10 @@ void LandscapeAsyncDataRequest::CollectDataIDs(std::vector<DataID>& first, std::
         DID did = InvalidDID;
         if (!m_cache.MakeBlockDataID(type, block, did)) return false;
         if (type == kLandBlockDataType) m_blockOfId.emplace(did, block);
-        if (unique) AddUnique(set, DataID::Raw(did, type));
-        else set.push_back(DataID::Raw(did, type));
+        if (unique)
+            AddUnique(set, DataID::Raw(did, type));
+        else
+            set.push_back(DataID::Raw(did, type));
         return true;
     };
     if (m_centre.IsInside()) {
@@ -123,14 +125,16 @@ void LandscapeAsyncDataRequest::OnDataLoaded(std::uint32_t dataType, DID id, std
     if (m_cancelled) return;
     if (dataType == kLandBlockDataType && status == kStatusLoaded) {
         const auto it = m_blockOfId.find(id);
-        const bool fresh = it != m_blockOfId.end() &&
-                           std::find(m_arrived.begin(), m_arrived.end(), id) == m_arrived.end();
+        const bool fresh =
+            it != m_blockOfId.end() && std::find(m_arrived.begin(), m_arrived.end(), id) == m_arrived.end();
         if (fresh) {
             m_arrived.push_back(id);
             if (m_pending > 0) --m_pending;
             const CellLocation block = it->second;
-            if (IsNear(block)) m_ready.push_back(block);
-            else if (!IsNextRing(block)) m_queue.push_back(block);
+            if (IsNear(block))
+                m_ready.push_back(block);
+            else if (!IsNextRing(block))
+                m_queue.push_back(block);
             if (m_pending == 0) {
                 while (!m_ready.empty()) {
                     const CellLocation ready = m_ready.back();

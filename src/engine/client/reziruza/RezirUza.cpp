@@ -124,7 +124,8 @@ bool RezirUza::Init()
 {
     ServiceRegistry* registry = ServiceRegistry::Get();
     void* object = nullptr;
-    if (registry == nullptr || registry->CreateInstance(CLSID_WorldRender, WorldRender::InterfaceId, nullptr, &object) < 0 ||
+    if (registry == nullptr ||
+        registry->CreateInstance(CLSID_WorldRender, WorldRender::InterfaceId, nullptr, &object) < 0 ||
         object == nullptr)
         return false;
     m_worldRender = static_cast<WorldRender*>(object);
@@ -318,7 +319,8 @@ void RezirUza::UpdatePlayer(bool loaded)
             if (m_camera != nullptr) {
                 m_camera->ResetController(1);
                 SetViewFromPosition(m_camera->GetPosition());
-                if (m_worldRender != nullptr) m_worldRender->UpdateFrame(true, m_camera->GetPosition(), m_firstPerson, 0);
+                if (m_worldRender != nullptr)
+                    m_worldRender->UpdateFrame(true, m_camera->GetPosition(), m_firstPerson, 0);
             }
         }
         m_loadingWaitActive = false;
@@ -340,7 +342,8 @@ void RezirUza::UpdatePlayer(bool loaded)
 void RezirUza::PlayerTeleportation_EnterPortalSpaceReceived(std::uint8_t stamp, std::uint32_t flags)
 {
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "RezirUza::PlayerTeleportation_EnterPortalSpaceReceived: stamp: %u\n", static_cast<unsigned>(stamp));
+                     "RezirUza::PlayerTeleportation_EnterPortalSpaceReceived: stamp: %u\n",
+                     static_cast<unsigned>(stamp));
     if (m_services == nullptr) return;
     m_services->StopLocalPlayerMovement();
     if (!m_services->HasLocalPlayer()) return;

@@ -63,8 +63,10 @@ public:
     }
     void HoldFrameRateMeter(bool hold) override
     {
-        if (hold) FrameRateMeter::Instance().Suspend();
-        else FrameRateMeter::Instance().Resume();
+        if (hold)
+            FrameRateMeter::Instance().Suspend();
+        else
+            FrameRateMeter::Instance().Resume();
     }
     double GetFrameTime() override { return FrameTimeSeconds.load(std::memory_order_relaxed); }
     std::uint32_t GetLandscapeDrawDistance() override
@@ -96,8 +98,10 @@ public:
             return;
         }
         DataIDSet set;
-        for (const DataID& id : first) set.Add(id, 16);
-        for (const DataID& id : second) set.Add(id, 16);
+        for (const DataID& id : first)
+            set.Add(id, 16);
+        for (const DataID& id : second)
+            set.Add(id, 16);
         if (set.Count() == 0) {
             request.OnComplete(LandscapeAsyncDataRequest::kStatusLoaded);
             return;
@@ -123,7 +127,8 @@ public:
         DBCacheInterface* cache = GetDBCache();
         if (cache == nullptr || ids.empty()) return;
         DataIDSet set;
-        for (const DataID& id : ids) set.Add(id, 16);
+        for (const DataID& id : ids)
+            set.Add(id, 16);
         for (auto& [handle, r] : m_requests)
             if (r == &request) cache->AddSetToGroup(handle, kLoadModeObject, set);
     }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "WorldTestSupport.h"
 #include "core/console/Console.h"
 #include "engine/client/ccell/LandscapeBlockGrid.h"
-#include "WorldTestSupport.h"
 
 using namespace worldtest;
 

@@ -110,7 +110,8 @@ TEST(BlockNeighbourhood, theSquareOfBlockZeroShouldStartOutsideAndListOnlyExisti
     EXPECT_EQ(side, 5);
     std::vector<std::uint16_t> ids;
     ASSERT_TRUE(ListSquareBlockIds(Block(0, 0), 2, ids));
-    EXPECT_EQ(ids, (std::vector<std::uint16_t>{0x0000, 0x0100, 0x0200, 0x0001, 0x0101, 0x0201, 0x0002, 0x0102, 0x0202}));
+    EXPECT_EQ(ids,
+              (std::vector<std::uint16_t>{0x0000, 0x0100, 0x0200, 0x0001, 0x0101, 0x0201, 0x0002, 0x0102, 0x0202}));
     std::vector<CellLocation> cells;
     ASSERT_TRUE(ListSquareCells(Block(0, 0), 2, cells));
     EXPECT_EQ(cells.size(), 9u);

@@ -6,13 +6,13 @@
 #include <atomic>
 #include <string>
 
+#include "WorldTestSupport.h"
 #include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/ccell/LandscapeBlockGrid.h"
 #include "engine/client/reziruza/WorldManagerOptions.h"
-#include "WorldTestSupport.h"
 
 using namespace worldtest;
 
@@ -84,7 +84,10 @@ public:
     std::uint8_t GetLocalPlayerTeleportStamp() override { return stamp; }
     void ClearLocalPlayerID() override { ++playerCleared; }
     void StopLocalPlayerMovement() override { ++movementStops; }
-    void ListPendingCreations(std::vector<InstanceID>& out) override { out.insert(out.end(), pending.begin(), pending.end()); }
+    void ListPendingCreations(std::vector<InstanceID>& out) override
+    {
+        out.insert(out.end(), pending.begin(), pending.end());
+    }
     void SetWorldLoading(bool) override {}
     void SendPlayerReadyToEnterWorld() override { ++readyNotices; }
     void SendNextFrameDrawn() override { ++frameDrawnNotices; }
@@ -253,14 +256,15 @@ TEST_F(WorldManager, theOptionsShouldBeRegisteredWithTheirDefaultsWhileTheObject
         ASSERT_TRUE(Console::FindVariable(RefString(option.name), entry)) << option.name;
         ConsoleBoundVariable* variable = entry->AsBoundVariable();
         ASSERT_NE(variable, nullptr);
-        EXPECT_EQ(variable->GetValueType(), static_cast<std::uint32_t>(option.type == WorldOptionType::Bool
-                                                                          ? ConsoleValueType::Bool
-                                                                          : ConsoleValueType::UInt32));
+        EXPECT_EQ(variable->GetValueType(),
+                  static_cast<std::uint32_t>(option.type == WorldOptionType::Bool ? ConsoleValueType::Bool
+                                                                                  : ConsoleValueType::UInt32));
         RefString text;
         variable->GetValueText(text);
-        const std::uint32_t value = option.type == WorldOptionType::Bool
-                                        ? (std::string(text.CStr()) == "True" || std::string(text.CStr()) == "1" ? 1u : 0u)
-                                        : static_cast<std::uint32_t>(std::stoul(text.CStr()));
+        const std::uint32_t value =
+            option.type == WorldOptionType::Bool
+                ? (std::string(text.CStr()) == "True" || std::string(text.CStr()) == "1" ? 1u : 0u)
+                : static_cast<std::uint32_t>(std::stoul(text.CStr()));
         EXPECT_EQ(value, option.defaultValue) << option.name << " = " << text.CStr();
         EXPECT_STREQ(variable->GetDescription().CStr(), option.help);
     }
@@ -402,8 +406,7 @@ TEST_F(WorldEntry, aStampEqualToThePlayersShouldStartNoWaitAndOneStepAfterShould
     world.PlayerTeleportation_EnterPortalSpaceReceived(8, 0);
     EXPECT_TRUE(world.IsWaitingForTeleport());
     EXPECT_TRUE(world.IsLoadingWaitActive());
-    EXPECT_NE(log.Text().find("RezirUza::PlayerTeleportation_EnterPortalSpaceReceived: stamp: 8\n"),
-              std::string::npos);
+    EXPECT_NE(log.Text().find("RezirUza::PlayerTeleportation_EnterPortalSpaceReceived: stamp: 8\n"), std::string::npos);
 }
 
 TEST_F(WorldEntry, thePlayerShouldEnterOnceWhenPlacedAndLoadedAndTheStampIsReached)
@@ -475,8 +478,9 @@ TEST_F(WorldEntry, dynamicsShouldBeAwaitedUntilCreatedOrTenSeconds)
     world.Update(nullptr, true, true, 0);
     EXPECT_TRUE(world.IsWaitingForDynamics());
     EXPECT_FALSE(world.HasEnteredWorld());
-    EXPECT_NE(log.Text().find("RezirUza::UpdatePlayer: waiting no more than 10.00 seconds for dynamic objects to load.\n"),
-              std::string::npos);
+    EXPECT_NE(
+        log.Text().find("RezirUza::UpdatePlayer: waiting no more than 10.00 seconds for dynamic objects to load.\n"),
+        std::string::npos);
     services.pending = {0x0100000000000002ull};
     services.now += 1.5;
     world.Update(nullptr, true, true, 0);

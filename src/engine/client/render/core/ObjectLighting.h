@@ -52,7 +52,8 @@ public:
     void ResetObjectLights();
     void AddObjectLight(const platform::d9::D3DLIGHT9& light, float scale, bool extra);
     // light and transform may be null.
-    void SetObjectLighting(const platform::d9::D3DLIGHT9* light, const void* objectData, const std::array<float, 16>* transform);
+    void SetObjectLighting(const platform::d9::D3DLIGHT9* light, const void* objectData,
+                           const std::array<float, 16>* transform);
 
     const ObjectLightingState& State() const { return m_state; }
     ObjectLightingState& State() { return m_state; }
