@@ -276,6 +276,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(presented, cleanup);
     EXPECT_LT(cleanup, stopped);
     EXPECT_NE(log.find("RENDER|  DirectX 9.0 detected and initialized successfully"), std::string::npos) << log;
+    // The world manager starts after the render engine and before the user interface.
+    const auto worldManager = log.find("RezirUza: world manager started (far radius ");
+    const auto userInterface = log.find(": Initializing the user interface...");
+    ASSERT_NE(worldManager, std::string::npos) << log;
+    EXPECT_LT(engine, worldManager);
+    ASSERT_NE(userInterface, std::string::npos) << log;
+    EXPECT_LT(worldManager, userInterface);
+    EXPECT_LT(worldManager, cleanup);
     // The instance number the log took is given back with its lock file.
     EXPECT_TRUE(LockFiles().empty()) << LockFiles().front();
 }

@@ -129,6 +129,8 @@
 #include "shell/device/Device_WIN32.h"
 #include "shell/report/PerformanceMessages.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/client/ccell/ClientLandBlockManager.h"
+#include "engine/client/reziruza/LandscapeWorldRender.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
 namespace clientprocess_detail {
@@ -340,6 +342,11 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The kinds of scene objects that owners create through Scene::CreateObject.
     RegisterSceneObjectKinds();
     RegisterImposterGroupKind();
+    // The world manager's classes: the client landblock manager in place of the engine's
+    // (after the resident landblocks), and the landscape-only world renderer until the full
+    // world renderer registers its class.
+    RegisterClientLandBlockManager();
+    RegisterLandscapeWorldRender();
     // Monitor boxes of shared physics are drawn as debug render objects; imposter cards snap
     // to the heights of the stored terrain super-block records.
     InstallMonitorBoxDrawing();

@@ -27,6 +27,7 @@
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/SceneFrame.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "shell/client/WorldEffects.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
@@ -316,13 +317,18 @@ void RunRenderEngineFrame()
     const std::uint32_t before = DeviceFrameCounter();
     // The scene frame brackets whatever is drawn: the world and the user interface go
     // between these two once they draw.
+    // The world manager's pre-render goes before the frame bracket, its render inside it.
+    RezirUza* world = RezirUza::Get();
+    const WorldClearRecord clear;
+    if (world != nullptr) world->PreRender(clear);
     SceneFrameBegin();
     // The scene render resolves the world view through the culling system; without it the
     // culling frame runs alone.
     UpdateWorldEffects();
     if (SceneRender::IsInitialised()) RunSceneRenderFrame();
     else RunSceneCullingFrame(device->GetScreenWidth(), device->GetScreenHeight());
-    device->Clear(1 | 8, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, false, false);
+    if (world != nullptr) world->Render(clear);
+    else device->Clear(1 | 8, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, false, false);
     // The world renderer's debug shape step.
     UpdateDebugRenderObjects();
     SceneFrameEnd(true);

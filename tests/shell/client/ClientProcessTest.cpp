@@ -97,6 +97,23 @@ std::string MissingEntityRegistrations()
         if (service == nullptr) missing += std::string("service ") + FormatGuid(id).CStr() + "\n";
         else service->Release();
     }
+    // The world manager's: the client landblock manager's service and the world renderer's class.
+    {
+        IUnknown* manager = nullptr;
+        const CLSID landblocks = MakeGuid(0x6100A73B, 0x50E5, 0x436E, 0x9E12, 0xA8D6A0546A9Dull);
+        if (ServiceRegistry::Get() == nullptr || ServiceRegistry::Get()->Lookup(landblocks, &manager) != S_OK ||
+            manager == nullptr)
+            missing += "service {6100A73B-50E5-436E-9E12-A8D6A0546A9D}\n";
+        else
+            manager->Release();
+        void* factory = nullptr;
+        const CLSID worldRender = MakeGuid(0x79EB28DB, 0x4904, 0x4AA2, 0xB247, 0xC1D77386CA80ull);
+        if (ServiceRegistry::Get() == nullptr ||
+            ServiceRegistry::Get()->LookupInterface(worldRender, IID_ClassFactory, &factory) != S_OK || factory == nullptr)
+            missing += "class factory {79EB28DB-4904-4AA2-B247-C1D77386CA80}\n";
+        else
+            static_cast<IUnknown*>(factory)->Release();
+    }
 
     InstanceID localPlayer = 0;
     GetLocalPlayerID(localPlayer);

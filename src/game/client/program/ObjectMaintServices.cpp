@@ -1,6 +1,7 @@
 #include "game/client/program/ObjectMaintServices.h"
 
 #include "engine/client/objmaint/CObjectMaint.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
 #include "engine/shared/entity/EntityCreation.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -134,7 +135,11 @@ public:
         out.CopyLocation(where);
         return true;
     }
-    bool IsPositionLoaded(const Position&) override { return true; }
+    bool IsPositionLoaded(const Position& position) override
+    {
+        RezirUza* world = RezirUza::Get();
+        return world == nullptr || world->GetBlockLoader().IsPositionLoaded(position);
+    }
 
     // --- Notices and requests -------------------------------------------------------------
     void NoticePlayerObjectCreated(InstanceID id) override

@@ -1,5 +1,10 @@
 #include "game/client/program/ProgramClientServices.h"
 
+#include "engine/client/reziruza/BlockLoadingManager.h"
+#include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/reziruza/WorldManagerPorts.h"
+#include "game/client/program/WorldManagerServices.h"
+
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -269,9 +274,57 @@ void ProgramClientServices::StopObjectMaintenance()
     m_objectMaint.reset();
 }
 
+namespace {
+
+// Writes the block loader's completions to the log.
+class BlockLoadingLog final : public BlockLoadingListener {
+public:
+    void Loaded(const CellLocation& centre) override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BlockLoadingManager: Loaded %s\n",
+                         centre.ToString().CStr());
+    }
+    void LoadStarted() override {}
+    void Progress(std::uint32_t, std::uint32_t) override {}
+};
+
+} // namespace
+
+bool ProgramClientServices::InitWorldManager()
+{
+    if (!RezirUza::Create()) return false;
+    RezirUza* world = RezirUza::Get();
+    m_worldServices = MakeProgramWorldManagerServices();
+    m_worldDataCache = MakeProgramWorldDataCache();
+    m_loadingLog = std::make_unique<BlockLoadingLog>();
+    world->SetServices(m_worldServices.get());
+    SetWorldDataCache(m_worldDataCache.get());
+    if (!world->Init()) {
+        LogPrintfChannel(kLogLevelError, kLogChannelDefault, "FATAL ERROR: Cannot initialize the render engine!\n");
+        return false;
+    }
+    world->GetBlockLoader().AddListener(m_loadingLog.get());
+    // The UI's world view turns the display on when it exists.
+    world->worldDisplayEnabled = false;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RezirUza: world manager started (far radius %u)\n",
+                     world->ApplyFarRadius());
+    return true;
+}
+
+void ProgramClientServices::ShutdownWorldManager()
+{
+    if (RezirUza* world = RezirUza::Get()) world->GetBlockLoader().RemoveListener(m_loadingLog.get());
+    RezirUza::Destroy();
+    SetWorldDataCache(nullptr);
+    m_worldDataCache.reset();
+    m_worldServices.reset();
+    m_loadingLog.reset();
+}
+
 void ProgramClientServices::UpdateWorld()
 {
     NetworkClientServices::UpdateWorld();
+    if (RezirUza* world = RezirUza::Get()) world->Update(nullptr, true, true, 0);
     if (m_objectMaint) m_objectMaint->Update();
     if (PhysicsSystem* system = PhysicsSystem::GetService()) system->Advance();
     if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->RunPostedWork();

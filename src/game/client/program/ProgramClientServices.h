@@ -35,6 +35,9 @@
 class CLCache;
 class GlobalEventHandler;
 class ObjectMaintServices;
+class WorldDataCache;
+class WorldManagerServices;
+class BlockLoadingListener;
 
 // {37EE8AF1-86AB-4E1D-BBD4-FB41A4BB22BB}: the client data-file cache class.
 inline constexpr CLSID CLSID_CLCache = MakeGuid(0x37EE8AF1, 0x86AB, 0x4E1D, 0xBBD4, 0xFB41A4BB22BBull);
@@ -82,6 +85,10 @@ public:
     void SetUpPhysicsMemory() override;
     void StartPhysicsService() override;
     void UpdateWorld() override;
+    // The world manager: created and initialised after the display (with the program's
+    // services and data cache), stepped each world frame, destroyed before the display goes.
+    bool InitWorldManager() override;
+    void ShutdownWorldManager() override;
     // The particle frame step (materials of drawn systems, finished handles), then the render frame.
     void RenderFrame() override;
     void StopPhysicsService() override;
@@ -110,4 +117,7 @@ private:
     GlobalEventHandler* m_globalEventHandler = nullptr;
     bool m_textDataLoaded = false;
     std::unique_ptr<ObjectMaintServices> m_objectMaint;
+    std::unique_ptr<WorldManagerServices> m_worldServices;
+    std::unique_ptr<WorldDataCache> m_worldDataCache;
+    std::unique_ptr<BlockLoadingListener> m_loadingLog;
 };

@@ -19,6 +19,7 @@
 #include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/MaterialPorts.h"
+#include "engine/client/render/core/ObjectLighting.h"
 #include "engine/client/render/core/RenderPorts.h"
 #include "engine/client/render/core/ShaderConstantTable.h"
 
@@ -373,6 +374,22 @@ public:
                      const std::array<float, 3>& colourB);
     void SetSecondaryLight(const std::array<float, 3>& a, const std::array<float, 3>& b,
                            const std::array<float, 3>& c, float value, float range);
+    // The drawn object's lights and the distance fog (ObjectLighting).
+    void SetDistanceFog(const std::array<float, 4>& colour, float nearDistance, float farDistance)
+    {
+        m_objectLighting.SetDistanceFog(colour, nearDistance, farDistance);
+    }
+    void ResetObjectLights() { m_objectLighting.ResetObjectLights(); }
+    void AddObjectLight(const platform::d9::D3DLIGHT9& light, float scale, bool extra)
+    {
+        m_objectLighting.AddObjectLight(light, scale, extra);
+    }
+    void SetObjectLighting(const platform::d9::D3DLIGHT9* light, const void* objectData,
+                           const std::array<float, 16>* transform)
+    {
+        m_objectLighting.SetObjectLighting(light, objectData, transform);
+    }
+    const ObjectLighting& GetObjectLighting() const { return m_objectLighting; }
     void SetPostSourceRect(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
                            std::uint32_t width, std::uint32_t height);
     void SetShadowTint(float r, float g, float b, float a);
@@ -471,6 +488,7 @@ protected:
     DebugTextFont* m_debugFont = nullptr;
     std::uint32_t m_debugCharWidth = 0;
     std::uint32_t m_debugLineHeight = 0;
+    ObjectLighting m_objectLighting;
 };
 
 // The current device (null when none), the device frame counter (1 at start, one more per

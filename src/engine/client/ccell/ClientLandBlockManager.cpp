@@ -1,0 +1,137 @@
+#include "engine/client/ccell/ClientLandBlockManager.h"
+
+#include <atomic>
+
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/property/BlockPropertyObjects.h"
+
+namespace {
+
+LandBlockRequestStarter g_requestStarter = nullptr;
+
+// The object-model face of the manager in the registry. The engine owns the manager itself
+// (its residency shutdown deletes it), so the face looks the current one up each time.
+class ManagerFace final : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr) return E_POINTER;
+        if (iid != IID_LandBlockManager && iid != IID_Base && iid != IID_LandBlockReload) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        *out = static_cast<IUnknown*>(this);
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return m_references.fetch_add(1) + 1; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = m_references.fetch_sub(1) - 1;
+        if (left == 0) delete this;
+        return left;
+    }
+
+private:
+    ~ManagerFace() = default;
+    std::atomic<std::uint32_t> m_references{1};
+};
+
+} // namespace
+
+void SetLandBlockRequestStarter(LandBlockRequestStarter starter)
+{
+    g_requestStarter = starter;
+}
+
+ClientLandBlock* ClientLandBlockManager::FindLandBlock(const CellLocation& location)
+{
+    return static_cast<ClientLandBlock*>(FindResident(location));
+}
+
+ClientLandBlock* ClientLandBlockManager::GetOrCreateLandBlock(const Position& position)
+{
+    CellLocation where;
+    where.CopyLocation(position);
+    where.cell = CellOutside;
+    LandBlock* block = nullptr;
+    const BlockCreationRecord record;
+    if (GetOrMakeResident(where, record, block) != kResident) return nullptr;
+    return static_cast<ClientLandBlock*>(block);
+}
+
+void ClientLandBlockManager::ReleaseAllLandBlocks(std::uint32_t code)
+{
+    std::vector<CellLocation> held;
+    ForEach([&](const LandBlock& block) { held.push_back(block.location); });
+    for (const CellLocation& location : held) {
+        BlockReleaseRequest request;
+        request.location.CopyLocation(location);
+        request.reason = code;
+        std::uint32_t result = 0;
+        ReleaseIfPossible(request, result);
+    }
+}
+
+std::uint32_t ClientLandBlockManager::RequestLandBlock(const Position& position, LandBlockRequestListener* listener)
+{
+    CellLocation where;
+    where.CopyLocation(position);
+    if (!where.IsLocationValid()) {
+        if (listener != nullptr) listener->OnLandBlockResult(3, where, nullptr);
+        return 3;
+    }
+    where.cell = CellOutside;
+    if (ClientLandBlock* held = FindLandBlock(where)) {
+        if (listener != nullptr) listener->OnLandBlockResult(0, where, held);
+        return 0;
+    }
+    if (g_requestStarter == nullptr) return 1;
+    g_requestStarter(position, listener);
+    return 2;
+}
+
+void ClientLandBlockManager::ReloadLandBlock(const Position& position)
+{
+    CellLocation where;
+    where.CopyLocation(position);
+    where.cell = CellOutside;
+    if (FindLandBlock(where) == nullptr) return;
+    BlockReleaseRequest request;
+    request.location.CopyLocation(where);
+    request.reason = 3;
+    std::uint32_t code = 0;
+    ReleaseIfPossible(request, code);
+    RequestLandBlock(position, nullptr);
+}
+
+void ClientLandBlockManager::ReloadAllLandBlocks()
+{
+    std::vector<CellLocation> held;
+    ForEach([&](const LandBlock& block) { held.push_back(block.location); });
+    ReleaseAllLandBlocks(3);
+    for (const CellLocation& location : held) {
+        Position position;
+        position.CopyLocation(location);
+        RequestLandBlock(position, nullptr);
+    }
+}
+
+ClientLandBlockManager* GetClientLandBlockManager()
+{
+    return dynamic_cast<ClientLandBlockManager*>(GetBlockResidencyManager());
+}
+
+void RegisterClientLandBlockManager()
+{
+    if (GetClientLandBlockManager() == nullptr) {
+        // The engine's manager holds nothing yet at start-up; the client's takes its place.
+        delete GetBlockResidencyManager();
+        SetBlockResidencyManager(new ClientLandBlockManager());
+    }
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    if (registry == nullptr) return;
+    auto* face = new ManagerFace();
+    registry->Register(CLSID_ClientLandBlockManager, face);
+    face->Release();
+}

@@ -1,0 +1,69 @@
+// ClientLandBlockManager: the client's landblock manager. It is the engine's residency manager
+// with client landblocks, answers the block loader's three needs (find a held block, get or
+// create one, release all) and reloads one or all blocks on request.
+//
+// The process's manager is installed in place of the engine's by
+// RegisterClientLandBlockManager, which also registers its object-model face under
+// CLSID_ClientLandBlockManager. The engine's shutdown of the resident landblocks deletes the
+// manager; the registry entry then answers with no manager behind it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/object/Interface.h"
+#include "engine/client/ccell/ClientLandBlock.h"
+#include "engine/shared/cell/block/LandBlock.h"
+
+// {6100A73B-50E5-436E-9E12-A8D6A0546A9D}
+inline constexpr CLSID CLSID_ClientLandBlockManager = MakeGuid(0x6100A73B, 0x50E5, 0x436E, 0x9E12, 0xA8D6A0546A9Dull);
+// {C3FEF336-42F5-4C39-B1A0-C97176629868}: the engine's landblock manager interface.
+inline constexpr IID IID_LandBlockManager = MakeGuid(0xC3FEF336, 0x42F5, 0x4C39, 0xB1A0, 0xC97176629868ull);
+// {88F2009F-A8E9-4852-AC4B-B2C4B6E760CF}: the reload interface.
+inline constexpr IID IID_LandBlockReload = MakeGuid(0x88F2009F, 0xA8E9, 0x4852, 0xAC4B, 0xB2C4B6E760CFull);
+
+// What the block loader and the landscape grid use of the held landblocks.
+class LandBlockStore {
+public:
+    virtual ~LandBlockStore() = default;
+    virtual ClientLandBlock* FindLandBlock(const CellLocation& location) = 0;
+    // Makes the block resident (a held block is returned as it is); null when it cannot be.
+    virtual ClientLandBlock* GetOrCreateLandBlock(const Position& position) = 0;
+    virtual void ReleaseAllLandBlocks(std::uint32_t code) = 0;
+};
+
+// Told the result of RequestLandBlock: status 0 held, 1 cancelled, 3 invalid location.
+class LandBlockRequestListener {
+public:
+    virtual ~LandBlockRequestListener() = default;
+    virtual void OnLandBlockResult(std::uint32_t status, const CellLocation& location, ClientLandBlock* block) = 0;
+};
+
+// Starts the single-block load of a location that is not held yet (the block loader's request
+// form); installed by the world manager's library.
+using LandBlockRequestStarter = void (*)(const Position& position, LandBlockRequestListener* listener);
+void SetLandBlockRequestStarter(LandBlockRequestStarter starter);
+
+class ClientLandBlockManager : public BlockResidencyManager, public LandBlockStore {
+public:
+    ClientLandBlockManager() = default;
+    ~ClientLandBlockManager() override = default;
+
+    ClientLandBlock* FindLandBlock(const CellLocation& location) override;
+    ClientLandBlock* GetOrCreateLandBlock(const Position& position) override;
+    void ReleaseAllLandBlocks(std::uint32_t code) override;
+
+    // 3 for an invalid location, 0 for a held block (both told to the listener), else the
+    // single-block request is queued (1 when no request starter is installed).
+    std::uint32_t RequestLandBlock(const Position& position, LandBlockRequestListener* listener);
+    void ReloadLandBlock(const Position& position);
+    void ReloadAllLandBlocks();
+
+protected:
+    LandBlock* CreateLandBlock() override { return new ClientLandBlock(); }
+};
+
+// The process's client manager (null before registration or after shutdown).
+ClientLandBlockManager* GetClientLandBlockManager();
+// Start-up: replaces the engine's manager by a client manager and registers its face.
+void RegisterClientLandBlockManager();

@@ -1,0 +1,124 @@
+// RezirUza: the client's world manager. It owns the world renderer, the camera rig and the
+// block loader, decides each frame where the world is viewed from and whether the world
+// around the viewer and the local player is loaded enough to be drawn, runs the wait after a
+// teleport until the player may enter the world, and draws the world view in the frame's
+// graphics step. There is one per process.
+//
+// Guarantees: a frame whose world is not ready is cleared to black instead of showing a stale
+// place, and holds the frame-rate meter (so loading gets 16 ms a frame) until the first drawn
+// frame; PlayerReadyToEnterWorld goes out once per entry; the options are registered for the
+// object's life. Main thread only; the world-loading flag is an atomic written by exchange.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/client/reziruza/BlockLoadingManager.h"
+#include "engine/client/reziruza/WorldManagerPorts.h"
+
+// The 8-bit teleport sequence number compared in serial order: a is at or after b when equal,
+// greater by at most 127, or smaller by more than 127 (so a distance of exactly 128 counts for
+// the smaller one).
+struct TeleportStamp {
+    static bool AtOrAfter(std::uint8_t a, std::uint8_t b)
+    {
+        if (a == b) return true;
+        return a > b ? a - b <= 127 : b - a > 127;
+    }
+    static bool After(std::uint8_t a, std::uint8_t b) { return a != b && AtOrAfter(a, b); }
+};
+
+// The process-wide world-loading flag: 1 while the player is not in the world.
+std::uint32_t GetWorldLoadingFlag();
+
+// Makes the camera rig at Init (the camera unit's factory; none until it lands).
+using CameraRigFactory = std::unique_ptr<CameraRig> (*)();
+void SetCameraRigFactory(CameraRigFactory factory);
+
+class RezirUza {
+public:
+    static bool Create();
+    static void Destroy();
+    static RezirUza* Get();
+
+    bool Init();
+    void Update(const Position* viewPosition, bool updateSound, bool recentre, int passThrough);
+    void PreRender(const WorldClearRecord& clear);
+    void Render(const WorldClearRecord& clear);
+    bool IsWorldReady();
+    void Reset(int how);
+    void PlayerTeleportation_EnterPortalSpaceReceived(std::uint8_t stamp, std::uint32_t flags);
+    void PlayerTeleportation_PositionEventReceived(std::uint8_t stamp);
+    void OnFarRadiusChanged();
+    std::uint32_t ApplyFarRadius();
+    std::int32_t GetNearBlockRadius() const;
+    const void* GetSoundEnvironment();
+    // Input events 51 and 86 going down start a pick while input is not captured.
+    void OnInputEvent(std::uint32_t id, bool down, bool inputCaptured);
+    void OnPickResult(const std::vector<InstanceID>& picked);
+
+    void SetServices(WorldManagerServices* services) { m_services = services; }
+    BlockLoadingManager& GetBlockLoader() { return m_blockLoader; }
+    WorldRender* GetWorldRender() const { return m_worldRender; }
+    CameraRig* GetCameraRig() const { return m_camera.get(); }
+    WorldSceneView& GetSceneView() { return m_view; }
+
+    bool worldDisplayEnabled = true;
+    bool nextFrameDrawnRequested = false;
+    // Options.
+    bool drawLoadingPerformanceHUD = false;
+    bool enableFarRadiusOverride = false;
+    std::uint32_t overrideFarRadius = 6;
+    bool loadWorldForPlayerPosition = true;
+
+    bool HasEnteredWorld() const { return m_enteredWorld; }
+    bool IsWaitingForTeleport() const { return m_waitingForPlayerTeleportation; }
+    bool IsLoadingWaitActive() const { return m_loadingWaitActive; }
+    bool IsWaitingForDynamics() const { return m_waitingForDynamics; }
+    bool IsScreenCleared() const { return m_screenCleared; }
+    bool ViewJumpedForUpdate() const { return m_viewJumpedUpdate; }
+    std::uint32_t GetTeleportFlags() const { return m_teleportFlags; }
+
+private:
+    RezirUza();
+    ~RezirUza();
+    void Shutdown();
+    void UpdatePlayer(bool loaded);
+    void BeginLoadingWait(std::uint32_t flags);
+    void UpdateCamera(float farClip);
+    void SetViewFromPosition(const Position& position);
+    WorldFrameDescription BuildFrame(const WorldClearRecord& clear) const;
+    bool IsPlayerPlaced();
+    double Now();
+    static void OnFarRadiusOption(const RefString& name);
+
+    WorldRender* m_worldRender = nullptr;
+    bool m_firstPerson = false;
+    std::unique_ptr<CameraRig> m_camera;
+    WorldSceneView m_view;
+    double m_lastCameraUpdate = 0.0;
+    bool m_enteredWorld = false;
+    bool m_waitingForPlayerTeleportation = false;
+    std::uint8_t m_awaitedStamp = 0;
+    BlockLoadingManager m_blockLoader;
+    bool m_viewJumpedUpdate = true;
+    bool m_viewJumpedRender = true;
+    bool m_screenCleared = false;
+    bool m_loadingWaitActive = false;
+    std::uint32_t m_teleportFlags = 0;
+    double m_loadingWaitStart = -1.0;
+    bool m_waitingForDynamics = false;
+    double m_dynamicsWaitStart = 0.0;
+    std::vector<InstanceID> m_awaitedDynamics;
+    std::vector<InstanceID> m_pendingScratch;
+    bool m_notReadyLastFrame = false;
+    Position m_previousView;
+    WorldManagerServices* m_services = nullptr;
+};
+
+// The view-jump rule between the previous and the new view location.
+bool IsViewJump(const CellLocation& previous, const CellLocation& view);
+// Far radius in blocks of a "Render.LandscapeDrawDistance" value.
+std::uint32_t FarRadiusForDrawDistance(std::uint32_t drawDistance);

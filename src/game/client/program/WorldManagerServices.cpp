@@ -1,0 +1,186 @@
+#include "game/client/program/WorldManagerServices.h"
+
+#include <unordered_map>
+
+#include "core/console/Console.h"
+#include "core/time/Clock.h"
+#include "engine/client/objmaint/CObjectMaint.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/reziruza/LandscapeAsyncDataRequest.h"
+#include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/shared/database/DBCache.h"
+#include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/gametime/FrameRateMeter.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/Region.h"
+
+namespace {
+
+class ProgramWorldManagerServices final : public WorldManagerServices {
+public:
+    bool HasLocalPlayer() override { return GetLocalPlayerEntity() != nullptr; }
+    bool IsLocalPlayerPlaced() override
+    {
+        PhysicsComponent* physics = GetPhysicsComponent(GetLocalPlayerEntity());
+        return physics != nullptr && physics->IsPlaced();
+    }
+    bool HasPhysicsShape() override { return GetPhysicsComponent(GetLocalPlayerEntity()) != nullptr; }
+    bool GetLocalPlayerPosition(Position& out) override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        if (player == nullptr) return false;
+        out = GetEntityPosition(player);
+        return true;
+    }
+    std::uint8_t GetLocalPlayerTeleportStamp() override
+    {
+        std::uint8_t stamp = 0;
+        GetEntityTeleportStamp(stamp, GetLocalPlayerEntity());
+        return stamp;
+    }
+    void ClearLocalPlayerID() override { SetLocalPlayerID(kInvalidEntityInstanceID); }
+    // The movement input object arrives with the input unit; nothing moves the player before.
+    void StopLocalPlayerMovement() override {}
+    void ListPendingCreations(std::vector<InstanceID>& out) override
+    {
+        if (CObjectMaint* maint = CObjectMaint::Get()) maint->ListPendingCreations(out);
+    }
+    void SetWorldLoading(bool) override {}
+    void SendPlayerReadyToEnterWorld() override { ECM_Physics::SendNotice_PlayerReadyToEnterWorld(); }
+    void SendNextFrameDrawn() override { ECM_Physics::SendNotice_NextFrameDrawn(); }
+    // World property 1203 is written by the property unit's writer once pick requests exist.
+    void WritePickResult(InstanceID) override {}
+    void UpdateSoundListener(const Position&, const void*) override {}
+    void ClearScreen(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil,
+                     bool a, bool b) override
+    {
+        if (RenderDevice* device = GetCurrentRenderDevice(); device != nullptr && !device->IsDeviceLost())
+            device->Clear(flags, colour, depth, stencil, a, b);
+    }
+    void HoldFrameRateMeter(bool hold) override
+    {
+        if (hold)
+            FrameRateMeter::Instance().Suspend();
+        else
+            FrameRateMeter::Instance().Resume();
+    }
+    double GetFrameTime() override { return FrameTimeSeconds.load(std::memory_order_relaxed); }
+    std::uint32_t GetLandscapeDrawDistance() override
+    {
+        std::uint32_t value = 2;
+        Console::GetVariable(RefString("Render.LandscapeDrawDistance"), value);
+        return value;
+    }
+    bool ProbeGroundPlane(const Position&, float*) override { return false; }
+};
+
+// The landscape requests over the data-file cache's load groups.
+class ProgramWorldDataCache final : public WorldDataCache, public LoadGroupListener {
+public:
+    ~ProgramWorldDataCache() override
+    {
+        DBCacheInterface* cache = GetDBCache();
+        for (auto& [handle, request] : m_requests)
+            if (cache != nullptr) cache->ReleaseGroup(handle);
+    }
+    bool IsSynchronous() override { return false; }
+    void Submit(LandscapeAsyncDataRequest& request, LoadProgressSink*, const char*) override
+    {
+        DBCacheInterface* cache = GetDBCache();
+        std::vector<DataID> first, second;
+        request.CollectDataIDs(first, second);
+        if (cache == nullptr) {
+            request.OnComplete(0);
+            return;
+        }
+        DataIDSet set;
+        for (const DataID& id : first)
+            set.Add(id, 16);
+        for (const DataID& id : second)
+            set.Add(id, 16);
+        if (set.Count() == 0) {
+            request.OnComplete(LandscapeAsyncDataRequest::kStatusLoaded);
+            return;
+        }
+        const GroupHandle handle = cache->RequestSet(kLoadModeObject, set, this, 0);
+        if (handle == NullGroupHandle) {
+            request.OnComplete(0);
+            return;
+        }
+        m_requests[handle] = &request;
+    }
+    void Cancel(LandscapeAsyncDataRequest& request) override
+    {
+        for (auto it = m_requests.begin(); it != m_requests.end(); ++it)
+            if (it->second == &request) {
+                if (DBCacheInterface* cache = GetDBCache()) cache->ReleaseGroup(it->first);
+                m_requests.erase(it);
+                return;
+            }
+    }
+    void AddSet(LandscapeAsyncDataRequest& request, const std::vector<DataID>& ids) override
+    {
+        DBCacheInterface* cache = GetDBCache();
+        if (cache == nullptr || ids.empty()) return;
+        DataIDSet set;
+        for (const DataID& id : ids)
+            set.Add(id, 16);
+        for (auto& [handle, r] : m_requests)
+            if (r == &request) cache->AddSetToGroup(handle, kLoadModeObject, set);
+    }
+    bool MakeBlockDataID(std::uint32_t dataType, const CellLocation& block, DID& out) override
+    {
+        if (!WorldCell::MakeCellDataID(dataType, block, out)) return false;
+        DBCacheInterface* cache = GetDBCache();
+        return cache != nullptr && cache->QueryFileDefault(DataID::Raw(out, dataType));
+    }
+    void PrepareBlock(const CellLocation& block, std::vector<DataID>& dependencies) override
+    {
+        DBCacheInterface* cache = GetDBCache();
+        DID did = InvalidDID;
+        if (cache == nullptr || !WorldCell::MakeCellDataID(LandBlockData::kDataType, block, did)) return;
+        DBObject* object = cache->GetObject(kLoadModeFull, DataID::Raw(did, LandBlockData::kDataType));
+        if (auto* data = dynamic_cast<LandBlockData*>(object)) {
+            data->PrepareDerivedData();
+            DataIDSet set;
+            data->CollectDependencies(set);
+            set.ForEach([&](const DataIDSetNode& node) { dependencies.push_back(node.GetDataID()); });
+        }
+        if (object != nullptr) object->Release();
+    }
+    void FinishBlock(const CellLocation&) override {}
+
+    void OnProgress(GroupHandle handle, std::uint32_t dataType, DID did, std::uint32_t state, std::uintptr_t,
+                    std::uint32_t, LoadRequest*) override
+    {
+        if (auto it = m_requests.find(handle); it != m_requests.end()) it->second->OnDataLoaded(dataType, did, state);
+    }
+    void OnDone(GroupHandle handle, std::uint32_t state, std::uintptr_t) override
+    {
+        auto it = m_requests.find(handle);
+        if (it == m_requests.end()) return;
+        LandscapeAsyncDataRequest* request = it->second;
+        m_requests.erase(it);
+        if (DBCacheInterface* cache = GetDBCache()) cache->ReleaseGroup(handle);
+        request->OnComplete(state == LoadRequest::kLoaded ? LandscapeAsyncDataRequest::kStatusLoaded : state);
+    }
+
+private:
+    std::unordered_map<GroupHandle, LandscapeAsyncDataRequest*> m_requests;
+};
+
+} // namespace
+
+std::unique_ptr<WorldManagerServices> MakeProgramWorldManagerServices()
+{
+    return std::make_unique<ProgramWorldManagerServices>();
+}
+
+std::unique_ptr<WorldDataCache> MakeProgramWorldDataCache()
+{
+    return std::make_unique<ProgramWorldDataCache>();
+}

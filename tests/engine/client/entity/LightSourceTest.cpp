@@ -1,0 +1,252 @@
+#include "engine/client/entity/LightSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/pfile/PFileNode.h"
+#include "core/reflect/ReflectedClass.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+
+namespace lightsourcetest {
+
+std::vector<PFileReport> g_reports;
+
+void CaptureReport(const PFileReport& report)
+{
+    g_reports.push_back(report);
+}
+
+const ReflectedField* FieldNamed(const char* name)
+{
+    MemberIteratorState it = GetLightSourceDescription()->GetStartState();
+    for (; !it.IsAtEnd(); it.Next())
+        if (it.GetField() != nullptr && std::string(it.GetField()->GetName().CStr()) == name) return it.GetField();
+    return nullptr;
+}
+
+bool g_tableHasClass = true;
+bool LodTable(std::uint32_t lodClass, float& out)
+{
+    if (!g_tableHasClass) return false;
+    out = 10.0f * static_cast<float>(lodClass);
+    return true;
+}
+
+} // namespace lightsourcetest
+
+using namespace lightsourcetest;
+
+TEST(LightSource, theDescriptionShouldListItsFieldsInOrderWithTheirProperties)
+{
+    struct Row {
+        const char* name;
+        std::uint32_t kind;
+        std::uint32_t property;
+        std::uint32_t type;
+    };
+    const Row rows[] = {
+        {"Direction", 12, 0, 0},
+        {"Range", 10, 1022, 9},
+        {"Diffuse", 13, 1021, 16},
+        {"DiffuseIntensity", 16, 1264, 3},
+        {"Specular", 13, 1263, 16},
+        {"Falloff", 10, 245, 9},
+        {"ProjectorEnabled", 3, 1648, 21},
+        {"ProjectorTexture", 2, 551, 20},
+        {"ProjectorYaw", 16, 868, 3},
+        {"ProjectorPitch", 16, 710, 3},
+        {"ProjectorRoll", 16, 1715, 3},
+        {"CoronaEnabled", 3, 1108, 21},
+        {"CoronaTexture", 2, 1020, 20},
+        {"CoronaFadeSpeed", 10, 150, 9},
+        {"CoronaSize", 10, 632, 9},
+        {"CoronaOpacity", 10, 331, 9},
+        {"CoronaOcclusion", 3, 550, 21},
+        {"CoronaOcclusionSize", 10, 2101, 9},
+        {"KeyLight", 3, 1109, 21},
+        {"ShadowCaster", 3, 797, 21},
+        {"AllowBakedShadows", 3, 149, 21},
+        {"BakedLandscapeLight", 3, 1993, 21},
+        {"OnlyInfluenceParent", 3, 2084, 21},
+        {"NeverInfluenceParent", 3, 2083, 21},
+        {"GlobalLight", 3, 2122, 21},
+        {"DrivenByDayCycle", 3, 1799, 21},
+        {"LODClass", 1, 476, 8},
+    };
+    const ReflectedClass* d = GetLightSourceDescription();
+    ASSERT_EQ(d->GetFieldCount(), 27u);
+    for (std::uint32_t i = 0; i < 27; ++i) {
+        const ReflectedField* f = d->GetField(i);
+        EXPECT_STREQ(f->GetName().CStr(), rows[i].name) << i;
+        EXPECT_EQ(f->GetMemberKind(), rows[i].kind) << rows[i].name;
+        if (rows[i].property != 0) {
+            EXPECT_EQ(f->GetId(), rows[i].property) << rows[i].name;
+            EXPECT_EQ(f->GetAuxValue(), rows[i].type) << rows[i].name;
+        }
+    }
+}
+
+TEST(LightSource, defaultsShouldGiveHalfIntensityAndAnEffectiveRangeOf21_25)
+{
+    LightSource light;
+    EXPECT_FLOAT_EQ(light.GetIntensity(0.0), 0.5f);
+    EXPECT_FLOAT_EQ(light.GetIntensity(123.4), 0.5f);
+    EXPECT_FLOAT_EQ(light.GetEffectiveRange(), 21.25f);
+    EXPECT_FLOAT_EQ(light.lodDistance, 140.0f);
+    light.globalLight = 1;
+    EXPECT_FLOAT_EQ(light.GetEffectiveRange(), 25.0f);
+}
+
+TEST(LightSource, rangeZeroShouldFloorTheRenderRangeAndNeverGiveNaN)
+{
+    LightSource light;
+    light.range = 0.0f;
+    light.ComputeRenderLight(light.worldPosition, 0.0);
+    EXPECT_FLOAT_EQ(light.GetRenderLight().Range, 0.0002f);
+    EXPECT_FALSE(std::isnan(light.GetRenderLight().Attenuation2));
+    const float attenuated = light.GetAttenuatedIntensity(3.0f, 0.0);
+    EXPECT_FALSE(std::isnan(attenuated));
+    EXPECT_GE(attenuated, 0.0f);
+    EXPECT_LE(attenuated, 1.0f);
+    EXPECT_FALSE(std::isnan(light.GetAttenuatedIntensity(0.0f, 0.0)));
+    // r = 0.01: t = (0.01 - 0) / 0.01 = 1, s = 1, a = 0.5 → 0.5 + 0.2 + 0.15 clamped.
+    EXPECT_FLOAT_EQ(light.GetImportance(0.0f), 0.85f);
+}
+
+TEST(LightSource, aDirectionalLightShouldHaveImportanceOneAndUnattenuatedIntensity)
+{
+    LightSource light;
+    light.lightType = 0;
+    EXPECT_FLOAT_EQ(light.GetImportance(1000.0f), 1.0f);
+    EXPECT_FLOAT_EQ(light.GetAttenuatedIntensity(1000.0f, 0.0), light.GetIntensity(0.0));
+    light.ComputeRenderLight(light.worldPosition, 0.0);
+    EXPECT_EQ(light.GetRenderLight().Type, platform::d9::D3DLIGHT_DIRECTIONAL);
+}
+
+TEST(LightSource, aPointLightShouldFadeWithDistance)
+{
+    LightSource light;
+    EXPECT_FLOAT_EQ(light.GetAttenuatedIntensity(0.0f, 0.0), 0.5f);
+    // 1 / (25 * 25 * 10 / 625 + 1) = 1 / 11.
+    EXPECT_FLOAT_EQ(light.GetAttenuatedIntensity(25.0f, 0.0), 0.5f / 11.0f);
+    EXPECT_GT(light.GetImportance(1.0f), light.GetImportance(20.0f));
+    EXPECT_FLOAT_EQ(light.GetImportance(30.0f), std::min(1.0f, 0.2f * (25.0f - 30.0f) / 25.0f + 0.3f * 0.5f));
+}
+
+TEST(LightSource, theRenderRecordShouldSwapTheUpAxis)
+{
+    LightSource light;
+    light.worldPosition.region = 1;
+    light.worldPosition.blockX = 10;
+    light.worldPosition.blockY = 10;
+    light.worldPosition.cell = CellOutside;
+    light.worldPosition.frame.origin = Vec3(4.0f, 5.0f, 6.0f);
+    light.direction[0] = 1.0f;
+    light.direction[1] = 2.0f;
+    light.direction[2] = 3.0f;
+    light.ComputeRenderLight(light.worldPosition, 0.0);
+    const platform::d9::D3DLIGHT9& l = light.GetRenderLight();
+    EXPECT_EQ(l.Type, platform::d9::D3DLIGHT_POINT);
+    EXPECT_EQ(l.Position, (platform::d9::D3DVECTOR{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(l.Direction, (platform::d9::D3DVECTOR{1.0f, 3.0f, 2.0f}));
+    EXPECT_FLOAT_EQ(l.Diffuse.r, 0.5f);
+    EXPECT_FLOAT_EQ(l.Diffuse.a, 1.0f);
+    EXPECT_EQ(l.Ambient, (platform::d9::D3DCOLORVALUE{0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_FLOAT_EQ(l.Attenuation0, 1.0f);
+    EXPECT_FLOAT_EQ(l.Attenuation2, 10.0f / 625.0f);
+
+    Position reference = light.worldPosition;
+    reference.frame.origin = Vec3(0.0f, 0.0f, 0.0f);
+    light.localPosition = Vec3(1.0f, 0.0f, 0.0f);
+    light.ComputeRenderLight(reference, 0.0);
+    EXPECT_EQ(light.GetRenderLight().Position, (platform::d9::D3DVECTOR{5.0f, 6.0f, 5.0f}));
+}
+
+TEST(LightSource, theLODClassShouldChooseTheDistanceAndAnAbsentClassKeepIt)
+{
+    SetLightLODDistanceSource(&LodTable);
+    g_tableHasClass = true;
+    LightSource light;
+    EXPECT_FLOAT_EQ(light.lodDistance, 30.0f);
+    light.SetLODClass(5);
+    EXPECT_FLOAT_EQ(light.lodDistance, 50.0f);
+    g_tableHasClass = false;
+    light.SetLODClass(7);
+    EXPECT_EQ(light.GetLODClass(), 7);
+    EXPECT_FLOAT_EQ(light.lodDistance, 50.0f);
+    SetLightLODDistanceSource(nullptr);
+}
+
+class LightSourceText : public testing::Test {
+protected:
+    LightSourceText()
+    {
+        dbtest::DIDMapContent map7;
+        map7.dids1.push_back({127, 0x23000300u});
+        world.store.Put(proptest::kMap7, dbtest::WriteDIDMap(proptest::kMap7, map7));
+        dbtest::EnumMapperContent lod;
+        lod.names = {{1, "Small"}, {3, "Medium"}};
+        world.store.Put(0x23000300u, dbtest::WriteEnumMapper(0x23000300u, lod));
+        g_reports.clear();
+        SetPFileReportSink(&CaptureReport);
+        node = PFileNode::Create();
+    }
+    ~LightSourceText() override
+    {
+        node->Release();
+        SetPFileReportSink(nullptr);
+    }
+    bool Read(const char* field, const char* leaf)
+    {
+        node->Release();
+        node = PFileNode::Create();
+        node->SetText(RefString(field));
+        PFileNode* child = node->CreateChild();
+        child->SetText(RefString(leaf));
+        return FieldNamed(field)->ReadFromNode(&light, node);
+    }
+
+    proptest::PropertyTestWorld world;
+    PFileNode* node = nullptr;
+    LightSource light;
+};
+
+TEST_F(LightSourceText, theLODClassShouldReadByNameAndWarnWhenGivenAsANumber)
+{
+    EXPECT_TRUE(Read("LODClass", "Small"));
+    EXPECT_EQ(light.lodClass, 1);
+    EXPECT_TRUE(g_reports.empty());
+    EXPECT_TRUE(Read("LODClass", "3"));
+    EXPECT_EQ(light.lodClass, 3);
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_NE(std::string(g_reports[0].text.CStr()).find("Enum 'Medium' was stored on disk as a NUMBER ('3')"),
+              std::string::npos);
+    EXPECT_FALSE(Read("LODClass", "Enormous"));
+    EXPECT_EQ(light.lodClass, 3);
+    EXPECT_NE(std::string(g_reports.back().text.CStr()).find("Invalid enum name 'Enormous'"), std::string::npos);
+}
+
+TEST_F(LightSourceText, plainFieldsShouldReadFromText)
+{
+    EXPECT_TRUE(Read("Range", "12.5"));
+    EXPECT_FLOAT_EQ(light.range, 12.5f);
+    EXPECT_TRUE(Read("ShadowCaster", "true"));
+    EXPECT_EQ(light.shadowCaster, 1);
+}
+
+TEST(LightSource, falloffFromDataShouldNeverPushTheIntensityOutOfRange)
+{
+    LightSource light;
+    for (float falloff : {-4.0f, -2.0f, -0.5f, 0.0f, 3.0f}) {
+        light.falloff = falloff;
+        for (float distance : {0.0f, 5.0f, 20.0f, 1000.0f}) {
+            const float intensity = light.GetAttenuatedIntensity(distance, 0.0);
+            EXPECT_GE(intensity, 0.0f) << falloff << " at " << distance;
+            EXPECT_LE(intensity, 1.0f) << falloff << " at " << distance;
+        }
+    }
+}

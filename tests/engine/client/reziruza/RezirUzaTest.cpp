@@ -1,0 +1,552 @@
+#include "engine/client/reziruza/RezirUza.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "WorldTestSupport.h"
+#include "core/console/Console.h"
+#include "core/log/LogSystem.h"
+#include "core/object/ClassFactory.h"
+#include "core/object/ServiceRegistry.h"
+#include "engine/client/ccell/LandscapeBlockGrid.h"
+#include "engine/client/reziruza/WorldManagerOptions.h"
+
+using namespace worldtest;
+
+namespace worldmanagertest {
+
+struct RenderRecord {
+    bool initializeResult = true;
+    int initialized = 0, shutdowns = 0, renders = 0, preRenders = 0, resets = 0, picksAdded = 0, picksRemoved = 0;
+    bool lastViewJumped = false;
+    WorldFrameDescription lastFrame;
+    LandscapeBlockGrid* landscape = nullptr;
+};
+RenderRecord* g_render = nullptr;
+
+class FakeWorldRender final : public WorldRender {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid != InterfaceId && iid != IID_Base) return E_NOINTERFACE;
+        AddRef();
+        *out = static_cast<WorldRender*>(this);
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return ++m_references; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --m_references;
+        if (left == 0) delete this;
+        return left;
+    }
+    bool Initialize() override
+    {
+        ++g_render->initialized;
+        return g_render->initializeResult;
+    }
+    void Shutdown() override { ++g_render->shutdowns; }
+    void UpdateStreaming(const Position&) override {}
+    void UpdateFrame(bool jumped, const Position&, bool, int) override { g_render->lastViewJumped = jumped; }
+    void PreRender(const WorldSceneView&, const WorldFrameDescription&) override { ++g_render->preRenders; }
+    void Render(const WorldSceneView&, const WorldFrameDescription& frame) override
+    {
+        ++g_render->renders;
+        g_render->lastFrame = frame;
+    }
+    void OnDisplayModeChanged() override {}
+    const void* GetSoundEnvironment() override { return nullptr; }
+    void Reset(int) override { ++g_render->resets; }
+    float GetFarClipDistance(bool indoors) override { return indoors ? 480.0f : 960.0f; }
+    void AddPickRequest(PickResultReceiver*) override { ++g_render->picksAdded; }
+    void RemovePickRequest(PickResultReceiver*) override { ++g_render->picksRemoved; }
+    void UseFullViewport() override {}
+    LandscapeBlockGrid* GetLandscape() override { return g_render->landscape; }
+
+private:
+    ~FakeWorldRender() override = default;
+    std::uint32_t m_references = 1;
+};
+
+class FakeServices final : public WorldManagerServices {
+public:
+    bool HasLocalPlayer() override { return hasPlayer; }
+    bool IsLocalPlayerPlaced() override { return placed; }
+    bool HasPhysicsShape() override { return hasShape; }
+    bool GetLocalPlayerPosition(Position& out) override
+    {
+        out = playerPosition;
+        return hasPlayer;
+    }
+    std::uint8_t GetLocalPlayerTeleportStamp() override { return stamp; }
+    void ClearLocalPlayerID() override { ++playerCleared; }
+    void StopLocalPlayerMovement() override { ++movementStops; }
+    void ListPendingCreations(std::vector<InstanceID>& out) override
+    {
+        out.insert(out.end(), pending.begin(), pending.end());
+    }
+    void SetWorldLoading(bool) override {}
+    void SendPlayerReadyToEnterWorld() override { ++readyNotices; }
+    void SendNextFrameDrawn() override { ++frameDrawnNotices; }
+    void WritePickResult(InstanceID id) override { picked.push_back(id); }
+    void UpdateSoundListener(const Position&, const void*) override { ++soundUpdates; }
+    void ClearScreen(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil,
+                     bool a, bool b) override
+    {
+        ++clears;
+        clearFlags = flags;
+        clearColour = colour;
+        clearDepth = depth;
+        clearStencil = stencil;
+        clearA = a;
+        clearB = b;
+    }
+    void HoldFrameRateMeter(bool hold) override { holds += hold ? 1 : -1; }
+    double GetFrameTime() override { return now; }
+    std::uint32_t GetLandscapeDrawDistance() override { return drawDistance; }
+    bool ProbeGroundPlane(const Position&, float*) override { return false; }
+
+    bool hasPlayer = false, placed = false, hasShape = true;
+    Position playerPosition;
+    std::uint8_t stamp = 0;
+    std::vector<InstanceID> pending, picked;
+    int playerCleared = 0, movementStops = 0, readyNotices = 0, frameDrawnNotices = 0, soundUpdates = 0, clears = 0,
+        holds = 0;
+    std::uint32_t clearFlags = 0, clearStencil = 99, drawDistance = 2;
+    std::array<float, 4> clearColour{};
+    float clearDepth = 0.0f;
+    bool clearA = false, clearB = false;
+    double now = 100.0;
+};
+
+class CameraDouble final : public CameraRig {
+public:
+    void ApplyInput(double) override {}
+    void Update(double, const float*) override {}
+    bool IsFirstPerson() override { return false; }
+    const Position& GetPosition() override { return position; }
+    float GetFieldOfView() override { return 65.0f; }
+    void ResetController(int) override { ++resets; }
+    Position position;
+    int resets = 0;
+};
+CameraDouble* g_camera = nullptr;
+
+// Sets a registered option through its text form, as the console does.
+void SetOption(const char* name, const char* text)
+{
+    ConsoleEntry* entry = nullptr;
+    ASSERT_TRUE(Console::FindVariable(RefString(name), entry)) << name;
+    ASSERT_TRUE(entry->AsValue()->SetValueText(RefString(text))) << name;
+}
+
+std::unique_ptr<CameraRig> MakeCamera()
+{
+    auto camera = std::make_unique<CameraDouble>();
+    g_camera = camera.get();
+    return camera;
+}
+
+} // namespace worldmanagertest
+
+using namespace worldmanagertest;
+
+class WorldManager : public ::testing::Test {
+protected:
+    WorldManager()
+    {
+        ServiceRegistry::ResetForTesting();
+        g_render = &render;
+        render.landscape = &grid;
+        grid.SetStore(&store);
+        SetCameraRigFactory(&MakeCamera);
+        SetWorldDataCache(&cache);
+        cache.synchronous = true;
+    }
+    ~WorldManager() override
+    {
+        RezirUza::Destroy();
+        SetCameraRigFactory(nullptr);
+        SetWorldDataCache(nullptr);
+        g_render = nullptr;
+        g_camera = nullptr;
+        ServiceRegistry::ResetForTesting();
+    }
+    // A world manager over the doubles, initialised.
+    RezirUza& Make()
+    {
+        RegisterClassFactoryOnce<FakeWorldRender>(CLSID_WorldRender);
+        EXPECT_TRUE(RezirUza::Create());
+        RezirUza& world = *RezirUza::Get();
+        world.SetServices(&services);
+        world.GetBlockLoader().SetStore(&store);
+        EXPECT_TRUE(world.Init());
+        return world;
+    }
+    // A loaded world around the camera at block (10, 10) and, with a player, the player there.
+    void LoadAround(RezirUza& world)
+    {
+        g_camera->position = At(10, 10);
+        services.playerPosition = At(10, 10);
+        // Without a player the world loads around the last frame's view.
+        if (!services.hasPlayer) world.loadWorldForPlayerPosition = false;
+        world.Update(nullptr, true, true, 0);
+        world.Update(nullptr, true, true, 0);
+    }
+
+    RenderRecord render;
+    LandscapeBlockGrid grid;
+    FakeStore store;
+    FakeCache cache;
+    FakeServices services;
+    LogCapture log;
+};
+
+TEST_F(WorldManager, createShouldFailTheSecondTime)
+{
+    EXPECT_TRUE(RezirUza::Create());
+    EXPECT_FALSE(RezirUza::Create());
+    RezirUza::Destroy();
+    EXPECT_EQ(RezirUza::Get(), nullptr);
+    RezirUza::Destroy();
+}
+
+TEST_F(WorldManager, initWithoutAWorldRendererShouldFailAndCreateNoCameras)
+{
+    ASSERT_TRUE(RezirUza::Create());
+    EXPECT_FALSE(RezirUza::Get()->Init());
+    EXPECT_EQ(RezirUza::Get()->GetCameraRig(), nullptr);
+    EXPECT_EQ(g_camera, nullptr);
+}
+
+TEST_F(WorldManager, initWithAFailingRendererShouldFailAndCreateNoCameras)
+{
+    render.initializeResult = false;
+    RegisterClassFactoryOnce<FakeWorldRender>(CLSID_WorldRender);
+    ASSERT_TRUE(RezirUza::Create());
+    EXPECT_FALSE(RezirUza::Get()->Init());
+    EXPECT_EQ(render.initialized, 1);
+    EXPECT_EQ(g_camera, nullptr);
+}
+
+TEST_F(WorldManager, theOptionsShouldBeOneTableInRegistrationOrder)
+{
+    ASSERT_EQ(std::size(kWorldManagerOptions), 5u);
+    const char* names[] = {"RezirUza.DrawLoadingPerformanceHUD", "RezirUza.EnableFarRadiusOverride",
+                           "RezirUza.OverrideFarRadius", "RezirUza.LoadWorldForPlayerPosition",
+                           "BlockLoadingManager.DebugAsyncLoadNearBlockRadius"};
+    const WorldOptionType types[] = {WorldOptionType::Bool, WorldOptionType::Bool, WorldOptionType::UInt32,
+                                     WorldOptionType::Bool, WorldOptionType::UInt32};
+    const std::uint32_t defaults[] = {0, 0, 6, 1, 0};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_STREQ(kWorldManagerOptions[i].name, names[i]);
+        EXPECT_EQ(kWorldManagerOptions[i].type, types[i]);
+        EXPECT_EQ(kWorldManagerOptions[i].defaultValue, defaults[i]);
+    }
+}
+
+TEST_F(WorldManager, theOptionsShouldBeRegisteredWithTheirDefaultsWhileTheObjectLives)
+{
+    ASSERT_TRUE(RezirUza::Create());
+    for (const WorldOptionSpec& option : kWorldManagerOptions) {
+        ConsoleEntry* entry = nullptr;
+        ASSERT_TRUE(Console::FindVariable(RefString(option.name), entry)) << option.name;
+        ConsoleBoundVariable* variable = entry->AsBoundVariable();
+        ASSERT_NE(variable, nullptr);
+        EXPECT_EQ(variable->GetValueType(),
+                  static_cast<std::uint32_t>(option.type == WorldOptionType::Bool ? ConsoleValueType::Bool
+                                                                                  : ConsoleValueType::UInt32));
+        RefString text;
+        variable->GetValueText(text);
+        const std::uint32_t value =
+            option.type == WorldOptionType::Bool
+                ? (std::string(text.CStr()) == "True" || std::string(text.CStr()) == "1" ? 1u : 0u)
+                : static_cast<std::uint32_t>(std::stoul(text.CStr()));
+        EXPECT_EQ(value, option.defaultValue) << option.name << " = " << text.CStr();
+        EXPECT_STREQ(variable->GetDescription().CStr(), option.help);
+    }
+    RezirUza::Destroy();
+    for (const WorldOptionSpec& option : kWorldManagerOptions) {
+        ConsoleEntry* entry = nullptr;
+        Console::FindVariable(RefString(option.name), entry);
+        EXPECT_EQ(entry, nullptr) << option.name;
+    }
+}
+
+TEST_F(WorldManager, theDrawDistanceShouldChooseTheFarRadiusAndTheOverrideOnlyWhileEnabled)
+{
+    RezirUza& world = Make();
+    const std::uint32_t expected[] = {2, 4, 6, 9, 12};
+    for (std::uint32_t d = 0; d < 5; ++d) {
+        services.drawDistance = d;
+        world.OnFarRadiusChanged();
+        EXPECT_EQ(grid.GetFarRadius(), expected[d]) << d;
+    }
+    services.drawDistance = 7;
+    EXPECT_EQ(world.ApplyFarRadius(), 6u);
+    SetOption("RezirUza.OverrideFarRadius", "40");
+    EXPECT_EQ(grid.GetFarRadius(), 6u);
+    SetOption("RezirUza.EnableFarRadiusOverride", "1");
+    EXPECT_EQ(grid.GetFarRadius(), 40u);
+    EXPECT_EQ(grid.GetDistantRadius(), 14);
+    SetOption("RezirUza.EnableFarRadiusOverride", "0");
+    EXPECT_EQ(grid.GetFarRadius(), 6u);
+}
+
+TEST(ViewJump, shouldFollowDistanceKindAndRegion)
+{
+    EXPECT_FALSE(IsViewJump(At(10, 10, 80, 80), At(10, 10, 95, 80)));
+    EXPECT_TRUE(IsViewJump(At(10, 10, 80, 80), At(10, 10, 95.1f, 80)));
+    EXPECT_FALSE(IsViewJump(At(10, 10, 155, 80), At(11, 10, 5, 80)));
+    EXPECT_TRUE(IsViewJump(At(10, 10, 80, 80), At(10, 10, 80.5f, 80, 0x0103)));
+    EXPECT_TRUE(IsViewJump(Position(), At(10, 10)));
+    EXPECT_FALSE(IsViewJump(Position(), Position()));
+    Position otherRegion = At(10, 10);
+    otherRegion.region = 2;
+    EXPECT_TRUE(IsViewJump(At(10, 10), otherRegion));
+}
+
+TEST_F(WorldManager, aFrameWhoseWorldIsNotReadyShouldClearAndHoldTheMeterUntilTheFirstDrawnFrame)
+{
+    RezirUza& world = Make();
+    world.Render(WorldClearRecord());
+    world.Render(WorldClearRecord());
+    EXPECT_EQ(services.clears, 2);
+    EXPECT_EQ(services.clearFlags, 13u);
+    EXPECT_EQ(services.clearColour, (std::array<float, 4>{0, 0, 0, 1}));
+    EXPECT_EQ(services.clearDepth, 1.0f);
+    EXPECT_EQ(services.clearStencil, 0u);
+    EXPECT_TRUE(services.clearA && services.clearB);
+    EXPECT_EQ(services.holds, 1);
+    EXPECT_EQ(render.renders, 0);
+    LoadAround(world);
+    world.Render(WorldClearRecord());
+    EXPECT_EQ(render.renders, 1);
+    EXPECT_EQ(services.holds, 0);
+    EXPECT_EQ(render.lastFrame.notReadyLastFrame, 1);
+    world.Render(WorldClearRecord());
+    EXPECT_EQ(render.lastFrame.notReadyLastFrame, 0);
+    EXPECT_EQ(render.lastFrame.viewJumped, 0);
+}
+
+TEST_F(WorldManager, nextFrameDrawnShouldGoOutAfterTheFirstDrawnFrameFollowingTheRequest)
+{
+    RezirUza& world = Make();
+    world.nextFrameDrawnRequested = true;
+    world.Render(WorldClearRecord());
+    EXPECT_EQ(services.frameDrawnNotices, 0);
+    LoadAround(world);
+    world.Render(WorldClearRecord());
+    world.Render(WorldClearRecord());
+    EXPECT_EQ(services.frameDrawnNotices, 1);
+    EXPECT_NE(log.Text().find("RezirUza::Render: calling ECM_Physics::SendNotice_NextFrameDrawn.\n"),
+              std::string::npos);
+}
+
+TEST_F(WorldManager, theWorldDisplayFlagShouldKeepTheScreenCleared)
+{
+    RezirUza& world = Make();
+    LoadAround(world);
+    world.worldDisplayEnabled = false;
+    EXPECT_FALSE(world.IsWorldReady());
+    world.worldDisplayEnabled = true;
+    EXPECT_TRUE(world.IsWorldReady());
+}
+
+TEST_F(WorldManager, aPickResultShouldWriteTheFirstIdOrTheInvalidOne)
+{
+    RezirUza& world = Make();
+    world.OnInputEvent(51, true, false);
+    world.OnInputEvent(86, true, true);
+    world.OnInputEvent(52, true, false);
+    world.OnInputEvent(86, false, false);
+    EXPECT_EQ(render.picksAdded, 1);
+    world.OnPickResult({0x1234, 0x5678});
+    world.OnPickResult({});
+    EXPECT_EQ(services.picked, (std::vector<InstanceID>{0x1234, kInvalidEntityInstanceID}));
+    EXPECT_EQ(render.picksRemoved, 2);
+}
+
+// ---------------------------------------------------------------- world entry
+
+TEST(TeleportStampOrder, shouldBeSerialWithHalfRange127)
+{
+    EXPECT_TRUE(TeleportStamp::AtOrAfter(5, 5));
+    EXPECT_FALSE(TeleportStamp::After(5, 5));
+    EXPECT_TRUE(TeleportStamp::After(6, 5));
+    EXPECT_TRUE(TeleportStamp::After(2, 250));
+    EXPECT_TRUE(TeleportStamp::After(137, 10));
+    EXPECT_TRUE(TeleportStamp::After(10, 138));
+    EXPECT_FALSE(TeleportStamp::After(138, 10));
+}
+
+class WorldEntry : public WorldManager {
+protected:
+    RezirUza& MakeWithPlayer()
+    {
+        RezirUza& world = Make();
+        services.hasPlayer = true;
+        services.placed = true;
+        services.playerPosition = At(10, 10);
+        g_camera->position = At(10, 10);
+        return world;
+    }
+};
+
+TEST_F(WorldEntry, aStampEqualToThePlayersShouldStartNoWaitAndOneStepAfterShould)
+{
+    RezirUza& world = MakeWithPlayer();
+    services.stamp = 7;
+    world.PlayerTeleportation_EnterPortalSpaceReceived(7, 0);
+    EXPECT_FALSE(world.IsWaitingForTeleport());
+    EXPECT_EQ(services.movementStops, 1);
+    world.PlayerTeleportation_EnterPortalSpaceReceived(8, 0);
+    EXPECT_TRUE(world.IsWaitingForTeleport());
+    EXPECT_TRUE(world.IsLoadingWaitActive());
+    EXPECT_NE(log.Text().find("RezirUza::PlayerTeleportation_EnterPortalSpaceReceived: stamp: 8\n"), std::string::npos);
+}
+
+TEST_F(WorldEntry, thePlayerShouldEnterOnceWhenPlacedAndLoadedAndTheStampIsReached)
+{
+    RezirUza& world = MakeWithPlayer();
+    services.stamp = 250;
+    world.PlayerTeleportation_EnterPortalSpaceReceived(2, 0);
+    ASSERT_TRUE(world.IsWaitingForTeleport());
+    world.Update(nullptr, true, true, 0);
+    EXPECT_TRUE(world.IsWaitingForTeleport());
+    EXPECT_EQ(services.readyNotices, 1); // entering does not wait for the stamp, readiness does
+    EXPECT_FALSE(world.IsWorldReady());
+    services.stamp = 2;
+    world.Update(nullptr, true, true, 0);
+    EXPECT_FALSE(world.IsWaitingForTeleport());
+    EXPECT_TRUE(world.IsWorldReady());
+    world.Update(nullptr, true, true, 0);
+    EXPECT_EQ(services.readyNotices, 1);
+    EXPECT_EQ(GetWorldLoadingFlag(), 0u);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("RezirUza::UpdatePlayer: static scenery and landscape is loaded.\n"), std::string::npos);
+    EXPECT_NE(text.find("RezirUza::UpdatePlayer: we are not waiting on any dyanamics.\n"), std::string::npos);
+    EXPECT_NE(text.find("RezirUza::UpdatePlayer: calling ECM_Physics::SendNotice_PlayerReadyToEnterWorld.\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("RezirUza::UpdatePlayer: setting m_bWaitingForPlayerTeleportation to false.\n"),
+              std::string::npos);
+}
+
+TEST_F(WorldEntry, aPositionEventShouldTakeThePlayerOutUntilTheNextEntry)
+{
+    RezirUza& world = MakeWithPlayer();
+    world.Update(nullptr, true, true, 0);
+    ASSERT_TRUE(world.HasEnteredWorld());
+    world.PlayerTeleportation_PositionEventReceived(3);
+    EXPECT_FALSE(world.HasEnteredWorld());
+    EXPECT_EQ(GetWorldLoadingFlag(), 1u);
+    EXPECT_EQ(g_camera->resets, 2); // the entry's reset and the event's
+    world.Update(nullptr, true, true, 0);
+    EXPECT_EQ(services.readyNotices, 2);
+}
+
+TEST_F(WorldEntry, teleportFlagBitZeroShouldSkipTheDynamicsWait)
+{
+    RezirUza& world = MakeWithPlayer();
+    services.pending = {0x0100000000000001ull};
+    services.stamp = 1;
+    world.PlayerTeleportation_EnterPortalSpaceReceived(2, 1);
+    services.stamp = 2;
+    world.Update(nullptr, true, true, 0);
+    EXPECT_TRUE(world.HasEnteredWorld());
+    EXPECT_FALSE(world.IsWaitingForDynamics());
+    EXPECT_NE(log.Text().find("RezirUza::UpdatePlayer: not bothering to wait for dynamics.\n"), std::string::npos);
+    EXPECT_EQ(world.GetTeleportFlags(), 0u);
+}
+
+TEST_F(WorldEntry, idsWithTopByteTwoShouldNeverBeAwaited)
+{
+    RezirUza& world = MakeWithPlayer();
+    services.pending = {0x0200000000000001ull, 0x0200000000000002ull};
+    world.Update(nullptr, true, true, 0);
+    EXPECT_TRUE(world.HasEnteredWorld());
+    EXPECT_NE(log.Text().find("we are not waiting on any dyanamics."), std::string::npos);
+}
+
+TEST_F(WorldEntry, dynamicsShouldBeAwaitedUntilCreatedOrTenSeconds)
+{
+    RezirUza& world = MakeWithPlayer();
+    services.pending = {0x0100000000000001ull, 0x0100000000000002ull};
+    world.Update(nullptr, true, true, 0);
+    EXPECT_TRUE(world.IsWaitingForDynamics());
+    EXPECT_FALSE(world.HasEnteredWorld());
+    EXPECT_NE(
+        log.Text().find("RezirUza::UpdatePlayer: waiting no more than 10.00 seconds for dynamic objects to load.\n"),
+        std::string::npos);
+    services.pending = {0x0100000000000002ull};
+    services.now += 1.5;
+    world.Update(nullptr, true, true, 0);
+    EXPECT_TRUE(world.IsWaitingForDynamics());
+    services.pending.clear();
+    world.Update(nullptr, true, true, 0);
+    EXPECT_TRUE(world.HasEnteredWorld());
+    EXPECT_NE(log.Text().find("RezirUza::UpdatePlayer: dynamics finished loading in 1.50 seconds.\n"),
+              std::string::npos);
+
+    world.PlayerTeleportation_PositionEventReceived(1);
+    services.pending = {0x0100000000000003ull};
+    world.Update(nullptr, true, true, 0);
+    services.now += 10.0;
+    world.Update(nullptr, true, true, 0);
+    EXPECT_FALSE(world.HasEnteredWorld());
+    services.now += 0.5;
+    world.Update(nullptr, true, true, 0);
+    EXPECT_TRUE(world.HasEnteredWorld());
+    EXPECT_NE(log.Text().find("RezirUza::UpdatePlayer: waited too long for dynamic entities to load -- preparing to "
+                              "enter world without those entities ready.\n"),
+              std::string::npos);
+}
+
+TEST_F(WorldEntry, afterFifteenSecondsOfLoadingTheDynamicsLimitShouldBeTwoSeconds)
+{
+    RezirUza& world = MakeWithPlayer();
+    services.placed = false;
+    world.Update(nullptr, true, true, 0); // the loading wait begins
+    services.now += 16.0;
+    services.placed = true;
+    services.pending = {0x0100000000000001ull};
+    world.Update(nullptr, true, true, 0);
+    ASSERT_TRUE(world.IsWaitingForDynamics());
+    services.now += 2.5;
+    world.Update(nullptr, true, true, 0);
+    EXPECT_TRUE(world.HasEnteredWorld());
+}
+
+TEST_F(WorldEntry, anUnplacedPlayerShouldKeepTheWorldLoading)
+{
+    RezirUza& world = MakeWithPlayer();
+    services.placed = false;
+    world.Update(nullptr, true, true, 0);
+    EXPECT_FALSE(world.HasEnteredWorld());
+    EXPECT_TRUE(world.IsLoadingWaitActive());
+    EXPECT_EQ(GetWorldLoadingFlag(), 1u);
+    EXPECT_EQ(services.readyNotices, 0);
+}
+
+TEST_F(WorldEntry, resetShouldForgetTheEntryAndThePlayer)
+{
+    RezirUza& world = MakeWithPlayer();
+    world.Update(nullptr, true, true, 0);
+    world.Reset(1);
+    EXPECT_FALSE(world.HasEnteredWorld());
+    EXPECT_EQ(services.playerCleared, 1);
+    EXPECT_EQ(render.resets, 1);
+    EXPECT_EQ(GetWorldLoadingFlag(), 1u);
+}
+
+TEST_F(WorldManager, destroyingWhileTheScreenIsClearedShouldLowerTheMetersHold)
+{
+    RezirUza& world = Make();
+    world.Render(WorldClearRecord());
+    ASSERT_EQ(services.holds, 1);
+    RezirUza::Destroy();
+    EXPECT_EQ(services.holds, 0);
+}

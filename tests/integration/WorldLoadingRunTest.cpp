@@ -1,0 +1,153 @@
+// The block loader of the client over the data set: the program's world data cache over the
+// client data-file cache, the client landblock manager in place of the engine's, and the
+// landscape grid. No window and no server: the load position is given.
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "core/object/ServiceRegistry.h"
+#include "core/perf/PerfCounter.h"
+#include "engine/client/ccell/ClientLandBlockManager.h"
+#include "engine/client/ccell/LandscapeBlockGrid.h"
+#include "engine/client/datfile/CLCache.h"
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/reziruza/BlockLoadingManager.h"
+#include "engine/client/reziruza/WorldDataCache.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/support/MemoryFileStore.h"
+#include "engine/shared/entity/blockstate/BlockStateService.h"
+#include "engine/shared/physics/kit/KitStartup.h"
+#include "engine/shared/physics/placement/PlacementSystem.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/Region.h"
+#include "game/client/program/WorldManagerServices.h"
+#include "support/TempHome.h"
+
+namespace worldloadingrun {
+
+CellLocation Block(std::uint8_t x, std::uint8_t y)
+{
+    CellLocation l;
+    l.region = 1;
+    l.blockX = x;
+    l.blockY = y;
+    l.cell = CellOutside;
+    return l;
+}
+
+// A block of flat ground in region 1's cell archive.
+datfiletest::BuildFile FlatBlock(const CellLocation& where)
+{
+    DID did = InvalidDID;
+    EXPECT_TRUE(WorldCell::MakeCellDataID(LandBlockData::kDataType, where, did));
+    auto* data = new LandBlockData();
+    data->SetDID(did);
+    data->primaryHeights.samples.assign(kHeightGridSize, static_cast<std::uint16_t>(10.0 * 65535.0 / 2000.0 + 0.5));
+    datfiletest::BuildFile file;
+    file.id = did;
+    file.version = 38;
+    file.bytes = dbtest::WriteObject(*data, file.version);
+    data->Release();
+    return file;
+}
+
+class LoadedLog final : public BlockLoadingListener {
+public:
+    void Loaded(const CellLocation& centre) override
+    {
+        ++loaded;
+        last = centre;
+    }
+    void LoadStarted() override { ++started; }
+    void Progress(std::uint32_t, std::uint32_t) override { ++progress; }
+    int loaded = 0, started = 0, progress = 0;
+    CellLocation last;
+};
+
+} // namespace worldloadingrun
+
+using namespace worldloadingrun;
+
+class WorldLoadingRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceRegistry::ResetForTesting();
+        if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
+        RegisterRegionDataTypes();
+        std::filesystem::create_directories(home.Path("data"));
+        clcachetest::ClientSetLayout set = clcachetest::ClientStartupLayout();
+        set.cellFiles.push_back(FlatBlock(Block(3, 4)));
+        set.cellFiles.push_back(FlatBlock(Block(4, 4)));
+        ASSERT_TRUE(clcachetest::BuildClientSet(home.Path("data"), set));
+        cache = new CLCache(&services);
+        ASSERT_TRUE(cache->Init(clcachetest::ParamsFor(home.Path("data"), 2)));
+        // The client's start-up order: the resident landblocks, then the client's manager.
+        StartPhysicsKit(false);
+        RegisterPlacementSystemService();
+        RegisterBlockStateService();
+        RegisterResidentLandblocks();
+        RegisterClientLandBlockManager();
+        RegisterPhysicsSystemService();
+        worldCache = MakeProgramWorldDataCache();
+        SetWorldDataCache(worldCache.get());
+    }
+    void TearDown() override
+    {
+        SetWorldDataCache(nullptr);
+        worldCache.reset();
+        ReleaseResidentLandblocks();
+        UnregisterPhysicsSystemService();
+        ShutdownResidentLandblocks();
+        StopPhysicsKit();
+        if (cache != nullptr) cache->Release();
+        ServiceRegistry::ResetForTesting();
+        PerfCounterRegistry::Reset();
+    }
+
+    testsupport::TempHome home;
+    clcachetest::RecordingServices services;
+    CLCache* cache = nullptr;
+    std::unique_ptr<WorldDataCache> worldCache;
+};
+
+TEST_F(WorldLoadingRun, theDataSetsRegionShouldLoadAroundAPositionAndReportLoaded)
+{
+    LandscapeBlockGrid grid;
+    ASSERT_TRUE(grid.Init());
+    grid.SetFarRadius(6);
+    LoadedLog log;
+    {
+        BlockLoadingManager loader;
+        loader.SetLandscape(&grid);
+        loader.AddListener(&log);
+        Position where;
+        where.CopyLocation(Block(3, 4));
+        where.frame.origin = Vec3(80.0f, 80.0f, 12.0f);
+        for (int frame = 0; frame < 200 && log.loaded == 0; ++frame) {
+            loader.UpdateCenter(where);
+            clcachetest::DrainCache(*cache);
+        }
+        ASSERT_EQ(log.loaded, 1);
+        EXPECT_EQ(log.started, 1);
+        EXPECT_GT(log.progress, 0);
+        EXPECT_TRUE(log.last.SameFields(Block(3, 4)));
+        EXPECT_TRUE(grid.GetCentre().SameFields(Block(3, 4)));
+        EXPECT_TRUE(loader.IsPositionLoaded(where));
+        EXPECT_TRUE(loader.IsReady(where, 2));
+        ClientLandBlockManager* manager = GetClientLandBlockManager();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_NE(manager->FindLandBlock(Block(3, 4)), nullptr);
+        EXPECT_NE(manager->FindLandBlock(Block(4, 4)), nullptr);
+        EXPECT_EQ(manager->FindLandBlock(Block(2, 4)), nullptr);
+        // The grid holds the two blocks of the data set around its centre.
+        int held = 0;
+        for (ClientLandBlock* block : grid.GetGrid())
+            held += block != nullptr ? 1 : 0;
+        EXPECT_EQ(held, 2);
+    }
+    // The loader releases what it loaded when it goes.
+    EXPECT_EQ(GetClientLandBlockManager()->FindLandBlock(Block(3, 4)), nullptr);
+}
