@@ -3,6 +3,7 @@
 #include "core/console/Console.h"
 #include "core/object/ClassFactory.h"
 #include "game/client/app/gmClient.h"
+#include "game/client/chat/ServiceStartup.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/notice/WSLDbgService.h"
@@ -29,6 +30,8 @@ void RegisterGameServicesAndMessages()
     InstallGameCameraControllerFactory();
     RegisterStaticEventMessages();
     RegisterClientRequestMessage();
+    // The service components: the chat service's message classes and the instance name.
+    RegisterServiceComponents();
 }
 
 void RegisterGameScriptValueTypes()

@@ -80,6 +80,12 @@ public:
     virtual bool HasPrologue() const = 0;
 
     void Serialize(Archive& archive) override;
+    // Rules B and F hand the response to the endpoint's sink for pairing (F then calls the
+    // direct handlers); rule C calls the notification handlers at once.
+    HRESULT Execute(MessageTarget* target) override;
+    // A paired response (rule B) to the requesting endpoint's response handlers; the other
+    // rules give E_UNEXPECTED.
+    HRESULT Dispatch(MessageTarget* target);
 
     HRESULT GetResult() const { return m_result; }
     void SetResult(HRESULT result) { m_result = result; }
@@ -103,6 +109,9 @@ private:
 class ChatNotification : public ChatMessage {
 public:
     virtual ChatRule GetRule() const = 0;
+    // Rule D: the endpoint's notification handlers; E: the user endpoint's direct handlers;
+    // G: E_NOTIMPL.
+    HRESULT Execute(MessageTarget* target) override;
 
 protected:
     explicit ChatNotification(std::uint32_t typeId) : ChatMessage(typeId) {}

@@ -7,17 +7,6 @@
 
 using namespace chattest;
 
-namespace {
-
-template <class T> struct Held {
-    Held() : message(new T()) {}
-    ~Held() { message->Release(); }
-    T* operator->() const { return message; }
-    T& operator*() const { return *message; }
-    T* message;
-};
-
-} // namespace
 
 // --- Address record ------------------------------------------------------------------------
 

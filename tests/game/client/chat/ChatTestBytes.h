@@ -34,6 +34,17 @@ template <class T> HRESULT Unpack(T& value, const Bytes& bytes, std::uint32_t fl
     return reader.GetError();
 }
 
+// A new message (or other counted object) released at the end of the scope.
+template <class T> struct Held {
+    Held() : message(new T()) {}
+    ~Held() { message->Release(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    T* operator->() const { return message; }
+    T& operator*() const { return *message; }
+    T* message;
+};
+
 inline Bytes Cat(std::initializer_list<Bytes> parts)
 {
     Bytes out;
