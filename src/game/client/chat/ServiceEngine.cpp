@@ -2,6 +2,7 @@
 
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
+#include "game/client/chat/ChatComponents.h"
 #include "game/client/chat/ChatMessages.h"
 #include "net/settings/NetworkSettingsFile.h"
 
@@ -206,6 +207,8 @@ HRESULT ServiceEngineClient::Initialize(const RefString& configuration, const Re
 {
     if (m_connection != nullptr) return SE_E_ALREADY_INITIALIZED;
     m_parameters.configuration = configuration;
+    m_parameters.codec = &ServiceDescriptor::Instance();
+    m_parameters.serviceType = m_parameters.codec->GetTypeId();
     ReadServerEndpoint(section, fallback, m_parameters.serverHost, m_parameters.serverPort);
     ReadLocalBinding(section, fallback);
     RefString bind;

@@ -51,7 +51,11 @@ inline constexpr MessageAddressValue kServiceRouteAddress = 0x070000000000FFF9ul
 HRESULT MapServiceNetError(const ServiceNetErrorId& error);
 
 // What Connect hands to the connection.
+class ServiceDescriptor;
+
 struct ServiceConnectionParameters {
+    // The payload codec and its type id (set by Initialize).
+    ServiceDescriptor* codec = nullptr;
     GUID serviceType;
     RefString configuration;
     RefString localAddress;
