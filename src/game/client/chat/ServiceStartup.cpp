@@ -71,6 +71,10 @@ void RegisterServiceComponents()
         char host[8192] = {};
         g_instanceName = MakeServiceInstanceName(platform::GetHostName(host, sizeof host) ? host : nullptr, number);
     }
+}
+
+void LogServiceComponents()
+{
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Service components: %u chat message types, instance %s\n",
-                     CountRegisteredChatMessages(factory), g_instanceName.CStr());
+                     CountRegisteredChatMessages(MessageFactory::Instance()), g_instanceName.CStr());
 }

@@ -10,9 +10,11 @@
 
 class MessageFactory;
 
-// Registers the 58 chat message factories and takes the instance name; logs one line with
-// the count of chat ids registered and the name. Once per process (the start-up list).
+// Registers the 58 chat message factories and takes the instance name. Once per process (the
+// start-up list, before the log exists).
 void RegisterServiceComponents();
+// Logs the count of chat ids registered and the instance name (once the log is open).
+void LogServiceComponents();
 
 // How many of the chat ids the factory creates with a chat message class.
 std::uint32_t CountRegisteredChatMessages(MessageFactory& factory);
