@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/log/LogSystem.h"
+#include "game/client/chat/ChatComponents.h"
 #include "game/client/chat/ChatMessages.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -258,6 +261,27 @@ TEST(ServiceEngineClient, aNegativeConnectResultClosesTheConnection)
     EXPECT_EQ("connected " + std::to_string(SE_E_MISSING_TICKET) + " ", service->hooks);
     EXPECT_EQ("close ", service->connection.log);
     result->Release();
+}
+
+TEST(ServiceEngineClient, takesServerAndLocalBindingFromTheNetworkSettingsFile)
+{
+    testsupport::TempHome home;
+    ASSERT_TRUE(home.WriteFile("net.ini", "[Chat]\nserveraddress=chat.example\nserverport=2900\n"
+                                          "localaddress=127.0.0.1\nlocalport=4000\n"));
+    ::setenv("ZEVURADUZEINI", home.Path("net.ini").c_str(), 1);
+    ServiceHolder service;
+    ASSERT_EQ(S_OK, service->Initialize(RefString("cfg"), RefWString(u"Chat"), RefWString()));
+    ::unsetenv("ZEVURADUZEINI");
+    const ServiceConnectionParameters& parameters = service->GetParameters();
+    EXPECT_STREQ("chat.example", parameters.serverHost.CStr());
+    EXPECT_EQ(2900u, parameters.serverPort);
+    EXPECT_STREQ("127.0.0.1", parameters.localAddress.CStr());
+    EXPECT_EQ(4000u, parameters.localPort);
+    EXPECT_TRUE(parameters.uniquePort);
+    EXPECT_EQ(IID_ServiceDescriptorType, parameters.serviceType);
+    EXPECT_STREQ("cfg", parameters.configuration.CStr());
+    // The stored endpoint serves a Connect that names none.
+    EXPECT_EQ(SE_S_PENDING, service->Connect(RefString(), 0, nullptr, BufferSlice()));
 }
 
 TEST(ServiceEngineClient, refusesToConnectWithoutHostOrPortOrConnection)
