@@ -37,7 +37,8 @@ ChatObjectRef Channel(std::uint32_t index, std::uint32_t members)
 std::vector<std::uint8_t> ChannelListBytes()
 {
     auto* response = new ChatMessage_0190();
-    for (std::uint32_t i = 0; i < 500; ++i) response->payload.objects.push_back(Channel(i, 20));
+    for (std::uint32_t i = 0; i < 500; ++i)
+        response->payload.objects.push_back(Channel(i, 20));
     MemoryArchive writer;
     writer.InitForWrite();
     response->Serialize(writer);
@@ -84,7 +85,8 @@ static void BM_FindMemberIdByName(benchmark::State& state)
     std::uint32_t count = static_cast<std::uint32_t>(members.size());
     channel->Details().NextMember(members.data(), &count);
     const RefWString name = members.back().text;
-    for (auto _ : state) benchmark::DoNotOptimize(channel->Details().FindMemberId(name.CStr()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(channel->Details().FindMemberId(name.CStr()));
 }
 BENCHMARK(BM_FindMemberIdByName)->Arg(20)->Arg(500);
 
@@ -92,6 +94,7 @@ static void BM_FindMemberNameById(benchmark::State& state)
 {
     ChatObjectRef channel = Channel(7, static_cast<std::uint32_t>(state.range(0)));
     const std::uint64_t id = 7 * 1000 + state.range(0);
-    for (auto _ : state) benchmark::DoNotOptimize(channel->Details().FindMemberName(id));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(channel->Details().FindMemberName(id));
 }
 BENCHMARK(BM_FindMemberNameById)->Arg(20)->Arg(500);

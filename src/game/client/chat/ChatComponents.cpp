@@ -147,7 +147,8 @@ HRESULT ChatPropertySnapshot::CopyFrom(ChatPropertySnapshot* other)
     other->Reset();
     std::uint32_t key = 0;
     BufferSlice value;
-    while (other->Next(&key, &value) == S_OK) m_properties[key] = value;
+    while (other->Next(&key, &value) == S_OK)
+        m_properties[key] = value;
     return S_OK;
 }
 
@@ -210,7 +211,8 @@ ChatSummaryEnumerator::ChatSummaryEnumerator(const std::vector<ChatObjectSummary
 
 ChatSummaryEnumerator::~ChatSummaryEnumerator()
 {
-    for (ChatObjectSummary* item : m_items) item->Release();
+    for (ChatObjectSummary* item : m_items)
+        item->Release();
 }
 
 HRESULT ChatSummaryEnumerator::QueryInterface(REFIID iid, void** out)

@@ -40,7 +40,6 @@ std::int32_t ChatDataSinkAdapter::Deliver(const ChatAddress& first, const ChatAd
     case ChatAddress::kNone:
         if (m_receiver == nullptr) return E_POINTER;
         return m_receiver->ReceiveUnaddressed(name, flags, size, data);
-    default:
-        return static_cast<std::int32_t>(second.kind);
+    default: return static_cast<std::int32_t>(second.kind);
     }
 }

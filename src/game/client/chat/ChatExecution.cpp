@@ -43,7 +43,8 @@ std::vector<ChatObject*> ObjectPointers(const std::vector<ChatObjectRef>& object
 {
     std::vector<ChatObject*> out;
     out.reserve(objects.size());
-    for (const ChatObjectRef& object : objects) out.push_back(object.Get());
+    for (const ChatObjectRef& object : objects)
+        out.push_back(object.Get());
     return out;
 }
 
@@ -81,9 +82,7 @@ void CallUserHandler(ChatMessage& message, const Handlers& h)
                                    cookie);
         break;
     }
-    case 0x166:
-        h.response->OnTargetAnswered(result, TargetOf<ChatMessage_016F>(*response), cookie);
-        break;
+    case 0x166: h.response->OnTargetAnswered(result, TargetOf<ChatMessage_016F>(*response), cookie); break;
     case 0x169: {
         auto& r = As<ChatMessage_0169>(message);
         const auto objects = ObjectPointers(r.payload.objects);
@@ -99,7 +98,8 @@ void CallUserHandler(ChatMessage& message, const Handlers& h)
         auto& r = As<ChatMessage_0175>(message);
         const auto* request = RequestOf<ChatMessage_0189>(r);
         std::vector<const ChatAddress*> addresses;
-        for (const ChatAddress& a : r.payload.addresses) addresses.push_back(&a);
+        for (const ChatAddress& a : r.payload.addresses)
+            addresses.push_back(&a);
         const auto objects = ObjectPointers(r.payload.objects);
         h.response->OnEntries(result, request != nullptr ? &request->payload.target : nullptr,
                               request != nullptr ? request->payload.value : 0, DataOrNull(addresses),
@@ -109,8 +109,8 @@ void CallUserHandler(ChatMessage& message, const Handlers& h)
     }
     case 0x17A:
     case 0x190: {
-        auto& objectsOf = id == 0x17A ? As<ChatMessage_017A>(message).payload.objects
-                                      : As<ChatMessage_0190>(message).payload.objects;
+        auto& objectsOf =
+            id == 0x17A ? As<ChatMessage_017A>(message).payload.objects : As<ChatMessage_0190>(message).payload.objects;
         const auto objects = ObjectPointers(objectsOf);
         const auto count = static_cast<std::uint32_t>(objects.size());
         if (id == 0x17A)
@@ -126,7 +126,8 @@ void CallUserHandler(ChatMessage& message, const Handlers& h)
         std::vector<ChatPropertyBytes> values;
         std::uint32_t count = 0;
         if (request != nullptr) {
-            for (const BufferSlice& v : request->payload.values) values.push_back({v.GetLength(), v.GetData()});
+            for (const BufferSlice& v : request->payload.values)
+                values.push_back({v.GetLength(), v.GetData()});
             count = static_cast<std::uint32_t>(
                 std::min({request->payload.keys.size(), request->payload.types.size(), values.size()}));
         }
@@ -153,7 +154,8 @@ void CallUserHandler(ChatMessage& message, const Handlers& h)
         auto& r = As<ChatMessage_018C>(message);
         const auto* request = RequestOf<ChatMessage_0188>(r);
         // A failed request reports the value it asked for, not the empty response's.
-        const std::uint32_t value = result < 0 && request != nullptr ? request->payload.firstValue : r.payload.firstValue;
+        const std::uint32_t value =
+            result < 0 && request != nullptr ? request->payload.firstValue : r.payload.firstValue;
         h.response->OnChannelOption(result, request != nullptr ? &request->payload.target : nullptr, value,
                                     r.payload.secondValue, cookie);
         break;
@@ -179,7 +181,8 @@ void CallUserHandler(ChatMessage& message, const Handlers& h)
     case 0x18D: {
         auto& r = As<ChatMessage_018D>(message);
         std::vector<const ChatAddress*> addresses;
-        for (const ChatAddress& a : r.payload.addresses) addresses.push_back(&a);
+        for (const ChatAddress& a : r.payload.addresses)
+            addresses.push_back(&a);
         h.directResponse->OnDirectEntries(result, DataOrNull(addresses), DataOrNull(r.payload.values),
                                           static_cast<std::uint32_t>(r.payload.values.size()), cookie);
         break;
@@ -189,18 +192,14 @@ void CallUserHandler(ChatMessage& message, const Handlers& h)
         h.directNotification->OnDirectObject(n.payload.object.Get(), n.payload.value);
         break;
     }
-    case 0x18B:
-        h.directNotification->OnDirectAddress(&As<ChatMessage_018B>(message).payload.address);
-        break;
+    case 0x18B: h.directNotification->OnDirectAddress(&As<ChatMessage_018B>(message).payload.address); break;
     case 0x186: {
         auto& n = As<ChatMessage_0186>(message);
         h.directNotification->OnDirectDelivered(&n.payload.first, &n.payload.second, &n.payload.third, n.payload.value,
                                                 n.payload.bytes.GetLength(), n.payload.bytes.GetData());
         break;
     }
-    case 0x173:
-        h.notification->OnObject(As<ChatMessage_0173>(message).payload.object.Get());
-        break;
+    case 0x173: h.notification->OnObject(As<ChatMessage_0173>(message).payload.object.Get()); break;
     case 0x179: {
         auto& n = As<ChatMessage_0179>(message);
         h.notification->OnDelivered(&n.payload.first, &n.payload.second, n.payload.value, n.payload.bytes.GetLength(),
@@ -217,16 +216,13 @@ void CallUserHandler(ChatMessage& message, const Handlers& h)
         h.notification->OnAddressValues(&n.payload.address, n.payload.firstValue, n.payload.secondValue);
         break;
     }
-    case 0x191:
-        h.notification->OnObjectDetails(DetailsOf(As<ChatMessage_0191>(message).payload.object));
-        break;
+    case 0x191: h.notification->OnObjectDetails(DetailsOf(As<ChatMessage_0191>(message).payload.object)); break;
     case 0x192: {
         auto& n = As<ChatMessage_0192>(message);
         h.notification->OnObjectPairValue(n.payload.first.Get(), DetailsOf(n.payload.second), n.payload.value);
         break;
     }
-    default:
-        break; // no user handler operation
+    default: break; // no user handler operation
     }
 }
 
@@ -241,11 +237,8 @@ void CallRelayHandler(ChatMessage& message, const Handlers& h)
     const ChatAddress* sender = request != nullptr ? &request->sender : nullptr;
     switch (id) {
     case 0x15F:
-    case 0x174:
-        break;
-    case 0x162:
-        h.relayNotification->OnRelayAddress(&As<ChatMessage_0162>(message).payload.address);
-        break;
+    case 0x174: break;
+    case 0x162: h.relayNotification->OnRelayAddress(&As<ChatMessage_0162>(message).payload.address); break;
     case 0x194: {
         auto& r = As<ChatMessage_0194>(message);
         h.relayNotification->OnRelaySendOutcome(result, &r.payload.first, &r.payload.second, r.payload.value);
@@ -273,11 +266,16 @@ void CallRelayHandler(ChatMessage& message, const Handlers& h)
     case 0x18C: {
         std::uint32_t first = 0;
         std::uint32_t second = 0;
-        if (id == 0x160) first = As<ChatMessage_0160>(message).payload.firstValue, second = As<ChatMessage_0160>(message).payload.secondValue;
-        if (id == 0x16C) first = As<ChatMessage_016C>(message).payload.firstValue, second = As<ChatMessage_016C>(message).payload.secondValue;
+        if (id == 0x160)
+            first = As<ChatMessage_0160>(message).payload.firstValue,
+            second = As<ChatMessage_0160>(message).payload.secondValue;
+        if (id == 0x16C)
+            first = As<ChatMessage_016C>(message).payload.firstValue,
+            second = As<ChatMessage_016C>(message).payload.secondValue;
         if (id == 0x18C) {
             const auto* asked = RequestOf<ChatMessage_0188>(*response);
-            first = result < 0 && asked != nullptr ? asked->payload.firstValue : As<ChatMessage_018C>(message).payload.firstValue;
+            first = result < 0 && asked != nullptr ? asked->payload.firstValue
+                                                   : As<ChatMessage_018C>(message).payload.firstValue;
             second = As<ChatMessage_018C>(message).payload.secondValue;
         }
         h.relayResponse->OnRelayResponse(id, result, sender, nullptr, first, second, cookie);
@@ -290,9 +288,7 @@ void CallRelayHandler(ChatMessage& message, const Handlers& h)
         break;
     }
     case 0x185:
-    case 0x18F:
-        h.relayDirectResponse->OnRelayDirect(id, result, sender, nullptr, 0, 0, cookie);
-        break;
+    case 0x18F: h.relayDirectResponse->OnRelayDirect(id, result, sender, nullptr, 0, 0, cookie); break;
     case 0x16B:
         h.relayDirectResponse->OnRelayDirectEntries(
             id, static_cast<std::uint32_t>(As<ChatMessage_016B>(message).payload.values.size()));
@@ -346,8 +342,7 @@ HRESULT ChatResponse::Execute(MessageTarget* target)
 {
     ChatEndpoint* endpoint = EndpointOf(target);
     switch (GetRule()) {
-    case ChatRule::kC:
-        return CallEndpointHandlers(*this, endpoint, true);
+    case ChatRule::kC: return CallEndpointHandlers(*this, endpoint, true);
     case ChatRule::kF: {
         HandToSink(*this, endpoint);
         if (endpoint == nullptr) return E_NOINTERFACE;
@@ -380,8 +375,7 @@ HRESULT ChatNotification::Execute(MessageTarget* target)
 {
     ChatEndpoint* endpoint = EndpointOf(target);
     switch (GetRule()) {
-    case ChatRule::kG:
-        return E_NOTIMPL;
+    case ChatRule::kG: return E_NOTIMPL;
     case ChatRule::kE: {
         if (endpoint == nullptr || endpoint->GetLocalAddress() != kChatUserEndpointId) return E_NOINTERFACE;
         Handlers h;
@@ -390,7 +384,6 @@ HRESULT ChatNotification::Execute(MessageTarget* target)
         CallUserHandler(*this, h);
         return S_OK;
     }
-    default:
-        return CallEndpointHandlers(*this, endpoint, true);
+    default: return CallEndpointHandlers(*this, endpoint, true);
     }
 }

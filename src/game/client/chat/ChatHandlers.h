@@ -28,20 +28,47 @@ struct ChatPropertyBytes {
 class ChatResponseHandler {
 public:
     virtual ~ChatResponseHandler() = default;
-    virtual HRESULT OnChannelOption(HRESULT, const ChatAddress*, std::uint32_t, std::uint32_t, std::uint32_t) { return S_OK; } // 0x18C
-    virtual HRESULT OnPropertyCreated(HRESULT, const ChatAddress*, std::uint32_t, std::uint32_t, std::uint32_t) { return S_OK; } // 0x17C
+    virtual HRESULT OnChannelOption(HRESULT, const ChatAddress*, std::uint32_t, std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x18C
+    virtual HRESULT OnPropertyCreated(HRESULT, const ChatAddress*, std::uint32_t, std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    }                                                                                             // 0x17C
     virtual HRESULT OnTargetAnswered(HRESULT, const ChatAddress*, std::uint32_t) { return S_OK; } // 0x166
-    virtual HRESULT OnPairObject(HRESULT, const ChatAddress*, const ChatAddress*, ChatObject*, std::uint32_t) { return S_OK; } // 0x195
-    virtual HRESULT OnPairAnswered(HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t) { return S_OK; } // 0x184
+    virtual HRESULT OnPairObject(HRESULT, const ChatAddress*, const ChatAddress*, ChatObject*, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x195
+    virtual HRESULT OnPairAnswered(HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x184
     virtual HRESULT OnEntries(HRESULT, const ChatAddress*, std::uint32_t, const ChatAddress* const*, ChatObject* const*,
-                              const std::uint32_t*, std::uint32_t, std::uint32_t) { return S_OK; } // 0x175
-    virtual HRESULT OnTargetObjects(HRESULT, const ChatAddress*, ChatObject* const*, std::uint32_t, std::uint32_t) { return S_OK; } // 0x17A
-    virtual HRESULT OnTargetObjectsOther(HRESULT, const ChatAddress*, ChatObject* const*, std::uint32_t, std::uint32_t) { return S_OK; } // 0x190
+                              const std::uint32_t*, std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x175
+    virtual HRESULT OnTargetObjects(HRESULT, const ChatAddress*, ChatObject* const*, std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x17A
+    virtual HRESULT OnTargetObjectsOther(HRESULT, const ChatAddress*, ChatObject* const*, std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    }                                                                                                     // 0x190
     virtual HRESULT OnObjects(HRESULT, ChatObject* const*, std::uint32_t, std::uint32_t) { return S_OK; } // 0x169
-    virtual HRESULT OnValues(HRESULT, std::uint32_t, std::uint32_t, std::uint32_t) { return S_OK; } // 0x16C
-    virtual HRESULT OnTargetValues(HRESULT, const ChatAddress*, std::uint32_t, std::uint32_t, std::uint32_t) { return S_OK; } // 0x160
+    virtual HRESULT OnValues(HRESULT, std::uint32_t, std::uint32_t, std::uint32_t) { return S_OK; }       // 0x16C
+    virtual HRESULT OnTargetValues(HRESULT, const ChatAddress*, std::uint32_t, std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x160
     virtual HRESULT OnPropertiesSet(HRESULT, const ChatAddress*, const std::uint32_t*, const std::uint32_t*,
-                                    const ChatPropertyBytes*, std::uint32_t, std::uint32_t) { return S_OK; } // 0x17B
+                                    const ChatPropertyBytes*, std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x17B
 };
 
 // The user endpoint's notification handlers (also given the outcome of a send, 0x194).
@@ -49,11 +76,15 @@ class ChatNotificationHandler {
 public:
     virtual ~ChatNotificationHandler() = default;
     virtual HRESULT OnSendOutcome(HRESULT, const ChatAddress*, std::uint32_t) { return S_OK; } // 0x194
-    virtual HRESULT OnDelivered(const ChatAddress*, const ChatAddress*, std::uint32_t, std::uint32_t, const std::uint8_t*) { return S_OK; } // 0x179
-    virtual HRESULT OnObject(ChatObject*) { return S_OK; } // 0x173
+    virtual HRESULT OnDelivered(const ChatAddress*, const ChatAddress*, std::uint32_t, std::uint32_t,
+                                const std::uint8_t*)
+    {
+        return S_OK;
+    }                                                                                                  // 0x179
+    virtual HRESULT OnObject(ChatObject*) { return S_OK; }                                             // 0x173
     virtual HRESULT OnAddressValues(const ChatAddress*, std::uint32_t, std::uint32_t) { return S_OK; } // 0x187
-    virtual HRESULT OnObjectDetails(ChatObjectDetails*) { return S_OK; } // 0x191
-    virtual HRESULT OnObjectPair(ChatObject*, ChatObjectDetails*) { return S_OK; } // 0x181
+    virtual HRESULT OnObjectDetails(ChatObjectDetails*) { return S_OK; }                               // 0x191
+    virtual HRESULT OnObjectPair(ChatObject*, ChatObjectDetails*) { return S_OK; }                     // 0x181
     virtual HRESULT OnObjectPairValue(ChatObject*, ChatObjectDetails*, std::uint32_t) { return S_OK; } // 0x192
 };
 
@@ -61,16 +92,23 @@ class ChatDirectResponseHandler {
 public:
     virtual ~ChatDirectResponseHandler() = default;
     virtual HRESULT OnDirectValues(HRESULT, std::uint32_t, std::uint32_t, std::uint32_t) { return S_OK; } // 0x180
-    virtual HRESULT OnDirectEntries(HRESULT, const ChatAddress* const*, const std::uint32_t*, std::uint32_t, std::uint32_t) { return S_OK; } // 0x18D
+    virtual HRESULT OnDirectEntries(HRESULT, const ChatAddress* const*, const std::uint32_t*, std::uint32_t,
+                                    std::uint32_t)
+    {
+        return S_OK;
+    } // 0x18D
 };
 
 class ChatDirectNotificationHandler {
 public:
     virtual ~ChatDirectNotificationHandler() = default;
     virtual HRESULT OnDirectObject(ChatObject*, std::uint32_t) { return S_OK; } // 0x172
-    virtual HRESULT OnDirectAddress(const ChatAddress*) { return S_OK; } // 0x18B
+    virtual HRESULT OnDirectAddress(const ChatAddress*) { return S_OK; }        // 0x18B
     virtual HRESULT OnDirectDelivered(const ChatAddress*, const ChatAddress*, const ChatAddress*, std::uint32_t,
-                                      std::uint32_t, const std::uint8_t*) { return S_OK; } // 0x186
+                                      std::uint32_t, const std::uint8_t*)
+    {
+        return S_OK;
+    } // 0x186
 };
 
 // A relay endpoint's handlers: this client has no relay endpoint; the messages still call
@@ -81,16 +119,25 @@ public:
     virtual ~ChatRelayResponseHandler() = default;
     // Responses that report on the request's addresses and the response's numbers.
     virtual HRESULT OnRelayResponse(std::uint32_t, HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t,
-                                    std::uint32_t, std::uint32_t) { return S_OK; }
+                                    std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    }
     // Responses that carry objects (lists or one object).
     virtual HRESULT OnRelayObjects(std::uint32_t, HRESULT, const ChatAddress*, const ChatAddress*, ChatObject* const*,
-                                   std::uint32_t, std::uint32_t) { return S_OK; }
+                                   std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    }
 };
 
 class ChatRelayNotificationHandler {
 public:
     virtual ~ChatRelayNotificationHandler() = default;
-    virtual HRESULT OnRelaySendOutcome(HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t) { return S_OK; } // 0x194
+    virtual HRESULT OnRelaySendOutcome(HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t)
+    {
+        return S_OK;
+    }                                                                   // 0x194
     virtual HRESULT OnRelayAddress(const ChatAddress*) { return S_OK; } // 0x162
 };
 
@@ -98,7 +145,10 @@ class ChatRelayDirectResponseHandler {
 public:
     virtual ~ChatRelayDirectResponseHandler() = default;
     virtual HRESULT OnRelayDirect(std::uint32_t, HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t,
-                                  std::uint32_t, std::uint32_t) { return S_OK; }
+                                  std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    }
     virtual HRESULT OnRelayDirectEntries(std::uint32_t, std::uint32_t) { return S_OK; }
 };
 

@@ -195,7 +195,8 @@ void ChatShapeR2::Serialize(Archive& archive)
     std::uint32_t count = static_cast<std::uint32_t>(objects.size());
     if (!SerializeChatListCount(archive, count, MinChatObjectRecordBytes(archive))) return;
     if (archive.IsReading()) objects.assign(count, ChatObjectRef());
-    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) SerializeListObject(archive, objects[i]);
+    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i)
+        SerializeListObject(archive, objects[i]);
 }
 
 void ChatShapeR3::Serialize(Archive& archive)

@@ -34,5 +34,6 @@ ChatResponse* ChatRequest::CreateResponse(HRESULT result) const
 
 void RegisterChatMessages(MessageFactory& factory)
 {
-    for (const ChatMessageRow& row : kChatMessageRows) factory.Register(row.id, row.factory);
+    for (const ChatMessageRow& row : kChatMessageRows)
+        factory.Register(row.id, row.factory);
 }

@@ -53,8 +53,7 @@ HRESULT NextEntries(Table& table, std::uint32_t& cursor, std::uint32_t* count, C
 }
 
 // Removal by address: by a valid id (the name, when given, must agree), else by name.
-template <class Table, class NameOf>
-HRESULT RemoveByAddress(Table& table, const ChatAddress& address, NameOf&& nameOf)
+template <class Table, class NameOf> HRESULT RemoveByAddress(Table& table, const ChatAddress& address, NameOf&& nameOf)
 {
     std::uint64_t id = address.id;
     if (id == kInvalidEntityInstanceID) {
@@ -404,9 +403,9 @@ void ChatObject::SerializeProperties(Archive& archive)
         archive.SerializeUInt32(property.type);
         SerializeChatBytes(archive, property.value);
         if (archive.IsInError()) return;
-        auto* node = m_properties.Contains(key)
-                         ? nullptr
-                         : new (std::nothrow) ChatPropertyTable::NodeType(key, std::move(property));
+        auto* node = m_properties.Contains(key) ? nullptr
+                                                : new (std::nothrow)
+                                                      ChatPropertyTable::NodeType(key, std::move(property));
         if (node == nullptr) {
             archive.SetError(E_FAIL);
             return;

@@ -77,7 +77,8 @@ void ServiceEngineRequester::SendOnEnter(std::uint32_t context)
 {
     auto* request = reinterpret_cast<ChatRequest*>(m_requests.GetContextValue(context, m_requestSlot));
     ServiceMessageSender* sender = GetMessageSender();
-    const HRESULT result = sender != nullptr && request != nullptr ? sender->Send(request, MakeSendOptions(true)) : E_FAIL;
+    const HRESULT result =
+        sender != nullptr && request != nullptr ? sender->Send(request, MakeSendOptions(true)) : E_FAIL;
     if (result < 0) {
         LogPrintfChannel(kLogLevelError, ServiceEngineShared,
                          "Unable to deliver a message of type [%08X] to the server.  HRESULT was [%08X]\n",
@@ -295,8 +296,8 @@ void ServiceEngineClient::OnConnectEnded(std::uint32_t context)
 {
     m_connectContext = 0;
     if (m_closing) return;
-    const auto result = static_cast<HRESULT>(
-        static_cast<std::uint32_t>(m_connectMachine.GetContextValue(context, m_connResultSlot)));
+    const auto result =
+        static_cast<HRESULT>(static_cast<std::uint32_t>(m_connectMachine.GetContextValue(context, m_connResultSlot)));
     if (m_connection != nullptr) {
         if (result < 0)
             m_connection->Close();

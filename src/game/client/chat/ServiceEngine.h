@@ -125,7 +125,10 @@ private:
     public:
         explicit RequestHandler(ServiceEngineRequester& owner) : AsyncStateHandler(kServiceState), m_owner(owner) {}
         void Enter(std::uint32_t context) override { m_owner.SendOnEnter(context); }
-        void OnContextEnding(std::uint32_t context, std::int32_t status) override { m_owner.OnRequestEnded(context, status); }
+        void OnContextEnding(std::uint32_t context, std::int32_t status) override
+        {
+            m_owner.OnRequestEnded(context, status);
+        }
 
     private:
         ServiceEngineRequester& m_owner;

@@ -14,7 +14,8 @@ struct ServiceNetErrorId {
 };
 
 inline constexpr ServiceNetErrorId kNetErrorNone{0, 0};
-inline constexpr ServiceNetErrorId kNetErrorUnableToAuthenticate{ConstNameHash("ID_OENetError_UnableToAuthenticate"), 0};
+inline constexpr ServiceNetErrorId kNetErrorUnableToAuthenticate{ConstNameHash("ID_OENetError_UnableToAuthenticate"),
+                                                                 0};
 inline constexpr ServiceNetErrorId kNetErrorBadRegistrationData{ConstNameHash("ID_OENetError_BadRegistrationData"), 0};
 inline constexpr ServiceNetErrorId kNetErrorMissingTicket{ConstNameHash("ID_OENetError_MissingTicket"), 0};
 

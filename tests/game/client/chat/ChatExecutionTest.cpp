@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "ChatTestBytes.h"
 #include "game/client/chat/ChatHandlers.h"
 #include "game/client/chat/ChatMessages.h"
 #include "net/message/MessageDispatcher.h"
-#include "ChatTestBytes.h"
 
 using chattest::Held;
 
@@ -153,7 +153,9 @@ public:
 };
 
 struct EndpointHolder {
-    EndpointHolder(std::uint64_t id, bool handlers = true, bool sink = true) : e(new TestEndpoint(id, handlers, sink)) {}
+    EndpointHolder(std::uint64_t id, bool handlers = true, bool sink = true) : e(new TestEndpoint(id, handlers, sink))
+    {
+    }
     ~EndpointHolder() { e->Release(); }
     TestEndpoint* operator->() const { return e; }
     TestEndpoint* e;
@@ -203,27 +205,43 @@ TEST_P(ChatDelivery, reachesTheHandlerOfTheEndpointsClass)
 INSTANTIATE_TEST_SUITE_P(
     Table, ChatDelivery,
     ::testing::Values(
-        DeliveryCase{"notice, user, handlers", kChatUserEndpointId, 0x173, DeliveryStep::kExecute, true, S_OK, "object null"},
-        DeliveryCase{"notice, user, no handlers", kChatUserEndpointId, 0x173, DeliveryStep::kExecute, false, E_NOINTERFACE, ""},
-        DeliveryCase{"notice, relay, handlers", kChatRelayEndpointId, 0x162, DeliveryStep::kExecute, true, S_OK, "relay address"},
+        DeliveryCase{"notice, user, handlers", kChatUserEndpointId, 0x173, DeliveryStep::kExecute, true, S_OK,
+                     "object null"},
+        DeliveryCase{"notice, user, no handlers", kChatUserEndpointId, 0x173, DeliveryStep::kExecute, false,
+                     E_NOINTERFACE, ""},
+        DeliveryCase{"notice, relay, handlers", kChatRelayEndpointId, 0x162, DeliveryStep::kExecute, true, S_OK,
+                     "relay address"},
         DeliveryCase{"notice, relay, none for it", kChatRelayEndpointId, 0x173, DeliveryStep::kExecute, true, S_OK, ""},
-        DeliveryCase{"notice, service id", kChatServiceEndpointId, 0x173, DeliveryStep::kExecute, true, E_NOINTERFACE, ""},
-        DeliveryCase{"reply, user, handlers", kChatUserEndpointId, 0x166, DeliveryStep::kDispatch, true, S_OK, "answered 0 - 0"},
-        DeliveryCase{"reply, user, no handlers", kChatUserEndpointId, 0x166, DeliveryStep::kDispatch, false, E_NOINTERFACE, ""},
-        DeliveryCase{"reply, relay, handlers", kChatRelayEndpointId, 0x166, DeliveryStep::kDispatch, true, S_OK, "relay 358"},
-        DeliveryCase{"reply, service id", kChatServiceEndpointId, 0x166, DeliveryStep::kDispatch, true, E_NOINTERFACE, ""},
-        DeliveryCase{"reply, family id", kChatFamilyEndpointId, 0x166, DeliveryStep::kDispatch, true, E_NOINTERFACE, ""},
+        DeliveryCase{"notice, service id", kChatServiceEndpointId, 0x173, DeliveryStep::kExecute, true, E_NOINTERFACE,
+                     ""},
+        DeliveryCase{"reply, user, handlers", kChatUserEndpointId, 0x166, DeliveryStep::kDispatch, true, S_OK,
+                     "answered 0 - 0"},
+        DeliveryCase{"reply, user, no handlers", kChatUserEndpointId, 0x166, DeliveryStep::kDispatch, false,
+                     E_NOINTERFACE, ""},
+        DeliveryCase{"reply, relay, handlers", kChatRelayEndpointId, 0x166, DeliveryStep::kDispatch, true, S_OK,
+                     "relay 358"},
+        DeliveryCase{"reply, service id", kChatServiceEndpointId, 0x166, DeliveryStep::kDispatch, true, E_NOINTERFACE,
+                     ""},
+        DeliveryCase{"reply, family id", kChatFamilyEndpointId, 0x166, DeliveryStep::kDispatch, true, E_NOINTERFACE,
+                     ""},
         DeliveryCase{"outcome, user", kChatUserEndpointId, 0x194, DeliveryStep::kExecute, true, S_OK, "outcome 0 0"},
-        DeliveryCase{"outcome, relay", kChatRelayEndpointId, 0x194, DeliveryStep::kExecute, true, S_OK, "relay outcome"},
-        DeliveryCase{"outcome, no handlers", kChatUserEndpointId, 0x194, DeliveryStep::kExecute, false, E_NOINTERFACE, ""},
-        DeliveryCase{"direct notice, user", kChatUserEndpointId, 0x18B, DeliveryStep::kExecute, true, S_OK, "direct address"},
-        DeliveryCase{"direct notice, relay", kChatRelayEndpointId, 0x18B, DeliveryStep::kExecute, true, E_NOINTERFACE, ""},
-        DeliveryCase{"direct notice, no handler", kChatUserEndpointId, 0x18B, DeliveryStep::kExecute, false, E_NOINTERFACE, ""},
+        DeliveryCase{"outcome, relay", kChatRelayEndpointId, 0x194, DeliveryStep::kExecute, true, S_OK,
+                     "relay outcome"},
+        DeliveryCase{"outcome, no handlers", kChatUserEndpointId, 0x194, DeliveryStep::kExecute, false, E_NOINTERFACE,
+                     ""},
+        DeliveryCase{"direct notice, user", kChatUserEndpointId, 0x18B, DeliveryStep::kExecute, true, S_OK,
+                     "direct address"},
+        DeliveryCase{"direct notice, relay", kChatRelayEndpointId, 0x18B, DeliveryStep::kExecute, true, E_NOINTERFACE,
+                     ""},
+        DeliveryCase{"direct notice, no handler", kChatUserEndpointId, 0x18B, DeliveryStep::kExecute, false,
+                     E_NOINTERFACE, ""},
         DeliveryCase{"unimplemented notice", kChatUserEndpointId, 0x15D, DeliveryStep::kExecute, true, E_NOTIMPL, ""},
         DeliveryCase{"request from the service", kChatUserEndpointId, 0x170, DeliveryStep::kExecute, true, S_FALSE, ""},
         DeliveryCase{"connect result", kChatUserEndpointId, 0x165, DeliveryStep::kExecute, true, S_FALSE, ""},
-        DeliveryCase{"dispatch of an at-once reply", kChatUserEndpointId, 0x194, DeliveryStep::kDispatch, true, E_UNEXPECTED, ""},
-        DeliveryCase{"dispatch of a direct reply", kChatUserEndpointId, 0x180, DeliveryStep::kDispatch, true, E_UNEXPECTED, ""}));
+        DeliveryCase{"dispatch of an at-once reply", kChatUserEndpointId, 0x194, DeliveryStep::kDispatch, true,
+                     E_UNEXPECTED, ""},
+        DeliveryCase{"dispatch of a direct reply", kChatUserEndpointId, 0x180, DeliveryStep::kDispatch, true,
+                     E_UNEXPECTED, ""}));
 
 TEST(ChatResponseExecution, aPairedReplyGoesToTheSinkAndCountsAsHandledWithoutOne)
 {

@@ -7,7 +7,6 @@
 
 using namespace chattest;
 
-
 // --- Address record ------------------------------------------------------------------------
 
 TEST(ChatAddressWire, anEmptyAddressIsOneZeroWordWhateverItsName)
@@ -192,8 +191,8 @@ TEST(ChatResponseWire, theEntryListResponsesCarryNeitherHeaderNorResult)
 TEST(ChatResponseWire, anObjectListMakesANewObjectPerEntry)
 {
     Held<ChatMessage_0169> response;
-    const Bytes bytes = Cat({{0}, U32(5), U32(0), U32(2), Address(2, 0, "a"), U32(0), U32(0), U32(0), {0, 0}, U32(0),
-                             U32(0), U32(0)});
+    const Bytes bytes =
+        Cat({{0}, U32(5), U32(0), U32(2), Address(2, 0, "a"), U32(0), U32(0), U32(0), {0, 0}, U32(0), U32(0), U32(0)});
     uint32_t left = 99;
     ASSERT_EQ(S_OK, Unpack(*response, bytes, 0, &left));
     EXPECT_EQ(0u, left);
@@ -208,9 +207,23 @@ TEST(ChatResponseWire, anObjectListMakesANewObjectPerEntry)
 TEST(ChatResponseWire, anEntryWhoseObjectHasNoIdKeepsNoObject)
 {
     Held<ChatMessage_0175> response;
-    const Bytes bytes =
-        Cat({{0}, U32(1), U32(0), U32(2), Address(1, 4, "x"), Address(2, 0, "ch"), U32(0), U32(0), U32(0), {0, 0},
-             U32(6), Address(1, 5, "y"), Address(1, 7, "p"), U32(0), U32(0), {0, 0}, U32(8)});
+    const Bytes bytes = Cat({{0},
+                             U32(1),
+                             U32(0),
+                             U32(2),
+                             Address(1, 4, "x"),
+                             Address(2, 0, "ch"),
+                             U32(0),
+                             U32(0),
+                             U32(0),
+                             {0, 0},
+                             U32(6),
+                             Address(1, 5, "y"),
+                             Address(1, 7, "p"),
+                             U32(0),
+                             U32(0),
+                             {0, 0},
+                             U32(8)});
     ASSERT_EQ(S_OK, Unpack(*response, bytes));
     ASSERT_EQ(2u, response->payload.objects.size());
     EXPECT_FALSE(response->payload.objects[0]);

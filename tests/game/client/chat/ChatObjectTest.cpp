@@ -142,17 +142,19 @@ TEST_P(ChatObjectRemove, removesLinksAndMembersByIdOrName)
     EXPECT_EQ(c.countAfter, object->Details().GetMemberCount()) << c.label;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChatObjectRemove,
-    ::testing::Values(RemoveCase{"id alone", 10, u"", S_OK, 0}, RemoveCase{"id and name in other case", 10, u"BORIN", S_OK, 0},
-                      RemoveCase{"id with another name", 10, u"Cala", E_INVALIDARG, 1},
-                      RemoveCase{"absent id", 12, u"", S_FALSE, 1}, RemoveCase{"name alone", 0, u"borin", S_OK, 0},
-                      RemoveCase{"neither", 0, u"", E_INVALIDARG, 1}));
+INSTANTIATE_TEST_SUITE_P(Cases, ChatObjectRemove,
+                         ::testing::Values(RemoveCase{"id alone", 10, u"", S_OK, 0},
+                                           RemoveCase{"id and name in other case", 10, u"BORIN", S_OK, 0},
+                                           RemoveCase{"id with another name", 10, u"Cala", E_INVALIDARG, 1},
+                                           RemoveCase{"absent id", 12, u"", S_FALSE, 1},
+                                           RemoveCase{"name alone", 0, u"borin", S_OK, 0},
+                                           RemoveCase{"neither", 0, u"", E_INVALIDARG, 1}));
 
 TEST(ChatObject, enumeratesLinksInStepsAndRewindsOnChange)
 {
     ObjectHolder object;
-    for (std::uint32_t id = 1; id <= 3; ++id) ASSERT_EQ(S_OK, object->AddLink(Participant(id, u"n"), id * 10));
+    for (std::uint32_t id = 1; id <= 3; ++id)
+        ASSERT_EQ(S_OK, object->AddLink(Participant(id, u"n"), id * 10));
     ChatAddress links[5];
     std::uint32_t values[5] = {};
     std::uint32_t count = 2;
@@ -206,8 +208,17 @@ TEST(ChatObjectWire, writesAChannelWithPropertiesAndMembersInTheNormalForm)
     ASSERT_EQ(S_OK, object->SetSecondAttribute(4));
     ASSERT_EQ(S_OK, object->SetProperty(7, 1, Slice({0xAA})));
     ASSERT_EQ(S_OK, object->AddMember(Participant(9, u"m")));
-    const Bytes expected = Cat({Address(2, 0, "ch"), U32(3), U32(4), U32(1), U32(7), U32(1), U32(1), {0xAA},
-                                {0x00, 0x01}, U64(9), Address(1, 9, "m")});
+    const Bytes expected = Cat({Address(2, 0, "ch"),
+                                U32(3),
+                                U32(4),
+                                U32(1),
+                                U32(7),
+                                U32(1),
+                                U32(1),
+                                {0xAA},
+                                {0x00, 0x01},
+                                U64(9),
+                                Address(1, 9, "m")});
     EXPECT_EQ(expected, Pack(*object));
 
     ObjectHolder back;
@@ -273,14 +284,30 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ChatObjectWireRefuses,
     ::testing::Values(
         BadRecord{"repeated member id",
-                  Cat({Address(2, 0, "c"), U32(0), U32(0), U32(0), {0x00, 0x02}, U64(9), Address(1, 9, "a"), U64(9),
+                  Cat({Address(2, 0, "c"),
+                       U32(0),
+                       U32(0),
+                       U32(0),
+                       {0x00, 0x02},
+                       U64(9),
+                       Address(1, 9, "a"),
+                       U64(9),
                        Address(1, 9, "b")}),
                   0},
-        BadRecord{"repeated link id",
-                  Cat({Address(1, 1, "p"), U32(0), U32(0), {0x00, 0x02}, U64(2), U32(0), U32(1), U64(2), U32(0), U32(2)}),
-                  0},
+        BadRecord{
+            "repeated link id",
+            Cat({Address(1, 1, "p"), U32(0), U32(0), {0x00, 0x02}, U64(2), U32(0), U32(1), U64(2), U32(0), U32(2)}), 0},
         BadRecord{"repeated property key",
-                  Cat({Address(2, 0, "c"), U32(0), U32(0), U32(2), U32(1), U32(0), U32(0), U32(1), U32(0), U32(0),
+                  Cat({Address(2, 0, "c"),
+                       U32(0),
+                       U32(0),
+                       U32(2),
+                       U32(1),
+                       U32(0),
+                       U32(0),
+                       U32(1),
+                       U32(0),
+                       U32(0),
                        {0x00, 0x00}}),
                   0},
         BadRecord{"property count beyond the bytes", Cat({Address(2, 0, "c"), U32(0), U32(0), U32(0x10000000)}), 0},
@@ -293,8 +320,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChatObjectWire, aRepeatedIdKeepsTheEntriesReadBeforeIt)
 {
     ObjectHolder object;
-    const Bytes bytes = Cat({Address(2, 0, "c"), U32(0), U32(0), U32(0), {0x00, 0x02}, U64(9), Address(1, 9, "a"),
-                             U64(9), Address(1, 9, "b")});
+    const Bytes bytes = Cat({Address(2, 0, "c"),
+                             U32(0),
+                             U32(0),
+                             U32(0),
+                             {0x00, 0x02},
+                             U64(9),
+                             Address(1, 9, "a"),
+                             U64(9),
+                             Address(1, 9, "b")});
     ASSERT_EQ(E_FAIL, Unpack(*object, bytes));
     EXPECT_EQ(1u, object->Details().GetMemberCount());
 }

@@ -23,8 +23,7 @@ template <class T> Bytes Pack(T& value, std::uint32_t flags = 0)
 }
 
 // Reads value from bytes; the archive's error.
-template <class T> HRESULT Unpack(T& value, const Bytes& bytes, std::uint32_t flags = 0,
-                                  std::uint32_t* left = nullptr)
+template <class T> HRESULT Unpack(T& value, const Bytes& bytes, std::uint32_t flags = 0, std::uint32_t* left = nullptr)
 {
     MemoryArchive reader;
     reader.InitForRead(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
@@ -48,7 +47,8 @@ template <class T> struct Held {
 inline Bytes Cat(std::initializer_list<Bytes> parts)
 {
     Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 

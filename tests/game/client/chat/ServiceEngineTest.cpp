@@ -215,8 +215,9 @@ TEST(ServiceEngineRequester, aFailedSendIsLoggedAndAnsweredWithAFailureResponse)
         EXPECT_EQ(5u, service->handler.calls[0].target);
         EXPECT_EQ(3u, service->handler.calls[0].cookie);
     }
-    EXPECT_NE(std::string::npos,
-              sink->text_.find("Unable to deliver a message of type [0000016F] to the server.  HRESULT was [80004005]"));
+    EXPECT_NE(
+        std::string::npos,
+        sink->text_.find("Unable to deliver a message of type [0000016F] to the server.  HRESULT was [80004005]"));
     LogSystem::Destroy();
     sink->Release();
 }
@@ -384,19 +385,20 @@ TEST_P(ServiceNetErrors, mapToTheirResultCodes)
     EXPECT_EQ(GetParam().expected, MapServiceNetError(GetParam().error));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ServiceNetErrors,
-    ::testing::Values(NetErrorCase{kNetErrorNone, S_OK}, NetErrorCase{{0x00583B44, 0}, MakeHResult(0x8004100Eu)},
-                      NetErrorCase{{0x00CD0B73, 0}, MakeHResult(0x8004100Fu)},
-                      NetErrorCase{{0x0DFB256E, 0}, MakeHResult(0x8004100Fu)},
-                      NetErrorCase{kNetErrorUnableToAuthenticate, SE_E_UNABLE_TO_AUTHENTICATE},
-                      NetErrorCase{kNetErrorMissingTicket, SE_E_MISSING_TICKET},
-                      NetErrorCase{kNetErrorBadRegistrationData, SE_E_BAD_REGISTRATION_DATA},
-                      NetErrorCase{{0x07CF6BF2, 0}, MakeHResult(0x80041012u)},
-                      NetErrorCase{{0x0CB97674, 0}, MakeHResult(0x80041012u)},
-                      NetErrorCase{{0x00A7E948, 0}, MakeHResult(0x80041006u)},
-                      NetErrorCase{{0x7DC41B4A, 9}, MakeHResult(0x80041006u)},
-                      NetErrorCase{{0x00A7E948, 3}, MakeHResult(0x80041006u)},
-                      NetErrorCase{{0x00F9982C, 0}, MakeHResult(0x80041016u)},
-                      NetErrorCase{{0x00F9982C, 1}, E_UNEXPECTED}, NetErrorCase{{0x00583B44, 1}, E_UNEXPECTED},
-                      NetErrorCase{{0x12345678, 0}, E_UNEXPECTED}));
+INSTANTIATE_TEST_SUITE_P(Table, ServiceNetErrors,
+                         ::testing::Values(NetErrorCase{kNetErrorNone, S_OK},
+                                           NetErrorCase{{0x00583B44, 0}, MakeHResult(0x8004100Eu)},
+                                           NetErrorCase{{0x00CD0B73, 0}, MakeHResult(0x8004100Fu)},
+                                           NetErrorCase{{0x0DFB256E, 0}, MakeHResult(0x8004100Fu)},
+                                           NetErrorCase{kNetErrorUnableToAuthenticate, SE_E_UNABLE_TO_AUTHENTICATE},
+                                           NetErrorCase{kNetErrorMissingTicket, SE_E_MISSING_TICKET},
+                                           NetErrorCase{kNetErrorBadRegistrationData, SE_E_BAD_REGISTRATION_DATA},
+                                           NetErrorCase{{0x07CF6BF2, 0}, MakeHResult(0x80041012u)},
+                                           NetErrorCase{{0x0CB97674, 0}, MakeHResult(0x80041012u)},
+                                           NetErrorCase{{0x00A7E948, 0}, MakeHResult(0x80041006u)},
+                                           NetErrorCase{{0x7DC41B4A, 9}, MakeHResult(0x80041006u)},
+                                           NetErrorCase{{0x00A7E948, 3}, MakeHResult(0x80041006u)},
+                                           NetErrorCase{{0x00F9982C, 0}, MakeHResult(0x80041016u)},
+                                           NetErrorCase{{0x00F9982C, 1}, E_UNEXPECTED},
+                                           NetErrorCase{{0x00583B44, 1}, E_UNEXPECTED},
+                                           NetErrorCase{{0x12345678, 0}, E_UNEXPECTED}));
