@@ -71,6 +71,7 @@
 #include "net/client/TestKeys.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/message/DictionaryFixture.h"
+#include "game/client/chat/ChatMessages.h"
 #include "net/packet/NetWire.h"
 #include "net/packet/StandardHeaders.h"
 #include "net/support/LoopbackLogon.h"
@@ -886,6 +887,90 @@ void WriteUILayouts()
     Save("uilayout", "plain", WithByte(0, uitest::WriteLayout(*layout)));
     Save("uilayout", "compact", WithByte(1, uitest::WriteLayout(*layout, Archive::kFlagCompact)));
     layout->Release();
+// The chat service's messages from their own writers: the index byte is the offset of the
+// id from the first chat id.
+void WriteChatMessages()
+{
+    auto save = [](const char* name, NetMessage* message) {
+        MemoryArchive archive;
+        archive.InitForWrite(BufferSlice());
+        message->Serialize(archive);
+        Bytes bytes{static_cast<std::uint8_t>(message->GetTypeId() - kFirstChatMessageId)};
+        const Bytes written = Written(archive);
+        bytes.insert(bytes.end(), written.begin(), written.end());
+        Save("chatmessages", name, bytes);
+        message->Release();
+    };
+    auto participant = [](std::uint32_t id, const char16_t* name) {
+        ChatAddress a = ChatAddress::Numeric(id);
+        a.text = RefWString(name);
+        return a;
+    };
+    auto channel = [](const char16_t* name) {
+        ChatObject* object = ChatObject::Create();
+        object->SetAddress(ChatAddress::Named(RefWString(name)));
+        object->SetFirstAttribute(3);
+        const std::uint8_t value[] = {1, 2, 3};
+        object->SetProperty(7, 1, BufferSlice(value, 3).Clone());
+        object->AddMember(ChatAddress::Numeric(9));
+        ChatObjectRef ref;
+        ref.Adopt(object);
+        return ref;
+    };
+    auto* heartbeat = new ChatMessage_0170();
+    heartbeat->SetContextId(1);
+    save("request-0170", heartbeat);
+    auto* send = new ChatMessage_015C();
+    const std::uint8_t text[] = {'h', 'e', 'l', 'l', 'o'};
+    send->payload.target = ChatAddress::Named(RefWString(u"General"));
+    send->payload.value = kChatContentUtf8Text;
+    send->payload.bytes = BufferSlice(text, 5).Clone();
+    save("request-015c", send);
+    auto* properties = new ChatMessage_0176();
+    properties->payload.target = participant(4, u"Ann");
+    properties->payload.keys = {5};
+    properties->payload.types = {6};
+    properties->payload.values = {BufferSlice(text, 2).Clone()};
+    save("request-0176", properties);
+    auto* leave = new ChatMessage_0189();
+    leave->payload.target = ChatAddress::Named(RefWString(u"Trade"));
+    leave->payload.value = 0xFFFFFFFF;
+    save("request-0189", leave);
+    auto* connect = new ChatConnectResult();
+    connect->result = 0;
+    save("connect-0165", connect);
+    auto* list = new ChatMessage_0190();
+    list->SetContextId(2);
+    list->payload.objects = {channel(u"General"), channel(u"Trade")};
+    save("response-0190", list);
+    auto* entries = new ChatMessage_0175();
+    entries->payload.addresses = {participant(1, u"a")};
+    entries->payload.objects = {channel(u"c")};
+    entries->payload.values = {2};
+    save("response-0175", entries);
+    auto* direct = new ChatMessage_018D();
+    direct->payload.addresses = {participant(1, u"a"), participant(2, u"b")};
+    direct->payload.values = {1, 2};
+    save("response-018d", direct);
+    auto* search = new ChatMessage_015E();
+    search->payload.text = RefWString(u"q");
+    search->payload.firstTexts = {RefWString(u"x"), RefWString(u"y")};
+    search->payload.numbers = {1, 2, 3};
+    save("response-015e", search);
+    auto* delivered = new ChatMessage_0179();
+    delivered->payload.first = participant(3, u"Borin");
+    delivered->payload.second = ChatAddress::Named(RefWString(u"General"));
+    delivered->payload.value = kChatContentUtf8Text;
+    delivered->payload.bytes = BufferSlice(text, 5).Clone();
+    save("notice-0179", delivered);
+    auto* joined = new ChatMessage_0192();
+    ChatObject* person = ChatObject::Create();
+    person->SetAddress(participant(3, u"Borin"));
+    person->AddLink(participant(4, u"Cala"), 1);
+    joined->payload.first.Adopt(person);
+    joined->payload.second = channel(u"General");
+    joined->payload.value = 1;
+    save("notice-0192", joined);
 }
 
 int main(int argc, char** argv)
@@ -911,5 +996,6 @@ int main(int argc, char** argv)
     WriteKeyExchange();
     WriteComponentStates();
     WriteUILayouts();
+    WriteChatMessages();
     return 0;
 }

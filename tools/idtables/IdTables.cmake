@@ -4,6 +4,7 @@
 #                   NOTICE_INCLUDE generated/family/header.h PREFIX Name INCLUDE_DIR dir ...)
 # idtables_generate(KIND scriptstubs TABLE calls.tsv IDS_INCLUDE generated/ids/header.h PREFIX Name INCLUDE_DIR dir ...)
 # idtables_generate(KIND scriptstubprobe TABLE calls.tsv IDS_INCLUDE ... PREFIX Name INCLUDE_DIR <the stubs' dir> ...)
+# idtables_generate(KIND chatmsgs TABLE messages.tsv PREFIX Name INCLUDE_DIR dir ...)
 # idtables_generate(KIND eventmsgs TABLE messages.tsv REGISTRATION order.tsv PREFIX Name INCLUDE_DIR dir ...)
 # Runs tools/idtables/idtables.py at build time; the output lands in the build tree under
 # <binary dir>/generated/<INCLUDE_DIR>, and OUT_INCLUDE names the root to add as include path.
@@ -35,6 +36,9 @@ function(idtables_generate)
         set(source ${root}/${G_INCLUDE_DIR}/${G_PREFIX}EventMessageRows.cpp)
         set(extra_args --registration ${G_REGISTRATION})
         set(extra_depends ${G_REGISTRATION})
+    elseif(G_KIND STREQUAL "chatmsgs")
+        set(outputs ${root}/${G_INCLUDE_DIR}/${G_PREFIX}MessageTypes.h ${root}/${G_INCLUDE_DIR}/${G_PREFIX}MessageRows.cpp)
+        set(source ${root}/${G_INCLUDE_DIR}/${G_PREFIX}MessageRows.cpp)
     elseif(G_KIND STREQUAL "scriptstubs")
         set(outputs ${root}/${G_INCLUDE_DIR}/${G_PREFIX}ScriptStubs.h ${root}/${G_INCLUDE_DIR}/${G_PREFIX}ScriptStubs.cpp)
         set(source ${root}/${G_INCLUDE_DIR}/${G_PREFIX}ScriptStubs.cpp)

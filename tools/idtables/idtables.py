@@ -24,6 +24,8 @@ source, reviewed as data, and this program emits the code that registers them:
               arguments from the script's slots by kind and calling its fire function), and
               the rows that contribute them to the native table; natives that store no
               result are listed as written by hand.
+  chatmsgs    one class per chat service message over the template of its family and shape,
+              and the rows (id, family, execution rule, pair, factory) registration walks.
   eventmsgs   type id constants of the event messages, their dispatch rows (handler interface
               and operation) and the server event registration order.
 
@@ -1068,10 +1070,70 @@ def generate_event_messages(args):
                f"{len(regs)}, {len(steps)}}};\n    return table;\n}}\n")
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}EventMessageRows.cpp"), "".join(src))
 
+CHAT_MESSAGE_COLUMNS = ["id", "family", "rule", "pair", "shape", "sent"]
+CHAT_FAMILIES = {"request": "Request", "response": "Response", "notification": "Notification", "connect": "Connect"}
+CHAT_RULES = {"request": {"A"}, "response": {"B", "C", "F"}, "notification": {"D", "E", "G"}, "connect": {"A"}}
+
+
+def generate_chat_messages(args):
+    rows = read_table(args.table, CHAT_MESSAGE_COLUMNS)
+    seen = {}
+    for rec in rows:
+        mid = parse_int(args.table, rec, "id", 1, 0xFFFF)
+        where = f"{args.table}:{rec['_line']}"
+        if mid in seen:
+            raise TableError(f"{where}: id 0x{mid:X} also on line {seen[mid]}")
+        seen[mid] = rec["_line"]
+        rec["_id"] = mid
+        fam = rec["family"].strip()
+        if fam not in CHAT_FAMILIES:
+            raise TableError(f"{where}: family '{fam}' unknown")
+        if rec["rule"].strip() not in CHAT_RULES[fam]:
+            raise TableError(f"{where}: rule '{rec['rule']}' is not one of family {fam}")
+        rec["_pair"] = 0 if rec["pair"].strip() == "-" else parse_int(args.table, rec, "pair", 1, 0xFFFF)
+        if fam in ("request", "response") and rec["_pair"] == 0:
+            raise TableError(f"{where}: a {fam} names its pair")
+        rec["_sent"] = rec["sent"].strip() == "y"
+    by_id = {rec["_id"]: rec for rec in rows}
+    for rec in rows:
+        if rec["_pair"]:
+            other = by_id.get(rec["_pair"])
+            if other is None or other["_pair"] != rec["_id"]:
+                raise TableError(f"{args.table}:{rec['_line']}: pair 0x{rec['_pair']:X} does not name 0x{rec['_id']:X} back")
+    prefix = args.prefix
+    hdr = [generated_banner(args.table), "#pragma once\n\n#include \"game/client/chat/ChatMessageShapes.h\"\n\n"]
+    for rec in rows:
+        mid, fam, rule, shape = rec["_id"], rec["family"], rec["rule"], rec["shape"]
+        name = f"ChatMessage_{mid:04X}"
+        if fam == "request":
+            hdr.append(f"using {name} = ChatRequestMessage<0x{mid:X}, 0x{rec['_pair']:X}, ChatShape{shape}>;\n")
+        elif fam == "response":
+            hdr.append(f"using {name} = ChatResponseMessage<0x{mid:X}, 0x{rec['_pair']:X}, ChatRule::k{rule}, "
+                       f"ChatShape{shape}>;\n")
+        elif fam == "notification":
+            hdr.append(f"using {name} = ChatNotificationMessage<0x{mid:X}, ChatRule::k{rule}, ChatShape{shape}>;\n")
+        else:
+            hdr.append(f"using {name} = ChatConnectResult;\n")
+    hdr.append(f"\ninline constexpr std::uint32_t k{prefix}MessageCount = {len(rows)};\n")
+    hdr.append(f"extern const ChatMessageRow k{prefix}MessageRows[{len(rows)}];\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}MessageTypes.h"), "".join(hdr))
+    src = [generated_banner(args.table), f"#include \"{args.include_dir}/{prefix}MessageTypes.h\"\n\n#include <new>\n\n",
+           "namespace {\n\ntemplate <class T> NetMessage* MakeChatMessage(MessageFactory&)\n{\n"
+           "    return new (std::nothrow) T();\n}\n\n} // namespace\n\n",
+           f"const ChatMessageRow k{prefix}MessageRows[{len(rows)}] = {{\n"]
+    for rec in rows:
+        mid = rec["_id"]
+        src.append(f"    {{0x{mid:X}, ChatFamily::k{CHAT_FAMILIES[rec['family']]}, ChatRule::k{rec['rule']}, "
+                   f"0x{rec['_pair']:X}, {'true' if rec['_sent'] else 'false'}, "
+                   f"&MakeChatMessage<ChatMessage_{mid:04X}>}},\n")
+    src.append("};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}MessageRows.cpp"), "".join(src))
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "scriptstubs", "scriptstubprobe", "notices",
-                                         "noticenatives", "eventmsgs"])
+                                         "noticenatives", "eventmsgs", "chatmsgs"])
     parser.add_argument("--table", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--include-dir", required=True)
@@ -1105,6 +1167,8 @@ def main(argv):
             if not args.families or not args.natives or not args.notice_include:
                 raise TableError("noticenatives needs --families, --natives and --notice-include")
             generate_notice_natives(args)
+        elif args.kind == "chatmsgs":
+            generate_chat_messages(args)
         else:
             if not args.registration:
                 raise TableError("eventmsgs needs --registration")

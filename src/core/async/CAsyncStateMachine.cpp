@@ -328,14 +328,14 @@ std::uint32_t CAsyncStateMachine::GetSlotIndex(const RefString& name)
     return index;
 }
 
-std::uint32_t CAsyncStateMachine::GetContextValue(std::uint32_t contextId, std::uint32_t index) const
+std::uintptr_t CAsyncStateMachine::GetContextValue(std::uint32_t contextId, std::uint32_t index) const
 {
     const AsyncContext* context = m_contexts.FindNode(contextId);
     if (context == nullptr || index >= context->m_values.size()) return 0;
     return context->m_values[index];
 }
 
-bool CAsyncStateMachine::SetContextValue(std::uint32_t contextId, std::uint32_t index, std::uint32_t value)
+bool CAsyncStateMachine::SetContextValue(std::uint32_t contextId, std::uint32_t index, std::uintptr_t value)
 {
     AsyncContext* context = m_contexts.FindNode(contextId);
     if (context == nullptr || index >= context->m_values.size()) return false;

@@ -113,7 +113,7 @@ protected:
 
 private:
     friend class CAsyncStateMachine;
-    std::vector<std::uint32_t> m_values;
+    std::vector<std::uintptr_t> m_values;
     std::int32_t m_status = kAsyncCreated;
     bool m_busy = false;
     std::int32_t m_pendingState = kAsyncNoState;
@@ -168,8 +168,9 @@ public:
     // The slot of a name, adding it (with the next index) when new. Contexts created before
     // a name was added have no slot for it: register names before creating contexts.
     std::uint32_t GetSlotIndex(const RefString& name);
-    std::uint32_t GetContextValue(std::uint32_t contextId, std::uint32_t index) const;
-    bool SetContextValue(std::uint32_t contextId, std::uint32_t index, std::uint32_t value);
+    // Slots are pointer-sized: a service keeps the message or record of a request in them.
+    std::uintptr_t GetContextValue(std::uint32_t contextId, std::uint32_t index) const;
+    bool SetContextValue(std::uint32_t contextId, std::uint32_t index, std::uintptr_t value);
 
     // Holds a reference to the new clock and releases the old one.
     void SetClock(Clock* clock);

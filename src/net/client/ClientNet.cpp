@@ -465,7 +465,7 @@ void ClientNet::FinishLogon(std::uint32_t run)
     if (run != m_currentRun || !m_runActive) return;
     NetResult reason = m_failureReason;
     if (m_logonMachine) {
-        const std::uint32_t stored = m_logonMachine->GetContextValue(run, m_valueIndices[3]);
+        const auto stored = static_cast<std::uint32_t>(m_logonMachine->GetContextValue(run, m_valueIndices[3]));
         if (stored != 0 && stored != reason.code) reason = NetResult{stored, 0};
     }
     m_runActive = false;

@@ -70,6 +70,28 @@ std::int32_t NetworkSettingsFile::ReadInt(const char16_t* key, std::int32_t defa
     return ReadProfileInt(path, m_effectiveSection, key, value);
 }
 
+namespace {
+
+RefWString ReadProfileString(const RefWString& path, const RefWString& section, const char16_t* key,
+                             const RefWString& defaultValue)
+{
+    IniFile file;
+    if (key == nullptr || FAILED(file.Load(PathToNarrow(path).CStr()))) return defaultValue;
+    const std::u16string* value = file.Find(std::u16string_view(section.CStr(), section.Length()), key);
+    if (value == nullptr || value->empty()) return defaultValue;
+    return RefWString(value->c_str());
+}
+
+} // namespace
+
+RefWString NetworkSettingsFile::ReadString(const char16_t* key, const RefWString& defaultValue) const
+{
+    const RefWString path = ResolvePath();
+    const RefWString value = ReadProfileString(path, m_section, key, defaultValue);
+    if (m_variant.IsEmpty()) return value;
+    return ReadProfileString(path, m_effectiveSection, key, value);
+}
+
 std::int32_t ReadProfileInt(const RefWString& path, const RefWString& section, const char16_t* key,
                             std::int32_t defaultValue)
 {

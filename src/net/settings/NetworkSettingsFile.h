@@ -32,6 +32,8 @@ public:
     // The key from the section, then (with a variant) from the effective section with the
     // first value as its default.
     std::int32_t ReadInt(const char16_t* key, std::int32_t defaultValue) const;
+    // The same for a text value (an empty value gives the default).
+    RefWString ReadString(const char16_t* key, const RefWString& defaultValue) const;
 
     // The file name the object looks for; tests may point it elsewhere.
     void SetFileName(const RefWString& fileName) { m_fileName = fileName; }

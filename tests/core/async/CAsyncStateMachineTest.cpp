@@ -319,6 +319,22 @@ TEST(CAsyncStateMachine, keepsNamedValuesPerContext)
     EXPECT_FALSE(machine.SetContextValue(a, 2, 1)); // no such slot
 }
 
+// A slot keeps a whole pointer: the chat service parks its request messages there.
+TEST(CAsyncStateMachine, contextValuesHoldAPointerUnchanged)
+{
+    CAsyncStateMachine machine;
+    const std::uint32_t slot = machine.GetSlotIndex(RefString("request_message"));
+    std::uint32_t context = 0;
+    machine.CreateContext(context);
+    int target = 0;
+    const auto address = reinterpret_cast<std::uintptr_t>(&target);
+    ASSERT_TRUE(machine.SetContextValue(context, slot, address));
+    EXPECT_EQ(address, machine.GetContextValue(context, slot));
+    const std::uintptr_t high = std::uintptr_t{0x7FFFFFFF} << 16 | 0xABCD;
+    ASSERT_TRUE(machine.SetContextValue(context, slot, high));
+    EXPECT_EQ(high, machine.GetContextValue(context, slot));
+}
+
 TEST(CAsyncStateMachine, stampsStartAndEntryTimesFromItsClock)
 {
     testsupport::FakeClock fake;

@@ -87,6 +87,20 @@ TEST_F(NetworkSettingsFileTest, theVariantSectionShouldOverrideOnlyTheKeysItHas)
     EXPECT_EQ(settings.ReadInt(u"serverport", 5), 1111);
 }
 
+TEST_F(NetworkSettingsFileTest, textValuesShouldFollowTheSameSectionsAndDefaults)
+{
+    ASSERT_TRUE(m_home.WriteFile("net.ini", "[Chat]\nserveraddress=chat.example\nlocaladdress=\n"
+                                            "[Chat_Test]\nserveraddress=10.0.0.1\n"));
+    PointEnvironmentAt(m_home.Path("net.ini"));
+    NetworkSettingsFile settings;
+    settings.SetSection(u"Chat");
+    EXPECT_EQ(settings.ReadString(u"serveraddress", RefWString(u"d")), RefWString(u"chat.example"));
+    EXPECT_EQ(settings.ReadString(u"localaddress", RefWString(u"d")), RefWString(u"d"));
+    EXPECT_EQ(settings.ReadString(u"missing", RefWString()), RefWString());
+    settings.SetVariant(u"Test");
+    EXPECT_EQ(settings.ReadString(u"serveraddress", RefWString()), RefWString(u"10.0.0.1"));
+}
+
 TEST_F(NetworkSettingsFileTest, valuesShouldBeReadAsLeadingDecimalNumbers)
 {
     ASSERT_TRUE(m_home.WriteFile("net.ini", "[S]\n"

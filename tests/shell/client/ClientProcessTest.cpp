@@ -13,6 +13,8 @@
 #include "engine/shared/property/ComputedPropertyRegistry.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "game/client/app/GameClientStartup.h"
+#include "game/client/chat/ChatMessages.h"
+#include "game/client/chat/ServiceStartup.h"
 #include "net/message/MessageFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "support/TempHome.h"
@@ -34,6 +36,9 @@ std::string MissingEntityRegistrations()
                                       0xAD, 0xB7, 0xC0, 0xC9, 0xCA, 0xD3, 0xE3, 0xF1};
     for (std::uint32_t id : messages)
         if (!MessageFactory::Instance().IsRegistered(id)) missing += "message " + std::to_string(id) + "\n";
+    // The chat service's messages: each chat id creates its own chat class, none is left to another.
+    const std::uint32_t chatMessages = CountRegisteredChatMessages(MessageFactory::Instance());
+    if (chatMessages != kChatMessageCount) missing += "chat messages " + std::to_string(chatMessages) + " of 58\n";
 
     if (GetTypeCacheOf(40) == nullptr) missing += "type cache 40 (UI layouts)\n";
 

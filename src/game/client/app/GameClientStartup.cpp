@@ -5,6 +5,7 @@
 #include "engine/client/movement/CTargetMovementComponent.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
+#include "game/client/chat/ServiceStartup.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/notice/WSLDbgService.h"
@@ -31,6 +32,8 @@ void RegisterGameServicesAndMessages()
     InstallGameCameraControllerFactory();
     RegisterStaticEventMessages();
     RegisterClientRequestMessage();
+    // The service components: the chat service's message classes and the instance name.
+    RegisterServiceComponents();
 }
 
 void RegisterGameScriptValueTypes()

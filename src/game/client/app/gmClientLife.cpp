@@ -4,6 +4,7 @@
 #include "core/file/PathText.h"
 #include "core/log/LogSystem.h"
 #include "core/serialize/Archive.h"
+#include "game/client/chat/ServiceStartup.h"
 #include "shell/client/ClientLocale.h"
 
 bool gmClient::InitServices()
@@ -47,6 +48,7 @@ bool gmClient::AttachMembers()
     GetAppName(title);
     m_services->StartPeripherals(title);
     m_services->StartPluginManager(GetPluginFolder());
+    LogServiceComponents();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmClient::AttachMembers Client ready\n");
     return true;
 }

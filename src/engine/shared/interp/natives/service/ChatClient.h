@@ -11,26 +11,11 @@
 #include <vector>
 
 #include "core/string/RefString.h"
-#include "engine/shared/entity/InstanceID.h"
-
-// How a request names its channel or party.
-struct ChatAddress {
-    enum Kind : std::uint32_t { kNumeric = 1, kName = 2, kFromObject = 3 };
-
-    static ChatAddress Numeric(std::uint32_t number) { return {kNumeric, number, RefWString()}; }
-    static ChatAddress Named(const RefWString& text) { return {kName, kInvalidEntityInstanceID, text}; }
-    static ChatAddress FromObject(const RefWString& text) { return {kFromObject, kInvalidEntityInstanceID, text}; }
-
-    std::uint32_t kind = kName;
-    // Kind 1: the number in the low word, the high word 0; otherwise the invalid id.
-    InstanceID id = kInvalidEntityInstanceID;
-    RefWString text;
-    std::uint32_t size = 24;
-};
+#include "engine/shared/interp/natives/service/ChatAddress.h"
 
 // One request of the chat service: its message type id, the addresses it names in order,
 // and what it carries.
-struct ChatRequest {
+struct ChatNativeRequest {
     std::uint32_t type = 0;
     std::vector<ChatAddress> addresses;
     RefString utf8Text;
@@ -67,7 +52,7 @@ public:
     virtual ~ChatClient() = default;
     virtual bool HasConnection() const = 0;
     virtual bool HasSession() const = 0;
-    virtual std::uint32_t Send(const ChatRequest& request) = 0;
+    virtual std::uint32_t Send(const ChatNativeRequest& request) = 0;
     virtual std::uint32_t SendProperty(const ChatPropertyRequest& request) = 0;
     virtual std::uint32_t SetListenFlags(std::int32_t flags, std::int32_t a, std::int32_t b, std::int32_t c,
                                          std::int32_t d) = 0;
@@ -82,7 +67,7 @@ class NullChatClient final : public ChatClient {
 public:
     bool HasConnection() const override { return false; }
     bool HasSession() const override { return false; }
-    std::uint32_t Send(const ChatRequest&) override { return kNoConnection; }
+    std::uint32_t Send(const ChatNativeRequest&) override { return kNoConnection; }
     std::uint32_t SendProperty(const ChatPropertyRequest&) override { return kNoConnection; }
     std::uint32_t SetListenFlags(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override
     {

@@ -87,7 +87,7 @@ ChatClient* Connected()
     return client != nullptr && client->HasConnection() ? client : nullptr;
 }
 
-NativeStatus SendOrRefuse(InterpCallContext* c, ChatRequest request)
+NativeStatus SendOrRefuse(InterpCallContext* c, ChatNativeRequest request)
 {
     ChatClient* client = Connected();
     if (client == nullptr) return ReturnInt(c, kNoChatCode);

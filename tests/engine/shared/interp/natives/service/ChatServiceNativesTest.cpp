@@ -55,7 +55,7 @@ class RecordingChatClient final : public ChatClient {
 public:
     bool HasConnection() const override { return connected; }
     bool HasSession() const override { return session; }
-    std::uint32_t Send(const ChatRequest& request) override
+    std::uint32_t Send(const ChatNativeRequest& request) override
     {
         sent.push_back(request);
         return result;
@@ -85,7 +85,7 @@ public:
     std::uint32_t result = 0;
     std::int32_t option = 0;
     std::vector<std::int32_t> listen;
-    std::vector<ChatRequest> sent;
+    std::vector<ChatNativeRequest> sent;
     std::vector<ChatPropertyRequest> properties;
     RecordingTextComponent component;
 };
@@ -150,7 +150,7 @@ TEST_F(ChatServiceNatives, eachRequestNamesItsTypeAndAddresses)
         chat.sent.clear();
         EXPECT_EQ(0, Code(row.id, row.args));
         ASSERT_EQ(1u, chat.sent.size()) << std::hex << row.id;
-        const ChatRequest& r = chat.sent[0];
+        const ChatNativeRequest& r = chat.sent[0];
         EXPECT_EQ(row.type, r.type) << std::hex << row.id;
         ASSERT_EQ(row.kinds.size(), r.addresses.size()) << std::hex << row.id;
         for (std::size_t i = 0; i < row.kinds.size(); ++i) EXPECT_EQ(row.kinds[i], r.addresses[i].kind);
@@ -161,7 +161,7 @@ TEST_F(ChatServiceNatives, eachRequestNamesItsTypeAndAddresses)
 TEST_F(ChatServiceNatives, textsTravelAsUtf8AndNumbersInTheLowWord)
 {
     ASSERT_EQ(0, Code(0x00010001, {Handle(NewString(u"Guild")), Handle(NewString(u"caf\u00e9"))}));
-    const ChatRequest& said = chat.sent.back();
+    const ChatNativeRequest& said = chat.sent.back();
     EXPECT_EQ(u"Guild", Str(said.addresses[0].text));
     EXPECT_EQ(kInvalidEntityInstanceID, said.addresses[0].id);
     EXPECT_STREQ("caf\xc3\xa9", said.utf8Text.CStr());
