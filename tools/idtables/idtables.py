@@ -24,6 +24,10 @@ source, reviewed as data, and this program emits the code that registers them:
               arguments from the script's slots by kind and calling its fire function), and
               the rows that contribute them to the native table; natives that store no
               result are listed as written by hand.
+  scriptnodetypes, scripttargettypes
+              the rows of the script node and target type registries: number, class, the
+              run-time instance kind (nodes), the two factory words, and for a landed class its
+              header and a creator; pending rows (classes not built yet) carry no creator.
   eventmsgs   type id constants of the event messages, their dispatch rows (handler interface
               and operation) and the server event registration order.
 
@@ -1068,10 +1072,64 @@ def generate_event_messages(args):
                f"{len(regs)}, {len(steps)}}};\n    return table;\n}}\n")
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}EventMessageRows.cpp"), "".join(src))
 
+SCRIPT_NODE_TYPE_COLUMNS = ["id", "class", "instance", "word_a", "word_b", "header", "state"]
+SCRIPT_TARGET_TYPE_COLUMNS = ["id", "class", "word_a", "header", "state"]
+SCRIPT_INSTANCE_KINDS = {"plain": "Plain", "own": "Own", "pooled": "Pooled"}
+
+
+def load_script_types(path, columns, highest):
+    rows = read_table(path, columns)
+    seen = {}
+    for rec in rows:
+        tid = parse_int(path, rec, "id", 1, highest)
+        if tid in seen:
+            raise TableError(f"{path}:{rec['_line']}: type {tid} also on line {seen[tid]}")
+        seen[tid] = rec["_line"]
+        rec["_id"] = tid
+        if not rec["class"].isidentifier():
+            raise TableError(f"{path}:{rec['_line']}: class '{rec['class']}' is not a name")
+        rec["_a"] = parse_int(path, rec, "word_a", 0, 255)
+        rec["_b"] = parse_int(path, rec, "word_b", 0, 255) if "word_b" in rec else 0
+        if "instance" in rec and rec["instance"] not in SCRIPT_INSTANCE_KINDS:
+            raise TableError(f"{path}:{rec['_line']}: instance must be plain, own or pooled")
+        if rec["state"] not in STATES:
+            raise TableError(f"{path}:{rec['_line']}: state must be bound or pending")
+        if rec["state"] == "bound" and not rec["header"]:
+            raise TableError(f"{path}:{rec['_line']}: a bound row names its header")
+    return rows
+
+
+def generate_script_types(args, nodes):
+    columns = SCRIPT_NODE_TYPE_COLUMNS if nodes else SCRIPT_TARGET_TYPE_COLUMNS
+    rows = load_script_types(args.table, columns, 255)
+    prefix = args.prefix
+    what = "Node" if nodes else "Target"
+    base = "ScriptNodeDefinition" if nodes else "ScriptTargetDefinition"
+    out = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n",
+           '#include "engine/shared/script/registry/ScriptTypeRows.h"\n']
+    for header in sorted({r["header"] for r in rows if r["state"] == "bound"}):
+        out.append(f'#include "{header}"\n')
+    out.append("\n")
+    out.append(f"inline constexpr std::uint32_t k{prefix}Script{what}TypeCount = {len(rows)};\n\n")
+    out.append(f"inline constexpr Script{what}TypeRow k{prefix}Script{what}TypeRows[] = {{\n")
+    for r in rows:
+        creator = f"&CreateDescribed<{r['class']}, {base}>" if r["state"] == "bound" else "nullptr"
+        if nodes:
+            kind = SCRIPT_INSTANCE_KINDS[r["instance"]]
+            out.append(f"    {{{r['_id']}, {c_string(r['class'])}, ScriptInstanceKind::{kind}, {r['_a']}, {r['_b']}, "
+                       f"{creator}}},\n")
+        else:
+            out.append(f"    {{{r['_id']}, {c_string(r['class'])}, {r['_a']}, {creator}}},\n")
+    out.append("};\n")
+    name = f"{prefix}Script{what}TypeRows.h"
+    write_if_changed(os.path.join(args.out, args.include_dir, name), "".join(out))
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "scriptstubs", "scriptstubprobe", "notices",
-                                         "noticenatives", "eventmsgs"])
+                                         "noticenatives", "eventmsgs", "scriptnodetypes",
+                                         "scripttargettypes"])
     parser.add_argument("--table", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--include-dir", required=True)
@@ -1101,6 +1159,8 @@ def main(argv):
             if not args.families:
                 raise TableError("notices needs --families")
             generate_notices(args)
+        elif args.kind in ("scriptnodetypes", "scripttargettypes"):
+            generate_script_types(args, args.kind == "scriptnodetypes")
         elif args.kind == "noticenatives":
             if not args.families or not args.natives or not args.notice_include:
                 raise TableError("noticenatives needs --families, --natives and --notice-include")
