@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/pfile/PFileNode.h"
+#include "engine/shared/pparser/NewParser.h"
 #include "engine/shared/pparser/PFileParser.h"
 #include "engine/shared/script/desc/BufferArchive.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"

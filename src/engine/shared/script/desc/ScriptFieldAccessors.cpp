@@ -141,11 +141,15 @@ void SerializeElementIdList(void*, void* value, Archive& archive, void*, const s
     auto& list = *static_cast<Buffer<std::uint32_t>*>(value);
     std::uint32_t count = list.Count();
     WriteVarUInt(count, archive);
-    if (archive.IsInError()) return;
+    if (archive.IsInError()) {
+        if (archive.IsReading()) list.Clear();
+        return;
+    }
     if (archive.IsReading()) {
         // Four bytes per id must still be there before anything is allocated.
         if (count > archive.GetBytesLeft() / 4) {
             archive.SetError(E_FAIL);
+            list.Clear();
             return;
         }
         if (!list.Resize(count, true)) {

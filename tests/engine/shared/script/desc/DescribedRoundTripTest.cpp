@@ -72,10 +72,14 @@ TEST_F(DescribedRoundTrip, theTextFormReadsBackEveryFieldThatHasOne)
     PFileNode* tree = PFileNode::Create();
     EXPECT_FALSE(WriteSampleText(source, tree)) << "data ids, bit sets and include lists have no text form";
     std::unique_ptr<SampleScriptNode> read = Create();
-    EXPECT_EQ(ReadSampleText(*read, tree), 11u);
+    const std::uint32_t read_count = ReadSampleText(*read, tree);
     ExpectSame(source, *read);
+    EXPECT_STREQ(read->amount.ToString().CStr(), source.amount.ToString().CStr());
     EXPECT_EQ(read->file, 0u);
-    EXPECT_EQ(read->includes.Count(), 0u);
+    // The include list has no element text form: its one "Include" child gives one empty id.
+    ASSERT_EQ(read->includes.Count(), 1u);
+    EXPECT_EQ(read->includes[0], 0u);
+    EXPECT_EQ(read_count, 12u);
     tree->Release();
 }
 

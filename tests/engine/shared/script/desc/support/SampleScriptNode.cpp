@@ -1,6 +1,5 @@
 #include "SampleScriptNode.h"
 
-#include <cstddef>
 #include <memory>
 
 #include "core/pfile/PFileNode.h"
@@ -79,14 +78,18 @@ const ReflectedClass* SampleWideNode::Description()
     if (description.IsFinalized()) return &description;
     DescribedClassBuilder b(description, "SampleWideNode");
     // Offsets of array elements: the handler data carries a 32-bit byte offset.
+    static const SampleWideNode probe;
+    const auto offsetOf = [](const void* member) {
+        return static_cast<std::uint32_t>(static_cast<const char*>(member) - reinterpret_cast<const char*>(&probe));
+    };
     for (std::uint32_t i = 0; i < 20; ++i) {
         ReflectedField* f = b.BeginField(ReflectStorageKind::kUInt);
-        const auto offset = static_cast<std::uint32_t>(offsetof(SampleWideNode, words) + 4 * i);
+        const std::uint32_t offset = offsetOf(&probe.words[i]);
         f->SetDefault(&offset, 4, &ReflectMemberAtOffset);
         SetIntFieldAccessors(*f, "Word");
         b.EndField();
         f = b.BeginField(ReflectStorageKind::kFloat);
-        const auto floatOffset = static_cast<std::uint32_t>(offsetof(SampleWideNode, floats) + 4 * i);
+        const std::uint32_t floatOffset = offsetOf(&probe.floats[i]);
         f->SetDefault(&floatOffset, 4, &ReflectMemberAtOffset);
         SetFloatFieldAccessors(*f, "Float");
         b.EndField();
