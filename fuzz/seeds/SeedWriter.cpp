@@ -61,6 +61,7 @@
 #include "net/packet/StandardHeaders.h"
 #include "net/support/LoopbackLogon.h"
 #include "net/support/LoopbackTestPeer.h"
+#include "core/pfile/PFileNode.h"
 #include "engine/shared/pparser/PFileParser.h"
 #include "engine/shared/script/desc/BufferArchive.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
