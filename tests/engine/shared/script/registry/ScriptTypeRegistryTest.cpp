@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/reflect/ReflectedClass.h"
+#include "engine/shared/script/desc/ScriptFieldTable.h"
 
 namespace {
 
@@ -44,6 +45,20 @@ TEST_F(ScriptTypeRegistries, everyNodeNumberCreatesADefinitionThatReportsItAndIt
         EXPECT_EQ(node->GetTypeId(), row.id);
         ASSERT_NE(node->GetClassDescription(), nullptr);
         EXPECT_STREQ(node->GetClassDescription()->GetName().CStr(), row.className);
+    }
+}
+
+// Rows flip from pending to bound as their classes land; a built class's description must
+// then list exactly its field table rows.
+TEST_F(ScriptTypeRegistries, everyBuiltNodeClassMatchesItsFieldTableRows)
+{
+    for (std::uint32_t i = 0; i < GetScriptNodeTypeRowCount(); ++i) {
+        const ScriptNodeTypeRow& row = GetScriptNodeTypeRow(i);
+        if (row.create == nullptr) continue;
+        ScriptNodeDefinition* created = nullptr;
+        ASSERT_TRUE(CreateScriptNode(row.id, created));
+        std::unique_ptr<ScriptNodeDefinition> node(created);
+        EXPECT_EQ(CheckDescriptionAgainstTable(*node->GetClassDescription()), "") << row.className;
     }
 }
 
