@@ -146,7 +146,8 @@ TEST_P(EnumTable, readsNamesSilentlyAndKnownNumbersWithAWarning)
     PFileNode* leaf = Add(root, c.text);
     EXPECT_EQ(ReadEnumValue<scripttext::kMoveKey>(nullptr, &value, leaf, nullptr, nullptr), c.ok);
     EXPECT_EQ(value, c.ok ? c.value : 777u);
-    const std::string report = LastReport();
+    // A report ending in \x01 is compared whole.
+    const std::string report = LastReport() + "\x01";
     EXPECT_EQ(report.substr(0, std::strlen(c.report)), c.report);
     if (*c.report == '\0') {
         EXPECT_EQ(ReportCount(), 0u);
@@ -162,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         EnumCase{"12abc", false, 0, "Near '12abc': Invalid enum name '12abc'"},
         EnumCase{"", false, 0, "Near '': Invalid enum name ''"},
         EnumCase{"4294967296", false, 0, "Near '4294967296': Invalid enum name '4294967296'"},
+        // 2^32 + 2 cut to 32 bits would be "Run": refused instead, with the short report.
+        EnumCase{"4294967298", false, 0, "Near '4294967298': Invalid enum name '4294967298'\x01"},
         EnumCase{"-4294967297", false, 0, "Near '-4294967297': Invalid enum name '-4294967297'"},
         EnumCase{"99999999999999999999999", false, 0, "Near '99999999999999999999999': Invalid enum name"}));
 
