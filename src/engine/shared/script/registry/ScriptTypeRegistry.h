@@ -25,6 +25,8 @@ class ReflectedClass;
 using ScriptNodeInstanceMaker = bool (*)(std::uint32_t typeId, ScriptInstanceKind kind, ScriptNodeInstance*& out);
 void SetScriptNodeInstanceMaker(ScriptNodeInstanceMaker maker);
 
+// A factory names its row of a type table, which outlives it (the rows are static), so the
+// pending definitions it makes may keep naming the row after the registry is emptied.
 class ScriptNodeFactory {
 public:
     explicit ScriptNodeFactory(const ScriptNodeTypeRow& row) : m_row(row) {}
@@ -42,7 +44,7 @@ public:
     std::uint8_t GetWordB() const { return m_row.wordB; }
 
 private:
-    ScriptNodeTypeRow m_row;
+    const ScriptNodeTypeRow& m_row;
 };
 
 class ScriptTargetFactory {
@@ -58,7 +60,7 @@ public:
     std::uint8_t GetWordA() const { return m_row.wordA; }
 
 private:
-    ScriptTargetTypeRow m_row;
+    const ScriptTargetTypeRow& m_row;
 };
 
 template <class Factory> class ScriptTypeRegistry {
