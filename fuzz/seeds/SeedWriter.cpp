@@ -76,6 +76,11 @@
 #include "net/packet/StandardHeaders.h"
 #include "net/support/LoopbackLogon.h"
 #include "net/support/LoopbackTestPeer.h"
+#include "core/pfile/PFileNode.h"
+#include "engine/shared/pparser/PFileParser.h"
+#include "engine/shared/script/desc/BufferArchive.h"
+#include "engine/shared/script/desc/support/SampleScriptNode.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "support/Bytes.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "support/FakeClock.h"
@@ -971,6 +976,41 @@ void WriteChatMessages()
     joined->payload.second = channel(u"General");
     joined->payload.value = 1;
     save("notice-0192", joined);
+// --- described script classes --------------------------------------------------------------
+
+// Form byte (0 archive, 1 text), node type number, then the node in that form.
+void WriteScriptDescriptions()
+{
+    using namespace scriptdesc_sample;
+    RegisterScriptNodeTypes();
+    RegisterSampleNodes();
+    SampleScriptNode sample;
+    FillSample(sample);
+    BufferArchive archive;
+    sample.Serialize(archive);
+    Save("scriptdesc", "sample-archive", WithByte(0, WithByte(kSampleTypeId, Written(archive))));
+
+    PFileNode* root = PFileNode::Create();
+    WriteSampleText(sample, root);
+    RefString text;
+    PFileParser parser;
+    parser.WriteString(root, text);
+    root->Release();
+    const Bytes textBytes(text.CStr(), text.CStr() + text.Length());
+    Save("scriptdesc", "sample-text", WithByte(1, WithByte(kSampleTypeId, textBytes)));
+
+    SampleWideNode wide;
+    for (std::uint32_t i = 0; i < 20; ++i) wide.words[i] = i * 3;
+    BufferArchive wideArchive;
+    wide.Serialize(wideArchive);
+    Save("scriptdesc", "wide-archive", WithByte(0, WithByte(kWideTypeId, Written(wideArchive))));
+    // A node type whose class is not built yet reads nothing; number 8 creates nothing.
+    Save("scriptdesc", "pending-node", Bytes{0, 39, 1, 2, 3});
+    Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});
+    // An include list announcing far more ids than the bytes that follow.
+    Bytes truncated = WithByte(0, WithByte(kSampleTypeId, Written(archive)));
+    truncated.resize(truncated.size() - 12);
+    Save("scriptdesc", "truncated-archive", truncated);
 }
 
 int main(int argc, char** argv)
@@ -997,5 +1037,6 @@ int main(int argc, char** argv)
     WriteComponentStates();
     WriteUILayouts();
     WriteChatMessages();
+    WriteScriptDescriptions();
     return 0;
 }

@@ -219,6 +219,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(gameReady, cleanup);
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
+    EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
     // The global event handler and the account property provider are made before the network.
     const auto handler = log.find(": Initializing the global event handler...");

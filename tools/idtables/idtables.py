@@ -26,6 +26,18 @@ source, reviewed as data, and this program emits the code that registers them:
               result are listed as written by hand.
   chatmsgs    one class per chat service message over the template of its family and shape,
               and the rows (id, family, execution rule, pair, factory) registration walks.
+  scriptnodetypes, scripttargettypes
+              the rows of the script node and target type registries: number, class, the
+              run-time instance kind (nodes), the two factory words, and for a landed class its
+              header and a creator; pending rows (classes not built yet) carry no creator.
+  scriptfields
+              the field table of the described script classes: per class its fields in
+              registration order (name, accessor word, value kind, bound property id) and
+              whether the class is built yet (bound) or pending. A property id that names two
+              field names, or an index out of order, stops the build.
+  scriptenumkeys
+              the enumeration mapper keys the described fields use, with their map selector
+              and the fields of each.
   eventmsgs   type id constants of the event messages, their dispatch rows (handler interface
               and operation) and the server event registration order.
 
@@ -1128,12 +1140,130 @@ def generate_chat_messages(args):
                    f"&MakeChatMessage<ChatMessage_{mid:04X}>}},\n")
     src.append("};\n")
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}MessageRows.cpp"), "".join(src))
+SCRIPT_NODE_TYPE_COLUMNS = ["id", "class", "instance", "word_a", "word_b", "header", "state"]
+SCRIPT_TARGET_TYPE_COLUMNS = ["id", "class", "word_a", "header", "state"]
+SCRIPT_INSTANCE_KINDS = {"plain": "Plain", "own": "Own", "pooled": "Pooled"}
+
+
+def load_script_types(path, columns, highest):
+    rows = read_table(path, columns)
+    seen = {}
+    for rec in rows:
+        tid = parse_int(path, rec, "id", 1, highest)
+        if tid in seen:
+            raise TableError(f"{path}:{rec['_line']}: type {tid} also on line {seen[tid]}")
+        seen[tid] = rec["_line"]
+        rec["_id"] = tid
+        if not rec["class"].isidentifier():
+            raise TableError(f"{path}:{rec['_line']}: class '{rec['class']}' is not a name")
+        rec["_a"] = parse_int(path, rec, "word_a", 0, 255)
+        rec["_b"] = parse_int(path, rec, "word_b", 0, 255) if "word_b" in rec else 0
+        if "instance" in rec and rec["instance"] not in SCRIPT_INSTANCE_KINDS:
+            raise TableError(f"{path}:{rec['_line']}: instance must be plain, own or pooled")
+        if rec["state"] not in STATES:
+            raise TableError(f"{path}:{rec['_line']}: state must be bound or pending")
+        if rec["state"] == "bound" and not rec["header"]:
+            raise TableError(f"{path}:{rec['_line']}: a bound row names its header")
+    return rows
+
+
+def generate_script_types(args, nodes):
+    columns = SCRIPT_NODE_TYPE_COLUMNS if nodes else SCRIPT_TARGET_TYPE_COLUMNS
+    rows = load_script_types(args.table, columns, 255)
+    prefix = args.prefix
+    what = "Node" if nodes else "Target"
+    base = "ScriptNodeDefinition" if nodes else "ScriptTargetDefinition"
+    out = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n",
+           '#include "engine/shared/script/registry/ScriptTypeRows.h"\n']
+    for header in sorted({r["header"] for r in rows if r["state"] == "bound"}):
+        out.append(f'#include "{header}"\n')
+    out.append("\n")
+    out.append(f"inline constexpr std::uint32_t k{prefix}Script{what}TypeCount = {len(rows)};\n\n")
+    out.append(f"inline constexpr Script{what}TypeRow k{prefix}Script{what}TypeRows[] = {{\n")
+    for r in rows:
+        creator = f"&CreateDescribed<{r['class']}, {base}>" if r["state"] == "bound" else "nullptr"
+        if nodes:
+            kind = SCRIPT_INSTANCE_KINDS[r["instance"]]
+            out.append(f"    {{{r['_id']}, {c_string(r['class'])}, ScriptInstanceKind::{kind}, {r['_a']}, {r['_b']}, "
+                       f"{creator}}},\n")
+        else:
+            out.append(f"    {{{r['_id']}, {c_string(r['class'])}, {r['_a']}, {creator}}},\n")
+    out.append("};\n")
+    name = f"{prefix}Script{what}TypeRows.h"
+    write_if_changed(os.path.join(args.out, args.include_dir, name), "".join(out))
+
+
+SCRIPT_FIELD_COLUMNS = ["class", "index", "name", "accessor", "kind", "property", "state"]
+SCRIPT_ENUM_KEY_COLUMNS = ["key", "selector", "fields"]
+
+
+def generate_script_fields(args):
+    rows = read_table(args.table, SCRIPT_FIELD_COLUMNS)
+    path = args.table
+    names_of_id = {}
+    expected = {}
+    states = {}
+    for rec in rows:
+        cls = rec["class"]
+        if not cls.isidentifier():
+            raise TableError(f"{path}:{rec['_line']}: class '{cls}' is not a name")
+        index = parse_int(path, rec, "index", 0, 255)
+        if index != expected.get(cls, 0):
+            raise TableError(f"{path}:{rec['_line']}: {cls} index {index}, expected {expected.get(cls, 0)}")
+        expected[cls] = index + 1
+        parse_int(path, rec, "kind", 0, 20)
+        if rec["state"] not in STATES:
+            raise TableError(f"{path}:{rec['_line']}: state must be bound or pending")
+        if states.setdefault(cls, rec["state"]) != rec["state"]:
+            raise TableError(f"{path}:{rec['_line']}: every row of {cls} has one state")
+        rec["_name"] = "" if rec["name"] in ("-", '""') else rec["name"]
+        rec["_unnamed"] = rec["name"] == "-"
+        rec["_property"] = 0 if rec["property"] == "-" else parse_int(path, rec, "property", 1, 0xFFFFFFFF)
+        if rec["_property"]:
+            other = names_of_id.setdefault(rec["_property"], rec["_name"])
+            if other != rec["_name"]:
+                raise TableError(f"{path}:{rec['_line']}: property {rec['_property']} names {other} and {rec['_name']}")
+    prefix = args.prefix
+    out = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n",
+           "struct ScriptFieldTableRow {\n    const char* className;\n    std::uint32_t index;\n",
+           "    const char* name; // empty for the empty name\n    bool unnamed;     // registered without a name\n",
+           "    const char* accessor;\n    std::uint32_t kind;\n    std::uint32_t property; // 0: not bound\n",
+           "    bool bound;       // the class is built; pending rows wait for their unit\n};\n\n",
+           f"inline constexpr std::uint32_t k{prefix}ScriptFieldTableClassCount = {len(expected)};\n",
+           f"inline constexpr std::uint32_t k{prefix}ScriptFieldTableRowCount = {len(rows)};\n",
+           f"inline constexpr ScriptFieldTableRow k{prefix}ScriptFieldTableRows[] = {{\n"]
+    for r in rows:
+        out.append(f"    {{{c_string(r['class'])}, {r['index']}, {c_string(r['_name'])}, {str(r['_unnamed']).lower()}, "
+                   f"{c_string(r['accessor'])}, {r['kind']}, {r['_property']}, {str(r['state'] == 'bound').lower()}}},\n")
+    out.append("};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ScriptFieldTable.h"), "".join(out))
+
+
+def generate_script_enum_keys(args):
+    rows = read_table(args.table, SCRIPT_ENUM_KEY_COLUMNS)
+    seen = set()
+    prefix = args.prefix
+    out = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n",
+           "struct ScriptEnumKeyRow {\n    std::uint32_t key;\n    std::uint32_t selector;\n",
+           "    const char* fields; // Class.Field, separated by spaces\n};\n\n",
+           f"inline constexpr std::uint32_t k{prefix}ScriptEnumKeyCount = {len(rows)};\n",
+           f"inline constexpr ScriptEnumKeyRow k{prefix}ScriptEnumKeys[] = {{\n"]
+    for rec in rows:
+        key = parse_int(args.table, rec, "key", 1, 0xFFFF)
+        if key in seen:
+            raise TableError(f"{args.table}:{rec['_line']}: key {key} twice")
+        seen.add(key)
+        selector = parse_int(args.table, rec, "selector", 0, 0xFF)
+        out.append(f"    {{{key}, {selector}, {c_string(rec['fields'])}}},\n")
+    out.append("};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ScriptEnumKeys.h"), "".join(out))
 
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "scriptstubs", "scriptstubprobe", "notices",
-                                         "noticenatives", "eventmsgs", "chatmsgs"])
+                                         "noticenatives", "eventmsgs", "chatmsgs", "scriptnodetypes",
+                                         "scripttargettypes", "scriptfields", "scriptenumkeys"])
     parser.add_argument("--table", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--include-dir", required=True)
@@ -1163,6 +1293,12 @@ def main(argv):
             if not args.families:
                 raise TableError("notices needs --families")
             generate_notices(args)
+        elif args.kind == "scriptfields":
+            generate_script_fields(args)
+        elif args.kind == "scriptenumkeys":
+            generate_script_enum_keys(args)
+        elif args.kind in ("scriptnodetypes", "scripttargettypes"):
+            generate_script_types(args, args.kind == "scriptnodetypes")
         elif args.kind == "noticenatives":
             if not args.families or not args.natives or not args.notice_include:
                 raise TableError("noticenatives needs --families, --natives and --notice-include")

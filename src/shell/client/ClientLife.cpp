@@ -28,6 +28,7 @@
 #include "shell/web/HttpTransferManager.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 
 namespace clientlife_detail {
@@ -130,6 +131,9 @@ bool Client::Initialize()
     version.GetStringW(u"MorvaneBuildVersion", buildVersion);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Initializing client - build version is [%ls] \n",
                      buildVersion.CStr());
+    // The start-up list filled these; a script naming a type outside them cannot load.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script types: %u node types, %u target types\n",
+                     GetScriptNodeTypeRegistry().Count(), GetScriptTargetTypeRegistry().Count());
     std::set_new_handler(&ClientNewHandler);
     // Start-up failures met before the window exists still reach a person at the desktop.
     SetCoreMessagesOnDesktop(m_services->MessagesOnDesktop() && !m_headless && IsDisplayNamed());

@@ -64,6 +64,7 @@
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/math/ScriptMathNatives.h"
 #include "engine/shared/interp/natives/service/WorldServiceNatives.h"
@@ -213,6 +214,9 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterGameTimeDescType();
     RegisterPropertyTypes();
     RegisterScriptDatabaseTypes();
+    // Stored scripts create their nodes and targets only through these two tables.
+    RegisterScriptNodeTypes();
+    RegisterScriptTargetTypes();
     RegisterScriptPropertyObjects();
     RegisterEngineValueDescriptors();
     RegisterSequenceValueDescriptors();

@@ -22,14 +22,19 @@ TEST_P(BufferGrowCapacity, followsTheGrowthRule)
 INSTANTIATE_TEST_SUITE_P(Table, BufferGrowCapacity,
                          ::testing::ValuesIn(std::initializer_list<GrowCase>{{0, 4},
                                                                              {1, 4},
+                                                                             {2, 4},
                                                                              {4, 4},
                                                                              {5, 8},
+                                                                             {8, 8},
                                                                              {9, 16},
+                                                                             {17, 32},
+                                                                             {8193, 16384},
                                                                              {16383, 16384},
                                                                              {16384, 16384},
                                                                              {16385, 32768},
                                                                              {32768, 32768},
                                                                              {40000, 49152},
+                                                                             {49153, 65536},
                                                                              {0xFFFFC001u, 0xFFFFFFFFu}}));
 
 TEST(Buffer, addOnAnEmptyBufferAllocatesFourOwnedSlotsAndTheFifthDoublesThem)

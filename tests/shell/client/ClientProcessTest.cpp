@@ -12,6 +12,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/ComputedPropertyRegistry.h"
 #include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "game/client/app/GameClientStartup.h"
 #include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ServiceStartup.h"
@@ -123,6 +124,15 @@ std::string MissingEntityRegistrations()
     InstanceID localPlayer = 0;
     GetLocalPlayerID(localPlayer);
     if (localPlayer != kInvalidEntityInstanceID) missing += "local player store not invalid\n";
+
+    // Stored scripts name node and target types by number: number 1 of each creates.
+    ScriptNodeDefinition* node = nullptr;
+    if (!CreateScriptNode(1, node) || node == nullptr || node->GetTypeId() != 1) missing += "script node type 1\n";
+    delete node;
+    ScriptTargetDefinition* target = nullptr;
+    if (!CreateScriptTarget(1, target) || target == nullptr || target->GetTypeId() != 1)
+        missing += "script target type 1\n";
+    delete target;
     return missing;
 }
 

@@ -568,7 +568,12 @@ bool ReadWaveformNode(void*, void* value, PFileNode* node, void*, const std::uin
 
 bool WriteWaveformNode(void*, const void* value, PFileNode* node)
 {
-    static_cast<const Waveform*>(value)->WriteText(node);
+    // The reader takes the field node's first child, so the waveform goes into a new child:
+    // written over the field node itself it would replace the field's name.
+    if (node == nullptr) return false;
+    PFileNode* child = node->CreateChild();
+    if (child == nullptr) return false;
+    static_cast<const Waveform*>(value)->WriteText(child);
     return true;
 }
 

@@ -118,7 +118,8 @@ float FractalNoise1D(float x, float h, float lacunarity, float octaves);
 
 // Value kind code of a Waveform member.
 inline constexpr std::uint32_t kReflectKindWaveform = 16;
-// Serializer, node reader (first child of the field's node) and node writer.
+// Serializer, node reader (first child of the field's node) and node writer (a new child of
+// the field's node).
 void SerializeElementWaveform(void* object, void* value, Archive& archive, void* handlerObject,
                               const std::uint8_t* handlerData);
 bool ReadWaveformNode(void* object, void* value, PFileNode* node, void* handlerObject, const std::uint8_t* handlerData);

@@ -399,3 +399,22 @@ TEST(WaveformVector3, serializeShouldWalkTheThreeMembers)
 }
 
 } // namespace
+
+// A waveform field written through its node writer keeps the field node's name and reads back.
+TEST(WaveformFieldText, writtenUnderTheFieldNodeAndReadBackFromItsFirstChild)
+{
+    Waveform wave;
+    wave.Set(Waveform::Sine, 0.5f, 1.0f, 0.0f, 2.0f);
+    PFileNode* field = PFileNode::Create();
+    field->SetText(RefString("Amount"));
+    ASSERT_TRUE(WriteWaveformNode(nullptr, &wave, field));
+    RefString name;
+    field->GetText(name);
+    EXPECT_STREQ(name.CStr(), "Amount");
+    ASSERT_EQ(field->GetChildCount(), 1u);
+    Waveform back;
+    ASSERT_TRUE(ReadWaveformNode(nullptr, &back, field, nullptr, nullptr));
+    EXPECT_STREQ(back.ToString().CStr(), wave.ToString().CStr());
+    EXPECT_FALSE(WriteWaveformNode(nullptr, &wave, nullptr));
+    field->Release();
+}

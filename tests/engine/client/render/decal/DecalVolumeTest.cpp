@@ -128,6 +128,14 @@ TEST_F(DecalVolumeText, octalNumberAndMinusOneConvertAsUnsigned)
     minus->Release();
 }
 
+// A number past 32 bits is refused rather than cut to a value the enumeration happens to name.
+TEST_F(DecalVolumeText, numbersBeyond32BitsAreRefused)
+{
+    EXPECT_FALSE(Read("DepthBias", "4294967304")); // 2^32 + 8 would be cut to "Eight"
+    EXPECT_NE(LastReport().find("Invalid enum name '4294967304'"), std::string::npos) << LastReport();
+    EXPECT_EQ(volume.depthBias, DecalVolume().depthBias);
+}
+
 TEST_F(DecalVolumeText, enumerationWithChildrenInsteadOfLeafFails)
 {
     node->SetText(RefString("RenderPhase"));

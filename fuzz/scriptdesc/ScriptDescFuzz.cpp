@@ -1,0 +1,71 @@
+// Described script classes from outside data: the first byte picks the form (even: archive
+// bytes, odd: a text tree), the second the node type number, which is created only through
+// the node type registry (an unregistered number creates nothing). The object is read, then
+// written both ways, copied and read back from its own archive form.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/pfile/PFileNode.h"
+#include "engine/shared/pparser/NewParser.h"
+#include "engine/shared/pparser/PFileParser.h"
+#include "engine/shared/script/desc/BufferArchive.h"
+#include "engine/shared/script/desc/support/SampleScriptNode.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+
+namespace {
+
+void QuietReports(const PFileReport&) {}
+
+bool Setup()
+{
+    RegisterScriptNodeTypes();
+    RegisterScriptTargetTypes();
+    scriptdesc_sample::RegisterSampleNodes();
+    SetPFileReportSink(&QuietReports);
+    return true;
+}
+
+std::unique_ptr<ScriptNodeDefinition> Create(std::uint32_t type)
+{
+    ScriptNodeDefinition* node = nullptr;
+    if (!CreateScriptNode(type, node)) return nullptr;
+    return std::unique_ptr<ScriptNodeDefinition>(node);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = Setup();
+    (void)ready;
+    if (size < 2) return 0;
+    const bool text = (data[0] & 1) != 0;
+    std::unique_ptr<ScriptNodeDefinition> node = Create(data[1]);
+    if (node == nullptr) return 0;
+    if (text) {
+        const std::string source(reinterpret_cast<const char*>(data + 2), size - 2);
+        PFileNode* root = PFileNode::Create();
+        PFileParser parser;
+        if (parser.GetReader().ParseString(root, RefString(source.c_str()), RefString("-fuzz-"), RefString()))
+            scriptdesc_sample::ReadSampleText(*node, root);
+        root->Release();
+    } else {
+        BufferArchive reader;
+        reader.BeginRead(BufferSlice(data + 2, static_cast<std::uint32_t>(size - 2)));
+        node->Serialize(reader);
+    }
+    PFileNode* written = PFileNode::Create();
+    scriptdesc_sample::WriteSampleText(*node, written);
+    written->Release();
+
+    BufferArchive writer;
+    node->Serialize(writer);
+    std::unique_ptr<ScriptNodeDefinition> copy = Create(data[1]);
+    if (copy != nullptr) node->CopyTo(copy.get());
+    BufferArchive again;
+    again.BeginRead(writer.GetWrittenSlice());
+    std::unique_ptr<ScriptNodeDefinition> back = Create(data[1]);
+    if (back != nullptr) back->Serialize(again);
+    return 0;
+}

@@ -1,0 +1,162 @@
+#include "engine/shared/script/desc/ScriptFieldAccessors.h"
+
+#include "core/math/Color.h"
+#include "core/math/Vec3.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/VarUInt.h"
+#include "engine/shared/gametime/Waveform.h"
+
+namespace {
+
+void Install(ReflectedField& field, const char* name, ReflectTransferFunction transfer,
+             ReflectElementSerializer serializer, ReflectSetFunction set, ReflectGetFunction get,
+             ReflectNodeReader reader, ReflectNodeWriter writer)
+{
+    field.SetAccessors(transfer, serializer);
+    field.SetNamedAccessors(RefString(name), set, get, reader, writer);
+}
+
+bool ReadIncludeListText(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+{
+    return ReadNoTextElementList(*static_cast<Buffer<std::uint32_t>*>(value), node, "Include");
+}
+
+bool WriteIncludeListText(void*, const void* value, PFileNode* node)
+{
+    return WriteNoTextElementList(static_cast<const Buffer<std::uint32_t>*>(value)->Count(), node, "Include");
+}
+
+} // namespace
+
+void SetBoolFieldAccessors(ReflectedField& field, const char* name)
+{
+    Install(field, name, &TransferFieldByte, &SerializeElementBool, &SetFieldByte, &GetFieldByte, &ReadBoolLeafText,
+            &WriteBoolLeafText);
+}
+
+void SetIntFieldAccessors(ReflectedField& field, const char* name)
+{
+    Install(field, name, &TransferFieldInt32, &SerializeElement32, &SetFieldInt32, &GetFieldInt32, &ReadUInt32LeafText,
+            &WriteUInt32LeafText);
+}
+
+void SetSignedIntFieldAccessors(ReflectedField& field, const char* name)
+{
+    Install(field, name, &TransferFieldInt32, &SerializeElement32, &SetFieldInt32, &GetFieldInt32, &ReadInt32LeafText,
+            &WriteInt32LeafText);
+}
+
+void SetFloatFieldAccessors(ReflectedField& field, const char* name)
+{
+    Install(field, name, &TransferFieldFloat, &SerializeElement32, &SetFieldFloat, &GetFieldFloat, &ReadFloatLeafText,
+            &WriteFloatLeafText);
+}
+
+void SetTextFieldAccessors(ReflectedField& field, const char* name)
+{
+    Install(field, name, &TransferFieldString, &SerializeElementString, &SetFieldString, &GetFieldString, &ReadText,
+            &WriteText);
+}
+
+void SetPropertyNameFieldAccessors(ReflectedField& field, const char* name)
+{
+    Install(field, name, &TransferFieldInt32, &SerializeElement32, &SetFieldInt32, &GetFieldInt32,
+            &ReadLeafValue<&ReadPropertyName>, &WritePropertyName);
+}
+
+void SetNoTextFieldAccessors(ReflectedField& field, const char* name)
+{
+    Install(field, name, &TransferFieldInt32, &SerializeElement32, &SetFieldInt32, &GetFieldInt32, &ReadNoText,
+            &WriteNoText);
+}
+
+void SetVector3FieldAccessors(ReflectedField& field, const char* name)
+{
+    Install(field, name, &TransferFieldValue16, &SerializeElementVector3, &SetFieldValue16, &GetFieldValue16,
+            &ReadVector3, &WriteVector3);
+}
+
+void SetColorFieldAccessors(ReflectedField& field, const char* name)
+{
+    Install(field, name, &TransferFieldValue16, &SerializeElementColor, &SetFieldValue16, &GetFieldValue16,
+            &ReadColor, &WriteColor);
+}
+
+void SetWaveformFieldAccessors(ReflectedField& field, const char* name)
+{
+    Install(field, name, &TransferFieldWaveform, &SerializeElementWaveform, &SetFieldWaveform, &GetFieldWaveform,
+            &ReadWaveformNode, &WriteWaveformNode);
+}
+
+void SetBoolTripleFieldAccessors(ReflectedField& field, const char* name)
+{
+    Install(field, name, &TransferFieldValue16, &SerializeElementBoolTriple, &SetFieldValue16, &GetFieldValue16,
+            &ReadBoolTriple, &WriteBoolTriple);
+}
+
+void SetBitSetFieldAccessors(ReflectedField& field, const char* name)
+{
+    Install(field, name, &TransferFieldInt32, &SerializeElement32, &SetFieldInt32, &GetFieldInt32, &ReadSubNode,
+            &WriteBitSet);
+}
+
+void SetIncludeListFieldAccessors(ReflectedField& field)
+{
+    Install(field, "", &TransferFieldValue16, &SerializeElementIdList, &SetFieldValue16, &GetFieldValue16,
+            &ReadIncludeListText, &WriteIncludeListText);
+    field.SetFlags(0x4);
+}
+
+void SetEnumFieldAccessorsFor(ReflectedField& field, const char* name, ReflectNodeReader reader,
+                              ReflectNodeWriter writer)
+{
+    Install(field, name, &TransferFieldInt32, &SerializeElement32, &SetFieldInt32, &GetFieldInt32, reader, writer);
+}
+
+void SerializeElementVector3(void* object, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    Vec3& v = *static_cast<Vec3*>(value);
+    SerializeElement32(object, &v.x, archive, nullptr, nullptr);
+    SerializeElement32(object, &v.y, archive, nullptr, nullptr);
+    SerializeElement32(object, &v.z, archive, nullptr, nullptr);
+}
+
+void SerializeElementColor(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    static_cast<Color*>(value)->Serialize(archive);
+}
+
+void SerializeElementBoolTriple(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    auto* flags = static_cast<std::uint8_t*>(value);
+    for (int i = 0; i < 3; ++i) {
+        bool flag = flags[i] != 0;
+        archive.SerializeBool(flag);
+        if (archive.IsReading() && !archive.IsInError()) flags[i] = flag ? 1 : 0;
+    }
+}
+
+void SerializeElementIdList(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    auto& list = *static_cast<Buffer<std::uint32_t>*>(value);
+    std::uint32_t count = list.Count();
+    WriteVarUInt(count, archive);
+    if (archive.IsInError()) {
+        if (archive.IsReading()) list.Clear();
+        return;
+    }
+    if (archive.IsReading()) {
+        // Four bytes per id must still be there before anything is allocated.
+        if (count > archive.GetBytesLeft() / 4) {
+            archive.SetError(E_FAIL);
+            list.Clear();
+            return;
+        }
+        if (!list.Resize(count, true)) {
+            archive.SetError(E_OUTOFMEMORY);
+            return;
+        }
+    }
+    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) archive.SerializeUInt32(list[i]);
+    if (archive.IsReading() && archive.IsInError()) list.Clear();
+}

@@ -1,0 +1,156 @@
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+
+#include <array>
+#include <new>
+
+#include "core/reflect/ReflectedClass.h"
+#include "engine/shared/script/desc/DescribedClassBuilder.h"
+#include "engine/shared/script/registry/generated/QorinScriptNodeTypeRows.h"
+#include "engine/shared/script/registry/generated/QorinScriptTargetTypeRows.h"
+
+namespace {
+
+ScriptNodeInstanceMaker g_instanceMaker = nullptr;
+
+// Ids are below 256 (the tables refuse larger ones); one description per pending class.
+constexpr std::uint32_t kHighestTypeId = 255;
+
+const ReflectedClass* PendingDescription(std::array<ReflectedClass, kHighestTypeId + 1>& table, std::uint32_t id,
+                                         const char* className)
+{
+    if (id > kHighestTypeId) return nullptr;
+    ReflectedClass& description = table[id];
+    if (!description.IsFinalized()) DescribedClassBuilder(description, className).Finish();
+    return &description;
+}
+
+} // namespace
+
+void SetScriptNodeInstanceMaker(ScriptNodeInstanceMaker maker)
+{
+    g_instanceMaker = maker;
+}
+
+bool ScriptNodeFactory::CreateNode(ScriptNodeDefinition*& out)
+{
+    out = m_row.create != nullptr ? m_row.create() : new (std::nothrow) PendingScriptNode(m_row);
+    return true;
+}
+
+bool ScriptNodeFactory::CreateInstance(ScriptNodeInstance*& out)
+{
+    if (g_instanceMaker == nullptr) return false;
+    return g_instanceMaker(m_row.id, m_row.instance, out);
+}
+
+bool ScriptTargetFactory::Create(ScriptTargetDefinition*& out)
+{
+    out = m_row.create != nullptr ? m_row.create() : new (std::nothrow) PendingScriptTarget(m_row);
+    return true;
+}
+
+const ReflectedClass* PendingScriptNode::GetClassDescription() const
+{
+    static std::array<ReflectedClass, kHighestTypeId + 1> descriptions;
+    return PendingDescription(descriptions, m_row.id, m_row.className);
+}
+
+const ReflectedClass* PendingScriptTarget::GetClassDescription() const
+{
+    static std::array<ReflectedClass, kHighestTypeId + 1> descriptions;
+    return PendingDescription(descriptions, m_row.id, m_row.className);
+}
+
+ScriptNodeTypeRegistry& GetScriptNodeTypeRegistry()
+{
+    static ScriptNodeTypeRegistry registry;
+    return registry;
+}
+
+ScriptTargetTypeRegistry& GetScriptTargetTypeRegistry()
+{
+    static ScriptTargetTypeRegistry registry;
+    return registry;
+}
+
+bool RegisterScriptNodeTypes()
+{
+    ScriptNodeTypeRegistry& registry = GetScriptNodeTypeRegistry();
+    bool complete = true;
+    for (const ScriptNodeTypeRow& row : kQorinScriptNodeTypeRows) {
+        if (registry.Find(row.id) != nullptr) continue;
+        auto factory = std::unique_ptr<ScriptNodeFactory>(new (std::nothrow) ScriptNodeFactory(row));
+        if (factory == nullptr || !registry.Register(row.id, std::move(factory))) complete = false;
+    }
+    return complete;
+}
+
+bool RegisterScriptTargetTypes()
+{
+    ScriptTargetTypeRegistry& registry = GetScriptTargetTypeRegistry();
+    bool complete = true;
+    for (const ScriptTargetTypeRow& row : kQorinScriptTargetTypeRows) {
+        if (registry.Find(row.id) != nullptr) continue;
+        auto factory = std::unique_ptr<ScriptTargetFactory>(new (std::nothrow) ScriptTargetFactory(row));
+        if (factory == nullptr || !registry.Register(row.id, std::move(factory))) complete = false;
+    }
+    return complete;
+}
+
+void ResetScriptTypeRegistries()
+{
+    GetScriptNodeTypeRegistry().Clear();
+    GetScriptTargetTypeRegistry().Clear();
+}
+
+bool CreateScriptNode(std::uint32_t typeId, ScriptNodeDefinition*& out)
+{
+    ScriptNodeFactory* factory = GetScriptNodeTypeRegistry().Find(typeId);
+    return factory != nullptr && factory->CreateNode(out);
+}
+
+bool CreateScriptNodeInstance(std::uint32_t typeId, ScriptNodeInstance*& out)
+{
+    ScriptNodeFactory* factory = GetScriptNodeTypeRegistry().Find(typeId);
+    return factory != nullptr && factory->CreateInstance(out);
+}
+
+bool CreateScriptTarget(std::uint32_t typeId, ScriptTargetDefinition*& out)
+{
+    ScriptTargetFactory* factory = GetScriptTargetTypeRegistry().Find(typeId);
+    return factory != nullptr && factory->Create(out);
+}
+
+const ScriptNodeTypeRow* FindScriptNodeTypeRow(std::uint32_t typeId)
+{
+    for (const ScriptNodeTypeRow& row : kQorinScriptNodeTypeRows)
+        if (row.id == typeId) return &row;
+    return nullptr;
+}
+
+const ScriptTargetTypeRow* FindScriptTargetTypeRow(std::uint32_t typeId)
+{
+    for (const ScriptTargetTypeRow& row : kQorinScriptTargetTypeRows)
+        if (row.id == typeId) return &row;
+    return nullptr;
+}
+
+std::uint32_t GetScriptNodeTypeRowCount()
+{
+    return kQorinScriptNodeTypeCount;
+}
+
+std::uint32_t GetScriptTargetTypeRowCount()
+{
+    return kQorinScriptTargetTypeCount;
+}
+
+const ScriptNodeTypeRow& GetScriptNodeTypeRow(std::uint32_t index)
+{
+    return kQorinScriptNodeTypeRows[index];
+}
+
+const ScriptTargetTypeRow& GetScriptTargetTypeRow(std::uint32_t index)
+{
+    return kQorinScriptTargetTypeRows[index];
+}

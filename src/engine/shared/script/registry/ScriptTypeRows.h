@@ -1,0 +1,52 @@
+// The row types of the generated script type tables and the definition interfaces the
+// registries create. A stored script names each node and target by a type number; the
+// registries (ScriptTypeRegistry.h) turn a number into a new object only through these
+// rows, so nothing else can be created from data.
+#pragma once
+
+#include <cstdint>
+#include <new>
+
+#include "engine/shared/script/desc/DescribedObject.h"
+
+// A node definition: a described object that reports the type number it was created under.
+class ScriptNodeDefinition : public DescribedObject {
+public:
+    virtual std::uint32_t GetTypeId() const = 0;
+};
+
+// A target definition, likewise.
+class ScriptTargetDefinition : public DescribedObject {
+public:
+    virtual std::uint32_t GetTypeId() const = 0;
+};
+
+// The run-time object of one running node; its classes come with the node run-time.
+class ScriptNodeInstance;
+
+// What a node type's instance factory builds: the plain node instance, the type's own
+// instance class, or its own class taken from a pool of the type.
+enum class ScriptInstanceKind : std::uint8_t { Plain, Own, Pooled };
+
+// Allocates and constructs a T; null when memory runs out.
+template <class T, class Base> Base* CreateDescribed()
+{
+    return new (std::nothrow) T();
+}
+
+struct ScriptNodeTypeRow {
+    std::uint32_t id;
+    const char* className;
+    ScriptInstanceKind instance;
+    std::uint8_t wordA;
+    std::uint8_t wordB;
+    // Null while the class is pending (not built yet).
+    ScriptNodeDefinition* (*create)();
+};
+
+struct ScriptTargetTypeRow {
+    std::uint32_t id;
+    const char* className;
+    std::uint8_t wordA;
+    ScriptTargetDefinition* (*create)();
+};
