@@ -867,6 +867,8 @@ void WriteComponentStates()
                                  "movement-proxy"};
     for (std::size_t i = 0; i < std::size(states); ++i)
         Save("componentstate", names[i], WithByte(static_cast<std::uint8_t>(i), states[i]));
+}
+
 // --- UI layouts ------------------------------------------------------------------------------
 
 // A layout with a window of every basic class, a state with every action kind and a child,
@@ -892,6 +894,8 @@ void WriteUILayouts()
     Save("uilayout", "plain", WithByte(0, uitest::WriteLayout(*layout)));
     Save("uilayout", "compact", WithByte(1, uitest::WriteLayout(*layout, Archive::kFlagCompact)));
     layout->Release();
+}
+
 // The chat service's messages from their own writers: the index byte is the offset of the
 // id from the first chat id.
 void WriteChatMessages()
@@ -976,6 +980,8 @@ void WriteChatMessages()
     joined->payload.second = channel(u"General");
     joined->payload.value = 1;
     save("notice-0192", joined);
+}
+
 // --- described script classes --------------------------------------------------------------
 
 // Form byte (0 archive, 1 text), node type number, then the node in that form.
