@@ -1,6 +1,7 @@
 // Described script classes from outside data: the first byte picks the form (even: archive
 // bytes, odd: a text tree), the second the node type number, which is created only through
-// the node type registry (an unregistered number creates nothing). The object is read, then
+// the node type registry (an unregistered number creates nothing; the test samples include a
+// node with a keyframe list and a map of property ids). The object is read, then
 // written both ways, copied and read back from its own archive form.
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/shared/pparser/NewParser.h"
 #include "engine/shared/pparser/PFileParser.h"
 #include "engine/shared/script/desc/BufferArchive.h"
+#include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PFileNode* root = PFileNode::Create();
         PFileParser parser;
         if (parser.GetReader().ParseString(root, RefString(source.c_str()), RefString("-fuzz-"), RefString()))
-            scriptdesc_sample::ReadSampleText(*node, root);
+            ReadDescribedText(*node, root);
         root->Release();
     } else {
         BufferArchive reader;
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         node->Serialize(reader);
     }
     PFileNode* written = PFileNode::Create();
-    scriptdesc_sample::WriteSampleText(*node, written);
+    WriteDescribedText(*node, written);
     written->Release();
 
     BufferArchive writer;

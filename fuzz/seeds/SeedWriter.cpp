@@ -79,6 +79,7 @@
 #include "core/pfile/PFileNode.h"
 #include "engine/shared/pparser/PFileParser.h"
 #include "engine/shared/script/desc/BufferArchive.h"
+#include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "support/Bytes.h"
@@ -997,7 +998,7 @@ void WriteScriptDescriptions()
     Save("scriptdesc", "sample-archive", WithByte(0, WithByte(kSampleTypeId, Written(archive))));
 
     PFileNode* root = PFileNode::Create();
-    WriteSampleText(sample, root);
+    WriteDescribedText(sample, root);
     RefString text;
     PFileParser parser;
     parser.WriteString(root, text);
@@ -1010,6 +1011,19 @@ void WriteScriptDescriptions()
     BufferArchive wideArchive;
     wide.Serialize(wideArchive);
     Save("scriptdesc", "wide-archive", WithByte(0, WithByte(kWideTypeId, Written(wideArchive))));
+    // A keyframe list and a map of property ids (ids without names in the fuzz world, so the
+    // text seed shows the map's key and value reports).
+    SampleContainerNode container;
+    container.frames.Add(SampleFrame{0.25f, 3});
+    container.frames.Add(SampleFrame{0.75f, 4});
+    container.driven.Insert(0x10000003u, 0x10000017u);
+    container.after = 9;
+    BufferArchive containerArchive;
+    container.Serialize(containerArchive);
+    Save("scriptdesc", "container-archive", WithByte(0, WithByte(kContainerTypeId, Written(containerArchive))));
+    const char containerText[] = "Keyframes [ Keyframe Keyframe ]\nDrivenProperties [ Speed [ Health ] ]\nAfter [ 9 ]\n";
+    Save("scriptdesc", "container-text",
+         WithByte(1, WithByte(kContainerTypeId, Bytes(containerText, containerText + sizeof containerText - 1))));
     // A node type whose class is not built yet reads nothing; number 8 creates nothing.
     Save("scriptdesc", "pending-node", Bytes{0, 39, 1, 2, 3});
     Save("scriptdesc", "unregistered-node", Bytes{1, 8, 'X'});

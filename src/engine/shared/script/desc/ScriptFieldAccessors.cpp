@@ -3,8 +3,8 @@
 #include "core/math/Color.h"
 #include "core/math/Vec3.h"
 #include "core/serialize/Archive.h"
-#include "core/serialize/VarUInt.h"
 #include "engine/shared/gametime/Waveform.h"
+#include "engine/shared/script/desc/ScriptContainerFields.h"
 
 namespace {
 
@@ -138,25 +138,6 @@ void SerializeElementBoolTriple(void*, void* value, Archive& archive, void*, con
 
 void SerializeElementIdList(void*, void* value, Archive& archive, void*, const std::uint8_t*)
 {
-    auto& list = *static_cast<Buffer<std::uint32_t>*>(value);
-    std::uint32_t count = list.Count();
-    WriteVarUInt(count, archive);
-    if (archive.IsInError()) {
-        if (archive.IsReading()) list.Clear();
-        return;
-    }
-    if (archive.IsReading()) {
-        // Four bytes per id must still be there before anything is allocated.
-        if (count > archive.GetBytesLeft() / 4) {
-            archive.SetError(E_FAIL);
-            list.Clear();
-            return;
-        }
-        if (!list.Resize(count, true)) {
-            archive.SetError(E_OUTOFMEMORY);
-            return;
-        }
-    }
-    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) archive.SerializeUInt32(list[i]);
-    if (archive.IsReading() && archive.IsInError()) list.Clear();
+    SerializeVarCountedList(archive, *static_cast<Buffer<std::uint32_t>*>(value), 4,
+                            [](Archive& a, std::uint32_t& id) { a.SerializeUInt32(id); });
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/reflect/ReflectedClass.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/registry/generated/QorinScriptNodeTypeRows.h"
 #include "engine/shared/script/registry/generated/QorinScriptTargetTypeRows.h"
@@ -47,6 +48,21 @@ bool ScriptTargetFactory::Create(ScriptTargetDefinition*& out)
 {
     out = m_row.create != nullptr ? m_row.create() : new (std::nothrow) PendingScriptTarget(m_row);
     return true;
+}
+
+RefString ScriptNodeDefinition::GetTypeName() const
+{
+    RefString name;
+    if (EnumMapper::LookupName(kTypeNameEnum, GetTypeId(), name) && !name.IsEmpty()) return name;
+    const ReflectedClass* description = GetClassDescription();
+    return description != nullptr ? description->GetName() : RefString();
+}
+
+bool ScriptNodeDefinition::Validate(Buffer<RefString>& messages)
+{
+    const ReflectedClass* description = GetClassDescription();
+    if (description == nullptr) return false;
+    return ValidateByDescription(GetDescribedAddress(), description, messages, GetTypeName());
 }
 
 const ReflectedClass* PendingScriptNode::GetClassDescription() const
@@ -119,6 +135,18 @@ bool CreateScriptTarget(std::uint32_t typeId, ScriptTargetDefinition*& out)
 {
     ScriptTargetFactory* factory = GetScriptTargetTypeRegistry().Find(typeId);
     return factory != nullptr && factory->Create(out);
+}
+
+bool CloneScriptNode(ScriptNodeDefinition& source, ScriptNodeDefinition*& out)
+{
+    ScriptNodeDefinition* copy = nullptr;
+    if (!CreateScriptNode(source.GetTypeId(), copy) || copy == nullptr) return false;
+    if (!source.CopyTo(copy)) {
+        delete copy;
+        return false;
+    }
+    out = copy;
+    return true;
 }
 
 const ScriptNodeTypeRow* FindScriptNodeTypeRow(std::uint32_t typeId)

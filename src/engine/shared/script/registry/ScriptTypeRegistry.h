@@ -112,6 +112,9 @@ void ResetScriptTypeRegistries();
 bool CreateScriptNode(std::uint32_t typeId, ScriptNodeDefinition*& out);
 bool CreateScriptNodeInstance(std::uint32_t typeId, ScriptNodeInstance*& out);
 bool CreateScriptTarget(std::uint32_t typeId, ScriptTargetDefinition*& out);
+// A new definition of the source's type number holding the source's described fields. False,
+// out untouched, when the number has no factory, memory ran out or a field did not copy.
+bool CloneScriptNode(ScriptNodeDefinition& source, ScriptNodeDefinition*& out);
 
 // The type table rows (all of them, pending ones included).
 const ScriptNodeTypeRow* FindScriptNodeTypeRow(std::uint32_t typeId);

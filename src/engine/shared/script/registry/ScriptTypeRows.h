@@ -12,7 +12,16 @@
 // A node definition: a described object that reports the type number it was created under.
 class ScriptNodeDefinition : public DescribedObject {
 public:
+    // The enumeration of node type names.
+    static constexpr std::uint32_t kTypeNameEnum = 112;
+
     virtual std::uint32_t GetTypeId() const = 0;
+    // The name of the type number in the node type enumeration; the class name while that
+    // enumeration is not loaded or lacks the number, so validation lines still say which
+    // node they are about.
+    RefString GetTypeName() const;
+    // The context of the validation lines is the type name.
+    bool Validate(Buffer<RefString>& messages) override;
 };
 
 // A target definition, likewise.

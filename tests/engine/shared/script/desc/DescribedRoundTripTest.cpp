@@ -6,6 +6,7 @@
 
 #include "core/pfile/PFileNode.h"
 #include "engine/shared/script/desc/BufferArchive.h"
+#include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "ScriptTextFixture.h"
@@ -70,9 +71,9 @@ TEST_F(DescribedRoundTrip, theTextFormReadsBackEveryFieldThatHasOne)
     FillSample(source);
     source.mode = 2;
     PFileNode* tree = PFileNode::Create();
-    EXPECT_FALSE(WriteSampleText(source, tree)) << "data ids, bit sets and include lists have no text form";
+    EXPECT_FALSE(WriteDescribedText(source, tree)) << "data ids, bit sets and include lists have no text form";
     std::unique_ptr<SampleScriptNode> read = Create();
-    const std::uint32_t read_count = ReadSampleText(*read, tree);
+    const std::uint32_t read_count = ReadDescribedText(*read, tree);
     ExpectSame(source, *read);
     EXPECT_STREQ(read->amount.ToString().CStr(), source.amount.ToString().CStr());
     EXPECT_EQ(read->file, 0u);

@@ -1,5 +1,6 @@
 #include "SampleScriptNode.h"
 
+#include <cstring>
 #include <memory>
 
 #include "core/pfile/PFileNode.h"
@@ -102,6 +103,36 @@ const ReflectedClass* SampleWideNode::Description()
     return &description;
 }
 
+void SampleFrame::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(flags);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &time, 4);
+    archive.SerializeUInt32(bits);
+    std::memcpy(&time, &bits, 4);
+}
+
+const ReflectedClass* SampleContainerNode::Description()
+{
+    static ReflectedClass description;
+    if (description.IsFinalized()) return &description;
+    DescribedClassBuilder b(description, "SampleContainerNode");
+    ReflectedField* f = b.BeginField(ReflectStorageKind::kComposite);
+    BindMemberAddress(*f, &SampleContainerNode::frames);
+    SetKeyframeListFieldAccessors<SampleFrameList, kFrameBytes>(*f, "Keyframes");
+    b.EndField();
+    f = b.BeginField(ReflectStorageKind::kComposite);
+    BindMemberAddress(*f, &SampleContainerNode::driven);
+    SetPropertyIdMapFieldAccessors(*f, "DrivenProperties");
+    b.EndField();
+    f = b.BeginField(ReflectStorageKind::kUInt);
+    BindMemberAddress(*f, &SampleContainerNode::after);
+    SetIntFieldAccessors(*f, "After");
+    b.EndField();
+    b.Finish();
+    return &description;
+}
+
 void SampleWideNode::CopyFieldsTo(SampleWideNode& target) const
 {
     for (std::uint32_t i = 0; i < 20; ++i) {
@@ -137,42 +168,13 @@ void RegisterSampleNodes()
                                           &CreateDescribed<SampleScriptNode, ScriptNodeDefinition>};
     static const ScriptNodeTypeRow wide{kWideTypeId, "SampleWideNode", ScriptInstanceKind::Plain, 7, 6,
                                         &CreateDescribed<SampleWideNode, ScriptNodeDefinition>};
+    static const ScriptNodeTypeRow container{kContainerTypeId, "SampleContainerNode", ScriptInstanceKind::Plain, 7, 6,
+                                             &CreateDescribed<SampleContainerNode, ScriptNodeDefinition>};
     ScriptNodeTypeRegistry& registry = GetScriptNodeTypeRegistry();
     if (registry.Find(kSampleTypeId) == nullptr) registry.Register(kSampleTypeId, std::make_unique<ScriptNodeFactory>(sample));
     if (registry.Find(kWideTypeId) == nullptr) registry.Register(kWideTypeId, std::make_unique<ScriptNodeFactory>(wide));
-}
-
-bool WriteSampleText(ScriptNodeDefinition& node, PFileNode* root)
-{
-    const ReflectedClass* description = node.GetClassDescription();
-    bool all = true;
-    for (MemberIteratorState it = description->GetStartState(); !it.IsAtEnd(); it.Next()) {
-        const ReflectedField* field = it.GetField();
-        if ((field->GetFlags() & ReflectedField::kFlagNamedAccessors) == 0) continue;
-        PFileNode* child = root->CreateChild();
-        if (child == nullptr) return false;
-        child->SetText(field->GetName());
-        if (!field->WriteToNode(static_cast<char*>(node.GetDescribedAddress()) + it.GetOffset(), child)) all = false;
-    }
-    return all;
-}
-
-std::uint32_t ReadSampleText(ScriptNodeDefinition& node, PFileNode* root)
-{
-    const ReflectedClass* description = node.GetClassDescription();
-    std::uint32_t read = 0;
-    for (std::uint32_t i = 0; i < root->GetChildCount(); ++i) {
-        PFileNode* child = root->GetChild(i);
-        RefString name;
-        if (child == nullptr || !child->GetText(name)) continue;
-        for (MemberIteratorState it = description->GetStartState(); !it.IsAtEnd(); it.Next()) {
-            const ReflectedField* field = it.GetField();
-            if ((field->GetFlags() & ReflectedField::kFlagNamedAccessors) == 0 || !(field->GetName() == name)) continue;
-            if (field->ReadFromNode(static_cast<char*>(node.GetDescribedAddress()) + it.GetOffset(), child)) ++read;
-            break;
-        }
-    }
-    return read;
+    if (registry.Find(kContainerTypeId) == nullptr)
+        registry.Register(kContainerTypeId, std::make_unique<ScriptNodeFactory>(container));
 }
 
 } // namespace scriptdesc_sample

@@ -12,15 +12,15 @@
 #include "core/math/Vec3.h"
 #include "core/string/RefString.h"
 #include "engine/shared/gametime/Waveform.h"
+#include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
-
-class PFileNode;
 
 namespace scriptdesc_sample {
 
 // The type number the sample is registered under: one the type table leaves free.
 inline constexpr std::uint32_t kSampleTypeId = 200;
 inline constexpr std::uint32_t kWideTypeId = 201;
+inline constexpr std::uint32_t kContainerTypeId = 202;
 inline constexpr std::uint32_t kMoveKey = 200;
 
 class SampleScriptNode final : public ScriptNodeDefinition {
@@ -70,13 +70,30 @@ public:
     std::uint8_t flag = 0;
 };
 
+// A list element with an archive form of its own (eight bytes: flags, then time).
+struct SampleFrame {
+    float time = 0.0f;
+    std::uint32_t flags = 0;
+    void Serialize(Archive& archive);
+};
+using SampleFrameList = Buffer<SampleFrame>;
+
+// The container fields: a keyframe list, a map of property ids and a plain word after them.
+class SampleContainerNode final : public ScriptNodeDefinition {
+public:
+    static constexpr std::uint32_t kFrameBytes = 8;
+    static const ReflectedClass* Description();
+    const ReflectedClass* GetClassDescription() const override { return Description(); }
+    std::uint32_t GetTypeId() const override { return kContainerTypeId; }
+
+    SampleFrameList frames;
+    PropertyIdMap driven;
+    std::uint32_t after = 0;
+};
+
 // A sample with every field set to something other than its default.
 void FillSample(SampleScriptNode& node);
-// Registers both samples in the node registry under their numbers (after the table's types).
+// Registers the samples in the node registry under their numbers (after the table's types).
 void RegisterSampleNodes();
-// Writes each named field of the node under a child of root named after the field.
-bool WriteSampleText(ScriptNodeDefinition& node, PFileNode* root);
-// Reads each top-level child of root into the field of that name; the count of fields read.
-std::uint32_t ReadSampleText(ScriptNodeDefinition& node, PFileNode* root);
 
 } // namespace scriptdesc_sample

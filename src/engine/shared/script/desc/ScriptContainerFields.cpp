@@ -1,0 +1,104 @@
+#include "engine/shared/script/desc/ScriptContainerFields.h"
+
+#include "core/serialize/PrimeIndexedMap.h"
+
+void SerializeElementPropertyIdMap(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    SerializeHashMapPrimeIndexed(
+        archive, *static_cast<PropertyIdMap*>(value),
+        [](Archive& a, PropertyIdMap::NodeType& node) { return a.SerializeUInt32(node.value) != nullptr; }, 4);
+}
+
+bool ReadPropertyIdMap(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+{
+    if (node == nullptr) return false;
+    auto& map = *static_cast<PropertyIdMap*>(value);
+    for (std::uint32_t i = 0; i < node->GetChildCount(); ++i) {
+        PFileNode* entry = node->GetChild(i);
+        if (entry == nullptr) continue;
+        std::uint32_t mapped = 0;
+        if (!ReadPropertyName(nullptr, &mapped, entry->GetLeafValue(), nullptr, nullptr)) {
+            entry->ReportError(RefString("Unable to parse data."));
+            return false;
+        }
+        std::uint32_t key = 0;
+        if (!ReadPropertyName(nullptr, &key, entry, nullptr, nullptr)) {
+            entry->ReportError(RefString("Unable to parse key."));
+            return false;
+        }
+        if (map.Contains(key) || !map.Insert(key, mapped)) {
+            entry->ReportError(RefString("Unable to add key to map."));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WritePropertyIdMap(void*, const void* value, PFileNode* node)
+{
+    if (node == nullptr) return false;
+    const auto& map = *static_cast<const PropertyIdMap*>(value);
+    for (auto it = map.Begin(); it != map.End(); ++it) {
+        const std::uint32_t before = node->GetChildCount();
+        if (!WritePropertyName(nullptr, &it->key, node) || node->GetChildCount() != before + 1) return false;
+        if (!WritePropertyName(nullptr, &it->value, node->GetChild(before))) return false;
+    }
+    return true;
+}
+
+void SetPropertyIdMapFieldAccessors(ReflectedField& field, const char* name)
+{
+    field.SetAccessors(&ReflectTransferField<PropertyIdMap>, &SerializeElementPropertyIdMap);
+    field.SetNamedAccessors(RefString(name), &ReflectSetField<PropertyIdMap>, &ReflectGetField<PropertyIdMap>,
+                            &ReadPropertyIdMap, &WritePropertyIdMap);
+}
+
+namespace {
+ScriptPropertyDefaultsSource g_defaultsSource = nullptr;
+
+bool WriteNoCollectionText(void*, const void*, PFileNode*)
+{
+    return false;
+}
+} // namespace
+
+void SetScriptPropertyDefaultsSource(ScriptPropertyDefaultsSource source)
+{
+    g_defaultsSource = source;
+}
+
+const PropertyCollection* GetScriptPropertyDefaults()
+{
+    return g_defaultsSource != nullptr ? g_defaultsSource() : nullptr;
+}
+
+PropertyCollection ReduceToNonDefaults(const PropertyCollection& collection, const PropertyCollection* defaults)
+{
+    PropertyCollection reduced;
+    for (auto it = collection.GetMap().Begin(); it != collection.GetMap().End(); ++it) {
+        const PropertyValue* preset = defaults != nullptr ? defaults->Find(it->key) : nullptr;
+        if (preset != nullptr && preset->EqualsValue(it->value)) continue;
+        reduced.Set(it->key, it->value);
+    }
+    return reduced;
+}
+
+void SerializeElementDefaultRelativeCollection(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    auto& collection = *static_cast<PropertyCollection*>(value);
+    const PropertyCollection* defaults = GetScriptPropertyDefaults();
+    if (archive.IsWriting()) {
+        PropertyCollection reduced = ReduceToNonDefaults(collection, defaults);
+        reduced.Serialize(archive);
+        return;
+    }
+    collection.Serialize(archive);
+    if (!archive.IsInError() && defaults != nullptr) collection.AddMissingFrom(*defaults);
+}
+
+void SetDefaultRelativeCollectionFieldAccessors(ReflectedField& field, const char* name)
+{
+    field.SetAccessors(&ReflectTransferField<PropertyCollection>, &SerializeElementDefaultRelativeCollection);
+    field.SetNamedAccessors(RefString(name), &ReflectSetField<PropertyCollection>, &ReflectGetField<PropertyCollection>,
+                            &ReadNoText, &WriteNoCollectionText);
+}

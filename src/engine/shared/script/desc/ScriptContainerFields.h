@@ -1,0 +1,135 @@
+// Container fields of described script classes: lists whose elements have their own archive
+// form (keyframes, appearances, emitters), maps of property ids (driven properties) and
+// property collections kept relative to the program's property defaults. Each
+// comes with an installer that gives the field being built its whole accessor set; the field
+// is bound to its member address.
+//
+// Archive forms:
+//   element list   the count as a variable-length unsigned number, then each element by its
+//                  own routine. Reading refuses (E_FAIL, nothing allocated) a count whose
+//                  smallest elements cannot fit in the bytes left, resizes the list to the
+//                  count, and empties it when an element leaves the archive in error.
+//   property map   the prime-indexed map form with 4-byte keys and values.
+//   collection     the property collection form of only the entries whose value differs
+//                  from the default of their property (or that have no default); reading
+//                  completes the collection with the defaults it lacks.
+// Text forms: element lists have none (each keyword child is reported, writing a non-empty
+// list fails). A property map entry is a child labelled with the key's property name whose
+// leaf is the value's property name. A defaults-relative collection has no text form: its
+// writer fails (its reader is the owning class's own).
+#pragma once
+
+#include <cstdint>
+
+#include "core/container/HashMap.h"
+#include "core/reflect/ReflectedField.h"
+#include "core/reflect/ReflectedFieldTransfer.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/VarUInt.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/script/desc/ScriptFieldText.h"
+
+// ---- Element lists -------------------------------------------------------------------------
+
+// List is a Buffer-like list (Count, Resize(n, exact), Compact, Clear, operator[]);
+// serializeElement(Archive&, element) moves one element.
+template <class List, class ElementSerializer>
+void SerializeVarCountedList(Archive& archive, List& list, std::uint32_t minElementBytes,
+                             ElementSerializer&& serializeElement)
+{
+    std::uint32_t count = list.Count();
+    WriteVarUInt(count, archive);
+    if (archive.IsInError()) {
+        if (archive.IsReading()) list.Clear();
+        return;
+    }
+    if (archive.IsReading()) {
+        const std::uint32_t least = minElementBytes == 0 ? 1 : minElementBytes;
+        if (count > archive.GetBytesLeft() / least) {
+            archive.SetError(E_FAIL);
+            list.Clear();
+            return;
+        }
+        const std::uint32_t old = list.Count();
+        if (!list.Resize(count, true)) {
+            archive.SetError(E_OUTOFMEMORY);
+            return;
+        }
+        if (count < old) list.Compact();
+    }
+    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i)
+        serializeElement(archive, list[i]);
+    if (archive.IsReading() && archive.IsInError()) list.Clear();
+}
+
+// The value routine of a list of elements with a Serialize(Archive&) member.
+template <class List, std::uint32_t MinElementBytes>
+void SerializeElementDescribedList(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    SerializeVarCountedList(archive, *static_cast<List*>(value), MinElementBytes,
+                            [](Archive& a, auto& element) { element.Serialize(a); });
+}
+
+namespace script_container_detail {
+
+template <class List, const char* Keyword>
+bool ReadNoTextList(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+{
+    return ReadNoTextElementList(*static_cast<List*>(value), node, Keyword);
+}
+
+template <class List, const char* Keyword> bool WriteNoTextList(void*, const void* value, PFileNode* node)
+{
+    return WriteNoTextElementList(static_cast<const List*>(value)->Count(), node, Keyword);
+}
+
+} // namespace script_container_detail
+
+inline constexpr char kKeyframeListKeyword[] = "Keyframe";
+inline constexpr char kAppearanceListKeyword[] = "MeshFXAppearance";
+inline constexpr char kEmitterListKeyword[] = "Emitter";
+
+// A list of elements carried by the archive form only, its text form keyed by Keyword.
+template <class List, const char* Keyword, std::uint32_t MinElementBytes = 1>
+void SetElementListFieldAccessors(ReflectedField& field, const char* name)
+{
+    field.SetAccessors(&ReflectTransferField<List>, &SerializeElementDescribedList<List, MinElementBytes>);
+    field.SetNamedAccessors(RefString(name), &ReflectSetField<List>, &ReflectGetField<List>,
+                            &script_container_detail::ReadNoTextList<List, Keyword>,
+                            &script_container_detail::WriteNoTextList<List, Keyword>);
+}
+
+template <class List, std::uint32_t MinElementBytes = 1>
+void SetKeyframeListFieldAccessors(ReflectedField& field, const char* name)
+{
+    SetElementListFieldAccessors<List, kKeyframeListKeyword, MinElementBytes>(field, name);
+}
+
+// ---- Maps of property ids ------------------------------------------------------------------
+
+using PropertyIdMap = HashTable<HashMapNode<std::uint32_t, std::uint32_t>>;
+
+void SerializeElementPropertyIdMap(void* object, void* value, Archive& archive, void*, const std::uint8_t*);
+// Per child: the value from its leaf ("Unable to parse data."), the key from its own text
+// ("Unable to parse key."), then the entry ("Unable to add key to map." when the key is
+// there already); each report on the child, and the first ends the read false. The map is
+// not emptied first: entries read before a failure stay.
+bool ReadPropertyIdMap(void*, void* value, PFileNode* node, void*, const std::uint8_t*);
+// Per entry a child labelled with the key's name holding the value's name; false at the
+// first entry either of whose ids has no name (the children added stay).
+bool WritePropertyIdMap(void*, const void* value, PFileNode* node);
+void SetPropertyIdMapFieldAccessors(ReflectedField& field, const char* name);
+
+// ---- Property collections relative to the defaults -------------------------------------------
+
+// The program's property defaults (the defaults object of the database); null when none is
+// loaded, and then every entry is written and nothing is completed. Installed by the owner
+// of the defaults object.
+using ScriptPropertyDefaultsSource = const PropertyCollection* (*)();
+void SetScriptPropertyDefaultsSource(ScriptPropertyDefaultsSource source);
+const PropertyCollection* GetScriptPropertyDefaults();
+
+// The entries of collection whose value the defaults do not hold.
+PropertyCollection ReduceToNonDefaults(const PropertyCollection& collection, const PropertyCollection* defaults);
+void SerializeElementDefaultRelativeCollection(void* object, void* value, Archive& archive, void*, const std::uint8_t*);
+void SetDefaultRelativeCollectionFieldAccessors(ReflectedField& field, const char* name);
