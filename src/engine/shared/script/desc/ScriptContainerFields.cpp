@@ -2,6 +2,11 @@
 
 #include "core/serialize/PrimeIndexedMap.h"
 
+bool ReadIgnoredElements(void*, void*, PFileNode* node, void*, const std::uint8_t*)
+{
+    return node != nullptr;
+}
+
 void SerializeElementPropertyIdMap(void*, void* value, Archive& archive, void*, const std::uint8_t*)
 {
     SerializeHashMapPrimeIndexed(

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "core/container/HashMap.h"
 #include "core/reflect/ReflectedField.h"
@@ -61,6 +62,58 @@ void SerializeVarCountedList(Archive& archive, List& list, std::uint32_t minElem
         serializeElement(archive, list[i]);
     if (archive.IsReading() && archive.IsInError()) list.Clear();
 }
+
+// Lists of owned nodes (a Buffer of pointers the list owns, such as the child tree nodes of a
+// script tree): the same count form; reading makes a new node for every slot (E_FAIL when none
+// can be made) and deletes the nodes it drops. A null slot cannot be written (E_FAIL). On a
+// read error the list is emptied and its nodes deleted.
+template <class Node> void ClearOwnedList(Buffer<Node*>& list)
+{
+    for (Node*& node : list) {
+        delete node;
+        node = nullptr;
+    }
+    list.Clear();
+}
+
+template <class Node, class NodeSerializer>
+void SerializeOwnedList(Archive& archive, Buffer<Node*>& list, std::uint32_t minNodeBytes,
+                        NodeSerializer&& serializeNode)
+{
+    std::uint32_t count = list.Count();
+    WriteVarUInt(count, archive);
+    const bool reading = archive.IsReading();
+    if (reading && !archive.IsInError()) {
+        const std::uint32_t least = minNodeBytes == 0 ? 1 : minNodeBytes;
+        if (count > archive.GetBytesLeft() / least) archive.SetError(E_FAIL);
+    }
+    if (archive.IsInError()) {
+        if (reading) ClearOwnedList(list);
+        return;
+    }
+    if (reading) {
+        ClearOwnedList(list);
+        if (!list.Resize(count, true)) {
+            archive.SetError(E_OUTOFMEMORY);
+            return;
+        }
+        for (std::uint32_t i = 0; i < count; ++i)
+            list[i] = nullptr;
+    }
+    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) {
+        if (reading) list[i] = new (std::nothrow) Node();
+        if (list[i] == nullptr) {
+            archive.SetError(E_FAIL);
+            break;
+        }
+        serializeNode(archive, *list[i]);
+    }
+    if (reading && archive.IsInError()) ClearOwnedList(list);
+}
+
+// The text reader of such lists: every child is accepted and nothing is stored (the nodes come
+// from the script readers); true.
+bool ReadIgnoredElements(void*, void* value, PFileNode* node, void*, const std::uint8_t*);
 
 // The value routine of a list of elements with a Serialize(Archive&) member.
 template <class List, std::uint32_t MinElementBytes>

@@ -241,3 +241,61 @@ TEST_F(DefaultRelativeCollection, onlyValuesOtherThanTheDefaultsAreStoredAndTheD
 }
 
 } // namespace
+
+namespace {
+
+// An owned list node that counts the live ones, so a test sees every drop deleted.
+struct CountedNode {
+    CountedNode() { ++live; }
+    ~CountedNode() { --live; }
+    CountedNode(const CountedNode&) = delete;
+    CountedNode& operator=(const CountedNode&) = delete;
+    void Serialize(Archive& archive) { archive.SerializeUInt32(word); }
+    std::uint32_t word = 0;
+    static inline int live = 0;
+};
+
+void SerializeNodes(Archive& archive, Buffer<CountedNode*>& list)
+{
+    SerializeOwnedList(archive, list, 4, [](Archive& a, CountedNode& node) { node.Serialize(a); });
+}
+
+TEST(OwnedNodeList, readsANewNodePerSlotAndDeletesWhatItDropsOrCannotFinish)
+{
+    {
+        Buffer<CountedNode*> source;
+        for (std::uint32_t w : {7u, 8u, 9u}) {
+            source.Add(new CountedNode());
+            source[source.Count() - 1]->word = w;
+        }
+        BufferArchive writer;
+        SerializeNodes(writer, source);
+        const BufferSlice bytes = writer.GetWrittenSlice();
+        EXPECT_EQ(bytes.GetLength(), 1u + 12u);
+
+        Buffer<CountedNode*> read;
+        read.Add(new CountedNode());
+        BufferArchive reader;
+        reader.BeginRead(bytes);
+        SerializeNodes(reader, read);
+        ASSERT_EQ(read.Count(), 3u);
+        EXPECT_EQ(read[2]->word, 9u);
+        EXPECT_EQ(CountedNode::live, 6);
+
+        // Too many nodes announced, then a node cut short: nothing allocated, list emptied.
+        const std::uint8_t tooMany[] = {100, 1, 0, 0, 0};
+        const std::uint8_t cutShort[] = {2, 1, 0, 0, 0, 2, 0};
+        for (const BufferSlice& bad : {BufferSlice(tooMany, sizeof tooMany), BufferSlice(cutShort, sizeof cutShort)}) {
+            BufferArchive damaged;
+            damaged.BeginRead(bad);
+            SerializeNodes(damaged, read);
+            EXPECT_TRUE(damaged.IsInError());
+            EXPECT_EQ(read.Count(), 0u);
+            EXPECT_EQ(CountedNode::live, 3);
+        }
+        ClearOwnedList(source);
+    }
+    EXPECT_EQ(CountedNode::live, 0);
+}
+
+} // namespace
