@@ -52,16 +52,6 @@ template <class V, class T> bool ConvertNode(PFileNode* node, T& out)
     return true;
 }
 
-// Sets the list's length to exactly count; new slots are zero.
-bool SetListLength(Buffer<std::uint32_t>& list, std::uint32_t count)
-{
-    const std::uint32_t old = list.Count();
-    if (!list.Resize(count, true)) return false;
-    for (std::uint32_t i = old; i < count; ++i) list[i] = 0;
-    if (count < old) list.Compact();
-    return true;
-}
-
 template <class V, class T> bool WriteTyped(PFileNode* node, T value)
 {
     if (node == nullptr) return false;

@@ -56,8 +56,7 @@ template <bool (*Reader)(void*, void*, PFileNode*, void*, const std::uint8_t*)>
 bool ReadLeafValue(void* object, void* value, PFileNode* node, void* handlerObject, const std::uint8_t* handlerData);
 
 // An enumeration value of mapper Key from the node's own text (ReadEnumValueText).
-template <std::uint32_t Key>
-bool ReadEnumValue(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+template <std::uint32_t Key> bool ReadEnumValue(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
 {
     std::uint32_t number = 0;
     if (!ReadEnumValueText(Key, node, number)) return false;
@@ -137,6 +136,17 @@ PFileNode* LeafOrReport(PFileNode* node);
 std::uint32_t CountNamed(PFileNode* node, const char* keyword);
 void ReportElementError(PFileNode* node);
 bool AddKeyChild(PFileNode* node, const RefString& text);
+
+// Sets the list's length to exactly count; new slots hold the element's default.
+template <class T> bool SetListLength(Buffer<T>& list, std::uint32_t count)
+{
+    const std::uint32_t old = list.Count();
+    if (!list.Resize(count, true)) return false;
+    for (std::uint32_t i = old; i < count; ++i)
+        list[i] = T{};
+    if (count < old) list.Compact();
+    return true;
+}
 } // namespace script_text_detail
 
 template <bool (*Reader)(void*, void*, PFileNode*, void*, const std::uint8_t*)>
@@ -149,11 +159,7 @@ bool ReadLeafValue(void* object, void* value, PFileNode* node, void* handlerObje
 template <class T> bool ReadNoTextElementList(Buffer<T>& list, PFileNode* node, const char* keyword)
 {
     if (node == nullptr) return false;
-    const std::uint32_t count = script_text_detail::CountNamed(node, keyword);
-    const std::uint32_t old = list.Count();
-    if (!list.Resize(count, true)) return false;
-    for (std::uint32_t i = old; i < count; ++i) list[i] = T{};
-    if (count < old) list.Compact();
+    if (!script_text_detail::SetListLength(list, script_text_detail::CountNamed(node, keyword))) return false;
     for (std::uint32_t i = 0; i < node->GetChildCount(); ++i) {
         PFileNode* child = node->GetChild(i);
         if (child != nullptr && child->IsNamed(keyword)) script_text_detail::ReportElementError(child);

@@ -25,6 +25,18 @@ const ReflectedClass* PendingDescription(std::array<ReflectedClass, kHighestType
     return &description;
 }
 
+// One factory per row not registered yet; true when every row has its factory.
+template <class Factory, class Rows> bool RegisterRows(ScriptTypeRegistry<Factory>& registry, const Rows& rows)
+{
+    bool complete = true;
+    for (const auto& row : rows) {
+        if (registry.Find(row.id) != nullptr) continue;
+        auto factory = std::unique_ptr<Factory>(new (std::nothrow) Factory(row));
+        if (factory == nullptr || !registry.Register(row.id, std::move(factory))) complete = false;
+    }
+    return complete;
+}
+
 } // namespace
 
 void SetScriptNodeInstanceMaker(ScriptNodeInstanceMaker maker)
@@ -91,26 +103,12 @@ ScriptTargetTypeRegistry& GetScriptTargetTypeRegistry()
 
 bool RegisterScriptNodeTypes()
 {
-    ScriptNodeTypeRegistry& registry = GetScriptNodeTypeRegistry();
-    bool complete = true;
-    for (const ScriptNodeTypeRow& row : kQorinScriptNodeTypeRows) {
-        if (registry.Find(row.id) != nullptr) continue;
-        auto factory = std::unique_ptr<ScriptNodeFactory>(new (std::nothrow) ScriptNodeFactory(row));
-        if (factory == nullptr || !registry.Register(row.id, std::move(factory))) complete = false;
-    }
-    return complete;
+    return RegisterRows(GetScriptNodeTypeRegistry(), kQorinScriptNodeTypeRows);
 }
 
 bool RegisterScriptTargetTypes()
 {
-    ScriptTargetTypeRegistry& registry = GetScriptTargetTypeRegistry();
-    bool complete = true;
-    for (const ScriptTargetTypeRow& row : kQorinScriptTargetTypeRows) {
-        if (registry.Find(row.id) != nullptr) continue;
-        auto factory = std::unique_ptr<ScriptTargetFactory>(new (std::nothrow) ScriptTargetFactory(row));
-        if (factory == nullptr || !registry.Register(row.id, std::move(factory))) complete = false;
-    }
-    return complete;
+    return RegisterRows(GetScriptTargetTypeRegistry(), kQorinScriptTargetTypeRows);
 }
 
 void ResetScriptTypeRegistries()
