@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
+#include "core/object/RefCounted.h"
 #include "game/client/chat/ChatComponents.h"
 #include "game/client/chat/ChatMessages.h"
+#include "game/client/chat/ChatNet.h"
+#include "net/client/NetQueue.h"
+#include "platform/net/Socket.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -285,6 +290,50 @@ TEST(ServiceEngineClient, takesServerAndLocalBindingFromTheNetworkSettingsFile)
     EXPECT_EQ(SE_S_PENDING, service->Connect(RefString(), 0, nullptr, BufferSlice()));
 }
 
+TEST(ServiceEngineClient, takesTheBindInterfaceAndTheUniquePortFlagFromTheConsole)
+{
+    Console::ResetForTesting();
+    RefString bind("10.0.0.7");
+    bool unique = false;
+    Console::RegisterVariable(&bind, ConsoleValueType::String, RefString("Net.BindInterface"), RefString("bind"));
+    Console::RegisterVariable(&unique, RefString("Net.ComputeUniquePort"), RefString("unique"));
+    {
+        ServiceHolder service;
+        ASSERT_EQ(S_OK, service->Initialize(RefString(), RefWString(), RefWString()));
+        EXPECT_STREQ("10.0.0.7", service->GetParameters().localAddress.CStr());
+        EXPECT_FALSE(service->GetParameters().uniquePort);
+    }
+    // An empty bind interface is not set; without the flag's variable the flag is on.
+    bind = RefString();
+    Console::UnregisterVariable(RefString("Net.ComputeUniquePort"));
+    {
+        ServiceHolder service;
+        ASSERT_EQ(S_OK, service->Initialize(RefString(), RefWString(), RefWString()));
+        EXPECT_TRUE(service->GetParameters().localAddress.IsEmpty());
+        EXPECT_TRUE(service->GetParameters().uniquePort);
+    }
+    Console::ResetForTesting();
+}
+
+class ConnectObject final : public RefCounted {};
+
+TEST(ServiceEngineClient, holdsASocketUseAndTheConnectObjectForItsLifetime)
+{
+    const int uses = platform::SocketUseCount();
+    auto* object = new ConnectObject();
+    {
+        ServiceHolder service;
+        EXPECT_EQ(uses + 1, platform::SocketUseCount());
+        ASSERT_EQ(S_OK, service->Initialize(RefString(), RefWString(), RefWString()));
+        ASSERT_EQ(SE_S_PENDING, service->Connect(RefString("h"), 1, object, BufferSlice()));
+        EXPECT_EQ(2, object->GetRefCount());
+        service->Shutdown();
+    }
+    EXPECT_EQ(1, object->GetRefCount());
+    EXPECT_EQ(uses, platform::SocketUseCount());
+    object->Release();
+}
+
 TEST(ServiceEngineClient, refusesToConnectWithoutHostOrPortOrConnection)
 {
     ServiceHolder service;
@@ -402,3 +451,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ServiceNetErrors,
                                            NetErrorCase{{0x00F9982C, 1}, E_UNEXPECTED},
                                            NetErrorCase{{0x00583B44, 1}, E_UNEXPECTED},
                                            NetErrorCase{{0x12345678, 0}, E_UNEXPECTED}));
+
+TEST(ChatNet, isAClientEndpointWithANetworkThreadOfItsOwn)
+{
+    NetQueue commands;
+    NetQueue events;
+    ChatNet net(&commands, &events);
+    EXPECT_NE(nullptr, net.GetThread());
+    EXPECT_FALSE(net.IsStarted());
+    EXPECT_STREQ(".", net.GetName().CStr());
+}
