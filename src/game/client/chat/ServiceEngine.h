@@ -94,6 +94,8 @@ class ServiceEngineEndpoint : public MessageTarget {
 public:
     explicit ServiceEngineEndpoint(MessageAddressValue localAddress);
     MessageAddressValue GetLocalAddress() const { return GetAddress(); }
+    // Installs the dispatcher as the network layer's process-wide message sink.
+    void SetMessageSink(MessageDispatcher* sink) { ::SetMessageSink(sink); }
 
 protected:
     ~ServiceEngineEndpoint() override;

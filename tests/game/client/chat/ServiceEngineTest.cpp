@@ -334,6 +334,17 @@ TEST(ServiceEngineClient, holdsASocketUseAndTheConnectObjectForItsLifetime)
     object->Release();
 }
 
+TEST(ServiceEngineEndpoint, installsTheProcessWideMessageSink)
+{
+    ServiceHolder service;
+    auto* dispatcher = new MessageDispatcher();
+    service->SetMessageSink(dispatcher);
+    EXPECT_EQ(dispatcher, GetMessageSink());
+    service->SetMessageSink(nullptr);
+    EXPECT_EQ(nullptr, GetMessageSink());
+    dispatcher->Release();
+}
+
 TEST(ServiceEngineClient, refusesToConnectWithoutHostOrPortOrConnection)
 {
     ServiceHolder service;
