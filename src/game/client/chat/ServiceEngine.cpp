@@ -62,10 +62,14 @@ MessageSendOptions ServiceEngineRequester::MakeSendOptions(bool withSender)
         options.flags = MessageSendOptions::kFlagHasSource;
         options.source = GetLocalAddress();
     }
-    options.destination = MessageAddress::Single(m_destination);
-    // The sequence number travels in the options only; the request word on the wire is the
-    // request's context id.
-    options.word = NextSequenceNumber();
+    // Bound for the service through the connection's route: the service, the route its
+    // connection is registered under, then 2 and the sequence number. The sequence number
+    // travels in the routing only; the request word on the wire is the request's context id.
+    options.destination.kind = MessageAddress::kRemote;
+    options.destination.remote[0] = m_destination;
+    options.destination.remote[1] = kServiceRouteAddress;
+    options.destination.remoteWords[0] = 2;
+    options.destination.remoteWords[1] = NextSequenceNumber();
     return options;
 }
 

@@ -33,10 +33,14 @@ public:
     HRESULT Send(NetMessage* message, const MessageSendOptions& options) override
     {
         types.push_back(message->GetTypeId());
-        words.push_back(options.word);
+        EXPECT_EQ(0u, options.word);
+        EXPECT_EQ(MessageAddress::kRemote, options.destination.kind);
+        EXPECT_EQ(kServiceRouteAddress, options.destination.remote[1]);
+        EXPECT_EQ(2u, options.destination.remoteWords[0]);
+        words.push_back(options.destination.remoteWords[1]);
         flags.push_back(options.flags);
         sources.push_back(options.source);
-        destinations.push_back(options.destination.address);
+        destinations.push_back(options.destination.remote[0]);
         if (auto* chat = dynamic_cast<ChatMessage*>(message)) contexts.push_back(chat->GetContextId());
         return result;
     }
@@ -234,6 +238,9 @@ TEST(ServiceEngineRequester, postSendsWithoutARequestContextOrSender)
     EXPECT_EQ(S_OK, service->Post(new ChatMessage_015C()));
     ASSERT_EQ(1u, service->sender.flags.size());
     EXPECT_EQ(0u, service->sender.flags[0]);
+    EXPECT_EQ(0u, service->sender.sources[0]);
+    EXPECT_EQ(kChatServiceEndpointId, service->sender.destinations[0]);
+    EXPECT_EQ(1u, service->sender.words[0]);
     EXPECT_EQ(0u, service->sender.contexts[0]);
     EXPECT_EQ(0u, service->GetPendingRequestCount());
 }
