@@ -7,32 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/serialize/Archive.h"
+#include "fuzz/support/FactoryMessages.h"
 #include "fuzz/support/FuzzInput.h"
 #include "game/client/chat/ChatMessages.h"
-#include "net/message/MessageFactory.h"
-
-namespace {
-
-std::vector<std::uint8_t> Pack(NetMessage& message)
-{
-    MemoryArchive writer;
-    writer.InitForWrite();
-    message.Serialize(writer);
-    if (writer.IsInError()) std::abort();
-    const BufferSlice written = writer.GetWrittenSlice();
-    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
-}
-
-NetMessage* Read(std::uint32_t typeId, const std::uint8_t* bytes, std::size_t size)
-{
-    NetMessage* message = nullptr;
-    MessageFactory::Instance().Create(typeId, BufferSlice(bytes, static_cast<std::uint32_t>(size)),
-                                      MessageFactory::kCreateDecode | MessageFactory::kCreateCopyBytes, &message);
-    return message;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -44,11 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::FuzzInput input(data, size);
     const std::uint32_t typeId = kFirstChatMessageId + input.Byte() % kChatMessageCount;
     const auto body = input.Rest();
-    NetMessage* message = Read(typeId, body.data(), body.size());
+    NetMessage* message = fuzzsupport::DecodeMessage(typeId, body.data(), body.size());
     if (message == nullptr) return 0;
-    const std::vector<std::uint8_t> packed = Pack(*message);
-    NetMessage* again = Read(typeId, packed.data(), packed.size());
-    if (again == nullptr || Pack(*again) != packed) std::abort();
+    bool failed = false;
+    const std::vector<std::uint8_t> packed = fuzzsupport::PackMessage(*message, &failed);
+    if (failed) std::abort();
+    NetMessage* again = fuzzsupport::DecodeMessage(typeId, packed.data(), packed.size());
+    if (again == nullptr || fuzzsupport::PackMessage(*again) != packed) std::abort();
     again->Release();
     message->Release();
     return 0;

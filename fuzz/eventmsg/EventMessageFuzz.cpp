@@ -15,6 +15,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "fuzz/support/FactoryMessages.h"
 #include "fuzz/support/FuzzInput.h"
 #include "game/client/eventmsg/EntityComponentTarget.h"
 #include "game/client/eventmsg/EntityMessages.h"
@@ -48,23 +49,6 @@ public:
     std::unique_ptr<EmbeddedRecord> Create(EmbeddedRecordKind) override { return std::make_unique<FuzzWordRecord>(); }
 };
 
-std::vector<std::uint8_t> Pack(NetMessage& message)
-{
-    MemoryArchive writer;
-    writer.InitForWrite();
-    message.Serialize(writer);
-    const BufferSlice written = writer.GetWrittenSlice();
-    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
-}
-
-NetMessage* Create(std::uint32_t typeId, const std::uint8_t* bytes, std::size_t size)
-{
-    NetMessage* message = nullptr;
-    MessageFactory::Instance().Create(typeId, BufferSlice(bytes, static_cast<std::uint32_t>(size)),
-                                      MessageFactory::kCreateDecode | MessageFactory::kCreateCopyBytes, &message);
-    return message;
-}
-
 void Check(bool condition)
 {
     if (!condition)
@@ -90,13 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t typeId = kTypes[input.U16() % (sizeof kTypes / sizeof kTypes[0])];
     const auto body = input.Rest();
 
-    NetMessage* message = Create(typeId, body.data(), body.size());
+    NetMessage* message = fuzzsupport::DecodeMessage(typeId, body.data(), body.size());
     if (message == nullptr)
         return 0;
-    const std::vector<std::uint8_t> packed = Pack(*message);
-    NetMessage* again = Create(typeId, packed.data(), packed.size());
+    const std::vector<std::uint8_t> packed = fuzzsupport::PackMessage(*message);
+    NetMessage* again = fuzzsupport::DecodeMessage(typeId, packed.data(), packed.size());
     Check(again != nullptr);
-    Check(Pack(*again) == packed);
+    Check(fuzzsupport::PackMessage(*again) == packed);
     again->Release();
 
     auto* handler = new GlobalEventHandler();

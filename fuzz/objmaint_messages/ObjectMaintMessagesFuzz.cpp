@@ -7,32 +7,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/serialize/Archive.h"
 #include "engine/client/objmaint/ObjectMaintMessages.h"
+#include "fuzz/support/FactoryMessages.h"
 #include "fuzz/support/FuzzInput.h"
-#include "net/message/MessageFactory.h"
 
 namespace {
 
 constexpr std::uint32_t kTypes[] = {kMsgEntityPositionEvent, kMsgNetObjectEnterBundle, kMsgObjectEnterBundle,
                                     kMsgSetAliasID};
-
-std::vector<std::uint8_t> PackObjectMessage(NetMessage& message)
-{
-    MemoryArchive writer;
-    writer.InitForWrite();
-    message.Serialize(writer);
-    const BufferSlice written = writer.GetWrittenSlice();
-    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
-}
-
-NetMessage* CreateObjectMessage(std::uint32_t typeId, const std::uint8_t* bytes, std::size_t size)
-{
-    NetMessage* message = nullptr;
-    MessageFactory::Instance().Create(typeId, BufferSlice(bytes, static_cast<std::uint32_t>(size)),
-                                      MessageFactory::kCreateDecode | MessageFactory::kCreateCopyBytes, &message);
-    return message;
-}
 
 } // namespace
 
@@ -46,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::FuzzInput input(data, size);
     const std::uint32_t typeId = kTypes[input.Byte() % (sizeof kTypes / sizeof kTypes[0])];
     const auto body = input.Rest();
-    NetMessage* message = CreateObjectMessage(typeId, body.data(), body.size());
+    NetMessage* message = fuzzsupport::DecodeMessage(typeId, body.data(), body.size());
     if (message == nullptr) return 0;
-    const std::vector<std::uint8_t> packed = PackObjectMessage(*message);
-    NetMessage* again = CreateObjectMessage(typeId, packed.data(), packed.size());
-    if (again == nullptr || PackObjectMessage(*again) != packed) std::abort();
+    const std::vector<std::uint8_t> packed = fuzzsupport::PackMessage(*message);
+    NetMessage* again = fuzzsupport::DecodeMessage(typeId, packed.data(), packed.size());
+    if (again == nullptr || fuzzsupport::PackMessage(*again) != packed) std::abort();
     again->Release();
     message->Release();
     return 0;

@@ -220,6 +220,13 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
+    // The chat service's 58 message classes are registered once each, and this run took the
+    // first instance number of the machine.
+    const auto chat = log.find(": Service components: 58 chat message types, instance ");
+    ASSERT_NE(chat, std::string::npos) << log;
+    std::string chatLine = log.substr(chat, log.find('\n', chat) - chat);
+    if (!chatLine.empty() && chatLine.back() == '\r') chatLine.pop_back();
+    EXPECT_EQ("_1", chatLine.substr(chatLine.size() - 2)) << chatLine;
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
     // The global event handler and the account property provider are made before the network.
     const auto handler = log.find(": Initializing the global event handler...");

@@ -154,65 +154,17 @@ HRESULT ChatPropertySnapshot::CopyFrom(ChatPropertySnapshot* other)
 
 // --- Enumerators ---------------------------------------------------------------------------
 
-ChatInterfaceEnumerator::ChatInterfaceEnumerator(const std::vector<IUnknown*>& items)
-{
-    for (IUnknown* item : items) {
-        if (item != nullptr) item->AddRef();
-        m_items.push_back(item);
-    }
-}
-
-ChatInterfaceEnumerator::~ChatInterfaceEnumerator()
-{
-    for (IUnknown* item : m_items)
-        if (item != nullptr) item->Release();
-}
-
 HRESULT ChatInterfaceEnumerator::QueryInterface(REFIID iid, void** out)
 {
     const InterfaceMapEntry map[] = {{&IID_ChatInterfaceEnumerator, this}, {&IID_StandardUnknown, this}};
     return QueryInterfaceMap(map, 2, iid, out);
 }
 
-HRESULT ChatInterfaceEnumerator::Next(std::uint32_t count, IUnknown** out, std::uint32_t* fetched)
+bool ChatInterfaceEnumerator::Deliver(IUnknown* item, IUnknown*& delivered)
 {
-    if (out == nullptr || fetched == nullptr) return E_POINTER;
-    *fetched = 0;
-    if (count == 0) return S_OK;
-    while (*fetched < count && m_cursor < m_items.size()) {
-        IUnknown* item = m_items[m_cursor++];
-        if (item != nullptr) item->AddRef();
-        out[(*fetched)++] = item;
-    }
-    return *fetched < count ? S_FALSE : S_OK;
-}
-
-HRESULT ChatInterfaceEnumerator::Skip(std::uint32_t count)
-{
-    const std::uint32_t left = static_cast<std::uint32_t>(m_items.size()) - m_cursor;
-    m_cursor += count < left ? count : left;
-    return S_OK;
-}
-
-HRESULT ChatInterfaceEnumerator::Reset()
-{
-    m_cursor = 0;
-    return S_OK;
-}
-
-ChatSummaryEnumerator::ChatSummaryEnumerator(const std::vector<ChatObjectSummary*>& items)
-{
-    for (ChatObjectSummary* item : items) {
-        if (item == nullptr) continue;
-        item->AddRef();
-        m_items.push_back(item);
-    }
-}
-
-ChatSummaryEnumerator::~ChatSummaryEnumerator()
-{
-    for (ChatObjectSummary* item : m_items)
-        item->Release();
+    if (item != nullptr) item->AddRef();
+    delivered = item;
+    return true;
 }
 
 HRESULT ChatSummaryEnumerator::QueryInterface(REFIID iid, void** out)
@@ -221,29 +173,8 @@ HRESULT ChatSummaryEnumerator::QueryInterface(REFIID iid, void** out)
     return QueryInterfaceMap(map, 2, iid, out);
 }
 
-HRESULT ChatSummaryEnumerator::Next(std::uint32_t count, ChatObjectSummary** out, std::uint32_t* fetched)
+bool ChatSummaryEnumerator::Deliver(ChatObjectSummary* item, ChatObjectSummary*& delivered)
 {
-    if (out == nullptr || fetched == nullptr) return E_POINTER;
-    *fetched = 0;
-    if (count == 0) return S_OK;
-    while (*fetched < count && m_cursor < m_items.size()) {
-        ChatObjectSummary* copy = ChatObjectSummary::CreateCopy(*m_items[m_cursor]);
-        if (copy == nullptr) break;
-        ++m_cursor;
-        out[(*fetched)++] = copy;
-    }
-    return *fetched < count ? S_FALSE : S_OK;
-}
-
-HRESULT ChatSummaryEnumerator::Skip(std::uint32_t count)
-{
-    const std::uint32_t left = static_cast<std::uint32_t>(m_items.size()) - m_cursor;
-    m_cursor += count < left ? count : left;
-    return S_OK;
-}
-
-HRESULT ChatSummaryEnumerator::Reset()
-{
-    m_cursor = 0;
-    return S_OK;
+    delivered = ChatObjectSummary::CreateCopy(*item);
+    return delivered != nullptr;
 }

@@ -112,37 +112,79 @@ private:
     std::uint32_t m_cursor = 0;
 };
 
-// Next(count, out, fetched) answers S_FALSE when it delivers fewer than asked.
-class ChatInterfaceEnumerator final : public ChatComponent {
+// The items, the cursor and the moves the enumerators share. Next(count, out, fetched) hands
+// out the items from the cursor on, each the way the class delivers it, and answers S_FALSE
+// when it delivers fewer than asked. Each item is held with a reference.
+template <class Item> class ChatListEnumerator : public ChatComponent {
 public:
-    // Takes a reference to each item.
-    explicit ChatInterfaceEnumerator(const std::vector<IUnknown*>& items);
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    // Each delivered item with an added reference.
-    HRESULT Next(std::uint32_t count, IUnknown** out, std::uint32_t* fetched);
-    HRESULT Skip(std::uint32_t count);
-    HRESULT Reset();
+    HRESULT Next(std::uint32_t count, Item** out, std::uint32_t* fetched)
+    {
+        if (out == nullptr || fetched == nullptr) return E_POINTER;
+        *fetched = 0;
+        if (count == 0) return S_OK;
+        while (*fetched < count && m_cursor < m_items.size()) {
+            Item* delivered = nullptr;
+            if (!Deliver(m_items[m_cursor], delivered)) break;
+            ++m_cursor;
+            out[(*fetched)++] = delivered;
+        }
+        return *fetched < count ? S_FALSE : S_OK;
+    }
+    // Moves the cursor on by up to count items, stopping at the end.
+    HRESULT Skip(std::uint32_t count)
+    {
+        const std::uint32_t left = GetCount() - m_cursor;
+        m_cursor += count < left ? count : left;
+        return S_OK;
+    }
+    HRESULT Reset()
+    {
+        m_cursor = 0;
+        return S_OK;
+    }
     std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_items.size()); }
 
+protected:
+    // keepNull: a null item is an item of its own (else it is left out).
+    ChatListEnumerator(const std::vector<Item*>& items, bool keepNull)
+    {
+        for (Item* item : items) {
+            if (item == nullptr && !keepNull) continue;
+            if (item != nullptr) item->AddRef();
+            m_items.push_back(item);
+        }
+    }
+    ~ChatListEnumerator() override
+    {
+        for (Item* item : m_items)
+            if (item != nullptr) item->Release();
+    }
+    // What the caller receives for an item; false when it cannot be made.
+    virtual bool Deliver(Item* item, Item*& delivered) = 0;
+
 private:
-    ~ChatInterfaceEnumerator() override;
-    std::deque<IUnknown*> m_items;
+    std::deque<Item*> m_items;
     std::uint32_t m_cursor = 0;
 };
 
-class ChatSummaryEnumerator final : public ChatComponent {
+class ChatInterfaceEnumerator final : public ChatListEnumerator<IUnknown> {
 public:
-    // Takes a reference to each summary.
-    explicit ChatSummaryEnumerator(const std::vector<ChatObjectSummary*>& items);
+    explicit ChatInterfaceEnumerator(const std::vector<IUnknown*>& items) : ChatListEnumerator(items, true) {}
     HRESULT QueryInterface(REFIID iid, void** out) override;
-    // Each delivered item is a new copy owned by the caller.
-    HRESULT Next(std::uint32_t count, ChatObjectSummary** out, std::uint32_t* fetched);
-    HRESULT Skip(std::uint32_t count);
-    HRESULT Reset();
-    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_items.size()); }
 
 private:
-    ~ChatSummaryEnumerator() override;
-    std::deque<ChatObjectSummary*> m_items;
-    std::uint32_t m_cursor = 0;
+    ~ChatInterfaceEnumerator() override = default;
+    // The item itself, with an added reference.
+    bool Deliver(IUnknown* item, IUnknown*& delivered) override;
+};
+
+class ChatSummaryEnumerator final : public ChatListEnumerator<ChatObjectSummary> {
+public:
+    explicit ChatSummaryEnumerator(const std::vector<ChatObjectSummary*>& items) : ChatListEnumerator(items, false) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+
+private:
+    ~ChatSummaryEnumerator() override = default;
+    // A new copy of the summary, owned by the caller.
+    bool Deliver(ChatObjectSummary* item, ChatObjectSummary*& delivered) override;
 };

@@ -58,6 +58,45 @@ ChatObjectDetails* DetailsOf(const ChatObjectRef& object)
     return object ? &object->Details() : nullptr;
 }
 
+std::vector<const ChatAddress*> AddressPointers(const std::vector<ChatAddress>& addresses)
+{
+    std::vector<const ChatAddress*> out;
+    out.reserve(addresses.size());
+    for (const ChatAddress& address : addresses)
+        out.push_back(&address);
+    return out;
+}
+
+template <class T> std::uint32_t Count(const std::vector<T>& values)
+{
+    return static_cast<std::uint32_t>(values.size());
+}
+
+// The property list of a 0x176 as its handlers see it; all empty without a request.
+struct PropertyArguments {
+    explicit PropertyArguments(const ChatMessage_0176* request)
+    {
+        if (request == nullptr) return;
+        for (const BufferSlice& v : request->payload.values)
+            values.push_back({v.GetLength(), v.GetData()});
+        count = static_cast<std::uint32_t>(
+            std::min({request->payload.keys.size(), request->payload.types.size(), values.size()}));
+        keys = DataOrNull(request->payload.keys);
+        types = DataOrNull(request->payload.types);
+    }
+    std::vector<ChatPropertyBytes> values;
+    const std::uint32_t* keys = nullptr;
+    const std::uint32_t* types = nullptr;
+    std::uint32_t count = 0;
+};
+
+// A failed 0x188 reports the value it asked for, not the empty response's.
+std::uint32_t OptionValue(const ChatMessage_018C& response)
+{
+    const auto* request = RequestOf<ChatMessage_0188>(response);
+    return response.GetResult() < 0 && request != nullptr ? request->payload.firstValue : response.payload.firstValue;
+}
+
 struct Handlers {
     ChatResponseHandler* response = nullptr;
     ChatNotificationHandler* notification = nullptr;
@@ -97,9 +136,7 @@ void CallUserHandler(ChatMessage& message, const Handlers& h)
     case 0x175: {
         auto& r = As<ChatMessage_0175>(message);
         const auto* request = RequestOf<ChatMessage_0189>(r);
-        std::vector<const ChatAddress*> addresses;
-        for (const ChatAddress& a : r.payload.addresses)
-            addresses.push_back(&a);
+        const auto addresses = AddressPointers(r.payload.addresses);
         const auto objects = ObjectPointers(r.payload.objects);
         h.response->OnEntries(result, request != nullptr ? &request->payload.target : nullptr,
                               request != nullptr ? request->payload.value : 0, DataOrNull(addresses),
@@ -122,19 +159,9 @@ void CallUserHandler(ChatMessage& message, const Handlers& h)
         break;
     }
     case 0x17B: {
-        const auto* request = RequestOf<ChatMessage_0176>(*response);
-        std::vector<ChatPropertyBytes> values;
-        std::uint32_t count = 0;
-        if (request != nullptr) {
-            for (const BufferSlice& v : request->payload.values)
-                values.push_back({v.GetLength(), v.GetData()});
-            count = static_cast<std::uint32_t>(
-                std::min({request->payload.keys.size(), request->payload.types.size(), values.size()}));
-        }
-        h.response->OnPropertiesSet(result, request != nullptr ? &request->payload.target : nullptr,
-                                    request != nullptr ? DataOrNull(request->payload.keys) : nullptr,
-                                    request != nullptr ? DataOrNull(request->payload.types) : nullptr,
-                                    DataOrNull(values), count, cookie);
+        const PropertyArguments properties(RequestOf<ChatMessage_0176>(*response));
+        h.response->OnPropertiesSet(result, TargetOf<ChatMessage_0176>(*response), properties.keys, properties.types,
+                                    DataOrNull(properties.values), properties.count, cookie);
         break;
     }
     case 0x17C: {
@@ -152,12 +179,8 @@ void CallUserHandler(ChatMessage& message, const Handlers& h)
     }
     case 0x18C: {
         auto& r = As<ChatMessage_018C>(message);
-        const auto* request = RequestOf<ChatMessage_0188>(r);
-        // A failed request reports the value it asked for, not the empty response's.
-        const std::uint32_t value =
-            result < 0 && request != nullptr ? request->payload.firstValue : r.payload.firstValue;
-        h.response->OnChannelOption(result, request != nullptr ? &request->payload.target : nullptr, value,
-                                    r.payload.secondValue, cookie);
+        h.response->OnChannelOption(result, TargetOf<ChatMessage_0188>(r), OptionValue(r), r.payload.secondValue,
+                                    cookie);
         break;
     }
     case 0x195: {
@@ -180,9 +203,7 @@ void CallUserHandler(ChatMessage& message, const Handlers& h)
     }
     case 0x18D: {
         auto& r = As<ChatMessage_018D>(message);
-        std::vector<const ChatAddress*> addresses;
-        for (const ChatAddress& a : r.payload.addresses)
-            addresses.push_back(&a);
+        const auto addresses = AddressPointers(r.payload.addresses);
         h.directResponse->OnDirectEntries(result, DataOrNull(addresses), DataOrNull(r.payload.values),
                                           static_cast<std::uint32_t>(r.payload.values.size()), cookie);
         break;
@@ -233,73 +254,141 @@ void CallRelayHandler(ChatMessage& message, const Handlers& h)
     auto* response = dynamic_cast<ChatResponse*>(&message);
     const HRESULT result = response != nullptr ? response->GetResult() : S_OK;
     const std::uint32_t cookie = response != nullptr ? response->GetCookie() : 0;
-    const ChatRequest* request = response != nullptr ? response->GetRequest() : nullptr;
-    const ChatAddress* sender = request != nullptr ? &request->sender : nullptr;
     switch (id) {
-    case 0x15F:
-    case 0x174: break;
     case 0x162: h.relayNotification->OnRelayAddress(&As<ChatMessage_0162>(message).payload.address); break;
     case 0x194: {
         auto& r = As<ChatMessage_0194>(message);
         h.relayNotification->OnRelaySendOutcome(result, &r.payload.first, &r.payload.second, r.payload.value);
         break;
     }
-    case 0x169:
-    case 0x17A:
-    case 0x190:
-    case 0x175:
-    case 0x17C:
-    case 0x195: {
-        std::vector<ChatObject*> objects;
-        if (id == 0x169) objects = ObjectPointers(As<ChatMessage_0169>(message).payload.objects);
-        if (id == 0x17A) objects = ObjectPointers(As<ChatMessage_017A>(message).payload.objects);
-        if (id == 0x190) objects = ObjectPointers(As<ChatMessage_0190>(message).payload.objects);
-        if (id == 0x175) objects = ObjectPointers(As<ChatMessage_0175>(message).payload.objects);
-        if (id == 0x17C) objects = {As<ChatMessage_017C>(message).payload.object.Get()};
-        if (id == 0x195) objects = {As<ChatMessage_0195>(message).payload.object.Get()};
-        h.relayResponse->OnRelayObjects(id, result, sender, nullptr, DataOrNull(objects),
-                                        static_cast<std::uint32_t>(objects.size()), cookie);
+    case 0x15E: {
+        auto& p = As<ChatMessage_015E>(message).payload;
+        h.relayResponse->OnRelayTextLists(result, p.text, DataOrNull(p.firstTexts), Count(p.firstTexts),
+                                          DataOrNull(p.secondTexts), Count(p.secondTexts), DataOrNull(p.thirdTexts),
+                                          Count(p.thirdTexts), DataOrNull(p.numbers), Count(p.numbers),
+                                          DataOrNull(p.fourthTexts), Count(p.fourthTexts), cookie);
         break;
     }
-    case 0x160:
-    case 0x16C:
+    case 0x160: {
+        auto& r = As<ChatMessage_0160>(message);
+        h.relayResponse->OnRelayTargetValues(result, TargetOf<ChatMessage_018E>(r), r.payload.firstValue,
+                                             r.payload.secondValue, cookie);
+        break;
+    }
+    case 0x163: h.relayResponse->OnRelayTextAnswered(result, TargetOf<ChatMessage_0161>(*response), cookie); break;
+    case 0x164:
+        h.relayResponse->OnRelaySenderTargetAnswered(result, SenderOf<ChatMessage_0168>(*response),
+                                                     TargetOf<ChatMessage_0168>(*response), cookie);
+        break;
+    case 0x166:
+        h.relayResponse->OnRelayTargetAnswered(result, SenderOf<ChatMessage_016F>(*response),
+                                               TargetOf<ChatMessage_016F>(*response), cookie);
+        break;
+    case 0x169: {
+        const auto objects = ObjectPointers(As<ChatMessage_0169>(message).payload.objects);
+        h.relayResponse->OnRelayObjects(result, DataOrNull(objects), Count(objects), cookie);
+        break;
+    }
+    case 0x16C: {
+        auto& r = As<ChatMessage_016C>(message);
+        h.relayResponse->OnRelayValues(result, SenderOf<ChatMessage_017F>(r), r.payload.firstValue,
+                                       r.payload.secondValue, cookie);
+        break;
+    }
+    case 0x175: {
+        auto& r = As<ChatMessage_0175>(message);
+        const auto* request = RequestOf<ChatMessage_0189>(r);
+        const auto addresses = AddressPointers(r.payload.addresses);
+        const auto objects = ObjectPointers(r.payload.objects);
+        h.relayResponse->OnRelayEntries(result, SenderOf<ChatMessage_0189>(r), TargetOf<ChatMessage_0189>(r),
+                                        request != nullptr ? request->payload.value : 0, DataOrNull(addresses),
+                                        DataOrNull(objects), DataOrNull(r.payload.values), Count(r.payload.values),
+                                        cookie);
+        break;
+    }
+    case 0x17A: {
+        const auto objects = ObjectPointers(As<ChatMessage_017A>(message).payload.objects);
+        h.relayResponse->OnRelayTargetObjects(result, SenderOf<ChatMessage_016A>(*response),
+                                              TargetOf<ChatMessage_016A>(*response), DataOrNull(objects),
+                                              Count(objects), cookie);
+        break;
+    }
+    case 0x190: {
+        const auto objects = ObjectPointers(As<ChatMessage_0190>(message).payload.objects);
+        h.relayResponse->OnRelayTargetObjectsOther(result, SenderOf<ChatMessage_016D>(*response),
+                                                   TargetOf<ChatMessage_016D>(*response), DataOrNull(objects),
+                                                   Count(objects), cookie);
+        break;
+    }
+    case 0x17B: {
+        const auto* request = RequestOf<ChatMessage_0176>(*response);
+        const PropertyArguments properties(request);
+        h.relayResponse->OnRelayPropertiesSet(result, SenderOf<ChatMessage_0176>(*response),
+                                              TargetOf<ChatMessage_0176>(*response), properties.keys, properties.types,
+                                              DataOrNull(properties.values), properties.count, cookie);
+        break;
+    }
+    case 0x17C: {
+        auto& r = As<ChatMessage_017C>(message);
+        const auto* request = RequestOf<ChatMessage_0177>(r);
+        h.relayResponse->OnRelayPropertyCreated(result, SenderOf<ChatMessage_0177>(r), TargetOf<ChatMessage_0177>(r),
+                                                request != nullptr ? request->payload.firstValue : 0,
+                                                request != nullptr ? request->payload.secondValue : 0,
+                                                r.payload.object.Get(), cookie);
+        break;
+    }
+    case 0x184: {
+        const auto* request = RequestOf<ChatMessage_018A>(*response);
+        h.relayResponse->OnRelayPairAnswered(result, SenderOf<ChatMessage_018A>(*response),
+                                             request != nullptr ? &request->payload.first : nullptr,
+                                             request != nullptr ? &request->payload.second : nullptr, cookie);
+        break;
+    }
     case 0x18C: {
-        std::uint32_t first = 0;
-        std::uint32_t second = 0;
-        if (id == 0x160)
-            first = As<ChatMessage_0160>(message).payload.firstValue,
-            second = As<ChatMessage_0160>(message).payload.secondValue;
-        if (id == 0x16C)
-            first = As<ChatMessage_016C>(message).payload.firstValue,
-            second = As<ChatMessage_016C>(message).payload.secondValue;
-        if (id == 0x18C) {
-            const auto* asked = RequestOf<ChatMessage_0188>(*response);
-            first = result < 0 && asked != nullptr ? asked->payload.firstValue
-                                                   : As<ChatMessage_018C>(message).payload.firstValue;
-            second = As<ChatMessage_018C>(message).payload.secondValue;
-        }
-        h.relayResponse->OnRelayResponse(id, result, sender, nullptr, first, second, cookie);
+        auto& r = As<ChatMessage_018C>(message);
+        h.relayResponse->OnRelayChannelOption(result, SenderOf<ChatMessage_0188>(r), TargetOf<ChatMessage_0188>(r),
+                                              OptionValue(r), r.payload.secondValue, cookie);
+        break;
+    }
+    case 0x195: {
+        auto& r = As<ChatMessage_0195>(message);
+        const auto* request = RequestOf<ChatMessage_016E>(r);
+        h.relayResponse->OnRelayPairObject(
+            result, SenderOf<ChatMessage_016E>(r), request != nullptr ? &request->payload.first : nullptr,
+            request != nullptr ? &request->payload.second : nullptr, r.payload.object.Get(), cookie);
+        break;
+    }
+    case 0x16B: {
+        auto& p = As<ChatMessage_016B>(message).payload;
+        const auto first = AddressPointers(p.firstAddresses);
+        const auto second = AddressPointers(p.secondAddresses);
+        h.relayDirectResponse->OnRelayDirectPairEntries(DataOrNull(first), DataOrNull(second), DataOrNull(p.values),
+                                                        Count(p.values));
         break;
     }
     case 0x180: {
         auto& r = As<ChatMessage_0180>(message);
-        h.relayDirectResponse->OnRelayDirect(id, result, nullptr, nullptr, r.payload.firstValue, r.payload.secondValue,
-                                             cookie);
+        h.relayDirectResponse->OnRelayDirectValues(result, r.payload.firstValue, r.payload.secondValue, cookie);
         break;
     }
     case 0x185:
-    case 0x18F: h.relayDirectResponse->OnRelayDirect(id, result, sender, nullptr, 0, 0, cookie); break;
-    case 0x16B:
-        h.relayDirectResponse->OnRelayDirectEntries(
-            id, static_cast<std::uint32_t>(As<ChatMessage_016B>(message).payload.values.size()));
+        h.relayDirectResponse->OnRelayDirectAnswered(result, SenderOf<ChatMessage_0178>(*response),
+                                                     TargetOf<ChatMessage_0178>(*response), cookie);
         break;
-    case 0x18D:
-        h.relayDirectResponse->OnRelayDirectEntries(
-            id, static_cast<std::uint32_t>(As<ChatMessage_018D>(message).payload.values.size()));
+    case 0x18D: {
+        auto& p = As<ChatMessage_018D>(message).payload;
+        const auto addresses = AddressPointers(p.addresses);
+        h.relayDirectResponse->OnRelayDirectEntries(DataOrNull(addresses), DataOrNull(p.values), Count(p.values));
         break;
-    default:
-        if (response != nullptr) h.relayResponse->OnRelayResponse(id, result, sender, nullptr, 0, 0, cookie);
+    }
+    case 0x18F: {
+        const auto* request = RequestOf<ChatMessage_0167>(*response);
+        h.relayDirectResponse->OnRelayDirectValue(result, SenderOf<ChatMessage_0167>(*response),
+                                                  TargetOf<ChatMessage_0167>(*response),
+                                                  request != nullptr ? request->payload.value : 0, cookie);
         break;
+    }
+    default: break; // no relay handler operation (0x15F, 0x174 and the notices other than 0x162)
     }
 }
 

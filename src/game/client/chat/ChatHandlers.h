@@ -111,21 +111,75 @@ public:
     } // 0x186
 };
 
-// A relay endpoint's handlers: this client has no relay endpoint; the messages still call
-// them for one, with the request's sender where the relay needs it. The message id is passed
-// so one operation serves the responses whose argument lists match.
+// A relay endpoint's handlers: this client has no relay endpoint, but the messages call them
+// for one, with the paired request's sender as well as its other addresses. An address or
+// value taken from the request is null or 0 when the response was never paired.
 class ChatRelayResponseHandler {
 public:
     virtual ~ChatRelayResponseHandler() = default;
-    // Responses that report on the request's addresses and the response's numbers.
-    virtual HRESULT OnRelayResponse(std::uint32_t, HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t,
-                                    std::uint32_t, std::uint32_t)
+    virtual HRESULT OnRelayChannelOption(HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t, std::uint32_t,
+                                         std::uint32_t)
     {
         return S_OK;
-    }
-    // Responses that carry objects (lists or one object).
-    virtual HRESULT OnRelayObjects(std::uint32_t, HRESULT, const ChatAddress*, const ChatAddress*, ChatObject* const*,
-                                   std::uint32_t, std::uint32_t)
+    } // 0x18C
+    virtual HRESULT OnRelayPropertyCreated(HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t,
+                                           std::uint32_t, ChatObject*, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x17C
+    virtual HRESULT OnRelayTargetAnswered(HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x166
+    virtual HRESULT OnRelayPairObject(HRESULT, const ChatAddress*, const ChatAddress*, const ChatAddress*, ChatObject*,
+                                      std::uint32_t)
+    {
+        return S_OK;
+    }                                                                                                // 0x195
+    virtual HRESULT OnRelayTextAnswered(HRESULT, const ChatAddress*, std::uint32_t) { return S_OK; } // 0x163
+    virtual HRESULT OnRelayPairAnswered(HRESULT, const ChatAddress*, const ChatAddress*, const ChatAddress*,
+                                        std::uint32_t)
+    {
+        return S_OK;
+    } // 0x184
+    virtual HRESULT OnRelayEntries(HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t,
+                                   const ChatAddress* const*, ChatObject* const*, const std::uint32_t*, std::uint32_t,
+                                   std::uint32_t)
+    {
+        return S_OK;
+    } // 0x175
+    virtual HRESULT OnRelayTargetObjects(HRESULT, const ChatAddress*, const ChatAddress*, ChatObject* const*,
+                                         std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x17A
+    virtual HRESULT OnRelayTargetObjectsOther(HRESULT, const ChatAddress*, const ChatAddress*, ChatObject* const*,
+                                              std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    }                                                                                                          // 0x190
+    virtual HRESULT OnRelayObjects(HRESULT, ChatObject* const*, std::uint32_t, std::uint32_t) { return S_OK; } // 0x169
+    virtual HRESULT OnRelayValues(HRESULT, const ChatAddress*, std::uint32_t, std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x16C
+    virtual HRESULT OnRelayTargetValues(HRESULT, const ChatAddress*, std::uint32_t, std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x160
+    virtual HRESULT OnRelaySenderTargetAnswered(HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x164
+    virtual HRESULT OnRelayPropertiesSet(HRESULT, const ChatAddress*, const ChatAddress*, const std::uint32_t*,
+                                         const std::uint32_t*, const ChatPropertyBytes*, std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x17B
+    // 0x15E: the text, then each list as its elements and their count.
+    virtual HRESULT OnRelayTextLists(HRESULT, const RefWString&, const RefWString*, std::uint32_t, const RefWString*,
+                                     std::uint32_t, const RefWString*, std::uint32_t, const std::uint32_t*,
+                                     std::uint32_t, const RefWString*, std::uint32_t, std::uint32_t)
     {
         return S_OK;
     }
@@ -144,12 +198,26 @@ public:
 class ChatRelayDirectResponseHandler {
 public:
     virtual ~ChatRelayDirectResponseHandler() = default;
-    virtual HRESULT OnRelayDirect(std::uint32_t, HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t,
-                                  std::uint32_t, std::uint32_t)
+    virtual HRESULT OnRelayDirectValue(HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t, std::uint32_t)
+    {
+        return S_OK;
+    } // 0x18F
+    virtual HRESULT OnRelayDirectAnswered(HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t)
+    {
+        return S_OK;
+    }                                                                                                          // 0x185
+    virtual HRESULT OnRelayDirectValues(HRESULT, std::uint32_t, std::uint32_t, std::uint32_t) { return S_OK; } // 0x180
+    // 0x16B: entries {first address, second address, value}.
+    virtual HRESULT OnRelayDirectPairEntries(const ChatAddress* const*, const ChatAddress* const*, const std::uint32_t*,
+                                             std::uint32_t)
     {
         return S_OK;
     }
-    virtual HRESULT OnRelayDirectEntries(std::uint32_t, std::uint32_t) { return S_OK; }
+    // 0x18D: entries {address, value}.
+    virtual HRESULT OnRelayDirectEntries(const ChatAddress* const*, const std::uint32_t*, std::uint32_t)
+    {
+        return S_OK;
+    }
 };
 
 // Takes a received response for pairing with its request.

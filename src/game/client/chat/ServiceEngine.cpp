@@ -1,10 +1,12 @@
 #include "game/client/chat/ServiceEngine.h"
 
+#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "game/client/chat/ChatComponents.h"
 #include "game/client/chat/ChatMessages.h"
 #include "net/settings/NetworkSettingsFile.h"
+#include "platform/net/Socket.h"
 
 // --- Error mapping -------------------------------------------------------------------------
 
@@ -22,6 +24,18 @@ HRESULT MapServiceNetError(const ServiceNetErrorId& error)
     if (t == 0x7DC41B4A || t == 0x00A7E948) return MakeHResult(0x80041006u);
     if (plain && t == 0x00F9982C) return MakeHResult(0x80041016u);
     return E_UNEXPECTED;
+}
+
+// --- Endpoint ------------------------------------------------------------------------------
+
+ServiceEngineEndpoint::ServiceEngineEndpoint(MessageAddressValue localAddress) : MessageTarget(localAddress)
+{
+    platform::SocketStartup();
+}
+
+ServiceEngineEndpoint::~ServiceEngineEndpoint()
+{
+    platform::SocketCleanup();
 }
 
 // --- Requester -----------------------------------------------------------------------------
@@ -48,10 +62,14 @@ MessageSendOptions ServiceEngineRequester::MakeSendOptions(bool withSender)
         options.flags = MessageSendOptions::kFlagHasSource;
         options.source = GetLocalAddress();
     }
-    options.destination = MessageAddress::Single(m_destination);
-    // The sequence number travels in the options only; the request word on the wire is the
-    // request's context id.
-    options.word = NextSequenceNumber();
+    // Bound for the service through the connection's route: the service, the route its
+    // connection is registered under, then 2 and the sequence number. The sequence number
+    // travels in the routing only; the request word on the wire is the request's context id.
+    options.destination.kind = MessageAddress::kRemote;
+    options.destination.remote[0] = m_destination;
+    options.destination.remote[1] = kServiceRouteAddress;
+    options.destination.remoteWords[0] = 2;
+    options.destination.remoteWords[1] = NextSequenceNumber();
     return options;
 }
 
@@ -171,6 +189,38 @@ ServiceEngineClient::~ServiceEngineClient()
         m_disconnectMachine.EndAllContexts();
     }
     m_clock->Release();
+    if (m_parameters.connectObject != nullptr) m_parameters.connectObject->Release();
+}
+
+namespace {
+
+// The console variable of the name bound to a value of the type, or null (no console, no such
+// variable, or one of another type). Looking never creates the console.
+template <class T> const T* FindBoundOption(const char* name, ConsoleValueType type)
+{
+    ConsoleEntry* entry = nullptr;
+    if (!Console::Exists() || !Console::FindVariable(RefString(name), entry) || entry == nullptr) return nullptr;
+    const ConsoleBoundVariable* variable = entry->AsBoundVariable();
+    if (variable == nullptr || variable->GetValueType() != static_cast<std::uint32_t>(type)) return nullptr;
+    return static_cast<const T*>(variable->GetAddress());
+}
+
+} // namespace
+
+bool ServiceEngineClient::ReadBindInterfaceOption(RefString& value)
+{
+    const auto* text = FindBoundOption<RefString>("Net.BindInterface", ConsoleValueType::String);
+    if (text == nullptr || text->IsEmpty()) return false;
+    value = *text;
+    return true;
+}
+
+bool ServiceEngineClient::ReadUniquePortOption(bool& value)
+{
+    const auto* flag = FindBoundOption<bool>("Net.ComputeUniquePort", ConsoleValueType::Bool);
+    if (flag == nullptr) return false;
+    value = *flag;
+    return true;
 }
 
 void ServiceEngineClient::Update()

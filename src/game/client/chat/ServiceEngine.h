@@ -89,13 +89,16 @@ public:
     virtual HRESULT Send(NetMessage* message, const MessageSendOptions& options) = 0;
 };
 
+// Holds one use of the socket layer for as long as it lives.
 class ServiceEngineEndpoint : public MessageTarget {
 public:
-    explicit ServiceEngineEndpoint(MessageAddressValue localAddress) : MessageTarget(localAddress) {}
+    explicit ServiceEngineEndpoint(MessageAddressValue localAddress);
     MessageAddressValue GetLocalAddress() const { return GetAddress(); }
+    // Installs the dispatcher as the network layer's process-wide message sink.
+    void SetMessageSink(MessageDispatcher* sink) { ::SetMessageSink(sink); }
 
 protected:
-    ~ServiceEngineEndpoint() override = default;
+    ~ServiceEngineEndpoint() override;
 };
 
 class ServiceEngineRequester : public ServiceEngineEndpoint, public ChatResponseSink {
@@ -183,9 +186,10 @@ protected:
     virtual void OnConnectionLost() {}
     virtual HRESULT Open() = 0;
     virtual void Close() = 0;
-    // The options "Net.BindInterface" and "Net.ComputeUniquePort"; false when not set.
-    virtual bool ReadBindInterfaceOption(RefString&) { return false; }
-    virtual bool ReadUniquePortOption(bool&) { return false; }
+    // The console options "Net.BindInterface" (true when it is set to a text) and
+    // "Net.ComputeUniquePort" (true when it exists).
+    virtual bool ReadBindInterfaceOption(RefString& value);
+    virtual bool ReadUniquePortOption(bool& value);
 
 private:
     class WaitHandler final : public AsyncStateHandler {

@@ -34,12 +34,23 @@ std::string InstanceLockName()
 
 RefString MakeServiceInstanceName(const char* computerName, std::int32_t number)
 {
-    std::string name = computerName != nullptr ? computerName : "<UNKNOWN>";
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // Only a name that was read is lower-cased; the stand-in keeps its capitals.
+    std::string name;
+    if (computerName != nullptr) {
+        name = computerName;
+        for (char& c : name) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+    } else {
+        name = "<UNKNOWN>";
     }
     name += "_" + std::to_string(number);
     return RefString(name.c_str());
+}
+
+RefString TakeServiceInstanceName(InstanceMutex& mutex, const char* computerName)
+{
+    return MakeServiceInstanceName(computerName, mutex.Acquire(0, nullptr));
 }
 
 const RefString& GetServiceInstanceName()
@@ -67,9 +78,9 @@ void RegisterServiceComponents()
 
     if (!g_instanceMutex) {
         g_instanceMutex = std::make_unique<InstanceMutex>(InstanceLockName().c_str());
-        const std::int32_t number = g_instanceMutex->Acquire(0, nullptr);
         char host[8192] = {};
-        g_instanceName = MakeServiceInstanceName(platform::GetHostName(host, sizeof host) ? host : nullptr, number);
+        g_instanceName =
+            TakeServiceInstanceName(*g_instanceMutex, platform::GetHostName(host, sizeof host) ? host : nullptr);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/string/RefString.h"
 
+class InstanceMutex;
 class MessageFactory;
 
 // Registers the 58 chat message factories and takes the instance name. Once per process (the
@@ -19,7 +20,11 @@ void LogServiceComponents();
 // How many of the chat ids the factory creates with a chat message class.
 std::uint32_t CountRegisteredChatMessages(MessageFactory& factory);
 
-// "<lower-cased computer name>_<number>"; a null computer name is "<UNKNOWN>".
+// "<lower-cased computer name>_<number>"; a computer name that could not be read (null)
+// gives "<UNKNOWN>_<number>".
 RefString MakeServiceInstanceName(const char* computerName, std::int32_t number);
+// Takes the lowest instance number no other holder of the mutex's name has and names this
+// process with it; the mutex keeps the number until it is destroyed.
+RefString TakeServiceInstanceName(InstanceMutex& mutex, const char* computerName);
 // The name taken at start-up (empty before RegisterServiceComponents).
 const RefString& GetServiceInstanceName();

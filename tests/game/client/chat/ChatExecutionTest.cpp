@@ -70,13 +70,33 @@ private:
     Calls& m_calls;
 };
 
-class RecordingRelay final : public ChatRelayResponseHandler, public ChatRelayNotificationHandler {
+std::string IdOf(const ChatAddress* address)
+{
+    return address != nullptr ? std::to_string(address->id) : "-";
+}
+
+class RecordingRelay final : public ChatRelayResponseHandler,
+                             public ChatRelayNotificationHandler,
+                             public ChatRelayDirectResponseHandler {
 public:
     explicit RecordingRelay(Calls& calls) : m_calls(calls) {}
-    HRESULT OnRelayResponse(std::uint32_t id, HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t,
-                            std::uint32_t, std::uint32_t) override
+    HRESULT OnRelayTargetAnswered(HRESULT, const ChatAddress* sender, const ChatAddress* target,
+                                  std::uint32_t cookie) override
     {
-        m_calls.Add("relay " + std::to_string(id));
+        m_calls.Add("relay answered " + IdOf(sender) + " " + IdOf(target) + " " + std::to_string(cookie));
+        return S_OK;
+    }
+    HRESULT OnRelayPropertyCreated(HRESULT, const ChatAddress* sender, const ChatAddress* target, std::uint32_t first,
+                                   std::uint32_t second, ChatObject* object, std::uint32_t) override
+    {
+        m_calls.Add("relay created " + IdOf(sender) + " " + IdOf(target) + " " + std::to_string(first) + " " +
+                    std::to_string(second) + (object ? " object" : " none"));
+        return S_OK;
+    }
+    HRESULT OnRelayChannelOption(HRESULT, const ChatAddress* sender, const ChatAddress*, std::uint32_t value,
+                                 std::uint32_t, std::uint32_t) override
+    {
+        m_calls.Add("relay option " + IdOf(sender) + " " + std::to_string(value));
         return S_OK;
     }
     HRESULT OnRelaySendOutcome(HRESULT, const ChatAddress*, const ChatAddress*, std::uint32_t) override
@@ -87,6 +107,18 @@ public:
     HRESULT OnRelayAddress(const ChatAddress*) override
     {
         m_calls.Add("relay address");
+        return S_OK;
+    }
+    HRESULT OnRelayDirectValue(HRESULT, const ChatAddress* sender, const ChatAddress* target, std::uint32_t value,
+                               std::uint32_t) override
+    {
+        m_calls.Add("relay direct " + IdOf(sender) + " " + IdOf(target) + " " + std::to_string(value));
+        return S_OK;
+    }
+    HRESULT OnRelayDirectPairEntries(const ChatAddress* const*, const ChatAddress* const* second, const std::uint32_t*,
+                                     std::uint32_t count) override
+    {
+        m_calls.Add("relay pairs " + std::to_string(count) + " " + (count ? IdOf(second[count - 1]) : "-"));
         return S_OK;
     }
 
@@ -133,6 +165,7 @@ public:
     ChatNotificationHandler* GetNotificationHandler() override { return &notices; }
     ChatRelayResponseHandler* GetRelayResponseHandler() override { return &relay; }
     ChatRelayNotificationHandler* GetRelayNotificationHandler() override { return &relay; }
+    ChatRelayDirectResponseHandler* GetRelayDirectResponseHandler() override { return m_handlers ? &relay : nullptr; }
     ChatDirectResponseHandler* GetDirectResponseHandler() override { return m_handlers ? &direct : nullptr; }
     ChatDirectNotificationHandler* GetDirectNotificationHandler() override { return m_handlers ? &direct : nullptr; }
     void OnResponse(ChatResponse* response) override { calls.Add("sink " + std::to_string(response->GetTypeId())); }
@@ -219,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeliveryCase{"reply, user, no handlers", kChatUserEndpointId, 0x166, DeliveryStep::kDispatch, false,
                      E_NOINTERFACE, ""},
         DeliveryCase{"reply, relay, handlers", kChatRelayEndpointId, 0x166, DeliveryStep::kDispatch, true, S_OK,
-                     "relay 358"},
+                     "relay answered - - 0"},
         DeliveryCase{"reply, service id", kChatServiceEndpointId, 0x166, DeliveryStep::kDispatch, true, E_NOINTERFACE,
                      ""},
         DeliveryCase{"reply, family id", kChatFamilyEndpointId, 0x166, DeliveryStep::kDispatch, true, E_NOINTERFACE,
@@ -319,4 +352,56 @@ TEST(ChatNotificationExecution, passesTheSecondInterfaceWhereTheMessageAsksForIt
     Held<ChatMessage_0179> delivered;
     EXPECT_EQ(S_OK, delivered->Execute(endpoint.e));
     EXPECT_EQ("details set delivered 0", endpoint->calls.log);
+}
+
+TEST(ChatResponseExecution, aRelayEndpointHearsTheRequestsSenderBesideItsOtherFields)
+{
+    EndpointHolder endpoint(kChatRelayEndpointId, true, false);
+    Held<ChatMessage_016F> answered;
+    answered->sender = ChatAddress::Numeric(5);
+    answered->payload.target = ChatAddress::Numeric(6);
+    Held<ChatMessage_0166> answer;
+    answer->SetRequest(answered.message);
+    answer->SetCookie(3);
+    EXPECT_EQ(S_OK, answer->Dispatch(endpoint.e));
+
+    Held<ChatMessage_0177> create;
+    create->sender = ChatAddress::Numeric(7);
+    create->payload.target = ChatAddress::Numeric(8);
+    create->payload.firstValue = 1;
+    create->payload.secondValue = 2;
+    Held<ChatMessage_017C> created;
+    created->SetRequest(create.message);
+    EXPECT_EQ(S_OK, created->Dispatch(endpoint.e));
+
+    // A failed option request reports the value it asked for to a relay as well.
+    Held<ChatMessage_0188> option;
+    option->sender = ChatAddress::Numeric(9);
+    option->payload.firstValue = 4;
+    ChatResponse* failed = option->CreateResponse(E_FAIL);
+    ASSERT_NE(nullptr, failed);
+    failed->SetRequest(option.message);
+    EXPECT_EQ(S_OK, failed->Dispatch(endpoint.e));
+    failed->Release();
+    EXPECT_EQ("relay answered 5 6 3 relay created 7 8 1 2 none relay option 9 4", endpoint->calls.log);
+}
+
+TEST(ChatResponseExecution, aRelayEndpointsDirectRepliesReachItsDirectHandler)
+{
+    EndpointHolder endpoint(kChatRelayEndpointId, true, false);
+    Held<ChatMessage_0167> ask;
+    ask->sender = ChatAddress::Numeric(1);
+    ask->payload.target = ChatAddress::Numeric(2);
+    ask->payload.value = 11;
+    Held<ChatMessage_018F> answer;
+    answer->SetRequest(ask.message);
+    EXPECT_EQ(S_OK, answer->Execute(endpoint.e));
+    Held<ChatMessage_016B> pairs;
+    pairs->payload.firstAddresses.resize(1);
+    pairs->payload.secondAddresses = {ChatAddress::Numeric(4)};
+    pairs->payload.values = {0};
+    EXPECT_EQ(S_OK, pairs->Execute(endpoint.e));
+    EXPECT_EQ("relay direct 1 2 11 relay pairs 1 4", endpoint->calls.log);
+    EndpointHolder without(kChatRelayEndpointId, false, false);
+    EXPECT_EQ(E_NOINTERFACE, pairs->Execute(without.e));
 }

@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
+#include "core/object/RefCounted.h"
 #include "game/client/chat/ChatComponents.h"
 #include "game/client/chat/ChatMessages.h"
+#include "game/client/chat/ChatNet.h"
+#include "net/client/NetQueue.h"
+#include "platform/net/Socket.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -28,10 +33,14 @@ public:
     HRESULT Send(NetMessage* message, const MessageSendOptions& options) override
     {
         types.push_back(message->GetTypeId());
-        words.push_back(options.word);
+        EXPECT_EQ(0u, options.word);
+        EXPECT_EQ(MessageAddress::kRemote, options.destination.kind);
+        EXPECT_EQ(kServiceRouteAddress, options.destination.remote[1]);
+        EXPECT_EQ(2u, options.destination.remoteWords[0]);
+        words.push_back(options.destination.remoteWords[1]);
         flags.push_back(options.flags);
         sources.push_back(options.source);
-        destinations.push_back(options.destination.address);
+        destinations.push_back(options.destination.remote[0]);
         if (auto* chat = dynamic_cast<ChatMessage*>(message)) contexts.push_back(chat->GetContextId());
         return result;
     }
@@ -229,6 +238,9 @@ TEST(ServiceEngineRequester, postSendsWithoutARequestContextOrSender)
     EXPECT_EQ(S_OK, service->Post(new ChatMessage_015C()));
     ASSERT_EQ(1u, service->sender.flags.size());
     EXPECT_EQ(0u, service->sender.flags[0]);
+    EXPECT_EQ(0u, service->sender.sources[0]);
+    EXPECT_EQ(kChatServiceEndpointId, service->sender.destinations[0]);
+    EXPECT_EQ(1u, service->sender.words[0]);
     EXPECT_EQ(0u, service->sender.contexts[0]);
     EXPECT_EQ(0u, service->GetPendingRequestCount());
 }
@@ -283,6 +295,61 @@ TEST(ServiceEngineClient, takesServerAndLocalBindingFromTheNetworkSettingsFile)
     EXPECT_STREQ("cfg", parameters.configuration.CStr());
     // The stored endpoint serves a Connect that names none.
     EXPECT_EQ(SE_S_PENDING, service->Connect(RefString(), 0, nullptr, BufferSlice()));
+}
+
+TEST(ServiceEngineClient, takesTheBindInterfaceAndTheUniquePortFlagFromTheConsole)
+{
+    Console::ResetForTesting();
+    RefString bind("10.0.0.7");
+    bool unique = false;
+    Console::RegisterVariable(&bind, ConsoleValueType::String, RefString("Net.BindInterface"), RefString("bind"));
+    Console::RegisterVariable(&unique, RefString("Net.ComputeUniquePort"), RefString("unique"));
+    {
+        ServiceHolder service;
+        ASSERT_EQ(S_OK, service->Initialize(RefString(), RefWString(), RefWString()));
+        EXPECT_STREQ("10.0.0.7", service->GetParameters().localAddress.CStr());
+        EXPECT_FALSE(service->GetParameters().uniquePort);
+    }
+    // An empty bind interface is not set; without the flag's variable the flag is on.
+    bind = RefString();
+    Console::UnregisterVariable(RefString("Net.ComputeUniquePort"));
+    {
+        ServiceHolder service;
+        ASSERT_EQ(S_OK, service->Initialize(RefString(), RefWString(), RefWString()));
+        EXPECT_TRUE(service->GetParameters().localAddress.IsEmpty());
+        EXPECT_TRUE(service->GetParameters().uniquePort);
+    }
+    Console::ResetForTesting();
+}
+
+class ConnectObject final : public RefCounted {};
+
+TEST(ServiceEngineClient, holdsASocketUseAndTheConnectObjectForItsLifetime)
+{
+    const int uses = platform::SocketUseCount();
+    auto* object = new ConnectObject();
+    {
+        ServiceHolder service;
+        EXPECT_EQ(uses + 1, platform::SocketUseCount());
+        ASSERT_EQ(S_OK, service->Initialize(RefString(), RefWString(), RefWString()));
+        ASSERT_EQ(SE_S_PENDING, service->Connect(RefString("h"), 1, object, BufferSlice()));
+        EXPECT_EQ(2, object->GetRefCount());
+        service->Shutdown();
+    }
+    EXPECT_EQ(1, object->GetRefCount());
+    EXPECT_EQ(uses, platform::SocketUseCount());
+    object->Release();
+}
+
+TEST(ServiceEngineEndpoint, installsTheProcessWideMessageSink)
+{
+    ServiceHolder service;
+    auto* dispatcher = new MessageDispatcher();
+    service->SetMessageSink(dispatcher);
+    EXPECT_EQ(dispatcher, GetMessageSink());
+    service->SetMessageSink(nullptr);
+    EXPECT_EQ(nullptr, GetMessageSink());
+    dispatcher->Release();
 }
 
 TEST(ServiceEngineClient, refusesToConnectWithoutHostOrPortOrConnection)
@@ -402,3 +469,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ServiceNetErrors,
                                            NetErrorCase{{0x00F9982C, 1}, E_UNEXPECTED},
                                            NetErrorCase{{0x00583B44, 1}, E_UNEXPECTED},
                                            NetErrorCase{{0x12345678, 0}, E_UNEXPECTED}));
+
+TEST(ChatNet, isAClientEndpointWithANetworkThreadOfItsOwn)
+{
+    NetQueue commands;
+    NetQueue events;
+    ChatNet net(&commands, &events);
+    EXPECT_NE(nullptr, net.GetThread());
+    EXPECT_FALSE(net.IsStarted());
+    EXPECT_STREQ(".", net.GetName().CStr());
+}

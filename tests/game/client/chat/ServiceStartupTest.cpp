@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/thread/InstanceMutex.h"
 #include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ServiceEngineNames.h"
 #include "net/message/MessageFactory.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -18,7 +20,20 @@ NetMessage* MakeOther(MessageFactory&)
 TEST(ServiceInstanceName, isTheLowerCasedComputerNameAndTheNumber)
 {
     EXPECT_STREQ("builder-7_1", MakeServiceInstanceName("Builder-7", 1).CStr());
-    EXPECT_STREQ("<unknown>_2", MakeServiceInstanceName(nullptr, 2).CStr());
+    EXPECT_STREQ("<UNKNOWN>_2", MakeServiceInstanceName(nullptr, 2).CStr());
+}
+
+class ServiceInstanceNumber : public testsupport::TempHomeTest {};
+
+TEST_F(ServiceInstanceNumber, aSecondClientOnTheMachineTakesNumberTwo)
+{
+    InstanceMutex first("_opt_qorin_qorin");
+    InstanceMutex second("_opt_qorin_qorin");
+    EXPECT_STREQ("host_1", TakeServiceInstanceName(first, "HOST").CStr());
+    EXPECT_STREQ("host_2", TakeServiceInstanceName(second, "HOST").CStr());
+    first.Release();
+    InstanceMutex third("_opt_qorin_qorin");
+    EXPECT_STREQ("<UNKNOWN>_1", TakeServiceInstanceName(third, nullptr).CStr());
 }
 
 TEST(ServiceStartup, countsOnlyChatIdsThatCreateTheirOwnClass)
