@@ -138,6 +138,22 @@ bool UIRenderTarget::Create(std::uint32_t width, std::uint32_t height, std::uint
     SizeForDevice(width, height, m_textureWidth, m_textureHeight, false);
     const std::uint32_t format = GetSurfaceDevice().BackBufferFormat();
     m_keepFormat = (flags & kKeepFormat) != 0;
+    if ((flags & kCpuContent) != 0) {
+        Surface* canvas = GetSurfaceDevice().CreatePlainSurface();
+        if (canvas == nullptr) return false;
+        if (!canvas->Init(m_textureWidth, m_textureHeight, format, 0) || canvas->GetPixels() == nullptr) {
+            canvas->Release();
+            return false;
+        }
+        // A new canvas shows nothing until the UI draws into it.
+        canvas->GetWholeRegion().FillRect(FloatColour{0, 0, 0, 0});
+        m_drawSurface = canvas;
+        m_cpuContent = true;
+        BuildQuad();
+        m_needsClear = false;
+        m_created = true;
+        return true;
+    }
     RenderTexture* texture = GetSurfaceDevice().CreateTexture();
     if (texture == nullptr) return false;
     const bool renderTarget = device->Capabilities().renderTargetTextures;
@@ -180,7 +196,7 @@ bool UIRenderTarget::Resize(std::uint32_t width, std::uint32_t height)
         BuildQuad();
         return true;
     }
-    const std::uint32_t flags = m_keepFormat ? kKeepFormat : 0;
+    const std::uint32_t flags = (m_keepFormat ? kKeepFormat : 0) | (m_cpuContent ? kCpuContent : 0);
     Destroy();
     if (Create(width, height, flags)) return true;
     Destroy();
@@ -189,7 +205,7 @@ bool UIRenderTarget::Resize(std::uint32_t width, std::uint32_t height)
 
 bool UIRenderTarget::Prepare()
 {
-    if (!m_created || m_drawSurface == nullptr || m_content == nullptr) return false;
+    if (!m_created || m_drawSurface == nullptr || (m_content == nullptr && !m_cpuContent)) return false;
     if (m_display != nullptr && m_display->contentsLost) ReleaseTexture(m_display, true);
     if (m_display == nullptr) {
         m_display = GetSurfaceDevice().CreateTexture();
@@ -203,7 +219,7 @@ bool UIRenderTarget::Prepare()
     }
     if (m_contentChanged) {
         RenderDevice* device = GetCurrentRenderDevice();
-        const bool renderTarget = device != nullptr && device->Capabilities().renderTargetTextures;
+        const bool renderTarget = !m_cpuContent && device != nullptr && device->Capabilities().renderTargetTextures;
         const bool copied = renderTarget
                                 ? SUCCEEDED(m_display->CopyFrom(*m_content))
                                 : SUCCEEDED(m_display->SetLevelFromRegion(m_drawSurface->GetWholeRegion(), 0, 0));
@@ -220,6 +236,7 @@ void UIRenderTarget::Destroy()
     m_drawSurface = nullptr;
     ReleaseTexture(m_content, false);
     m_created = false;
+    m_cpuContent = false;
 }
 
 // --- UISurfaceObject ---

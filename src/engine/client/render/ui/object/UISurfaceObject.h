@@ -26,6 +26,9 @@ struct UIQuadVertex {
 class UIRenderTarget {
 public:
     static constexpr std::uint32_t kKeepFormat = 1;
+    // The content is a plain surface in main memory that the UI's CPU drawing writes into;
+    // the display copy is uploaded from it. Render-target textures cannot be locked for that.
+    static constexpr std::uint32_t kCpuContent = 2;
     // Position and one texture coordinate pair.
     static constexpr std::uint32_t kQuadFormat = 0x102;
 
@@ -51,7 +54,8 @@ public:
     std::uint32_t GetUsedHeight() const { return m_usedHeight; }
     std::uint32_t GetTextureWidth() const { return m_textureWidth; }
     std::uint32_t GetTextureHeight() const { return m_textureHeight; }
-    bool HasContent() const { return m_content != nullptr; }
+    bool HasContent() const { return m_content != nullptr || m_cpuContent; }
+    bool IsCpuContent() const { return m_cpuContent; }
     Surface* GetDrawSurface() const { return m_drawSurface; }
     RenderTexture* GetDisplayCopy() const { return m_display; }
     const std::array<UIQuadVertex, 4>* GetQuad() const { return m_created ? &m_quad : nullptr; }
@@ -73,6 +77,7 @@ private:
     std::uint32_t m_textureWidth = 0, m_textureHeight = 0;
     bool m_created = false;
     bool m_keepFormat = false;
+    bool m_cpuContent = false;
     bool m_contentChanged = false;
     bool m_needsClear = false;
 };

@@ -105,6 +105,35 @@ TEST_F(UISurfaceTest, prepareCopiesChangedContentIntoTheDisplayCopy)
     target->Release();
 }
 
+TEST_F(UISurfaceTest, aCpuCanvasStartsEmptyAndIsUploadedToTheDisplayCopy)
+{
+    auto* target = new UIRenderTarget();
+    ASSERT_TRUE(target->Create(3, 2, UIRenderTarget::kCpuContent));
+    EXPECT_TRUE(target->IsCpuContent());
+    EXPECT_TRUE(target->HasContent());
+    EXPECT_EQ(textures.textures, 0) << "no texture is made for the content";
+    Surface* canvas = target->GetDrawSurface();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(canvas->GetPixels(), nullptr) << "the UI draws into main memory";
+    EXPECT_EQ(canvas->GetWidth(), 4u) << "rounded as the display copy is";
+    EXPECT_EQ(canvas->GetPixels()[3], 0) << "transparent until drawn";
+    canvas->GetPixels()[3] = 0xFF;
+    ASSERT_TRUE(target->Prepare());
+    auto* display = static_cast<fonttest::CpuTexture*>(target->GetDisplayCopy());
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->Level0()->GetPixels()[3], 0xFF);
+    canvas->GetPixels()[3] = 0x40;
+    target->MarkContentChanged();
+    ASSERT_TRUE(target->Prepare());
+    EXPECT_EQ(display->Level0()->GetPixels()[3], 0x40);
+
+    ASSERT_TRUE(target->Resize(300, 100));
+    EXPECT_TRUE(target->IsCpuContent()) << "a grown canvas stays in main memory";
+    EXPECT_NE(target->GetDrawSurface()->GetPixels(), nullptr);
+    EXPECT_EQ(target->GetUsedWidth(), 300u);
+    target->Release();
+}
+
 TEST_F(UISurfaceTest, aFadeSwitchesTheMaterialOnlyWhenItsSignChanges)
 {
     auto* object = new UISurfaceObject();
