@@ -138,25 +138,11 @@ bool UIRenderTarget::Create(std::uint32_t width, std::uint32_t height, std::uint
     SizeForDevice(width, height, m_textureWidth, m_textureHeight, false);
     const std::uint32_t format = GetSurfaceDevice().BackBufferFormat();
     m_keepFormat = (flags & kKeepFormat) != 0;
-    if ((flags & kCpuContent) != 0) {
-        Surface* canvas = GetSurfaceDevice().CreatePlainSurface();
-        if (canvas == nullptr) return false;
-        if (!canvas->Init(m_textureWidth, m_textureHeight, format, 0) || canvas->GetPixels() == nullptr) {
-            canvas->Release();
-            return false;
-        }
-        // A new canvas shows nothing until the UI draws into it.
-        canvas->GetWholeRegion().FillRect(FloatColour{0, 0, 0, 0});
-        m_drawSurface = canvas;
-        m_cpuContent = true;
-        BuildQuad();
-        m_needsClear = false;
-        m_created = true;
-        return true;
-    }
     RenderTexture* texture = GetSurfaceDevice().CreateTexture();
     if (texture == nullptr) return false;
-    const bool renderTarget = device->Capabilities().renderTargetTextures;
+    // The UI's CPU drawing needs a canvas it can lock: one in system memory.
+    const bool cpuContent = (flags & kCpuContent) != 0;
+    const bool renderTarget = !cpuContent && device->Capabilities().renderTargetTextures;
     const std::uint32_t usage = renderTarget ? RenderTexture::kUsageRenderTarget : RenderTexture::kUsageSystemMemory;
     Surface* surface = nullptr;
     if (!texture->Init2D(m_textureWidth, m_textureHeight, 1, format, usage) ||
@@ -167,8 +153,11 @@ bool UIRenderTarget::Create(std::uint32_t width, std::uint32_t height, std::uint
     }
     m_content = texture;
     m_drawSurface = surface;
+    m_cpuContent = cpuContent;
     BuildQuad();
-    m_needsClear = true;
+    m_needsClear = !cpuContent;
+    // A new canvas shows nothing until the UI draws into it.
+    if (cpuContent) surface->GetWholeRegion().FillRect(FloatColour{0, 0, 0, 0});
     m_created = true;
     return true;
 }
@@ -205,7 +194,7 @@ bool UIRenderTarget::Resize(std::uint32_t width, std::uint32_t height)
 
 bool UIRenderTarget::Prepare()
 {
-    if (!m_created || m_drawSurface == nullptr || (m_content == nullptr && !m_cpuContent)) return false;
+    if (!m_created || m_drawSurface == nullptr || m_content == nullptr) return false;
     if (m_display != nullptr && m_display->contentsLost) ReleaseTexture(m_display, true);
     if (m_display == nullptr) {
         m_display = GetSurfaceDevice().CreateTexture();
@@ -220,9 +209,13 @@ bool UIRenderTarget::Prepare()
     if (m_contentChanged) {
         RenderDevice* device = GetCurrentRenderDevice();
         const bool renderTarget = !m_cpuContent && device != nullptr && device->Capabilities().renderTargetTextures;
-        const bool copied = renderTarget
-                                ? SUCCEEDED(m_display->CopyFrom(*m_content))
-                                : SUCCEEDED(m_display->SetLevelFromRegion(m_drawSurface->GetWholeRegion(), 0, 0));
+        // A canvas in system memory goes up by the device's texture update where it has one
+        // (a display texture in video memory cannot be locked), else by a locked copy.
+        if (m_cpuContent && !m_display->HasDeviceObject()) m_display->CreateDeviceObject();
+        const bool copied =
+            renderTarget ? SUCCEEDED(m_display->CopyFrom(*m_content))
+                         : (m_cpuContent && SUCCEEDED(m_display->CopyFrom(*m_content))) ||
+                               SUCCEEDED(m_display->SetLevelFromRegion(m_drawSurface->GetWholeRegion(), 0, 0));
         if (!copied) return false;
         m_contentChanged = false;
     }

@@ -26,8 +26,9 @@ struct UIQuadVertex {
 class UIRenderTarget {
 public:
     static constexpr std::uint32_t kKeepFormat = 1;
-    // The content is a plain surface in main memory that the UI's CPU drawing writes into;
-    // the display copy is uploaded from it. Render-target textures cannot be locked for that.
+    // The content is a texture in system memory that the UI's CPU drawing writes into, even
+    // where the device renders into textures (those cannot be locked); the display copy is
+    // updated from it.
     static constexpr std::uint32_t kCpuContent = 2;
     // Position and one texture coordinate pair.
     static constexpr std::uint32_t kQuadFormat = 0x102;
@@ -54,7 +55,7 @@ public:
     std::uint32_t GetUsedHeight() const { return m_usedHeight; }
     std::uint32_t GetTextureWidth() const { return m_textureWidth; }
     std::uint32_t GetTextureHeight() const { return m_textureHeight; }
-    bool HasContent() const { return m_content != nullptr || m_cpuContent; }
+    bool HasContent() const { return m_content != nullptr; }
     bool IsCpuContent() const { return m_cpuContent; }
     Surface* GetDrawSurface() const { return m_drawSurface; }
     RenderTexture* GetDisplayCopy() const { return m_display; }

@@ -140,7 +140,7 @@ void UISurface::RefreshCanvasImage()
     Surface* pixels = m_target != nullptr ? m_target->GetDrawSurface() : nullptr;
     if (m_canvasImage != nullptr && m_canvasImage->GetSurface() == pixels) return;
     delete m_canvasImage;
-    m_canvasImage = pixels != nullptr && pixels->GetPixels() != nullptr ? new UIImage(pixels) : nullptr;
+    m_canvasImage = pixels != nullptr ? new UIImage(pixels) : nullptr;
 }
 
 void UISurface::SetGeometry(float x, float y, float width, float height)
