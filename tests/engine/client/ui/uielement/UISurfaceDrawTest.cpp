@@ -1,12 +1,18 @@
 // Drawing into real canvases: with a render device, an element's surface paints its images
 // into the canvas's pixels and its render target uploads them to the texture that is shown.
+#include <algorithm>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "UITestWorld.h"
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/font/FontTestSupport.h"
 #include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/render/ui/object/UIObjectTestSupport.h"
 #include "engine/client/render/ui/object/UISurfaceObject.h"
+#include "engine/client/render/ui/object/UIViewportObject.h"
 
 using namespace uitest;
 
@@ -109,4 +115,50 @@ TEST_F(SurfaceDraw, aGrownWindowShouldDrawIntoItsNewCanvas)
     UISurface& surface = *window->GetUISurface();
     EXPECT_EQ(surface.GetCanvasWidth(), 300u);
     EXPECT_EQ(At(surface, 32 * 8 + 2, 160 + 2), Pixel::Body);
+}
+
+namespace uisurfacedraw_test {
+
+// The same frame on the program's Direct3D 9 device over the null runtime.
+class SurfaceDrawOnDevice : public rendertest::RenderFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartEngine());
+        GetRenderResourceFactories().createTexture = nullptr;
+        // As the start-up list's texture types install it.
+        GetRenderResourceFactories().createPlainSurface = [] { return static_cast<SurfacePort*>(new Surface()); };
+        SetSurfaceDevice(&services);
+        world = std::make_unique<UIWorld>();
+    }
+    void TearDown() override
+    {
+        world.reset();
+        SetSurfaceDevice(nullptr);
+    }
+    RenderDeviceSurfaceServices services;
+    std::unique_ptr<UIWorld> world;
+};
+
+} // namespace uisurfacedraw_test
+
+TEST_F(SurfaceDrawOnDevice, aWindowsImageShouldReachItsCanvasAndTheTextureItShows)
+{
+    UIElement* window = world->Manager().CreateRootElement(world->Layout(), MakeDesc(0xA6, 14, 10, 10, 64, 64));
+    world->Build(MakeDesc(0xA7, 14, 16, 16, 32, 32), window)->SetImage(0x06000005, 2);
+    world->Manager().Update();
+    UISurface* surface = window->GetUISurface();
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->GetCanvasImage(), nullptr);
+    FloatColour c;
+    ASSERT_TRUE(surface->GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(c, 17, 17));
+    EXPECT_GT(c.a, 0.5f) << "the child's image is painted at its place";
+    ASSERT_TRUE(surface->GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(c, 2, 2));
+    EXPECT_LT(c.a, 0.5f);
+    platform::d9::ClearCallLog();
+    EXPECT_TRUE(surface->GetRenderTarget()->Prepare());
+    EXPECT_FALSE(rendertest::CallsNamed("UpdateTexture").empty()) << "the shown texture is updated";
+    const auto& registered = GetRegisteredUIRenderObjects();
+    EXPECT_NE(std::find(registered.begin(), registered.end(), surface->GetRenderObject()), registered.end())
+        << "the frame draws it";
 }
