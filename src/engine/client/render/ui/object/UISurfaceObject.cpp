@@ -209,12 +209,12 @@ bool UIRenderTarget::Prepare()
     if (m_contentChanged) {
         RenderDevice* device = GetCurrentRenderDevice();
         const bool renderTarget = !m_cpuContent && device != nullptr && device->Capabilities().renderTargetTextures;
-        // A canvas in system memory goes up by the device's texture update where it has one
+        // Content in system memory goes up by the device's texture update where it has one
         // (a display texture in video memory cannot be locked), else by a locked copy.
-        if (m_cpuContent && !m_display->HasDeviceObject()) m_display->CreateDeviceObject();
+        if (!renderTarget && !m_display->HasDeviceObject()) m_display->CreateDeviceObject();
         const bool copied =
             renderTarget ? SUCCEEDED(m_display->CopyFrom(*m_content))
-                         : (m_cpuContent && SUCCEEDED(m_display->CopyFrom(*m_content))) ||
+                         : SUCCEEDED(m_display->CopyFrom(*m_content)) ||
                                SUCCEEDED(m_display->SetLevelFromRegion(m_drawSurface->GetWholeRegion(), 0, 0));
         if (!copied) return false;
         m_contentChanged = false;
