@@ -41,7 +41,7 @@ public:
                         ToPixelRect(clip), source, 0, 0, canvas);
         m_drawn = true;
     }
-    // The surface's own areas are painted with its background: nothing.
+    // An area of the surface's own content is painted with its background: transparent.
     void PaintArea(const UIElement&, const IntRect& area) override { Clear(area); }
     void BeginSurface(const std::vector<IntRect>& areas) override
     {
