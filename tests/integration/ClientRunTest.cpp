@@ -304,7 +304,9 @@ TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndB
     const auto ui = log.find("Initializing the user interface...");
     const auto started = log.find("UIElementManager: the user interface started (root element 0x13 of class 14, ");
     const auto ready = log.find(": Client ready");
-    const auto released = log.find("UIElementManager: the user interface was released (1 elements destroyed)");
+    // The frame loop ran the manager's update in each of the three frames.
+    const auto released =
+        log.find("UIElementManager: the user interface was released (1 elements destroyed after 3 frames)");
     const auto cleanup = log.find("Device_WIN32::Cleanup: called.");
     ASSERT_NE(world, std::string::npos) << log;
     ASSERT_NE(ui, std::string::npos) << log;

@@ -378,7 +378,10 @@ void ProgramClientServices::UpdateUserInterface()
 {
     // The network's step comes first: it begins the automatic logon.
     NetworkClientServices::UpdateUserInterface();
-    if (UIElementManager* manager = GetUIElementManager()) manager->Update();
+    if (UIElementManager* manager = GetUIElementManager()) {
+        manager->Update();
+        ++m_userInterfaceFrames;
+    }
 }
 
 void ProgramClientServices::ReleaseUserInterface()
@@ -389,8 +392,9 @@ void ProgramClientServices::ReleaseUserInterface()
         manager->Shutdown();
         DestroyUIElementManager();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                         "UIElementManager: the user interface was released (%u elements destroyed)\n",
-                         static_cast<unsigned>(elements));
+                         "UIElementManager: the user interface was released (%u elements destroyed after %u "
+                         "frames)\n",
+                         static_cast<unsigned>(elements), static_cast<unsigned>(m_userInterfaceFrames));
     }
     NetworkClientServices::ReleaseUserInterface();
 }

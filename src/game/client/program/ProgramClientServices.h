@@ -116,6 +116,8 @@ private:
     std::string m_searchPath;
     GlobalEventHandler* m_globalEventHandler = nullptr;
     bool m_textDataLoaded = false;
+    // Frames in which the element manager ran its update (reported when it is released).
+    std::uint32_t m_userInterfaceFrames = 0;
     std::unique_ptr<ObjectMaintServices> m_objectMaint;
     std::unique_ptr<WorldManagerServices> m_worldServices;
     std::unique_ptr<WorldDataCache> m_worldDataCache;

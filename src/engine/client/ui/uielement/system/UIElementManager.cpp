@@ -5,6 +5,7 @@
 
 #include "core/console/Console.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
@@ -187,6 +188,7 @@ bool UIElementManager::Initialize()
 
 void UIElementManager::Shutdown()
 {
+    m_windowing->OnManagerShutdown();
     DestroyPending();
     if (m_optionsRegistered) {
         for (const char* name : {kTooltipDelay, kTooltipEnable, kFloatyScale, kFloatyOpacity, kFloatyOnTop})
@@ -228,11 +230,16 @@ void UIElementManager::Update()
     PurgeUpdateRequests();
     if (m_hoverDirty) {
         m_hoverDirty = false;
-        if (m_input != nullptr && !m_input->IsMouseLook()) m_windowing->ReevaluateHover();
+        if (m_input != nullptr && !m_input->IsMouseLook())
+            m_windowing->ReevaluateHover();
+        else
+            m_windowing->ClearHover();
     }
     m_windowing->TooltipStep();
     ServiceUpdateRequests(kRequestFrame, 0);
     if (m_input != nullptr) m_input->Update();
+    // The per-frame step of the UI render objects: the objects of the UI's 3D scenes.
+    UpdateUIScenes();
     std::uint32_t width = 0, height = 0;
     ReadScreenSize(width, height);
     if (width != m_screenWidth || height != m_screenHeight) {
@@ -666,7 +673,9 @@ void UIElementManager::RedrawSurfaces()
         const std::vector<IntRect> areas = surface->TakeDirtyAreas();
         if (UIDrawContext* context = surface->GetDrawContext()) {
             const IntRect rect = element->GetRect();
+            context->BeginSurface(areas);
             element->Draw(rect, rect, areas, context);
+            context->EndSurface();
         }
     }
 }
