@@ -161,7 +161,9 @@ protected:
     // Waits (bounded) until the log of a started client says it is ready.
     bool WaitUntilReady(const std::string& logPath)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // A guard against a hang, not a speed limit: an instrumented client on a loaded machine
+        // has taken more than ten seconds to get here.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (ReadFile(logPath).find("gmClient::AttachMembers Client ready") == std::string::npos) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

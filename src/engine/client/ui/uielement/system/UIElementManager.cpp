@@ -114,11 +114,13 @@ UIElementManager::~UIElementManager()
             m_registry.erase(it);
             continue;
         }
+        // The element's destructor may erase this entry: keep its key, not the iterator.
+        const auto id = it->first;
         UIElement* element = it->second.front();
         DestroyLater(element);
         DestroyPending();
         // A destructor that somehow left the element registered must not loop for ever.
-        auto again = m_registry.find(it->first);
+        auto again = m_registry.find(id);
         if (again != m_registry.end() && !again->second.empty() && again->second.front() == element)
             again->second.erase(again->second.begin());
     }
