@@ -258,7 +258,9 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
 bool RenderEngineDevice::Apply(const DisplaySettings& settings)
 {
     DisplaySettings render = settings;
-    return ResetDevice(render);
+    const bool applied = ResetDevice(render);
+    if (applied) NotifyDisplayModeChanged();
+    return applied;
 }
 
 bool RenderEngineDevice::HasRenderView()

@@ -57,7 +57,9 @@ ClientLandBlock* ClientLandBlockManager::GetOrCreateLandBlock(const Position& po
     LandBlock* block = nullptr;
     const BlockCreationRecord record;
     if (GetOrMakeResident(where, record, block) != kResident) return nullptr;
-    return static_cast<ClientLandBlock*>(block);
+    auto* client = static_cast<ClientLandBlock*>(block);
+    client->BuildContents();
+    return client;
 }
 
 void ClientLandBlockManager::ReleaseAllLandBlocks(std::uint32_t code)
