@@ -77,6 +77,16 @@ TEST_F(CEnvCellTest, geometryGivesTheSharedMeshAsTheInstanceAndAMissingObjectFai
     EXPECT_EQ(cell.meshInstance, cell.sharedMesh);
 }
 
+TEST_F(CEnvCellTest, aRenderDescriptionIsNoStructureButStillGivesTheGeometry)
+{
+    CEnvCell cell;
+    // The client's data type 82 objects are render descriptions: the engine part finds no
+    // structure in them and fails instead of reading one.
+    EXPECT_FALSE(cell.Load(kGeometry));
+    EXPECT_EQ(cell.structure, nullptr);
+    EXPECT_NE(cell.meshInstance, nullptr);
+}
+
 TEST_F(CEnvCellTest, overridesGoToAPrivateCopyAndABadEntryOnlyFailsItself)
 {
     CEnvCell cell;
