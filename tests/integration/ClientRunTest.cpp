@@ -294,6 +294,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(userInterface, std::string::npos) << log;
     EXPECT_LT(worldManager, userInterface);
     EXPECT_LT(worldManager, cleanup);
+    // Every world frame steps the world manager; without a server no player enters, so the
+    // world stays loading and its frames clear the screen.
+    const auto worldStopped = log.find("RezirUza: world manager stopped after ");
+    ASSERT_NE(worldStopped, std::string::npos) << log;
+    EXPECT_LT(presented, worldStopped);
+    EXPECT_LT(worldStopped, cleanup);
+    EXPECT_EQ(log.find("RezirUza: world manager stopped after 0 updates"), std::string::npos) << log;
+    EXPECT_NE(log.find("(screen cleared: yes, world loading: 1)", worldStopped), std::string::npos) << log;
     // The instance number the log took is given back with its lock file.
     EXPECT_TRUE(LockFiles().empty()) << LockFiles().front();
 }

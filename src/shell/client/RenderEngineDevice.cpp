@@ -59,6 +59,13 @@ public:
         return measured;
     }
     float MeasureFillRate() override { return ::MeasureFillRate(); }
+    // A change of the landscape draw distance (among the scene settings) re-applies the
+    // world manager's far radius.
+    bool HasWorldSceneManager() override { return RezirUza::Get() != nullptr; }
+    void RefreshWorldSettings() override
+    {
+        if (RezirUza* world = RezirUza::Get()) world->OnFarRadiusChanged();
+    }
     void StartFontCache() override { FontMapper::Init(); }
     void StopFontCache() override { FontMapper::Shutdown(); }
     // The registered UI render objects and the UI scenes go with the device.
@@ -258,7 +265,9 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
 bool RenderEngineDevice::Apply(const DisplaySettings& settings)
 {
     DisplaySettings render = settings;
-    return ResetDevice(render);
+    const bool applied = ResetDevice(render);
+    if (applied) NotifyDisplayModeChanged();
+    return applied;
 }
 
 bool RenderEngineDevice::HasRenderView()

@@ -313,7 +313,14 @@ bool ProgramClientServices::InitWorldManager()
 
 void ProgramClientServices::ShutdownWorldManager()
 {
-    if (RezirUza* world = RezirUza::Get()) world->GetBlockLoader().RemoveListener(m_loadingLog.get());
+    if (RezirUza* world = RezirUza::Get()) {
+        world->GetBlockLoader().RemoveListener(m_loadingLog.get());
+        // What the frames did with the world: without a server no player exists, so the world
+        // stays loading and the screen cleared.
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "RezirUza: world manager stopped after %u updates (screen cleared: %s, world loading: %u)\n",
+                         m_worldUpdates, world->IsScreenCleared() ? "yes" : "no", GetWorldLoadingFlag());
+    }
     RezirUza::Destroy();
     SetWorldDataCache(nullptr);
     m_worldDataCache.reset();
@@ -324,7 +331,10 @@ void ProgramClientServices::ShutdownWorldManager()
 void ProgramClientServices::UpdateWorld()
 {
     NetworkClientServices::UpdateWorld();
-    if (RezirUza* world = RezirUza::Get()) world->Update(nullptr, true, true, 0);
+    if (RezirUza* world = RezirUza::Get()) {
+        world->Update(nullptr, true, true, 0);
+        ++m_worldUpdates;
+    }
     if (m_objectMaint) m_objectMaint->Update();
     if (PhysicsSystem* system = PhysicsSystem::GetService()) system->Advance();
     if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->RunPostedWork();

@@ -122,4 +122,5 @@ private:
     std::unique_ptr<WorldManagerServices> m_worldServices;
     std::unique_ptr<WorldDataCache> m_worldDataCache;
     std::unique_ptr<BlockLoadingListener> m_loadingLog;
+    std::uint32_t m_worldUpdates = 0;
 };
