@@ -28,6 +28,7 @@ public:
     void SetFloat(WorldEntity*, std::uint32_t, float) override {}
     void Blend(WorldEntity*, std::uint32_t, float, float) override {}
     void SetValue(WorldEntity*, const PropertyValue&) override {}
+    void RunScript(WorldEntity*, std::uint32_t) override {}
     double GetEntityTime(WorldEntity*) override { return now; }
     WorldEntity* GetLocalPlayer() override { return nullptr; }
     double now = 10.0;

@@ -11,6 +11,10 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/query/PhysicsQuery.h"
+#include "engine/shared/physics/query/PhysicsQueryService.h"
+#include "engine/shared/physics/query/PhysicsRaycast.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 
 namespace {
 
@@ -46,6 +50,40 @@ float Signed(float magnitude, float sign)
 void SetSurfaceProbe(SurfaceProbe* probe) noexcept
 {
     g_probe = probe;
+}
+
+namespace {
+
+class QueryServiceSurfaceProbe final : public SurfaceProbe {
+public:
+    bool CastDown(WorldEntity* entity, const Vec3& top, float length, float& hitDistance) override
+    {
+        auto* physics = entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics))
+                                          : nullptr;
+        PhysicsQueryService* service = GetPhysicsQueryService();
+        if (physics == nullptr || service == nullptr || !(length > 0.0f)) return false;
+        PhysicsQuery query;
+        if (!query.Set(Ray(top, Vec3(0.0f, 0.0f, -1.0f), length), physics->currentPosition)) return false;
+        // Everything but the entity itself, whose body the ray starts inside.
+        auto* filter = new EntityFilter();
+        filter->neverList.Add(entity->instanceID);
+        query.SetFilter(filter);
+        filter->Release();
+        auto* result = new PhysicsQueryResult();
+        const bool hit = service->Raycast(query, result) == kRaycastDone && result->hasHit != 0;
+        if (hit) hitDistance = result->hit.distance;
+        result->Release();
+        return hit;
+    }
+};
+
+QueryServiceSurfaceProbe g_queryServiceProbe;
+
+} // namespace
+
+void InstallQueryServiceSurfaceProbe() noexcept
+{
+    g_probe = &g_queryServiceProbe;
 }
 
 void SetInputTurnSource(InputTurnSource* source) noexcept

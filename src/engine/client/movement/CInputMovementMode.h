@@ -52,6 +52,9 @@ protected:
     ~SurfaceProbe() = default;
 };
 void SetSurfaceProbe(SurfaceProbe* probe) noexcept;
+// Installs the probe the program uses: a ray through the collision query service that passes
+// through the entity's own body.
+void InstallQueryServiceSurfaceProbe() noexcept;
 
 // What keyboard and camera turning read: the input manager (mouse look, the turn-key rate),
 // the camera set (whether keys turn with it, its heading) and the movement input's turn axis.
