@@ -105,9 +105,9 @@ HRESULT CreateClientGameComponentFor(const EntityConstructionRequest& request, G
     ClientGameComponent* component = nullptr;
     ServiceRegistry* registry = ServiceRegistry::Get();
     void* made = nullptr;
-    HRESULT result = registry != nullptr
-                         ? registry->CreateInstance(CLSID_GameComponent, ClientGameComponent::InterfaceId, nullptr, &made)
-                         : REGDB_E_CLASSNOTREG;
+    HRESULT result = registry != nullptr ? registry->CreateInstance(CLSID_GameComponent,
+                                                                    ClientGameComponent::InterfaceId, nullptr, &made)
+                                         : REGDB_E_CLASSNOTREG;
     if (SUCCEEDED(result) && made != nullptr)
         component = static_cast<ClientGameComponent*>(static_cast<EntityComponent*>(made));
     if (result == REGDB_E_CLASSNOTREG) {

@@ -58,8 +58,8 @@ class QueryServiceSurfaceProbe final : public SurfaceProbe {
 public:
     bool CastDown(WorldEntity* entity, const Vec3& top, float length, float& hitDistance) override
     {
-        auto* physics = entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics))
-                                          : nullptr;
+        auto* physics =
+            entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr;
         PhysicsQueryService* service = GetPhysicsQueryService();
         if (physics == nullptr || service == nullptr || !(length > 0.0f)) return false;
         PhysicsQuery query;

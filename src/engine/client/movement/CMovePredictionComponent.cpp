@@ -7,10 +7,10 @@
 #include "engine/client/movement/MovementEntityServices.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "engine/shared/property/MasterProperty.h"
 
 namespace {
 
@@ -79,9 +79,10 @@ private:
 // The view is bound anew at each lookup; a caller uses it only within its own call (main thread).
 PredictedMovement* FindMovementComponent(WorldEntity* entity)
 {
-    auto* component = entity != nullptr ? dynamic_cast<MovementControllerComponent*>(
-                                               entity->GetComponent(kComponentMovementControllers))
-                                         : nullptr;
+    auto* component =
+        entity != nullptr
+            ? dynamic_cast<MovementControllerComponent*>(entity->GetComponent(kComponentMovementControllers))
+            : nullptr;
     if (component == nullptr) return nullptr;
     static MovementComponentPrediction view;
     view.Bind(component);
@@ -178,7 +179,8 @@ bool CMovePredictionComponent::RecordMove(float dt, const MoveInput& input)
     ++m_moveCounter;
     PublishMoveInput(input);
     // A move that goes somewhere runs the entity's movement script, unless movement is blocked.
-    const bool goes = HasMoveDirection(input.directionCode) || (input.flags & MoveInput::kFlagMovingWithoutDirection) != 0;
+    const bool goes =
+        HasMoveDirection(input.directionCode) || (input.flags & MoveInput::kFlagMovingWithoutDirection) != 0;
     bool blockedA = false;
     bool blockedB = false;
     services.GetBool(m_entity, 1674, blockedA);

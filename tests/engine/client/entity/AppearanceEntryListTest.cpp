@@ -57,7 +57,8 @@ protected:
         MasterProperty* table = MasterProperty::Get();
         ASSERT_NE(table, nullptr);
         PropertyDefinition* element = proptest::MakeDefinition(kElement, PropertyType::Struct);
-        for (PropertyID id : {kDataID, kValue, kWeight, kFirstExtra, kSecondExtra}) element->memberList.Add(id);
+        for (PropertyID id : {kDataID, kValue, kWeight, kFirstExtra, kSecondExtra})
+            element->memberList.Add(id);
         table->AddDefinition(element);
         table->AddDefinition(proptest::MakeDefinition(kDataID, PropertyType::UInt32));
         table->AddDefinition(proptest::MakeDefinition(kValue, PropertyType::Enum));
@@ -83,7 +84,8 @@ protected:
     static PropertyValue List(PropertyID id, std::initializer_list<Members> elements)
     {
         PropertyValue list(id);
-        for (const Members& m : elements) EXPECT_TRUE(list.Append(Element(m)));
+        for (const Members& m : elements)
+            EXPECT_TRUE(list.Append(Element(m)));
         return list;
     }
 

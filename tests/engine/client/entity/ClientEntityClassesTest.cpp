@@ -163,7 +163,8 @@ private:
 TEST_F(ClientEntityClassesTest, messageEightyOneReachesTheSecondValueSetThroughTheClientComponent)
 {
     RegisterEntityScriptMessages();
-    for (std::uint32_t type : {0x81u, 0x8Cu}) EXPECT_TRUE(MessageFactory::Instance().IsRegistered(type)) << type;
+    for (std::uint32_t type : {0x81u, 0x8Cu})
+        EXPECT_TRUE(MessageFactory::Instance().IsRegistered(type)) << type;
     EntityComponent* component = nullptr;
     ASSERT_EQ(ServiceRegistry::Get()->CreateInstance(CLSID_GameComponent, ClientGameComponent::InterfaceId, nullptr,
                                                      reinterpret_cast<void**>(&component)),
