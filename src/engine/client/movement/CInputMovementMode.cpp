@@ -238,26 +238,21 @@ void CInputMovementMode::ProbeSurface(WorldEntity* entity, const Vec3& origin, f
     }
 }
 
-HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput&, std::uint32_t mode, double time,
-                                   bool flag, MovementUpdateState& state)
+Vec3 CInputMovementMode::Integrate(WorldEntity* entity, float timeStep, std::uint32_t directionCode,
+                                   const Quaternion& rotation, const Vec3& origin, float boxHeight, bool& blocked)
 {
-    WorldEntity* entity = GetEntity();
-    auto* physics = entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr;
-    if (physics == nullptr) return E_UNEXPECTED;
-    if (m_parameters.gravity < -kTolerance) m_falling = true;
-    const bool blocked = BoolProperty(entity, 1674) || BoolProperty(entity, 176);
+    blocked = BoolProperty(entity, 1674) || BoolProperty(entity, 176);
     const float speedFactor = PropertyOr(entity, kPropertySpeedFactor, 1.0f);
     Vec3 movement = m_movementVelocity;
     Vec3 average;
     if (blocked) {
         movement = Vec3{};
     } else {
-        const Vec3 target = TargetVelocity(state.direction, speedFactor);
+        const Vec3 target = TargetVelocity(directionCode, speedFactor);
         Accelerate(timeStep, target, movement, average, PropertyOr(entity, kPropertyAccelerationFactor, 1.0f),
                    speedFactor);
     }
     // The world velocity: gravity, damping and the accumulated push, bounded.
-    const Quaternion rotation = physics->currentPosition.frame.rotation;
     Vec3 world = m_worldVelocity;
     world.z -= m_parameters.gravity * timeStep;
     world.x *= m_parameters.damping[0];
@@ -269,16 +264,34 @@ HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput&, s
     else if (m_parameters.gravity < 0.0f) world.z = std::min(world.z, m_parameters.verticalSpeedLimit);
     const Vec3 local = ClampDisplacement((average + rotation.Conjugate().Rotate(world)) * timeStep, timeStep);
     Vec3 displacement = rotation.Rotate(local);
+    ProbeSurface(entity, origin, boxHeight, displacement, world);
+    m_worldVelocity = world;
+    m_movementVelocity = movement;
+    return displacement;
+}
+
+HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput&, std::uint32_t mode, double time,
+                                   bool flag, MovementUpdateState& state)
+{
+    WorldEntity* entity = GetEntity();
+    auto* physics = entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr;
+    if (physics == nullptr) return E_UNEXPECTED;
+    if (m_parameters.gravity < -kTolerance) m_falling = true;
+    const Quaternion rotation = physics->currentPosition.frame.rotation;
     Vec3 minimum;
     Vec3 maximum;
     physics->GetLocalBounds(minimum, maximum);
-    ProbeSurface(entity, physics->currentPosition.frame.origin, maximum.z - minimum.z, displacement, world);
-    m_worldVelocity = world;
-    m_movementVelocity = movement;
-    const HRESULT result = Move(timeStep, time, flag, displacement, rotation, m_parameters.stepValue) ? S_OK : E_FAIL;
+    bool blocked = false;
+    const Vec3 displacement = Integrate(entity, timeStep, state.direction, rotation,
+                                        physics->currentPosition.frame.origin, maximum.z - minimum.z, blocked);
+    bool moved = Move(timeStep, time, flag, displacement, rotation, m_parameters.stepValue);
+    // A step that left a placeholder body inside the bounds is tried again straight up or down.
+    constexpr std::uint32_t kRetryFlags = PhysicsComponent::kFlagPlaceholder | PhysicsComponent::kFlagInBounds;
+    if (moved && (physics->GetFlags() & kRetryFlags) == kRetryFlags)
+        moved = Move(timeStep, time, flag, Vec3{0.0f, 0.0f, displacement.z}, rotation, m_parameters.stepValue);
     if (mode != 1) PublishMotion(entity, state.direction, blocked);
     if (!m_parameters.keepFalling) m_falling = false;
-    return result;
+    return moved ? S_OK : E_FAIL;
 }
 
 void CInputMovementMode::PublishMotion(WorldEntity* entity, std::uint32_t directionCode, bool blocked)

@@ -100,6 +100,13 @@ public:
     // displacement is left alone; otherwise a hit sets the height and may bound the rise.
     void ProbeSurface(WorldEntity* entity, const Vec3& origin, float boxHeight, Vec3& displacement, Vec3& velocity);
 
+    // One step's integration for an entity at rotation and origin whose physics box is boxHeight
+    // high: the input's velocity within its limits, gravity, damping and the push, bounded, then
+    // the surface probe. Stores the new velocities and answers the world displacement; blocked
+    // tells whether properties 1674 or 176 held the input back.
+    Vec3 Integrate(WorldEntity* entity, float timeStep, std::uint32_t directionCode, const Quaternion& rotation,
+                   const Vec3& origin, float boxHeight, bool& blocked);
+
     // Keyboard turning over dt, and the blend of property 435 towards the pending turn.
     void TurnStep(float dt);
     // The entity takes the camera's heading while the camera steers it.

@@ -84,6 +84,26 @@ TEST_F(InputMode, aRiseStopsOnTheProbedSurface)
     SetSurfaceProbe(nullptr);
 }
 
+// From rest, straight forward (code 248) for 0.1 s: y speeds up by 25 × 0.1 and moves by half
+// of that; gravity pulls 40 × 0.1 down, damped to 0.4 of it.
+TEST_F(InputMode, aStepFromRestMovesTowardsTheInputAndFallsUnderGravity)
+{
+    bool blocked = true;
+    const Vec3 d = mode->Integrate(nullptr, 0.1f, 248, Quaternion::Identity(), Vec3{}, 2.0f, blocked);
+    EXPECT_FALSE(blocked);
+    EXPECT_NEAR(d.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(d.y, 0.125f, 1e-6f);
+    EXPECT_NEAR(d.z, -0.16f, 1e-6f);
+    EXPECT_NEAR(mode->GetMovementVelocity().y, 2.5f, 1e-6f);
+    EXPECT_NEAR(mode->GetWorldVelocity().z, -1.6f, 1e-6f);
+
+    services.bools[1674] = true;
+    const Vec3 held = mode->Integrate(nullptr, 0.1f, 248, Quaternion::Identity(), Vec3{}, 2.0f, blocked);
+    EXPECT_TRUE(blocked);
+    EXPECT_EQ(mode->GetMovementVelocity().y, 0.0f) << "blocked input stops the movement velocity";
+    EXPECT_NEAR(held.y, 0.0f, 1e-6f);
+}
+
 TEST_F(InputMode, theStoredFormRoundTripsTheSurfaceAndTheParameters)
 {
     mode->Parameters().gravity = 12.5f;
