@@ -203,8 +203,7 @@ void InputModeStepWithSurfaceHit(benchmark::State& state)
     std::uint32_t code = 1;
     bool blocked = false;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            mode->Integrate(nullptr, 0.016f, code, Quaternion::Identity(), Vec3{}, 2.0f, blocked));
+        benchmark::DoNotOptimize(mode->Integrate(nullptr, 0.016f, code, Quaternion::Identity(), Vec3{}, 2.0f, blocked));
         code = code % 255 + 1;
     }
     mode->Release();
@@ -212,7 +211,6 @@ void InputModeStepWithSurfaceHit(benchmark::State& state)
     SetMovementEntityServices(nullptr);
 }
 BENCHMARK(InputModeStepWithSurfaceHit);
-
 
 // The same arithmetic with the parameters as constants and no property reads.
 void PlainStepArithmetic(benchmark::State& state)

@@ -274,7 +274,8 @@ HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput&, s
                                    bool flag, MovementUpdateState& state)
 {
     WorldEntity* entity = GetEntity();
-    auto* physics = entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr;
+    auto* physics =
+        entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr;
     if (physics == nullptr) return E_UNEXPECTED;
     if (m_parameters.gravity < -kTolerance) m_falling = true;
     const Quaternion rotation = physics->currentPosition.frame.rotation;
