@@ -89,6 +89,15 @@ protected:
         input.flags = flags;
         return component->RecordMove(0.1f, input);
     }
+    // A state the entity can take: its own physics mode and a position it can be placed at.
+    ServerMoveState Acknowledging(std::uint32_t sequence) const
+    {
+        ServerMoveState state;
+        state.acknowledgedSequence = sequence;
+        state.physicsMode = 3;
+        state.position = physics->currentPosition;
+        return state;
+    }
 
     movementtest::RecordingServices services;
     RecordingMovement movement;
@@ -205,11 +214,7 @@ TEST_F(Prediction, acknowledgingDropsTheSeenMovesAndReplaysTheRestInOrder)
     EXPECT_EQ(component->GetLastAcknowledged(), 0u);
 
     movement.applied.clear();
-    ServerMoveState state;
-    state.acknowledgedSequence = 5;
-    state.physicsMode = 3;
-    state.position = physics->currentPosition;
-    component->OnServerMoveState(state);
+    component->OnServerMoveState(Acknowledging(5));
     EXPECT_EQ(component->GetPendingCount(), 3u);
     EXPECT_EQ(component->GetLastAcknowledged(), 5u);
     {
@@ -271,11 +276,7 @@ TEST_F(Prediction, theProgramsMovesRunOnTheMovementControllerComponent)
     ASSERT_TRUE(Record(0x1234));
     EXPECT_EQ(recorder->seen.back().direction, 0u) << "a code past the table is no direction";
 
-    ServerMoveState state;
-    state.acknowledgedSequence = 1;
-    state.physicsMode = 3;
-    state.position = physics->currentPosition;
-    component->OnServerMoveState(state);
+    component->OnServerMoveState(Acknowledging(1));
     ASSERT_EQ(component->GetLastAcknowledged(), 1u);
     ASSERT_EQ(recorder->seen.size(), 3u) << "move 2 replayed";
     EXPECT_EQ(recorder->seen[2].mode, 1u);
