@@ -7,6 +7,7 @@
 #include "core/object/ClassFactory.h"
 #include "core/object/SerializableClassRegistry.h"
 #include "core/serialize/SerializeWords.h"
+#include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/client/movement/MovementEntityServices.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
@@ -165,6 +166,20 @@ void CInputMovementMode::Serialize(Archive& archive)
     MovementController::Serialize(archive);
     if (!SerializeFloatField(archive, m_surfaceHeight)) return;
     m_parameters.Serialize(archive);
+}
+
+void CInputMovementMode::SerializeState(Archive& archive)
+{
+    constexpr std::uint8_t kStateFalling = 0x4;
+    constexpr std::uint8_t kStateTargetMovement = 0x8;
+    float surface = m_surfaceHeight;
+    std::uint8_t flags = m_falling ? kStateFalling : 0;
+    if (!SerializeFloatField(archive, surface) || !SerializeByteField(archive, flags)) return;
+    if (!archive.IsReading()) return;
+    m_surfaceHeight = surface;
+    m_falling = (flags & kStateFalling) != 0;
+    if ((flags & kStateTargetMovement) == 0 || !TargetMovementActive()) return;
+    if (auto* target = dynamic_cast<CTargetMovementComponent*>(GetEntity()->GetComponent(33))) target->ReadState(archive);
 }
 
 Vec3 CInputMovementMode::TargetVelocity(std::uint32_t directionCode, float speedFactor) const

@@ -115,6 +115,12 @@ public:
     void OnHeadingPropertyChanged(float delta);
     float GetTurnValue() const noexcept { return m_turnValue; }
 
+    // The compact state: the surface height and a flag byte (bit 2 falling, bit 3 the target
+    // movement is active, whose stored state then follows). Reading takes the falling flag and,
+    // when the target movement is active here too, lets it read its state; the target movement
+    // has no written form, so a written state never sets bit 3.
+    void SerializeState(Archive& archive);
+
     InputMotionParameters& Parameters() noexcept { return m_parameters; }
     float GetSurfaceHeight() const noexcept { return m_surfaceHeight; }
     const Vec3& GetWorldVelocity() const noexcept { return m_worldVelocity; }

@@ -104,6 +104,35 @@ TEST_F(InputMode, aStepFromRestMovesTowardsTheInputAndFallsUnderGravity)
     EXPECT_NEAR(held.y, 0.0f, 1e-6f);
 }
 
+TEST_F(InputMode, theCompactStateCarriesTheSurfaceAndTheFallingFlag)
+{
+    const std::vector<std::uint8_t> falling = {0x00, 0x00, 0xC0, 0x3F, 0x04}; // 1.5, bit 2
+    MemoryArchive reader(BufferSlice(falling.data(), static_cast<std::uint32_t>(falling.size())));
+    mode->SerializeState(reader);
+    EXPECT_FALSE(reader.IsInError());
+    EXPECT_EQ(mode->GetSurfaceHeight(), 1.5f);
+    EXPECT_TRUE(mode->IsFalling());
+
+    MemoryArchive writer;
+    ASSERT_TRUE(writer.InitForWrite());
+    mode->SerializeState(writer);
+    const BufferSlice written = writer.GetWrittenSlice();
+    EXPECT_EQ(std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength()), falling);
+
+    // Too short: nothing changes. Bit 3 without an active target movement reads nothing more.
+    const std::vector<std::uint8_t> shortState = {0x00, 0x00, 0x80};
+    MemoryArchive cut(BufferSlice(shortState.data(), static_cast<std::uint32_t>(shortState.size())));
+    mode->SerializeState(cut);
+    EXPECT_TRUE(cut.IsInError());
+    EXPECT_EQ(mode->GetSurfaceHeight(), 1.5f);
+    const std::vector<std::uint8_t> target = {0x00, 0x00, 0x00, 0x40, 0x08, 0xAA};
+    MemoryArchive withTarget(BufferSlice(target.data(), static_cast<std::uint32_t>(target.size())));
+    mode->SerializeState(withTarget);
+    EXPECT_FALSE(withTarget.IsInError());
+    EXPECT_EQ(mode->GetSurfaceHeight(), 2.0f);
+    EXPECT_FALSE(mode->IsFalling());
+}
+
 TEST_F(InputMode, theStoredFormRoundTripsTheSurfaceAndTheParameters)
 {
     mode->Parameters().gravity = 12.5f;
