@@ -179,7 +179,8 @@ void CInputMovementMode::SerializeState(Archive& archive)
     m_surfaceHeight = surface;
     m_falling = (flags & kStateFalling) != 0;
     if ((flags & kStateTargetMovement) == 0 || !TargetMovementActive()) return;
-    if (auto* target = dynamic_cast<CTargetMovementComponent*>(GetEntity()->GetComponent(33))) target->ReadState(archive);
+    if (auto* target = dynamic_cast<CTargetMovementComponent*>(GetEntity()->GetComponent(33)))
+        target->ReadState(archive);
 }
 
 Vec3 CInputMovementMode::TargetVelocity(std::uint32_t directionCode, float speedFactor) const
