@@ -9,6 +9,7 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/client/movement/MovementEntityServices.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
@@ -28,6 +29,7 @@ constexpr std::uint32_t kPropertyKeepRise = 1854;
 SurfaceProbe* g_probe = nullptr;
 InputTurnSource* g_turns = nullptr;
 constexpr std::uint32_t kPropertyTurnFrozen = 888;
+constexpr PropertyID kPropertyHeading = 1381;
 
 float PropertyOr(WorldEntity* entity, std::uint32_t id, float fallback)
 {
@@ -137,6 +139,35 @@ void CInputMovementMode::FollowCamera()
     if (auto* physics =
             entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr)
         physics->SetHeading(Heading(g_turns->GetCameraHeading()));
+}
+
+HRESULT CInputMovementMode::AttachTo(WorldEntity* owner, MovementControllerHost* component, std::uint32_t mode,
+                                     double time)
+{
+    const HRESULT result = MovementController::AttachTo(owner, component, mode, time);
+    if (FAILED(result)) return result;
+    m_falling = m_parameters.keepFalling;
+    if (owner != nullptr && m_watched != owner) {
+        if (m_watched != nullptr) EntityProperties::RemoveAllListeners(m_watched, this);
+        EntityProperties::AddListener(owner, kPropertyHeading, this, false);
+        m_watched = owner;
+    }
+    return result;
+}
+
+void CInputMovementMode::Detach(WorldEntity* owner, bool removing)
+{
+    if (m_watched != nullptr) EntityProperties::RemoveAllListeners(m_watched, this);
+    m_watched = nullptr;
+    MovementController::Detach(owner, removing);
+}
+
+void CInputMovementMode::OnPropertyChanged(void*, const PropertyValue& oldValue, const PropertyValue& newValue)
+{
+    if (newValue.GetPropertyID() != kPropertyHeading) return;
+    float before = 0.0f;
+    float after = 0.0f;
+    if (oldValue.GetFloat(before) && newValue.GetFloat(after)) OnHeadingPropertyChanged(after - before);
 }
 
 void CInputMovementMode::OnHeadingPropertyChanged(float delta)

@@ -15,6 +15,7 @@
 #include "core/math/Vec3.h"
 #include "engine/client/movement/MoveDirectionTable.h"
 #include "engine/shared/physics/motion/MovementController.h"
+#include "engine/shared/property/PropertyValue.h"
 
 class Archive;
 
@@ -74,7 +75,7 @@ protected:
 };
 void SetInputTurnSource(InputTurnSource* source) noexcept;
 
-class CInputMovementMode final : public MovementController {
+class CInputMovementMode final : public MovementController, public PropertyObserver {
 public:
     // {CB1DB892-3AF7-439F-9AB9-AC8F55CE2F91}
     static constexpr CLSID ClassId = MakeGuid(0xCB1DB892, 0x3AF7, 0x439F, 0x9AB9, 0xAC8F55CE2F91ull);
@@ -87,6 +88,15 @@ public:
     void Serialize(Archive& archive) override;
     HRESULT Update(float timeStep, const MovementUpdateInput& input, std::uint32_t mode, double time, bool flag,
                    MovementUpdateState& state) override;
+    // Joining takes the keep-falling flag as the falling flag and watches the entity's heading
+    // property 1381; leaving stops watching it.
+    HRESULT AttachTo(WorldEntity* owner, MovementControllerHost* component, std::uint32_t mode, double time) override;
+    void Detach(WorldEntity* owner, bool removing) override;
+
+    // PropertyObserver: a change of property 1381 is a heading change.
+    void OnPropertyAdded(void*, const PropertyValue&) override {}
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
 
     // (x, y, 0) towards the code's direction at the blended speed; zero for no direction.
     Vec3 TargetVelocity(std::uint32_t directionCode, float speedFactor) const;
@@ -128,6 +138,8 @@ public:
     bool IsFalling() const noexcept { return m_falling; }
 
 private:
+    // The mode stops watching when it leaves the component (Detach), which the component does
+    // before it lets go of the mode and when its entity is taken down.
     ~CInputMovementMode() override = default;
     void PublishMotion(WorldEntity* entity, std::uint32_t directionCode, bool blocked);
     bool TargetMovementActive() const;
@@ -141,6 +153,7 @@ private:
     Vec3 m_movementVelocity;
     Vec3 m_acceleration;
     bool m_falling = false;
+    WorldEntity* m_watched = nullptr;
 };
 
 // The process-wide map from movement-mode kind to the class id of its mode (the player physics

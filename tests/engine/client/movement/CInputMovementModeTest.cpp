@@ -215,3 +215,32 @@ TEST_F(InputMode, keyTurningPublishesTheAxisOnceAndTheCameraTurnsWhileItSteers)
 }
 
 } // namespace
+
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
+
+namespace {
+
+// Joining an entity's movement takes the keep-falling flag; leaving and joining again is clean.
+TEST_F(InputMode, joiningTheMovementTakesTheKeepFallingFlag)
+{
+    WorldEntity entity;
+    entity.instanceID = 0x0300000000000007ull;
+    MovementControllerComponent* controllers = nullptr;
+    ASSERT_EQ(MovementControllerComponent::CreateMovementControllerComponent(&controllers), S_OK);
+    entity.AttachComponent(controllers);
+    mode->Parameters().keepFalling = true;
+    const std::uint32_t id = controllers->AddController(mode, nullptr, 0, 0.0);
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(mode->IsFalling());
+    EXPECT_TRUE(controllers->RemoveController(id));
+    mode->Parameters().keepFalling = false;
+    const std::uint32_t again = controllers->AddController(mode, nullptr, 0, 0.0);
+    ASSERT_NE(again, 0u);
+    EXPECT_FALSE(mode->IsFalling());
+    EXPECT_TRUE(controllers->RemoveController(again));
+    entity.DetachAllComponents();
+    controllers->Release();
+}
+
+} // namespace
