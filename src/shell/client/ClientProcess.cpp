@@ -296,6 +296,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // engine's own), the float-property blender service the frame loop advances, and the
     // fixed-step ticker of the movement step.
     RegisterClientEntityClassFactories();
+    InstallEntityNoticeSources();
     RegisterFloatPropertyBlenderService();
     RegisterFixedStepTicker();
     // The input movement mode finds the surface under the player through the query service;
