@@ -50,15 +50,19 @@ void CTargetMovementComponent::Watch(bool on)
 {
     if (m_source == kInvalidEntityInstanceID) return;
     if (g_watch != nullptr) {
-        if (on) g_watch->Subscribe(m_source);
-        else g_watch->Unsubscribe(m_source);
+        if (on)
+            g_watch->Subscribe(m_source);
+        else
+            g_watch->Unsubscribe(m_source);
         return;
     }
     // The notice system names an entity by the address of its WorldEntity.
     auto* source = reinterpret_cast<Entity*>(GetEntityByInstanceID(m_source));
     if (source == nullptr) return;
-    if (on) ECM_Physics::SubscribeToSource(source, kId_0000001F, this);
-    else ECM_Physics::UnsubscribeFromSource(source, kId_0000001F, this);
+    if (on)
+        ECM_Physics::SubscribeToSource(source, kId_0000001F, this);
+    else
+        ECM_Physics::UnsubscribeFromSource(source, kId_0000001F, this);
 }
 
 void CTargetMovementComponent::RecvNotice_0000001F(Entity* source, std::uint32_t)
