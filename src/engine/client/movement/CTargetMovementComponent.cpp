@@ -133,6 +133,27 @@ void CTargetMovementComponent::ReadState(Archive& archive)
     if (m_modeId == modeId) m_modeParameter = parameter;
 }
 
+bool CTargetMovementComponent::Restart(const AIMoveRequestEx& request, std::uint32_t argument)
+{
+    if (IsActive()) StopScriptedMove(kStopForSource);
+    std::uint32_t moveId = 0;
+    StartScriptedMove(request, moveId);
+    m_lastArgument = argument;
+    return true;
+}
+
+void CTargetMovementComponent::StopIfActive(std::uint32_t argument)
+{
+    if (IsActive()) StopScriptedMove(argument);
+}
+
+void StopLocalPlayerMovement()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    auto* target = player != nullptr ? dynamic_cast<CTargetMovementComponent*>(player->GetComponent(33)) : nullptr;
+    if (target != nullptr) target->StopIfActive(kStopForSource);
+}
+
 void CTargetMovementComponent::OnSourceNotice(InstanceID entity)
 {
     if (entity != m_source || m_source == kInvalidEntityInstanceID) return;

@@ -58,6 +58,10 @@ public:
     void ReadState(Archive& archive);
     // The notice of the source: the movement input re-reads and the move stops with 3.
     void OnSourceNotice(InstanceID entity);
+    // The local player's entry points: a restart stops a running move (3), starts the request
+    // and keeps the argument as the last one (true); StopIfActive stops a running move only.
+    bool Restart(const AIMoveRequestEx& request, std::uint32_t argument);
+    void StopIfActive(std::uint32_t argument);
     // ECM_Physics: notice 0x1f of the watched source.
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
 
@@ -83,3 +87,6 @@ private:
 };
 
 HRESULT CreateTargetMovementComponent(EntityComponent** out);
+// The local player's target movement, when running, stops with 3; nothing without a local
+// player or its component.
+void StopLocalPlayerMovement();
