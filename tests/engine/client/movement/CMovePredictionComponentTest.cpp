@@ -167,6 +167,18 @@ TEST_F(Prediction, anEntityWithoutWatchListsFailsConstructionOnceTheirSourceIsIn
     SetMovementWatchListSource(nullptr);
 }
 
+TEST_F(Prediction, aStateWhosePositionCannotBeSetIsIgnoredAfterItsMovesAreDropped)
+{
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Record());
+    movement.applied.clear();
+    ServerMoveState state = Acknowledging(2);
+    state.position.frame.origin = Vec3{5000.0f, 0.0f, 0.0f}; // outside the bounds every entity keeps to
+    component->OnServerMoveState(state);
+    EXPECT_EQ(component->GetPendingCount(), 2u) << "moves 1 and 2 dropped";
+    EXPECT_TRUE(movement.applied.empty()) << "nothing replayed";
+    EXPECT_EQ(movement.states, 0);
+}
+
 TEST_F(Prediction, withoutAPhysicsShapeNothingIsRecorded)
 {
     physics->SetFlags(PhysicsComponent::kFlagPlaced, false);
