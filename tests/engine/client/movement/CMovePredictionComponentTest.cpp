@@ -169,7 +169,8 @@ TEST_F(Prediction, anEntityWithoutWatchListsFailsConstructionOnceTheirSourceIsIn
 
 TEST_F(Prediction, aStateWhosePositionCannotBeSetIsIgnoredAfterItsMovesAreDropped)
 {
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Record());
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(Record());
     movement.applied.clear();
     ServerMoveState state = Acknowledging(2);
     state.position.frame.origin = Vec3{5000.0f, 0.0f, 0.0f}; // outside the bounds every entity keeps to
