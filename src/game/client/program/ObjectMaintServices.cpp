@@ -2,8 +2,8 @@
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/objmaint/CObjectMaint.h"
-#include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "engine/shared/entity/EntityCreation.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
