@@ -229,6 +229,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     std::string chatLine = log.substr(chat, log.find('\n', chat) - chat);
     if (!chatLine.empty() && chatLine.back() == '\r') chatLine.pop_back();
     EXPECT_EQ("_1", chatLine.substr(chatLine.size() - 2)) << chatLine;
+    // Every entity the run builds gets the client's components from the creation sequence; the
+    // shutdown says how many were built (none without a server).
+    const auto components = log.find(": Entity components: 23 creation steps, 17 component types with a creator");
+    const auto entities = log.find(": Client entities: 0 built with 0 components, 0 component sequences failed");
+    ASSERT_NE(components, std::string::npos) << log;
+    ASSERT_NE(entities, std::string::npos) << log;
+    EXPECT_LT(components, ready);
+    EXPECT_LT(cleanup, entities);
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
     // The global event handler and the account property provider are made before the network.
     const auto handler = log.find(": Initializing the global event handler...");

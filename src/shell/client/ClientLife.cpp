@@ -26,6 +26,7 @@
 #include "shell/report/ClientLogon.h"
 #include "shell/steam/SteamIntegration.h"
 #include "shell/web/HttpTransferManager.h"
+#include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -134,6 +135,10 @@ bool Client::Initialize()
     // The start-up list filled these; a script naming a type outside them cannot load.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script types: %u node types, %u target types\n",
                      GetScriptNodeTypeRegistry().Count(), GetScriptTargetTypeRegistry().Count());
+    // Component classes of other units join the creation sequence as they install creators.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity components: %u creation steps, %u component types with a creator\n",
+                     static_cast<unsigned>(kClientComponentSteps.back().step), CountClientComponentCreators());
     std::set_new_handler(&ClientNewHandler);
     // Start-up failures met before the window exists still reach a person at the desktop.
     SetCoreMessagesOnDesktop(m_services->MessagesOnDesktop() && !m_headless && IsDisplayNamed());

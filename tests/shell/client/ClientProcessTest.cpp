@@ -9,6 +9,8 @@
 #include "core/log/LogSystem.h"
 #include "core/object/GuidText.h"
 #include "core/perf/PerfCounter.h"
+#include "engine/client/entity/ClientGameComponent.h"
+#include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/ComputedPropertyRegistry.h"
 #include "engine/shared/database/DBTypeCache.h"
@@ -79,6 +81,23 @@ std::string MissingEntityRegistrations()
             continue;
         }
         static_cast<IUnknown*>(factory)->Release();
+    }
+
+    // The client's classes replace the engine's under the engine's ids, whatever order the list
+    // files them in.
+    struct ClientClass {
+        CLSID id;
+        IID clientInterface;
+    };
+    for (const ClientClass& c : {ClientClass{PhysicsComponent::ClassId, CPhysicsComponent::InterfaceId},
+                                 ClientClass{CLSID_GameComponent, ClientGameComponent::InterfaceId}}) {
+        void* made = nullptr;
+        if (ServiceRegistry::Get() == nullptr ||
+            ServiceRegistry::Get()->CreateInstance(c.id, c.clientInterface, nullptr, &made) != S_OK || made == nullptr) {
+            missing += std::string("client class under ") + FormatGuid(c.id).CStr() + "\n";
+            continue;
+        }
+        static_cast<EntityComponent*>(made)->Release();
     }
 
     // Debug render objects of the server's message 0xA1, created by their class ids.
