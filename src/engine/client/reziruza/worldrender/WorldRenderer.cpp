@@ -1,0 +1,446 @@
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <new>
+
+#include "core/console/Console.h"
+#include "core/log/LogSystem.h"
+#include "core/object/ClassFactory.h"
+#include "core/object/ServiceRegistry.h"
+#include "core/perf/ProfileTimer.h"
+#include "core/time/Clock.h"
+#include "engine/client/ccell/ClientLandBlockManager.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/entity/UpdateClock.h"
+#include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/physics/world/PhysicsClock.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+
+namespace {
+
+// {A8E827B2-EEAE-4362-B56E-CE14B33AAD0D}: the entity float-property blender.
+constexpr CLSID kBlenderService = MakeGuid(0xA8E827B2, 0xEEAE, 0x4362, 0xB56E, 0xCE14B33AAD0Dull);
+
+WorldRenderer* g_instance = nullptr;
+WorldRenderHost g_defaultHost;
+WorldRenderHost* g_host = nullptr;
+
+// The crowd factors' targets by level.
+constexpr std::array<std::array<float, 3>, 3> kCrowdTargets{
+    {{1.0f, 1.0f, 1.0f}, {0.8f, 0.6f, 0.4f}, {0.6f, 0.4f, 0.2f}}};
+
+bool OverrideWeatherCommand(const ConsoleArgumentList& args)
+{
+    WorldRenderer* renderer = WorldRenderer::GetInstance();
+    if (renderer == nullptr || args.Count() == 0) return false;
+    std::string word(args[0].CStr());
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::uint32_t kind;
+    if (word == "rain")
+        kind = 1;
+    else if (word == "snow")
+        kind = 2;
+    else if (word == "none" || word == "off")
+        kind = 0;
+    else
+        return false;
+    renderer->SetWeatherOverride(kind);
+    return true;
+}
+
+} // namespace
+
+const std::array<CLSID, kStreamingServiceCount> kStreamingServices{kBlenderService, PhysicsClock::ClassId,
+                                                                   PhysicsSystem::ClassId, CLSID_FixedStepTicker,
+                                                                   CLSID_ClientLandBlockManager};
+
+// ---------------------------------------------------------------- the host
+
+double WorldRenderHost::GetFrameTime()
+{
+    return FrameTimeSeconds.load(std::memory_order_relaxed);
+}
+
+bool WorldRenderHost::IsServiceRegistered(const CLSID& service)
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    IUnknown* found = nullptr;
+    if (registry == nullptr || registry->Lookup(service, &found) < 0 || found == nullptr) return false;
+    found->Release();
+    return true;
+}
+
+void WorldRenderHost::TickService(const CLSID& service)
+{
+    if (service == kBlenderService) {
+        AdvanceEntityFrameUpdates();
+    } else if (service == PhysicsClock::ClassId) {
+        if (PhysicsClock* clock = GetPhysicsClockService()) clock->Update();
+    } else if (service == PhysicsSystem::ClassId) {
+        if (PhysicsSystem* system = PhysicsSystem::GetService()) system->Advance();
+    } else if (service == CLSID_FixedStepTicker) {
+        ServiceRegistry* registry = ServiceRegistry::Get();
+        void* found = nullptr;
+        if (registry != nullptr &&
+            registry->LookupInterface(CLSID_FixedStepTicker, UpdateClock::InterfaceId, &found) >= 0 && found) {
+            static_cast<UpdateClock*>(found)->Advance();
+            static_cast<UpdateClock*>(found)->Release();
+        }
+    } else if (service == CLSID_ClientLandBlockManager) {
+        UpdateResidentLandblocks();
+    }
+}
+
+RenderDevice* WorldRenderHost::GetDevice()
+{
+    return GetCurrentRenderDevice();
+}
+
+Scene* WorldRenderHost::GetScene()
+{
+    return GetSceneCullingScene();
+}
+
+void SetWorldRenderHost(WorldRenderHost* host)
+{
+    g_host = host;
+}
+
+WorldRenderHost& GetWorldRenderHost()
+{
+    return g_host != nullptr ? *g_host : g_defaultHost;
+}
+
+// ---------------------------------------------------------------- rules
+
+std::uint32_t NextCrowdLevel(std::uint32_t level, std::uint32_t n)
+{
+    switch (level) {
+    case 0: return n > 40 ? 1 : 0;
+    case 1: return n < 30 ? 0 : (n > 90 ? 2 : 1);
+    default: return n < 80 ? 1 : 2;
+    }
+}
+
+std::uint32_t ReflectionLevel(std::uint32_t surfaceReflections, bool dialBack)
+{
+    if (!dialBack) return surfaceReflections;
+    const std::int64_t lowered = static_cast<std::int64_t>(surfaceReflections) - 2;
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(lowered, 1, 4));
+}
+
+float BloomAmount(float intensity, float shading0, bool& on)
+{
+    const float amount = std::min(intensity, 2.0f) * shading0;
+    on = amount > 0.001f;
+    return amount;
+}
+
+EnvColour BoostedAmbient(const EnvColour& a, float boost)
+{
+    return {std::min(a[0] + boost, 1.0f), std::min(a[1] + boost, 1.0f), std::min(a[2] + boost, 1.0f),
+            std::min(a[3], 1.0f)};
+}
+
+float FarClipDistance(bool indoors, bool skyVisible, const EnvironmentState& environment)
+{
+    if (indoors) return 480.0f;
+    if (skyVisible) return 2500.0f;
+    float distance = 960.0f;
+    if (environment.fogOn) distance = std::min(distance, environment.fogFar);
+    return distance;
+}
+
+// ---------------------------------------------------------------- the object
+
+WorldRenderer* WorldRenderer::GetInstance()
+{
+    return g_instance;
+}
+
+WorldRenderer::WorldRenderer()
+{
+    const double now = GetWorldRenderHost().GetFrameTime();
+    for (DampedFloat& factor : m_crowdFactors) {
+        factor.halfLife = kDampingHalfLife;
+        factor.SetImmediate(1.0f, now);
+    }
+    m_environment = BuildEnvironmentState(m_skyInput, m_overrides, false, m_options.EnableDistanceFog);
+    RegisterWorldRenderOptions(m_options, &OverrideWeatherCommand);
+    g_instance = this;
+}
+
+WorldRenderer::~WorldRenderer()
+{
+    if (g_instance == this) g_instance = nullptr;
+    UnregisterWorldRenderOptions();
+}
+
+HRESULT WorldRenderer::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid != InterfaceId && iid != IID_Base) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    *out = static_cast<WorldRender*>(this);
+    return S_OK;
+}
+
+std::uint32_t WorldRenderer::Release()
+{
+    const std::uint32_t left = m_references.fetch_sub(1) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
+bool WorldRenderer::Initialize()
+{
+    if (!m_landscape.Init()) return false;
+    m_initialised = true;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "WorldRender::Initialize: world renderer initialised (%zu options, sky colour %.2f %.2f %.2f)\n",
+                     kWorldRenderOptionCount, static_cast<double>(GetSkyColour()[0]),
+                     static_cast<double>(GetSkyColour()[1]), static_cast<double>(GetSkyColour()[2]));
+    return true;
+}
+
+void WorldRenderer::Shutdown()
+{
+    if (m_initialised)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Shutdown: %u frames drawn\n", m_framesDrawn);
+    m_initialised = false;
+    m_pickRequests.clear();
+    m_pickResults.clear();
+    m_landscape.Clear();
+}
+
+void WorldRenderer::SetWeatherOverride(std::uint32_t kind)
+{
+    m_overrides.weatherKind = kind;
+}
+
+void WorldRenderer::UpdateStreaming(const Position& load)
+{
+    WorldRenderHost& host = GetWorldRenderHost();
+    // Receivers may remove themselves while they are told.
+    const std::vector<PickResultReceiver*> receivers = m_pickRequests;
+    for (PickResultReceiver* receiver : receivers)
+        if (receiver != nullptr) receiver->OnPickResult(m_pickResults);
+    m_pickResults.clear();
+
+    host.UpdateObjectMaintenance();
+    for (const CLSID& service : kStreamingServices)
+        if (host.IsServiceRegistered(service)) host.TickService(service);
+    host.SetStreamingPosition(load);
+
+    const double now = host.GetFrameTime();
+    if (now - m_lastPurge > kPurgeInterval) {
+        // The grid drops the distant blocks it no longer holds on its own recentring; the
+        // purge marks the time the way the distant sectors will be purged.
+        m_lastPurge = now;
+    }
+    UpdateCrowd(now);
+}
+
+void WorldRenderer::UpdateCrowd(double now)
+{
+    const std::uint32_t n = m_options.CrowdQualityPlayerCountOverride != 0 ? m_options.CrowdQualityPlayerCountOverride
+                                                                           : GetWorldRenderHost().CountPlayersAround();
+    const std::uint32_t level = NextCrowdLevel(m_crowdLevel, n);
+    if (level != m_crowdLevel || !m_crowdFactors[0].IsStarted()) {
+        m_crowdLevel = level;
+        for (std::size_t i = 0; i < m_crowdFactors.size(); ++i)
+            m_crowdFactors[i].SetTarget(kCrowdTargets[level][i], now);
+    }
+}
+
+void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int passThrough)
+{
+    const double now = GetWorldRenderHost().GetFrameTime();
+    if (!m_visibilityComputed || !(view == m_visibilityView)) {
+        m_visibilityComputed = true;
+        m_visibilityView = view;
+        const bool outdoors = view.IsLocationValid() && view.IsOutside();
+        m_landscapeVisible = outdoors;
+        m_skyVisible = outdoors;
+        m_soundEnvironment.clear();
+        if (view.IsLocationValid()) m_soundEnvironment.push_back(view.cell);
+        if (m_landscapeVisible)
+            m_soundEnvironment.push_back((static_cast<std::uint32_t>(view.blockX) << 24) |
+                                         (static_cast<std::uint32_t>(view.blockY) << 16) | 0xFFFFu);
+        m_soundEnvironmentChanged = true;
+    }
+    // The weather effects follow a reference near the view.
+    if (!m_effectReference.IsLocationValid() || m_effectReference.region != view.region ||
+        m_effectReference.blockX != view.blockX || m_effectReference.blockY != view.blockY ||
+        m_effectReference.cell != view.cell || m_effectReference.instance != view.instance) {
+        m_effectReference = view;
+    } else {
+        const Vec3 d = m_effectReference.VectorTo(view);
+        if (d.x * d.x + d.y * d.y + d.z * d.z > kReferenceResetSquared) m_effectReference = view;
+    }
+    // Without sky data the sky's defaults stand; both slots give the same target.
+    const bool applyOverrides = m_landscapeVisible && m_landscape.GetCentre().IsLocationValid() && passThrough == 0;
+    const EnvironmentState target =
+        BuildEnvironmentState(m_skyInput, m_overrides, applyOverrides, m_options.EnableDistanceFog);
+    m_transition.Step(m_environment, target, viewJumped, now);
+    m_environmentJumped = std::fabs(m_environment.fogFar - m_lastFogFar) > 80.0f;
+    m_lastFogFar = m_environment.fogFar;
+    if (m_environment.fogOn && m_environment.skyFogOn && m_environment.skyFogAmount > 0.99f) m_skyVisible = false;
+    m_environment.lightDirection = NormaliseOrDown(m_environment.lightDirection);
+}
+
+void WorldRenderer::RecomputeViewport(RenderDevice& device)
+{
+    ++m_viewportRecomputes;
+    m_deviceWidth = device.GetScreenWidth();
+    m_deviceHeight = device.GetScreenHeight();
+    // The game's 3-D viewport rectangle comes from the user interface; until it reports one the
+    // world covers the whole target, as with clamping off.
+    m_viewport = {0, 0, m_deviceWidth, m_deviceHeight};
+}
+
+void WorldRenderer::UseFullViewport()
+{
+    if (RenderDevice* device = GetWorldRenderHost().GetDevice())
+        m_viewport = {0, 0, device->GetScreenWidth(), device->GetScreenHeight()};
+}
+
+void WorldRenderer::PreRender(const WorldSceneView&, const WorldFrameDescription&)
+{
+    RenderDevice* device = GetWorldRenderHost().GetDevice();
+    if (device != nullptr && (device->GetScreenWidth() != m_deviceWidth || device->GetScreenHeight() != m_deviceHeight))
+        RecomputeViewport(*device);
+}
+
+EnvColour WorldRenderer::GetSkyColour() const
+{
+    return m_environment.fogOn ? m_environment.fogColour : m_environment.skyTint;
+}
+
+void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRenderParams& d)
+{
+    const RenderOptionValues& render = RenderOptions();
+    const bool worldFrame = frame.zero == 0;
+    d = SceneRenderParams();
+    d.cameraCut[0] =
+        frame.viewJumped != 0 || frame.notReadyLastFrame != 0 || m_underwaterChanged || m_environmentJumped;
+    m_soundEnvironmentChanged = false;
+    const bool landscape = worldFrame && m_landscapeVisible && m_landscape.GetCentre().IsLocationValid();
+    d.landscapePresent = landscape && m_options.DrawLandscape;
+    d.showLandscape = landscape && m_options.DrawLandscape;
+    if (worldFrame) {
+        d.particlesEnabled = m_options.DrawParticles;
+        d.showParticles = m_options.DrawParticles;
+        d.environmentEffects = true;
+        d.updateDecals = d.decalsEnabled = true;
+        d.updateImposters = m_options.AllowDynamicImposterCapture;
+        d.drawQueuedImposters = m_options.DrawDynamicImposters;
+        d.blobShadows = render.BlobShadows;
+        d.groundCover = landscape && m_options.DrawFrills ? GetWorldGroundCover() : nullptr;
+    }
+    d.wantCoronas = m_options.DrawLightCoronas;
+    d.showClass1Entities = m_options.DrawDynamicEntities;
+    d.showOtherEntities = m_options.DrawStaticEntities;
+    d.showCells = m_options.DrawCellMeshes;
+    bool bloom = false;
+    d.fadeValue = BloomAmount(render.BloomIntensity, m_environment.shading[0], bloom);
+    d.wantGlow = bloom;
+    d.upperAmbient = BoostedAmbient(m_environment.upperAmbient, m_options.AmbientLightBoost);
+    d.lowerAmbient = BoostedAmbient(m_environment.lowerAmbient, m_options.AmbientLightBoost);
+    d.ambientColour = d.upperAmbient;
+    d.fogEnabled = m_environment.fogOn;
+    d.fogColour = m_environment.fogColour;
+    d.fogStart = m_environment.fogNear;
+    d.fogEnd = m_environment.fogFar;
+    d.denseFog = m_environment.skyFogOn;
+    d.fogDensity = m_environment.skyFogAmount;
+    d.stencilShadows = worldFrame && !render.DialBackGraphics && render.StencilShadows;
+    // Crowd quality scales the draw, shadow and detail distances.
+    const double now = GetWorldRenderHost().GetFrameTime();
+    const float q = std::clamp(render.PlayerCrowdQuality * 0.5f, 0.0f, 1.0f);
+    std::array<float, 3> f{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const float factor = m_crowdFactors[i].ValueAt(now);
+        f[i] = factor + (1.0f - factor) * q;
+    }
+    d.baseDrawDistance *= f[0];
+    d.baseShadowDistance *= f[1];
+    d.baseDetailDistances[1] *= f[1];
+    d.baseDetailDistances[0] *= f[2];
+}
+
+void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescription& frame)
+{
+    ScopedProfileTimer scope(GetProfileTimer("WorldRender__Render"));
+    WorldRenderHost& host = GetWorldRenderHost();
+    RenderDevice* device = host.GetDevice();
+    if (device == nullptr) return;
+    if (device->GetScreenWidth() != m_deviceWidth || device->GetScreenHeight() != m_deviceHeight)
+        RecomputeViewport(*device);
+    static SceneRenderParams description;
+    FillDescription(frame, description);
+    const bool skyDrawn = m_options.DrawSky && (m_skyVisible || frame.zero != 0);
+    const EnvColour clear = skyDrawn ? GetSkyColour() : frame.clear.colour;
+    device->Clear(1 | 4 | 8, clear, 1.0f, 0, true, false);
+    Scene* scene = host.GetScene();
+    if (scene != nullptr && SceneRender::IsInitialised()) {
+        SceneCamera camera;
+        camera.cellLocation = view.camera;
+        camera.worldPosition = view.camera;
+        if (view.farClip > camera.nearDistance) camera.farDistance = view.farClip;
+        if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
+        SceneRender::Render(*scene, 0, 0, camera, camera, description, nullptr);
+    }
+    host.NotifyFrameDrawn();
+    if (m_framesDrawn++ == 0)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Render: first world frame drawn\n");
+}
+
+void WorldRenderer::OnDisplayModeChanged()
+{
+    m_deviceWidth = m_deviceHeight = 0;
+}
+
+void WorldRenderer::Reset(int)
+{
+    m_transition.Stop();
+    m_overrides = EnvironmentOverrides();
+    m_effectReference = Position();
+    m_visibilityComputed = false;
+}
+
+float WorldRenderer::GetFarClipDistance(bool indoors)
+{
+    return FarClipDistance(indoors, m_skyVisible, m_environment);
+}
+
+void WorldRenderer::AddPickRequest(PickResultReceiver* receiver)
+{
+    if (receiver == nullptr) return;
+    if (std::find(m_pickRequests.begin(), m_pickRequests.end(), receiver) == m_pickRequests.end())
+        m_pickRequests.push_back(receiver);
+}
+
+void WorldRenderer::RemovePickRequest(PickResultReceiver* receiver)
+{
+    const auto it = std::find(m_pickRequests.begin(), m_pickRequests.end(), receiver);
+    if (it == m_pickRequests.end()) return;
+    *it = m_pickRequests.back();
+    m_pickRequests.pop_back();
+}
+
+void RegisterWorldRenderer()
+{
+    RegisterClassFactoryOnce<WorldRenderer>(CLSID_WorldRender);
+}
