@@ -285,6 +285,16 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(userInterface, std::string::npos) << log;
     EXPECT_LT(worldManager, userInterface);
     EXPECT_LT(worldManager, cleanup);
+    // RezirUza::Init creates the world renderer through its class; it reports its frames at
+    // shutdown (none in a run without a server: no player, so no view is ever ready).
+    const auto worldRender = log.find("WorldRender::Initialize: world renderer initialised (25 options");
+    const auto worldRenderDown = log.find("WorldRender::Shutdown: ");
+    ASSERT_NE(worldRender, std::string::npos) << log;
+    ASSERT_NE(worldRenderDown, std::string::npos) << log;
+    EXPECT_LT(engine, worldRender);
+    EXPECT_LT(worldRender, worldManager);
+    EXPECT_LT(presented, worldRenderDown);
+    EXPECT_LT(worldRenderDown, stopped);
     // The instance number the log took is given back with its lock file.
     EXPECT_TRUE(LockFiles().empty()) << LockFiles().front();
 }

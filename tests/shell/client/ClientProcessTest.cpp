@@ -83,6 +83,10 @@ std::string MissingEntityRegistrations()
 
     // Debug render objects of the server's message 0xA1, created by their class ids.
     if (!MessageFactory::Instance().IsRegistered(0xA1)) missing += "message 161\n";
+    // The world's object-enter bundle and position event, which the world renderer's units
+    // rely on (registered with their owners).
+    if (!MessageFactory::Instance().IsRegistered(0x4C)) missing += "message 76\n";
+    if (!MessageFactory::Instance().IsRegistered(0xCE)) missing += "message 206\n";
     for (const CLSID& id : {MakeGuid(0xE81E0C43, 0xAA81, 0x4450, 0xB345, 0x09EDD4CDB663ull),
                             MakeGuid(0x8B6F4170, 0x596D, 0x40BA, 0x8455, 0xBFAC4AD168A6ull)}) {
         void* factory = nullptr;

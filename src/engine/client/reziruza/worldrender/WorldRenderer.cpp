@@ -99,6 +99,11 @@ void WorldRenderHost::TickService(const CLSID& service)
     }
 }
 
+SkyDataSource* WorldRenderHost::GetSkyData()
+{
+    return &GetDatabaseSkyData();
+}
+
 RenderDevice* WorldRenderHost::GetDevice()
 {
     return GetCurrentRenderDevice();
@@ -167,6 +172,8 @@ WorldRenderer* WorldRenderer::GetInstance()
 }
 
 WorldRenderer::WorldRenderer()
+    : m_slotA(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 2),
+      m_slotB(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 1)
 {
     const double now = GetWorldRenderHost().GetFrameTime();
     for (DampedFloat& factor : m_crowdFactors) {
@@ -289,10 +296,20 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
         const Vec3 d = m_effectReference.VectorTo(view);
         if (d.x * d.x + d.y * d.y + d.z * d.z > kReferenceResetSquared) m_effectReference = view;
     }
-    // Without sky data the sky's defaults stand; both slots give the same target.
-    const bool applyOverrides = m_landscapeVisible && m_landscape.GetCentre().IsLocationValid() && passThrough == 0;
-    const EnvironmentState target =
-        BuildEnvironmentState(m_skyInput, m_overrides, applyOverrides, m_options.EnableDistanceFog);
+    const bool distanceFog = m_options.EnableDistanceFog;
+    EnvironmentState target;
+    if (m_fixedSky) {
+        target = BuildEnvironmentState(m_skyInput, m_overrides, !m_landscapeVisible || passThrough != 0, distanceFog);
+    } else {
+        // The cell overrides apply to the indoor slot only.
+        m_slotA.Update(view, viewJumped, now, m_slotAState, [&](const SkyEnvironmentInput& in) {
+            return BuildEnvironmentState(in, m_overrides, false, distanceFog);
+        });
+        m_slotB.Update(view, viewJumped, now, m_slotBState, [&](const SkyEnvironmentInput& in) {
+            return BuildEnvironmentState(in, m_overrides, true, distanceFog);
+        });
+        target = passThrough != 0 || !m_landscapeVisible ? m_slotBState : m_slotAState;
+    }
     m_transition.Step(m_environment, target, viewJumped, now);
     m_environmentJumped = std::fabs(m_environment.fogFar - m_lastFogFar) > 80.0f;
     m_lastFogFar = m_environment.fogFar;
@@ -325,7 +342,12 @@ void WorldRenderer::PreRender(const WorldSceneView&, const WorldFrameDescription
 
 EnvColour WorldRenderer::GetSkyColour() const
 {
-    return m_environment.fogOn ? m_environment.fogColour : m_environment.skyTint;
+    const EnvironmentState& e = m_environment;
+    const float fog = e.fogOn && e.skyFogOn ? std::clamp(e.skyFogAmount, 0.0f, 1.0f) : 0.0f;
+    EnvColour colour;
+    for (std::size_t i = 0; i < 4; ++i)
+        colour[i] = e.skyTint[i] + (e.fogColour[i] - e.skyTint[i]) * fog;
+    return colour;
 }
 
 void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRenderParams& d)
@@ -415,6 +437,10 @@ void WorldRenderer::OnDisplayModeChanged()
 void WorldRenderer::Reset(int)
 {
     m_transition.Stop();
+    m_slotA.Reset();
+    m_slotB.Reset();
+    m_slotA.requestedKey = m_slotA.currentKey = m_slotA.previousKey = 2;
+    m_slotB.requestedKey = m_slotB.currentKey = m_slotB.previousKey = 1;
     m_overrides = EnvironmentOverrides();
     m_effectReference = Position();
     m_visibilityComputed = false;

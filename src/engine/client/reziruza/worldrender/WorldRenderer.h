@@ -1,8 +1,8 @@
 // WorldRenderer: the world renderer the world manager creates through CLSID_WorldRender. It
 // owns the landscape block grid, the environment state of the frame, the crowd-quality level,
 // the pick requests and the world render options, ticks the world's services once a frame in
-// a fixed order, and draws the main view: it clears to the environment's sky colour (the fog
-// colour under fog) and hands the filled scene description to the scene renderer.
+// a fixed order, and draws the main view: it clears to the environment's sky colour (the sky
+// tint, fogged by the sky fog) and hands the filled scene description to the scene renderer.
 //
 // Guarantees: each registered service of the streaming order is ticked exactly once per
 // UpdateStreaming and an unregistered one is passed over; a pick receiver is held once; the
@@ -18,6 +18,7 @@
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
+#include "engine/client/reziruza/worldrender/Sky.h"
 #include "engine/client/reziruza/worldrender/WorldRenderOptions.h"
 #include "engine/shared/gametime/DampedValues.h"
 
@@ -43,6 +44,10 @@ public:
     virtual void SetStreamingPosition(const Position& load) { (void)load; }
     // The number of players around, from the entity service.
     virtual std::uint32_t CountPlayersAround() { return 0; }
+    // The sky data and clock the skies read.
+    virtual SkyDataSource* GetSkyData();
+    // The region's terrain types and sky modifiers (null: none).
+    virtual SkyTerrainSource* GetSkyTerrain() { return nullptr; }
     // The debug render objects' service is told that a frame was drawn.
     virtual void NotifyFrameDrawn() {}
     // The render device to draw with (null: none, nothing is drawn).
@@ -95,10 +100,17 @@ public:
     void AddPickResult(InstanceID id) { m_pickResults.push_back(id); }
     // The main view's scene description for the frame (step 4 to 9 of the frame).
     void FillDescription(const WorldFrameDescription& frame, SceneRenderParams& out);
-    // The colour the main view is cleared to: the fog colour under fog, else the sky tint.
+    // The colour the main view is cleared to: the sky tint, drawn towards the fog colour by
+    // the sky fog amount.
     EnvColour GetSkyColour() const;
-    // The environment target the sky slots give this frame (no sky data: the defaults).
-    void SetSkyInput(const SkyEnvironmentInput& input) { m_skyInput = input; }
+    // Fixes the sky the environment is built from, in place of the slots' skies (a preview
+    // of sky values without sky data).
+    void SetSkyInput(const SkyEnvironmentInput& input)
+    {
+        m_skyInput = input;
+        m_fixedSky = true;
+    }
+    SkySlot& GetSkySlot(std::size_t i) { return i == 0 ? m_slotA : m_slotB; }
     // The weather override of "WorldRender.OverrideWeather" (0 none, 1 rain, 2 snow).
     void SetWeatherOverride(std::uint32_t kind);
     std::uint32_t GetWeatherOverride() const { return m_overrides.weatherKind; }
@@ -146,6 +158,12 @@ private:
     Position m_effectReference;
     // environment
     SkyEnvironmentInput m_skyInput;
+    bool m_fixedSky = false;
+    // Slot A the outdoor sky (key 2), slot B the indoor sky (key 1), and what they give.
+    SkySlot m_slotA;
+    SkySlot m_slotB;
+    EnvironmentState m_slotAState;
+    EnvironmentState m_slotBState;
     EnvironmentOverrides m_overrides;
     EnvironmentState m_environment;
     EnvironmentTransition m_transition;

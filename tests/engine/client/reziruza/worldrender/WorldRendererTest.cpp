@@ -233,7 +233,9 @@ TEST_F(WorldRendererTest, withoutSkyDataTheFrameIsClearedToTheDefaultSkyTint)
     EXPECT_FLOAT_EQ(sky[3], 1.0f);
     SkyEnvironmentInput foggy;
     foggy.fogMode = 1;
-    foggy.fogColour = {0.1f, 0.2f, 0.3f, 1.0f};
+    foggy.tint = {0.0f, 0.0f, 0.0f, 1.0f};
+    foggy.fogColour = {0.1f, 0.2f, 0.6f, 1.0f};
+    foggy.skyFogAmount = 0.5f;
     renderer->SetSkyInput(foggy);
     renderer->UpdateFrame(true, Outside(), false, 0);
     EXPECT_FLOAT_EQ(renderer->GetSkyColour()[2], 0.3f);
