@@ -13,6 +13,7 @@
 #include "core/time/Clock.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/entity/LightSource.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/cull/SceneCulling.h"
@@ -114,6 +115,28 @@ Scene* WorldRenderHost::GetScene()
     return GetSceneCullingScene();
 }
 
+namespace {
+
+// The sky lights of a program without light descriptions in reach: directional lights only,
+// complete at once, placed where the view is.
+class EngineSkyLightWorld final : public SkyLightWorld {
+public:
+    double GetFrameTime() override { return GetWorldRenderHost().GetFrameTime(); }
+    bool LoadDescription(DID, LightSource&, Waveform&, Frame&) override { return false; }
+    bool IsLoaded(LightSource&) override { return true; }
+    void AddToScene(LightSource&) override {}
+    void RemoveFromScene(LightSource&) override {}
+    bool PlaceAtPlayer(std::uint32_t, const Frame&, Position&) override { return false; }
+};
+
+} // namespace
+
+SkyLightWorld& WorldRenderHost::GetSkyLightWorld()
+{
+    static EngineSkyLightWorld world;
+    return world;
+}
+
 void SetWorldRenderHost(WorldRenderHost* host)
 {
     g_host = host;
@@ -187,6 +210,7 @@ WorldRenderer::WorldRenderer()
 
 WorldRenderer::~WorldRenderer()
 {
+    ReleaseSkyLights();
     if (g_instance == this) g_instance = nullptr;
     UnregisterWorldRenderOptions();
 }
@@ -315,6 +339,63 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     m_lastFogFar = m_environment.fogFar;
     if (m_environment.fogOn && m_environment.skyFogOn && m_environment.skyFogAmount > 0.99f) m_skyVisible = false;
     m_environment.lightDirection = NormaliseOrDown(m_environment.lightDirection);
+    UpdateSkyLights(view, now);
+}
+
+void WorldRenderer::UpdateSkyLights(const Position& view, double now)
+{
+    SkyLightWorld& world = GetWorldRenderHost().GetSkyLightWorld();
+    const EnvironmentState& e = m_environment;
+    const bool asks = e.directLight || e.lightObject != InvalidDID;
+    if (m_nextLight == nullptr || !m_nextLight->ApplyEnvironment(e)) {
+        if (m_nextLight != nullptr) m_nextLight->Release();
+        m_nextLight = nullptr;
+        if (e.directLight && m_pendingLight != nullptr) {
+            m_nextLight = m_pendingLight;
+            m_nextLight->AddRef();
+            m_nextLight->ApplyEnvironment(e);
+        } else if (asks) {
+            m_nextLight = new SkyLight(world, e.directLight ? InvalidDID : e.lightObject, e.lightObjectWord);
+            m_nextLight->ApplyEnvironment(e);
+            if (e.directLight) {
+                if (m_pendingLight != nullptr) m_pendingLight->Release();
+                m_pendingLight = m_nextLight;
+                m_pendingLight->AddRef();
+            }
+        }
+        if (m_currentLight != nullptr && m_currentLight != m_nextLight) {
+            if (m_nextLight != nullptr) {
+                m_currentLight->appearanceTime = -1.0;
+                m_currentLight->removalTime = now;
+            } else {
+                m_currentLight->Release();
+                m_currentLight = nullptr;
+            }
+        }
+    }
+    if (m_currentLight != nullptr && m_currentLight->Update(view)) return;
+    if (m_nextLight == nullptr) return;
+    if (m_currentLight != nullptr) m_currentLight->Release();
+    m_currentLight = m_nextLight;
+    m_currentLight->AddRef();
+    m_currentLight->appearanceTime = now;
+    m_currentLight->removalTime = -1.0;
+    m_currentLight->Update(view);
+}
+
+void WorldRenderer::ReleaseSkyLights()
+{
+    for (SkyLight** light : {&m_currentLight, &m_nextLight, &m_pendingLight}) {
+        if (*light != nullptr) (*light)->Release();
+        *light = nullptr;
+    }
+}
+
+Vec3 WorldRenderer::GetSunDirection() const
+{
+    if (m_currentLight == nullptr || !m_currentLight->IsDirectional()) return {0.0f, 0.0f, -1.0f};
+    const float* d = m_currentLight->Light().direction;
+    return NormaliseOrDown({d[0], d[1], d[2] - m_environment.shading[4]});
 }
 
 void WorldRenderer::RecomputeViewport(RenderDevice& device)
@@ -436,6 +517,7 @@ void WorldRenderer::OnDisplayModeChanged()
 
 void WorldRenderer::Reset(int)
 {
+    ReleaseSkyLights();
     m_transition.Stop();
     m_slotA.Reset();
     m_slotB.Reset();

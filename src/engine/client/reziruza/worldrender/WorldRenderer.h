@@ -19,6 +19,7 @@
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
 #include "engine/client/reziruza/worldrender/Sky.h"
+#include "engine/client/reziruza/worldrender/SkyLight.h"
 #include "engine/client/reziruza/worldrender/WorldRenderOptions.h"
 #include "engine/shared/gametime/DampedValues.h"
 
@@ -46,6 +47,8 @@ public:
     virtual std::uint32_t CountPlayersAround() { return 0; }
     // The sky data and clock the skies read.
     virtual SkyDataSource* GetSkyData();
+    // The light descriptions, the scene and the player as the sky lights reach them.
+    virtual SkyLightWorld& GetSkyLightWorld();
     // The region's terrain types and sky modifiers (null: none).
     virtual SkyTerrainSource* GetSkyTerrain() { return nullptr; }
     // The debug render objects' service is told that a frame was drawn.
@@ -131,6 +134,12 @@ public:
     const std::array<std::uint32_t, 4>& GetViewport() const { return m_viewport; }
     std::uint32_t GetViewportRecomputes() const { return m_viewportRecomputes; }
 
+    SkyLight* GetCurrentSkyLight() const { return m_currentLight; }
+    SkyLight* GetNextSkyLight() const { return m_nextLight; }
+    // The sun's direction: the current sky light's, biased down by the fifth shading value,
+    // when it is directional; else straight down.
+    Vec3 GetSunDirection() const;
+
     // The renderer of the process (for the weather command); null when none.
     static WorldRenderer* GetInstance();
 
@@ -138,6 +147,8 @@ private:
     ~WorldRenderer() override;
     void UpdateCrowd(double now);
     void RecomputeViewport(RenderDevice& device);
+    void UpdateSkyLights(const Position& view, double now);
+    void ReleaseSkyLights();
 
     std::atomic<std::uint32_t> m_references{1};
     WorldRenderOptionValues m_options;
@@ -164,6 +175,9 @@ private:
     SkySlot m_slotB;
     EnvironmentState m_slotAState;
     EnvironmentState m_slotBState;
+    SkyLight* m_currentLight = nullptr;
+    SkyLight* m_nextLight = nullptr;
+    SkyLight* m_pendingLight = nullptr;
     EnvironmentOverrides m_overrides;
     EnvironmentState m_environment;
     EnvironmentTransition m_transition;
