@@ -1,11 +1,17 @@
-// The environment's per-frame work, a blend of two states plus the build from a sky, against a
-// plain component-wise lerp of the same values; and the main view's description fill against
-// an empty function of the same shape.
+// The world renderer's hot paths, each beside its alternative: the environment's blend plus
+// build against a plain component-wise lerp; the main view's description fill against an empty
+// function; a distant sprite set of 1,500 against std::sort of its keys plus a memcpy of its
+// vertex bytes; and a full-intensity rain fill against a memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/console/Console.h"
+#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/reziruza/worldrender/DistantSpritePainter.h"
+#include "engine/client/reziruza/worldrender/PrecipitationField.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 
 namespace {
@@ -92,5 +98,124 @@ void EmptyFunction(benchmark::State& state)
         EmptyFill(frame, description);
 }
 BENCHMARK(EmptyFunction);
+
+} // namespace
+
+// ---- distant sprites: a set of 1,500 added (keys, sort, bounds, material, vertices) against
+// std::sort of the same keys plus a memcpy of the vertex bytes.
+namespace {
+
+class BenchSpriteResources final : public DistantSpriteResources {
+public:
+    std::uint32_t GetHardwareClass() override { return 3; }
+    bool SupportsPointSprites() override { return false; }
+    void* LoadBaseMaterial(std::uint32_t) override { return this; }
+    void ReleaseMaterial(void*) override {}
+    void* CreateMaterialInstance(void*, const DistantSpriteTexture*, const DistantSpriteTexture*) override
+    {
+        return this;
+    }
+    bool IsMaterialReady(void*) override { return true; }
+    float GetScreenHeight() override { return 1080.0f; }
+    float GetVerticalFieldOfView() override { return 1.0f; }
+    void SetWorldOffset(const Vec3&) override {}
+    void SetSpriteConstants(float, float, float, float) override {}
+    void DrawPoints(VertexBuffer&, std::uint32_t, void*) override {}
+    void DrawQuads(VertexBuffer&, IndexBuffer&, std::uint32_t, void*) override {}
+};
+
+DistantSpriteSet SpriteSet()
+{
+    static DistantSpriteTexture atlas{3, false};
+    DistantSpriteSet set;
+    for (int i = 0; i < 1500; ++i) {
+        DistantSprite s{};
+        s.position[0] = static_cast<float>((i * 37) % 400);
+        s.position[2] = static_cast<float>((i * 91) % 400);
+        s.size = 3.0f;
+        set.sprites.push_back(s);
+    }
+    set.first = &atlas;
+    set.cellWidth = set.cellHeight = 0.125f;
+    return set;
+}
+
+void AddSet1500(benchmark::State& state)
+{
+    BenchSpriteResources resources;
+    DistantSpritePainter painter(resources);
+    painter.Init(true);
+    const DistantSpriteSet source = SpriteSet();
+    for (auto _ : state) {
+        DistantSpriteSet set = source;
+        painter.SetSingleSet(set);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(AddSet1500);
+
+void SortKeysAndCopyVertices(benchmark::State& state)
+{
+    const DistantSpriteSet source = SpriteSet();
+    std::vector<std::uint8_t> vertices(1500 * 4 * 32), out(vertices.size());
+    for (auto _ : state) {
+        DistantSpriteSet set = source;
+        for (DistantSprite& s : set.sprites)
+            s.sortKey = (s.position[0] + 80) * (s.position[0] + 80) + (s.position[2] + 80) * (s.position[2] + 80);
+        std::sort(set.sprites.begin(), set.sprites.end(),
+                  [](const DistantSprite& a, const DistantSprite& b) { return a.sortKey > b.sortKey; });
+        std::memcpy(out.data(), vertices.data(), vertices.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(SortKeysAndCopyVertices);
+
+// ---- precipitation: a full-intensity fill (3,000 rain records) against a memcpy of the bytes.
+class BenchPrecipitationWorld final : public PrecipitationWorld {
+public:
+    bool Probe(const Position& start, const Vec3&, float, bool& hit, Position& point) override
+    {
+        hit = false;
+        point = start;
+        return true;
+    }
+    bool FindWater(const Position&, float&) override { return false; }
+    Vec3 GetWind(double) override { return {1.0f, 0.5f, 0.0f}; }
+    double GetFrameTime() override { return now += 0.016; }
+    bool LoadTexture(std::uint32_t) override { return true; }
+    std::uint32_t GetAtmosphericsDetail() override { return 2; }
+    VertexBuffer* CreateVertexBuffer() override { return new VertexBuffer(); }
+    IndexBuffer* CreateIndexBuffer() override { return new IndexBuffer(); }
+    std::uint32_t PackColour(const EnvColour&) override { return 0xFFFFFFFFu; }
+    double now = 0.0;
+};
+
+void RainFillFull(benchmark::State& state)
+{
+    BenchPrecipitationWorld world;
+    PrecipitationField rain(world, 1);
+    rain.Init(PrecipitationField::kRainTexture, PrecipitationParams::Rain());
+    Position camera;
+    camera.SetOutside(1, 40, 40, 0);
+    bool open = false, second = false;
+    for (auto _ : state) {
+        rain.Update(camera, camera, camera, 1.0f, kEnvWhite, {1, 0, 0}, {0, 0, 1}, nullptr, nullptr, nullptr, open,
+                    second);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(RainFillFull);
+
+void CopyRainBytes(benchmark::State& state)
+{
+    std::vector<std::uint8_t> from(12000 * 24), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(CopyRainBytes);
 
 } // namespace
