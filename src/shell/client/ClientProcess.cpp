@@ -131,6 +131,7 @@
 #include "shell/report/PerformanceMessages.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
+#include "engine/client/reziruza/worldrender/PrecipitationProbeFilter.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
@@ -350,6 +351,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // (after the resident landblocks), and the world renderer that RezirUza::Init creates.
     RegisterClientLandBlockManager();
     RegisterWorldRenderer();
+    RegisterPrecipitationProbeFilter();
     // Monitor boxes of shared physics are drawn as debug render objects; imposter cards snap
     // to the heights of the stored terrain super-block records.
     InstallMonitorBoxDrawing();

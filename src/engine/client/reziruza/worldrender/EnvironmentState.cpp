@@ -114,8 +114,8 @@ EnvironmentState BuildEnvironmentState(const SkyEnvironmentInput& sky, const Env
     state.rain = std::clamp(sky.rain, 0.0f, 1.0f);
     state.snow = std::clamp(sky.snow, 0.0f, 2.0f);
     state.wind = {sky.windX, sky.windY, 0.0f};
-    if (sky.weatherEnabled || overrides.weatherKind != 0) {
-        const std::uint32_t kind = overrides.weatherKind != 0 ? overrides.weatherKind : sky.weatherKind;
+    if (sky.weatherEnabled || overrides.weatherOverride) {
+        const std::uint32_t kind = overrides.weatherOverride ? overrides.weatherKind : sky.weatherKind;
         state.rain = kind == 1 ? 1.0f : 0.0f;
         state.snow = kind == 2 ? 1.0f : 0.0f;
         state.wind = {};

@@ -87,7 +87,8 @@ struct EnvironmentOverrides {
     float fogNearValue = 1000.0f;
     bool fogFar = false;
     float fogFarValue = 2000.0f;
-    // The weather override (0: none, 1 rain, 2 snow, 3 cleared).
+    // The weather override: when on, kind 1 rain, 2 snow, 0 no weather whatever the sky says.
+    bool weatherOverride = false;
     std::uint32_t weatherKind = 0;
 };
 

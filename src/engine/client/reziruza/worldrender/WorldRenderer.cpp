@@ -20,6 +20,7 @@
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
@@ -44,16 +45,14 @@ bool OverrideWeatherCommand(const ConsoleArgumentList& args)
     if (renderer == nullptr || args.Count() == 0) return false;
     std::string word(args[0].CStr());
     std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
-    std::uint32_t kind;
     if (word == "rain")
-        kind = 1;
+        renderer->SetWeatherOverride(true, 1);
     else if (word == "snow")
-        kind = 2;
-    else if (word == "none" || word == "off")
-        kind = 0;
-    else
-        return false;
-    renderer->SetWeatherOverride(kind);
+        renderer->SetWeatherOverride(true, 2);
+    else if (word == "none")
+        renderer->SetWeatherOverride(true, 0);
+    else if (word == "off")
+        renderer->SetWeatherOverride(false, 0);
     return true;
 }
 
@@ -237,6 +236,16 @@ std::uint32_t WorldRenderer::Release()
 bool WorldRenderer::Initialize()
 {
     if (!m_landscape.Init()) return false;
+    // The weather's sounds by key of DID map 15; a key that does not resolve stays silent.
+    const auto sound = [](std::uint32_t key) {
+        DID id = InvalidDID;
+        return TryLookupMappedDID(15, key, id) ? id : InvalidDID;
+    };
+    m_weather.rainLoop = sound(WeatherEffects::kRainLoopKey);
+    for (std::size_t i = 0; i < m_weather.distantThunder.size(); ++i)
+        m_weather.distantThunder[i] = sound(WeatherEffects::kDistantThunderKeys[i]);
+    for (std::size_t i = 0; i < m_weather.claps.size(); ++i)
+        m_weather.claps[i] = sound(WeatherEffects::kClapKeys[i]);
     m_initialised = true;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "WorldRender::Initialize: world renderer initialised (%zu options, sky colour %.2f %.2f %.2f)\n",
@@ -247,6 +256,7 @@ bool WorldRenderer::Initialize()
 
 void WorldRenderer::Shutdown()
 {
+    m_weather.StopRainSound(GetWorldRenderHost().GetWeatherSounds());
     if (m_initialised)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Shutdown: %u frames drawn\n", m_framesDrawn);
     m_initialised = false;
@@ -255,8 +265,9 @@ void WorldRenderer::Shutdown()
     m_landscape.Clear();
 }
 
-void WorldRenderer::SetWeatherOverride(std::uint32_t kind)
+void WorldRenderer::SetWeatherOverride(bool on, std::uint32_t kind)
 {
+    m_overrides.weatherOverride = on;
     m_overrides.weatherKind = kind;
 }
 
@@ -339,6 +350,10 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     m_lastFogFar = m_environment.fogFar;
     if (m_environment.fogOn && m_environment.skyFogOn && m_environment.skyFogAmount > 0.99f) m_skyVisible = false;
     m_environment.lightDirection = NormaliseOrDown(m_environment.lightDirection);
+    WeatherSounds* sounds = GetWorldRenderHost().GetWeatherSounds();
+    m_weather.UpdateRainSound(sounds, m_environment.rain, m_landscapeVisible, now);
+    m_weather.UpdateLightning(sounds, m_environment.shading[6], view.IsLocationValid() && view.cell != CellOutside, now,
+                              m_environment);
     UpdateSkyLights(view, now);
 }
 
@@ -518,12 +533,18 @@ void WorldRenderer::OnDisplayModeChanged()
 void WorldRenderer::Reset(int)
 {
     ReleaseSkyLights();
+    m_weather.StopRainSound(GetWorldRenderHost().GetWeatherSounds());
     m_transition.Stop();
     m_slotA.Reset();
     m_slotB.Reset();
     m_slotA.requestedKey = m_slotA.currentKey = m_slotA.previousKey = 2;
     m_slotB.requestedKey = m_slotB.currentKey = m_slotB.previousKey = 1;
+    // The console's weather override outlives a world reset.
+    const bool weatherOverride = m_overrides.weatherOverride;
+    const std::uint32_t weatherKind = m_overrides.weatherKind;
     m_overrides = EnvironmentOverrides();
+    m_overrides.weatherOverride = weatherOverride;
+    m_overrides.weatherKind = weatherKind;
     m_effectReference = Position();
     m_visibilityComputed = false;
 }

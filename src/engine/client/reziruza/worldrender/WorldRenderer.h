@@ -20,6 +20,7 @@
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
 #include "engine/client/reziruza/worldrender/Sky.h"
 #include "engine/client/reziruza/worldrender/SkyLight.h"
+#include "engine/client/reziruza/worldrender/WeatherEffects.h"
 #include "engine/client/reziruza/worldrender/WorldRenderOptions.h"
 #include "engine/shared/gametime/DampedValues.h"
 
@@ -49,6 +50,8 @@ public:
     virtual SkyDataSource* GetSkyData();
     // The light descriptions, the scene and the player as the sky lights reach them.
     virtual SkyLightWorld& GetSkyLightWorld();
+    // The weather's sounds (null: no sound manager).
+    virtual WeatherSounds* GetWeatherSounds() { return nullptr; }
     // The region's terrain types and sky modifiers (null: none).
     virtual SkyTerrainSource* GetSkyTerrain() { return nullptr; }
     // The debug render objects' service is told that a frame was drawn.
@@ -114,8 +117,10 @@ public:
         m_fixedSky = true;
     }
     SkySlot& GetSkySlot(std::size_t i) { return i == 0 ? m_slotA : m_slotB; }
-    // The weather override of "WorldRender.OverrideWeather" (0 none, 1 rain, 2 snow).
-    void SetWeatherOverride(std::uint32_t kind);
+    // The weather override of "WorldRender.OverrideWeather": on with kind 0 (none), 1 (rain)
+    // or 2 (snow), or off.
+    void SetWeatherOverride(bool on, std::uint32_t kind);
+    bool IsWeatherOverridden() const { return m_overrides.weatherOverride; }
     std::uint32_t GetWeatherOverride() const { return m_overrides.weatherKind; }
 
     WorldRenderOptionValues& Options() { return m_options; }
@@ -134,6 +139,7 @@ public:
     const std::array<std::uint32_t, 4>& GetViewport() const { return m_viewport; }
     std::uint32_t GetViewportRecomputes() const { return m_viewportRecomputes; }
 
+    WeatherEffects& Weather() { return m_weather; }
     SkyLight* GetCurrentSkyLight() const { return m_currentLight; }
     SkyLight* GetNextSkyLight() const { return m_nextLight; }
     // The sun's direction: the current sky light's, biased down by the fifth shading value,
@@ -175,6 +181,7 @@ private:
     SkySlot m_slotB;
     EnvironmentState m_slotAState;
     EnvironmentState m_slotBState;
+    WeatherEffects m_weather;
     SkyLight* m_currentLight = nullptr;
     SkyLight* m_nextLight = nullptr;
     SkyLight* m_pendingLight = nullptr;

@@ -101,11 +101,17 @@ TEST(EnvironmentStateBuild, theWeatherOverrideOfKindTwoGivesSnowAndNoWindWhateve
     sky.snow = 0.1f;
     sky.windX = 3.0f;
     EnvironmentOverrides overrides;
+    overrides.weatherOverride = true;
     overrides.weatherKind = 2;
     const EnvironmentState s = BuildEnvironmentState(sky, overrides, false, true);
     EXPECT_EQ(s.rain, 0.0f);
     EXPECT_EQ(s.snow, 1.0f);
     EXPECT_EQ(s.wind.x, 0.0f);
+    // "none" is an override too: no weather whatever the sky says.
+    overrides.weatherKind = 0;
+    const EnvironmentState none = BuildEnvironmentState(sky, overrides, false, true);
+    EXPECT_EQ(none.rain, 0.0f);
+    EXPECT_EQ(none.snow, 0.0f);
     // Without the override the sky's curves pass, clamped.
     sky.snow = 5.0f;
     sky.rain = 1.5f;

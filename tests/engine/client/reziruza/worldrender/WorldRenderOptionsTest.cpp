@@ -75,8 +75,11 @@ TEST_F(WorldRenderOptionsTest, theWeatherOverrideTakesLowerCasedWordsAndIgnoresU
     EXPECT_EQ(renderer->GetWeatherOverride(), 1u);
     Console::ExecuteCommand(RefString("WorldRender.OverrideWeather Snow"));
     EXPECT_EQ(renderer->GetWeatherOverride(), 2u);
-    Console::ExecuteCommand(RefString("WorldRender.OverrideWeather off"));
+    Console::ExecuteCommand(RefString("WorldRender.OverrideWeather none"));
+    EXPECT_TRUE(renderer->IsWeatherOverridden());
     EXPECT_EQ(renderer->GetWeatherOverride(), 0u);
+    Console::ExecuteCommand(RefString("WorldRender.OverrideWeather off"));
+    EXPECT_FALSE(renderer->IsWeatherOverridden());
     renderer->Release();
     EXPECT_EQ(WorldRenderer::GetInstance(), nullptr);
     // The command stays; without a renderer it does nothing.
