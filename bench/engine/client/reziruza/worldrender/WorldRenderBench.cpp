@@ -1,7 +1,8 @@
 // The world renderer's hot paths, each beside its alternative: the environment's blend plus
 // build against a plain component-wise lerp; the main view's description fill against an empty
 // function; a distant sprite set of 1,500 against std::sort of its keys plus a memcpy of its
-// vertex bytes; and a full-intensity rain fill against a memcpy of the same bytes.
+// vertex bytes; a full-intensity rain fill against a memcpy of the same bytes; and the distant
+// rebuild (coverage grid and landblock states) for distant radius 5 against a memset of the grid.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "engine/client/render/core/VertexBuffer.h"
 #include "engine/client/reziruza/worldrender/DistantSpritePainter.h"
 #include "engine/client/reziruza/worldrender/PrecipitationField.h"
+#include "engine/client/reziruza/worldrender/WorldLandscape.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 
 namespace {
@@ -217,5 +219,65 @@ void CopyRainBytes(benchmark::State& state)
     }
 }
 BENCHMARK(CopyRainBytes);
+
+// ---- the distant rebuild for distant radius 5, sectors kept, against a memset of its grid.
+class BenchLandscapeBuilder final : public WorldLandscapeBuilder {
+public:
+    bool BuildNearBlock(const CellLocation&, float, float, bool, float& lowest, bool& water) override
+    {
+        lowest = 0.0f;
+        water = false;
+        return true;
+    }
+    void ReleaseNearBlock(const CellLocation&) override {}
+    bool BuildDistantSector(std::int32_t, std::uint16_t, std::array<float, 9>& edges,
+                            std::array<bool, 9>& second) override
+    {
+        edges.fill(0.0f);
+        second.fill(false);
+        return true;
+    }
+    void ReleaseDistantSector(std::uint16_t) override {}
+    void RebuildDistantIndices(std::uint16_t) override {}
+    double GetFrameTime() override { return 0.0; }
+};
+
+CellLocation BenchBlock(int x)
+{
+    CellLocation c;
+    c.region = 1;
+    c.blockX = static_cast<std::uint8_t>(x);
+    c.blockY = 100;
+    c.cell = CellOutside;
+    return c;
+}
+
+void DistantRebuildRadius5(benchmark::State& state)
+{
+    BenchLandscapeBuilder builder;
+    WorldLandscape landscape(builder);
+    landscape.SetCentre(BenchBlock(100), 0, 5);
+    int x = 100;
+    for (auto _ : state) {
+        x = x == 100 ? 101 : 100; // one block: the sectors stay, the grid and states are redone
+        landscape.SetCentre(BenchBlock(x), 0, 5);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(DistantRebuildRadius5);
+
+void MemsetCoverageGrid(benchmark::State& state)
+{
+    BenchLandscapeBuilder builder;
+    WorldLandscape landscape(builder);
+    landscape.SetCentre(BenchBlock(100), 0, 5);
+    std::vector<std::uint8_t> grid(landscape.CoverageGrid().size());
+    for (auto _ : state) {
+        std::memset(grid.data(), WorldLandscape::kNoBlock, grid.size());
+        benchmark::DoNotOptimize(grid.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(MemsetCoverageGrid);
 
 } // namespace

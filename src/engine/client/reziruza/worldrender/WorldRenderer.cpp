@@ -194,7 +194,8 @@ WorldRenderer* WorldRenderer::GetInstance()
 }
 
 WorldRenderer::WorldRenderer()
-    : m_slotA(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 2),
+    : m_landscape(GetWorldRenderHost().GetLandscapeBuilder(), GetWorldRenderHost().GetLandscapeQueries()),
+      m_slotA(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 2),
       m_slotB(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 1)
 {
     const double now = GetWorldRenderHost().GetFrameTime();
@@ -287,8 +288,7 @@ void WorldRenderer::UpdateStreaming(const Position& load)
 
     const double now = host.GetFrameTime();
     if (now - m_lastPurge > kPurgeInterval) {
-        // The grid drops the distant blocks it no longer holds on its own recentring; the
-        // purge marks the time the way the distant sectors will be purged.
+        if (WorldLandscape* landscape = m_landscape.GetWorldLandscape()) landscape->PurgeDistantSectors();
         m_lastPurge = now;
     }
     UpdateCrowd(now);
@@ -322,6 +322,10 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
                                          (static_cast<std::uint32_t>(view.blockY) << 16) | 0xFFFFu);
         m_soundEnvironmentChanged = true;
     }
+    if (m_landscapeVisible && m_landscape.GetCentre().IsLocationValid()) m_landscape.UpdateForPosition(view);
+    const bool underwater = view.IsLocationValid() && m_landscapeVisible && m_landscape.IsUnderWater();
+    m_underwaterChanged = underwater != m_underwater;
+    m_underwater = underwater;
     // The weather effects follow a reference near the view.
     if (!m_effectReference.IsLocationValid() || m_effectReference.region != view.region ||
         m_effectReference.blockX != view.blockX || m_effectReference.blockY != view.blockY ||

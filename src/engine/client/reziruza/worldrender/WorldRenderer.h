@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "core/object/Interface.h"
-#include "engine/client/ccell/LandscapeBlockGrid.h"
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
 #include "engine/client/reziruza/worldrender/Sky.h"
 #include "engine/client/reziruza/worldrender/SkyLight.h"
 #include "engine/client/reziruza/worldrender/WeatherEffects.h"
+#include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
 #include "engine/client/reziruza/worldrender/WorldRenderOptions.h"
 #include "engine/shared/gametime/DampedValues.h"
 
@@ -52,6 +52,10 @@ public:
     virtual SkyLightWorld& GetSkyLightWorld();
     // The weather's sounds (null: no sound manager).
     virtual WeatherSounds* GetWeatherSounds() { return nullptr; }
+    // The builder of the landscape's meshes (null: no WorldLandscape is made).
+    virtual WorldLandscapeBuilder* GetLandscapeBuilder() { return nullptr; }
+    // The water and landblock questions of the landscape (null: no water anywhere).
+    virtual LandscapeWorldQueries* GetLandscapeQueries() { return nullptr; }
     // The region's terrain types and sky modifiers (null: none).
     virtual SkyTerrainSource* GetSkyTerrain() { return nullptr; }
     // The debug render objects' service is told that a frame was drawn.
@@ -101,6 +105,8 @@ public:
     void RemovePickRequest(PickResultReceiver* receiver) override;
     void UseFullViewport() override;
     LandscapeBlockGrid* GetLandscape() override { return &m_landscape; }
+    WorldLandscapeGrid& GetLandscapeObject() { return m_landscape; }
+    bool IsUnderwater() const { return m_underwater; }
 
     // The pick results handed to every pending receiver at the next UpdateStreaming.
     void AddPickResult(InstanceID id) { m_pickResults.push_back(id); }
@@ -158,7 +164,7 @@ private:
 
     std::atomic<std::uint32_t> m_references{1};
     WorldRenderOptionValues m_options;
-    LandscapeBlockGrid m_landscape;
+    WorldLandscapeGrid m_landscape;
     bool m_initialised = false;
     std::vector<PickResultReceiver*> m_pickRequests;
     std::vector<InstanceID> m_pickResults;
