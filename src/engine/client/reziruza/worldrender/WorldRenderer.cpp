@@ -177,6 +177,24 @@ EnvColour BoostedAmbient(const EnvColour& a, float boost)
             std::min(a[3], 1.0f)};
 }
 
+Matrix4 ReflectionMatrix(const Vec3& n, float d)
+{
+    Matrix4 m;
+    const float v[3] = {n.x, n.y, n.z};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            m.m[i][j] = (i == j ? 1.0f : 0.0f) - 2.0f * v[i] * v[j];
+    for (int j = 0; j < 3; ++j)
+        m.m[3][j] = -2.0f * d * v[j];
+    return m;
+}
+
+bool ReflectionPossible(bool underwater, bool videoPostEffects, std::uint32_t surfaceReflections,
+                        bool postEffectsReflect, std::uint32_t hardwareClass)
+{
+    return !underwater && videoPostEffects && surfaceReflections != 0 && postEffectsReflect && hardwareClass > 2;
+}
+
 float FarClipDistance(bool indoors, bool skyVisible, const EnvironmentState& environment)
 {
     if (indoors) return 480.0f;

@@ -23,6 +23,7 @@
 #include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
 #include "engine/client/reziruza/worldrender/WorldRenderOptions.h"
 #include "engine/shared/gametime/DampedValues.h"
+#include "engine/shared/geometry/Matrix4.h"
 
 class Scene;
 class RenderDevice;
@@ -76,6 +77,14 @@ std::uint32_t ReflectionLevel(std::uint32_t surfaceReflections, bool dialBack);
 float BloomAmount(float intensity, float shading0, bool& on);
 // An ambient colour with the boost added to red, green and blue, each component capped at 1.
 EnvColour BoostedAmbient(const EnvColour& ambient, float boost);
+// The mirror of a reflection plane (unit normal n, distance d: n · p + d = 0) for row vectors:
+// I - 2nn^T with the translation -2dn.
+Matrix4 ReflectionMatrix(const Vec3& n, float d);
+// Whether a reflection view may be built: not under water, "Render.VideoPostEffects" and
+// "Render.SurfaceReflections" on, post effects that support reflections and a device class
+// above 2.
+bool ReflectionPossible(bool underwater, bool videoPostEffects, std::uint32_t surfaceReflections,
+                        bool postEffectsReflect, std::uint32_t hardwareClass);
 // The far clip distance for a view (indoors, or outdoors with the sky visible or not).
 float FarClipDistance(bool indoors, bool skyVisible, const EnvironmentState& environment);
 

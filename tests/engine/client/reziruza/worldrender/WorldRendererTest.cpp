@@ -1,5 +1,6 @@
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,38 @@ TEST_F(WorldRendererTest, withoutSkyDataTheFrameIsClearedToTheDefaultSkyTint)
     renderer->SetSkyInput(foggy);
     renderer->UpdateFrame(true, Outside(), false, 0);
     EXPECT_FLOAT_EQ(renderer->GetSkyColour()[2], 0.3f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WorldRendererReflection, theMirrorIsTheHouseholderReflectionOfThePlane)
+{
+    const Matrix4 flat = ReflectionMatrix({0.0f, 0.0f, 1.0f}, 0.0f);
+    const Vec3 p = flat.TransformPointProjective({1.0f, 2.0f, 3.0f});
+    EXPECT_FLOAT_EQ(p.x, 1.0f);
+    EXPECT_FLOAT_EQ(p.y, 2.0f);
+    EXPECT_FLOAT_EQ(p.z, -3.0f);
+    // The water plane z = 5: n = (0, 0, 1), d = -5.
+    const Vec3 q = ReflectionMatrix({0.0f, 0.0f, 1.0f}, -5.0f).TransformPointProjective({4.0f, 0.0f, 7.0f});
+    EXPECT_FLOAT_EQ(q.z, 3.0f);
+    EXPECT_FLOAT_EQ(q.x, 4.0f);
+    // A slanted plane through the origin maps its normal to its negative.
+    const float h = std::sqrt(0.5f);
+    const Vec3 r = ReflectionMatrix({h, 0.0f, h}, 0.0f).TransformPointProjective({h, 0.0f, h});
+    EXPECT_NEAR(r.x, -h, 1e-6f);
+    EXPECT_NEAR(r.z, -h, 1e-6f);
+}
+
+TEST(WorldRendererReflection, noReflectionViewUnderWaterOrWithoutTheOptionsAndDevice)
+{
+    EXPECT_TRUE(ReflectionPossible(false, true, 2, true, 3));
+    EXPECT_FALSE(ReflectionPossible(true, true, 2, true, 3));
+    EXPECT_FALSE(ReflectionPossible(false, false, 2, true, 3));
+    EXPECT_FALSE(ReflectionPossible(false, true, 0, true, 3));
+    EXPECT_FALSE(ReflectionPossible(false, true, 2, false, 3));
+    EXPECT_FALSE(ReflectionPossible(false, true, 2, true, 2));
 }
 
 } // namespace
