@@ -21,7 +21,9 @@
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/UpdateClock.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
@@ -102,6 +104,12 @@ void WorldRenderHost::TickService(const CLSID& service)
 SkyDataSource* WorldRenderHost::GetSkyData()
 {
     return &GetDatabaseSkyData();
+}
+
+std::uint32_t WorldRenderHost::CountPlayersAround()
+{
+    const WorldEntityFactory* entities = GetEntityFactory();
+    return entities != nullptr ? static_cast<std::uint32_t>(std::max(0, entities->GetPlayerEntityCount())) : 0;
 }
 
 RenderDevice* WorldRenderHost::GetDevice()

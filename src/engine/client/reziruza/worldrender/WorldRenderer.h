@@ -45,8 +45,8 @@ public:
     virtual void UpdateObjectMaintenance() {}
     // The load position handed on to the world view service (the static object streamer).
     virtual void SetStreamingPosition(const Position& load) { (void)load; }
-    // The number of players around, from the entity service.
-    virtual std::uint32_t CountPlayersAround() { return 0; }
+    // The number of players around, from the entity service (0 without one).
+    virtual std::uint32_t CountPlayersAround();
     // The sky data and clock the skies read.
     virtual SkyDataSource* GetSkyData();
     // The light descriptions, the scene and the player as the sky lights reach them.
