@@ -310,6 +310,16 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(worldStopped, cleanup);
     EXPECT_EQ(log.find("RezirUza: world manager stopped after 0 updates"), std::string::npos) << log;
     EXPECT_NE(log.find("(screen cleared: yes, world loading: 1)", worldStopped), std::string::npos) << log;
+    // RezirUza::Init creates the world renderer through its class; it reports its frames at
+    // shutdown (none in a run without a server: no player, so no view is ever ready).
+    const auto worldRender = log.find("WorldRender::Initialize: world renderer initialised (25 options");
+    const auto worldRenderDown = log.find("WorldRender::Shutdown: ");
+    ASSERT_NE(worldRender, std::string::npos) << log;
+    ASSERT_NE(worldRenderDown, std::string::npos) << log;
+    EXPECT_LT(engine, worldRender);
+    EXPECT_LT(worldRender, worldManager);
+    EXPECT_LT(presented, worldRenderDown);
+    EXPECT_LT(worldRenderDown, stopped);
     // The instance number the log took is given back with its lock file.
     EXPECT_TRUE(LockFiles().empty()) << LockFiles().front();
 }

@@ -17,7 +17,7 @@
 #include "shell/client/ClientClock.h"
 #include "shell/client/ClientServices.h"
 #include "shell/client/ClientLocale.h"
-#include "shell/client/ProfileTimer.h"
+#include "core/perf/ProfileTimer.h"
 #include "shell/client/TriggerScheduler.h"
 #include "core/console/Console.h"
 #include "shell/device/CoreStrings.h"
@@ -27,8 +27,6 @@
 #include "shell/steam/SteamIntegration.h"
 #include "shell/web/HttpTransferManager.h"
 #include "engine/client/entity/ClientEntityComponents.h"
-#include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
-#include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 
@@ -330,10 +328,9 @@ int Client::UseTime()
     if (TriggerScheduler* scheduler = TriggerScheduler::Get())
         scheduler->RunDue(FrameTimeSeconds.load(std::memory_order_relaxed));
     m_services->UpdateUserInterface();
+    // The world's services (landblocks, entity blends, physics) are ticked by the world
+    // renderer inside the world update.
     m_services->UpdateWorld();
-    UpdateResidentLandblocks();
-    // Entity components with per-frame work (float-property blends) advance once per frame.
-    AdvanceEntityFrameUpdates();
     if (m_hasGameSession)
         m_services->GameSessionFrameStep();
     if (m_hasVoice)

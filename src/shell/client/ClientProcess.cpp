@@ -133,7 +133,8 @@
 #include "shell/report/PerformanceMessages.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
-#include "engine/client/reziruza/LandscapeWorldRender.h"
+#include "engine/client/reziruza/worldrender/PrecipitationProbeFilter.h"
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
 namespace clientprocess_detail {
@@ -354,10 +355,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterSceneObjectKinds();
     RegisterImposterGroupKind();
     // The world manager's classes: the client landblock manager in place of the engine's
-    // (after the resident landblocks), and the landscape-only world renderer until the full
-    // world renderer registers its class.
+    // (after the resident landblocks), and the world renderer that RezirUza::Init creates.
     RegisterClientLandBlockManager();
-    RegisterLandscapeWorldRender();
+    RegisterWorldRenderer();
+    RegisterPrecipitationProbeFilter();
     // Monitor boxes of shared physics are drawn as debug render objects; imposter cards snap
     // to the heights of the stored terrain super-block records.
     InstallMonitorBoxDrawing();

@@ -331,13 +331,16 @@ void RunRenderEngineFrame()
     const WorldClearRecord clear;
     if (world != nullptr) world->PreRender(clear);
     SceneFrameBegin();
-    // The scene render resolves the world view through the culling system; without it the
-    // culling frame runs alone.
     UpdateWorldEffects();
-    if (SceneRender::IsInitialised()) RunSceneRenderFrame();
-    else RunSceneCullingFrame(device->GetScreenWidth(), device->GetScreenHeight());
-    if (world != nullptr) world->Render(clear);
-    else device->Clear(1 | 8, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, false, false);
+    // The world manager draws the world scene through its world renderer (or clears while
+    // the world loads). Without one the culling scene's frame runs alone.
+    if (world != nullptr) {
+        world->Render(clear);
+    } else {
+        if (SceneRender::IsInitialised()) RunSceneRenderFrame();
+        else RunSceneCullingFrame(device->GetScreenWidth(), device->GetScreenHeight());
+        device->Clear(1 | 8, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, false, false);
+    }
     // The world renderer's debug shape step.
     UpdateDebugRenderObjects();
     SceneFrameEnd(true);

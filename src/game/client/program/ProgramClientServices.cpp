@@ -3,6 +3,7 @@
 #include "engine/client/reziruza/BlockLoadingManager.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "game/client/program/WorldManagerServices.h"
 
 #include <cstdlib>
@@ -288,6 +289,20 @@ public:
     void Progress(std::uint32_t, std::uint32_t) override {}
 };
 
+// The world renderer's reach into the program: the engine's services, and the object
+// maintenance it updates ahead of them.
+class ProgramWorldRenderHost final : public WorldRenderHost {
+public:
+    explicit ProgramWorldRenderHost(ProgramClientServices& services) : m_services(services) {}
+    void UpdateObjectMaintenance() override
+    {
+        if (ObjectMaintServices* maint = m_services.GetObjectMaintenance()) maint->Update();
+    }
+
+private:
+    ProgramClientServices& m_services;
+};
+
 } // namespace
 
 bool ProgramClientServices::InitWorldManager()
@@ -297,6 +312,8 @@ bool ProgramClientServices::InitWorldManager()
     m_worldServices = MakeProgramWorldManagerServices();
     m_worldDataCache = MakeProgramWorldDataCache();
     m_loadingLog = std::make_unique<BlockLoadingLog>();
+    m_worldRenderHost = std::make_unique<ProgramWorldRenderHost>(*this);
+    SetWorldRenderHost(m_worldRenderHost.get());
     world->SetServices(m_worldServices.get());
     SetWorldDataCache(m_worldDataCache.get());
     if (!world->Init()) {
@@ -322,6 +339,8 @@ void ProgramClientServices::ShutdownWorldManager()
                          m_worldUpdates, world->IsScreenCleared() ? "yes" : "no", GetWorldLoadingFlag());
     }
     RezirUza::Destroy();
+    SetWorldRenderHost(nullptr);
+    m_worldRenderHost.reset();
     SetWorldDataCache(nullptr);
     m_worldDataCache.reset();
     m_worldServices.reset();
@@ -331,14 +350,14 @@ void ProgramClientServices::ShutdownWorldManager()
 void ProgramClientServices::UpdateWorld()
 {
     NetworkClientServices::UpdateWorld();
+    // The world manager's update ticks the object maintenance, the entity blends, the physics
+    // clock and system, the fixed-step ticker and the landblocks (the world renderer's
+    // streaming step), once each.
     if (RezirUza* world = RezirUza::Get()) {
         world->Update(nullptr, true, true, 0);
         ++m_worldUpdates;
     }
-    if (m_objectMaint) m_objectMaint->Update();
-    if (PhysicsSystem* system = PhysicsSystem::GetService()) system->Advance();
     if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->RunPostedWork();
-    if (PhysicsClock* clock = GetPhysicsClockService()) clock->Update();
 }
 
 void ProgramClientServices::RenderFrame()

@@ -38,6 +38,7 @@ class ObjectMaintServices;
 class WorldDataCache;
 class WorldManagerServices;
 class BlockLoadingListener;
+class WorldRenderHost;
 
 // {37EE8AF1-86AB-4E1D-BBD4-FB41A4BB22BB}: the client data-file cache class.
 inline constexpr CLSID CLSID_CLCache = MakeGuid(0x37EE8AF1, 0x86AB, 0x4E1D, 0xBBD4, 0xFB41A4BB22BBull);
@@ -123,4 +124,5 @@ private:
     std::unique_ptr<WorldDataCache> m_worldDataCache;
     std::unique_ptr<BlockLoadingListener> m_loadingLog;
     std::uint32_t m_worldUpdates = 0;
+    std::unique_ptr<WorldRenderHost> m_worldRenderHost;
 };
