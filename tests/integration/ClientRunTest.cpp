@@ -158,13 +158,17 @@ protected:
 
     int Run(std::vector<std::string> args, const Options& options) { return Wait(Start(std::move(args), options)); }
 
-    // Waits (bounded) until the log of a started client says it is ready.
-    bool WaitUntilReady(const std::string& logPath)
+    // Waits (bounded) until the log of a started client says it is ready; false at once when the
+    // client has ended first (it is left to Wait to collect).
+    bool WaitUntilReady(const std::string& logPath, pid_t pid)
     {
         // A guard against a hang, not a speed limit: an instrumented client on a loaded machine
         // has taken more than ten seconds to get here.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (ReadFile(logPath).find("gmClient::AttachMembers Client ready") == std::string::npos) {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+                return false;
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -382,7 +386,7 @@ TEST_F(ClientRun, aTerminationSignalShouldEndTheRunCleanly)
     for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         std::filesystem::remove(LogPath());
         const pid_t pid = Start({"-account", "a", "-host", "h"});
-        ASSERT_TRUE(WaitUntilReady(LogPath())) << signal << Log();
+        ASSERT_TRUE(WaitUntilReady(LogPath(), pid)) << signal << Log() << Output();
         ::kill(pid, signal);
         EXPECT_EQ(Wait(pid), 0) << signal << Output();
         EXPECT_NE(Log().find("Device_WIN32::Cleanup: called."), std::string::npos) << signal;
@@ -493,7 +497,7 @@ TEST_F(ClientRun, aDamagedGrammarRecordShouldBeNamedInTheLog)
 TEST_F(ClientRun, dataFilesInUseByAnotherClientShouldNameThatClient)
 {
     const pid_t first = Start({"-account", "a", "-host", "h"});
-    ASSERT_TRUE(WaitUntilReady(LogPath())) << Log();
+    ASSERT_TRUE(WaitUntilReady(LogPath(), first)) << Log() << Output();
     const std::string secondLog = m_home.StateHome() + "/Qorin/qorin_2.log";
     EXPECT_EQ(Wait(Start({"-account", "a", "-host", "h", "-maxframes", "3"})), 1);
     ::kill(first, SIGTERM);
@@ -555,7 +559,7 @@ TEST_F(ClientRun, aDisplayWithoutAServerShouldRunHeadlessAndSaySo)
 TEST_F(ClientRun, anIdleHeadlessClientShouldLeaveTheProcessorAlone)
 {
     const pid_t pid = Start({"-account", "a", "-host", "h"});
-    ASSERT_TRUE(WaitUntilReady(LogPath())) << Log();
+    ASSERT_TRUE(WaitUntilReady(LogPath(), pid)) << Log() << Output();
     auto cpuTicks = [pid]() {
         std::istringstream fields(ReadFile("/proc/" + std::to_string(pid) + "/stat"));
         std::string field;

@@ -148,7 +148,9 @@ void UIElementManager::OnOptionChanged(const RefString& name)
     UIElementManager* manager = GetUIElementManager();
     if (manager == nullptr) return;
     if (EqualsNoCase(name.CStr(), kTooltipDelay)) manager->GetWindowing().TooltipStep();
-    if (EqualsNoCase(name.CStr(), kTooltipEnable)) manager->GetWindowing().ForgetElement(*manager->m_root);
+    // A saved preference is applied while it registers, before the root exists.
+    if (EqualsNoCase(name.CStr(), kTooltipEnable) && manager->m_root != nullptr)
+        manager->GetWindowing().ForgetElement(*manager->m_root);
 }
 
 bool UIElementManager::Initialize()
