@@ -12,9 +12,13 @@
 #include "engine/client/ccell/LandscapeBlockGrid.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/render/landscape/LandscapeServices.h"
+#include "engine/client/render/scene/Scene.h"
 #include "engine/client/reziruza/BlockLoadingManager.h"
 #include "engine/client/reziruza/SingleBlockRequests.h"
 #include "engine/client/reziruza/WorldDataCache.h"
+#include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
+#include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/entity/blockstate/BlockStateService.h"
@@ -23,6 +27,7 @@
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
+#include "engine/shared/terrain/TerrainTypeTable.h"
 #include "game/client/program/WorldManagerServices.h"
 #include "support/TempHome.h"
 
@@ -75,6 +80,34 @@ public:
     }
     std::vector<std::uint32_t> statuses;
 };
+
+// The data set's landblock data through the database; the data set carries no region terrain
+// table, so the region's terrain types are one code-built base terrain.
+class DataSetTerrain final : public LandscapeServices {
+public:
+    DataSetTerrain() : table(TerrainTypeTable::Create())
+    {
+        table->Insert(1, new LandscapeTerrainTypeDesc());
+        SetLandscapeServices(this);
+    }
+    ~DataSetTerrain() override
+    {
+        SetLandscapeServices(nullptr);
+        table->Release();
+    }
+    TerrainTypeTable* LoadTerrainTable(std::uint32_t) override
+    {
+        table->AddRef();
+        return table;
+    }
+    TerrainTypeTable* table;
+};
+
+Scene*& LandscapeScene()
+{
+    static Scene* scene = nullptr;
+    return scene;
+}
 
 } // namespace worldloadingrun
 
@@ -198,4 +231,42 @@ TEST_F(WorldLoadingRun, aSingleBlockRequestShouldLoadTheBlockAndAReloadLoadItAga
     EXPECT_NE(manager->FindLandBlock(Block(3, 4)), nullptr);
     EXPECT_NE(manager->FindLandBlock(Block(4, 4)), nullptr);
     ShutdownSingleBlockRequests();
+}
+
+TEST_F(WorldLoadingRun, theWorldLandscapeBuildsTheLoadedBlocksTerrainIntoTheScene)
+{
+    DataSetTerrain terrain;
+    ASSERT_EQ(Scene::Create(LandscapeScene()), S_OK);
+    const std::uint32_t before = LandscapeScene()->ObjectCount();
+    SceneLandscapeBuilder builder([] { return LandscapeScene(); }, [] { return 0.0; });
+    {
+        WorldLandscapeGrid grid(&builder, nullptr);
+        ASSERT_TRUE(grid.Init());
+        grid.SetFarRadius(6);
+        LoadedLog log;
+        BlockLoadingManager loader;
+        loader.SetLandscape(&grid);
+        loader.AddListener(&log);
+        Position where;
+        where.CopyLocation(Block(3, 4));
+        where.frame.origin = Vec3(80.0f, 80.0f, 12.0f);
+        for (int frame = 0; frame < 200 && log.loaded == 0; ++frame) {
+            loader.UpdateCenter(where);
+            clcachetest::DrainCache(*cache);
+        }
+        ASSERT_EQ(log.loaded, 1);
+        WorldLandscape* landscape = grid.GetWorldLandscape();
+        ASSERT_NE(landscape, nullptr);
+        // The two blocks of the data set in the near square have terrain; the others none.
+        ASSERT_EQ(landscape->NearBlocks().size(), 2u);
+        EXPECT_EQ(builder.SceneObjectCount(), 2u);
+        EXPECT_EQ(LandscapeScene()->ObjectCount(), before + 2);
+        float distance = 0.0f, height = 0.0f;
+        landscape->GetHorizon(distance, height);
+        EXPECT_NEAR(height, 10.0f + 15.0f, 0.1f) << "the blocks' ground 10 units up";
+        grid.Clear();
+    }
+    EXPECT_EQ(LandscapeScene()->ObjectCount(), before);
+    LandscapeScene()->Release();
+    LandscapeScene() = nullptr;
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/shared/random/Random.h"
 
 namespace {
@@ -93,6 +95,19 @@ IndexBuffer* PrecipitationWorld::CreateIndexBuffer()
     return device != nullptr ? device->CreateIndexBuffer() : new IndexBuffer();
 }
 
+bool PrecipitationWorld::DrawTriangles(const Position& centre, std::uint32_t textureKey, VertexBuffer& vertices,
+                                       IndexBuffer& indices, std::uint32_t vertexCount, std::uint32_t triangleCount)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    if (device == nullptr) return false;
+    (void)textureKey;
+    SetRenderOrigin(centre);
+    const RenderMatrix identity = IdentityRenderMatrix();
+    SetWorldTransform(identity);
+    constexpr std::uint32_t kTriangleList = 4;
+    return device->DrawIndexedPrimitive(kTriangleList, vertices, 0, vertexCount, indices, 0, triangleCount);
+}
+
 const std::array<float, 128>& PrecipitationField::SwayTable()
 {
     return kSway;
@@ -153,7 +168,16 @@ bool PrecipitationField::Init(std::uint32_t textureKey, const PrecipitationParam
         std::copy(six, six + 6, index + 6 * q);
     }
     m_indices->Unlock();
-    return m_world.LoadTexture(textureKey);
+    m_textureKey = textureKey;
+    m_textureLoaded = m_world.LoadTexture(textureKey);
+    return m_textureLoaded;
+}
+
+bool PrecipitationField::Draw()
+{
+    if (m_vertices == nullptr || m_indices == nullptr || !m_textureLoaded || m_active == 0) return false;
+    const std::uint32_t quads = m_active * m_flakes;
+    return m_world.DrawTriangles(m_centre, m_textureKey, *m_vertices, *m_indices, quads * 4, quads * 2);
 }
 
 bool PrecipitationField::Update(const Position& observer, const Position& second, const Position& reference,

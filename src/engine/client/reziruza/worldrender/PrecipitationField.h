@@ -90,6 +90,10 @@ public:
     // New device buffers (plain CPU buffers without a device); the caller owns them.
     virtual VertexBuffer* CreateVertexBuffer();
     virtual IndexBuffer* CreateIndexBuffer();
+    // Draws an indexed triangle list of the field's quads with its texture, the centre made
+    // the render origin under an identity world transform; false when nothing was drawn.
+    virtual bool DrawTriangles(const Position& centre, std::uint32_t textureKey, VertexBuffer& vertices,
+                               IndexBuffer& indices, std::uint32_t vertexCount, std::uint32_t triangleCount);
 };
 
 class PrecipitationField {
@@ -105,6 +109,9 @@ public:
     // Copies the parameters and makes the pool and the buffers; false when a buffer cannot be
     // made or the record count would overflow 16-bit indices.
     bool Init(std::uint32_t textureKey, const PrecipitationParams& params);
+    // Draws the quads of the last fill; false without both buffers, the texture or an active
+    // record.
+    bool Draw();
     // One frame; false when nothing was filled. Right and up are the camera's axes.
     bool Update(const Position& observer, const Position& second, const Position& reference, float intensity,
                 const EnvColour& tint, const Vec3& cameraRight, const Vec3& cameraUp, PrecipitationEmitter* a,
@@ -134,6 +141,8 @@ private:
 
     PrecipitationWorld& m_world;
     std::uint32_t m_flakes;
+    std::uint32_t m_textureKey = 0;
+    bool m_textureLoaded = false;
     PrecipitationParams m_params{};
     std::unique_ptr<VertexBuffer> m_vertices;
     std::unique_ptr<IndexBuffer> m_indices;

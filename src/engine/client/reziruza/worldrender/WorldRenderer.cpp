@@ -1,4 +1,5 @@
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
+#include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -115,6 +116,11 @@ std::uint32_t WorldRenderHost::CountPlayersAround()
 RenderDevice* WorldRenderHost::GetDevice()
 {
     return GetCurrentRenderDevice();
+}
+
+WorldLandscapeBuilder* WorldRenderHost::GetLandscapeBuilder()
+{
+    return &GetSceneLandscapeBuilder();
 }
 
 Scene* WorldRenderHost::GetScene()

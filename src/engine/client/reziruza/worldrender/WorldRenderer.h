@@ -53,8 +53,9 @@ public:
     virtual SkyLightWorld& GetSkyLightWorld();
     // The weather's sounds (null: no sound manager).
     virtual WeatherSounds* GetWeatherSounds() { return nullptr; }
-    // The builder of the landscape's meshes (null: no WorldLandscape is made).
-    virtual WorldLandscapeBuilder* GetLandscapeBuilder() { return nullptr; }
+    // The builder of the landscape's meshes (null: no WorldLandscape is made). The engine's
+    // builds the landscape renderer's block meshes into the world scene.
+    virtual WorldLandscapeBuilder* GetLandscapeBuilder();
     // The water and landblock questions of the landscape (null: no water anywhere).
     virtual LandscapeWorldQueries* GetLandscapeQueries() { return nullptr; }
     // The region's terrain types and sky modifiers (null: none).

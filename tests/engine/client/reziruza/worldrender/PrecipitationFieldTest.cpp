@@ -20,7 +20,17 @@ public:
     bool FindWater(const Position&, float&) override { return false; }
     Vec3 GetWind(double) override { return wind; }
     double GetFrameTime() override { return now; }
-    bool LoadTexture(std::uint32_t) override { return true; }
+    bool LoadTexture(std::uint32_t) override { return textureLoads; }
+    bool DrawTriangles(const Position& centre, std::uint32_t key, VertexBuffer&, IndexBuffer&, std::uint32_t vertices,
+                       std::uint32_t triangles) override
+    {
+        drawnAt = centre;
+        drawnKey = key;
+        drawnVertices = vertices;
+        drawnTriangles = triangles;
+        ++draws;
+        return true;
+    }
     std::uint32_t GetAtmosphericsDetail() override { return detail; }
     VertexBuffer* CreateVertexBuffer() override { return new VertexBuffer(); }
     IndexBuffer* CreateIndexBuffer() override { return new IndexBuffer(); }
@@ -31,6 +41,10 @@ public:
     double now = 10.0;
     std::uint32_t detail = 2;
     int probes = 0;
+    bool textureLoads = true;
+    Position drawnAt;
+    std::uint32_t drawnKey = 0, drawnVertices = 0, drawnTriangles = 0;
+    int draws = 0;
 };
 
 Position Camera(float x, float y, float z = 5.0f)
@@ -179,6 +193,40 @@ TEST_F(PrecipitationFieldTest, snowWritesFiveFlakesPerRecordAndStartsAfreshAfter
     EXPECT_EQ(snow.Particles()[0].expiry, 1.0); // placed
     EXPECT_FALSE(Frame(snow, Camera(10, 10), 0.0f));
     EXPECT_TRUE(snow.Particles()[0].respawn);
+}
+
+TEST_F(PrecipitationFieldTest, aDrawCoversTheActiveQuadsAroundTheCentreAndNeedsTheTexture)
+{
+    PrecipitationField rain(world, 1), snow(world, 5);
+    ASSERT_TRUE(rain.Init(PrecipitationField::kRainTexture, PrecipitationParams::Rain()));
+    ASSERT_TRUE(snow.Init(PrecipitationField::kSnowTexture, PrecipitationParams::Snow()));
+    EXPECT_FALSE(rain.Draw()) << "nothing filled yet";
+    EXPECT_EQ(world.draws, 0);
+
+    ASSERT_TRUE(Frame(rain, Camera(10, 10), 0.5f));
+    ASSERT_TRUE(rain.Draw());
+    EXPECT_EQ(world.drawnKey, PrecipitationField::kRainTexture);
+    EXPECT_EQ(world.drawnVertices, 1500u * 4);
+    EXPECT_EQ(world.drawnTriangles, 1500u * 2);
+    EXPECT_TRUE(world.drawnAt.SameFields(rain.GetCentre()));
+
+    ASSERT_TRUE(Frame(snow, Camera(10, 10), 0.1f));
+    ASSERT_TRUE(snow.Draw());
+    EXPECT_EQ(world.drawnKey, PrecipitationField::kSnowTexture);
+    EXPECT_EQ(world.drawnTriangles, 300u * 5 * 2);
+
+    // An intensity that gives no record draws nothing.
+    EXPECT_FALSE(Frame(rain, Camera(10, 10), 0.0f));
+    EXPECT_FALSE(rain.Draw());
+
+    // Without its texture a field never draws.
+    world.textureLoads = false;
+    PrecipitationField bare(world, 1);
+    EXPECT_FALSE(bare.Init(PrecipitationField::kRainTexture, PrecipitationParams::Rain()));
+    Frame(bare, Camera(10, 10), 1.0f);
+    const int before = world.draws;
+    EXPECT_FALSE(bare.Draw());
+    EXPECT_EQ(world.draws, before);
 }
 
 } // namespace

@@ -1,0 +1,61 @@
+// SceneLandscapeBuilder: the world landscape's mesh builder over the landscape renderer's
+// classes. A near landblock becomes one LandscapeBlockObject per surface set (the second set
+// only where the block has one), each built from the block's terrain data and put into the
+// world scene as a landscape scene object; a release takes them out of the scene again.
+//
+// The meshes are block-local (the build coordinates only move the texture coordinates), so
+// each object stands at its landblock's position with an identity transform. Distant sectors
+// are not built: they answer "no terrain", so the distant landscape stays empty.
+//
+// Guarantees: a block is built at most once while it is held; a failed build leaves nothing
+// in the scene; every object it put into a scene is removed before the builder goes. Main
+// thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/client/reziruza/worldrender/WorldLandscape.h"
+
+class Scene;
+
+class SceneLandscapeBuilder final : public WorldLandscapeBuilder {
+public:
+    // The scene the blocks enter is asked for at each build (null: the blocks are built but
+    // placed in no scene).
+    using SceneSource = Scene* (*)();
+    using ClockSource = double (*)();
+
+    SceneLandscapeBuilder(SceneSource scene, ClockSource clock);
+    ~SceneLandscapeBuilder() override;
+    SceneLandscapeBuilder(const SceneLandscapeBuilder&) = delete;
+    SceneLandscapeBuilder& operator=(const SceneLandscapeBuilder&) = delete;
+
+    bool BuildNearBlock(const CellLocation& block, float buildX, float buildY, bool initialBuild, float& lowestHeight,
+                        bool& hasWater) override;
+    void ReleaseNearBlock(const CellLocation& block) override;
+    bool BuildDistantSector(std::int32_t region, std::uint16_t key, std::array<float, 9>& edgeHeights,
+                            std::array<bool, 9>& secondSurface) override;
+    void ReleaseDistantSector(std::uint16_t key) override { (void)key; }
+    void RebuildDistantIndices(std::uint16_t key) override { (void)key; }
+    double GetFrameTime() override { return m_clock != nullptr ? m_clock() : 0.0; }
+
+    // Removes every block from its scene and deletes it.
+    void ReleaseAll();
+    std::size_t NearBlockCount() const { return m_blocks.size(); }
+    // The number of landscape objects placed in a scene.
+    std::size_t SceneObjectCount() const;
+
+    class NearMesh;
+
+private:
+    static std::uint64_t KeyOf(const CellLocation& block);
+
+    SceneSource m_scene;
+    ClockSource m_clock;
+    std::map<std::uint64_t, std::vector<std::unique_ptr<NearMesh>>> m_blocks;
+};
+
+// The process-wide builder over the world scene and the world renderer's frame clock.
+SceneLandscapeBuilder& GetSceneLandscapeBuilder();
