@@ -82,7 +82,11 @@ ChatClient::ChatClient() : m_now([] { return Clock::Get()->GetTime(); }) {}
 
 ChatClient::~ChatClient()
 {
-    if (m_service != nullptr) m_service->Release();
+    // The message sink holds the service while it is open: shut it down before releasing it.
+    if (m_service != nullptr) {
+        m_service->Shutdown();
+        m_service->Release();
+    }
     m_service = nullptr;
     m_companion = nullptr;
     ClearChatClient(this);
@@ -253,8 +257,7 @@ std::int32_t ChatClient::TransmitToName(const std::uint8_t* bytes, std::uint32_t
     return ChatResultToStatus(static_cast<std::uint32_t>(m_service->SendData(&address, dataType, length, bytes)));
 }
 
-std::int32_t ChatClient::DataTransmitter::Send(const std::uint8_t* bytes, std::uint32_t length,
-                                               std::uint32_t dataType)
+std::int32_t ChatClient::DataTransmitter::Send(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t dataType)
 {
     if (m_owner.m_currentChannel == 0) return kNoChannel;
     return m_owner.TransmitToChannel(bytes, length, m_owner.m_currentChannel, dataType);
@@ -312,8 +315,8 @@ void ChatClient::OnVoiceBytes(const RefWString& name, std::uint32_t dataType, st
     m_voice->Receive(bytes, length, SpeakerNumber(name), dataType);
 }
 
-void ChatClient::OnDataFromNumber(std::uint32_t, const RefWString& name, std::uint32_t dataType,
-                                  std::uint32_t length, const std::uint8_t* bytes)
+void ChatClient::OnDataFromNumber(std::uint32_t, const RefWString& name, std::uint32_t dataType, std::uint32_t length,
+                                  const std::uint8_t* bytes)
 {
     OnVoiceBytes(name, dataType, length, bytes);
 }

@@ -121,8 +121,8 @@ public:
     virtual void OnDataFromUnset(const RefWString& name, std::uint32_t dataType, std::uint32_t length,
                                  const std::uint8_t* bytes);
     // The game's received data: presence texts, talk indicators, then voice.
-    void OnDataReceived(std::uint32_t number, const RefWString& name, std::uint32_t dataType,
-                        const std::uint8_t* bytes, std::uint32_t length);
+    void OnDataReceived(std::uint32_t number, const RefWString& name, std::uint32_t dataType, const std::uint8_t* bytes,
+                        std::uint32_t length);
     void OnVoiceControlText(std::uint32_t number, const RefWString& name, const RefWString& text);
     void MarkTalking(std::uint32_t number, const RefWString& name);
     std::int32_t LocalSpeakerTalking();
@@ -201,8 +201,7 @@ private:
     };
 
     void SendPresenceText(std::uint32_t number, const RefWString& text);
-    void OnVoiceBytes(const RefWString& name, std::uint32_t dataType, std::uint32_t length,
-                      const std::uint8_t* bytes);
+    void OnVoiceBytes(const RefWString& name, std::uint32_t dataType, std::uint32_t length, const std::uint8_t* bytes);
     double Now() const { return m_now(); }
 
     DataTransmitter m_dataTransmitter{*this};

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "core/file/FileSystem.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/objmaint/ObjectMaintNeighbours.h"
-#include "core/file/FileSystem.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/settings/NetworkSettingsFile.h"
 
@@ -40,7 +40,8 @@ public:
     }
     void SetRoute(ChatConnection* connection, std::uint64_t route) override
     {
-        if (CObjectMaint* maint = CObjectMaint::Get()) maint->SetRoute(connection != nullptr ? &m_peer : nullptr, route);
+        if (CObjectMaint* maint = CObjectMaint::Get())
+            maint->SetRoute(connection != nullptr ? &m_peer : nullptr, route);
     }
 
 private:

@@ -44,7 +44,8 @@ ChatService::ChatService(ChatCompanion* companion)
 
 ChatService::~ChatService()
 {
-    // Close belongs to this class: the shutdown runs here, while it still exists.
+    // Close belongs to this class: the shutdown runs here, while it still exists. (An open
+    // service is held by the message sink, so the last release comes after its shutdown.)
     Shutdown();
     SetCallbackA(nullptr);
     SetCallbackB(nullptr);
@@ -128,7 +129,8 @@ HRESULT ChatService::Initialize(ChatLogonSink* logonSink, ChatLossSink* lossSink
 
     std::snprintf(g_connectionIdentifier, sizeof(g_connectionIdentifier), "%s_fe_%d_%d", m_serviceName.CStr(), 2, 3);
     m_settingsPath = path;
-    const HRESULT result = ServiceEngineClient::Initialize(RefString(g_connectionIdentifier), sectionName, RefWString());
+    const HRESULT result =
+        ServiceEngineClient::Initialize(RefString(g_connectionIdentifier), sectionName, RefWString());
     if (result == S_OK) {
         m_logonSink = logonSink;
         m_lossSink = lossSink;
@@ -136,8 +138,7 @@ HRESULT ChatService::Initialize(ChatLogonSink* logonSink, ChatLossSink* lossSink
     return result;
 }
 
-void ChatService::ReadServerEndpoint(const RefWString& section, const RefWString&, RefString& host,
-                                     std::uint32_t& port)
+void ChatService::ReadServerEndpoint(const RefWString& section, const RefWString&, RefString& host, std::uint32_t& port)
 {
     ReadChatEndpoint(m_settingsPath, section, host, port);
     if (host.IsEmpty()) host = RefString("localhost");
@@ -443,8 +444,7 @@ HRESULT ChatService::Request_017F(std::uint32_t v1, std::uint32_t v2, std::uint3
     return SendRequest(m, context);
 }
 
-HRESULT ChatService::Request_0183(const ChatAddress* address, std::uint32_t v1, std::uint32_t v2,
-                                  std::uint32_t context)
+HRESULT ChatService::Request_0183(const ChatAddress* address, std::uint32_t v1, std::uint32_t v2, std::uint32_t context)
 {
     CHAT_REQUIRE(address);
     CHAT_REQUIRE_CONNECTED();
