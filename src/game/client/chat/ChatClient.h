@@ -156,7 +156,6 @@ public:
     const RefString& GetHostText() const { return m_host; }
     bool IsStarted() const { return m_started; }
 
-protected:
     const char* GetHost() const override { return m_host.IsEmpty() ? nullptr : m_host.CStr(); }
     std::uint32_t GetPort() const override { return m_port; }
 
