@@ -141,8 +141,11 @@ std::int32_t ChatClient::StartLogon(const RefWString& accountName, RefString tic
     }
     m_port = chosenPort;
     m_host = RefString(host.c_str());
+    // The settings' server stands in for an address the caller did not give.
+    const ServiceConnectionParameters& settings = m_service->GetParameters();
+    const RefString& shownHost = m_host.IsEmpty() ? settings.serverHost : m_host;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat logon scheduled for %s:%u\n",
-                     m_host.IsEmpty() ? "(no host)" : m_host.CStr(), m_port);
+                     shownHost.IsEmpty() ? "" : shownHost.CStr(), m_port != 0 ? m_port : settings.serverPort);
     SetTarget(m_service);
     Step();
     return ChatResultToStatus(0);
@@ -158,7 +161,8 @@ void ChatClient::StopChat()
     if (m_service == nullptr) return;
     m_companion = nullptr;
     m_service->Shutdown();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat client stopped\n");
+    if (m_started) LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat client stopped\n");
+    m_started = false;
 }
 
 void ChatClient::Update()

@@ -11,8 +11,17 @@
 
 #include "game/client/chat/ServiceEngine.h"
 
+#include "core/serialize/SharedBuffer.h"
+
 class MessageDispatcher;
 class NetAuthenticator;
+
+// How the chat logon is secured: the game connection's server key and its unsealed-logon
+// setting. Without a key the logon is refused unless unsealed logon is allowed.
+struct ChatLogonSecurity {
+    BufferSlice serverPublicKey;
+    bool allowUnsealedLogon = false;
+};
 
 // The 32-bit log channel of a service section name: "GLS", "Patch" and "Chat" (compared
 // exactly) have their own; any other name gives the "Shared" channel.
@@ -61,6 +70,9 @@ public:
     void SetCredentialsObject(NetAuthenticator* credentials);
     NetAuthenticator* GetCredentialsObject() const { return m_credentials; }
     void SetSinkHost(ChatSinkHost* host) { m_sinkHost = host; }
+    // Read by the connection at each logon.
+    void SetLogonSecurity(const ChatLogonSecurity& security) { m_security = security; }
+    const ChatLogonSecurity& GetLogonSecurity() const { return m_security; }
     bool IsOwnedConnection() const { return m_ownsConnection; }
 
 protected:
@@ -81,4 +93,5 @@ private:
     ChatConnection* m_chatConnection = nullptr;
     bool m_ownsConnection = false;
     NetAuthenticator* m_credentials = nullptr;
+    ChatLogonSecurity m_security;
 };

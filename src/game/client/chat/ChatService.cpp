@@ -159,7 +159,7 @@ ChatConnection* ChatService::CreateConnection(bool& owned)
         return m_companion->GetConnection();
     }
     owned = true;
-    return new ChatTransport(*this, m_security, m_threadedTransport);
+    return new ChatTransport(*this, m_threadedTransport);
 }
 
 // --- Logon ---------------------------------------------------------------------------------

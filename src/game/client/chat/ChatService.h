@@ -144,7 +144,6 @@ public:
 
     // Settings and state, for the owner and tests.
     void SetTimeSource(TimeSource now) { m_now = std::move(now); }
-    void SetLogonSecurity(const ChatLogonSecurity& security) { m_security = security; }
     // Tests: the transport pumps without a network thread.
     void SetTransportThreaded(bool threaded) { m_threadedTransport = threaded; }
     bool IsConnected() const { return m_connected; }
@@ -184,7 +183,6 @@ private:
     double m_dropTimeout = 60.0;
     bool m_noDrop = false;
     TimeSource m_now;
-    ChatLogonSecurity m_security;
     bool m_threadedTransport = true;
 };
 

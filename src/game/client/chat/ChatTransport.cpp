@@ -41,10 +41,7 @@ private:
     ChatTransport& m_owner;
 };
 
-ChatTransport::ChatTransport(ChatConnectionBase& owner, const ChatLogonSecurity& security, bool withThread)
-    : m_owner(owner), m_security(security), m_withThread(withThread)
-{
-}
+ChatTransport::ChatTransport(ChatConnectionBase& owner, bool withThread) : m_owner(owner), m_withThread(withThread) {}
 
 ChatTransport::~ChatTransport()
 {
@@ -68,8 +65,8 @@ bool ChatTransport::Open(const ServiceConnectionParameters& parameters, ServiceN
     logon.socket.localPort = static_cast<std::uint16_t>(parameters.localPort);
     logon.socket.chooseLocalPort = parameters.uniquePort;
     logon.authenticator = m_owner.GetCredentialsObject();
-    logon.keyMaterial = m_security.serverPublicKey;
-    logon.allowUnsealedLogon = m_security.allowUnsealedLogon;
+    logon.keyMaterial = m_owner.GetLogonSecurity().serverPublicKey;
+    logon.allowUnsealedLogon = m_owner.GetLogonSecurity().allowUnsealedLogon;
     if (logon.authenticator == nullptr) {
         error = kNetErrorMissingTicket;
         Close();

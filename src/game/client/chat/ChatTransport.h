@@ -18,12 +18,6 @@
 class ClientMessageRouter;
 class ClientNetComponent;
 
-// How the chat logon is secured (from the game connection's settings).
-struct ChatLogonSecurity {
-    BufferSlice serverPublicKey;
-    bool allowUnsealedLogon = false;
-};
-
 class ChatTransport final : public ChatConnection {
 public:
     // The two identity ids of the connection.
@@ -31,8 +25,8 @@ public:
     static constexpr std::uint64_t kLocalAddress = 0x0600000000000002ull;
 
     // withThread false: the endpoint has no network thread and Pump does its work (tests).
-    // The credentials are the owner's at each Open.
-    ChatTransport(ChatConnectionBase& owner, const ChatLogonSecurity& security, bool withThread = true);
+    // The credentials and the logon security are the owner's at each Open.
+    explicit ChatTransport(ChatConnectionBase& owner, bool withThread = true);
     ~ChatTransport() override;
 
     bool Open(const ServiceConnectionParameters& parameters, ServiceNetErrorId& error) override;
@@ -57,7 +51,6 @@ private:
     void OnLost(const ServiceNetErrorId& error);
 
     ChatConnectionBase& m_owner;
-    ChatLogonSecurity m_security;
     bool m_withThread;
     std::unique_ptr<ClientMessageRouter> m_router;
     std::unique_ptr<ClientNetComponent> m_component;

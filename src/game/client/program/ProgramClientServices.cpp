@@ -28,6 +28,7 @@
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "game/client/chat/ChatClient.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/ObjectMaintServices.h"
@@ -59,8 +60,7 @@ void LogSearchedFolders(const std::string& searchPath)
     GetCurrentDirectoryPath(folder, true);
     const char* environment = std::getenv("PROJECT_DAT");
     std::string searched;
-    if (!searchPath.empty())
-        searched = "'" + searchPath + "', ";
+    if (!searchPath.empty()) searched = "'" + searchPath + "', ";
     searched += "'" + std::string(folder.CStr()) + "' (the working folder)";
     if (environment != nullptr && *environment != 0)
         searched += std::string(" and in '") + environment + "' (PROJECT_DAT)";
@@ -88,18 +88,31 @@ public:
         for (std::uint32_t i = 0; i < m_listeners.Count(); ++i)
             registrations.push_back(m_listeners[i]);
         for (CacheListenerRegistration* registration : registrations)
-            if (registration->GetOwner() == &m_listeners)
-                registration->Notify(event, value);
+            if (registration->GetOwner() == &m_listeners) registration->Notify(event, value);
     }
 
 private:
     CacheListenerArray& m_listeners;
 };
 
-ProgramClientServices::ProgramClientServices() : m_events(std::make_unique<CacheEvents>(m_listeners)) {}
+// The status object of the chat logon: says in the log when the chat connection was lost.
+class ProgramClientServices::ChatStatus final : public ChatLogonStatus {
+public:
+    void OnChatConnectionLost() override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat connection lost; reconnecting\n");
+    }
+};
+
+ProgramClientServices::ProgramClientServices()
+    : m_events(std::make_unique<CacheEvents>(m_listeners)), m_chatStatus(std::make_unique<ChatStatus>())
+{
+}
 
 ProgramClientServices::~ProgramClientServices()
 {
+    CloseChatConnection();
+    m_chatClient.reset();
     ShutdownParticleRegistries();
     ShutdownDataFileCache();
     ReleaseGlobalEventHandler();
@@ -145,14 +158,12 @@ void ProgramClientServices::StopTextDataService()
 
 void ProgramClientServices::CreateGlobalEventHandler()
 {
-    if (m_globalEventHandler == nullptr)
-        m_globalEventHandler = ::CreateGlobalEventHandler();
+    if (m_globalEventHandler == nullptr) m_globalEventHandler = ::CreateGlobalEventHandler();
 }
 
 void ProgramClientServices::ReleaseGlobalEventHandler()
 {
-    if (GlobalEventHandler* handler = std::exchange(m_globalEventHandler, nullptr))
-        handler->Release();
+    if (GlobalEventHandler* handler = std::exchange(m_globalEventHandler, nullptr)) handler->Release();
 }
 
 bool ProgramClientServices::CreateAccountPropertyProvider()
@@ -199,15 +210,13 @@ CacheListenerArray* ProgramClientServices::GetCacheListenerArray()
 
 void ProgramClientServices::DataFileCacheFrameStep()
 {
-    if (m_cache != nullptr)
-        m_cache->Update(nullptr, 0);
+    if (m_cache != nullptr) m_cache->Update(nullptr, 0);
 }
 
 void ProgramClientServices::ShutdownDataFileCache()
 {
     ReleaseTextDataAndTaboo();
-    if (m_cache == nullptr)
-        return;
+    if (m_cache == nullptr) return;
     // Registrations still in the array outlive it: they are let go, not called again.
     while (m_listeners.Count() != 0)
         RemoveCacheListenerFrom(m_listeners, *m_listeners[m_listeners.Count() - 1]);
@@ -220,12 +229,10 @@ void ProgramClientServices::ShutdownDataFileCache()
 
 bool ProgramClientServices::LoadTextDataRoot()
 {
-    if (m_cache == nullptr)
-        return false;
+    if (m_cache == nullptr) return false;
     // The holder exists from here on, found or not, and is released at shutdown.
     m_textDataLoaded = true;
-    if (LanguageGrammar::Load() && LanguageGrammar::Current() != nullptr)
-        return true;
+    if (LanguageGrammar::Load() && LanguageGrammar::Current() != nullptr) return true;
     LogPrintfChannel(kLogLevelError, kLogChannelDefault, "The language grammar cannot be loaded: %s\n",
                      DescribeLanguageGrammarFailure().c_str());
     return false;
@@ -234,8 +241,7 @@ bool ProgramClientServices::LoadTextDataRoot()
 void ProgramClientServices::ReleaseTextDataAndTaboo()
 {
     NetworkClientServices::ReleaseTextDataAndTaboo();
-    if (!m_textDataLoaded)
-        return;
+    if (!m_textDataLoaded) return;
     LanguageGrammar::Unload();
     m_textDataLoaded = false;
 }
@@ -393,4 +399,45 @@ void ProgramClientServices::ReleaseUserInterface()
                          static_cast<unsigned>(elements));
     }
     NetworkClientServices::ReleaseUserInterface();
+}
+
+// --- Chat ----------------------------------------------------------------------------------
+
+bool ProgramClientServices::CreateChatClient()
+{
+    if (m_chatClient != nullptr) return true;
+    m_chatClient = std::make_unique<ChatClient>();
+    if (!m_chatClient->Start()) {
+        LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Chat client could not start\n");
+        m_chatClient.reset();
+        return false;
+    }
+    return true;
+}
+
+void ProgramClientServices::PrepareGameLogon(const RefWString& account, const RefString& ticket)
+{
+    NetworkClientServices::PrepareGameLogon(account, ticket);
+    if (m_chatClient != nullptr) m_chatClient->StartLogon(account, ticket, m_chatStatus.get(), nullptr, 0);
+}
+
+NetworkOutcome ProgramClientServices::BeginLogon(const shell::LogonParameters& parameters)
+{
+    // The chat logon is sealed the way the game logon is.
+    if (m_chatClient != nullptr && m_chatClient->GetService() != nullptr)
+        m_chatClient->GetService()->SetLogonSecurity(
+            ChatLogonSecurity{parameters.serverPublicKey, parameters.allowUnsealedLogon});
+    return NetworkClientServices::BeginLogon(parameters);
+}
+
+void ProgramClientServices::ChatFrameStep()
+{
+    if (m_chatClient != nullptr) m_chatClient->Update();
+}
+
+void ProgramClientServices::CloseChatConnection()
+{
+    if (m_chatClient == nullptr) return;
+    m_chatClient->StopChat();
+    ClearChatClient(m_chatClient.get());
 }
