@@ -64,11 +64,7 @@ public:
     // ------------------------------------------------------------- texts
     // The application title (string table 0x10000065, token hash 64503477); false when it
     // does not resolve.
-    virtual bool ResolveAppTitle(RefWString& title)
-    {
-        (void)title;
-        return false;
-    }
+    virtual bool ResolveAppTitle(RefWString& title) { (void)title; return false; }
     // The display text of a language value of enumeration 74; false when unknown.
     virtual bool GetLanguageDisplayText(std::uint32_t language, RefString& text)
     {
