@@ -10,6 +10,8 @@
 #include "core/settings/IniSettings.h"
 #include "core/settings/Registry.h"
 #include "fuzz/support/FuzzInput.h"
+#include "game/client/chat/ChatService.h"
+#include "game/client/chat/ChatSettings.h"
 #include "shell/prefs/Preferences.h"
 
 namespace {
@@ -97,6 +99,34 @@ void ReadAsPreferences(const fuzzsupport::ScratchFolder& scratch, std::span<cons
     SetPreferencesFilePath("");
 }
 
+// The chat service's start-up over the file: its section list read into small and large
+// buffers, then the start-up checks and the reads of the first section (without object
+// maintenance the connection is not opened).
+class NoSinks final : public ChatLogonSink, public ChatLossSink {
+public:
+    void OnAttemptDone(HRESULT) override {}
+    void ConnectionLost() override {}
+};
+
+void ReadAsChatSettings(const fuzzsupport::ScratchFolder& scratch, std::span<const std::uint8_t> bytes)
+{
+    const std::string path = scratch.Write("chat.ini", bytes);
+    for (std::uint32_t size : {2u, 7u, 64u, 4096u}) {
+        std::vector<char> names(size);
+        ReadProfileSectionNames(RefString(path.c_str()), names.data(), size);
+    }
+    IniFile file;
+    file.Parse(bytes);
+    const std::vector<std::u16string> sections = file.GetSectionNames();
+    const std::u16string widePath(path.begin(), path.end());
+    NoSinks sinks;
+    ChatService* service = nullptr;
+    CreateChatService(&service, nullptr);
+    service->Initialize(&sinks, &sinks, widePath.c_str(), sections.empty() ? u"chatclient" : sections[0].c_str());
+    service->Shutdown();
+    service->Release();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -104,6 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzsupport::FuzzInput input(data, size);
     const std::uint8_t reader = input.Byte();
     const auto file = input.Rest();
+    // 0xC4 leaves the other readers' choices as they were.
+    if (reader == 0xC4) {
+        ReadAsChatSettings(fuzzsupport::ScratchFolder(), file);
+        return 0;
+    }
     switch (reader % 4) {
     case 0: ReadAsIni(file); break;
     case 1: ReadAsRegistry(fuzzsupport::ScratchFolder(), file); break;

@@ -241,6 +241,18 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(entities, std::string::npos) << log;
     EXPECT_LT(components, ready);
     EXPECT_LT(cleanup, entities);
+    // The chat client starts at game initialisation, the game logon schedules its logon (no
+    // chat server is configured, so the settings' defaults stand and no attempt is due within
+    // the run), and the shutdown stops it.
+    const auto chatStarted = log.find(": Chat client started: chat service chat_fe_2_3");
+    const auto chatLogon = log.find(": Chat logon scheduled for localhost:2900");
+    const auto chatStopped = log.find(": Chat client stopped");
+    ASSERT_NE(chatStarted, std::string::npos) << log;
+    ASSERT_NE(chatLogon, std::string::npos) << log;
+    ASSERT_NE(chatStopped, std::string::npos) << log;
+    EXPECT_LT(chat, chatStarted);
+    EXPECT_LT(chatStarted, chatLogon);
+    EXPECT_LT(chatLogon, chatStopped);
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
     // The global event handler and the account property provider are made before the network.
     const auto handler = log.find(": Initializing the global event handler...");

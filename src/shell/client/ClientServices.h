@@ -133,8 +133,15 @@ public:
         return GetLogonFailure();
     }
     virtual void StartConnection() {}
-    // gmClient::Connect: the account handed to the game layer and the chat connection.
-    virtual void PrepareGameLogon(const RefWString& account) { (void)account; }
+    // gmClient::Connect: the account handed to the game layer and the chat connection, with
+    // the session ticket (a secret: it reaches only the chat service's sealed logon).
+    virtual void PrepareGameLogon(const RefWString& account, const RefString& ticket)
+    {
+        (void)account;
+        (void)ticket;
+    }
+    // Game initialisation: the game's chat client is made and started; false without one.
+    virtual bool CreateChatClient() { return false; }
     // Data-file cache: creates the cache, initialises it with settings and sets its
     // language. The application object then adds its listener to GetCacheListenerArray.
     virtual DataFileCacheResult InitDataFileCache(DataFileSettings& settings, std::uint32_t language)
@@ -221,6 +228,8 @@ public:
     virtual void UpdateWorld() {}
     virtual void GameSessionFrameStep() {}
     virtual void VoiceFrameStep() {}
+    // The chat client's frame: its service's tick, the logon retry and the talk notices.
+    virtual void ChatFrameStep() {}
     virtual void TicketHandlerFrameStep() {}
     virtual void SupportTicketFrameStep() {}
     // The render engine's frame (nothing without a device).

@@ -49,6 +49,7 @@ bool gmClient::AttachMembers()
     m_services->StartPeripherals(title);
     m_services->StartPluginManager(GetPluginFolder());
     LogServiceComponents();
+    m_services->CreateChatClient();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmClient::AttachMembers Client ready\n");
     return true;
 }
@@ -97,7 +98,7 @@ bool gmClient::CreateNetworkConnection()
 
 NetworkOutcome gmClient::Connect()
 {
-    m_services->PrepareGameLogon(m_accountAlias.IsEmpty() ? m_accountName : m_accountAlias);
+    m_services->PrepareGameLogon(m_accountAlias.IsEmpty() ? m_accountName : m_accountAlias, m_ticketData);
     return Client::Connect();
 }
 

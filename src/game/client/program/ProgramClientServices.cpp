@@ -29,6 +29,7 @@
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "game/client/chat/ChatClient.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/ObjectMaintServices.h"
@@ -97,10 +98,24 @@ private:
     CacheListenerArray& m_listeners;
 };
 
-ProgramClientServices::ProgramClientServices() : m_events(std::make_unique<CacheEvents>(m_listeners)) {}
+// The status object of the chat logon: says in the log when the chat connection was lost.
+class ProgramClientServices::ChatStatus final : public ChatLogonStatus {
+public:
+    void OnChatConnectionLost() override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat connection lost; reconnecting\n");
+    }
+};
+
+ProgramClientServices::ProgramClientServices()
+    : m_events(std::make_unique<CacheEvents>(m_listeners)), m_chatStatus(std::make_unique<ChatStatus>())
+{
+}
 
 ProgramClientServices::~ProgramClientServices()
 {
+    CloseChatConnection();
+    m_chatClient.reset();
     ShutdownParticleRegistries();
     ShutdownDataFileCache();
     ReleaseGlobalEventHandler();
@@ -426,4 +441,49 @@ void ProgramClientServices::ReleaseUserInterface()
                          static_cast<unsigned>(elements), static_cast<unsigned>(m_userInterfaceFrames));
     }
     NetworkClientServices::ReleaseUserInterface();
+}
+
+// --- Chat ----------------------------------------------------------------------------------
+
+bool ProgramClientServices::CreateChatClient()
+{
+    if (m_chatClient != nullptr)
+        return true;
+    m_chatClient = std::make_unique<ChatClient>();
+    if (!m_chatClient->Start()) {
+        LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Chat client could not start\n");
+        m_chatClient.reset();
+        return false;
+    }
+    return true;
+}
+
+void ProgramClientServices::PrepareGameLogon(const RefWString& account, const RefString& ticket)
+{
+    NetworkClientServices::PrepareGameLogon(account, ticket);
+    if (m_chatClient != nullptr)
+        m_chatClient->StartLogon(account, ticket, m_chatStatus.get(), nullptr, 0);
+}
+
+NetworkOutcome ProgramClientServices::BeginLogon(const shell::LogonParameters& parameters)
+{
+    // The chat logon is sealed the way the game logon is.
+    if (m_chatClient != nullptr && m_chatClient->GetService() != nullptr)
+        m_chatClient->GetService()->SetLogonSecurity(
+            ChatLogonSecurity{parameters.serverPublicKey, parameters.allowUnsealedLogon});
+    return NetworkClientServices::BeginLogon(parameters);
+}
+
+void ProgramClientServices::ChatFrameStep()
+{
+    if (m_chatClient != nullptr)
+        m_chatClient->Update();
+}
+
+void ProgramClientServices::CloseChatConnection()
+{
+    if (m_chatClient == nullptr)
+        return;
+    m_chatClient->StopChat();
+    ClearChatClient(m_chatClient.get());
 }

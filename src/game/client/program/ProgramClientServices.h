@@ -32,6 +32,7 @@
 #include "core/object/Interface.h"
 #include "game/client/net/NetworkClientServices.h"
 
+class ChatClient;
 class CLCache;
 class GlobalEventHandler;
 class ObjectMaintServices;
@@ -83,6 +84,16 @@ public:
     void StopObjectMaintenance() override;
     ObjectMaintServices* GetObjectMaintenance() const { return m_objectMaint.get(); }
 
+    // The game's chat client: made and started at game initialisation (published for the
+    // script natives), its logon started by the game logon with the game connection's
+    // security, updated each frame, and stopped (and unpublished) with the connection.
+    bool CreateChatClient() override;
+    void PrepareGameLogon(const RefWString& account, const RefString& ticket) override;
+    NetworkOutcome BeginLogon(const shell::LogonParameters& parameters) override;
+    void ChatFrameStep() override;
+    void CloseChatConnection() override;
+    ChatClient* GetGameChatClient() const { return m_chatClient.get(); }
+
     void SetUpPhysicsMemory() override;
     void StartPhysicsService() override;
     void UpdateWorld() override;
@@ -125,4 +136,7 @@ private:
     std::unique_ptr<BlockLoadingListener> m_loadingLog;
     std::uint32_t m_worldUpdates = 0;
     std::unique_ptr<WorldRenderHost> m_worldRenderHost;
+    class ChatStatus;
+    std::unique_ptr<ChatStatus> m_chatStatus;
+    std::unique_ptr<ChatClient> m_chatClient;
 };

@@ -4,29 +4,29 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
-#include "engine/shared/interp/natives/service/ChatClient.h"
+#include "engine/shared/interp/natives/service/ChatClientPort.h"
 #include "engine/shared/interp/natives/service/WorldServiceNatives.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
 namespace {
 
-ChatClient* g_chatClient = nullptr;
-NullChatClient g_nullChatClient;
+ChatClientPort* g_chatClient = nullptr;
+NullChatClientPort g_nullChatClient;
 
 } // namespace
 
-ChatClient* GetChatClient() noexcept
+ChatClientPort* GetChatClient() noexcept
 {
     return g_chatClient;
 }
 
-void SetChatClient(ChatClient* client) noexcept
+void SetChatClient(ChatClientPort* client) noexcept
 {
     g_chatClient = client;
 }
 
-void ClearChatClient(const ChatClient* client) noexcept
+void ClearChatClient(const ChatClientPort* client) noexcept
 {
     if (g_chatClient == client) g_chatClient = nullptr;
 }
@@ -36,7 +36,7 @@ void InstallNullChatClient() noexcept
     if (g_chatClient == nullptr) g_chatClient = &g_nullChatClient;
 }
 
-std::int32_t MapChatResult(std::uint32_t result) noexcept
+std::int32_t ChatResultToStatus(std::uint32_t result) noexcept
 {
     switch (result) {
     case 0x0u:
@@ -81,17 +81,17 @@ constexpr std::uint32_t kTextFlags = 0x8040000u;
 constexpr std::uint32_t kPropertyValueType = 39;
 
 // The client when it exists and is connected; null otherwise (the natives then push 3).
-ChatClient* Connected()
+ChatClientPort* Connected()
 {
-    ChatClient* client = GetChatClient();
+    ChatClientPort* client = GetChatClient();
     return client != nullptr && client->HasConnection() ? client : nullptr;
 }
 
 NativeStatus SendOrRefuse(InterpCallContext* c, ChatNativeRequest request)
 {
-    ChatClient* client = Connected();
+    ChatClientPort* client = Connected();
     if (client == nullptr) return ReturnInt(c, kNoChatCode);
-    return ReturnInt(c, MapChatResult(client->Send(request)));
+    return ReturnInt(c, ChatResultToStatus(client->Send(request)));
 }
 
 RefString Utf8(const RefWString& text)
@@ -155,11 +155,11 @@ NativeStatus InviteByName(InterpCallContext* c)
 
 NativeStatus SetListenFlags(InterpCallContext* c)
 {
-    ChatClient* client = Connected();
+    ChatClientPort* client = Connected();
     if (client == nullptr) return ReturnInt(c, kNoChatCode);
     const std::int32_t flags = InterpArgInt(c, 1);
     const std::int32_t mask = (flags & 0x4) != 0 ? -1 : 0x8FFFFFF;
-    return ReturnInt(c, MapChatResult(client->SetListenFlags(flags, -1, mask, -1, 0)));
+    return ReturnInt(c, ChatResultToStatus(client->SetListenFlags(flags, -1, mask, -1, 0)));
 }
 
 template <std::int32_t kFirst, std::int32_t kSecond> NativeStatus ModerateNamed(InterpCallContext* c)
@@ -188,7 +188,7 @@ NativeStatus HasSession(InterpCallContext* c)
 {
     InterpValue* out = ResolveArgumentReference(c, 1);
     if (out == nullptr) return NativeStatus::Error;
-    ChatClient* client = GetChatClient();
+    ChatClientPort* client = GetChatClient();
     *out = InterpValue::MakeInt(client != nullptr && client->HasSession() ? 1 : 0);
     return ReturnInt(c, client != nullptr ? 0 : kNoChatCode);
 }
@@ -203,7 +203,7 @@ NativeStatus MakeStatic(InterpCallContext* c)
 
 NativeStatus SetOption(InterpCallContext* c)
 {
-    ChatClient* client = Connected();
+    ChatClientPort* client = Connected();
     if (client == nullptr) return ReturnInt(c, kNoChatCode);
     client->SetOption(InterpArgInt(c, 1));
     return ReturnInt(c, 0);
@@ -213,16 +213,16 @@ NativeStatus QueryValue(InterpCallContext* c)
 {
     InterpValue* out = ResolveArgumentReference(c, 1);
     if (out == nullptr) return NativeStatus::Error;
-    ChatClient* client = Connected();
+    ChatClientPort* client = Connected();
     *out = InterpValue::MakeInt(client != nullptr ? client->QueryValue() : 0);
     return ReturnInt(c, client != nullptr ? 0 : kNoChatCode);
 }
 
 NativeStatus SendProperty(InterpCallContext* c, const ChatPropertyRequest& request)
 {
-    ChatClient* client = Connected();
+    ChatClientPort* client = Connected();
     if (client == nullptr) return ReturnInt(c, kNoChatCode);
-    return ReturnInt(c, MapChatResult(client->SendProperty(request)));
+    return ReturnInt(c, ChatResultToStatus(client->SendProperty(request)));
 }
 
 NativeStatus SendPropertyValue(InterpCallContext* c)
@@ -234,7 +234,7 @@ NativeStatus SendPropertyValue(InterpCallContext* c)
     MemoryArchive archive;
     archive.InitForWrite();
     value->Serialize(archive);
-    if (archive.IsInError()) return ReturnInt(c, MapChatResult(0x80004005u));
+    if (archive.IsInError()) return ReturnInt(c, ChatResultToStatus(0x80004005u));
     const BufferSlice written = archive.GetWrittenSlice();
     ChatPropertyRequest request;
     request.address = ChatAddress::Named(*name);
@@ -268,7 +268,7 @@ NativeStatus SendNumberedProperty(InterpCallContext* c)
 
 ChatTextComponent* TextComponent()
 {
-    ChatClient* client = GetChatClient();
+    ChatClientPort* client = GetChatClient();
     return client != nullptr ? client->GetTextComponent() : nullptr;
 }
 

@@ -8,7 +8,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
-#include "engine/shared/interp/natives/service/ChatClient.h"
+#include "engine/shared/interp/natives/service/ChatClientPort.h"
 #include "engine/shared/interp/natives/service/VisualPartData.h"
 #include "engine/shared/interp/natives/service/WorldServiceNatives.h"
 #include "engine/shared/stringtable/StringInfo.h"

@@ -2,7 +2,7 @@
 // of the service's results to codes, and what happens without a client or connection.
 #include "engine/shared/interp/natives/ScriptNativeFixture.h"
 
-#include "engine/shared/interp/natives/service/ChatClient.h"
+#include "engine/shared/interp/natives/service/ChatClientPort.h"
 #include "engine/shared/interp/natives/service/WorldServiceNatives.h"
 #include "engine/shared/property/PropertyValue.h"
 
@@ -51,7 +51,7 @@ public:
     bool answer = true;
 };
 
-class RecordingChatClient final : public ChatClient {
+class RecordingChatClient final : public ChatClientPort {
 public:
     bool HasConnection() const override { return connected; }
     bool HasSession() const override { return session; }
@@ -113,7 +113,7 @@ protected:
     }
     static std::u16string Str(const RefWString& text) { return std::u16string(text.GetView()); }
 
-    ChatClient* previous = nullptr;
+    ChatClientPort* previous = nullptr;
     RecordingChatClient chat;
 };
 

@@ -44,12 +44,12 @@ public:
     virtual bool ShowStyledText(const RefWString& text, std::int32_t a, std::int32_t b, std::int32_t c, bool flag) = 0;
 };
 
-class ChatClient {
+class ChatClientPort {
 public:
     // The result a request refused for want of a ready connection gets.
     static constexpr std::uint32_t kNoConnection = 0x80041001u;
 
-    virtual ~ChatClient() = default;
+    virtual ~ChatClientPort() = default;
     virtual bool HasConnection() const = 0;
     virtual bool HasSession() const = 0;
     virtual std::uint32_t Send(const ChatNativeRequest& request) = 0;
@@ -63,7 +63,7 @@ public:
 };
 
 // The client that answers every request with "no connection" and has no text component.
-class NullChatClient final : public ChatClient {
+class NullChatClientPort final : public ChatClientPort {
 public:
     bool HasConnection() const override { return false; }
     bool HasSession() const override { return false; }
@@ -78,12 +78,12 @@ public:
     ChatTextComponent* GetTextComponent() override { return nullptr; }
 };
 
-ChatClient* GetChatClient() noexcept;
-void SetChatClient(ChatClient* client) noexcept;
+ChatClientPort* GetChatClient() noexcept;
+void SetChatClient(ChatClientPort* client) noexcept;
 // Clears the slot only when it names client.
-void ClearChatClient(const ChatClient* client) noexcept;
+void ClearChatClient(const ChatClientPort* client) noexcept;
 // Installs the process's null chat client (start-up, until the chat service exists).
 void InstallNullChatClient() noexcept;
 
 // The code a chat native pushes for the chat service's result.
-std::int32_t MapChatResult(std::uint32_t result) noexcept;
+std::int32_t ChatResultToStatus(std::uint32_t result) noexcept;

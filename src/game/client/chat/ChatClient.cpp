@@ -1,0 +1,394 @@
+#include "game/client/chat/ChatClient.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "core/log/LogSystem.h"
+#include "core/time/Clock.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/notice/VoiceNotices.h"
+
+namespace {
+
+constexpr char16_t kVoiceEnabledPrefix[] = u"[voiceenabled]";
+constexpr char16_t kVoiceQuery[] = u"[voicequery]";
+constexpr std::uint32_t kVoiceDataTypes[] = {0x1010002, 0x1010005, 0x1010008, 0x1010010, 0x1010020};
+
+// The speaker-name table: process-wide, numbers from 2, never reused.
+std::atomic_flag g_speakerLock = ATOMIC_FLAG_INIT;
+std::uint32_t g_nextSpeaker = ChatClient::kFirstSpeakerNumber;
+
+class SpeakerLock {
+public:
+    SpeakerLock()
+    {
+        for (int tries = 1; g_speakerLock.test_and_set(std::memory_order_acquire); ++tries)
+            if (tries % 10 == 0) std::this_thread::yield();
+    }
+    ~SpeakerLock() { g_speakerLock.clear(std::memory_order_release); }
+};
+
+std::u16string_view View(const RefWString& text)
+{
+    return text.IsEmpty() ? std::u16string_view() : std::u16string_view(text.CStr(), text.Length());
+}
+
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
+        if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y - u'A' + u'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// "[voiceenabled]" followed by at least one decimal digit and nothing else; the value must
+// fit 32 bits.
+bool ParseVoiceState(std::u16string_view text, std::uint32_t& value)
+{
+    const std::u16string_view prefix(kVoiceEnabledPrefix);
+    if (text.size() <= prefix.size() || text.substr(0, prefix.size()) != prefix) return false;
+    std::uint64_t number = 0;
+    for (char16_t c : text.substr(prefix.size())) {
+        if (c < u'0' || c > u'9') return false;
+        number = number * 10 + static_cast<std::uint32_t>(c - u'0');
+        if (number > 0xFFFFFFFFull) return false;
+    }
+    value = static_cast<std::uint32_t>(number);
+    return true;
+}
+
+// Received wide text: UTF-16 little-endian, up to its first NUL.
+RefWString WideTextOf(const std::uint8_t* bytes, std::uint32_t length)
+{
+    std::u16string text;
+    for (std::uint32_t i = 0; bytes != nullptr && i + 1 < length; i += 2) {
+        const auto c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (c == 0) break;
+        text.push_back(c);
+    }
+    return RefWString(text.c_str());
+}
+
+} // namespace
+
+ChatClient::ChatClient() : m_now([] { return Clock::Get()->GetTime(); }) {}
+
+ChatClient::~ChatClient()
+{
+    // The message sink holds the service while it is open: shut it down before releasing it.
+    if (m_service != nullptr) {
+        m_service->Shutdown();
+        m_service->Release();
+    }
+    m_service = nullptr;
+    m_companion = nullptr;
+    ClearChatClient(this);
+}
+
+bool ChatClient::Start()
+{
+    if (GetChatClient() == this || m_started) return true;
+    ChatCompanion* companion = m_voice != nullptr && m_voice->WantsCompanion() ? m_voice->GetCompanion() : nullptr;
+    if (m_service == nullptr) {
+        if (FAILED(CreateChatService(&m_service, companion)) || m_service == nullptr) return false;
+        if (m_setup) m_setup(*m_service);
+        const HRESULT result = m_service->Initialize(this, this, nullptr, nullptr);
+        if (FAILED(result)) {
+            LogPrintfChannel(kLogLevelError, ServiceEngineId("Chat"),
+                             "Chat client could not initialise the chat service (0x%08X)\n",
+                             static_cast<std::uint32_t>(result));
+            m_service->Release();
+            m_service = nullptr;
+            return false;
+        }
+    }
+    m_companion = companion;
+    m_started = true;
+    SetChatClient(this);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat client started: chat service %s\n",
+                     ChatService::GetConnectionIdentifier());
+    return true;
+}
+
+std::int32_t ChatClient::StartLogon(const RefWString& accountName, RefString ticket, ChatLogonStatus* status,
+                                    const char* address, std::uint32_t port)
+{
+    m_status = status;
+    if (status == nullptr) return 22;
+    if (address != nullptr && *address == '\0') address = nullptr;
+    if (m_service == nullptr) return 3;
+    const HRESULT credentials = m_service->SetCredentials(accountName, ticket);
+    ticket = RefString();
+    if (credentials < 0) return ChatResultToStatus(static_cast<std::uint32_t>(credentials));
+
+    std::string text = address != nullptr ? address : "";
+    std::string host = text;
+    std::uint32_t chosenPort = port;
+    if (port == 0) {
+        const std::size_t colon = text.find(':');
+        if (colon != std::string::npos) {
+            host = text.substr(0, colon);
+            const std::string rest = text.substr(colon + 1);
+            chosenPort = static_cast<std::uint32_t>(std::strtoul(rest.c_str(), nullptr, 0));
+        }
+    }
+    m_port = chosenPort;
+    m_host = RefString(host.c_str());
+    // The settings' server stands in for an address the caller did not give.
+    const ServiceConnectionParameters& settings = m_service->GetParameters();
+    const RefString& shownHost = m_host.IsEmpty() ? settings.serverHost : m_host;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat logon scheduled for %s:%u\n",
+                     shownHost.IsEmpty() ? "" : shownHost.CStr(), m_port != 0 ? m_port : settings.serverPort);
+    SetTarget(m_service);
+    Step();
+    return ChatResultToStatus(0);
+}
+
+void ChatClient::UpdateCredentials(RefString ticket, RefWString accountName)
+{
+    if (m_service != nullptr) m_service->SetCredentials(accountName, ticket);
+}
+
+void ChatClient::StopChat()
+{
+    if (m_service == nullptr) return;
+    m_companion = nullptr;
+    m_service->Shutdown();
+    if (m_started) LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat client stopped\n");
+    m_started = false;
+}
+
+void ChatClient::Update()
+{
+    if (m_service == nullptr) return;
+    m_service->Tick();
+    Step();
+    const double now = Now();
+    while (!m_talkQueue.empty() && m_talkQueue.front().expiry <= now) {
+        const std::u16string name = std::move(m_talkQueue.front().name);
+        m_talkIndex.erase(name);
+        m_talkQueue.pop_front();
+        FireTalkingNotice(0, RefWString(name.c_str()), false);
+    }
+}
+
+void ChatClient::ConnectionLost()
+{
+    if (m_service != nullptr && m_status != nullptr) m_status->OnChatConnectionLost();
+    ChatLogonRetry::ConnectionLost();
+}
+
+// --- Voice channels and presence -------------------------------------------------------------
+
+void ChatClient::SendPresenceText(std::uint32_t number, const RefWString& text)
+{
+    if (GetChatClient() != this || m_service == nullptr) return;
+    const ChatAddress address = ChatAddress::Numeric(number);
+    // Wide characters with their terminating NUL.
+    const std::uint32_t bytes = 2 * (text.Length() + 1);
+    m_service->SendData(&address, kPresenceDataType, bytes, reinterpret_cast<const std::uint8_t*>(text.CStr()));
+}
+
+void ChatClient::SendVoiceState(std::uint32_t number)
+{
+    SendPresenceText(number, RefWString::FromFormat(u"[voiceenabled]%d", IsVoiceEnabled() ? 1 : 0));
+}
+
+void ChatClient::SendVoiceQuery(std::uint32_t number)
+{
+    SendPresenceText(number, RefWString(kVoiceQuery));
+}
+
+void ChatClient::AddVoiceChannel(std::uint32_t number)
+{
+    if (number == 0) return;
+    m_channels.insert(number);
+    SendVoiceState(number);
+    SendVoiceQuery(number);
+}
+
+void ChatClient::RemoveVoiceChannel(std::uint32_t number)
+{
+    if (number == 0) return;
+    m_channels.erase(number);
+    if (m_currentChannel == number) m_currentChannel = 0;
+}
+
+void ChatClient::SetCurrentVoiceChannel(std::uint32_t number)
+{
+    m_currentChannel = number;
+    if (number != 0 && m_channels.insert(number).second) {
+        SendVoiceState(number);
+        SendVoiceQuery(number);
+    }
+}
+
+std::int32_t ChatClient::BroadcastVoiceState()
+{
+    if (m_channels.empty()) return kNoChannel;
+    for (std::uint32_t number : m_channels)
+        SendVoiceState(number);
+    return 0;
+}
+
+bool ChatClient::IsVoiceControlText(const RefWString& text)
+{
+    return View(text).substr(0, 6) == u"[voice";
+}
+
+// --- Transmit ------------------------------------------------------------------------------
+
+std::int32_t ChatClient::TransmitToChannel(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t channel,
+                                           std::uint32_t dataType)
+{
+    if (m_service == nullptr) return 3;
+    const ChatAddress address = ChatAddress::Numeric(channel);
+    return ChatResultToStatus(static_cast<std::uint32_t>(m_service->SendData(&address, dataType, length, bytes)));
+}
+
+std::int32_t ChatClient::TransmitToName(const std::uint8_t* bytes, std::uint32_t length, const RefWString& name,
+                                        std::uint32_t dataType)
+{
+    if (m_service == nullptr) return 3;
+    const ChatAddress address = ChatAddress::Named(name);
+    return ChatResultToStatus(static_cast<std::uint32_t>(m_service->SendData(&address, dataType, length, bytes)));
+}
+
+std::int32_t ChatClient::DataTransmitter::Send(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t dataType)
+{
+    if (m_owner.m_currentChannel == 0) return kNoChannel;
+    return m_owner.TransmitToChannel(bytes, length, m_owner.m_currentChannel, dataType);
+}
+
+std::int32_t ChatClient::CompanionTransmitter::Send(const std::uint8_t* bytes, std::uint32_t length,
+                                                    std::uint32_t dataType)
+{
+    if (m_owner.m_currentChannel == 0) return kNoChannel;
+    return TransmitToChannel(bytes, length, m_owner.m_currentChannel, dataType);
+}
+
+std::int32_t ChatClient::CompanionTransmitter::TransmitToChannel(const std::uint8_t* bytes, std::uint32_t length,
+                                                                 std::uint32_t channel, std::uint32_t dataType)
+{
+    if (m_owner.m_companion == nullptr) return kNoCompanion;
+    return ChatResultToStatus(static_cast<std::uint32_t>(
+        m_owner.m_companion->SendData(ChatAddress::Numeric(channel), dataType, bytes, length)));
+}
+
+std::int32_t ChatClient::CompanionTransmitter::TransmitToName(const std::uint8_t* bytes, std::uint32_t length,
+                                                              const RefWString& name, std::uint32_t dataType)
+{
+    if (m_owner.m_companion == nullptr) return kNoCompanion;
+    return ChatResultToStatus(
+        static_cast<std::uint32_t>(m_owner.m_companion->SendData(ChatAddress::Named(name), dataType, bytes, length)));
+}
+
+// --- Received data -------------------------------------------------------------------------
+
+bool ChatClient::IsVoiceDataType(std::uint32_t dataType)
+{
+    for (std::uint32_t type : kVoiceDataTypes)
+        if (type == dataType) return true;
+    return false;
+}
+
+std::int32_t ChatClient::Deliver(const ChatAddress& sender, const ChatAddress& target, std::uint32_t dataType,
+                                 std::uint32_t length, const std::uint8_t* bytes)
+{
+    switch (target.kind) {
+    case ChatAddress::kNumeric:
+        OnDataFromNumber(static_cast<std::uint32_t>(target.id), sender.text, dataType, length, bytes);
+        return 0;
+    case ChatAddress::kName: OnDataFromName(sender.text, dataType, length, bytes); return 0;
+    case ChatAddress::kNone: OnDataFromUnset(sender.text, dataType, length, bytes); return 0;
+    default: return static_cast<std::int32_t>(target.kind);
+    }
+}
+
+void ChatClient::OnVoiceBytes(const RefWString& name, std::uint32_t dataType, std::uint32_t length,
+                              const std::uint8_t* bytes)
+{
+    if (m_voice == nullptr || !IsVoiceDataType(dataType)) return;
+    m_voice->Receive(bytes, length, SpeakerNumber(name), dataType);
+}
+
+void ChatClient::OnDataFromNumber(std::uint32_t, const RefWString& name, std::uint32_t dataType, std::uint32_t length,
+                                  const std::uint8_t* bytes)
+{
+    OnVoiceBytes(name, dataType, length, bytes);
+}
+
+void ChatClient::OnDataFromName(const RefWString& name, std::uint32_t dataType, std::uint32_t length,
+                                const std::uint8_t* bytes)
+{
+    OnVoiceBytes(name, dataType, length, bytes);
+}
+
+void ChatClient::OnDataFromUnset(const RefWString& name, std::uint32_t dataType, std::uint32_t length,
+                                 const std::uint8_t* bytes)
+{
+    OnVoiceBytes(name, dataType, length, bytes);
+}
+
+void ChatClient::OnDataReceived(std::uint32_t number, const RefWString& name, std::uint32_t dataType,
+                                const std::uint8_t* bytes, std::uint32_t length)
+{
+    if (dataType == kPresenceDataType) {
+        OnVoiceControlText(number, name, WideTextOf(bytes, length));
+        return;
+    }
+    if (!IsVoiceDataType(dataType)) return;
+    MarkTalking(number, name);
+    if (m_companion == nullptr) OnVoiceBytes(name, dataType, length, bytes);
+}
+
+void ChatClient::OnVoiceControlText(std::uint32_t number, const RefWString& name, const RefWString& text)
+{
+    std::uint32_t state = 0;
+    if (ParseVoiceState(View(text), state)) {
+        FireVoiceStateNotice(name, state != 0);
+        return;
+    }
+    if (EqualsNoCase(View(text), kVoiceQuery)) SendVoiceState(number);
+}
+
+void ChatClient::MarkTalking(std::uint32_t number, const RefWString& name)
+{
+    std::u16string key(View(name));
+    const auto found = m_talkIndex.find(key);
+    if (found != m_talkIndex.end()) {
+        m_talkQueue.erase(found->second);
+        m_talkIndex.erase(found);
+    } else {
+        FireTalkingNotice(number, name, true);
+    }
+    m_talkQueue.push_back(TalkEntry{key, Now() + kTalkSeconds});
+    m_talkIndex.emplace(std::move(key), std::prev(m_talkQueue.end()));
+}
+
+std::int32_t ChatClient::LocalSpeakerTalking()
+{
+    if (m_currentChannel == 0) return kNoChannel;
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return 0;
+    RefWString name;
+    GetEntityNameText(name, player);
+    if (!name.IsEmpty()) MarkTalking(m_currentChannel, name);
+    return 0;
+}
+
+std::uint32_t ChatClient::SpeakerNumber(const RefWString& name)
+{
+    const SpeakerLock lock;
+    static std::unordered_map<std::u16string, std::uint32_t> speakers;
+    const auto [entry, added] = speakers.try_emplace(std::u16string(View(name)), g_nextSpeaker);
+    if (added) ++g_nextSpeaker;
+    return entry->second;
+}

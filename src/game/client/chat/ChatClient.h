@@ -1,0 +1,221 @@
+// ChatClient: the process-wide client of the chat service. It creates, initialises and owns
+// the ChatService, logs on and keeps it connected (its ChatLogonRetry base), carries voice
+// between the voice object and the chat service in both directions, keeps the set of voice
+// channels and exchanges voice presence texts with them, raises talking notices for speakers
+// and clears them 0.4 s after their last voice packet, and numbers speaker names for the
+// voice kit. While started it is the published chat client (SetChatClient), through which
+// the script natives reach the chat service.
+//
+// Outside input: presence texts, names and voice packets of other players. A presence text
+// is "[voiceenabled]" followed by decimal digits only (anything else is not a voice state)
+// or "[voicequery]" in any case. Main thread only; the speaker-name table alone is guarded
+// (by a spin lock), because the voice kit may ask from its own thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "engine/shared/interp/natives/service/ChatClientPort.h"
+#include "game/client/chat/ChatLogonRetry.h"
+
+// The voice object as the chat client uses it (the voice kit's, set by the game).
+class ChatVoiceObject {
+public:
+    virtual bool IsVoiceEnabled() const = 0;
+    // Voice data through the companion is wanted.
+    virtual bool WantsCompanion() const = 0;
+    // The companion the service is to use, or null.
+    virtual ChatCompanion* GetCompanion() { return nullptr; }
+    // Received voice bytes of a speaker (by number) and data type.
+    virtual void Receive(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t speaker,
+                         std::uint32_t dataType) = 0;
+
+protected:
+    ~ChatVoiceObject() = default;
+};
+
+// What the voice kit sends through; results are chat statuses (ChatResultToStatus).
+class VoiceDataTransmitter {
+public:
+    // To the current voice channel (35 when there is none).
+    virtual std::int32_t Send(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t dataType) = 0;
+    virtual std::int32_t TransmitToChannel(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t channel,
+                                           std::uint32_t dataType) = 0;
+    virtual std::int32_t TransmitToName(const std::uint8_t* bytes, std::uint32_t length, const RefWString& name,
+                                        std::uint32_t dataType) = 0;
+    virtual std::int32_t VoiceEnabledChanged(bool enabled) = 0;
+    virtual std::int32_t SpeakingLevel(float level) = 0;
+
+protected:
+    ~VoiceDataTransmitter() = default;
+};
+
+// The logon's status object (the game's); told when a started connection is lost.
+class ChatLogonStatus {
+public:
+    virtual void OnChatConnectionLost() = 0;
+
+protected:
+    ~ChatLogonStatus() = default;
+};
+
+class ChatClient : public ChatLogonRetry, public ChatClientPort {
+public:
+    static constexpr std::uint32_t kPresenceDataType = 0x1000004;
+    static constexpr double kTalkSeconds = 0.4;
+    static constexpr std::int32_t kNoChannel = 35;
+    static constexpr std::int32_t kNoCompanion = 22;
+    static constexpr std::uint32_t kFirstSpeakerNumber = 2;
+
+    using TimeSource = std::function<double()>;
+
+    // The global clock by default.
+    ChatClient();
+    ~ChatClient() override;
+
+    // Creates and initialises the service and publishes the client; true when running.
+    bool Start();
+    // Status of ChatResultToStatus: 22 without status object, 3 without service, the mapped
+    // failure of SetCredentials, else 0. The ticket is never logged.
+    std::int32_t StartLogon(const RefWString& accountName, RefString ticket, ChatLogonStatus* status,
+                            const char* address, std::uint32_t port);
+    void UpdateCredentials(RefString ticket, RefWString accountName);
+    // Releases the service's companion and shuts the service down (the object stays).
+    void StopChat();
+    // Once per frame: the service's tick, the logon step, then the talk notices that expired.
+    void Update();
+
+    // --- Voice channels and presence ---
+    void AddVoiceChannel(std::uint32_t number);
+    void RemoveVoiceChannel(std::uint32_t number);
+    void SetCurrentVoiceChannel(std::uint32_t number);
+    std::uint32_t GetCurrentVoiceChannel() const { return m_currentChannel; }
+    bool HasVoiceChannel(std::uint32_t number) const { return m_channels.count(number) != 0; }
+    std::int32_t BroadcastVoiceState();
+    void SendVoiceState(std::uint32_t number);
+    void SendVoiceQuery(std::uint32_t number);
+    bool IsVoiceEnabled() const { return m_voice != nullptr && m_voice->IsVoiceEnabled(); }
+    static bool IsVoiceControlText(const RefWString& text);
+
+    // --- Transmit ---
+    std::int32_t TransmitToChannel(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t channel,
+                                   std::uint32_t dataType);
+    std::int32_t TransmitToName(const std::uint8_t* bytes, std::uint32_t length, const RefWString& name,
+                                std::uint32_t dataType);
+    VoiceDataTransmitter& GetDataTransmitter() { return m_dataTransmitter; }
+    VoiceDataTransmitter& GetCompanionTransmitter() { return m_companionTransmitter; }
+
+    // --- Received data ---
+    // The data sink: routes by the kind of the second address (1 numbered, 2 named, 0 unset).
+    std::int32_t Deliver(const ChatAddress& sender, const ChatAddress& target, std::uint32_t dataType,
+                         std::uint32_t length, const std::uint8_t* bytes);
+    // The base behaviour: voice bytes go to the voice object under the sender's number.
+    virtual void OnDataFromNumber(std::uint32_t number, const RefWString& name, std::uint32_t dataType,
+                                  std::uint32_t length, const std::uint8_t* bytes);
+    virtual void OnDataFromName(const RefWString& name, std::uint32_t dataType, std::uint32_t length,
+                                const std::uint8_t* bytes);
+    virtual void OnDataFromUnset(const RefWString& name, std::uint32_t dataType, std::uint32_t length,
+                                 const std::uint8_t* bytes);
+    // The game's received data: presence texts, talk indicators, then voice.
+    void OnDataReceived(std::uint32_t number, const RefWString& name, std::uint32_t dataType, const std::uint8_t* bytes,
+                        std::uint32_t length);
+    void OnVoiceControlText(std::uint32_t number, const RefWString& name, const RefWString& text);
+    void MarkTalking(std::uint32_t number, const RefWString& name);
+    std::int32_t LocalSpeakerTalking();
+    std::size_t GetTalkingCount() const { return m_talkIndex.size(); }
+    static bool IsVoiceDataType(std::uint32_t dataType);
+    // The speaker's number, given from 2 on first sight and never reused.
+    static std::uint32_t SpeakerNumber(const RefWString& name);
+
+    // --- ChatClientPort (its request operations are filled by the script chat operations) ---
+    bool HasConnection() const override { return m_service != nullptr && m_service->IsConnected(); }
+    bool HasSession() const override { return m_started; }
+    std::uint32_t Send(const ChatNativeRequest&) override { return kNoConnection; }
+    std::uint32_t SendProperty(const ChatPropertyRequest&) override { return kNoConnection; }
+    std::uint32_t SetListenFlags(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override
+    {
+        return kNoConnection;
+    }
+    std::uint32_t SetOption(std::int32_t) override { return kNoConnection; }
+    std::int32_t QueryValue() override { return 0; }
+    ChatTextComponent* GetTextComponent() override { return nullptr; }
+
+    // --- ChatLossSink ---
+    void ConnectionLost() override;
+
+    void SetVoiceObject(ChatVoiceObject* voice) { m_voice = voice; }
+    void SetTimeSource(TimeSource now) { m_now = std::move(now); }
+    // Settings handed to the service before it initialises (tests and the program).
+    void SetServiceSetup(std::function<void(ChatService&)> setup) { m_setup = std::move(setup); }
+    ChatService* GetService() const { return m_service; }
+    ChatCompanion* GetCompanion() const { return m_companion; }
+    const RefString& GetHostText() const { return m_host; }
+    bool IsStarted() const { return m_started; }
+
+    const char* GetHost() const override { return m_host.IsEmpty() ? nullptr : m_host.CStr(); }
+    std::uint32_t GetPort() const override { return m_port; }
+
+private:
+    class DataTransmitter final : public VoiceDataTransmitter {
+    public:
+        explicit DataTransmitter(ChatClient& owner) : m_owner(owner) {}
+        std::int32_t Send(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t dataType) override;
+        std::int32_t TransmitToChannel(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t channel,
+                                       std::uint32_t dataType) override
+        {
+            return m_owner.TransmitToChannel(bytes, length, channel, dataType);
+        }
+        std::int32_t TransmitToName(const std::uint8_t* bytes, std::uint32_t length, const RefWString& name,
+                                    std::uint32_t dataType) override
+        {
+            return m_owner.TransmitToName(bytes, length, name, dataType);
+        }
+        std::int32_t VoiceEnabledChanged(bool) override { return m_owner.BroadcastVoiceState(); }
+        std::int32_t SpeakingLevel(float) override { return m_owner.LocalSpeakerTalking(); }
+
+    private:
+        ChatClient& m_owner;
+    };
+    class CompanionTransmitter final : public VoiceDataTransmitter {
+    public:
+        explicit CompanionTransmitter(ChatClient& owner) : m_owner(owner) {}
+        std::int32_t Send(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t dataType) override;
+        std::int32_t TransmitToChannel(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t channel,
+                                       std::uint32_t dataType) override;
+        std::int32_t TransmitToName(const std::uint8_t* bytes, std::uint32_t length, const RefWString& name,
+                                    std::uint32_t dataType) override;
+        std::int32_t VoiceEnabledChanged(bool) override { return m_owner.BroadcastVoiceState(); }
+        std::int32_t SpeakingLevel(float) override { return m_owner.LocalSpeakerTalking(); }
+
+    private:
+        ChatClient& m_owner;
+    };
+    struct TalkEntry {
+        std::u16string name;
+        double expiry;
+    };
+
+    void SendPresenceText(std::uint32_t number, const RefWString& text);
+    void OnVoiceBytes(const RefWString& name, std::uint32_t dataType, std::uint32_t length, const std::uint8_t* bytes);
+    double Now() const { return m_now(); }
+
+    DataTransmitter m_dataTransmitter{*this};
+    CompanionTransmitter m_companionTransmitter{*this};
+    RefString m_host;
+    std::uint32_t m_port = 0;
+    ChatLogonStatus* m_status = nullptr;
+    std::list<TalkEntry> m_talkQueue;
+    std::unordered_map<std::u16string, std::list<TalkEntry>::iterator> m_talkIndex;
+    ChatService* m_service = nullptr;
+    ChatCompanion* m_companion = nullptr;
+    ChatVoiceObject* m_voice = nullptr;
+    std::uint32_t m_currentChannel = 0;
+    std::set<std::uint32_t> m_channels;
+    TimeSource m_now;
+    std::function<void(ChatService&)> m_setup;
+    bool m_started = false;
+};
