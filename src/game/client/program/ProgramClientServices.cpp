@@ -25,7 +25,9 @@
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
@@ -329,6 +331,9 @@ void ProgramClientServices::UpdateWorld()
     if (PhysicsSystem* system = PhysicsSystem::GetService()) system->Advance();
     if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->RunPostedWork();
     if (PhysicsClock* clock = GetPhysicsClockService()) clock->Update();
+    // Until the entity script component drives it from the physics clock, the world update
+    // fires the process-wide script timers at the global game time.
+    if (ScriptTimerQueue* timers = GetScriptTimerQueue()) timers->Advance(GetEntityTime(nullptr));
 }
 
 void ProgramClientServices::RenderFrame()
