@@ -22,6 +22,18 @@ public:
     RefString GetTypeName() const;
     // The context of the validation lines is the type name.
     bool Validate(Buffer<RefString>& messages) override;
+
+    // What the node run-time asks of a description; node kinds answer their own.
+    // The tree question: 0 no, 1 yes, 2 as the children answer.
+    virtual std::int32_t AskTree() const { return 2; }
+    virtual bool AnyInTree() const { return false; }
+    // Whether a stopping instance gives back its claim on the host.
+    virtual bool OwnTest() const { return true; }
+    virtual bool UsesParentIntensity() const { return false; }
+    virtual float GetIntensity() const { return 1.0f; }
+    virtual float GetIntensityVariance() const { return 0.0f; }
+    // The properties an instance subscribes to on the run's entity; null for none.
+    virtual const Buffer<std::uint32_t>* GetWatchedProperties() const { return nullptr; }
 };
 
 // A target definition, likewise.
