@@ -2,19 +2,114 @@
 
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+
+#include <new>
+
+ScriptGraphPort::ScriptGraphPort(std::uint32_t type)
+{
+    m_port.Adopt(CreatePlainScriptPort(type));
+}
+
+ScriptGraphPort::ScriptGraphPort(ScriptPort* adopted)
+{
+    m_port.Adopt(adopted);
+    if (adopted != nullptr) adopted->transition = this;
+}
+
+std::uint32_t ScriptGraphPort::GetType() const
+{
+    return m_port ? m_port->GetType() : 0;
+}
+
+void ScriptGraphNode::AddPort(ScriptGraphPort* record)
+{
+    if (record == nullptr) return;
+    if (record->GetPort() != nullptr) record->GetPort()->transition = record;
+    (record->target != nullptr ? m_targets : m_transitions).emplace_back(record);
+}
+
+ScriptGraphPort* ScriptGraphNode::AddSlotPort(std::uint32_t type, std::uint32_t kind)
+{
+    if (m_description == nullptr) return nullptr;
+    const Buffer<ScriptPortSlot>* slots = m_description->GetPortSlots();
+    if (slots == nullptr) return nullptr;
+    const ScriptPortSlot* slot = nullptr;
+    for (const ScriptPortSlot& s : *slots)
+        if (s.type == type) {
+            slot = &s;
+            break;
+        }
+    if (slot == nullptr || slot->kind != kind) return nullptr;
+    auto& records = kind == ScriptPortSlot::kTransition ? m_transitions : m_targets;
+    if (slot->maximum != -1) {
+        std::int64_t count = 0;
+        for (const auto& record : records)
+            if (record->GetType() == type) ++count;
+        if (count >= slot->maximum) return nullptr;
+    }
+    ScriptPort* port = nullptr;
+    const bool own = kind == ScriptPortSlot::kTransition ? m_description->CreateTransitionPort(type, port)
+                                                         : m_description->CreateTargetPort(type, port);
+    if (!own) port = CreatePlainScriptPort(type);
+    if (port == nullptr) return nullptr;
+    if (kind == ScriptPortSlot::kTransition && port->HasSequenceNumber()) port->SetSequenceNumber(m_nextSequence++);
+    ScriptRef<ScriptGraphPort> record;
+    record.Adopt(new (std::nothrow) ScriptGraphPort(port));
+    if (!record) return nullptr;
+    // A target record starts with an entity-kind entry and no target object yet.
+    if (kind == ScriptPortSlot::kTarget) record->target = &record->ownEntry;
+    records.push_back(record);
+    return record.Get();
+}
+
+ScriptGraphPort* ScriptGraphNode::AddTransitionPort(std::uint32_t type)
+{
+    return AddSlotPort(type, ScriptPortSlot::kTransition);
+}
+
+ScriptGraphPort* ScriptGraphNode::AddTargetPort(std::uint32_t type)
+{
+    return AddSlotPort(type, ScriptPortSlot::kTarget);
+}
+
+void ScriptGraphNode::FinishPorts()
+{
+    std::uint32_t n = 0;
+    for (const auto& record : m_transitions)
+        if (ScriptPort* port = record->GetPort()) port->order = n++;
+    n = 0;
+    for (const auto& record : m_targets)
+        if (ScriptPort* port = record->GetPort()) port->order = n++;
+}
+
+ScriptGraphPort* ScriptGraphNode::GetPortAt(std::uint32_t index) const
+{
+    if (index < m_transitions.size()) return m_transitions[index].Get();
+    index -= static_cast<std::uint32_t>(m_transitions.size());
+    return index < m_targets.size() ? m_targets[index].Get() : nullptr;
+}
 
 ScriptGraphPort* ScriptGraphNode::FindFirstPort(std::uint32_t type) const
 {
-    for (const auto& port : m_ports)
-        if (port->GetType() == type) return port.Get();
+    for (const auto& record : m_targets)
+        if (record->GetType() == type) return record.Get();
     return nullptr;
 }
 
 std::vector<ScriptGraphPort*> ScriptGraphNode::FindPortsByType(std::uint32_t type) const
 {
     std::vector<ScriptGraphPort*> found;
-    for (const auto& port : m_ports)
-        if (port->GetType() == type) found.push_back(port.Get());
+    for (const auto& record : m_targets)
+        if (record->GetType() == type) found.push_back(record.Get());
+    return found;
+}
+
+std::vector<ScriptGraphPort*> ScriptGraphNode::FindTransitionsByType(std::uint32_t type) const
+{
+    std::vector<ScriptGraphPort*> found;
+    for (const auto& record : m_transitions)
+        if (record->GetType() == type) found.push_back(record.Get());
     return found;
 }
 
@@ -26,7 +121,7 @@ bool ScriptGraphNode::AskTree()
         m_treeAnswer = static_cast<std::int8_t>(own);
         return own == 1;
     }
-    for (const auto& port : m_ports)
+    for (const auto& port : m_transitions)
         for (const auto& child : port->children)
             if (child && !child->AskTree()) {
                 m_treeAnswer = 0;
@@ -40,7 +135,7 @@ bool ScriptGraphNode::AnyInTree() const
 {
     if (m_description == nullptr) return false;
     if (m_description->AnyInTree()) return true;
-    for (const auto& port : m_ports)
+    for (const auto& port : m_transitions)
         for (const auto& child : port->children)
             if (child && child->GetDescription() != nullptr && child->AnyInTree()) return true;
     return false;

@@ -18,6 +18,7 @@ class ScriptRunContext;
 class ScriptStopListener;
 class ScriptNodeContext;
 class ScriptGraphNode;
+class ScriptPort;
 
 // Port types the run-time looks ports up by.
 inline constexpr std::uint32_t kScriptPortRunOn = 3;
@@ -46,17 +47,26 @@ struct ScriptTargetEntry {
     ScriptRef<ScriptTargetObject> object;
 };
 
+// A transition or target record of a graph node: the port it adopted, and the graph nodes a
+// transition leads to or the target entry a target port carries.
 class ScriptGraphPort : public SimpleRefCounted {
 public:
-    explicit ScriptGraphPort(std::uint32_t type) : m_type(type) {}
-    std::uint32_t GetType() const { return m_type; }
-    std::uint32_t order = 0xFFFFFFFFu;
+    // A plain port of the type.
+    explicit ScriptGraphPort(std::uint32_t type);
+    // Keeps the caller's reference to the port.
+    explicit ScriptGraphPort(ScriptPort* adopted);
+
+    std::uint32_t GetType() const;
+    ScriptPort* GetPort() const { return m_port.Get(); }
+
     // Null for ports that lead to nodes.
     ScriptTargetEntry* target = nullptr;
+    // The entry of a record made by AddTargetPort.
+    ScriptTargetEntry ownEntry;
     std::vector<ScriptRef<ScriptGraphNode>> children;
 
 private:
-    std::uint32_t m_type;
+    ScriptRef<ScriptPort> m_port;
 };
 
 class ScriptGraphNode : public SimpleRefCounted {
@@ -68,15 +78,26 @@ public:
     ScriptNodeDefinition* GetDescription() const { return m_description; }
     void SetDescription(ScriptNodeDefinition* description) { m_description = description; }
 
-    void AddPort(ScriptGraphPort* port) { m_ports.emplace_back(port); }
-    std::uint32_t PortCount() const { return static_cast<std::uint32_t>(m_ports.size()); }
-    ScriptGraphPort* GetPortAt(std::uint32_t index) const
-    {
-        return index < m_ports.size() ? m_ports[index].Get() : nullptr;
-    }
-    // The first port of the type, or null.
+    // Adds a built record: to the targets when it carries a target entry, else to the
+    // transitions.
+    void AddPort(ScriptGraphPort* record);
+    // A port of the type within the description's slot limits; null when the description
+    // does not declare it, declares it as the other kind, the slot is full or no port is made.
+    ScriptGraphPort* AddTransitionPort(std::uint32_t type);
+    ScriptGraphPort* AddTargetPort(std::uint32_t type);
+    // Numbers the transitions' ports 0, 1, ... and the targets' ports 0, 1, ....
+    void FinishPorts();
+
+    // The port table: the transitions, then the targets.
+    std::uint32_t PortCount() const { return static_cast<std::uint32_t>(m_transitions.size() + m_targets.size()); }
+    ScriptGraphPort* GetPortAt(std::uint32_t index) const;
+    const std::vector<ScriptRef<ScriptGraphPort>>& Transitions() const { return m_transitions; }
+    const std::vector<ScriptRef<ScriptGraphPort>>& Targets() const { return m_targets; }
+    // The first target record of the type, or null.
     ScriptGraphPort* FindFirstPort(std::uint32_t type) const;
     std::vector<ScriptGraphPort*> FindPortsByType(std::uint32_t type) const;
+    std::vector<ScriptGraphPort*> FindTransitionsByType(std::uint32_t type) const;
+    std::uint32_t NextSequenceNumber() const { return m_nextSequence; }
 
     // Whether the whole graph below answers yes to the tree question; cached per node.
     bool AskTree();
@@ -84,8 +105,12 @@ public:
     std::int8_t CachedTreeAnswer() const { return m_treeAnswer; }
 
 private:
+    ScriptGraphPort* AddSlotPort(std::uint32_t type, std::uint32_t kind);
+
     ScriptNodeDefinition* m_description = nullptr;
-    std::vector<ScriptRef<ScriptGraphPort>> m_ports;
+    std::vector<ScriptRef<ScriptGraphPort>> m_transitions;
+    std::vector<ScriptRef<ScriptGraphPort>> m_targets;
+    std::uint32_t m_nextSequence = 0;
     std::int8_t m_treeAnswer = -1;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
 
 // ---------------------------------------------------------------- node context
 
@@ -267,6 +268,14 @@ InstanceID ScriptNodeInstance::GetCachedTargetEntityId()
 InstanceID ScriptNodeInstance::GetRunOnEntityId()
 {
     return ResolvePort(kScriptPortRunOn);
+}
+
+void ScriptNodeInstance::CollectFlowPorts()
+{
+    if (const ScriptGraphNode* graph = m_node.graphNode.Get())
+        for (const ScriptGraphPort* record : graph->FindTransitionsByType(kScriptPortFlow))
+            if (record->GetPort() != nullptr) m_flowPorts.Add(record->GetPort());
+    SortPortsByKind(m_flowPorts);
 }
 
 bool ScriptNodeInstance::AddRestoreId(InstanceID id)

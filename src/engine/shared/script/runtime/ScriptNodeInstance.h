@@ -115,6 +115,10 @@ public:
     InstanceID GetCachedTargetEntityId();
     InstanceID GetRunOnEntityId();
 
+    // The ports of the graph node's flow transitions (type 6), sorted by their kind's key.
+    void CollectFlowPorts();
+    const Buffer<ScriptPort*>& GetFlowPorts() const { return m_flowPorts; }
+
     // Entities put back when the instance stops (unless the reason keeps the changes).
     bool AddRestoreId(InstanceID id);
     bool RemoveRestoreId(InstanceID id);
@@ -147,6 +151,8 @@ private:
     Buffer<ScriptNodeInstance*> m_children;
     std::uint8_t m_flags = 0;
     std::unique_ptr<Buffer<InstanceID>> m_restore;
+    // Held through the graph node.
+    Buffer<ScriptPort*> m_flowPorts;
     InstanceID m_cachedTarget = kInvalidEntityInstanceID;
 };
 

@@ -58,6 +58,7 @@ TEST_F(ScriptNodeInstanceTest, constructionRegistersAndHoldsItsReferences)
 
 TEST_F(ScriptNodeInstanceTest, stopRunsOnceAndTellsTheListenerOnce)
 {
+    std::vector<std::string> heard;
     auto* listener = new RecordingListener(&heard);
     ScriptNodeInstance* instance = Make(listener);
     listener->Release(); // the node context holds it now
