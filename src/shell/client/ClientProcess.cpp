@@ -65,6 +65,8 @@
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/math/ScriptMathNatives.h"
@@ -221,6 +223,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Timer nodes, delays and scheduled script starts share this queue; the world update
     // advances it every frame.
     CreateScriptTimerQueue();
+    // Node instances are made through the node run-time, which takes this thread as the
+    // script system's.
+    InstallScriptNodeRuntime();
+    RegisterScriptStateClasses();
     RegisterScriptPropertyObjects();
     RegisterEngineValueDescriptors();
     RegisterSequenceValueDescriptors();
@@ -390,6 +396,7 @@ void ClientProcessShutdown()
                          static_cast<unsigned long long>(timers->AdvanceCount()),
                          static_cast<unsigned long long>(timers->FiredCount()), timers->SlotsInUse());
     DestroyScriptTimerQueue();
+    SequenceNodeInstance::ReleaseFreeBlocks();
     if (IsXmlPlatformInitialized())
         TerminateXmlPlatform();
     LogSystem::Destroy();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/random/Random.h"
@@ -392,4 +393,23 @@ void ScriptNodeGroup::SetIntensity(float value)
     if (m_stopped != 0) return;
     for (std::uint32_t i = 0; i < m_members.Count(); ++i)
         m_members[i]->SetIntensity(value);
+}
+
+void ScriptNodeGroup::Serialize(Archive& archive)
+{
+    bool stopped = m_stopped != 0;
+    bool second = m_secondFlag != 0;
+    archive.SerializeBool(stopped);
+    archive.SerializeBool(second);
+    std::uint32_t reason = m_reason;
+    std::uint32_t changes = m_changes;
+    archive.SerializeUInt32(reason);
+    archive.SerializeUInt32(changes);
+    // A short or bad read leaves the group as it was.
+    if (archive.IsReading() && !archive.IsInError()) {
+        m_stopped = stopped ? 1 : 0;
+        m_secondFlag = second ? 1 : 0;
+        m_reason = reason;
+        m_changes = changes;
+    }
 }

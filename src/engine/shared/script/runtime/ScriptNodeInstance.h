@@ -17,6 +17,7 @@
 #include "engine/shared/script/runtime/ScriptRef.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
 
+class Archive;
 class ScriptNodeInstance;
 
 // The running script as its instances see it.
@@ -173,6 +174,9 @@ public:
     // The last member not stopped.
     bool FindRunning(std::uint32_t& index) const;
     void SetIntensity(float value);
+    // The stopped flag, a second flag byte, the reason and the change counter; the members
+    // are not archived. A flag byte other than 0 or 1 records E_FAIL.
+    void Serialize(Archive& archive);
 
     bool IsStopped() const { return m_stopped != 0; }
     std::uint32_t GetReason() const { return m_reason; }
