@@ -4,7 +4,9 @@
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 ScriptGraphPort::ScriptGraphPort(std::uint32_t type)
 {
@@ -143,16 +145,35 @@ bool ScriptGraphNode::AnyInTree() const
 
 void RemoveDuplicateIds(Buffer<InstanceID>& ids)
 {
-    for (std::uint32_t i = 0; i < ids.Count(); ++i) {
-        for (std::uint32_t j = i + 1; j < ids.Count();) {
-            if (ids[j] == ids[i]) {
-                ids[j] = ids.Last();
-                ids.Resize(ids.Count() - 1);
-            } else {
-                ++j;
+    const std::uint32_t count = ids.Count();
+    if (count <= kSmallIdList) {
+        // Each later repeat takes the last id in its place.
+        for (std::uint32_t i = 0; i < ids.Count(); ++i) {
+            for (std::uint32_t j = i + 1; j < ids.Count();) {
+                if (ids[j] == ids[i]) {
+                    ids[j] = ids.Last();
+                    ids.Resize(ids.Count() - 1);
+                } else {
+                    ++j;
+                }
             }
         }
+        return;
     }
+    // Long lists would cost a scan per id: sort the positions instead and keep the first
+    // occurrence of each id, in the list's order (so the first id stays first).
+    std::vector<std::uint32_t> order(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&ids](std::uint32_t a, std::uint32_t b) { return ids[a] < ids[b]; });
+    std::vector<bool> keep(count, false);
+    keep[order[0]] = true;
+    for (std::uint32_t k = 1; k < count; ++k)
+        keep[order[k]] = ids[order[k]] != ids[order[k - 1]];
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (keep[i]) ids[kept++] = ids[i];
+    ids.Resize(kept);
 }
 
 namespace {

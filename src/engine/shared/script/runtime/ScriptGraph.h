@@ -122,5 +122,6 @@ HRESULT EvaluatePortTarget(ScriptRunContext* run, const ScriptNodeContext& node,
 // As above with the caller's context, keeping repeats.
 HRESULT EvaluateTargetList(const ScriptTargetContext& context, ScriptNodeInstance* instance,
                            const ScriptGraphPort* port, Buffer<InstanceID>& out, std::int32_t resultWord = 0);
-// Drops later repeats by moving the last id into their place.
+// Drops later repeats; the first id stays first, the order of the others may change.
+inline constexpr std::uint32_t kSmallIdList = 32;
 void RemoveDuplicateIds(Buffer<InstanceID>& ids);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "ScriptRuntimeFakes.h"
@@ -161,6 +162,19 @@ TEST(RemoveDuplicateIds, keepsOneOfEach)
     Buffer<InstanceID> none;
     RemoveDuplicateIds(none);
     EXPECT_EQ(0u, none.Count());
+}
+
+TEST(RemoveDuplicateIds, longListsKeepTheFirstOccurrences)
+{
+    Buffer<InstanceID> ids;
+    for (std::uint32_t i = 0; i < 200; ++i)
+        ids.Add(1000 - (i * 7) % 53);
+    const InstanceID first = ids[0];
+    RemoveDuplicateIds(ids);
+    EXPECT_EQ(53u, ids.Count());
+    EXPECT_EQ(first, ids[0]);
+    std::set<InstanceID> seen(ids.begin(), ids.end());
+    EXPECT_EQ(53u, seen.size());
 }
 
 } // namespace

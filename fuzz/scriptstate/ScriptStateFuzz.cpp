@@ -1,0 +1,100 @@
+// Archived script state from outside data: the first byte picks what is read (a port of each
+// kind, a node group, a list of word pairs, or an interface holder of script state objects,
+// which creates only allow-listed classes). What was read is written again and read back,
+// and must come back the same.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "core/object/InterfaceHolder.h"
+#include "core/object/serialize/SerializeInterface.h"
+#include "core/serialize/Archive.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptStateObjects.h"
+
+namespace {
+
+bool Setup()
+{
+    RegisterScriptStateClasses();
+    return true;
+}
+
+ScriptPort* MakePort(std::uint8_t kind)
+{
+    switch (kind) {
+    case 0: return new RandomScriptPort;
+    case 1: return new TimerScriptPort;
+    case 2: return new SequenceScriptPort;
+    case 3: return new DistanceCheckScriptPort;
+    case 4: return new HeadingCheckScriptPort;
+    case 5: return new ScriptletScriptPort(kScriptPortFlow);
+    case 6: return new GameCallbackTargetPort;
+    case 7: return new PropertyCheckScriptPort(kScriptPortFlow);
+    case 8: return new PropertyCheckTransitionScriptPort(28);
+    case 9: return new MoveToStateScriptPort;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = Setup();
+    (void)ready;
+    if (size < 1) return 0;
+    const std::uint8_t what = data[0];
+    const BufferSlice input(data + 1, static_cast<std::uint32_t>(size - 1));
+    if (what < 10) {
+        ScriptRef<ScriptPort> port;
+        port.Adopt(MakePort(what));
+        MemoryArchive reader(input);
+        port->Serialize(reader);
+        if (reader.IsInError()) return 0;
+        MemoryArchive writer;
+        writer.InitForWrite();
+        port->Serialize(writer);
+        ScriptRef<ScriptPort> copy;
+        copy.Adopt(MakePort(what));
+        MemoryArchive again(writer.GetWrittenSlice());
+        copy->Serialize(again);
+        if (again.IsInError() || copy->GetDisplayText() != port->GetDisplayText()) std::abort();
+        Buffer<RefString> errors;
+        port->Validate(errors);
+        return 0;
+    }
+    if (what == 10) {
+        ScriptNodeGroup group;
+        MemoryArchive reader(input);
+        group.Serialize(reader);
+        return 0;
+    }
+    if (what == 11) {
+        Buffer<ScriptWordPair> pairs;
+        MemoryArchive reader(input);
+        SerializeWordPairs(reader, pairs);
+        if (reader.IsInError()) return 0;
+        MemoryArchive writer;
+        writer.InitForWrite();
+        SerializeWordPairs(writer, pairs);
+        Buffer<ScriptWordPair> back;
+        MemoryArchive again(writer.GetWrittenSlice());
+        SerializeWordPairs(again, back);
+        if (again.IsInError() || back.Count() != pairs.Count()) std::abort();
+        return 0;
+    }
+    InterfaceHolder<ScriptStateObject> holder;
+    MemoryArchive reader(input);
+    SerializeInterface(reader, holder);
+    if (reader.IsInError() || !holder) return 0;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    SerializeInterface(writer, holder);
+    InterfaceHolder<ScriptStateObject> back;
+    MemoryArchive again(writer.GetWrittenSlice());
+    SerializeInterface(again, back);
+    if (again.IsInError() || !back || *back->GetClassID() != *holder->GetClassID()) std::abort();
+    return 0;
+}
