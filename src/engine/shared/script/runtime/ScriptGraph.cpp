@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 ScriptGraphPort::ScriptGraphPort(std::uint32_t type)
@@ -160,19 +161,19 @@ void RemoveDuplicateIds(Buffer<InstanceID>& ids)
         }
         return;
     }
-    // Long lists would cost a scan per id: sort the positions instead and keep the first
-    // occurrence of each id, in the list's order (so the first id stays first).
-    std::vector<std::uint32_t> order(count);
+    // Long lists would cost a scan per id: sort (id, position) pairs instead and keep the
+    // first occurrence of each id, in the list's order (so the first id stays first).
+    std::vector<std::pair<InstanceID, std::uint32_t>> sorted(count);
     for (std::uint32_t i = 0; i < count; ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&ids](std::uint32_t a, std::uint32_t b) { return ids[a] < ids[b]; });
-    std::vector<bool> keep(count, false);
-    keep[order[0]] = true;
+        sorted[i] = {ids[i], i};
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::uint8_t> keep(count, 0);
+    keep[sorted[0].second] = 1;
     for (std::uint32_t k = 1; k < count; ++k)
-        keep[order[k]] = ids[order[k]] != ids[order[k - 1]];
+        if (sorted[k].first != sorted[k - 1].first) keep[sorted[k].second] = 1;
     std::uint32_t kept = 0;
     for (std::uint32_t i = 0; i < count; ++i)
-        if (keep[i]) ids[kept++] = ids[i];
+        if (keep[i] != 0) ids[kept++] = ids[i];
     ids.Resize(kept);
 }
 
