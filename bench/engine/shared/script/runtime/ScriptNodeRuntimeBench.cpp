@@ -22,7 +22,8 @@ std::vector<InstanceID> Ids(std::uint32_t distinct)
     return ids;
 }
 
-void BM_RemoveDuplicateIds(benchmark::State& state)
+// Runs the de-duplication on a fresh copy of the evaluated ids in every iteration.
+template <class Dedupe> void RunDedupe(benchmark::State& state, Dedupe dedupe)
 {
     const std::vector<InstanceID> source = Ids(static_cast<std::uint32_t>(state.range(0)));
     Buffer<InstanceID> ids;
@@ -30,23 +31,22 @@ void BM_RemoveDuplicateIds(benchmark::State& state)
         ids.Resize(0);
         for (const InstanceID id : source)
             ids.Add(id);
-        RemoveDuplicateIds(ids);
+        dedupe(ids);
         benchmark::DoNotOptimize(ids.Count());
     }
 }
 
+void BM_RemoveDuplicateIds(benchmark::State& state)
+{
+    RunDedupe(state, [](Buffer<InstanceID>& ids) { RemoveDuplicateIds(ids); });
+}
+
 void BM_SortAndUnique(benchmark::State& state)
 {
-    const std::vector<InstanceID> source = Ids(static_cast<std::uint32_t>(state.range(0)));
-    Buffer<InstanceID> ids;
-    for (auto _ : state) {
-        ids.Resize(0);
-        for (const InstanceID id : source)
-            ids.Add(id);
+    RunDedupe(state, [](Buffer<InstanceID>& ids) {
         std::sort(ids.begin(), ids.end());
         ids.Resize(static_cast<std::uint32_t>(std::unique(ids.begin(), ids.end()) - ids.begin()));
-        benchmark::DoNotOptimize(ids.Count());
-    }
+    });
 }
 
 struct NullHost : ScriptNodeHost {
