@@ -3,6 +3,8 @@
 #include "core/object/ClassFactory.h"
 #include "core/object/SerializableClassRegistry.h"
 #include "core/serialize/Archive.h"
+#include "core/serialize/VarUInt.h"
+#include "engine/shared/property/PropertyValue.h"
 
 namespace {
 void SerializeInstanceId(Archive& archive, InstanceID& id)
@@ -64,5 +66,34 @@ void SerializeWordPairs(Archive& archive, Buffer<ScriptWordPair>& pairs)
     for (ScriptWordPair& pair : pairs) {
         SerializeWordPair(archive, pair);
         if (archive.IsInError()) return;
+    }
+}
+
+void SerializePropertyValueList(Archive& archive, Buffer<PropertyValue>& values)
+{
+    std::uint32_t count = values.Count();
+    WriteVarUInt(count, archive);
+    if (archive.IsInError()) return;
+    if (archive.IsReading()) {
+        if (count > archive.GetBytesLeft()) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        // Grown exactly, shrunk to fit.
+        if (!values.Resize(count, true)) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        values.Compact();
+    }
+    for (PropertyValue& value : values) {
+        value.Serialize(archive);
+        if (archive.IsInError()) {
+            if (archive.IsReading()) {
+                values.Resize(0);
+                values.Compact();
+            }
+            return;
+        }
     }
 }

@@ -82,6 +82,11 @@ void RegisterScriptStateClasses();
 
 using ScriptWordPair = std::pair<std::uint32_t, std::uint32_t>;
 void SerializeWordPair(Archive& archive, ScriptWordPair& pair);
+class PropertyValue;
+// The varuint count, then each value; a count beyond the bytes left records E_FAIL and leaves
+// the list unchanged; a value that fails empties a list being read.
+void SerializePropertyValueList(Archive& archive, Buffer<PropertyValue>& values);
+
 // The count, then each pair; a count beyond the bytes left records E_FAIL and leaves the
 // list unchanged.
 void SerializeWordPairs(Archive& archive, Buffer<ScriptWordPair>& pairs);

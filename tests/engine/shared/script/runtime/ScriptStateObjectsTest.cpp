@@ -6,6 +6,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 
 namespace {
@@ -104,6 +105,23 @@ TEST(ScriptWordPairs, aCountBeyondTheBytesLeftIsRefused)
     SerializeWordPairs(bad, pairs);
     EXPECT_EQ(E_FAIL, bad.GetError());
     EXPECT_EQ(3u, pairs.Count());
+}
+
+TEST(SerializePropertyValueList, aCountBeyondTheBytesLeftLeavesTheListUnchanged)
+{
+    Buffer<PropertyValue> values;
+    values.Resize(2);
+    std::uint8_t bytes[] = {0x7F, 0, 0};
+    MemoryArchive reader(BufferSlice(bytes, sizeof bytes));
+    SerializePropertyValueList(reader, values);
+    EXPECT_EQ(E_FAIL, reader.GetError());
+    EXPECT_EQ(2u, values.Count());
+
+    std::uint8_t none[] = {0};
+    MemoryArchive empty(BufferSlice(none, 1));
+    SerializePropertyValueList(empty, values);
+    EXPECT_FALSE(empty.IsInError());
+    EXPECT_EQ(0u, values.Count());
 }
 
 TEST(ScriptNodeGroup, archivesItsFlagsReasonAndCounter)
