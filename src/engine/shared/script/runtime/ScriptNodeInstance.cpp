@@ -413,3 +413,38 @@ void ScriptNodeGroup::Serialize(Archive& archive)
         m_changes = changes;
     }
 }
+
+WorldEntity* GetCompareTargetEntity(ScriptNodeInstance& instance)
+{
+    const ScriptGraphNode* graph = instance.GetNodeContext().graphNode.Get();
+    const ScriptGraphPort* port = graph != nullptr ? graph->FindFirstPort(kScriptPortCompareTarget) : nullptr;
+    if (port == nullptr) return nullptr;
+    Buffer<InstanceID> ids;
+    if (EvaluatePortTarget(instance.GetRunContext().Get(), instance.GetNodeContext(), &instance, port, ids) < 0 ||
+        ids.IsEmpty())
+        return nullptr;
+    return GetEntityByInstanceID(ids[0]);
+}
+
+void CrossFadeIntensity(ScriptNodeGroup& leaving, ScriptNodeGroup& entering, float base, double start, double end,
+                        double now)
+{
+    std::uint32_t index = 0;
+    const bool leavingRuns = leaving.FindRunning(index);
+    const bool enteringRuns = entering.FindRunning(index);
+    if (!leavingRuns) {
+        if (enteringRuns) entering.SetIntensity(base);
+        return;
+    }
+    now = std::max(start, now);
+    if (now > end) return;
+    const double span = end - start;
+    double fadeOut = 0.0;
+    double fadeIn = 1.0;
+    if (span > 0.0002) {
+        fadeOut = (end - now) / span;
+        fadeIn = 1.0 - fadeOut;
+    }
+    leaving.SetIntensity(static_cast<float>(base * fadeOut));
+    if (enteringRuns) entering.SetIntensity(static_cast<float>(base * fadeIn));
+}

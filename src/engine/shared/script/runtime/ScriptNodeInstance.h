@@ -18,6 +18,7 @@
 #include "engine/shared/script/runtime/ScriptRunContext.h"
 
 class Archive;
+class WorldEntity;
 class ScriptNodeInstance;
 
 // The running script as its instances see it.
@@ -156,6 +157,15 @@ private:
     Buffer<ScriptPort*> m_flowPorts;
     InstanceID m_cachedTarget = kInvalidEntityInstanceID;
 };
+
+// The when-node's compare target: the entity of the first id its port of type 7 gives, or null.
+WorldEntity* GetCompareTargetEntity(ScriptNodeInstance& instance);
+
+class ScriptNodeGroup;
+// The intensities of a port transition from the leaving group to the entering one at the
+// current time: the leaving group fades out over [start, end] while the entering one fades in.
+void CrossFadeIntensity(ScriptNodeGroup& leaving, ScriptNodeGroup& entering, float base, double start, double end,
+                        double now);
 
 // A set of instances stopped together; each member is held by one reference.
 class ScriptNodeGroup {

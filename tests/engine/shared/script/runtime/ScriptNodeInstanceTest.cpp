@@ -308,6 +308,49 @@ TEST_F(ScriptNodeInstanceTest, targetResolution)
     instance->Release();
 }
 
+TEST_F(ScriptNodeInstanceTest, crossFadesShareTheBaseIntensityOverTheSpan)
+{
+    description.parentIntensity = true;
+    struct Case {
+        double start, end, now;
+        float leaving, entering;
+    };
+    const Case cases[] = {
+        {0.0, 0.0001, 0.0, 0.0f, 1.0f}, // a span this short switches at once
+        {0.0, 2.0, 0.5, 0.75f, 0.25f},
+        {0.0, 2.0, -3.0, 1.0f, 0.0f}, // before the start: as at the start
+    };
+    for (const Case& c : cases) {
+        ScriptNodeGroup leaving, entering;
+        ScriptNodeInstance* out = Make();
+        ScriptNodeInstance* in = Make();
+        leaving.Add(out);
+        entering.Add(in);
+        in->GetRunContext()->SetIntensity(0.5f);
+        CrossFadeIntensity(leaving, entering, 1.0f, c.start, c.end, c.now);
+        EXPECT_FLOAT_EQ(c.leaving, out->GetRunContext()->GetIntensity()) << c.now;
+        EXPECT_FLOAT_EQ(c.entering, in->GetRunContext()->GetIntensity()) << c.now;
+        out->Release();
+        in->Release();
+    }
+}
+
+TEST_F(ScriptNodeInstanceTest, compareTargetNeedsAPortOfType7)
+{
+    ScriptNodeInstance* plain = Make();
+    EXPECT_EQ(nullptr, GetCompareTargetEntity(*plain));
+    plain->Release();
+    ScriptRef<ScriptGraphNode> node;
+    node.Adopt(new ScriptGraphNode(&description));
+    auto* port = new TargetPort(kScriptPortCompareTarget, {});
+    node->AddPort(port);
+    port->Release();
+    ScriptNodeInstance* instance = Make(nullptr, node.Get());
+    EXPECT_EQ(nullptr, GetCompareTargetEntity(*instance));
+    EXPECT_EQ(1, port->list->evaluations);
+    instance->Release();
+}
+
 TEST(ScriptGraphNode, treeAnswersAreCachedAndChildrenDecideAnswerTwo)
 {
     TestDescription rootDescription, childDescription;
