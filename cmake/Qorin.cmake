@@ -40,19 +40,25 @@ if(NOT QORIN_FULL_DEBUG_INFO)
 endif()
 
 # Disk: debug sections are compressed in objects and programs (debuggers, the crash reporter's
-# stack walker and the sanitizers read them as they are); each function and datum gets its own
-# section, so test programs can drop what they link but never call; archives are thin (they
-# name their objects instead of copying them).
+# stack walker and the sanitizers read them as they are); archives are thin (they name their
+# objects instead of copying them).
 if(NOT QORIN_FUZZ)
-    target_compile_options(qorin_flags INTERFACE -ffunction-sections -fdata-sections
-                                                 $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+    # Sections per function only pay where programs link static libraries and drop what they
+    # never call; beside shared libraries they made every object a quarter larger for nothing.
+    if(NOT QORIN_SHARED_LIBS)
+        target_compile_options(qorin_flags INTERFACE -ffunction-sections -fdata-sections)
+    endif()
+    target_compile_options(qorin_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
     target_link_options(qorin_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-Wl,--compress-debug-sections=zlib>)
 endif()
 # Sanitizer builds link the project's libraries as shared objects: instrumented code is large,
 # and one copy of each library serves every test program instead of one copy per program. All
 # code is position independent then, so one precompiled header serves libraries and programs.
+# Programs stay position dependent there: an instrumented program's globals carry so many
+# addresses that a position-independent one spent a quarter of its size on their relocations.
 if(QORIN_SHARED_LIBS)
     target_compile_options(qorin_flags INTERFACE -fPIC)
+    target_link_options(qorin_flags INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 set(CMAKE_C_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
@@ -157,9 +163,11 @@ function(_qorin_link_allocator target)
     endif()
 endfunction()
 
-# qorin_test(NAME SOURCES a_test.cpp ... DEPS lib ...)
+# qorin_test(NAME [SHARDS N] SOURCES a_test.cpp ... DEPS lib ...)
+# SHARDS splits a long-running program into N ctest entries NAME_0 ... that run side by side,
+# each with every N-th test case (GoogleTest's own sharding).
 function(qorin_test name)
-    cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(Q "" "SHARDS" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${Q_SOURCES})
     _qorin_test_common(${name})
     target_link_libraries(${name} PRIVATE ${Q_DEPS} qorin_test_support GTest::gtest GTest::gmock GTest::gtest_main)
@@ -170,8 +178,17 @@ function(qorin_test name)
     else()
         # One process per program: starting a process per case cost eight times the tests' own
         # run time (more under the sanitizers), and no case depends on a fresh process.
-        add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-        set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+        if(Q_SHARDS GREATER 1)
+            math(EXPR last "${Q_SHARDS} - 1")
+            foreach(shard RANGE ${last})
+                add_test(NAME ${name}_${shard} COMMAND ${name} --gtest_brief=1)
+                set_tests_properties(${name}_${shard} PROPERTIES TIMEOUT 1800
+                    ENVIRONMENT "GTEST_TOTAL_SHARDS=${Q_SHARDS};GTEST_SHARD_INDEX=${shard}")
+            endforeach()
+        else()
+            add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+            set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+        endif()
     endif()
 endfunction()
 
@@ -214,10 +231,10 @@ function(qorin_fuzz_target name)
         set_property(GLOBAL APPEND PROPERTY QORIN_FUZZ_TARGETS ${name})
     endif()
     if(QORIN_BUILD_TESTS)
-        add_executable(fuzz_${name}_replay ${Q_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/support/FuzzReplay.cpp)
+        add_executable(fuzz_${name}_replay ${Q_SOURCES})
         _qorin_test_common(fuzz_${name}_replay)
         # GoogleTest only for the definitions its precompiled header was made with.
-        target_link_libraries(fuzz_${name}_replay PRIVATE ${Q_DEPS} qorin_fuzz_support GTest::gtest)
+        target_link_libraries(fuzz_${name}_replay PRIVATE qorin_fuzz_replay_main ${Q_DEPS} qorin_fuzz_support GTest::gtest)
         _qorin_link_allocator(fuzz_${name}_replay)
         add_test(NAME fuzz_${name}_replay COMMAND fuzz_${name}_replay ${dir}/corpus)
         set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300)

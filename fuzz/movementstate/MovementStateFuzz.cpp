@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5: {
         auto* mode = new CInputMovementMode();
         mode->Serialize(archive);
+        // Whatever follows the stored form is read as the mode's compact state.
+        mode->SerializeState(archive);
         mode->Release();
         break;
     }

@@ -158,11 +158,17 @@ protected:
 
     int Run(std::vector<std::string> args, const Options& options) { return Wait(Start(std::move(args), options)); }
 
-    // Waits (bounded) until the log of a started client says it is ready.
-    bool WaitUntilReady(const std::string& logPath)
+    // Waits (bounded) until the log of a started client says it is ready; false at once when the
+    // client has ended first (it is left to Wait to collect).
+    bool WaitUntilReady(const std::string& logPath, pid_t pid)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // A guard against a hang, not a speed limit: an instrumented client on a loaded machine
+        // has taken more than ten seconds to get here.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (ReadFile(logPath).find("gmClient::AttachMembers Client ready") == std::string::npos) {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+                return false;
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -232,6 +238,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     std::string chatLine = log.substr(chat, log.find('\n', chat) - chat);
     if (!chatLine.empty() && chatLine.back() == '\r') chatLine.pop_back();
     EXPECT_EQ("_1", chatLine.substr(chatLine.size() - 2)) << chatLine;
+    // Every entity the run builds gets the client's components from the creation sequence; the
+    // shutdown says how many were built (none without a server).
+    const auto components = log.find(": Entity components: 23 creation steps, 17 component types with a creator");
+    const auto entities = log.find(": Client entities: 0 built with 0 components, 0 component sequences failed");
+    ASSERT_NE(components, std::string::npos) << log;
+    ASSERT_NE(entities, std::string::npos) << log;
+    EXPECT_LT(components, ready);
+    EXPECT_LT(cleanup, entities);
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
     // The global event handler and the account property provider are made before the network.
     const auto handler = log.find(": Initializing the global event handler...");
@@ -297,6 +311,24 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(userInterface, std::string::npos) << log;
     EXPECT_LT(worldManager, userInterface);
     EXPECT_LT(worldManager, cleanup);
+    // Every world frame steps the world manager; without a server no player enters, so the
+    // world stays loading and its frames clear the screen.
+    const auto worldStopped = log.find("RezirUza: world manager stopped after ");
+    ASSERT_NE(worldStopped, std::string::npos) << log;
+    EXPECT_LT(presented, worldStopped);
+    EXPECT_LT(worldStopped, cleanup);
+    EXPECT_EQ(log.find("RezirUza: world manager stopped after 0 updates"), std::string::npos) << log;
+    EXPECT_NE(log.find("(screen cleared: yes, world loading: 1)", worldStopped), std::string::npos) << log;
+    // RezirUza::Init creates the world renderer through its class; it reports its frames at
+    // shutdown (none in a run without a server: no player, so no view is ever ready).
+    const auto worldRender = log.find("WorldRender::Initialize: world renderer initialised (25 options");
+    const auto worldRenderDown = log.find("WorldRender::Shutdown: ");
+    ASSERT_NE(worldRender, std::string::npos) << log;
+    ASSERT_NE(worldRenderDown, std::string::npos) << log;
+    EXPECT_LT(engine, worldRender);
+    EXPECT_LT(worldRender, worldManager);
+    EXPECT_LT(presented, worldRenderDown);
+    EXPECT_LT(worldRenderDown, stopped);
     // The instance number the log took is given back with its lock file.
     EXPECT_TRUE(LockFiles().empty()) << LockFiles().front();
 }
@@ -309,7 +341,9 @@ TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndB
     const auto ui = log.find("Initializing the user interface...");
     const auto started = log.find("UIElementManager: the user interface started (root element 0x13 of class 14, ");
     const auto ready = log.find(": Client ready");
-    const auto released = log.find("UIElementManager: the user interface was released (1 elements destroyed)");
+    // The frame loop ran the manager's update in each of the three frames.
+    const auto released =
+        log.find("UIElementManager: the user interface was released (1 elements destroyed after 3 frames)");
     const auto cleanup = log.find("Device_WIN32::Cleanup: called.");
     ASSERT_NE(world, std::string::npos) << log;
     ASSERT_NE(ui, std::string::npos) << log;
@@ -357,7 +391,7 @@ TEST_F(ClientRun, aTerminationSignalShouldEndTheRunCleanly)
     for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         std::filesystem::remove(LogPath());
         const pid_t pid = Start({"-account", "a", "-host", "h"});
-        ASSERT_TRUE(WaitUntilReady(LogPath())) << signal << Log();
+        ASSERT_TRUE(WaitUntilReady(LogPath(), pid)) << signal << Log() << Output();
         ::kill(pid, signal);
         EXPECT_EQ(Wait(pid), 0) << signal << Output();
         EXPECT_NE(Log().find("Device_WIN32::Cleanup: called."), std::string::npos) << signal;
@@ -468,7 +502,7 @@ TEST_F(ClientRun, aDamagedGrammarRecordShouldBeNamedInTheLog)
 TEST_F(ClientRun, dataFilesInUseByAnotherClientShouldNameThatClient)
 {
     const pid_t first = Start({"-account", "a", "-host", "h"});
-    ASSERT_TRUE(WaitUntilReady(LogPath())) << Log();
+    ASSERT_TRUE(WaitUntilReady(LogPath(), first)) << Log() << Output();
     const std::string secondLog = m_home.StateHome() + "/Qorin/qorin_2.log";
     EXPECT_EQ(Wait(Start({"-account", "a", "-host", "h", "-maxframes", "3"})), 1);
     ::kill(first, SIGTERM);
@@ -530,7 +564,7 @@ TEST_F(ClientRun, aDisplayWithoutAServerShouldRunHeadlessAndSaySo)
 TEST_F(ClientRun, anIdleHeadlessClientShouldLeaveTheProcessorAlone)
 {
     const pid_t pid = Start({"-account", "a", "-host", "h"});
-    ASSERT_TRUE(WaitUntilReady(LogPath())) << Log();
+    ASSERT_TRUE(WaitUntilReady(LogPath(), pid)) << Log() << Output();
     auto cpuTicks = [pid]() {
         std::istringstream fields(ReadFile("/proc/" + std::to_string(pid) + "/stat"));
         std::string field;

@@ -13,6 +13,7 @@
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/reziruza/BlockLoadingManager.h"
+#include "engine/client/reziruza/SingleBlockRequests.h"
 #include "engine/client/reziruza/WorldDataCache.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
@@ -64,6 +65,15 @@ public:
     void Progress(std::uint32_t, std::uint32_t) override { ++progress; }
     int loaded = 0, started = 0, progress = 0;
     CellLocation last;
+};
+
+class RequestResults final : public LandBlockRequestListener {
+public:
+    void OnLandBlockResult(std::uint32_t status, const CellLocation&, ClientLandBlock*) override
+    {
+        statuses.push_back(status);
+    }
+    std::vector<std::uint32_t> statuses;
 };
 
 } // namespace worldloadingrun
@@ -150,4 +160,42 @@ TEST_F(WorldLoadingRun, theDataSetsRegionShouldLoadAroundAPositionAndReportLoade
     }
     // The loader releases what it loaded when it goes.
     EXPECT_EQ(GetClientLandBlockManager()->FindLandBlock(Block(3, 4)), nullptr);
+}
+
+TEST_F(WorldLoadingRun, aSingleBlockRequestShouldLoadTheBlockAndAReloadLoadItAgain)
+{
+    InstallSingleBlockRequests();
+    ClientLandBlockManager* manager = GetClientLandBlockManager();
+    ASSERT_NE(manager, nullptr);
+    RequestResults results;
+    Position where;
+    where.CopyLocation(Block(4, 4));
+    where.frame.origin = Vec3(80.0f, 80.0f, 12.0f);
+    EXPECT_EQ(manager->RequestLandBlock(where, &results), 2u) << "queued";
+    for (int frame = 0; frame < 200 && results.statuses.empty(); ++frame)
+        clcachetest::DrainCache(*cache);
+    ASSERT_EQ(results.statuses, (std::vector<std::uint32_t>{0}));
+    EXPECT_NE(manager->FindLandBlock(Block(4, 4)), nullptr);
+    EXPECT_EQ(manager->RequestLandBlock(where, &results), 0u) << "held now";
+
+    manager->ReloadLandBlock(where);
+    EXPECT_EQ(manager->FindLandBlock(Block(4, 4)), nullptr) << "dropped until its data is in again";
+    EXPECT_EQ(CountSingleBlockRequests(), 1u);
+    for (int frame = 0; frame < 200 && CountSingleBlockRequests() != 0; ++frame)
+        clcachetest::DrainCache(*cache);
+    EXPECT_EQ(CountSingleBlockRequests(), 0u);
+    EXPECT_NE(manager->FindLandBlock(Block(4, 4)), nullptr);
+
+    Position other;
+    other.CopyLocation(Block(3, 4));
+    ASSERT_NE(manager->GetOrCreateLandBlock(other), nullptr);
+    manager->ReloadAllLandBlocks();
+    EXPECT_EQ(manager->FindLandBlock(Block(3, 4)), nullptr);
+    EXPECT_EQ(manager->FindLandBlock(Block(4, 4)), nullptr);
+    EXPECT_EQ(CountSingleBlockRequests(), 2u);
+    for (int frame = 0; frame < 200 && CountSingleBlockRequests() != 0; ++frame)
+        clcachetest::DrainCache(*cache);
+    EXPECT_NE(manager->FindLandBlock(Block(3, 4)), nullptr);
+    EXPECT_NE(manager->FindLandBlock(Block(4, 4)), nullptr);
+    ShutdownSingleBlockRequests();
 }

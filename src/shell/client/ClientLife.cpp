@@ -17,7 +17,7 @@
 #include "shell/client/ClientClock.h"
 #include "shell/client/ClientServices.h"
 #include "shell/client/ClientLocale.h"
-#include "shell/client/ProfileTimer.h"
+#include "core/perf/ProfileTimer.h"
 #include "shell/client/TriggerScheduler.h"
 #include "core/console/Console.h"
 #include "shell/device/CoreStrings.h"
@@ -26,8 +26,7 @@
 #include "shell/report/ClientLogon.h"
 #include "shell/steam/SteamIntegration.h"
 #include "shell/web/HttpTransferManager.h"
-#include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
-#include "engine/shared/cell/block/LandBlock.h"
+#include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 
@@ -134,6 +133,10 @@ bool Client::Initialize()
     // The start-up list filled these; a script naming a type outside them cannot load.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script types: %u node types, %u target types\n",
                      GetScriptNodeTypeRegistry().Count(), GetScriptTargetTypeRegistry().Count());
+    // Component classes of other units join the creation sequence as they install creators.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity components: %u creation steps, %u component types with a creator\n",
+                     static_cast<unsigned>(kClientComponentSteps.back().step), CountClientComponentCreators());
     std::set_new_handler(&ClientNewHandler);
     // Start-up failures met before the window exists still reach a person at the desktop.
     SetCoreMessagesOnDesktop(m_services->MessagesOnDesktop() && !m_headless && IsDisplayNamed());
@@ -325,10 +328,9 @@ int Client::UseTime()
     if (TriggerScheduler* scheduler = TriggerScheduler::Get())
         scheduler->RunDue(FrameTimeSeconds.load(std::memory_order_relaxed));
     m_services->UpdateUserInterface();
+    // The world's services (landblocks, entity blends, physics) are ticked by the world
+    // renderer inside the world update.
     m_services->UpdateWorld();
-    UpdateResidentLandblocks();
-    // Entity components with per-frame work (float-property blends) advance once per frame.
-    AdvanceEntityFrameUpdates();
     if (m_hasGameSession)
         m_services->GameSessionFrameStep();
     if (m_hasVoice)

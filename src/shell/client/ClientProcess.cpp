@@ -16,6 +16,8 @@
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/client/movement/CInputMovementMode.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
@@ -134,7 +136,8 @@
 #include "shell/report/PerformanceMessages.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
-#include "engine/client/reziruza/LandscapeWorldRender.h"
+#include "engine/client/reziruza/worldrender/PrecipitationProbeFilter.h"
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
 namespace clientprocess_detail {
@@ -304,8 +307,13 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // engine's own), the float-property blender service the frame loop advances, and the
     // fixed-step ticker of the movement step.
     RegisterClientEntityClassFactories();
+    InstallEntityNoticeSources();
     RegisterFloatPropertyBlenderService();
     RegisterFixedStepTicker();
+    // The input movement mode finds the surface under the player through the query service;
+    // the player's predicted moves run on its movement controller component.
+    InstallQueryServiceSurfaceProbe();
+    InstallMovementComponentPrediction();
     SetPhysicsEntityClock(&GetEntityTime);
     RegisterClientWorldPropertySource();
     RegisterWorldPropertyMessages();
@@ -357,10 +365,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterSceneObjectKinds();
     RegisterImposterGroupKind();
     // The world manager's classes: the client landblock manager in place of the engine's
-    // (after the resident landblocks), and the landscape-only world renderer until the full
-    // world renderer registers its class.
+    // (after the resident landblocks), and the world renderer that RezirUza::Init creates.
     RegisterClientLandBlockManager();
-    RegisterLandscapeWorldRender();
+    RegisterWorldRenderer();
+    RegisterPrecipitationProbeFilter();
     // Monitor boxes of shared physics are drawn as debug render objects; imposter cards snap
     // to the heights of the stored terrain super-block records.
     InstallMonitorBoxDrawing();
@@ -382,6 +390,11 @@ void ClientProcessShutdown()
 {
     // Resident blocks destroy their own water and impassable entities first.
     ShutdownResidentLandblocks();
+    const ClientComponentCounts built = GetClientComponentCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Client entities: %u built with %u components, %u component sequences failed\n",
+                     static_cast<unsigned>(built.entities), static_cast<unsigned>(built.components),
+                     static_cast<unsigned>(built.failures));
     DestroyAllClientEntities();
     // The registry holds its own reference to every named counter; the owners' holders drop
     // theirs at exit.

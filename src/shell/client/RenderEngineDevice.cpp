@@ -59,6 +59,13 @@ public:
         return measured;
     }
     float MeasureFillRate() override { return ::MeasureFillRate(); }
+    // A change of the landscape draw distance (among the scene settings) re-applies the
+    // world manager's far radius.
+    bool HasWorldSceneManager() override { return RezirUza::Get() != nullptr; }
+    void RefreshWorldSettings() override
+    {
+        if (RezirUza* world = RezirUza::Get()) world->OnFarRadiusChanged();
+    }
     void StartFontCache() override { FontMapper::Init(); }
     void StopFontCache() override { FontMapper::Shutdown(); }
     // The registered UI render objects and the UI scenes go with the device.
@@ -258,7 +265,9 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
 bool RenderEngineDevice::Apply(const DisplaySettings& settings)
 {
     DisplaySettings render = settings;
-    return ResetDevice(render);
+    const bool applied = ResetDevice(render);
+    if (applied) NotifyDisplayModeChanged();
+    return applied;
 }
 
 bool RenderEngineDevice::HasRenderView()
@@ -322,13 +331,16 @@ void RunRenderEngineFrame()
     const WorldClearRecord clear;
     if (world != nullptr) world->PreRender(clear);
     SceneFrameBegin();
-    // The scene render resolves the world view through the culling system; without it the
-    // culling frame runs alone.
     UpdateWorldEffects();
-    if (SceneRender::IsInitialised()) RunSceneRenderFrame();
-    else RunSceneCullingFrame(device->GetScreenWidth(), device->GetScreenHeight());
-    if (world != nullptr) world->Render(clear);
-    else device->Clear(1 | 8, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, false, false);
+    // The world manager draws the world scene through its world renderer (or clears while
+    // the world loads). Without one the culling scene's frame runs alone.
+    if (world != nullptr) {
+        world->Render(clear);
+    } else {
+        if (SceneRender::IsInitialised()) RunSceneRenderFrame();
+        else RunSceneCullingFrame(device->GetScreenWidth(), device->GetScreenHeight());
+        device->Clear(1 | 8, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, false, false);
+    }
     // The world renderer's debug shape step.
     UpdateDebugRenderObjects();
     SceneFrameEnd(true);

@@ -9,6 +9,8 @@
 #include "core/log/LogSystem.h"
 #include "core/object/GuidText.h"
 #include "core/perf/PerfCounter.h"
+#include "engine/client/entity/ClientGameComponent.h"
+#include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/ComputedPropertyRegistry.h"
 #include "engine/shared/database/DBTypeCache.h"
@@ -85,8 +87,29 @@ std::string MissingEntityRegistrations()
         static_cast<IUnknown*>(factory)->Release();
     }
 
+    // The client's classes replace the engine's under the engine's ids, whatever order the list
+    // files them in.
+    struct ClientClass {
+        CLSID id;
+        IID clientInterface;
+    };
+    for (const ClientClass& c : {ClientClass{PhysicsComponent::ClassId, CPhysicsComponent::InterfaceId},
+                                 ClientClass{CLSID_GameComponent, ClientGameComponent::InterfaceId}}) {
+        void* made = nullptr;
+        if (ServiceRegistry::Get() == nullptr ||
+            ServiceRegistry::Get()->CreateInstance(c.id, c.clientInterface, nullptr, &made) != S_OK || made == nullptr) {
+            missing += std::string("client class under ") + FormatGuid(c.id).CStr() + "\n";
+            continue;
+        }
+        static_cast<EntityComponent*>(made)->Release();
+    }
+
     // Debug render objects of the server's message 0xA1, created by their class ids.
     if (!MessageFactory::Instance().IsRegistered(0xA1)) missing += "message 161\n";
+    // The world's object-enter bundle and position event, which the world renderer's units
+    // rely on (registered with their owners).
+    if (!MessageFactory::Instance().IsRegistered(0x4C)) missing += "message 76\n";
+    if (!MessageFactory::Instance().IsRegistered(0xCE)) missing += "message 206\n";
     for (const CLSID& id : {MakeGuid(0xE81E0C43, 0xAA81, 0x4450, 0xB345, 0x09EDD4CDB663ull),
                             MakeGuid(0x8B6F4170, 0x596D, 0x40BA, 0x8455, 0xBFAC4AD168A6ull)}) {
         void* factory = nullptr;
@@ -117,12 +140,16 @@ std::string MissingEntityRegistrations()
         else
             manager->Release();
         void* factory = nullptr;
-        const CLSID worldRender = MakeGuid(0x79EB28DB, 0x4904, 0x4AA2, 0xB247, 0xC1D77386CA80ull);
-        if (ServiceRegistry::Get() == nullptr ||
-            ServiceRegistry::Get()->LookupInterface(worldRender, IID_ClassFactory, &factory) != S_OK || factory == nullptr)
-            missing += "class factory {79EB28DB-4904-4AA2-B247-C1D77386CA80}\n";
-        else
-            static_cast<IUnknown*>(factory)->Release();
+        // The world renderer's classes: the renderer and the precipitation probe filter.
+        for (const CLSID& id : {MakeGuid(0x79EB28DB, 0x4904, 0x4AA2, 0xB247, 0xC1D77386CA80ull),
+                                MakeGuid(0xC57F70A0, 0x3F6B, 0x4339, 0x8A09, 0x2D8B254ECD4Bull)}) {
+            factory = nullptr;
+            if (ServiceRegistry::Get() == nullptr ||
+                ServiceRegistry::Get()->LookupInterface(id, IID_ClassFactory, &factory) != S_OK || factory == nullptr)
+                missing += std::string("class factory ") + FormatGuid(id).CStr() + "\n";
+            else
+                static_cast<IUnknown*>(factory)->Release();
+        }
     }
 
     InstanceID localPlayer = 0;

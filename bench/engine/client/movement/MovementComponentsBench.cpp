@@ -20,7 +20,12 @@ namespace {
 
 class QuietServices final : public MovementEntityServices {
 public:
-    bool GetBool(WorldEntity*, std::uint32_t, bool&) override { return false; }
+    // Property 468 (keep to the surface) answers true when asked for.
+    bool GetBool(WorldEntity*, std::uint32_t id, bool& out) override
+    {
+        out = onSurface && id == 468;
+        return out;
+    }
     bool GetFloat(WorldEntity*, std::uint32_t, float&) override { return false; }
     bool GetEnum(WorldEntity*, std::uint32_t, std::uint32_t&) override { return false; }
     void SetBool(WorldEntity*, std::uint32_t, bool) override {}
@@ -28,9 +33,11 @@ public:
     void SetFloat(WorldEntity*, std::uint32_t, float) override {}
     void Blend(WorldEntity*, std::uint32_t, float, float) override {}
     void SetValue(WorldEntity*, const PropertyValue&) override {}
+    void RunScript(WorldEntity*, std::uint32_t) override {}
     double GetEntityTime(WorldEntity*) override { return now; }
     WorldEntity* GetLocalPlayer() override { return nullptr; }
     double now = 10.0;
+    bool onSurface = false;
 };
 
 constexpr int kEntities = 500;
@@ -94,8 +101,9 @@ BENCHMARK(PlainLerpAndSlerp);
 
 class CountingMovement final : public PredictedMovement {
 public:
-    void ApplyMove(float dt, const Quaternion&, bool, double, bool, const PlayerMove& move) override
+    void ApplyMove(float dt, const Quaternion&, bool replay, double, bool, const PlayerMove& move) override
     {
+        if (replay) ++replayed;
         sum += dt * static_cast<float>(move.sequence);
     }
     Vec3 GetDisplacement() override { return {}; }
@@ -103,6 +111,7 @@ public:
     bool IsModeFrozen() override { return false; }
     void TakeServerState(const ServerMoveState&) override {}
     float sum = 0.0f;
+    std::uint64_t replayed = 0;
 };
 CountingMovement g_movement;
 PredictedMovement* FindMovement(WorldEntity*)
@@ -121,25 +130,33 @@ void PredictionReplayOfThirtyMoves(benchmark::State& state)
     auto* physics = new CPhysicsComponent(3);
     physics->SetFlags(PhysicsComponent::kFlagPlaced, true);
     entity.AttachComponent(physics);
-    std::uint32_t acknowledged = 0;
+    std::uint32_t pending = 0;
+    g_movement.replayed = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // The server's placement takes the shape flag of a placement-less test entity away.
+        physics->SetFlags(PhysicsComponent::kFlagPlaced, true);
         auto* component = new CMovePredictionComponent();
         component->BindEntity(&entity);
+        // Move 1 is made and forgotten, so a state acknowledging it passes the sequence gate and
+        // replays all 30 moves held (2-31).
+        component->RecordMove(0.1f, MoveInput());
+        component->ClearPendingMoves(false);
         for (int i = 0; i < 30; ++i) component->RecordMove(0.1f, MoveInput());
         ServerMoveState serverState;
-        serverState.acknowledgedSequence = 0;
+        serverState.acknowledgedSequence = 1;
         serverState.physicsMode = 3;
         serverState.position = physics->currentPosition;
-        // The ring holds moves 1-30; nothing is acknowledged, so all 30 replay.
         state.ResumeTiming();
         component->OnServerMoveState(serverState);
         state.PauseTiming();
-        acknowledged += component->GetPendingCount();
+        pending += component->GetPendingCount();
         component->Release();
         state.ResumeTiming();
     }
-    benchmark::DoNotOptimize(acknowledged);
+    benchmark::DoNotOptimize(pending);
+    state.counters["replayed_per_state"] =
+        static_cast<double>(g_movement.replayed) / static_cast<double>(state.iterations());
     entity.DetachAllComponents();
     physics->Release();
     SetPredictedMovementLookup(nullptr);
@@ -151,47 +168,77 @@ void ThirtyDirectMoves(benchmark::State& state)
 {
     PlayerMove move;
     for (auto _ : state) {
-        for (std::uint32_t i = 1; i <= 30; ++i) {
+        // The same pause around the timed part as the replay, so both carry its cost.
+        state.PauseTiming();
+        state.ResumeTiming();
+        for (std::uint32_t i = 2; i <= 31; ++i) {
             move.sequence = i;
             g_movement.ApplyMove(1.0f / 9.0f, Quaternion::Identity(), true, 1.0, true, move);
         }
+        state.PauseTiming();
         benchmark::DoNotOptimize(g_movement.sum);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(ThirtyDirectMoves);
 
-void InputModeStepArithmetic(benchmark::State& state)
+class FlatSurface final : public SurfaceProbe {
+public:
+    bool CastDown(WorldEntity*, const Vec3& top, float, float& hitDistance) override
+    {
+        hitDistance = top.z;
+        return true;
+    }
+};
+
+// The mode's step integration with its property reads and a surface hit on every step.
+void InputModeStepWithSurfaceHit(benchmark::State& state)
 {
     QuietServices services;
+    services.onSurface = true;
     SetMovementEntityServices(&services);
+    FlatSurface surface;
+    SetSurfaceProbe(&surface);
     auto* mode = new CInputMovementMode();
-    Vec3 velocity;
     std::uint32_t code = 1;
+    bool blocked = false;
     for (auto _ : state) {
-        const Vec3 target = mode->TargetVelocity(code, 1.0f);
-        Vec3 average;
-        mode->Accelerate(0.016f, target, velocity, average, 1.0f, 1.0f);
-        benchmark::DoNotOptimize(mode->ClampDisplacement(average * 0.016f, 0.016f));
+        benchmark::DoNotOptimize(mode->Integrate(nullptr, 0.016f, code, Quaternion::Identity(), Vec3{}, 2.0f, blocked));
         code = code % 255 + 1;
     }
     mode->Release();
+    SetSurfaceProbe(nullptr);
     SetMovementEntityServices(nullptr);
 }
-BENCHMARK(InputModeStepArithmetic);
+BENCHMARK(InputModeStepWithSurfaceHit);
 
+// The same arithmetic with the parameters as constants and no property reads.
 void PlainStepArithmetic(benchmark::State& state)
 {
     Vec3 velocity;
+    Vec3 world;
     std::uint32_t code = 1;
+    const float dt = 0.016f;
     for (auto _ : state) {
         const MoveDirection d = MoveDirectionTable[code];
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
         const Vec3 target = length > 0.0f ? Vec3{d.x / length * 4.5f, d.y / length * 4.5f, 0.0f} : Vec3{};
         const float dx = target.x - velocity.x;
         const float dy = target.y - velocity.y;
-        velocity.x += std::fabs(dx) < 35.0f * 0.016f ? dx : std::copysign(35.0f * 0.016f, dx);
-        velocity.y += std::fabs(dy) < 25.0f * 0.016f ? dy : std::copysign(25.0f * 0.016f, dy);
-        benchmark::DoNotOptimize(velocity * 0.016f);
+        const float cx = std::fabs(dx) < 35.0f * dt ? dx : std::copysign(35.0f * dt, dx);
+        const float cy = std::fabs(dy) < 25.0f * dt ? dy : std::copysign(25.0f * dt, dy);
+        const Vec3 average{velocity.x + cx / 2.0f, velocity.y + cy / 2.0f, 0.0f};
+        velocity.x += cx;
+        velocity.y += cy;
+        world.z = (world.z - 40.0f * dt) * 0.4f;
+        world.x *= 0.4f;
+        world.y *= 0.4f;
+        Vec3 displacement = (average + world) * dt;
+        const float limit = 50.0f * dt;
+        if (displacement.Length() > limit) displacement = displacement * (limit / displacement.Length());
+        const float surface = displacement.z + 2.0f - (displacement.z + 2.0f);
+        if (displacement.z > 0.0f && surface > -0.0002f) displacement.z = surface;
+        benchmark::DoNotOptimize(displacement);
         code = code % 255 + 1;
     }
 }

@@ -4,12 +4,46 @@
 //
 // Terrain bodies live in the physics world a landblock gets from its physics host; the
 // client reaches that through TerrainPhysicsPort, so the refresh runs against a double in
-// tests and against the physics kit in the program.
+// tests and through the block's collision holder (the physics kit) in the program.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyCollection.h"
+
+class LightSource;
+
+// A static object that the block's data places (placement kind 2): where it stands, its
+// properties and whether the world renderer holds its scene entry.
+struct LandBlockStaticObject {
+    InstanceID id = kInvalidEntityInstanceID;
+    Position position;
+    PropertyCollection properties;
+    bool ownFlag = false;
+    bool inScene = false;
+};
+
+// The world renderer's scene entries of block contents. Not owned; without one the contents
+// stay out of the scene.
+class LandBlockSceneHost {
+public:
+    virtual ~LandBlockSceneHost() = default;
+    virtual bool AddToScene(LandBlockStaticObject& object, std::uint32_t layerMask, std::uint32_t mode) = 0;
+    virtual bool AddToScene(LightSource& light, std::uint32_t layerMask, std::uint32_t mode) = 0;
+    virtual void RemoveFromScene(LandBlockStaticObject& object) = 0;
+    virtual void RemoveFromScene(LightSource& light) = 0;
+    // The object's entry is refreshed (after its block's terrain changed).
+    virtual void RefreshInScene(LandBlockStaticObject& object) = 0;
+};
+void SetLandBlockSceneHost(LandBlockSceneHost* host);
+// The data cache's mode query: true when it loads in place. The client's cache answers false
+// (the default), so the program's blocks build no contents from their placements.
+using LandBlockContentsMode = bool (*)();
+void SetLandBlockContentsMode(LandBlockContentsMode query);
 
 // What a terrain refresh does to the physics world of a block.
 class TerrainPhysicsPort {
@@ -27,7 +61,7 @@ public:
     virtual void RebuildTerrainObject(LandBlock& block) = 0;
     virtual void RunFollowUp(LandBlock& block) = 0;
 };
-// Not owned; null leaves terrain physics alone.
+// Not owned; null restores the default, which works through the block's collision holder.
 void SetTerrainPhysicsPort(TerrainPhysicsPort* port);
 TerrainPhysicsPort* GetTerrainPhysicsPort();
 
@@ -38,10 +72,16 @@ public:
 
     // The terrain physics after a change of the block data; false when the data refuses the code.
     bool RefreshTerrainPhysics(std::uint32_t code);
-    // Takes the block's contents out of the scene. The client's cache never builds contents
-    // from placements (its mode query answers false), so the lists stay empty.
+    // After the block data is in place: static objects from placements of kind 2 and light
+    // sources from kind 9, added to the scene; only when the cache's mode query answers true.
+    bool BuildContents();
+    // Takes the block's contents out of the scene and releases them.
     void ReleaseContents();
+    EnvCell* CreateEnvCell() override;
 
-    std::uint32_t staticObjectCount = 0;
-    std::uint32_t lightCount = 0;
+    std::vector<LandBlockStaticObject> staticObjects;
+    std::vector<LightSource*> lights;
+
+private:
+    bool m_contentsBuilt = false;
 };

@@ -8,6 +8,8 @@
 namespace {
 
 LandBlockRequestStarter g_requestStarter = nullptr;
+// The manager the engine cells register with.
+ClientLandBlockManager* g_cellManager = nullptr;
 
 // The object-model face of the manager in the registry. The engine owns the manager itself
 // (its residency shutdown deletes it), so the face looks the current one up each time.
@@ -44,6 +46,38 @@ void SetLandBlockRequestStarter(LandBlockRequestStarter starter)
     g_requestStarter = starter;
 }
 
+ClientLandBlockManager::~ClientLandBlockManager()
+{
+    // The engine part releases the blocks (and their cells) after this body: the cells must
+    // not report to a manager whose table is gone.
+    if (g_cellManager == this) {
+        SetCellRegistry(nullptr);
+        g_cellManager = nullptr;
+    }
+}
+
+ClientLandBlockManager::CellKey ClientLandBlockManager::KeyOf(const CellLocation& l)
+{
+    return {l.region, l.blockX, l.blockY, l.cell, l.instance};
+}
+
+void ClientLandBlockManager::RegisterCell(const Position& position, EnvCell* cell)
+{
+    if (cell != nullptr) m_cells[KeyOf(position)] = cell;
+}
+
+void ClientLandBlockManager::UnregisterCell(const Position& position, EnvCell* cell)
+{
+    const auto it = m_cells.find(KeyOf(position));
+    if (it != m_cells.end() && it->second == cell) m_cells.erase(it);
+}
+
+EnvCell* ClientLandBlockManager::FindCell(const CellLocation& location) const
+{
+    const auto it = m_cells.find(KeyOf(location));
+    return it != m_cells.end() ? it->second : nullptr;
+}
+
 ClientLandBlock* ClientLandBlockManager::FindLandBlock(const CellLocation& location)
 {
     return static_cast<ClientLandBlock*>(FindResident(location));
@@ -57,7 +91,9 @@ ClientLandBlock* ClientLandBlockManager::GetOrCreateLandBlock(const Position& po
     LandBlock* block = nullptr;
     const BlockCreationRecord record;
     if (GetOrMakeResident(where, record, block) != kResident) return nullptr;
-    return static_cast<ClientLandBlock*>(block);
+    auto* client = static_cast<ClientLandBlock*>(block);
+    client->BuildContents();
+    return client;
 }
 
 void ClientLandBlockManager::ReleaseAllLandBlocks(std::uint32_t code)
@@ -129,6 +165,8 @@ void RegisterClientLandBlockManager()
         delete GetBlockResidencyManager();
         SetBlockResidencyManager(new ClientLandBlockManager());
     }
+    g_cellManager = GetClientLandBlockManager();
+    SetCellRegistry(g_cellManager);
     ServiceRegistry* registry = ServiceRegistry::Get();
     if (registry == nullptr) return;
     auto* face = new ManagerFace();

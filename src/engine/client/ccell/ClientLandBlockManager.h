@@ -9,11 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "core/object/Interface.h"
 #include "engine/client/ccell/ClientLandBlock.h"
 #include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/region/EnvCell.h"
 
 // {6100A73B-50E5-436E-9E12-A8D6A0546A9D}
 inline constexpr CLSID CLSID_ClientLandBlockManager = MakeGuid(0x6100A73B, 0x50E5, 0x436E, 0x9E12, 0xA8D6A0546A9Dull);
@@ -44,10 +47,10 @@ public:
 using LandBlockRequestStarter = void (*)(const Position& position, LandBlockRequestListener* listener);
 void SetLandBlockRequestStarter(LandBlockRequestStarter starter);
 
-class ClientLandBlockManager : public BlockResidencyManager, public LandBlockStore {
+class ClientLandBlockManager : public BlockResidencyManager, public LandBlockStore, public CellRegistry {
 public:
     ClientLandBlockManager() = default;
-    ~ClientLandBlockManager() override = default;
+    ~ClientLandBlockManager() override;
 
     ClientLandBlock* FindLandBlock(const CellLocation& location) override;
     ClientLandBlock* GetOrCreateLandBlock(const Position& position) override;
@@ -59,8 +62,19 @@ public:
     void ReloadLandBlock(const Position& position);
     void ReloadAllLandBlocks();
 
+    // The environment cells in the world, by their location (the cell registration of the
+    // engine cells; the registered manager receives it).
+    void RegisterCell(const Position& position, EnvCell* cell) override;
+    void UnregisterCell(const Position& position, EnvCell* cell) override;
+    EnvCell* FindCell(const CellLocation& location) const;
+
 protected:
     LandBlock* CreateLandBlock() override { return new ClientLandBlock(); }
+
+private:
+    using CellKey = std::tuple<std::int32_t, std::uint8_t, std::uint8_t, std::uint16_t, std::uint16_t>;
+    static CellKey KeyOf(const CellLocation& location);
+    std::map<CellKey, EnvCell*> m_cells;
 };
 
 // The process's client manager (null before registration or after shutdown).

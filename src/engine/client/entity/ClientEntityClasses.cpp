@@ -8,6 +8,7 @@
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/entity/EntityComponentClasses.h"
 #include "engine/shared/entity/UpdateClock.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/physics/aimove/ProjectileComponent.h"
 #include "net/message/MessageDispatcher.h"
@@ -49,6 +50,28 @@ bool CMessageSequenceComponent::FindSequence(std::uint16_t key, std::uint16_t& o
     if (found == m_sequences.end()) return false;
     out = found->second;
     return true;
+}
+
+namespace {
+
+class ComponentNoticeSources final : public NoticeSourceLookup {
+public:
+    INoticeSourceComponent* FindNoticeSourceComponent(Entity* entity) override
+    {
+        WorldEntity* world = FromNoticeEntity(entity);
+        auto* component = world != nullptr ? dynamic_cast<CEntityNoticeSourceComponent*>(
+                                                 world->GetComponent(CEntityNoticeSourceComponent::kComponentType))
+                                           : nullptr;
+        return component != nullptr ? component->LendToNotices() : nullptr;
+    }
+};
+ComponentNoticeSources g_noticeSources;
+
+} // namespace
+
+void InstallEntityNoticeSources() noexcept
+{
+    SetNoticeSourceLookup(&g_noticeSources);
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // The client's small entity components and the class factories it files at start-up.
 //
-//   CEntityNoticeSourceComponent (type 19): the entity's notice source; it has no behaviour
-//     beyond identity and keeping its entity.
+//   CEntityNoticeSourceComponent (type 19): the entity's notice source — the notices raised by
+//     the entity reach the listeners subscribed to it there (the notice system finds it through
+//     the lookup the client installs).
 //   CEntityComponent12 (type 12): the monitor component as the client runs it, accepting the
 //     client's own monitors.
 //   CMessageSequenceComponent (type 17): the message endpoint that remembers, per 16-bit key,
@@ -18,6 +19,11 @@
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/component/endpoint/EntityMessageEndpoint.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
+#include "engine/shared/notice/EntityNoticeSource.h"
+#include "engine/shared/notice/NoticeRegistry.h"
+
+class Entity;
+class WorldEntity;
 
 // Wrap-around order of 16-bit sequence numbers (half range 32767).
 int CompareSequence(std::uint16_t a, std::uint16_t b) noexcept;
@@ -35,10 +41,42 @@ public:
     void Serialize(Archive&) override {}
     std::uint32_t GetComponentType() override { return kComponentType; }
 
+    NoticeSource& GetNotices() noexcept { return m_notices; }
+    // The notice system's view of the component, with a reference added for it.
+    INoticeSourceComponent* LendToNotices() noexcept
+    {
+        AddRef();
+        return &m_lent;
+    }
+
 private:
     const IID& GetOwnInterfaceId() const override { return InterfaceId; }
     ~CEntityNoticeSourceComponent() override = default;
+
+    class Lent final : public INoticeSourceComponent {
+    public:
+        explicit Lent(CEntityNoticeSourceComponent& owner) noexcept : m_owner(owner) {}
+        NoticeSource& GetNoticeSourceMember() noexcept override { return m_owner.m_notices; }
+        void Release() noexcept override { m_owner.Release(); }
+
+    private:
+        CEntityNoticeSourceComponent& m_owner;
+    };
+    NoticeSource m_notices;
+    Lent m_lent{*this};
 };
+
+// The notice system names an entity by the address of its WorldEntity.
+inline Entity* AsNoticeEntity(WorldEntity* entity) noexcept
+{
+    return reinterpret_cast<Entity*>(entity);
+}
+inline WorldEntity* FromNoticeEntity(Entity* entity) noexcept
+{
+    return reinterpret_cast<WorldEntity*>(entity);
+}
+// Lets the notice system find an entity's notices in its component 19 (start-up list).
+void InstallEntityNoticeSources() noexcept;
 
 class CEntityComponent12 final : public MonitorComponent {
 public:

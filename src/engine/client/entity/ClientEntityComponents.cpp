@@ -157,6 +157,8 @@ CreatorTable OwnCreators()
     return table;
 }
 
+ClientComponentCounts g_counts;
+
 CreatorTable& Creators()
 {
     static CreatorTable table = OwnCreators();
@@ -263,9 +265,31 @@ HRESULT CreateClientEntityComponents(EntityConstructionRequest& request, std::in
         const ClientComponentCreator create = GetClientComponentCreator(kClientComponentSteps[i].componentType);
         if (create == nullptr) continue;
         const HRESULT result = AttachNewComponent(request, create);
-        if (FAILED(result)) return result;
+        if (FAILED(result)) {
+            ++g_counts.failures;
+            return result;
+        }
+        ++g_counts.components;
     }
+    ++g_counts.entities;
     return S_OK;
+}
+
+ClientComponentCounts GetClientComponentCounts() noexcept
+{
+    return g_counts;
+}
+
+std::uint32_t CountClientComponentCreators()
+{
+    std::array<bool, kEntityComponentTypeCount> seen{};
+    std::uint32_t count = 0;
+    for (const ComponentStep& step : kClientComponentSteps) {
+        if (seen[step.componentType] || GetClientComponentCreator(step.componentType) == nullptr) continue;
+        seen[step.componentType] = true;
+        ++count;
+    }
+    return count;
 }
 
 void RegisterClientEntityComponentCreator()

@@ -85,3 +85,14 @@ HRESULT CreateClientGameComponent(EntityConstructionRequest& request, EntityComp
 bool WantsGameComponent(const EntityConstructionRequest& request);
 // Installs the sequence as the factory's component creator (start-up list).
 void RegisterClientEntityComponentCreator();
+
+// What the sequence has done in this process: entities given their components, components
+// attached, and sequences ended by a failing step.
+struct ClientComponentCounts {
+    std::uint64_t entities = 0;
+    std::uint64_t components = 0;
+    std::uint64_t failures = 0;
+};
+ClientComponentCounts GetClientComponentCounts() noexcept;
+// The component types of the steps that have a creation function installed.
+std::uint32_t CountClientComponentCreators();

@@ -46,12 +46,7 @@ HRESULT ClientGameComponent::QueryInterface(REFIID iid, void** out)
 
 double GetEntityTimeBase(WorldEntity* entity)
 {
-    if (entity == nullptr || !IsKind2InstanceID(entity->instanceID)) return 0.0;
-    MovementEntityServices& services = GetMovementEntityServices();
-    WorldEntity* player = services.GetLocalPlayer();
-    float base = 0.0f;
-    services.GetFloat(player != nullptr ? player : entity, 896, base);
-    return base;
+    return GetInterpolationDelay(entity);
 }
 
 void ClientGameComponent::MakeCall(std::uint32_t eventId, InterpDataPackage* data)
@@ -105,9 +100,22 @@ HRESULT CreateClientGameComponentFor(const EntityConstructionRequest& request, G
 {
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
-    auto* component = new (std::nothrow) ClientGameComponent();
-    if (component == nullptr) return E_OUTOFMEMORY;
-    HRESULT result = E_FAIL;
+    // Through the class id, so the class filed there is the one made; the client class itself in
+    // a process that filed none.
+    ClientGameComponent* component = nullptr;
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    void* made = nullptr;
+    HRESULT result = registry != nullptr ? registry->CreateInstance(CLSID_GameComponent,
+                                                                    ClientGameComponent::InterfaceId, nullptr, &made)
+                                         : REGDB_E_CLASSNOTREG;
+    if (SUCCEEDED(result) && made != nullptr)
+        component = static_cast<ClientGameComponent*>(static_cast<EntityComponent*>(made));
+    if (result == REGDB_E_CLASSNOTREG) {
+        component = new (std::nothrow) ClientGameComponent();
+        result = component != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+    if (FAILED(result) || component == nullptr) return FAILED(result) ? result : E_POINTER;
+    result = E_FAIL;
     component->InitScriptRuntime(result, request);
     if (result < 0) {
         component->Release();

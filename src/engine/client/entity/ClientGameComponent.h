@@ -66,8 +66,9 @@ private:
     std::unique_ptr<std::unordered_map<std::uint32_t, DelayedScriptCall>> m_delayed;
 };
 
-// The time base of an entity's delays: for an entity of InstanceID kind 2 the local player's
-// float property 896 (its own without a local player); 0 for any other entity.
+// The time base of an entity's delays, its interpolation delay: for an entity of InstanceID kind
+// 2 the local player's float property 896 (its own without a local player), else 2.5 movement
+// steps.
 double GetEntityTimeBase(WorldEntity* entity);
 
 // A client game component whose runtime is made for the request (one reference for the caller).

@@ -1,6 +1,7 @@
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/movement/CPhysicsComponent.h"
 
 namespace client_entity_factory_detail {
 EntityComponentCreator g_creator = nullptr;
@@ -26,6 +27,15 @@ HRESULT ClientWorldEntityFactory::CreateComponents(EntityConstructionRequest& re
 {
     if (client_entity_factory_detail::g_creator == nullptr) return E_NOTIMPL;
     return client_entity_factory_detail::g_creator(request, constructionMode);
+}
+
+void ClientWorldEntityFactory::UnfinalizeEntity(WorldEntity* entity, std::int32_t reason)
+{
+    WorldEntityFactory::UnfinalizeEntity(entity, reason);
+    ClientWorldObjectRecords* records = GetClientWorldObjectRecords();
+    if (records == nullptr || entity == nullptr) return;
+    if ((entity->stateFlags & kEntityLiveOnlyInArea) != 0 || records->HoldsEntity(entity->instanceID))
+        records->ForgetEntity(entity->instanceID);
 }
 
 ClientWorldEntityFactory::~ClientWorldEntityFactory()

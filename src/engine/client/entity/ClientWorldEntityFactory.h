@@ -60,6 +60,9 @@ public:
 protected:
     ~ClientWorldEntityFactory() override;
     HRESULT CreateComponents(EntityConstructionRequest& request, std::int32_t constructionMode) override;
+    // The client world object registry forgets the entity: always for one that lives only in the
+    // area of interest, otherwise when the registry holds it.
+    void UnfinalizeEntity(WorldEntity* entity, std::int32_t reason) override;
 
 private:
     struct Loading {

@@ -10,6 +10,9 @@
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectedClass.h"
 #include "core/reflect/ReflectedFieldTransfer.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneObject.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/emp/map/EnumFieldText.h"
 
@@ -314,12 +317,74 @@ void LightSource::ComputeRenderLight(const CellLocation& reference, double time)
     l.Phi = 0.0f;
 }
 
+LightSource::~LightSource()
+{
+    if (m_projector != nullptr) m_projector->Release();
+}
+
+void LightSource::UpdateProjectorTexture()
+{
+    const DID wanted = static_cast<DID>(projectorTexture);
+    if (wanted == InvalidDID) {
+        if (m_projector != nullptr) m_projector->Release();
+        m_projector = nullptr;
+    } else if (m_projector == nullptr || loadedProjectorId != wanted) {
+        if (m_projector != nullptr) m_projector->Release();
+        m_projector = nullptr;
+        // A texture that cannot be loaded leaves the light without one.
+        DBObject* object = GetDBObject(wanted, RenderTexture::kDataType);
+        m_projector = dynamic_cast<RenderTexture*>(object);
+        if (m_projector == nullptr && object != nullptr) object->Release();
+    }
+    loadedProjectorId = wanted;
+}
+
+// The scene entry's deferred refresh re-reads the light; it cannot fail.
+void LightSource::RefreshSceneEntry()
+{
+    if (sceneEntry != nullptr) sceneEntry->RequeueDeferredUpdate();
+}
+
 bool LightSource::ApplyProperty(const PropertyValue& value)
 {
-    return PropertyValidator::ApplyProperty(value);
+    const bool applied = PropertyValidator::ApplyProperty(value);
+    RefreshSceneEntry();
+    return applied;
 }
 
 bool LightSource::ApplyProperties(const PropertyCollection& values)
 {
-    return PropertyValidator::ApplyProperties(values);
+    const bool applied = PropertyValidator::ApplyProperties(values);
+    RefreshSceneEntry();
+    return applied;
+}
+
+void LightSourceDescription::Update(const SceneCamera& camera, double gameTime)
+{
+    LightSource& l = m_owner;
+    l.ComputeRenderLight(camera.cellLocation, gameTime);
+    type = l.lightType == LightSource::kPointLight ? Point : Directional;
+    range = l.range;
+    castsShadows = l.shadowCaster != 0;
+    isKeyLight = l.keyLight != 0;
+    castsBakedShadows = l.allowBakedShadows != 0;
+    const platform::d9::D3DLIGHT9& r = l.renderLight;
+    light.type = static_cast<std::uint32_t>(r.Type);
+    light.diffuse = {r.Diffuse.r, r.Diffuse.g, r.Diffuse.b, r.Diffuse.a};
+    light.specular = {r.Specular.r, r.Specular.g, r.Specular.b, r.Specular.a};
+    light.ambient = {r.Ambient.r, r.Ambient.g, r.Ambient.b, r.Ambient.a};
+    light.position = {r.Position.x, r.Position.y, r.Position.z};
+    light.direction = {r.Direction.x, r.Direction.y, r.Direction.z};
+    light.range = r.Range;
+    light.falloff = r.Falloff;
+    light.attenuation0 = r.Attenuation0;
+    light.attenuation1 = r.Attenuation1;
+    light.attenuation2 = r.Attenuation2;
+    light.theta = r.Theta;
+    light.phi = r.Phi;
+}
+
+float LightSourceDescription::IntensityAt(double time) const
+{
+    return m_owner.GetIntensity(time);
 }

@@ -13,14 +13,30 @@
 #include <cstdint>
 
 #include "core/reflect/ReflectedFieldTransfer.h"
+#include "engine/client/render/scene/SceneLight.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
+#include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/desc/PropertyValidator.h"
 #include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/position/Position.h"
 #include "platform/d9/D3D9Types.h"
 
+class LightSource;
 class PFileNode;
 class ReflectedClass;
+class RenderTexture;
+
+// What the scene renderer binds a light source by: each frame it brings the render record up
+// to date for the camera (the camera's cell is the reference position).
+class LightSourceDescription final : public SceneLightDescription {
+public:
+    explicit LightSourceDescription(LightSource& owner) : m_owner(owner) {}
+    void Update(const SceneCamera& camera, double gameTime) override;
+    float IntensityAt(double time) const override;
+
+private:
+    LightSource& m_owner;
+};
 
 // The "LightSource" class description, built on first use.
 const ReflectedClass* GetLightSourceDescription();
@@ -40,7 +56,9 @@ public:
     static constexpr float kMinimumRange = 0.0002f;
 
     LightSource();
-    ~LightSource() override = default;
+    ~LightSource() override;
+    LightSource(const LightSource&) = delete;
+    LightSource& operator=(const LightSource&) = delete;
 
     std::int32_t AddRef() { return ++m_references; }
     std::int32_t Release()
@@ -62,6 +80,9 @@ public:
     float GetImportance(float distance) const;
     void ComputeRenderLight(const CellLocation& reference, double time);
     const platform::d9::D3DLIGHT9& GetRenderLight() const { return renderLight; }
+    // Loads or drops the projector texture to match "ProjectorTexture".
+    void UpdateProjectorTexture();
+    RenderTexture* GetProjectorTexture() const { return m_projector; }
 
     bool ApplyProperty(const PropertyValue& value) override;
     bool ApplyProperties(const PropertyCollection& values) override;
@@ -81,6 +102,7 @@ public:
             out[i] = diffuse[i];
     }
     void SetSceneObject(SceneObject* object) override { sceneEntry = object; }
+    SceneLightDescription* Description() const override { return &m_description; }
     bool HasCorona() const override { return coronaEnabled != 0; }
 
     std::int32_t lightType = kPointLight;
@@ -115,10 +137,14 @@ public:
     Position worldPosition;
     float intensityScale = 1.0f;
     platform::d9::D3DLIGHT9 renderLight{};
+    DID loadedProjectorId = InvalidDID;
     SceneObject* sceneEntry = nullptr;
     float lodDistance = 140.0f;
 
 private:
     void LoadLODDistance();
+    void RefreshSceneEntry();
     std::int32_t m_references = 1;
+    RenderTexture* m_projector = nullptr;
+    mutable LightSourceDescription m_description{*this};
 };

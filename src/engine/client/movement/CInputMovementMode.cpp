@@ -7,10 +7,16 @@
 #include "core/object/ClassFactory.h"
 #include "core/object/SerializableClassRegistry.h"
 #include "core/serialize/SerializeWords.h"
+#include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/client/movement/MovementEntityServices.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/query/PhysicsQuery.h"
+#include "engine/shared/physics/query/PhysicsQueryService.h"
+#include "engine/shared/physics/query/PhysicsRaycast.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 
 namespace {
 
@@ -23,6 +29,7 @@ constexpr std::uint32_t kPropertyKeepRise = 1854;
 SurfaceProbe* g_probe = nullptr;
 InputTurnSource* g_turns = nullptr;
 constexpr std::uint32_t kPropertyTurnFrozen = 888;
+constexpr PropertyID kPropertyHeading = 1381;
 
 float PropertyOr(WorldEntity* entity, std::uint32_t id, float fallback)
 {
@@ -46,6 +53,40 @@ float Signed(float magnitude, float sign)
 void SetSurfaceProbe(SurfaceProbe* probe) noexcept
 {
     g_probe = probe;
+}
+
+namespace {
+
+class QueryServiceSurfaceProbe final : public SurfaceProbe {
+public:
+    bool CastDown(WorldEntity* entity, const Vec3& top, float length, float& hitDistance) override
+    {
+        auto* physics =
+            entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr;
+        PhysicsQueryService* service = GetPhysicsQueryService();
+        if (physics == nullptr || service == nullptr || !(length > 0.0f)) return false;
+        PhysicsQuery query;
+        if (!query.Set(Ray(top, Vec3(0.0f, 0.0f, -1.0f), length), physics->currentPosition)) return false;
+        // Everything but the entity itself, whose body the ray starts inside.
+        auto* filter = new EntityFilter();
+        filter->neverList.Add(entity->instanceID);
+        query.SetFilter(filter);
+        filter->Release();
+        auto* result = new PhysicsQueryResult();
+        const bool hit = service->Raycast(query, result) == kRaycastDone && result->hasHit != 0;
+        if (hit) hitDistance = result->hit.distance;
+        result->Release();
+        return hit;
+    }
+};
+
+QueryServiceSurfaceProbe g_queryServiceProbe;
+
+} // namespace
+
+void InstallQueryServiceSurfaceProbe() noexcept
+{
+    g_probe = &g_queryServiceProbe;
 }
 
 void SetInputTurnSource(InputTurnSource* source) noexcept
@@ -100,6 +141,35 @@ void CInputMovementMode::FollowCamera()
         physics->SetHeading(Heading(g_turns->GetCameraHeading()));
 }
 
+HRESULT CInputMovementMode::AttachTo(WorldEntity* owner, MovementControllerHost* component, std::uint32_t mode,
+                                     double time)
+{
+    const HRESULT result = MovementController::AttachTo(owner, component, mode, time);
+    if (FAILED(result)) return result;
+    m_falling = m_parameters.keepFalling;
+    if (owner != nullptr && m_watched != owner) {
+        if (m_watched != nullptr) EntityProperties::RemoveAllListeners(m_watched, this);
+        EntityProperties::AddListener(owner, kPropertyHeading, this, false);
+        m_watched = owner;
+    }
+    return result;
+}
+
+void CInputMovementMode::Detach(WorldEntity* owner, bool removing)
+{
+    if (m_watched != nullptr) EntityProperties::RemoveAllListeners(m_watched, this);
+    m_watched = nullptr;
+    MovementController::Detach(owner, removing);
+}
+
+void CInputMovementMode::OnPropertyChanged(void*, const PropertyValue& oldValue, const PropertyValue& newValue)
+{
+    if (newValue.GetPropertyID() != kPropertyHeading) return;
+    float before = 0.0f;
+    float after = 0.0f;
+    if (oldValue.GetFloat(before) && newValue.GetFloat(after)) OnHeadingPropertyChanged(after - before);
+}
+
 void CInputMovementMode::OnHeadingPropertyChanged(float delta)
 {
     if (BoolProperty(GetEntity(), kPropertyTurnFrozen) || !CameraSteers()) return;
@@ -127,6 +197,21 @@ void CInputMovementMode::Serialize(Archive& archive)
     MovementController::Serialize(archive);
     if (!SerializeFloatField(archive, m_surfaceHeight)) return;
     m_parameters.Serialize(archive);
+}
+
+void CInputMovementMode::SerializeState(Archive& archive)
+{
+    constexpr std::uint8_t kStateFalling = 0x4;
+    constexpr std::uint8_t kStateTargetMovement = 0x8;
+    float surface = m_surfaceHeight;
+    std::uint8_t flags = m_falling ? kStateFalling : 0;
+    if (!SerializeFloatField(archive, surface) || !SerializeByteField(archive, flags)) return;
+    if (!archive.IsReading()) return;
+    m_surfaceHeight = surface;
+    m_falling = (flags & kStateFalling) != 0;
+    if ((flags & kStateTargetMovement) == 0 || !TargetMovementActive()) return;
+    if (auto* target = dynamic_cast<CTargetMovementComponent*>(GetEntity()->GetComponent(33)))
+        target->ReadState(archive);
 }
 
 Vec3 CInputMovementMode::TargetVelocity(std::uint32_t directionCode, float speedFactor) const
@@ -200,26 +285,21 @@ void CInputMovementMode::ProbeSurface(WorldEntity* entity, const Vec3& origin, f
     }
 }
 
-HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput&, std::uint32_t mode, double time,
-                                   bool flag, MovementUpdateState& state)
+Vec3 CInputMovementMode::Integrate(WorldEntity* entity, float timeStep, std::uint32_t directionCode,
+                                   const Quaternion& rotation, const Vec3& origin, float boxHeight, bool& blocked)
 {
-    WorldEntity* entity = GetEntity();
-    auto* physics = entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr;
-    if (physics == nullptr) return E_UNEXPECTED;
-    if (m_parameters.gravity < -kTolerance) m_falling = true;
-    const bool blocked = BoolProperty(entity, 1674) || BoolProperty(entity, 176);
+    blocked = BoolProperty(entity, 1674) || BoolProperty(entity, 176);
     const float speedFactor = PropertyOr(entity, kPropertySpeedFactor, 1.0f);
     Vec3 movement = m_movementVelocity;
     Vec3 average;
     if (blocked) {
         movement = Vec3{};
     } else {
-        const Vec3 target = TargetVelocity(state.direction, speedFactor);
+        const Vec3 target = TargetVelocity(directionCode, speedFactor);
         Accelerate(timeStep, target, movement, average, PropertyOr(entity, kPropertyAccelerationFactor, 1.0f),
                    speedFactor);
     }
     // The world velocity: gravity, damping and the accumulated push, bounded.
-    const Quaternion rotation = physics->currentPosition.frame.rotation;
     Vec3 world = m_worldVelocity;
     world.z -= m_parameters.gravity * timeStep;
     world.x *= m_parameters.damping[0];
@@ -231,16 +311,35 @@ HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput&, s
     else if (m_parameters.gravity < 0.0f) world.z = std::min(world.z, m_parameters.verticalSpeedLimit);
     const Vec3 local = ClampDisplacement((average + rotation.Conjugate().Rotate(world)) * timeStep, timeStep);
     Vec3 displacement = rotation.Rotate(local);
+    ProbeSurface(entity, origin, boxHeight, displacement, world);
+    m_worldVelocity = world;
+    m_movementVelocity = movement;
+    return displacement;
+}
+
+HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput&, std::uint32_t mode, double time,
+                                   bool flag, MovementUpdateState& state)
+{
+    WorldEntity* entity = GetEntity();
+    auto* physics =
+        entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kComponentPhysics)) : nullptr;
+    if (physics == nullptr) return E_UNEXPECTED;
+    if (m_parameters.gravity < -kTolerance) m_falling = true;
+    const Quaternion rotation = physics->currentPosition.frame.rotation;
     Vec3 minimum;
     Vec3 maximum;
     physics->GetLocalBounds(minimum, maximum);
-    ProbeSurface(entity, physics->currentPosition.frame.origin, maximum.z - minimum.z, displacement, world);
-    m_worldVelocity = world;
-    m_movementVelocity = movement;
-    const HRESULT result = Move(timeStep, time, flag, displacement, rotation, m_parameters.stepValue) ? S_OK : E_FAIL;
+    bool blocked = false;
+    const Vec3 displacement = Integrate(entity, timeStep, state.direction, rotation,
+                                        physics->currentPosition.frame.origin, maximum.z - minimum.z, blocked);
+    bool moved = Move(timeStep, time, flag, displacement, rotation, m_parameters.stepValue);
+    // A step that left a placeholder body inside the bounds is tried again straight up or down.
+    constexpr std::uint32_t kRetryFlags = PhysicsComponent::kFlagPlaceholder | PhysicsComponent::kFlagInBounds;
+    if (moved && (physics->GetFlags() & kRetryFlags) == kRetryFlags)
+        moved = Move(timeStep, time, flag, Vec3{0.0f, 0.0f, displacement.z}, rotation, m_parameters.stepValue);
     if (mode != 1) PublishMotion(entity, state.direction, blocked);
     if (!m_parameters.keepFalling) m_falling = false;
-    return result;
+    return moved ? S_OK : E_FAIL;
 }
 
 void CInputMovementMode::PublishMotion(WorldEntity* entity, std::uint32_t directionCode, bool blocked)

@@ -15,6 +15,7 @@
 #include "core/math/Vec3.h"
 #include "engine/client/movement/MoveDirectionTable.h"
 #include "engine/shared/physics/motion/MovementController.h"
+#include "engine/shared/property/PropertyValue.h"
 
 class Archive;
 
@@ -52,6 +53,9 @@ protected:
     ~SurfaceProbe() = default;
 };
 void SetSurfaceProbe(SurfaceProbe* probe) noexcept;
+// Installs the probe the program uses: a ray through the collision query service that passes
+// through the entity's own body.
+void InstallQueryServiceSurfaceProbe() noexcept;
 
 // What keyboard and camera turning read: the input manager (mouse look, the turn-key rate),
 // the camera set (whether keys turn with it, its heading) and the movement input's turn axis.
@@ -71,7 +75,7 @@ protected:
 };
 void SetInputTurnSource(InputTurnSource* source) noexcept;
 
-class CInputMovementMode final : public MovementController {
+class CInputMovementMode final : public MovementController, public PropertyObserver {
 public:
     // {CB1DB892-3AF7-439F-9AB9-AC8F55CE2F91}
     static constexpr CLSID ClassId = MakeGuid(0xCB1DB892, 0x3AF7, 0x439F, 0x9AB9, 0xAC8F55CE2F91ull);
@@ -84,6 +88,15 @@ public:
     void Serialize(Archive& archive) override;
     HRESULT Update(float timeStep, const MovementUpdateInput& input, std::uint32_t mode, double time, bool flag,
                    MovementUpdateState& state) override;
+    // Joining takes the keep-falling flag as the falling flag and watches the entity's heading
+    // property 1381; leaving stops watching it.
+    HRESULT AttachTo(WorldEntity* owner, MovementControllerHost* component, std::uint32_t mode, double time) override;
+    void Detach(WorldEntity* owner, bool removing) override;
+
+    // PropertyObserver: a change of property 1381 is a heading change.
+    void OnPropertyAdded(void*, const PropertyValue&) override {}
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
 
     // (x, y, 0) towards the code's direction at the blended speed; zero for no direction.
     Vec3 TargetVelocity(std::uint32_t directionCode, float speedFactor) const;
@@ -97,6 +110,13 @@ public:
     // displacement is left alone; otherwise a hit sets the height and may bound the rise.
     void ProbeSurface(WorldEntity* entity, const Vec3& origin, float boxHeight, Vec3& displacement, Vec3& velocity);
 
+    // One step's integration for an entity at rotation and origin whose physics box is boxHeight
+    // high: the input's velocity within its limits, gravity, damping and the push, bounded, then
+    // the surface probe. Stores the new velocities and answers the world displacement; blocked
+    // tells whether properties 1674 or 176 held the input back.
+    Vec3 Integrate(WorldEntity* entity, float timeStep, std::uint32_t directionCode, const Quaternion& rotation,
+                   const Vec3& origin, float boxHeight, bool& blocked);
+
     // Keyboard turning over dt, and the blend of property 435 towards the pending turn.
     void TurnStep(float dt);
     // The entity takes the camera's heading while the camera steers it.
@@ -105,6 +125,12 @@ public:
     void OnHeadingPropertyChanged(float delta);
     float GetTurnValue() const noexcept { return m_turnValue; }
 
+    // The compact state: the surface height and a flag byte (bit 2 falling, bit 3 the target
+    // movement is active, whose stored state then follows). Reading takes the falling flag and,
+    // when the target movement is active here too, lets it read its state; the target movement
+    // has no written form, so a written state never sets bit 3.
+    void SerializeState(Archive& archive);
+
     InputMotionParameters& Parameters() noexcept { return m_parameters; }
     float GetSurfaceHeight() const noexcept { return m_surfaceHeight; }
     const Vec3& GetWorldVelocity() const noexcept { return m_worldVelocity; }
@@ -112,6 +138,8 @@ public:
     bool IsFalling() const noexcept { return m_falling; }
 
 private:
+    // The mode stops watching when it leaves the component (Detach), which the component does
+    // before it lets go of the mode and when its entity is taken down.
     ~CInputMovementMode() override = default;
     void PublishMotion(WorldEntity* entity, std::uint32_t directionCode, bool blocked);
     bool TargetMovementActive() const;
@@ -125,6 +153,7 @@ private:
     Vec3 m_movementVelocity;
     Vec3 m_acceleration;
     bool m_falling = false;
+    WorldEntity* m_watched = nullptr;
 };
 
 // The process-wide map from movement-mode kind to the class id of its mode (the player physics

@@ -5,17 +5,24 @@
 #include "core/util/ProcessMode.h"
 #include "engine/client/movement/MoveDirectionTable.h"
 #include "engine/client/movement/MovementEntityServices.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "engine/shared/property/MasterProperty.h"
 
 namespace {
 
 constexpr std::uint32_t kNoticeStopped = 0x28;
 constexpr std::uint32_t kNoticeFreed = 0x29;
 constexpr std::uint32_t kRecordsMoves = 0x40000000u;
+constexpr std::uint32_t kMoveScriptKey = 13;
 
 PredictedMovementLookup g_lookup = nullptr;
+MovementWatchListSource g_watchLists = nullptr;
+// Definitions whose flags byte has its top bit are never watched.
+constexpr std::uint32_t kUnwatchedDefinition = 0x80;
 MoveReportSink* g_reports = nullptr;
 
 void SendThroughNotices(std::uint32_t notice)
@@ -42,6 +49,57 @@ void SetPredictedMovementLookup(PredictedMovementLookup lookup) noexcept
 {
     g_lookup = lookup;
 }
+
+namespace {
+
+// The movement controller component as the prediction sees it: a move is one update of its
+// active controller with the move's direction; the external displacement is its accumulated
+// push (kind 2); a suspended component is a frozen mode.
+class MovementComponentPrediction final : public PredictedMovement {
+public:
+    void Bind(MovementControllerComponent* component) noexcept { m_component = component; }
+    void ApplyMove(float dt, const Quaternion&, bool replay, double time, bool second, const PlayerMove& move) override
+    {
+        MovementUpdateState& state = m_component->GetState();
+        state.direction = move.directionCode < MoveDirectionTable.size() ? move.directionCode : 0;
+        MovementUpdateInput input;
+        input.inputWord = state.direction;
+        HRESULT result = S_OK;
+        m_component->Update(result, dt, input, replay ? 1u : 0u, time, second, state);
+    }
+    Vec3 GetDisplacement() override { return m_component->MovementVector(2); }
+    void AddDisplacement(const Vec3& displacement) override { m_component->AddMotion(2, displacement); }
+    bool IsModeFrozen() override { return m_component->IsSuspended(); }
+    void TakeServerState(const ServerMoveState&) override {}
+
+private:
+    MovementControllerComponent* m_component = nullptr;
+};
+
+// The view is bound anew at each lookup; a caller uses it only within its own call (main thread).
+PredictedMovement* FindMovementComponent(WorldEntity* entity)
+{
+    auto* component =
+        entity != nullptr
+            ? dynamic_cast<MovementControllerComponent*>(entity->GetComponent(kComponentMovementControllers))
+            : nullptr;
+    if (component == nullptr) return nullptr;
+    static MovementComponentPrediction view;
+    view.Bind(component);
+    return &view;
+}
+
+} // namespace
+
+void InstallMovementComponentPrediction() noexcept
+{
+    g_lookup = &FindMovementComponent;
+}
+void SetMovementWatchListSource(MovementWatchListSource source) noexcept
+{
+    g_watchLists = source;
+}
+
 void SetMoveReportSink(MoveReportSink* sink) noexcept
 {
     g_reports = sink;
@@ -56,10 +114,25 @@ void CMovePredictionComponent::OnEntityConstruction(HRESULT& result, WorldEntity
 {
     m_entity = entity;
     result = S_OK;
+    if (g_watchLists == nullptr || entity == nullptr) return;
+    std::vector<PropertyID> lists[2];
+    MasterProperty* table = MasterProperty::Get();
+    if (!g_watchLists(entity, lists[0], lists[1]) || table == nullptr) {
+        result = E_FAIL;
+        return;
+    }
+    for (const std::vector<PropertyID>& list : lists) {
+        for (PropertyID id : list) {
+            const PropertyDefinition* definition = table->FindDefinition(id);
+            if (definition != nullptr && (definition->flags & kUnwatchedDefinition) == 0)
+                EntityProperties::AddListener(entity, id, this, false);
+        }
+    }
 }
 
-void CMovePredictionComponent::OnEntityDestruction(WorldEntity*, std::int32_t)
+void CMovePredictionComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t)
 {
+    if (entity != nullptr) EntityProperties::RemoveAllListeners(entity, this);
     m_entity = nullptr;
 }
 
@@ -105,6 +178,14 @@ bool CMovePredictionComponent::RecordMove(float dt, const MoveInput& input)
     }
     ++m_moveCounter;
     PublishMoveInput(input);
+    // A move that goes somewhere runs the entity's movement script, unless movement is blocked.
+    const bool goes =
+        HasMoveDirection(input.directionCode) || (input.flags & MoveInput::kFlagMovingWithoutDirection) != 0;
+    bool blockedA = false;
+    bool blockedB = false;
+    services.GetBool(m_entity, 1674, blockedA);
+    services.GetBool(m_entity, 176, blockedB);
+    if (goes && !blockedA && !blockedB) services.RunScript(m_entity, kMoveScriptKey);
     PredictedMovement* movement = g_lookup != nullptr ? g_lookup(m_entity) : nullptr;
     PendingMove pending;
     pending.time = services.GetEntityTime(m_entity);

@@ -68,6 +68,16 @@ protected:
 // How an entity's movement is found (installed by the movement layer; none: no prediction).
 using PredictedMovementLookup = PredictedMovement* (*)(WorldEntity* entity);
 void SetPredictedMovementLookup(PredictedMovementLookup lookup) noexcept;
+// Installs the lookup the program uses: the entity's movement controller component (type 3),
+// whose active controller carries each move out; an entity without one has no prediction.
+void InstallMovementComponentPrediction() noexcept;
+
+// The two lists of property ids an entity's movement properties watch (the movement layer's
+// source); false when the entity has none. While no source is installed nothing is watched, so
+// no change between two moves is captured.
+using MovementWatchListSource = bool (*)(WorldEntity* entity, std::vector<PropertyID>& first,
+                                         std::vector<PropertyID>& second);
+void SetMovementWatchListSource(MovementWatchListSource source) noexcept;
 
 // Where move reports go (the move report service); none installed: nothing is sent.
 class MoveReportSink {

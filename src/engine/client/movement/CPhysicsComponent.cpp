@@ -14,6 +14,11 @@ void SetClientWorldObjectRecords(ClientWorldObjectRecords* records) noexcept
     client_physics_detail::g_records = records;
 }
 
+ClientWorldObjectRecords* GetClientWorldObjectRecords() noexcept
+{
+    return client_physics_detail::g_records;
+}
+
 HRESULT CPhysicsComponent::QueryInterface(REFIID iid, void** out)
 {
     if (out == nullptr) return E_POINTER;

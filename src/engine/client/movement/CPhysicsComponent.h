@@ -13,19 +13,24 @@
 
 #include "engine/shared/physics/component/PhysicsComponent.h"
 
-// What the client world objects keep about entities (a narrow view of that service, which is
-// installed by the world code; nothing is recorded while none is installed).
+// What the client world objects keep about entities (a narrow view of that service and of the
+// world object registry, installed by the world code; nothing is recorded while none is).
 class ClientWorldObjectRecords {
 public:
     // An entity whose placement was held pending.
     virtual void RecordPendingPlacement(InstanceID id) = 0;
     // An entity that has just gained a physics shape leaves the set of shapeless ones.
     virtual void ForgetShapeless(InstanceID id) = 0;
+    // The world object registry's side: whether it holds an entity, and forgetting one (when
+    // the entity is taken down).
+    virtual bool HoldsEntity(InstanceID id) = 0;
+    virtual void ForgetEntity(InstanceID id) = 0;
 
 protected:
     ~ClientWorldObjectRecords() = default;
 };
 void SetClientWorldObjectRecords(ClientWorldObjectRecords* records) noexcept;
+ClientWorldObjectRecords* GetClientWorldObjectRecords() noexcept;
 
 class CPhysicsComponent final : public PhysicsComponent {
 public:

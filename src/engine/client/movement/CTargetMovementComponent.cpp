@@ -42,7 +42,33 @@ void ResetTargetMovementModesForTesting()
 
 CTargetMovementComponent::~CTargetMovementComponent()
 {
+    // The notice system's subscriptions end with the listener part.
     if (m_source != kInvalidEntityInstanceID && g_watch != nullptr) g_watch->Unsubscribe(m_source);
+}
+
+void CTargetMovementComponent::Watch(bool on)
+{
+    if (m_source == kInvalidEntityInstanceID) return;
+    if (g_watch != nullptr) {
+        if (on)
+            g_watch->Subscribe(m_source);
+        else
+            g_watch->Unsubscribe(m_source);
+        return;
+    }
+    // The notice system names an entity by the address of its WorldEntity.
+    auto* source = reinterpret_cast<Entity*>(GetEntityByInstanceID(m_source));
+    if (source == nullptr) return;
+    if (on)
+        ECM_Physics::SubscribeToSource(source, kId_0000001F, this);
+    else
+        ECM_Physics::UnsubscribeFromSource(source, kId_0000001F, this);
+}
+
+void CTargetMovementComponent::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    auto* entity = reinterpret_cast<WorldEntity*>(source);
+    if (entity != nullptr) OnSourceNotice(entity->instanceID);
 }
 
 HRESULT CTargetMovementComponent::QueryInterface(REFIID iid, void** out)
@@ -65,14 +91,13 @@ std::uint32_t CTargetMovementComponent::Release()
 bool CTargetMovementComponent::Start(const AIMoveRequestEx& request, std::uint32_t& moveId)
 {
     m_source = request.targetId;
-    if (m_source != kInvalidEntityInstanceID && GetEntityByInstanceID(m_source) != nullptr && g_watch != nullptr)
-        g_watch->Subscribe(m_source);
+    if (m_source != kInvalidEntityInstanceID && GetEntityByInstanceID(m_source) != nullptr) Watch(true);
     return StartScriptedMove(request, moveId);
 }
 
 HRESULT CTargetMovementComponent::Stop(std::uint32_t argument)
 {
-    if (m_source != kInvalidEntityInstanceID && g_watch != nullptr) g_watch->Unsubscribe(m_source);
+    Watch(false);
     m_source = kInvalidEntityInstanceID;
     if (IsActive()) {
         StopScriptedMove(argument);
@@ -106,6 +131,27 @@ void CTargetMovementComponent::ReadState(Archive& archive)
     }
     if (archive.SerializeUInt32(parameter) == nullptr) return;
     if (m_modeId == modeId) m_modeParameter = parameter;
+}
+
+bool CTargetMovementComponent::Restart(const AIMoveRequestEx& request, std::uint32_t argument)
+{
+    if (IsActive()) StopScriptedMove(kStopForSource);
+    std::uint32_t moveId = 0;
+    StartScriptedMove(request, moveId);
+    m_lastArgument = argument;
+    return true;
+}
+
+void CTargetMovementComponent::StopIfActive(std::uint32_t argument)
+{
+    if (IsActive()) StopScriptedMove(argument);
+}
+
+void StopLocalPlayerMovement()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    auto* target = player != nullptr ? dynamic_cast<CTargetMovementComponent*>(player->GetComponent(33)) : nullptr;
+    if (target != nullptr) target->StopIfActive(kStopForSource);
 }
 
 void CTargetMovementComponent::OnSourceNotice(InstanceID entity)

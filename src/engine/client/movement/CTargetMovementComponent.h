@@ -14,11 +14,13 @@
 #include <set>
 
 #include "core/math/Heading.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 
 class Archive;
 
-// The source watch (the notice system's subscription to an entity's physics notices).
+// Another source watch in place of the notice system's subscription to the source's physics
+// notice 0x1f (tests); null puts the notice system back.
 class TargetSourceWatch {
 public:
     virtual void Subscribe(InstanceID source) = 0;
@@ -37,7 +39,7 @@ void SetTargetStopRequestSender(TargetStopRequestSender sender) noexcept;
 void RegisterTargetMovementMode(std::uint32_t id);
 void ResetTargetMovementModesForTesting();
 
-class CTargetMovementComponent final : public AIPathFollowingComponent {
+class CTargetMovementComponent final : public AIPathFollowingComponent, public ECM_Physics {
 public:
     // {1947ABF8-B39E-4E84-9DBB-E9B8A3C89610}
     static constexpr IID InterfaceId = MakeGuid(0x1947ABF8, 0xB39E, 0x4E84, 0x9DBB, 0xE9B8A3C89610ull);
@@ -56,6 +58,12 @@ public:
     void ReadState(Archive& archive);
     // The notice of the source: the movement input re-reads and the move stops with 3.
     void OnSourceNotice(InstanceID entity);
+    // The local player's entry points: a restart stops a running move (3), starts the request
+    // and keeps the argument as the last one (true); StopIfActive stops a running move only.
+    bool Restart(const AIMoveRequestEx& request, std::uint32_t argument);
+    void StopIfActive(std::uint32_t argument);
+    // ECM_Physics: notice 0x1f of the watched source.
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
 
     void SetLastArgument(std::uint32_t value) noexcept { m_lastArgument = value; }
     InstanceID GetSource() const noexcept { return m_source; }
@@ -67,6 +75,7 @@ public:
 
 private:
     ~CTargetMovementComponent() override;
+    void Watch(bool on);
 
     std::atomic<std::uint32_t> m_refCount{1};
     bool m_hasHeading = false;
@@ -78,3 +87,6 @@ private:
 };
 
 HRESULT CreateTargetMovementComponent(EntityComponent** out);
+// The local player's target movement, when running, stops with 3; nothing without a local
+// player or its component.
+void StopLocalPlayerMovement();

@@ -5,6 +5,7 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValue.h"
 
@@ -44,6 +45,10 @@ public:
     void SetValue(WorldEntity* entity, const PropertyValue& value) override
     {
         if (entity != nullptr) EntityProperties::Set(entity, value, 0);
+    }
+    void RunScript(WorldEntity* entity, std::uint32_t key) override
+    {
+        if (entity != nullptr) RunEntityScript(entity, key, ScriptRunParams());
     }
     double GetEntityTime(WorldEntity* entity) override { return ::GetEntityTime(entity); }
     WorldEntity* GetLocalPlayer() override { return GetLocalPlayerEntity(); }

@@ -20,6 +20,8 @@ public:
     virtual void Blend(WorldEntity* entity, std::uint32_t id, float target, float seconds) = 0;
     // Any typed value; an id or type the property layer refuses changes nothing.
     virtual void SetValue(WorldEntity* entity, const PropertyValue& value) = 0;
+    // Runs the entity's script under key with the default run parameters.
+    virtual void RunScript(WorldEntity* entity, std::uint32_t key) = 0;
     virtual double GetEntityTime(WorldEntity* entity) = 0;
     virtual WorldEntity* GetLocalPlayer() = 0;
 

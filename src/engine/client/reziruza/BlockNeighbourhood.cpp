@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/client/render/mesh/MeshBuffers.h"
+#include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/region/Region.h"
 
 namespace {
@@ -166,4 +168,32 @@ void OutlineToLines(std::vector<Vec3>& outline, const Vec3& offset, float height
         lines.push_back(outline[k - 1]);
         lines.push_back(outline[k]);
     }
+}
+
+RenderMesh* BuildLineMesh(const std::vector<Vec3>& lines)
+{
+    // Whole lines only: an odd last point has no partner.
+    const std::uint32_t count = static_cast<std::uint32_t>(lines.size() / 2 * 2);
+    if (count == 0) return nullptr;
+    constexpr std::int32_t kLineList = 2;
+    constexpr std::uint32_t kPositionOnly = 0x002;
+    auto* mesh = new RenderMesh();
+    MeshVertexBuffer* vertices = nullptr;
+    if (!mesh->AddBatch(0, nullptr, kLineList, -1, count, kPositionOnly, 1, 1, &vertices) || vertices == nullptr) {
+        mesh->Release();
+        return nullptr;
+    }
+    auto* out = reinterpret_cast<float*>(vertices->Lock(0, count));
+    if (out == nullptr) {
+        mesh->Release();
+        return nullptr;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        *out++ = lines[i].x;
+        *out++ = lines[i].y;
+        *out++ = lines[i].z;
+    }
+    vertices->Unlock();
+    mesh->RefreshDerivedState();
+    return mesh;
 }

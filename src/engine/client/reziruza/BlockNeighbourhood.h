@@ -15,6 +15,8 @@
 #include "core/math/Vec3.h"
 #include "engine/shared/position/Position.h"
 
+class RenderMesh;
+
 // Block location (cell 0) of a location's block with the same region and instance.
 CellLocation BlockLocationOf(const CellLocation& location);
 // The blocks of the valid part of the region: 0 to width - 1, 0 to height - 1.
@@ -44,3 +46,6 @@ bool ListSquareBlockDataIds(const CellLocation& position, std::uint32_t radius, 
 // Closes the outline, moves it by (offset.x, offset.y, offset.z + height) and appends one line
 // (two points) per edge.
 void OutlineToLines(std::vector<Vec3>& outline, const Vec3& offset, float height, std::vector<Vec3>& lines);
+// A line-list mesh of position-only vertices drawing floor(m / 2) lines of the m points; none
+// (null) for an empty list or when the mesh cannot be made.
+RenderMesh* BuildLineMesh(const std::vector<Vec3>& lines);

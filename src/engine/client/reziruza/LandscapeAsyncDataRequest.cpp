@@ -168,6 +168,11 @@ void LandscapeAsyncDataRequest::OnComplete(std::uint32_t status)
     m_failed = status != kStatusLoaded;
     if (m_done < m_total) Report(m_total - m_done);
     m_dataComplete = true;
+    if (m_completion) {
+        Completion completion = std::move(m_completion);
+        m_completion = nullptr;
+        completion(*this);
+    }
 }
 
 std::string LandscapeAsyncDataRequest::Describe() const

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     std::string Describe() const;
 
     void SetProgressSink(LoadProgressSink* sink) { m_sink = sink; }
+    // The single-block form's callback: run once when the data cache completes the request
+    // (never after a cancel).
+    using Completion = std::function<void(LandscapeAsyncDataRequest&)>;
+    void SetCompletion(Completion completion) { m_completion = std::move(completion); }
     const CellLocation& GetCentre() const { return m_centre; }
     const Position& GetContext() const { return m_context; }
     const std::vector<CellLocation>& GetNearBlocks() const { return m_nearBlocks; }
@@ -75,4 +80,5 @@ private:
     std::unordered_map<DID, CellLocation> m_blockOfId;
     std::vector<DID> m_arrived;
     LoadProgressSink* m_sink = nullptr;
+    Completion m_completion;
 };

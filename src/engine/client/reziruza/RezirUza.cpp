@@ -7,7 +7,10 @@
 #include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
+#include "core/util/ProcessMode.h"
 #include "engine/client/ccell/LandscapeBlockGrid.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/reziruza/SingleBlockRequests.h"
 #include "engine/client/reziruza/WorldManagerOptions.h"
 
 namespace {
@@ -20,6 +23,14 @@ constexpr double kDynamicsLimit = 10.0;
 constexpr double kShortDynamicsLimit = 2.0;
 constexpr double kLongLoading = 15.0;
 constexpr float kJumpSquared = 225.0f;
+// The shell sets exactly this mode word once its crash reporter is up; then the world manager
+// leaves input alone.
+constexpr std::uint32_t kNoInputListenerMode = 0x40000001u;
+
+bool ListensToInput()
+{
+    return (GetProcessModeWord() & kNoInputListenerMode) != kNoInputListenerMode;
+}
 
 void Log(const char* text)
 {
@@ -35,6 +46,12 @@ public:
     }
 };
 PickReceiver g_pickReceiver;
+
+void OnDisplayModeChanged()
+{
+    if (RezirUza* world = RezirUza::Get(); world != nullptr && world->GetWorldRender() != nullptr)
+        world->GetWorldRender()->OnDisplayModeChanged();
+}
 
 } // namespace
 
@@ -132,13 +149,19 @@ bool RezirUza::Init()
     if (!m_worldRender->Initialize()) return false;
     if (g_cameraRigFactory != nullptr) m_camera = g_cameraRigFactory();
     m_blockLoader.SetLandscape(m_worldRender->GetLandscape());
+    InstallSingleBlockRequests();
+    AddDisplayModeCallback(&OnDisplayModeChanged);
     ApplyFarRadius();
+    if (ListensToInput() && m_services != nullptr) m_services->SetInputListener(true);
     return true;
 }
 
 void RezirUza::Shutdown()
 {
     Reset(1);
+    ShutdownSingleBlockRequests();
+    RemoveDisplayModeCallback(&OnDisplayModeChanged);
+    if (ListensToInput() && m_services != nullptr) m_services->SetInputListener(false);
     // The frame-rate meter outlives the world manager: a hold raised for a cleared screen goes.
     if (m_screenCleared && m_services != nullptr) m_services->HoldFrameRateMeter(false);
     m_screenCleared = false;
@@ -399,6 +422,10 @@ WorldFrameDescription RezirUza::BuildFrame(const WorldClearRecord& clear) const
 void RezirUza::PreRender(const WorldClearRecord& clear)
 {
     if (IsWorldReady()) m_worldRender->PreRender(m_view, BuildFrame(clear));
+    m_uiTargets.clear();
+    if (m_services != nullptr) m_services->CollectUIRenderTargets(m_uiTargets);
+    for (WorldUIRenderTarget* target : m_uiTargets)
+        if (target != nullptr) target->Update();
 }
 
 void RezirUza::Render(const WorldClearRecord& clear)
@@ -424,6 +451,43 @@ void RezirUza::Render(const WorldClearRecord& clear)
         if (m_services != nullptr) m_services->SendNextFrameDrawn();
         nextFrameDrawnRequested = false;
     }
+}
+
+void RezirUza::RenderPasses(const WorldClearRecord& clear, std::int64_t count, SceneCaptureTool& tool)
+{
+    for (std::int64_t i = 0; i < count; ++i) {
+        tool.AfterEffectsFrameStart();
+        if (m_worldRender != nullptr) m_worldRender->UseFullViewport();
+        Render(clear);
+        tool.AfterEffectsFrameEnd(1);
+        tool.StoreTile();
+    }
+}
+
+void* RezirUza::RenderCapture(const WorldClearRecord& clear, SceneCaptureTool* tool)
+{
+    if (tool == nullptr) return nullptr;
+    const std::int64_t w = tool->GetWidthScale(), h = tool->GetHeightScale();
+    if (w <= 1 && h <= 1) {
+        if (!tool->BeginCapture()) return nullptr;
+        tool->StoreTile();
+        return tool->GetCaptureTarget();
+    }
+    if (!IsWorldReady() || !tool->BeginCapture()) return nullptr;
+    tool->AfterEffectsFrameEnd(1);
+    const std::int64_t n = tool->GetTileCount();
+    // Unshifted tiles, then the seams: shifted down, shifted right, shifted both ways.
+    const struct {
+        bool down, right;
+        std::int64_t passes;
+    } series[] = {{false, false, n}, {true, false, n - w}, {false, true, n - h}, {true, true, n + 1 - w - h}};
+    for (const auto& s : series) {
+        tool->RestartTiles();
+        tool->SetShift(s.down, s.right);
+        RenderPasses(clear, s.passes, *tool);
+    }
+    tool->SetShift(false, false);
+    return tool->GetCaptureTarget();
 }
 
 void RezirUza::Reset(int how)

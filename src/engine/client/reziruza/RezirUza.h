@@ -47,6 +47,9 @@ public:
     void Update(const Position* viewPosition, bool updateSound, bool recentre, int passThrough);
     void PreRender(const WorldClearRecord& clear);
     void Render(const WorldClearRecord& clear);
+    // The screenshot path: the view drawn into the tool's capture target (in tiles and with
+    // half-tile shifts when a scale is above 1); null when no capture is made.
+    void* RenderCapture(const WorldClearRecord& clear, SceneCaptureTool* tool);
     bool IsWorldReady();
     void Reset(int how);
     void PlayerTeleportation_EnterPortalSpaceReceived(std::uint8_t stamp, std::uint32_t flags);
@@ -90,6 +93,7 @@ private:
     void UpdateCamera(float farClip);
     void SetViewFromPosition(const Position& position);
     WorldFrameDescription BuildFrame(const WorldClearRecord& clear) const;
+    void RenderPasses(const WorldClearRecord& clear, std::int64_t count, SceneCaptureTool& tool);
     bool IsPlayerPlaced();
     double Now();
     static void OnFarRadiusOption(const RefString& name);
@@ -113,6 +117,7 @@ private:
     double m_dynamicsWaitStart = 0.0;
     std::vector<InstanceID> m_awaitedDynamics;
     std::vector<InstanceID> m_pendingScratch;
+    std::vector<WorldUIRenderTarget*> m_uiTargets;
     bool m_notReadyLastFrame = false;
     Position m_previousView;
     WorldManagerServices* m_services = nullptr;

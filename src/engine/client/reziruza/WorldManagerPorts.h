@@ -86,6 +86,33 @@ public:
     virtual void ResetController(int how) = 0;
 };
 
+// A render target of one of the UI's active scene objects, updated before the world's
+// pre-render (the UI render layer's; none until it lists them).
+class WorldUIRenderTarget {
+public:
+    virtual ~WorldUIRenderTarget() = default;
+    virtual void Update() = 0;
+};
+
+// The scene tool's tiled capture that RezirUza::RenderCapture draws into: a capture target
+// the drawn frame is copied into tile by tile, with half-tile shifts for the seams.
+class SceneCaptureTool {
+public:
+    virtual ~SceneCaptureTool() = default;
+    virtual std::uint32_t GetWidthScale() = 0;
+    virtual std::uint32_t GetHeightScale() = 0;
+    virtual bool BeginCapture() = 0;
+    virtual std::uint32_t GetTileCount() = 0;
+    // Back to the first tile.
+    virtual void RestartTiles() = 0;
+    virtual void SetShift(bool down, bool right) = 0;
+    // Copies the drawn frame into the capture target at the tile cursor and advances it.
+    virtual void StoreTile() = 0;
+    virtual void* GetCaptureTarget() = 0;
+    virtual void AfterEffectsFrameStart() = 0;
+    virtual void AfterEffectsFrameEnd(int argument) = 0;
+};
+
 // The services of the rest of the client the world manager calls.
 class WorldManagerServices {
 public:
@@ -115,4 +142,10 @@ public:
     virtual std::uint32_t GetLandscapeDrawDistance() = 0;
     // The ground plane under a point (normal and distance); false when none is found.
     virtual bool ProbeGroundPlane(const Position& at, float plane[4]) = 0;
+    // --- input, UI
+    // The world manager's input listener (class 1) with the input manager; the input manager
+    // calls RezirUza::OnInputEvent with its capture flag.
+    virtual void SetInputListener(bool registered) { (void)registered; }
+    // Appends the render targets of the UI's active scene objects.
+    virtual void CollectUIRenderTargets(std::vector<WorldUIRenderTarget*>& out) { (void)out; }
 };

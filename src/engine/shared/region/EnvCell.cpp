@@ -24,12 +24,12 @@ EnvCell::~EnvCell()
 bool EnvCell::LoadStructure(DID did)
 {
     DBObject* object = GetDBObject(did, CellStructure::kDataType);
-    if (object != nullptr && object->GetDataType() != CellStructure::kDataType) {
-        object->Release();
-        object = nullptr;
-    }
+    // Another class may serve data type 82 (the client's render descriptions do): only a
+    // structure object can answer the structure's questions.
+    auto* loaded = dynamic_cast<CellStructure*>(object);
+    if (loaded == nullptr && object != nullptr) object->Release();
     if (structure != nullptr) structure->Release();
-    structure = static_cast<CellStructure*>(object);
+    structure = loaded;
     return structure != nullptr;
 }
 

@@ -1,8 +1,9 @@
 #include "game/client/program/ObjectMaintServices.h"
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/objmaint/CObjectMaint.h"
-#include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "engine/shared/entity/EntityCreation.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -151,7 +152,11 @@ public:
     {
         ECM_Physics::SendNotice_0000001C(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32));
     }
-    void NoticeObjectLeft(WorldEntity*) override {}
+    // Notice 0x1f to the listeners on the entity itself (a follower's target movement among them).
+    void NoticeObjectLeft(WorldEntity* entity) override
+    {
+        if (entity != nullptr) ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(entity), 0);
+    }
     void NoticeRecordKind(std::uint32_t) override {}
     void RequestObject(InstanceID id) override
     {

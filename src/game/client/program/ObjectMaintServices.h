@@ -3,9 +3,9 @@
 // request-object messages.
 //
 // Neighbours the program does not have yet answer neutrally: every landblock counts as
-// loaded (no landblock service), the departure handling does nothing beyond what the
-// physics component does itself, and the departure notice, which goes to listeners on the
-// entity, reaches nobody while entities carry no notice source. The player's id arrives
+// loaded (no landblock service) and the departure handling does nothing beyond what the
+// physics component does itself; the departure notice (0x1f) goes to the listeners on the
+// entity's notice component. The player's id arrives
 // through the ECM_Physics SetPlayerID notice; the player-created, login-finished and
 // object-entered notices go to the global listeners. Main thread only.
 #pragma once

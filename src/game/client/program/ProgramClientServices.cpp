@@ -3,6 +3,7 @@
 #include "engine/client/reziruza/BlockLoadingManager.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "game/client/program/WorldManagerServices.h"
 
 #include <cstdlib>
@@ -290,6 +291,20 @@ public:
     void Progress(std::uint32_t, std::uint32_t) override {}
 };
 
+// The world renderer's reach into the program: the engine's services, and the object
+// maintenance it updates ahead of them.
+class ProgramWorldRenderHost final : public WorldRenderHost {
+public:
+    explicit ProgramWorldRenderHost(ProgramClientServices& services) : m_services(services) {}
+    void UpdateObjectMaintenance() override
+    {
+        if (ObjectMaintServices* maint = m_services.GetObjectMaintenance()) maint->Update();
+    }
+
+private:
+    ProgramClientServices& m_services;
+};
+
 } // namespace
 
 bool ProgramClientServices::InitWorldManager()
@@ -299,6 +314,8 @@ bool ProgramClientServices::InitWorldManager()
     m_worldServices = MakeProgramWorldManagerServices();
     m_worldDataCache = MakeProgramWorldDataCache();
     m_loadingLog = std::make_unique<BlockLoadingLog>();
+    m_worldRenderHost = std::make_unique<ProgramWorldRenderHost>(*this);
+    SetWorldRenderHost(m_worldRenderHost.get());
     world->SetServices(m_worldServices.get());
     SetWorldDataCache(m_worldDataCache.get());
     if (!world->Init()) {
@@ -315,8 +332,17 @@ bool ProgramClientServices::InitWorldManager()
 
 void ProgramClientServices::ShutdownWorldManager()
 {
-    if (RezirUza* world = RezirUza::Get()) world->GetBlockLoader().RemoveListener(m_loadingLog.get());
+    if (RezirUza* world = RezirUza::Get()) {
+        world->GetBlockLoader().RemoveListener(m_loadingLog.get());
+        // What the frames did with the world: without a server no player exists, so the world
+        // stays loading and the screen cleared.
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "RezirUza: world manager stopped after %u updates (screen cleared: %s, world loading: %u)\n",
+                         m_worldUpdates, world->IsScreenCleared() ? "yes" : "no", GetWorldLoadingFlag());
+    }
     RezirUza::Destroy();
+    SetWorldRenderHost(nullptr);
+    m_worldRenderHost.reset();
     SetWorldDataCache(nullptr);
     m_worldDataCache.reset();
     m_worldServices.reset();
@@ -326,11 +352,14 @@ void ProgramClientServices::ShutdownWorldManager()
 void ProgramClientServices::UpdateWorld()
 {
     NetworkClientServices::UpdateWorld();
-    if (RezirUza* world = RezirUza::Get()) world->Update(nullptr, true, true, 0);
-    if (m_objectMaint) m_objectMaint->Update();
-    if (PhysicsSystem* system = PhysicsSystem::GetService()) system->Advance();
+    // The world manager's update ticks the object maintenance, the entity blends, the physics
+    // clock and system, the fixed-step ticker and the landblocks (the world renderer's
+    // streaming step), once each.
+    if (RezirUza* world = RezirUza::Get()) {
+        world->Update(nullptr, true, true, 0);
+        ++m_worldUpdates;
+    }
     if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->RunPostedWork();
-    if (PhysicsClock* clock = GetPhysicsClockService()) clock->Update();
     // Until the entity script component drives it from the physics clock, the world update
     // fires the process-wide script timers at the global game time.
     if (ScriptTimerQueue* timers = GetScriptTimerQueue()) timers->Advance(GetEntityTime(nullptr));
@@ -383,7 +412,10 @@ void ProgramClientServices::UpdateUserInterface()
 {
     // The network's step comes first: it begins the automatic logon.
     NetworkClientServices::UpdateUserInterface();
-    if (UIElementManager* manager = GetUIElementManager()) manager->Update();
+    if (UIElementManager* manager = GetUIElementManager()) {
+        manager->Update();
+        ++m_userInterfaceFrames;
+    }
 }
 
 void ProgramClientServices::ReleaseUserInterface()
@@ -394,8 +426,9 @@ void ProgramClientServices::ReleaseUserInterface()
         manager->Shutdown();
         DestroyUIElementManager();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                         "UIElementManager: the user interface was released (%u elements destroyed)\n",
-                         static_cast<unsigned>(elements));
+                         "UIElementManager: the user interface was released (%u elements destroyed after %u "
+                         "frames)\n",
+                         static_cast<unsigned>(elements), static_cast<unsigned>(m_userInterfaceFrames));
     }
     NetworkClientServices::ReleaseUserInterface();
 }

@@ -38,6 +38,7 @@ class ObjectMaintServices;
 class WorldDataCache;
 class WorldManagerServices;
 class BlockLoadingListener;
+class WorldRenderHost;
 
 // {37EE8AF1-86AB-4E1D-BBD4-FB41A4BB22BB}: the client data-file cache class.
 inline constexpr CLSID CLSID_CLCache = MakeGuid(0x37EE8AF1, 0x86AB, 0x4E1D, 0xBBD4, 0xFB41A4BB22BBull);
@@ -116,8 +117,12 @@ private:
     std::string m_searchPath;
     GlobalEventHandler* m_globalEventHandler = nullptr;
     bool m_textDataLoaded = false;
+    // Frames in which the element manager ran its update (reported when it is released).
+    std::uint32_t m_userInterfaceFrames = 0;
     std::unique_ptr<ObjectMaintServices> m_objectMaint;
     std::unique_ptr<WorldManagerServices> m_worldServices;
     std::unique_ptr<WorldDataCache> m_worldDataCache;
     std::unique_ptr<BlockLoadingListener> m_loadingLog;
+    std::uint32_t m_worldUpdates = 0;
+    std::unique_ptr<WorldRenderHost> m_worldRenderHost;
 };

@@ -1,5 +1,7 @@
 #include "game/client/program/WorldManagerServices.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "core/console/Console.h"
@@ -12,13 +14,19 @@
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/query/WorldLocationQueries.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
 
 namespace {
+
+// The world property the pick result is written to.
+constexpr PropertyID kPickedObjectProperty = 1203;
 
 class ProgramWorldManagerServices final : public WorldManagerServices {
 public:
@@ -52,8 +60,11 @@ public:
     void SetWorldLoading(bool) override {}
     void SendPlayerReadyToEnterWorld() override { ECM_Physics::SendNotice_PlayerReadyToEnterWorld(); }
     void SendNextFrameDrawn() override { ECM_Physics::SendNotice_NextFrameDrawn(); }
-    // World property 1203 is written by the property unit's writer once pick requests exist.
-    void WritePickResult(InstanceID) override {}
+    void WritePickResult(InstanceID picked) override
+    {
+        PropertyValue value(kPickedObjectProperty);
+        if (value.SetInstanceID(picked)) WorldProperties::Set(value);
+    }
     void UpdateSoundListener(const Position&, const void*) override {}
     void ClearScreen(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil,
                      bool a, bool b) override
@@ -75,7 +86,13 @@ public:
         Console::GetVariable(RefString("Render.LandscapeDrawDistance"), value);
         return value;
     }
-    bool ProbeGroundPlane(const Position&, float*) override { return false; }
+    bool ProbeGroundPlane(const Position& at, float plane[4]) override
+    {
+        float found[4] = {};
+        if (!FindMonitorSurfacePlane(at, true, found)) return false;
+        std::copy(std::begin(found), std::end(found), plane);
+        return true;
+    }
 };
 
 // The landscape requests over the data-file cache's load groups.

@@ -244,3 +244,32 @@ TEST(ClientLandBlockManager, registrationShouldInstallTheManagerAndAnswerItsThre
     EXPECT_EQ(GetBlockResidencyManager(), nullptr);
     ServiceRegistry::ResetForTesting();
 }
+
+TEST(ClientLandBlockManager, theRegisteredManagerKeepsTheCellsInTheWorldUntilItGoes)
+{
+    ServiceRegistry::ResetForTesting();
+    RegisterClientLandBlockManager();
+    ClientLandBlockManager* manager = GetClientLandBlockManager();
+    ASSERT_NE(manager, nullptr);
+    Position where;
+    where.CopyLocation(Block(10, 10));
+    where.cell = 0x0105;
+    {
+        EnvCell cell;
+        cell.mode = 1; // in the world: it reports its removal when it goes
+        manager->RegisterCell(where, &cell);
+        cell.position = where;
+        EXPECT_EQ(manager->FindCell(where), &cell);
+        CellLocation other = where;
+        other.cell = 0x0106;
+        EXPECT_EQ(manager->FindCell(other), nullptr);
+    }
+    EXPECT_EQ(manager->FindCell(where), nullptr) << "the cell unregistered itself";
+    EnvCell* late = new EnvCell();
+    late->mode = 1;
+    late->position = where;
+    manager->RegisterCell(where, late);
+    delete manager;
+    delete late; // reports to no registry once the manager is gone
+    ServiceRegistry::ResetForTesting();
+}

@@ -177,3 +177,60 @@ TEST(ClientComponentSteps, theTableHoldsTheTwentyThreeStepsInOrder)
 }
 
 } // namespace
+
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValueNested.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+
+namespace {
+
+// Steps 13 and 14 (animation and script components) need property 978, or a record 1233 that
+// holds 46.
+class AnimationCondition : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MasterProperty* table = MasterProperty::Get();
+        ASSERT_NE(table, nullptr);
+        PropertyDefinition* record = proptest::MakeDefinition(1233, PropertyType::Struct);
+        record->memberList.Add(46);
+        record->memberList.Add(47);
+        table->AddDefinition(record);
+        table->AddDefinition(proptest::MakeDefinition(978, PropertyType::Int));
+        table->AddDefinition(proptest::MakeDefinition(46, PropertyType::Int));
+        table->AddDefinition(proptest::MakeDefinition(47, PropertyType::Int));
+    }
+    proptest::PropertyTestWorld world;
+};
+
+TEST_F(AnimationCondition, holdsForPropertyNineSevenEightOrARecordHoldingFortySix)
+{
+    struct Case {
+        const char* what;
+        bool set978;
+        std::int32_t recordMember; // 0: no record
+        bool applies;
+    };
+    const Case cases[] = {
+        {"neither", false, 0, false},
+        {"978", true, 0, true},
+        {"1233 holding 46", false, 46, true},
+        {"1233 without 46", false, 47, false},
+    };
+    for (const Case& c : cases) {
+        EntityConstructionRequest request;
+        if (c.set978) {
+            PropertyValue value(978);
+            ASSERT_TRUE(value.SetInt(1));
+            ASSERT_TRUE(request.initialProperties.Set(value));
+        }
+        if (c.recordMember != 0) {
+            PropertyValue record(1233);
+            ASSERT_TRUE(PropertyValueNested::SetObjectInt(record, static_cast<PropertyID>(c.recordMember), 5));
+            ASSERT_TRUE(request.initialProperties.Set(record));
+        }
+        EXPECT_EQ(ComponentStepApplies(ComponentStepCondition::kAnimated, request), c.applies) << c.what;
+    }
+}
+
+} // namespace

@@ -6,7 +6,12 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/entity/UpdateClock.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/entity/component/game/EntityScriptMessages.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/interp/InterpDataPackage.h"
+#include "net/message/MessageFactory.h"
 
 namespace {
 
@@ -140,6 +145,46 @@ TEST_F(ClientEntityClassesTest, theGameComponentClassIdYieldsTheClientComponent)
     EXPECT_EQ(component->QueryInterface(ClientGameComponent::InterfaceId, &client), S_OK);
     if (client != nullptr) static_cast<EntityComponent*>(client)->Release();
     component->Release();
+}
+
+// The recipient of a message: an endpoint holding one entity.
+class HeldEntityTarget final : public MessageTarget, public EntityMessageHolder {
+public:
+    explicit HeldEntityTarget(WorldEntity* entity) : MessageTarget(entity->instanceID), m_entity(entity) {}
+    WorldEntity* GetHeldEntity() override { return m_entity; }
+
+private:
+    ~HeldEntityTarget() override = default;
+    WorldEntity* m_entity;
+};
+
+// 0x81 and 0x8C are the engine's value-set messages; the client registers nothing for them and
+// they reach the client's component as the engine's.
+TEST_F(ClientEntityClassesTest, messageEightyOneReachesTheSecondValueSetThroughTheClientComponent)
+{
+    RegisterEntityScriptMessages();
+    for (std::uint32_t type : {0x81u, 0x8Cu})
+        EXPECT_TRUE(MessageFactory::Instance().IsRegistered(type)) << type;
+    EntityComponent* component = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->CreateInstance(CLSID_GameComponent, ClientGameComponent::InterfaceId, nullptr,
+                                                     reinterpret_cast<void**>(&component)),
+              S_OK);
+    WorldEntity entity;
+    entity.instanceID = 0x8100000000000042ull;
+    entity.AttachComponent(component);
+    component->Release();
+    InterpKeyValueMap map;
+    map.Set(4, kNullScriptHandle, 1);
+    auto* target = new HeldEntityTarget(&entity);
+    auto* second = new ValueSetMessage(kMsgValueSet2, &map);
+    EXPECT_EQ(second->Execute(target), S_OK);
+    auto* game = static_cast<ClientGameComponent*>(component);
+    ASSERT_NE(game->GetValueSet(2), nullptr);
+    EXPECT_TRUE(game->GetValueSet(2)->Contains(4));
+    EXPECT_EQ(game->GetValueSet(1), nullptr) << "the first set is 0x8C's";
+    second->Release();
+    target->Release();
+    entity.DetachAllComponents();
 }
 
 } // namespace

@@ -234,3 +234,42 @@ TEST_F(ClientEntityComponents, thePlayerAsObjectMaintenanceAsksForItGetsTheSelfM
 }
 
 } // namespace
+
+namespace {
+
+// A self-moving entity follows another: the source's physics notice 0x1f reaches the follower's
+// target movement through the source's notice component (component 19), and the move stops.
+TEST_F(ClientEntityComponents, theSourcesNoticeReachesTheFollowerThroughItsNoticeComponent)
+{
+    ASSERT_TRUE(RegisterClientEntityFactory());
+    RegisterClientEntityComponentCreator();
+    InstallEntityNoticeSources();
+    InterfaceHolder<WorldEntityFactory> factory;
+    GetServiceByGuid(factory, WorldEntityFactory::ClassId);
+    ASSERT_TRUE(factory);
+    WorldEntity* source = nullptr;
+    ASSERT_EQ(factory->Construct(MakeRequest(kPlainDescription, 0x0300000000000051ull, 1), nullptr, &source, 1), S_OK);
+    WorldEntity* follower = nullptr;
+    ASSERT_EQ(factory->Construct(MakeRequest(kPlainDescription, 0x0300000000000052ull, 1, 0, kCreationInfoSelfMoving),
+                                 nullptr, &follower, 1),
+              S_OK);
+    auto* target = dynamic_cast<CTargetMovementComponent*>(follower->GetComponent(33));
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(dynamic_cast<CEntityNoticeSourceComponent*>(source->GetComponent(19)), nullptr);
+
+    AIMoveRequestEx move;
+    move.targetId = source->instanceID;
+    std::uint32_t moveId = 0;
+    target->Start(move, moveId);
+    target->SetStartedForTesting(true);
+    ASSERT_EQ(target->GetSource(), source->instanceID);
+    EXPECT_TRUE(ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(source), 0));
+    EXPECT_EQ(target->GetSource(), kInvalidEntityInstanceID) << "the notice stopped the move";
+    EXPECT_FALSE(ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(source), 0)) << "nobody listens any more";
+
+    DestroyAllClientEntities();
+    SetEntityComponentCreator(nullptr);
+    SetNoticeSourceLookup(nullptr);
+}
+
+} // namespace

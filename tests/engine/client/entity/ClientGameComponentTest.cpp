@@ -75,10 +75,21 @@ TEST_F(DelayedCalls, twoParkedCallsDueTogetherBothRunOnceAndTheTableGoes)
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(component->GetDelayedCallCount(), 2u);
     queue.RunUntil(15.0);
+    EXPECT_TRUE(g_calls.empty()) << "due at the delay plus the time base";
+    queue.RunUntil(16.0);
     EXPECT_EQ(g_calls.size(), 2u);
     EXPECT_FALSE(component->HasDelayedCallTable());
     queue.RunUntil(20.0);
     EXPECT_EQ(g_calls.size(), 2u) << "each ran once";
+}
+
+TEST_F(DelayedCalls, theTimeBaseOfAnEntityThatIsNoKindTwoIsTwoAndAHalfMovementSteps)
+{
+    EXPECT_FLOAT_EQ(static_cast<float>(GetEntityTimeBase(nullptr)), 2.5f / 9.0f);
+    component->ScheduleScriptEvent(3, nullptr, 9.8);
+    EXPECT_TRUE(g_calls.empty()) << "9.8 plus the base is still ahead of 10";
+    component->ScheduleScriptEvent(4, nullptr, 9.7);
+    EXPECT_EQ(g_calls, std::vector<std::uint32_t>{4});
 }
 
 TEST_F(DelayedCalls, detachingCancelsEveryParkedCall)

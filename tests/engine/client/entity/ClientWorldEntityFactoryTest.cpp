@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
@@ -49,6 +51,44 @@ TEST(ClientWorldEntityFactory, isTheFactoryServiceAndNeedsAComponentCreator)
     SetEntityComponentCreator(nullptr);
     first->Release();
     second->Release();
+    ResetEntityGlobals();
+}
+
+class KnownObjects final : public ClientWorldObjectRecords {
+public:
+    void RecordPendingPlacement(InstanceID) override {}
+    void ForgetShapeless(InstanceID) override {}
+    bool HoldsEntity(InstanceID id) override { return std::find(held.begin(), held.end(), id) != held.end(); }
+    void ForgetEntity(InstanceID id) override { forgotten.push_back(id); }
+    std::vector<InstanceID> held;
+    std::vector<InstanceID> forgotten;
+};
+
+// Taking an entity down makes the world object registry forget it: an entity that lives only in
+// the area of interest always, any other only when the registry holds it.
+TEST(ClientWorldEntityFactory, anEntityTakenDownIsForgottenByTheWorldObjectRegistry)
+{
+    ResetEntityGlobals();
+    EntityTestWorld world;
+    ASSERT_TRUE(RegisterClientEntityFactory());
+    InterfaceHolder<WorldEntityFactory> factory;
+    GetServiceByGuid(factory, WorldEntityFactory::ClassId);
+    ASSERT_TRUE(factory);
+    SetEntityComponentCreator(&CreateEndpointOnly);
+    KnownObjects objects;
+    objects.held = {0x0300000000000002ull};
+    SetClientWorldObjectRecords(&objects);
+    const InstanceID ids[] = {0x0300000000000001ull, 0x0300000000000002ull, 0x0300000000000003ull};
+    for (InstanceID id : ids) {
+        WorldEntity* entity = nullptr;
+        ASSERT_EQ(factory->Construct(MakeRequest(0x47000001, id), nullptr, &entity, 1), S_OK);
+        if (id == ids[2]) entity->stateFlags |= kEntityLiveOnlyInArea;
+        factory->Destroy(entity, 0);
+    }
+    EXPECT_EQ(objects.forgotten, (std::vector<InstanceID>{ids[1], ids[2]}));
+    SetClientWorldObjectRecords(nullptr);
+    SetEntityComponentCreator(nullptr);
+    factory = nullptr;
     ResetEntityGlobals();
 }
 

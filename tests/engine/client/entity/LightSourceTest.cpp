@@ -8,6 +8,7 @@
 
 #include "core/pfile/PFileNode.h"
 #include "core/reflect/ReflectedClass.h"
+#include "engine/client/render/scene/SceneCamera.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
@@ -249,4 +250,44 @@ TEST(LightSource, falloffFromDataShouldNeverPushTheIntensityOutOfRange)
             EXPECT_LE(intensity, 1.0f) << falloff << " at " << distance;
         }
     }
+}
+
+TEST(LightSource, theSceneBindsTheLightByItsDescriptionUpdatedFromTheRenderRecord)
+{
+    auto* light = new LightSource();
+    ASSERT_NE(light->Description(), nullptr) << "a light without a description is never bound";
+    light->direction[0] = 1.0f;
+    light->direction[1] = 2.0f;
+    light->direction[2] = 3.0f;
+    light->shadowCaster = 1;
+    SceneCamera camera;
+    camera.cellLocation.CopyLocation(light->worldPosition);
+    SceneLightDescription& d = *light->Description();
+    d.Update(camera, 0.0);
+    EXPECT_EQ(d.type, SceneLightDescription::Point);
+    EXPECT_TRUE(d.castsShadows);
+    EXPECT_FLOAT_EQ(d.range, 25.0f);
+    EXPECT_EQ(d.light.type, 1u);
+    EXPECT_FLOAT_EQ(d.light.diffuse[0], 0.5f) << "white at half intensity";
+    EXPECT_EQ(d.light.direction, (std::array<float, 3>{1.0f, 3.0f, 2.0f}));
+    EXPECT_FLOAT_EQ(d.IntensityAt(0.0), 0.5f);
+    light->lightType = 1;
+    d.Update(camera, 0.0);
+    EXPECT_EQ(d.type, SceneLightDescription::Directional);
+    EXPECT_EQ(d.light.type, 3u);
+    light->Release();
+}
+
+TEST(LightSource, aProjectorTextureThatCannotBeLoadedLeavesTheLightWithoutOne)
+{
+    auto* light = new LightSource();
+    light->projectorTexture = 0x06000123;
+    light->UpdateProjectorTexture();
+    EXPECT_EQ(light->GetProjectorTexture(), nullptr);
+    EXPECT_EQ(light->loadedProjectorId, 0x06000123u);
+    light->projectorTexture = static_cast<std::int32_t>(InvalidDID);
+    light->UpdateProjectorTexture();
+    EXPECT_EQ(light->GetProjectorTexture(), nullptr);
+    EXPECT_EQ(light->loadedProjectorId, InvalidDID);
+    light->Release();
 }

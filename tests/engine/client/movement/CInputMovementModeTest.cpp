@@ -84,6 +84,55 @@ TEST_F(InputMode, aRiseStopsOnTheProbedSurface)
     SetSurfaceProbe(nullptr);
 }
 
+// From rest, straight forward (code 248) for 0.1 s: y speeds up by 25 × 0.1 and moves by half
+// of that; gravity pulls 40 × 0.1 down, damped to 0.4 of it.
+TEST_F(InputMode, aStepFromRestMovesTowardsTheInputAndFallsUnderGravity)
+{
+    bool blocked = true;
+    const Vec3 d = mode->Integrate(nullptr, 0.1f, 248, Quaternion::Identity(), Vec3{}, 2.0f, blocked);
+    EXPECT_FALSE(blocked);
+    EXPECT_NEAR(d.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(d.y, 0.125f, 1e-6f);
+    EXPECT_NEAR(d.z, -0.16f, 1e-6f);
+    EXPECT_NEAR(mode->GetMovementVelocity().y, 2.5f, 1e-6f);
+    EXPECT_NEAR(mode->GetWorldVelocity().z, -1.6f, 1e-6f);
+
+    services.bools[1674] = true;
+    const Vec3 held = mode->Integrate(nullptr, 0.1f, 248, Quaternion::Identity(), Vec3{}, 2.0f, blocked);
+    EXPECT_TRUE(blocked);
+    EXPECT_EQ(mode->GetMovementVelocity().y, 0.0f) << "blocked input stops the movement velocity";
+    EXPECT_NEAR(held.y, 0.0f, 1e-6f);
+}
+
+TEST_F(InputMode, theCompactStateCarriesTheSurfaceAndTheFallingFlag)
+{
+    const std::vector<std::uint8_t> falling = {0x00, 0x00, 0xC0, 0x3F, 0x04}; // 1.5, bit 2
+    MemoryArchive reader(BufferSlice(falling.data(), static_cast<std::uint32_t>(falling.size())));
+    mode->SerializeState(reader);
+    EXPECT_FALSE(reader.IsInError());
+    EXPECT_EQ(mode->GetSurfaceHeight(), 1.5f);
+    EXPECT_TRUE(mode->IsFalling());
+
+    MemoryArchive writer;
+    ASSERT_TRUE(writer.InitForWrite());
+    mode->SerializeState(writer);
+    const BufferSlice written = writer.GetWrittenSlice();
+    EXPECT_EQ(std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength()), falling);
+
+    // Too short: nothing changes. Bit 3 without an active target movement reads nothing more.
+    const std::vector<std::uint8_t> shortState = {0x00, 0x00, 0x80};
+    MemoryArchive cut(BufferSlice(shortState.data(), static_cast<std::uint32_t>(shortState.size())));
+    mode->SerializeState(cut);
+    EXPECT_TRUE(cut.IsInError());
+    EXPECT_EQ(mode->GetSurfaceHeight(), 1.5f);
+    const std::vector<std::uint8_t> target = {0x00, 0x00, 0x00, 0x40, 0x08, 0xAA};
+    MemoryArchive withTarget(BufferSlice(target.data(), static_cast<std::uint32_t>(target.size())));
+    mode->SerializeState(withTarget);
+    EXPECT_FALSE(withTarget.IsInError());
+    EXPECT_EQ(mode->GetSurfaceHeight(), 2.0f);
+    EXPECT_FALSE(mode->IsFalling());
+}
+
 TEST_F(InputMode, theStoredFormRoundTripsTheSurfaceAndTheParameters)
 {
     mode->Parameters().gravity = 12.5f;
@@ -163,6 +212,35 @@ TEST_F(InputMode, keyTurningPublishesTheAxisOnceAndTheCameraTurnsWhileItSteers)
     mode->OnHeadingPropertyChanged(5.0f);
     EXPECT_EQ(mode->GetTurnValue(), 0.0f) << "property 888 freezes turning";
     SetInputTurnSource(nullptr);
+}
+
+} // namespace
+
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
+
+namespace {
+
+// Joining an entity's movement takes the keep-falling flag; leaving and joining again is clean.
+TEST_F(InputMode, joiningTheMovementTakesTheKeepFallingFlag)
+{
+    WorldEntity entity;
+    entity.instanceID = 0x0300000000000007ull;
+    MovementControllerComponent* controllers = nullptr;
+    ASSERT_EQ(MovementControllerComponent::CreateMovementControllerComponent(&controllers), S_OK);
+    entity.AttachComponent(controllers);
+    mode->Parameters().keepFalling = true;
+    const std::uint32_t id = controllers->AddController(mode, nullptr, 0, 0.0);
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(mode->IsFalling());
+    EXPECT_TRUE(controllers->RemoveController(id));
+    mode->Parameters().keepFalling = false;
+    const std::uint32_t again = controllers->AddController(mode, nullptr, 0, 0.0);
+    ASSERT_NE(again, 0u);
+    EXPECT_FALSE(mode->IsFalling());
+    EXPECT_TRUE(controllers->RemoveController(again));
+    entity.DetachAllComponents();
+    controllers->Release();
 }
 
 } // namespace

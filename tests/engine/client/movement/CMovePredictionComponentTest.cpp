@@ -9,6 +9,7 @@
 #include "MovementDoubles.h"
 #include "core/util/ProcessMode.h"
 #include "engine/client/movement/CPhysicsComponent.h"
+#include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace {
@@ -88,6 +89,15 @@ protected:
         input.flags = flags;
         return component->RecordMove(0.1f, input);
     }
+    // A state the entity can take: its own physics mode and a position it can be placed at.
+    ServerMoveState Acknowledging(std::uint32_t sequence) const
+    {
+        ServerMoveState state;
+        state.acknowledgedSequence = sequence;
+        state.physicsMode = 3;
+        state.position = physics->currentPosition;
+        return state;
+    }
 
     movementtest::RecordingServices services;
     RecordingMovement movement;
@@ -122,6 +132,52 @@ TEST_F(Prediction, directionCodesPublishTheirBools)
     }
     ASSERT_TRUE(Record(128, MoveInput::kFlagMovingWithoutDirection));
     EXPECT_TRUE(services.bools.at(1676)) << "flag bit 1 moves without a direction";
+}
+
+TEST_F(Prediction, aMoveThatGoesSomewhereRunsTheMovementScriptUnlessBlocked)
+{
+    ASSERT_TRUE(Record(128));
+    EXPECT_TRUE(services.scripts.empty());
+    ASSERT_TRUE(Record(255));
+    ASSERT_TRUE(Record(128, MoveInput::kFlagMovingWithoutDirection));
+    EXPECT_EQ(services.scripts, (std::vector<std::uint32_t>{13, 13}));
+    for (std::uint32_t blocking : {1674u, 176u}) {
+        services.scripts.clear();
+        services.bools[blocking] = true;
+        ASSERT_TRUE(Record(255));
+        EXPECT_TRUE(services.scripts.empty()) << blocking;
+        services.bools[blocking] = false;
+    }
+}
+
+bool NoWatchLists(WorldEntity*, std::vector<PropertyID>&, std::vector<PropertyID>&)
+{
+    return false;
+}
+
+TEST_F(Prediction, anEntityWithoutWatchListsFailsConstructionOnceTheirSourceIsInstalled)
+{
+    EntityConstructionRequest request;
+    HRESULT result = E_UNEXPECTED;
+    component->OnEntityConstruction(result, &entity, request);
+    EXPECT_EQ(result, S_OK) << "no source: nothing watched";
+    SetMovementWatchListSource(&NoWatchLists);
+    component->OnEntityConstruction(result, &entity, request);
+    EXPECT_EQ(result, E_FAIL);
+    SetMovementWatchListSource(nullptr);
+}
+
+TEST_F(Prediction, aStateWhosePositionCannotBeSetIsIgnoredAfterItsMovesAreDropped)
+{
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(Record());
+    movement.applied.clear();
+    ServerMoveState state = Acknowledging(2);
+    state.position.frame.origin = Vec3{5000.0f, 0.0f, 0.0f}; // outside the bounds every entity keeps to
+    component->OnServerMoveState(state);
+    EXPECT_EQ(component->GetPendingCount(), 2u) << "moves 1 and 2 dropped";
+    EXPECT_TRUE(movement.applied.empty()) << "nothing replayed";
+    EXPECT_EQ(movement.states, 0);
 }
 
 TEST_F(Prediction, withoutAPhysicsShapeNothingIsRecorded)
@@ -171,11 +227,7 @@ TEST_F(Prediction, acknowledgingDropsTheSeenMovesAndReplaysTheRestInOrder)
     EXPECT_EQ(component->GetLastAcknowledged(), 0u);
 
     movement.applied.clear();
-    ServerMoveState state;
-    state.acknowledgedSequence = 5;
-    state.physicsMode = 3;
-    state.position = physics->currentPosition;
-    component->OnServerMoveState(state);
+    component->OnServerMoveState(Acknowledging(5));
     EXPECT_EQ(component->GetPendingCount(), 3u);
     EXPECT_EQ(component->GetLastAcknowledged(), 5u);
     {
@@ -195,6 +247,55 @@ TEST_F(Prediction, acknowledgingDropsTheSeenMovesAndReplaysTheRestInOrder)
     component->OnServerMoveState(stale);
     EXPECT_TRUE(movement.applied.empty()) << "a sequence not above the last acknowledged changes no position";
     EXPECT_EQ(component->GetLastAcknowledged(), before);
+}
+
+} // namespace
+
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
+
+namespace {
+
+class DirectionRecorder final : public MovementController {
+public:
+    const GUID* GetClassID() override { return &IID_Base; }
+    HRESULT Update(float, const MovementUpdateInput&, std::uint32_t mode, double, bool second,
+                   MovementUpdateState& state) override
+    {
+        seen.push_back({state.direction, mode, second});
+        return S_OK;
+    }
+    struct Seen {
+        std::uint32_t direction;
+        std::uint32_t mode;
+        bool second;
+    };
+    std::vector<Seen> seen;
+};
+
+// In the program the prediction's moves run on the entity's movement controller component: a
+// recorded move is one update of its active controller, a replayed one another in replay mode.
+TEST_F(Prediction, theProgramsMovesRunOnTheMovementControllerComponent)
+{
+    InstallMovementComponentPrediction();
+    MovementControllerComponent* controllers = nullptr;
+    ASSERT_EQ(MovementControllerComponent::CreateMovementControllerComponent(&controllers), S_OK);
+    entity.AttachComponent(controllers);
+    auto* recorder = new DirectionRecorder();
+    ASSERT_NE(controllers->AddController(recorder, nullptr, 0, 0.0), 0u);
+    ASSERT_TRUE(Record(255));
+    ASSERT_EQ(recorder->seen.size(), 1u);
+    EXPECT_EQ(recorder->seen[0].direction, 255u);
+    EXPECT_EQ(recorder->seen[0].mode, 0u);
+    ASSERT_TRUE(Record(0x1234));
+    EXPECT_EQ(recorder->seen.back().direction, 0u) << "a code past the table is no direction";
+
+    component->OnServerMoveState(Acknowledging(1));
+    ASSERT_EQ(component->GetLastAcknowledged(), 1u);
+    ASSERT_EQ(recorder->seen.size(), 3u) << "move 2 replayed";
+    EXPECT_EQ(recorder->seen[2].mode, 1u);
+    EXPECT_TRUE(recorder->seen[2].second);
+    recorder->Release();
+    controllers->Release();
 }
 
 } // namespace

@@ -14,6 +14,8 @@ class RecordingRecords final : public ClientWorldObjectRecords {
 public:
     void RecordPendingPlacement(InstanceID id) override { pending.push_back(id); }
     void ForgetShapeless(InstanceID id) override { shaped.push_back(id); }
+    bool HoldsEntity(InstanceID) override { return false; }
+    void ForgetEntity(InstanceID) override {}
     std::vector<InstanceID> pending;
     std::vector<InstanceID> shaped;
 };

@@ -101,6 +101,29 @@ TEST_F(TargetMovement, anUnregisteredModeKeepsTheOldModeAndDropsTheParameter)
     EXPECT_EQ(component->GetModeId(), 0u) << "an inactive component reads nothing";
 }
 
+TEST_F(TargetMovement, aRestartStopsTheRunningMoveAndKeepsTheArgument)
+{
+    component->SetStartedForTesting(true);
+    AIMoveRequestEx request;
+    EXPECT_TRUE(component->Restart(request, 12));
+    EXPECT_FALSE(component->IsActive()) << "without an AI movement component nothing starts again";
+    component->SetLastArgument(0);
+    component->Stop(4);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].last, 0u);
+
+    EXPECT_TRUE(component->Restart(request, 12));
+    component->Stop(4);
+    ASSERT_EQ(g_sent.size(), 2u);
+    EXPECT_EQ(g_sent[1].last, 12u) << "the restart's argument is the last one";
+
+    component->StopIfActive(5);
+    EXPECT_EQ(g_sent.size(), 2u) << "a stopped move is left alone and the server is not asked";
+    component->SetStartedForTesting(true);
+    component->StopIfActive(5);
+    EXPECT_FALSE(component->IsActive());
+}
+
 TEST_F(TargetMovement, answersItsInterfaceAndTheComponentType)
 {
     void* out = nullptr;

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "engine/client/movement/MovementEntityServices.h"
 
@@ -42,11 +43,13 @@ public:
         blends[id] = {target, seconds};
     }
     void SetValue(WorldEntity*, const PropertyValue&) override { ++valuesSet; }
+    void RunScript(WorldEntity*, std::uint32_t key) override { scripts.push_back(key); }
     double GetEntityTime(WorldEntity*) override { return now; }
     WorldEntity* GetLocalPlayer() override { return nullptr; }
 
     double now = 0.0;
     int valuesSet = 0;
+    std::vector<std::uint32_t> scripts;
     std::map<std::uint32_t, bool> bools;
     std::map<std::uint32_t, std::uint32_t> enums;
     std::map<std::uint32_t, float> floats;

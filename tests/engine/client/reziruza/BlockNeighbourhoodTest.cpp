@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "WorldTestSupport.h"
+#include "engine/client/render/mesh/MeshBuffers.h"
+#include "engine/client/render/mesh/RenderMesh.h"
 
 using worldtest::Block;
 
@@ -133,4 +135,21 @@ TEST(BlockNeighbourhood, anOutlineShouldCloseIntoOneLinePerEdge)
     std::vector<Vec3> empty;
     OutlineToLines(empty, Vec3(), 0, lines);
     EXPECT_EQ(lines.size(), 8u);
+}
+
+TEST(BlockNeighbourhood, aLineMeshDrawsWholeLinesOnly)
+{
+    EXPECT_EQ(BuildLineMesh({}), nullptr);
+    EXPECT_EQ(BuildLineMesh({Vec3(1, 2, 3)}), nullptr) << "one point is no line";
+    RenderMesh* mesh = BuildLineMesh({Vec3(1, 2, 3), Vec3(4, 5, 6), Vec3(7, 8, 9)});
+    ASSERT_NE(mesh, nullptr);
+    MeshVertexBuffer* vertices = mesh->VertexBufferAt(0);
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_EQ(vertices->GetCount(), 2u) << "three points draw floor(3 / 2) lines";
+    const auto* data = reinterpret_cast<const float*>(vertices->Lock(0, 2));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data[3], 4.0f);
+    EXPECT_EQ(data[5], 6.0f);
+    vertices->Unlock();
+    mesh->Release();
 }

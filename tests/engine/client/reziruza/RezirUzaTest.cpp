@@ -11,7 +11,9 @@
 #include "core/log/LogSystem.h"
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
+#include "core/util/ProcessMode.h"
 #include "engine/client/ccell/LandscapeBlockGrid.h"
+#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/reziruza/WorldManagerOptions.h"
 
 using namespace worldtest;
@@ -20,7 +22,8 @@ namespace worldmanagertest {
 
 struct RenderRecord {
     bool initializeResult = true;
-    int initialized = 0, shutdowns = 0, renders = 0, preRenders = 0, resets = 0, picksAdded = 0, picksRemoved = 0;
+    int initialized = 0, shutdowns = 0, renders = 0, preRenders = 0, resets = 0, picksAdded = 0, picksRemoved = 0,
+        modeChanges = 0, fullViewports = 0;
     bool lastViewJumped = false;
     WorldFrameDescription lastFrame;
     LandscapeBlockGrid* landscape = nullptr;
@@ -57,13 +60,13 @@ public:
         ++g_render->renders;
         g_render->lastFrame = frame;
     }
-    void OnDisplayModeChanged() override {}
+    void OnDisplayModeChanged() override { ++g_render->modeChanges; }
     const void* GetSoundEnvironment() override { return nullptr; }
     void Reset(int) override { ++g_render->resets; }
     float GetFarClipDistance(bool indoors) override { return indoors ? 480.0f : 960.0f; }
     void AddPickRequest(PickResultReceiver*) override { ++g_render->picksAdded; }
     void RemovePickRequest(PickResultReceiver*) override { ++g_render->picksRemoved; }
-    void UseFullViewport() override {}
+    void UseFullViewport() override { ++g_render->fullViewports; }
     LandscapeBlockGrid* GetLandscape() override { return g_render->landscape; }
 
 private:
@@ -108,7 +111,14 @@ public:
     double GetFrameTime() override { return now; }
     std::uint32_t GetLandscapeDrawDistance() override { return drawDistance; }
     bool ProbeGroundPlane(const Position&, float*) override { return false; }
+    void SetInputListener(bool registered) override { inputListener += registered ? 1 : -1; }
+    void CollectUIRenderTargets(std::vector<WorldUIRenderTarget*>& out) override
+    {
+        out.insert(out.end(), uiTargets.begin(), uiTargets.end());
+    }
 
+    int inputListener = 0;
+    std::vector<WorldUIRenderTarget*> uiTargets;
     bool hasPlayer = false, placed = false, hasShape = true;
     Position playerPosition;
     std::uint8_t stamp = 0;
@@ -549,4 +559,102 @@ TEST_F(WorldManager, destroyingWhileTheScreenIsClearedShouldLowerTheMetersHold)
     ASSERT_EQ(services.holds, 1);
     RezirUza::Destroy();
     EXPECT_EQ(services.holds, 0);
+}
+
+TEST_F(WorldManager, displayModeChangesReachTheRendererOnlyWhileTheWorldManagerIsInitialised)
+{
+    NotifyDisplayModeChanged();
+    RezirUza& world = Make();
+    NotifyDisplayModeChanged();
+    EXPECT_EQ(render.modeChanges, 1);
+    (void)world;
+    RezirUza::Destroy();
+    NotifyDisplayModeChanged();
+    EXPECT_EQ(render.modeChanges, 1);
+}
+
+TEST_F(WorldManager, theInputListenerIsLeftOutInTheShellsNormalMode)
+{
+    const std::uint32_t mode = GetProcessModeWord();
+    SetProcessModeWord(0);
+    Make();
+    EXPECT_EQ(services.inputListener, 1);
+    RezirUza::Destroy();
+    EXPECT_EQ(services.inputListener, 0);
+    SetProcessModeWord(0x40000001u);
+    Make();
+    RezirUza::Destroy();
+    EXPECT_EQ(services.inputListener, 0) << "never registered";
+    SetProcessModeWord(mode);
+}
+
+namespace {
+struct CountingTarget final : WorldUIRenderTarget {
+    void Update() override { order.push_back(id); }
+    int id = 0;
+    std::vector<int>& order;
+    CountingTarget(int i, std::vector<int>& o) : id(i), order(o) {}
+};
+
+class CaptureToolDouble final : public SceneCaptureTool {
+public:
+    std::uint32_t GetWidthScale() override { return width; }
+    std::uint32_t GetHeightScale() override { return height; }
+    bool BeginCapture() override { return begins; }
+    std::uint32_t GetTileCount() override { return width * height; }
+    void RestartTiles() override { calls += "restart "; }
+    void SetShift(bool down, bool right) override
+    {
+        calls += std::string("shift") + (down ? "D" : "") + (right ? "R" : "") + " ";
+    }
+    void StoreTile() override { ++tiles; }
+    void* GetCaptureTarget() override { return &target; }
+    void AfterEffectsFrameStart() override { ++frameStarts; }
+    void AfterEffectsFrameEnd(int) override { ++frameEnds; }
+    std::uint32_t width = 1, height = 1;
+    bool begins = true;
+    int tiles = 0, frameStarts = 0, frameEnds = 0, target = 0;
+    std::string calls;
+};
+} // namespace
+
+TEST_F(WorldManager, preRenderUpdatesTheUIRenderTargetsInOrderWhetherOrNotTheWorldIsReady)
+{
+    RezirUza& world = Make();
+    std::vector<int> order;
+    CountingTarget a(1, order), b(2, order);
+    services.uiTargets = {&a, nullptr, &b};
+    world.PreRender(WorldClearRecord());
+    EXPECT_EQ(render.preRenders, 0);
+    LoadAround(world);
+    world.PreRender(WorldClearRecord());
+    EXPECT_EQ(render.preRenders, 1);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 1, 2}));
+}
+
+TEST_F(WorldManager, aCaptureAtScaleOneStoresOneTileAndLargerScalesDrawFourSeries)
+{
+    RezirUza& world = Make();
+    CaptureToolDouble tool;
+    EXPECT_EQ(world.RenderCapture(WorldClearRecord(), nullptr), nullptr);
+    EXPECT_EQ(world.RenderCapture(WorldClearRecord(), &tool), &tool.target);
+    EXPECT_EQ(tool.tiles, 1);
+    EXPECT_EQ(render.renders, 0) << "the frame already drawn is stored";
+
+    tool = CaptureToolDouble();
+    tool.width = 3;
+    tool.height = 2;
+    EXPECT_EQ(world.RenderCapture(WorldClearRecord(), &tool), nullptr) << "the world is not ready";
+    LoadAround(world);
+    tool.begins = false;
+    EXPECT_EQ(world.RenderCapture(WorldClearRecord(), &tool), nullptr) << "the capture did not begin";
+    tool.begins = true;
+    ASSERT_EQ(world.RenderCapture(WorldClearRecord(), &tool), &tool.target);
+    // n = 6 tiles: 6 unshifted, 6 - 3 down, 6 - 2 right, 6 + 1 - 3 - 2 both ways.
+    EXPECT_EQ(tool.tiles, 6 + 3 + 4 + 2);
+    EXPECT_EQ(render.renders, 15);
+    EXPECT_EQ(render.fullViewports, 15);
+    EXPECT_EQ(tool.frameStarts, 15);
+    EXPECT_EQ(tool.frameEnds, 16);
+    EXPECT_EQ(tool.calls, "restart shift restart shiftD restart shiftR restart shiftDR shift ");
 }

@@ -1,5 +1,6 @@
 #include "engine/client/render/core/RenderDevice.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/console/Console.h"
@@ -641,4 +642,32 @@ bool RenderDevice::DrawIndexedMaterialFromMemory(std::uint32_t primitiveType, st
                drew;
     }
     return drew;
+}
+
+namespace {
+std::vector<DisplayModeCallback>& DisplayModeCallbacks()
+{
+    static std::vector<DisplayModeCallback> callbacks;
+    return callbacks;
+}
+} // namespace
+
+void AddDisplayModeCallback(DisplayModeCallback callback)
+{
+    auto& list = DisplayModeCallbacks();
+    if (callback != nullptr && std::find(list.begin(), list.end(), callback) == list.end()) list.push_back(callback);
+}
+
+void RemoveDisplayModeCallback(DisplayModeCallback callback)
+{
+    auto& list = DisplayModeCallbacks();
+    list.erase(std::remove(list.begin(), list.end(), callback), list.end());
+}
+
+void NotifyDisplayModeChanged()
+{
+    // A callback may remove itself: walk a copy.
+    const std::vector<DisplayModeCallback> list = DisplayModeCallbacks();
+    for (DisplayModeCallback callback : list)
+        callback();
 }

@@ -496,3 +496,10 @@ protected:
 RenderDevice* GetCurrentRenderDevice();
 std::uint32_t& DeviceFrameCounter();
 bool& DeferredUploadSwitch();
+
+// Functions called after every change of display mode or device reset, in registration order;
+// registering one twice keeps one entry.
+using DisplayModeCallback = void (*)();
+void AddDisplayModeCallback(DisplayModeCallback callback);
+void RemoveDisplayModeCallback(DisplayModeCallback callback);
+void NotifyDisplayModeChanged();

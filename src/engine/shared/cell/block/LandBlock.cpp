@@ -314,13 +314,19 @@ bool LandBlock::LoadMesh()
     return true;
 }
 
+EnvCell* LandBlock::CreateEnvCell()
+{
+    return new EnvCell();
+}
+
 void LandBlock::CreateCells()
 {
     if (!cells.empty() || lbi == nullptr) return;
     for (std::uint16_t id : lbi->cellIds) {
         const LBICellRecordRef* record = lbi->cellRecords.FindValue(id);
         if (record == nullptr || *record == nullptr) continue;
-        EnvCell* cell = new EnvCell();
+        EnvCell* cell = CreateEnvCell();
+        if (cell == nullptr) continue;
         bool attached = false;
         if (loadMode == kFull && collisionHost != nullptr)
             attached = cell->Attach(*record, collisionHost->GetCellHost());

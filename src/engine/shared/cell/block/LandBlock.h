@@ -116,6 +116,8 @@ public:
     // Keeps the hold (with a reference) as the block's attachment, replacing an earlier one;
     // the same hold again changes nothing.
     void SetHold(BlockAttachment* hold);
+    // The factory of the block's environment cells (the client's cells carry render geometry).
+    virtual EnvCell* CreateEnvCell();
 
     CellLocation location;
     LandBlockData* landBlockData = nullptr;

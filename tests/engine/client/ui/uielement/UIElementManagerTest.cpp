@@ -284,3 +284,20 @@ TEST_F(Manager, recreateShouldBuildANewInstanceAndTellTheOldOnesObservers)
     EXPECT_FALSE(fresh->Recreate(same));
     EXPECT_EQ(same, fresh);
 }
+
+// The preferences an earlier run saved are applied while they register, before the root exists:
+// their change handlers must not reach for it.
+TEST(ManagerPreferences, savedTooltipPreferencesShouldBeTakenBeforeTheRootExists)
+{
+    Console::ApplyPreference(RefString("Misc.TooltipEnable"), RefString("0"));
+    Console::ApplyPreference(RefString("Misc.TooltipDelay"), RefString("2"));
+    {
+        UIWorld world;
+        ASSERT_NE(world.Root(), nullptr);
+        EXPECT_FALSE(world.Manager().AreTooltipsEnabled());
+        EXPECT_FLOAT_EQ(world.Manager().GetTooltipDelay(), 2.0f);
+    }
+    // The saved values outlive the manager: put the defaults back for the other tests.
+    Console::ApplyPreference(RefString("Misc.TooltipEnable"), RefString("1"));
+    Console::ApplyPreference(RefString("Misc.TooltipDelay"), RefString("0.25"));
+}

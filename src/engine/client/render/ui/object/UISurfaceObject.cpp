@@ -140,7 +140,9 @@ bool UIRenderTarget::Create(std::uint32_t width, std::uint32_t height, std::uint
     m_keepFormat = (flags & kKeepFormat) != 0;
     RenderTexture* texture = GetSurfaceDevice().CreateTexture();
     if (texture == nullptr) return false;
-    const bool renderTarget = device->Capabilities().renderTargetTextures;
+    // The UI's CPU drawing needs a canvas it can lock: one in system memory.
+    const bool cpuContent = (flags & kCpuContent) != 0;
+    const bool renderTarget = !cpuContent && device->Capabilities().renderTargetTextures;
     const std::uint32_t usage = renderTarget ? RenderTexture::kUsageRenderTarget : RenderTexture::kUsageSystemMemory;
     Surface* surface = nullptr;
     if (!texture->Init2D(m_textureWidth, m_textureHeight, 1, format, usage) ||
@@ -151,8 +153,11 @@ bool UIRenderTarget::Create(std::uint32_t width, std::uint32_t height, std::uint
     }
     m_content = texture;
     m_drawSurface = surface;
+    m_cpuContent = cpuContent;
     BuildQuad();
-    m_needsClear = true;
+    m_needsClear = !cpuContent;
+    // A new canvas shows nothing until the UI draws into it.
+    if (cpuContent) surface->GetWholeRegion().FillRect(FloatColour{0, 0, 0, 0});
     m_created = true;
     return true;
 }
@@ -180,7 +185,7 @@ bool UIRenderTarget::Resize(std::uint32_t width, std::uint32_t height)
         BuildQuad();
         return true;
     }
-    const std::uint32_t flags = m_keepFormat ? kKeepFormat : 0;
+    const std::uint32_t flags = (m_keepFormat ? kKeepFormat : 0) | (m_cpuContent ? kCpuContent : 0);
     Destroy();
     if (Create(width, height, flags)) return true;
     Destroy();
@@ -203,10 +208,14 @@ bool UIRenderTarget::Prepare()
     }
     if (m_contentChanged) {
         RenderDevice* device = GetCurrentRenderDevice();
-        const bool renderTarget = device != nullptr && device->Capabilities().renderTargetTextures;
-        const bool copied = renderTarget
-                                ? SUCCEEDED(m_display->CopyFrom(*m_content))
-                                : SUCCEEDED(m_display->SetLevelFromRegion(m_drawSurface->GetWholeRegion(), 0, 0));
+        const bool renderTarget = !m_cpuContent && device != nullptr && device->Capabilities().renderTargetTextures;
+        // Content in system memory goes up by the device's texture update where it has one
+        // (a display texture in video memory cannot be locked), else by a locked copy.
+        if (!renderTarget && !m_display->HasDeviceObject()) m_display->CreateDeviceObject();
+        const bool copied =
+            renderTarget ? SUCCEEDED(m_display->CopyFrom(*m_content))
+                         : SUCCEEDED(m_display->CopyFrom(*m_content)) ||
+                               SUCCEEDED(m_display->SetLevelFromRegion(m_drawSurface->GetWholeRegion(), 0, 0));
         if (!copied) return false;
         m_contentChanged = false;
     }
@@ -220,6 +229,7 @@ void UIRenderTarget::Destroy()
     m_drawSurface = nullptr;
     ReleaseTexture(m_content, false);
     m_created = false;
+    m_cpuContent = false;
 }
 
 // --- UISurfaceObject ---

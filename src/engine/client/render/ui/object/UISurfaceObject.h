@@ -26,6 +26,10 @@ struct UIQuadVertex {
 class UIRenderTarget {
 public:
     static constexpr std::uint32_t kKeepFormat = 1;
+    // The content is a texture in system memory that the UI's CPU drawing writes into, even
+    // where the device renders into textures (those cannot be locked); the display copy is
+    // updated from it.
+    static constexpr std::uint32_t kCpuContent = 2;
     // Position and one texture coordinate pair.
     static constexpr std::uint32_t kQuadFormat = 0x102;
 
@@ -52,6 +56,7 @@ public:
     std::uint32_t GetTextureWidth() const { return m_textureWidth; }
     std::uint32_t GetTextureHeight() const { return m_textureHeight; }
     bool HasContent() const { return m_content != nullptr; }
+    bool IsCpuContent() const { return m_cpuContent; }
     Surface* GetDrawSurface() const { return m_drawSurface; }
     RenderTexture* GetDisplayCopy() const { return m_display; }
     const std::array<UIQuadVertex, 4>* GetQuad() const { return m_created ? &m_quad : nullptr; }
@@ -73,6 +78,7 @@ private:
     std::uint32_t m_textureWidth = 0, m_textureHeight = 0;
     bool m_created = false;
     bool m_keepFormat = false;
+    bool m_cpuContent = false;
     bool m_contentChanged = false;
     bool m_needsClear = false;
 };

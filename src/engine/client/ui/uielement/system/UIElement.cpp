@@ -597,6 +597,7 @@ void UIElement::ClearCursor() { SetCursor(DataID(), 0, 0); }
 void UIElement::SetText(const StringInfo& text)
 {
     m_text = text;
+    if (UIElementManager* manager = GetUIElementManager()) manager->GetWindowing().OnTooltipTextChanged(*this);
     SetMouseEnabled(ComputeMouseEnabled());
 }
 

@@ -8,10 +8,13 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 
 namespace {
 
 constexpr float kScaleTolerance = 0.0002f;
+// The enumeration that names element ids.
+constexpr std::uint32_t kUIElementIDEnumKey = 56;
 
 bool IsEmpty(const IntRect& r) { return r.right < r.left || r.bottom < r.top; }
 
@@ -457,11 +460,14 @@ bool UIElement::MakeUIObject(UISurface*& out)
             if (width <= 0 || height <= 0 ||
                 !UIRenderTarget::IsPowerOfTwoSize(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height))) {
                 mode = 3;
+                RefString name;
+                if (!EnumMapper::LookupName(kUIElementIDEnumKey, GetElementID(), name) || name.IsEmpty())
+                    name = RefString("<UNKNOWN>");
                 DoNothing("UIElement::MakeUIObject: Cannot hardware tile element [%s] because the surface dimensions "
                           "need to be a power of two (currently set to %d x %d)! Resetting the object mode to "
                           "CanvasResize, BUT data should be fixed by either setting dimensions of element (or media) "
                           "to be a power of two or selecting a different object mode.",
-                          "<UNKNOWN>", width, height);
+                          name.CStr(), width, height);
                 width = GetWidth();
                 height = GetHeight();
             }

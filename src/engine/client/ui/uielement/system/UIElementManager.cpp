@@ -5,6 +5,7 @@
 
 #include "core/console/Console.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
@@ -113,11 +114,13 @@ UIElementManager::~UIElementManager()
             m_registry.erase(it);
             continue;
         }
+        // The element's destructor may erase this entry: keep its key, not the iterator.
+        const auto id = it->first;
         UIElement* element = it->second.front();
         DestroyLater(element);
         DestroyPending();
         // A destructor that somehow left the element registered must not loop for ever.
-        auto again = m_registry.find(it->first);
+        auto again = m_registry.find(id);
         if (again != m_registry.end() && !again->second.empty() && again->second.front() == element)
             again->second.erase(again->second.begin());
     }
@@ -145,7 +148,9 @@ void UIElementManager::OnOptionChanged(const RefString& name)
     UIElementManager* manager = GetUIElementManager();
     if (manager == nullptr) return;
     if (EqualsNoCase(name.CStr(), kTooltipDelay)) manager->GetWindowing().TooltipStep();
-    if (EqualsNoCase(name.CStr(), kTooltipEnable)) manager->GetWindowing().ForgetElement(*manager->m_root);
+    // A saved preference is applied while it registers, before the root exists.
+    if (EqualsNoCase(name.CStr(), kTooltipEnable) && manager->m_root != nullptr)
+        manager->GetWindowing().ForgetElement(*manager->m_root);
 }
 
 bool UIElementManager::Initialize()
@@ -187,6 +192,7 @@ bool UIElementManager::Initialize()
 
 void UIElementManager::Shutdown()
 {
+    m_windowing->OnManagerShutdown();
     DestroyPending();
     if (m_optionsRegistered) {
         for (const char* name : {kTooltipDelay, kTooltipEnable, kFloatyScale, kFloatyOpacity, kFloatyOnTop})
@@ -228,11 +234,16 @@ void UIElementManager::Update()
     PurgeUpdateRequests();
     if (m_hoverDirty) {
         m_hoverDirty = false;
-        if (m_input != nullptr && !m_input->IsMouseLook()) m_windowing->ReevaluateHover();
+        if (m_input != nullptr && !m_input->IsMouseLook())
+            m_windowing->ReevaluateHover();
+        else
+            m_windowing->ClearHover();
     }
     m_windowing->TooltipStep();
     ServiceUpdateRequests(kRequestFrame, 0);
     if (m_input != nullptr) m_input->Update();
+    // The per-frame step of the UI render objects: the objects of the UI's 3D scenes.
+    UpdateUIScenes();
     std::uint32_t width = 0, height = 0;
     ReadScreenSize(width, height);
     if (width != m_screenWidth || height != m_screenHeight) {
@@ -666,7 +677,9 @@ void UIElementManager::RedrawSurfaces()
         const std::vector<IntRect> areas = surface->TakeDirtyAreas();
         if (UIDrawContext* context = surface->GetDrawContext()) {
             const IntRect rect = element->GetRect();
+            context->BeginSurface(areas);
             element->Draw(rect, rect, areas, context);
+            context->EndSurface();
         }
     }
 }

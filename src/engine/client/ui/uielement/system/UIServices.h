@@ -15,6 +15,8 @@ public:
     // The element was shown or hidden on screen (focus on show, activation).
     virtual void OnShownOnScreenChanged(UIElement&, bool) {}
     virtual void ShowTooltip(UIElement&) {}
+    // The element's text changed: a tooltip it owns that is open is built again.
+    virtual void OnTooltipTextChanged(UIElement&) {}
     virtual bool TooltipsEnabled() const { return true; }
     virtual void ContinueMove(UIElement&, std::int32_t, std::int32_t) {}
     virtual void ContinueResize(UIElement&, std::int32_t, std::int32_t) {}
@@ -29,6 +31,10 @@ public:
     virtual void RefreshCursor() {}
     virtual void TooltipStep() {}
     virtual void ReevaluateHover() {}
+    // No element is hovered (no input manager, or the pointer steers the camera).
+    virtual void ClearHover() {}
+    // The manager shuts down: the context menu goes, a drag ends, the tooltip hides.
+    virtual void OnManagerShutdown() {}
 };
 
 class UIInputServices {

@@ -3,28 +3,73 @@
 #include <algorithm>
 
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/render/ui/object/UISurfaceObject.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 
 namespace {
 
-// The default canvas context: drawing happens on the canvas, so the display copy must be
-// refreshed before the surface is shown again.
+PixelRect ToPixelRect(const IntRect& r) { return PixelRect{r.left, r.top, r.right, r.bottom}; }
+
+// The default canvas context: images are painted into the canvas's pixels, each dirty area
+// is emptied before it is drawn anew, and the render target uploads the canvas before the
+// surface is shown again.
 class CanvasDrawContext final : public UIDrawContext {
 public:
     explicit CanvasDrawContext(UISurface& surface) : m_surface(surface) {}
-    void DrawImage(const UIElement&, const UIImage&, std::uint32_t, float, const IntRect&, const IntRect&) override {}
-    void PaintArea(const UIElement&, const IntRect&) override {}
-    void EndElement(const UIElement&) override
+
+    // area: the piece to draw, in element coordinates; elementRect: the element in surface
+    // coordinates. The image's top-left sits at the element's (tiled when it is smaller).
+    void DrawImage(const UIElement& element, const UIImage& image, std::uint32_t drawMode, float opacity,
+                   const IntRect& area, const IntRect& elementRect) override
     {
-        if (UIRenderObject* object = m_surface.GetRenderObject())
-            if (UISurfaceObject* canvas = object->AsSurfaceObject())
-                if (UIRenderTarget* target = canvas->GetRenderTarget()) target->MarkContentChanged();
+        UIImage* canvas = m_surface.GetCanvasImage();
+        if (canvas == nullptr || !area.IsValid() || !elementRect.IsValid()) return;
+        const IntRect clip{elementRect.left + area.left, elementRect.top + area.top, elementRect.left + area.right,
+                           elementRect.top + area.bottom};
+        const auto w = static_cast<std::int32_t>(image.GetWidth());
+        const auto h = static_cast<std::int32_t>(image.GetHeight());
+        if (w <= 0 || h <= 0) return;
+        // Where the image covers the element, the piece's own part of the image is copied;
+        // otherwise the tiling walk picks its source itself.
+        PixelRect source{area.left, area.top, std::min(area.right, w - 1), std::min(area.bottom, h - 1)};
+        if (!source.IsValid()) source = PixelRect{0, 0, w - 1, h - 1};
+        const bool tinted = &image == element.GetOverlayImage();
+        image.TiledBlit(tinted, UIImage::ImageBlendOperation(drawMode), opacity, ToPixelRect(elementRect),
+                        ToPixelRect(clip), source, 0, 0, canvas);
+        m_drawn = true;
+    }
+    // An area of the surface's own content is painted with its background: transparent.
+    void PaintArea(const UIElement&, const IntRect& area) override { Clear(area); }
+    void BeginSurface(const std::vector<IntRect>& areas) override
+    {
+        for (const IntRect& area : areas) Clear(area);
+    }
+    void EndSurface() override
+    {
+        if (!m_drawn) return;
+        m_drawn = false;
+        if (UIRenderTarget* target = m_surface.GetRenderTarget()) target->MarkContentChanged();
     }
 
 private:
+    void Clear(const IntRect& area)
+    {
+        UIImage* canvas = m_surface.GetCanvasImage();
+        if (canvas == nullptr || canvas->GetSurface() == nullptr) return;
+        const IntRect bounds{0, 0, static_cast<std::int32_t>(m_surface.GetCanvasWidth()) - 1,
+                             static_cast<std::int32_t>(m_surface.GetCanvasHeight()) - 1};
+        if (!area.Intersects(bounds)) return;
+        const SurfaceRect rect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, bounds.right) + 1,
+                               std::min(area.bottom, bounds.bottom) + 1};
+        canvas->GetSurface()->GetWholeRegion().FillRect(FloatColour{0, 0, 0, 0}, &rect);
+        m_drawn = true;
+    }
+
     UISurface& m_surface;
+    bool m_drawn = false;
 };
 
 } // namespace
@@ -41,6 +86,7 @@ UISurface::~UISurface()
 {
     Unregister();
     if (m_renderObject != nullptr) m_renderObject->Release();
+    delete m_canvasImage;
     if (m_target != nullptr) m_target->Release();
     if (m_drawContext != nullptr && m_ownsContext) delete m_drawContext;
 }
@@ -57,7 +103,7 @@ bool UISurface::CreateCanvas(std::uint32_t width, std::uint32_t height, bool til
     m_tiled = tiled;
     if (GetCurrentRenderDevice() != nullptr && m_renderObject != nullptr && m_renderObject->AsSurfaceObject() != nullptr) {
         auto* target = new UIRenderTarget();
-        if (!target->Create(width, height, 0)) {
+        if (!target->Create(width, height, UIRenderTarget::kCpuContent)) {
             target->Release();
             return false;
         }
@@ -65,6 +111,7 @@ bool UISurface::CreateCanvas(std::uint32_t width, std::uint32_t height, bool til
         m_canvasWidth = target->GetUsedWidth();
         m_canvasHeight = target->GetUsedHeight();
         m_renderObject->AsSurfaceObject()->AttachRenderTarget(target, false);
+        RefreshCanvasImage();
     } else {
         // Headless: a canvas of that size with nothing behind it.
         m_canvasWidth = width;
@@ -83,7 +130,17 @@ bool UISurface::ResizeCanvas(std::uint32_t width, std::uint32_t height)
     m_canvasWidth = width;
     m_canvasHeight = height;
     if (m_renderObject != nullptr) m_renderObject->Resize(width, height);
+    // A grown target comes with a new canvas.
+    RefreshCanvasImage();
     return true;
+}
+
+void UISurface::RefreshCanvasImage()
+{
+    Surface* pixels = m_target != nullptr ? m_target->GetDrawSurface() : nullptr;
+    if (m_canvasImage != nullptr && m_canvasImage->GetSurface() == pixels) return;
+    delete m_canvasImage;
+    m_canvasImage = pixels != nullptr ? new UIImage(pixels) : nullptr;
 }
 
 void UISurface::SetGeometry(float x, float y, float width, float height)

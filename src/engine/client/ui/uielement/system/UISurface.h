@@ -6,8 +6,9 @@
 // stamp, and a back pointer to its element. The render object is a UISurfaceObject showing
 // the canvas (a render target where a render device exists), or a UIOutlineObject placeholder
 // while an element is resized. Drawing goes through a UIDrawContext: the program's default
-// marks the canvas changed; tests install one that records what is drawn. Counted reference;
-// main thread only.
+// paints the elements' images into the canvas, a plain surface in main memory, and has the
+// render target upload it before it is shown; tests install one that records what is drawn.
+// Counted reference; main thread only.
 #pragma once
 
 #include <array>
@@ -31,6 +32,10 @@ public:
     virtual void PaintArea(const UIElement& element, const IntRect& area) = 0;
     virtual void BeginElement(const UIElement&) {}
     virtual void EndElement(const UIElement&) {}
+    // Around one redraw of the surface's dirty areas: they are emptied first (what is drawn
+    // there is drawn anew) and the result is shown once all elements drew.
+    virtual void BeginSurface(const std::vector<IntRect>&) {}
+    virtual void EndSurface() {}
 };
 
 class UISurface {
@@ -49,6 +54,9 @@ public:
     bool ResizeCanvas(std::uint32_t width, std::uint32_t height);
     std::uint32_t GetCanvasWidth() const { return m_canvasWidth; }
     std::uint32_t GetCanvasHeight() const { return m_canvasHeight; }
+    // The canvas's pixels as an image to draw into; null headless or without a canvas.
+    UIImage* GetCanvasImage() const { return m_canvasImage; }
+    UIRenderTarget* GetRenderTarget() const { return m_target; }
     bool IsTiled() const { return m_tiled; }
 
     void SetGeometry(float x, float y, float width, float height);
@@ -100,10 +108,12 @@ public:
 
 private:
     ~UISurface();
+    void RefreshCanvasImage();
 
     std::uint32_t m_references = 1;
     UIRenderObject* m_renderObject = nullptr;
     UIRenderTarget* m_target = nullptr;
+    UIImage* m_canvasImage = nullptr;
     UIDrawContext* m_drawContext = nullptr;
     std::uint32_t m_canvasWidth = 0, m_canvasHeight = 0;
     bool m_tiled = false;

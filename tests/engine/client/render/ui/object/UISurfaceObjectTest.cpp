@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/font/FontTestSupport.h"
 #include "engine/client/render/ui/object/UIObjectTestSupport.h"
 
@@ -102,6 +104,35 @@ TEST_F(UISurfaceTest, prepareCopiesChangedContentIntoTheDisplayCopy)
     target->MarkContentChanged();
     ASSERT_TRUE(target->Prepare());
     EXPECT_EQ(display->Level0()->GetPixels()[0], 0x11);
+    target->Release();
+}
+
+TEST_F(UISurfaceTest, aCpuCanvasStartsEmptyAndIsUploadedToTheDisplayCopy)
+{
+    auto* target = new UIRenderTarget();
+    ASSERT_TRUE(target->Create(3, 2, UIRenderTarget::kCpuContent));
+    EXPECT_TRUE(target->IsCpuContent());
+    EXPECT_TRUE(target->HasContent());
+    EXPECT_EQ(target->GetDisplayCopy(), nullptr);
+    Surface* canvas = target->GetDrawSurface();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(canvas->GetPixels(), nullptr) << "the UI draws into system memory";
+    EXPECT_EQ(canvas->GetWidth(), 4u) << "rounded as the display copy is";
+    EXPECT_EQ(canvas->GetPixels()[3], 0) << "transparent until drawn";
+    canvas->GetPixels()[3] = 0xFF;
+    ASSERT_TRUE(target->Prepare());
+    auto* display = static_cast<fonttest::CpuTexture*>(target->GetDisplayCopy());
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->Level0()->GetPixels()[3], 0xFF);
+    canvas->GetPixels()[3] = 0x40;
+    target->MarkContentChanged();
+    ASSERT_TRUE(target->Prepare());
+    EXPECT_EQ(display->Level0()->GetPixels()[3], 0x40);
+
+    ASSERT_TRUE(target->Resize(300, 100));
+    EXPECT_TRUE(target->IsCpuContent()) << "a grown canvas stays in main memory";
+    EXPECT_NE(target->GetDrawSurface()->GetPixels(), nullptr);
+    EXPECT_EQ(target->GetUsedWidth(), 300u);
     target->Release();
 }
 
@@ -215,6 +246,41 @@ TEST_F(UISurfaceTest, rotationAndDepthRebuildTheMatrix)
     EXPECT_NEAR(m[1], 2.0f, 1e-6) << "x turned onto y";
     EXPECT_FLOAT_EQ(m[14], 0.25f);
     object->Release();
+}
+
+// On the Direct3D 9 device (null runtime), where textures the device renders into and
+// textures in video memory cannot be locked, a CPU canvas still reaches the shown texture.
+class UISurfaceOnDeviceTest : public rendertest::RenderFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartEngine());
+        GetRenderResourceFactories().createTexture = nullptr;
+        SetSurfaceDevice(&services);
+    }
+    void TearDown() override { SetSurfaceDevice(nullptr); }
+    RenderDeviceSurfaceServices services;
+};
+
+TEST_F(UISurfaceOnDeviceTest, aCpuCanvasShouldBeLockableAndUpdateTheShownTexture)
+{
+    ASSERT_TRUE(GetCurrentRenderDevice()->Capabilities().renderTargetTextures);
+    auto* target = new UIRenderTarget();
+    ASSERT_TRUE(target->Create(64, 32, UIRenderTarget::kCpuContent));
+    const SurfaceRect corner{0, 0, 4, 4};
+    ASSERT_TRUE(target->GetDrawSurface()->GetWholeRegion().FillRect(FloatColour{1, 0, 0, 1}, &corner))
+        << "the UI paints into the canvas";
+    FloatColour c;
+    ASSERT_TRUE(target->GetDrawSurface()->GetWholeRegion().GetPixel(c, 1, 1));
+    EXPECT_FLOAT_EQ(c.r, 1.0f);
+    platform::d9::ClearCallLog();
+    ASSERT_TRUE(target->Prepare()) << "the display copy is made and filled";
+    EXPECT_FALSE(rendertest::CallsNamed("UpdateTexture").empty());
+    target->MarkContentChanged();
+    platform::d9::ClearCallLog();
+    ASSERT_TRUE(target->Prepare());
+    EXPECT_FALSE(rendertest::CallsNamed("UpdateTexture").empty()) << "changed content goes up again";
+    target->Release();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Profiling timers: the per-frame cost of getting, starting and stopping a named timer,
 // against a name-keyed map behind a lock (the obvious alternative). Both read the same
 // counter, whose own cost is measured alone for reference.
-#include "shell/client/ProfileTimer.h"
+#include "core/perf/ProfileTimer.h"
 
 #include "platform/kernel/Clock.h"
 

@@ -1,4 +1,4 @@
-#include "shell/client/ProfileTimer.h"
+#include "core/perf/ProfileTimer.h"
 
 #include <thread>
 

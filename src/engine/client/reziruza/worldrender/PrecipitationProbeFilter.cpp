@@ -1,0 +1,27 @@
+#include "engine/client/reziruza/worldrender/PrecipitationProbeFilter.h"
+
+#include "core/object/ClassFactory.h"
+
+HRESULT PrecipitationProbeFilter::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid != InterfaceId && iid != IID_Base) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    *out = static_cast<PrecipitationProbeFilter*>(this);
+    return S_OK;
+}
+
+std::uint32_t PrecipitationProbeFilter::Release()
+{
+    const std::uint32_t left = m_references.fetch_sub(1) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
+void RegisterPrecipitationProbeFilter()
+{
+    RegisterClassFactoryOnce<PrecipitationProbeFilter>(CLSID_PrecipitationProbeFilter);
+}

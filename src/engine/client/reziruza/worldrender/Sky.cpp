@@ -1,0 +1,245 @@
+#include "engine/client/reziruza/worldrender/Sky.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/log/LogSystem.h"
+#include "core/time/Clock.h"
+#include "engine/client/sky/SkyDescription.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/gametime/GameTime.h"
+#include "engine/shared/region/Region.h"
+#include "engine/shared/region/SkyDesc.h"
+
+namespace {
+
+constexpr float kSkyEqual = 0.0002f;
+
+EnvColour FromColor(const Color& c)
+{
+    return {c.r, c.g, c.b, c.a};
+}
+
+} // namespace
+
+Sky::Sky(SkyDataSource* source, SkyTerrainSource* terrain) : m_source(source), m_state(terrain)
+{
+    Defaults();
+}
+
+void Sky::Defaults()
+{
+    for (Waveform& curve : m_curves)
+        curve = Waveform::WaveformConstant(0.0f);
+    m_precipitationColour = kEnvWhite;
+    m_shading = kDefaultShading;
+    m_state.SetBase(SkyBaseBlock(), SkyFogBlock(), {0.0f, 0.0f, -1.0f});
+}
+
+void Sky::OnSkySetProperty(std::uint32_t valueType, std::uint32_t value)
+{
+    if (valueType == 8 || valueType == 10) m_skySet = value;
+}
+
+void Sky::Reset()
+{
+    m_nextUpdate = m_nextLighting = 0.0;
+    Defaults();
+    m_shading[6] = 0.0f;
+}
+
+void Sky::Update(std::uint32_t areaKey, std::uint32_t region, bool force, bool* lightingChanged)
+{
+    if (lightingChanged != nullptr) *lightingChanged = false;
+    const bool regionChanged = region != m_region;
+    if (regionChanged) {
+        m_region = region;
+        double update = 0.0, lighting = 0.0;
+        if (m_source != nullptr && m_source->GetIntervals(region, update, lighting)) {
+            m_updateInterval = update;
+            m_lightingInterval = lighting;
+        }
+    }
+    double now = 0.0, secondsLeft = 0.0;
+    float timeOfDay = 0.0f;
+    if (m_source == nullptr || region == 0 || !m_source->GetClock(now, timeOfDay, secondsLeft)) return;
+    if (now < m_nextUpdate && !regionChanged && areaKey == m_areaKey && !force) return;
+    Defaults();
+    m_nextUpdate = now + secondsLeft;
+    DID descriptor = m_descriptor;
+    if (frozen) {
+        descriptor = forcedDescriptor;
+    } else if (areaKey != m_areaKey || regionChanged || force) {
+        m_areaKey = areaKey;
+        if (m_skySet == 0 || areaKey == 0) {
+            m_descriptor = InvalidDID;
+            return;
+        }
+        descriptor = m_source->ResolveDescriptor(m_skySet, areaKey);
+    }
+    const bool changed = descriptor != m_descriptor;
+    m_descriptor = descriptor;
+    SkyDescription* sky = descriptor != InvalidDID ? m_source->LoadDescriptor(descriptor) : nullptr;
+    if (sky == nullptr) {
+        LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault, "No sky data exists for this location\n");
+        return;
+    }
+    SkyLightState light;
+    SkyDistanceState distances;
+    SkyLayerState layers;
+    if (sky->EvaluateLight(timeOfDay, light)) {
+        SkyBaseBlock base;
+        base.ambientScale = light.l1;
+        base.upperAmbient = FromColor(light.l2);
+        base.lowerAmbient = FromColor(light.l3);
+        base.lightIntensity = light.l4;
+        base.lightColour = FromColor(light.l5);
+        base.secondaryLightColour = FromColor(light.l6);
+        base.skyTint = FromColor(light.l7);
+        base.lightObject = light.id;
+        base.lightObjectWord = light.word;
+        SkyFogBlock fog;
+        if (sky->EvaluateDistances(timeOfDay, distances)) {
+            fog.fogNear = distances.d1;
+            fog.fogFar = distances.d2;
+            fog.skyFogAmount = distances.d3;
+            fog.fogColour = FromColor(distances.d0);
+            fog.fogMode = distances.mode;
+        }
+        m_state.SetBase(base, fog, light.direction);
+    }
+    sky->EvaluateLayers(timeOfDay, layers);
+    m_curves = layers.waves;
+    m_precipitationColour = FromColor(layers.colour);
+    for (std::size_t i = 0; i < 6; ++i)
+        m_shading[i] = layers.m[i];
+    m_shading[6] = std::clamp(layers.m[6], 0.0f, 1.0f);
+    sky->Release();
+    if (now >= m_nextLighting || force || changed) {
+        if (lightingChanged != nullptr) *lightingChanged = true;
+        m_nextLighting = now + m_lightingInterval;
+    }
+    m_nextUpdate = now + m_updateInterval;
+}
+
+void Sky::FillSkyInput(SkyEnvironmentInput& out, double now)
+{
+    m_state.FillSkyInput(out);
+    out.shading = m_shading;
+    out.precipitationColour = m_precipitationColour;
+    out.rain = std::clamp(m_curves[0].ValueAt(now), 0.0f, 1.0f);
+    out.snow = std::clamp(m_curves[1].ValueAt(now), 0.0f, 2.0f);
+    out.windX = m_curves[2].ValueAt(now);
+    out.windY = m_curves[3].ValueAt(now);
+}
+
+// ---------------------------------------------------------------- slots
+
+SkySlot::SkySlot(SkyDataSource* source, SkyTerrainSource* terrain, std::uint32_t initialKey)
+    : requestedKey(initialKey), currentKey(initialKey), previousKey(initialKey), m_source(source), m_terrain(terrain),
+      m_current(std::make_unique<Sky>(source, terrain))
+{
+}
+
+float SkySlot::FadeWeight(double elapsed, double duration)
+{
+    const double x = std::clamp(duration > 0.0 ? elapsed / duration : 1.0, 0.0, 1.0);
+    return static_cast<float>(std::sin((x - 0.5) * 3.14159265358979) * 0.5 + 0.5);
+}
+
+bool SkySlot::BeginFrame(const Position& view, bool immediate, double now)
+{
+    if (m_current == nullptr) return false;
+    if (immediate && m_fading) {
+        m_fading = false;
+        m_previous.reset();
+    }
+    if (requestedKey != currentKey) {
+        if (immediate) {
+            currentKey = requestedKey;
+        } else if (!m_fading) {
+            auto next = std::make_unique<Sky>(m_source, m_terrain);
+            next->SetSkySet(m_current->GetSkySet());
+            if (m_current->frozen) {
+                next->frozen = true;
+                next->forcedDescriptor = m_current->forcedDescriptor;
+            }
+            m_previous = std::move(m_current);
+            m_current = std::move(next);
+            previousKey = currentKey;
+            currentKey = requestedKey;
+            m_fading = true;
+            m_fadeStart = now;
+        }
+    }
+    const std::uint32_t region = view.IsLocationValid() ? static_cast<std::uint32_t>(view.region) : 0;
+    m_current->Update(currentKey, region, false, nullptr);
+    if (m_current->GetTransitionDuration() > kSkyEqual)
+        m_fadeDuration = m_current->GetTransitionDuration();
+    else if (m_previous != nullptr && m_previous->GetTransitionDuration() > kSkyEqual)
+        m_fadeDuration = m_previous->GetTransitionDuration();
+    else
+        m_fadeDuration = kDefaultFade;
+    if (m_previous != nullptr) m_previous->Update(previousKey, region, false, nullptr);
+    m_current->State().Update(view);
+    if (m_previous != nullptr) m_previous->State().Update(view);
+    return true;
+}
+
+void SkySlot::Reset()
+{
+    if (m_current != nullptr) m_current->Reset();
+    m_previous.reset();
+    m_fading = false;
+}
+
+// ---------------------------------------------------------------- the database's sky data
+
+namespace {
+
+// Region 1's sky table names every sky, whatever the region in view.
+class DatabaseSkyData final : public SkyDataSource {
+public:
+    bool GetClock(double& now, float& timeOfDay, double& secondsLeftInDay) override
+    {
+        if (GameTime::Get() == nullptr) return false;
+        now = FrameTimeSeconds.load(std::memory_order_relaxed);
+        timeOfDay = GameTime::GetTimeOfDay();
+        secondsLeftInDay = GameTime::GetSecondsLeftInDay();
+        return true;
+    }
+    DID ResolveDescriptor(std::uint32_t skySet, std::uint32_t areaKey) override
+    {
+        SkyDesc* table = Table(1);
+        if (table == nullptr) return InvalidDID;
+        const DID found = table->ResolveSky(skySet, areaKey);
+        table->Release();
+        return found;
+    }
+    SkyDescription* LoadDescriptor(DID descriptor) override { return GetDBObjectAs<SkyDescription>(descriptor); }
+    bool GetIntervals(std::uint32_t region, double& update, double& lighting) override
+    {
+        SkyDesc* table = Table(region);
+        if (table == nullptr) return false;
+        update = (table->firstRangeAt0 + table->firstRangeAt1) / 2.0;
+        lighting = (table->secondRangeAt0 + table->secondRangeAt1) / 2.0;
+        table->Release();
+        return true;
+    }
+
+private:
+    static SkyDesc* Table(std::uint32_t region)
+    {
+        DID id = InvalidDID;
+        if (!GetRegionSkyDescID(region, id) || id == InvalidDID) return nullptr;
+        return GetDBObjectAs<SkyDesc>(id);
+    }
+};
+
+} // namespace
+
+SkyDataSource& GetDatabaseSkyData()
+{
+    static DatabaseSkyData data;
+    return data;
+}

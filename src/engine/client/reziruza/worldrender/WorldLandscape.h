@@ -1,0 +1,122 @@
+// WorldLandscape: the terrain around the view in the scene. The near landscape is one terrain
+// mesh (and a water mesh where the block has water) per landblock of the near square; the
+// distant landscape is one coarse record per distant sector of 3 x 3 landblocks within the
+// distant radius, each landblock drawn at one of four levels of detail with stitch flags
+// towards neighbours of another level, and left out where the near landscape covers it. It
+// also gives the horizon values the sky and the horizon skirt use.
+//
+// Guarantees: distant sectors stay for 240 s after their last use; distant index data is
+// rebuilt only when one of a sector's nine landblock states changes; sectors are enumerated
+// only within 0..84 whatever the radius asks (64-bit arithmetic). Main thread only.
+#pragma once
+
+#include <array>
+#include <cfloat>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/shared/position/Position.h"
+
+// The meshes the landscape places in the scene, made by the landscape's mesh builder (the
+// landscape renderer's terrain and distant meshes).
+class WorldLandscapeBuilder {
+public:
+    virtual ~WorldLandscapeBuilder() = default;
+    // A near block's terrain mesh built at the build coordinates; false when none is made.
+    // lowestHeight receives the mesh's bounding-box minimum height; hasWater whether the block
+    // data has water (a water mesh is built with it).
+    virtual bool BuildNearBlock(const CellLocation& block, float buildX, float buildY, bool initialBuild,
+                                float& lowestHeight, bool& hasWater) = 0;
+    virtual void ReleaseNearBlock(const CellLocation& block) = 0;
+    // Loads and builds a distant sector; false when it has no terrain. edgeHeights gives the
+    // nine landblocks' edge heights, secondSurface their second-surface flags.
+    virtual bool BuildDistantSector(std::int32_t region, std::uint16_t key, std::array<float, 9>& edgeHeights,
+                                    std::array<bool, 9>& secondSurface) = 0;
+    virtual void ReleaseDistantSector(std::uint16_t key) = 0;
+    // The sector's meshes take new index data from its nine landblock states.
+    virtual void RebuildDistantIndices(std::uint16_t key) = 0;
+    virtual double GetFrameTime() = 0;
+};
+
+class WorldLandscape {
+public:
+    static constexpr float kBlockSize = 160.0f;
+    static constexpr float kBuildOriginLimit = 2048.0f;
+    static constexpr double kSectorLife = 240.0;
+    static constexpr std::uint8_t kNoBlock = 240;
+
+    struct LandblockState {
+        bool drawn = false;
+        bool notCovered = false;
+        bool secondSurface = false;
+        std::uint8_t level = 0;
+        std::array<bool, 4> stitch{};            // left, up, right, down
+        std::array<std::uint8_t, 4> neighbour{}; // their levels
+        bool operator==(const LandblockState&) const = default;
+    };
+    struct DistantSector {
+        bool inUse = true;
+        double lastUse = 0.0;
+        std::array<LandblockState, 9> blocks{};
+        std::array<float, 9> edgeHeights{};
+        std::array<bool, 9> secondSurface{};
+        std::uint32_t indexRebuilds = 0;
+    };
+    struct NearBlock {
+        CellLocation block;
+        Vec3 offset;
+        bool hasWater = false;
+    };
+
+    explicit WorldLandscape(WorldLandscapeBuilder& builder);
+    ~WorldLandscape();
+    WorldLandscape(const WorldLandscape&) = delete;
+    WorldLandscape& operator=(const WorldLandscape&) = delete;
+
+    void SetCentre(const CellLocation& centre, std::uint32_t nearRadius, std::uint32_t distantRadius);
+    void PurgeDistantSectors();
+    // Kinds 9 and 10 clear the initial build; the first of them, or any other kind, rebuilds the
+    // near landscape (changed reports it).
+    bool OnTerrainNotice(int kind, bool* changed);
+    void ForceRecentre() { m_recentreForced = true; }
+
+    float GetFarDistance() const;
+    void GetHorizon(float& distance, float& height) const;
+    // The horizon skirt's vertical offset and scale for a camera height and the skirt's box.
+    static void HorizonSkirt(float cameraHeight, float horizonDistance, float horizonHeight, float boxMaxX,
+                             float boxMaxY, float boxMinZ, float boxMaxZ, float& offset, float& scale);
+    // The level of detail of a distant landblock at squared block distance d2.
+    static std::uint8_t LevelFor(std::int64_t d2);
+
+    const CellLocation& GetCentre() const { return m_centre; }
+    float GetBuildOriginX() const { return m_buildOrigin[0]; }
+    float GetBuildOriginY() const { return m_buildOrigin[1]; }
+    const std::vector<NearBlock>& NearBlocks() const { return m_near; }
+    const std::map<std::uint16_t, DistantSector>& DistantSectors() const { return m_distant; }
+    std::uint32_t GetNearRebuilds() const { return m_nearRebuilds; }
+    bool IsInitialBuild() const { return m_initialBuild; }
+    // The coverage grid of the last distant rebuild (for inspection and measurement).
+    const std::vector<std::uint8_t>& CoverageGrid() const { return m_coverage; }
+
+private:
+    void RebuildNear();
+    void ReleaseNear();
+    void RebuildDistant();
+    void DropDistant();
+
+    WorldLandscapeBuilder& m_builder;
+    CellLocation m_centre;
+    std::uint32_t m_nearRadius = 0;
+    std::uint32_t m_distantRadius = 0;
+    std::array<float, 2> m_buildOrigin{0.0f, 0.0f};
+    std::vector<NearBlock> m_near;
+    std::map<std::uint16_t, DistantSector> m_distant;
+    bool m_initialBuild = true;
+    bool m_recentreForced = false;
+    float m_lowestNear = FLT_MAX;
+    float m_lowestDistantEdge = FLT_MAX;
+    std::uint32_t m_nearRebuilds = 0;
+    std::vector<std::uint8_t> m_coverage;
+};

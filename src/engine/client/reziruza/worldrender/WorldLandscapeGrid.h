@@ -1,0 +1,79 @@
+// WorldLandscapeGrid: the world renderer's landscape scene object, its handle on the outdoor
+// terrain (not the scene object of one terrain block in render/scene/objects). It is the block
+// grid the block loader fills, and adds what needs the scene: the WorldLandscape of the region
+// in view (made at the first centring, replaced when the centre moves to another region), the
+// observer's water, the landscape light for objects standing on the terrain and the height of
+// terrain edits.
+//
+// Guarantees: without a WorldLandscape or a valid position the light sample stays white and
+// the water questions answer false; a shadow surface in a format other than the four 32-bit
+// ones is never sampled. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/client/ccell/LandscapeBlockGrid.h"
+#include "engine/client/reziruza/worldrender/EnvironmentState.h"
+#include "engine/client/reziruza/worldrender/WorldLandscape.h"
+
+// The water and landblock questions the landscape asks of the world.
+class LandscapeWorldQueries {
+public:
+    virtual ~LandscapeWorldQueries() = default;
+    // The water plane (normal, distance) at a landblock position; false without water.
+    virtual bool FindWater(const CellLocation& at, Vec3& normal, float& distance) = 0;
+    // Whether the client landblock manager holds the landblock.
+    virtual bool HasLandblock(const CellLocation& at) = 0;
+};
+
+class WorldLandscapeGrid : public LandscapeBlockGrid {
+public:
+    // The surface formats the light sample reads (A8R8G8B8, X8R8G8B8, A8B8G8R8, X8B8G8R8).
+    static constexpr std::array<std::uint32_t, 4> kSampledFormats{21, 22, 32, 33};
+
+    WorldLandscapeGrid(WorldLandscapeBuilder* builder, LandscapeWorldQueries* queries);
+    ~WorldLandscapeGrid() override;
+
+    bool Init();
+    void SetCentre(const CellLocation& centre) override;
+    void Clear();
+    void UpdateForPosition(const Position& p);
+    bool IsUnderWater() const;
+    bool FindWaterBelow(float height, Vec3& normal, float& distance);
+    void RequestRefresh() { m_refreshRequested = true; }
+    void Invalidate()
+    {
+        m_shadowCaptureRequested = true;
+        m_refreshRequested = true;
+    }
+
+    WorldLandscape* GetWorldLandscape() const { return m_landscape.get(); }
+    const Position& GetObserver() const { return m_observer; }
+    bool IsRefreshRequested() const { return m_refreshRequested; }
+    void ClearRefreshRequest() { m_refreshRequested = false; }
+    bool IsShadowCaptureRequested() const { return m_shadowCaptureRequested; }
+
+    // The height of a 16-bit terrain edit value (65535 gives 2000).
+    static float HeightOfEdit(std::uint16_t value) { return static_cast<float>(value) * 2000.0f * (1.0f / 65535.0f); }
+    // The light of the static shadow surface at texel (x, y): the average of the 25 texels at
+    // offsets -4, -2, 0, 2 and 4 in both directions that lie on the surface, times white; white
+    // for any other format or when none lies on it.
+    static EnvColour SampleShadowTexels(const std::uint32_t* texels, std::uint32_t width, std::uint32_t height,
+                                        std::uint32_t format, std::int64_t x, std::int64_t y);
+
+protected:
+    void OnCentreChanged(const CellLocation& centre) override;
+
+private:
+    WorldLandscapeBuilder* m_builder;
+    LandscapeWorldQueries* m_queries;
+    std::unique_ptr<WorldLandscape> m_landscape;
+    Position m_observer;
+    bool m_refreshRequested = true;
+    bool m_observerHasWater = false;
+    Vec3 m_waterNormal{0.0f, 0.0f, 1.0f};
+    float m_waterDistance = 0.0f;
+    bool m_shadowCaptureRequested = false;
+};

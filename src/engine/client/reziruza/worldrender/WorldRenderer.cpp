@@ -1,0 +1,605 @@
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <new>
+
+#include "core/console/Console.h"
+#include "core/log/LogSystem.h"
+#include "core/object/ClassFactory.h"
+#include "core/object/ServiceRegistry.h"
+#include "core/perf/ProfileTimer.h"
+#include "core/time/Clock.h"
+#include "engine/client/ccell/ClientLandBlockManager.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/entity/LightSource.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/shared/cell/block/LandBlock.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/UpdateClock.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/physics/world/PhysicsClock.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+
+namespace {
+
+// {A8E827B2-EEAE-4362-B56E-CE14B33AAD0D}: the entity float-property blender.
+constexpr CLSID kBlenderService = MakeGuid(0xA8E827B2, 0xEEAE, 0x4362, 0xB56E, 0xCE14B33AAD0Dull);
+
+WorldRenderer* g_instance = nullptr;
+WorldRenderHost g_defaultHost;
+WorldRenderHost* g_host = nullptr;
+
+// The crowd factors' targets by level.
+constexpr std::array<std::array<float, 3>, 3> kCrowdTargets{
+    {{1.0f, 1.0f, 1.0f}, {0.8f, 0.6f, 0.4f}, {0.6f, 0.4f, 0.2f}}};
+
+bool OverrideWeatherCommand(const ConsoleArgumentList& args)
+{
+    WorldRenderer* renderer = WorldRenderer::GetInstance();
+    if (renderer == nullptr || args.Count() == 0) return false;
+    std::string word(args[0].CStr());
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (word == "rain")
+        renderer->SetWeatherOverride(true, 1);
+    else if (word == "snow")
+        renderer->SetWeatherOverride(true, 2);
+    else if (word == "none")
+        renderer->SetWeatherOverride(true, 0);
+    else if (word == "off")
+        renderer->SetWeatherOverride(false, 0);
+    return true;
+}
+
+} // namespace
+
+const std::array<CLSID, kStreamingServiceCount> kStreamingServices{kBlenderService, PhysicsClock::ClassId,
+                                                                   PhysicsSystem::ClassId, CLSID_FixedStepTicker,
+                                                                   CLSID_ClientLandBlockManager};
+
+// ---------------------------------------------------------------- the host
+
+double WorldRenderHost::GetFrameTime()
+{
+    return FrameTimeSeconds.load(std::memory_order_relaxed);
+}
+
+bool WorldRenderHost::IsServiceRegistered(const CLSID& service)
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    IUnknown* found = nullptr;
+    if (registry == nullptr || registry->Lookup(service, &found) < 0 || found == nullptr) return false;
+    found->Release();
+    return true;
+}
+
+void WorldRenderHost::TickService(const CLSID& service)
+{
+    if (service == kBlenderService) {
+        AdvanceEntityFrameUpdates();
+    } else if (service == PhysicsClock::ClassId) {
+        if (PhysicsClock* clock = GetPhysicsClockService()) clock->Update();
+    } else if (service == PhysicsSystem::ClassId) {
+        if (PhysicsSystem* system = PhysicsSystem::GetService()) system->Advance();
+    } else if (service == CLSID_FixedStepTicker) {
+        ServiceRegistry* registry = ServiceRegistry::Get();
+        void* found = nullptr;
+        if (registry != nullptr &&
+            registry->LookupInterface(CLSID_FixedStepTicker, UpdateClock::InterfaceId, &found) >= 0 && found) {
+            static_cast<UpdateClock*>(found)->Advance();
+            static_cast<UpdateClock*>(found)->Release();
+        }
+    } else if (service == CLSID_ClientLandBlockManager) {
+        UpdateResidentLandblocks();
+    }
+}
+
+SkyDataSource* WorldRenderHost::GetSkyData()
+{
+    return &GetDatabaseSkyData();
+}
+
+std::uint32_t WorldRenderHost::CountPlayersAround()
+{
+    const WorldEntityFactory* entities = GetEntityFactory();
+    return entities != nullptr ? static_cast<std::uint32_t>(std::max(0, entities->GetPlayerEntityCount())) : 0;
+}
+
+RenderDevice* WorldRenderHost::GetDevice()
+{
+    return GetCurrentRenderDevice();
+}
+
+Scene* WorldRenderHost::GetScene()
+{
+    return GetSceneCullingScene();
+}
+
+namespace {
+
+// The sky lights of a program without light descriptions in reach: directional lights only,
+// complete at once, placed where the view is.
+class EngineSkyLightWorld final : public SkyLightWorld {
+public:
+    double GetFrameTime() override { return GetWorldRenderHost().GetFrameTime(); }
+    bool LoadDescription(DID, LightSource&, Waveform&, Frame&) override { return false; }
+    bool IsLoaded(LightSource&) override { return true; }
+    void AddToScene(LightSource&) override {}
+    void RemoveFromScene(LightSource&) override {}
+    bool PlaceAtPlayer(std::uint32_t, const Frame&, Position&) override { return false; }
+};
+
+} // namespace
+
+SkyLightWorld& WorldRenderHost::GetSkyLightWorld()
+{
+    static EngineSkyLightWorld world;
+    return world;
+}
+
+void SetWorldRenderHost(WorldRenderHost* host)
+{
+    g_host = host;
+}
+
+WorldRenderHost& GetWorldRenderHost()
+{
+    return g_host != nullptr ? *g_host : g_defaultHost;
+}
+
+// ---------------------------------------------------------------- rules
+
+std::uint32_t NextCrowdLevel(std::uint32_t level, std::uint32_t n)
+{
+    switch (level) {
+    case 0: return n > 40 ? 1 : 0;
+    case 1: return n < 30 ? 0 : (n > 90 ? 2 : 1);
+    default: return n < 80 ? 1 : 2;
+    }
+}
+
+std::uint32_t ReflectionLevel(std::uint32_t surfaceReflections, bool dialBack)
+{
+    if (!dialBack) return surfaceReflections;
+    const std::int64_t lowered = static_cast<std::int64_t>(surfaceReflections) - 2;
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(lowered, 1, 4));
+}
+
+float BloomAmount(float intensity, float shading0, bool& on)
+{
+    const float amount = std::min(intensity, 2.0f) * shading0;
+    on = amount > 0.001f;
+    return amount;
+}
+
+EnvColour BoostedAmbient(const EnvColour& a, float boost)
+{
+    return {std::min(a[0] + boost, 1.0f), std::min(a[1] + boost, 1.0f), std::min(a[2] + boost, 1.0f),
+            std::min(a[3], 1.0f)};
+}
+
+Matrix4 ReflectionMatrix(const Vec3& n, float d)
+{
+    Matrix4 m;
+    const float v[3] = {n.x, n.y, n.z};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            m.m[i][j] = (i == j ? 1.0f : 0.0f) - 2.0f * v[i] * v[j];
+    for (int j = 0; j < 3; ++j)
+        m.m[3][j] = -2.0f * d * v[j];
+    return m;
+}
+
+bool ReflectionPossible(bool underwater, bool videoPostEffects, std::uint32_t surfaceReflections,
+                        bool postEffectsReflect, std::uint32_t hardwareClass)
+{
+    return !underwater && videoPostEffects && surfaceReflections != 0 && postEffectsReflect && hardwareClass > 2;
+}
+
+float FarClipDistance(bool indoors, bool skyVisible, const EnvironmentState& environment)
+{
+    if (indoors) return 480.0f;
+    if (skyVisible) return 2500.0f;
+    float distance = 960.0f;
+    if (environment.fogOn) distance = std::min(distance, environment.fogFar);
+    return distance;
+}
+
+// ---------------------------------------------------------------- the object
+
+WorldRenderer* WorldRenderer::GetInstance()
+{
+    return g_instance;
+}
+
+WorldRenderer::WorldRenderer()
+    : m_landscape(GetWorldRenderHost().GetLandscapeBuilder(), GetWorldRenderHost().GetLandscapeQueries()),
+      m_slotA(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 2),
+      m_slotB(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 1)
+{
+    const double now = GetWorldRenderHost().GetFrameTime();
+    for (DampedFloat& factor : m_crowdFactors) {
+        factor.halfLife = kDampingHalfLife;
+        factor.SetImmediate(1.0f, now);
+    }
+    m_environment = BuildEnvironmentState(m_skyInput, m_overrides, false, m_options.EnableDistanceFog);
+    RegisterWorldRenderOptions(m_options, &OverrideWeatherCommand);
+    g_instance = this;
+}
+
+WorldRenderer::~WorldRenderer()
+{
+    ReleaseSkyLights();
+    if (g_instance == this) g_instance = nullptr;
+    UnregisterWorldRenderOptions();
+}
+
+HRESULT WorldRenderer::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid != InterfaceId && iid != IID_Base) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    *out = static_cast<WorldRender*>(this);
+    return S_OK;
+}
+
+std::uint32_t WorldRenderer::Release()
+{
+    const std::uint32_t left = m_references.fetch_sub(1) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
+bool WorldRenderer::Initialize()
+{
+    if (!m_landscape.Init()) return false;
+    // The weather's sounds by key of DID map 15; a key that does not resolve stays silent.
+    const auto sound = [](std::uint32_t key) {
+        DID id = InvalidDID;
+        return TryLookupMappedDID(15, key, id) ? id : InvalidDID;
+    };
+    m_weather.rainLoop = sound(WeatherEffects::kRainLoopKey);
+    for (std::size_t i = 0; i < m_weather.distantThunder.size(); ++i)
+        m_weather.distantThunder[i] = sound(WeatherEffects::kDistantThunderKeys[i]);
+    for (std::size_t i = 0; i < m_weather.claps.size(); ++i)
+        m_weather.claps[i] = sound(WeatherEffects::kClapKeys[i]);
+    m_initialised = true;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "WorldRender::Initialize: world renderer initialised (%zu options, sky colour %.2f %.2f %.2f)\n",
+                     kWorldRenderOptionCount, static_cast<double>(GetSkyColour()[0]),
+                     static_cast<double>(GetSkyColour()[1]), static_cast<double>(GetSkyColour()[2]));
+    return true;
+}
+
+void WorldRenderer::Shutdown()
+{
+    m_weather.StopRainSound(GetWorldRenderHost().GetWeatherSounds());
+    if (m_initialised)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Shutdown: %u frames drawn\n", m_framesDrawn);
+    m_initialised = false;
+    m_pickRequests.clear();
+    m_pickResults.clear();
+    m_landscape.Clear();
+}
+
+void WorldRenderer::SetWeatherOverride(bool on, std::uint32_t kind)
+{
+    m_overrides.weatherOverride = on;
+    m_overrides.weatherKind = kind;
+}
+
+void WorldRenderer::UpdateStreaming(const Position& load)
+{
+    WorldRenderHost& host = GetWorldRenderHost();
+    // Receivers may remove themselves while they are told.
+    const std::vector<PickResultReceiver*> receivers = m_pickRequests;
+    for (PickResultReceiver* receiver : receivers)
+        if (receiver != nullptr) receiver->OnPickResult(m_pickResults);
+    m_pickResults.clear();
+
+    host.UpdateObjectMaintenance();
+    for (const CLSID& service : kStreamingServices)
+        if (host.IsServiceRegistered(service)) host.TickService(service);
+    host.SetStreamingPosition(load);
+
+    const double now = host.GetFrameTime();
+    if (now - m_lastPurge > kPurgeInterval) {
+        if (WorldLandscape* landscape = m_landscape.GetWorldLandscape()) landscape->PurgeDistantSectors();
+        m_lastPurge = now;
+    }
+    UpdateCrowd(now);
+}
+
+void WorldRenderer::UpdateCrowd(double now)
+{
+    const std::uint32_t n = m_options.CrowdQualityPlayerCountOverride != 0 ? m_options.CrowdQualityPlayerCountOverride
+                                                                           : GetWorldRenderHost().CountPlayersAround();
+    const std::uint32_t level = NextCrowdLevel(m_crowdLevel, n);
+    if (level != m_crowdLevel || !m_crowdFactors[0].IsStarted()) {
+        m_crowdLevel = level;
+        for (std::size_t i = 0; i < m_crowdFactors.size(); ++i)
+            m_crowdFactors[i].SetTarget(kCrowdTargets[level][i], now);
+    }
+}
+
+void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int passThrough)
+{
+    const double now = GetWorldRenderHost().GetFrameTime();
+    if (!m_visibilityComputed || !(view == m_visibilityView)) {
+        m_visibilityComputed = true;
+        m_visibilityView = view;
+        const bool outdoors = view.IsLocationValid() && view.IsOutside();
+        m_landscapeVisible = outdoors;
+        m_skyVisible = outdoors;
+        m_soundEnvironment.clear();
+        if (view.IsLocationValid()) m_soundEnvironment.push_back(view.cell);
+        if (m_landscapeVisible)
+            m_soundEnvironment.push_back((static_cast<std::uint32_t>(view.blockX) << 24) |
+                                         (static_cast<std::uint32_t>(view.blockY) << 16) | 0xFFFFu);
+        m_soundEnvironmentChanged = true;
+    }
+    if (m_landscapeVisible && m_landscape.GetCentre().IsLocationValid()) m_landscape.UpdateForPosition(view);
+    const bool underwater = view.IsLocationValid() && m_landscapeVisible && m_landscape.IsUnderWater();
+    m_underwaterChanged = underwater != m_underwater;
+    m_underwater = underwater;
+    // The weather effects follow a reference near the view.
+    if (!m_effectReference.IsLocationValid() || m_effectReference.region != view.region ||
+        m_effectReference.blockX != view.blockX || m_effectReference.blockY != view.blockY ||
+        m_effectReference.cell != view.cell || m_effectReference.instance != view.instance) {
+        m_effectReference = view;
+    } else {
+        const Vec3 d = m_effectReference.VectorTo(view);
+        if (d.x * d.x + d.y * d.y + d.z * d.z > kReferenceResetSquared) m_effectReference = view;
+    }
+    const bool distanceFog = m_options.EnableDistanceFog;
+    EnvironmentState target;
+    if (m_fixedSky) {
+        target = BuildEnvironmentState(m_skyInput, m_overrides, !m_landscapeVisible || passThrough != 0, distanceFog);
+    } else {
+        // The cell overrides apply to the indoor slot only.
+        m_slotA.Update(view, viewJumped, now, m_slotAState, [&](const SkyEnvironmentInput& in) {
+            return BuildEnvironmentState(in, m_overrides, false, distanceFog);
+        });
+        m_slotB.Update(view, viewJumped, now, m_slotBState, [&](const SkyEnvironmentInput& in) {
+            return BuildEnvironmentState(in, m_overrides, true, distanceFog);
+        });
+        target = passThrough != 0 || !m_landscapeVisible ? m_slotBState : m_slotAState;
+    }
+    m_transition.Step(m_environment, target, viewJumped, now);
+    m_environmentJumped = std::fabs(m_environment.fogFar - m_lastFogFar) > 80.0f;
+    m_lastFogFar = m_environment.fogFar;
+    if (m_environment.fogOn && m_environment.skyFogOn && m_environment.skyFogAmount > 0.99f) m_skyVisible = false;
+    m_environment.lightDirection = NormaliseOrDown(m_environment.lightDirection);
+    WeatherSounds* sounds = GetWorldRenderHost().GetWeatherSounds();
+    m_weather.UpdateRainSound(sounds, m_environment.rain, m_landscapeVisible, now);
+    m_weather.UpdateLightning(sounds, m_environment.shading[6], view.IsLocationValid() && view.cell != CellOutside, now,
+                              m_environment);
+    UpdateSkyLights(view, now);
+}
+
+void WorldRenderer::UpdateSkyLights(const Position& view, double now)
+{
+    SkyLightWorld& world = GetWorldRenderHost().GetSkyLightWorld();
+    const EnvironmentState& e = m_environment;
+    const bool asks = e.directLight || e.lightObject != InvalidDID;
+    if (m_nextLight == nullptr || !m_nextLight->ApplyEnvironment(e)) {
+        if (m_nextLight != nullptr) m_nextLight->Release();
+        m_nextLight = nullptr;
+        if (e.directLight && m_pendingLight != nullptr) {
+            m_nextLight = m_pendingLight;
+            m_nextLight->AddRef();
+            m_nextLight->ApplyEnvironment(e);
+        } else if (asks) {
+            m_nextLight = new SkyLight(world, e.directLight ? InvalidDID : e.lightObject, e.lightObjectWord);
+            m_nextLight->ApplyEnvironment(e);
+            if (e.directLight) {
+                if (m_pendingLight != nullptr) m_pendingLight->Release();
+                m_pendingLight = m_nextLight;
+                m_pendingLight->AddRef();
+            }
+        }
+        if (m_currentLight != nullptr && m_currentLight != m_nextLight) {
+            if (m_nextLight != nullptr) {
+                m_currentLight->appearanceTime = -1.0;
+                m_currentLight->removalTime = now;
+            } else {
+                m_currentLight->Release();
+                m_currentLight = nullptr;
+            }
+        }
+    }
+    if (m_currentLight != nullptr && m_currentLight->Update(view)) return;
+    if (m_nextLight == nullptr) return;
+    if (m_currentLight != nullptr) m_currentLight->Release();
+    m_currentLight = m_nextLight;
+    m_currentLight->AddRef();
+    m_currentLight->appearanceTime = now;
+    m_currentLight->removalTime = -1.0;
+    m_currentLight->Update(view);
+}
+
+void WorldRenderer::ReleaseSkyLights()
+{
+    for (SkyLight** light : {&m_currentLight, &m_nextLight, &m_pendingLight}) {
+        if (*light != nullptr) (*light)->Release();
+        *light = nullptr;
+    }
+}
+
+Vec3 WorldRenderer::GetSunDirection() const
+{
+    if (m_currentLight == nullptr || !m_currentLight->IsDirectional()) return {0.0f, 0.0f, -1.0f};
+    const float* d = m_currentLight->Light().direction;
+    return NormaliseOrDown({d[0], d[1], d[2] - m_environment.shading[4]});
+}
+
+void WorldRenderer::RecomputeViewport(RenderDevice& device)
+{
+    ++m_viewportRecomputes;
+    m_deviceWidth = device.GetScreenWidth();
+    m_deviceHeight = device.GetScreenHeight();
+    // The game's 3-D viewport rectangle comes from the user interface; until it reports one the
+    // world covers the whole target, as with clamping off.
+    m_viewport = {0, 0, m_deviceWidth, m_deviceHeight};
+}
+
+void WorldRenderer::UseFullViewport()
+{
+    if (RenderDevice* device = GetWorldRenderHost().GetDevice())
+        m_viewport = {0, 0, device->GetScreenWidth(), device->GetScreenHeight()};
+}
+
+void WorldRenderer::PreRender(const WorldSceneView&, const WorldFrameDescription&)
+{
+    RenderDevice* device = GetWorldRenderHost().GetDevice();
+    if (device != nullptr && (device->GetScreenWidth() != m_deviceWidth || device->GetScreenHeight() != m_deviceHeight))
+        RecomputeViewport(*device);
+}
+
+EnvColour WorldRenderer::GetSkyColour() const
+{
+    const EnvironmentState& e = m_environment;
+    const float fog = e.fogOn && e.skyFogOn ? std::clamp(e.skyFogAmount, 0.0f, 1.0f) : 0.0f;
+    EnvColour colour;
+    for (std::size_t i = 0; i < 4; ++i)
+        colour[i] = e.skyTint[i] + (e.fogColour[i] - e.skyTint[i]) * fog;
+    return colour;
+}
+
+void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRenderParams& d)
+{
+    const RenderOptionValues& render = RenderOptions();
+    const bool worldFrame = frame.zero == 0;
+    d = SceneRenderParams();
+    d.cameraCut[0] =
+        frame.viewJumped != 0 || frame.notReadyLastFrame != 0 || m_underwaterChanged || m_environmentJumped;
+    m_soundEnvironmentChanged = false;
+    const bool landscape = worldFrame && m_landscapeVisible && m_landscape.GetCentre().IsLocationValid();
+    d.landscapePresent = landscape && m_options.DrawLandscape;
+    d.showLandscape = landscape && m_options.DrawLandscape;
+    if (worldFrame) {
+        d.particlesEnabled = m_options.DrawParticles;
+        d.showParticles = m_options.DrawParticles;
+        d.environmentEffects = true;
+        d.updateDecals = d.decalsEnabled = true;
+        d.updateImposters = m_options.AllowDynamicImposterCapture;
+        d.drawQueuedImposters = m_options.DrawDynamicImposters;
+        d.blobShadows = render.BlobShadows;
+        d.groundCover = landscape && m_options.DrawFrills ? GetWorldGroundCover() : nullptr;
+    }
+    d.wantCoronas = m_options.DrawLightCoronas;
+    d.showClass1Entities = m_options.DrawDynamicEntities;
+    d.showOtherEntities = m_options.DrawStaticEntities;
+    d.showCells = m_options.DrawCellMeshes;
+    bool bloom = false;
+    d.fadeValue = BloomAmount(render.BloomIntensity, m_environment.shading[0], bloom);
+    d.wantGlow = bloom;
+    d.upperAmbient = BoostedAmbient(m_environment.upperAmbient, m_options.AmbientLightBoost);
+    d.lowerAmbient = BoostedAmbient(m_environment.lowerAmbient, m_options.AmbientLightBoost);
+    d.ambientColour = d.upperAmbient;
+    d.fogEnabled = m_environment.fogOn;
+    d.fogColour = m_environment.fogColour;
+    d.fogStart = m_environment.fogNear;
+    d.fogEnd = m_environment.fogFar;
+    d.denseFog = m_environment.skyFogOn;
+    d.fogDensity = m_environment.skyFogAmount;
+    d.stencilShadows = worldFrame && !render.DialBackGraphics && render.StencilShadows;
+    // Crowd quality scales the draw, shadow and detail distances.
+    const double now = GetWorldRenderHost().GetFrameTime();
+    const float q = std::clamp(render.PlayerCrowdQuality * 0.5f, 0.0f, 1.0f);
+    std::array<float, 3> f{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const float factor = m_crowdFactors[i].ValueAt(now);
+        f[i] = factor + (1.0f - factor) * q;
+    }
+    d.baseDrawDistance *= f[0];
+    d.baseShadowDistance *= f[1];
+    d.baseDetailDistances[1] *= f[1];
+    d.baseDetailDistances[0] *= f[2];
+}
+
+void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescription& frame)
+{
+    ScopedProfileTimer scope(GetProfileTimer("WorldRender__Render"));
+    WorldRenderHost& host = GetWorldRenderHost();
+    RenderDevice* device = host.GetDevice();
+    if (device == nullptr) return;
+    if (device->GetScreenWidth() != m_deviceWidth || device->GetScreenHeight() != m_deviceHeight)
+        RecomputeViewport(*device);
+    static SceneRenderParams description;
+    FillDescription(frame, description);
+    const bool skyDrawn = m_options.DrawSky && (m_skyVisible || frame.zero != 0);
+    const EnvColour clear = skyDrawn ? GetSkyColour() : frame.clear.colour;
+    device->Clear(1 | 4 | 8, clear, 1.0f, 0, true, false);
+    Scene* scene = host.GetScene();
+    if (scene != nullptr && SceneRender::IsInitialised()) {
+        SceneCamera camera;
+        camera.cellLocation = view.camera;
+        camera.worldPosition = view.camera;
+        if (view.farClip > camera.nearDistance) camera.farDistance = view.farClip;
+        if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
+        SceneRender::Render(*scene, 0, 0, camera, camera, description, nullptr);
+    }
+    host.NotifyFrameDrawn();
+    if (m_framesDrawn++ == 0)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Render: first world frame drawn\n");
+}
+
+void WorldRenderer::OnDisplayModeChanged()
+{
+    m_deviceWidth = m_deviceHeight = 0;
+}
+
+void WorldRenderer::Reset(int)
+{
+    ReleaseSkyLights();
+    m_weather.StopRainSound(GetWorldRenderHost().GetWeatherSounds());
+    m_transition.Stop();
+    m_slotA.Reset();
+    m_slotB.Reset();
+    m_slotA.requestedKey = m_slotA.currentKey = m_slotA.previousKey = 2;
+    m_slotB.requestedKey = m_slotB.currentKey = m_slotB.previousKey = 1;
+    // The console's weather override outlives a world reset.
+    const bool weatherOverride = m_overrides.weatherOverride;
+    const std::uint32_t weatherKind = m_overrides.weatherKind;
+    m_overrides = EnvironmentOverrides();
+    m_overrides.weatherOverride = weatherOverride;
+    m_overrides.weatherKind = weatherKind;
+    m_effectReference = Position();
+    m_visibilityComputed = false;
+}
+
+float WorldRenderer::GetFarClipDistance(bool indoors)
+{
+    return FarClipDistance(indoors, m_skyVisible, m_environment);
+}
+
+void WorldRenderer::AddPickRequest(PickResultReceiver* receiver)
+{
+    if (receiver == nullptr) return;
+    if (std::find(m_pickRequests.begin(), m_pickRequests.end(), receiver) == m_pickRequests.end())
+        m_pickRequests.push_back(receiver);
+}
+
+void WorldRenderer::RemovePickRequest(PickResultReceiver* receiver)
+{
+    const auto it = std::find(m_pickRequests.begin(), m_pickRequests.end(), receiver);
+    if (it == m_pickRequests.end()) return;
+    *it = m_pickRequests.back();
+    m_pickRequests.pop_back();
+}
+
+void RegisterWorldRenderer()
+{
+    RegisterClassFactoryOnce<WorldRenderer>(CLSID_WorldRender);
+}

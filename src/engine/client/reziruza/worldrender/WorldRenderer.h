@@ -1,0 +1,221 @@
+// WorldRenderer: the world renderer the world manager creates through CLSID_WorldRender. It
+// owns the landscape block grid, the environment state of the frame, the crowd-quality level,
+// the pick requests and the world render options, ticks the world's services once a frame in
+// a fixed order, and draws the main view: it clears to the environment's sky colour (the sky
+// tint, fogged by the sky fog) and hands the filled scene description to the scene renderer.
+//
+// Guarantees: each registered service of the streaming order is ticked exactly once per
+// UpdateStreaming and an unregistered one is passed over; a pick receiver is held once; the
+// options are registered for the object's life. Main thread only.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "core/object/Interface.h"
+#include "engine/client/render/scenerender/SceneRenderTypes.h"
+#include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/reziruza/worldrender/EnvironmentState.h"
+#include "engine/client/reziruza/worldrender/Sky.h"
+#include "engine/client/reziruza/worldrender/SkyLight.h"
+#include "engine/client/reziruza/worldrender/WeatherEffects.h"
+#include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
+#include "engine/client/reziruza/worldrender/WorldRenderOptions.h"
+#include "engine/shared/gametime/DampedValues.h"
+#include "engine/shared/geometry/Matrix4.h"
+
+class Scene;
+class RenderDevice;
+
+// The services ticked by UpdateStreaming, in this order: the float-property blender, the
+// physics clock, the physics system, the fixed-step ticker and the client landblock manager.
+inline constexpr std::size_t kStreamingServiceCount = 5;
+extern const std::array<CLSID, kStreamingServiceCount> kStreamingServices;
+
+// What the renderer reaches of the rest of the client. The default (EngineWorldRenderHost)
+// ticks the engine's own services; the program adds its object maintenance.
+class WorldRenderHost {
+public:
+    virtual ~WorldRenderHost() = default;
+    virtual double GetFrameTime();
+    // Whether the service is registered (the ticks of those that are not are passed over).
+    virtual bool IsServiceRegistered(const CLSID& service);
+    virtual void TickService(const CLSID& service);
+    virtual void UpdateObjectMaintenance() {}
+    // The load position handed on to the world view service (the static object streamer).
+    virtual void SetStreamingPosition(const Position& load) { (void)load; }
+    // The number of players around, from the entity service (0 without one).
+    virtual std::uint32_t CountPlayersAround();
+    // The sky data and clock the skies read.
+    virtual SkyDataSource* GetSkyData();
+    // The light descriptions, the scene and the player as the sky lights reach them.
+    virtual SkyLightWorld& GetSkyLightWorld();
+    // The weather's sounds (null: no sound manager).
+    virtual WeatherSounds* GetWeatherSounds() { return nullptr; }
+    // The builder of the landscape's meshes (null: no WorldLandscape is made).
+    virtual WorldLandscapeBuilder* GetLandscapeBuilder() { return nullptr; }
+    // The water and landblock questions of the landscape (null: no water anywhere).
+    virtual LandscapeWorldQueries* GetLandscapeQueries() { return nullptr; }
+    // The region's terrain types and sky modifiers (null: none).
+    virtual SkyTerrainSource* GetSkyTerrain() { return nullptr; }
+    // The debug render objects' service is told that a frame was drawn.
+    virtual void NotifyFrameDrawn() {}
+    // The render device to draw with (null: none, nothing is drawn).
+    virtual RenderDevice* GetDevice();
+    // The scene the main view draws (the culling system's scene).
+    virtual Scene* GetScene();
+};
+void SetWorldRenderHost(WorldRenderHost* host);
+WorldRenderHost& GetWorldRenderHost();
+
+// The crowd-quality level for n players around, from the previous level (hysteresis).
+std::uint32_t NextCrowdLevel(std::uint32_t level, std::uint32_t players);
+// The reflection level of "Render.SurfaceReflections", lowered with "Render.DialBackGraphics".
+std::uint32_t ReflectionLevel(std::uint32_t surfaceReflections, bool dialBack);
+// Bloom: min(intensity, 2) x the first shading value; on only above 0.001.
+float BloomAmount(float intensity, float shading0, bool& on);
+// An ambient colour with the boost added to red, green and blue, each component capped at 1.
+EnvColour BoostedAmbient(const EnvColour& ambient, float boost);
+// The mirror of a reflection plane (unit normal n, distance d: n · p + d = 0) for row vectors:
+// I - 2nn^T with the translation -2dn.
+Matrix4 ReflectionMatrix(const Vec3& n, float d);
+// Whether a reflection view may be built: not under water, "Render.VideoPostEffects" and
+// "Render.SurfaceReflections" on, post effects that support reflections and a device class
+// above 2.
+bool ReflectionPossible(bool underwater, bool videoPostEffects, std::uint32_t surfaceReflections,
+                        bool postEffectsReflect, std::uint32_t hardwareClass);
+// The far clip distance for a view (indoors, or outdoors with the sky visible or not).
+float FarClipDistance(bool indoors, bool skyVisible, const EnvironmentState& environment);
+
+class WorldRenderer final : public WorldRender {
+public:
+    static constexpr double kPurgeInterval = 20.0;
+    static constexpr float kReferenceResetSquared = 2560000.0f; // 1,600 units
+    static constexpr float kDampingHalfLife = 0.5f;
+
+    WorldRenderer();
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return m_references.fetch_add(1) + 1; }
+    std::uint32_t Release() override;
+
+    bool Initialize() override;
+    void Shutdown() override;
+    void UpdateStreaming(const Position& load) override;
+    void UpdateFrame(bool viewJumped, const Position& view, bool firstPerson, int passThrough) override;
+    void PreRender(const WorldSceneView& view, const WorldFrameDescription& frame) override;
+    void Render(const WorldSceneView& view, const WorldFrameDescription& frame) override;
+    void OnDisplayModeChanged() override;
+    const void* GetSoundEnvironment() override { return &m_soundEnvironment; }
+    void Reset(int how) override;
+    float GetFarClipDistance(bool indoors) override;
+    void AddPickRequest(PickResultReceiver* receiver) override;
+    void RemovePickRequest(PickResultReceiver* receiver) override;
+    void UseFullViewport() override;
+    LandscapeBlockGrid* GetLandscape() override { return &m_landscape; }
+    WorldLandscapeGrid& GetLandscapeObject() { return m_landscape; }
+    bool IsUnderwater() const { return m_underwater; }
+
+    // The pick results handed to every pending receiver at the next UpdateStreaming.
+    void AddPickResult(InstanceID id) { m_pickResults.push_back(id); }
+    // The main view's scene description for the frame (step 4 to 9 of the frame).
+    void FillDescription(const WorldFrameDescription& frame, SceneRenderParams& out);
+    // The colour the main view is cleared to: the sky tint, drawn towards the fog colour by
+    // the sky fog amount.
+    EnvColour GetSkyColour() const;
+    // Fixes the sky the environment is built from, in place of the slots' skies (a preview
+    // of sky values without sky data).
+    void SetSkyInput(const SkyEnvironmentInput& input)
+    {
+        m_skyInput = input;
+        m_fixedSky = true;
+    }
+    SkySlot& GetSkySlot(std::size_t i) { return i == 0 ? m_slotA : m_slotB; }
+    // The weather override of "WorldRender.OverrideWeather": on with kind 0 (none), 1 (rain)
+    // or 2 (snow), or off.
+    void SetWeatherOverride(bool on, std::uint32_t kind);
+    bool IsWeatherOverridden() const { return m_overrides.weatherOverride; }
+    std::uint32_t GetWeatherOverride() const { return m_overrides.weatherKind; }
+
+    WorldRenderOptionValues& Options() { return m_options; }
+    const EnvironmentState& GetEnvironment() const { return m_environment; }
+    EnvironmentState& Environment() { return m_environment; }
+    std::uint32_t GetCrowdLevel() const { return m_crowdLevel; }
+    float GetCrowdFactor(std::size_t i, double now) { return m_crowdFactors[i].ValueAt(now); }
+    const Position& GetEffectReference() const { return m_effectReference; }
+    bool IsLandscapeVisible() const { return m_landscapeVisible; }
+    bool IsSkyVisible() const { return m_skyVisible; }
+    void SetSkyVisible(bool visible) { m_skyVisible = visible; }
+    std::uint32_t GetFramesDrawn() const { return m_framesDrawn; }
+    std::size_t GetPickRequestCount() const { return m_pickRequests.size(); }
+    std::size_t GetPickResultCount() const { return m_pickResults.size(); }
+    double GetLastPurge() const { return m_lastPurge; }
+    const std::array<std::uint32_t, 4>& GetViewport() const { return m_viewport; }
+    std::uint32_t GetViewportRecomputes() const { return m_viewportRecomputes; }
+
+    WeatherEffects& Weather() { return m_weather; }
+    SkyLight* GetCurrentSkyLight() const { return m_currentLight; }
+    SkyLight* GetNextSkyLight() const { return m_nextLight; }
+    // The sun's direction: the current sky light's, biased down by the fifth shading value,
+    // when it is directional; else straight down.
+    Vec3 GetSunDirection() const;
+
+    // The renderer of the process (for the weather command); null when none.
+    static WorldRenderer* GetInstance();
+
+private:
+    ~WorldRenderer() override;
+    void UpdateCrowd(double now);
+    void RecomputeViewport(RenderDevice& device);
+    void UpdateSkyLights(const Position& view, double now);
+    void ReleaseSkyLights();
+
+    std::atomic<std::uint32_t> m_references{1};
+    WorldRenderOptionValues m_options;
+    WorldLandscapeGrid m_landscape;
+    bool m_initialised = false;
+    std::vector<PickResultReceiver*> m_pickRequests;
+    std::vector<InstanceID> m_pickResults;
+    // per-frame flags
+    bool m_landscapeVisible = false;
+    bool m_skyVisible = false;
+    bool m_underwater = false;
+    bool m_underwaterChanged = false;
+    bool m_environmentJumped = false;
+    bool m_soundEnvironmentChanged = false;
+    bool m_visibilityComputed = false;
+    Position m_visibilityView;
+    std::vector<std::uint32_t> m_soundEnvironment;
+    Position m_effectReference;
+    // environment
+    SkyEnvironmentInput m_skyInput;
+    bool m_fixedSky = false;
+    // Slot A the outdoor sky (key 2), slot B the indoor sky (key 1), and what they give.
+    SkySlot m_slotA;
+    SkySlot m_slotB;
+    EnvironmentState m_slotAState;
+    EnvironmentState m_slotBState;
+    WeatherEffects m_weather;
+    SkyLight* m_currentLight = nullptr;
+    SkyLight* m_nextLight = nullptr;
+    SkyLight* m_pendingLight = nullptr;
+    EnvironmentOverrides m_overrides;
+    EnvironmentState m_environment;
+    EnvironmentTransition m_transition;
+    float m_lastFogFar = -1000.0f;
+    // crowd quality
+    double m_lastPurge = -99999.0;
+    std::uint32_t m_crowdLevel = 0;
+    std::array<DampedFloat, 3> m_crowdFactors;
+    // viewport
+    std::array<std::uint32_t, 4> m_viewport{0, 0, 0, 0};
+    std::uint32_t m_deviceWidth = 0, m_deviceHeight = 0;
+    std::uint32_t m_viewportRecomputes = 0;
+    bool m_fullViewport = false;
+    std::uint32_t m_framesDrawn = 0;
+};
+
+// Registers the world renderer's class factory under CLSID_WorldRender (unless a class is
+// registered there already).
+void RegisterWorldRenderer();

@@ -1,0 +1,214 @@
+#include "engine/client/reziruza/worldrender/DistantSpritePainter.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "engine/client/render/core/VertexBuffer.h"
+
+namespace {
+
+class FakeResources final : public DistantSpriteResources {
+public:
+    std::uint32_t GetHardwareClass() override { return hardwareClass; }
+    bool SupportsPointSprites() override { return pointSprites; }
+    void* LoadBaseMaterial(std::uint32_t key) override
+    {
+        if (key == missing) return nullptr;
+        ++live;
+        return new int(static_cast<int>(key));
+    }
+    void ReleaseMaterial(void* material) override
+    {
+        --live;
+        delete static_cast<int*>(material);
+    }
+    void* CreateMaterialInstance(void* base, const DistantSpriteTexture*, const DistantSpriteTexture*) override
+    {
+        ++instances;
+        ++live;
+        return new int(*static_cast<int*>(base));
+    }
+    bool IsMaterialReady(void*) override { return true; }
+    float GetScreenHeight() override { return 600.0f; }
+    float GetVerticalFieldOfView() override { return 1.0f; }
+    void SetWorldOffset(const Vec3& offset) override { lastOffset = offset; }
+    void SetSpriteConstants(float scale, float, float, float) override { lastScale = scale; }
+    void DrawPoints(VertexBuffer&, std::uint32_t count, void*) override { draws.push_back(-static_cast<int>(count)); }
+    void DrawQuads(VertexBuffer&, IndexBuffer&, std::uint32_t count, void*) override
+    {
+        draws.push_back(static_cast<int>(count));
+    }
+
+    std::uint32_t hardwareClass = 3;
+    bool pointSprites = true;
+    std::uint32_t missing = 0;
+    int instances = 0, live = 0;
+    Vec3 lastOffset;
+    float lastScale = 0.0f;
+    std::vector<int> draws;
+};
+
+DistantSprite Sprite(float x, float z, float size = 2.0f)
+{
+    DistantSprite s{};
+    s.position[0] = x;
+    s.position[2] = z;
+    s.size = size;
+    s.baseHeight = 0.5f;
+    s.colour = 0xFF102030u;
+    s.column = 2;
+    s.row = 1;
+    return s;
+}
+
+DistantSpriteTexture g_atlas{7, false}, g_second{9, false};
+
+DistantSpriteSet Set(std::size_t n, float x0 = 0.0f)
+{
+    DistantSpriteSet set;
+    for (std::size_t i = 0; i < n; ++i)
+        set.sprites.push_back(Sprite(x0 + static_cast<float>(i % 100), static_cast<float>(i / 100)));
+    set.first = &g_atlas;
+    set.second = &g_second;
+    set.cellWidth = 0.25f;
+    set.cellHeight = 0.5f;
+    set.gapX = 0.01f;
+    set.allowPointSprites = true;
+    return set;
+}
+
+CellLocation Origin()
+{
+    CellLocation c;
+    c.region = 1;
+    c.blockX = 10;
+    c.blockY = 10;
+    c.cell = CellOutside;
+    return c;
+}
+
+TEST(DistantSpritePainter, initRefusesOldHardwareAndAMissingMaterial)
+{
+    FakeResources resources;
+    resources.hardwareClass = 2;
+    DistantSpritePainter painter(resources);
+    EXPECT_FALSE(painter.Init(true));
+    resources.hardwareClass = 3;
+    resources.missing = DistantSpriteResources::kSingleMaterial;
+    EXPECT_FALSE(painter.Init(true));
+    resources.missing = 0;
+    EXPECT_TRUE(painter.Init(true));
+    EXPECT_TRUE(painter.ArePointSpritesPossible());
+    ASSERT_NE(painter.GetIndexBuffer(), nullptr);
+    EXPECT_EQ(painter.GetIndexBuffer()->GetCapacity(), 1500u * 6);
+    painter.Release();
+    EXPECT_EQ(resources.live, 0);
+    resources.hardwareClass = 4;
+    EXPECT_TRUE(painter.Init(true));
+    EXPECT_FALSE(painter.ArePointSpritesPossible());
+}
+
+TEST(DistantSpritePainter, underTheLimitTheNearest1500Of2000SpritesAreDrawn)
+{
+    FakeResources resources;
+    DistantSpritePainter painter(resources);
+    ASSERT_TRUE(painter.Init(true));
+    std::vector<DistantSpriteSet> sets{Set(2000)};
+    painter.SetSprites(Origin(), sets);
+    ASSERT_EQ(painter.Batches().size(), 1u);
+    EXPECT_EQ(painter.Batches()[0]->count, 1500u);
+    // Sorted by key, largest first: the 1,500 kept all have keys at least those dropped.
+    const std::vector<DistantSprite>& sorted = sets[0].sprites;
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        EXPECT_GE(sorted[i - 1].sortKey, sorted[i].sortKey);
+    painter.DrawAt(Origin(), nullptr);
+    EXPECT_EQ(resources.draws, std::vector<int>{1500});
+    EXPECT_FLOAT_EQ(resources.lastScale, 600.0f);
+}
+
+TEST(DistantSpritePainter, setsWithOneTexturePairShareAMaterialAndNearSetsAreQuads)
+{
+    FakeResources resources;
+    DistantSpritePainter painter(resources);
+    ASSERT_TRUE(painter.Init(true));
+    std::vector<DistantSpriteSet> sets{Set(10), Set(10, 20.0f), Set(10, 1000.0f)};
+    painter.SetSprites(Origin(), sets);
+    ASSERT_EQ(painter.Batches().size(), 3u);
+    EXPECT_EQ(resources.instances, 2); // one quad and one point-sprite instance
+    int points = 0;
+    for (const auto& batch : painter.Batches())
+        points += batch->pointSprites ? 1 : 0;
+    EXPECT_EQ(points, 1);
+    // Far to near.
+    EXPECT_GE(painter.Batches()[0]->distanceKey, painter.Batches()[1]->distanceKey);
+    EXPECT_TRUE(painter.Batches()[0]->pointSprites);
+    painter.Clear();
+    EXPECT_EQ(painter.GetMaterialCount(), 0u);
+}
+
+TEST(DistantSpritePainter, anInvalidOriginDrawsNothing)
+{
+    FakeResources resources;
+    DistantSpritePainter painter(resources);
+    ASSERT_TRUE(painter.Init(true));
+    DistantSpriteSet set = Set(5);
+    ASSERT_TRUE(painter.SetSingleSet(set));
+    painter.DrawAt(Origin(), nullptr);
+    EXPECT_TRUE(resources.draws.empty());
+}
+
+TEST(DistantSpritePainter, quadVerticesAndIndicesAreWrittenAsTheLayoutSays)
+{
+    FakeResources resources;
+    resources.pointSprites = false;
+    DistantSpritePainter painter(resources);
+    ASSERT_TRUE(painter.Init(true));
+    DistantSpriteSet set = Set(1);
+    set.sprites[0].position[1] = 3.0f;
+    set.sprites[0].offset[0] = 1.0f;
+    ASSERT_TRUE(painter.SetSingleSet(set));
+    const auto* v = reinterpret_cast<const float*>(painter.Batches()[0]->vertices->Data());
+    const float ua = (0.25f + 0.01f) * 2, va = 0.5f * 1;
+    const float expected[4][7] = {{1, 3, 0, ua, va, -1.0f, 2.5f},
+                                  {1, 3, 0, ua, va + 0.5f, -1.0f, 0.5f},
+                                  {1, 3, 0, ua + 0.25f, va, 1.0f, 2.5f},
+                                  {1, 3, 0, ua + 0.25f, va + 0.5f, 1.0f, 0.5f}};
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int f = 0; f < 7; ++f)
+            EXPECT_FLOAT_EQ(v[corner * 8 + f], expected[corner][f]) << corner << " " << f;
+        std::uint32_t colour = 0;
+        std::memcpy(&colour, &v[corner * 8 + 7], 4);
+        EXPECT_EQ(colour, 0xFF102030u);
+    }
+    void* data = nullptr;
+    ASSERT_EQ(painter.GetIndexBuffer()->Lock(0, 24, kLockReadOnly, data), 0);
+    const auto* index = static_cast<const std::uint16_t*>(data);
+    const std::uint16_t quad[12] = {0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(index[i], quad[i]) << i;
+    painter.GetIndexBuffer()->Unlock();
+}
+
+TEST(DistantSpritePainter, withoutTheLimitALargeSetIsSplitSoIndicesNeverWrap)
+{
+    FakeResources resources;
+    resources.pointSprites = false;
+    DistantSpritePainter painter(resources);
+    ASSERT_TRUE(painter.Init(false));
+    DistantSpriteSet set = Set(20000);
+    ASSERT_TRUE(painter.SetSingleSet(set));
+    ASSERT_EQ(painter.Batches().size(), 2u);
+    std::uint32_t total = 0;
+    for (const auto& batch : painter.Batches()) {
+        EXPECT_LE(batch->count, DistantSpritePainter::kMaxQuadSprites);
+        EXPECT_EQ(batch->material, painter.Batches()[0]->material);
+        total += batch->count;
+    }
+    EXPECT_EQ(total, 20000u);
+    EXPECT_EQ(resources.instances, 1);
+    EXPECT_TRUE(painter.IsReady());
+    EXPECT_EQ(painter.GetIndexBuffer()->GetCapacity(), 16384u * 6);
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+#include "engine/client/reziruza/worldrender/WorldLandscape.h"
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
+
+namespace {
+
+// Builds every near block and distant sector it is asked for and counts what it is told.
+class CountingBuilder final : public WorldLandscapeBuilder {
+public:
+    bool BuildNearBlock(const CellLocation&, float x, float, bool, float& lowest, bool& water) override
+    {
+        ++nearBuilt;
+        lastBuildX = x;
+        lowest = -5.0f;
+        water = false;
+        return true;
+    }
+    void ReleaseNearBlock(const CellLocation&) override { ++nearReleased; }
+    bool BuildDistantSector(std::int32_t, std::uint16_t key, std::array<float, 9>& edges,
+                            std::array<bool, 9>& second) override
+    {
+        built.insert(key);
+        edges.fill(-20.0f);
+        second.fill(false);
+        return true;
+    }
+    void ReleaseDistantSector(std::uint16_t key) override { released.insert(key); }
+    void RebuildDistantIndices(std::uint16_t) override { ++indexRebuilds; }
+    double GetFrameTime() override { return now; }
+
+    int nearBuilt = 0, nearReleased = 0, indexRebuilds = 0;
+    float lastBuildX = 0.0f;
+    std::set<std::uint16_t> built, released;
+    double now = 1000.0;
+};
+
+CellLocation Block(int x, int y, std::int32_t region = 1)
+{
+    CellLocation c;
+    c.region = region;
+    c.blockX = static_cast<std::uint8_t>(x);
+    c.blockY = static_cast<std::uint8_t>(y);
+    c.cell = CellOutside;
+    return c;
+}
+
+TEST(WorldLandscapeLevels, squaredDistancesPickTheLevels)
+{
+    EXPECT_EQ(WorldLandscape::LevelFor(3), 0);
+    EXPECT_EQ(WorldLandscape::LevelFor(4), 1);
+    EXPECT_EQ(WorldLandscape::LevelFor(24), 1);
+    EXPECT_EQ(WorldLandscape::LevelFor(25), 2);
+    EXPECT_EQ(WorldLandscape::LevelFor(99), 2);
+    EXPECT_EQ(WorldLandscape::LevelFor(100), 3);
+}
+
+TEST(WorldLandscape, theNearSquareIsBuiltAroundTheCentreWithinTheRegion)
+{
+    CountingBuilder builder;
+    WorldLandscape landscape(builder);
+    landscape.SetCentre(Block(100, 100), 2, 1);
+    EXPECT_EQ(landscape.NearBlocks().size(), 25u);
+    EXPECT_EQ(landscape.NearBlocks().front().offset.x, -320.0f);
+    landscape.SetCentre(Block(0, 0), 2, 1); // a jump: the edge cuts the square
+    EXPECT_EQ(landscape.NearBlocks().size(), 9u);
+    EXPECT_EQ(builder.nearReleased, 25);
+    float distance = 0.0f, height = 0.0f;
+    landscape.GetHorizon(distance, height);
+    EXPECT_FLOAT_EQ(landscape.GetFarDistance(), 1 * 3 * 160.0f + 2 * 160.0f);
+    EXPECT_FLOAT_EQ(distance, 1.25f * 800.0f);
+    EXPECT_FLOAT_EQ(height, -20.0f + 15.0f);
+}
+
+TEST(WorldLandscape, oneBlockMovesKeepTheDistantSectorsAndATwoBlockJumpDropsThem)
+{
+    CountingBuilder builder;
+    WorldLandscape landscape(builder);
+    landscape.SetCentre(Block(100, 100), 2, 2);
+    const std::size_t sectors = landscape.DistantSectors().size();
+    EXPECT_EQ(sectors, 25u);
+    landscape.SetCentre(Block(101, 100), 2, 2);
+    EXPECT_TRUE(builder.released.empty());
+    landscape.SetCentre(Block(103, 100), 2, 2);
+    EXPECT_EQ(builder.released.size(), sectors);
+}
+
+TEST(WorldLandscape, theBuildOriginOffsetResetsBeforeReaching2048)
+{
+    CountingBuilder builder;
+    WorldLandscape landscape(builder);
+    landscape.SetCentre(Block(50, 50), 1, 1);
+    for (int i = 1; i <= 12; ++i)
+        landscape.SetCentre(Block(50 + i, 50), 1, 1);
+    EXPECT_FLOAT_EQ(landscape.GetBuildOriginX(), 12 * 160.0f);
+    const std::uint32_t rebuilds = landscape.GetNearRebuilds();
+    landscape.SetCentre(Block(63, 50), 1, 1); // 2,080 would be reached
+    EXPECT_FLOAT_EQ(landscape.GetBuildOriginX(), 0.0f);
+    EXPECT_EQ(landscape.GetNearRebuilds(), rebuilds + 1);
+    EXPECT_FLOAT_EQ(builder.lastBuildX, 160.0f); // the last block of the new square at the new origin
+}
+
+TEST(WorldLandscape, coveredBlocksAndStitchFlagsFollowTheNearRadius)
+{
+    CountingBuilder builder;
+    WorldLandscape landscape(builder);
+    landscape.SetCentre(Block(100, 100), 2, 3);
+    const auto& sectors = landscape.DistantSectors();
+    // Block (105, 100) of sector (35, 33) is at d2 = 25 (level 2); its left neighbour (104, 100)
+    // is at level 1, lower, so it stitches towards it. Nothing stitches within a level.
+    const auto it = sectors.find(static_cast<std::uint16_t>(33 << 8 | 35));
+    ASSERT_NE(it, sectors.end());
+    const WorldLandscape::LandblockState& state = it->second.blocks[0 + 3 * (100 - 99)];
+    EXPECT_TRUE(state.drawn);
+    EXPECT_TRUE(state.notCovered);
+    EXPECT_EQ(state.level, 2);
+    EXPECT_TRUE(state.stitch[0]);
+    EXPECT_EQ(state.neighbour[0], 1);
+    EXPECT_FALSE(state.stitch[1]); // (105, 99) is at level 2 too
+    const auto covered = sectors.find(static_cast<std::uint16_t>(33 << 8 | 33));
+    ASSERT_NE(covered, sectors.end());
+    EXPECT_FALSE(covered->second.blocks[4].notCovered); // block (100, 100) itself
+    // The same states again rebuild no index data.
+    const int rebuilds = builder.indexRebuilds;
+    landscape.SetCentre(Block(100, 100), 2, 3);
+    EXPECT_EQ(builder.indexRebuilds, rebuilds);
+}
+
+TEST(WorldLandscape, aSectorLastUsed239sAgoSurvivesAPurgeAnd241sDoesNot)
+{
+    CountingBuilder builder;
+    WorldLandscape landscape(builder);
+    landscape.SetCentre(Block(100, 100), 1, 1);
+    builder.now = 1000.0;
+    landscape.SetCentre(Block(101, 100), 1, 0); // only the centre's sector stays in use
+    const std::size_t before = landscape.DistantSectors().size();
+    builder.now = 1239.0;
+    landscape.PurgeDistantSectors();
+    EXPECT_EQ(landscape.DistantSectors().size(), before);
+    builder.now = 1241.0;
+    landscape.PurgeDistantSectors();
+    EXPECT_EQ(landscape.DistantSectors().size(), 1u);
+}
+
+TEST(WorldLandscape, aHugeDistantRadiusEnumeratesOnlyTheRegionsSectors)
+{
+    CountingBuilder builder;
+    WorldLandscape landscape(builder);
+    landscape.SetCentre(Block(127, 127), 0, 0xFFFFFFFFu);
+    EXPECT_EQ(landscape.DistantSectors().size(), 85u * 85u);
+}
+
+TEST(WorldLandscape, theHorizonSkirtStretchesWithTheCameraAboveTheHorizon)
+{
+    float offset = 0.0f, scale = 0.0f;
+    WorldLandscape::HorizonSkirt(115.0f, 1000.0f, 15.0f, 500.0f, 400.0f, 0.0f, 50.0f, offset, scale);
+    EXPECT_FLOAT_EQ(offset, -50.0f);
+    EXPECT_FLOAT_EQ(scale, 2.0f);
+    WorldLandscape::HorizonSkirt(10.0f, 1000.0f, 15.0f, 500.0f, 400.0f, 0.0f, 50.0f, offset, scale);
+    EXPECT_FLOAT_EQ(offset, 0.0f);
+    EXPECT_FLOAT_EQ(scale, 1.0f);
+}
+
+// ---- the landscape scene object
+
+class WaterQueries final : public LandscapeWorldQueries {
+public:
+    bool FindWater(const CellLocation&, Vec3& normal, float& distance) override
+    {
+        normal = {0.0f, 0.0f, 1.0f};
+        distance = -waterHeight; // the plane z = waterHeight
+        return hasWater;
+    }
+    bool HasLandblock(const CellLocation&) override { return true; }
+    bool hasWater = true;
+    float waterHeight = 10.0f;
+};
+
+Position At(float z)
+{
+    Position p;
+    p.SetOutside(1, 100, 100, 0);
+    p.SetOffset({80.0f, 80.0f, z});
+    return p;
+}
+
+TEST(WorldLandscapeGrid, aWorldLandscapeComesWithTheFirstCentringAndIsReplacedInAnotherRegion)
+{
+    CountingBuilder builder;
+    WorldLandscapeGrid object(&builder, nullptr);
+    ASSERT_TRUE(object.Init());
+    EXPECT_EQ(object.GetWorldLandscape(), nullptr);
+    object.SetCentre(Block(100, 100));
+    WorldLandscape* first = object.GetWorldLandscape();
+    ASSERT_NE(first, nullptr);
+    object.SetCentre(Block(101, 100));
+    EXPECT_EQ(object.GetWorldLandscape(), first);
+    object.SetCentre(Block(101, 100, 2));
+    EXPECT_NE(object.GetWorldLandscape(), nullptr);
+    EXPECT_EQ(object.GetWorldLandscape()->GetCentre().region, 2);
+}
+
+TEST(WorldLandscapeGrid, oneUnitBelowTheWaterIsUnderWaterAndWithinToleranceIsNot)
+{
+    CountingBuilder builder;
+    WaterQueries water;
+    WorldLandscapeGrid object(&builder, &water);
+    ASSERT_TRUE(object.Init());
+    object.SetCentre(Block(100, 100));
+    object.UpdateForPosition(At(9.0f));
+    EXPECT_TRUE(object.IsUnderWater());
+    object.UpdateForPosition(At(9.9999f));
+    EXPECT_FALSE(object.IsUnderWater());
+    Vec3 normal;
+    float distance = 0.0f;
+    EXPECT_TRUE(object.FindWaterBelow(12.0f, normal, distance));
+    EXPECT_FLOAT_EQ(distance, -10.0f);
+    EXPECT_FALSE(object.FindWaterBelow(8.0f, normal, distance));
+    water.hasWater = false;
+    object.UpdateForPosition(At(9.0f)); // the same block: the water is not asked again
+    EXPECT_TRUE(object.IsUnderWater());
+}
+
+TEST(WorldLandscapeGrid, heightEditsAndShadowSamples)
+{
+    EXPECT_FLOAT_EQ(WorldLandscapeGrid::HeightOfEdit(65535), 2000.0f);
+    EXPECT_FLOAT_EQ(WorldLandscapeGrid::HeightOfEdit(0), 0.0f);
+    std::vector<std::uint32_t> texels(16 * 16, 0xFF808080u);
+    texels[0] = 0xFF000000u;
+    // A 16-bit surface is never read.
+    EXPECT_EQ(WorldLandscapeGrid::SampleShadowTexels(texels.data(), 16, 16, 23, 8, 8), kEnvWhite);
+    const EnvColour middle = WorldLandscapeGrid::SampleShadowTexels(texels.data(), 16, 16, 21, 8, 8);
+    EXPECT_NEAR(middle[0], 128.0f / 255.0f, 1e-6f);
+    // At the corner only the 9 texels on the surface count, one of them black.
+    const EnvColour corner = WorldLandscapeGrid::SampleShadowTexels(texels.data(), 16, 16, 22, 0, 0);
+    EXPECT_NEAR(corner[1], 8.0f * 128.0f / 255.0f / 9.0f, 1e-5f);
+    EXPECT_EQ(corner[3], 1.0f);
+    EXPECT_EQ(WorldLandscapeGrid::SampleShadowTexels(texels.data(), 16, 16, 21, 100, 100), kEnvWhite);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// Drawing into real canvases: with a render device, an element's surface paints its images
+// into the canvas's pixels and its render target uploads them to the texture that is shown.
+#include <algorithm>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "UITestWorld.h"
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/core/texture/TextureTypes.h"
+#include "engine/client/render/font/FontTestSupport.h"
+#include "engine/client/render/ui/image/UIImage.h"
+#include "engine/client/render/ui/object/UIObjectTestSupport.h"
+#include "engine/client/render/ui/object/UISurfaceObject.h"
+#include "engine/client/render/ui/object/UIViewportObject.h"
+
+using namespace uitest;
+
+namespace uisurfacedraw_test {
+
+// A missing picture draws as the 32 × 32 placeholder: grey-blue with a white border of
+// three pixels on its right and bottom.
+enum class Pixel { Empty, Body, Border };
+
+class SurfaceDraw : public ::testing::Test {
+protected:
+    SurfaceDraw() { SetSurfaceDevice(&textures); }
+    ~SurfaceDraw() override { SetSurfaceDevice(nullptr); }
+
+    static Pixel At(UISurface& surface, std::int32_t x, std::int32_t y)
+    {
+        FloatColour c;
+        EXPECT_TRUE(surface.GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(c, x, y));
+        if (c.a < 0.5f) return Pixel::Empty;
+        return c.r > 0.9f ? Pixel::Border : Pixel::Body;
+    }
+
+    fonttest::CpuTextureDevice textures;
+    uiobjecttest::ScreenDevice device{800, 600};
+    UIWorld world;
+};
+
+} // namespace uisurfacedraw_test
+
+using namespace uisurfacedraw_test;
+
+TEST_F(SurfaceDraw, aWindowShouldPaintItsChildsImageIntoTheCanvasAtTheChildsPlace)
+{
+    UIElement* window = world.Manager().CreateRootElement(world.Layout(), MakeDesc(0xA0, 14, 100, 50, 64, 48));
+    UIElement* child = world.Build(MakeDesc(0xA1, 14, 8, 4, 32, 32), window);
+    child->SetImage(0x06000001, 2);
+    world.Manager().Update();
+
+    UISurface* surface = window->GetUISurface();
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->GetCanvasImage(), nullptr) << "a render device gives the surface pixels";
+    EXPECT_EQ(surface->GetCanvasWidth(), 64u);
+    EXPECT_EQ(At(*surface, 0, 0), Pixel::Empty) << "nothing is drawn outside the child";
+    EXPECT_EQ(At(*surface, 8, 4), Pixel::Body);
+    EXPECT_EQ(At(*surface, 8 + 30, 4 + 10), Pixel::Border);
+    EXPECT_EQ(At(*surface, 8 + 32, 4), Pixel::Empty);
+
+    // What the canvas holds reaches the texture the surface object shows.
+    UIRenderTarget* target = surface->GetRenderTarget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->IsCpuContent());
+    ASSERT_TRUE(target->Prepare());
+    auto* shown = static_cast<fonttest::CpuTexture*>(target->GetDisplayCopy());
+    ASSERT_NE(shown, nullptr);
+    FloatColour c;
+    ASSERT_TRUE(shown->Level0()->GetWholeRegion().GetPixel(c, 8, 4));
+    EXPECT_GT(c.a, 0.5f);
+    ASSERT_TRUE(shown->Level0()->GetWholeRegion().GetPixel(c, 0, 0));
+    EXPECT_LT(c.a, 0.5f);
+}
+
+TEST_F(SurfaceDraw, anImageSmallerThanItsElementShouldBeTiledFromTheElementsCorner)
+{
+    UIElement* window = world.Manager().CreateRootElement(world.Layout(), MakeDesc(0xA2, 14, 0, 0, 80, 40));
+    window->SetImage(0x06000002, 2);
+    world.Manager().Update();
+    UISurface& surface = *window->GetUISurface();
+    EXPECT_EQ(At(surface, 29, 0), Pixel::Border);
+    EXPECT_EQ(At(surface, 32, 0), Pixel::Body) << "the second tile starts at 32";
+    EXPECT_EQ(At(surface, 79, 0), Pixel::Body) << "the third tile is cut at the canvas's edge";
+    EXPECT_EQ(At(surface, 65, 33), Pixel::Body);
+}
+
+TEST_F(SurfaceDraw, aRedrawShouldEmptyTheDirtyAreaAndPaintOnlyWhatIsThereNow)
+{
+    UIElement* window = world.Manager().CreateRootElement(world.Layout(), MakeDesc(0xA3, 14, 0, 0, 64, 64));
+    UIElement* child = world.Build(MakeDesc(0xA4, 14, 0, 0, 32, 32), window);
+    child->SetImage(0x06000003, 2);
+    world.Manager().Update();
+    UISurface& surface = *window->GetUISurface();
+    ASSERT_EQ(At(surface, 2, 2), Pixel::Body);
+
+    child->SetPosition(32, 32); // invalidates the old and the new place
+    world.Manager().Update();
+    EXPECT_EQ(At(surface, 2, 2), Pixel::Empty) << "the old place is emptied";
+    EXPECT_EQ(At(surface, 34, 34), Pixel::Body);
+
+    child->ClearImage();
+    world.Manager().Update();
+    EXPECT_EQ(At(surface, 34, 34), Pixel::Empty);
+}
+
+TEST_F(SurfaceDraw, aGrownWindowShouldDrawIntoItsNewCanvas)
+{
+    UIElement* window = world.Manager().CreateRootElement(world.Layout(), MakeDesc(0xA5, 14, 0, 0, 40, 40));
+    window->SetImage(0x06000004, 2);
+    world.Manager().Update();
+    window->SetSize(300, 200);
+    world.Manager().Update();
+    UISurface& surface = *window->GetUISurface();
+    EXPECT_EQ(surface.GetCanvasWidth(), 300u);
+    EXPECT_EQ(At(surface, 32 * 8 + 2, 160 + 2), Pixel::Body);
+}
+
+namespace uisurfacedraw_test {
+
+// The same frame on the program's Direct3D 9 device over the null runtime.
+class SurfaceDrawOnDevice : public rendertest::RenderFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartEngine());
+        GetRenderResourceFactories().createTexture = nullptr;
+        // As the start-up list's texture types install it.
+        GetRenderResourceFactories().createPlainSurface = [] { return static_cast<SurfacePort*>(new Surface()); };
+        SetSurfaceDevice(&services);
+        world = std::make_unique<UIWorld>();
+    }
+    void TearDown() override
+    {
+        world.reset();
+        SetSurfaceDevice(nullptr);
+    }
+    RenderDeviceSurfaceServices services;
+    std::unique_ptr<UIWorld> world;
+};
+
+} // namespace uisurfacedraw_test
+
+TEST_F(SurfaceDrawOnDevice, aWindowsImageShouldReachItsCanvasAndTheTextureItShows)
+{
+    UIElement* window = world->Manager().CreateRootElement(world->Layout(), MakeDesc(0xA6, 14, 10, 10, 64, 64));
+    world->Build(MakeDesc(0xA7, 14, 16, 16, 32, 32), window)->SetImage(0x06000005, 2);
+    world->Manager().Update();
+    UISurface* surface = window->GetUISurface();
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->GetCanvasImage(), nullptr);
+    FloatColour c;
+    ASSERT_TRUE(surface->GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(c, 17, 17));
+    EXPECT_GT(c.a, 0.5f) << "the child's image is painted at its place";
+    ASSERT_TRUE(surface->GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(c, 2, 2));
+    EXPECT_LT(c.a, 0.5f);
+    platform::d9::ClearCallLog();
+    EXPECT_TRUE(surface->GetRenderTarget()->Prepare());
+    EXPECT_FALSE(rendertest::CallsNamed("UpdateTexture").empty()) << "the shown texture is updated";
+    const auto& registered = GetRegisteredUIRenderObjects();
+    EXPECT_NE(std::find(registered.begin(), registered.end(), surface->GetRenderObject()), registered.end())
+        << "the frame draws it";
+}
