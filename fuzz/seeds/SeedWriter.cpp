@@ -82,6 +82,10 @@
 #include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptStateObjects.h"
+#include "core/object/serialize/SerializeInterface.h"
 #include "support/Bytes.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "support/FakeClock.h"
@@ -1033,6 +1037,67 @@ void WriteScriptDescriptions()
     Save("scriptdesc", "truncated-archive", truncated);
 }
 
+// --- script state -------------------------------------------------------------------------
+
+// What byte (0-9 a port kind, 10 a node group, 11 word pairs, 12 an interface holder), then
+// the archive.
+void WriteScriptState()
+{
+    RegisterScriptStateClasses();
+    const auto port = [](std::uint8_t kind, ScriptPort& p, const char* name) {
+        MemoryArchive archive;
+        archive.InitForWrite();
+        p.Serialize(archive);
+        Save("scriptstate", name, WithByte(kind, Written(archive)));
+        p.Release();
+    };
+    auto* timer = new TimerScriptPort;
+    timer->time = 1.5f;
+    port(1, *timer, "timer-port");
+    auto* distance = new DistanceCheckScriptPort;
+    distance->min = 5.0f;
+    distance->max = 2.0f;
+    port(3, *distance, "distance-port-min-above-max");
+    auto* scriptlet = new ScriptletScriptPort(kScriptPortFlow);
+    scriptlet->parameterName = RefString::FromCString("Speed");
+    port(5, *scriptlet, "scriptlet-port");
+    auto* states = new MoveToStateScriptPort;
+    states->states.Add(1);
+    states->states.Add(2);
+    port(9, *states, "move-to-state-port");
+    Save("scriptstate", "move-to-state-count-too-large", Bytes{9, 0x40, 0x42, 0x0F, 0x00, 1, 0, 0, 0});
+
+    ScriptNodeGroup group;
+    group.StopAll(2);
+    MemoryArchive groupArchive;
+    groupArchive.InitForWrite();
+    group.Serialize(groupArchive);
+    Save("scriptstate", "node-group", WithByte(10, Written(groupArchive)));
+
+    Buffer<ScriptWordPair> pairs;
+    pairs.Add({1, 2});
+    pairs.Add({3, 4});
+    MemoryArchive pairArchive;
+    pairArchive.InitForWrite();
+    SerializeWordPairs(pairArchive, pairs);
+    Save("scriptstate", "word-pairs", WithByte(11, Written(pairArchive)));
+    Save("scriptstate", "word-pairs-count-too-large", Bytes{11, 0xFF, 0xFF, 0, 0, 1, 2});
+
+    auto* link = new ScriptEntityLink;
+    link->first = 0x1122334455667788ull;
+    link->second = 7;
+    InterfaceHolder<ScriptStateObject> holder;
+    holder.Attach(link);
+    MemoryArchive linkArchive;
+    linkArchive.InitForWrite();
+    SerializeInterface(linkArchive, holder);
+    Save("scriptstate", "entity-link", WithByte(12, Written(linkArchive)));
+    Bytes offList{12, 1};
+    for (int i = 0; i < 16; ++i) offList.push_back(static_cast<std::uint8_t>(0xA0 + i));
+    Save("scriptstate", "class-off-the-allow-list", offList);
+    Save("scriptstate", "empty-holder", Bytes{12, 0});
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1058,5 +1123,6 @@ int main(int argc, char** argv)
     WriteUILayouts();
     WriteChatMessages();
     WriteScriptDescriptions();
+    WriteScriptState();
     return 0;
 }

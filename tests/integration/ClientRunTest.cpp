@@ -226,6 +226,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cleanup, closed);
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
+    // The process-wide script timer queue is advanced by the world update of every frame and
+    // shut down at exit.
+    const auto timers = log.find(": Script timer queue: ");
+    ASSERT_NE(timers, std::string::npos) << log;
+    EXPECT_EQ(log.find(": Script timer queue: 0 advances"), std::string::npos) << log;
     // The chat service's 58 message classes are registered once each, and this run took the
     // first instance number of the machine.
     const auto chat = log.find(": Service components: 58 chat message types, instance ");

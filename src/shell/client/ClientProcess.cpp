@@ -67,6 +67,9 @@
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/runtime/ScriptStateObjects.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/interp/natives/math/ScriptMathNatives.h"
 #include "engine/shared/interp/natives/service/WorldServiceNatives.h"
@@ -220,6 +223,13 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Stored scripts create their nodes and targets only through these two tables.
     RegisterScriptNodeTypes();
     RegisterScriptTargetTypes();
+    // Timer nodes, delays and scheduled script starts share this queue; the world update
+    // advances it every frame.
+    CreateScriptTimerQueue();
+    // Node instances are made through the node run-time, which takes this thread as the
+    // script system's.
+    InstallScriptNodeRuntime();
+    RegisterScriptStateClasses();
     RegisterScriptPropertyObjects();
     RegisterEngineValueDescriptors();
     RegisterSequenceValueDescriptors();
@@ -393,6 +403,13 @@ void ClientProcessShutdown()
     UnregisterWorldPropertyCommands(&Console::UnregisterCommand);
     SetClientErrorPresenter(nullptr);
     CoreStrings::Shutdown();
+    if (const ScriptTimerQueue* timers = GetScriptTimerQueue())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Script timer queue: %llu advances, %llu timers fired, %u slots in use at exit\n",
+                         static_cast<unsigned long long>(timers->AdvanceCount()),
+                         static_cast<unsigned long long>(timers->FiredCount()), timers->SlotsInUse());
+    DestroyScriptTimerQueue();
+    SequenceNodeInstance::ReleaseFreeBlocks();
     if (IsXmlPlatformInitialized())
         TerminateXmlPlatform();
     LogSystem::Destroy();

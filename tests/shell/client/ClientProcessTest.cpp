@@ -15,6 +15,10 @@
 #include "engine/shared/property/ComputedPropertyRegistry.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/runtime/ScriptStateObjects.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
+#include "core/object/SerializableClassRegistry.h"
 #include "game/client/app/GameClientStartup.h"
 #include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ServiceStartup.h"
@@ -160,6 +164,14 @@ std::string MissingEntityRegistrations()
     if (!CreateScriptTarget(1, target) || target == nullptr || target->GetTypeId() != 1)
         missing += "script target type 1\n";
     delete target;
+    // The node run-time makes the instances of the timer node type; the timer queue exists.
+    ScriptNodeInstance* instance = nullptr;
+    if (!CreateScriptNodeInstance(kTimerNodeType, instance) || instance == nullptr)
+        missing += "script node instance of type 65\n";
+    if (instance != nullptr) instance->Release();
+    if (GetScriptTimerQueue() == nullptr) missing += "script timer queue\n";
+    if (!SerializableClassRegistry::IsRegisteredFor(ScriptStateObject::InterfaceId, ScriptInstanceRef::ClassId))
+        missing += "script instance reference on the allow-list\n";
     return missing;
 }
 

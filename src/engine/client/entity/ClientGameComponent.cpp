@@ -9,7 +9,7 @@
 
 namespace {
 
-ScriptTimerQueue* g_timers = nullptr;
+ScriptTimerQueueView* g_timers = nullptr;
 
 void RunThroughEngine(ClientGameComponent* component, std::uint32_t eventId, InterpDataPackage* data)
 {
@@ -19,7 +19,7 @@ ClientGameComponent::CallRunner g_runner = &RunThroughEngine;
 
 } // namespace
 
-void SetScriptTimerQueue(ScriptTimerQueue* queue) noexcept
+void SetScriptTimerQueue(ScriptTimerQueueView* queue) noexcept
 {
     g_timers = queue;
 }

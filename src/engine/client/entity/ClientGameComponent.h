@@ -13,7 +13,8 @@
 
 #include "engine/shared/entity/component/game/GameComponent.h"
 
-// The script timer queue (a narrow view of it; the script layer installs the real one).
+// The script timer queue as this component needs it: a narrow view, to be installed over the
+// script run-time's process-wide ScriptTimerQueue.
 class ScriptTimerCallback {
 public:
     virtual void OnTimerDue(std::uint32_t handle) = 0;
@@ -21,7 +22,7 @@ public:
 protected:
     ~ScriptTimerCallback() = default;
 };
-class ScriptTimerQueue {
+class ScriptTimerQueueView {
 public:
     virtual double GetCurrentTime() = 0;
     // A new handle scheduled at due with the callback.
@@ -30,10 +31,10 @@ public:
     virtual void Cancel(std::uint32_t handle) = 0;
 
 protected:
-    ~ScriptTimerQueue() = default;
+    ~ScriptTimerQueueView() = default;
 };
 // Null: no queue, and every call is made at once.
-void SetScriptTimerQueue(ScriptTimerQueue* queue) noexcept;
+void SetScriptTimerQueue(ScriptTimerQueueView* queue) noexcept;
 
 class ClientGameComponent final : public GameComponent, public ScriptTimerCallback {
 public:

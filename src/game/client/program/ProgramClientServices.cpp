@@ -26,7 +26,9 @@
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/chat/ChatClient.h"
@@ -373,6 +375,9 @@ void ProgramClientServices::UpdateWorld()
         ++m_worldUpdates;
     }
     if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->RunPostedWork();
+    // Until the entity script component drives it from the physics clock, the world update
+    // fires the process-wide script timers at the global game time.
+    if (ScriptTimerQueue* timers = GetScriptTimerQueue()) timers->Advance(GetEntityTime(nullptr));
 }
 
 void ProgramClientServices::RenderFrame()

@@ -8,7 +8,7 @@
 
 namespace {
 
-class FakeTimerQueue final : public ScriptTimerQueue {
+class FakeTimerQueue final : public ScriptTimerQueueView {
 public:
     double GetCurrentTime() override { return now; }
     std::uint32_t Schedule(double due, ScriptTimerCallback* callback) override

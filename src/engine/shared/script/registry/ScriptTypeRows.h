@@ -9,6 +9,19 @@
 
 #include "engine/shared/script/desc/DescribedObject.h"
 
+class ScriptPort;
+
+// A port type a node description accepts and how many of it.
+struct ScriptPortSlot {
+    static constexpr std::uint32_t kTransition = 0;
+    static constexpr std::uint32_t kTarget = 1;
+    std::uint32_t kind = kTransition;
+    std::uint32_t type = 0;
+    // -1: no limit.
+    std::int32_t maximum = -1;
+    std::uint8_t flags[3] = {};
+};
+
 // A node definition: a described object that reports the type number it was created under.
 class ScriptNodeDefinition : public DescribedObject {
 public:
@@ -22,6 +35,34 @@ public:
     RefString GetTypeName() const;
     // The context of the validation lines is the type name.
     bool Validate(Buffer<RefString>& messages) override;
+
+    // What the node run-time asks of a description; node kinds answer their own.
+    // The tree question: 0 no, 1 yes, 2 as the children answer.
+    virtual std::int32_t AskTree() const { return 2; }
+    virtual bool AnyInTree() const { return false; }
+    // Whether a stopping instance gives back its claim on the host.
+    virtual bool OwnTest() const { return true; }
+    virtual bool UsesParentIntensity() const { return false; }
+    virtual float GetIntensity() const { return 1.0f; }
+    virtual float GetIntensityVariance() const { return 0.0f; }
+    // The properties an instance subscribes to on the run's entity; null for none.
+    virtual const Buffer<std::uint32_t>* GetWatchedProperties() const { return nullptr; }
+    // The port types the description accepts; null or empty for none.
+    virtual const Buffer<ScriptPortSlot>* GetPortSlots() const { return nullptr; }
+    // A new port (one reference, or null for a type it does not make). False when the kind
+    // makes plain ports, which the run-time then creates.
+    virtual bool CreateTransitionPort(std::uint32_t type, ScriptPort*& out) const
+    {
+        (void)type;
+        out = nullptr;
+        return false;
+    }
+    virtual bool CreateTargetPort(std::uint32_t type, ScriptPort*& out) const
+    {
+        (void)type;
+        out = nullptr;
+        return false;
+    }
 };
 
 // A target definition, likewise.

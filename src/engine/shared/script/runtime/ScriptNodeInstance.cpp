@@ -1,0 +1,450 @@
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/random/Random.h"
+#include "engine/shared/script/registry/ScriptTypeRows.h"
+#include "engine/shared/script/runtime/ScriptActivity.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+
+// ---------------------------------------------------------------- node context
+
+ScriptNodeContext::ScriptNodeContext(ScriptStopListener* stopListener, std::uint32_t contextWord, ScriptGraphNode* node,
+                                     ScriptNodeHost* nodeHost)
+    : listener(stopListener), word(contextWord), graphNode(node)
+{
+    SetHost(nodeHost);
+}
+
+ScriptNodeContext::ScriptNodeContext(const ScriptNodeContext& other)
+    : listener(other.listener), word(other.word), graphNode(other.graphNode), flag(other.flag)
+{
+    SetHost(other.host);
+}
+
+ScriptNodeContext& ScriptNodeContext::operator=(const ScriptNodeContext& other)
+{
+    listener = other.listener;
+    word = other.word;
+    graphNode = other.graphNode;
+    SetHost(other.host);
+    flag = other.flag;
+    return *this;
+}
+
+ScriptNodeContext::~ScriptNodeContext()
+{
+    SetHost(nullptr);
+}
+
+void ScriptNodeContext::SetHost(ScriptNodeHost* newHost)
+{
+    if (newHost == host) return;
+    if (newHost != nullptr) newHost->AddRef();
+    ScriptNodeHost* old = host;
+    host = newHost;
+    if (old != nullptr) old->Release();
+}
+
+// ---------------------------------------------------------------- restore dispatcher
+
+namespace {
+ScriptRestoreDispatcher& RestoreDispatcher()
+{
+    static ScriptRestoreDispatcher dispatcher = nullptr;
+    return dispatcher;
+}
+} // namespace
+
+void SetScriptRestoreDispatcher(ScriptRestoreDispatcher dispatcher)
+{
+    RestoreDispatcher() = dispatcher;
+}
+
+// ---------------------------------------------------------------- instance
+
+ScriptNodeInstance::ScriptNodeInstance()
+{
+    ScriptRunContext::CreateDefault(m_run);
+}
+
+ScriptNodeInstance::ScriptNodeInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node)
+    : m_run(run), m_node(node), m_flags(kHasRunContext)
+{
+    if (m_node.host != nullptr) m_node.host->RegisterInstance(this);
+    WatchProperties();
+}
+
+void ScriptNodeInstance::WatchProperties()
+{
+    const ScriptNodeDefinition* description = GetDescription();
+    const Buffer<std::uint32_t>* watched = description != nullptr ? description->GetWatchedProperties() : nullptr;
+    if (watched == nullptr || watched->IsEmpty() || !m_run) return;
+    WorldEntity* entity = GetEntityByInstanceID(m_run->GetEntity());
+    if (entity == nullptr) return;
+    for (const std::uint32_t property : *watched)
+        EntityProperties::AddListener(entity, property, this, true);
+}
+
+ScriptNodeInstance::~ScriptNodeInstance()
+{
+    if (ScriptNodeHost* host = m_node.host) {
+        if (m_run)
+            if (WorldEntity* entity = GetEntityByInstanceID(m_run->GetEntity()))
+                EntityProperties::RemoveAllListeners(entity, this);
+        if ((m_flags & kScheduled) != 0) {
+            m_flags &= static_cast<std::uint8_t>(~kScheduled);
+            host->Unschedule(this);
+        }
+        host->OnInstanceDestroyed(this);
+    }
+    // A child still listed here holds the reference AddChild took.
+    for (ScriptNodeInstance* child : m_children)
+        child->Release();
+}
+
+std::int32_t* ScriptNodeInstance::Stop(std::int32_t* result, std::uint32_t reason)
+{
+    if (result != nullptr) *result = 1;
+    if (IsStopped()) return result;
+    AddRef();
+    {
+        const ScriptActivityFrame frame(ScriptActivityKind::Deactivate, m_run.Get(), &m_node);
+        m_flags |= kStopped;
+        std::int32_t local = 0;
+        OnStop(local, reason);
+        StopChildren(reason);
+        if (m_restore) {
+            if (reason != kReasonKeepChanges) {
+                const InstanceID runEntity = m_run ? m_run->GetEntity() : kInvalidEntityInstanceID;
+                for (const InstanceID entity : *m_restore) {
+                    std::unique_ptr<ScriptRestoreCommand> command = CreateRestoreCommand(entity);
+                    if (command && RestoreDispatcher() != nullptr)
+                        RestoreDispatcher()(std::move(command), entity, runEntity);
+                }
+            }
+            m_restore.reset();
+        }
+        ScriptNodeHost* host = m_node.host;
+        if (host != nullptr && (m_flags & kScheduled) != 0) {
+            m_flags &= static_cast<std::uint8_t>(~kScheduled);
+            host->Unschedule(this);
+        }
+        const ScriptNodeDefinition* description = GetDescription();
+        if (host != nullptr && (m_flags & kHoldsClaim) != 0 && description != nullptr && description->OwnTest())
+            host->ReleaseClaim(1);
+        if (host != nullptr) {
+            std::int32_t stopped = 0;
+            host->OnInstanceStopped(stopped, this, reason);
+        }
+        if (m_node.listener) {
+            // The listener is told once: it is dropped before the call can stop us again.
+            ScriptRef<ScriptStopListener> listener = std::move(m_node.listener);
+            listener->OnNodeStopped(this, reason);
+        }
+    }
+    // The activity frame is popped above, before the last reference may go.
+    Release();
+    return result;
+}
+
+void ScriptNodeInstance::StopChildren(std::uint32_t reason)
+{
+    for (;;) {
+        ScriptNodeInstance* running = nullptr;
+        for (ScriptNodeInstance* child : m_children)
+            if (!child->IsStopped()) {
+                running = child;
+                break;
+            }
+        if (running == nullptr) return;
+        std::int32_t result = 0;
+        running->Stop(&result, reason);
+    }
+}
+
+bool ScriptNodeInstance::AddChild(ScriptNodeInstance* child)
+{
+    if (child == nullptr || IsStopped() || child->IsStopped()) return false;
+    if (!m_children.Add(child)) return false;
+    child->AddRef();
+    return true;
+}
+
+void ScriptNodeInstance::RemoveChild(ScriptNodeInstance* child, std::uint32_t reason)
+{
+    for (std::uint32_t i = m_children.Count(); i-- > 0;) {
+        if (m_children[i] != child) continue;
+        m_children[i] = m_children.Last();
+        m_children.Resize(m_children.Count() - 1);
+        OnChildRemoved(child, reason);
+        child->Release();
+        return;
+    }
+}
+
+bool ScriptNodeInstance::HasChildFor(const ScriptNodeDefinition* description) const
+{
+    for (const ScriptNodeInstance* child : m_children)
+        if (child->GetDescription() == description) return true;
+    return false;
+}
+
+void ScriptNodeInstance::OnChildRemoved(ScriptNodeInstance*, std::uint32_t) {}
+
+void ScriptNodeInstance::OnStop(std::int32_t& result, std::uint32_t)
+{
+    result = 0;
+}
+
+std::int32_t ScriptNodeInstance::PropagateIntensity()
+{
+    const float intensity = m_run ? m_run->GetIntensity() : 1.0f;
+    // A child's change may add or drop children: index the live list.
+    for (std::uint32_t i = 0; i < m_children.Count(); ++i) {
+        ScriptNodeInstance* child = m_children[i];
+        const ScriptNodeDefinition* description = child->GetDescription();
+        if (description != nullptr && description->UsesParentIntensity()) child->SetIntensity(intensity);
+    }
+    return 0;
+}
+
+std::unique_ptr<ScriptRestoreCommand> ScriptNodeInstance::CreateRestoreCommand(InstanceID entity)
+{
+    std::unique_ptr<ScriptRestoreCommand> command(new (std::nothrow) ScriptRestoreCommand);
+    if (!command) return command;
+    command->entity = entity;
+    command->runEntity = m_run ? m_run->GetEntity() : kInvalidEntityInstanceID;
+    command->instance = this;
+    return command;
+}
+
+bool ScriptNodeInstance::SetIntensity(float parentIntensity)
+{
+    const ScriptNodeDefinition* description = GetDescription();
+    if (IsStopped() || description == nullptr || !description->UsesParentIntensity() || !m_run) return true;
+    float own = description->GetIntensity();
+    const float variance = description->GetIntensityVariance();
+    if (variance != 0.0f) own += RandomFloatInRange(-variance, variance);
+    own = std::clamp(own, 0.0f, 1.0f);
+    const float intensity = own * parentIntensity;
+    const float old = m_run->GetIntensity();
+    // The float threshold as stored (0.0002 rounded to single precision).
+    if (std::fabs(static_cast<double>(intensity) - static_cast<double>(old)) <= static_cast<double>(0.0002f))
+        return true;
+    const ScriptActivityFrame frame(m_run.Get(), &m_node, old, intensity);
+    if (intensity != old) {
+        ScriptRunContext::MakeUnique(m_run);
+        m_run->SetIntensity(intensity);
+    }
+    return PropagateIntensity() >= 0;
+}
+
+InstanceID ScriptNodeInstance::ResolvePort(std::uint32_t portType)
+{
+    const ScriptGraphNode* graph = m_node.graphNode.Get();
+    const ScriptGraphPort* port = graph != nullptr ? graph->FindFirstPort(portType) : nullptr;
+    if (port == nullptr) return m_run ? m_run->GetEntity() : kInvalidEntityInstanceID;
+    Buffer<InstanceID> ids;
+    if (EvaluatePortTarget(m_run.Get(), m_node, this, port, ids) < 0 || ids.IsEmpty()) return kInvalidEntityInstanceID;
+    return ids[0];
+}
+
+InstanceID ScriptNodeInstance::GetTargetEntityId()
+{
+    return ResolvePort(kScriptPortTarget);
+}
+
+InstanceID ScriptNodeInstance::GetCachedTargetEntityId()
+{
+    if (m_cachedTarget == kInvalidEntityInstanceID) m_cachedTarget = ResolvePort(kScriptPortTarget);
+    return m_cachedTarget;
+}
+
+InstanceID ScriptNodeInstance::GetRunOnEntityId()
+{
+    return ResolvePort(kScriptPortRunOn);
+}
+
+void ScriptNodeInstance::CollectFlowPorts()
+{
+    if (const ScriptGraphNode* graph = m_node.graphNode.Get())
+        for (const ScriptGraphPort* record : graph->FindTransitionsByType(kScriptPortFlow))
+            if (record->GetPort() != nullptr) m_flowPorts.Add(record->GetPort());
+    SortPortsByKind(m_flowPorts);
+}
+
+bool ScriptNodeInstance::AddRestoreId(InstanceID id)
+{
+    if (id == kInvalidEntityInstanceID) return false;
+    if (!m_restore) {
+        m_restore.reset(new (std::nothrow) Buffer<InstanceID>);
+        if (!m_restore) return false;
+    }
+    return m_restore->AddUnique(id);
+}
+
+bool ScriptNodeInstance::RemoveRestoreId(InstanceID id)
+{
+    if (!m_restore || id == kInvalidEntityInstanceID) return false;
+    for (std::uint32_t i = 0; i < m_restore->Count(); ++i) {
+        if ((*m_restore)[i] != id) continue;
+        (*m_restore)[i] = m_restore->Last();
+        m_restore->Resize(m_restore->Count() - 1);
+        if (m_restore->IsEmpty()) m_restore.reset();
+        return true;
+    }
+    return false;
+}
+
+void ScriptNodeInstance::OnPropertyAdded(void*, const PropertyValue&) {}
+void ScriptNodeInstance::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) {}
+void ScriptNodeInstance::OnPropertyRemoved(void*, const PropertyValue&) {}
+
+// ---------------------------------------------------------------- group
+
+ScriptNodeGroup::ScriptNodeGroup(const ScriptNodeGroup& other)
+    : m_stopped(other.m_stopped), m_reason(other.m_reason), m_members(other.m_members)
+{
+    for (ScriptNodeInstance* member : m_members)
+        member->AddRef();
+}
+
+ScriptNodeGroup& ScriptNodeGroup::operator=(const ScriptNodeGroup& other)
+{
+    if (this == &other) return *this;
+    for (ScriptNodeInstance* member : other.m_members)
+        member->AddRef();
+    ReleaseMembers();
+    m_stopped = other.m_stopped;
+    m_reason = other.m_reason;
+    m_members = other.m_members;
+    ++m_changes;
+    return *this;
+}
+
+ScriptNodeGroup::~ScriptNodeGroup()
+{
+    ReleaseMembers();
+}
+
+std::unique_ptr<ScriptNodeGroup> ScriptNodeGroup::Create()
+{
+    return std::unique_ptr<ScriptNodeGroup>(new (std::nothrow) ScriptNodeGroup);
+}
+
+void ScriptNodeGroup::Add(ScriptNodeInstance* instance)
+{
+    if (instance == nullptr || !m_members.Add(instance)) return;
+    instance->AddRef();
+}
+
+void ScriptNodeGroup::ReleaseMembers()
+{
+    Buffer<ScriptNodeInstance*> members = std::move(m_members);
+    m_members = Buffer<ScriptNodeInstance*>();
+    for (std::uint32_t i = members.Count(); i-- > 0;)
+        members[i]->Release();
+}
+
+std::int32_t ScriptNodeGroup::StopAll(std::uint32_t reason)
+{
+    if (m_stopped != 0) return 0;
+    ++m_changes;
+    m_stopped = 1;
+    m_reason = reason;
+    // Stopping may run code that changes the group: work on a list of our own.
+    Buffer<ScriptNodeInstance*> members = std::move(m_members);
+    m_members = Buffer<ScriptNodeInstance*>();
+    for (ScriptNodeInstance* member : members) {
+        std::int32_t result = 0;
+        member->Stop(&result, reason);
+    }
+    std::int32_t last = 0;
+    for (ScriptNodeInstance* member : members)
+        last = member->Release();
+    return last;
+}
+
+void ScriptNodeGroup::Clear()
+{
+    ReleaseMembers();
+    m_stopped = 0;
+    m_reason = 0;
+}
+
+bool ScriptNodeGroup::FindRunning(std::uint32_t& index) const
+{
+    for (std::uint32_t i = m_members.Count(); i-- > 0;)
+        if (!m_members[i]->IsStopped()) {
+            index = i;
+            return true;
+        }
+    return false;
+}
+
+void ScriptNodeGroup::SetIntensity(float value)
+{
+    if (m_stopped != 0) return;
+    for (std::uint32_t i = 0; i < m_members.Count(); ++i)
+        m_members[i]->SetIntensity(value);
+}
+
+void ScriptNodeGroup::Serialize(Archive& archive)
+{
+    bool stopped = m_stopped != 0;
+    bool second = m_secondFlag != 0;
+    archive.SerializeBool(stopped);
+    archive.SerializeBool(second);
+    std::uint32_t reason = m_reason;
+    std::uint32_t changes = m_changes;
+    archive.SerializeUInt32(reason);
+    archive.SerializeUInt32(changes);
+    // A short or bad read leaves the group as it was.
+    if (archive.IsReading() && !archive.IsInError()) {
+        m_stopped = stopped ? 1 : 0;
+        m_secondFlag = second ? 1 : 0;
+        m_reason = reason;
+        m_changes = changes;
+    }
+}
+
+WorldEntity* GetCompareTargetEntity(ScriptNodeInstance& instance)
+{
+    const ScriptGraphNode* graph = instance.GetNodeContext().graphNode.Get();
+    const ScriptGraphPort* port = graph != nullptr ? graph->FindFirstPort(kScriptPortCompareTarget) : nullptr;
+    if (port == nullptr) return nullptr;
+    Buffer<InstanceID> ids;
+    if (EvaluatePortTarget(instance.GetRunContext().Get(), instance.GetNodeContext(), &instance, port, ids) < 0 ||
+        ids.IsEmpty())
+        return nullptr;
+    return GetEntityByInstanceID(ids[0]);
+}
+
+void CrossFadeIntensity(ScriptNodeGroup& leaving, ScriptNodeGroup& entering, float base, double start, double end,
+                        double now)
+{
+    std::uint32_t index = 0;
+    const bool leavingRuns = leaving.FindRunning(index);
+    const bool enteringRuns = entering.FindRunning(index);
+    if (!leavingRuns) {
+        if (enteringRuns) entering.SetIntensity(base);
+        return;
+    }
+    now = std::max(start, now);
+    if (now > end) return;
+    const double span = end - start;
+    double fadeOut = 0.0;
+    double fadeIn = 1.0;
+    if (span > 0.0002) {
+        fadeOut = (end - now) / span;
+        fadeIn = 1.0 - fadeOut;
+    }
+    leaving.SetIntensity(static_cast<float>(base * fadeOut));
+    if (enteringRuns) entering.SetIntensity(static_cast<float>(base * fadeIn));
+}

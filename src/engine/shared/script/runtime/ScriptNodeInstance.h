@@ -1,0 +1,204 @@
+// The run-time object of one node of a running script. A host (the running script) makes
+// the instances of a run from their graph nodes; an instance watches properties of the
+// entity the script runs on, owns its child instances and is stopped exactly once. Stopping
+// does not free it: it lives while references remain (its host, its parent, groups).
+//
+// Everything here runs on the main thread; the counts are plain.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/container/Buffer.h"
+#include "core/object/RefCounted.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/runtime/ScriptGraph.h"
+#include "engine/shared/script/runtime/ScriptRef.h"
+#include "engine/shared/script/runtime/ScriptRunContext.h"
+
+class Archive;
+class WorldEntity;
+class ScriptNodeInstance;
+
+// The running script as its instances see it.
+class ScriptNodeHost {
+public:
+    virtual std::int32_t AddRef() = 0;
+    virtual std::int32_t Release() = 0;
+    virtual void RegisterInstance(ScriptNodeInstance* instance) = 0;
+    virtual void Schedule(ScriptNodeInstance* instance) = 0;
+    virtual void Unschedule(ScriptNodeInstance* instance) = 0;
+    virtual void ReleaseClaim(std::uint32_t count) = 0;
+    virtual void OnInstanceStopped(std::int32_t& result, ScriptNodeInstance* instance, std::uint32_t reason) = 0;
+    virtual void OnInstanceDestroyed(ScriptNodeInstance* instance) = 0;
+
+protected:
+    ~ScriptNodeHost() = default;
+};
+
+class ScriptStopListener : public SimpleRefCounted {
+public:
+    virtual void OnNodeStopped(ScriptNodeInstance* instance, std::uint32_t reason) = 0;
+};
+
+// The graph-side context an instance is made in. Copies take the listener, the word, the
+// graph node, the host and the flag; the two words after the word are the copy's own.
+class ScriptNodeContext {
+public:
+    static constexpr std::uint32_t kInvalidDataId = 0;
+
+    ScriptNodeContext() = default;
+    ScriptNodeContext(ScriptStopListener* listener, std::uint32_t word, ScriptGraphNode* graphNode,
+                      ScriptNodeHost* host);
+    ScriptNodeContext(const ScriptNodeContext& other);
+    ScriptNodeContext& operator=(const ScriptNodeContext& other);
+    ~ScriptNodeContext();
+
+    ScriptRef<ScriptStopListener> listener;
+    std::uint32_t word = 0;
+    std::uint32_t ownDataId = kInvalidDataId;
+    std::uint32_t ownWord = 0xFFFFFFFFu;
+    ScriptRef<ScriptGraphNode> graphNode;
+    ScriptNodeHost* host = nullptr;
+    std::uint8_t flag = 0;
+
+    ScriptNodeDefinition* GetDescription() const { return graphNode ? graphNode->GetDescription() : nullptr; }
+
+private:
+    void SetHost(ScriptNodeHost* newHost);
+};
+
+// Reverts what an instance changed on one entity; handed to the restore dispatcher.
+struct ScriptRestoreCommand {
+    InstanceID entity = kInvalidEntityInstanceID;
+    InstanceID runEntity = kInvalidEntityInstanceID;
+    const ScriptNodeInstance* instance = nullptr;
+};
+// Runs restore commands (the property layer installs it); without one they are dropped.
+using ScriptRestoreDispatcher = void (*)(std::unique_ptr<ScriptRestoreCommand> command, InstanceID entity,
+                                         InstanceID runEntity);
+void SetScriptRestoreDispatcher(ScriptRestoreDispatcher dispatcher);
+
+class ScriptNodeInstance : public SimpleRefCounted, public PropertyObserver {
+public:
+    enum Flags : std::uint8_t {
+        kStopped = 2,
+        kScheduled = 4,
+        kHoldsClaim = 8,
+        kHasRunContext = 16,
+    };
+    static constexpr std::uint32_t kReasonStop = 0;
+    static constexpr std::uint32_t kReasonKeepChanges = 2;
+
+    // A run context of its own (default parameters, no entity), no graph node, no host.
+    ScriptNodeInstance();
+    // Registers with the host and subscribes to the description's watched properties.
+    ScriptNodeInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node);
+    ~ScriptNodeInstance() override;
+
+    // Runs the stop protocol once; *result is 1 always.
+    std::int32_t* Stop(std::int32_t* result, std::uint32_t reason);
+    void StopChildren(std::uint32_t reason);
+
+    virtual bool AddChild(ScriptNodeInstance* child);
+    virtual void RemoveChild(ScriptNodeInstance* child, std::uint32_t reason);
+    virtual bool HasChildFor(const ScriptNodeDefinition* description) const;
+    virtual void OnChildRemoved(ScriptNodeInstance* child, std::uint32_t reason);
+    virtual void OnStop(std::int32_t& result, std::uint32_t reason);
+    virtual std::int32_t PropagateIntensity();
+    virtual std::unique_ptr<ScriptRestoreCommand> CreateRestoreCommand(InstanceID entity);
+
+    // The script's intensity below the parent's: false when propagation failed.
+    bool SetIntensity(float parentIntensity);
+
+    // Target resolution.
+    InstanceID GetTargetEntityId();
+    InstanceID GetCachedTargetEntityId();
+    InstanceID GetRunOnEntityId();
+
+    // The ports of the graph node's flow transitions (type 6), sorted by their kind's key.
+    void CollectFlowPorts();
+    const Buffer<ScriptPort*>& GetFlowPorts() const { return m_flowPorts; }
+
+    // Entities put back when the instance stops (unless the reason keeps the changes).
+    bool AddRestoreId(InstanceID id);
+    bool RemoveRestoreId(InstanceID id);
+    const Buffer<InstanceID>* GetRestoreList() const { return m_restore.get(); }
+
+    void SetFlag(std::uint8_t flag) { m_flags |= flag; }
+    bool IsStopped() const { return (m_flags & kStopped) != 0; }
+    std::uint8_t GetFlags() const { return m_flags; }
+    const ScriptRunContext::Holder& GetRunContext() const { return m_run; }
+    ScriptRunContext::Holder& GetRunContext() { return m_run; }
+    const ScriptNodeContext& GetNodeContext() const { return m_node; }
+    ScriptNodeDefinition* GetDescription() const { return m_node.GetDescription(); }
+    std::uint32_t ChildCount() const { return m_children.Count(); }
+    ScriptNodeInstance* ChildAt(std::uint32_t i) const { return m_children[i]; }
+
+    // Property notices of the watched entity; the kinds that watch answer them.
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void* owner, const PropertyValue& value) override;
+
+    std::uint32_t id = 0xFFFFFFFFu;
+    std::uint32_t idWord = 0;
+
+private:
+    InstanceID ResolvePort(std::uint32_t portType);
+    void WatchProperties();
+
+    ScriptRunContext::Holder m_run;
+    ScriptNodeContext m_node;
+    Buffer<ScriptNodeInstance*> m_children;
+    std::uint8_t m_flags = 0;
+    std::unique_ptr<Buffer<InstanceID>> m_restore;
+    // Held through the graph node.
+    Buffer<ScriptPort*> m_flowPorts;
+    InstanceID m_cachedTarget = kInvalidEntityInstanceID;
+};
+
+// The when-node's compare target: the entity of the first id its port of type 7 gives, or null.
+WorldEntity* GetCompareTargetEntity(ScriptNodeInstance& instance);
+
+class ScriptNodeGroup;
+// The intensities of a port transition from the leaving group to the entering one at the
+// current time: the leaving group fades out over [start, end] while the entering one fades in.
+void CrossFadeIntensity(ScriptNodeGroup& leaving, ScriptNodeGroup& entering, float base, double start, double end,
+                        double now);
+
+// A set of instances stopped together; each member is held by one reference.
+class ScriptNodeGroup {
+public:
+    ScriptNodeGroup() = default;
+    ScriptNodeGroup(const ScriptNodeGroup& other);
+    ScriptNodeGroup& operator=(const ScriptNodeGroup& other);
+    ~ScriptNodeGroup();
+
+    static std::unique_ptr<ScriptNodeGroup> Create();
+
+    void Add(ScriptNodeInstance* instance);
+    // The last release's count; 0 for a stopped or empty group.
+    std::int32_t StopAll(std::uint32_t reason);
+    void Clear();
+    // The last member not stopped.
+    bool FindRunning(std::uint32_t& index) const;
+    void SetIntensity(float value);
+    // The stopped flag, a second flag byte, the reason and the change counter; the members
+    // are not archived. A flag byte other than 0 or 1 records E_FAIL.
+    void Serialize(Archive& archive);
+
+    bool IsStopped() const { return m_stopped != 0; }
+    std::uint32_t GetReason() const { return m_reason; }
+    std::uint32_t GetChanges() const { return m_changes; }
+    std::uint32_t Count() const { return m_members.Count(); }
+
+private:
+    void ReleaseMembers();
+
+    std::uint8_t m_stopped = 0;
+    std::uint8_t m_secondFlag = 0;
+    std::uint32_t m_reason = 0;
+    std::uint32_t m_changes = 0;
+    Buffer<ScriptNodeInstance*> m_members;
+};

@@ -1,0 +1,206 @@
+// Ports: the typed ends of a script node's transitions and targets. A port carries its type
+// (a value of the port-type enumeration), an order key the graph node numbers when it is
+// finished, and a back-pointer to the record that adopted it. The kinds with data of their
+// own (a weight, a time, a sequence number, a range, a parameter name, a list of states)
+// derive from ScriptPort.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/container/Buffer.h"
+#include "core/object/RefCounted.h"
+#include "core/string/RefString.h"
+
+class Archive;
+class PropertyValue;
+class ScriptGraphPort;
+
+// Port types with classes of their own.
+inline constexpr std::uint32_t kScriptPortValue = 5;
+inline constexpr std::uint32_t kScriptPortFlow = 6;
+inline constexpr std::uint32_t kScriptPortMoveToState = 17;
+
+// Names of enumeration values for display: the port types (key 84), the states (key 82) and
+// property names (key 0). Without a lookup the names are empty.
+using ScriptPortNameLookup = std::string (*)(std::uint32_t enumKey, std::uint32_t value);
+void SetScriptPortNameLookup(ScriptPortNameLookup lookup);
+std::string LookUpScriptPortName(std::uint32_t enumKey, std::uint32_t value);
+inline constexpr std::uint32_t kPortTypeNamesKey = 84;
+inline constexpr std::uint32_t kStateNamesKey = 82;
+inline constexpr std::uint32_t kPropertyNamesKey = 0;
+
+class ScriptPort : public SimpleRefCounted {
+public:
+    static constexpr std::uint32_t kUnordered = 0xFFFFFFFFu;
+
+    explicit ScriptPort(std::uint32_t type) : m_type(type) {}
+
+    std::uint32_t GetType() const { return m_type; }
+    std::uint32_t order = kUnordered;
+    // The record that adopted the port; not owned.
+    ScriptGraphPort* transition = nullptr;
+
+    // The port's own fields (the type is written by the owning record).
+    virtual void Serialize(Archive& archive);
+    // False for kinds with fields of their own.
+    virtual bool HasNoOwnFields() const { return true; }
+    virtual bool CopyTo(ScriptPort& other) const;
+    virtual std::string GetDisplayText() const;
+    virtual bool PrecedesByKind(const ScriptPort& other) const;
+    bool PrecedesByOrder(const ScriptPort& other) const { return order < other.order; }
+    // True when a problem was reported.
+    virtual bool Validate(Buffer<RefString>& errors) const;
+    virtual bool HasSequenceNumber() const { return true; }
+    virtual std::uint32_t GetSequenceNumber() const { return 0; }
+    virtual void SetSequenceNumber(std::uint32_t) {}
+
+    // Exposed properties (the PropertyValidator face of a port).
+    virtual bool GetPropertyValue(std::uint32_t id, PropertyValue& out) const;
+    virtual bool SetPropertyValue(std::uint32_t id, const PropertyValue& value);
+    virtual void AddExposedIds(Buffer<std::uint32_t>& ids) const;
+
+protected:
+    // Copies the base part only when the other port is of the same kind.
+    template <class T> static T* SameKind(ScriptPort& other) { return dynamic_cast<T*>(&other); }
+
+private:
+    std::uint32_t m_type;
+};
+
+// A new plain port (one reference), or null when memory runs out.
+ScriptPort* CreatePlainScriptPort(std::uint32_t type);
+
+class RandomScriptPort : public ScriptPort {
+public:
+    RandomScriptPort() : ScriptPort(kScriptPortFlow) {}
+    std::uint32_t weight = 1;
+    void Serialize(Archive& archive) override;
+    bool HasNoOwnFields() const override { return false; }
+    bool CopyTo(ScriptPort& other) const override;
+    std::string GetDisplayText() const override;
+};
+
+class TimerScriptPort : public ScriptPort {
+public:
+    TimerScriptPort() : ScriptPort(kScriptPortFlow) {}
+    float time = 0.0f;
+    void Serialize(Archive& archive) override;
+    bool HasNoOwnFields() const override { return false; }
+    bool CopyTo(ScriptPort& other) const override;
+    std::string GetDisplayText() const override;
+    bool PrecedesByKind(const ScriptPort& other) const override;
+};
+
+class SequenceScriptPort : public ScriptPort {
+public:
+    SequenceScriptPort() : ScriptPort(kScriptPortFlow) {}
+    std::uint32_t sequence = 0;
+    void Serialize(Archive& archive) override;
+    bool HasNoOwnFields() const override { return false; }
+    bool CopyTo(ScriptPort& other) const override;
+    std::string GetDisplayText() const override;
+    bool PrecedesByKind(const ScriptPort& other) const override;
+    std::uint32_t GetSequenceNumber() const override { return sequence; }
+    void SetSequenceNumber(std::uint32_t value) override { sequence = value; }
+};
+
+// A range port: distance (max below 0 has no upper bound) or heading (degrees).
+class RangeScriptPort : public ScriptPort {
+public:
+    void Serialize(Archive& archive) override;
+    bool HasNoOwnFields() const override { return false; }
+    bool CopyTo(ScriptPort& other) const override;
+    bool Validate(Buffer<RefString>& errors) const override;
+    float min;
+    float max;
+
+protected:
+    RangeScriptPort(float minimum, float maximum) : ScriptPort(kScriptPortFlow), min(minimum), max(maximum) {}
+    virtual bool IsUnbounded() const = 0;
+};
+
+class DistanceCheckScriptPort : public RangeScriptPort {
+public:
+    DistanceCheckScriptPort() : RangeScriptPort(0.0f, -1.0f) {}
+    std::string GetDisplayText() const override;
+
+private:
+    bool IsUnbounded() const override { return max < 0.0f; }
+};
+
+class HeadingCheckScriptPort : public RangeScriptPort {
+public:
+    HeadingCheckScriptPort() : RangeScriptPort(-25.0f, 25.0f) {}
+    std::string GetDisplayText() const override;
+
+private:
+    bool IsUnbounded() const override { return false; }
+};
+
+class ScriptletScriptPort : public ScriptPort {
+public:
+    explicit ScriptletScriptPort(std::uint32_t type) : ScriptPort(type) {}
+    RefString parameterName;
+    void Serialize(Archive& archive) override;
+    bool HasNoOwnFields() const override { return false; }
+    bool CopyTo(ScriptPort& other) const override;
+    std::string GetDisplayText() const override { return parameterName.CStr(); }
+    bool PrecedesByKind(const ScriptPort& other) const override;
+    bool Validate(Buffer<RefString>& errors) const override;
+};
+
+// The target ports of the game-callback and execute nodes name the parameter of their target.
+class ParameterTargetPort : public ScriptPort {
+public:
+    static constexpr std::uint32_t kTargetType = 25;
+    ParameterTargetPort() : ScriptPort(kTargetType) {}
+    std::uint32_t name = 0;
+    void Serialize(Archive& archive) override;
+    bool HasNoOwnFields() const override { return false; }
+    bool CopyTo(ScriptPort& other) const override;
+    std::string GetDisplayText() const override;
+    bool Validate(Buffer<RefString>& errors) const override;
+};
+class GameCallbackTargetPort : public ParameterTargetPort {};
+class ExecuteTargetPort : public ParameterTargetPort {};
+
+class PropertyCheckScriptPort : public ScriptPort {
+public:
+    explicit PropertyCheckScriptPort(std::uint32_t type) : ScriptPort(type) {}
+    float delay = 0.0f;
+    float rampOut = 0.0f;
+    void Serialize(Archive& archive) override;
+    bool CopyTo(ScriptPort& other) const override;
+};
+
+class PropertyCheckTransitionScriptPort : public PropertyCheckScriptPort {
+public:
+    explicit PropertyCheckTransitionScriptPort(std::uint32_t type) : PropertyCheckScriptPort(type) { rampOut = -1.0f; }
+    bool wait = true;
+    float rampIn = 0.0f;
+    void Serialize(Archive& archive) override;
+    bool CopyTo(ScriptPort& other) const override;
+};
+
+// Port type 17: the states a move-to-state transition accepts, exposed as property 781 (an
+// array of property 456 values).
+class MoveToStateScriptPort : public ScriptPort {
+public:
+    static constexpr std::uint32_t kStatesProperty = 781;
+    static constexpr std::uint32_t kStateProperty = 456;
+
+    MoveToStateScriptPort() : ScriptPort(kScriptPortMoveToState) {}
+    Buffer<std::uint32_t> states;
+
+    void Serialize(Archive& archive) override;
+    bool HasNoOwnFields() const override { return false; }
+    bool CopyTo(ScriptPort& other) const override;
+    std::string GetDisplayText() const override;
+    bool GetPropertyValue(std::uint32_t id, PropertyValue& out) const override;
+    bool SetPropertyValue(std::uint32_t id, const PropertyValue& value) override;
+    void AddExposedIds(Buffer<std::uint32_t>& ids) const override;
+};
+
+// Sorts ports by PrecedesByKind, keeping equal ones in their order.
+void SortPortsByKind(Buffer<ScriptPort*>& ports);

@@ -1,0 +1,37 @@
+// The shared run context of one running script: the entity it runs on and its run
+// parameters (the first of which is the script's intensity). Every node instance of the run
+// holds one reference; a holder that changes the context first makes it unique (copy on
+// write), so the other instances keep what they saw.
+#pragma once
+
+#include "core/object/RefCounted.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/script/runtime/ScriptRef.h"
+
+class ScriptRunContext : public SimpleRefCounted {
+public:
+    ScriptRunContext(InstanceID entity, const ScriptRunParams& params) : m_entity(entity), m_params(params) {}
+    ScriptRunContext(const ScriptRunContext& other)
+        : SimpleRefCounted(), m_entity(other.m_entity), m_params(other.m_params)
+    {
+    }
+
+    using Holder = ScriptRef<ScriptRunContext>;
+
+    // A new context (count 1) in the holder; null when memory runs out.
+    static void Create(Holder& out, InstanceID entity, const ScriptRunParams& params);
+    static void CreateDefault(Holder& out);
+    // Replaces a context held more than once by a copy of its own.
+    static void MakeUnique(Holder& holder);
+
+    InstanceID GetEntity() const { return m_entity; }
+    const ScriptRunParams& GetParams() const { return m_params; }
+    ScriptRunParams& GetParams() { return m_params; }
+    float GetIntensity() const { return m_params.intensity; }
+    void SetIntensity(float value) { m_params.intensity = value; }
+
+private:
+    InstanceID m_entity;
+    ScriptRunParams m_params;
+};

@@ -1,0 +1,99 @@
+#include "engine/shared/script/runtime/ScriptStateObjects.h"
+
+#include "core/object/ClassFactory.h"
+#include "core/object/SerializableClassRegistry.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/VarUInt.h"
+#include "engine/shared/property/PropertyValue.h"
+
+namespace {
+void SerializeInstanceId(Archive& archive, InstanceID& id)
+{
+    std::uint32_t low = static_cast<std::uint32_t>(id);
+    std::uint32_t high = static_cast<std::uint32_t>(id >> 32);
+    archive.SerializeUInt32(low);
+    archive.SerializeUInt32(high);
+    if (archive.IsReading() && !archive.IsInError()) id = (InstanceID{high} << 32) | low;
+}
+
+template <class T> void RegisterStateClass()
+{
+    RegisterClassFactoryOnce<T>(T::ClassId);
+    SerializableClassRegistry::RegisterFor(ScriptStateObject::InterfaceId, T::ClassId);
+}
+} // namespace
+
+void ScriptInstanceRef::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(keyA);
+    archive.SerializeUInt32(keyB);
+}
+
+void ScriptEntityLink::Serialize(Archive& archive)
+{
+    SerializeInstanceId(archive, first);
+    SerializeInstanceId(archive, second);
+    archive.SerializeUInt32(keyA);
+    archive.SerializeUInt32(keyB);
+}
+
+void RegisterScriptStateClasses()
+{
+    RegisterStateClass<ScriptInstanceRef>();
+    RegisterStateClass<ScriptEntityLink>();
+}
+
+void SerializeWordPair(Archive& archive, ScriptWordPair& pair)
+{
+    archive.SerializeUInt32(pair.first);
+    archive.SerializeUInt32(pair.second);
+}
+
+void SerializeWordPairs(Archive& archive, Buffer<ScriptWordPair>& pairs)
+{
+    std::uint32_t count = pairs.Count();
+    if (archive.SerializeUInt32(count) == nullptr) return;
+    if (archive.IsReading()) {
+        if (count > archive.GetBytesLeft()) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        if (!pairs.Resize(count, true)) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+    }
+    for (ScriptWordPair& pair : pairs) {
+        SerializeWordPair(archive, pair);
+        if (archive.IsInError()) return;
+    }
+}
+
+void SerializePropertyValueList(Archive& archive, Buffer<PropertyValue>& values)
+{
+    std::uint32_t count = values.Count();
+    WriteVarUInt(count, archive);
+    if (archive.IsInError()) return;
+    if (archive.IsReading()) {
+        if (count > archive.GetBytesLeft()) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        // Grown exactly, shrunk to fit.
+        if (!values.Resize(count, true)) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        values.Compact();
+    }
+    for (PropertyValue& value : values) {
+        value.Serialize(archive);
+        if (archive.IsInError()) {
+            if (archive.IsReading()) {
+                values.Resize(0);
+                values.Compact();
+            }
+            return;
+        }
+    }
+}

@@ -1,0 +1,54 @@
+// Walks over a script's description tree: each node has a subject (a node or port
+// description, may be null) and child entries in order. A walk visits the node, then its
+// children in order, recursing into every child that is there.
+//
+// Also the notice lists of the script system: listener arrays by key, told in key order.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class ScriptTreeSubject {
+public:
+    virtual ~ScriptTreeSubject() = default;
+    virtual void SetWord(std::uint32_t value) = 0;
+    virtual void Visit(void* visitor) = 0;
+    virtual void VisitWith(void* context, void* visitor) = 0;
+    virtual bool FirstCheck() = 0;
+    virtual bool SecondCheck() = 0;
+};
+
+class ScriptTreeNode {
+public:
+    // Neither is owned: the description owns its subjects.
+    ScriptTreeSubject* subject = nullptr;
+    std::vector<ScriptTreeNode*> children;
+
+    // The subject is always present for this walk.
+    void SetSubjectWord(std::uint32_t value);
+    // A node without a subject ends its branch.
+    void VisitAll(void* visitor);
+    void VisitAllWith(void* context, void* visitor);
+    // The node's answer AND every child's; children without a subject are skipped; every
+    // subject is asked even after a false.
+    bool AllFirstCheck();
+    bool AllSecondCheck();
+};
+
+class ScriptNoticeListener {
+public:
+    virtual ~ScriptNoticeListener() = default;
+    virtual void OnNotice(std::uint32_t a, std::uint32_t b, std::uint32_t c) = 0;
+};
+
+class ScriptNoticeLists {
+public:
+    void Add(std::uint32_t key, ScriptNoticeListener* listener) { m_lists[key].push_back(listener); }
+    // Every array in key order, every listener there in order; null entries are skipped.
+    void Broadcast(std::uint32_t a, std::uint32_t b, std::uint32_t c) const;
+
+private:
+    std::map<std::uint32_t, std::vector<ScriptNoticeListener*>> m_lists;
+};
