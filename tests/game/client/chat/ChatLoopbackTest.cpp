@@ -147,7 +147,10 @@ TEST_F(ChatLoopbackTest, aSessionShouldLogOnPairARequestKeepAliveAndDrop)
     // Silence: a keep-alive after 15 s, then the drop 60 s after the last message.
     Frames(32, 0.5);
     EXPECT_TRUE(service->IsWaitingForKeepAlive());
-    EXPECT_EQ(server.Take(0x17E).size(), 1u);
+    const std::vector<ChatMessage*> keepAlives = server.Take(0x17E);
+    EXPECT_EQ(keepAlives.size(), 1u);
+    for (ChatMessage* m : keepAlives)
+        m->Release();
     for (int i = 0; i < 100 && service->IsConnected(); ++i)
         Frames(1, 0.5);
     EXPECT_FALSE(service->IsConnected());

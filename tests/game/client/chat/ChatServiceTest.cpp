@@ -272,9 +272,12 @@ TEST_F(ChatServiceTest, requestsShouldBeRefusedBeforeTheLogonAndCarryTheirFields
     const std::uint8_t text[] = {'a', 'b', 'c', 0};
     EXPECT_EQ(service->SendData(&target, ChatService::kTextDataType, 4, text), CHAT_S_REQUEST_STARTED);
     EXPECT_EQ(connection().Last<ChatMessage_015C>()->payload.bytes.GetLength(), 4u);
-    for (auto op : {&ChatService::Request_016F, &ChatService::Request_016A, &ChatService::Request_016D,
-                    &ChatService::Request_018E})
-        EXPECT_EQ((service->*op)(&target, 0), CHAT_S_REQUEST_STARTED);
+    // Called one by one: g++ 12's UndefinedBehaviorSanitizer misreads a loop over a braced list of
+    // member function pointers here and reports the fixture itself as misaligned.
+    EXPECT_EQ(service->Request_016F(&target, 0), CHAT_S_REQUEST_STARTED);
+    EXPECT_EQ(service->Request_016A(&target, 0), CHAT_S_REQUEST_STARTED);
+    EXPECT_EQ(service->Request_016D(&target, 0), CHAT_S_REQUEST_STARTED);
+    EXPECT_EQ(service->Request_018E(&target, 0), CHAT_S_REQUEST_STARTED);
     EXPECT_EQ(service->Request_016E(&target, &target, 0), CHAT_S_REQUEST_STARTED);
     EXPECT_EQ(service->Request_018A(&target, &target, 0), CHAT_S_REQUEST_STARTED);
     EXPECT_EQ(service->Request_0189(&target, -1, 0), CHAT_S_REQUEST_STARTED);
