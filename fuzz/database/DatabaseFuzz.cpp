@@ -5,7 +5,9 @@
 #include <iterator>
 
 #include "core/serialize/Archive.h"
+#include "core/serialize/ArchiveContext.h"
 #include "core/util/ProcessMode.h"
+#include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/datfile/CLCacheTypes.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
@@ -158,6 +160,35 @@ public:
     SkyState state;
 };
 
+// A database object whose stored form depends on one archive section's version: the first
+// byte is that version (0: the section is absent).
+template <class T> void ReadSectionedObject(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty()) return;
+    const std::uint32_t version = bytes[0];
+    bytes = bytes.subspan(1);
+    auto prepare = [version](MemoryArchive& archive, ArchiveContext* context) {
+        context->PushEmptyFrame();
+        archive.SetContext(context);
+        if (version != 0) archive.DeclareVersion(T::kSectionTag, version);
+    };
+    auto* context = new ArchiveContext();
+    DBObject* object = new T();
+    MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    prepare(archive, context);
+    object->Serialize(archive);
+    if (!archive.IsInError()) {
+        auto* outContext = new ArchiveContext();
+        MemoryArchive out;
+        out.InitForWrite(BufferSlice());
+        prepare(out, outContext);
+        object->Serialize(out);
+        outContext->Release();
+    }
+    object->Release();
+    context->Release();
+}
+
 // Every reader of stored database objects, chosen by the first byte. New readers go at the
 // end so the seeds keep their meaning.
 const Reader kReaders[] = {
@@ -210,6 +241,7 @@ const Reader kReaders[] = {
     &ReadObject<ImageCompositor>,
     &ReadObject<MovieData>,
     &ReadObject<ShaderDataBlock>,
+    &ReadSectionedObject<InputCommandTable>,
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "core/console/Console.h"
+#include "engine/client/cinputmap/InputCommandTable.h"
 #include "core/console/ConsoleBuiltinCommands.h"
 #include "core/crypto/CryptoLibrary.h"
 #include "core/file/ProcessEnv.h"
@@ -213,6 +214,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterNameFilterTableType();
     RegisterTabooTableType();
     RegisterNestedTextTableType();
+    RegisterInputCommandTableType();
     RegisterLandscapeTerrainTypeTable();
     RegisterGameTimeDescType();
     RegisterPropertyTypes();
