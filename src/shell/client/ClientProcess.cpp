@@ -5,6 +5,7 @@
 
 #include "core/console/Console.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
+#include "engine/client/reziruza/camera/CameraControllers.h"
 #include "core/console/ConsoleBuiltinCommands.h"
 #include "core/crypto/CryptoLibrary.h"
 #include "core/file/ProcessEnv.h"
@@ -215,6 +216,9 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterTabooTableType();
     RegisterNestedTextTableType();
     RegisterInputCommandTableType();
+    // The camera system: the engine's controllers, the camera descriptions and the world
+    // manager's camera rig.
+    InstallEngineCameraSystem();
     RegisterLandscapeTerrainTypeTable();
     RegisterGameTimeDescType();
     RegisterPropertyTypes();

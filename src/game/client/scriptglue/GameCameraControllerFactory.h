@@ -7,14 +7,15 @@
 #include <cstdint>
 
 #include "engine/client/entity/CameraControllerFactory.h"
+#include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
 
 inline constexpr std::uint32_t kGameCameraStateKey = 0x10000041;
 
 // The game's controllers of types 1 and 2. Their members and behaviour belong to the game's
-// camera code; here they carry their type.
-class gmCameraControllerType1 final : public CameraController {
+// camera code; the third-person one orbits as the engine's does.
+class gmCameraControllerType1 final : public ThirdPersonCameraController {
 public:
-    std::uint32_t GetControllerType() const override { return 1; }
+    CameraController* Clone() const override { return new gmCameraControllerType1(*this); }
 };
 
 class gmCameraControllerType2 final : public CameraController {
