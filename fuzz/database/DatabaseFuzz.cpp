@@ -14,6 +14,8 @@
 #include "engine/client/render/core/ShaderDataBlock.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/reziruza/camera/CameraControllers.h"
+#include "engine/client/reziruza/camera/DBCameraState.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/DIDMap.h"
@@ -242,6 +244,7 @@ const Reader kReaders[] = {
     &ReadObject<MovieData>,
     &ReadObject<ShaderDataBlock>,
     &ReadSectionedObject<InputCommandTable>,
+    &ReadObject<DBCameraState>,
 };
 
 } // namespace
@@ -249,6 +252,8 @@ const Reader kReaders[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool registered = InstallDataTypeRegistry(new EngineDataTypeRegistry());
+    // Camera descriptions make their controllers through the engine's maker.
+    SetEngineCameraControllerMaker(&MakeEngineCameraController);
     // The client's process mode: motion data carries its client-only sections.
     SetProcessModeWord(kClientProcessMode);
     (void)registered;
