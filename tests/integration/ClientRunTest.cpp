@@ -330,6 +330,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(cameraSteps, std::string::npos) << log;
     EXPECT_EQ(log.find("CameraSet: 0 camera steps"), std::string::npos) << log;
     EXPECT_LT(cameraSteps, worldRenderDown);
+    // At exit the composition state gives the window its default input context back through
+    // the null input method (nothing composed without a user).
+    const auto ime = log.find("IME: shut down (null input method, 0 compositions)");
+    ASSERT_NE(ime, std::string::npos) << log;
+    EXPECT_LT(stopped, ime);
     // The instance number the log took is given back with its lock file.
     EXPECT_TRUE(LockFiles().empty()) << LockFiles().front();
 }
