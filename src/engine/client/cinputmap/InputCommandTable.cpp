@@ -1,21 +1,11 @@
 #include "engine/client/cinputmap/InputCommandTable.h"
 
-#include <cstring>
-
+#include "core/math/FloatSerialize.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
 #include "engine/shared/database/DBTypeCache.h"
 
 namespace {
-
-bool SerializeFloat(Archive& archive, float& value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    if (archive.SerializeUInt32(bits) == nullptr) return false;
-    std::memcpy(&value, &bits, sizeof bits);
-    return true;
-}
 
 bool SerializeValue(Archive& archive, std::uint32_t& value)
 {
@@ -25,7 +15,7 @@ bool SerializeValue(Archive& archive, std::uint32_t& value)
 bool SerializeValue(Archive& archive, InputCommandTriple& value)
 {
     return archive.SerializeUInt32(value.groupCategory) != nullptr &&
-           archive.SerializeUInt32(value.groupId) != nullptr && SerializeFloat(archive, value.weight);
+           archive.SerializeUInt32(value.groupId) != nullptr && SerializeFloat32(archive, value.weight) != nullptr;
 }
 
 bool SerializeValue(Archive& archive, InputCommandPair& value)

@@ -1,17 +1,10 @@
 #include "engine/client/reziruza/camera/CameraFieldArchive.h"
 
-#include <cstring>
+#include "core/math/FloatSerialize.h"
 
 void CameraFieldArchive::Float(float& v)
 {
-    if (!Ok()) return;
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    if (m_archive.SerializeUInt32(bits) == nullptr) {
-        if (Ok()) m_archive.SetError(E_FAIL);
-        return;
-    }
-    std::memcpy(&v, &bits, sizeof bits);
+    if (Ok() && SerializeFloat32(m_archive, v) == nullptr && Ok()) m_archive.SetError(E_FAIL);
 }
 
 void CameraFieldArchive::Bool(bool& v)

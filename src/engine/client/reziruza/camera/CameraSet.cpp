@@ -8,6 +8,7 @@
 
 #include "core/console/Console.h"
 #include "engine/client/entity/CameraControllerFactory.h"
+#include "engine/client/reziruza/camera/CameraShake.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ CameraSet::CameraSet(CameraDescriptionSource* descriptions, CameraPlacementWorld
 CameraSet::~CameraSet()
 {
     m_entries.clear();
+    CameraEffects::Clear();
     m_pending.reset();
     Console::UnregisterVariable(RefString(kAlignToSlope));
     Console::UnregisterVariable(RefString(kResetYaw));
@@ -412,6 +414,8 @@ void CameraSet::Update(float dt, const CameraWaterPlane* water)
     const bool updateSpring = m_pending == nullptr;
     ComputeView(now, m_playerSize, false, water, view);
     m_fieldOfView = view.fieldOfView;
+    CameraEffects::RemoveExpired(now);
+    CameraEffects::ApplyAll(now, view.cameraOffset, view.orientation);
     PlaceCamera(view, updateSpring && m_pending == nullptr, m_playerSize, false, water, m_position);
 }
 

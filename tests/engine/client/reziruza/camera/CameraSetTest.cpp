@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CameraTestSupport.h"
+#include "engine/client/reziruza/camera/CameraShake.h"
 
 using namespace cameratest;
 
@@ -224,6 +225,33 @@ TEST_F(CameraSetTest, WithoutPhysicsTheCameraIsTheTargetPlusTheCameraOffset)
     // Yaw 0, pitch 0: the camera offset is 5 along -y from the target (no look-at offset).
     EXPECT_NEAR(set.GetPosition().GetOffset().y, 91.0f, 1e-3f);
     EXPECT_NEAR(set.GetPosition().GetOffset().z, 10.0f, 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CameraSetTest, AShakeWeighsItsAttackSustainAndReleaseAndGoesAfterTwoSeconds)
+{
+    auto* shake = new CameraShake(0.5, 1.0, 0.5, 2.0f);
+    EXPECT_DOUBLE_EQ(shake->WeightAt(0.25), 0.5);
+    EXPECT_DOUBLE_EQ(shake->WeightAt(1.0), 1.0);
+    EXPECT_DOUBLE_EQ(shake->WeightAt(1.75), 0.5);
+    shake->x = Waveform::WaveformConstant(1.0f);
+    descriptions.Add(1, new FixedController({10, 10, 0}));
+    CameraSet set(&descriptions, nullptr);
+    set.PushCamera(Params(1, 0.0f));
+    CameraEffects::Add(shake);
+    shake->Release();
+    Step(set, 0.25);
+    EXPECT_NEAR(set.GetPosition().GetOffset().x, 11.0f, 1e-4f) << "amplitude 2 at weight 0.5";
+    Step(set, 0.75);
+    EXPECT_NEAR(set.GetPosition().GetOffset().x, 12.0f, 1e-4f);
+    Step(set, 0.9);
+    EXPECT_EQ(CameraEffects::Count(), 1u);
+    Step(set, 0.2);
+    EXPECT_EQ(CameraEffects::Count(), 0u);
+    EXPECT_NEAR(set.GetPosition().GetOffset().x, 10.0f, 1e-4f);
 }
 
 } // namespace
