@@ -7,6 +7,7 @@
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
+#include "engine/client/reziruza/camera/FlightCameraController.h"
 #include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
 #include "engine/shared/database/DBAccess.h"
 
