@@ -7,6 +7,7 @@
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
+#include "engine/client/reziruza/camera/FirstPersonCameraControllers.h"
 #include "engine/client/reziruza/camera/FlightCameraController.h"
 #include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
 #include "engine/shared/database/DBAccess.h"
@@ -71,6 +72,9 @@ CameraController* MakeEngineCameraController(std::uint32_t kind)
 {
     switch (kind) {
     case ThirdPersonCameraController::kKind: return new (std::nothrow) ThirdPersonCameraController();
+    case FirstPersonCameraController::kKind: return new (std::nothrow) FirstPersonCameraController();
+    case CinematicCameraController::kKind: return new (std::nothrow) CinematicCameraController();
+    case FlightCameraController::kKind: return new (std::nothrow) FlightCameraController();
     default: return nullptr;
     }
 }

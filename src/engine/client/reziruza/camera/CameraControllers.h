@@ -8,8 +8,8 @@
 class CameraController;
 class CameraRig;
 
-// Kind 1: ThirdPersonCameraController; other kinds: null (see the closing note of the camera
-// unit for the kinds still to come).
+// Kinds 1 to 4: the third-person, first-person, cinematic and flight controllers; other
+// kinds: null.
 CameraController* MakeEngineCameraController(std::uint32_t kind);
 
 // Installs the engine's controllers in the controller factory, the data-type-13 cache, the

@@ -87,3 +87,27 @@ TEST_F(DBCameraStateTest, ABadBoolByteOrAnUnknownKindFailsAndLeavesNoController)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DBCameraStateTest, TheEngineMakesAControllerOfEachKindOneToFour)
+{
+    for (std::uint32_t kind = 1; kind <= 4; ++kind) {
+        CameraController* c = MakeEngineCameraController(kind);
+        ASSERT_NE(c, nullptr) << kind;
+        EXPECT_EQ(c->GetControllerType(), kind);
+        DBCameraState state;
+        state.SetController(c);
+        MemoryArchive out;
+        out.InitForWrite(BufferSlice());
+        state.Serialize(out);
+        BufferSlice slice = out.GetWrittenSlice();
+        const std::vector<std::uint8_t> bytes(slice.GetData(), slice.GetData() + slice.GetLength());
+        DBCameraState read;
+        ASSERT_TRUE(Read(bytes, read)) << kind;
+        EXPECT_EQ(read.GetController()->GetControllerType(), kind);
+    }
+    EXPECT_EQ(MakeEngineCameraController(5), nullptr);
+}
+
+} // namespace
