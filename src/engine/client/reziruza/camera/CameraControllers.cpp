@@ -6,6 +6,7 @@
 #include "core/time/Clock.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/reziruza/camera/CameraPropertyProvider.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/reziruza/camera/FirstPersonCameraControllers.h"
 #include "engine/client/reziruza/camera/FlightCameraController.h"
@@ -54,6 +55,7 @@ public:
         CameraWaterPlane plane;
         if (groundPlane != nullptr) plane = {{groundPlane[0], groundPlane[1], groundPlane[2]}, groundPlane[3]};
         m_set.Update(static_cast<float>(dt), groundPlane != nullptr ? &plane : nullptr);
+        m_properties.SetFirstPerson(m_set.IsFirstPerson());
     }
     bool IsFirstPerson() override { return m_set.IsFirstPerson(); }
     const Position& GetPosition() override { return m_set.GetPosition(); }
@@ -64,6 +66,7 @@ private:
     DatabaseCameraDescriptions m_descriptions;
     CameraInputState m_input;
     CameraSet m_set;
+    CameraPropertyProvider m_properties;
 };
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "CameraTestSupport.h"
+#include "engine/client/reziruza/camera/CameraPropertyProvider.h"
 #include "engine/client/reziruza/camera/CameraShake.h"
+#include "engine/shared/property/PropertyValue.h"
 
 using namespace cameratest;
 
@@ -252,6 +254,27 @@ TEST_F(CameraSetTest, AShakeWeighsItsAttackSustainAndReleaseAndGoesAfterTwoSecon
     Step(set, 0.2);
     EXPECT_EQ(CameraEffects::Count(), 0u);
     EXPECT_NEAR(set.GetPosition().GetOffset().x, 10.0f, 1e-4f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CameraProperties, TheProviderListsItsTwoFlagsAndAnswersOnlyForThem)
+{
+    CameraPropertyProvider provider;
+    Buffer<PropertyID> ids;
+    provider.GetPropertyIDs(ids);
+    ASSERT_EQ(ids.Count(), 2u);
+    EXPECT_EQ(ids[0], 1501u);
+    EXPECT_EQ(ids[1], 1023u);
+    EXPECT_TRUE(provider.Has(1501));
+    EXPECT_TRUE(provider.Has(1023));
+    EXPECT_FALSE(provider.Has(1502));
+    PropertyValue out(1502);
+    EXPECT_FALSE(provider.Inq(1502, out));
+    provider.SetFirstPerson(true);
+    EXPECT_TRUE(provider.Inq(1501, out));
 }
 
 } // namespace
