@@ -453,13 +453,63 @@ void CameraSet::ComputeView(double now, float playerSize, bool underwater, const
     out.fieldOfView = (1.0f - s) * m_blendStartFov + s * v.fieldOfView;
 }
 
-void CameraSet::PlaceCamera(const CameraView& view, bool updateSpring, float playerSize, bool, const CameraWaterPlane*,
-                            Position& out)
+// The side of p with respect to the plane (n, e): +1 front, -1 behind, 0 on it.
+static int PlaneSide(const Vec3& n, float e, const Vec3& p)
+{
+    const float v = n.Dot(p) + e;
+    return v > kTolerance ? 1 : v < -kTolerance ? -1 : 0;
+}
+
+bool CameraSet::KeepOffWater(const CameraWaterPlane& water, bool behind, Position& lookAt, Position& c)
+{
+    const Vec3& n = water.normal;
+    const float u = behind ? -1.0f : 1.0f;
+    const int wanted = behind ? -1 : 1;
+    const float d1 = water.d - 0.25f * u;
+    const float d2 = water.d - 0.75f * u;
+    // In C's block coordinates.
+    Vec3 l = c.GetOffset() + c.VectorTo(lookAt);
+    Vec3 p = c.GetOffset();
+    bool corrected = false;
+    if (m_followPlayerUnderwater && PlaneSide(n, d2, l) != wanted) {
+        // Both points move onto the inner plane, toward the wanted side.
+        const Vec3 shift = n * -(n.Dot(l) + d2);
+        l = l + shift;
+        p = p + shift;
+        corrected = true;
+    }
+    if (PlaneSide(n, d1, p) != wanted) {
+        if (PlaneSide(n, d1, l) == wanted) {
+            // The crossing of the segment from L to C with the plane, when it crosses.
+            const float sl = n.Dot(l) + d1;
+            const float sp = n.Dot(p) + d1;
+            const float t = sl != sp ? sl / (sl - sp) : -1.0f;
+            if (t >= 0.0f && t <= 1.0f) {
+                p = l + (p - l) * t;
+                corrected = true;
+            }
+        } else {
+            p = l - n * (n.Dot(l) + d1);
+            corrected = true;
+        }
+    }
+    if (!corrected) return false;
+    lookAt = c;
+    lookAt.SetOffset(l);
+    lookAt.Normalize(false);
+    c.SetOffset(p);
+    c.Normalize(false);
+    return true;
+}
+
+void CameraSet::PlaceCamera(const CameraView& view, bool updateSpring, float playerSize, bool underwater,
+                            const CameraWaterPlane* water, Position& out)
 {
     const double now = CameraNow();
     Position lookAt = view.target;
     Position c;
     bool placed = false;
+    bool waterCorrected = false;
     if (m_usePhysics && m_world != nullptr && view.target.IsLocationValid()) {
         lookAt.SetOffset(view.target.GetOffset() + view.lookAtOffset);
         lookAt = Normalized(lookAt);
@@ -471,8 +521,12 @@ void CameraSet::PlaceCamera(const CameraView& view, bool updateSpring, float pla
             if (len >= 1e-6f) lookAt.SetOffset(hit.GetOffset() + (view.lookAtOffset * (-1.0f / len)) * 0.1f);
             lookAt = Normalized(lookAt);
         }
-        placed = m_world->MoveCamera(lookAt, view.cameraOffset, c);
-        if (!placed) c = InvalidPosition;
+        if (m_world->MoveCamera(lookAt, view.cameraOffset, c)) {
+            if (m_useWaterSurfacePhysics && water != nullptr)
+                waterCorrected = KeepOffWater(*water, m_followPlayerUnderwater && underwater, lookAt, c);
+        } else {
+            c = InvalidPosition;
+        }
         placed = true;
     }
     if (!placed) {
@@ -487,7 +541,7 @@ void CameraSet::PlaceCamera(const CameraView& view, bool updateSpring, float pla
     const bool sameCell = lookAt.IsLocationValid() && c.IsLocationValid() && lookAt.cell == c.cell &&
                           lookAt.blockX == c.blockX && lookAt.blockY == c.blockY;
     const float f = sameCell ? lookAt.DistanceTo(c) : FLT_MAX;
-    if (updateSpring && f - m_clipSpring.ValueAt(now) >= kTolerance) {
+    if (updateSpring && !waterCorrected && f - m_clipSpring.ValueAt(now) >= kTolerance) {
         m_clipSpring.SetTarget(f, now);
         const Vec3 dir = view.cameraOffset.Normalized();
         out = lookAt;

@@ -155,6 +155,8 @@ private:
     using EntryPtr = std::unique_ptr<Entry>;
 
     void Activate(EntryPtr entry, float blendTime, bool force);
+    // Keeps the placed camera 0.25 to the wanted side of the water plane; true when moved.
+    bool KeepOffWater(const CameraWaterPlane& water, bool behind, Position& lookAt, Position& c);
     void FinishBlend();
     Entry* Live() const { return m_entries.empty() ? nullptr : m_entries.front().get(); }
     static void OnVariableChanged(const RefString& name);

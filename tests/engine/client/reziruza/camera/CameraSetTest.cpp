@@ -278,3 +278,47 @@ TEST(CameraProperties, TheProviderListsItsTwoFlagsAndAnswersOnlyForThem)
 }
 
 } // namespace
+
+namespace {
+
+// A camera wished 8 below the look-at point, over a water plane at z = 8 (normal up).
+struct Straight : CameraPlacementWorld {
+    bool QuerySegment(const Position&, const Position&, Position&, float&) override { return false; }
+    bool MoveCamera(const Position& start, const Vec3& displacement, Position& out) override
+    {
+        out = start;
+        out.SetOffset(start.GetOffset() + displacement);
+        return true;
+    }
+};
+
+TEST_F(CameraSetTest, WaterPlanesKeepTheCameraAQuarterToTheWantedSide)
+{
+    DBCameraState* state = descriptions.Add(1, new FixedController({10, 10, 12}), true);
+    state->useWaterSurfacePhysics = true;
+    Straight world;
+    CameraSet set(&descriptions, &world);
+    set.PushCamera(Params(1, 0.0f));
+    const CameraWaterPlane water{{0.0f, 0.0f, 1.0f}, -8.0f};
+    CameraView view;
+    view.target = At(10, 10, 12);
+    view.cameraOffset = {0.0f, 0.0f, -8.0f};
+    Position out;
+    set.PlaceCamera(view, true, 0.0f, false, &water, out);
+    EXPECT_NEAR(out.GetOffset().z, 8.25f, 1e-4f) << "front side: at least 0.25 above";
+    // Without water surface physics the camera goes under.
+    state->useWaterSurfacePhysics = false;
+    set.PushCamera(Params(1, 0.0f));
+    set.PlaceCamera(view, true, 0.0f, false, &water, out);
+    EXPECT_NEAR(out.GetOffset().z, 4.0f, 1e-4f);
+    // Following the player under water keeps the camera 0.25 below the surface.
+    state->useWaterSurfacePhysics = true;
+    state->followPlayerUnderwater = true;
+    set.PushCamera(Params(1, 0.0f));
+    view.target = At(10, 10, 6);
+    view.cameraOffset = {0.0f, 0.0f, 4.0f};
+    set.PlaceCamera(view, true, 0.0f, true, &water, out);
+    EXPECT_NEAR(out.GetOffset().z, 7.75f, 1e-4f);
+}
+
+} // namespace
