@@ -322,3 +322,38 @@ TEST_F(CameraSetTest, WaterPlanesKeepTheCameraAQuarterToTheWantedSide)
 }
 
 } // namespace
+
+namespace {
+
+// A ceiling above the target: the segment to the look-at point hits it at a set distance.
+struct Ceiling : Straight {
+    float height = 1.0f;
+    bool QuerySegment(const Position& start, const Position&, Position& hit, float& distance) override
+    {
+        hit = start;
+        hit.SetOffset(start.GetOffset() + Vec3{0.0f, 0.0f, height});
+        distance = height;
+        return true;
+    }
+};
+
+TEST_F(CameraSetTest, ACeilingCloserThanThePlayerSizeLeavesTheLookAtPointAlone)
+{
+    descriptions.Add(1, new FixedController({10, 10, 0}), true);
+    Ceiling world;
+    CameraSet set(&descriptions, &world);
+    set.PushCamera(Params(1, 0.0f));
+    CameraView view;
+    view.target = At(10, 10, 10);
+    view.lookAtOffset = {0.0f, 0.0f, 4.0f};
+    view.cameraOffset = {0.0f, -5.0f, 0.0f};
+    Position out;
+    world.height = 1.0f;
+    set.PlaceCamera(view, true, 2.0f, false, nullptr, out);
+    EXPECT_NEAR(out.GetOffset().z, 14.0f, 1e-4f);
+    world.height = 3.0f;
+    set.PlaceCamera(view, true, 2.0f, false, nullptr, out);
+    EXPECT_NEAR(out.GetOffset().z, 12.9f, 1e-4f) << "below the ceiling, with 0.1 to spare";
+}
+
+} // namespace
