@@ -5,13 +5,17 @@
 #include <iterator>
 
 #include "core/serialize/Archive.h"
+#include "core/serialize/ArchiveContext.h"
 #include "core/util/ProcessMode.h"
+#include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/datfile/CLCacheTypes.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/ShaderDataBlock.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/reziruza/camera/CameraControllers.h"
+#include "engine/client/reziruza/camera/DBCameraState.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 #include "engine/shared/database/DIDMap.h"
@@ -158,6 +162,35 @@ public:
     SkyState state;
 };
 
+// A database object whose stored form depends on one archive section's version: the first
+// byte is that version (0: the section is absent).
+template <class T> void ReadSectionedObject(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty()) return;
+    const std::uint32_t version = bytes[0];
+    bytes = bytes.subspan(1);
+    auto prepare = [version](MemoryArchive& archive, ArchiveContext* context) {
+        context->PushEmptyFrame();
+        archive.SetContext(context);
+        if (version != 0) archive.DeclareVersion(T::kSectionTag, version);
+    };
+    auto* context = new ArchiveContext();
+    DBObject* object = new T();
+    MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    prepare(archive, context);
+    object->Serialize(archive);
+    if (!archive.IsInError()) {
+        auto* outContext = new ArchiveContext();
+        MemoryArchive out;
+        out.InitForWrite(BufferSlice());
+        prepare(out, outContext);
+        object->Serialize(out);
+        outContext->Release();
+    }
+    object->Release();
+    context->Release();
+}
+
 // Every reader of stored database objects, chosen by the first byte. New readers go at the
 // end so the seeds keep their meaning.
 const Reader kReaders[] = {
@@ -210,6 +243,8 @@ const Reader kReaders[] = {
     &ReadObject<ImageCompositor>,
     &ReadObject<MovieData>,
     &ReadObject<ShaderDataBlock>,
+    &ReadSectionedObject<InputCommandTable>,
+    &ReadObject<DBCameraState>,
 };
 
 } // namespace
@@ -217,6 +252,8 @@ const Reader kReaders[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool registered = InstallDataTypeRegistry(new EngineDataTypeRegistry());
+    // Camera descriptions make their controllers through the engine's maker.
+    SetEngineCameraControllerMaker(&MakeEngineCameraController);
     // The client's process mode: motion data carries its client-only sections.
     SetProcessModeWord(kClientProcessMode);
     (void)registered;

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "core/serialize/ArchiveContext.h"
 #include "core/serialize/ScriptImage.h"
+#include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
@@ -20,6 +22,9 @@
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshCarryingDescription.h"
 #include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/client/reziruza/camera/CameraControllers.h"
+#include "engine/client/reziruza/camera/DBCameraState.h"
+#include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -240,6 +245,34 @@ void WriteDatabaseAndProperties()
         }
     }
     table->Release();
+}
+
+// The input command table (reader 49: a section version byte first) and a camera description
+// with its third-person controller (reader 50).
+void WriteInputAndCameraTables()
+{
+    InputCommandTable table;
+    table.toggleTypes.Set(0x10u, 2u);
+    table.toggleTypes.Set(0x11u, 6u);
+    table.triples.Set(0x10u, InputCommandTriple{3, 9, 0.5f});
+    table.pairs.Set(0x11u, InputCommandPair{4, 5});
+    auto* context = new ArchiveContext();
+    context->PushEmptyFrame();
+    MemoryArchive out;
+    out.InitForWrite();
+    out.SetContext(context);
+    out.DeclareVersion(InputCommandTable::kSectionTag, 2);
+    table.Serialize(out);
+    Save("database", "input-command-table", WithByte(49, WithByte(2, Written(out))));
+    context->Release();
+
+    SetEngineCameraControllerMaker(&MakeEngineCameraController);
+    DBCameraState state;
+    state.SetController(new ThirdPersonCameraController());
+    MemoryArchive camera;
+    camera.InitForWrite();
+    state.Serialize(camera);
+    Save("database", "camera-state", WithByte(50, Written(camera)));
 }
 
 // --- static world data ---------------------------------------------------------------------
@@ -1108,6 +1141,7 @@ int main(int argc, char** argv)
     WriteArchives();
     WriteDictionaries();
     WriteDatabaseAndProperties();
+    WriteInputAndCameraTables();
     WriteWorldData();
     WriteRenderRecords();
     WriteFonts();

@@ -341,6 +341,21 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(worldRender, worldManager);
     EXPECT_LT(presented, worldRenderDown);
     EXPECT_LT(worldRenderDown, stopped);
+    // The world manager owns the camera set and steps it every world update. The test data
+    // set holds no camera descriptions, so the set is empty and the view stays unplaced.
+    const auto cameraSet = log.find("CameraSet: camera set created (");
+    ASSERT_NE(cameraSet, std::string::npos) << log;
+    EXPECT_LT(worldRender, cameraSet);
+    EXPECT_LT(cameraSet, worldManager);
+    const auto cameraSteps = log.find(" camera steps", cameraSet);
+    ASSERT_NE(cameraSteps, std::string::npos) << log;
+    EXPECT_EQ(log.find("CameraSet: 0 camera steps"), std::string::npos) << log;
+    EXPECT_LT(cameraSteps, worldRenderDown);
+    // At exit the composition state gives the window its default input context back through
+    // the null input method (nothing composed without a user).
+    const auto ime = log.find("IME: shut down (null input method, 0 compositions)");
+    ASSERT_NE(ime, std::string::npos) << log;
+    EXPECT_LT(stopped, ime);
     // The instance number the log took is given back with its lock file.
     EXPECT_TRUE(LockFiles().empty()) << LockFiles().front();
 }

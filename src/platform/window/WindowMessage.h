@@ -57,9 +57,30 @@ inline constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
 inline constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_INPUTLANGCHANGE = 0x0051;
+inline constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
+inline constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
+inline constexpr UINT WM_IME_COMPOSITION = 0x010F;
+inline constexpr UINT WM_IME_SETCONTEXT = 0x0281;
+inline constexpr UINT WM_IME_NOTIFY = 0x0282;
+inline constexpr UINT WM_IME_CONTROL = 0x0283;
+inline constexpr UINT WM_IME_COMPOSITIONFULL = 0x0284;
 inline constexpr UINT WM_WTSSESSION_CHANGE = 0x02B1;
 // The frame message the application posts to itself: the pump runs one frame for it.
 inline constexpr UINT WM_APP_FRAME = 0x8001;
+
+// Input method values (the Imm32 ones): WM_IME_NOTIFY wParam, WM_IME_COMPOSITION lParam,
+// ImmNotifyIME actions, ImmSetCompositionString, ImmAssociateContextEx, the composition
+// window style and the conversion modes.
+inline constexpr WPARAM IMN_SETOPENSTATUS = 0x0008;
+inline constexpr LPARAM GCS_COMPSTR = 0x0008;
+inline constexpr DWORD NI_COMPOSITIONSTR = 0x0015;
+inline constexpr DWORD CPS_CANCEL = 0x0004;
+inline constexpr DWORD SCS_SETSTR = 0x0009;
+inline constexpr DWORD IACE_DEFAULT = 0x0010;
+inline constexpr DWORD CFS_RECT = 0x0001;
+inline constexpr DWORD IME_CMODE_NATIVE = 0x0001;
+inline constexpr DWORD IME_CMODE_ROMAN = 0x0010;
+inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
 
 // WM_SIZE wParam.
 inline constexpr WPARAM SIZE_RESTORED = 0;

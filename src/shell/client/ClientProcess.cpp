@@ -4,6 +4,9 @@
 #include <csignal>
 
 #include "core/console/Console.h"
+#include "engine/client/cinputmap/ImeComposition.h"
+#include "engine/client/cinputmap/InputCommandTable.h"
+#include "engine/client/reziruza/camera/CameraControllers.h"
 #include "core/console/ConsoleBuiltinCommands.h"
 #include "core/crypto/CryptoLibrary.h"
 #include "core/file/ProcessEnv.h"
@@ -216,6 +219,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterNameFilterTableType();
     RegisterTabooTableType();
     RegisterNestedTextTableType();
+    RegisterInputCommandTableType();
+    // The camera system: the engine's controllers, the camera descriptions and the world
+    // manager's camera rig.
+    InstallEngineCameraSystem();
     RegisterLandscapeTerrainTypeTable();
     RegisterGameTimeDescType();
     RegisterPropertyTypes();
@@ -396,6 +403,11 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(built.entities), static_cast<unsigned>(built.components),
                      static_cast<unsigned>(built.failures));
     DestroyAllClientEntities();
+    // The input method gives the window its default context back.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "IME: shut down (%s input method, %u compositions)\n",
+                     platform::GetImeBackend().Name(), static_cast<unsigned>(GetImeState().compositions));
+    ShutdownIme();
+    UnregisterImeVariable();
     // The registry holds its own reference to every named counter; the owners' holders drop
     // theirs at exit.
     PerfCounterRegistry::Reset();

@@ -13,11 +13,51 @@
 
 #include "engine/shared/database/DataID.h"
 
+class Archive;
+class Position;
+struct CameraStateParams;
+struct CameraView;
+
+// The operations the camera set drives; each default is what a controller without that
+// behaviour does (nothing, false, full opacity). The camera records are the camera system's
+// (engine/client/reziruza/camera/CameraTypes.h).
 class CameraController {
 public:
     virtual ~CameraController() = default;
-    // The type number the controller is stored under.
+    // The type number the controller is stored under (1 third person, 2 first person,
+    // 3 cinematic, 4 flight).
     virtual std::uint32_t GetControllerType() const = 0;
+
+    virtual void Serialize(Archive&) {}
+    virtual void BeginMouseLook() {}
+    virtual void EndMouseLook() {}
+    virtual bool IsMouseLookActive() const { return false; }
+    virtual void OnMouseMove(float, float) {}
+    virtual void OnZoom(float, float, bool&) {}
+    virtual void OnTurnKey(float) {}
+    virtual void OnPitchKey(float) {}
+    virtual void OnRollKey(float) {}
+    virtual void OnLevel() {}
+    virtual float GetTargetOpacity() { return 1.0f; }
+    virtual void SetYaw(float) {}
+    virtual void ResetYaw() {}
+    virtual void MoveForward(float) {}
+    virtual void MoveRight(float) {}
+    virtual void MoveUp(float) {}
+    virtual void OnFieldOfViewKey(float) {}
+    virtual void SetMouseLookHeld(bool) {}
+    virtual bool IsKeyTurnCoupled() const { return false; }
+    virtual void SetAlignToSlope(bool) {}
+    virtual void SetUnderwater(bool) {}
+    virtual bool TurnsPlayerOnSwitch() const { return true; }
+    virtual bool Zooms() const { return false; }
+    // A member-wise copy for a camera on the stack; null when the controller cannot be copied.
+    virtual CameraController* Clone() const { return nullptr; }
+    virtual void Activate(const CameraStateParams&, bool /*useParams*/, bool /*keepState*/) {}
+    virtual void Update(const CameraStateParams&, const Position& /*camera*/, float /*dt*/, bool /*live*/) {}
+    // False when the controller has no view to give (the view is left as it was).
+    virtual bool GetView(const CameraStateParams&, CameraView&) { return false; }
+    virtual bool IsInteractive() const { return true; }
 };
 
 // Makes the engine's controller of a type 1 to 4, or null.

@@ -3,6 +3,7 @@
 #include "engine/client/reziruza/BlockLoadingManager.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "game/client/program/WorldManagerServices.h"
 
@@ -327,6 +328,9 @@ bool ProgramClientServices::InitWorldManager()
     if (!RezirUza::Create()) return false;
     RezirUza* world = RezirUza::Get();
     m_worldServices = MakeProgramWorldManagerServices();
+    // The camera rig that Init makes follows its targets through these.
+    m_cameraTargets = MakeProgramCameraTargetResolver();
+    SetCameraTargetResolver(m_cameraTargets.get());
     m_worldDataCache = MakeProgramWorldDataCache();
     m_loadingLog = std::make_unique<BlockLoadingLog>();
     m_worldRenderHost = std::make_unique<ProgramWorldRenderHost>(*this);
@@ -361,6 +365,8 @@ void ProgramClientServices::ShutdownWorldManager()
     SetWorldDataCache(nullptr);
     m_worldDataCache.reset();
     m_worldServices.reset();
+    SetCameraTargetResolver(nullptr);
+    m_cameraTargets.reset();
     m_loadingLog.reset();
 }
 

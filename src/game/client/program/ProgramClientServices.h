@@ -38,6 +38,7 @@ class GlobalEventHandler;
 class ObjectMaintServices;
 class WorldDataCache;
 class WorldManagerServices;
+class CameraTargetResolver;
 class BlockLoadingListener;
 class WorldRenderHost;
 
@@ -132,6 +133,7 @@ private:
     std::uint32_t m_userInterfaceFrames = 0;
     std::unique_ptr<ObjectMaintServices> m_objectMaint;
     std::unique_ptr<WorldManagerServices> m_worldServices;
+    std::unique_ptr<CameraTargetResolver> m_cameraTargets;
     std::unique_ptr<WorldDataCache> m_worldDataCache;
     std::unique_ptr<BlockLoadingListener> m_loadingLog;
     std::uint32_t m_worldUpdates = 0;

@@ -10,6 +10,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/reziruza/LandscapeAsyncDataRequest.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -191,6 +192,29 @@ private:
 };
 
 } // namespace
+
+class ProgramCameraTargetResolver final : public CameraTargetResolver {
+public:
+    bool ResolveTarget(const CameraTargetInfo& info, const Vec3& extraOffset, bool, Position& out,
+                       Vec3& offset) override
+    {
+        WorldEntity* entity = info.target != 0 ? GetEntityByInstanceID(info.target) : GetLocalPlayerEntity();
+        if (entity == nullptr || GetPhysicsComponent(entity) == nullptr) {
+            out = InvalidPosition;
+            return false;
+        }
+        out = GetEntityPosition(entity);
+        if (!out.IsLocationValid()) return false;
+        const Quaternion& rotation = out.GetRotation();
+        offset = rotation.Rotate(info.offset) + rotation.Rotate(extraOffset);
+        return true;
+    }
+};
+
+std::unique_ptr<CameraTargetResolver> MakeProgramCameraTargetResolver()
+{
+    return std::make_unique<ProgramCameraTargetResolver>();
+}
 
 std::unique_ptr<WorldManagerServices> MakeProgramWorldManagerServices()
 {

@@ -1,12 +1,17 @@
 // The program's answers to the world manager: the local player through the entity access
 // layer, object maintenance's pending creations, the notices, the render device's clear and
-// the frame-rate meter; and the world data cache over the client data-file cache.
+// the frame-rate meter; the world data cache over the client data-file cache; and the
+// camera targets.
 #pragma once
 
 #include <memory>
 
 class WorldManagerServices;
 class WorldDataCache;
+class CameraTargetResolver;
 
 std::unique_ptr<WorldManagerServices> MakeProgramWorldManagerServices();
 std::unique_ptr<WorldDataCache> MakeProgramWorldDataCache();
+// Camera targets through the entity access layer: an entity by id, the local player without
+// one; the look-at offset is the target's offset and the extra offset in its frame.
+std::unique_ptr<CameraTargetResolver> MakeProgramCameraTargetResolver();

@@ -1,0 +1,197 @@
+#include "engine/client/cinputmap/ImeComposition.h"
+
+#include <algorithm>
+
+#include "core/console/Console.h"
+
+using namespace platform;
+
+namespace {
+
+ImeState g_ime;
+ImeDefaultWindowHandler g_defaultHandler = nullptr;
+
+LRESULT PassOn(std::uint32_t window, UINT message, WPARAM w, LPARAM l)
+{
+    return g_defaultHandler != nullptr ? g_defaultHandler(window, message, w, l) : 0;
+}
+
+HIMC WindowContext()
+{
+    return GetImeBackend().GetContext(g_ime.window);
+}
+
+// The value of "International.UseIME"; false when the variable is not registered.
+bool UseImeValue(std::uint32_t& value)
+{
+    return Console::GetVariable(RefString(kUseImeVariable), value);
+}
+
+} // namespace
+
+ImeState& GetImeState() noexcept
+{
+    return g_ime;
+}
+
+void SetImeDefaultWindowHandler(ImeDefaultWindowHandler handler) noexcept
+{
+    g_defaultHandler = handler;
+}
+
+ImeWindowHandler::ImeWindowHandler()
+{
+    GetImeBackend().SetOpenStatus(WindowContext(), g_ime.active);
+}
+
+void ImeWindowHandler::BeginComposition(ImeCompositionTarget*, ImeCompositionFont* font, const RECT&,
+                                        const RECT& second)
+{
+    ImeBackend& ime = GetImeBackend();
+    const HIMC context = WindowContext();
+    std::uint32_t value = 0;
+    if (UseImeValue(value)) ime.SetOpenStatus(context, value != 1);
+    LOGFONTA logFont;
+    logFont.lfHeight = font != nullptr ? font->GetFontHeight() : 0;
+    logFont.lfCharSet = DEFAULT_CHARSET;
+    ime.SetCompositionFont(context, logFont);
+    m_form.dwStyle = CFS_RECT;
+    m_form.ptCurrentPos = {second.left, second.top};
+    m_form.rcArea = second;
+    ime.SetCompositionWindow(context, m_form);
+}
+
+void ImeWindowHandler::EndComposition()
+{
+    GetImeBackend().SetOpenStatus(WindowContext(), false);
+    m_composing = false;
+}
+
+void ImeWindowHandler::SetCompositionPosition(std::int32_t x, std::int32_t y)
+{
+    m_form.ptCurrentPos = {x, y};
+    GetImeBackend().SetCompositionWindow(WindowContext(), m_form);
+}
+
+LRESULT ImeWindowHandler::ImeMessageFilter(std::uint32_t window, UINT message, WPARAM w, LPARAM l, bool& handled)
+{
+    handled = false;
+    switch (message) {
+    case WM_INPUTLANGCHANGE:
+    case WM_IME_COMPOSITION:
+    case WM_IME_SETCONTEXT:
+    case WM_IME_CONTROL:
+    case WM_IME_COMPOSITIONFULL: break;
+    case WM_KEYDOWN:
+        // Return always reaches the edited text; other keys go to the IME while it composes.
+        if (w == VK_RETURN || !m_composing) return 0;
+        break;
+    case WM_IME_STARTCOMPOSITION:
+        if (g_ime.active) m_composing = true;
+        break;
+    case WM_IME_ENDCOMPOSITION:
+        if (g_ime.active) m_composing = false;
+        break;
+    case WM_IME_NOTIFY:
+        if (!g_ime.active && w == IMN_SETOPENSTATUS) {
+            const HIMC context = WindowContext();
+            if (GetImeBackend().GetOpenStatus(context)) GetImeBackend().SetOpenStatus(context, false);
+        }
+        break;
+    default: return 0;
+    }
+    handled = true;
+    return PassOn(window, message, w, l);
+}
+
+LRESULT ImeWindowHandler::ImeCompositionFilter(std::uint32_t window, UINT message, WPARAM w, LPARAM l, bool& handled)
+{
+    if (message != WM_IME_COMPOSITION) return ImeMessageFilter(window, message, w, l, handled);
+    if (g_ime.active && (l & GCS_COMPSTR) != 0) {
+        ImeBackend& ime = GetImeBackend();
+        const HIMC context = WindowContext();
+        const std::u16string text = ime.GetCompositionString(context, static_cast<DWORD>(GCS_COMPSTR));
+        std::int64_t room = 0;
+        if (g_ime.target != nullptr)
+            room = std::max<std::int64_t>(0, std::int64_t{g_ime.target->GetMaxLength()} - g_ime.target->GetLength());
+        if (static_cast<std::int64_t>(text.size()) > room) {
+            ime.NotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+            ime.SetCompositionString(context, SCS_SETSTR, text.substr(0, static_cast<std::size_t>(room)));
+        }
+    }
+    handled = true;
+    return PassOn(window, WM_IME_COMPOSITION, w, l);
+}
+
+ImeConversionHandler::ImeConversionHandler()
+{
+    ImeBackend& ime = GetImeBackend();
+    // The client draws the composition itself.
+    ime.IsUIMessage(g_ime.window, WM_IME_SETCONTEXT, TRUE, 0);
+    const HIMC context = WindowContext();
+    DWORD sentence = 0;
+    ime.GetConversionStatus(context, m_savedMode, sentence);
+    if (!g_ime.active) ime.SetConversionStatus(context, IME_CMODE_ROMAN, sentence);
+}
+
+ImeConversionHandler::~ImeConversionHandler()
+{
+    GetImeBackend().IsUIMessage(g_ime.window, WM_IME_SETCONTEXT, TRUE, static_cast<LPARAM>(0xC000000F));
+}
+
+void ImeConversionHandler::BeginComposition(ImeCompositionTarget*, ImeCompositionFont*, const RECT&, const RECT&)
+{
+    std::uint32_t value = 0;
+    if (!UseImeValue(value)) return;
+    ImeBackend& ime = GetImeBackend();
+    const HIMC context = WindowContext();
+    DWORD conversion = 0, sentence = 0;
+    ime.GetConversionStatus(context, conversion, sentence);
+    const DWORD mode = value == 1 ? IME_CMODE_ROMAN : value == 2 ? IME_CMODE_NATIVE : m_savedMode;
+    ime.SetConversionStatus(context, mode, sentence);
+}
+
+void BeginImeComposition(ImeCompositionTarget* target, ImeCompositionFont* font, const RECT& rect, const RECT& second)
+{
+    if (!g_ime.supported || g_ime.active) return;
+    g_ime.target = target;
+    g_ime.font = font;
+    g_ime.rects[0] = rect;
+    g_ime.rects[1] = second;
+    g_ime.active = true;
+    ++g_ime.compositions;
+    GetImeBackend().AssociateContextEx(g_ime.window, g_ime.savedContext, 0);
+    if (g_ime.handler != nullptr) g_ime.handler->BeginComposition(target, font, rect, second);
+}
+
+void EndImeComposition()
+{
+    if (!g_ime.supported || !g_ime.active) return;
+    g_ime.active = false;
+    if (g_ime.handler != nullptr) g_ime.handler->EndComposition();
+    GetImeBackend().AssociateContextEx(g_ime.window, 0, 0);
+    g_ime.target = nullptr;
+    g_ime.font = nullptr;
+}
+
+void SetImeCompositionPosition(std::int32_t x, std::int32_t y)
+{
+    if (g_ime.active && g_ime.handler != nullptr) g_ime.handler->SetCompositionPosition(x, y);
+}
+
+void ShutdownIme()
+{
+    ImeBackend& ime = GetImeBackend();
+    g_ime.active = false;
+    ime.AssociateContextEx(g_ime.window, 0, IACE_DEFAULT);
+    if (g_ime.savedContext != 0) ime.DestroyContext(g_ime.savedContext);
+    g_ime.savedContext = 0;
+    g_ime.handler.reset();
+    g_ime.target = nullptr;
+    g_ime.font = nullptr;
+}
+
+void UnregisterImeVariable()
+{
+    Console::UnregisterVariable(RefString(kUseImeVariable));
+}

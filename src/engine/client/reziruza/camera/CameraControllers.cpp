@@ -1,0 +1,96 @@
+#include "engine/client/reziruza/camera/CameraControllers.h"
+
+#include <new>
+
+#include "core/log/LogSystem.h"
+#include "core/time/Clock.h"
+#include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/reziruza/camera/CameraPropertyProvider.h"
+#include "engine/client/reziruza/camera/CameraSet.h"
+#include "engine/client/reziruza/camera/FirstPersonCameraControllers.h"
+#include "engine/client/reziruza/camera/FlightCameraController.h"
+#include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
+#include "engine/shared/database/DBAccess.h"
+
+namespace {
+
+double FrameClock()
+{
+    return FrameTimeSeconds.load(std::memory_order_relaxed);
+}
+
+class DatabaseCameraDescriptions final : public CameraDescriptionSource {
+public:
+    DBCameraState* Load(DID camera) override
+    {
+        if (camera == InvalidDID) return nullptr;
+        DBObject* object = GetDBObject(camera, DBCameraState::kDataType);
+        if (object == nullptr) return nullptr;
+        if (object->GetDataType() != DBCameraState::kDataType) {
+            object->Release();
+            return nullptr;
+        }
+        return static_cast<DBCameraState*>(object);
+    }
+};
+
+class CameraSetRig final : public CameraRig {
+public:
+    CameraSetRig() : m_set(&m_descriptions, nullptr)
+    {
+        const CameraController* live = m_set.GetLiveController();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "CameraSet: camera set created (%u camera(s), live kind %u)\n",
+                         static_cast<unsigned>(m_set.Count()), live != nullptr ? live->GetControllerType() : 0u);
+    }
+    ~CameraSetRig() override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CameraSet: %llu camera steps\n",
+                         static_cast<unsigned long long>(m_set.GetSteps()));
+    }
+    void ApplyInput(double dt) override { m_set.ApplyInput(m_input, static_cast<float>(dt)); }
+    void Update(double dt, const float* groundPlane) override
+    {
+        CameraWaterPlane plane;
+        if (groundPlane != nullptr) plane = {{groundPlane[0], groundPlane[1], groundPlane[2]}, groundPlane[3]};
+        m_set.Update(static_cast<float>(dt), groundPlane != nullptr ? &plane : nullptr);
+        m_properties.SetFirstPerson(m_set.IsFirstPerson());
+    }
+    bool IsFirstPerson() override { return m_set.IsFirstPerson(); }
+    const Position& GetPosition() override { return m_set.GetPosition(); }
+    float GetFieldOfView() override { return m_set.GetFieldOfView(); }
+    void ResetController(int how) override { m_set.ResetController(how != 0); }
+
+private:
+    DatabaseCameraDescriptions m_descriptions;
+    CameraInputState m_input;
+    CameraSet m_set;
+    CameraPropertyProvider m_properties;
+};
+
+} // namespace
+
+CameraController* MakeEngineCameraController(std::uint32_t kind)
+{
+    switch (kind) {
+    case ThirdPersonCameraController::kKind: return new (std::nothrow) ThirdPersonCameraController();
+    case FirstPersonCameraController::kKind: return new (std::nothrow) FirstPersonCameraController();
+    case CinematicCameraController::kKind: return new (std::nothrow) CinematicCameraController();
+    case FlightCameraController::kKind: return new (std::nothrow) FlightCameraController();
+    default: return nullptr;
+    }
+}
+
+std::unique_ptr<CameraRig> MakeCameraSetRig()
+{
+    return std::make_unique<CameraSetRig>();
+}
+
+void InstallEngineCameraSystem()
+{
+    SetEngineCameraControllerMaker(&MakeEngineCameraController);
+    RegisterCameraStateType();
+    SetCameraClock(&FrameClock);
+    SetCameraRigFactory(&MakeCameraSetRig);
+}

@@ -1,0 +1,69 @@
+// The records the camera set and its controllers pass around: the target a camera follows,
+// the request that pushed a camera, and the view a controller wishes for (before the camera
+// set places it against the world).
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/Quaternion.h"
+#include "core/math/Vec3.h"
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/position/Position.h"
+
+using CameraInstanceID = std::uint64_t;
+
+struct CameraTargetInfo {
+    // 0: the local player.
+    CameraInstanceID target = 0;
+    std::uint32_t holding = 0;
+    std::uint32_t bone = 0;
+    Vec3 offset;
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    float heightOffsetFactor = 0.0f;
+    float underwaterHeightOffsetFactor = 0.0f;
+};
+
+struct CameraStateParams {
+    CameraTargetInfo targetInfo;
+    // The camera description (data type 13).
+    DID camera = InvalidDID;
+    float fadeIn = 0.0f;
+    float fadeOut = 0.0f;
+    bool hideUI = false;
+    bool overrideInitialDistance = false;
+    float initialDistance = 0.0f;
+    bool overrideInitialYaw = false;
+    float initialYaw = 0.0f;
+};
+
+struct CameraView {
+    Position target;
+    Vec3 lookAtOffset;
+    Vec3 cameraOffset;
+    Quaternion orientation = Quaternion::Identity();
+    float fieldOfView = 65.0f;
+};
+
+// How a camera target becomes a world position: the entity service, the model's holding
+// locations and bones, the render interpolation. The program's resolver follows the local
+// player; tests place targets by hand.
+class CameraTargetResolver {
+public:
+    virtual ~CameraTargetResolver() = default;
+    // The target's Position with the attachment frame applied and the offset of the look-at
+    // point from it (target offset, extra offset, height); false when the target is unknown.
+    virtual bool ResolveTarget(const CameraTargetInfo& info, const Vec3& extraOffset, bool underwater, Position& out,
+                               Vec3& offset) = 0;
+    // The target entity's look offset (properties 1953-1955), zero without an entity.
+    virtual Vec3 GetTargetLookOffset(const CameraTargetInfo&) { return {}; }
+};
+
+// The process-wide resolver (not owned), or null (every target is unknown).
+CameraTargetResolver* GetCameraTargetResolver() noexcept;
+void SetCameraTargetResolver(CameraTargetResolver* resolver) noexcept;
+
+// The clock the camera system reads (seconds); the program installs the frame time. 0 until
+// one is installed.
+double CameraNow() noexcept;
+void SetCameraClock(double (*clock)()) noexcept;

@@ -1,0 +1,250 @@
+#include "engine/client/cinputmap/ImeComposition.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/console/Console.h"
+
+using namespace platform;
+
+namespace {
+
+// An input method that records what the composition code asks of it.
+struct RecordingIme : ImeBackend {
+    HIMC GetContext(std::uint32_t) override { return 7; }
+    void AssociateContextEx(std::uint32_t, HIMC context, DWORD flags) override
+    {
+        associated = context;
+        associateFlags = flags;
+        ++associations;
+    }
+    bool GetOpenStatus(HIMC) override { return open; }
+    void SetOpenStatus(HIMC, bool value) override { open = value; }
+    void SetCompositionFont(HIMC, const LOGFONTA& font) override { fontHeight = font.lfHeight; }
+    void SetCompositionWindow(HIMC, const COMPOSITIONFORM& form) override { window = form; }
+    std::u16string GetCompositionString(HIMC, DWORD) override { return composition; }
+    void NotifyIME(HIMC, DWORD action, DWORD index, DWORD) override
+    {
+        notified = action;
+        notifiedIndex = index;
+    }
+    void SetCompositionString(HIMC, DWORD which, const std::u16string& text) override
+    {
+        setWhich = which;
+        setText = text;
+        ++sets;
+    }
+    bool IsUIMessage(std::uint32_t, UINT, WPARAM, LPARAM l) override
+    {
+        uiMessages.push_back(l);
+        return true;
+    }
+    bool GetConversionStatus(HIMC, DWORD& c, DWORD& s) override
+    {
+        c = conversion;
+        s = sentence;
+        return true;
+    }
+    void SetConversionStatus(HIMC, DWORD c, DWORD s) override
+    {
+        conversion = c;
+        sentence = s;
+    }
+    const char* Name() const override { return "recording"; }
+
+    HIMC associated = 0;
+    DWORD associateFlags = 0;
+    int associations = 0;
+    bool open = true;
+    LONG fontHeight = 0;
+    COMPOSITIONFORM window;
+    std::u16string composition;
+    DWORD notified = 0, notifiedIndex = 0;
+    DWORD setWhich = 0;
+    std::u16string setText;
+    int sets = 0;
+    std::vector<LPARAM> uiMessages;
+    DWORD conversion = 0x0009, sentence = 0x0008;
+};
+
+struct Target : ImeCompositionTarget, ImeCompositionFont {
+    std::int32_t max = 10, length = 4;
+    std::int32_t GetMaxLength() override { return max; }
+    std::int32_t GetLength() override { return length; }
+    std::int32_t GetFontHeight() override { return 18; }
+};
+
+int g_passed = 0;
+LRESULT CountingDefault(std::uint32_t, UINT, WPARAM, LPARAM)
+{
+    ++g_passed;
+    return 5;
+}
+
+struct ImeTest : ::testing::Test {
+    ImeTest()
+    {
+        SetImeBackend(&ime);
+        SetImeDefaultWindowHandler(&CountingDefault);
+        g_passed = 0;
+        ImeState& state = GetImeState();
+        state.window = 3;
+        state.savedContext = 9;
+        state.supported = true;
+    }
+    ~ImeTest() override
+    {
+        ShutdownIme();
+        GetImeState().supported = false;
+        GetImeState().compositions = 0;
+        UnregisterImeVariable();
+        SetImeDefaultWindowHandler(nullptr);
+        SetImeBackend(nullptr);
+    }
+    void UseIme(std::uint32_t value)
+    {
+        useIme = value;
+        Console::RegisterPreference(&useIme, RefString(kUseImeVariable), RefString("IME"));
+    }
+    void Begin() { BeginImeComposition(&target, &target, {0, 0, 10, 10}, {5, 6, 50, 60}); }
+
+    RecordingIme ime;
+    Target target;
+    std::uint32_t useIme = 0;
+};
+
+TEST_F(ImeTest, ASecondBeginChangesNothingAndEndForgetsTheTarget)
+{
+    GetImeState().handler = std::make_unique<ImeWindowHandler>();
+    Begin();
+    EXPECT_TRUE(GetImeState().active);
+    EXPECT_EQ(ime.associated, 9u);
+    EXPECT_EQ(ime.fontHeight, 18);
+    EXPECT_EQ(ime.window.dwStyle, CFS_RECT);
+    EXPECT_EQ(ime.window.ptCurrentPos.x, 5);
+    Target other;
+    BeginImeComposition(&other, &other, {}, {1, 1, 2, 2});
+    EXPECT_EQ(GetImeState().target, &target);
+    EXPECT_EQ(ime.associations, 1);
+    EXPECT_EQ(GetImeState().compositions, 1u);
+    SetImeCompositionPosition(20, 30);
+    EXPECT_EQ(ime.window.ptCurrentPos.y, 30);
+    EndImeComposition();
+    EXPECT_FALSE(GetImeState().active);
+    EXPECT_EQ(GetImeState().target, nullptr);
+    EXPECT_EQ(ime.associated, 0u);
+    EXPECT_FALSE(ime.open);
+    ShutdownIme();
+    EXPECT_EQ(ime.associateFlags, IACE_DEFAULT);
+    EXPECT_EQ(GetImeState().handler, nullptr);
+}
+
+TEST_F(ImeTest, WithoutSupportNothingBegins)
+{
+    GetImeState().supported = false;
+    Begin();
+    EXPECT_FALSE(GetImeState().active);
+    EXPECT_EQ(ime.associations, 0);
+}
+
+TEST_F(ImeTest, UseImeOneKeepsTheWindowImeClosedAndChoosesRomanForConversion)
+{
+    UseIme(1);
+    GetImeState().handler = std::make_unique<ImeWindowHandler>();
+    ime.open = true;
+    Begin();
+    EXPECT_FALSE(ime.open);
+    EndImeComposition();
+
+    ime.conversion = IME_CMODE_NATIVE;
+    auto conversion = std::make_unique<ImeConversionHandler>();
+    EXPECT_EQ(conversion->GetSavedConversionMode(), IME_CMODE_NATIVE);
+    EXPECT_EQ(ime.conversion, IME_CMODE_ROMAN) << "no composition is active: Roman at creation";
+    ime.conversion = IME_CMODE_NATIVE;
+    GetImeState().handler = std::move(conversion);
+    Begin();
+    EXPECT_EQ(ime.conversion, IME_CMODE_ROMAN);
+    EXPECT_EQ(ime.sentence, 0x0008u);
+    EndImeComposition();
+    useIme = 2;
+    Begin();
+    EXPECT_EQ(ime.conversion, IME_CMODE_NATIVE);
+    EndImeComposition();
+    GetImeState().handler.reset();
+    ASSERT_EQ(ime.uiMessages.size(), 2u);
+    EXPECT_EQ(ime.uiMessages[0], 0);
+    EXPECT_EQ(ime.uiMessages[1], static_cast<LPARAM>(0xC000000F));
+}
+
+TEST_F(ImeTest, CompositionStringsAreCutToTheTargetsRoomAndAFullTargetCutsEverything)
+{
+    auto handler = std::make_unique<ImeJapaneseWindowHandler>();
+    ImeWindowHandler* filter = handler.get();
+    GetImeState().handler = std::move(handler);
+    Begin();
+    bool handled = false;
+    ime.composition = u"abcdefgh";
+    EXPECT_EQ(filter->FilterMessage(3, WM_IME_COMPOSITION, 0, GCS_COMPSTR, handled), 5);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(ime.notified, NI_COMPOSITIONSTR);
+    EXPECT_EQ(ime.notifiedIndex, CPS_CANCEL);
+    EXPECT_EQ(ime.setWhich, SCS_SETSTR);
+    EXPECT_EQ(ime.setText, u"abcdef");
+    ime.composition = u"abc";
+    filter->FilterMessage(3, WM_IME_COMPOSITION, 0, GCS_COMPSTR, handled);
+    EXPECT_EQ(ime.sets, 1) << "a string that fits is left alone";
+    for (std::int32_t length : {10, 25}) {
+        target.length = length;
+        ime.composition = u"x";
+        filter->FilterMessage(3, WM_IME_COMPOSITION, 0, GCS_COMPSTR, handled);
+        EXPECT_EQ(ime.setText, u"") << length;
+    }
+    EXPECT_EQ(g_passed, 4);
+}
+
+TEST_F(ImeTest, TheMessageFilterHandlesImeMessagesAndLeavesReturnToTheText)
+{
+    auto handler = std::make_unique<ImeWindowHandler>();
+    ImeWindowHandler* filter = handler.get();
+    GetImeState().handler = std::move(handler);
+    bool handled = true;
+    EXPECT_EQ(filter->FilterMessage(3, WM_KEYDOWN, 'A', 0, handled), 0);
+    EXPECT_FALSE(handled) << "not composing";
+    Begin();
+    filter->FilterMessage(3, WM_IME_STARTCOMPOSITION, 0, 0, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(filter->IsComposing());
+    filter->FilterMessage(3, WM_KEYDOWN, VK_RETURN, 0, handled);
+    EXPECT_FALSE(handled);
+    filter->FilterMessage(3, WM_KEYDOWN, 'A', 0, handled);
+    EXPECT_TRUE(handled);
+    for (UINT message : {WM_INPUTLANGCHANGE, WM_IME_SETCONTEXT, WM_IME_CONTROL, WM_IME_COMPOSITIONFULL}) {
+        handled = false;
+        filter->FilterMessage(3, message, 0, 0, handled);
+        EXPECT_TRUE(handled) << message;
+    }
+    filter->FilterMessage(3, WM_IME_ENDCOMPOSITION, 0, 0, handled);
+    EXPECT_FALSE(filter->IsComposing());
+    filter->FilterMessage(3, 0x0201, 0, 0, handled);
+    EXPECT_FALSE(handled);
+    EndImeComposition();
+    ime.open = true;
+    filter->FilterMessage(3, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(ime.open) << "outside a composition the IME is kept closed";
+}
+
+TEST_F(ImeTest, TheNullBackEndComposesNothing)
+{
+    SetImeBackend(nullptr);
+    EXPECT_STREQ(GetImeBackend().Name(), "null");
+    GetImeState().handler = std::make_unique<ImeJapaneseWindowHandler>();
+    Begin();
+    bool handled = false;
+    GetImeState().handler->FilterMessage(3, WM_IME_COMPOSITION, 0, GCS_COMPSTR, handled);
+    EXPECT_TRUE(handled);
+    EndImeComposition();
+}
+
+} // namespace
