@@ -336,7 +336,10 @@ bool MoveToStateScriptPort::GetPropertyValue(std::uint32_t id, PropertyValue& ou
     if (!out.InitForProperty(kStatesProperty)) return false;
     for (const std::uint32_t state : states) {
         PropertyValue element;
-        if (!element.InitForProperty(kStateProperty) || !element.SetWord(state) || !out.Append(element)) return false;
+        // The state property is enumeration- or data-id typed.
+        if (!element.InitForProperty(kStateProperty) || !(element.SetEnum(state) || element.SetNameWord(state)) ||
+            !out.Append(element))
+            return false;
     }
     return true;
 }

@@ -91,3 +91,70 @@ TEST_F(ValuePortTest, valueRoundTripsAndCopiesButABadReadKeepsNothing)
     EXPECT_TRUE(shortReader.IsInError());
     EXPECT_FALSE(cut->value.IsBound());
 }
+
+// Property 781 against a table that defines it: an array whose elements are state values
+// (property 456).
+class MoveToStatePropertyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MasterProperty* table = MasterProperty::Get();
+        ASSERT_NE(nullptr, table);
+        table->AddDefinition(MakeDefinition(MoveToStateScriptPort::kStatesProperty, PropertyType::Array));
+        table->AddDefinition(MakeDefinition(MoveToStateScriptPort::kStateProperty, PropertyType::Enum));
+    }
+    PropertyValue States(std::initializer_list<std::uint32_t> states)
+    {
+        PropertyValue array(MoveToStateScriptPort::kStatesProperty);
+        for (const std::uint32_t state : states) {
+            PropertyValue element(MoveToStateScriptPort::kStateProperty);
+            EXPECT_TRUE(element.SetEnum(state));
+            EXPECT_TRUE(array.Append(element));
+        }
+        return array;
+    }
+    PropertyTestWorld world;
+};
+
+TEST_F(MoveToStatePropertyTest, statesReadAndWriteThroughProperty781)
+{
+    ScriptRef<MoveToStateScriptPort> port;
+    port.Adopt(new MoveToStateScriptPort);
+    port->states.Add(3);
+    port->states.Add(8);
+
+    PropertyValue out;
+    ASSERT_TRUE(port->GetPropertyValue(MoveToStateScriptPort::kStatesProperty, out));
+    std::uint32_t size = 0;
+    ASSERT_TRUE(out.GetArraySize(size));
+    ASSERT_EQ(2u, size);
+    PropertyValue element;
+    std::uint32_t word = 0;
+    ASSERT_TRUE(out.GetArrayElement(1, element));
+    EXPECT_EQ(MoveToStateScriptPort::kStateProperty, element.GetPropertyID());
+    ASSERT_TRUE(element.GetEnum(word));
+    EXPECT_EQ(8u, word);
+
+    // Longer: the new entries take the array's values.
+    ASSERT_TRUE(port->SetPropertyValue(MoveToStateScriptPort::kStatesProperty, States({5, 6, 7})));
+    ASSERT_EQ(3u, port->states.Count());
+    EXPECT_EQ(5u, port->states[0]);
+    EXPECT_EQ(7u, port->states[2]);
+
+    // Shorter: shrinks to that length.
+    ASSERT_TRUE(port->SetPropertyValue(MoveToStateScriptPort::kStatesProperty, States({9})));
+    ASSERT_EQ(1u, port->states.Count());
+    EXPECT_EQ(9u, port->states[0]);
+
+    // An element that is not a state value counts as 0.
+    PropertyValue mixed = States({4});
+    ASSERT_TRUE(mixed.Append(IntValue(kCount, 12)));
+    ASSERT_TRUE(port->SetPropertyValue(MoveToStateScriptPort::kStatesProperty, mixed));
+    ASSERT_EQ(2u, port->states.Count());
+    EXPECT_EQ(4u, port->states[0]);
+    EXPECT_EQ(0u, port->states[1]);
+
+    // Not an array: emptied.
+    ASSERT_TRUE(port->SetPropertyValue(MoveToStateScriptPort::kStatesProperty, IntValue(kCount, 2)));
+    EXPECT_EQ(0u, port->states.Count());
+}
