@@ -10,10 +10,10 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
-#include "engine/shared/script/runtime/ScriptNodeInstance.h"
-#include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 
 namespace {
