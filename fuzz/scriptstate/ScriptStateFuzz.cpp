@@ -1,7 +1,8 @@
 // Archived script state from outside data: the first byte picks what is read (a port of each
-// kind, a node group, a list of word pairs, or an interface holder of script state objects,
-// which creates only allow-listed classes). What was read is written again and read back,
-// and must come back the same.
+// kind, a node group, a list of word pairs, an interface holder of script state objects,
+// which creates only allow-listed classes, a list of property values, or a value port). What
+// was read is written again and read back, and must come back the same. Property values bind
+// through the synthetic master table of the property tests.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -9,6 +10,8 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
@@ -18,6 +21,9 @@ namespace {
 bool Setup()
 {
     RegisterScriptStateClasses();
+    static proptest::PropertyTestWorld* world = new proptest::PropertyTestWorld();
+    (void)world;
+    MasterProperty::Get();
     return true;
 }
 
@@ -85,6 +91,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (again.IsInError() || back.Count() != pairs.Count()) std::abort();
         return 0;
     }
+    if (what == 13) {
+        Buffer<PropertyValue> values;
+        MemoryArchive reader(input);
+        SerializePropertyValueList(reader, values);
+        if (reader.IsInError()) {
+            if (values.Count() != 0) std::abort(); // a failed read keeps nothing
+            return 0;
+        }
+        MemoryArchive writer;
+        writer.InitForWrite();
+        SerializePropertyValueList(writer, values);
+        Buffer<PropertyValue> back;
+        MemoryArchive again(writer.GetWrittenSlice());
+        SerializePropertyValueList(again, back);
+        if (again.IsInError() || back.Count() != values.Count()) std::abort();
+        return 0;
+    }
+    if (what == 14) {
+        ScriptRef<GameCallbackScriptPort> port;
+        port.Adopt(new GameCallbackScriptPort(nullptr));
+        MemoryArchive reader(input);
+        port->Serialize(reader);
+        if (reader.IsInError()) {
+            if (port->value.IsBound()) std::abort(); // a failed read keeps nothing
+            return 0;
+        }
+        MemoryArchive writer;
+        writer.InitForWrite();
+        port->Serialize(writer);
+        ScriptRef<GameCallbackScriptPort> copy;
+        copy.Adopt(new GameCallbackScriptPort(nullptr));
+        MemoryArchive again(writer.GetWrittenSlice());
+        copy->Serialize(again);
+        if (again.IsInError() || copy->value.GetPropertyID() != port->value.GetPropertyID()) std::abort();
+        return 0;
+    }
+    if (what != 12) return 0;
     InterfaceHolder<ScriptStateObject> holder;
     MemoryArchive reader(input);
     SerializeInterface(reader, holder);

@@ -1072,8 +1072,8 @@ void WriteScriptDescriptions()
 
 // --- script state -------------------------------------------------------------------------
 
-// What byte (0-9 a port kind, 10 a node group, 11 word pairs, 12 an interface holder), then
-// the archive.
+// What byte (0-9 a port kind, 10 a node group, 11 word pairs, 12 an interface holder, 13 a
+// property value list, 14 a game-callback value port), then the archive.
 void WriteScriptState()
 {
     RegisterScriptStateClasses();
@@ -1129,6 +1129,27 @@ void WriteScriptState()
     for (int i = 0; i < 16; ++i) offList.push_back(static_cast<std::uint8_t>(0xA0 + i));
     Save("scriptstate", "class-off-the-allow-list", offList);
     Save("scriptstate", "empty-holder", Bytes{12, 0});
+
+    proptest::PropertyTestWorld world;
+    Buffer<PropertyValue> values;
+    values.Add(proptest::IntValue(proptest::kCount, 12));
+    values.Add(proptest::TextProperty(proptest::kName, "Seed"));
+    values.Add(proptest::Value(proptest::kWhere));
+    MemoryArchive listArchive;
+    listArchive.InitForWrite();
+    SerializePropertyValueList(listArchive, values);
+    const Bytes list = WithByte(13, Written(listArchive));
+    Save("scriptstate", "property-value-list", list);
+    Save("scriptstate", "property-value-list-cut", Bytes(list.begin(), list.end() - 2));
+    Save("scriptstate", "property-value-list-count-too-large", Bytes{13, 0xFF, 0xFF, 0xFF, 0x0F, 0});
+
+    auto* valuePort = new GameCallbackScriptPort(nullptr);
+    valuePort->value = proptest::IntValue(proptest::kCount, 3);
+    MemoryArchive valueArchive;
+    valueArchive.InitForWrite();
+    valuePort->Serialize(valueArchive);
+    valuePort->Release();
+    Save("scriptstate", "game-callback-value-port", WithByte(14, Written(valueArchive)));
 }
 
 int main(int argc, char** argv)

@@ -63,6 +63,15 @@ public:
         out = nullptr;
         return false;
     }
+
+    // The value ports bound to this description (the return-value ports of the game-callback
+    // and execute nodes); a port enters on construction and leaves when destroyed.
+    bool AddValuePort(ScriptPort* port) { return m_valuePorts.AddUnique(port); }
+    void RemoveValuePort(ScriptPort* port) { m_valuePorts.RemoveValue(port); }
+    const Buffer<ScriptPort*>& GetValuePorts() const { return m_valuePorts; }
+
+private:
+    Buffer<ScriptPort*> m_valuePorts;
 };
 
 // A target definition, likewise.

@@ -9,6 +9,7 @@
 #include "core/math/FloatSerialize.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/registry/ScriptTypeRows.h"
 
 namespace {
 ScriptPortNameLookup& NameLookup()
@@ -335,7 +336,10 @@ bool MoveToStateScriptPort::GetPropertyValue(std::uint32_t id, PropertyValue& ou
     if (!out.InitForProperty(kStatesProperty)) return false;
     for (const std::uint32_t state : states) {
         PropertyValue element;
-        if (!element.InitForProperty(kStateProperty) || !element.SetWord(state) || !out.Append(element)) return false;
+        // The state property is enumeration- or data-id typed.
+        if (!element.InitForProperty(kStateProperty) || !(element.SetEnum(state) || element.SetNameWord(state)) ||
+            !out.Append(element))
+            return false;
     }
     return true;
 }
@@ -361,4 +365,45 @@ void MoveToStateScriptPort::AddExposedIds(Buffer<std::uint32_t>& ids) const
 {
     ids.AddUnique(kStatesProperty);
     ScriptPort::AddExposedIds(ids);
+}
+
+// ---------------------------------------------------------------- value ports
+
+ValueScriptPort::ValueScriptPort(ScriptNodeDefinition* owner, std::uint32_t type) : ScriptPort(type), m_owner(owner)
+{
+    if (m_owner != nullptr) m_owner->AddValuePort(this);
+}
+
+ValueScriptPort::~ValueScriptPort()
+{
+    if (m_owner != nullptr) m_owner->RemoveValuePort(this);
+}
+
+bool ValueScriptPort::SetValueProperty(PropertyID id)
+{
+    if (id == 0) value = PropertyValue();
+    if (value.GetPropertyID() == id) return true;
+    return value.InitForProperty(id);
+}
+
+void ValueScriptPort::Serialize(Archive& archive)
+{
+    // A value read with a failure (an error, or a skipped checkpoint value) is not kept.
+    const bool read = value.Serialize(archive);
+    if (archive.IsReading() && (!read || archive.IsInError())) value = PropertyValue();
+}
+
+bool ValueScriptPort::CopyTo(ScriptPort& other) const
+{
+    ScriptPort::CopyTo(other);
+    if (auto* same = SameKind<ValueScriptPort>(other)) same->value = value;
+    return true;
+}
+
+std::string ValueScriptPort::GetDisplayText() const
+{
+    if (value.GetPropertyID() == 0) return "[L] [No Return Value]";
+    RefString text;
+    if (!value.GetValueText(text, false)) return "[L] ";
+    return std::string("[L] ") + text.CStr();
 }

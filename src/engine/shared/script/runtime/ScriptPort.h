@@ -11,10 +11,11 @@
 #include "core/container/Buffer.h"
 #include "core/object/RefCounted.h"
 #include "core/string/RefString.h"
+#include "engine/shared/property/PropertyValue.h"
 
 class Archive;
-class PropertyValue;
 class ScriptGraphPort;
+class ScriptNodeDefinition;
 
 // Port types with classes of their own.
 inline constexpr std::uint32_t kScriptPortValue = 5;
@@ -200,6 +201,46 @@ public:
     bool GetPropertyValue(std::uint32_t id, PropertyValue& out) const override;
     bool SetPropertyValue(std::uint32_t id, const PropertyValue& value) override;
     void AddExposedIds(Buffer<std::uint32_t>& ids) const override;
+};
+
+// Port type 5: the value a game-callback or execute node hands back, typed by the node's
+// return property. The port is listed with its owner description while it lives, so the
+// description can retype its value ports; the description outlives its ports (descriptions
+// live in the type registry for the whole run), so the owner is not counted.
+class ValueScriptPort : public ScriptPort {
+public:
+    ~ValueScriptPort() override;
+
+    ScriptNodeDefinition* GetOwner() const { return m_owner; }
+    PropertyValue value;
+
+    // 0 empties the value. True at once when the value already has that property; otherwise
+    // the value is initialised for it and that result is given.
+    bool SetValueProperty(PropertyID id);
+
+    void Serialize(Archive& archive) override;
+    bool HasNoOwnFields() const override { return false; }
+    bool CopyTo(ScriptPort& other) const override;
+    std::string GetDisplayText() const override;
+
+protected:
+    ValueScriptPort(ScriptNodeDefinition* owner, std::uint32_t type);
+
+private:
+    ScriptNodeDefinition* m_owner;
+};
+
+class GameCallbackScriptPort : public ValueScriptPort {
+public:
+    explicit GameCallbackScriptPort(ScriptNodeDefinition* owner, std::uint32_t type = kScriptPortValue)
+        : ValueScriptPort(owner, type)
+    {
+    }
+};
+
+class ExecuteScriptPort : public ValueScriptPort {
+public:
+    explicit ExecuteScriptPort(ScriptNodeDefinition* owner) : ValueScriptPort(owner, kScriptPortValue) {}
 };
 
 // Sorts ports by PrecedesByKind, keeping equal ones in their order.
