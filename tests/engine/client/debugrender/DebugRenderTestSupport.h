@@ -1,5 +1,5 @@
 // What the debug shape tests share: positions in one outside cell, a draw sink that counts
-// the batches it is handed, and the bytes an archive write produces.
+// the batches it is handed, the bytes an archive write produces and filled-in objects.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,15 @@ inline Bytes Written(const std::function<void(Archive&)>& write)
     EXPECT_FALSE(out.IsInError());
     const BufferSlice written = out.GetWrittenSlice();
     return Bytes(written.GetData(), written.GetData() + written.GetLength());
+}
+
+// A new object of the kind filled in by fill, with a lifetime of 2.5 seconds.
+template <class Kind> Kind* Made(const std::function<void(Kind&)>& fill)
+{
+    auto* object = new Kind();
+    fill(*object);
+    object->lifetime = 2.5f;
+    return object;
 }
 
 } // namespace debugrendertest

@@ -24,6 +24,7 @@ namespace debug_wire_test {
 using debugrendertest::At;
 using debugrendertest::Bytes;
 using debugrendertest::CountingSink;
+using debugrendertest::Made;
 using debugrendertest::Written;
 
 HRESULT ReadMessage(DebugRenderObjectMessage& message, const Bytes& bytes)
@@ -31,14 +32,6 @@ HRESULT ReadMessage(DebugRenderObjectMessage& message, const Bytes& bytes)
     MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     message.Serialize(in);
     return in.IsInError() ? in.GetError() : S_OK;
-}
-
-template <class Kind> DebugRenderWireObject* Made(const std::function<void(Kind&)>& fill)
-{
-    auto* object = new Kind();
-    fill(*object);
-    object->lifetime = 2.5f;
-    return object;
 }
 
 // One object of every class with fields away from their defaults.

@@ -21,6 +21,7 @@ namespace debug_shapes_test {
 using debugrendertest::At;
 using debugrendertest::Bytes;
 using debugrendertest::CountingSink;
+using debugrendertest::Made;
 
 Bytes WriteShape(IDebugRenderObject& shape)
 {
@@ -39,14 +40,6 @@ IDebugRenderObject* BlankOf(const GUID& classId)
     if (classId == DebugPathObject::ClassId) return new DebugPathObject();
     if (classId == DebugMeshObject::ClassId) return new DebugMeshObject();
     return new DebugTriangleListObject();
-}
-
-template <class Kind> IDebugRenderObject* Made(const std::function<void(Kind&)>& fill)
-{
-    auto* shape = new Kind();
-    fill(*shape);
-    shape->lifetime = 2.5f;
-    return shape;
 }
 
 // One shape of every kind with fields away from their defaults.
