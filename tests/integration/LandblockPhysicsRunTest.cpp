@@ -22,37 +22,13 @@
 #include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
+#include "integration/support/FlatBlockSet.h"
 #include "support/TempHome.h"
 
 namespace {
 
 namespace kit = platform::physkit;
-
-CellLocation Block(std::uint8_t x, std::uint8_t y)
-{
-    CellLocation l;
-    l.region = 1;
-    l.blockX = x;
-    l.blockY = y;
-    l.cell = CellOutside;
-    return l;
-}
-
-// A block of flat ground at height 10 in region 1's cell archive.
-datfiletest::BuildFile FlatBlock(const CellLocation& where)
-{
-    DID did = InvalidDID;
-    EXPECT_TRUE(WorldCell::MakeCellDataID(LandBlockData::kDataType, where, did));
-    auto* data = new LandBlockData();
-    data->SetDID(did);
-    data->primaryHeights.samples.assign(kHeightGridSize, static_cast<std::uint16_t>(10.0 * 65535.0 / 2000.0 + 0.5));
-    datfiletest::BuildFile file;
-    file.id = did;
-    file.version = 38;
-    file.bytes = dbtest::WriteObject(*data, file.version);
-    data->Release();
-    return file;
-}
+using integrationtest::Block;
 
 class LoadDone final : public LoadGroupListener {
 public:
@@ -64,15 +40,8 @@ class LandblockPhysicsRun : public testing::Test {
 protected:
     void SetUp() override
     {
-        ServiceRegistry::ResetForTesting();
-        if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
-        RegisterRegionDataTypes();
-        std::filesystem::create_directories(home.Path("data"));
-        clcachetest::ClientSetLayout set = clcachetest::ClientStartupLayout();
-        set.cellFiles.push_back(FlatBlock(kWhere));
-        ASSERT_TRUE(clcachetest::BuildClientSet(home.Path("data"), set));
-        cache = new CLCache(&services);
-        ASSERT_TRUE(cache->Init(clcachetest::ParamsFor(home.Path("data"), 2))); // the client's default language
+        cache = integrationtest::OpenFlatBlockSet(home, services, {kWhere});
+        ASSERT_NE(cache, nullptr);
         // The start-up calls of the client, in its order (process start, then the services).
         StartPhysicsKit(false);
         RegisterPlacementSystemService();

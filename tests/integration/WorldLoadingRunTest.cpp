@@ -29,35 +29,12 @@
 #include "engine/shared/region/Region.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
 #include "game/client/program/WorldManagerServices.h"
+#include "integration/support/FlatBlockSet.h"
 #include "support/TempHome.h"
 
 namespace worldloadingrun {
 
-CellLocation Block(std::uint8_t x, std::uint8_t y)
-{
-    CellLocation l;
-    l.region = 1;
-    l.blockX = x;
-    l.blockY = y;
-    l.cell = CellOutside;
-    return l;
-}
-
-// A block of flat ground in region 1's cell archive.
-datfiletest::BuildFile FlatBlock(const CellLocation& where)
-{
-    DID did = InvalidDID;
-    EXPECT_TRUE(WorldCell::MakeCellDataID(LandBlockData::kDataType, where, did));
-    auto* data = new LandBlockData();
-    data->SetDID(did);
-    data->primaryHeights.samples.assign(kHeightGridSize, static_cast<std::uint16_t>(10.0 * 65535.0 / 2000.0 + 0.5));
-    datfiletest::BuildFile file;
-    file.id = did;
-    file.version = 38;
-    file.bytes = dbtest::WriteObject(*data, file.version);
-    data->Release();
-    return file;
-}
+using integrationtest::Block;
 
 class LoadedLog final : public BlockLoadingListener {
 public:
@@ -117,16 +94,8 @@ class WorldLoadingRun : public testing::Test {
 protected:
     void SetUp() override
     {
-        ServiceRegistry::ResetForTesting();
-        if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
-        RegisterRegionDataTypes();
-        std::filesystem::create_directories(home.Path("data"));
-        clcachetest::ClientSetLayout set = clcachetest::ClientStartupLayout();
-        set.cellFiles.push_back(FlatBlock(Block(3, 4)));
-        set.cellFiles.push_back(FlatBlock(Block(4, 4)));
-        ASSERT_TRUE(clcachetest::BuildClientSet(home.Path("data"), set));
-        cache = new CLCache(&services);
-        ASSERT_TRUE(cache->Init(clcachetest::ParamsFor(home.Path("data"), 2)));
+        cache = integrationtest::OpenFlatBlockSet(home, services, {Block(3, 4), Block(4, 4)});
+        ASSERT_NE(cache, nullptr);
         // The client's start-up order: the resident landblocks, then the client's manager.
         StartPhysicsKit(false);
         RegisterPlacementSystemService();
@@ -150,6 +119,22 @@ protected:
         PerfCounterRegistry::Reset();
     }
 
+    // Runs the loader over the landscape at a point of block (3, 4) until it reports the load
+    // (at most 200 frames); the position it loaded around.
+    Position LoadAroundBlock34(BlockLoadingManager& loader, LandscapeBlockGrid& landscape, LoadedLog& log)
+    {
+        loader.SetLandscape(&landscape);
+        loader.AddListener(&log);
+        Position where;
+        where.CopyLocation(Block(3, 4));
+        where.frame.origin = Vec3(80.0f, 80.0f, 12.0f);
+        for (int frame = 0; frame < 200 && log.loaded == 0; ++frame) {
+            loader.UpdateCenter(where);
+            clcachetest::DrainCache(*cache);
+        }
+        return where;
+    }
+
     testsupport::TempHome home;
     clcachetest::RecordingServices services;
     CLCache* cache = nullptr;
@@ -164,15 +149,7 @@ TEST_F(WorldLoadingRun, theDataSetsRegionShouldLoadAroundAPositionAndReportLoade
     LoadedLog log;
     {
         BlockLoadingManager loader;
-        loader.SetLandscape(&grid);
-        loader.AddListener(&log);
-        Position where;
-        where.CopyLocation(Block(3, 4));
-        where.frame.origin = Vec3(80.0f, 80.0f, 12.0f);
-        for (int frame = 0; frame < 200 && log.loaded == 0; ++frame) {
-            loader.UpdateCenter(where);
-            clcachetest::DrainCache(*cache);
-        }
+        const Position where = LoadAroundBlock34(loader, grid, log);
         ASSERT_EQ(log.loaded, 1);
         EXPECT_EQ(log.started, 1);
         EXPECT_GT(log.progress, 0);
@@ -245,15 +222,7 @@ TEST_F(WorldLoadingRun, theWorldLandscapeBuildsTheLoadedBlocksTerrainIntoTheScen
         grid.SetFarRadius(6);
         LoadedLog log;
         BlockLoadingManager loader;
-        loader.SetLandscape(&grid);
-        loader.AddListener(&log);
-        Position where;
-        where.CopyLocation(Block(3, 4));
-        where.frame.origin = Vec3(80.0f, 80.0f, 12.0f);
-        for (int frame = 0; frame < 200 && log.loaded == 0; ++frame) {
-            loader.UpdateCenter(where);
-            clcachetest::DrainCache(*cache);
-        }
+        LoadAroundBlock34(loader, grid, log);
         ASSERT_EQ(log.loaded, 1);
         WorldLandscape* landscape = grid.GetWorldLandscape();
         ASSERT_NE(landscape, nullptr);

@@ -1,6 +1,7 @@
 #include "core/pfile/MathNodes.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/pfile/PFileNode.h"
 
@@ -110,4 +111,21 @@ bool WriteColorNode(PFileNode* node, const Color& value)
     if (node == nullptr) return false;
     return AddFloatChild(node, value.r) && AddFloatChild(node, value.g) && AddFloatChild(node, value.b) &&
            AddFloatChild(node, value.a);
+}
+
+bool ReadColorNodeField(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+{
+    Color colour;
+    if (!ReadColorNode(node, colour, true, false)) return false;
+    const float rgba[4] = {colour.r, colour.g, colour.b, colour.a};
+    std::memcpy(value, rgba, sizeof rgba);
+    return true;
+}
+
+bool WriteColorNodeField(void*, const void* value, PFileNode* node)
+{
+    if (node == nullptr) return false;
+    float rgba[4];
+    std::memcpy(rgba, value, sizeof rgba);
+    return WriteColorNode(node, Color{rgba[0], rgba[1], rgba[2], rgba[3]});
 }

@@ -6,6 +6,8 @@
 // read back (NaN, infinities).
 #pragma once
 
+#include <cstdint>
+
 #include "core/math/Color.h"
 #include "core/math/Vec3.h"
 
@@ -23,3 +25,10 @@ bool WriteVec3Node(PFileNode* node, const Vec3& value);
 bool ReadColorNode(PFileNode* node, Color& out, bool withAlpha, bool asIntegers);
 // Four float children r, g, b, a.
 bool WriteColorNode(PFileNode* node, const Color& value);
+
+// The reflected-field forms of the colour node: the field holds four floats r, g, b, a
+// (16 bytes); the node has four children. The unused parameters keep the field-accessor
+// signature.
+bool ReadColorNodeField(void* object, void* value, PFileNode* node, void* handlerObject,
+                        const std::uint8_t* handlerData);
+bool WriteColorNodeField(void* object, const void* value, PFileNode* node);

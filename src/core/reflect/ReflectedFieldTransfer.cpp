@@ -229,6 +229,17 @@ bool WriteInt32NodeField(void*, const void* value, PFileNode* node)
     return WriteInt32Node(&number, node);
 }
 
+bool WriteFloatNodeField(void*, const void* value, PFileNode* node)
+{
+    if (node == nullptr) return false;
+    PFileNode* child = node->CreateChild();
+    if (child == nullptr) return false;
+    float number = 0.0f;
+    std::memcpy(&number, value, sizeof number);
+    child->EmplaceValue<FloatValue>(number);
+    return true;
+}
+
 bool WriteEnumNameNode(PFileNode* node, std::uint32_t enumId, std::uint32_t value)
 {
     const EnumNameSource* source = GetEnumNameSource();

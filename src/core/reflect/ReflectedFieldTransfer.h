@@ -226,6 +226,8 @@ bool WriteInt32Node(const std::int32_t* value, PFileNode* node);
 // The forms stored in fields: the value is a byte (bool) / a 32-bit integer.
 bool WriteBoolNodeField(void* object, const void* value, PFileNode* node);
 bool WriteInt32NodeField(void* object, const void* value, PFileNode* node);
+// A new child of node holding a FloatValue of the field's 32-bit float.
+bool WriteFloatNodeField(void* object, const void* value, PFileNode* node);
 
 // Sets the node's text to the value's name in the enumeration; false (node unchanged) when
 // the value has no name there or no enumeration names are available.

@@ -90,6 +90,17 @@ TEST_F(MathNodes, aColourShouldRoundTripThroughFourFloats)
     EXPECT_EQ(back, color);
 }
 
+TEST_F(MathNodes, aColourFieldShouldRoundTripItsFourFloats)
+{
+    const float rgba[4] = {1.0f, 0.5f, 0.25f, 0.75f};
+    ASSERT_TRUE(WriteColorNodeField(nullptr, rgba, m_node));
+    ASSERT_EQ(m_node->GetChildCount(), 4u);
+    float back[4] = {};
+    ASSERT_TRUE(ReadColorNodeField(nullptr, back, m_node, nullptr, nullptr));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(back[i], rgba[i]);
+    EXPECT_FALSE(WriteColorNodeField(nullptr, rgba, nullptr));
+}
+
 TEST_F(MathNodes, aColourWithoutAlphaShouldGetAlphaOne)
 {
     AddChildText("0.5");

@@ -263,3 +263,36 @@ void UpdateDebugRenderObjects()
         queue->Release();
     }
 }
+
+// ---- DebugTimedObject -----------------------------------------------------------------------
+
+HRESULT DebugTimedObject::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid != GetOwnInterfaceId() && iid != IID_DebugRenderObject && iid != SerializableObject::InterfaceId &&
+        iid != IID_Base) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    *out = static_cast<IDebugRenderObject*>(this);
+    AddRef();
+    return S_OK;
+}
+
+std::uint32_t DebugTimedObject::Release()
+{
+    const std::uint32_t left = --m_refCount;
+    if (left == 0) delete this;
+    return left;
+}
+
+bool DebugTimedObject::Start(std::uint32_t, std::uint32_t)
+{
+    expiry = lifetime == -1.0f ? -1.0 : FrameTimeSeconds.load() + lifetime;
+    return true;
+}
+
+bool DebugTimedObject::IsExpired()
+{
+    return expiry == -1.0 || FrameTimeSeconds.load() > expiry;
+}

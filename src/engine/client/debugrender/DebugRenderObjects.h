@@ -40,6 +40,33 @@ protected:
     ~IDebugRenderObject() override = default;
 };
 
+// The lifetime, reference count and interface answers the debug shape classes share (those
+// that travel in messages and the drawing side's own kinds). Start sets the expiry to the
+// frame time plus the lifetime, or to -1 when the lifetime is exactly -1; IsExpired is true at
+// an expiry of -1 (drawn once) or once the frame time has passed it. QueryInterface answers the
+// class's own interface id, the debug object interface, SerializableObject and the base id.
+class DebugTimedObject : public IDebugRenderObject {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_refCount; }
+    std::uint32_t Release() override;
+    bool CanSerialize(Archive&) override { return true; }
+    bool Start(std::uint32_t first, std::uint32_t second) override;
+    bool IsExpired() override;
+    // The class's own interface id.
+    virtual const IID& GetOwnInterfaceId() = 0;
+
+    float lifetime = -1.0f;
+    double expiry = -1.0;
+
+protected:
+    DebugTimedObject() = default;
+    ~DebugTimedObject() override = default;
+
+private:
+    std::uint32_t m_refCount = 1;
+};
+
 // A shape shown only while its entity is live (state flag 0x40 clear or 0x08 set).
 class EntityBoundDebugObject final : public IDebugRenderObject {
 public:

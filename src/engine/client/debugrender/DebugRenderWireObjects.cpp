@@ -100,39 +100,6 @@ Color FromDebugColour(const DebugColour& colour)
     return Color(colour[0], colour[1], colour[2], colour[3]);
 }
 
-// --- Shared behaviour ------------------------------------------------------------------------
-
-HRESULT DebugRenderWireObject::QueryInterface(REFIID iid, void** out)
-{
-    if (out == nullptr) return E_POINTER;
-    if (iid != GetOwnInterfaceId() && iid != IID_DebugRenderObject && iid != SerializableObject::InterfaceId &&
-        iid != IID_Base) {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    *out = static_cast<IDebugRenderObject*>(this);
-    AddRef();
-    return S_OK;
-}
-
-std::uint32_t DebugRenderWireObject::Release()
-{
-    const std::uint32_t left = --m_refCount;
-    if (left == 0) delete this;
-    return left;
-}
-
-bool DebugRenderWireObject::Start(std::uint32_t, std::uint32_t)
-{
-    expiry = lifetime == -1.0f ? -1.0 : FrameTimeSeconds.load() + lifetime;
-    return true;
-}
-
-bool DebugRenderWireObject::IsExpired()
-{
-    return expiry == -1.0 || FrameTimeSeconds.load() > expiry;
-}
-
 // --- The classes -----------------------------------------------------------------------------
 
 void DebugRenderSegment::Serialize(Archive& archive)

@@ -29,34 +29,19 @@
 #include "engine/client/debugrender/DebugShapeDraw.h"
 #include "net/message/NetMessage.h"
 
-// The lifetime, reference count and interface answers every class shares.
-class DebugRenderWireObject : public IDebugRenderObject {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    std::uint32_t AddRef() override { return ++m_refCount; }
-    std::uint32_t Release() override;
-    bool CanSerialize(Archive&) override { return true; }
-    bool Start(std::uint32_t first, std::uint32_t second) override;
-    bool IsExpired() override;
-    // The class's own interface id.
-    virtual const IID& GetOwnInterfaceId() const = 0;
-
-    float lifetime = -1.0f;
-    double expiry = -1.0;
-
+// The base of every class here (the lifetime, reference count and interface answers are
+// DebugTimedObject's).
+class DebugRenderWireObject : public DebugTimedObject {
 protected:
     DebugRenderWireObject() = default;
     ~DebugRenderWireObject() override = default;
-
-private:
-    std::uint32_t m_refCount = 1;
 };
 
 #define QORIN_DEBUG_WIRE_IDS(IID_VALUE, CLSID_VALUE)                                   \
     static constexpr IID InterfaceId = IID_VALUE;                                      \
     static constexpr CLSID ClassId = CLSID_VALUE;                                      \
     const GUID* GetClassID() override { return &ClassId; }                             \
-    const IID& GetOwnInterfaceId() const override { return InterfaceId; }
+    const IID& GetOwnInterfaceId() override { return InterfaceId; }
 
 class DebugRenderSegment final : public DebugRenderWireObject {
 public:

@@ -66,39 +66,6 @@ void SerializeShapeList(Archive& archive, std::vector<Item>& list, std::uint32_t
 
 using namespace debug_shapes_detail;
 
-// --- DebugShapeObject ------------------------------------------------------------------------
-
-HRESULT DebugShapeObject::QueryInterface(REFIID iid, void** out)
-{
-    if (out == nullptr) return E_POINTER;
-    if (iid != IID_DebugRenderObject && iid != SerializableObject::InterfaceId && iid != IID_Base &&
-        iid != *GetClassID()) {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    *out = static_cast<IDebugRenderObject*>(this);
-    AddRef();
-    return S_OK;
-}
-
-std::uint32_t DebugShapeObject::Release()
-{
-    const std::uint32_t left = --m_refCount;
-    if (left == 0) delete this;
-    return left;
-}
-
-bool DebugShapeObject::Start(std::uint32_t, std::uint32_t)
-{
-    expiry = lifetime == -1.0f ? -1.0 : FrameTimeSeconds.load() + lifetime;
-    return true;
-}
-
-bool DebugShapeObject::IsExpired()
-{
-    return expiry == -1.0 || FrameTimeSeconds.load() > expiry;
-}
-
 // --- The kinds -------------------------------------------------------------------------------
 
 void DebugLineObject::Serialize(Archive& archive)

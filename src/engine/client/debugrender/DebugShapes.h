@@ -27,25 +27,15 @@
 
 class RenderMesh;
 
-// The lifetime and reference counting every kind shares.
-class DebugShapeObject : public IDebugRenderObject {
+// The base of every kind (the lifetime and reference counting are DebugTimedObject's); a kind
+// answers its class id as its own interface id.
+class DebugShapeObject : public DebugTimedObject {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    std::uint32_t AddRef() override { return ++m_refCount; }
-    std::uint32_t Release() override;
-    bool CanSerialize(Archive&) override { return true; }
-    bool Start(std::uint32_t first, std::uint32_t second) override;
-    bool IsExpired() override;
-
-    float lifetime = -1.0f;
-    double expiry = -1.0;
+    const IID& GetOwnInterfaceId() override { return *GetClassID(); }
 
 protected:
     DebugShapeObject() = default;
     ~DebugShapeObject() override = default;
-
-private:
-    std::uint32_t m_refCount = 1;
 };
 
 class DebugLineObject final : public DebugShapeObject {

@@ -49,39 +49,6 @@ bool WriteVectorField(void*, const void* value, PFileNode* node)
     return WriteVec3Node(node, Vec3(four[0], four[1], four[2]));
 }
 
-bool ReadColourField(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
-{
-    Color colour;
-    if (!ReadColorNode(node, colour, true, false)) return false;
-    const float rgba[4] = {colour.r, colour.g, colour.b, colour.a};
-    std::memcpy(value, rgba, sizeof rgba);
-    return true;
-}
-
-bool WriteColourField(void*, const void* value, PFileNode* node)
-{
-    if (node == nullptr) return false;
-    float rgba[4];
-    std::memcpy(rgba, value, sizeof rgba);
-    return WriteColorNode(node, Color{rgba[0], rgba[1], rgba[2], rgba[3]});
-}
-
-bool WriteFloatField(void*, const void* value, PFileNode* node)
-{
-    if (node == nullptr) return false;
-    PFileNode* child = node->CreateChild();
-    if (child == nullptr) return false;
-    float number = 0.0f;
-    std::memcpy(&number, value, sizeof number);
-    child->EmplaceValue<FloatValue>(number);
-    return true;
-}
-
-bool ReadFloatField(void*, void* value, PFileNode* node, void* o, const std::uint8_t* d)
-{
-    return ReadFloatNode(nullptr, value, node, o, d);
-}
-
 enum class Kind { Enum, DataId, Bool, Float, Vector, Colour, Waveform };
 
 struct FieldRow {
@@ -113,7 +80,7 @@ ReflectedField* NewField(ReflectedClass& d, const FieldRow& row)
         break;
     case Kind::Float:
         field->SetAccessors(&TransferFieldFloat, &SerializeElement32);
-        field->SetNamedAccessors(name, &SetFieldFloat, &GetFieldFloat, &ReadFloatField, &WriteFloatField);
+        field->SetNamedAccessors(name, &SetFieldFloat, &GetFieldFloat, &ReadFloatNode, &WriteFloatNodeField);
         break;
     case Kind::Vector:
         field->SetAccessors(&TransferFieldValue16, &SerializeElement128);
@@ -121,7 +88,7 @@ ReflectedField* NewField(ReflectedClass& d, const FieldRow& row)
         break;
     case Kind::Colour:
         field->SetAccessors(&TransferFieldValue16, &SerializeElement128);
-        field->SetNamedAccessors(name, &SetFieldValue16, &GetFieldValue16, &ReadColourField, &WriteColourField);
+        field->SetNamedAccessors(name, &SetFieldValue16, &GetFieldValue16, &ReadColorNodeField, &WriteColorNodeField);
         break;
     case Kind::Waveform:
         field->SetAccessors(&TransferFieldWaveform, &SerializeElementWaveform);

@@ -28,17 +28,6 @@ bool WriteTextNodeField(void*, const void* value, PFileNode* node)
     return true;
 }
 
-bool WriteFloatNodeField(void*, const void* value, PFileNode* node)
-{
-    if (node == nullptr) return false;
-    PFileNode* child = node->CreateChild();
-    if (child == nullptr) return false;
-    float number = 0.0f;
-    std::memcpy(&number, value, sizeof(number));
-    child->EmplaceValue<FloatValue>(number);
-    return true;
-}
-
 bool WriteDataIDNodeField(void*, const void* value, PFileNode* node)
 {
     if (node == nullptr) return false;
@@ -63,23 +52,6 @@ bool ReadDataIDNode(void*, void* value, PFileNode* node, void*, const std::uint8
     const auto did = static_cast<std::uint32_t>(number);
     std::memcpy(value, &did, sizeof(did));
     return true;
-}
-
-// Colours are four float children, r, g, b, a.
-bool ReadColorNodeField(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
-{
-    Color color;
-    if (!ReadColorNode(node, color, true, false)) return false;
-    std::memcpy(value, &color, sizeof(color));
-    return true;
-}
-
-bool WriteColorNodeField(void*, const void* value, PFileNode* node)
-{
-    if (node == nullptr) return false;
-    Color color;
-    std::memcpy(&color, value, sizeof(color));
-    return WriteColorNode(node, color);
 }
 
 enum class Kind { Text, Int32, DataID, Float, Enum, Bool, Color };

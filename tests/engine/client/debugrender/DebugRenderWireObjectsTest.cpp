@@ -16,53 +16,22 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "core/time/Clock.h"
+#include "engine/client/debugrender/DebugRenderTestSupport.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 
 namespace debug_wire_test {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Position At(float x, float y, float z)
-{
-    Position p;
-    p.SetOutside(1, 10, 20, 0);
-    p.frame.origin = Vec3(x, y, z);
-    return p;
-}
-
-class CountingSink final : public DebugDrawSink {
-public:
-    bool Draw(DebugMaterialKind, std::uint32_t, std::uint32_t, const DebugVertex*, std::uint32_t) override
-    {
-        ++calls;
-        return true;
-    }
-    int calls = 0;
-};
-
-Bytes Written(const std::function<void(Archive&)>& write)
-{
-    MemoryArchive out;
-    out.InitForWrite(BufferSlice());
-    write(out);
-    EXPECT_FALSE(out.IsInError());
-    const BufferSlice written = out.GetWrittenSlice();
-    return Bytes(written.GetData(), written.GetData() + written.GetLength());
-}
+using debugrendertest::At;
+using debugrendertest::Bytes;
+using debugrendertest::CountingSink;
+using debugrendertest::Made;
+using debugrendertest::Written;
 
 HRESULT ReadMessage(DebugRenderObjectMessage& message, const Bytes& bytes)
 {
     MemoryArchive in(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     message.Serialize(in);
     return in.IsInError() ? in.GetError() : S_OK;
-}
-
-template <class Kind> DebugRenderWireObject* Made(const std::function<void(Kind&)>& fill)
-{
-    auto* object = new Kind();
-    fill(*object);
-    object->lifetime = 2.5f;
-    return object;
 }
 
 // One object of every class with fields away from their defaults.

@@ -13,38 +13,19 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "core/time/Clock.h"
+#include "engine/client/debugrender/DebugRenderTestSupport.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 
 namespace debug_shapes_test {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Position ShapeAt(float x, float y, float z)
-{
-    Position p;
-    p.SetOutside(1, 10, 20, 0);
-    p.frame.origin = Vec3(x, y, z);
-    return p;
-}
-
-class CountingSink final : public DebugDrawSink {
-public:
-    bool Draw(DebugMaterialKind, std::uint32_t, std::uint32_t, const DebugVertex*, std::uint32_t) override
-    {
-        ++calls;
-        return true;
-    }
-    int calls = 0;
-};
+using debugrendertest::At;
+using debugrendertest::Bytes;
+using debugrendertest::CountingSink;
+using debugrendertest::Made;
 
 Bytes WriteShape(IDebugRenderObject& shape)
 {
-    MemoryArchive out;
-    out.InitForWrite(BufferSlice());
-    shape.Serialize(out);
-    EXPECT_FALSE(out.IsInError());
-    const BufferSlice written = out.GetWrittenSlice();
-    return Bytes(written.GetData(), written.GetData() + written.GetLength());
+    return debugrendertest::Written([&](Archive& out) { shape.Serialize(out); });
 }
 
 // A new, empty shape of the same kind.
@@ -61,32 +42,24 @@ IDebugRenderObject* BlankOf(const GUID& classId)
     return new DebugTriangleListObject();
 }
 
-template <class Kind> IDebugRenderObject* Made(const std::function<void(Kind&)>& fill)
-{
-    auto* shape = new Kind();
-    fill(*shape);
-    shape->lifetime = 2.5f;
-    return shape;
-}
-
 // One shape of every kind with fields away from their defaults.
 std::vector<IDebugRenderObject*> EveryKind()
 {
     const DebugColour colour{0.25f, 0.5f, 0.75f, 1.0f};
     return {
         Made<DebugLineObject>([&](DebugLineObject& s) {
-            s.from = ShapeAt(1, 2, 3);
-            s.to = ShapeAt(4, 5, 6);
+            s.from = At(1, 2, 3);
+            s.to = At(4, 5, 6);
             s.colour = colour;
             s.depthTest = 1;
         }),
         Made<DebugVectorObject>([&](DebugVectorObject& s) {
-            s.position = ShapeAt(1, 2, 3);
+            s.position = At(1, 2, 3);
             s.direction = Vec3(0, 0, 2);
             s.colour = colour;
         }),
         Made<DebugSegmentObject>([&](DebugSegmentObject& s) {
-            s.position = ShapeAt(1, 2, 3);
+            s.position = At(1, 2, 3);
             s.arrow = 1;
             s.localFrame = 1;
             s.start = Vec3(0, 0, 1);
@@ -94,37 +67,37 @@ std::vector<IDebugRenderObject*> EveryKind()
             s.colour = colour;
         }),
         Made<DebugSphereObject>([&](DebugSphereObject& s) {
-            s.position = ShapeAt(1, 2, 3);
+            s.position = At(1, 2, 3);
             s.offset = Vec3(0, 0, 1);
             s.radius = 1.5f;
             s.colour = colour;
             s.depthTest = 1;
         }),
         Made<DebugCapsuleObject>([&](DebugCapsuleObject& s) {
-            s.position = ShapeAt(1, 2, 3);
+            s.position = At(1, 2, 3);
             s.base = Vec3(0, 0, 0.5f);
             s.height = 2.0f;
             s.radius = 0.5f;
             s.expiry = 42.0;
         }),
         Made<DebugBoxObject>([&](DebugBoxObject& s) {
-            s.position = ShapeAt(1, 2, 3);
+            s.position = At(1, 2, 3);
             s.size = Vec3(1, 2, 3);
             s.boxValue = 0x01020304;
             s.colour = colour;
         }),
         Made<DebugPathObject>([&](DebugPathObject& s) {
-            s.positions = {ShapeAt(0, 0, 0), ShapeAt(1, 0, 0), ShapeAt(1, 1, 0)};
+            s.positions = {At(0, 0, 0), At(1, 0, 0), At(1, 1, 0)};
             s.colour = colour;
         }),
         Made<DebugMeshObject>([&](DebugMeshObject& s) {
             s.vertices = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)};
             s.faces = {{0, 1, 2}};
-            s.position = ShapeAt(1, 2, 3);
+            s.position = At(1, 2, 3);
             s.colour = colour;
         }),
         Made<DebugTriangleListObject>([&](DebugTriangleListObject& s) {
-            s.position = ShapeAt(1, 2, 3);
+            s.position = At(1, 2, 3);
             ColouredTriangle t;
             t.triangle.Append(Vec3(0, 0, 0));
             t.triangle.Append(Vec3(1, 0, 0));

@@ -50,39 +50,6 @@ bool RefuseDecalTextWrite(void*, const void*, PFileNode*)
     return false;
 }
 
-bool ReadDecalFloatField(void*, void* value, PFileNode* node, void* o, const std::uint8_t* d)
-{
-    return ReadFloatNode(nullptr, value, node, o, d);
-}
-
-bool WriteDecalFloatField(void*, const void* value, PFileNode* node)
-{
-    if (node == nullptr) return false;
-    PFileNode* child = node->CreateChild();
-    if (child == nullptr) return false;
-    float number = 0.0f;
-    std::memcpy(&number, value, sizeof number);
-    child->EmplaceValue<FloatValue>(number);
-    return true;
-}
-
-bool ReadDecalColourField(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
-{
-    Color colour;
-    if (!ReadColorNode(node, colour, true, false)) return false;
-    const float rgba[4] = {colour.r, colour.g, colour.b, colour.a};
-    std::memcpy(value, rgba, sizeof rgba);
-    return true;
-}
-
-bool WriteDecalColourField(void*, const void* value, PFileNode* node)
-{
-    if (node == nullptr) return false;
-    float rgba[4];
-    std::memcpy(rgba, value, sizeof rgba);
-    return WriteColorNode(node, Color{rgba[0], rgba[1], rgba[2], rgba[3]});
-}
-
 bool ReadDecalVectorField(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
 {
     Vec3 v;
@@ -127,7 +94,7 @@ ReflectedField* NewDecalField(ReflectedClass& d, const DecalFieldRow& row, Refle
         break;
     case DecalFieldKind::Float:
         field->SetAccessors(&TransferFieldFloat, &SerializeElement32);
-        field->SetNamedAccessors(name, &SetFieldFloat, &GetFieldFloat, &ReadDecalFloatField, &WriteDecalFloatField);
+        field->SetNamedAccessors(name, &SetFieldFloat, &GetFieldFloat, &ReadFloatNode, &WriteFloatNodeField);
         break;
     case DecalFieldKind::Vector:
         field->SetAccessors(&TransferFieldValue16, &SerializeElement128);
@@ -136,8 +103,7 @@ ReflectedField* NewDecalField(ReflectedClass& d, const DecalFieldRow& row, Refle
         break;
     case DecalFieldKind::Colour:
         field->SetAccessors(&TransferFieldValue16, &SerializeElement128);
-        field->SetNamedAccessors(name, &SetFieldValue16, &GetFieldValue16, &ReadDecalColourField,
-                                 &WriteDecalColourField);
+        field->SetNamedAccessors(name, &SetFieldValue16, &GetFieldValue16, &ReadColorNodeField, &WriteColorNodeField);
         break;
     }
     field->SetMemberKind(row.memberKind);
