@@ -162,9 +162,9 @@ protected:
     // client has ended first (it is left to Wait to collect).
     bool WaitUntilReady(const std::string& logPath, pid_t pid)
     {
-        // A guard against a hang, not a speed limit: an instrumented client on a loaded machine
-        // has taken more than ten seconds to get here.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        // The same guard against a hang as a whole run: an instrumented client on a loaded
+        // machine has taken more than ten seconds to get here.
+        const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
         while (ReadFile(logPath).find("gmClient::AttachMembers Client ready") == std::string::npos) {
             siginfo_t info{};
             if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
