@@ -8,6 +8,9 @@ target_compile_options(qorin_flags INTERFACE
     -Wall -Wextra -ffp-contract=off -fno-strict-aliasing
     $<$<BOOL:${QORIN_WERROR}>:-Werror>)
 target_include_directories(qorin_flags INTERFACE ${PROJECT_SOURCE_DIR}/src)
+# Unity batches include their sources by absolute path: __FILE__ named the clone's folder, and
+# ccache missed every batch that used it when another clone (CI builds a fresh one) compiled it.
+target_compile_options(qorin_flags INTERFACE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 target_compile_definitions(qorin_flags INTERFACE
     $<$<BOOL:${QORIN_SYSTEM_ALLOCATOR}>:QORIN_SYSTEM_ALLOCATOR=1>)
 if(QORIN_SANITIZE)
