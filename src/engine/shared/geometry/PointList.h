@@ -12,7 +12,7 @@
 #include "core/math/Vec3.h"
 
 class Archive;
-class Matrix4;
+struct Matrix4;
 class Plane;
 class Ray;
 
