@@ -10,10 +10,14 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/reziruza/LandscapeAsyncDataRequest.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/movement/CTargetMovementComponent.h"
+#include "engine/client/movement/PlayerMovementInput.h"
+#include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
@@ -209,7 +213,88 @@ public:
         offset = rotation.Rotate(info.offset) + rotation.Rotate(extraOffset);
         return true;
     }
+    bool FindEntitySettings(CameraInstanceID target, std::uint32_t kind, CameraEntitySettings& out) override
+    {
+        constexpr PropertyID kCameraSettings = 1930;
+        WorldEntity* entity = target != 0 ? GetEntityByInstanceID(target) : GetLocalPlayerEntity();
+        PropertyValue list;
+        return entity != nullptr && EntityProperties::Inq(entity, kCameraSettings, list) &&
+               ReadCameraEntitySettings(list, kind, out);
+    }
+    // The loaded terrain below the point: its normal from the heights half a unit around.
+    bool CastDown(const Position& from, float length, Vec3& normal) override
+    {
+        float h = 0.0f;
+        if (!GetBlockSurfaceHeight(from, 0, h) || h > from.GetOffset().z || from.GetOffset().z - h > length)
+            return false;
+        auto heightAt = [&](float dx, float dy, float& out) {
+            Position p = from;
+            p.SetOffset(from.GetOffset() + Vec3{dx, dy, 0.0f});
+            p.Normalize(false);
+            return GetBlockSurfaceHeight(p, 0, out);
+        };
+        float east = h, west = h, north = h, south = h;
+        if (!heightAt(0.5f, 0.0f, east) || !heightAt(-0.5f, 0.0f, west) || !heightAt(0.0f, 0.5f, north) ||
+            !heightAt(0.0f, -0.5f, south))
+            return false;
+        const Vec3 n{west - east, south - north, 1.0f};
+        normal = n * (1.0f / n.Length());
+        return true;
+    }
 };
+
+// The local player for the camera set, from the entity layer. Its render fade and the
+// input manager's key rates have no owner yet: the fade is not drawn and the turn keys do
+// not steer the camera.
+class ProgramCameraPlayer final : public CameraPlayer {
+public:
+    bool Exists() override { return GetLocalPlayerEntity() != nullptr; }
+    float GetSize() override
+    {
+        float radius = 0.0f, height = 0.0f;
+        GetEntityScaledMetrics(GetLocalPlayerEntity(), radius, height);
+        return height;
+    }
+    bool IsUnderwater() override
+    {
+        constexpr PropertyID kUnderwater = 292;
+        PropertyValue value;
+        bool underwater = false;
+        return EntityProperties::Inq(GetLocalPlayerEntity(), kUnderwater, value) && value.GetBool(underwater) &&
+               underwater;
+    }
+    void SetModelOpacity(float) override {}
+    bool HasMovementInput() override { return PlayerMovementInput::Get() != nullptr; }
+    bool IsTargetMovementActive() override
+    {
+        CTargetMovementComponent* target = TargetMovement();
+        return target != nullptr && target->IsActive();
+    }
+    void StopTargetMovement() override
+    {
+        if (CTargetMovementComponent* target = TargetMovement()) target->Stop(3);
+    }
+    bool GetKeyTurn(float&) override { return false; }
+    void SetCameraHeading(float degrees) override
+    {
+        constexpr PropertyID kCameraHeading = 1381;
+        PropertyValue value(kCameraHeading);
+        if (value.SetFloat(degrees)) EntityProperties::Set(GetLocalPlayerEntity(), value);
+    }
+    void FaceHeading(float degrees) override { SetEntityHeading(GetLocalPlayerEntity(), Heading(degrees)); }
+
+private:
+    static CTargetMovementComponent* TargetMovement()
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        return player != nullptr ? dynamic_cast<CTargetMovementComponent*>(player->GetComponent(33)) : nullptr;
+    }
+};
+
+std::unique_ptr<CameraPlayer> MakeProgramCameraPlayer()
+{
+    return std::make_unique<ProgramCameraPlayer>();
+}
 
 std::unique_ptr<CameraTargetResolver> MakeProgramCameraTargetResolver()
 {

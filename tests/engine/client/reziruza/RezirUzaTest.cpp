@@ -140,6 +140,7 @@ public:
     const Position& GetPosition() override { return position; }
     float GetFieldOfView() override { return 65.0f; }
     void ResetController(int) override { ++resets; }
+    void SetStartView(const Position& view) override { position = view; }
     Position position;
     int resets = 0;
 };

@@ -61,6 +61,11 @@ public:
     const Position& GetPosition() override { return m_set.GetPosition(); }
     float GetFieldOfView() override { return m_set.GetFieldOfView(); }
     void ResetController(int how) override { m_set.ResetController(how != 0); }
+    void SetStartView(const Position& view) override
+    {
+        m_set.SetStartView(view);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CameraSet: start view %s\n", view.ToString().CStr());
+    }
 
 private:
     DatabaseCameraDescriptions m_descriptions;

@@ -13,6 +13,13 @@
 namespace {
 
 CameraSet* g_cameraSet = nullptr;
+CameraPlayer* g_player = nullptr;
+
+// The installed player while it exists, else null.
+CameraPlayer* LocalPlayer()
+{
+    return g_player != nullptr && g_player->Exists() ? g_player : nullptr;
+}
 
 constexpr float kPi = 3.1415927f;
 constexpr float kTolerance = 0.0002f;
@@ -44,6 +51,16 @@ Position Normalized(Position p)
 }
 
 } // namespace
+
+CameraPlayer* GetCameraPlayer() noexcept
+{
+    return g_player;
+}
+
+void SetCameraPlayer(CameraPlayer* player) noexcept
+{
+    g_player = player;
+}
 
 bool CameraInputState::OnAction(std::uint32_t action, bool active, float value)
 {
@@ -253,6 +270,9 @@ void CameraSet::EndMouseLook()
 
 void CameraSet::SetMouseLookHeld(bool held)
 {
+    if (CameraPlayer* player = LocalPlayer();
+        held && player != nullptr && player->HasMovementInput() && player->IsTargetMovementActive())
+        player->StopTargetMovement();
     m_mouseLookHeld = held;
     if (m_pending != nullptr) m_pending->controller->SetMouseLookHeld(held);
     for (EntryPtr& e : m_entries)
@@ -312,6 +332,9 @@ bool CameraSet::IsMouseLookActive() const
 bool CameraSet::IsKeyTurnCoupled() const
 {
     if (m_pending != nullptr || Live() == nullptr) return false;
+    if (CameraPlayer* player = LocalPlayer();
+        player != nullptr && player->HasMovementInput() && player->IsTargetMovementActive())
+        return false;
     return Live()->controller->IsKeyTurnCoupled();
 }
 
@@ -393,7 +416,12 @@ void CameraSet::ApplyInput(CameraInputState& input, float dt)
                     input.flightId = 0;
                 }
             }
-            if (push) input.firstPersonId = PushCameraOfKind(2, false, 0.2f, 0.2f);
+            if (push) {
+                input.firstPersonId = PushCameraOfKind(2, false, 0.2f, 0.2f);
+                CameraController* now = GetActiveController();
+                if (CameraPlayer* player = LocalPlayer(); player != nullptr && now != nullptr && now->TurnsPlayerOnSwitch())
+                    player->FaceHeading(GetHeading());
+            }
         }
         input.switchRequest = false;
     }
@@ -404,19 +432,67 @@ void CameraSet::Update(float dt, const CameraWaterPlane* water)
 {
     ++m_steps;
     const double now = CameraNow();
-    if (CameraController* c = GetActiveController()) c->SetUnderwater(false);
+    CameraPlayer* player = LocalPlayer();
+    const float playerSize = player != nullptr ? player->GetSize() : m_playerSize;
+    const bool underwater = m_usePhysics && m_useWaterSurfacePhysics && water != nullptr && m_followPlayerUnderwater &&
+                            player != nullptr && player->IsUnderwater();
+    if (CameraController* c = GetActiveController()) c->SetUnderwater(underwater);
+    // Turn keys steer the camera while its controller couples them and no scripted move runs.
+    float keyTurn = 0.0f;
+    if (player != nullptr && m_pending == nullptr && Live() != nullptr && player->HasMovementInput() &&
+        !player->IsTargetMovementActive() && Live()->controller->IsKeyTurnCoupled() && player->GetKeyTurn(keyTurn))
+        OnMouseMove(keyTurn * dt, 0.0f);
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
         (*it)->controller->Update((*it)->params, m_position, dt, it == m_entries.begin());
     if (m_pending != nullptr) m_pending->controller->Update(m_pending->params, m_position, dt, true);
     CameraView view;
     view.fieldOfView = m_fieldOfView;
-    if (Live() == nullptr && m_pending == nullptr) return;
-    const bool updateSpring = m_pending == nullptr;
-    ComputeView(now, m_playerSize, false, water, view);
-    m_fieldOfView = view.fieldOfView;
-    CameraEffects::RemoveExpired(now);
-    CameraEffects::ApplyAll(now, view.cameraOffset, view.orientation);
-    PlaceCamera(view, updateSpring && m_pending == nullptr, m_playerSize, false, water, m_position);
+    if (Live() != nullptr || m_pending != nullptr) {
+        const bool updateSpring = m_pending == nullptr;
+        ComputeView(now, playerSize, underwater, water, view);
+        m_fieldOfView = view.fieldOfView;
+        CameraEffects::RemoveExpired(now);
+        CameraEffects::ApplyAll(now, view.cameraOffset, view.orientation);
+        PlaceCamera(view, updateSpring && m_pending == nullptr, playerSize, underwater, water, m_position);
+    }
+    if (!m_position.IsLocationValid() && m_startView.IsLocationValid()) m_position = m_startView;
+    ApplyPlayerOpacity(player);
+}
+
+void CameraSet::ApplyPlayerOpacity(CameraPlayer* player)
+{
+    if (player == nullptr) return;
+    auto opacity = [](CameraController* c) {
+        return c->GetControllerType() == 2 ? 0.0f : c->GetTargetOpacity();
+    };
+    CameraController* live = Live() != nullptr ? Live()->controller.get() : nullptr;
+    CameraController* next = m_pending != nullptr ? m_pending->controller.get() : nullptr;
+    float result = 1.0f;
+    if (live != nullptr && next != nullptr) {
+        const double span = m_blendEnd - m_blendStartTime;
+        const float w = span > 0.0 ? static_cast<float>((CameraNow() - m_blendStartTime) / span) : 1.0f;
+        const float a = opacity(live);
+        result = a + (opacity(next) - a) * w;
+    } else if (live != nullptr || next != nullptr) {
+        result = opacity(live != nullptr ? live : next);
+    }
+    player->SetModelOpacity(std::clamp(result, 0.0f, 1.0f));
+}
+
+void CameraSet::OnMouseLook(double now, float smoothing, float sensitivity, bool invert, float dx, float dy)
+{
+    m_smoother.Smooth(now, smoothing, dx, dy);
+    dx *= sensitivity;
+    dy *= sensitivity;
+    if (invert) dy = -dy;
+    OnMouseMove(dx, dy);
+    if (CameraPlayer* player = LocalPlayer()) player->SetCameraHeading(GetHeading());
+}
+
+void CameraSet::SetStartView(const Position& view)
+{
+    m_startView = view;
+    if (!m_position.IsLocationValid()) m_position = view;
 }
 
 void CameraSet::ComputeView(double now, float playerSize, bool underwater, const CameraWaterPlane* water,

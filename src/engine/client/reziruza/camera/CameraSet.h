@@ -38,6 +38,34 @@ public:
     virtual bool MoveCamera(const Position& start, const Vec3& displacement, Position& out) = 0;
 };
 
+// The local player as the camera set sees it. The program answers from the entity layer;
+// none installed (or Exists false) means there is no local player.
+class CameraPlayer {
+public:
+    virtual ~CameraPlayer() = default;
+    virtual bool Exists() = 0;
+    // The size the placement keeps the look-at point clear by (the entity's size times its
+    // scale).
+    virtual float GetSize() = 0;
+    // Bool property 292.
+    virtual bool IsUnderwater() = 0;
+    // The level of the render component that fades the player's model (0..1).
+    virtual void SetModelOpacity(float opacity) = 0;
+    virtual bool HasMovementInput() = 0;
+    // The target movement component (type 33): running, and its stop (argument 3).
+    virtual bool IsTargetMovementActive() = 0;
+    virtual void StopTargetMovement() = 0;
+    // The input manager's turn-key rate times the movement input's turn axis (degrees per
+    // second); false without an input manager.
+    virtual bool GetKeyTurn(float& degreesPerSecond) = 0;
+    // Float property 1381: the camera's heading in degrees.
+    virtual void SetCameraHeading(float degrees) = 0;
+    // Turns the player to face a heading (degrees).
+    virtual void FaceHeading(float degrees) = 0;
+};
+CameraPlayer* GetCameraPlayer() noexcept;
+void SetCameraPlayer(CameraPlayer* player) noexcept;
+
 // A water plane: the unit normal and the offset (dot(n, p) + d = 0 on the plane).
 struct CameraWaterPlane {
     Vec3 normal;
@@ -126,6 +154,10 @@ public:
     float GetHeading() const;
 
     void ApplyInput(CameraInputState& input, float dt);
+    // The input state's mouse motion: smoothed, scaled by the sensitivity, y inverted when
+    // asked, handed to the live camera; the player's property 1381 follows the heading.
+    void OnMouseLook(double now, float smoothing, float sensitivity, bool invert, float dx, float dy);
+    void ApplyPlayerOpacity(CameraPlayer* player);
     void Update(float dt, const CameraWaterPlane* water);
     void ComputeView(double now, float playerSize, bool underwater, const CameraWaterPlane* water, CameraView& out);
     void PlaceCamera(const CameraView& view, bool updateSpring, float playerSize, bool underwater,
@@ -140,6 +172,10 @@ public:
     std::uint64_t GetSteps() const { return m_steps; }
     // The player size the placement keeps the look-at point clear by (the local player's).
     void SetPlayerSize(float size) { m_playerSize = size; }
+    // Where the camera stands while no camera places it (none is live, or the live one's
+    // target is not in the world yet, as before a player exists). Invalid: nowhere.
+    void SetStartView(const Position& view);
+    const Position& GetStartView() const { return m_startView; }
 
     bool alignToSlope = false;
     bool resetYawWhenPlayerMoves = false;
@@ -182,4 +218,6 @@ private:
     DampedFloat m_clipSpring;
     float m_playerSize = 0.0f;
     std::uint64_t m_steps = 0;
+    Position m_startView;
+    MouseLookSmoother m_smoother;
 };

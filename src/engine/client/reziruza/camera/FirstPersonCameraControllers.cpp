@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/reflect/ReflectedClass.h"
 #include "engine/client/reziruza/camera/CameraFieldArchive.h"
 
 namespace {
@@ -35,16 +36,48 @@ FirstPersonCameraController::FirstPersonCameraController()
     m_lookFrom.SetImmediate({}, CameraNow());
 }
 
+namespace {
+
+constexpr CameraField kFirstPersonFields[] = {
+    {"InitialFOV", CameraFieldKind::Float, true, &CameraMemberAddress<&FirstPersonCameraController::initialFOV>},
+    {"ConstrainPitch", CameraFieldKind::Bool, true, &CameraMemberAddress<&FirstPersonCameraController::constrainPitch>},
+    {"PitchConstrainHigh", CameraFieldKind::Float, true, &CameraMemberAddress<&FirstPersonCameraController::pitchConstrainHigh>},
+    {"PitchConstrainLow", CameraFieldKind::Float, true, &CameraMemberAddress<&FirstPersonCameraController::pitchConstrainLow>},
+    {"TargetInfo", CameraFieldKind::Target, false, &CameraMemberAddress<&FirstPersonCameraController::targetInfo>},
+    {"InitialYaw", CameraFieldKind::Float, true, &CameraMemberAddress<&FirstPersonCameraController::initialYaw>},
+    {"LookFromOffsetSpring_HalfLife", CameraFieldKind::Float, true, &CameraMemberAddress<&FirstPersonCameraController::lookFromOffsetSpringHalfLife>},
+};
+
+} // namespace
+
+std::span<const CameraField> FirstPersonCameraController::Fields()
+{
+    return kFirstPersonFields;
+}
+
+const ReflectedClass* FirstPersonCameraController::Class()
+{
+    static const ReflectedClass* description = [] {
+        static ReflectedClass storage;
+        DescribeCameraClass(storage, "FirstPersonCameraController", kFirstPersonFields);
+        return &storage;
+    }();
+    return description;
+}
+
 void FirstPersonCameraController::Serialize(Archive& archive)
 {
-    CameraFieldArchive f(archive);
-    f.Float(initialFOV);
-    f.Bool(constrainPitch);
-    f.Float(pitchConstrainHigh);
-    f.Float(pitchConstrainLow);
-    f.Target(targetInfo);
-    f.Float(initialYaw);
-    f.Float(lookFromOffsetSpringHalfLife);
+    SerializeCameraFields(archive, this, kFirstPersonFields);
+}
+
+bool FirstPersonCameraController::ReadText(PFileNode* node)
+{
+    return ReadCameraFieldsText(this, Class(), node);
+}
+
+bool FirstPersonCameraController::WriteText(PFileNode* node)
+{
+    return WriteCameraFieldsText(this, Class(), node);
 }
 
 bool FirstPersonCameraController::Resolve(Position& out, Vec3& offset)
@@ -136,12 +169,44 @@ CinematicCameraController::CinematicCameraController()
     m_targetRotation.halfLife = angleSpringHalfLife;
 }
 
+namespace {
+
+constexpr CameraField kCinematicFields[] = {
+    {"InitialFOV", CameraFieldKind::Float, true, &CameraMemberAddress<&CinematicCameraController::initialFOV>},
+    {"TargetSpring_HalfLife", CameraFieldKind::Float, false, &CameraMemberAddress<&CinematicCameraController::targetSpringHalfLife>},
+    {"AngleSpring_HalfLife", CameraFieldKind::Float, false, &CameraMemberAddress<&CinematicCameraController::angleSpringHalfLife>},
+};
+
+} // namespace
+
+std::span<const CameraField> CinematicCameraController::Fields()
+{
+    return kCinematicFields;
+}
+
+const ReflectedClass* CinematicCameraController::Class()
+{
+    static const ReflectedClass* description = [] {
+        static ReflectedClass storage;
+        DescribeCameraClass(storage, "CinematicCameraController", kCinematicFields);
+        return &storage;
+    }();
+    return description;
+}
+
 void CinematicCameraController::Serialize(Archive& archive)
 {
-    CameraFieldArchive f(archive);
-    f.Float(initialFOV);
-    f.Float(targetSpringHalfLife);
-    f.Float(angleSpringHalfLife);
+    SerializeCameraFields(archive, this, kCinematicFields);
+}
+
+bool CinematicCameraController::ReadText(PFileNode* node)
+{
+    return ReadCameraFieldsText(this, Class(), node);
+}
+
+bool CinematicCameraController::WriteText(PFileNode* node)
+{
+    return WriteCameraFieldsText(this, Class(), node);
 }
 
 void CinematicCameraController::Activate(const CameraStateParams& params, bool, bool)

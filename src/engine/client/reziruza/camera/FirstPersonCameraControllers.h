@@ -5,7 +5,10 @@
 // snaps to its target whenever it becomes live again.
 #pragma once
 
+#include <span>
+
 #include "engine/client/entity/CameraControllerFactory.h"
+#include "engine/client/reziruza/camera/CameraReflection.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/shared/gametime/DampedValues.h"
 
@@ -17,6 +20,11 @@ public:
 
     std::uint32_t GetControllerType() const override { return kKind; }
     void Serialize(Archive& archive) override;
+    bool ReadText(PFileNode* node) override;
+    bool WriteText(PFileNode* node) override;
+    // The reflected fields in order, and the class made from them.
+    static std::span<const CameraField> Fields();
+    static const ReflectedClass* Class();
     void BeginMouseLook() override;
     void EndMouseLook() override { m_mouseLook = false; }
     bool IsMouseLookActive() const override { return m_mouseLook; }
@@ -60,6 +68,11 @@ public:
 
     std::uint32_t GetControllerType() const override { return kKind; }
     void Serialize(Archive& archive) override;
+    bool ReadText(PFileNode* node) override;
+    bool WriteText(PFileNode* node) override;
+    // The reflected fields in order, and the class made from them.
+    static std::span<const CameraField> Fields();
+    static const ReflectedClass* Class();
     bool IsInteractive() const override { return false; }
     CameraController* Clone() const override { return new CinematicCameraController(*this); }
     void Activate(const CameraStateParams& params, bool useParams, bool keepState) override;

@@ -5,7 +5,10 @@
 // controller when it activates and removed with the controller that registered them.
 #pragma once
 
+#include <span>
+
 #include "engine/client/entity/CameraControllerFactory.h"
+#include "engine/client/reziruza/camera/CameraReflection.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 
 struct FlightCameraSettings {
@@ -27,6 +30,11 @@ public:
 
     std::uint32_t GetControllerType() const override { return kKind; }
     void Serialize(Archive& archive) override;
+    bool ReadText(PFileNode* node) override;
+    bool WriteText(PFileNode* node) override;
+    // The reflected fields in order, and the class made from them.
+    static std::span<const CameraField> Fields();
+    static const ReflectedClass* Class();
     void BeginMouseLook() override { m_mouseLook = true; }
     void EndMouseLook() override { m_mouseLook = false; }
     bool IsMouseLookActive() const override { return m_mouseLook; }

@@ -18,6 +18,27 @@ struct FixedTarget : CameraTargetResolver {
     Position where;
     Vec3 lookAt{0.0f, 0.0f, 1.5f};
     bool known = true;
+    // Per-target settings (FindEntitySettings) and a ground the rays hit: z at or below
+    // groundZ gives groundNormal, unless a point's x is at or beyond wallX.
+    std::map<CameraInstanceID, CameraEntitySettings> settings;
+    float groundZ = 0.0f;
+    Vec3 groundNormal{0.0f, 0.0f, 1.0f};
+    Vec3 steepNormal{0.0f, 0.0f, 1.0f};
+    float steepFromX = 1e9f;
+    bool FindEntitySettings(CameraInstanceID id, std::uint32_t, CameraEntitySettings& out) override
+    {
+        auto it = settings.find(id);
+        if (it == settings.end()) return false;
+        out = it->second;
+        return true;
+    }
+    bool CastDown(const Position& from, float length, Vec3& normal) override
+    {
+        const Vec3& o = from.GetOffset();
+        if (o.z < groundZ || o.z - groundZ > length) return false;
+        normal = o.x >= steepFromX ? steepNormal : groundNormal;
+        return true;
+    }
     bool ResolveTarget(const CameraTargetInfo&, const Vec3&, bool, Position& out, Vec3& offset) override
     {
         if (!known) return false;
