@@ -125,6 +125,7 @@ CameraSet::CameraSet(CameraDescriptionSource* descriptions, CameraPlacementWorld
 
 CameraSet::~CameraSet()
 {
+    DestroyCameraEntity();
     m_entries.clear();
     CameraEffects::Clear();
     m_pending.reset();
@@ -185,7 +186,10 @@ void CameraSet::Activate(EntryPtr entry, float blendTime, bool force)
     m_clipSpring.halfLife = state.clipSpringHalfLife;
     m_clipSpring.SetImmediate(FLT_MAX, now);
     // The camera entity belongs to the world's placement; a new description names its own.
-    if (state.cameraEntity != m_cameraEntity) m_cameraEntity = state.cameraEntity;
+    if (state.cameraEntity != m_cameraEntity) {
+        DestroyCameraEntity();
+        m_cameraEntity = state.cameraEntity;
+    }
     if (m_pending != nullptr) m_entries.push_front(std::move(m_pending));
     if ((m_entries.empty() || !(blendTime > 0.0f)) && !force) {
         m_entries.push_front(std::move(entry));
@@ -489,6 +493,12 @@ void CameraSet::OnMouseLook(double now, float smoothing, float sensitivity, bool
     if (CameraPlayer* player = LocalPlayer()) player->SetCameraHeading(GetHeading());
 }
 
+void CameraSet::DestroyCameraEntity()
+{
+    if (m_cameraEntityId != 0 && m_world != nullptr) m_world->DestroyCameraEntity(m_cameraEntityId);
+    m_cameraEntityId = 0;
+}
+
 void CameraSet::SetStartView(const Position& view)
 {
     m_startView = view;
@@ -586,18 +596,24 @@ void CameraSet::PlaceCamera(const CameraView& view, bool updateSpring, float pla
     Position c;
     bool placed = false;
     bool waterCorrected = false;
-    if (m_usePhysics && m_world != nullptr && view.target.IsLocationValid()) {
+    bool entity = m_world != nullptr && m_cameraEntityId != 0 && m_world->FindCameraEntity(m_cameraEntityId);
+    if (!entity) m_cameraEntityId = 0;
+    if (!entity && m_usePhysics && m_world != nullptr && m_cameraEntity != InvalidDID) {
+        m_cameraEntityId = m_world->CreateCameraEntity(m_cameraEntity);
+        entity = m_cameraEntityId != 0;
+    }
+    if (m_usePhysics && entity && view.target.IsLocationValid()) {
         lookAt.SetOffset(view.target.GetOffset() + view.lookAtOffset);
         lookAt = Normalized(lookAt);
         Position hit;
         float distance = 0.0f;
-        if (m_world->QuerySegment(view.target, lookAt, hit, distance) && distance > playerSize) {
+        if (m_world->QuerySegment(m_cameraEntityId, view.target, lookAt, hit, distance) && distance > playerSize) {
             lookAt = hit;
             const float len = view.lookAtOffset.Length();
             if (len >= 1e-6f) lookAt.SetOffset(hit.GetOffset() + (view.lookAtOffset * (-1.0f / len)) * 0.1f);
             lookAt = Normalized(lookAt);
         }
-        if (m_world->MoveCamera(lookAt, view.cameraOffset, c)) {
+        if (m_world->MoveCamera(m_cameraEntityId, lookAt, view.cameraOffset, c)) {
             if (m_useWaterSurfacePhysics && water != nullptr)
                 waterCorrected = KeepOffWater(*water, m_followPlayerUnderwater && underwater, lookAt, c);
         } else {

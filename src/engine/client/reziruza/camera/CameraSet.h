@@ -25,17 +25,25 @@ public:
     virtual DBCameraState* Load(DID camera) = 0;
 };
 
-// What the placement needs of the world: the camera entity's collision query along a segment
-// and its one-step move. Without a world (or with UsePhysics off) the camera takes the wished
-// point unchecked.
+// What the placement needs of the world: the camera entity (an invisible physics entity made
+// from the live description's CameraEntity), its collision query along a segment and its
+// one-step move. Without a world, with UsePhysics off or without a camera entity, the camera
+// takes the wished point unchecked.
 class CameraPlacementWorld {
 public:
     virtual ~CameraPlacementWorld() = default;
-    // The first hit on the segment from start to end: where it is and how far along.
-    virtual bool QuerySegment(const Position& start, const Position& end, Position& hit, float& distance) = 0;
-    // Moves the camera entity from start by displacement; false when its physics is
-    // unavailable.
-    virtual bool MoveCamera(const Position& start, const Vec3& displacement, Position& out) = 0;
+    // A new client-only camera entity of the description, not drawn; 0 when it cannot be made
+    // (the next placement tries again).
+    virtual CameraInstanceID CreateCameraEntity(DID description) = 0;
+    // Whether the entity still exists.
+    virtual bool FindCameraEntity(CameraInstanceID id) = 0;
+    virtual void DestroyCameraEntity(CameraInstanceID id) = 0;
+    // The entity's first hit on the segment from start to end: where it is and how far along.
+    virtual bool QuerySegment(CameraInstanceID id, const Position& start, const Position& end, Position& hit,
+                              float& distance) = 0;
+    // Places the entity at start and moves it by displacement in one step: where it stopped;
+    // false when its physics is unavailable.
+    virtual bool MoveCamera(CameraInstanceID id, const Position& start, const Vec3& displacement, Position& out) = 0;
 };
 
 // The local player as the camera set sees it. The program answers from the entity layer;
@@ -170,6 +178,10 @@ public:
     double GetBlendEnd() const { return m_blendEnd; }
     float GetClipSpring() { return m_clipSpring.ValueAt(CameraNow()); }
     std::uint64_t GetSteps() const { return m_steps; }
+    CameraInstanceID GetCameraEntity() const { return m_cameraEntityId; }
+    // Destroys the camera entity (when one exists); the next placement with physics makes a
+    // new one.
+    void DestroyCameraEntity();
     // The player size the placement keeps the look-at point clear by (the local player's).
     void SetPlayerSize(float size) { m_playerSize = size; }
     // Where the camera stands while no camera places it (none is live, or the live one's
@@ -220,4 +232,5 @@ private:
     std::uint64_t m_steps = 0;
     Position m_startView;
     MouseLookSmoother m_smoother;
+    CameraInstanceID m_cameraEntityId = 0;
 };

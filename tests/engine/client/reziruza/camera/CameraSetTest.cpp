@@ -173,10 +173,9 @@ TEST(CameraInput, MouseMotionsMoreThanAQuarterSecondApartAreNotAveraged)
 }
 
 // A wall on the segment from the look-at point, placed by hand: the move stops short.
-struct Wall : CameraPlacementWorld {
+struct Wall : TestPlacementWorld {
     float stopAt = 1e9f; // the largest distance the camera may move
-    bool QuerySegment(const Position&, const Position&, Position&, float&) override { return false; }
-    bool MoveCamera(const Position& start, const Vec3& displacement, Position& out) override
+    bool Move(const Position& start, const Vec3& displacement, Position& out) override
     {
         const float length = displacement.Length();
         out = start;
@@ -211,6 +210,44 @@ TEST_F(CameraSetTest, AWallStopsTheCameraAtOnceAndTheClipSpringGlidesBack)
     EXPECT_LT(glide, 8.0f);
     Step(set, 20.0);
     EXPECT_NEAR(lookAt.DistanceTo(set.GetPosition()), 8.0f, 1e-2f);
+}
+
+TEST_F(CameraSetTest, TheCameraEntityIsMadeOnceKeptUntilTheDescriptionNamesAnotherAndGoesWithTheSet)
+{
+    descriptions.Add(1, new FixedController({10, 10, 0}), true);
+    descriptions.Add(2, new FixedController({10, 10, 0}), true)->cameraEntity = 0x70000C02;
+    descriptions.Add(3, new FixedController({10, 10, 0}), true)->cameraEntity = InvalidDID;
+    Wall wall;
+    {
+        CameraSet set(&descriptions, &wall);
+        set.PushCamera(Params(1, 0.0f));
+        wall.canCreate = false;
+        Step(set, 0.1);
+        EXPECT_EQ(set.GetCameraEntity(), 0u) << "a failed creation leaves no entity";
+        wall.canCreate = true;
+        Step(set, 0.1);
+        Step(set, 0.1);
+        EXPECT_EQ(wall.made, (std::vector<DID>{kCameraEntityDID, kCameraEntityDID})) << "retried once, then kept";
+        const CameraInstanceID first = set.GetCameraEntity();
+        EXPECT_NE(first, 0u);
+        set.PushCamera(Params(1, 0.0f));
+        Step(set, 0.1);
+        EXPECT_EQ(set.GetCameraEntity(), first) << "the same camera entity";
+        set.PushCamera(Params(2, 0.0f));
+        EXPECT_EQ(wall.destroyed, 1);
+        Step(set, 0.1);
+        EXPECT_EQ(wall.made.back(), 0x70000C02u);
+        // A description without a camera entity places nothing against the world.
+        set.PushCamera(Params(3, 0.0f));
+        EXPECT_EQ(wall.destroyed, 2);
+        wall.stopAt = 0.0f;
+        Step(set, 0.1);
+        EXPECT_EQ(set.GetCameraEntity(), 0u);
+        set.PushCamera(Params(2, 0.0f));
+        Step(set, 0.1);
+        EXPECT_EQ(wall.live.size(), 1u);
+    }
+    EXPECT_TRUE(wall.live.empty()) << "the set takes its camera entity with it";
 }
 
 TEST_F(CameraSetTest, WithoutPhysicsTheCameraIsTheTargetPlusTheCameraOffset)
@@ -282,15 +319,7 @@ TEST(CameraProperties, TheProviderListsItsTwoFlagsAndAnswersOnlyForThem)
 namespace {
 
 // A camera wished 8 below the look-at point, over a water plane at z = 8 (normal up).
-struct Straight : CameraPlacementWorld {
-    bool QuerySegment(const Position&, const Position&, Position&, float&) override { return false; }
-    bool MoveCamera(const Position& start, const Vec3& displacement, Position& out) override
-    {
-        out = start;
-        out.SetOffset(start.GetOffset() + displacement);
-        return true;
-    }
-};
+struct Straight : TestPlacementWorld {};
 
 TEST_F(CameraSetTest, WaterPlanesKeepTheCameraAQuarterToTheWantedSide)
 {
@@ -328,7 +357,7 @@ namespace {
 // A ceiling above the target: the segment to the look-at point hits it at a set distance.
 struct Ceiling : Straight {
     float height = 1.0f;
-    bool QuerySegment(const Position& start, const Position&, Position& hit, float& distance) override
+    bool Segment(const Position& start, const Position&, Position& hit, float& distance) override
     {
         hit = start;
         hit.SetOffset(start.GetOffset() + Vec3{0.0f, 0.0f, height});

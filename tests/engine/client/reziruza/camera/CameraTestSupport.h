@@ -2,6 +2,8 @@
 #pragma once
 
 #include <map>
+#include <set>
+#include <vector>
 
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/reziruza/camera/ThirdPersonCameraController.h"
@@ -48,6 +50,47 @@ struct FixedTarget : CameraTargetResolver {
     }
 };
 
+inline constexpr DID kCameraEntityDID = 0x70000C01;
+
+// The camera entities a placement world makes: counted, each a plain move (the tests' walls
+// and planes override Segment and Move).
+struct TestPlacementWorld : CameraPlacementWorld {
+    CameraInstanceID next = 1;
+    std::set<CameraInstanceID> live;
+    std::vector<DID> made;
+    int destroyed = 0;
+    bool canCreate = true;
+    CameraInstanceID CreateCameraEntity(DID description) override
+    {
+        made.push_back(description);
+        if (!canCreate) return 0;
+        live.insert(next);
+        return next++;
+    }
+    bool FindCameraEntity(CameraInstanceID id) override { return live.count(id) != 0; }
+    void DestroyCameraEntity(CameraInstanceID id) override
+    {
+        live.erase(id);
+        ++destroyed;
+    }
+    bool QuerySegment(CameraInstanceID, const Position& start, const Position& end, Position& hit,
+                      float& distance) override
+    {
+        return Segment(start, end, hit, distance);
+    }
+    bool MoveCamera(CameraInstanceID, const Position& start, const Vec3& displacement, Position& out) override
+    {
+        return Move(start, displacement, out);
+    }
+    virtual bool Segment(const Position&, const Position&, Position&, float&) { return false; }
+    virtual bool Move(const Position& start, const Vec3& displacement, Position& out)
+    {
+        out = start;
+        out.SetOffset(start.GetOffset() + displacement);
+        return true;
+    }
+};
+
 struct Descriptions : CameraDescriptionSource {
     std::map<DID, DBCameraState*> states;
     ~Descriptions() override
@@ -59,6 +102,8 @@ struct Descriptions : CameraDescriptionSource {
     {
         auto* state = new DBCameraState();
         state->usePhysics = usePhysics;
+        // A camera placed with physics needs its camera entity's description.
+        if (usePhysics) state->cameraEntity = kCameraEntityDID;
         state->SetController(controller);
         states[did] = state;
         return state;
