@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "core/pfile/MathNodes.h"
 #include "core/pfile/PFileNode.h"
@@ -215,6 +218,20 @@ void DescribeCameraClass(ReflectedClass& description, const char* name, std::spa
     description.Finalize();
 }
 
+const ReflectedClass* CameraClassOf(std::span<const CameraField> fields, const char* name)
+{
+    // Text data may be read off the main thread.
+    static std::mutex lock;
+    static std::map<const CameraField*, std::unique_ptr<ReflectedClass>> classes;
+    const std::lock_guard<std::mutex> hold(lock);
+    std::unique_ptr<ReflectedClass>& slot = classes[fields.data()];
+    if (slot == nullptr) {
+        slot = std::make_unique<ReflectedClass>();
+        DescribeCameraClass(*slot, name, fields);
+    }
+    return slot.get();
+}
+
 void SerializeCameraFields(Archive& archive, void* object, std::span<const CameraField> fields)
 {
     CameraFieldArchive f(archive);
@@ -273,10 +290,5 @@ std::span<const CameraField> GetCameraTargetFields()
 
 const ReflectedClass* GetCameraTargetClass()
 {
-    static const ReflectedClass* description = [] {
-        static ReflectedClass storage;
-        DescribeCameraClass(storage, "CameraTargetInfo", kTargetFields);
-        return &storage;
-    }();
-    return description;
+    return CameraClassOf(kTargetFields, "CameraTargetInfo");
 }

@@ -13,8 +13,9 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/client/entity/CameraControllerFactory.h"
+
 class Archive;
-class CameraController;
 class PFileNode;
 class ReflectedClass;
 
@@ -48,8 +49,10 @@ inline constexpr std::uint32_t kCameraFieldOption8 = 0x100;
 // The enumeration of the controller kind names in text data.
 inline constexpr std::uint32_t kCameraControllerKindEnum = 55;
 
-// A class description made from a table; built by the caller once, kept until exit.
+// A class description made from a table.
 void DescribeCameraClass(ReflectedClass& description, const char* name, std::span<const CameraField> fields);
+// The class description of a table, built on first use and kept until exit (one per table).
+const ReflectedClass* CameraClassOf(std::span<const CameraField> fields, const char* name);
 // The stored form of the table's fields, in order (the controller field is its owner's to
 // store). The first failure records E_FAIL and ends the walk.
 void SerializeCameraFields(Archive& archive, void* object, std::span<const CameraField> fields);
@@ -65,3 +68,21 @@ CameraController* CreateCameraControllerOfKind(std::uint32_t kind);
 // The camera target's table and class ("CameraTargetInfo").
 std::span<const CameraField> GetCameraTargetFields();
 const ReflectedClass* GetCameraTargetClass();
+
+// The stored and text forms of a controller whose fields are its class's table: Self gives
+// Fields() and Class().
+template <class Self> class CameraFieldForms : public CameraController {
+public:
+    void Serialize(Archive& archive) override
+    {
+        SerializeCameraFields(archive, static_cast<Self*>(this), Self::Fields());
+    }
+    bool ReadText(PFileNode* node) override
+    {
+        return ReadCameraFieldsText(static_cast<Self*>(this), Self::Class(), node);
+    }
+    bool WriteText(PFileNode* node) override
+    {
+        return WriteCameraFieldsText(static_cast<Self*>(this), Self::Class(), node);
+    }
+};

@@ -42,12 +42,7 @@ std::span<const CameraField> DBCameraState::Fields()
 
 const ReflectedClass* DBCameraState::Class()
 {
-    static const ReflectedClass* description = [] {
-        static ReflectedClass storage;
-        DescribeCameraClass(storage, "DBCameraState", kStateFields);
-        return &storage;
-    }();
-    return description;
+    return CameraClassOf(kStateFields, "DBCameraState");
 }
 
 bool DBCameraState::ReadText(PFileNode* node)

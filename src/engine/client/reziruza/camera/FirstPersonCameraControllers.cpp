@@ -57,27 +57,7 @@ std::span<const CameraField> FirstPersonCameraController::Fields()
 
 const ReflectedClass* FirstPersonCameraController::Class()
 {
-    static const ReflectedClass* description = [] {
-        static ReflectedClass storage;
-        DescribeCameraClass(storage, "FirstPersonCameraController", kFirstPersonFields);
-        return &storage;
-    }();
-    return description;
-}
-
-void FirstPersonCameraController::Serialize(Archive& archive)
-{
-    SerializeCameraFields(archive, this, kFirstPersonFields);
-}
-
-bool FirstPersonCameraController::ReadText(PFileNode* node)
-{
-    return ReadCameraFieldsText(this, Class(), node);
-}
-
-bool FirstPersonCameraController::WriteText(PFileNode* node)
-{
-    return WriteCameraFieldsText(this, Class(), node);
+    return CameraClassOf(kFirstPersonFields, "FirstPersonCameraController");
 }
 
 bool FirstPersonCameraController::Resolve(Position& out, Vec3& offset)
@@ -186,27 +166,7 @@ std::span<const CameraField> CinematicCameraController::Fields()
 
 const ReflectedClass* CinematicCameraController::Class()
 {
-    static const ReflectedClass* description = [] {
-        static ReflectedClass storage;
-        DescribeCameraClass(storage, "CinematicCameraController", kCinematicFields);
-        return &storage;
-    }();
-    return description;
-}
-
-void CinematicCameraController::Serialize(Archive& archive)
-{
-    SerializeCameraFields(archive, this, kCinematicFields);
-}
-
-bool CinematicCameraController::ReadText(PFileNode* node)
-{
-    return ReadCameraFieldsText(this, Class(), node);
-}
-
-bool CinematicCameraController::WriteText(PFileNode* node)
-{
-    return WriteCameraFieldsText(this, Class(), node);
+    return CameraClassOf(kCinematicFields, "CinematicCameraController");
 }
 
 void CinematicCameraController::Activate(const CameraStateParams& params, bool, bool)

@@ -12,16 +12,13 @@
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/shared/gametime/DampedValues.h"
 
-class FirstPersonCameraController : public CameraController {
+class FirstPersonCameraController : public CameraFieldForms<FirstPersonCameraController> {
 public:
     static constexpr std::uint32_t kKind = 2;
 
     FirstPersonCameraController();
 
     std::uint32_t GetControllerType() const override { return kKind; }
-    void Serialize(Archive& archive) override;
-    bool ReadText(PFileNode* node) override;
-    bool WriteText(PFileNode* node) override;
     // The reflected fields in order, and the class made from them.
     static std::span<const CameraField> Fields();
     static const ReflectedClass* Class();
@@ -60,16 +57,13 @@ private:
     DampedVector3 m_lookFrom;
 };
 
-class CinematicCameraController : public CameraController {
+class CinematicCameraController : public CameraFieldForms<CinematicCameraController> {
 public:
     static constexpr std::uint32_t kKind = 3;
 
     CinematicCameraController();
 
     std::uint32_t GetControllerType() const override { return kKind; }
-    void Serialize(Archive& archive) override;
-    bool ReadText(PFileNode* node) override;
-    bool WriteText(PFileNode* node) override;
     // The reflected fields in order, and the class made from them.
     static std::span<const CameraField> Fields();
     static const ReflectedClass* Class();

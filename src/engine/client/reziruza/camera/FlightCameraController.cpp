@@ -144,27 +144,7 @@ std::span<const CameraField> FlightCameraController::Fields()
 
 const ReflectedClass* FlightCameraController::Class()
 {
-    static const ReflectedClass* description = [] {
-        static ReflectedClass storage;
-        DescribeCameraClass(storage, "FlightCameraController", kFlightFields);
-        return &storage;
-    }();
-    return description;
-}
-
-void FlightCameraController::Serialize(Archive& archive)
-{
-    SerializeCameraFields(archive, this, kFlightFields);
-}
-
-bool FlightCameraController::ReadText(PFileNode* node)
-{
-    return ReadCameraFieldsText(this, Class(), node);
-}
-
-bool FlightCameraController::WriteText(PFileNode* node)
-{
-    return WriteCameraFieldsText(this, Class(), node);
+    return CameraClassOf(kFlightFields, "FlightCameraController");
 }
 
 Quaternion FlightCameraController::Orientation() const

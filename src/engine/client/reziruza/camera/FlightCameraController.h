@@ -20,7 +20,7 @@ struct FlightCameraSettings {
 };
 FlightCameraSettings& GetFlightCameraSettings() noexcept;
 
-class FlightCameraController : public CameraController {
+class FlightCameraController : public CameraFieldForms<FlightCameraController> {
 public:
     static constexpr std::uint32_t kKind = 4;
 
@@ -29,9 +29,6 @@ public:
     ~FlightCameraController() override;
 
     std::uint32_t GetControllerType() const override { return kKind; }
-    void Serialize(Archive& archive) override;
-    bool ReadText(PFileNode* node) override;
-    bool WriteText(PFileNode* node) override;
     // The reflected fields in order, and the class made from them.
     static std::span<const CameraField> Fields();
     static const ReflectedClass* Class();

@@ -120,27 +120,7 @@ std::span<const CameraField> ThirdPersonCameraController::Fields()
 
 const ReflectedClass* ThirdPersonCameraController::Class()
 {
-    static const ReflectedClass* description = [] {
-        static ReflectedClass storage;
-        DescribeCameraClass(storage, "ThirdPersonCameraController", kThirdPersonFields);
-        return &storage;
-    }();
-    return description;
-}
-
-void ThirdPersonCameraController::Serialize(Archive& archive)
-{
-    SerializeCameraFields(archive, this, kThirdPersonFields);
-}
-
-bool ThirdPersonCameraController::ReadText(PFileNode* node)
-{
-    return ReadCameraFieldsText(this, Class(), node);
-}
-
-bool ThirdPersonCameraController::WriteText(PFileNode* node)
-{
-    return WriteCameraFieldsText(this, Class(), node);
+    return CameraClassOf(kThirdPersonFields, "ThirdPersonCameraController");
 }
 
 bool ThirdPersonCameraController::WorldYawMode() const

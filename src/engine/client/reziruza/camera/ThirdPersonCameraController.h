@@ -11,16 +11,13 @@
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/shared/gametime/DampedValues.h"
 
-class ThirdPersonCameraController : public CameraController {
+class ThirdPersonCameraController : public CameraFieldForms<ThirdPersonCameraController> {
 public:
     static constexpr std::uint32_t kKind = 1;
 
     ThirdPersonCameraController();
 
     std::uint32_t GetControllerType() const override { return kKind; }
-    void Serialize(Archive& archive) override;
-    bool ReadText(PFileNode* node) override;
-    bool WriteText(PFileNode* node) override;
     // The reflected fields in order, and the class made from them.
     static std::span<const CameraField> Fields();
     static const ReflectedClass* Class();
