@@ -199,10 +199,10 @@ private:
 
 class ProgramCameraTargetResolver final : public CameraTargetResolver {
 public:
-    bool ResolveTarget(const CameraTargetInfo& info, const Vec3& extraOffset, bool, Position& out,
+    bool ResolveTarget(const CameraTargetInfo& info, const Vec3& extraOffset, bool underwater, Position& out,
                        Vec3& offset) override
     {
-        WorldEntity* entity = info.target != 0 ? GetEntityByInstanceID(info.target) : GetLocalPlayerEntity();
+        WorldEntity* entity = Target(info.target);
         if (entity == nullptr || GetPhysicsComponent(entity) == nullptr) {
             out = InvalidPosition;
             return false;
@@ -211,16 +211,47 @@ public:
         if (!out.IsLocationValid()) return false;
         const Quaternion& rotation = out.GetRotation();
         offset = rotation.Rotate(info.offset) + rotation.Rotate(extraOffset);
+        // The look-at point rises with the target's height: its own (property 1905, scaled),
+        // else its model's.
+        constexpr PropertyID kCameraHeight = 1905;
+        float height = 0.0f, radius = 0.0f;
+        if (FloatProperty(entity, kCameraHeight, height))
+            height *= GetEntityScale(entity).z;
+        else if (!GetEntityScaledMetrics(entity, radius, height))
+            height = 0.0f;
+        if (height >= 0.0002f) offset.z += height * (underwater ? info.underwaterHeightOffsetFactor : info.heightOffsetFactor);
         return true;
+    }
+    Vec3 GetTargetLookOffset(const CameraTargetInfo& info) override
+    {
+        Vec3 look;
+        if (WorldEntity* entity = Target(info.target)) {
+            FloatProperty(entity, 1953, look.x);
+            FloatProperty(entity, 1954, look.y);
+            FloatProperty(entity, 1955, look.z);
+        }
+        return look;
     }
     bool FindEntitySettings(CameraInstanceID target, std::uint32_t kind, CameraEntitySettings& out) override
     {
         constexpr PropertyID kCameraSettings = 1930;
-        WorldEntity* entity = target != 0 ? GetEntityByInstanceID(target) : GetLocalPlayerEntity();
+        WorldEntity* entity = Target(target);
         PropertyValue list;
         return entity != nullptr && EntityProperties::Inq(entity, kCameraSettings, list) &&
                ReadCameraEntitySettings(list, kind, out);
     }
+private:
+    static WorldEntity* Target(CameraInstanceID id)
+    {
+        return id != 0 ? GetEntityByInstanceID(id) : GetLocalPlayerEntity();
+    }
+    static bool FloatProperty(WorldEntity* entity, PropertyID id, float& out)
+    {
+        PropertyValue value;
+        return EntityProperties::Inq(entity, id, value) && value.GetFloat(out);
+    }
+
+public:
     // The loaded terrain below the point: its normal from the heights half a unit around.
     bool CastDown(const Position& from, float length, Vec3& normal) override
     {
