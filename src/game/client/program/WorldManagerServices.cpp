@@ -6,12 +6,12 @@
 
 #include "core/console/Console.h"
 #include "core/time/Clock.h"
+#include "engine/client/movement/CTargetMovementComponent.h"
+#include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/reziruza/LandscapeAsyncDataRequest.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
-#include "engine/client/movement/CTargetMovementComponent.h"
-#include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/shared/database/DBCache.h"
@@ -219,7 +219,8 @@ public:
             height *= GetEntityScale(entity).z;
         else if (!GetEntityScaledMetrics(entity, radius, height))
             height = 0.0f;
-        if (height >= 0.0002f) offset.z += height * (underwater ? info.underwaterHeightOffsetFactor : info.heightOffsetFactor);
+        const float factor = underwater ? info.underwaterHeightOffsetFactor : info.heightOffsetFactor;
+        if (height >= 0.0002f) offset.z += height * factor;
         return true;
     }
     Vec3 GetTargetLookOffset(const CameraTargetInfo& info) override
@@ -240,6 +241,7 @@ public:
         return entity != nullptr && EntityProperties::Inq(entity, kCameraSettings, list) &&
                ReadCameraEntitySettings(list, kind, out);
     }
+
 private:
     static WorldEntity* Target(CameraInstanceID id)
     {

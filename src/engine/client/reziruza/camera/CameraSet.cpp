@@ -423,7 +423,8 @@ void CameraSet::ApplyInput(CameraInputState& input, float dt)
             if (push) {
                 input.firstPersonId = PushCameraOfKind(2, false, 0.2f, 0.2f);
                 CameraController* now = GetActiveController();
-                if (CameraPlayer* player = LocalPlayer(); player != nullptr && now != nullptr && now->TurnsPlayerOnSwitch())
+                if (CameraPlayer* player = LocalPlayer();
+                    player != nullptr && now != nullptr && now->TurnsPlayerOnSwitch())
                     player->FaceHeading(GetHeading());
             }
         }
@@ -466,9 +467,7 @@ void CameraSet::Update(float dt, const CameraWaterPlane* water)
 void CameraSet::ApplyPlayerOpacity(CameraPlayer* player)
 {
     if (player == nullptr) return;
-    auto opacity = [](CameraController* c) {
-        return c->GetControllerType() == 2 ? 0.0f : c->GetTargetOpacity();
-    };
+    auto opacity = [](CameraController* c) { return c->GetControllerType() == 2 ? 0.0f : c->GetTargetOpacity(); };
     CameraController* live = Live() != nullptr ? Live()->controller.get() : nullptr;
     CameraController* next = m_pending != nullptr ? m_pending->controller.get() : nullptr;
     float result = 1.0f;

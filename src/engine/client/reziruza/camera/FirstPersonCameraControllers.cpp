@@ -41,11 +41,14 @@ namespace {
 constexpr CameraField kFirstPersonFields[] = {
     {"InitialFOV", CameraFieldKind::Float, true, &CameraMemberAddress<&FirstPersonCameraController::initialFOV>},
     {"ConstrainPitch", CameraFieldKind::Bool, true, &CameraMemberAddress<&FirstPersonCameraController::constrainPitch>},
-    {"PitchConstrainHigh", CameraFieldKind::Float, true, &CameraMemberAddress<&FirstPersonCameraController::pitchConstrainHigh>},
-    {"PitchConstrainLow", CameraFieldKind::Float, true, &CameraMemberAddress<&FirstPersonCameraController::pitchConstrainLow>},
+    {"PitchConstrainHigh", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&FirstPersonCameraController::pitchConstrainHigh>},
+    {"PitchConstrainLow", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&FirstPersonCameraController::pitchConstrainLow>},
     {"TargetInfo", CameraFieldKind::Target, false, &CameraMemberAddress<&FirstPersonCameraController::targetInfo>},
     {"InitialYaw", CameraFieldKind::Float, true, &CameraMemberAddress<&FirstPersonCameraController::initialYaw>},
-    {"LookFromOffsetSpring_HalfLife", CameraFieldKind::Float, true, &CameraMemberAddress<&FirstPersonCameraController::lookFromOffsetSpringHalfLife>},
+    {"LookFromOffsetSpring_HalfLife", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&FirstPersonCameraController::lookFromOffsetSpringHalfLife>},
 };
 
 } // namespace
@@ -153,8 +156,10 @@ namespace {
 
 constexpr CameraField kCinematicFields[] = {
     {"InitialFOV", CameraFieldKind::Float, true, &CameraMemberAddress<&CinematicCameraController::initialFOV>},
-    {"TargetSpring_HalfLife", CameraFieldKind::Float, false, &CameraMemberAddress<&CinematicCameraController::targetSpringHalfLife>},
-    {"AngleSpring_HalfLife", CameraFieldKind::Float, false, &CameraMemberAddress<&CinematicCameraController::angleSpringHalfLife>},
+    {"TargetSpring_HalfLife", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&CinematicCameraController::targetSpringHalfLife>},
+    {"AngleSpring_HalfLife", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&CinematicCameraController::angleSpringHalfLife>},
 };
 
 } // namespace

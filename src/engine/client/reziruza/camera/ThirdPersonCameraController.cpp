@@ -85,30 +85,45 @@ ThirdPersonCameraController::ThirdPersonCameraController()
 namespace {
 
 constexpr CameraField kThirdPersonFields[] = {
-    {"AngleSpring_HalfLife", CameraFieldKind::Float, false, &CameraMemberAddress<&ThirdPersonCameraController::angleSpringHalfLife>},
-    {"ZoomSpring_HalfLife", CameraFieldKind::Float, false, &CameraMemberAddress<&ThirdPersonCameraController::zoomSpringHalfLife>},
-    {"TargetSpring_HalfLife", CameraFieldKind::Float, false, &CameraMemberAddress<&ThirdPersonCameraController::targetSpringHalfLife>},
+    {"AngleSpring_HalfLife", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&ThirdPersonCameraController::angleSpringHalfLife>},
+    {"ZoomSpring_HalfLife", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&ThirdPersonCameraController::zoomSpringHalfLife>},
+    {"TargetSpring_HalfLife", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&ThirdPersonCameraController::targetSpringHalfLife>},
     {"TargetInfo", CameraFieldKind::Target, false, &CameraMemberAddress<&ThirdPersonCameraController::targetInfo>},
-    {"ConstrainPitch", CameraFieldKind::Bool, false, &CameraMemberAddress<&ThirdPersonCameraController::constrainPitch>},
-    {"PitchConstrainHigh", CameraFieldKind::Float, false, &CameraMemberAddress<&ThirdPersonCameraController::pitchConstrainHigh>},
-    {"PitchConstrainLow", CameraFieldKind::Float, false, &CameraMemberAddress<&ThirdPersonCameraController::pitchConstrainLow>},
+    {"ConstrainPitch", CameraFieldKind::Bool, false,
+     &CameraMemberAddress<&ThirdPersonCameraController::constrainPitch>},
+    {"PitchConstrainHigh", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&ThirdPersonCameraController::pitchConstrainHigh>},
+    {"PitchConstrainLow", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&ThirdPersonCameraController::pitchConstrainLow>},
     {"ConstrainYaw", CameraFieldKind::Bool, false, &CameraMemberAddress<&ThirdPersonCameraController::constrainYaw>},
     {"OffsetRange", CameraFieldKind::Vector, true, &CameraMemberAddress<&ThirdPersonCameraController::offsetRange>},
-    {"YawConstrainHigh", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::yawConstrainHigh>},
-    {"YawConstrainLow", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::yawConstrainLow>},
-    {"MouseLookRotationRelativeToTarget", CameraFieldKind::Bool, true, &CameraMemberAddress<&ThirdPersonCameraController::mouseLookRotationRelativeToTarget>},
+    {"YawConstrainHigh", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::yawConstrainHigh>},
+    {"YawConstrainLow", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::yawConstrainLow>},
+    {"MouseLookRotationRelativeToTarget", CameraFieldKind::Bool, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::mouseLookRotationRelativeToTarget>},
     {"DetachedMouse", CameraFieldKind::Bool, true, &CameraMemberAddress<&ThirdPersonCameraController::detachedMouse>},
     {"MinDistance", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::minDistance>},
     {"MaxDistance", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::maxDistance>},
     {"InitialFOV", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::initialFOV>},
     {"InitialPitch", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::initialPitch>},
     {"InitialYaw", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::initialYaw>},
-    {"InitialDistance", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::initialDistance>},
-    {"SupportsAlignToSlope", CameraFieldKind::Bool, true, &CameraMemberAddress<&ThirdPersonCameraController::supportsAlignToSlope>},
-    {"MinimumTargetHeight", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::minimumTargetHeight>},
-    {"TargetFadeDistance", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::targetFadeDistance>},
-    {"TargetFadeOpacity", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::targetFadeOpacity>},
-    {"LookAtOffsetSpring_HalfLife", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::lookAtOffsetSpringHalfLife>},
+    {"InitialDistance", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::initialDistance>},
+    {"SupportsAlignToSlope", CameraFieldKind::Bool, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::supportsAlignToSlope>},
+    {"MinimumTargetHeight", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::minimumTargetHeight>},
+    {"TargetFadeDistance", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::targetFadeDistance>},
+    {"TargetFadeOpacity", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::targetFadeOpacity>},
+    {"LookAtOffsetSpring_HalfLife", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::lookAtOffsetSpringHalfLife>},
 };
 
 } // namespace
@@ -260,14 +275,16 @@ void ThirdPersonCameraController::ResetYaw()
 void ThirdPersonCameraController::ApplyTargetOverrides(CameraInstanceID target)
 {
     // The seven overridable fields with the settings member that replaces each.
-    float* const fields[7] = {&minDistance,    &maxDistance,  &initialFOV,       &initialDistance,
-                              &initialPitch,   &targetFadeDistance, &targetFadeOpacity};
+    float* const fields[7] = {&minDistance,  &maxDistance,        &initialFOV,       &initialDistance,
+                              &initialPitch, &targetFadeDistance, &targetFadeOpacity};
     static constexpr std::uint32_t kMembers[7] = {1933, 1932, 1936, 1929, 1935, 1934, 1928};
     if (m_overridden) {
-        for (int i = 0; i < 7; ++i) *fields[i] = m_saved[i];
+        for (int i = 0; i < 7; ++i)
+            *fields[i] = m_saved[i];
         m_overridden = false;
     }
-    for (int i = 0; i < 7; ++i) m_saved[i] = *fields[i];
+    for (int i = 0; i < 7; ++i)
+        m_saved[i] = *fields[i];
     CameraTargetResolver* resolver = GetCameraTargetResolver();
     CameraEntitySettings settings;
     if (resolver == nullptr || !resolver->FindEntitySettings(target, kKind, settings)) return;
@@ -381,7 +398,8 @@ void ThirdPersonCameraController::Update(const CameraStateParams& params, const 
     if (ProbeGround(t, h, n)) {
         const float hr = h * kRadiansPerDegree;
         const Vec3 f{std::sin(hr), std::cos(hr), 0.0f};
-        const float slope = static_cast<float>(std::asin(std::clamp(f.Dot(n), -1.0f, 1.0f)) * -180.0 / 3.141592653589793);
+        const float slope =
+            static_cast<float>(std::asin(std::clamp(f.Dot(n), -1.0f, 1.0f)) * -180.0 / 3.141592653589793);
         if (first) {
             m_slopePitch.SetImmediate(slope, now);
             m_pitchOffset = m_pitch - slope;

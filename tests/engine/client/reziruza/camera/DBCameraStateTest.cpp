@@ -116,10 +116,10 @@ TEST_F(DBCameraStateTest, TheEngineMakesAControllerOfEachKindOneToFour)
 
 #include "core/pfile/PFileNode.h"
 #include "core/reflect/ReflectedClass.h"
-#include "engine/shared/database/support/DatabaseWriters.h"
-#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/reziruza/camera/FirstPersonCameraControllers.h"
 #include "engine/client/reziruza/camera/FlightCameraController.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace {
 
@@ -150,26 +150,32 @@ TEST(CameraReflection, EachClassNamesItsFieldsInReflectionOrder)
         Names fields;
         Names withoutOption8;
     } cases[] = {
-        {DBCameraState::Class(), "DBCameraState",
+        {DBCameraState::Class(),
+         "DBCameraState",
          {"CameraEntity", "ClipSpring_HalfLife", "NearClip", "FarClip", "UsePhysics", "UseWaterSurfacePhysics",
           "FollowPlayerUnderwater", "DisableAutoTransitions", "Controller"},
          {"Controller"}},
-        {CinematicCameraController::Class(), "CinematicCameraController",
+        {CinematicCameraController::Class(),
+         "CinematicCameraController",
          {"InitialFOV", "TargetSpring_HalfLife", "AngleSpring_HalfLife"},
          {"TargetSpring_HalfLife", "AngleSpring_HalfLife"}},
-        {FirstPersonCameraController::Class(), "FirstPersonCameraController",
+        {FirstPersonCameraController::Class(),
+         "FirstPersonCameraController",
          {"InitialFOV", "ConstrainPitch", "PitchConstrainHigh", "PitchConstrainLow", "TargetInfo", "InitialYaw",
           "LookFromOffsetSpring_HalfLife"},
          {"TargetInfo"}},
-        {ThirdPersonCameraController::Class(), "ThirdPersonCameraController",
-         {"AngleSpring_HalfLife", "ZoomSpring_HalfLife", "TargetSpring_HalfLife", "TargetInfo", "ConstrainPitch",
-          "PitchConstrainHigh", "PitchConstrainLow", "ConstrainYaw", "OffsetRange", "YawConstrainHigh",
-          "YawConstrainLow", "MouseLookRotationRelativeToTarget", "DetachedMouse", "MinDistance", "MaxDistance",
-          "InitialFOV", "InitialPitch", "InitialYaw", "InitialDistance", "SupportsAlignToSlope",
-          "MinimumTargetHeight", "TargetFadeDistance", "TargetFadeOpacity", "LookAtOffsetSpring_HalfLife"},
+        {ThirdPersonCameraController::Class(),
+         "ThirdPersonCameraController",
+         {"AngleSpring_HalfLife", "ZoomSpring_HalfLife", "TargetSpring_HalfLife", "TargetInfo",
+          "ConstrainPitch",       "PitchConstrainHigh",  "PitchConstrainLow",     "ConstrainYaw",
+          "OffsetRange",          "YawConstrainHigh",    "YawConstrainLow",       "MouseLookRotationRelativeToTarget",
+          "DetachedMouse",        "MinDistance",         "MaxDistance",           "InitialFOV",
+          "InitialPitch",         "InitialYaw",          "InitialDistance",       "SupportsAlignToSlope",
+          "MinimumTargetHeight",  "TargetFadeDistance",  "TargetFadeOpacity",     "LookAtOffsetSpring_HalfLife"},
          {"AngleSpring_HalfLife", "ZoomSpring_HalfLife", "TargetSpring_HalfLife", "TargetInfo", "ConstrainPitch",
           "PitchConstrainHigh", "PitchConstrainLow", "ConstrainYaw"}},
-        {FlightCameraController::Class(), "FlightCameraController",
+        {FlightCameraController::Class(),
+         "FlightCameraController",
          {"InitialFOV", "InitialYaw", "ConstrainPitch", "PitchConstrainHigh", "PitchConstrainLow", "ConstrainRoll",
           "RollConstrainLeft", "RollConstrainRight", "TargetInfo"},
          {"TargetInfo"}},
