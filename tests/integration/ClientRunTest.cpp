@@ -2,6 +2,7 @@
 // bounded waits, in a working folder that holds a data set made by our own archive writers.
 // No server is involved.
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <csignal>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/FlatBlockSet.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -360,6 +362,48 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_TRUE(LockFiles().empty()) << LockFiles().front();
 }
 
+// Without a server no player gives the world a place; "-viewfrom" puts the camera over a
+// landblock of the data set's region, and the world loads around it.
+TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
+{
+    const std::string folder = m_home.Path("world");
+    std::filesystem::create_directories(folder);
+    // The block data ids are made by the data types of the region's files.
+    if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
+    RegisterRegionDataTypes();
+    clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
+    for (const CellLocation& block : {integrationtest::Block(3, 4), integrationtest::Block(4, 4)})
+        layout.cellFiles.push_back(integrationtest::FlatBlock(block));
+    ASSERT_TRUE(clcachetest::BuildClientSet(folder, layout));
+    const pid_t pid = Start({"-cwd", folder, "-account", "a", "-host", "h", "-viewfrom", "1,3,4"});
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    while (Log().find("BlockLoadingManager: Loaded ") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 0) << Output();
+    const std::string log = Log();
+    const auto cameraSet = log.find("CameraSet: camera set created (");
+    const auto startView = log.find("CameraSet: start view ");
+    const auto worldManager = log.find("RezirUza: world manager started (far radius ");
+    const auto loaded = log.find("BlockLoadingManager: Loaded ");
+    const auto worldStopped = log.find("RezirUza: world manager stopped after ");
+    ASSERT_NE(cameraSet, std::string::npos) << log;
+    ASSERT_NE(startView, std::string::npos) << log;
+    ASSERT_NE(worldManager, std::string::npos) << log;
+    ASSERT_NE(loaded, std::string::npos) << log;
+    ASSERT_NE(worldStopped, std::string::npos) << log;
+    EXPECT_LT(cameraSet, startView);
+    EXPECT_LT(startView, worldManager);
+    EXPECT_LT(worldManager, loaded);
+    EXPECT_LT(loaded, worldStopped);
+    // The centre is the landblock the camera looks from, outdoors in region 1.
+    const std::string centre = integrationtest::Block(3, 4).ToString().CStr();
+    EXPECT_EQ(log.compare(loaded + std::strlen("BlockLoadingManager: Loaded "), centre.size(), centre), 0)
+        << log.substr(loaded, 80) << " / " << centre;
+    EXPECT_EQ(log.find("BlockLoadingManager: Loaded ", loaded + 1), std::string::npos) << "one load, no reloads";
+}
+
 TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndBeReleasedAtShutdown)
 {
     EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
@@ -440,6 +484,10 @@ TEST_F(ClientRun, badCommandLinesShouldFailWithCodeOneAndSayWhy)
         {{"-host", "h", "-a", ""}, "Argument -a requires parameter"},
         {{"-account", "a", "-host", "h", "-maxframes", "abc"}, "The frame limit must be a whole number"},
         {{"-account", "a", "-host", "h", "-maxframes", "-3"}, "The frame limit must be a whole number"},
+        {{"-account", "a", "-host", "h", "-viewfrom", "1,3"}, "The view landblock must be given as region,x,y"},
+        {{"-account", "a", "-host", "h", "-viewfrom", "0,3,4"}, "The view landblock must be given as region,x,y"},
+        {{"-account", "a", "-host", "h", "-viewfrom", "1,255,4"}, "The view landblock must be given as region,x,y"},
+        {{"-account", "a", "-host", "h", "-viewfrom", "1,3,4,"}, "The view landblock must be given as region,x,y"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.args), 1) << c.text;

@@ -54,6 +54,25 @@ bool IsWholeNumber(const char* text)
     return digits >= 1 && digits <= 9;
 }
 
+// "region,x,y" of an outdoor landblock: region 1 to 15, blocks 0 to 254, nothing else.
+bool ParseViewFromBlock(const char* text, std::uint32_t (&out)[3])
+{
+    static constexpr std::uint32_t kLimits[3] = {15, 254, 254};
+    for (std::size_t part = 0; part < 3; ++part) {
+        std::uint32_t value = 0;
+        std::size_t digits = 0;
+        for (; text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+            value = value * 10 + static_cast<std::uint32_t>(text[digits] - '0');
+            if (digits >= 3) return false;
+        }
+        if (digits == 0 || value > kLimits[part] || (part == 0 && value == 0)) return false;
+        out[part] = value;
+        text += digits;
+        if (part < 2 && *text++ != ',') return false;
+    }
+    return *text == '\0';
+}
+
 // Bytes per second at 80 % of the line speed. Speeds that are not numbers or do not fit 32
 // bits (a preferences file can hold anything) give 0, which the network layer takes as
 // "search for the speed".
@@ -285,6 +304,9 @@ void Client::RegisterOptions(OptionRegistry& r)
     add(113, 0, "headless", "Run without a window or display (null window and render devices).", &m_headless, 1);
     add(1, 0, "scriptcrashtests", "Developers only: let scripts run the crash reporter's test (off by default).");
     add(34, 0, "maxframes", "<n>: Quit by itself after n frames (0: run until asked to quit).", &m_frameLimitOption);
+    add(50, 0, "viewfrom",
+        "<region>,<x>,<y>: Until a player is in the world, look at it from the centre of this landblock.",
+        &m_viewFromOption);
 }
 
 bool Client::ApplyOption(const OptionRecord& record, const RefWString& value)
@@ -326,6 +348,12 @@ bool Client::ApplyOption(const OptionRecord& record, const RefWString& value)
             return false;
         }
         m_frameLimit = static_cast<std::uint32_t>(m_frameLimitOption);
+    } else if (std::strcmp(name, "viewfrom") == 0) {
+        if (!ParseViewFromBlock(text.CStr(), m_viewFrom)) {
+            SetError("The view landblock must be given as region,x,y (region 1 to 15, x and y 0 to 254)\n");
+            return false;
+        }
+        m_hasViewFrom = true;
     } else if (std::strcmp(name, "scriptcrashtests") == 0) {
         interp_natives::SetScriptCrashTestsAllowed(true);
     } else if (std::strcmp(name, "safe") == 0) {
@@ -522,6 +550,15 @@ void Client::ReadLogonSecuritySettings(shell::LogonParameters& p)
 }
 
 // ---------------------------------------------------------------- session ticket
+
+bool Client::GetViewFromBlock(std::uint32_t& region, std::uint32_t& blockX, std::uint32_t& blockY) const
+{
+    if (!m_hasViewFrom) return false;
+    region = m_viewFrom[0];
+    blockX = m_viewFrom[1];
+    blockY = m_viewFrom[2];
+    return true;
+}
 
 std::uint8_t Client::RefreshTicket()
 {

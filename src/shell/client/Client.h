@@ -218,6 +218,9 @@ public:
     std::uint32_t GetFrameLimit() const { return m_frameLimit; }
     std::uint32_t GetFramesRun() const { return m_framesRun; }
     bool IsHeadless() const { return m_headless; }
+    // "-viewfrom region,x,y": the outdoor landblock a client without a player looks at the world
+    // from; false when the option was not given.
+    bool GetViewFromBlock(std::uint32_t& region, std::uint32_t& blockX, std::uint32_t& blockY) const;
 
     // Network options and logon parameters.
     virtual bool RegisterNetworkOptions();
@@ -313,6 +316,9 @@ protected:
     bool m_headless = false;
     std::uint32_t m_frameLimit = 0;
     std::int32_t m_frameLimitOption = 0;
+    RefString m_viewFromOption;
+    bool m_hasViewFrom = false;
+    std::uint32_t m_viewFrom[3] = {};
     std::uint32_t m_framesRun = 0;
 
     // The session listener's subscriptions; undone at shutdown and, at the latest, on

@@ -14,6 +14,7 @@
 #include "engine/shared/database/DataID.h"
 
 class Archive;
+class PFileNode;
 class Position;
 struct CameraStateParams;
 struct CameraView;
@@ -29,6 +30,9 @@ public:
     virtual std::uint32_t GetControllerType() const = 0;
 
     virtual void Serialize(Archive&) {}
+    // The text form under node (the node's children are the field nodes); false without one.
+    virtual bool ReadText(PFileNode*) { return false; }
+    virtual bool WriteText(PFileNode*) { return false; }
     virtual void BeginMouseLook() {}
     virtual void EndMouseLook() {}
     virtual bool IsMouseLookActive() const { return false; }

@@ -501,6 +501,12 @@ void RezirUza::Reset(int how)
     SetViewFromPosition(Position());
 }
 
+void RezirUza::ViewFrom(const Position& view)
+{
+    if (m_camera != nullptr) m_camera->SetStartView(view);
+    loadWorldForPlayerPosition = false;
+}
+
 void RezirUza::OnInputEvent(std::uint32_t id, bool down, bool inputCaptured)
 {
     if ((id != 51 && id != 86) || !down || inputCaptured || m_worldRender == nullptr) return;

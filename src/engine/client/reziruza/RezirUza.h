@@ -61,6 +61,10 @@ public:
     // Input events 51 and 86 going down start a pick while input is not captured.
     void OnInputEvent(std::uint32_t id, bool down, bool inputCaptured);
     void OnPickResult(const std::vector<InstanceID>& picked);
+    // A client without a player looks at the world from here: the camera rig stands there
+    // until a camera places it, and the world loads around the camera
+    // ("RezirUza.LoadWorldForPlayerPosition" off).
+    void ViewFrom(const Position& view);
 
     void SetServices(WorldManagerServices* services) { m_services = services; }
     BlockLoadingManager& GetBlockLoader() { return m_blockLoader; }

@@ -84,6 +84,8 @@ public:
     virtual const Position& GetPosition() = 0;
     virtual float GetFieldOfView() = 0;
     virtual void ResetController(int how) = 0;
+    // Where the camera stands while no camera places it (before a player exists).
+    virtual void SetStartView(const Position& view) = 0;
 };
 
 // A render target of one of the UI's active scene objects, updated before the world's

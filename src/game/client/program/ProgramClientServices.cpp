@@ -3,6 +3,7 @@
 #include "engine/client/reziruza/BlockLoadingManager.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "game/client/program/WorldManagerServices.h"
@@ -331,6 +332,8 @@ bool ProgramClientServices::InitWorldManager()
     // The camera rig that Init makes follows its targets through these.
     m_cameraTargets = MakeProgramCameraTargetResolver();
     SetCameraTargetResolver(m_cameraTargets.get());
+    m_cameraPlayer = MakeProgramCameraPlayer();
+    SetCameraPlayer(m_cameraPlayer.get());
     m_worldDataCache = MakeProgramWorldDataCache();
     m_loadingLog = std::make_unique<BlockLoadingLog>();
     m_worldRenderHost = std::make_unique<ProgramWorldRenderHost>(*this);
@@ -342,6 +345,15 @@ bool ProgramClientServices::InitWorldManager()
         return false;
     }
     world->GetBlockLoader().AddListener(m_loadingLog.get());
+    // A developer's run without a server chooses where to look at the world from.
+    std::uint32_t region = 0, blockX = 0, blockY = 0;
+    if (Client* client = Client::Get(); client != nullptr && client->GetViewFromBlock(region, blockX, blockY)) {
+        Position view;
+        view.SetOutside(static_cast<std::int32_t>(region), static_cast<std::int32_t>(blockX),
+                        static_cast<std::int32_t>(blockY), 0);
+        view.frame.origin = Vec3(80.0f, 80.0f, 0.0f);
+        world->ViewFrom(view);
+    }
     // The UI's world view turns the display on when it exists.
     world->worldDisplayEnabled = false;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RezirUza: world manager started (far radius %u)\n",
@@ -367,6 +379,8 @@ void ProgramClientServices::ShutdownWorldManager()
     m_worldServices.reset();
     SetCameraTargetResolver(nullptr);
     m_cameraTargets.reset();
+    SetCameraPlayer(nullptr);
+    m_cameraPlayer.reset();
     m_loadingLog.reset();
 }
 

@@ -39,6 +39,7 @@ class ObjectMaintServices;
 class WorldDataCache;
 class WorldManagerServices;
 class CameraTargetResolver;
+class CameraPlayer;
 class BlockLoadingListener;
 class WorldRenderHost;
 
@@ -134,6 +135,7 @@ private:
     std::unique_ptr<ObjectMaintServices> m_objectMaint;
     std::unique_ptr<WorldManagerServices> m_worldServices;
     std::unique_ptr<CameraTargetResolver> m_cameraTargets;
+    std::unique_ptr<CameraPlayer> m_cameraPlayer;
     std::unique_ptr<WorldDataCache> m_worldDataCache;
     std::unique_ptr<BlockLoadingListener> m_loadingLog;
     std::uint32_t m_worldUpdates = 0;

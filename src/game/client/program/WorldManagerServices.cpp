@@ -6,14 +6,18 @@
 
 #include "core/console/Console.h"
 #include "core/time/Clock.h"
+#include "engine/client/movement/CTargetMovementComponent.h"
+#include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/reziruza/LandscapeAsyncDataRequest.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
@@ -195,10 +199,10 @@ private:
 
 class ProgramCameraTargetResolver final : public CameraTargetResolver {
 public:
-    bool ResolveTarget(const CameraTargetInfo& info, const Vec3& extraOffset, bool, Position& out,
+    bool ResolveTarget(const CameraTargetInfo& info, const Vec3& extraOffset, bool underwater, Position& out,
                        Vec3& offset) override
     {
-        WorldEntity* entity = info.target != 0 ? GetEntityByInstanceID(info.target) : GetLocalPlayerEntity();
+        WorldEntity* entity = Target(info.target);
         if (entity == nullptr || GetPhysicsComponent(entity) == nullptr) {
             out = InvalidPosition;
             return false;
@@ -207,9 +211,123 @@ public:
         if (!out.IsLocationValid()) return false;
         const Quaternion& rotation = out.GetRotation();
         offset = rotation.Rotate(info.offset) + rotation.Rotate(extraOffset);
+        // The look-at point rises with the target's height: its own (property 1905, scaled),
+        // else its model's.
+        constexpr PropertyID kCameraHeight = 1905;
+        float height = 0.0f, radius = 0.0f;
+        if (FloatProperty(entity, kCameraHeight, height))
+            height *= GetEntityScale(entity).z;
+        else if (!GetEntityScaledMetrics(entity, radius, height))
+            height = 0.0f;
+        const float factor = underwater ? info.underwaterHeightOffsetFactor : info.heightOffsetFactor;
+        if (height >= 0.0002f) offset.z += height * factor;
+        return true;
+    }
+    Vec3 GetTargetLookOffset(const CameraTargetInfo& info) override
+    {
+        Vec3 look;
+        if (WorldEntity* entity = Target(info.target)) {
+            FloatProperty(entity, 1953, look.x);
+            FloatProperty(entity, 1954, look.y);
+            FloatProperty(entity, 1955, look.z);
+        }
+        return look;
+    }
+    bool FindEntitySettings(CameraInstanceID target, std::uint32_t kind, CameraEntitySettings& out) override
+    {
+        constexpr PropertyID kCameraSettings = 1930;
+        WorldEntity* entity = Target(target);
+        PropertyValue list;
+        return entity != nullptr && EntityProperties::Inq(entity, kCameraSettings, list) &&
+               ReadCameraEntitySettings(list, kind, out);
+    }
+
+private:
+    static WorldEntity* Target(CameraInstanceID id)
+    {
+        return id != 0 ? GetEntityByInstanceID(id) : GetLocalPlayerEntity();
+    }
+    static bool FloatProperty(WorldEntity* entity, PropertyID id, float& out)
+    {
+        PropertyValue value;
+        return EntityProperties::Inq(entity, id, value) && value.GetFloat(out);
+    }
+
+public:
+    // The loaded terrain below the point: its normal from the heights half a unit around.
+    bool CastDown(const Position& from, float length, Vec3& normal) override
+    {
+        float h = 0.0f;
+        if (!GetBlockSurfaceHeight(from, 0, h) || h > from.GetOffset().z || from.GetOffset().z - h > length)
+            return false;
+        auto heightAt = [&](float dx, float dy, float& out) {
+            Position p = from;
+            p.SetOffset(from.GetOffset() + Vec3{dx, dy, 0.0f});
+            p.Normalize(false);
+            return GetBlockSurfaceHeight(p, 0, out);
+        };
+        float east = h, west = h, north = h, south = h;
+        if (!heightAt(0.5f, 0.0f, east) || !heightAt(-0.5f, 0.0f, west) || !heightAt(0.0f, 0.5f, north) ||
+            !heightAt(0.0f, -0.5f, south))
+            return false;
+        const Vec3 n{west - east, south - north, 1.0f};
+        normal = n * (1.0f / n.Length());
         return true;
     }
 };
+
+// The local player for the camera set, from the entity layer. Its render fade and the
+// input manager's key rates have no owner yet: the fade is not drawn and the turn keys do
+// not steer the camera.
+class ProgramCameraPlayer final : public CameraPlayer {
+public:
+    bool Exists() override { return GetLocalPlayerEntity() != nullptr; }
+    float GetSize() override
+    {
+        float radius = 0.0f, height = 0.0f;
+        GetEntityScaledMetrics(GetLocalPlayerEntity(), radius, height);
+        return height;
+    }
+    bool IsUnderwater() override
+    {
+        constexpr PropertyID kUnderwater = 292;
+        PropertyValue value;
+        bool underwater = false;
+        return EntityProperties::Inq(GetLocalPlayerEntity(), kUnderwater, value) && value.GetBool(underwater) &&
+               underwater;
+    }
+    void SetModelOpacity(float) override {}
+    bool HasMovementInput() override { return PlayerMovementInput::Get() != nullptr; }
+    bool IsTargetMovementActive() override
+    {
+        CTargetMovementComponent* target = TargetMovement();
+        return target != nullptr && target->IsActive();
+    }
+    void StopTargetMovement() override
+    {
+        if (CTargetMovementComponent* target = TargetMovement()) target->Stop(3);
+    }
+    bool GetKeyTurn(float&) override { return false; }
+    void SetCameraHeading(float degrees) override
+    {
+        constexpr PropertyID kCameraHeading = 1381;
+        PropertyValue value(kCameraHeading);
+        if (value.SetFloat(degrees)) EntityProperties::Set(GetLocalPlayerEntity(), value);
+    }
+    void FaceHeading(float degrees) override { SetEntityHeading(GetLocalPlayerEntity(), Heading(degrees)); }
+
+private:
+    static CTargetMovementComponent* TargetMovement()
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        return player != nullptr ? dynamic_cast<CTargetMovementComponent*>(player->GetComponent(33)) : nullptr;
+    }
+};
+
+std::unique_ptr<CameraPlayer> MakeProgramCameraPlayer()
+{
+    return std::make_unique<ProgramCameraPlayer>();
+}
 
 std::unique_ptr<CameraTargetResolver> MakeProgramCameraTargetResolver()
 {

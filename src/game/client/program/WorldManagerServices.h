@@ -9,9 +9,12 @@
 class WorldManagerServices;
 class WorldDataCache;
 class CameraTargetResolver;
+class CameraPlayer;
 
 std::unique_ptr<WorldManagerServices> MakeProgramWorldManagerServices();
 std::unique_ptr<WorldDataCache> MakeProgramWorldDataCache();
 // Camera targets through the entity access layer: an entity by id, the local player without
 // one; the look-at offset is the target's offset and the extra offset in its frame.
 std::unique_ptr<CameraTargetResolver> MakeProgramCameraTargetResolver();
+// The local player as the camera set sees it (size, property 292, target movement, 1381).
+std::unique_ptr<CameraPlayer> MakeProgramCameraPlayer();

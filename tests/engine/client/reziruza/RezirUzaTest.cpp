@@ -140,6 +140,7 @@ public:
     const Position& GetPosition() override { return position; }
     float GetFieldOfView() override { return 65.0f; }
     void ResetController(int) override { ++resets; }
+    void SetStartView(const Position& view) override { position = view; }
     Position position;
     int resets = 0;
 };
@@ -657,4 +658,19 @@ TEST_F(WorldManager, aCaptureAtScaleOneStoresOneTileAndLargerScalesDrawFourSerie
     EXPECT_EQ(tool.frameStarts, 15);
     EXPECT_EQ(tool.frameEnds, 16);
     EXPECT_EQ(tool.calls, "restart shift restart shiftD restart shiftR restart shiftDR shift ");
+}
+
+// A client without a player looks at the world from where it is told: the camera stands
+// there, and the world loads around it.
+TEST_F(WorldManager, aViewFromWithoutAPlayerShouldLoadTheWorldAroundTheCamera)
+{
+    RezirUza& world = Make();
+    world.Update(nullptr, true, true, 0);
+    EXPECT_FALSE(world.GetBlockLoader().IsPositionLoaded(At(10, 10))) << "nowhere to load without a view";
+    world.ViewFrom(At(10, 10));
+    EXPECT_FALSE(world.loadWorldForPlayerPosition);
+    world.Update(nullptr, true, true, 0);
+    world.Update(nullptr, true, true, 0);
+    EXPECT_TRUE(world.GetSceneView().camera.IsLocationValid());
+    EXPECT_TRUE(world.GetBlockLoader().IsPositionLoaded(At(10, 10)));
 }

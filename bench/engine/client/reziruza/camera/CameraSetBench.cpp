@@ -34,8 +34,11 @@ struct Target : CameraTargetResolver {
 };
 
 struct InstantWorld : CameraPlacementWorld {
-    bool QuerySegment(const Position&, const Position&, Position&, float&) override { return false; }
-    bool MoveCamera(const Position& start, const Vec3& displacement, Position& out) override
+    CameraInstanceID CreateCameraEntity(DID) override { return 1; }
+    bool FindCameraEntity(CameraInstanceID id) override { return id == 1; }
+    void DestroyCameraEntity(CameraInstanceID) override {}
+    bool QuerySegment(CameraInstanceID, const Position&, const Position&, Position&, float&) override { return false; }
+    bool MoveCamera(CameraInstanceID, const Position& start, const Vec3& displacement, Position& out) override
     {
         out = start;
         out.SetOffset(start.GetOffset() + displacement * 0.9f);
@@ -45,7 +48,11 @@ struct InstantWorld : CameraPlacementWorld {
 
 struct Descriptions : CameraDescriptionSource {
     DBCameraState* state = new DBCameraState();
-    Descriptions() { state->SetController(new ThirdPersonCameraController()); }
+    Descriptions()
+    {
+        state->cameraEntity = 0x70000C01;
+        state->SetController(new ThirdPersonCameraController());
+    }
     ~Descriptions() override { state->Release(); }
     DBCameraState* Load(DID) override
     {

@@ -6,6 +6,7 @@
 #include "core/time/Clock.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/reziruza/camera/CameraEntityPlacement.h"
 #include "engine/client/reziruza/camera/CameraPropertyProvider.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/reziruza/camera/FirstPersonCameraControllers.h"
@@ -37,7 +38,7 @@ public:
 
 class CameraSetRig final : public CameraRig {
 public:
-    CameraSetRig() : m_set(&m_descriptions, nullptr)
+    CameraSetRig() : m_placement(MakeEntityCameraPlacement()), m_set(&m_descriptions, m_placement.get())
     {
         const CameraController* live = m_set.GetLiveController();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
@@ -61,9 +62,15 @@ public:
     const Position& GetPosition() override { return m_set.GetPosition(); }
     float GetFieldOfView() override { return m_set.GetFieldOfView(); }
     void ResetController(int how) override { m_set.ResetController(how != 0); }
+    void SetStartView(const Position& view) override
+    {
+        m_set.SetStartView(view);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CameraSet: start view %s\n", view.ToString().CStr());
+    }
 
 private:
     DatabaseCameraDescriptions m_descriptions;
+    std::unique_ptr<CameraPlacementWorld> m_placement;
     CameraInputState m_input;
     CameraSet m_set;
     CameraPropertyProvider m_properties;

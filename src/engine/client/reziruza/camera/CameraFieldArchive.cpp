@@ -39,18 +39,11 @@ void CameraFieldArchive::Vector(Vec3& v)
     Float(v.z);
 }
 
-void CameraFieldArchive::Target(CameraTargetInfo& t)
+void CameraFieldArchive::Instance(CameraInstanceID& id)
 {
-    std::uint32_t low = static_cast<std::uint32_t>(t.target);
-    std::uint32_t high = static_cast<std::uint32_t>(t.target >> 32);
+    std::uint32_t low = static_cast<std::uint32_t>(id);
+    std::uint32_t high = static_cast<std::uint32_t>(id >> 32);
     Word(low);
     Word(high);
-    if (Ok()) t.target = (CameraInstanceID{high} << 32) | low;
-    Word(t.holding);
-    Word(t.bone);
-    Vector(t.offset);
-    Float(t.yaw);
-    Float(t.pitch);
-    Float(t.heightOffsetFactor);
-    Float(t.underwaterHeightOffsetFactor);
+    if (Ok()) id = (CameraInstanceID{high} << 32) | low;
 }

@@ -1,6 +1,6 @@
 // The stored form of a camera description's fields, one handler per field type: float 4
-// bytes, bool one byte that must be 0 or 1, data id one word, vector three floats, a camera
-// target its own fields. The first failure records E_FAIL and every later field is skipped.
+// bytes, bool one byte that must be 0 or 1, data id one word, vector three floats, an instance
+// id two words. The first failure records E_FAIL and every later field is skipped.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,8 @@ public:
     void Bool(bool& v);
     void Word(std::uint32_t& v);
     void Vector(Vec3& v);
-    void Target(CameraTargetInfo& t);
+    // Two words, low first.
+    void Instance(CameraInstanceID& id);
 
 private:
     Archive& m_archive;

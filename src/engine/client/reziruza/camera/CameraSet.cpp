@@ -13,6 +13,13 @@
 namespace {
 
 CameraSet* g_cameraSet = nullptr;
+CameraPlayer* g_player = nullptr;
+
+// The installed player while it exists, else null.
+CameraPlayer* LocalPlayer()
+{
+    return g_player != nullptr && g_player->Exists() ? g_player : nullptr;
+}
 
 constexpr float kPi = 3.1415927f;
 constexpr float kTolerance = 0.0002f;
@@ -44,6 +51,16 @@ Position Normalized(Position p)
 }
 
 } // namespace
+
+CameraPlayer* GetCameraPlayer() noexcept
+{
+    return g_player;
+}
+
+void SetCameraPlayer(CameraPlayer* player) noexcept
+{
+    g_player = player;
+}
 
 bool CameraInputState::OnAction(std::uint32_t action, bool active, float value)
 {
@@ -108,6 +125,7 @@ CameraSet::CameraSet(CameraDescriptionSource* descriptions, CameraPlacementWorld
 
 CameraSet::~CameraSet()
 {
+    DestroyCameraEntity();
     m_entries.clear();
     CameraEffects::Clear();
     m_pending.reset();
@@ -168,7 +186,10 @@ void CameraSet::Activate(EntryPtr entry, float blendTime, bool force)
     m_clipSpring.halfLife = state.clipSpringHalfLife;
     m_clipSpring.SetImmediate(FLT_MAX, now);
     // The camera entity belongs to the world's placement; a new description names its own.
-    if (state.cameraEntity != m_cameraEntity) m_cameraEntity = state.cameraEntity;
+    if (state.cameraEntity != m_cameraEntity) {
+        DestroyCameraEntity();
+        m_cameraEntity = state.cameraEntity;
+    }
     if (m_pending != nullptr) m_entries.push_front(std::move(m_pending));
     if ((m_entries.empty() || !(blendTime > 0.0f)) && !force) {
         m_entries.push_front(std::move(entry));
@@ -253,6 +274,9 @@ void CameraSet::EndMouseLook()
 
 void CameraSet::SetMouseLookHeld(bool held)
 {
+    if (CameraPlayer* player = LocalPlayer();
+        held && player != nullptr && player->HasMovementInput() && player->IsTargetMovementActive())
+        player->StopTargetMovement();
     m_mouseLookHeld = held;
     if (m_pending != nullptr) m_pending->controller->SetMouseLookHeld(held);
     for (EntryPtr& e : m_entries)
@@ -312,6 +336,9 @@ bool CameraSet::IsMouseLookActive() const
 bool CameraSet::IsKeyTurnCoupled() const
 {
     if (m_pending != nullptr || Live() == nullptr) return false;
+    if (CameraPlayer* player = LocalPlayer();
+        player != nullptr && player->HasMovementInput() && player->IsTargetMovementActive())
+        return false;
     return Live()->controller->IsKeyTurnCoupled();
 }
 
@@ -393,7 +420,13 @@ void CameraSet::ApplyInput(CameraInputState& input, float dt)
                     input.flightId = 0;
                 }
             }
-            if (push) input.firstPersonId = PushCameraOfKind(2, false, 0.2f, 0.2f);
+            if (push) {
+                input.firstPersonId = PushCameraOfKind(2, false, 0.2f, 0.2f);
+                CameraController* now = GetActiveController();
+                if (CameraPlayer* player = LocalPlayer();
+                    player != nullptr && now != nullptr && now->TurnsPlayerOnSwitch())
+                    player->FaceHeading(GetHeading());
+            }
         }
         input.switchRequest = false;
     }
@@ -404,19 +437,71 @@ void CameraSet::Update(float dt, const CameraWaterPlane* water)
 {
     ++m_steps;
     const double now = CameraNow();
-    if (CameraController* c = GetActiveController()) c->SetUnderwater(false);
+    CameraPlayer* player = LocalPlayer();
+    const float playerSize = player != nullptr ? player->GetSize() : m_playerSize;
+    const bool underwater = m_usePhysics && m_useWaterSurfacePhysics && water != nullptr && m_followPlayerUnderwater &&
+                            player != nullptr && player->IsUnderwater();
+    if (CameraController* c = GetActiveController()) c->SetUnderwater(underwater);
+    // Turn keys steer the camera while its controller couples them and no scripted move runs.
+    float keyTurn = 0.0f;
+    if (player != nullptr && m_pending == nullptr && Live() != nullptr && player->HasMovementInput() &&
+        !player->IsTargetMovementActive() && Live()->controller->IsKeyTurnCoupled() && player->GetKeyTurn(keyTurn))
+        OnMouseMove(keyTurn * dt, 0.0f);
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
         (*it)->controller->Update((*it)->params, m_position, dt, it == m_entries.begin());
     if (m_pending != nullptr) m_pending->controller->Update(m_pending->params, m_position, dt, true);
     CameraView view;
     view.fieldOfView = m_fieldOfView;
-    if (Live() == nullptr && m_pending == nullptr) return;
-    const bool updateSpring = m_pending == nullptr;
-    ComputeView(now, m_playerSize, false, water, view);
-    m_fieldOfView = view.fieldOfView;
-    CameraEffects::RemoveExpired(now);
-    CameraEffects::ApplyAll(now, view.cameraOffset, view.orientation);
-    PlaceCamera(view, updateSpring && m_pending == nullptr, m_playerSize, false, water, m_position);
+    if (Live() != nullptr || m_pending != nullptr) {
+        const bool updateSpring = m_pending == nullptr;
+        ComputeView(now, playerSize, underwater, water, view);
+        m_fieldOfView = view.fieldOfView;
+        CameraEffects::RemoveExpired(now);
+        CameraEffects::ApplyAll(now, view.cameraOffset, view.orientation);
+        PlaceCamera(view, updateSpring && m_pending == nullptr, playerSize, underwater, water, m_position);
+    }
+    if (!m_position.IsLocationValid() && m_startView.IsLocationValid()) m_position = m_startView;
+    ApplyPlayerOpacity(player);
+}
+
+void CameraSet::ApplyPlayerOpacity(CameraPlayer* player)
+{
+    if (player == nullptr) return;
+    auto opacity = [](CameraController* c) { return c->GetControllerType() == 2 ? 0.0f : c->GetTargetOpacity(); };
+    CameraController* live = Live() != nullptr ? Live()->controller.get() : nullptr;
+    CameraController* next = m_pending != nullptr ? m_pending->controller.get() : nullptr;
+    float result = 1.0f;
+    if (live != nullptr && next != nullptr) {
+        const double span = m_blendEnd - m_blendStartTime;
+        const float w = span > 0.0 ? static_cast<float>((CameraNow() - m_blendStartTime) / span) : 1.0f;
+        const float a = opacity(live);
+        result = a + (opacity(next) - a) * w;
+    } else if (live != nullptr || next != nullptr) {
+        result = opacity(live != nullptr ? live : next);
+    }
+    player->SetModelOpacity(std::clamp(result, 0.0f, 1.0f));
+}
+
+void CameraSet::OnMouseLook(double now, float smoothing, float sensitivity, bool invert, float dx, float dy)
+{
+    m_smoother.Smooth(now, smoothing, dx, dy);
+    dx *= sensitivity;
+    dy *= sensitivity;
+    if (invert) dy = -dy;
+    OnMouseMove(dx, dy);
+    if (CameraPlayer* player = LocalPlayer()) player->SetCameraHeading(GetHeading());
+}
+
+void CameraSet::DestroyCameraEntity()
+{
+    if (m_cameraEntityId != 0 && m_world != nullptr) m_world->DestroyCameraEntity(m_cameraEntityId);
+    m_cameraEntityId = 0;
+}
+
+void CameraSet::SetStartView(const Position& view)
+{
+    m_startView = view;
+    if (!m_position.IsLocationValid()) m_position = view;
 }
 
 void CameraSet::ComputeView(double now, float playerSize, bool underwater, const CameraWaterPlane* water,
@@ -510,18 +595,24 @@ void CameraSet::PlaceCamera(const CameraView& view, bool updateSpring, float pla
     Position c;
     bool placed = false;
     bool waterCorrected = false;
-    if (m_usePhysics && m_world != nullptr && view.target.IsLocationValid()) {
+    bool entity = m_world != nullptr && m_cameraEntityId != 0 && m_world->FindCameraEntity(m_cameraEntityId);
+    if (!entity) m_cameraEntityId = 0;
+    if (!entity && m_usePhysics && m_world != nullptr && m_cameraEntity != InvalidDID) {
+        m_cameraEntityId = m_world->CreateCameraEntity(m_cameraEntity);
+        entity = m_cameraEntityId != 0;
+    }
+    if (m_usePhysics && entity && view.target.IsLocationValid()) {
         lookAt.SetOffset(view.target.GetOffset() + view.lookAtOffset);
         lookAt = Normalized(lookAt);
         Position hit;
         float distance = 0.0f;
-        if (m_world->QuerySegment(view.target, lookAt, hit, distance) && distance > playerSize) {
+        if (m_world->QuerySegment(m_cameraEntityId, view.target, lookAt, hit, distance) && distance > playerSize) {
             lookAt = hit;
             const float len = view.lookAtOffset.Length();
             if (len >= 1e-6f) lookAt.SetOffset(hit.GetOffset() + (view.lookAtOffset * (-1.0f / len)) * 0.1f);
             lookAt = Normalized(lookAt);
         }
-        if (m_world->MoveCamera(lookAt, view.cameraOffset, c)) {
+        if (m_world->MoveCamera(m_cameraEntityId, lookAt, view.cameraOffset, c)) {
             if (m_useWaterSurfacePhysics && water != nullptr)
                 waterCorrected = KeepOffWater(*water, m_followPlayerUnderwater && underwater, lookAt, c);
         } else {

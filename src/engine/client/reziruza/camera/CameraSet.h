@@ -25,18 +25,54 @@ public:
     virtual DBCameraState* Load(DID camera) = 0;
 };
 
-// What the placement needs of the world: the camera entity's collision query along a segment
-// and its one-step move. Without a world (or with UsePhysics off) the camera takes the wished
-// point unchecked.
+// What the placement needs of the world: the camera entity (an invisible physics entity made
+// from the live description's CameraEntity), its collision query along a segment and its
+// one-step move. Without a world, with UsePhysics off or without a camera entity, the camera
+// takes the wished point unchecked.
 class CameraPlacementWorld {
 public:
     virtual ~CameraPlacementWorld() = default;
-    // The first hit on the segment from start to end: where it is and how far along.
-    virtual bool QuerySegment(const Position& start, const Position& end, Position& hit, float& distance) = 0;
-    // Moves the camera entity from start by displacement; false when its physics is
-    // unavailable.
-    virtual bool MoveCamera(const Position& start, const Vec3& displacement, Position& out) = 0;
+    // A new client-only camera entity of the description, not drawn; 0 when it cannot be made
+    // (the next placement tries again).
+    virtual CameraInstanceID CreateCameraEntity(DID description) = 0;
+    // Whether the entity still exists.
+    virtual bool FindCameraEntity(CameraInstanceID id) = 0;
+    virtual void DestroyCameraEntity(CameraInstanceID id) = 0;
+    // The entity's first hit on the segment from start to end: where it is and how far along.
+    virtual bool QuerySegment(CameraInstanceID id, const Position& start, const Position& end, Position& hit,
+                              float& distance) = 0;
+    // Places the entity at start and moves it by displacement in one step: where it stopped;
+    // false when its physics is unavailable.
+    virtual bool MoveCamera(CameraInstanceID id, const Position& start, const Vec3& displacement, Position& out) = 0;
 };
+
+// The local player as the camera set sees it. The program answers from the entity layer;
+// none installed (or Exists false) means there is no local player.
+class CameraPlayer {
+public:
+    virtual ~CameraPlayer() = default;
+    virtual bool Exists() = 0;
+    // The size the placement keeps the look-at point clear by (the entity's size times its
+    // scale).
+    virtual float GetSize() = 0;
+    // Bool property 292.
+    virtual bool IsUnderwater() = 0;
+    // The level of the render component that fades the player's model (0..1).
+    virtual void SetModelOpacity(float opacity) = 0;
+    virtual bool HasMovementInput() = 0;
+    // The target movement component (type 33): running, and its stop (argument 3).
+    virtual bool IsTargetMovementActive() = 0;
+    virtual void StopTargetMovement() = 0;
+    // The input manager's turn-key rate times the movement input's turn axis (degrees per
+    // second); false without an input manager.
+    virtual bool GetKeyTurn(float& degreesPerSecond) = 0;
+    // Float property 1381: the camera's heading in degrees.
+    virtual void SetCameraHeading(float degrees) = 0;
+    // Turns the player to face a heading (degrees).
+    virtual void FaceHeading(float degrees) = 0;
+};
+CameraPlayer* GetCameraPlayer() noexcept;
+void SetCameraPlayer(CameraPlayer* player) noexcept;
 
 // A water plane: the unit normal and the offset (dot(n, p) + d = 0 on the plane).
 struct CameraWaterPlane {
@@ -126,6 +162,10 @@ public:
     float GetHeading() const;
 
     void ApplyInput(CameraInputState& input, float dt);
+    // The input state's mouse motion: smoothed, scaled by the sensitivity, y inverted when
+    // asked, handed to the live camera; the player's property 1381 follows the heading.
+    void OnMouseLook(double now, float smoothing, float sensitivity, bool invert, float dx, float dy);
+    void ApplyPlayerOpacity(CameraPlayer* player);
     void Update(float dt, const CameraWaterPlane* water);
     void ComputeView(double now, float playerSize, bool underwater, const CameraWaterPlane* water, CameraView& out);
     void PlaceCamera(const CameraView& view, bool updateSpring, float playerSize, bool underwater,
@@ -138,8 +178,16 @@ public:
     double GetBlendEnd() const { return m_blendEnd; }
     float GetClipSpring() { return m_clipSpring.ValueAt(CameraNow()); }
     std::uint64_t GetSteps() const { return m_steps; }
+    CameraInstanceID GetCameraEntity() const { return m_cameraEntityId; }
+    // Destroys the camera entity (when one exists); the next placement with physics makes a
+    // new one.
+    void DestroyCameraEntity();
     // The player size the placement keeps the look-at point clear by (the local player's).
     void SetPlayerSize(float size) { m_playerSize = size; }
+    // Where the camera stands while no camera places it (none is live, or the live one's
+    // target is not in the world yet, as before a player exists). Invalid: nowhere.
+    void SetStartView(const Position& view);
+    const Position& GetStartView() const { return m_startView; }
 
     bool alignToSlope = false;
     bool resetYawWhenPlayerMoves = false;
@@ -182,4 +230,7 @@ private:
     DampedFloat m_clipSpring;
     float m_playerSize = 0.0f;
     std::uint64_t m_steps = 0;
+    Position m_startView;
+    MouseLookSmoother m_smoother;
+    CameraInstanceID m_cameraEntityId = 0;
 };

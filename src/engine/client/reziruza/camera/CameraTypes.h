@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/math/Quaternion.h"
 #include "core/math/Vec3.h"
@@ -45,6 +47,28 @@ struct CameraView {
     float fieldOfView = 65.0f;
 };
 
+class PropertyValue;
+
+// The per-creature camera settings a target carries for one controller kind: the float
+// members of its settings collection, by property id.
+struct CameraEntitySettings {
+    std::vector<std::pair<std::uint32_t, float>> floats;
+    bool Find(std::uint32_t id, float& out) const
+    {
+        for (const auto& [key, value] : floats)
+            if (key == id) {
+                out = value;
+                return true;
+            }
+        return false;
+    }
+};
+
+// Reads property 1930 of a target (a list of collections): the first element whose member
+// 1926 holds the kind as an integer gives its collection 1931, whose float members land in
+// out. False when the value is no list or no element is for the kind.
+bool ReadCameraEntitySettings(const PropertyValue& settingsList, std::uint32_t kind, CameraEntitySettings& out);
+
 // How a camera target becomes a world position: the entity service, the model's holding
 // locations and bones, the render interpolation. The program's resolver follows the local
 // player; tests place targets by hand.
@@ -57,6 +81,11 @@ public:
                                Vec3& offset) = 0;
     // The target entity's look offset (properties 1953-1955), zero without an entity.
     virtual Vec3 GetTargetLookOffset(const CameraTargetInfo&) { return {}; }
+    // The camera settings of the target entity (0: the local player) for a controller kind;
+    // false when it carries none.
+    virtual bool FindEntitySettings(CameraInstanceID, std::uint32_t, CameraEntitySettings&) { return false; }
+    // The ground straight below a point, at most length down: the surface normal there.
+    virtual bool CastDown(const Position&, float, Vec3&) { return false; }
 };
 
 // The process-wide resolver (not owned), or null (every target is unknown).

@@ -1,20 +1,10 @@
 #include "engine/client/reziruza/camera/DBCameraState.h"
 
+#include "core/reflect/ReflectedClass.h"
 #include "core/serialize/Archive.h"
 #include "engine/client/reziruza/camera/CameraFieldArchive.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DataIDSet.h"
-
-namespace {
-
-CameraController* CreateControllerOfKind(std::uint32_t kind)
-{
-    if (CameraControllerFactory* factory = GetCameraControllerFactory()) return factory->Create(kind);
-    CameraControllerFactory engine;
-    return engine.Create(kind);
-}
-
-} // namespace
 
 DBCameraState::~DBCameraState()
 {
@@ -28,18 +18,48 @@ void DBCameraState::SetController(CameraController* controller)
     m_controller = controller;
 }
 
+namespace {
+
+using K = CameraFieldKind;
+constexpr CameraField kStateFields[] = {
+    {"CameraEntity", K::DataId, true, &CameraMemberAddress<&DBCameraState::cameraEntity>},
+    {"ClipSpring_HalfLife", K::Float, true, &CameraMemberAddress<&DBCameraState::clipSpringHalfLife>},
+    {"NearClip", K::Float, true, &CameraMemberAddress<&DBCameraState::nearClip>},
+    {"FarClip", K::Float, true, &CameraMemberAddress<&DBCameraState::farClip>},
+    {"UsePhysics", K::Bool, true, &CameraMemberAddress<&DBCameraState::usePhysics>},
+    {"UseWaterSurfacePhysics", K::Bool, true, &CameraMemberAddress<&DBCameraState::useWaterSurfacePhysics>},
+    {"FollowPlayerUnderwater", K::Bool, true, &CameraMemberAddress<&DBCameraState::followPlayerUnderwater>},
+    {"DisableAutoTransitions", K::Bool, true, &CameraMemberAddress<&DBCameraState::disableAutoTransitions>},
+    {"Controller", K::Controller, false, &DBCameraState::ControllerSlot},
+};
+
+} // namespace
+
+std::span<const CameraField> DBCameraState::Fields()
+{
+    return kStateFields;
+}
+
+const ReflectedClass* DBCameraState::Class()
+{
+    return CameraClassOf(kStateFields, "DBCameraState");
+}
+
+bool DBCameraState::ReadText(PFileNode* node)
+{
+    return ReadCameraFieldsText(this, Class(), node);
+}
+
+bool DBCameraState::WriteText(PFileNode* node)
+{
+    return WriteCameraFieldsText(this, Class(), node);
+}
+
 void DBCameraState::Serialize(Archive& archive)
 {
     SerializeHeader(archive);
+    SerializeCameraFields(archive, this, kStateFields);
     CameraFieldArchive f(archive);
-    f.Word(cameraEntity);
-    f.Float(clipSpringHalfLife);
-    f.Float(nearClip);
-    f.Float(farClip);
-    f.Bool(usePhysics);
-    f.Bool(useWaterSurfacePhysics);
-    f.Bool(followPlayerUnderwater);
-    f.Bool(disableAutoTransitions);
     if (!f.Ok()) return;
     if (archive.IsWriting()) {
         std::uint32_t kind = m_controller != nullptr ? m_controller->GetControllerType() : 0;
@@ -50,7 +70,7 @@ void DBCameraState::Serialize(Archive& archive)
     std::uint32_t kind = 0;
     f.Word(kind);
     if (!f.Ok()) return;
-    CameraController* controller = CreateControllerOfKind(kind);
+    CameraController* controller = CreateCameraControllerOfKind(kind);
     if (controller == nullptr) {
         archive.SetError(E_FAIL);
         SetController(nullptr);

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/client/entity/CameraControllerFactory.h"
+#include "engine/client/reziruza/camera/CameraReflection.h"
 #include "engine/shared/database/DBObject.h"
 
 class DBCameraState : public DBObject {
@@ -26,6 +28,16 @@ public:
     void Reset() override;
     std::uint32_t GetDataType() const override { return kDataType; }
     DBObject* CreateNew() const override { return new DBCameraState(); }
+
+    // The text form: the field nodes under node ("Controller" holds one child naming the
+    // kind); false when a field failed to read (the error is reported on its node).
+    bool ReadText(PFileNode* node);
+    bool WriteText(PFileNode* node);
+    // The reflected fields in order ("Controller" last), and the class made from them.
+    static std::span<const CameraField> Fields();
+    static const ReflectedClass* Class();
+    // The controller field's member in a description (for the field table).
+    static void* ControllerSlot(void* object) { return &static_cast<DBCameraState*>(object)->m_controller; }
 
     CameraController* GetController() const { return m_controller; }
     // Takes ownership (the previous controller is deleted).

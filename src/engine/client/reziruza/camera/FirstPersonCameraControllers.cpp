@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/reflect/ReflectedClass.h"
 #include "engine/client/reziruza/camera/CameraFieldArchive.h"
 
 namespace {
@@ -35,16 +36,31 @@ FirstPersonCameraController::FirstPersonCameraController()
     m_lookFrom.SetImmediate({}, CameraNow());
 }
 
-void FirstPersonCameraController::Serialize(Archive& archive)
+namespace {
+
+constexpr CameraField kFirstPersonFields[] = {
+    {"InitialFOV", CameraFieldKind::Float, true, &CameraMemberAddress<&FirstPersonCameraController::initialFOV>},
+    {"ConstrainPitch", CameraFieldKind::Bool, true, &CameraMemberAddress<&FirstPersonCameraController::constrainPitch>},
+    {"PitchConstrainHigh", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&FirstPersonCameraController::pitchConstrainHigh>},
+    {"PitchConstrainLow", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&FirstPersonCameraController::pitchConstrainLow>},
+    {"TargetInfo", CameraFieldKind::Target, false, &CameraMemberAddress<&FirstPersonCameraController::targetInfo>},
+    {"InitialYaw", CameraFieldKind::Float, true, &CameraMemberAddress<&FirstPersonCameraController::initialYaw>},
+    {"LookFromOffsetSpring_HalfLife", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&FirstPersonCameraController::lookFromOffsetSpringHalfLife>},
+};
+
+} // namespace
+
+std::span<const CameraField> FirstPersonCameraController::Fields()
 {
-    CameraFieldArchive f(archive);
-    f.Float(initialFOV);
-    f.Bool(constrainPitch);
-    f.Float(pitchConstrainHigh);
-    f.Float(pitchConstrainLow);
-    f.Target(targetInfo);
-    f.Float(initialYaw);
-    f.Float(lookFromOffsetSpringHalfLife);
+    return kFirstPersonFields;
+}
+
+const ReflectedClass* FirstPersonCameraController::Class()
+{
+    return CameraClassOf(kFirstPersonFields, "FirstPersonCameraController");
 }
 
 bool FirstPersonCameraController::Resolve(Position& out, Vec3& offset)
@@ -136,12 +152,26 @@ CinematicCameraController::CinematicCameraController()
     m_targetRotation.halfLife = angleSpringHalfLife;
 }
 
-void CinematicCameraController::Serialize(Archive& archive)
+namespace {
+
+constexpr CameraField kCinematicFields[] = {
+    {"InitialFOV", CameraFieldKind::Float, true, &CameraMemberAddress<&CinematicCameraController::initialFOV>},
+    {"TargetSpring_HalfLife", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&CinematicCameraController::targetSpringHalfLife>},
+    {"AngleSpring_HalfLife", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&CinematicCameraController::angleSpringHalfLife>},
+};
+
+} // namespace
+
+std::span<const CameraField> CinematicCameraController::Fields()
 {
-    CameraFieldArchive f(archive);
-    f.Float(initialFOV);
-    f.Float(targetSpringHalfLife);
-    f.Float(angleSpringHalfLife);
+    return kCinematicFields;
+}
+
+const ReflectedClass* CinematicCameraController::Class()
+{
+    return CameraClassOf(kCinematicFields, "CinematicCameraController");
 }
 
 void CinematicCameraController::Activate(const CameraStateParams& params, bool, bool)

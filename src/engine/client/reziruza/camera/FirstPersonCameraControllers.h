@@ -5,18 +5,23 @@
 // snaps to its target whenever it becomes live again.
 #pragma once
 
+#include <span>
+
 #include "engine/client/entity/CameraControllerFactory.h"
+#include "engine/client/reziruza/camera/CameraReflection.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/shared/gametime/DampedValues.h"
 
-class FirstPersonCameraController : public CameraController {
+class FirstPersonCameraController : public CameraFieldForms<FirstPersonCameraController> {
 public:
     static constexpr std::uint32_t kKind = 2;
 
     FirstPersonCameraController();
 
     std::uint32_t GetControllerType() const override { return kKind; }
-    void Serialize(Archive& archive) override;
+    // The reflected fields in order, and the class made from them.
+    static std::span<const CameraField> Fields();
+    static const ReflectedClass* Class();
     void BeginMouseLook() override;
     void EndMouseLook() override { m_mouseLook = false; }
     bool IsMouseLookActive() const override { return m_mouseLook; }
@@ -52,14 +57,16 @@ private:
     DampedVector3 m_lookFrom;
 };
 
-class CinematicCameraController : public CameraController {
+class CinematicCameraController : public CameraFieldForms<CinematicCameraController> {
 public:
     static constexpr std::uint32_t kKind = 3;
 
     CinematicCameraController();
 
     std::uint32_t GetControllerType() const override { return kKind; }
-    void Serialize(Archive& archive) override;
+    // The reflected fields in order, and the class made from them.
+    static std::span<const CameraField> Fields();
+    static const ReflectedClass* Class();
     bool IsInteractive() const override { return false; }
     CameraController* Clone() const override { return new CinematicCameraController(*this); }
     void Activate(const CameraStateParams& params, bool useParams, bool keepState) override;

@@ -5,6 +5,7 @@
 
 #include "core/console/Console.h"
 #include "core/console/ConsoleEntry.h"
+#include "core/reflect/ReflectedClass.h"
 #include "engine/client/reziruza/camera/CameraFieldArchive.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 FlightCameraSettings g_settings;
 std::int32_t g_serialCounter = -1;
 std::int32_t g_registeredSerial = -1;
+const char* const kFlightCameraData = "FlightCameraData";
 
 constexpr float kFlightRadiansPerDegree = 0.017453292f;
 // Without an input manager the key and turn rates are these (degrees per second).
@@ -64,12 +66,15 @@ void UnregisterFlightEntries()
         Console::UnregisterVariable(RefString(v.name));
     Console::UnregisterCommand(RefString(kMakeFPS));
     Console::UnregisterCommand(RefString(kMakeFPSSlow));
+    Console::UnregisterObject(RefString(kFlightCameraData));
     g_registeredSerial = -1;
 }
 
-void RegisterFlightEntries(std::int32_t serial)
+void RegisterFlightEntries(FlightCameraController& owner, std::int32_t serial)
 {
     UnregisterFlightEntries();
+    Console::RegisterObject(&owner, FlightCameraController::Class(), RefString(kFlightCameraData),
+                            RefString("Current flight camera meta-data object"));
     FlightCameraSettings& s = g_settings;
     float* floats[] = {&s.moveSpeedScale, &s.rotateSpeedScale, &s.fovChangeSpeedScale};
     for (int i = 0; i < 3; ++i)
@@ -116,18 +121,34 @@ FlightCameraController::~FlightCameraController()
     if (m_activated && m_serial == g_registeredSerial) UnregisterFlightEntries();
 }
 
-void FlightCameraController::Serialize(Archive& archive)
+namespace {
+
+constexpr CameraField kFlightFields[] = {
+    {"InitialFOV", CameraFieldKind::Float, true, &CameraMemberAddress<&FlightCameraController::initialFOV>},
+    {"InitialYaw", CameraFieldKind::Float, true, &CameraMemberAddress<&FlightCameraController::initialYaw>},
+    {"ConstrainPitch", CameraFieldKind::Bool, true, &CameraMemberAddress<&FlightCameraController::constrainPitch>},
+    {"PitchConstrainHigh", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&FlightCameraController::pitchConstrainHigh>},
+    {"PitchConstrainLow", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&FlightCameraController::pitchConstrainLow>},
+    {"ConstrainRoll", CameraFieldKind::Bool, true, &CameraMemberAddress<&FlightCameraController::constrainRoll>},
+    {"RollConstrainLeft", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&FlightCameraController::rollConstrainLeft>},
+    {"RollConstrainRight", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&FlightCameraController::rollConstrainRight>},
+    {"TargetInfo", CameraFieldKind::Target, false, &CameraMemberAddress<&FlightCameraController::targetInfo>},
+};
+
+} // namespace
+
+std::span<const CameraField> FlightCameraController::Fields()
 {
-    CameraFieldArchive f(archive);
-    f.Float(initialFOV);
-    f.Float(initialYaw);
-    f.Bool(constrainPitch);
-    f.Float(pitchConstrainHigh);
-    f.Float(pitchConstrainLow);
-    f.Bool(constrainRoll);
-    f.Float(rollConstrainLeft);
-    f.Float(rollConstrainRight);
-    f.Target(targetInfo);
+    return kFlightFields;
+}
+
+const ReflectedClass* FlightCameraController::Class()
+{
+    return CameraClassOf(kFlightFields, "FlightCameraController");
 }
 
 Quaternion FlightCameraController::Orientation() const
@@ -222,7 +243,7 @@ void FlightCameraController::Reset()
 
 void FlightCameraController::Activate(const CameraStateParams& params, bool useParams, bool)
 {
-    if (m_serial == g_serialCounter && m_serial != g_registeredSerial) RegisterFlightEntries(m_serial);
+    if (m_serial == g_serialCounter && m_serial != g_registeredSerial) RegisterFlightEntries(*this, m_serial);
     m_pitch = m_roll = 0.0f;
     if (useParams && params.overrideInitialYaw) m_yaw = params.initialYaw;
     Reset();

@@ -5,7 +5,10 @@
 // controller when it activates and removed with the controller that registered them.
 #pragma once
 
+#include <span>
+
 #include "engine/client/entity/CameraControllerFactory.h"
+#include "engine/client/reziruza/camera/CameraReflection.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 
 struct FlightCameraSettings {
@@ -17,7 +20,7 @@ struct FlightCameraSettings {
 };
 FlightCameraSettings& GetFlightCameraSettings() noexcept;
 
-class FlightCameraController : public CameraController {
+class FlightCameraController : public CameraFieldForms<FlightCameraController> {
 public:
     static constexpr std::uint32_t kKind = 4;
 
@@ -26,7 +29,9 @@ public:
     ~FlightCameraController() override;
 
     std::uint32_t GetControllerType() const override { return kKind; }
-    void Serialize(Archive& archive) override;
+    // The reflected fields in order, and the class made from them.
+    static std::span<const CameraField> Fields();
+    static const ReflectedClass* Class();
     void BeginMouseLook() override { m_mouseLook = true; }
     void EndMouseLook() override { m_mouseLook = false; }
     bool IsMouseLookActive() const override { return m_mouseLook; }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/reflect/ReflectedClass.h"
 #include "engine/client/reziruza/camera/CameraFieldArchive.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
 
 namespace {
 
@@ -38,41 +41,101 @@ void SetCameraTargetResolver(CameraTargetResolver* resolver) noexcept
     g_resolver = resolver;
 }
 
+bool ReadCameraEntitySettings(const PropertyValue& settingsList, std::uint32_t kind, CameraEntitySettings& out)
+{
+    constexpr PropertyID kKindMember = 1926;
+    constexpr PropertyID kSettingsMember = 1931;
+    std::uint32_t count = 0;
+    if (settingsList.GetType() != PropertyType::Array || !settingsList.GetArraySize(count)) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        if (!settingsList.GetArrayElement(i, element) || element.GetType() != PropertyType::Struct) continue;
+        const PropertyCollection* members = element.GetSubCollection();
+        PropertyValue kindValue;
+        std::uint32_t number = 0;
+        if (members == nullptr || !members->Get(kKindMember, kindValue) || !kindValue.GetEnum(number) || number != kind)
+            continue;
+        PropertyValue settings;
+        if (!members->Get(kSettingsMember, settings) || settings.GetType() != PropertyType::Struct) return false;
+        const PropertyCollection* floats = settings.GetSubCollection();
+        if (floats == nullptr) return false;
+        Buffer<std::uint32_t> ids;
+        if (!settings.GetMemberIDs(ids)) return false;
+        out.floats.clear();
+        for (std::uint32_t k = 0; k < ids.Count(); ++k) {
+            PropertyValue member;
+            float value = 0.0f;
+            if (floats->Get(ids[k], member) && member.GetType() == PropertyType::Float && member.GetFloat(value))
+                out.floats.emplace_back(ids[k], value);
+        }
+        return true;
+    }
+    return false;
+}
+
 ThirdPersonCameraController::ThirdPersonCameraController()
 {
+    m_slopePitch.halfLife = 0.5f;
     m_yaw.halfLife = 0.1f;
     m_lookOffset.halfLife = lookAtOffsetSpringHalfLife;
     m_opacity.value = m_opacity.target = 1.0f;
     m_opacity.halfLife = 0.05f;
 }
 
-void ThirdPersonCameraController::Serialize(Archive& archive)
+namespace {
+
+constexpr CameraField kThirdPersonFields[] = {
+    {"AngleSpring_HalfLife", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&ThirdPersonCameraController::angleSpringHalfLife>},
+    {"ZoomSpring_HalfLife", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&ThirdPersonCameraController::zoomSpringHalfLife>},
+    {"TargetSpring_HalfLife", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&ThirdPersonCameraController::targetSpringHalfLife>},
+    {"TargetInfo", CameraFieldKind::Target, false, &CameraMemberAddress<&ThirdPersonCameraController::targetInfo>},
+    {"ConstrainPitch", CameraFieldKind::Bool, false,
+     &CameraMemberAddress<&ThirdPersonCameraController::constrainPitch>},
+    {"PitchConstrainHigh", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&ThirdPersonCameraController::pitchConstrainHigh>},
+    {"PitchConstrainLow", CameraFieldKind::Float, false,
+     &CameraMemberAddress<&ThirdPersonCameraController::pitchConstrainLow>},
+    {"ConstrainYaw", CameraFieldKind::Bool, false, &CameraMemberAddress<&ThirdPersonCameraController::constrainYaw>},
+    {"OffsetRange", CameraFieldKind::Vector, true, &CameraMemberAddress<&ThirdPersonCameraController::offsetRange>},
+    {"YawConstrainHigh", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::yawConstrainHigh>},
+    {"YawConstrainLow", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::yawConstrainLow>},
+    {"MouseLookRotationRelativeToTarget", CameraFieldKind::Bool, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::mouseLookRotationRelativeToTarget>},
+    {"DetachedMouse", CameraFieldKind::Bool, true, &CameraMemberAddress<&ThirdPersonCameraController::detachedMouse>},
+    {"MinDistance", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::minDistance>},
+    {"MaxDistance", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::maxDistance>},
+    {"InitialFOV", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::initialFOV>},
+    {"InitialPitch", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::initialPitch>},
+    {"InitialYaw", CameraFieldKind::Float, true, &CameraMemberAddress<&ThirdPersonCameraController::initialYaw>},
+    {"InitialDistance", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::initialDistance>},
+    {"SupportsAlignToSlope", CameraFieldKind::Bool, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::supportsAlignToSlope>},
+    {"MinimumTargetHeight", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::minimumTargetHeight>},
+    {"TargetFadeDistance", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::targetFadeDistance>},
+    {"TargetFadeOpacity", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::targetFadeOpacity>},
+    {"LookAtOffsetSpring_HalfLife", CameraFieldKind::Float, true,
+     &CameraMemberAddress<&ThirdPersonCameraController::lookAtOffsetSpringHalfLife>},
+};
+
+} // namespace
+
+std::span<const CameraField> ThirdPersonCameraController::Fields()
 {
-    CameraFieldArchive f(archive);
-    f.Float(angleSpringHalfLife);
-    f.Float(zoomSpringHalfLife);
-    f.Float(targetSpringHalfLife);
-    f.Target(targetInfo);
-    f.Bool(constrainPitch);
-    f.Float(pitchConstrainHigh);
-    f.Float(pitchConstrainLow);
-    f.Bool(constrainYaw);
-    f.Vector(offsetRange);
-    f.Float(yawConstrainHigh);
-    f.Float(yawConstrainLow);
-    f.Bool(mouseLookRotationRelativeToTarget);
-    f.Bool(detachedMouse);
-    f.Float(minDistance);
-    f.Float(maxDistance);
-    f.Float(initialFOV);
-    f.Float(initialPitch);
-    f.Float(initialYaw);
-    f.Float(initialDistance);
-    f.Bool(supportsAlignToSlope);
-    f.Float(minimumTargetHeight);
-    f.Float(targetFadeDistance);
-    f.Float(targetFadeOpacity);
-    f.Float(lookAtOffsetSpringHalfLife);
+    return kThirdPersonFields;
+}
+
+const ReflectedClass* ThirdPersonCameraController::Class()
+{
+    return CameraClassOf(kThirdPersonFields, "ThirdPersonCameraController");
 }
 
 bool ThirdPersonCameraController::WorldYawMode() const
@@ -153,6 +216,10 @@ void ThirdPersonCameraController::EndMouseLook()
     const float t = FacingOf(m_targetRotation.ValueAt(now));
     m_mouseLook = false;
     if (!detachedMouse && wasWorld) m_yaw.SetTarget(m_yaw.ValueAt(now) - t, now);
+    if (m_alignToSlope && supportsAlignToSlope) {
+        m_slopePitch.SetImmediate(m_slopePitch.target, now);
+        m_pitchOffset = m_pitch - m_slopePitch.target;
+    }
 }
 
 void ThirdPersonCameraController::OnMouseMove(float dx, float dy)
@@ -205,11 +272,56 @@ void ThirdPersonCameraController::ResetYaw()
     m_yaw.SetTarget(Heading(initialYaw), now);
 }
 
+void ThirdPersonCameraController::ApplyTargetOverrides(CameraInstanceID target)
+{
+    // The seven overridable fields with the settings member that replaces each.
+    float* const fields[7] = {&minDistance,  &maxDistance,        &initialFOV,       &initialDistance,
+                              &initialPitch, &targetFadeDistance, &targetFadeOpacity};
+    static constexpr std::uint32_t kMembers[7] = {1933, 1932, 1936, 1929, 1935, 1934, 1928};
+    if (m_overridden) {
+        for (int i = 0; i < 7; ++i)
+            *fields[i] = m_saved[i];
+        m_overridden = false;
+    }
+    for (int i = 0; i < 7; ++i)
+        m_saved[i] = *fields[i];
+    CameraTargetResolver* resolver = GetCameraTargetResolver();
+    CameraEntitySettings settings;
+    if (resolver == nullptr || !resolver->FindEntitySettings(target, kKind, settings)) return;
+    for (int i = 0; i < 7; ++i)
+        if (settings.Find(kMembers[i], *fields[i])) m_overridden = true;
+}
+
+bool ThirdPersonCameraController::ProbeGround(const Position& at, float heading, Vec3& normal)
+{
+    CameraTargetResolver* resolver = GetCameraTargetResolver();
+    if (resolver == nullptr) return false;
+    const float h = heading * kRadiansPerDegree;
+    const float s = std::sin(h), c = std::cos(h);
+    static constexpr float kPoints[4][2] = {{0.0f, 0.0f}, {0.0f, 4.0f}, {-1.0f, 2.0f}, {1.0f, 2.0f}};
+    Vec3 sum;
+    int hits = 0;
+    for (const auto& p : kPoints) {
+        Position from = at;
+        from.SetOffset(at.GetOffset() + Vec3{p[1] * s + p[0] * c, p[1] * c - p[0] * s, 0.0f});
+        from.Normalize(false);
+        Vec3 n;
+        // Slopes steeper than 45 degrees are walls to the camera, not ground.
+        if (!resolver->CastDown(from, 2.0f, n) || n.z < 0.70710677f) continue;
+        sum = sum + n;
+        ++hits;
+    }
+    if (hits == 0 || sum.Length() <= 1e-6f) return false;
+    normal = sum * (1.0f / sum.Length());
+    return true;
+}
+
 void ThirdPersonCameraController::Activate(const CameraStateParams& params, bool useParams, bool keepState)
 {
     const double now = CameraNow();
     Position t;
     Resolve(t);
+    ApplyTargetOverrides(targetInfo.target);
     float y = 0.0f;
     if (useParams && params.overrideInitialYaw)
         y = params.initialYaw;
@@ -264,6 +376,7 @@ void ThirdPersonCameraController::Update(const CameraStateParams& params, const 
         camera.GetRotation().ToEuler(cy, cp, cr);
         const float yaw = cy * kDegreesPerRadian;
         m_yaw.SetTarget(Heading(WorldYawMode() ? yaw : yaw - FacingOf(m_targetRotation.ValueAt(now))), now);
+        m_slopePitch.SetImmediate(0.0f, now);
         m_pitch = m_pitchOffset = cp * kDegreesPerRadian;
     } else {
         m_targetPosition.SetTarget(t, now);
@@ -278,6 +391,23 @@ void ThirdPersonCameraController::Update(const CameraStateParams& params, const 
         m_opacity.SetImmediate(wanted, now);
     else
         m_opacity.SetTarget(wanted, now);
+    if (!m_alignToSlope || !supportsAlignToSlope) return;
+    const Vec3 forward = CameraRotation(now).Rotate(Vec3{0.0f, 1.0f, 0.0f});
+    const float h = std::atan2(forward.x, forward.y) * kDegreesPerRadian;
+    Vec3 n;
+    if (ProbeGround(t, h, n)) {
+        const float hr = h * kRadiansPerDegree;
+        const Vec3 f{std::sin(hr), std::cos(hr), 0.0f};
+        const float slope =
+            static_cast<float>(std::asin(std::clamp(f.Dot(n), -1.0f, 1.0f)) * -180.0 / 3.141592653589793);
+        if (first) {
+            m_slopePitch.SetImmediate(slope, now);
+            m_pitchOffset = m_pitch - slope;
+        } else {
+            m_slopePitch.SetTarget(slope, now);
+        }
+    }
+    if (!m_mouseLook) m_pitch = ClampPitch(m_slopePitch.ValueAt(now) + m_pitchOffset);
 }
 
 bool ThirdPersonCameraController::GetView(const CameraStateParams&, CameraView& out)

@@ -4,18 +4,23 @@
 // says so. Zooming in past the minimum distance asks the camera set for a switch.
 #pragma once
 
+#include <span>
+
 #include "engine/client/entity/CameraControllerFactory.h"
+#include "engine/client/reziruza/camera/CameraReflection.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/shared/gametime/DampedValues.h"
 
-class ThirdPersonCameraController : public CameraController {
+class ThirdPersonCameraController : public CameraFieldForms<ThirdPersonCameraController> {
 public:
     static constexpr std::uint32_t kKind = 1;
 
     ThirdPersonCameraController();
 
     std::uint32_t GetControllerType() const override { return kKind; }
-    void Serialize(Archive& archive) override;
+    // The reflected fields in order, and the class made from them.
+    static std::span<const CameraField> Fields();
+    static const ReflectedClass* Class();
     void BeginMouseLook() override;
     void EndMouseLook() override;
     bool IsMouseLookActive() const override { return m_mouseLook; }
@@ -35,6 +40,13 @@ public:
     void Activate(const CameraStateParams& params, bool useParams, bool keepState) override;
     void Update(const CameraStateParams& params, const Position& camera, float dt, bool live) override;
     bool GetView(const CameraStateParams& params, CameraView& out) override;
+
+    // Restores the description's values a previous target's settings replaced, then applies
+    // the settings of this target (0: the local player) for kind 1, where it carries any.
+    virtual void ApplyTargetOverrides(CameraInstanceID target);
+    // The ground normal around a point for a view heading (degrees, compass): four rays of
+    // length 2 straight down; hits steeper than 45 degrees do not count. False without one.
+    static bool ProbeGround(const Position& at, float heading, Vec3& normal);
 
     // The signed yaw limits applied to a heading (yaw 190 compares as -170).
     static float ConstrainSignedYaw(float heading, float low, float high);
@@ -94,4 +106,8 @@ private:
     Vec3 m_lookAtOffset;
     DampedFloat m_opacity;
     CameraInstanceID m_lastTarget = 0;
+    DampedFloat m_slopePitch;
+    // The description's values, while a target's settings replace them.
+    float m_saved[7] = {};
+    bool m_overridden = false;
 };

@@ -173,10 +173,9 @@ TEST(CameraInput, MouseMotionsMoreThanAQuarterSecondApartAreNotAveraged)
 }
 
 // A wall on the segment from the look-at point, placed by hand: the move stops short.
-struct Wall : CameraPlacementWorld {
+struct Wall : TestPlacementWorld {
     float stopAt = 1e9f; // the largest distance the camera may move
-    bool QuerySegment(const Position&, const Position&, Position&, float&) override { return false; }
-    bool MoveCamera(const Position& start, const Vec3& displacement, Position& out) override
+    bool Move(const Position& start, const Vec3& displacement, Position& out) override
     {
         const float length = displacement.Length();
         out = start;
@@ -211,6 +210,44 @@ TEST_F(CameraSetTest, AWallStopsTheCameraAtOnceAndTheClipSpringGlidesBack)
     EXPECT_LT(glide, 8.0f);
     Step(set, 20.0);
     EXPECT_NEAR(lookAt.DistanceTo(set.GetPosition()), 8.0f, 1e-2f);
+}
+
+TEST_F(CameraSetTest, TheCameraEntityIsMadeOnceKeptUntilTheDescriptionNamesAnotherAndGoesWithTheSet)
+{
+    descriptions.Add(1, new FixedController({10, 10, 0}), true);
+    descriptions.Add(2, new FixedController({10, 10, 0}), true)->cameraEntity = 0x70000C02;
+    descriptions.Add(3, new FixedController({10, 10, 0}), true)->cameraEntity = InvalidDID;
+    Wall wall;
+    {
+        CameraSet set(&descriptions, &wall);
+        set.PushCamera(Params(1, 0.0f));
+        wall.canCreate = false;
+        Step(set, 0.1);
+        EXPECT_EQ(set.GetCameraEntity(), 0u) << "a failed creation leaves no entity";
+        wall.canCreate = true;
+        Step(set, 0.1);
+        Step(set, 0.1);
+        EXPECT_EQ(wall.made, (std::vector<DID>{kCameraEntityDID, kCameraEntityDID})) << "retried once, then kept";
+        const CameraInstanceID first = set.GetCameraEntity();
+        EXPECT_NE(first, 0u);
+        set.PushCamera(Params(1, 0.0f));
+        Step(set, 0.1);
+        EXPECT_EQ(set.GetCameraEntity(), first) << "the same camera entity";
+        set.PushCamera(Params(2, 0.0f));
+        EXPECT_EQ(wall.destroyed, 1);
+        Step(set, 0.1);
+        EXPECT_EQ(wall.made.back(), 0x70000C02u);
+        // A description without a camera entity places nothing against the world.
+        set.PushCamera(Params(3, 0.0f));
+        EXPECT_EQ(wall.destroyed, 2);
+        wall.stopAt = 0.0f;
+        Step(set, 0.1);
+        EXPECT_EQ(set.GetCameraEntity(), 0u);
+        set.PushCamera(Params(2, 0.0f));
+        Step(set, 0.1);
+        EXPECT_EQ(wall.live.size(), 1u);
+    }
+    EXPECT_TRUE(wall.live.empty()) << "the set takes its camera entity with it";
 }
 
 TEST_F(CameraSetTest, WithoutPhysicsTheCameraIsTheTargetPlusTheCameraOffset)
@@ -282,15 +319,7 @@ TEST(CameraProperties, TheProviderListsItsTwoFlagsAndAnswersOnlyForThem)
 namespace {
 
 // A camera wished 8 below the look-at point, over a water plane at z = 8 (normal up).
-struct Straight : CameraPlacementWorld {
-    bool QuerySegment(const Position&, const Position&, Position&, float&) override { return false; }
-    bool MoveCamera(const Position& start, const Vec3& displacement, Position& out) override
-    {
-        out = start;
-        out.SetOffset(start.GetOffset() + displacement);
-        return true;
-    }
-};
+struct Straight : TestPlacementWorld {};
 
 TEST_F(CameraSetTest, WaterPlanesKeepTheCameraAQuarterToTheWantedSide)
 {
@@ -328,7 +357,7 @@ namespace {
 // A ceiling above the target: the segment to the look-at point hits it at a set distance.
 struct Ceiling : Straight {
     float height = 1.0f;
-    bool QuerySegment(const Position& start, const Position&, Position& hit, float& distance) override
+    bool Segment(const Position& start, const Position&, Position& hit, float& distance) override
     {
         hit = start;
         hit.SetOffset(start.GetOffset() + Vec3{0.0f, 0.0f, height});
@@ -354,6 +383,151 @@ TEST_F(CameraSetTest, ACeilingCloserThanThePlayerSizeLeavesTheLookAtPointAlone)
     world.height = 3.0f;
     set.PlaceCamera(view, true, 2.0f, false, nullptr, out);
     EXPECT_NEAR(out.GetOffset().z, 12.9f, 1e-4f) << "below the ceiling, with 0.1 to spare";
+}
+
+} // namespace
+
+namespace {
+
+// The local player as a test places it.
+struct FakePlayer : CameraPlayer {
+    bool exists = true, underwater = false, movementInput = true, targetMoving = false, inputManager = false;
+    float size = 2.0f, opacity = -1.0f, heading = -1.0f, faced = -1.0f, keyTurn = 0.0f;
+    int stops = 0;
+    bool Exists() override { return exists; }
+    float GetSize() override { return size; }
+    bool IsUnderwater() override { return underwater; }
+    void SetModelOpacity(float o) override { opacity = o; }
+    bool HasMovementInput() override { return movementInput; }
+    bool IsTargetMovementActive() override { return targetMoving; }
+    void StopTargetMovement() override { ++stops; }
+    bool GetKeyTurn(float& rate) override
+    {
+        rate = keyTurn;
+        return inputManager;
+    }
+    void SetCameraHeading(float degrees) override { heading = degrees; }
+    void FaceHeading(float degrees) override { faced = degrees; }
+};
+
+struct PlayerCameraTest : CameraSetTest {
+    PlayerCameraTest() { SetCameraPlayer(&player); }
+    ~PlayerCameraTest() override { SetCameraPlayer(nullptr); }
+    FakePlayer player;
+};
+
+TEST_F(CameraSetTest, WithoutACameraThatPlacesItTheSetStandsAtItsStartView)
+{
+    CameraSet set(&descriptions, nullptr);
+    const Position start = At(80, 80, 0);
+    set.SetStartView(start);
+    EXPECT_TRUE(set.GetPosition().IsLocationValid()) << "at once, before a step";
+    Step(set, 0.1);
+    EXPECT_FLOAT_EQ(set.GetPosition().GetOffset().x, 80.0f);
+    // A camera whose target is not in the world yet leaves it there...
+    target.known = false;
+    descriptions.Add(1, new ThirdPersonCameraController());
+    set.PushCamera(Params(1, 0.0f));
+    Step(set, 0.1);
+    Step(set, 0.1);
+    EXPECT_FLOAT_EQ(set.GetPosition().GetOffset().x, 80.0f);
+    // ...and one that places the camera takes over.
+    descriptions.Add(2, new FixedController({10, 10, 0}));
+    set.PushCamera(Params(2, 0.0f));
+    Step(set, 0.1);
+    EXPECT_FLOAT_EQ(set.GetPosition().GetOffset().x, 10.0f);
+}
+
+TEST_F(PlayerCameraTest, ThePlayersModelFadesWithTheLiveCameraAndVanishesInFirstPerson)
+{
+    auto* third = new ThirdPersonCameraController();
+    third->targetFadeDistance = 100.0f;
+    third->targetFadeOpacity = 0.4f;
+    descriptions.Add(1, third);
+    descriptions.Add(2, new FixedController({10, 10, 0}, 65.0f, 2));
+    CameraSet set(&descriptions, nullptr);
+    set.PushCamera(Params(1, 0.0f));
+    Step(set, 0.1);
+    Step(set, 0.1);
+    Step(set, 1.0);
+    EXPECT_NEAR(player.opacity, 0.4f, 1e-3f);
+    set.PushCamera(Params(2, 1.0f));
+    Step(set, 0.5);
+    EXPECT_NEAR(player.opacity, 0.2f, 0.02f) << "half way into first person";
+    Step(set, 0.6);
+    EXPECT_FLOAT_EQ(player.opacity, 0.0f);
+    player.exists = false;
+    player.opacity = -1.0f;
+    Step(set, 0.1);
+    EXPECT_FLOAT_EQ(player.opacity, -1.0f) << "no player, nothing to fade";
+}
+
+TEST_F(PlayerCameraTest, AScriptedMoveStopsForMouseLookAndUncouplesTheTurnKeys)
+{
+    auto* third = new ThirdPersonCameraController();
+    descriptions.Add(1, third);
+    CameraSet set(&descriptions, nullptr);
+    set.PushCamera(Params(1, 0.0f));
+    Step(set, 0.1);
+    set.SetMouseLookHeld(true);
+    EXPECT_EQ(player.stops, 0) << "nothing runs";
+    EXPECT_TRUE(set.IsKeyTurnCoupled());
+    player.targetMoving = true;
+    set.SetMouseLookHeld(true);
+    EXPECT_EQ(player.stops, 1);
+    EXPECT_FALSE(set.IsKeyTurnCoupled());
+    // The coupled turn keys turn the camera like the mouse, with an input manager only.
+    auto* live = dynamic_cast<ThirdPersonCameraController*>(set.GetLiveController());
+    ASSERT_NE(live, nullptr);
+    player.targetMoving = false;
+    player.keyTurn = 90.0f;
+    const float before = live->GetYawTarget();
+    Step(set, 0.5);
+    EXPECT_FLOAT_EQ(live->GetYawTarget(), before) << "no input manager";
+    player.inputManager = true;
+    Step(set, 0.5);
+    EXPECT_GT(std::fabs(Heading(live->GetYawTarget() - before).GetSigned()), 1.0f);
+}
+
+TEST_F(PlayerCameraTest, MouseLookWritesTheCameraHeadingOnThePlayer)
+{
+    descriptions.Add(1, new FixedController({10, 10, 0}, 65.0f, 1));
+    CameraSet set(&descriptions, nullptr);
+    set.PushCamera(Params(1, 0.0f));
+    Step(set, 0.1);
+    set.OnMouseLook(1.0, 0.0f, 2.0f, true, 3.0f, 4.0f);
+    EXPECT_FLOAT_EQ(player.heading, set.GetHeading());
+    player.exists = false;
+    player.heading = -1.0f;
+    set.OnMouseLook(2.0, 0.0f, 2.0f, true, 3.0f, 4.0f);
+    EXPECT_FLOAT_EQ(player.heading, -1.0f);
+}
+
+TEST_F(PlayerCameraTest, UnderwaterCountsOnlyWhenTheDescriptionFollowsThePlayerBelowTheSurface)
+{
+    struct Recorder : FixedController {
+        using FixedController::FixedController;
+        CameraController* Clone() const override { return new Recorder(*this); }
+        void SetUnderwater(bool on) override { *seen = on; }
+        bool* seen = nullptr;
+    };
+    bool seen = false;
+    auto* recorder = new Recorder({10, 10, 0});
+    recorder->seen = &seen;
+    DBCameraState* state = descriptions.Add(1, recorder, true);
+    state->useWaterSurfacePhysics = true;
+    CameraSet set(&descriptions, nullptr);
+    set.PushCamera(Params(1, 0.0f));
+    player.underwater = true;
+    const CameraWaterPlane water{{0.0f, 0.0f, 1.0f}, -5.0f};
+    set.Update(0.1f, &water);
+    EXPECT_FALSE(seen) << "the description does not follow the player";
+    state->followPlayerUnderwater = true;
+    set.PushCamera(Params(1, 0.0f));
+    set.Update(0.1f, &water);
+    EXPECT_TRUE(seen);
+    set.Update(0.1f, nullptr);
+    EXPECT_FALSE(seen) << "no water plane";
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include "CameraTestSupport.h"
 #include "core/console/Console.h"
+#include "core/console/ConsoleEntry.h"
+#include "core/console/ConsoleMemberAccess.h"
+#include "core/reflect/ReflectedClass.h"
 
 using namespace cameratest;
 
@@ -78,11 +81,23 @@ TEST_F(FlightTest, TheConsoleEntriesMoveToTheNewestControllerAndGoWithIt)
     EXPECT_EQ(FlightCameraController::RegisteredSerial(), first->GetSerial());
     second->Update(params, InvalidPosition, 0.0f, true);
     EXPECT_EQ(FlightCameraController::RegisteredSerial(), second->GetSerial());
+    // The console object is the registering controller, its fields settable by name.
+    ConsoleEntry* entry = nullptr;
+    ASSERT_TRUE(Console::FindVariable(RefString("FlightCameraData"), entry));
+    ConsoleObject* object = entry->AsObject();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetObject(), second.get());
+    const ReflectedField* fov = object->GetClass()->GetField(0);
+    ASSERT_NE(fov, nullptr);
+    EXPECT_STREQ(fov->GetName().CStr(), "InitialFOV");
+    EXPECT_TRUE(SetConsoleMemberText(object->GetObject(), *fov, RefString("30")));
+    EXPECT_FLOAT_EQ(second->initialFOV, 30.0f);
     first.reset();
     EXPECT_TRUE(VariableExists("FlightCamera.MoveSpeedScale"));
     second.reset();
     EXPECT_EQ(FlightCameraController::RegisteredSerial(), -1);
     EXPECT_FALSE(VariableExists("FlightCamera.MoveSpeedScale"));
+    EXPECT_FALSE(VariableExists("FlightCameraData"));
 }
 
 TEST_F(FlightTest, TheCameraStartsAtItsTargetAndRejoinsItAfterATeleport)

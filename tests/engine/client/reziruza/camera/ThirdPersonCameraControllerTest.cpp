@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "CameraTestSupport.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 
 using namespace cameratest;
 
@@ -114,6 +116,113 @@ TEST_F(ThirdPersonTest, AnUnknownTargetLeavesTheControllerWhereItWas)
     CameraView view;
     c.GetView(params, view);
     EXPECT_FALSE(view.target.IsLocationValid());
+}
+
+// A creature's settings replace the description's values for as long as it is the target.
+TEST_F(ThirdPersonTest, ATargetsSettingsApplyAndTheNextTargetGetsTheDescriptionsValuesBack)
+{
+    c.minDistance = 1.0f;
+    c.maxDistance = 10.0f;
+    c.initialDistance = 5.0f;
+    target.settings[7].floats = {{1933, 3.0f}, {1932, 4.0f}, {1929, 3.5f}, {1936, 50.0f}, {1928, 0.5f}};
+    c.targetInfo.target = 7;
+    Activate();
+    EXPECT_FLOAT_EQ(c.minDistance, 3.0f);
+    EXPECT_FLOAT_EQ(c.maxDistance, 4.0f);
+    EXPECT_FLOAT_EQ(c.initialFOV, 50.0f);
+    EXPECT_FLOAT_EQ(c.targetFadeOpacity, 0.5f);
+    EXPECT_FLOAT_EQ(c.GetZoomTarget(), 3.5f);
+    c.targetInfo.target = 8;
+    c.Activate(params, true, true);
+    EXPECT_FLOAT_EQ(c.minDistance, 1.0f);
+    EXPECT_FLOAT_EQ(c.maxDistance, 10.0f);
+    EXPECT_FLOAT_EQ(c.initialFOV, 65.0f);
+    EXPECT_FLOAT_EQ(c.targetFadeOpacity, 1.0f);
+    EXPECT_FLOAT_EQ(c.GetZoomTarget(), 5.0f);
+}
+
+TEST_F(ThirdPersonTest, TheGroundProbeIgnoresSlopesSteeperThan45Degrees)
+{
+    target.groundZ = 9.0f;
+    const float tilt = 0.2f;
+    target.groundNormal = Vec3{0.0f, tilt, 1.0f} * (1.0f / std::sqrt(1.0f + tilt * tilt));
+    target.steepNormal = Vec3{0.0f, 2.0f, 1.0f} * (1.0f / std::sqrt(5.0f));
+    Vec3 n;
+    ASSERT_TRUE(ThirdPersonCameraController::ProbeGround(At(96, 96, 10), 0.0f, n));
+    EXPECT_NEAR(n.y, target.groundNormal.y, 1e-5f);
+    // The right-hand ray lands on a wall-like slope: the other three decide.
+    target.steepFromX = 96.5f;
+    ASSERT_TRUE(ThirdPersonCameraController::ProbeGround(At(96, 96, 10), 0.0f, n));
+    EXPECT_NEAR(n.y, target.groundNormal.y, 1e-5f);
+    target.steepFromX = -1.0f;
+    EXPECT_FALSE(ThirdPersonCameraController::ProbeGround(At(96, 96, 10), 0.0f, n)) << "only steep ground";
+    EXPECT_FALSE(ThirdPersonCameraController::ProbeGround(At(96, 96, 12), 0.0f, n)) << "ground out of reach";
+}
+
+TEST_F(ThirdPersonTest, AligningToSlopeTiltsThePitchWithTheGroundAlongTheView)
+{
+    target.groundZ = 9.0f;
+    // Ground rising toward +y (the view's heading 0): the camera looks up the slope.
+    target.groundNormal = Vec3{0.0f, -0.5f, 1.0f} * (1.0f / std::sqrt(1.25f));
+    c.SetAlignToSlope(true);
+    Activate();
+    c.Update(params, At(96, 90, 10), 0.0f, true);
+    const float slope = std::asin(0.5f / std::sqrt(1.25f)) * 57.29578f;
+    EXPECT_NEAR(c.GetPitch(), 0.0f, 1e-3f) << "the first live step keeps the camera's own pitch";
+    target.groundNormal = Vec3{0.0f, 0.0f, 1.0f};
+    c.Update(params, At(96, 90, 10), 0.0f, true);
+    g_now += 10.0;
+    c.Update(params, At(96, 90, 10), 0.0f, true);
+    EXPECT_NEAR(c.GetPitch(), -slope, 0.05f) << "level ground: the pitch loses the slope it started on";
+    c.supportsAlignToSlope = false;
+    const float before = c.GetPitch();
+    target.groundNormal = Vec3{0.0f, -0.5f, 1.0f} * (1.0f / std::sqrt(1.25f));
+    g_now += 10.0;
+    c.Update(params, At(96, 90, 10), 0.0f, true);
+    EXPECT_FLOAT_EQ(c.GetPitch(), before);
+}
+
+// Property 1930 as the server sends it: a list of per-kind entries, each a collection with
+// the kind (1926) and the settings (1931).
+TEST(CameraEntitySettingsTest, TheEntryOfTheControllersKindGivesItsFloatMembers)
+{
+    proptest::PropertyTestWorld world;
+    constexpr PropertyID kEntry = 0x10009101, kSettings = 1931;
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(table, nullptr);
+    table->AddDefinition(proptest::MakeDefinition(1930, PropertyType::Array));
+    table->AddDefinition(proptest::MakeDefinition(kEntry, PropertyType::Struct));
+    table->AddDefinition(proptest::MakeDefinition(kSettings, PropertyType::Struct));
+    table->AddDefinition(proptest::MakeDefinition(1926, PropertyType::Enum));
+    table->AddDefinition(proptest::MakeDefinition(1927, PropertyType::Int));
+    for (PropertyID id : {1932u, 1933u})
+        table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Float));
+    auto floatValue = [](PropertyID id, float f) {
+        PropertyValue v(id);
+        v.SetFloat(f);
+        return v;
+    };
+    auto entry = [&](std::uint32_t kind, float minDistance) {
+        PropertyValue settings(kSettings);
+        settings.MakePayloadUnique()->SetMember(1933, floatValue(1933, minDistance));
+        settings.MakePayloadUnique()->SetMember(1927, proptest::InlineValue(1927, 4)); // not a float: skipped
+        PropertyValue e(kEntry);
+        e.MakePayloadUnique()->SetMember(1926, proptest::InlineValue(1926, kind));
+        e.MakePayloadUnique()->SetMember(kSettings, settings);
+        return e;
+    };
+    PropertyValue list(1930);
+    list.Append(proptest::InlineValue(1926, 1)); // not a collection: skipped
+    list.Append(entry(2, 0.5f));
+    list.Append(entry(1, 3.0f));
+    CameraEntitySettings out;
+    ASSERT_TRUE(ReadCameraEntitySettings(list, 1, out));
+    ASSERT_EQ(out.floats.size(), 1u);
+    float value = 0.0f;
+    EXPECT_TRUE(out.Find(1933, value));
+    EXPECT_FLOAT_EQ(value, 3.0f);
+    EXPECT_FALSE(ReadCameraEntitySettings(list, 4, out));
+    EXPECT_FALSE(ReadCameraEntitySettings(floatValue(1932, 1.0f), 1, out)) << "not a list";
 }
 
 } // namespace

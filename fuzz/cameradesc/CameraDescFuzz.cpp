@@ -1,0 +1,34 @@
+// A camera description in text data, read field by field (see fuzz/support/
+// ReflectedTextFields.h), then stored and read back. The controller kind names come from no
+// enumeration here, so "Controller" takes its error paths; whatever was read must store, and a
+// description with a controller must read back (one without has no kind to read).
+#include <cstdint>
+
+#include "core/serialize/Archive.h"
+#include "engine/client/entity/CameraControllerFactory.h"
+#include "engine/client/reziruza/camera/CameraControllers.h"
+#include "engine/client/reziruza/camera/DBCameraState.h"
+#include "fuzz/support/ReflectedTextFields.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    SetEngineCameraControllerMaker(&MakeEngineCameraController);
+    auto* state = new DBCameraState();
+    if (fuzzsupport::ReadReflectedTextFields(data, size, *DBCameraState::Class(), state)) {
+        MemoryArchive out;
+        out.InitForWrite(BufferSlice());
+        state->Serialize(out);
+        if (out.IsInError()) __builtin_trap();
+        BufferSlice written = out.GetWrittenSlice();
+        if (state->GetController() != nullptr) {
+            MemoryArchive in(written);
+            auto* again = new DBCameraState();
+            again->Serialize(in);
+            if (in.IsInError()) __builtin_trap();
+            again->Release();
+        }
+    }
+    state->Release();
+    SetEngineCameraControllerMaker(nullptr);
+    return 0;
+}
