@@ -28,6 +28,7 @@
 #include "engine/client/cinputmap/ActionEvent.h"
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/cinputmap/KeyMapFile.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "platform/dinput/DInput.h"
 #include "platform/window/WindowMessage.h"
 
