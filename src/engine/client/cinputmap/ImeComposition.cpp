@@ -223,7 +223,7 @@ void RegisterImeOption()
 {
     if (g_optionRegistered) return;
     g_optionRegistered = true;
-    Console::RegisterVariable(&g_useIme, RefString(kUseImeVariable), RefString("A flag to use IME"), nullptr, true);
+    Console::RegisterPreference(&g_useIme, RefString(kUseImeVariable), RefString("A flag to use IME"));
     g_ime.supported = GetImeBackend().IsAvailable();
 }
 
