@@ -28,7 +28,6 @@ void RegisterInputLayers()
 {
     platform::RegisterDInputModule();
     platform::RegisterXInputModule();
-    RegisterImeOption();
 }
 
 bool InputManagerServices::Initialize(platform::WindowId window)
@@ -43,8 +42,8 @@ bool InputManagerServices::Initialize(platform::WindowId window)
 
 void InputManagerServices::Shutdown()
 {
+    // The input method's context and handler go at process shutdown, after the window.
     m_manager.Shutdown();
-    ShutdownIme();
 }
 
 LRESULT InputManagerServices::HandleMessage(const platform::WindowMessage& message, bool& handled)

@@ -40,5 +40,5 @@ private:
 // The program's one instance over CInputManager::Get().
 InputManagerServices& GetProgramInputManager();
 
-// Registers the DirectInput and XInput layers and the input method option (once).
+// Registers the DirectInput and XInput layers (the first registration wins).
 void RegisterInputLayers();
