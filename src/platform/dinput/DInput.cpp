@@ -101,7 +101,8 @@ public:
         // Axes X Y Z RX RY RZ, then the two sliders, at their joystick-state offsets.
         static const std::uint32_t kAxisOffsets[8] = {0, 4, 8, 12, 16, 20, 24, 28};
         for (std::size_t a = 0; a < open.axes.size() && a < 8 && events.size() < max; ++a) {
-            const std::int32_t value = ScaleAxis(SDL_JoystickGetAxis(open.joystick, static_cast<int>(a)), open.deadZone);
+            const std::int32_t value =
+                ScaleAxis(SDL_JoystickGetAxis(open.joystick, static_cast<int>(a)), open.deadZone);
             if (value != open.axes[a]) {
                 open.axes[a] = value;
                 events.push_back(DInputEvent{kAxisOffsets[a], value, now, kDInputAbsoluteAxis});
@@ -133,8 +134,8 @@ public:
     std::string GetObjectName(const GUID& instance, std::uint32_t offset) override
     {
         if (m_open.find(Key(instance)) == m_open.end()) return {};
-        static const char* const kAxes[8] = {"X Axis", "Y Axis", "Z Axis", "X Rotation", "Y Rotation",
-                                             "Z Rotation", "Slider", "Slider"};
+        static const char* const kAxes[8] = {"X Axis",     "Y Axis",     "Z Axis", "X Rotation",
+                                             "Y Rotation", "Z Rotation", "Slider", "Slider"};
         if (offset < 32) return kAxes[offset / 4];
         if (offset < 48) return "Hat Switch";
         if (offset < 80) return "Button " + std::to_string(offset - 47);

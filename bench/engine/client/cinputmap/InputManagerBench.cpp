@@ -8,9 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <math.h>
 #include <cstdlib>
 #include <deque>
+#include <math.h>
 #include <mutex>
 #include <thread>
 

@@ -120,8 +120,7 @@ void CInputManager::ProcessControlEvent(std::uint32_t controlKey, std::uint8_t e
     if (type == 4) flags |= kEventFlagTwoAxis;
     const float x = vector[0];
     const float previousX = held != nullptr ? held->event.value[0] : -2.0f;
-    if (std::fabs(x) <= 0.0002f || type == 2 || (x >= 0.5f && previousX < 0.5f) ||
-        (x <= -0.5f && previousX > -0.5f))
+    if (std::fabs(x) <= 0.0002f || type == 2 || (x >= 0.5f && previousX < 0.5f) || (x <= -0.5f && previousX > -0.5f))
         flags |= kEventFlagTransition;
 
     if (type == 1 || type == 3 || type == 4) {
@@ -199,8 +198,7 @@ void CInputManager::ProcessControlEvent(std::uint32_t controlKey, std::uint8_t e
             const InputMap* map = m_keyMap.FindInputMap(entry.id);
             if (map == nullptr) continue;
             const KeyBindingNode* best = nullptr;
-            for (const KeyBindingNode* node = map->FirstOfKey(key); node != nullptr;
-                 node = InputMap::NextOfKey(node)) {
+            for (const KeyBindingNode* node = map->FirstOfKey(key); node != nullptr; node = InputMap::NextOfKey(node)) {
                 if ((node->metaMask & ~ctx.meta) != 0 || (node->activation & flags) == 0) continue;
                 if (best == nullptr || BindingBeats(*node, *best, ctx.meta)) best = node;
             }
@@ -260,9 +258,7 @@ void CInputManager::ApplyActionEvent(ActionEvent& event)
         return;
     }
     switch (toggle) {
-    case 1:
-        event.SetValue(1, 0, 1, 0);
-        [[fallthrough]];
+    case 1: event.SetValue(1, 0, 1, 0); [[fallthrough]];
     case 4:
         AddOrUpdateSource(event);
         if ((event.flags & kActivationPressMask) == 0) {
@@ -382,8 +378,10 @@ void CInputManager::Activate(ActionEvent& event, ActionState* state)
             ctx.groups.InsertNode(group);
         }
         const float one = 1.0f;
-        const std::uint32_t before = group->sources.empty() ? 0xFFFFFFFFu : group->sources[DominantIndex(group->sources, &one)].action;
-        const float beforeValue = group->sources.empty() ? 0.0f : group->sources[DominantIndex(group->sources, &one)].value[0];
+        const std::uint32_t before =
+            group->sources.empty() ? 0xFFFFFFFFu : group->sources[DominantIndex(group->sources, &one)].action;
+        const float beforeValue =
+            group->sources.empty() ? 0.0f : group->sources[DominantIndex(group->sources, &one)].value[0];
         auto it = std::find_if(group->sources.begin(), group->sources.end(),
                                [&](const ActionEvent& s) { return s.action == event.action; });
         if (it != group->sources.end())
@@ -443,9 +441,9 @@ void CInputManager::RunRepeats()
             event.sourceKey = kNoControlKey;
             if (state->toggleType == 3) {
                 if (state->startTime + m_repeatDelay > now) continue;
-                const std::uint32_t n =
-                    static_cast<std::uint32_t>(std::floor((now - state->startTime - m_repeatDelay) / m_repeatInterval)) +
-                    1;
+                const std::uint32_t n = static_cast<std::uint32_t>(
+                                            std::floor((now - state->startTime - m_repeatDelay) / m_repeatInterval)) +
+                                        1;
                 if (n <= state->repeatCount) continue;
                 event.repeatSteps = n - state->repeatCount;
                 state->repeatCount = n;
@@ -476,7 +474,8 @@ void CInputManager::ReleaseAllControls()
     }
     if (m_mouseLookCaptured) {
         const std::int32_t id = VirtualId();
-        if (id >= 0) ProcessControlEvent(MakeControlKey(static_cast<std::uint32_t>(id), 0, 1), 0, 1, 128, m_clock->NowMs());
+        if (id >= 0)
+            ProcessControlEvent(MakeControlKey(static_cast<std::uint32_t>(id), 0, 1), 0, 1, 128, m_clock->NowMs());
     }
 }
 

@@ -93,11 +93,9 @@ InputClock& DefaultClock()
 } // namespace
 
 CInputManager::CInputManager()
-    : m_heldPool(std::make_unique<RecordPool<HeldControl>>()),
-      m_clickPool(std::make_unique<RecordPool<ClickRecord>>()),
-      m_statePool(std::make_unique<RecordPool<ActionState>>()),
-      m_groupPool(std::make_unique<RecordPool<GroupState>>()), m_contexts(std::make_unique<Context[]>(4)),
-      m_windowPort(&DefaultWindowPort()), m_clock(&DefaultClock())
+    : m_heldPool(std::make_unique<RecordPool<HeldControl>>()), m_clickPool(std::make_unique<RecordPool<ClickRecord>>()),
+      m_statePool(std::make_unique<RecordPool<ActionState>>()), m_groupPool(std::make_unique<RecordPool<GroupState>>()),
+      m_contexts(std::make_unique<Context[]>(4)), m_windowPort(&DefaultWindowPort()), m_clock(&DefaultClock())
 {
     m_clickHeap.reserve(64);
     m_repeatIds.reserve(64);
@@ -148,10 +146,16 @@ void CInputManager::RegisterOptions()
 {
     if (m_optionsRegistered) return;
     m_optionsRegistered = true;
-    static const char* const kNames[6] = {"Input.MouseLookSensitivity", "Input.MouseLookSmoothingAmount", nullptr,
-                                          "Input.TurnKeySpeed", "Input.PitchKeySpeed", "Input.RollKeySpeed"};
+    static const char* const kNames[6] = {"Input.MouseLookSensitivity",
+                                          "Input.MouseLookSmoothingAmount",
+                                          nullptr,
+                                          "Input.TurnKeySpeed",
+                                          "Input.PitchKeySpeed",
+                                          "Input.RollKeySpeed"};
     static const char* const kHelp[6] = {
-        "Mouse sensitivity when user is in mouse look mode.", "Mouse look smoothing amount.", nullptr,
+        "Mouse sensitivity when user is in mouse look mode.",
+        "Mouse look smoothing amount.",
+        nullptr,
         "How many degrees per second you turn with a turn key held down",
         "How many degrees per second you look up and down with a pitch key held down",
         "How many degrees per second you roll your point of view with a roll key held down"};
@@ -235,8 +239,7 @@ bool CInputManager::Init(platform::WindowId window)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "CInputManager: no built-in key map 2 in the data files; the key map starts empty\n");
     m_initialized = true;
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "CInputManager: input started (%u devices, %s controllers)\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CInputManager: input started (%u devices, %s controllers)\n",
                      static_cast<unsigned>(m_devices.size()), m_gameControllersStarted ? "with" : "without");
     return true;
 }
@@ -336,8 +339,8 @@ void CInputManager::ApplyDeadZone()
                 m_directInput->SetDeadZone(device.instanceGuid,
                                            static_cast<std::uint32_t>(std::floor(m_deadZone * 10000.0f)));
     if (m_gamepad && m_gamepad->IsRunning() && m_gamepad->IsPolling())
-        m_gamepad->PostCommand(kGamepadCommandDeadZone,
-                               static_cast<std::uint32_t>(static_cast<std::int32_t>(std::floor(m_deadZone * 32767.0f))));
+        m_gamepad->PostCommand(kGamepadCommandDeadZone, static_cast<std::uint32_t>(static_cast<std::int32_t>(
+                                                            std::floor(m_deadZone * 32767.0f))));
 }
 
 void CInputManager::UpdateRumble()
@@ -678,9 +681,9 @@ void CInputManager::ForgetOwner(const void* owner)
     }
     for (auto it = m_held.Begin(); it != m_held.End(); ++it)
         if (it->event.owner == owner) it->event.owner = nullptr;
-    m_activeMaps.erase(std::remove_if(m_activeMaps.begin(), m_activeMaps.end(),
-                                      [&](const ActiveMap& e) { return e.owner == owner; }),
-                       m_activeMaps.end());
+    m_activeMaps.erase(
+        std::remove_if(m_activeMaps.begin(), m_activeMaps.end(), [&](const ActiveMap& e) { return e.owner == owner; }),
+        m_activeMaps.end());
 }
 
 // ---- Listeners ----------------------------------------------------------------------------------
@@ -716,7 +719,6 @@ bool CInputManager::RemoveListener(InputListener* listener, std::uint32_t kinds)
     }
     return ok;
 }
-
 
 void CInputManager::Broadcast(std::uint32_t kind, const ActionEvent& event)
 {
@@ -874,8 +876,7 @@ bool CInputManager::GetActionValue(std::uint32_t action, float out[4], std::uint
     return true;
 }
 
-bool CInputManager::GetGroupValue(std::uint32_t category, std::uint32_t id, float out[4],
-                                  std::uint32_t context) const
+bool CInputManager::GetGroupValue(std::uint32_t category, std::uint32_t id, float out[4], std::uint32_t context) const
 {
     if (context >= 4) return false;
     const GroupState* group = m_contexts[context].groups.FindNode(GroupKey(category, id));

@@ -93,7 +93,8 @@ inline std::uint32_t SubControlOf(std::uint32_t type, std::int32_t v)
     if (type <= 1) return kSubControlNone;
     if (type == 2 || type == 3) {
         if (v > 0) return kSubControlAxisPositive;
-        return v < 0 ? static_cast<std::uint32_t>(kSubControlAxisNegative) : static_cast<std::uint32_t>(kSubControlNone);
+        return v < 0 ? static_cast<std::uint32_t>(kSubControlAxisNegative)
+                     : static_cast<std::uint32_t>(kSubControlNone);
     }
     if (type == 5) {
         if (IsHatCentred(v)) return kSubControlNone;
@@ -165,7 +166,6 @@ inline bool BindingBeats(const KeyBindingNode& candidate, const KeyBindingNode& 
 }
 
 } // namespace cinput_detail
-
 
 // Calls f for each listener of a kind; a listener may remove itself during its call.
 template <class F> void CInputManager::ForEachInputListener(std::uint32_t kind, F&& f)

@@ -111,9 +111,9 @@ bool GamepadStateTracker::Axis(std::uint32_t controller, std::uint32_t slot, std
     return true;
 }
 
-bool GamepadStateTracker::Stick(std::uint32_t controller, std::uint32_t first, std::uint32_t codeX,
-                                std::uint32_t codeY, std::uint32_t stickSlot, std::uint32_t stickCode,
-                                std::int32_t x, std::int32_t y, std::int32_t deadZone, std::uint32_t time)
+bool GamepadStateTracker::Stick(std::uint32_t controller, std::uint32_t first, std::uint32_t codeX, std::uint32_t codeY,
+                                std::uint32_t stickSlot, std::uint32_t stickCode, std::int32_t x, std::int32_t y,
+                                std::int32_t deadZone, std::uint32_t time)
 {
     std::int32_t qx = 0, qy = 0;
     const std::uint32_t word = GamepadStickValue(x, y, deadZone, qx, qy);
@@ -153,8 +153,8 @@ bool GamepadStateTracker::Compare(std::uint32_t controller, const platform::XINP
     posted = Stick(controller, 0, kCodeX, kCodeY, 6, kCodeStick0, after.sThumbLX, after.sThumbLY, z > 7849 ? z : 7849,
                    time) ||
              posted;
-    posted = Stick(controller, 2, kCodeRX, kCodeRY, 7, kCodeStick1, after.sThumbRX, after.sThumbRY,
-                   z > 8689 ? z : 8689, time) ||
+    posted = Stick(controller, 2, kCodeRX, kCodeRY, 7, kCodeStick1, after.sThumbRX, after.sThumbRY, z > 8689 ? z : 8689,
+                   time) ||
              posted;
     return posted;
 }

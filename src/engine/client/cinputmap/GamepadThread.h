@@ -59,13 +59,12 @@ public:
                  const platform::XINPUT_GAMEPAD& after, std::uint32_t time);
 
 private:
-    void Post(std::uint32_t controller, std::uint32_t code, std::uint32_t type, std::int32_t value,
+    void Post(std::uint32_t controller, std::uint32_t code, std::uint32_t type, std::int32_t value, std::uint32_t time);
+    bool Axis(std::uint32_t controller, std::uint32_t slot, std::uint32_t code, std::int32_t raw, std::int32_t deadZone,
               std::uint32_t time);
-    bool Axis(std::uint32_t controller, std::uint32_t slot, std::uint32_t code, std::int32_t raw,
-              std::int32_t deadZone, std::uint32_t time);
     bool Stick(std::uint32_t controller, std::uint32_t first, std::uint32_t codeX, std::uint32_t codeY,
-               std::uint32_t stickSlot, std::uint32_t stickCode, std::int32_t x, std::int32_t y,
-               std::int32_t deadZone, std::uint32_t time);
+               std::uint32_t stickSlot, std::uint32_t stickCode, std::int32_t x, std::int32_t y, std::int32_t deadZone,
+               std::uint32_t time);
 
     Sink m_sink;
     void* m_context;

@@ -264,7 +264,8 @@ LRESULT IMEWindowHook(std::uint32_t window, UINT message, WPARAM w, LPARAM l, bo
         handled = true;
         return PassOn(window, message, w, l);
     }
-    if (window == g_ime.window && g_ime.handler != nullptr) return g_ime.handler->FilterMessage(window, message, w, l, handled);
+    if (window == g_ime.window && g_ime.handler != nullptr)
+        return g_ime.handler->FilterMessage(window, message, w, l, handled);
     return 0;
 }
 

@@ -62,8 +62,7 @@ bool ReadCounts(Archive& archive, std::uint32_t& buckets, std::uint32_t& count, 
     WriteVarUInt(count, archive);
     if (archive.IsInError()) return false;
     if (std::uint64_t{count} > 2 * std::uint64_t{buckets} ||
-        std::uint64_t{count} * entryBytes > archive.GetBytesLeft() ||
-        !HashMapBucketCountIsPlausible(buckets, count)) {
+        std::uint64_t{count} * entryBytes > archive.GetBytesLeft() || !HashMapBucketCountIsPlausible(buckets, count)) {
         archive.SetError(E_FAIL);
         return false;
     }
@@ -280,8 +279,7 @@ bool KeyMap::RemoveDefaultBindings()
     return removed;
 }
 
-bool KeyMap::GetBindingsForAction(std::uint32_t inputMap, std::uint32_t action,
-                                  std::vector<KeyBindingInfo>& out) const
+bool KeyMap::GetBindingsForAction(std::uint32_t inputMap, std::uint32_t action, std::vector<KeyBindingInfo>& out) const
 {
     const InputMap* map = FindInputMap(inputMap);
     if (map == nullptr) return false;

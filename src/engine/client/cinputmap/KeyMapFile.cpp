@@ -285,8 +285,7 @@ bool ReadBinding(PFileNode* node, KeyMap& map, InputMap& inputMap, KeyMapNames& 
                activationText.CStr(), TextOf(node).CStr(), "momentary, etc.");
         return false;
     }
-    inputMap.Add(KeyBindingInfo{key, 0, ReverseBits32(flags), activation, user, action},
-                 user ? kBindingFlagUser : 0);
+    inputMap.Add(KeyBindingInfo{key, 0, ReverseBits32(flags), activation, user, action}, user ? kBindingFlagUser : 0);
     return true;
 }
 

@@ -37,8 +37,8 @@ public:
     {
         const std::size_t write = m_write.load(std::memory_order_relaxed);
         const std::size_t next = (write + 1) % N;
-        const bool overflowQueued = m_overflowPushed.load(std::memory_order_relaxed) !=
-                                    m_overflowPopped.load(std::memory_order_acquire);
+        const bool overflowQueued =
+            m_overflowPushed.load(std::memory_order_relaxed) != m_overflowPopped.load(std::memory_order_acquire);
         if (!overflowQueued && next != m_read.load(std::memory_order_acquire)) {
             m_ring[write] = entry;
             m_write.store(next, std::memory_order_release);

@@ -3,16 +3,17 @@
 #include <string>
 
 #include "engine/client/cinputmap/InputNames.h"
+#include "engine/client/cinputmap/InputTestDoubles.h"
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/cinputmap/KeyMapFile.h"
-#include "engine/client/cinputmap/InputTestDoubles.h"
 
 namespace {
 
 using inputtest::CapturedReports;
 using inputtest::FakeNames;
 
-const char* const kDevicesAndMeta = "Devices [ ] MetaKeys [ 1 [ 0 DIK_LSHIFT ] 1 [ 0 DIK_RSHIFT ] 2 [ 0 DIK_LCONTROL ] ]\n";
+const char* const kDevicesAndMeta =
+    "Devices [ ] MetaKeys [ 1 [ 0 DIK_LSHIFT ] 1 [ 0 DIK_RSHIFT ] 2 [ 0 DIK_LCONTROL ] ]\n";
 
 std::string File(const std::string& bindings, const std::string& devicesAndMeta = kDevicesAndMeta)
 {
@@ -162,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "ERROR - invalid sub control index \"Sideways\"", true},
         BadFile{"controlSpecification", File("Game [ Jump [ User [ 0 DIK_NOPE ] ] ]"),
                 "ERROR - invalid Control Specification", true},
-        BadFile{"metaFlags", File("Game [ Jump [ User [ 0 DIK_W ] shift ] ]"), "ERROR - invalid MetaKey flags \"shift\"",
-                false},
+        BadFile{"metaFlags", File("Game [ Jump [ User [ 0 DIK_W ] shift ] ]"),
+                "ERROR - invalid MetaKey flags \"shift\"", false},
         BadFile{"activation", File("Game [ Jump [ User [ 0 DIK_W ] 0 Sideways ] ]"),
                 "ERROR - invalid control range \"Sideways\"", false},
         BadFile{"toggleType", File("Game [ Walk [ User [ 0 DIK_W ] 0 Up ] ]"),

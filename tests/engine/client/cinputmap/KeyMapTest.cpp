@@ -17,8 +17,8 @@ std::vector<KeyBindingInfo> BindingsOf(const KeyMap& map, std::uint32_t id)
     const InputMap* inputMap = map.FindInputMap(id);
     if (inputMap == nullptr) return out;
     for (const auto& node : inputMap->Bindings())
-        out.push_back(KeyBindingInfo{node->key, node->extra, node->metaMask, node->activation, node->user,
-                                     node->action});
+        out.push_back(
+            KeyBindingInfo{node->key, node->extra, node->metaMask, node->activation, node->user, node->action});
     return out;
 }
 
