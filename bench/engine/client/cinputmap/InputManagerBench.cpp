@@ -103,6 +103,18 @@ void Sink(void*, const GamepadQueueEntry& e)
     benchmark::DoNotOptimize(e.value);
 }
 
+platform::XINPUT_GAMEPAD PadAt(std::uint32_t step, std::uint32_t pad);
+
+// 64 steps of four gamepads with their sticks turning.
+std::vector<platform::XINPUT_GAMEPAD> TurningPads()
+{
+    std::vector<platform::XINPUT_GAMEPAD> pads(4 * 64);
+    for (std::uint32_t s = 0; s < 64; ++s)
+        for (std::uint32_t p = 0; p < 4; ++p)
+            pads[s * 4 + p] = PadAt(s, p);
+    return pads;
+}
+
 platform::XINPUT_GAMEPAD PadAt(std::uint32_t step, std::uint32_t pad)
 {
     platform::XINPUT_GAMEPAD g{};
@@ -118,10 +130,7 @@ platform::XINPUT_GAMEPAD PadAt(std::uint32_t step, std::uint32_t pad)
 void BM_PollFourGamepads(benchmark::State& state)
 {
     GamepadStateTracker tracker(&Sink, nullptr);
-    std::vector<platform::XINPUT_GAMEPAD> pads(4 * 64);
-    for (std::uint32_t s = 0; s < 64; ++s)
-        for (std::uint32_t p = 0; p < 4; ++p)
-            pads[s * 4 + p] = PadAt(s, p);
+    const std::vector<platform::XINPUT_GAMEPAD> pads = TurningPads();
     std::uint32_t step = 0;
     for (auto _ : state) {
         const std::uint32_t now = step % 64, next = (step + 1) % 64;
@@ -135,42 +144,18 @@ BENCHMARK(BM_PollFourGamepads);
 // GamepadStickValue with the angle from atan2f instead of the table (the rest unchanged).
 std::uint32_t StickValueWithAtan2f(std::int32_t x, std::int32_t y, std::int32_t deadZone)
 {
-    std::int64_t sx = x, sy = y;
-    std::int64_t m = static_cast<std::int64_t>(std::sqrt(static_cast<double>(sx * sx + sy * sy)));
-    if (m > 32768) {
-        sx = sx * 32768 / m;
-        sy = sy * 32768 / m;
-        m = 32768;
-    }
-    std::int64_t qx = 0, qy = 0;
-    if (m != 0) {
-        if (std::llabs(sy) < std::llabs(sx)) {
-            qx = sx < 0 ? -m : m;
-            qy = sy * m / std::llabs(sx);
-        } else {
-            qy = sy < 0 ? -m : m;
-            qx = sx * m / std::llabs(sy);
-        }
-    }
+    std::int32_t qx = 0, qy = 0;
+    const std::int64_t m = GamepadStickSquare(x, y, qx, qy);
     if (m < deadZone) return 0;
-    auto byteOf = [](std::int64_t q) {
-        const std::int64_t b = q >= 0 ? q * 129 / 65534 : -((-q) * 129 / 65536);
-        return static_cast<std::uint32_t>(static_cast<std::uint8_t>(static_cast<std::int8_t>(b)));
-    };
-    const std::uint32_t magnitude = static_cast<std::uint32_t>((m - 1) >> 9) & 63;
     float angle = atan2f(static_cast<float>(qx), static_cast<float>(qy));
     if (angle < 0) angle += 6.2831853f;
-    const std::uint32_t steps = static_cast<std::uint32_t>(angle * 1024.0f / 6.2831853f) & 0x3FF;
-    return byteOf(qx) | (byteOf(qy) << 8) | (magnitude << 16) | (steps << 22);
+    return GamepadStickWord(qx, qy, m, static_cast<std::uint32_t>(angle * 1024.0f / 6.2831853f));
 }
 
 // The stick words of one poll of four gamepads (two sticks each): table against atan2f.
 void BM_PollStickAnglesTable(benchmark::State& state)
 {
-    std::vector<platform::XINPUT_GAMEPAD> pads(4 * 64);
-    for (std::uint32_t s = 0; s < 64; ++s)
-        for (std::uint32_t p = 0; p < 4; ++p)
-            pads[s * 4 + p] = PadAt(s, p);
+    const std::vector<platform::XINPUT_GAMEPAD> pads = TurningPads();
     std::uint32_t step = 0;
     for (auto _ : state) {
         for (std::uint32_t p = 0; p < 4; ++p) {
@@ -186,10 +171,7 @@ BENCHMARK(BM_PollStickAnglesTable);
 
 void BM_PollStickAnglesAtan2f(benchmark::State& state)
 {
-    std::vector<platform::XINPUT_GAMEPAD> pads(4 * 64);
-    for (std::uint32_t s = 0; s < 64; ++s)
-        for (std::uint32_t p = 0; p < 4; ++p)
-            pads[s * 4 + p] = PadAt(s, p);
+    const std::vector<platform::XINPUT_GAMEPAD> pads = TurningPads();
     std::uint32_t step = 0;
     for (auto _ : state) {
         for (std::uint32_t p = 0; p < 4; ++p) {

@@ -56,8 +56,7 @@ std::int32_t GamepadAxisValue(std::int32_t raw, std::int32_t deadZone)
     return static_cast<std::int32_t>(v < 0 ? -magnitude : magnitude);
 }
 
-std::uint32_t GamepadStickValue(std::int32_t x, std::int32_t y, std::int32_t deadZone, std::int32_t& squareX,
-                                std::int32_t& squareY)
+std::int64_t GamepadStickSquare(std::int32_t x, std::int32_t y, std::int32_t& squareX, std::int32_t& squareY)
 {
     std::int64_t sx = x, sy = y;
     std::int64_t m = static_cast<std::int64_t>(std::sqrt(static_cast<double>(sx * sx + sy * sy)));
@@ -78,19 +77,32 @@ std::uint32_t GamepadStickValue(std::int32_t x, std::int32_t y, std::int32_t dea
     }
     squareX = static_cast<std::int32_t>(qx);
     squareY = static_cast<std::int32_t>(qy);
-    if (m < deadZone) return 0;
+    return m;
+}
+
+std::uint32_t GamepadStickWord(std::int32_t squareX, std::int32_t squareY, std::int64_t magnitude, std::uint32_t angle)
+{
     auto byteOf = [](std::int64_t q) {
         const std::int64_t b = q >= 0 ? q * 129 / 65534 : -((-q) * 129 / 65536);
         return static_cast<std::uint32_t>(static_cast<std::uint8_t>(static_cast<std::int8_t>(b)));
     };
-    const std::uint32_t magnitude = static_cast<std::uint32_t>((m - 1) >> 9) & 63;
+    const std::uint32_t bits = static_cast<std::uint32_t>((magnitude - 1) >> 9) & 63;
+    return byteOf(squareX) | (byteOf(squareY) << 8) | (bits << 16) | ((angle & 0x3FF) << 22);
+}
+
+std::uint32_t GamepadStickValue(std::int32_t x, std::int32_t y, std::int32_t deadZone, std::int32_t& squareX,
+                                std::int32_t& squareY)
+{
+    const std::int64_t m = GamepadStickSquare(x, y, squareX, squareY);
+    if (m < deadZone) return 0;
+    const std::int64_t qx = squareX, qy = squareY;
     const std::uint32_t a = static_cast<std::uint32_t>(std::llabs(qx) / 256);
     const std::uint32_t b = static_cast<std::uint32_t>(std::llabs(qy) / 256);
     const std::uint32_t e = std::llabs(qx) <= std::llabs(qy) ? GamepadAngle(a, b) : 256u - GamepadAngle(b, a);
     const bool sameSign = (qx < 0) == (qy < 0);
     std::uint32_t angle = sameSign ? e : 512u - e;
     if (qx < 0) angle += 512;
-    return byteOf(qx) | (byteOf(qy) << 8) | (magnitude << 16) | ((angle & 0x3FF) << 22);
+    return GamepadStickWord(squareX, squareY, m, angle);
 }
 
 // ---- GamepadStateTracker ------------------------------------------------------------------

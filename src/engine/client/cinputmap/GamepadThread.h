@@ -41,7 +41,12 @@ std::uint8_t GamepadAngle(std::uint32_t s, std::uint32_t l);
 
 // One axis from a raw value and a dead zone: -64..64.
 std::int32_t GamepadAxisValue(std::int32_t raw, std::int32_t deadZone);
-// The packed stick word of a stick position, and its two square-mapped axes.
+// A stick position mapped from the circle onto the square; answers the magnitude (at most 32768).
+std::int64_t GamepadStickSquare(std::int32_t x, std::int32_t y, std::int32_t& squareX, std::int32_t& squareY);
+// The packed word {x byte, y byte, magnitude, angle} of a square-mapped position.
+std::uint32_t GamepadStickWord(std::int32_t squareX, std::int32_t squareY, std::int64_t magnitude, std::uint32_t angle);
+// The packed stick word of a stick position (0 inside the dead zone), and its two
+// square-mapped axes.
 std::uint32_t GamepadStickValue(std::int32_t x, std::int32_t y, std::int32_t deadZone, std::int32_t& squareX,
                                 std::int32_t& squareY);
 
