@@ -923,8 +923,20 @@ RefWString CInputManager::GetControlText(std::uint32_t controlKey, std::uint8_t,
     if (text.IsEmpty()) {
         if (kind == kDeviceKindVirtual && code == kVirtualMouseLook)
             text = RefWString::FromAnsi("Mouse-Look");
-        else if (kind != 0 && kind != kDeviceKindVirtual && name != nullptr)
-            text = RefWString::FromAnsi(name);
+        else if (kind != 0 && kind != kDeviceKindVirtual) {
+            // The device's own name of the object; our keyboard and mouse have none, so they
+            // show the constant name.
+            std::string object;
+            if (m_directInput)
+                for (const InputDeviceRecord& d : m_devices)
+                    if (d.deviceId >= 0 && static_cast<std::uint32_t>(d.deviceId) == device && !d.gamepad &&
+                        d.kind == kDeviceKindJoystick)
+                        object = m_directInput->GetObjectName(d.instanceGuid, code);
+            if (!object.empty())
+                text = RefWString::FromAnsi(object.c_str());
+            else if (name != nullptr)
+                text = RefWString::FromAnsi(name);
+        }
     }
     const std::uint32_t sub = ControlKeySub(controlKey);
     if (sub != kSubControlNone && !text.IsEmpty()) {

@@ -316,4 +316,22 @@ TEST_F(ActionMapping, theVirtualCursorShouldSpeedUpFrom450To1800PixelsPerSecond)
     EXPECT_NEAR(manager.GetCursorX() - start, 18.0, 1.0);
 }
 
+TEST_F(ActionMapping, aBindingTextShouldNameMetaKeysFromTheHighestIndexDown)
+{
+    StringInfo shift, control;
+    shift.SetLiteral(RefWString::FromAnsi("Shift"), false);
+    control.SetLiteral(RefWString::FromAnsi("Control"), false);
+    EXPECT_TRUE(manager.SetMetaKeyName(kMetaShift, shift));
+    EXPECT_TRUE(manager.SetMetaKeyName(kMetaControl, control));
+    EXPECT_FALSE(manager.SetMetaKeyName(kMetaControl, shift));
+    const KeyBindingInfo binding{Key(kCodeX), 0, kMetaShift | kMetaControl, 0x03, true, 100};
+    // Without string tables the separator is "+" and a key shows its constant name.
+    EXPECT_EQ(RefString::FromWideAnsi(manager.GetBindingText(binding, 0).CStr()),
+              RefString("Control+Shift+DIK_X"));
+    EXPECT_EQ(RefString::FromWideAnsi(manager.GetControlText(MakeControlKey(2, 0, 1), 0).CStr()),
+              RefString("Mouse-Look"));
+    // A device index with no device has no names.
+    EXPECT_TRUE(manager.GetControlText(MakeControlKey(200, 0, 1), 0).IsEmpty());
+}
+
 } // namespace
