@@ -62,6 +62,13 @@ public:
         }
         Node* next = m_head->next.load(std::memory_order_acquire);
         if (next == nullptr) return false;
+        // The ring may have filled between the look at it and the overflow node: those
+        // entries are older than the node, and seeing the node makes them visible.
+        if (read != m_write.load(std::memory_order_acquire)) {
+            out = m_ring[read];
+            m_read.store((read + 1) % N, std::memory_order_release);
+            return true;
+        }
         out = next->entry;
         delete m_head;
         m_head = next;

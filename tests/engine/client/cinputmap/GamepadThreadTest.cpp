@@ -229,7 +229,8 @@ TEST(GamepadThreadWithoutXInput, shouldEndAtOnce)
 
 TEST(SpscRing, aProducerAndAConsumerOnTwoThreadsShouldPassEveryEntryInOrder)
 {
-    SpscRing<GamepadQueueEntry, 256> ring;
+    // A small ring fills often, so entries go through the overflow list and back.
+    SpscRing<GamepadQueueEntry, 8> ring;
     constexpr std::uint32_t kCount = 200000;
     std::thread producer([&] {
         for (std::uint32_t i = 0; i < kCount; ++i)
