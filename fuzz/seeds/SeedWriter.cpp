@@ -13,6 +13,8 @@
 #include "core/serialize/ArchiveContext.h"
 #include "core/serialize/ScriptImage.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
+#include "engine/client/cinputmap/InputNames.h"
+#include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
@@ -273,6 +275,25 @@ void WriteInputAndCameraTables()
     camera.InitForWrite();
     state.Serialize(camera);
     Save("database", "camera-state", WithByte(50, Written(camera)));
+}
+
+// Key maps: a file as players edit it (reader 0) and the archive form of data type 44 (1).
+void WriteKeyMaps()
+{
+    const std::string text = "Mine [ GUID_Virtual ]\nDevices [ Joystick [ GUID [ 0x12345678 0x1234 0x5678 1 2 3 4 5 6 7 "
+                             "8 ] ] ]\nMetaKeys [ 1 [ 0 DIK_LSHIFT ] 2 [ 0 DIK_LCONTROL ] ]\nBindings [ Game [ Jump [ "
+                             "User [ 0 DIK_W ] 0x00000003 DblClick ] Walk [ Old [ 8 DIJOFS_POV0 POVLeft ] ] ] Chat [ "
+                             "Use [ User [ 1 DIMOFS_Z AxisPositive ] 0 Down/Tap ] ] ]\n";
+    Save("keymap", "text", WithByte(0, Bytes(text.begin(), text.end())));
+    KeyMap map;
+    map.AddBuiltInDevices();
+    map.AddMetaKey(MakeControlKey(0, 0, 0x2A), 0, 0x80000000u);
+    map.AddBinding(1, 1, MakeControlKey(0, 0, 0x11), 0, 0x80000000u, 0x03, 0);
+    map.AddBinding(2, 3, MakeControlKey(4, 3, 32), 0, 0, 0x18, 0);
+    MemoryArchive out;
+    out.InitForWrite();
+    map.Serialize(out);
+    Save("keymap", "archive", WithByte(1, Written(out)));
 }
 
 // --- static world data ---------------------------------------------------------------------
@@ -1163,6 +1184,7 @@ int main(int argc, char** argv)
     WriteDictionaries();
     WriteDatabaseAndProperties();
     WriteInputAndCameraTables();
+    WriteKeyMaps();
     WriteWorldData();
     WriteRenderRecords();
     WriteFonts();

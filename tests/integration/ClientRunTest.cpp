@@ -430,6 +430,26 @@ TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndB
     EXPECT_LT(released, cleanup);
 }
 
+TEST_F(ClientRun, theInputManagerShouldStartWithTheWindowAndStopAtCleanup)
+{
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    const std::string log = Log();
+    const auto display = log.find("Initializing display with title");
+    // Keyboard, mouse and the virtual device; CI has no joystick or gamepad.
+    const auto started = log.find("CInputManager: input started (3 devices, ");
+    const auto stopped = log.find("CInputManager: input stopped");
+    const auto cleanup = log.find("Device_WIN32::Cleanup: called.");
+    ASSERT_NE(display, std::string::npos) << log;
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(stopped, std::string::npos) << log;
+    EXPECT_EQ(log.find("Failed to setup direct input."), std::string::npos) << log;
+    EXPECT_LT(display, started);
+    EXPECT_LT(started, stopped);
+    if (cleanup != std::string::npos) {
+        EXPECT_LT(cleanup, stopped);
+    }
+}
+
 TEST_F(ClientRun, withoutDataFilesStartUpShouldFailWithCodeOneAndSayWhereItLooked)
 {
     const std::string empty = m_home.Path("empty");

@@ -59,6 +59,10 @@ public:
         return false;
     }
     virtual void SetConversionStatus(HIMC, DWORD /*conversion*/, DWORD /*sentence*/) {}
+    // The system's input method support (SM_IMMENABLED).
+    virtual bool IsAvailable() { return false; }
+    // The language id of the current keyboard layout (its low 10 bits: the primary language).
+    virtual std::uint16_t GetKeyboardLanguage() { return 0x0409; }
     // The name the log gives the back end.
     virtual const char* Name() const { return "null"; }
 };

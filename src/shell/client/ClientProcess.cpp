@@ -6,6 +6,7 @@
 #include "core/console/Console.h"
 #include "engine/client/cinputmap/ImeComposition.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
+#include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/reziruza/camera/CameraControllers.h"
 #include "core/console/ConsoleBuiltinCommands.h"
 #include "core/crypto/CryptoLibrary.h"
@@ -220,6 +221,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterTabooTableType();
     RegisterNestedTextTableType();
     RegisterInputCommandTableType();
+    RegisterKeyMapType();
     // The camera system: the engine's controllers, the camera descriptions and the world
     // manager's camera rig.
     InstallEngineCameraSystem();

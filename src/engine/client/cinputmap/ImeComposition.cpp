@@ -1,6 +1,7 @@
 #include "engine/client/cinputmap/ImeComposition.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/console/Console.h"
 
@@ -10,6 +11,8 @@ namespace {
 
 ImeState g_ime;
 ImeDefaultWindowHandler g_defaultHandler = nullptr;
+bool g_optionRegistered = false;
+bool g_useIme = true;
 
 LRESULT PassOn(std::uint32_t window, UINT message, WPARAM w, LPARAM l)
 {
@@ -194,4 +197,127 @@ void ShutdownIme()
 void UnregisterImeVariable()
 {
     Console::UnregisterVariable(RefString(kUseImeVariable));
+    g_optionRegistered = false;
+}
+
+// ---- Set-up, handler choice, the window hook and the Korean handler's messages ----------------
+
+namespace {
+
+constexpr WPARAM kVkProcessKey = 0xE5;
+constexpr WPARAM kImnSetConversionMode = 0x0006;
+constexpr LPARAM kCompositionInsertChar = 0x6000; // CS_INSERTCHAR | CS_NOMOVECARET
+constexpr LPARAM kCompositionResult = 0x0800;     // GCS_RESULTSTR
+constexpr std::uint32_t kCommitOnEndFlag = 0x40000;
+
+void SetRoman(HIMC context)
+{
+    DWORD conversion = 0, sentence = 0;
+    GetImeBackend().GetConversionStatus(context, conversion, sentence);
+    GetImeBackend().SetConversionStatus(context, IME_CMODE_ROMAN, sentence);
+}
+
+} // namespace
+
+void RegisterImeOption()
+{
+    if (g_optionRegistered) return;
+    g_optionRegistered = true;
+    Console::RegisterPreference(&g_useIme, RefString(kUseImeVariable), RefString("A flag to use IME"));
+    g_ime.supported = GetImeBackend().IsAvailable();
+}
+
+bool InitIME(std::uint32_t window)
+{
+    g_ime.window = window;
+    if (!g_ime.supported) return false;
+    ImeBackend& ime = GetImeBackend();
+    if (g_ime.savedContext == 0) g_ime.savedContext = ime.CreateContext();
+    ime.AssociateContextEx(window, 0, 0);
+    ChooseIMEHandler();
+    return true;
+}
+
+void ChooseIMEHandler()
+{
+    const std::uint16_t primary = GetImeBackend().GetKeyboardLanguage() & 0x3FF;
+    const std::int32_t kind = primary == 0x11 ? 2 : primary == 0x12 ? 1 : 0;
+    if (g_ime.handler != nullptr && g_ime.handler->GetKind() == kind) return;
+    std::unique_ptr<ImeHandler> next;
+    if (kind == 2)
+        next = std::make_unique<ImeJapaneseWindowHandler>();
+    else if (kind == 1)
+        next = std::make_unique<ImeConversionHandler>();
+    else
+        next = std::make_unique<ImeWindowHandler>();
+    g_ime.handler = std::move(next);
+}
+
+LRESULT IMEWindowHook(std::uint32_t window, UINT message, WPARAM w, LPARAM l, bool& handled)
+{
+    handled = false;
+    if (!g_ime.supported) return 0;
+    if (message == WM_INPUTLANGCHANGE) {
+        ChooseIMEHandler();
+        if (g_ime.active && g_ime.handler != nullptr)
+            g_ime.handler->BeginComposition(g_ime.target, g_ime.font, g_ime.rects[0], g_ime.rects[1]);
+        handled = true;
+        return PassOn(window, message, w, l);
+    }
+    if (window == g_ime.window && g_ime.handler != nullptr)
+        return g_ime.handler->FilterMessage(window, message, w, l, handled);
+    return 0;
+}
+
+void ImeConversionHandler::EndComposition()
+{
+    ImeBackend& ime = GetImeBackend();
+    const HIMC context = WindowContext();
+    DWORD sentence = 0;
+    ime.GetConversionStatus(context, m_savedMode, sentence);
+    ime.SetConversionStatus(context, IME_CMODE_ROMAN, sentence);
+    if (g_ime.target != nullptr && (g_ime.target->GetEditFlags() & kCommitOnEndFlag) != 0)
+        g_ime.target->EndComposition(true);
+}
+
+LRESULT ImeConversionHandler::FilterMessage(std::uint32_t window, UINT message, WPARAM w, LPARAM l, bool& handled)
+{
+    handled = false;
+    switch (message) {
+    case WM_INPUTLANGCHANGE: handled = true; return PassOn(window, message, w, l);
+    case WM_KEYDOWN:
+        if (w != kVkProcessKey) return 0;
+        handled = true;
+        return PassOn(window, message, w, l);
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+        // The element draws the composition: no system composition window.
+        handled = true;
+        return 0;
+    case WM_IME_COMPOSITION:
+        if (g_ime.active && g_ime.target != nullptr) {
+            if ((l & kCompositionInsertChar) == kCompositionInsertChar) {
+                const std::u16string text(1, static_cast<char16_t>(w));
+                if (!g_ime.target->UpdateComposition(text)) {
+                    GetImeBackend().NotifyIME(WindowContext(), NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+                    g_ime.target->EndComposition(false);
+                }
+            } else if ((l & kCompositionResult) != 0 || w == 27) {
+                g_ime.target->EndComposition(false);
+            }
+        }
+        handled = true;
+        return PassOn(window, message, w, l);
+    case WM_IME_SETCONTEXT: handled = true; return PassOn(window, message, w, 0);
+    case WM_IME_NOTIFY:
+        if (w == kImnSetConversionMode && !g_ime.active) {
+            DWORD conversion = 0, sentence = 0;
+            GetImeBackend().GetConversionStatus(WindowContext(), conversion, sentence);
+            if (conversion != IME_CMODE_ROMAN) SetRoman(WindowContext());
+        }
+        return 0;
+    case WM_IME_CONTROL:
+    case WM_IME_COMPOSITIONFULL: handled = true; return PassOn(window, message, w, l);
+    default: return 0;
+    }
 }

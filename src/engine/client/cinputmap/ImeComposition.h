@@ -22,6 +22,15 @@ public:
     virtual ~ImeCompositionTarget() = default;
     virtual std::int32_t GetMaxLength() = 0;
     virtual std::int32_t GetLength() = 0;
+    // The element's flags (0x40000: commit the composition when the edit ends).
+    virtual std::uint32_t GetEditFlags() { return 0; }
+    // Shows text as the element's composition; false when the element refuses it.
+    virtual bool UpdateComposition(const std::u16string& text)
+    {
+        (void)text;
+        return false;
+    }
+    virtual void EndComposition(bool commit) { (void)commit; }
 };
 
 // The object given with the target: its font's height sizes the composition font.
@@ -74,21 +83,17 @@ public:
     std::int32_t GetKind() const override { return 2; }
 };
 
-// The Korean handler. Its EndComposition and FilterMessage belong to the input layer; until
-// it supplies them, ending does nothing and no message is handled here.
+// The Korean handler: the composition is drawn by the edited element one composed character
+// at a time, and outside a text field the conversion mode is kept at roman.
 class ImeConversionHandler final : public ImeHandler {
 public:
     ImeConversionHandler();
     ~ImeConversionHandler() override;
     void BeginComposition(ImeCompositionTarget* target, ImeCompositionFont* font, const RECT& rect,
                           const RECT& second) override;
-    void EndComposition() override {}
+    void EndComposition() override;
     void SetCompositionPosition(std::int32_t, std::int32_t) override {}
-    LRESULT FilterMessage(std::uint32_t, UINT, WPARAM, LPARAM, bool& handled) override
-    {
-        handled = false;
-        return 0;
-    }
+    LRESULT FilterMessage(std::uint32_t window, UINT message, WPARAM w, LPARAM l, bool& handled) override;
     std::int32_t GetKind() const override { return 1; }
     DWORD GetSavedConversionMode() const { return m_savedMode; }
 
@@ -122,3 +127,17 @@ void ShutdownIme();
 void UnregisterImeVariable();
 
 inline constexpr const char* kUseImeVariable = "International.UseIME";
+
+// Registers "International.UseIME" (a bool, "A flag to use IME") and takes the availability
+// flag from the input method back end. Once; later calls do nothing.
+void RegisterImeOption();
+// When the input method is available: makes the client's own context, leaves the window
+// without one (typing outside text fields does not go through the input method) and picks
+// the handler. Answers the availability.
+bool InitIME(std::uint32_t window);
+// The handler for the keyboard layout's language: Japanese kind 2, Korean kind 1, else 0;
+// a handler of the right kind is kept.
+void ChooseIMEHandler();
+// Offered every window message before the input manager; handled stays false while no input
+// method is available.
+LRESULT IMEWindowHook(std::uint32_t window, UINT message, WPARAM w, LPARAM l, bool& handled);

@@ -7,11 +7,29 @@
 #include "core/file/FileSystem.h"
 #include "core/file/PathText.h"
 #include "core/log/LogSystem.h"
+#include "engine/client/cinputmap/ImeComposition.h"
 #include "game/client/notice/GameServerEventRegistration.h"
 #include "platform/fs/KnownFolders.h"
 
+namespace {
+
+// The neighbours the game's client has of its own: the input method's option.
+class GameClientNeighbours final : public ClientNeighbours {
+public:
+    void RegisterInputMethodFlag() override { RegisterImeOption(); }
+};
+
+GameClientNeighbours& GameNeighbours()
+{
+    static GameClientNeighbours neighbours;
+    return neighbours;
+}
+
+} // namespace
+
 gmClient::gmClient() : m_replayBuffer(std::make_unique<MessageReplayBuffer>())
 {
+    SetNeighbours(&GameNeighbours());
     ChoosePreferencesPath();
     // The server notice decoders and the event messages the server sends are known from
     // here on.

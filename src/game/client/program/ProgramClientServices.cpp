@@ -14,6 +14,10 @@
 
 #include "core/file/FileSystem.h"
 #include "core/log/LogSystem.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "game/client/app/gmClient.h"
+#include "game/client/program/InputManagerServices.h"
+#include "shell/device/DeviceNeighbours.h"
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/datfile/CLCache.h"
@@ -443,10 +447,20 @@ bool ProgramClientServices::CreateUserInterfaceService()
     return true;
 }
 
+void ProgramClientServices::PrepareWindowSystem(bool headless)
+{
+    NetworkClientServices::PrepareWindowSystem(headless);
+    InputManagerServices& input = GetProgramInputManager();
+    GetDeviceNeighbours().inputManager = &input;
+    if (auto* client = dynamic_cast<gmClient*>(Client::Get())) client->SetKeyMapInput(&input);
+}
+
 void ProgramClientServices::UpdateUserInterface()
 {
     // The network's step comes first: it begins the automatic logon.
     NetworkClientServices::UpdateUserInterface();
+    // Input before the element manager's frame, as the manager's own update would run it.
+    if (CInputManager::Get().IsInitialized()) CInputManager::Get().Update();
     if (UIElementManager* manager = GetUIElementManager()) {
         manager->Update();
         ++m_userInterfaceFrames;

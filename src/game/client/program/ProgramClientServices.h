@@ -22,6 +22,9 @@
 // and closes every archive and releases the cache. The text-data root (the language grammar
 // record) is loaded from the open data files and released before the cache goes.
 //
+// The input manager: installed with the window system, started and stopped by the display
+// device, and updated each frame before the user interface.
+//
 // Main thread only; the cache's worker thread lives inside the cache.
 #pragma once
 
@@ -111,6 +114,10 @@ public:
     // The user interface: the element manager is made with the display, initialised with its
     // root (after the world manager), updated each frame after the timed callbacks (the
     // network's logon step first) and destroyed with its tree at shutdown.
+    // The window system, then the process's input manager in the display device's input
+    // slot and as gmClient's key-map input, before the display device starts.
+    void PrepareWindowSystem(bool headless) override;
+
     void InitUserInterface() override;
     bool CreateUserInterfaceService() override;
     void UpdateUserInterface() override;

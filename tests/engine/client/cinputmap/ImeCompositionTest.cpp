@@ -52,6 +52,12 @@ struct RecordingIme : ImeBackend {
         sentence = s;
     }
     const char* Name() const override { return "recording"; }
+    bool IsAvailable() override { return available; }
+    std::uint16_t GetKeyboardLanguage() override { return language; }
+    HIMC CreateContext() override { return 21; }
+
+    bool available = true;
+    std::uint16_t language = 0x0409;
 
     HIMC associated = 0;
     DWORD associateFlags = 0;
@@ -72,6 +78,17 @@ struct Target : ImeCompositionTarget, ImeCompositionFont {
     std::int32_t max = 10, length = 4;
     std::int32_t GetMaxLength() override { return max; }
     std::int32_t GetLength() override { return length; }
+    std::uint32_t GetEditFlags() override { return flags; }
+    bool UpdateComposition(const std::u16string& text) override
+    {
+        composed += text;
+        return accept;
+    }
+    void EndComposition(bool commit) override { ends.push_back(commit); }
+    std::uint32_t flags = 0;
+    bool accept = true;
+    std::u16string composed;
+    std::vector<bool> ends;
     std::int32_t GetFontHeight() override { return 18; }
 };
 
@@ -245,6 +262,104 @@ TEST_F(ImeTest, TheNullBackEndComposesNothing)
     GetImeState().handler->FilterMessage(3, WM_IME_COMPOSITION, 0, GCS_COMPSTR, handled);
     EXPECT_TRUE(handled);
     EndImeComposition();
+}
+
+TEST_F(ImeTest, withoutInputMethodSupportEveryMessagePassesTheHookUnhandled)
+{
+    GetImeState().supported = false;
+    EXPECT_FALSE(InitIME(3));
+    bool handled = true;
+    for (UINT message : {WM_INPUTLANGCHANGE, WM_IME_COMPOSITION, WM_IME_SETCONTEXT, WM_KEYDOWN}) {
+        IMEWindowHook(3, message, 0, 0, handled);
+        EXPECT_FALSE(handled);
+    }
+    EXPECT_EQ(g_passed, 0);
+}
+
+TEST_F(ImeTest, initialisationShouldMakeTheContextLeaveTheWindowWithoutOneAndChooseByLanguage)
+{
+    GetImeState().savedContext = 0;
+    ime.language = 0x0412; // Korean
+    EXPECT_TRUE(InitIME(3));
+    EXPECT_EQ(GetImeState().savedContext, 21u);
+    EXPECT_EQ(ime.associated, 0u);
+    ASSERT_NE(GetImeState().handler, nullptr);
+    EXPECT_EQ(GetImeState().handler->GetKind(), 1);
+    ImeHandler* kept = GetImeState().handler.get();
+    ChooseIMEHandler();
+    EXPECT_EQ(GetImeState().handler.get(), kept);
+    ime.language = 0x0807; // Swiss German: the default handler
+    ChooseIMEHandler();
+    EXPECT_EQ(GetImeState().handler->GetKind(), 0);
+}
+
+TEST_F(ImeTest, aLayoutChangeWhileEditingShouldRestartTheEditWithTheNewHandler)
+{
+    ime.language = 0x0412;
+    InitIME(3);
+    Begin();
+    ime.language = 0x0411; // Japanese
+    bool handled = false;
+    IMEWindowHook(3, WM_INPUTLANGCHANGE, 0, 0, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(g_passed, 1);
+    ASSERT_EQ(GetImeState().handler->GetKind(), 2);
+    EXPECT_EQ(GetImeState().target, &target);
+    // The Japanese handler's begin set up the composition window again.
+    EXPECT_EQ(ime.window.ptCurrentPos.x, 5);
+    EndImeComposition();
+}
+
+TEST_F(ImeTest, theKoreanHandlerShouldComposeOneCharacterAtATimeInTheElement)
+{
+    ime.language = 0x0412;
+    InitIME(3);
+    Begin();
+    bool handled = false;
+    EXPECT_EQ(IMEWindowHook(3, WM_IME_STARTCOMPOSITION, 0, 0, handled), 0);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(g_passed, 0);
+    IMEWindowHook(3, WM_IME_COMPOSITION, 0xD55C, 0x6000, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(target.composed, u"\uD55C");
+    target.accept = false;
+    IMEWindowHook(3, WM_IME_COMPOSITION, 0xAE00, 0x6000, handled);
+    EXPECT_EQ(ime.notified, NI_COMPOSITIONSTR);
+    EXPECT_EQ(ime.notifiedIndex, CPS_CANCEL);
+    IMEWindowHook(3, WM_IME_COMPOSITION, 27, 0, handled);
+    EXPECT_EQ(target.ends, (std::vector<bool>{false, false}));
+    IMEWindowHook(3, WM_KEYDOWN, 'A', 0, handled);
+    EXPECT_FALSE(handled);
+    IMEWindowHook(3, WM_KEYDOWN, 0xE5, 0, handled);
+    EXPECT_TRUE(handled);
+    // Ending saves the conversion mode, goes back to roman, and commits when the element asks.
+    target.flags = 0x40000;
+    ime.conversion = IME_CMODE_NATIVE;
+    EndImeComposition();
+    EXPECT_EQ(ime.conversion, IME_CMODE_ROMAN);
+    EXPECT_EQ(static_cast<ImeConversionHandler*>(GetImeState().handler.get())->GetSavedConversionMode(),
+              IME_CMODE_NATIVE);
+    EXPECT_EQ(target.ends.back(), true);
+}
+
+TEST_F(ImeTest, typingOutsideATextFieldOnAKoreanLayoutShouldKeepTheRomanMode)
+{
+    ime.language = 0x0412;
+    InitIME(3);
+    ime.conversion = IME_CMODE_NATIVE;
+    bool handled = true;
+    IMEWindowHook(3, WM_IME_NOTIFY, 0x0006, 0, handled);
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(ime.conversion, IME_CMODE_ROMAN);
+}
+
+TEST_F(ImeTest, theOptionShouldBeRegisteredOnceAndTakeTheAvailability)
+{
+    GetImeState().supported = false;
+    RegisterImeOption();
+    EXPECT_TRUE(GetImeState().supported);
+    bool value = false;
+    EXPECT_TRUE(Console::GetVariable(RefString(kUseImeVariable), value));
 }
 
 } // namespace

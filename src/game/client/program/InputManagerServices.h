@@ -1,0 +1,44 @@
+// InputManagerServices: the process's CInputManager as the shell sees it: the display
+// device's input port (start with the window, every window message, activation, shutdown)
+// and gmClient's key-map input (clear, load, drop the "Old" bindings, add the built-in maps,
+// save). Window messages go to the input method's hook first.
+//
+// Installed by ProgramClientServices::PrepareWindowSystem before the display starts; main
+// thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/client/ClientNeighbours.h"
+#include "shell/device/DeviceNeighbours.h"
+
+class CInputManager;
+
+class InputManagerServices final : public InputManagerPort, public KeyMapInput {
+public:
+    explicit InputManagerServices(CInputManager& manager) : m_manager(manager) {}
+
+    // InputManagerPort.
+    bool Initialize(platform::WindowId window) override;
+    void Shutdown() override;
+    LRESULT HandleMessage(const platform::WindowMessage& message, bool& handled) override;
+    void SetActive(bool active) override;
+
+    // KeyMapInput.
+    void ClearKeyMap() override;
+    bool LoadKeyMap(const RefString& path) override;
+    void RebuildActiveBindings() override;
+    void AddBuiltInBindings(std::uint32_t dataId) override;
+    bool SaveKeyMap(const RefString& path) override;
+
+    CInputManager& Manager() { return m_manager; }
+
+private:
+    CInputManager& m_manager;
+};
+
+// The program's one instance over CInputManager::Get().
+InputManagerServices& GetProgramInputManager();
+
+// Registers the DirectInput and XInput layers (the first registration wins).
+void RegisterInputLayers();
