@@ -27,6 +27,7 @@ constexpr IID kComponentInterface2 = MakeGuid(0xE5F97BF3, 0xA5AA, 0x403D, 0x82E4
 constexpr std::uint32_t kApplicationModeLocomotionReport = 0x40000000u;
 
 std::uint32_t g_nextPoseOverrideId = 1;
+AnimationComponentCounts g_animationCounts;
 
 template <class T> void AppendUnique(std::vector<T*>& list, T* item)
 {
@@ -49,7 +50,20 @@ void StoreMatrix(const animkit::QsTransform& t, BoneMatrix& out)
 
 } // namespace
 
-CAnimationComponent::CAnimationComponent() = default;
+CAnimationComponent::CAnimationComponent()
+{
+    ++g_animationCounts.made;
+}
+
+AnimationComponentCounts GetAnimationComponentCounts() noexcept
+{
+    return g_animationCounts;
+}
+
+void CAnimationComponent::CountStarted() noexcept
+{
+    ++g_animationCounts.started;
+}
 
 CAnimationComponent::~CAnimationComponent()
 {
@@ -141,6 +155,7 @@ void CAnimationComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t)
 
 void CAnimationComponent::Update(float)
 {
+    ++g_animationCounts.ticks;
     Update(false);
 }
 

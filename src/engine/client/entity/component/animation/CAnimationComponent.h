@@ -121,6 +121,7 @@ public:
     void Register(AnimationInstance& instance);
     void Unregister(AnimationInstance& instance);
     void OnPlayResolved(AnimationHandle handle, bool success);
+    static void CountStarted() noexcept;
     // A control over the resource (creating the binding into bindingOut when the resource has
     // none); cycle limit 1 crops 1/30 s off the end.
     std::unique_ptr<animkit::DefaultAnimationControl> CreateAnimationControl(
@@ -186,6 +187,15 @@ private:
     bool m_paused = false;
     double m_lastUpdateTime = -1.0;
 };
+
+// What the animation components of this process have done: components made, ticks of the
+// update service, animations started.
+struct AnimationComponentCounts {
+    std::uint64_t made = 0;
+    std::uint64_t ticks = 0;
+    std::uint64_t started = 0;
+};
+AnimationComponentCounts GetAnimationComponentCounts() noexcept;
 
 // The component type 2 creator of the client's component sequence (own instance for the
 // creation types that get one, else the shared instance of the description's key).

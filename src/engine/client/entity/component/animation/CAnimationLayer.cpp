@@ -248,6 +248,7 @@ bool CAnimationLayer::StartAnimation(AnimationHandle handle, const AnimationPlay
         ScheduleTimer(placed.endTimer, callback, end - placed.fadeOutTime, handle);
     }
     Add(placed);
+    CAnimationComponent::CountStarted();
     return true;
 }
 

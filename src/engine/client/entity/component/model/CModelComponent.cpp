@@ -26,6 +26,8 @@ namespace {
 constexpr IID kModelEngineBaseInterface = MakeGuid(0xDEADBEEF, 0x0000, 0x0000, 0x0000, 0x00000000ABCDull);
 constexpr IID kModelComponentInterface2 = MakeGuid(0xE5F97BF3, 0xA5AA, 0x403D, 0x82E4, 0xCD199D322112ull);
 
+ModelComponentCounts g_modelCounts;
+
 const char* BonePlural(std::uint32_t count) noexcept
 {
     return count == 1 ? "" : "s";
@@ -126,8 +128,14 @@ void RenderMeshScenePort::CollectVerticesInBox(const OrientedBox& box, Buffer<fl
 
 // --- CModelComponent ----------------------------------------------------------------------------
 
+ModelComponentCounts GetModelComponentCounts() noexcept
+{
+    return g_modelCounts;
+}
+
 CModelComponent::CModelComponent()
 {
+    ++g_modelCounts.made;
     m_visibleBounds.Reset();
     m_staticBounds.Reset();
     m_skinnedBounds.Reset();
@@ -374,6 +382,7 @@ bool CModelComponent::LoadPartMesh(std::size_t index, DID id, bool materialMode,
         }
     }
     if (part.port) part.port->SetMesh(part.instance);
+    ++g_modelCounts.partsLoaded;
     return true;
 }
 

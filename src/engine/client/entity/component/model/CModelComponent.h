@@ -238,6 +238,13 @@ private:
     std::int32_t m_renderFrame = 0;
 };
 
+// What the model components of this process have done: components made, part meshes loaded.
+struct ModelComponentCounts {
+    std::uint64_t made = 0;
+    std::uint64_t partsLoaded = 0;
+};
+ModelComponentCounts GetModelComponentCounts() noexcept;
+
 // The component type 8 creator of the client's component sequence.
 HRESULT CreateClientModelComponent(EntityConstructionRequest& request, EntityComponent** out);
 // Files the class factory under {85233F68-...}.
