@@ -524,8 +524,11 @@ void CModelComponent::ReleaseVisualLists()
 
 HRESULT CModelComponent::ApplyVisual(const VisualDesc& resolved)
 {
+    // The whole object's changes: the root part's slots and the top part's.
     AppearanceChangeSet changes;
-    if (!resolved.CollectAppearance(VisualPart::kRootPartID, changes)) return E_FAIL;
+    const std::uint32_t top = resolved.GetTopPartID();
+    if (top != VisualPart::kNoPart && top != VisualPart::kRootPartID && !resolved.CollectAppearance(top, changes))
+        return E_FAIL;
     const bool hadLists = !m_visualMeshes.empty() || !m_materialChanges.empty();
     ReleaseVisualLists();
     for (const MeshOverride& entry : changes.meshOverrides) {
@@ -660,7 +663,9 @@ void CModelComponent::Skin(std::uint32_t bones, const BoneMatrix* matrices, cons
         if (found == m_parts.end() || (*found)->source == nullptr || mesh == (*found)->source) continue;
         if (PartStaysInBindPose(static_cast<std::size_t>(found - m_parts.begin()))) continue;
         if (!keep) mesh->skinnedLevelA = mesh->skinnedLevelB = -1;
-        const bool ok = mesh->UpdateSkinning(*(*found)->source, false, it->firstLevel, it->lastLevel, -1, true, !keep,
+        // A dirty pose is skinned again even where the mesh keeps its state.
+        const bool ok = mesh->UpdateSkinning(*(*found)->source, false, it->firstLevel, it->lastLevel, -1, true,
+                                             !keep || m_poseDirty,
                                              bones, AsRenderMatrices(matrices), m_shared, false, 0);
         if (ok) {
             changed = true;
