@@ -174,8 +174,10 @@ std::vector<DefaultAnimationControl*> AnimatedSkeleton::TakeControls()
 void AnimatedSkeleton::SampleAndCombine(QsTransform* localOut) const
 {
     const std::size_t bones = m_skeleton->BoneCount();
-    std::vector<float> totals(bones, 0.0f);
-    std::vector<QsTransform> sums(bones);
+    std::vector<float>& totals = m_totals;
+    std::vector<QsTransform>& sums = m_sums;
+    totals.assign(bones, 0.0f);
+    sums.resize(bones);
     for (QsTransform& sum : sums) {
         sum.translation = {0, 0, 0, 0};
         sum.rotation = {0, 0, 0, 0};

@@ -105,6 +105,9 @@ public:
 private:
     const Skeleton* m_skeleton;
     std::vector<DefaultAnimationControl*> m_controls;
+    // Combining scratch, kept between calls so a frame allocates nothing.
+    mutable std::vector<float> m_totals;
+    mutable std::vector<QsTransform> m_sums;
 };
 
 } // namespace animkit
