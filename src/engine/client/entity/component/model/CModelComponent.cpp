@@ -559,14 +559,64 @@ bool CModelComponent::UpdateMaterials(bool force)
     return changed;
 }
 
+HRESULT CModelComponent::AddTextureCompositor(std::uint32_t name, DID data, std::int32_t targetA, std::uint32_t targetB)
+{
+    const HRESULT result = m_compositors.Add(name, data, targetA, targetB);
+    if (SUCCEEDED(result) && m_compositing) m_dirty = true;
+    return result;
+}
+
+void CModelComponent::RemoveTextureCompositor(std::uint32_t name)
+{
+    if (m_compositors.Remove(name) && m_compositing) m_dirty = true;
+}
+
+TextureCompositorTable::Instance* CModelComponent::MarkCompositorDirty(std::uint32_t name)
+{
+    TextureCompositorTable::Instance* instance = m_compositors.MarkDirty(name);
+    if (m_compositing) m_dirty = true;
+    return instance;
+}
+
+void CModelComponent::AddCompositorColorNode(const CompositorColorNode& node)
+{
+    m_colorNodes.push_back(node);
+    m_dirty = true;
+}
+
+void CModelComponent::AddCompositorLayerNode(const CompositorLayerNode& node)
+{
+    m_layerNodes.push_back(node);
+    m_dirty = true;
+}
+
+void CModelComponent::AddMaterialEditNode(const MaterialEditNode& node)
+{
+    m_materialEdits.push_back(node);
+    m_dirty = true;
+}
+
+void CModelComponent::SetCompositingEnabled(bool on)
+{
+    if (on && !m_compositing && !m_compositors.Empty()) m_dirty = true;
+    m_compositing = on;
+}
+
 void CModelComponent::Rebuild()
 {
-    const bool materialMode = !m_materialChanges.empty();
+    const bool materialMode = !m_materialChanges.empty() || (m_compositing && !m_compositors.Empty()) ||
+                              !m_materialEdits.empty();
     const bool poseMode = HasCapturedPose();
     RestoreParts(m_poseChanged, materialMode, poseMode);
     for (const MeshEntry& entry : m_visualMeshes) ApplyMeshReplacement(entry.meshType, entry.id, materialMode, poseMode);
     m_lastMaterialMode = materialMode;
     m_lastPoseMode = poseMode;
+    if (!m_compositors.Empty()) {
+        if (m_compositing)
+            m_compositors.Apply(m_colorNodes, m_layerNodes);
+        else
+            m_compositors.RecomposeAll();
+    }
     for (const MaterialEntry& entry : m_materialChanges) {
         auto* material = GetDBObjectAs<Material>(entry.material);
         if (material == nullptr) continue;
@@ -576,6 +626,11 @@ void CModelComponent::Rebuild()
                 all = (*it)->instance->OverrideMaterials(entry.meshSelector, entry.batchSelector, material, nullptr);
         if (all && entry.meshSelector != 0) m_materialApplied = true;
         material->Release();
+    }
+    if (!m_materialEdits.empty()) {
+        std::vector<RenderMesh*> instances;
+        for (const auto& part : m_parts) instances.push_back(part->instance);
+        if (ApplyMaterialEdits(m_materialEdits, instances) != 0) m_materialApplied = true;
     }
     RebuildScenePorts();
 }

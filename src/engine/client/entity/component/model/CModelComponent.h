@@ -21,6 +21,7 @@
 
 #include "core/container/Buffer.h"
 #include "engine/client/entity/component/animation/AnimationTypes.h"
+#include "engine/client/entity/component/model/ModelTextureCompositors.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
 #include "engine/shared/geometry/BoundingBox.h"
@@ -148,6 +149,26 @@ public:
     void SetRequestPendingForTesting(bool pending) noexcept { m_requestPending = pending; }
     void SetRenderFrameNumber(std::int32_t frame) noexcept { m_renderFrame = frame; }
 
+    // --- texture compositors and material edits -----------------------------------------------
+    HRESULT AddTextureCompositor(std::uint32_t name, DID data, std::int32_t targetA, std::uint32_t targetB);
+    void RemoveTextureCompositor(std::uint32_t name);
+    TextureCompositorTable::Instance* MarkCompositorDirty(std::uint32_t name);
+    void SetCompositorLayer(std::uint32_t name, std::uint32_t layer, std::uint32_t word, float value)
+    {
+        m_compositors.SetLayer(name, layer, word, value);
+    }
+    void SetCompositorColor(std::uint32_t name, std::uint32_t key, const TintColour& value)
+    {
+        m_compositors.SetColor(name, key, value);
+    }
+    void AddCompositorColorNode(const CompositorColorNode& node);
+    void AddCompositorLayerNode(const CompositorLayerNode& node);
+    void AddMaterialEditNode(const MaterialEditNode& node);
+    void SetCompositingEnabled(bool on);
+    bool IsCompositingEnabled() const noexcept { return m_compositing; }
+    void SetDirty() noexcept { m_dirty = true; }
+    TextureCompositorTable& Compositors() noexcept { return m_compositors; }
+
     // --- skinning, poses, frames -------------------------------------------------------------------
     void ValidateBoneWeights();
     void RefreshPoseDirty();
@@ -195,6 +216,11 @@ private:
         std::uint32_t batchSelector = 0;
     };
 
+    TextureCompositorTable m_compositors;
+    std::vector<CompositorColorNode> m_colorNodes;
+    std::vector<CompositorLayerNode> m_layerNodes;
+    std::vector<MaterialEditNode> m_materialEdits;
+    bool m_compositing = false;
     bool m_shared = false;
     bool m_removed = false;
     std::uint32_t m_users = 1;
