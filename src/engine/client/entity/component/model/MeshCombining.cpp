@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <algorithm>
 #include <utility>
 
 #include "core/log/Diagnostic.h"
@@ -109,24 +109,33 @@ HRESULT ClassifyFaces(const std::vector<Vec3>& positions, const std::vector<std:
         const Vec3 n = FaceNormal(positions[triangles[f * 3]], positions[triangles[f * 3 + 1]], positions[triangles[f * 3 + 2]]);
         plusY[f] = n.y >= kPlusYThreshold ? 1 : 0;
     }
-    // Each undirected edge with the faces that use it.
-    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::size_t>> edges;
+    // Every undirected edge once per face using it, sorted so that the faces sharing an edge
+    // lie side by side.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+    edges.reserve(faces * 3);
     for (std::size_t f = 0; f < faces; ++f)
         for (int e = 0; e < 3; ++e) {
-            std::uint16_t a = triangles[f * 3 + static_cast<std::size_t>(e)];
-            std::uint16_t b = triangles[f * 3 + static_cast<std::size_t>((e + 1) % 3)];
+            std::uint32_t a = triangles[f * 3 + static_cast<std::size_t>(e)];
+            std::uint32_t b = triangles[f * 3 + static_cast<std::size_t>((e + 1) % 3)];
             if (a > b) std::swap(a, b);
-            edges[{a, b}].push_back(f);
+            edges.push_back({a << 16 | b, static_cast<std::uint32_t>(f)});
         }
+    std::sort(edges.begin(), edges.end());
     std::vector<std::uint8_t> boundary(count, 0);
-    for (const auto& [edge, users] : edges) {
+    for (std::size_t i = 0; i < edges.size();) {
+        std::size_t end = i;
         bool anyPlus = false, allPlus = true;
-        for (std::size_t f : users) {
-            anyPlus = anyPlus || plusY[f] != 0;
-            allPlus = allPlus && plusY[f] != 0;
+        for (; end < edges.size() && edges[end].first == edges[i].first; ++end) {
+            const bool plus = plusY[edges[end].second] != 0;
+            anyPlus = anyPlus || plus;
+            allPlus = allPlus && plus;
         }
         // A +y face whose neighbour over this edge is missing or faces elsewhere.
-        if (anyPlus && (!allPlus || users.size() < 2)) boundary[edge.first] = boundary[edge.second] = 1;
+        if (anyPlus && (!allPlus || end - i < 2)) {
+            boundary[edges[i].first >> 16] = 1;
+            boundary[edges[i].first & 0xFFFFu] = 1;
+        }
+        i = end;
     }
     out.side.assign(count, 0);
     std::vector<std::int32_t> copyOf(count, -1);
