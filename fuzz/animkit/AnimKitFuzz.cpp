@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/animkit/AnimatedSkeleton.h"
 #include "platform/animkit/AnimKit.h"
+#include "platform/animkit/AnimatedSkeleton.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

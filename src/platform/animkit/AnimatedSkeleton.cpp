@@ -19,7 +19,8 @@ void NormaliseRotation(std::array<float, 4>& q) noexcept
         q = {0.0f, 0.0f, 0.0f, 1.0f};
         return;
     }
-    for (float& c : q) c /= length;
+    for (float& c : q)
+        c /= length;
 }
 
 QsTransform Lerp(const QsTransform& a, const QsTransform& b, float f) noexcept
@@ -42,7 +43,8 @@ AnimationBinding MakeIdentityBinding(const InterleavedAnimation& animation)
     AnimationBinding binding;
     binding.animation = &animation;
     binding.trackToBone.resize(animation.transformTracks);
-    for (std::uint32_t i = 0; i < animation.transformTracks; ++i) binding.trackToBone[i] = static_cast<std::int16_t>(i);
+    for (std::uint32_t i = 0; i < animation.transformTracks; ++i)
+        binding.trackToBone[i] = static_cast<std::int16_t>(i);
     return binding;
 }
 
@@ -71,7 +73,8 @@ void ToMatrix(const QsTransform& t, float (&out)[16]) noexcept
         {2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y)},
     };
     for (int c = 0; c < 3; ++c) {
-        for (int r = 0; r < 3; ++r) out[c * 4 + r] = columns[c][r] * t.scale[c];
+        for (int r = 0; r < 3; ++r)
+            out[c * 4 + r] = columns[c][r] * t.scale[c];
         out[c * 4 + 3] = 0.0f;
     }
     out[12] = t.translation[0];
@@ -190,7 +193,8 @@ void AnimatedSkeleton::SampleAndCombine(QsTransform* localOut) const
         for (std::size_t track = 0; track < binding.trackToBone.size(); ++track) {
             const std::int16_t bone = binding.trackToBone[track];
             if (bone < 0 || static_cast<std::size_t>(bone) >= bones) continue;
-            const float w = controlWeight * static_cast<float>(control->GetTrackWeight(static_cast<std::uint32_t>(bone))) / 255.0f;
+            const float w =
+                controlWeight * static_cast<float>(control->GetTrackWeight(static_cast<std::uint32_t>(bone))) / 255.0f;
             if (!(w > 0.0f)) continue;
             const QsTransform sample =
                 SampleTrack(*binding.animation, static_cast<std::uint32_t>(track), control->GetLocalTime());

@@ -65,7 +65,8 @@ void BM_PlainNestedBlendLoop(benchmark::State& state)
             for (int instance = 0; instance < 2; ++instance)
                 for (std::uint32_t j = 0; j < kBones; ++j) {
                     const float w = weight * remaining[j];
-                    weights[static_cast<std::size_t>(group * 2 + instance) * kBones + j] = static_cast<std::uint8_t>(w * 255.0f);
+                    weights[static_cast<std::size_t>(group * 2 + instance) * kBones + j] =
+                        static_cast<std::uint8_t>(w * 255.0f);
                     accumulated[j] += w;
                 }
             for (std::uint32_t j = 0; j < kBones; ++j) {
@@ -107,7 +108,8 @@ void BM_SampleOneAnimation(benchmark::State& state)
     float t = 0.0f;
     for (auto _ : state) {
         t = std::fmod(t + 1.0f / 60.0f, 1.0f);
-        for (std::uint32_t track = 0; track < kBones; ++track) pose[track] = animkit::SampleTrack(animation, track, t);
+        for (std::uint32_t track = 0; track < kBones; ++track)
+            pose[track] = animkit::SampleTrack(animation, track, t);
         benchmark::DoNotOptimize(pose.data());
     }
 }

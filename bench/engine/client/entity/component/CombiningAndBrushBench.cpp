@@ -68,7 +68,8 @@ void BM_PaintTextureAlpha(benchmark::State& state)
     brush.outerRadius = 32.0f;
     brush.mode = static_cast<std::int32_t>(AlphaBrushMode::kCap);
     bool changed = false;
-    for (auto _ : state) benchmark::DoNotOptimize(PaintTextureAlpha(brush, *surface, nullptr, changed));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PaintTextureAlpha(brush, *surface, nullptr, changed));
     surface->Release();
 }
 BENCHMARK(BM_PaintTextureAlpha);

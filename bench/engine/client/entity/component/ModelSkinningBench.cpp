@@ -56,7 +56,8 @@ struct SkinnedModel {
         componentbench::EnsureWorld();
         static bool added = [] {
             componentbench::AddSetup(kSetup, kBones);
-            for (std::uint32_t p = 0; p < kParts; ++p) AddPartMesh(kFirstMesh + p, p);
+            for (std::uint32_t p = 0; p < kParts; ++p)
+                AddPartMesh(kFirstMesh + p, p);
             return true;
         }();
         (void)added;
@@ -112,8 +113,8 @@ void BM_RenderMeshSkinningDirect(benchmark::State& state)
     for (auto _ : state) {
         for (std::size_t p = 0; p < skinned.model->GetPartCount(); ++p) {
             const ModelPart& part = skinned.model->GetPart(p);
-            benchmark::DoNotOptimize(
-                part.instance->UpdateSkinning(*part.source, false, 0, 0, -1, true, true, kBones, matrices, false, false, 0));
+            benchmark::DoNotOptimize(part.instance->UpdateSkinning(*part.source, false, 0, 0, -1, true, true, kBones,
+                                                                   matrices, false, false, 0));
         }
     }
 }

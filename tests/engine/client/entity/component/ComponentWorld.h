@@ -63,7 +63,8 @@ protected:
     void TearDown() override
     {
         SetAnimationDataLoader(nullptr);
-        for (DBObject* object : held) object->Release();
+        for (DBObject* object : held)
+            object->Release();
         held.clear();
         cache->ReleaseAll();
         cache->ReleaseTypeCaches();

@@ -20,7 +20,10 @@ class CAnimationLayer;
 // Layer index in bits 24-31, the layer's serial in bits 0-23; 0 = not played.
 using AnimationHandle = std::uint32_t;
 
-inline constexpr std::uint32_t AnimationHandleLayer(AnimationHandle handle) noexcept { return handle >> 24; }
+inline constexpr std::uint32_t AnimationHandleLayer(AnimationHandle handle) noexcept
+{
+    return handle >> 24;
+}
 
 // The listener of one play request (reference counted).
 class AnimationListener : public IUnknown {
@@ -67,7 +70,7 @@ struct AnimationPlayParams {
     std::uint32_t layer = 0; // 0-255, also the blending priority
     float weight = 1.0f;
     float speed = 1.0f;
-    Vec3 locomotion;         // displacement of one cycle
+    Vec3 locomotion; // displacement of one cycle
     AnimationListenerRef listener;
     std::int32_t cycles = 1; // when not looping
     float startFraction = 0.0f;
@@ -75,12 +78,12 @@ struct AnimationPlayParams {
     float fadeIn = 0.0f;
     float fadeOut = 0.0f;
     bool looping = false;
-    bool hold = false;       // speed 0, never ends
+    bool hold = false; // speed 0, never ends
     bool applyMask = false;
     bool synchronisedStart = false;
     bool unread = false;
     bool endThroughStop = false;
-    bool counted = false;    // raises the entity's animation count while it plays
+    bool counted = false; // raises the entity's animation count while it plays
 };
 
 // Told through their one operation: pose-override listeners on every change of the table,

@@ -280,7 +280,8 @@ void CAnimationComponent::OnPlayResolved(AnimationHandle, bool)
     m_weightsDirty = true;
     UpdateMotionState();
     if (m_pendingRequests != 0) return;
-    for (auto& entry : m_layers) entry.second->ApplyOverrides(false);
+    for (auto& entry : m_layers)
+        entry.second->ApplyOverrides(false);
     if (!m_readyNotified) {
         m_readyNotified = true;
         if (m_entity != nullptr) m_entity->ReportComponentReady(this, true);
@@ -330,7 +331,8 @@ void CAnimationComponent::UpdateMotionState()
 
 void CAnimationComponent::AddMotionListener(AnimationMotionListener* listener)
 {
-    if (listener == nullptr || std::find(m_motionListeners.begin(), m_motionListeners.end(), listener) != m_motionListeners.end())
+    if (listener == nullptr ||
+        std::find(m_motionListeners.begin(), m_motionListeners.end(), listener) != m_motionListeners.end())
         return;
     m_motionListeners.push_back(listener);
     if (HasMotion()) listener->OnMotionStarted(this);
@@ -396,28 +398,35 @@ void CAnimationComponent::SetMaskBlend(AnimationHandle handle, bool apply, float
 void CAnimationComponent::ListAnimations(std::vector<AnimationListRecord>& out) const
 {
     out.clear();
-    for (const auto& entry : m_layers) entry.second->List(out);
+    for (const auto& entry : m_layers)
+        entry.second->List(out);
 }
 
 void CAnimationComponent::SetAllNormalizedTimes(float fraction)
 {
     std::vector<AnimationHandle> handles;
-    for (const auto& entry : m_instanceTable) handles.push_back(entry.first);
-    for (AnimationHandle handle : handles) SetNormalizedTime(handle, fraction);
+    for (const auto& entry : m_instanceTable)
+        handles.push_back(entry.first);
+    for (AnimationHandle handle : handles)
+        SetNormalizedTime(handle, fraction);
 }
 
 void CAnimationComponent::PauseAnimations()
 {
-    for (auto& entry : m_layers) entry.second->SetPaused(true);
+    for (auto& entry : m_layers)
+        entry.second->SetPaused(true);
     m_paused = true;
-    for (AnimationInstance* instance : m_priority) instance->control->SetPlaybackSpeed(0.0f);
+    for (AnimationInstance* instance : m_priority)
+        instance->control->SetPlaybackSpeed(0.0f);
 }
 
 void CAnimationComponent::ResumeAnimations()
 {
-    for (auto& entry : m_layers) entry.second->SetPaused(false);
+    for (auto& entry : m_layers)
+        entry.second->SetPaused(false);
     m_paused = false;
-    for (AnimationInstance* instance : m_priority) instance->control->SetPlaybackSpeed(instance->speed);
+    for (AnimationInstance* instance : m_priority)
+        instance->control->SetPlaybackSpeed(instance->speed);
 }
 
 // --- listeners and pose overrides -------------------------------------------------------------
@@ -445,7 +454,8 @@ void CAnimationComponent::RemovePoseOverrideListener(AnimationNotifyListener* li
 void CAnimationComponent::NotifyPoseOverrideListeners()
 {
     const std::vector<AnimationNotifyListener*> listeners = m_poseOverrideListeners;
-    for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) (*it)->OnAnimationNotify();
+    for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
+        (*it)->OnAnimationNotify();
 }
 
 void CAnimationComponent::AddPoseOverride(std::uint32_t& id, const PoseOverrideEntry& entry)
@@ -474,8 +484,9 @@ bool CAnimationComponent::RemovePoseOverride(std::uint32_t id)
 
 // --- blending, stepping, sampling -------------------------------------------------------------
 
-std::unique_ptr<animkit::DefaultAnimationControl> CAnimationComponent::CreateAnimationControl(
-    const AnimationMotionData& resource, std::int32_t cycleLimit, std::unique_ptr<animkit::AnimationBinding>& bindingOut) const
+std::unique_ptr<animkit::DefaultAnimationControl>
+CAnimationComponent::CreateAnimationControl(const AnimationMotionData& resource, std::int32_t cycleLimit,
+                                            std::unique_ptr<animkit::AnimationBinding>& bindingOut) const
 {
     static const animkit::InterleavedAnimation kEmpty{};
     bindingOut = std::make_unique<animkit::AnimationBinding>(
@@ -492,7 +503,8 @@ bool CAnimationComponent::Update(bool notify)
 {
     if (notify) {
         const std::vector<AnimationNotifyListener*> listeners = m_updateListeners;
-        for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) (*it)->OnAnimationNotify();
+        for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
+            (*it)->OnAnimationNotify();
     }
     if (m_pendingRequests == 0) {
         for (auto& entry : m_layers) {
@@ -533,9 +545,10 @@ void CAnimationComponent::ComputeBlendWeights()
                         instance.weight = instance.fadeTo;
                         instance.fading = false;
                     } else {
-                        instance.weight = instance.fadeFrom + (instance.fadeTo - instance.fadeFrom) *
-                                                                  static_cast<float>((t - instance.fadeStart) /
-                                                                                     (instance.fadeEnd - instance.fadeStart));
+                        instance.weight =
+                            instance.fadeFrom +
+                            (instance.fadeTo - instance.fadeFrom) *
+                                static_cast<float>((t - instance.fadeStart) / (instance.fadeEnd - instance.fadeStart));
                     }
                 }
                 if (instance.maskBlending && t >= instance.maskStart) {
@@ -543,9 +556,10 @@ void CAnimationComponent::ComputeBlendWeights()
                         instance.maskBlend = instance.maskTo;
                         instance.maskBlending = false;
                     } else {
-                        instance.maskBlend = instance.maskFrom + (instance.maskTo - instance.maskFrom) *
-                                                                     static_cast<float>((t - instance.maskStart) /
-                                                                                        (instance.maskEnd - instance.maskStart));
+                        instance.maskBlend =
+                            instance.maskFrom +
+                            (instance.maskTo - instance.maskFrom) *
+                                static_cast<float>((t - instance.maskStart) / (instance.maskEnd - instance.maskStart));
                     }
                 }
                 if (layer != nullptr) layer->Add(instance);
@@ -641,7 +655,8 @@ const BoneMatrix* CAnimationComponent::GetModelMatrices()
         } else {
             m_modelPose = m_localPose;
         }
-        for (std::size_t i = 0; i < m_modelPose.size(); ++i) StoreMatrix(m_modelPose[i], m_modelMatrices[i]);
+        for (std::size_t i = 0; i < m_modelPose.size(); ++i)
+            StoreMatrix(m_modelPose[i], m_modelMatrices[i]);
         m_modelDirty = false;
         m_skinningDirty = true;
     }
@@ -658,11 +673,13 @@ const BoneMatrix* CAnimationComponent::GetSkinningMatrices()
             const animkit::QsTransform& m = m_modelPose[i];
             const animkit::QsTransform r = i < reference.size() ? reference[i] : animkit::QsTransform{};
             animkit::QsTransform scaled = r;
-            for (int k = 0; k < 3; ++k) scaled.translation[k] = r.translation[k] * m.scale[k];
+            for (int k = 0; k < 3; ++k)
+                scaled.translation[k] = r.translation[k] * m.scale[k];
             animkit::QsTransform unscaled = m;
             unscaled.scale = {1.0f, 1.0f, 1.0f, 0.0f};
             animkit::QsTransform combined = animkit::Multiply(unscaled, scaled);
-            for (int k = 0; k < 3; ++k) combined.scale[k] = m.scale[k] * r.scale[k];
+            for (int k = 0; k < 3; ++k)
+                combined.scale[k] = m.scale[k] * r.scale[k];
             StoreMatrix(combined, m_skinningMatrices[i]);
         }
         m_skinningDirty = false;
@@ -687,7 +704,8 @@ void CAnimationComponent::SampleBoneTrack(std::uint32_t bone, float window, floa
     if (!(step > 0.0f)) return;
     const auto n = static_cast<std::int32_t>((window - step) / step);
     std::vector<float> saved;
-    for (const AnimationInstance* instance : m_priority) saved.push_back(instance->control->GetLocalTime());
+    for (const AnimationInstance* instance : m_priority)
+        saved.push_back(instance->control->GetLocalTime());
     for (std::int32_t k = 0; k < n; ++k) {
         for (std::size_t i = 0; i < m_priority.size(); ++i)
             m_priority[i]->control->SetLocalTime(std::max(0.0f, saved[i] + static_cast<float>(k) * step));
@@ -697,7 +715,8 @@ void CAnimationComponent::SampleBoneTrack(std::uint32_t bone, float window, floa
         StoreMatrix(m_modelPose[bone], matrix);
         out.push_back(matrix);
     }
-    for (std::size_t i = 0; i < m_priority.size(); ++i) m_priority[i]->control->SetLocalTime(saved[i]);
+    for (std::size_t i = 0; i < m_priority.size(); ++i)
+        m_priority[i]->control->SetLocalTime(saved[i]);
     SamplePose();
 }
 
@@ -709,7 +728,8 @@ void CAnimationComponent::ComputeOverridePose(BoneMatrix* out, const std::vector
     if (list != nullptr) {
         entries = *list;
     } else {
-        for (const auto& entry : m_poseOverrides) entries.push_back(entry.second);
+        for (const auto& entry : m_poseOverrides)
+            entries.push_back(entry.second);
     }
     std::vector<animkit::DefaultAnimationControl*> saved;
     if (m_animatedSkeleton) saved = m_animatedSkeleton->TakeControls();
@@ -725,10 +745,11 @@ void CAnimationComponent::ComputeOverridePose(BoneMatrix* out, const std::vector
         if (AnimationBoneCount(*resource) != bones) {
             // The debug trace prints nothing in this build; the text is kept with the check.
             char text[320];
-            std::snprintf(text, sizeof text,
-                          "An animation must have the same number of bones as the setup! [%s 0x%08X] has [%u] bones, and "
-                          "[%s 0x%08X] has [%u] bones.",
-                          "", entry.animation, AnimationBoneCount(*resource), "", m_setup->GetDID(), bones);
+            std::snprintf(
+                text, sizeof text,
+                "An animation must have the same number of bones as the setup! [%s 0x%08X] has [%u] bones, and "
+                "[%s 0x%08X] has [%u] bones.",
+                "", entry.animation, AnimationBoneCount(*resource), "", m_setup->GetDID(), bones);
             (void)text;
             resource->Release();
             continue;
@@ -776,7 +797,8 @@ bool CAnimationComponent::MotionDelta(AnimationInstance& instance, float timeOff
     if (cycles != instance.cyclesPassed) {
         Frame loops;
         instance.resource->GetLoopMotion(cycles - instance.cyclesPassed, loops);
-        delta.origin = Vec3{delta.origin.x + loops.origin.x, delta.origin.y + loops.origin.y, delta.origin.z + loops.origin.z};
+        delta.origin =
+            Vec3{delta.origin.x + loops.origin.x, delta.origin.y + loops.origin.y, delta.origin.z + loops.origin.z};
         delta.rotation = loops.rotation * delta.rotation;
     }
     instance.cyclesPassed = cycles;
@@ -797,7 +819,8 @@ bool CAnimationComponent::ExtractMotion(float timeOffset, Frame& out)
             ++count;
             Frame delta;
             if (!MotionDelta(instance, timeOffset, now, delta)) continue;
-            translation = Vec3{translation.x + delta.origin.x, translation.y + delta.origin.y, translation.z + delta.origin.z};
+            translation =
+                Vec3{translation.x + delta.origin.x, translation.y + delta.origin.y, translation.z + delta.origin.z};
             rotation[0] += delta.rotation.w;
             rotation[1] += delta.rotation.x;
             rotation[2] += delta.rotation.y;
@@ -830,7 +853,8 @@ void CAnimationComponent::GetMotionToCycleStart(Frame& out)
             ++count;
             Frame delta;
             instance.resource->GetMotion(instance.lastLocalTime, -instance.lastLocalTime, delta);
-            translation = Vec3{translation.x + delta.origin.x, translation.y + delta.origin.y, translation.z + delta.origin.z};
+            translation =
+                Vec3{translation.x + delta.origin.x, translation.y + delta.origin.y, translation.z + delta.origin.z};
             rotation[0] += delta.rotation.w;
             rotation[1] += delta.rotation.x;
             rotation[2] += delta.rotation.y;
@@ -875,11 +899,13 @@ void CAnimationComponent::GetLocomotion(float scale, Vec3& out)
             const float rate = instance.locomotionLength / (duration / instance.speed);
             sum += w * rate;
             total += w;
-            direction = Vec3{direction.x + w * instance.locomotionDirection.x, direction.y + w * instance.locomotionDirection.y,
-                             direction.z + w * instance.locomotionDirection.z};
+            direction =
+                Vec3{direction.x + w * instance.locomotionDirection.x, direction.y + w * instance.locomotionDirection.y,
+                     direction.z + w * instance.locomotionDirection.z};
         }
         if (!(total > 0.0f)) continue;
-        const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+        const float length =
+            std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
         if (length > 1e-6f) {
             const float f = (sum / total) * scale / length;
             out = Vec3{out.x + direction.x * f, out.y + direction.y * f, out.z + direction.z * f};
@@ -901,7 +927,8 @@ bool CAnimationComponent::GetAnimationLocomotion(AnimationHandle handle, Vec3& o
     const float duration = instance->Duration();
     if (!(duration > kEpsilon)) return false;
     const float f = instance->locomotionLength / duration;
-    out = Vec3{instance->locomotionDirection.x * f, instance->locomotionDirection.y * f, instance->locomotionDirection.z * f};
+    out = Vec3{instance->locomotionDirection.x * f, instance->locomotionDirection.y * f,
+               instance->locomotionDirection.z * f};
     return std::fabs(out.x) > kEpsilon || std::fabs(out.y) > kEpsilon || std::fabs(out.z) > kEpsilon;
 }
 

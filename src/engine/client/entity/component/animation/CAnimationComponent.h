@@ -124,9 +124,9 @@ public:
     static void CountStarted() noexcept;
     // A control over the resource (creating the binding into bindingOut when the resource has
     // none); cycle limit 1 crops 1/30 s off the end.
-    std::unique_ptr<animkit::DefaultAnimationControl> CreateAnimationControl(
-        const AnimationMotionData& resource, std::int32_t cycleLimit,
-        std::unique_ptr<animkit::AnimationBinding>& bindingOut) const;
+    std::unique_ptr<animkit::DefaultAnimationControl>
+    CreateAnimationControl(const AnimationMotionData& resource, std::int32_t cycleLimit,
+                           std::unique_ptr<animkit::AnimationBinding>& bindingOut) const;
     void ComputeBlendWeights();
     bool AdvanceAnimations();
     WorldEntity* GetOwnerEntity() const noexcept { return m_entity; }

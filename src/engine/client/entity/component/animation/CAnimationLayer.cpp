@@ -143,7 +143,8 @@ void CAnimationLayer::ComputeAnimationTimes(const AnimationPlayParams& params, f
     end = -1.0;
     if (!params.looping && !params.hold && params.speed >= kLayerEpsilon) {
         end = start + static_cast<double>(duration) * params.cycles / params.speed;
-        if (params.endFraction < 1.0f) end -= static_cast<double>(duration) * (1.0f - params.endFraction) / params.speed;
+        if (params.endFraction < 1.0f)
+            end -= static_cast<double>(duration) * (1.0f - params.endFraction) / params.speed;
     }
 }
 
@@ -151,8 +152,8 @@ AnimationHandle CAnimationLayer::RequestPlay(const AnimationPlayParams& params)
 {
     if (m_instances.size() == kExcessiveInstances) {
         char text[256];
-        std::snprintf(text, sizeof text, "Entity is playing over a thousand animations on layer \"%s\". That is excessive.",
-                      "<Unknown>");
+        std::snprintf(text, sizeof text,
+                      "Entity is playing over a thousand animations on layer \"%s\". That is excessive.", "<Unknown>");
         ReportDataError(text);
     }
     const AnimationHandle handle = (m_serial & 0x00FFFFFFu) | (m_index << 24);
@@ -160,8 +161,7 @@ AnimationHandle CAnimationLayer::RequestPlay(const AnimationPlayParams& params)
 
     AnimationDataLoader* loader = GetAnimationDataLoader();
     DBObject* cached = FindCachedObject(params.animation, AnimationMotionData::kDataType);
-    if (cached == nullptr && loader == nullptr)
-        cached = GetDBObject(params.animation, AnimationMotionData::kDataType);
+    if (cached == nullptr && loader == nullptr) cached = GetDBObject(params.animation, AnimationMotionData::kDataType);
     if (cached != nullptr || loader == nullptr) {
         auto* resource = dynamic_cast<AnimationMotionData*>(cached);
         const bool success = StartAnimation(handle, params, resource, m_owner->GetTime());
@@ -185,7 +185,8 @@ void CAnimationLayer::OnAnimationLoaded(std::uint32_t /*request*/, std::uint32_t
 {
     const auto found = m_pending.find(handle);
     if (found == m_pending.end()) return;
-    DBObject* object = status == 0 ? GetDBObject(found->second.params.animation, AnimationMotionData::kDataType) : nullptr;
+    DBObject* object =
+        status == 0 ? GetDBObject(found->second.params.animation, AnimationMotionData::kDataType) : nullptr;
     auto* resource = dynamic_cast<AnimationMotionData*>(object);
     const bool success = StartAnimation(handle, found->second.params, resource, found->second.requestTime);
     if (object != nullptr) object->Release();
@@ -199,7 +200,8 @@ void CAnimationLayer::FinishPending(AnimationHandle handle, bool success, Animat
     AnimationListenerRef listener = found->second.params.listener;
     const std::uint32_t request = found->second.loaderRequest;
     m_pending.erase(found);
-    if (AnimationDataLoader* loader = GetAnimationDataLoader(); loader != nullptr && request != 0) loader->Cancel(request);
+    if (AnimationDataLoader* loader = GetAnimationDataLoader(); loader != nullptr && request != 0)
+        loader->Cancel(request);
     if (AnimationListener* target = listener.Get()) {
         target->PlayResult(handle, success);
         if (!success) target->Ended(handle);
@@ -381,8 +383,7 @@ void CAnimationLayer::OnScriptTimer(const ScriptTimerInfo& info)
     instance->fadeEnd = info.dueTime + instance->fadeOutTime;
     instance->fading = true;
     Add(*instance);
-    ScheduleTimer(instance->endTimer, m_owner->GetStopCallback(), info.dueTime + instance->fadeOutTime,
-                  info.ownerWord);
+    ScheduleTimer(instance->endTimer, m_owner->GetStopCallback(), info.dueTime + instance->fadeOutTime, info.ownerWord);
 }
 
 void CAnimationLayer::SetWeight(AnimationHandle handle, float weight, bool defer)
@@ -487,10 +488,13 @@ bool CAnimationLayer::Purge()
 
 void CAnimationLayer::DestroyAll()
 {
-    while (!m_pending.empty()) FinishPending(m_pending.begin()->first, false, nullptr);
+    while (!m_pending.empty())
+        FinishPending(m_pending.begin()->first, false, nullptr);
     std::vector<AnimationHandle> handles;
-    for (const auto& entry : m_instances) handles.push_back(entry.first);
-    for (AnimationHandle handle : handles) StopNow(handle);
+    for (const auto& entry : m_instances)
+        handles.push_back(entry.first);
+    for (AnimationHandle handle : handles)
+        StopNow(handle);
     Purge();
 }
 

@@ -33,8 +33,7 @@ public:
     std::uint32_t GetIndex() const noexcept { return m_index; }
 
     // (start, end) of a request on this layer at time t for an animation of duration D.
-    void ComputeAnimationTimes(const AnimationPlayParams& params, float duration, double t, double& start,
-                               double& end);
+    void ComputeAnimationTimes(const AnimationPlayParams& params, float duration, double t, double& start, double& end);
     AnimationHandle RequestPlay(const AnimationPlayParams& params);
     bool StartAnimation(AnimationHandle handle, const AnimationPlayParams& params, AnimationMotionData* resource,
                         double requestTime);

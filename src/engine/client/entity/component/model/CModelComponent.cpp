@@ -123,7 +123,8 @@ void RenderMeshScenePort::CollectVerticesInBox(const OrientedBox& box, Buffer<fl
     std::vector<std::array<float, 6>> triangles;
     m_mesh->CollectLevelTrianglesInBox(0, box.frame.origin, box.frame.rotation, box.halfExtents, triangles);
     for (const auto& vertex : triangles)
-        for (float f : vertex) vertices.Add(f);
+        for (float f : vertex)
+            vertices.Add(f);
 }
 
 // --- CModelComponent ----------------------------------------------------------------------------
@@ -189,12 +190,14 @@ CAnimationComponent* CModelComponent::FindAnimationComponent() const
     if (m_owner != nullptr) {
         found = m_owner->GetComponent(CAnimationComponent::kComponentType);
     } else if (m_key != kInvalidKey) {
-        found = dynamic_cast<EntityComponent*>(SharedComponentObjects::Find({CAnimationComponent::kComponentType, m_key}));
+        found =
+            dynamic_cast<EntityComponent*>(SharedComponentObjects::Find({CAnimationComponent::kComponentType, m_key}));
     }
     return dynamic_cast<CAnimationComponent*>(found);
 }
 
-void CModelComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest& request)
+void CModelComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
+                                           const EntityConstructionRequest& request)
 {
     if (!m_shared) m_owner = entity;
     result = S_OK;
@@ -288,7 +291,8 @@ HRESULT CModelComponent::SetSetup(DID setup)
 void CModelComponent::CollectPartMeshes(const VisualDesc& resolved, std::vector<DID>& meshes) const
 {
     std::vector<const VisualPart*> parts;
-    for (auto it = resolved.parts.begin(); it != resolved.parts.end(); ++it) parts.push_back(&it->value);
+    for (auto it = resolved.parts.begin(); it != resolved.parts.end(); ++it)
+        parts.push_back(&it->value);
     std::sort(parts.begin(), parts.end(), [](const VisualPart* a, const VisualPart* b) { return a->id < b->id; });
     for (const VisualPart* part : parts) {
         if (part == resolved.topPart) continue;
@@ -331,7 +335,8 @@ void CModelComponent::ReleasePartMeshes(ModelPart& part)
 
 void CModelComponent::ClearParts()
 {
-    for (auto& part : m_parts) ReleasePartMeshes(*part);
+    for (auto& part : m_parts)
+        ReleasePartMeshes(*part);
     m_parts.clear();
     m_lastMaterialMode = m_lastPoseMode = false;
     m_partsDiffer = m_materialApplied = false;
@@ -374,8 +379,8 @@ bool CModelComponent::LoadPartMesh(std::size_t index, DID id, bool materialMode,
         mesh->AddRef();
         part.instance = mesh;
     } else {
-        part.instance = mesh->Clone(bits, poseMode ? AsRenderMatrices(m_pose.data()) : nullptr,
-                                    poseMode ? m_poseBoneCount : 0);
+        part.instance =
+            mesh->Clone(bits, poseMode ? AsRenderMatrices(m_pose.data()) : nullptr, poseMode ? m_poseBoneCount : 0);
         if (part.instance == nullptr) {
             mesh->AddRef();
             part.instance = mesh;
@@ -483,7 +488,8 @@ void CModelComponent::RestoreParts(bool poseChanged, bool materialMode, bool pos
     if (!poseChanged && materialMode == m_lastMaterialMode && poseMode == m_lastPoseMode && !m_partsDiffer &&
         !m_materialApplied)
         return;
-    for (std::size_t i = m_parts.size(); i-- > 0;) LoadPartMesh(i, m_parts[i]->setupMesh, materialMode, poseMode, false);
+    for (std::size_t i = m_parts.size(); i-- > 0;)
+        LoadPartMesh(i, m_parts[i]->setupMesh, materialMode, poseMode, false);
     UpdateBounds();
     ValidateBoneWeights();
     m_lastMaterialMode = materialMode;
@@ -539,7 +545,8 @@ HRESULT CModelComponent::ApplyVisual(const VisualDesc& resolved)
     }
     for (const MaterialOverride& entry : changes.materialOverrides) {
         if (entry.material == 0 || entry.material == InvalidDID) continue;
-        m_materialChanges.push_back({entry.material, static_cast<std::int32_t>(entry.meshSelector), entry.batchSelector});
+        m_materialChanges.push_back(
+            {entry.material, static_cast<std::int32_t>(entry.meshSelector), entry.batchSelector});
     }
     if (hadLists || !m_visualMeshes.empty() || !m_materialChanges.empty()) m_dirty = true;
     return S_OK;
@@ -604,11 +611,12 @@ void CModelComponent::SetCompositingEnabled(bool on)
 
 void CModelComponent::Rebuild()
 {
-    const bool materialMode = !m_materialChanges.empty() || (m_compositing && !m_compositors.Empty()) ||
-                              !m_materialEdits.empty();
+    const bool materialMode =
+        !m_materialChanges.empty() || (m_compositing && !m_compositors.Empty()) || !m_materialEdits.empty();
     const bool poseMode = HasCapturedPose();
     RestoreParts(m_poseChanged, materialMode, poseMode);
-    for (const MeshEntry& entry : m_visualMeshes) ApplyMeshReplacement(entry.meshType, entry.id, materialMode, poseMode);
+    for (const MeshEntry& entry : m_visualMeshes)
+        ApplyMeshReplacement(entry.meshType, entry.id, materialMode, poseMode);
     m_lastMaterialMode = materialMode;
     m_lastPoseMode = poseMode;
     if (!m_compositors.Empty()) {
@@ -629,7 +637,8 @@ void CModelComponent::Rebuild()
     }
     if (!m_materialEdits.empty()) {
         std::vector<RenderMesh*> instances;
-        for (const auto& part : m_parts) instances.push_back(part->instance);
+        for (const auto& part : m_parts)
+            instances.push_back(part->instance);
         if (ApplyMaterialEdits(m_materialEdits, instances) != 0) m_materialApplied = true;
     }
     RebuildScenePorts();
@@ -719,13 +728,14 @@ void CModelComponent::Skin(std::uint32_t bones, const BoneMatrix* matrices, cons
         if (PartStaysInBindPose(static_cast<std::size_t>(found - m_parts.begin()))) continue;
         if (!keep) mesh->skinnedLevelA = mesh->skinnedLevelB = -1;
         // A dirty pose is skinned again even where the mesh keeps its state.
-        const bool ok = mesh->UpdateSkinning(*(*found)->source, false, it->firstLevel, it->lastLevel, -1, true,
-                                             !keep || m_poseDirty,
-                                             bones, AsRenderMatrices(matrices), m_shared, false, 0);
+        const bool ok =
+            mesh->UpdateSkinning(*(*found)->source, false, it->firstLevel, it->lastLevel, -1, true,
+                                 !keep || m_poseDirty, bones, AsRenderMatrices(matrices), m_shared, false, 0);
         if (ok) {
             changed = true;
             if ((mesh->flags & kMeshProcessorSkinning) != 0)
-                mesh->ComputeSkinnedBounds(static_cast<std::uint32_t>(it->firstLevel), AsRenderMatrices(matrices), bones);
+                mesh->ComputeSkinnedBounds(static_cast<std::uint32_t>(it->firstLevel), AsRenderMatrices(matrices),
+                                           bones);
         }
         if ((mesh->flags & kMeshProcessorSkinning) != 0) m_needsSkinning = true;
     }

@@ -84,8 +84,7 @@ public:
     // {D0634319-6A6D-48C7-B312-D22EF4E78639}
     static constexpr IID ModelInterfaceId = MakeGuid(0xD0634319, 0x6A6D, 0x48C7, 0xB312, 0xD22EF4E78639ull);
     static constexpr std::uint32_t kMeshSkinned = 0x200, kMeshSkinnedBounds = 0x800, kMeshFlag80 = 0x80,
-                                   kMeshFlag8000 = 0x8000, kMeshProcessorSkinning = 0x80000,
-                                   kMeshExcluded = 0x100000;
+                                   kMeshFlag8000 = 0x8000, kMeshProcessorSkinning = 0x80000, kMeshExcluded = 0x100000;
     static constexpr std::uint32_t kEveryMeshType = 2;
     static constexpr float kPickLimit = 10000.0f;
     static constexpr std::uint32_t kInvalidKey = 0xFFFFFFFFu;

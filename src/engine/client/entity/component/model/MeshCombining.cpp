@@ -1,8 +1,8 @@
 #include "engine/client/entity/component/model/MeshCombining.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <utility>
 
 #include "core/log/Diagnostic.h"
@@ -62,10 +62,12 @@ HRESULT MeasureCombinable(const std::vector<RenderMesh*>& parts, std::int32_t le
             if (lod == nullptr) continue;
             for (std::size_t b = 0; b < lod->batches.size(); ++b) {
                 const MeshBatch* batch = lod->batches[b];
-                const MeshVertexBuffer* vb = batch != nullptr ? mesh->VertexBufferAt(batch->vertexBufferIndex) : nullptr;
+                const MeshVertexBuffer* vb =
+                    batch != nullptr ? mesh->VertexBufferAt(batch->vertexBufferIndex) : nullptr;
                 if (vb == nullptr || vb->format.blendWeightCount == 0) {
                     char text[160];
-                    std::snprintf(text, sizeof text, "Mesh batch %d of LOD %d is missing bone weights. Cannot generate a combined mesh.",
+                    std::snprintf(text, sizeof text,
+                                  "Mesh batch %d of LOD %d is missing bone weights. Cannot generate a combined mesh.",
                                   static_cast<int>(b), static_cast<int>(l));
                     ReportDataError(text);
                     return E_FAIL;
@@ -92,8 +94,9 @@ HRESULT MeasureCombinable(const std::vector<RenderMesh*>& parts, std::int32_t le
             if (ib != nullptr) indices += static_cast<std::uint32_t>(ib->indices.size() / 3 * 3);
         }
     }
-    return vertices != 0 && indices != 0 && vertices <= kMaxCombinedVertices && indices <= kMaxCombinedVertices ? S_OK
-                                                                                                              : E_FAIL;
+    return vertices != 0 && indices != 0 && vertices <= kMaxCombinedVertices && indices <= kMaxCombinedVertices
+               ? S_OK
+               : E_FAIL;
 }
 
 HRESULT ClassifyFaces(const std::vector<Vec3>& positions, const std::vector<std::uint16_t>& triangles,
@@ -106,7 +109,8 @@ HRESULT ClassifyFaces(const std::vector<Vec3>& positions, const std::vector<std:
         if (index >= count) return E_FAIL;
     std::vector<std::uint8_t> plusY(faces, 0);
     for (std::size_t f = 0; f < faces; ++f) {
-        const Vec3 n = FaceNormal(positions[triangles[f * 3]], positions[triangles[f * 3 + 1]], positions[triangles[f * 3 + 2]]);
+        const Vec3 n =
+            FaceNormal(positions[triangles[f * 3]], positions[triangles[f * 3 + 1]], positions[triangles[f * 3 + 2]]);
         plusY[f] = n.y >= kPlusYThreshold ? 1 : 0;
     }
     // Every undirected edge once per face using it, sorted so that the faces sharing an edge

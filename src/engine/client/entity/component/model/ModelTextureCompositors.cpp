@@ -56,7 +56,8 @@ bool TextureCompositorTable::Remove(std::uint32_t name)
 
 void TextureCompositorTable::Clear()
 {
-    while (!m_instances.empty()) Remove(m_instances.begin()->first);
+    while (!m_instances.empty())
+        Remove(m_instances.begin()->first);
 }
 
 TextureCompositorTable::Instance* TextureCompositorTable::Find(std::uint32_t name)
@@ -126,7 +127,8 @@ void TextureCompositorTable::Recompose(Instance& instance)
 
 void TextureCompositorTable::RecomposeAll()
 {
-    for (auto& entry : m_instances) Recompose(*entry.second);
+    for (auto& entry : m_instances)
+        Recompose(*entry.second);
 }
 
 void TextureCompositorTable::Apply(const std::vector<CompositorColorNode>& colours,
@@ -159,21 +161,11 @@ std::uint32_t ApplyMaterialEdits(std::vector<MaterialEditNode> nodes, const std:
         auto property = std::make_unique<MaterialProperty>();
         property->SetId(node.property);
         switch (kind) {
-        case MaterialProperty::kWaveform:
-            property->SetWaveform(Waveform::WaveformConstant(node.number));
-            break;
-        case MaterialProperty::kColor:
-            property->SetColor(node.colour);
-            break;
-        case MaterialProperty::kTextureId:
-            property->SetTextureDataID(node.texture);
-            break;
-        case MaterialProperty::kInteger:
-            property->SetInteger(node.integer);
-            break;
-        default:
-            ReportDataError("Unsupported or unrecognized data type for EditMaterial script node.");
-            continue;
+        case MaterialProperty::kWaveform: property->SetWaveform(Waveform::WaveformConstant(node.number)); break;
+        case MaterialProperty::kColor: property->SetColor(node.colour); break;
+        case MaterialProperty::kTextureId: property->SetTextureDataID(node.texture); break;
+        case MaterialProperty::kInteger: property->SetInteger(node.integer); break;
+        default: ReportDataError("Unsupported or unrecognized data type for EditMaterial script node."); continue;
         }
         auto* set = new MaterialPropertySet();
         set->Add(std::move(property));

@@ -18,15 +18,10 @@ constexpr std::uint32_t kFormatA8 = 28, kFormatA8R8G8B8 = 21, kFormatA8B8G8R8 = 
 void CoverageLayout(std::uint32_t format, std::uint32_t& size, std::uint32_t& offset) noexcept
 {
     switch (format) {
-    case kFormatA8:
-        size = 1, offset = 0;
-        return;
+    case kFormatA8: size = 1, offset = 0; return;
     case kFormatA8R8G8B8:
-    case kFormatA8B8G8R8:
-        size = 4, offset = 3;
-        return;
-    default:
-        size = 0, offset = 0;
+    case kFormatA8B8G8R8: size = 4, offset = 3; return;
+    default: size = 0, offset = 0;
     }
 }
 
@@ -79,26 +74,21 @@ std::uint8_t ApplyAlphaBrushMode(std::int32_t mode, std::uint8_t value, float am
     const auto c = static_cast<std::int32_t>(255.0f * amount);
     std::int32_t out = v;
     switch (static_cast<AlphaBrushMode>(mode)) {
-    case AlphaBrushMode::kAdd:
-        out = std::min(v + std::max(c, 1), static_cast<std::int32_t>(255.0f * limit));
-        break;
+    case AlphaBrushMode::kAdd: out = std::min(v + std::max(c, 1), static_cast<std::int32_t>(255.0f * limit)); break;
     case AlphaBrushMode::kRemove:
         if (c != 0) out = v - c;
         break;
     case AlphaBrushMode::kSmooth:
         out = v + static_cast<std::int32_t>(amount * (average - static_cast<float>(v)));
         break;
-    case AlphaBrushMode::kNoise:
-        out = v + static_cast<std::int32_t>(255.0f * amount * (2.0f * noise - 1.0f));
-        break;
+    case AlphaBrushMode::kNoise: out = v + static_cast<std::int32_t>(255.0f * amount * (2.0f * noise - 1.0f)); break;
     case AlphaBrushMode::kCap:
         if (c != 0) out = std::min(v, 255 - c);
         break;
     case AlphaBrushMode::kScale:
         if (c != 0) out = (255 - c) * v / 255;
         break;
-    default:
-        break;
+    default: break;
     }
     return static_cast<std::uint8_t>(std::clamp(out, 0, 255));
 }
@@ -168,8 +158,8 @@ bool PaintTextureAlpha(const AlphaBrush& brush, Surface& surface, const AlphaBru
         for (std::int32_t j = left; j <= right; ++j) {
             const float dx = static_cast<float>(j) + 0.5f - brush.x;
             const float dy = static_cast<float>(i) + 0.5f - brush.y;
-            const float a = brush.strength * AlphaBrushFactor(std::sqrt(dx * dx + dy * dy), brush.innerRadius,
-                                                              brush.outerRadius);
+            const float a =
+                brush.strength * AlphaBrushFactor(std::sqrt(dx * dx + dy * dy), brush.innerRadius, brush.outerRadius);
             if (!(a > kBrushEpsilon)) continue;
             changed = true;
             if (size == 0) continue;
@@ -182,15 +172,16 @@ bool PaintTextureAlpha(const AlphaBrush& brush, Surface& surface, const AlphaBru
             float noise = 0.0f;
             if (brush.mode == static_cast<std::int32_t>(AlphaBrushMode::kNoise)) {
                 // A one-texel axis has no second lattice column: its coordinate is 0.
-                const std::uint32_t u = width > 1 ? static_cast<std::uint32_t>(j) % static_cast<std::uint32_t>(width - 1) : 0;
+                const std::uint32_t u =
+                    width > 1 ? static_cast<std::uint32_t>(j) % static_cast<std::uint32_t>(width - 1) : 0;
                 const std::uint32_t w =
                     height > 1 ? static_cast<std::uint32_t>(i) % static_cast<std::uint32_t>(height - 1) : 0;
                 noise = HashNoise(static_cast<std::int32_t>(u), static_cast<std::int32_t>(w),
                                   static_cast<std::int32_t>(brush.noiseSeed));
             }
-            const float average =
-                averages.empty() ? static_cast<float>(*texel)
-                                 : averages[static_cast<std::size_t>((i - top) * columns + (j - left))];
+            const float average = averages.empty()
+                                      ? static_cast<float>(*texel)
+                                      : averages[static_cast<std::size_t>((i - top) * columns + (j - left))];
             *texel = ApplyAlphaBrushMode(brush.mode, *texel, a, average, noise, limit);
         }
     }

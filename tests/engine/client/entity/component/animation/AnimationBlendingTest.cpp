@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/util/ProcessMode.h"
-#include "engine/shared/database/DBAccess.h"
-#include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "../ComponentWorld.h"
+#include "core/util/ProcessMode.h"
+#include "engine/client/entity/component/animation/CAnimationComponent.h"
+#include "engine/shared/database/DBAccess.h"
 
 namespace anim_blending_test {
 
@@ -149,7 +149,8 @@ TEST_F(AnimationBlendingTest, skinningMatricesAreTheIdentityInTheReferencePose)
     const BoneMatrix* skin = anim->GetSkinningMatrices();
     ASSERT_NE(nullptr, skin);
     for (std::uint32_t bone = 0; bone < 3; ++bone)
-        for (int i = 0; i < 16; ++i) EXPECT_NEAR(i % 5 == 0 ? 1.0f : 0.0f, skin[bone].m[i], 1e-5f) << bone << ":" << i;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(i % 5 == 0 ? 1.0f : 0.0f, skin[bone].m[i], 1e-5f) << bone << ":" << i;
     const BoneMatrix* model = anim->GetModelMatrices();
     EXPECT_FLOAT_EQ(2.0f, model[2].m[13]) << "the third bone sits two units up";
     EXPECT_EQ(nullptr, anim->GetBoneMatrix(3));

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../ComponentWorld.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "../ComponentWorld.h"
 
 namespace anim_component_test {
 
@@ -142,7 +142,8 @@ TEST_F(AnimationComponentTest, synchronisedLoopsShareThePhaseOfTheFirst)
     CAnimationLayer* layer = anim->FindLayer(1);
     ASSERT_NE(nullptr, layer);
     EXPECT_DOUBLE_EQ(5.0, layer->GetSyncBaseTime());
-    for (const auto& entry : layer->Instances()) EXPECT_DOUBLE_EQ(5.0, entry.second->startTime);
+    for (const auto& entry : layer->Instances())
+        EXPECT_DOUBLE_EQ(5.0, entry.second->startTime);
     anim->Stop(first);
     anim->Stop(first + 1);
     anim->Update(false);
@@ -233,8 +234,10 @@ TEST_F(AnimationComponentTest, reportsNameTheMismatchAndTheExcessiveLayer)
                             "bones in the animation must be the same as the setup."));
     AnimationPlayParams params = Params(kWalk);
     params.looping = true;
-    for (int i = 0; i < 1001; ++i) anim->Play(params);
-    EXPECT_EQ(1u, reports.Count("Entity is playing over a thousand animations on layer \"<Unknown>\". That is excessive."));
+    for (int i = 0; i < 1001; ++i)
+        anim->Play(params);
+    EXPECT_EQ(1u,
+              reports.Count("Entity is playing over a thousand animations on layer \"<Unknown>\". That is excessive."));
     EXPECT_EQ(1001u, anim->FindLayer(1)->InstanceCount()) << "the request is still played";
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../ComponentWorld.h"
 #include "engine/client/render/core/VertexFormat.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/MeshTypes.h"
@@ -16,7 +17,6 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/objdesc/appearance/AppearanceTable.h"
-#include "../ComponentWorld.h"
 
 namespace model_component_test {
 
@@ -24,10 +24,10 @@ using componenttest::ReportCapture;
 
 constexpr DID kSetup = 0x04000030;
 constexpr DID kOneBoneSetup = 0x04000031;
-constexpr DID kBody = 0x0D000001;  // skinned, mesh type 5
-constexpr DID kHead = 0x0D000002;  // skinned, mesh type 6
-constexpr DID kHelmet = 0x0D000003; // skinned, mesh type 7
-constexpr DID kRock = 0x0D000004;  // static
+constexpr DID kBody = 0x0D000001;     // skinned, mesh type 5
+constexpr DID kHead = 0x0D000002;     // skinned, mesh type 6
+constexpr DID kHelmet = 0x0D000003;   // skinned, mesh type 7
+constexpr DID kRock = 0x0D000004;     // static
 constexpr DID kHighBone = 0x0D000005; // weighted to bone 1
 
 constexpr std::uint32_t kSkinFormat = vertexflags::kPosition | vertexflags::kNormal | (2u << 16);
@@ -49,7 +49,8 @@ protected:
     }
     void TearDown() override
     {
-        for (EntityComponent* component : made) component->Release();
+        for (EntityComponent* component : made)
+            component->Release();
         made.clear();
         ComponentWorld::TearDown();
     }
@@ -61,8 +62,8 @@ protected:
         MeshVertexBuffer* vb = nullptr;
         MeshIndexBuffer* ib = nullptr;
         // The triangle twice (picking reads buffers of more than three vertices).
-        ASSERT_TRUE(mesh->AddIndexedBatch(0, nullptr, 4, -1, 6, skinned ? kSkinFormat : kStaticFormat, 0, 0, 0, -1, 6, 0,
-                                          0, &vb, &ib));
+        ASSERT_TRUE(mesh->AddIndexedBatch(0, nullptr, 4, -1, 6, skinned ? kSkinFormat : kStaticFormat, 0, 0, 0, -1, 6,
+                                          0, 0, &vb, &ib));
         const Vec3 corners[6] = {at, Vec3{at.x + 1, at.y, at.z}, Vec3{at.x, at.y + 1, at.z + 0.5f},
                                  at, Vec3{at.x + 1, at.y, at.z}, Vec3{at.x, at.y + 1, at.z + 0.5f}};
         for (std::uint32_t i = 0; i < 6; ++i) {

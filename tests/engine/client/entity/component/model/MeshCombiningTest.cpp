@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../ComponentWorld.h"
 #include "engine/client/render/core/VertexFormat.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
-#include "../ComponentWorld.h"
 
 namespace mesh_combining_test {
 
@@ -27,8 +27,8 @@ void AddBatches(RenderMesh& mesh, std::initializer_list<std::uint32_t> batches, 
     for (std::uint32_t vertices : batches) {
         MeshVertexBuffer* vb = nullptr;
         MeshIndexBuffer* ib = nullptr;
-        ASSERT_TRUE(mesh.AddIndexedBatch(0, nullptr, 4, -1, vertices, format, 0, 0, 0, -1, vertices - vertices % 3, 0, 0,
-                                         &vb, &ib));
+        ASSERT_TRUE(mesh.AddIndexedBatch(0, nullptr, 4, -1, vertices, format, 0, 0, 0, -1, vertices - vertices % 3, 0,
+                                         0, &vb, &ib));
         ib->Unlock();
     }
     mesh.OnLoad();
@@ -92,11 +92,13 @@ TEST(MeshCombining, plusYFacesTakeTheLeftHalfMirroredAndTheirBorderIsDuplicated)
     EXPECT_EQ(9u, faces.vertexCount) << "the four corners are on the border of the +y faces";
     EXPECT_EQ((std::vector<std::uint16_t>{0, 3, 2, 1}), faces.duplicated);
     EXPECT_EQ((std::vector<std::uint16_t>{5, 6, 7, 5, 7, 8, 0, 1, 4}), faces.indices);
-    for (std::uint32_t v = 5; v < 9; ++v) EXPECT_EQ(1, faces.side[v]);
+    for (std::uint32_t v = 5; v < 9; ++v)
+        EXPECT_EQ(1, faces.side[v]);
     EXPECT_EQ(0, faces.side[0]);
 
     std::vector<Vec3> all = positions;
-    for (std::uint16_t d : faces.duplicated) all.push_back(positions[d]);
+    for (std::uint16_t d : faces.duplicated)
+        all.push_back(positions[d]);
     std::vector<std::array<float, 2>> uv;
     CombinedTexCoords(all, faces.side, BoundingBox(Vec3{0, -1, 0}, Vec3{1, 0, 1}), true, uv);
     EXPECT_FLOAT_EQ(0.5f, uv[5][0]) << "x 0 on the left half: u 0.5";

@@ -17,7 +17,8 @@ struct SurfaceRef {
         std::uint8_t* bits = nullptr;
         EXPECT_TRUE(surface->Lock(nullptr, 0, &pitch, &bits));
         for (std::uint32_t y = 0; y < height; ++y)
-            std::fill(bits + y * static_cast<std::uint32_t>(pitch), bits + y * static_cast<std::uint32_t>(pitch) + width * (format == 28 ? 1 : 4), fill);
+            std::fill(bits + y * static_cast<std::uint32_t>(pitch),
+                      bits + y * static_cast<std::uint32_t>(pitch) + width * (format == 28 ? 1 : 4), fill);
         surface->Unlock();
     }
     ~SurfaceRef() { surface->Release(); }
@@ -59,11 +60,12 @@ struct ModeCase {
 
 TEST(TextureAlphaBrush, eachModeChangesTheValueAsDocumented)
 {
-    for (const ModeCase& c : {ModeCase{AlphaBrushMode::kAdd, 10, 0.0001f, 11}, ModeCase{AlphaBrushMode::kAdd, 250, 1.0f, 255},
-                              ModeCase{AlphaBrushMode::kRemove, 10, 0.001f, 10}, ModeCase{AlphaBrushMode::kRemove, 10, 1.0f, 0},
-                              ModeCase{AlphaBrushMode::kCap, 200, 1.0f, 0}, ModeCase{AlphaBrushMode::kCap, 200, 0.5f, 128},
-                              ModeCase{AlphaBrushMode::kScale, 200, 0.5f, 100}, ModeCase{AlphaBrushMode::kNone, 77, 1.0f, 77},
-                              ModeCase{static_cast<AlphaBrushMode>(6), 77, 1.0f, 77}})
+    for (const ModeCase& c :
+         {ModeCase{AlphaBrushMode::kAdd, 10, 0.0001f, 11}, ModeCase{AlphaBrushMode::kAdd, 250, 1.0f, 255},
+          ModeCase{AlphaBrushMode::kRemove, 10, 0.001f, 10}, ModeCase{AlphaBrushMode::kRemove, 10, 1.0f, 0},
+          ModeCase{AlphaBrushMode::kCap, 200, 1.0f, 0}, ModeCase{AlphaBrushMode::kCap, 200, 0.5f, 128},
+          ModeCase{AlphaBrushMode::kScale, 200, 0.5f, 100}, ModeCase{AlphaBrushMode::kNone, 77, 1.0f, 77},
+          ModeCase{static_cast<AlphaBrushMode>(6), 77, 1.0f, 77}})
         EXPECT_EQ(c.after, ApplyAlphaBrushMode(static_cast<std::int32_t>(c.mode), c.before, c.amount, 0, 0, 1.0f))
             << static_cast<int>(c.mode) << " " << int(c.before);
     EXPECT_EQ(60, ApplyAlphaBrushMode(1, 10, 1.0f, 0, 0, 60.0f / 255.0f + 1e-4f)) << "the limit caps adding";
@@ -85,10 +87,12 @@ TEST(TextureAlphaBrush, aBrushCentredOutsideStillPaintsWhatItCovers)
 {
     SurfaceRef ref(8, 8, 28, 0);
     bool changed = false;
-    ASSERT_TRUE(PaintTextureAlpha(Brush(-2.0f, 4.0f, AlphaBrushMode::kAdd, 3.0f, 4.0f), *ref.surface, nullptr, changed));
+    ASSERT_TRUE(
+        PaintTextureAlpha(Brush(-2.0f, 4.0f, AlphaBrushMode::kAdd, 3.0f, 4.0f), *ref.surface, nullptr, changed));
     EXPECT_TRUE(changed);
     EXPECT_EQ(255, ref.At(0, 4));
-    EXPECT_TRUE(PaintTextureAlpha(Brush(-20.0f, 4.0f, AlphaBrushMode::kAdd, 3.0f, 4.0f), *ref.surface, nullptr, changed));
+    EXPECT_TRUE(
+        PaintTextureAlpha(Brush(-20.0f, 4.0f, AlphaBrushMode::kAdd, 3.0f, 4.0f), *ref.surface, nullptr, changed));
     EXPECT_FALSE(changed);
 }
 
@@ -100,7 +104,8 @@ TEST(TextureAlphaBrush, otherFormatsReportAChangeWithoutWriting)
     EXPECT_TRUE(changed);
     EXPECT_EQ(9, ref.At(4, 4, 4, 3));
     SurfaceRef argb(8, 8, 21, 9);
-    ASSERT_TRUE(PaintTextureAlpha(Brush(4.0f, 4.0f, AlphaBrushMode::kAdd, 2.0f, 3.0f), *argb.surface, nullptr, changed));
+    ASSERT_TRUE(
+        PaintTextureAlpha(Brush(4.0f, 4.0f, AlphaBrushMode::kAdd, 2.0f, 3.0f), *argb.surface, nullptr, changed));
     EXPECT_EQ(255, argb.At(4, 4, 4, 3)) << "the alpha byte";
     EXPECT_EQ(9, argb.At(4, 4, 4, 0));
 }
@@ -112,7 +117,8 @@ TEST(TextureAlphaBrush, smoothingReadsAcrossTheNeighbourAtTheTileBorder)
     AlphaBrushNeighbourhood grid{};
     grid[5] = right.surface;
     bool changed = false;
-    ASSERT_TRUE(PaintTextureAlpha(Brush(3.5f, 1.5f, AlphaBrushMode::kSmooth, 0.5f, 0.6f), *centre.surface, &grid, changed));
+    ASSERT_TRUE(
+        PaintTextureAlpha(Brush(3.5f, 1.5f, AlphaBrushMode::kSmooth, 0.5f, 0.6f), *centre.surface, &grid, changed));
     EXPECT_EQ(85, centre.At(3, 1)) << "a third of the 3 x 3 lies in the right tile";
 }
 
