@@ -9,6 +9,7 @@
 #include "core/log/Diagnostic.h"
 #include "core/object/ClassFactory.h"
 #include "core/util/ProcessMode.h"
+#include "engine/client/entity/component/SharedComponentCreation.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
@@ -42,6 +43,47 @@ template <class T> void RemoveUnordered(std::vector<T*>& list, T* item)
     *found = list.back();
     list.pop_back();
 }
+
+// A weight fade or mask blend at time t: the value between from and to once the start has
+// passed, to at the end. False when the transition has ended.
+bool StepTransition(double t, double start, double end, float from, float to, float& value)
+{
+    if (t < start) return true;
+    if (t >= end) {
+        value = to;
+        return false;
+    }
+    value = from + (to - from) * static_cast<float>((t - start) / (end - start));
+    return true;
+}
+
+// Motion deltas summed: translations added, rotation components added (w first) and the sum
+// normalised at the end.
+struct MotionSum {
+    void Add(const Frame& delta)
+    {
+        translation =
+            Vec3{translation.x + delta.origin.x, translation.y + delta.origin.y, translation.z + delta.origin.z};
+        rotation.w += delta.rotation.w;
+        rotation.x += delta.rotation.x;
+        rotation.y += delta.rotation.y;
+        rotation.z += delta.rotation.z;
+    }
+    // {translation / divisor, normalised rotation}; the identity without instances.
+    Frame Result(float divisor) const
+    {
+        if (count == 0) return Frame{};
+        Frame out;
+        out.origin = Vec3{translation.x / divisor, translation.y / divisor, translation.z / divisor};
+        Quaternion q = rotation;
+        out.rotation = q.Normalize() ? q : Quaternion{};
+        return out;
+    }
+
+    Vec3 translation;
+    Quaternion rotation{0.0f, 0.0f, 0.0f, 0.0f};
+    std::uint32_t count = 0;
+};
 
 void StoreMatrix(const animkit::QsTransform& t, BoneMatrix& out)
 {
@@ -540,28 +582,12 @@ void CAnimationComponent::ComputeBlendWeights()
             if (m_pendingRequests == 0 && (instance.fading || instance.maskBlending)) {
                 CAnimationLayer* layer = FindLayer(static_cast<std::uint32_t>(group));
                 if (layer != nullptr) layer->Subtract(instance);
-                if (instance.fading && t >= instance.fadeStart) {
-                    if (t >= instance.fadeEnd) {
-                        instance.weight = instance.fadeTo;
-                        instance.fading = false;
-                    } else {
-                        instance.weight =
-                            instance.fadeFrom +
-                            (instance.fadeTo - instance.fadeFrom) *
-                                static_cast<float>((t - instance.fadeStart) / (instance.fadeEnd - instance.fadeStart));
-                    }
-                }
-                if (instance.maskBlending && t >= instance.maskStart) {
-                    if (t >= instance.maskEnd) {
-                        instance.maskBlend = instance.maskTo;
-                        instance.maskBlending = false;
-                    } else {
-                        instance.maskBlend =
-                            instance.maskFrom +
-                            (instance.maskTo - instance.maskFrom) *
-                                static_cast<float>((t - instance.maskStart) / (instance.maskEnd - instance.maskStart));
-                    }
-                }
+                if (instance.fading)
+                    instance.fading = StepTransition(t, instance.fadeStart, instance.fadeEnd, instance.fadeFrom,
+                                                     instance.fadeTo, instance.weight);
+                if (instance.maskBlending)
+                    instance.maskBlending = StepTransition(t, instance.maskStart, instance.maskEnd, instance.maskFrom,
+                                                           instance.maskTo, instance.maskBlend);
                 if (layer != nullptr) layer->Add(instance);
             }
             const float effective = instance.EffectiveWeight();
@@ -809,69 +835,34 @@ bool CAnimationComponent::MotionDelta(AnimationInstance& instance, float timeOff
 bool CAnimationComponent::ExtractMotion(float timeOffset, Frame& out)
 {
     const double now = GetTime();
-    Vec3 translation;
-    float rotation[4] = {0, 0, 0, 0};
-    std::uint32_t count = 0;
+    MotionSum sum;
     for (auto& entry : m_layers) {
         for (const auto& item : entry.second->Instances()) {
             AnimationInstance& instance = *item.second;
             if (instance.resource == nullptr || !instance.resource->HasMotion() || instance.fadingOut) continue;
-            ++count;
+            ++sum.count;
             Frame delta;
-            if (!MotionDelta(instance, timeOffset, now, delta)) continue;
-            translation =
-                Vec3{translation.x + delta.origin.x, translation.y + delta.origin.y, translation.z + delta.origin.z};
-            rotation[0] += delta.rotation.w;
-            rotation[1] += delta.rotation.x;
-            rotation[2] += delta.rotation.y;
-            rotation[3] += delta.rotation.z;
+            if (MotionDelta(instance, timeOffset, now, delta)) sum.Add(delta);
         }
     }
-    out = Frame{};
-    if (count > 0) {
-        out.origin = translation;
-        Quaternion q;
-        q.w = rotation[0];
-        q.x = rotation[1];
-        q.y = rotation[2];
-        q.z = rotation[3];
-        if (!q.Normalize()) q = Quaternion{};
-        out.rotation = q;
-    }
+    out = sum.Result(1.0f);
     return true;
 }
 
 void CAnimationComponent::GetMotionToCycleStart(Frame& out)
 {
-    Vec3 translation;
-    float rotation[4] = {0, 0, 0, 0};
-    std::uint32_t count = 0;
+    MotionSum sum;
     for (auto& entry : m_layers) {
         for (const auto& item : entry.second->Instances()) {
             AnimationInstance& instance = *item.second;
             if (instance.resource == nullptr || !instance.resource->HasMotion() || instance.fadingOut) continue;
-            ++count;
+            ++sum.count;
             Frame delta;
             instance.resource->GetMotion(instance.lastLocalTime, -instance.lastLocalTime, delta);
-            translation =
-                Vec3{translation.x + delta.origin.x, translation.y + delta.origin.y, translation.z + delta.origin.z};
-            rotation[0] += delta.rotation.w;
-            rotation[1] += delta.rotation.x;
-            rotation[2] += delta.rotation.y;
-            rotation[3] += delta.rotation.z;
+            sum.Add(delta);
         }
     }
-    out = Frame{};
-    if (count == 0) return;
-    const float n = static_cast<float>(count);
-    out.origin = Vec3{translation.x / n, translation.y / n, translation.z / n};
-    Quaternion q;
-    q.w = rotation[0];
-    q.x = rotation[1];
-    q.y = rotation[2];
-    q.z = rotation[3];
-    if (!q.Normalize()) q = Quaternion{};
-    out.rotation = q;
+    out = sum.Result(static_cast<float>(std::max<std::uint32_t>(sum.count, 1)));
 }
 
 void CAnimationComponent::GetLocomotion(float scale, Vec3& out)
@@ -936,28 +927,7 @@ bool CAnimationComponent::GetAnimationLocomotion(AnimationHandle handle, Vec3& o
 
 HRESULT CreateClientAnimationComponent(EntityConstructionRequest& request, EntityComponent** out)
 {
-    if (out == nullptr) return E_POINTER;
-    *out = nullptr;
-    const auto type = static_cast<std::uint32_t>(request.creationType);
-    if (IsAllowedTemplateCreationType(type)) {
-        auto* component = new (std::nothrow) CAnimationComponent();
-        if (component == nullptr) return E_OUTOFMEMORY;
-        *out = component;
-        return S_OK;
-    }
-    const SharedComponentObjects::Key key{CAnimationComponent::kComponentType, request.dataID};
-    if (auto* found = dynamic_cast<CAnimationComponent*>(SharedComponentObjects::Find(key))) {
-        found->AddRef();
-        found->AddSharer();
-        *out = found;
-        return S_OK;
-    }
-    auto* component = new (std::nothrow) CAnimationComponent();
-    if (component == nullptr) return E_OUTOFMEMORY;
-    component->MakeShared(request.dataID);
-    SharedComponentObjects::Register(key, static_cast<EntityComponent*>(component));
-    *out = component;
-    return S_OK;
+    return CreateOwnOrSharedComponent<CAnimationComponent, &CAnimationComponent::AddSharer>(request, out);
 }
 
 void RegisterAnimationComponentClass()

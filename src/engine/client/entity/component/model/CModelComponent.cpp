@@ -8,6 +8,7 @@
 #include "core/log/Diagnostic.h"
 #include "core/object/ClassFactory.h"
 #include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/client/entity/component/SharedComponentCreation.h"
 #include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/mesh/RenderMesh.h"
@@ -807,28 +808,7 @@ bool CModelComponent::Update()
 
 HRESULT CreateClientModelComponent(EntityConstructionRequest& request, EntityComponent** out)
 {
-    if (out == nullptr) return E_POINTER;
-    *out = nullptr;
-    const auto type = static_cast<std::uint32_t>(request.creationType);
-    if (IsAllowedTemplateCreationType(type)) {
-        auto* component = new (std::nothrow) CModelComponent();
-        if (component == nullptr) return E_OUTOFMEMORY;
-        *out = component;
-        return S_OK;
-    }
-    const SharedComponentObjects::Key key{CModelComponent::kComponentType, request.dataID};
-    if (auto* found = dynamic_cast<CModelComponent*>(SharedComponentObjects::Find(key))) {
-        found->AddRef();
-        found->AddUser();
-        *out = found;
-        return S_OK;
-    }
-    auto* component = new (std::nothrow) CModelComponent();
-    if (component == nullptr) return E_OUTOFMEMORY;
-    component->MakeShared(request.dataID);
-    SharedComponentObjects::Register(key, static_cast<EntityComponent*>(component));
-    *out = component;
-    return S_OK;
+    return CreateOwnOrSharedComponent<CModelComponent, &CModelComponent::AddUser>(request, out);
 }
 
 void RegisterModelComponentClass()
