@@ -85,6 +85,16 @@ struct MotionSum {
     std::uint32_t count = 0;
 };
 
+// Every instance whose resource carries extracted motion and that is not fading out.
+template <class Layers, class F> void ForEachMotionInstance(Layers& layers, F&& f)
+{
+    for (auto& entry : layers)
+        for (const auto& item : entry.second->Instances()) {
+            AnimationInstance& instance = *item.second;
+            if (instance.resource != nullptr && instance.resource->HasMotion() && !instance.fadingOut) f(instance);
+        }
+}
+
 void StoreMatrix(const animkit::QsTransform& t, BoneMatrix& out)
 {
     animkit::ToMatrix(t, out.m);
@@ -836,15 +846,11 @@ bool CAnimationComponent::ExtractMotion(float timeOffset, Frame& out)
 {
     const double now = GetTime();
     MotionSum sum;
-    for (auto& entry : m_layers) {
-        for (const auto& item : entry.second->Instances()) {
-            AnimationInstance& instance = *item.second;
-            if (instance.resource == nullptr || !instance.resource->HasMotion() || instance.fadingOut) continue;
-            ++sum.count;
-            Frame delta;
-            if (MotionDelta(instance, timeOffset, now, delta)) sum.Add(delta);
-        }
-    }
+    ForEachMotionInstance(m_layers, [&](AnimationInstance& instance) {
+        ++sum.count;
+        Frame delta;
+        if (MotionDelta(instance, timeOffset, now, delta)) sum.Add(delta);
+    });
     out = sum.Result(1.0f);
     return true;
 }
@@ -852,16 +858,12 @@ bool CAnimationComponent::ExtractMotion(float timeOffset, Frame& out)
 void CAnimationComponent::GetMotionToCycleStart(Frame& out)
 {
     MotionSum sum;
-    for (auto& entry : m_layers) {
-        for (const auto& item : entry.second->Instances()) {
-            AnimationInstance& instance = *item.second;
-            if (instance.resource == nullptr || !instance.resource->HasMotion() || instance.fadingOut) continue;
-            ++sum.count;
-            Frame delta;
-            instance.resource->GetMotion(instance.lastLocalTime, -instance.lastLocalTime, delta);
-            sum.Add(delta);
-        }
-    }
+    ForEachMotionInstance(m_layers, [&](AnimationInstance& instance) {
+        ++sum.count;
+        Frame delta;
+        instance.resource->GetMotion(instance.lastLocalTime, -instance.lastLocalTime, delta);
+        sum.Add(delta);
+    });
     out = sum.Result(static_cast<float>(std::max<std::uint32_t>(sum.count, 1)));
 }
 
