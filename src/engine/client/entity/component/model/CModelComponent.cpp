@@ -529,6 +529,28 @@ void CModelComponent::ReleaseVisualLists()
     m_materialChanges.clear();
 }
 
+HRESULT CModelComponent::AddAppearanceChanges(const std::vector<AppearanceChange>& changes, ModelPartItem* callback)
+{
+    if (changes.empty()) return E_INVALIDARG;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        HRESULT result = S_OK;
+        SetPartSlotValue(result, changes[i].appearance, changes[i].key, changes[i].value,
+                         i + 1 == changes.size() ? callback : nullptr);
+    }
+    return Refresh(false);
+}
+
+HRESULT CModelComponent::RemoveAppearanceChanges(const std::vector<AppearanceChange>& changes, ModelPartItem* callback)
+{
+    if (changes.empty()) return E_INVALIDARG;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        HRESULT result = S_OK;
+        RemovePartSlotValue(result, changes[i].appearance, changes[i].key, changes[i].value,
+                            i + 1 == changes.size() ? callback : nullptr);
+    }
+    return Refresh(false);
+}
+
 HRESULT CModelComponent::ApplyVisual(const VisualDesc& resolved)
 {
     // The whole object's changes: the root part's slots and the top part's.

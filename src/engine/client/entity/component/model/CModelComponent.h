@@ -61,6 +61,13 @@ private:
     std::uint32_t m_boneCount = 0;
 };
 
+// One appearance change: the appearance table, the key chosen in it and its value.
+struct AppearanceChange {
+    DID appearance = InvalidDID;
+    std::uint32_t key = 0;
+    float value = 0.0f;
+};
+
 struct ModelPart {
     RenderMesh* source = nullptr;   // the loaded mesh (one reference)
     RenderMesh* instance = nullptr; // what renders (one reference)
@@ -133,7 +140,11 @@ public:
     bool IsSkinned() const noexcept { return m_skinned; }
     bool Pick(const Ray& ray, float& distance, std::int32_t& meshType) const;
 
-    // --- appearance (the instance rebuild) --------------------------------------------------------
+    // --- appearance (the instance rebuild) -------------------------------------------------------
+    // The changes enter the description's root slots (the callback runs once at their apply),
+    // then the model refreshes at once; E_INVALIDARG for an empty list.
+    HRESULT AddAppearanceChanges(const std::vector<AppearanceChange>& changes, ModelPartItem* callback);
+    HRESULT RemoveAppearanceChanges(const std::vector<AppearanceChange>& changes, ModelPartItem* callback);
     bool LoadPartMesh(std::size_t part, DID mesh, bool materialMode, bool poseMode, bool warn);
     void RestoreParts(bool poseChanged, bool materialMode, bool poseMode);
     void ApplyMeshReplacement(std::int32_t meshType, DID mesh, bool materialMode, bool poseMode);

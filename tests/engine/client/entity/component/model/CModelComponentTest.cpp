@@ -240,6 +240,27 @@ TEST_F(ModelComponentTest, meshTypeTwoReplacesEveryPartAndTypeZeroNoneWithTheWar
     EXPECT_FALSE(model->PartsDiffer());
 }
 
+TEST_F(ModelComponentTest, anAppearanceChangeBringsItsReplacementMeshAtTheNextRebuild)
+{
+    ASSERT_TRUE(RegisterAppearanceTableType());
+    constexpr DID kTable = 0x20000005;
+    auto* table = new AppearanceTable();
+    AppearanceChangeSet variant;
+    variant.threshold = 0.5f;
+    variant.meshOverrides.push_back({1.0f, kHelmet, CModelComponent::kEveryMeshType});
+    table->entries.FindOrInsert(77)->variants.push_back(variant);
+    Adopt(kTable, table);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+    EXPECT_EQ(E_INVALIDARG, model->AddAppearanceChanges({}, nullptr));
+    ASSERT_EQ(S_OK, model->AddAppearanceChanges({{kTable, 77, 1.0f}}, nullptr));
+    EXPECT_TRUE(model->IsDirty());
+    model->UpdateMaterials(true);
+    EXPECT_EQ(kHelmet, model->GetPart(0).source->GetDID());
+    ASSERT_EQ(S_OK, model->RemoveAppearanceChanges({{kTable, 77, 1.0f}}, nullptr));
+    model->UpdateMaterials(true);
+    EXPECT_EQ(kBody, model->GetPart(0).source->GetDID()) << "the parts differ, so the rebuild restores them";
+}
+
 TEST_F(ModelComponentTest, updateMaterialsWaitsForAPendingRequestUnlessAFrameWasSkipped)
 {
     CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
