@@ -93,6 +93,7 @@
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "core/object/serialize/SerializeInterface.h"
+#include "platform/animkit/AnimKit.h"
 #include "support/Bytes.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "support/FakeClock.h"
@@ -787,6 +788,33 @@ void WriteEntityMessages()
     save("watched-changed", 13, changed);
 }
 
+// The animation kit's three stored forms, each behind its form byte.
+void WriteAnimationKit()
+{
+    const auto save = [](const char* name, std::uint8_t form, const std::vector<std::uint8_t>& blob) {
+        Bytes bytes{form};
+        bytes.insert(bytes.end(), blob.begin(), blob.end());
+        Save("animkit", name, bytes);
+    };
+    animkit::Skeleton skeleton;
+    skeleton.name = "two";
+    skeleton.bones = {{"root", false}, {"child", true}};
+    skeleton.parentIndices = {-1, 0};
+    skeleton.referencePose.resize(2);
+    skeleton.referencePose[1].translation = {0.0f, 1.0f, 0.0f, 0.0f};
+    save("skeleton", 0, animkit::WriteSkeleton(skeleton));
+    animkit::AnimatedReferenceFrame frame;
+    frame.duration = 1.0f;
+    frame.samples = {{0, 0, 0, 0}, {1, 0, 0, 0.5f}};
+    save("reference-frame", 1, animkit::WriteReferenceFrame(frame));
+    animkit::InterleavedAnimation animation;
+    animation.duration = 1.0f;
+    animation.transformTracks = 2;
+    animation.transforms.resize(4);
+    animation.transforms[2].translation = {1.0f, 0.0f, 0.0f, 0.0f};
+    save("animation", 2, animkit::WriteInterleavedAnimation(animation));
+}
+
 void WritePhysics()
 {
     physicstest::PhysicsTestWorld world;
@@ -1195,6 +1223,7 @@ int main(int argc, char** argv)
     WriteContainers();
     WriteEntityMessages();
     WritePhysics();
+    WriteAnimationKit();
     WriteKeyExchange();
     WriteComponentStates();
     WriteUILayouts();

@@ -242,10 +242,15 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_EQ("_1", chatLine.substr(chatLine.size() - 2)) << chatLine;
     // Every entity the run builds gets the client's components from the creation sequence; the
     // shutdown says how many were built (none without a server).
-    const auto components = log.find(": Entity components: 23 creation steps, 17 component types with a creator");
+    const auto components = log.find(": Entity components: 23 creation steps, 19 component types with a creator");
     const auto entities = log.find(": Client entities: 0 built with 0 components, 0 component sequences failed");
     ASSERT_NE(components, std::string::npos) << log;
     ASSERT_NE(entities, std::string::npos) << log;
+    // The model and animation components are in the sequence; without a server no entity is
+    // built, so none is made.
+    EXPECT_NE(log.find(": Entity models: 0 model components with 0 part meshes, 0 animation components"),
+              std::string::npos)
+        << log;
     EXPECT_LT(components, ready);
     EXPECT_LT(cleanup, entities);
     // The chat client starts at game initialisation, the game logon schedules its logon (no

@@ -20,6 +20,8 @@
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/client/entity/component/model/CModelComponent.h"
+#include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/client/movement/CInputMovementMode.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
@@ -277,6 +279,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterRegionDataTypes();
     RegisterClientEntityFactory();
     RegisterClientEntityComponentCreator();
+    // The model (type 8) and animation (type 2) components join the sequence's table.
+    RegisterClientModelAndAnimationComponents();
     // Entity physics: filters and shape descriptions by class id, the placement system, the
     // block state service, the physics and listener components, the float blender and its
     // per-frame update service, the script-run callbacks.
@@ -404,6 +408,14 @@ void ClientProcessShutdown()
                      "Client entities: %u built with %u components, %u component sequences failed\n",
                      static_cast<unsigned>(built.entities), static_cast<unsigned>(built.components),
                      static_cast<unsigned>(built.failures));
+    const ModelComponentCounts models = GetModelComponentCounts();
+    const AnimationComponentCounts animations = GetAnimationComponentCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Entity models: %u model components with %u part meshes, %u animation components with %u "
+                     "animations started and %u update ticks\n",
+                     static_cast<unsigned>(models.made), static_cast<unsigned>(models.partsLoaded),
+                     static_cast<unsigned>(animations.made), static_cast<unsigned>(animations.started),
+                     static_cast<unsigned>(animations.ticks));
     DestroyAllClientEntities();
     // The input method gives the window its default context back.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "IME: shut down (%s input method, %u compositions)\n",

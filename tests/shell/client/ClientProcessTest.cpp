@@ -76,6 +76,9 @@ std::string MissingEntityRegistrations()
         MakeGuid(0xDF455926, 0x22D7, 0x460B, 0xA835, 0xA53A15EAB675ull),
         MakeGuid(0xCB1DB892, 0x3AF7, 0x439F, 0x9AB9, 0xAC8F55CE2F91ull),
         MakeGuid(0x4EA75F74, 0xF7E6, 0x4FC1, 0xA972, 0x2352621C20F3ull),
+        // The model and animation components.
+        MakeGuid(0x85233F68, 0x2B0B, 0x4931, 0xACD3, 0x7A81E3205B3Aull),
+        MakeGuid(0x4A4AA431, 0x6E9B, 0x433E, 0x965D, 0xFD7C9FEF7694ull),
     };
     for (const CLSID& id : classes) {
         void* factory = nullptr;

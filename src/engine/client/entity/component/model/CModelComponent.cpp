@@ -1,0 +1,847 @@
+#include "engine/client/entity/component/model/CModelComponent.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/log/Diagnostic.h"
+#include "core/object/ClassFactory.h"
+#include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/client/entity/component/SharedComponentCreation.h"
+#include "engine/client/entity/component/animation/CAnimationComponent.h"
+#include "engine/client/render/material/Material.h"
+#include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/UpdateClock.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/geometry/OrientedBox.h"
+#include "engine/shared/geometry/Ray.h"
+#include "engine/shared/objdesc/appearance/AppearanceChangeSet.h"
+
+namespace {
+
+constexpr IID kModelEngineBaseInterface = MakeGuid(0xDEADBEEF, 0x0000, 0x0000, 0x0000, 0x00000000ABCDull);
+constexpr IID kModelComponentInterface2 = MakeGuid(0xE5F97BF3, 0xA5AA, 0x403D, 0x82E4, 0xCD199D322112ull);
+
+ModelComponentCounts g_modelCounts;
+
+const char* BonePlural(std::uint32_t count) noexcept
+{
+    return count == 1 ? "" : "s";
+}
+
+RenderMesh* LoadMesh(DID id)
+{
+    return id != InvalidDID && id != 0 ? GetDBObjectAs<RenderMesh>(id) : nullptr;
+}
+
+void ReleaseMesh(RenderMesh*& mesh)
+{
+    if (mesh != nullptr) std::exchange(mesh, nullptr)->Release();
+}
+
+const RenderMatrix* AsRenderMatrices(const BoneMatrix* bones) noexcept
+{
+    static_assert(sizeof(BoneMatrix) == sizeof(RenderMatrix));
+    return reinterpret_cast<const RenderMatrix*>(bones);
+}
+
+void Identity(float (&m)[16]) noexcept
+{
+    std::fill(std::begin(m), std::end(m), 0.0f);
+    m[0] = m[5] = m[10] = m[15] = 1.0f;
+}
+
+} // namespace
+
+// --- RenderMeshScenePort ------------------------------------------------------------------------
+
+std::uint32_t RenderMeshScenePort::LevelCount() const
+{
+    return m_mesh != nullptr ? static_cast<std::uint32_t>(m_mesh->detailLevels.size()) : 0;
+}
+
+float RenderMeshScenePort::LevelThreshold(std::uint32_t level) const
+{
+    return m_mesh != nullptr && !m_mesh->detailLevels.empty() ? m_mesh->DetailForLevel(level) : 0.0f;
+}
+
+std::uint32_t RenderMeshScenePort::ChooseLevel(float detail) const
+{
+    return m_mesh != nullptr && !m_mesh->detailLevels.empty() ? m_mesh->LevelForDetail(detail, false).first : 0;
+}
+
+bool RenderMeshScenePort::HasGeometry(std::uint32_t level) const
+{
+    return m_mesh != nullptr && m_mesh->DetailLod(level) != nullptr;
+}
+
+void RenderMeshScenePort::CountLevel(std::uint32_t level, std::uint32_t& vertices, std::uint32_t& triangles,
+                                     std::uint32_t& parts) const
+{
+    const MeshLod* lod = m_mesh != nullptr ? m_mesh->DetailLod(level) : nullptr;
+    if (lod == nullptr) return;
+    for (const MeshBatch* batch : lod->batches) {
+        if (batch == nullptr) continue;
+        const std::uint32_t elements = m_mesh->ElementCount(*batch);
+        triangles += RenderMesh::PrimitiveCount(batch->primitiveType, elements);
+        vertices += elements;
+        ++parts;
+    }
+}
+
+void RenderMeshScenePort::Draw(const SceneMeshDraw& draw)
+{
+    if (m_mesh == nullptr) return;
+    InstanceRenderRecord record{m_boneCount, AsRenderMatrices(m_bones)};
+    m_mesh->DrawLevel(draw.level, m_bones != nullptr ? &record : nullptr, 0);
+}
+
+void RenderMeshScenePort::DrawForPass(std::uint32_t level, std::uint32_t pass)
+{
+    if (m_mesh == nullptr) return;
+    InstanceRenderRecord record{m_boneCount, AsRenderMatrices(m_bones)};
+    m_mesh->DrawLevel(level, m_bones != nullptr ? &record : nullptr, static_cast<std::int32_t>(pass));
+}
+
+bool RenderMeshScenePort::RayTest(const Ray& segment, float& fraction) const
+{
+    if (m_mesh == nullptr) return false;
+    Vec3 hit, normal;
+    float found = 1.0f;
+    if (!m_mesh->RayCastLevel(segment, false, 0, hit, normal, found)) return false;
+    fraction = found;
+    return true;
+}
+
+void RenderMeshScenePort::CollectVerticesInBox(const OrientedBox& box, Buffer<float>& vertices) const
+{
+    if (m_mesh == nullptr) return;
+    std::vector<std::array<float, 6>> triangles;
+    m_mesh->CollectLevelTrianglesInBox(0, box.frame.origin, box.frame.rotation, box.halfExtents, triangles);
+    for (const auto& vertex : triangles)
+        for (float f : vertex)
+            vertices.Add(f);
+}
+
+// --- CModelComponent ----------------------------------------------------------------------------
+
+ModelComponentCounts GetModelComponentCounts() noexcept
+{
+    return g_modelCounts;
+}
+
+CModelComponent::CModelComponent()
+{
+    ++g_modelCounts.made;
+    m_visibleBounds.Reset();
+    m_staticBounds.Reset();
+    m_skinnedBounds.Reset();
+}
+
+CModelComponent::~CModelComponent()
+{
+    RemovePoseListener();
+    ReleaseVisualLists();
+    ClearParts();
+    if (!m_removed) LeaveSharedRegistry();
+}
+
+HRESULT CModelComponent::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == InterfaceId || iid == ModelInterfaceId || iid == kModelComponentInterface2 ||
+        iid == kModelEngineBaseInterface) {
+        *out = static_cast<EntityComponent*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return ModelComponent::QueryInterface(iid, out);
+}
+
+void CModelComponent::Serialize(Archive& archive)
+{
+    // A shared instance belongs to no one entity and is never written with one.
+    if (m_shared && archive.IsWriting()) return;
+    ModelComponent::Serialize(archive);
+}
+
+void CModelComponent::MakeShared(std::uint32_t key) noexcept
+{
+    m_shared = true;
+    m_key = key;
+}
+
+void CModelComponent::LeaveSharedRegistry()
+{
+    if (m_shared && m_key != kInvalidKey) {
+        SharedComponentObjects::Unregister({kComponentType, m_key}, static_cast<EntityComponent*>(this));
+        m_key = kInvalidKey;
+    }
+    m_removed = true;
+}
+
+CAnimationComponent* CModelComponent::FindAnimationComponent() const
+{
+    EntityComponent* found = nullptr;
+    if (m_owner != nullptr) {
+        found = m_owner->GetComponent(CAnimationComponent::kComponentType);
+    } else if (m_key != kInvalidKey) {
+        found =
+            dynamic_cast<EntityComponent*>(SharedComponentObjects::Find({CAnimationComponent::kComponentType, m_key}));
+    }
+    return dynamic_cast<CAnimationComponent*>(found);
+}
+
+void CModelComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
+                                           const EntityConstructionRequest& request)
+{
+    if (!m_shared) m_owner = entity;
+    result = S_OK;
+    if (!IsInitializedFromVisualDesc() && request.dataID != InvalidDID) {
+        if (auto* desc = GetDBObjectAs<EntityDesc>(request.dataID)) {
+            HRESULT init = S_OK;
+            InitializeFromVisualDesc(init, *desc);
+            desc->Release();
+        }
+    }
+    // An entity without a visual still gets its components: the model just has no parts.
+    if (!m_partsBuilt && GetPhysicsData() != nullptr) (void)Refresh(false);
+    ValidateBoneWeights();
+    if (CAnimationComponent* animation = FindAnimationComponent(); animation != nullptr && !m_poseListenerAdded) {
+        animation->AddRef();
+        animation->AddPoseOverrideListener(this);
+        m_poseListenerTarget = animation;
+        m_poseListenerAdded = true;
+        CapturePose();
+    }
+    m_ready = m_shared || (m_partsBuilt && !HasPendingRequests());
+    m_constructed = true;
+}
+
+bool CModelComponent::OnConstructionComplete()
+{
+    if (!m_ready) m_ready = true;
+    return true;
+}
+
+void CModelComponent::RemovePoseListener()
+{
+    if (!m_poseListenerAdded) return;
+    m_poseListenerAdded = false;
+    if (m_poseListenerTarget != nullptr) {
+        m_poseListenerTarget->RemovePoseOverrideListener(this);
+        std::exchange(m_poseListenerTarget, nullptr)->Release();
+    }
+}
+
+void CModelComponent::Detach()
+{
+    RemovePoseListener();
+    if (!m_shared) m_detached = true;
+}
+
+void CModelComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t)
+{
+    if (m_shared) {
+        if (m_users > 0) --m_users;
+        if (m_users == 0) Detach();
+        return;
+    }
+    Detach();
+    if (m_owner == entity) m_owner = nullptr;
+}
+
+// --- loading ----------------------------------------------------------------------------------
+
+HRESULT CModelComponent::Refresh(bool /*async*/)
+{
+    if (m_detached || (m_owner != nullptr && (m_owner->stateFlags & kEntityStateDestroying) != 0)) return E_FAIL;
+    VisualDesc resolved;
+    if (!GetPrivateVisualDesc().FlattenAndResolve(resolved)) return E_FAIL;
+    if (GetPhysicsData() == nullptr) {
+        const DID setup = resolved.topPart != nullptr ? resolved.topPart->model : InvalidDID;
+        const HRESULT loaded = SetSetup(setup);
+        if (FAILED(loaded)) return loaded;
+    }
+    if (!m_partsBuilt) {
+        const HRESULT built = BuildParts();
+        if (FAILED(built)) return built;
+    }
+    const HRESULT applied = ApplyVisual(resolved);
+    if (CAnimationComponent* animation = FindAnimationComponent();
+        animation != nullptr && !animation->IsSkeletonReady() && GetPhysicsDataID() != InvalidDID)
+        animation->SetSetup(GetPhysicsDataID());
+    if (!m_ready && m_constructed) m_ready = true;
+    return applied;
+}
+
+HRESULT CModelComponent::SetSetup(DID setup)
+{
+    HRESULT result = S_OK;
+    LoadPhysicsData(result, setup);
+    if (FAILED(result)) return E_FAIL;
+    ClearParts();
+    return BuildParts();
+}
+
+void CModelComponent::CollectPartMeshes(const VisualDesc& resolved, std::vector<DID>& meshes) const
+{
+    std::vector<const VisualPart*> parts;
+    for (auto it = resolved.parts.begin(); it != resolved.parts.end(); ++it)
+        parts.push_back(&it->value);
+    std::sort(parts.begin(), parts.end(), [](const VisualPart* a, const VisualPart* b) { return a->id < b->id; });
+    for (const VisualPart* part : parts) {
+        if (part == resolved.topPart) continue;
+        meshes.push_back(part->model);
+    }
+}
+
+HRESULT CModelComponent::BuildParts()
+{
+    VisualDesc resolved;
+    GetPrivateVisualDesc().FlattenAndResolve(resolved);
+    std::vector<DID> meshes;
+    CollectPartMeshes(resolved, meshes);
+    for (DID mesh : meshes) {
+        if (mesh == 0 || mesh == InvalidDID) continue;
+        m_parts.push_back(std::make_unique<ModelPart>());
+        m_parts.back()->setupMesh = mesh;
+        if (!LoadPartMesh(m_parts.size() - 1, mesh, false, HasCapturedPose(), false)) {
+            m_parts.pop_back();
+            RebuildScenePorts();
+            return E_FAIL;
+        }
+    }
+    m_lastPoseMode = HasCapturedPose();
+    m_lastMaterialMode = false;
+    m_partsDiffer = m_materialApplied = false;
+    UpdateBounds();
+    ValidateBoneWeights();
+    m_partsBuilt = true;
+    m_dirty = true;
+    RebuildScenePorts();
+    return S_OK;
+}
+
+void CModelComponent::ReleasePartMeshes(ModelPart& part)
+{
+    ReleaseMesh(part.instance);
+    ReleaseMesh(part.source);
+}
+
+void CModelComponent::ClearParts()
+{
+    for (auto& part : m_parts)
+        ReleasePartMeshes(*part);
+    m_parts.clear();
+    m_lastMaterialMode = m_lastPoseMode = false;
+    m_partsDiffer = m_materialApplied = false;
+    m_partsBuilt = false;
+    m_badWeights.clear();
+    RebuildScenePorts();
+}
+
+void CModelComponent::RebuildScenePorts()
+{
+    m_scenePart.Clear();
+    for (auto& part : m_parts) {
+        if (!part->port) part->port = std::make_unique<RenderMeshScenePort>(part->instance);
+        part->port->SetMesh(part->instance);
+        m_scenePart.Add(EntityMeshSetPart{part->port.get(), part->instance != nullptr ? part->instance->flags : 0});
+    }
+}
+
+bool CModelComponent::LoadPartMesh(std::size_t index, DID id, bool materialMode, bool poseMode, bool warn)
+{
+    if (index >= m_parts.size()) return false;
+    RenderMesh* mesh = LoadMesh(id);
+    if (mesh == nullptr) return false;
+    ModelPart& part = *m_parts[index];
+    if (warn && part.source != nullptr && part.source->category != mesh->category) {
+        char text[512];
+        char oldType[16], newType[16];
+        std::snprintf(oldType, sizeof oldType, "%d", part.source->category);
+        std::snprintf(newType, sizeof newType, "%d", mesh->category);
+        std::snprintf(text, sizeof text,
+                      "An appearance change has triggered a mesh replacement that's replacing a mesh [%s] of type [%s] "
+                      "with a new mesh [%s] of type [%s].  This can cause problems and should be fixed!",
+                      "", oldType, "", newType);
+        ReportDataWarning(text);
+    }
+    ReleasePartMeshes(part);
+    part.source = mesh;
+    const std::uint32_t bits = (materialMode ? 1u : 0u) | (poseMode ? 2u : 0u);
+    if (bits == 0 && (mesh->flags & kMeshSkinned) == 0) {
+        mesh->AddRef();
+        part.instance = mesh;
+    } else {
+        part.instance =
+            mesh->Clone(bits, poseMode ? AsRenderMatrices(m_pose.data()) : nullptr, poseMode ? m_poseBoneCount : 0);
+        if (part.instance == nullptr) {
+            mesh->AddRef();
+            part.instance = mesh;
+        }
+    }
+    if (part.port) part.port->SetMesh(part.instance);
+    ++g_modelCounts.partsLoaded;
+    return true;
+}
+
+// --- bounds and picking ------------------------------------------------------------------------
+
+void CModelComponent::UpdateBounds()
+{
+    m_skinned = m_flag8000 = m_flag80 = false;
+    m_staticBounds.Reset();
+    for (const auto& part : m_parts) {
+        const RenderMesh* instance = part->instance;
+        if (instance == nullptr) continue;
+        instance->staticBounds.Union(m_staticBounds);
+        if ((instance->flags & kMeshSkinned) != 0) m_skinned = true;
+        if ((instance->flags & kMeshFlag8000) != 0) m_flag8000 = true;
+        if ((instance->flags & kMeshFlag80) != 0) m_flag80 = true;
+    }
+    m_visibleBounds = m_staticBounds;
+    if (!m_skinned) {
+        m_skinnedBounds = m_staticBounds;
+        return;
+    }
+    BoundingBox skinned;
+    if (GetSkinnedBounds(skinned)) {
+        m_skinnedBounds = skinned;
+        m_visibleBounds = skinned;
+    } else {
+        m_skinnedBounds = m_staticBounds;
+    }
+    if (!m_visibleBounds.IsValid()) return;
+    m_visibleBounds.ScaleAboutCentre(Vec3{1.2f, 1.2f, 1.2f});
+    m_visibleBounds.AddPoint(Vec3{0.0f, 0.0f, 0.0f});
+}
+
+bool CModelComponent::GetSkinnedBounds(BoundingBox& out) const
+{
+    if (!m_skinned || m_parts.empty()) return false;
+    BoundingBox box;
+    box.Reset();
+    bool any = false;
+    for (auto it = m_parts.rbegin(); it != m_parts.rend(); ++it) {
+        const RenderMesh* instance = (*it)->instance;
+        if (instance == nullptr || (instance->flags & kMeshExcluded) != 0) continue;
+        if ((instance->flags & kMeshSkinnedBounds) == 0) return false;
+        instance->skinnedBounds.Union(box);
+        any = true;
+    }
+    if (any) out = box;
+    return any;
+}
+
+bool CModelComponent::SkinnedBounds(BoundingBox& out) const
+{
+    return GetSkinnedBounds(out);
+}
+
+float CModelComponent::DrawRadius() const
+{
+    if (!m_visibleBounds.IsValid()) return 0.0f;
+    const Vec3 half = (m_visibleBounds.max - m_visibleBounds.min) / 2.0f;
+    return std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
+}
+
+bool CModelComponent::Pick(const Ray& ray, float& distance, std::int32_t& meshType) const
+{
+    float best = kPickLimit;
+    std::int32_t bestType = 0;
+    bool hit = false;
+    for (auto it = m_parts.rbegin(); it != m_parts.rend(); ++it) {
+        RenderMesh* instance = (*it)->instance;
+        if (instance == nullptr) continue;
+        Vec3 point, normal;
+        float fraction = 1.0f;
+        bool found;
+        if (m_skinned && (instance->flags & kMeshProcessorSkinning) != 0 && m_currentBones != nullptr)
+            found = instance->RayCastPosed(ray, false, point, normal, fraction, m_currentBoneCount,
+                                           AsRenderMatrices(m_currentBones));
+        else
+            found = instance->RayCast(ray, false, point, normal, fraction);
+        if (!found) continue;
+        const float d = fraction * ray.length;
+        if (d < best) {
+            best = d;
+            bestType = instance->category;
+            hit = true;
+        }
+    }
+    if (!hit) return false;
+    distance = best;
+    meshType = bestType;
+    return true;
+}
+
+// --- appearance and the rebuild ----------------------------------------------------------------
+
+void CModelComponent::RestoreParts(bool poseChanged, bool materialMode, bool poseMode)
+{
+    if (!poseChanged && materialMode == m_lastMaterialMode && poseMode == m_lastPoseMode && !m_partsDiffer &&
+        !m_materialApplied)
+        return;
+    for (std::size_t i = m_parts.size(); i-- > 0;)
+        LoadPartMesh(i, m_parts[i]->setupMesh, materialMode, poseMode, false);
+    UpdateBounds();
+    ValidateBoneWeights();
+    m_lastMaterialMode = materialMode;
+    m_lastPoseMode = poseMode;
+    m_partsDiffer = m_materialApplied = false;
+    RebuildScenePorts();
+}
+
+void CModelComponent::ApplyMeshReplacement(std::int32_t meshType, DID mesh, bool materialMode, bool poseMode)
+{
+    if (meshType == 0) return;
+    bool replaced = false;
+    for (std::size_t i = m_parts.size(); i-- > 0;) {
+        ModelPart& part = *m_parts[i];
+        const bool matches = static_cast<std::uint32_t>(meshType) == kEveryMeshType ||
+                             (part.instance != nullptr && part.instance->category == meshType);
+        if (matches && LoadPartMesh(i, mesh, materialMode, poseMode, true)) replaced = true;
+        const DID current = part.source != nullptr ? part.source->GetDID() : InvalidDID;
+        if (current != part.setupMesh) m_partsDiffer = true;
+    }
+    if (replaced) {
+        UpdateBounds();
+        ValidateBoneWeights();
+        RebuildScenePorts();
+    }
+}
+
+void CModelComponent::ReleaseVisualLists()
+{
+    for (MeshEntry& entry : m_visualMeshes) {
+        ReleaseMesh(entry.mesh);
+        m_dirty = true;
+    }
+    m_visualMeshes.clear();
+    if (!m_materialChanges.empty()) m_dirty = true;
+    m_materialChanges.clear();
+}
+
+HRESULT CModelComponent::AddAppearanceChanges(const std::vector<AppearanceChange>& changes, ModelPartItem* callback)
+{
+    if (changes.empty()) return E_INVALIDARG;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        HRESULT result = S_OK;
+        SetPartSlotValue(result, changes[i].appearance, changes[i].key, changes[i].value,
+                         i + 1 == changes.size() ? callback : nullptr);
+    }
+    return Refresh(false);
+}
+
+HRESULT CModelComponent::RemoveAppearanceChanges(const std::vector<AppearanceChange>& changes, ModelPartItem* callback)
+{
+    if (changes.empty()) return E_INVALIDARG;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        HRESULT result = S_OK;
+        RemovePartSlotValue(result, changes[i].appearance, changes[i].key, changes[i].value,
+                            i + 1 == changes.size() ? callback : nullptr);
+    }
+    return Refresh(false);
+}
+
+HRESULT CModelComponent::ApplyVisual(const VisualDesc& resolved)
+{
+    // The whole object's changes: the root part's slots and the top part's.
+    AppearanceChangeSet changes;
+    const std::uint32_t top = resolved.GetTopPartID();
+    if (top != VisualPart::kNoPart && top != VisualPart::kRootPartID && !resolved.CollectAppearance(top, changes))
+        return E_FAIL;
+    const bool hadLists = !m_visualMeshes.empty() || !m_materialChanges.empty();
+    ReleaseVisualLists();
+    for (const MeshOverride& entry : changes.meshOverrides) {
+        if (entry.mesh == 0 || entry.mesh == InvalidDID) continue;
+        RenderMesh* mesh = LoadMesh(entry.mesh);
+        if (mesh == nullptr) continue;
+        m_visualMeshes.push_back({entry.mesh, mesh, static_cast<std::int32_t>(entry.partSelector)});
+    }
+    for (const MaterialOverride& entry : changes.materialOverrides) {
+        if (entry.material == 0 || entry.material == InvalidDID) continue;
+        m_materialChanges.push_back(
+            {entry.material, static_cast<std::int32_t>(entry.meshSelector), entry.batchSelector});
+    }
+    if (hadLists || !m_visualMeshes.empty() || !m_materialChanges.empty()) m_dirty = true;
+    return S_OK;
+}
+
+bool CModelComponent::UpdateMaterials(bool force)
+{
+    bool changed = false;
+    const bool jumped = m_lastUpdateFrame != m_renderFrame && m_lastUpdateFrame != m_renderFrame - 1;
+    if (force || (m_dirty && (!m_requestPending || jumped))) {
+        changed = true;
+        Rebuild();
+        m_dirty = false;
+        m_poseChanged = false;
+    }
+    m_lastUpdateFrame = m_renderFrame;
+    return changed;
+}
+
+HRESULT CModelComponent::AddTextureCompositor(std::uint32_t name, DID data, std::int32_t targetA, std::uint32_t targetB)
+{
+    const HRESULT result = m_compositors.Add(name, data, targetA, targetB);
+    if (SUCCEEDED(result) && m_compositing) m_dirty = true;
+    return result;
+}
+
+void CModelComponent::RemoveTextureCompositor(std::uint32_t name)
+{
+    if (m_compositors.Remove(name) && m_compositing) m_dirty = true;
+}
+
+TextureCompositorTable::Instance* CModelComponent::MarkCompositorDirty(std::uint32_t name)
+{
+    TextureCompositorTable::Instance* instance = m_compositors.MarkDirty(name);
+    if (m_compositing) m_dirty = true;
+    return instance;
+}
+
+void CModelComponent::AddCompositorColorNode(const CompositorColorNode& node)
+{
+    m_colorNodes.push_back(node);
+    m_dirty = true;
+}
+
+void CModelComponent::AddCompositorLayerNode(const CompositorLayerNode& node)
+{
+    m_layerNodes.push_back(node);
+    m_dirty = true;
+}
+
+void CModelComponent::AddMaterialEditNode(const MaterialEditNode& node)
+{
+    m_materialEdits.push_back(node);
+    m_dirty = true;
+}
+
+void CModelComponent::SetCompositingEnabled(bool on)
+{
+    if (on && !m_compositing && !m_compositors.Empty()) m_dirty = true;
+    m_compositing = on;
+}
+
+void CModelComponent::Rebuild()
+{
+    const bool materialMode =
+        !m_materialChanges.empty() || (m_compositing && !m_compositors.Empty()) || !m_materialEdits.empty();
+    const bool poseMode = HasCapturedPose();
+    RestoreParts(m_poseChanged, materialMode, poseMode);
+    for (const MeshEntry& entry : m_visualMeshes)
+        ApplyMeshReplacement(entry.meshType, entry.id, materialMode, poseMode);
+    m_lastMaterialMode = materialMode;
+    m_lastPoseMode = poseMode;
+    if (!m_compositors.Empty()) {
+        if (m_compositing)
+            m_compositors.Apply(m_colorNodes, m_layerNodes);
+        else
+            m_compositors.RecomposeAll();
+    }
+    for (const MaterialEntry& entry : m_materialChanges) {
+        auto* material = GetDBObjectAs<Material>(entry.material);
+        if (material == nullptr) continue;
+        bool all = true;
+        for (auto it = m_parts.rbegin(); it != m_parts.rend() && all; ++it)
+            if ((*it)->instance != nullptr)
+                all = (*it)->instance->OverrideMaterials(entry.meshSelector, entry.batchSelector, material, nullptr);
+        if (all && entry.meshSelector != 0) m_materialApplied = true;
+        material->Release();
+    }
+    if (!m_materialEdits.empty()) {
+        std::vector<RenderMesh*> instances;
+        for (const auto& part : m_parts)
+            instances.push_back(part->instance);
+        if (ApplyMaterialEdits(m_materialEdits, instances) != 0) m_materialApplied = true;
+    }
+    RebuildScenePorts();
+}
+
+// --- skinning, poses and frames ----------------------------------------------------------------
+
+void CModelComponent::ValidateBoneWeights()
+{
+    CAnimationComponent* animation = FindAnimationComponent();
+    const std::uint32_t bones = animation != nullptr ? animation->GetBoneCount() : 0;
+    m_badWeights.assign(m_parts.size(), false);
+    if (bones == 0) return;
+    m_boneUsed.assign(bones, 0);
+    for (std::size_t p = 0; p < m_parts.size(); ++p) {
+        const RenderMesh* instance = m_parts[p]->instance;
+        if (instance == nullptr || (instance->flags & kMeshExcluded) != 0) continue;
+        for (auto level = instance->bonePalettes.rbegin(); level != instance->bonePalettes.rend(); ++level) {
+            for (auto bone = level->rbegin(); bone != level->rend(); ++bone) {
+                if (*bone < bones) {
+                    m_boneUsed[*bone] = 1;
+                    continue;
+                }
+                m_badWeights[p] = true;
+                char text[320];
+                std::snprintf(text, sizeof text,
+                              "Entity has a mesh \"%s\" that's weighted to a bone index %d that doesn't exist in it's "
+                              "skeleton. There are only %d bone%s in the skeleton.",
+                              "", static_cast<int>(*bone), static_cast<int>(bones), BonePlural(bones));
+                ReportDataError(text);
+            }
+        }
+    }
+}
+
+bool CModelComponent::PartStaysInBindPose(std::size_t part) const
+{
+    return part < m_badWeights.size() && m_badWeights[part];
+}
+
+void CModelComponent::RefreshPoseDirty()
+{
+    CAnimationComponent* animation = FindAnimationComponent();
+    if (animation == nullptr) return;
+    if (m_poseQueryFrame == m_renderFrame) return;
+    m_poseDirty = animation->Update(true);
+    m_poseQueryFrame = m_renderFrame;
+}
+
+void CModelComponent::SkinParts(RenderMesh* /*combined*/, bool /*combine*/, const std::vector<SkinListEntry>* list,
+                                bool force, std::uint32_t* counterOut, std::int32_t passNumber)
+{
+    if (!m_skinned) return;
+    const bool forced = force || m_needsSkinning;
+    if (passNumber == m_lastSkinningPass && !forced) return;
+    if (forced) m_poseDirty = true;
+    CAnimationComponent* animation = FindAnimationComponent();
+    const BoneMatrix* matrices = animation != nullptr ? animation->GetSkinningMatrices() : nullptr;
+    if (matrices == nullptr) return;
+    m_currentBones = matrices;
+    m_currentBoneCount = animation->GetBoneCount();
+    Skin(m_currentBoneCount, matrices, list, force);
+    if (counterOut != nullptr) *counterOut = m_skinningCounter;
+    m_poseDirty = false;
+    m_lastSkinningPass = passNumber;
+}
+
+void CModelComponent::Skin(std::uint32_t bones, const BoneMatrix* matrices, const std::vector<SkinListEntry>* list,
+                           bool keep)
+{
+    m_needsSkinning = false;
+    std::vector<SkinListEntry> own;
+    if (list == nullptr) {
+        for (std::size_t p = 0; p < m_parts.size(); ++p) {
+            RenderMesh* instance = m_parts[p]->instance;
+            if (instance == nullptr || instance == m_parts[p]->source || PartStaysInBindPose(p)) continue;
+            own.push_back({instance, 0, 0});
+        }
+        list = &own;
+    }
+    bool changed = false;
+    for (auto it = list->rbegin(); it != list->rend(); ++it) {
+        RenderMesh* mesh = it->mesh;
+        const auto found = std::find_if(m_parts.begin(), m_parts.end(),
+                                        [&](const std::unique_ptr<ModelPart>& p) { return p->instance == mesh; });
+        if (found == m_parts.end() || (*found)->source == nullptr || mesh == (*found)->source) continue;
+        if (PartStaysInBindPose(static_cast<std::size_t>(found - m_parts.begin()))) continue;
+        if (!keep) mesh->skinnedLevelA = mesh->skinnedLevelB = -1;
+        // A dirty pose is skinned again even where the mesh keeps its state.
+        const bool ok =
+            mesh->UpdateSkinning(*(*found)->source, false, it->firstLevel, it->lastLevel, -1, true,
+                                 !keep || m_poseDirty, bones, AsRenderMatrices(matrices), m_shared, false, 0);
+        if (ok) {
+            changed = true;
+            if ((mesh->flags & kMeshProcessorSkinning) != 0)
+                mesh->ComputeSkinnedBounds(static_cast<std::uint32_t>(it->firstLevel), AsRenderMatrices(matrices),
+                                           bones);
+        }
+        if ((mesh->flags & kMeshProcessorSkinning) != 0) m_needsSkinning = true;
+    }
+    if (changed) ++m_skinningCounter;
+}
+
+void CModelComponent::CapturePose()
+{
+    CAnimationComponent* animation = FindAnimationComponent();
+    if (animation == nullptr) return;
+    m_pose.clear();
+    m_poseBoneCount = 0;
+    const std::uint32_t bones = animation->GetBoneCount();
+    if (bones > 0 && animation->HasPoseOverrides()) {
+        m_pose.assign(bones, BoneMatrix{});
+        m_poseBoneCount = bones;
+        animation->ComputeOverridePose(m_pose.data(), nullptr);
+    }
+    m_dirty = true;
+    m_poseChanged = true;
+}
+
+bool CModelComponent::GetHoldingLocationFrame(std::uint32_t location, SkeletonTransformA* record,
+                                              float (*matrix)[16]) const
+{
+    const SkeletonDesc* setup = GetPhysicsData();
+    const SkeletonTransformA* found = setup != nullptr ? setup->FindTransformA(location) : nullptr;
+    if (found == nullptr) return false;
+    if (record != nullptr) *record = *found;
+    if (matrix != nullptr) {
+        CAnimationComponent* animation = found->last != -1 ? FindAnimationComponent() : nullptr;
+        const BoneMatrix* bone =
+            animation != nullptr ? animation->GetBoneMatrix(static_cast<std::uint32_t>(found->last)) : nullptr;
+        if (bone != nullptr)
+            std::memcpy(*matrix, bone->m, sizeof bone->m);
+        else
+            Identity(*matrix);
+    }
+    return true;
+}
+
+bool CModelComponent::GetBoneFrame(std::uint32_t boneType, float (&matrix)[16]) const
+{
+    CAnimationComponent* animation = FindAnimationComponent();
+    const SkeletonDesc* setup = GetPhysicsData();
+    if (animation == nullptr || setup == nullptr) return false;
+    std::uint32_t index = 0;
+    if (!setup->FindBoneIndex(boneType, index)) return false;
+    const BoneMatrix* bone = animation->GetBoneMatrix(index);
+    if (bone == nullptr) return false;
+    std::memcpy(matrix, bone->m, sizeof bone->m);
+    return true;
+}
+
+bool CModelComponent::Update()
+{
+    ++m_renderFrame;
+    RefreshPoseDirty();
+    const bool rebuilt = UpdateMaterials(false);
+    std::uint32_t counter = 0;
+    const std::uint32_t before = m_skinningCounter;
+    SkinParts(nullptr, false, nullptr, false, &counter, m_renderFrame);
+    for (auto& part : m_parts)
+        if (part->port) part->port->SetBones(nullptr, 0);
+    return rebuilt || m_skinningCounter != before;
+}
+
+// --- creation and registration -----------------------------------------------------------------
+
+HRESULT CreateClientModelComponent(EntityConstructionRequest& request, EntityComponent** out)
+{
+    return CreateOwnOrSharedComponent<CModelComponent, &CModelComponent::AddUser>(request, out);
+}
+
+void RegisterModelComponentClass()
+{
+    RegisterClassFactoryOnce<CModelComponent>(CModelComponent::ClassId);
+}
+
+void RegisterClientModelAndAnimationComponents()
+{
+    RegisterModelComponentClass();
+    RegisterAnimationComponentClass();
+    SetClientComponentCreator(CModelComponent::kComponentType, &CreateClientModelComponent);
+    SetClientComponentCreator(CAnimationComponent::kComponentType, &CreateClientAnimationComponent);
+}

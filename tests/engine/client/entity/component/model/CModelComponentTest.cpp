@@ -1,0 +1,382 @@
+// The client model component over code-built setups, meshes and visual descriptions: parts,
+// sharing, bounds, picking, appearance replacements and the rebuild, bone-weight checks,
+// skinning passes, frames and the pose listener.
+#include "engine/client/entity/component/model/CModelComponent.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "../ComponentWorld.h"
+#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/mesh/MeshBuffers.h"
+#include "engine/client/render/mesh/MeshTypes.h"
+#include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/geometry/Ray.h"
+#include "engine/shared/objdesc/appearance/AppearanceTable.h"
+
+namespace model_component_test {
+
+using componenttest::ReportCapture;
+
+constexpr DID kSetup = 0x04000030;
+constexpr DID kOneBoneSetup = 0x04000031;
+constexpr DID kBody = 0x0D000001;     // skinned, mesh type 5
+constexpr DID kHead = 0x0D000002;     // skinned, mesh type 6
+constexpr DID kHelmet = 0x0D000003;   // skinned, mesh type 7
+constexpr DID kRock = 0x0D000004;     // static
+constexpr DID kHighBone = 0x0D000005; // weighted to bone 1
+
+constexpr std::uint32_t kSkinFormat = vertexflags::kPosition | vertexflags::kNormal | (2u << 16);
+constexpr std::uint32_t kStaticFormat = vertexflags::kPosition | vertexflags::kNormal;
+
+class ModelComponentTest : public componenttest::ComponentWorld {
+protected:
+    void SetUp() override
+    {
+        ComponentWorld::SetUp();
+        ASSERT_TRUE(RegisterMeshTypes());
+        AddSetup(kSetup, 2);
+        AddSetup(kOneBoneSetup, 1);
+        AddMesh(kBody, 5, true, 0, {0, 0, 0});
+        AddMesh(kHead, 6, true, 0, {0, 2, 0});
+        AddMesh(kHelmet, 7, true, 0, {0, 3, 0});
+        AddMesh(kRock, 5, false, 0, {10, 0, 0});
+        AddMesh(kHighBone, 5, true, 1, {0, 0, 0});
+    }
+    void TearDown() override
+    {
+        for (EntityComponent* component : made)
+            component->Release();
+        made.clear();
+        ComponentWorld::TearDown();
+    }
+    // One triangle of a unit's size at the offset, its vertices weighted to the bone.
+    void AddMesh(DID did, std::int32_t meshType, bool skinned, std::uint8_t bone, Vec3 at)
+    {
+        auto* mesh = new RenderMesh();
+        mesh->category = meshType;
+        MeshVertexBuffer* vb = nullptr;
+        MeshIndexBuffer* ib = nullptr;
+        // The triangle twice (picking reads buffers of more than three vertices).
+        ASSERT_TRUE(mesh->AddIndexedBatch(0, nullptr, 4, -1, 6, skinned ? kSkinFormat : kStaticFormat, 0, 0, 0, -1, 6,
+                                          0, 0, &vb, &ib));
+        const Vec3 corners[6] = {at, Vec3{at.x + 1, at.y, at.z}, Vec3{at.x, at.y + 1, at.z + 0.5f},
+                                 at, Vec3{at.x + 1, at.y, at.z}, Vec3{at.x, at.y + 1, at.z + 0.5f}};
+        for (std::uint32_t i = 0; i < 6; ++i) {
+            std::uint8_t* v = vb->data.data() + std::size_t{i} * vb->format.stride;
+            std::memcpy(v, &corners[i], 12);
+            const float normal[3] = {0, 0, 1};
+            std::memcpy(v + vb->format.normalOffset, normal, 12);
+            if (skinned) {
+                const std::uint8_t bones[2] = {bone, bone};
+                const float weights[2] = {1, 0};
+                std::memcpy(v + vb->format.blendIndicesOffset, bones, 2);
+                std::memcpy(v + vb->format.blendWeightsOffset, weights, 8);
+            }
+            ib->indices[i] = static_cast<std::uint16_t>(i);
+        }
+        vb->boundsMin = at;
+        vb->boundsMax = Vec3{at.x + 1, at.y + 1, at.z + 0.5f};
+        ib->Unlock();
+        ASSERT_TRUE(mesh->OnLoad());
+        Adopt(did, mesh);
+    }
+    static VisualDesc Visual(DID setup, std::initializer_list<DID> meshes)
+    {
+        VisualDesc visual;
+        VisualPart top;
+        top.id = 3;
+        top.model = setup;
+        visual.AddPart(top);
+        std::uint32_t id = 4;
+        for (DID mesh : meshes) {
+            VisualPart part;
+            part.id = id++;
+            part.parentId = 3;
+            part.kind = part.id; // one child of each kind per parent
+            part.model = mesh;
+            visual.AddPart(part);
+        }
+        return visual;
+    }
+    CModelComponent* MakeModel(const VisualDesc& visual)
+    {
+        auto* model = new CModelComponent();
+        made.push_back(model);
+        HRESULT result = E_FAIL;
+        model->SetVisualDesc(result, visual, nullptr);
+        EXPECT_EQ(S_OK, model->Refresh(false));
+        return model;
+    }
+    CAnimationComponent* AttachAnimation(WorldEntity& entity, DID setup)
+    {
+        auto* animation = new CAnimationComponent();
+        EXPECT_TRUE(animation->SetSetup(setup));
+        EXPECT_TRUE(entity.AttachComponent(animation));
+        animation->Release();
+        return animation;
+    }
+
+    std::vector<EntityComponent*> made;
+};
+
+TEST_F(ModelComponentTest, everyMeshOfTheVisualBecomesAPart)
+{
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody, kHead}));
+    ASSERT_EQ(2u, model->GetPartCount());
+    EXPECT_EQ(kBody, model->GetPart(0).source->GetDID());
+    EXPECT_EQ(kHead, model->GetPart(1).source->GetDID());
+    EXPECT_NE(model->GetPart(0).source, model->GetPart(0).instance) << "a skinned mesh renders through a copy";
+    EXPECT_EQ(2u, model->Parts().Count());
+    EXPECT_EQ(kSetup, model->GetPhysicsDataID());
+}
+
+TEST_F(ModelComponentTest, aMeshThatDoesNotLoadEndsTheBuildAndKeepsTheEarlierParts)
+{
+    auto* model = new CModelComponent();
+    made.push_back(model);
+    HRESULT result = E_FAIL;
+    model->SetVisualDesc(result, Visual(kSetup, {kBody, 0x0D0000FE, kHead}), nullptr);
+    EXPECT_EQ(E_FAIL, model->Refresh(false));
+    ASSERT_EQ(1u, model->GetPartCount());
+    EXPECT_EQ(kBody, model->GetPart(0).source->GetDID());
+}
+
+TEST_F(ModelComponentTest, aStaticMeshRendersItselfAndAModelWithoutPartsHasNoBounds)
+{
+    CModelComponent* rock = MakeModel(Visual(kSetup, {kRock}));
+    EXPECT_EQ(rock->GetPart(0).source, rock->GetPart(0).instance);
+    EXPECT_FALSE(rock->IsSkinned());
+    CModelComponent* empty = MakeModel(Visual(kSetup, {}));
+    EXPECT_FALSE(empty->IsSkinned());
+    EXPECT_FALSE(empty->GetStaticBounds().IsValid());
+    EXPECT_FALSE(empty->GetVisibleBounds().IsValid());
+}
+
+TEST_F(ModelComponentTest, skinnedVisibleBoundsAreWidenedAboutTheirCentreAndReachTheOrigin)
+{
+    CModelComponent* model = MakeModel(Visual(kSetup, {kHead}));
+    RenderMesh* instance = model->GetPart(0).instance;
+    instance->flags |= CModelComponent::kMeshSkinnedBounds;
+    instance->skinnedBounds = BoundingBox(Vec3{1, 2, 1}, Vec3{3, 4, 3});
+    model->UpdateBounds();
+    const BoundingBox& visible = model->GetVisibleBounds();
+    EXPECT_FLOAT_EQ(0.0f, visible.min.x) << "grown to the origin";
+    EXPECT_FLOAT_EQ(3.2f, visible.max.x);
+    EXPECT_FLOAT_EQ(4.2f, visible.max.y);
+    EXPECT_FLOAT_EQ(0.0f, visible.min.y);
+    EXPECT_FLOAT_EQ(1.0f, model->GetSkinnedBoundsBox().min.x);
+}
+
+TEST_F(ModelComponentTest, pickTakesTheNearestHitWithinTenThousand)
+{
+    CModelComponent* model = MakeModel(Visual(kSetup, {kRock}));
+    float distance = 0;
+    std::int32_t meshType = 0;
+    EXPECT_TRUE(model->Pick(Ray(Vec3{10.2f, 0.2f, 5.0f}, Vec3{0, 0, -1}, 10.0f), distance, meshType));
+    EXPECT_NEAR(4.9f, distance, 1e-3f);
+    EXPECT_EQ(5, meshType);
+    EXPECT_FALSE(model->Pick(Ray(Vec3{10.2f, 0.2f, 10000.5f}, Vec3{0, 0, -1}, 20000.0f), distance, meshType));
+}
+
+TEST_F(ModelComponentTest, entitiesOfASharingCreationTypeShareOneInstanceByKey)
+{
+    EntityConstructionRequest request;
+    request.creationType = 3;
+    request.dataID = 0x70000010;
+    EntityComponent* first = nullptr;
+    EntityComponent* second = nullptr;
+    ASSERT_EQ(S_OK, CreateClientModelComponent(request, &first));
+    ASSERT_EQ(S_OK, CreateClientModelComponent(request, &second));
+    EXPECT_EQ(first, second);
+    auto* shared = static_cast<CModelComponent*>(first);
+    EXPECT_TRUE(shared->IsShared());
+    EXPECT_EQ(2u, shared->GetUserCount());
+    WorldEntity entity;
+    HRESULT result = E_FAIL;
+    shared->OnEntityConstruction(result, &entity, request);
+    EXPECT_EQ(nullptr, shared->GetOwningEntity());
+    request.creationType = 8;
+    EntityComponent* own = nullptr;
+    ASSERT_EQ(S_OK, CreateClientModelComponent(request, &own));
+    EXPECT_NE(first, own);
+    own->Release();
+    second->Release();
+    first->Release();
+    EXPECT_EQ(nullptr, SharedComponentObjects::Find({8, 0x70000010})) << "the last user took it out";
+}
+
+TEST_F(ModelComponentTest, aDetachedComponentRefusesToRefresh)
+{
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+    model->Detach();
+    EXPECT_EQ(E_FAIL, model->Refresh(false));
+    model->Detach();
+}
+
+TEST_F(ModelComponentTest, meshTypeTwoReplacesEveryPartAndTypeZeroNoneWithTheWarning)
+{
+    ReportCapture reports;
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody, kHead}));
+    model->ApplyMeshReplacement(0, kHelmet, false, false);
+    EXPECT_EQ(kBody, model->GetPart(0).source->GetDID());
+    EXPECT_FALSE(model->PartsDiffer());
+    model->ApplyMeshReplacement(6, kHelmet, false, false);
+    EXPECT_EQ(kBody, model->GetPart(0).source->GetDID()) << "only the head's type matches";
+    EXPECT_EQ(kHelmet, model->GetPart(1).source->GetDID());
+    model->ApplyMeshReplacement(2, kHelmet, false, false);
+    EXPECT_EQ(kHelmet, model->GetPart(0).source->GetDID());
+    EXPECT_TRUE(model->PartsDiffer());
+    EXPECT_TRUE(reports.Has("An appearance change has triggered a mesh replacement that's replacing a mesh [] of type "
+                            "[5] with a new mesh [] of type [7].  This can cause problems and should be fixed!"));
+    model->ApplyMeshReplacement(2, 0x0D0000FF, false, false);
+    EXPECT_EQ(kHelmet, model->GetPart(0).source->GetDID()) << "a mesh that does not load changes nothing";
+    model->RestoreParts(false, false, false);
+    EXPECT_EQ(kBody, model->GetPart(0).source->GetDID()) << "restored from the visual";
+    EXPECT_FALSE(model->PartsDiffer());
+}
+
+TEST_F(ModelComponentTest, anAppearanceChangeBringsItsReplacementMeshAtTheNextRebuild)
+{
+    ASSERT_TRUE(RegisterAppearanceTableType());
+    constexpr DID kTable = 0x20000005;
+    auto* table = new AppearanceTable();
+    AppearanceChangeSet variant;
+    variant.threshold = 0.5f;
+    variant.meshOverrides.push_back({1.0f, kHelmet, CModelComponent::kEveryMeshType});
+    table->entries.FindOrInsert(77)->variants.push_back(variant);
+    Adopt(kTable, table);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+    EXPECT_EQ(E_INVALIDARG, model->AddAppearanceChanges({}, nullptr));
+    ASSERT_EQ(S_OK, model->AddAppearanceChanges({{kTable, 77, 1.0f}}, nullptr));
+    EXPECT_TRUE(model->IsDirty());
+    model->UpdateMaterials(true);
+    EXPECT_EQ(kHelmet, model->GetPart(0).source->GetDID());
+    ASSERT_EQ(S_OK, model->RemoveAppearanceChanges({{kTable, 77, 1.0f}}, nullptr));
+    model->UpdateMaterials(true);
+    EXPECT_EQ(kBody, model->GetPart(0).source->GetDID()) << "the parts differ, so the rebuild restores them";
+}
+
+TEST_F(ModelComponentTest, updateMaterialsWaitsForAPendingRequestUnlessAFrameWasSkipped)
+{
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+    ASSERT_TRUE(model->IsDirty());
+    model->SetRenderFrameNumber(1);
+    model->UpdateMaterials(false);
+    ASSERT_FALSE(model->IsDirty());
+    model->ApplyMeshReplacement(0, 0, false, false);
+    HRESULT result = E_FAIL;
+    VisualDesc visual = Visual(kSetup, {kBody});
+    model->SetVisualDesc(result, visual, nullptr);
+    model->CapturePose(); // no animation component: nothing happens
+    model->SetRequestPendingForTesting(true);
+    model->Rebuild();
+    model->ClearParts();
+    ASSERT_EQ(S_OK, model->Refresh(false));
+    ASSERT_TRUE(model->IsDirty());
+    model->SetRenderFrameNumber(2);
+    EXPECT_FALSE(model->UpdateMaterials(false)) << "the last update was the frame before";
+    model->SetRenderFrameNumber(4);
+    EXPECT_TRUE(model->UpdateMaterials(false)) << "frame 3 had no update";
+    EXPECT_FALSE(model->IsDirty());
+    EXPECT_TRUE(model->UpdateMaterials(true));
+}
+
+TEST_F(ModelComponentTest, aWeightToAMissingBoneIsReportedAndThatPartStaysInItsBindPose)
+{
+    ReportCapture reports;
+    WorldEntity entity;
+    AttachAnimation(entity, kOneBoneSetup);
+    CModelComponent* model = MakeModel(Visual(kOneBoneSetup, {kHighBone, kBody}));
+    entity.AttachComponent(model);
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    EXPECT_TRUE(reports.Has("Entity has a mesh \"\" that's weighted to a bone index 1 that doesn't exist in it's "
+                            "skeleton. There are only 1 bone in the skeleton."));
+    EXPECT_TRUE(model->PartStaysInBindPose(0));
+    EXPECT_FALSE(model->PartStaysInBindPose(1));
+    std::uint32_t counter = 0;
+    model->SkinParts(nullptr, false, nullptr, false, &counter, 1);
+    EXPECT_EQ(-1, model->GetPart(0).instance->skinnedLevelA) << "not skinned";
+    EXPECT_EQ(0, model->GetPart(1).instance->skinnedLevelA);
+    entity.DetachAllComponents();
+}
+
+TEST_F(ModelComponentTest, twoSkinningCallsInOnePassSkinOnceUnlessForced)
+{
+    WorldEntity entity;
+    AttachAnimation(entity, kSetup);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody, kHead}));
+    entity.AttachComponent(model);
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    std::uint32_t counter = 0;
+    model->SkinParts(nullptr, false, nullptr, false, &counter, 7);
+    EXPECT_EQ(1u, counter);
+    model->SkinParts(nullptr, false, nullptr, false, &counter, 7);
+    EXPECT_EQ(1u, model->GetSkinningCounter());
+    model->SkinParts(nullptr, false, nullptr, true, &counter, 7);
+    EXPECT_EQ(2u, model->GetSkinningCounter());
+    model->SkinParts(nullptr, false, nullptr, false, &counter, 8);
+    EXPECT_EQ(3u, model->GetSkinningCounter()) << "a new pass skins again";
+    entity.DetachAllComponents();
+}
+
+TEST_F(ModelComponentTest, holdingLocationsAndBoneFramesComeFromTheSkeleton)
+{
+    auto* setup = GetDBObjectAs<SkeletonDesc>(kSetup);
+    ASSERT_NE(nullptr, setup);
+    setup->transformsA = std::make_unique<SkeletonDesc::TransformMapA>(23);
+    setup->transformsA->FindOrInsert(40)->last = -1;
+    setup->transformsA->FindOrInsert(41)->last = 1;
+    *setup->boneMap.FindOrInsert(900) = 1;
+    setup->Release();
+    WorldEntity entity;
+    AttachAnimation(entity, kSetup);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+    entity.AttachComponent(model);
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    float matrix[16] = {};
+    SkeletonTransformA record;
+    EXPECT_TRUE(model->GetHoldingLocationFrame(40, &record, &matrix));
+    EXPECT_EQ(1.0f, matrix[0]);
+    EXPECT_EQ(0.0f, matrix[13]) << "no bone: the identity";
+    EXPECT_TRUE(model->GetHoldingLocationFrame(41, nullptr, &matrix));
+    EXPECT_FLOAT_EQ(1.0f, matrix[13]) << "the second bone's model-space frame";
+    float untouched[16] = {7};
+    EXPECT_FALSE(model->GetHoldingLocationFrame(42, &record, &untouched));
+    EXPECT_EQ(7.0f, untouched[0]);
+    float bone[16] = {};
+    EXPECT_TRUE(model->GetBoneFrame(900, bone));
+    EXPECT_FLOAT_EQ(1.0f, bone[13]);
+    EXPECT_FALSE(model->GetBoneFrame(901, bone));
+    entity.DetachAllComponents();
+}
+
+TEST_F(ModelComponentTest, thePoseListenerLeavesTheAnimationComponentOnDetachAndDestruction)
+{
+    WorldEntity entity;
+    CAnimationComponent* animation = AttachAnimation(entity, kSetup);
+    animation->AddRef();
+    auto* model = new CModelComponent();
+    HRESULT result = E_FAIL;
+    model->SetVisualDesc(result, Visual(kSetup, {kBody}), nullptr);
+    entity.AttachComponent(model);
+    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    std::uint32_t id = 0;
+    animation->AddPoseOverride(id, {0x03000001, 0.0f});
+    EXPECT_TRUE(model->HasCapturedPose()) << "the listener captured the fixed pose";
+    model->OnEntityDestruction(&entity, 0);
+    EXPECT_TRUE(model->IsDetached());
+    entity.DetachAllComponents();
+    model->Release();
+    animation->RemovePoseOverride(id); // would reach a destroyed model if it were still listening
+    animation->Release();
+}
+
+} // namespace model_component_test
