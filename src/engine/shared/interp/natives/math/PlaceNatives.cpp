@@ -96,30 +96,53 @@ void ReportMissingTable(std::uint32_t key, const char* source)
     (void)record;
 }
 
-// The table held by "this" (value type 156 or 188) becomes a copy of the loaded table.
-template <class Holder, class Table>
-NativeStatus CopyLoadedTable(InterpCallContext* c, std::uint32_t typeId, const char* source)
+// The script map "this" (value type 138) becomes a copy of the loaded table's map, texts to
+// records: the map goes to an engine table, the table is refilled from the database table,
+// and the result comes back as new text and record objects. A table that cannot be loaded
+// leaves the map as it was and answers false.
+template <class Table, class EngineTable, class Fill>
+NativeStatus CopyLoadedTable(InterpCallContext* c, const char* source, int (*toEngine)(InterpHashMap138&, EngineTable&),
+                             bool (*toScript)(const EngineTable&, InterpHashMap138&), Fill fill)
 {
-    Holder* holder = ResolveArgumentHandleAs<Holder>(c, 1, typeId);
-    if (holder == nullptr || holder->Get() == nullptr) return NativeStatus::Error;
+    InterpHashMap138* map = ResolveArgumentHandleAs<InterpHashMap138>(c, 1, kScriptMapType);
+    if (map == nullptr) return NativeStatus::Error;
     Table* table = Table::Acquire();
     if (table == nullptr) {
         ReportMissingTable(Table::kMappedKey, source);
         return ReturnBool(c, false);
     }
-    holder->Get()->CopyFrom(*table);
+    EngineTable records;
+    toEngine(*map, records);
+    records.Clear();
+    records.Rehash(table->GetMap().BucketCount());
+    for (auto it = table->GetMap().Begin(); it != table->GetMap().End(); ++it)
+        fill(*it, records);
     table->Release();
+    toScript(records, *map);
     return ReturnBool(c, true);
 }
 
 NativeStatus PlacesMap(InterpCallContext* c)
 {
-    return CopyLoadedTable<PlacesTableValue, PlacesTable>(c, kPlacesTableType, "src/engine/shared/places/PlacesTable");
+    return CopyLoadedTable<PlacesTable, PlacesPointTable>(
+        c, "src/engine/shared/places/PlacesTable", &MarshalPlacesPointMapToEngine, &MarshalPlacesPointMapToScript,
+        [](const PlaceEntry& entry, PlacesPointTable& out) {
+            PlacesPoint point;
+            point.position = entry.position;
+            point.word = entry.area;
+            if (!out.Contains(entry.key)) out.Insert(entry.key, point);
+        });
 }
 NativeStatus SegmentsMap(InterpCallContext* c)
 {
-    return CopyLoadedTable<SegmentTableValue, SegmentTable>(c, kSegmentTableType,
-                                                            "src/engine/shared/segment/SegmentTable");
+    return CopyLoadedTable<SegmentTable, PlacesMarkerTable>(
+        c, "src/engine/shared/segment/SegmentTable", &MarshalPlacesMarkerMapToEngine, &MarshalPlacesMarkerMapToScript,
+        [](const SegmentEntry& entry, PlacesMarkerTable& out) {
+            PlacesMarker marker;
+            marker.position = entry.position;
+            marker.value = entry.templateId;
+            if (!out.Contains(entry.key)) out.Insert(entry.key, marker);
+        });
 }
 
 // Slot 1 names a place or segment of the loaded table; its position is copied into slot 2's.
