@@ -97,12 +97,13 @@ void ReportMissingTable(std::uint32_t key, const char* source)
 }
 
 // The script map "this" (value type 138) becomes a copy of the loaded table's map, texts to
-// records: the map goes to an engine table, the table is refilled from the database table,
-// and the result comes back as new text and record objects. A table that cannot be loaded
-// leaves the map as it was and answers false.
-template <class Table, class EngineTable, class Fill>
-NativeStatus CopyLoadedTable(InterpCallContext* c, const char* source, int (*toEngine)(InterpHashMap138&, EngineTable&),
-                             bool (*toScript)(const EngineTable&, InterpHashMap138&), Fill fill)
+// records (each entry's position and its extra field): the map goes to an engine table, the
+// table is refilled from the database table, and the result comes back as new text and
+// record objects. A table that cannot be loaded leaves the map as it was and answers false.
+template <class Table, class Record, auto kRecordField, auto kEntryField>
+NativeStatus CopyLoadedTable(InterpCallContext* c, const char* source,
+                             int (*toEngine)(InterpHashMap138&, HashTable<HashMapNode<RefWString, Record>>&),
+                             bool (*toScript)(const HashTable<HashMapNode<RefWString, Record>>&, InterpHashMap138&))
 {
     InterpHashMap138* map = ResolveArgumentHandleAs<InterpHashMap138>(c, 1, kScriptMapType);
     if (map == nullptr) return NativeStatus::Error;
@@ -111,12 +112,16 @@ NativeStatus CopyLoadedTable(InterpCallContext* c, const char* source, int (*toE
         ReportMissingTable(Table::kMappedKey, source);
         return ReturnBool(c, false);
     }
-    EngineTable records;
+    HashTable<HashMapNode<RefWString, Record>> records;
     toEngine(*map, records);
     records.Clear();
     records.Rehash(table->GetMap().BucketCount());
-    for (auto it = table->GetMap().Begin(); it != table->GetMap().End(); ++it)
-        fill(*it, records);
+    for (auto it = table->GetMap().Begin(); it != table->GetMap().End(); ++it) {
+        Record record;
+        record.position = it->position;
+        record.*kRecordField = (*it).*kEntryField;
+        if (!records.Contains(it->key)) records.Insert(it->key, record);
+    }
     table->Release();
     toScript(records, *map);
     return ReturnBool(c, true);
@@ -124,25 +129,13 @@ NativeStatus CopyLoadedTable(InterpCallContext* c, const char* source, int (*toE
 
 NativeStatus PlacesMap(InterpCallContext* c)
 {
-    return CopyLoadedTable<PlacesTable, PlacesPointTable>(
-        c, "src/engine/shared/places/PlacesTable", &MarshalPlacesPointMapToEngine, &MarshalPlacesPointMapToScript,
-        [](const PlaceEntry& entry, PlacesPointTable& out) {
-            PlacesPoint point;
-            point.position = entry.position;
-            point.word = entry.area;
-            if (!out.Contains(entry.key)) out.Insert(entry.key, point);
-        });
+    return CopyLoadedTable<PlacesTable, PlacesPoint, &PlacesPoint::word, &PlaceEntry::area>(
+        c, "src/engine/shared/places/PlacesTable", &MarshalPlacesPointMapToEngine, &MarshalPlacesPointMapToScript);
 }
 NativeStatus SegmentsMap(InterpCallContext* c)
 {
-    return CopyLoadedTable<SegmentTable, PlacesMarkerTable>(
-        c, "src/engine/shared/segment/SegmentTable", &MarshalPlacesMarkerMapToEngine, &MarshalPlacesMarkerMapToScript,
-        [](const SegmentEntry& entry, PlacesMarkerTable& out) {
-            PlacesMarker marker;
-            marker.position = entry.position;
-            marker.value = entry.templateId;
-            if (!out.Contains(entry.key)) out.Insert(entry.key, marker);
-        });
+    return CopyLoadedTable<SegmentTable, PlacesMarker, &PlacesMarker::value, &SegmentEntry::templateId>(
+        c, "src/engine/shared/segment/SegmentTable", &MarshalPlacesMarkerMapToEngine, &MarshalPlacesMarkerMapToScript);
 }
 
 // Slot 1 names a place or segment of the loaded table; its position is copied into slot 2's.
