@@ -1,5 +1,6 @@
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentQuery.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
@@ -7,6 +8,7 @@
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/desc/SkeletonDesc.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -151,6 +153,8 @@ InterfaceHolder<TimedRecordComponent> AcquireEntityComponent23(WorldEntity* enti
 namespace entity_model_access_detail {
 
 constexpr std::uint32_t kAlwaysPresentTransform = 6;
+// The objects a description's parent chain ends at (the entity types).
+constexpr std::uint32_t kEntityTypeDataType = 43;
 
 ModelComponent* ModelOf(WorldEntity* entity)
 {
@@ -166,6 +170,7 @@ const SkeletonDesc* SkeletonOf(WorldEntity* entity)
 
 } // namespace entity_model_access_detail
 
+using entity_model_access_detail::kEntityTypeDataType;
 using entity_model_access_detail::ModelOf;
 using entity_model_access_detail::SkeletonOf;
 
@@ -175,6 +180,12 @@ bool GetEntitySkeletonDataID(WorldEntity* entity, DID& out)
     if (model == nullptr) return false;
     out = model->GetPhysicsDataID();
     return true;
+}
+
+const SkeletonDesc::BoneMap* GetEntitySkeletonTable(WorldEntity* entity)
+{
+    const SkeletonDesc* skeleton = SkeletonOf(entity);
+    return skeleton != nullptr ? &skeleton->boneMap : nullptr;
 }
 
 bool HasEntityBone(WorldEntity* entity, std::uint32_t boneKey)
@@ -214,6 +225,12 @@ void SetEntityVisualDesc(HRESULT& result, WorldEntity* entity, const VisualDesc&
     if (ModelComponent* model = ModelOf(entity)) model->SetVisualDesc(result, desc, item);
 }
 
+void SetEntityVisualDescOverBase(HRESULT& result, WorldEntity* entity, const VisualDesc& desc, ModelPartItem* item)
+{
+    result = E_FAIL;
+    if (ModelComponent* model = ModelOf(entity)) model->SetVisualDescOverBase(result, desc, item);
+}
+
 const VisualDesc* GetEntityVisualDesc(WorldEntity* entity)
 {
     const ModelComponent* model = ModelOf(entity);
@@ -243,6 +260,25 @@ bool GetEntityModelFactor(WorldEntity* entity, float& out)
     const ModelComponent* model = ModelOf(entity);
     if (model == nullptr) return false;
     out = model->GetScaleFactor1();
+    return true;
+}
+
+bool ResolveEntityModelLink(WorldEntity* entity, DID& out)
+{
+    const ModelComponent* model = ModelOf(entity);
+    if (model == nullptr) return false;
+    std::uint32_t link[2] = {InvalidDID, 0};
+    model->QueryModelLink(link);
+    if (DescDataTypeOf(link[0]) != EntityDesc::kDataType) return false;
+    EntityDesc* desc = GetDBObjectAs<EntityDesc>(link[0]);
+    if (desc == nullptr) return false;
+    const DID type = desc->PDID;
+    desc->Release();
+    if (DescDataTypeOf(type) != kEntityTypeDataType) return false;
+    DBObject* object = GetDBObject(type, kEntityTypeDataType);
+    if (object == nullptr) return false;
+    object->Release();
+    out = type;
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "core/container/HashMap.h"
 #include "core/object/InterfaceHolder.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/geometry/Frame.h"
@@ -97,6 +98,9 @@ bool GetEntitySkeletonDataID(WorldEntity* entity, DID& out);
 bool HasEntityBone(WorldEntity* entity, std::uint32_t boneKey);
 // Key 6 always names a transform; other keys those of the skeleton's first transform map.
 bool HasEntitySkeletonTransform(WorldEntity* entity, std::uint32_t key);
+// The skeleton description's bone map (bone key -> bone index), null without the model or its
+// skeleton description.
+const HashTable<HashMapNode<std::uint32_t, std::uint32_t>>* GetEntitySkeletonTable(WorldEntity* entity);
 bool HasEntitySkeletonTransformB(WorldEntity* entity, std::uint32_t key);
 // The translation and rotation of the key's entry in the second transform map; identity
 // when the model, its skeleton or the key is missing.
@@ -105,6 +109,8 @@ Frame GetEntitySkeletonTransformB(WorldEntity* entity, std::uint32_t key);
 // The model's own visual description becomes a copy of desc, the item runs at the rebuild;
 // result is the rebuild's (E_FAIL without the model).
 void SetEntityVisualDesc(HRESULT& result, WorldEntity* entity, const VisualDesc& desc, ModelPartItem* item);
+// The same over the model's base description (ModelComponent::SetVisualDescOverBase).
+void SetEntityVisualDescOverBase(HRESULT& result, WorldEntity* entity, const VisualDesc& desc, ModelPartItem* item);
 // The model's own visual description, null without the model.
 const VisualDesc* GetEntityVisualDesc(WorldEntity* entity);
 // Merges the model's description, its parents first, into out (callers pass an empty one);
@@ -119,6 +125,10 @@ void RemoveEntityModelListener(HRESULT& result, WorldEntity* entity, VisualDescO
 // the outputs untouched without the model.
 bool GetEntityModelFactor(WorldEntity* entity, float& out);
 bool GetEntityModelVector(WorldEntity* entity, Vec3& out);
+// The model's link query names a description (data type 57) whose parent names an object of
+// data type 43: when both load, out receives that id and the answer is true; false (out
+// untouched) without the model or when either object is missing.
+bool ResolveEntityModelLink(WorldEntity* entity, DID& out);
 // The factor the parent's model gives its children; 1.0 for an entity without a parent (or
 // its own parent), or whose parent has no model.
 float GetEntityParentModelFactor(WorldEntity* entity);

@@ -13,11 +13,14 @@
 #include <cstdint>
 
 #include "core/container/Buffer.h"
+#include "core/container/HashMap.h"
 #include "core/container/List.h"
+#include "core/container/StringKeys.h"
 #include "core/string/RefWString.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
+#include "engine/shared/places/PlacesRecords.h"
 
 class StringInfo;
 class CellLocation;
@@ -73,6 +76,21 @@ template <class EngineSet> bool MarshalInt64SetToScript(const EngineSet& source,
         target.InsertUnique(static_cast<std::uint64_t>(it->key));
     return true;
 }
+
+// Engine tables of named places: a place's text (shared with the script's text object, so
+// one more reference rather than a copy) -> its record.
+using PlacesPointTable = HashTable<HashMapNode<RefWString, PlacesPoint>>;
+using PlacesMarkerTable = HashTable<HashMapNode<RefWString, PlacesMarker>>;
+
+// Script map of texts to records (value type 138, values of type 154 or 186) -> engine table:
+// cleared and rehashed to the script map's bucket count; a pair enters only when both handles
+// name objects of their types, and of two equal texts the one met first stays. Answers 1.
+int MarshalPlacesPointMapToEngine(InterpHashMap138& source, PlacesPointTable& target);
+int MarshalPlacesMarkerMapToEngine(InterpHashMap138& source, PlacesMarkerTable& target);
+// Engine table -> script map: cleared and rehashed to the table's bucket count; each entry
+// becomes a new text object and a new record object, inserted as a pair of handles.
+bool MarshalPlacesPointMapToScript(const PlacesPointTable& source, InterpHashMap138& target);
+bool MarshalPlacesMarkerMapToScript(const PlacesMarkerTable& source, InterpHashMap138& target);
 
 // A copy of the pointed collection, or an empty one for null.
 void PropertyCollectionFromPointer(const PropertyCollection* source, PropertyCollection& out);

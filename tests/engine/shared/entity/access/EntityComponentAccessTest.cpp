@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "core/util/ProcessMode.h"
+#include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
-#include "engine/shared/physics/aimove/MoveStatus.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/desc/SkeletonDesc.h"
 #include "engine/shared/entity/support/TestComponentWith.h"
+#include "engine/shared/physics/aimove/MoveStatus.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/PropertyAccessors.h"
 
@@ -200,6 +203,117 @@ TEST_F(EntityComponentAccessTest, visualDescriptionForwardersReachTheModelsOwnDe
     GetEntityResolvedVisualDesc(result, entity, resolved);
     EXPECT_EQ(S_OK, result);
     EXPECT_EQ(Vec3(3.0f, 3.0f, 3.0f), resolved.scale);
+}
+
+TEST_F(EntityComponentAccessTest, theModelLinkNamesTheEntityTypeTheModelsDescriptionDerivesFrom)
+{
+    constexpr DID kType = 0x1F000031;        // data type 43
+    constexpr DID kDesc = 0x47000031;        // data type 57
+    constexpr DID kMissingDesc = 0x47000032; // never stored
+    ASSERT_TRUE(RegisterVisualDescType());
+    DID out = 0x55;
+    EXPECT_FALSE(ResolveEntityModelLink(nullptr, out));
+    EXPECT_FALSE(ResolveEntityModelLink(entity, out)) << "no model";
+
+    auto* model = new PlainModel();
+    ASSERT_TRUE(entity->AttachComponent(model));
+    model->Release();
+    EXPECT_FALSE(ResolveEntityModelLink(entity, out)) << "a model not made from a description";
+
+    HRESULT result = S_OK;
+    model->InitializeFromVisualDesc(result, EntityDesc(0, kMissingDesc));
+    std::uint32_t link[2] = {0, 7};
+    model->QueryModelLink(link);
+    EXPECT_EQ(kMissingDesc, link[0]);
+    EXPECT_EQ(7u, link[1]) << "the second word is the caller's";
+    EXPECT_FALSE(ResolveEntityModelLink(entity, out)) << "the description is missing";
+    EXPECT_EQ(DID{0x55}, out);
+
+    // A description whose parent is an entity type: true only when the type's object exists.
+    constexpr DID kMissingType = 0x1F000032;
+    constexpr DID kOrphanDesc = 0x47000033;
+    auto* type = new VisualDesc();
+    type->SetDID(kType);
+    world.container.world.properties.store.Put(kType, dbtest::WriteObject(*type));
+    type->Release();
+    EntityDesc desc(0, kType);
+    desc.SetDID(kDesc);
+    world.container.world.PutDesc(desc);
+    EntityDesc orphan(0, kMissingType);
+    orphan.SetDID(kOrphanDesc);
+    world.container.world.PutDesc(orphan);
+
+    WorldEntity* other = world.Make(0x0200000000000011ull);
+    auto* otherModel = new PlainModel();
+    ASSERT_TRUE(other->AttachComponent(otherModel));
+    otherModel->Release();
+    otherModel->InitializeFromVisualDesc(result, orphan);
+    EXPECT_FALSE(ResolveEntityModelLink(other, out)) << "the entity type is missing";
+
+    WorldEntity* third = world.Make(0x0200000000000012ull);
+    auto* thirdModel = new PlainModel();
+    ASSERT_TRUE(third->AttachComponent(thirdModel));
+    thirdModel->Release();
+    thirdModel->InitializeFromVisualDesc(result, desc);
+    ASSERT_TRUE(ResolveEntityModelLink(third, out));
+    EXPECT_EQ(kType, out);
+}
+
+TEST_F(EntityComponentAccessTest, aDescriptionOverTheBaseKeepsWhatTheBaseGives)
+{
+    constexpr DID kBase = 0x1F000041;
+    ASSERT_TRUE(RegisterVisualDescType());
+    auto* base = new VisualDesc();
+    VisualPart part;
+    part.id = 3;
+    base->AddPart(part);
+    base->SetDID(kBase);
+    world.container.world.properties.store.Put(kBase, dbtest::WriteObject(*base));
+    base->Release();
+
+    VisualDesc derived;
+    derived.parent = kBase;
+    VisualDesc plain;
+    plain.scale = Vec3{4.0f, 4.0f, 4.0f};
+    HRESULT result = S_OK;
+    SetEntityVisualDescOverBase(result, entity, plain, nullptr);
+    EXPECT_EQ(E_FAIL, result) << "no model";
+
+    auto* model = new PlainModel();
+    ASSERT_TRUE(entity->AttachComponent(model));
+    model->Release();
+    SetEntityVisualDesc(result, entity, derived, nullptr);
+    SetEntityVisualDescOverBase(result, entity, plain, nullptr);
+    EXPECT_NE(nullptr, model->GetPrivateVisualDesc().FindPart(3)) << "the base's part was merged in";
+    EXPECT_EQ(Vec3(4.0f, 4.0f, 4.0f), model->GetPrivateVisualDesc().scale);
+
+    SetEntityVisualDesc(result, entity, derived, nullptr);
+    SetEntityVisualDesc(result, entity, plain, nullptr);
+    EXPECT_EQ(nullptr, model->GetPrivateVisualDesc().FindPart(3)) << "a plain set replaces everything";
+}
+
+TEST_F(EntityComponentAccessTest, theSkeletonTableIsTheLoadedSkeletonsBoneMap)
+{
+    constexpr DID kSkeleton = 0x04000051;
+    EXPECT_EQ(nullptr, GetEntitySkeletonTable(nullptr));
+    EXPECT_EQ(nullptr, GetEntitySkeletonTable(entity));
+    auto* model = new PlainModel();
+    ASSERT_TRUE(entity->AttachComponent(model));
+    model->Release();
+    EXPECT_EQ(nullptr, GetEntitySkeletonTable(entity)) << "no skeleton description";
+
+    ASSERT_TRUE(RegisterSkeletonDescType());
+    auto* skeleton = new SkeletonDesc();
+    skeleton->frames.resize(1);
+    skeleton->SetDID(kSkeleton);
+    world.container.world.properties.store.Put(kSkeleton, dbtest::WriteObject(*skeleton, 38));
+    skeleton->Release();
+    HRESULT result = E_FAIL;
+    model->LoadPhysicsData(result, kSkeleton);
+    ASSERT_EQ(S_OK, result);
+    const auto* table = GetEntitySkeletonTable(entity);
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(&model->GetPhysicsData()->boneMap, table);
 }
 
 class CountingObserver final : public VisualDescObserver {

@@ -100,4 +100,78 @@ TEST_F(ContainerConversions, textListAndSetAndCollectionConvertersShouldCopyWhat
     EXPECT_EQ(out.Count(), 0u);
 }
 
+TEST_F(ContainerConversions, placeMapsShouldKeepTheFirstOfEqualTextsAndSkipMissingObjects)
+{
+    const InterpString harbour{RefWString(u"Harbour")};
+    const InterpString again{RefWString(u"Harbour")};
+    const InterpString gate{RefWString(u"Gate")};
+    PlacesPoint first;
+    first.word = 1;
+    PlacesPoint second;
+    second.word = 2;
+    const PlacesMarker marker;
+    InterpHashMap138 script;
+    const ScriptHandle firstText = Enter(225, &harbour);
+    ASSERT_TRUE(script.InsertUnique(InterpHandleKey(firstText), Enter(154, &first)));
+    // Equal texts are one key to the script map; a second entry gets in only beside the first.
+    ASSERT_TRUE(script.InsertMulti(InterpHandleKey(Enter(225, &again)), Enter(154, &second)));
+    ASSERT_TRUE(script.InsertUnique(InterpHandleKey(Enter(225, &gate)), Enter(186, &marker))); // foreign value
+    ASSERT_TRUE(script.InsertUnique(InterpHandleKey(60), Enter(154, &first)));                 // no key object
+
+    // The entry met first in the script map's order is the one that stays.
+    std::uint32_t expected = 0;
+    for (auto it = script.Begin(); it != script.End() && expected == 0; ++it) {
+        const PlacesPoint* point = ResolveRecord<PlacesPoint>(it->value, 154);
+        if (point != nullptr && ResolveRecord<InterpString>(it->key.handle, 225) != nullptr) expected = point->word;
+    }
+    ASSERT_NE(0u, expected);
+
+    PlacesPointTable engine;
+    engine.Insert(RefWString(u"Stale"), PlacesPoint{});
+    EXPECT_EQ(1, MarshalPlacesPointMapToEngine(script, engine));
+    ASSERT_EQ(1u, engine.Count());
+    const auto found = engine.Find(RefWString(u"Harbour"));
+    ASSERT_FALSE(found.IsEnd());
+    EXPECT_EQ(expected, found->value.word);
+    EXPECT_EQ(script.BucketCount(), engine.BucketCount());
+
+    PlacesMarkerTable markers;
+    EXPECT_EQ(1, MarshalPlacesMarkerMapToEngine(script, markers));
+    ASSERT_EQ(1u, markers.Count());
+    EXPECT_FALSE(markers.Find(RefWString(u"Gate")).IsEnd());
+}
+
+TEST_F(ContainerConversions, placeMapsToScriptShouldMakeNewTextAndRecordObjects)
+{
+    PlacesMarkerTable engine;
+    PlacesMarker gate;
+    gate.value = 0x1122334455667788ull;
+    engine.Insert(RefWString(u"Gate"), gate);
+    engine.Insert(RefWString(u"Wall"), PlacesMarker{});
+    InterpHashMap138 script;
+    const ScriptHandle old = Enter(186, &gate);
+    ASSERT_TRUE(script.InsertUnique(InterpHandleKey(old), old));
+    ASSERT_TRUE(MarshalPlacesMarkerMapToScript(engine, script));
+    ASSERT_EQ(2u, script.Count());
+    EXPECT_EQ(engine.BucketCount(), script.BucketCount());
+    bool sawGate = false;
+    for (auto it = script.Begin(); it != script.End(); ++it) {
+        EXPECT_NE(old, it->key.handle);
+        const InterpString* text = ResolveRecord<InterpString>(it->key.handle, 225);
+        const PlacesMarker* value = ResolveRecord<PlacesMarker>(it->value, 186);
+        ASSERT_NE(nullptr, text);
+        ASSERT_NE(nullptr, value);
+        if (text->text == RefWString(u"Gate")) {
+            sawGate = true;
+            EXPECT_EQ(0x1122334455667788ull, value->value);
+        }
+    }
+    EXPECT_TRUE(sawGate);
+
+    PlacesPointTable points;
+    InterpHashMap138 pointsScript;
+    ASSERT_TRUE(MarshalPlacesPointMapToScript(points, pointsScript));
+    EXPECT_EQ(0u, pointsScript.Count());
+}
+
 } // namespace

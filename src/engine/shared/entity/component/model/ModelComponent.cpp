@@ -92,6 +92,7 @@ void ModelComponent::InitializeFromVisualDesc(HRESULT& out, const EntityDesc& de
         return;
     }
     m_initializedFromVisualDesc = true;
+    m_sourceDescDID = desc.GetSourceDID();
     const DID visualDID = EntityTypeHelpers::FindRootTypeDID(desc.GetSourceDID());
     VisualDesc* loaded = visualDID != InvalidDID ? GetDBObjectAs<VisualDesc>(visualDID) : nullptr;
     if (loaded == nullptr) {
@@ -124,6 +125,15 @@ void ModelComponent::SetVisualDesc(HRESULT& out, const VisualDesc& desc, ModelPa
     m_visualDesc->Assign(desc);
     Queue(item);
     Apply(out, 1);
+}
+
+void ModelComponent::SetVisualDescOverBase(HRESULT& out, const VisualDesc& desc, ModelPartItem* item)
+{
+    VisualDesc merged;
+    merged.Assign(desc);
+    VisualDesc base;
+    if (VisualDesc::LoadInto(m_visualDesc->parent, base)) merged.Merge(base);
+    SetVisualDesc(out, merged, item);
 }
 
 void ModelComponent::SetPartSlotValue(HRESULT& out, std::uint32_t tableId, std::uint32_t key, float value,

@@ -51,6 +51,10 @@ public:
     void Apply(HRESULT& out, std::uint32_t flag);
     void Configure(HRESULT& out, const VisualDesc& flattened);
     void SetVisualDesc(HRESULT& out, const VisualDesc& desc, ModelPartItem* item);
+    // SetVisualDesc with a copy of desc into which the description the model's own one derives
+    // from (its base, loaded by the parent id) has been merged, so a description without a
+    // parent of its own keeps what the base gives.
+    void SetVisualDescOverBase(HRESULT& out, const VisualDesc& desc, ModelPartItem* item);
     void SetPartSlotValue(HRESULT& out, std::uint32_t tableId, std::uint32_t key, float value, ModelPartItem* item);
     void RemovePartSlotValue(HRESULT& out, std::uint32_t tableId, std::uint32_t key, float value, ModelPartItem* item);
     void LoadPhysicsData(HRESULT& out, DID id);
@@ -63,6 +67,9 @@ public:
     HRESULT RemoveVisualObserver(VisualDescObserver* observer);
     // Told before the physics data is replaced or released.
     virtual void OnPhysicsDataReleasing() {}
+    // The model's link query: the first word receives the description (data type 57) the model
+    // was made from, the invalid id before it was made from one; the second word is left as it is.
+    virtual void QueryModelLink(std::uint32_t (&link)[2]) const { link[0] = m_sourceDescDID; }
 
     // --- Physics data ------------------------------------------------------------------------
     std::uint32_t GetSizeCount() const noexcept;
@@ -97,6 +104,7 @@ private:
     void Queue(ModelPartItem* item);
 
     bool m_initializedFromVisualDesc = false;
+    DID m_sourceDescDID = InvalidDID;
     std::uint32_t m_contextWord = 0;
     SkeletonDesc* m_physicsData = nullptr;
     std::unique_ptr<VisualDesc> m_visualDesc;

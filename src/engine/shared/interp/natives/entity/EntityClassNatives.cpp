@@ -11,6 +11,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/objdesc/appearance/AppearanceTable.h"
@@ -83,6 +84,22 @@ NativeStatus VisualDescCopy(InterpCallContext* c)
     if (const VisualDesc* desc = GetEntityVisualDesc(e)) return ReturnNewValue(c, kVisualDescType, desc);
     const VisualDesc empty;
     return ReturnNewValue(c, kVisualDescType, &empty);
+}
+
+inline constexpr std::uint32_t kEntityDescType = 61;
+
+// 124.5: the entity type the model's description derives from becomes the parent of the
+// description in slot 2 (a description may name an entity type as its parent directly);
+// false, and the description untouched, when the model or either object is missing.
+NativeStatus ModelLinkType(InterpCallContext* c)
+{
+    WorldEntity* e = Entity(c);
+    EntityDesc* desc = ResolveArgumentHandleAs<EntityDesc>(c, 2, kEntityDescType);
+    if (e == nullptr || desc == nullptr) return NativeStatus::Error;
+    DID type = InvalidDID;
+    if (!ResolveEntityModelLink(e, type)) return ReturnBool(c, false);
+    desc->PDID = type;
+    return ReturnBool(c, true);
 }
 
 // 124.17: slot 2 a word, slot 3 a data id pair.
@@ -164,6 +181,7 @@ constexpr NativeRow kEntityClassRows[] = {
     {0x00DF0003, Checked<1, DescriptionDataId>},
     {0x00DF0004, Checked<1, DescriptionText>},
     {0x00DF0005, Checked<1, CreationClass>},
+    {0x007C0005, Checked<2, ModelLinkType>},
     {0x007C0007, Checked<2, HasSkeletonEntry>},
     {0x007C0008, Checked<2, SkeletonEntryFrame>},
     {0x007C000C, Checked<1, VisualDescCopy>},

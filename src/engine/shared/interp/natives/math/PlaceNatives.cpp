@@ -96,30 +96,46 @@ void ReportMissingTable(std::uint32_t key, const char* source)
     (void)record;
 }
 
-// The table held by "this" (value type 156 or 188) becomes a copy of the loaded table.
-template <class Holder, class Table>
-NativeStatus CopyLoadedTable(InterpCallContext* c, std::uint32_t typeId, const char* source)
+// The script map "this" (value type 138) becomes a copy of the loaded table's map, texts to
+// records (each entry's position and its extra field): the map goes to an engine table, the
+// table is refilled from the database table, and the result comes back as new text and
+// record objects. A table that cannot be loaded leaves the map as it was and answers false.
+template <class Table, class Record, auto kRecordField, auto kEntryField>
+NativeStatus CopyLoadedTable(InterpCallContext* c, const char* source,
+                             int (*toEngine)(InterpHashMap138&, HashTable<HashMapNode<RefWString, Record>>&),
+                             bool (*toScript)(const HashTable<HashMapNode<RefWString, Record>>&, InterpHashMap138&))
 {
-    Holder* holder = ResolveArgumentHandleAs<Holder>(c, 1, typeId);
-    if (holder == nullptr || holder->Get() == nullptr) return NativeStatus::Error;
+    InterpHashMap138* map = ResolveArgumentHandleAs<InterpHashMap138>(c, 1, kScriptMapType);
+    if (map == nullptr) return NativeStatus::Error;
     Table* table = Table::Acquire();
     if (table == nullptr) {
         ReportMissingTable(Table::kMappedKey, source);
         return ReturnBool(c, false);
     }
-    holder->Get()->CopyFrom(*table);
+    HashTable<HashMapNode<RefWString, Record>> records;
+    toEngine(*map, records);
+    records.Clear();
+    records.Rehash(table->GetMap().BucketCount());
+    for (auto it = table->GetMap().Begin(); it != table->GetMap().End(); ++it) {
+        Record record;
+        record.position = it->position;
+        record.*kRecordField = (*it).*kEntryField;
+        if (!records.Contains(it->key)) records.Insert(it->key, record);
+    }
     table->Release();
+    toScript(records, *map);
     return ReturnBool(c, true);
 }
 
 NativeStatus PlacesMap(InterpCallContext* c)
 {
-    return CopyLoadedTable<PlacesTableValue, PlacesTable>(c, kPlacesTableType, "src/engine/shared/places/PlacesTable");
+    return CopyLoadedTable<PlacesTable, PlacesPoint, &PlacesPoint::word, &PlaceEntry::area>(
+        c, "src/engine/shared/places/PlacesTable", &MarshalPlacesPointMapToEngine, &MarshalPlacesPointMapToScript);
 }
 NativeStatus SegmentsMap(InterpCallContext* c)
 {
-    return CopyLoadedTable<SegmentTableValue, SegmentTable>(c, kSegmentTableType,
-                                                            "src/engine/shared/segment/SegmentTable");
+    return CopyLoadedTable<SegmentTable, PlacesMarker, &PlacesMarker::value, &SegmentEntry::templateId>(
+        c, "src/engine/shared/segment/SegmentTable", &MarshalPlacesMarkerMapToEngine, &MarshalPlacesMarkerMapToScript);
 }
 
 // Slot 1 names a place or segment of the loaded table; its position is copied into slot 2's.

@@ -4,9 +4,9 @@
 //
 // Position texts come from players (chat commands): they only ever reach the position
 // parser, and a text it refuses comes back as the parser's message in the script's string,
-// never as a failed call. The table natives make the table a script holds by value (types
-// 156 and 188) a copy of the loaded database table; a table that cannot be loaded is
-// reported as a data error and answers false.
+// never as a failed call. The table natives make a script map of texts to records (type 138;
+// places give records of type 154, segments of type 186) a copy of the loaded database
+// table; a table that cannot be loaded is reported as a data error and answers false.
 #pragma once
 
 #include <span>
@@ -17,6 +17,7 @@ namespace interp_natives {
 
 inline constexpr std::uint32_t kPlacesTableType = 156;
 inline constexpr std::uint32_t kSegmentTableType = 188;
+inline constexpr std::uint32_t kScriptMapType = 138;
 
 std::span<const NativeRow> PlaceNativeRows();
 

@@ -11,6 +11,7 @@
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/support/TestComponentWith.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/physics/aimove/EntityActionShortcuts.h"
@@ -117,6 +118,18 @@ TEST_F(EntityClassNatives, modelOperationsAnswerTheirStatusAndTrueWithoutTheMode
     EXPECT_EQ(0x0A000001u, model->lastRecord.first);
     EXPECT_EQ(4u, model->lastRecord.second);
     EXPECT_EQ(NativeStatus::Error, Call(0x007C0011, {Handle(modelHandle), Int(5), Handle(modelHandle)}));
+}
+
+TEST_F(EntityClassNatives, theModelLinkTypeNeedsAModelAndLeavesTheDescriptionOtherwise)
+{
+    const ScriptHandle desc = NewValue(61, EntityDesc(4, 0x1F000077));
+    for (ScriptHandle entity : {bareHandle, modelHandle}) {
+        ASSERT_EQ(NativeStatus::Done, Call(0x007C0005, {Handle(entity), Handle(desc)}));
+        EXPECT_EQ(0u, Result().value) << "no shared model component";
+        EXPECT_EQ(DID{0x1F000077}, Payload<EntityDesc>(desc).PDID);
+    }
+    EXPECT_EQ(NativeStatus::Error, Call(0x007C0005, {Handle(bareHandle), Handle(bareHandle)}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x007C0005, {Handle(-1), Handle(desc)}));
 }
 
 TEST_F(EntityClassNatives, skeletonEntriesWithoutAModelAreAbsentAndTheFrameIsTheIdentity)

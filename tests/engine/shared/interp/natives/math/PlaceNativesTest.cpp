@@ -8,9 +8,10 @@
 #include <vector>
 #include <string>
 
-#include "engine/shared/interp/values/EngineValuePayloads.h"
+#include "engine/shared/interp/containers/ContainerConversions.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/natives/math/PlaceNatives.h"
+#include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/places/PlacesTable.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/segment/SegmentTable.h"
@@ -207,10 +208,25 @@ TEST_F(PlaceNatives, blocksAlongALine)
     EXPECT_EQ(2u, BlocksOf(withKnown).size());
 }
 
-TEST_F(PlaceNatives, tablesAreListedAndCopiedIntoTheScriptsTables)
+// The script's map as (text, record) pairs, the records copied out.
+template <class Record>
+std::vector<std::pair<std::u16string, Record>> MapPairs(ScriptHandle map, std::uint32_t recordType)
 {
-    const ScriptHandle places = NewEmpty(kPlacesTableType);
-    const ScriptHandle segments = NewEmpty(kSegmentTableType);
+    std::vector<std::pair<std::u16string, Record>> pairs;
+    auto& entries = script_native_test::ScriptNativeFixture::Payload<InterpHashMap138>(map);
+    for (auto it = entries.Begin(); it != entries.End(); ++it) {
+        const InterpString* text = ResolveRecord<InterpString>(it->key.handle, kStringType);
+        const Record* record = ResolveRecord<Record>(it->value, recordType);
+        if (text != nullptr && record != nullptr) pairs.emplace_back(std::u16string(text->text.GetView()), *record);
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return pairs;
+}
+
+TEST_F(PlaceNatives, tablesAreListedAndCopiedIntoTheScriptsMaps)
+{
+    const ScriptHandle places = NewEmpty(kScriptMapType);
+    const ScriptHandle segments = NewEmpty(kScriptMapType);
     ASSERT_NE(kNullScriptHandle, segments);
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(156, 4), {Handle(places)}));
     EXPECT_FALSE(BoolResult()); // no table
@@ -233,28 +249,33 @@ TEST_F(PlaceNatives, tablesAreListedAndCopiedIntoTheScriptsTables)
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(188, 3), {}));
     EXPECT_NE(std::u16string::npos, ResultText().find(u"Gate: "));
 
-    // The script's own table gets the names, positions and extra words; the loaded one stays.
-    Payload<PlacesTableValue>(places).Get()->Add(RefWString(u"Stale"), Block(1, 1), 0, 0);
+    // The script's map gets one text and one point per place (the area as its word); what it
+    // held before is gone, and the loaded table stays.
+    PlacesPoint stale;
+    stale.position = Block(1, 1);
+    ASSERT_TRUE(
+        Payload<InterpHashMap138>(places).InsertUnique(InterpHandleKey(NewString(u"Stale")), NewValue(154, stale)));
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(156, 4), {Handle(places)}));
     EXPECT_TRUE(BoolResult());
-    const PlacesTable& copy = *Payload<PlacesTableValue>(places).Get();
-    Position found;
-    std::uint32_t area = 0;
-    EXPECT_TRUE(copy.FindPosition(RefWString(u"old town"), found));
-    EXPECT_EQ(5, found.blockX);
-    EXPECT_TRUE(copy.FindArea(RefWString(u"Harbour"), area));
-    EXPECT_EQ(0x12u, area);
-    EXPECT_FALSE(copy.FindPosition(RefWString(u"Stale"), found));
+    const auto points = MapPairs<PlacesPoint>(places, 154);
+    ASSERT_EQ(2u, points.size());
+    EXPECT_EQ(u"Harbour", points[0].first);
+    EXPECT_EQ(3, points[0].second.position.blockX);
+    EXPECT_EQ(0x12u, points[0].second.word);
+    EXPECT_EQ(u"Old Town", points[1].first);
+    EXPECT_EQ(5, points[1].second.position.blockX);
     EXPECT_EQ(2u, g_places->GetMap().Count());
 
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(188, 4), {Handle(segments)}));
     EXPECT_TRUE(BoolResult());
-    std::uint64_t templateId = 0;
-    EXPECT_TRUE(Payload<SegmentTableValue>(segments).Get()->FindTemplateID(RefWString(u"GATE"), templateId));
-    EXPECT_EQ(99u, templateId);
+    const auto markers = MapPairs<PlacesMarker>(segments, 186);
+    ASSERT_EQ(1u, markers.size());
+    EXPECT_EQ(u"Gate", markers[0].first);
+    EXPECT_EQ(99u, markers[0].second.value);
+    EXPECT_EQ(7, markers[0].second.position.blockX);
 
-    // Each table native takes only its own table type.
-    EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(156, 4), {Handle(segments)}));
+    // Each table native takes only a map of handles.
+    EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(156, 4), {Handle(NewEmpty(kPlacesTableType))}));
     EXPECT_TRUE(FrameUntouched());
     EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(188, 4), {Handle(NewEmpty(3261))}));
     EXPECT_TRUE(FrameUntouched());
