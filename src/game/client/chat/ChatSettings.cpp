@@ -17,8 +17,9 @@ std::uint32_t ReadProfileSectionNames(const RefString& path, char* buffer, std::
         const RefString name = RefString::FromWideAnsi(wide.c_str());
         const auto length = static_cast<std::uint32_t>(name.Length());
         if (used + length + 1 > size - 1) {
-            // Cut: what fits of the name, then the two closing NULs.
-            const std::uint32_t room = size - 2 - used;
+            // Cut: what fits of the name, then the two closing NULs. The names before may
+            // already fill the buffer up to its last byte, leaving no room at all.
+            const std::uint32_t room = used < size - 2 ? size - 2 - used : 0;
             std::memcpy(buffer + used, name.CStr(), room);
             buffer[size - 2] = '\0';
             buffer[size - 1] = '\0';

@@ -2,6 +2,7 @@
 // the test moves, the request operations and their refusals, and the status table.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "ChatServiceFakes.h"
@@ -144,6 +145,11 @@ TEST(ChatSettings, aCutSectionListShouldEndInTwoNulsAndAnswerSizeMinusTwo)
     EXPECT_EQ(ReadProfileSectionNames(RefString(home.Path("a.ini").c_str()), buffer, 8), 6u);
     EXPECT_EQ(buffer[6], '\0');
     EXPECT_EQ(buffer[7], '\0');
+    // "first" and its NUL fill all but the last byte: the next name has no room left.
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(ReadProfileSectionNames(RefString(home.Path("a.ini").c_str()), buffer, 7), 5u);
+    EXPECT_EQ(std::string(buffer, 7), std::string("first\0\0", 7));
+    EXPECT_EQ(buffer[7], 'x');
 }
 
 TEST_F(ChatServiceTest, withoutSinkHostTheConnectionShouldNotBeKept)
