@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/Compression.h"
@@ -27,7 +28,8 @@ bool LocalTime::FromSeconds(std::int64_t secondsSince1970)
 
 void LocalTime::Serialize(Archive& archive)
 {
-    for (std::int32_t* field : {&seconds, &minutes, &hours, &dayOfMonth, &month, &yearsSince1900, &dayOfWeek, &dayOfYear}) {
+    for (std::int32_t* field :
+         {&seconds, &minutes, &hours, &dayOfMonth, &month, &yearsSince1900, &dayOfWeek, &dayOfYear}) {
         auto word = static_cast<std::uint32_t>(*field);
         if (archive.SerializeUInt32(word) == nullptr) return;
         *field = static_cast<std::int32_t>(word);
@@ -68,14 +70,28 @@ void InstancePropertyRecord::Serialize(Archive& archive)
     if (!archive.IsInError()) attachment.Serialize(archive);
 }
 
-void ScriptRecord388::Serialize(Archive& archive)
+void ScriptTextEntry::Set(std::uint32_t newId, StringInfo newText, std::uint32_t newValue)
 {
-    if (archive.SerializeUInt32(word1) == nullptr) return;
-    text1.Serialize(archive);
-    if (archive.IsInError()) return;
-    text2.Serialize(archive);
-    if (archive.IsInError()) return;
-    archive.SerializeUInt32(word2);
+    id = newId;
+    text = std::move(newText);
+    secondText = StringInfo();
+    value = newValue;
+}
+
+void ScriptTextEntry::Set(std::uint32_t newId, StringInfo newText, StringInfo newSecondText, std::uint32_t newValue)
+{
+    id = newId;
+    text = std::move(newText);
+    secondText = std::move(newSecondText);
+    value = newValue;
+}
+
+void ScriptTextEntry::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(id);
+    if (!archive.IsInError()) text.Serialize(archive);
+    if (!archive.IsInError()) secondText.Serialize(archive);
+    archive.SerializeUInt32(value);
 }
 
 void DiscoveredMapNotes::Serialize(Archive& archive)
