@@ -924,6 +924,8 @@ def generate_notices(args):
 NOTICE_NATIVE_KINDS = {"int": "Int", "bool": "Bool", "float": "Float", "double": "Double", "id64": "Id64",
                        "object": "Object", "object_or_none": "ObjectOrNone"}
 NOTICE_NATIVE_SLOTS = {"Double": 2, "Id64": 2}
+# Containers a notice native converts from the script's containers (by hand, see below).
+NOTICE_CONTAINER_KINDS = {"list", "record"}
 
 
 def generate_notice_natives(args):
@@ -939,9 +941,10 @@ def generate_notice_natives(args):
         native = natives.get(nid)
         if native is None:
             raise TableError(f"{where}: native 0x{nid:08X} is not in {os.path.basename(args.natives)}")
-        if native["_result"] == "None":
-            # A native that stores no result builds the fire function's arguments itself: its
-            # handler is written by hand and contributed beside the generated ones.
+        if native["_result"] == "None" or any(a in NOTICE_CONTAINER_KINDS for a in rec["_args"]):
+            # A native that stores no result, or whose notice takes containers the native builds
+            # from script containers, makes the fire function's arguments itself: its handler is
+            # written by hand and contributed beside the generated ones.
             hand_written.append(nid)
             continue
         if native["_result"] != "Bool":

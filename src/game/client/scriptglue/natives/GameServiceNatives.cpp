@@ -14,13 +14,49 @@ namespace {
 GameMusicService* g_music = nullptr;
 GameUiService* g_ui = nullptr;
 GameStateService* g_state = nullptr;
+const WebViewVersionSource* g_webViewVersion = nullptr;
+RefWString g_connectText;
 
 } // namespace
 
-void SetGameMusicService(GameMusicService* service) noexcept { g_music = service; }
-void SetGameUiService(GameUiService* service) noexcept { g_ui = service; }
-void SetGameStateService(GameStateService* service) noexcept { g_state = service; }
-GameMusicService* GetMusicPlayer() noexcept { return g_music; }
+void SetConnectText(const RefWString& text)
+{
+    g_connectText = text;
+}
+RefWString GetConnectText()
+{
+    return g_connectText;
+}
+void SetWebViewVersionSource(const WebViewVersionSource* source) noexcept
+{
+    g_webViewVersion = source;
+}
+
+RefWString WebViewVersionText()
+{
+    // The version text is in the system code page, like the library's other texts.
+    const RefString version = g_webViewVersion != nullptr ? g_webViewVersion->GetVersionText() : RefString();
+    RefWString text(u"Mrowser ");
+    text.AppendFromNarrow(version, 0);
+    return text;
+}
+
+void SetGameMusicService(GameMusicService* service) noexcept
+{
+    g_music = service;
+}
+void SetGameUiService(GameUiService* service) noexcept
+{
+    g_ui = service;
+}
+void SetGameStateService(GameStateService* service) noexcept
+{
+    g_state = service;
+}
+GameMusicService* GetMusicPlayer() noexcept
+{
+    return g_music;
+}
 
 namespace game_service_natives {
 
@@ -33,7 +69,10 @@ constexpr std::uint32_t kRegistryLookupKind = 6;
 // The mode word the UI takes when the object passes its check and the call does not force.
 constexpr std::uint32_t kCheckedModeWord = 2;
 
-NativeStatus ReturnWord(InterpCallContext* c, std::uint32_t word) { return ReturnInt(c, static_cast<std::int32_t>(word)); }
+NativeStatus ReturnWord(InterpCallContext* c, std::uint32_t word)
+{
+    return ReturnInt(c, static_cast<std::int32_t>(word));
+}
 
 // --- Music (class 0x07DE) and music records (class 0x0FEB) --------------------------------
 
@@ -158,6 +197,16 @@ NativeStatus UiUrlEscaped(InterpCallContext* c)
     return interp_natives::ReturnNewString(c, UrlEscapeWide(*text));
 }
 
+NativeStatus UiConnectText(InterpCallContext* c)
+{
+    return interp_natives::ReturnNewString(c, GetConnectText());
+}
+
+NativeStatus UiWebViewVersion(InterpCallContext* c)
+{
+    return interp_natives::ReturnNewString(c, WebViewVersionText());
+}
+
 // The account's text property 394, URL-escaped; "UNKNOWN" when the account has none.
 NativeStatus UiAccountText(InterpCallContext* c)
 {
@@ -225,14 +274,20 @@ NativeStatus UiUpdateModeWord(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
-NativeStatus UiModeWord(InterpCallContext* c) { return ReturnWord(c, g_ui != nullptr ? g_ui->ModeWord() : 0); }
+NativeStatus UiModeWord(InterpCallContext* c)
+{
+    return ReturnWord(c, g_ui != nullptr ? g_ui->ModeWord() : 0);
+}
 
 NativeStatus UiDecrement(InterpCallContext* c)
 {
     return ReturnInt(c, static_cast<std::int32_t>(InterpArgWord(c, 1) - 1u));
 }
 
-NativeStatus UiLocalPlayerCheck(InterpCallContext* c) { return ReturnBool(c, g_ui != nullptr && g_ui->LocalPlayerCheck()); }
+NativeStatus UiLocalPlayerCheck(InterpCallContext* c)
+{
+    return ReturnBool(c, g_ui != nullptr && g_ui->LocalPlayerCheck());
+}
 
 // object, bool.
 NativeStatus UiRootForward(InterpCallContext* c)
@@ -251,7 +306,10 @@ NativeStatus UiRegistryLookup(InterpCallContext* c)
 
 // --- Game state (classes 0x0E39, 0x0E5A, 0x0CA8) ---------------------------------------------
 
-bool HasTracker() { return g_state != nullptr && g_state->HasEntityTracker(); }
+bool HasTracker()
+{
+    return g_state != nullptr && g_state->HasEntityTracker();
+}
 
 NativeStatus TrackerRefresh(InterpCallContext* c)
 {
@@ -267,9 +325,15 @@ template <void (GameStateService::*Op)(void*)> NativeStatus TrackerEntity(Interp
     return ReturnFromNative(c);
 }
 
-NativeStatus ReturnOnly(InterpCallContext* c) { return ReturnFromNative(c); }
+NativeStatus ReturnOnly(InterpCallContext* c)
+{
+    return ReturnFromNative(c);
+}
 
-NativeStatus PanelValue(InterpCallContext* c) { return ReturnWord(c, g_state != nullptr ? g_state->PanelSelectionValue() : 0); }
+NativeStatus PanelValue(InterpCallContext* c)
+{
+    return ReturnWord(c, g_state != nullptr ? g_state->PanelSelectionValue() : 0);
+}
 
 // Position object, reference (integer output).
 NativeStatus PanelPosition(InterpCallContext* c)
@@ -290,8 +354,8 @@ NativeStatus KeyedNotify(InterpCallContext* c)
     void* object = InterpGetRefArgObject(c, 4);
     if (object == nullptr) return NativeStatus::Error;
     const std::uint64_t key = InterpArgBits64(c, 1);
-    const bool notified =
-        g_state != nullptr && g_state->KeyedTableHasKey(key) && g_state->KeyedTableNotify(key, InterpArgInt(c, 3), object);
+    const bool notified = g_state != nullptr && g_state->KeyedTableHasKey(key) &&
+                          g_state->KeyedTableNotify(key, InterpArgInt(c, 3), object);
     return ReturnBool(c, notified);
 }
 
@@ -319,7 +383,9 @@ constexpr interp_natives::NativeRow kRows[] = {
     {0x0FEB0001, &Checked<3, &MusicRecordQuery>},
     {0x0FEB0002, &Checked<3, &MusicRecordFloatQuery>},
     {0x01810001, &Checked<1, &UiStatusCode>},
+    {0x01810006, &Checked<0, &UiConnectText>},
     {0x01810013, &Checked<1, &UiUrlEscaped>},
+    {0x0181001C, &Checked<0, &UiWebViewVersion>},
     {0x01810014, &Checked<0, &UiAccountText>},
     {0x01810002, &Checked<5, &UiFloatFlags>},
     {0x01810003, &Checked<1, &UiIntScale>},
