@@ -342,6 +342,8 @@ STUB_CONTAINERS = {
     "wordlist25": ("List<std::uint32_t>", "InterpWordList", 25, "WordListToScript", "WordListFromScript"),
     "records379@176": ("Buffer<ScriptRecord379>", "HandleBuffer", 176, "Records379ToScript", "Records379FromScript"),
     "texts176": ("Buffer<RefWString>", "HandleBuffer", 176, "TextsToScript", "TextsFromScript"),
+    "wordmap11": ("WordMap", "InterpHashMap11", 11, "WordMapToScript", "WordMapFromScript"),
+    "keyset18": ("WordKeySet", "InterpHashSet18", 18, "KeySetToScript", "KeySetFromScript"),
 }
 STUB_CONTAINER_HEADER = "game/client/scriptglue/GameContainerTransfer.h"
 # Result kinds: C++ type and its value when the call did not finish.
@@ -414,6 +416,11 @@ def stub_signature(where, rec, includes):
             out = {"kind": "object", "cpp": cpp, "type": vtype}
     if result in STUB_RESULTS:
         res = {"kind": result, "cpp": STUB_RESULTS[result]}
+    elif result in STUB_CONTAINERS:
+        # A container result: the returned script container copied into a new native one,
+        # which stays empty when the call fails.
+        kind, cpp, vtype = parse_stub_kind(where, result, includes)
+        res = {"kind": "container", "cpp": cpp, "type": vtype, "container": kind}
     else:
         kind, cpp, vtype = parse_stub_kind(where, result, includes)
         if kind != "object":
@@ -525,6 +532,10 @@ def stub_body(prefix, rec, params, res, out, default):
     elif kind == "object":
         lines.append(f"{res['cpp']} result;")
         lines.append(f"call.PopObject({res['type']}, result);")
+    elif kind == "container":
+        _, script, vtype, _, drain = STUB_CONTAINERS[res["container"]]
+        lines.append(f"{res['cpp']} result;")
+        lines.append(f"call.PopContainer<{script}>({vtype}, result, &{drain});")
     elif kind == "string":
         lines.append("RefWString result;")
         lines.append("call.PopString(result);")

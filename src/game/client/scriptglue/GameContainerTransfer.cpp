@@ -52,3 +52,23 @@ bool TextsFromScript(const HandleBuffer& source, Buffer<RefWString>& target)
 {
     return TextsFromScriptArray(source.values, target);
 }
+
+bool WordMapToScript(const WordMap& source, InterpHashMap11& target)
+{
+    return MarshalCopy(source, target);
+}
+
+bool WordMapFromScript(const InterpHashMap11& source, WordMap& target)
+{
+    return MarshalCopy(source, target);
+}
+
+bool KeySetToScript(const WordKeySet& source, InterpHashSet18& target)
+{
+    return MarshalCopy(source, target);
+}
+
+bool KeySetFromScript(const InterpHashSet18& source, WordKeySet& target)
+{
+    return MarshalCopy(source, target);
+}
