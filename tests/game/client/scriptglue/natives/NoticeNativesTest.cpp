@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "game/client/notice/ids/GameNoticeProbe.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
+#include "game/client/scriptglue/GameValueTypeProvider.h"
 #include "game/client/scriptglue/natives/NoticeContainerNatives.h"
 #include "support/script/ScriptAssembler.h"
 
@@ -675,6 +677,36 @@ TEST_F(NoticeNativeCall, aScriptListOfRecordsReachesTheListenerAsANativeListOfTh
     EXPECT_EQ(2, listener.heard);
     EXPECT_TRUE(Refused(Call(0x01330007, {Handle(-1), Word(7)})));
     EXPECT_EQ(2, listener.heard);
+}
+
+// The game table's families: classes that are game value types, classes whose every native
+// fires a notice (the event classes) and the rest, by class and by native.
+TEST_F(NoticeNativeCall, theGameTableSplitsInto102ValueType98EventAnd28OtherClasses)
+{
+    std::set<std::uint32_t> valueTypes;
+    const ValueTypeContributionList& types = GameValueTypeContributions();
+    for (std::uint32_t i = 0; i < types.GetCount(); ++i) valueTypes.insert(types.GetRow(i).typeId);
+    // Bound here are exactly the notice natives; 0x0DEF0001 is one that still waits for the
+    // class of its map's values.
+    const NativeContributionList& rows = GameNativeContributions();
+    std::map<std::uint32_t, bool> allFire; // class -> every native fires a notice
+    for (std::uint32_t i = 0; i < rows.GetCount(); ++i) {
+        const NativeId id = rows.GetRow(i).id;
+        const bool fires = rows.GetContributed(i) != nullptr || id == 0x0DEF0001;
+        auto [it, added] = allFire.emplace(NativeClassOf(id), fires);
+        if (!added) it->second = it->second && fires;
+    }
+    std::map<std::string, std::pair<int, int>> families; // classes, natives
+    for (std::uint32_t i = 0; i < rows.GetCount(); ++i) {
+        const std::uint32_t cls = NativeClassOf(rows.GetRow(i).id);
+        const std::string family = valueTypes.count(cls) != 0 ? "value type" : allFire[cls] ? "event" : "other";
+        families[family].second += 1;
+    }
+    for (const auto& [cls, fires] : allFire)
+        families[valueTypes.count(cls) != 0 ? "value type" : fires ? "event" : "other"].first += 1;
+    EXPECT_EQ((std::pair<int, int>{102, 1109}), families["value type"]);
+    EXPECT_EQ((std::pair<int, int>{98, 511}), families["event"]);
+    EXPECT_EQ((std::pair<int, int>{28, 176}), families["other"]);
 }
 
 } // namespace
