@@ -3,6 +3,8 @@
 #include "core/console/Console.h"
 #include "core/object/ClassFactory.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/InstanceID.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/chat/ServiceStartup.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
@@ -10,14 +12,16 @@
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/notice/WSLDbgService.h"
 #include "game/client/records/ClientRequestMessage.h"
+#include "game/client/records/social/MailMessage.h"
 #include "game/client/scriptglue/GameCameraControllerFactory.h"
+#include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
-#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
+#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
 #include "game/client/targeting/TargetingValueTypes.h"
 
 void RegisterClientClassFactory()
@@ -46,6 +50,8 @@ void RegisterGameScriptValueTypes()
 
 void RegisterGameScriptNatives()
 {
+    // The values the call stubs answer for a call that gives none, before any script runs.
+    GameDefaults::Set(kInvalidEntityInstanceID, InvalidDID, MailMessage().flags);
     RegisterGameNoticeNatives();
     RegisterGameConventionNatives();
     RegisterGameServiceNatives();
@@ -58,8 +64,7 @@ void RegisterGameApplication()
 {
     RegisterClientClassFactory();
     // The engine's target movement asks the server to stop a move through the game's sender.
-    SetTargetStopRequestSender(
-        [](std::uint32_t last, std::uint32_t stop) { return SendMsg_0095(last, stop) >= 0; });
+    SetTargetStopRequestSender([](std::uint32_t last, std::uint32_t stop) { return SendMsg_0095(last, stop) >= 0; });
     // The interpreter creates its native registrar from this factory when it starts: the engine's
     // natives, then the game's table with the handlers contributed by RegisterGameScriptNatives.
     RegisterGameNativeRegistryFactory();

@@ -5,6 +5,8 @@
 #include "core/log/LogSystem.h"
 #include "core/serialize/Archive.h"
 #include "game/client/chat/ServiceStartup.h"
+#include "game/client/scriptglue/GameNativeRegistry.h"
+#include "game/client/scriptglue/GameValueTypeProvider.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "shell/client/ClientLocale.h"
 
@@ -47,6 +49,12 @@ bool gmClient::AttachMembers()
     m_services->StartPeripherals(title);
     m_services->StartPluginManager(GetPluginFolder());
     LogServiceComponents();
+    // The game's script bindings as start-up registered them; ids without a handler are rows
+    // whose natives are still to be built.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script bindings: %u game natives, %u without a handler; %u game value types\n",
+                     GameNativeContributions().GetCount(), GameNativeContributions().GetPendingCount(),
+                     GameValueTypeContributions().GetCount());
     m_services->CreateChatClient();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmClient::AttachMembers Client ready\n");
     return true;
