@@ -6,6 +6,7 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 
@@ -153,9 +154,10 @@ NativeStatus MusicKeysForId(InterpCallContext* c)
     if (array == nullptr) return NativeStatus::Error;
     const std::uint64_t id = InterpArgBits64(c, 1);
     if (g_music != nullptr && id != GameDefaults::InvalidInstanceID()) {
-        Buffer<std::uint32_t> keys = array->values;
+        Buffer<std::uint32_t> keys;
+        MarshalCopy(*array, keys);
         g_music->AppendKeysFor(id, keys);
-        array->values = keys;
+        MarshalCopy(keys, *array);
     }
     return ReturnFromNative(c);
 }
