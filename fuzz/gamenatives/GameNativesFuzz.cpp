@@ -46,16 +46,11 @@ struct Natives {
         // live entity, which the handles here cannot name.
         for (const NoticeNativeRow& row : GameContainerNoticeNativeRows())
             if (std::string_view(row.arguments).substr(0, 6) != "source") rows.push_back({row.id, row.handler});
-        for (const NativeId id : kGameRecordIdGetters)
-            rows.push_back({id, &GameDataRecordGetID});
-        for (const NativeId id : kGameRecordIdSetters)
-            rows.push_back({id, &GameDataRecordSetID});
-        for (const auto& row : GameUtilityNativeRows())
-            rows.push_back(row);
-        for (const auto& row : GameServiceNativeRows())
-            rows.push_back(row);
-        for (const auto& row : GameRecordAccessorNativeRows())
-            rows.push_back(row);
+        for (const NativeId id : kGameRecordIdGetters) rows.push_back({id, &GameDataRecordGetID});
+        for (const NativeId id : kGameRecordIdSetters) rows.push_back({id, &GameDataRecordSetID});
+        for (const auto& row : GameUtilityNativeRows()) rows.push_back(row);
+        for (const auto& row : GameServiceNativeRows()) rows.push_back(row);
+        for (const auto& row : GameRecordAccessorNativeRows()) rows.push_back(row);
     }
     std::vector<interp_natives::NativeRow> rows;
 };

@@ -18,10 +18,10 @@
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
-#include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "game/client/targeting/TargetingValueTypes.h"
 
 void RegisterClientClassFactory()
@@ -64,7 +64,8 @@ void RegisterGameApplication()
 {
     RegisterClientClassFactory();
     // The engine's target movement asks the server to stop a move through the game's sender.
-    SetTargetStopRequestSender([](std::uint32_t last, std::uint32_t stop) { return SendMsg_0095(last, stop) >= 0; });
+    SetTargetStopRequestSender(
+        [](std::uint32_t last, std::uint32_t stop) { return SendMsg_0095(last, stop) >= 0; });
     // The interpreter creates its native registrar from this factory when it starts: the engine's
     // natives, then the game's table with the handlers contributed by RegisterGameScriptNatives.
     RegisterGameNativeRegistryFactory();

@@ -16,7 +16,8 @@ bool gmClient::InitServices()
     m_hasSupportTicketService = m_services->CreateSupportTicketService();
     m_services->RegisterGameComponentFactory();
     const bool result = Client::InitServices();
-    if (result) m_services->RunGameStartup();
+    if (result)
+        m_services->RunGameStartup();
     return result;
 }
 
@@ -26,7 +27,8 @@ bool gmClient::AttachMembers()
     m_services->SubscribeClientNotices();
     ECM_Client::Subscribe(ECM_Client::kId_000000C3, &m_clientNoticeListener);
     m_clientNoticesSubscribed = true;
-    if (!Client::AttachMembers()) return false;
+    if (!Client::AttachMembers())
+        return false;
     if (m_hasSupportTicketService)
         m_services->StartSupportTicketService(RefWString::FromAnsi(m_supportServiceAddress.CStr()));
     if (m_localeFellBack)
@@ -40,7 +42,8 @@ bool gmClient::AttachMembers()
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, &GetSessionListener());
     m_replayBuffer->Subscribe();
     if (!m_hasGameSession || !m_services->IsGameSessionReady()) {
-        if (m_hasGameSession) m_services->ReleaseGameSession();
+        if (m_hasGameSession)
+            m_services->ReleaseGameSession();
         m_hasGameSession = false;
     }
     m_services->RegisterGameConsoleVariables();
@@ -70,7 +73,8 @@ RefString gmClient::GetPluginFolder() const
     const char* path = m_preferencesPath.CStr();
     std::uint32_t directoryLength = 0;
     for (std::uint32_t i = 0; path[i] != 0; ++i)
-        if (path[i] == '\\' || path[i] == '/' || path[i] == ':') directoryLength = i + 1;
+        if (path[i] == '\\' || path[i] == '/' || path[i] == ':')
+            directoryLength = i + 1;
     RefString folder = RefString::FromChars(path, directoryLength);
     PathAppend(folder, "Plugins");
     return folder;
@@ -78,7 +82,8 @@ RefString gmClient::GetPluginFolder() const
 
 void gmClient::GetAppName(RefWString& out) const
 {
-    if (!m_services->ResolveAppTitle(out)) out = RefWString(u"Qorin (tm)");
+    if (!m_services->ResolveAppTitle(out))
+        out = RefWString(u"Qorin (tm)");
 }
 
 bool gmClient::CreateSoundManager()
@@ -89,7 +94,8 @@ bool gmClient::CreateSoundManager()
 bool gmClient::CreateNetworkConnection()
 {
     const RefString& ticket = m_ticketData;
-    if (ticket.IsEmpty()) return Client::CreateNetworkConnection();
+    if (ticket.IsEmpty())
+        return Client::CreateNetworkConnection();
     // The ticket travels as an archive string: its length as a var-uint, then the characters.
     MemoryArchive archive;
     archive.InitForWrite();
@@ -110,7 +116,8 @@ NetworkOutcome gmClient::Connect()
 
 int gmClient::UseTime()
 {
-    if (m_hasSupportTicketService) m_services->SupportTicketFrameStep();
+    if (m_hasSupportTicketService)
+        m_services->SupportTicketFrameStep();
     return Client::UseTime();
 }
 
@@ -137,7 +144,8 @@ void gmClient::Shutdown()
 
 void gmClient::UnsubscribeGameListeners()
 {
-    if (m_replayBuffer) m_replayBuffer->Unsubscribe();
+    if (m_replayBuffer)
+        m_replayBuffer->Unsubscribe();
     if (m_clientNoticesSubscribed) {
         ECM_Client::Unsubscribe(ECM_Client::kId_000000C3, &m_clientNoticeListener);
         m_clientNoticesSubscribed = false;
@@ -147,9 +155,11 @@ void gmClient::UnsubscribeGameListeners()
 void gmClient::OnCacheNotice(std::uint32_t code, std::uint32_t argument)
 {
     Client::OnCacheNotice(code, argument);
-    if (code != kCacheNoticeExchangeFinished) return;
+    if (code != kCacheNoticeExchangeFinished)
+        return;
     InitKeymap();
-    if (m_services->IsGameReloadPending()) m_services->RunGameReload();
+    if (m_services->IsGameReloadPending())
+        m_services->RunGameReload();
 }
 
 void gmClient::OnSystemProfileRequest()

@@ -242,8 +242,7 @@ TEST_F(ContainerMarshalling, textMapsCrossAsPairsOfNewTextObjects)
     for (auto it = script.Begin(); it != script.End(); ++it)
         seen[std::u16string(Payload<InterpString>(it->key.handle)->text.GetView())] =
             std::u16string(Payload<InterpString>(it->value)->text.GetView());
-    const std::map<std::u16string, std::u16string> expected = {
-        {u"north", u"cold"}, {u"south", u"warm"}, {u"east", u""}};
+    const std::map<std::u16string, std::u16string> expected = {{u"north", u"cold"}, {u"south", u"warm"}, {u"east", u""}};
     EXPECT_EQ(expected, seen);
 
     // Back: pairs whose key or value is -1 or of another type stay out.

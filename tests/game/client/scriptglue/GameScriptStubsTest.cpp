@@ -15,7 +15,6 @@
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/values/EngineValueGraphFixture.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
-#include "game/client/records/ClientRequestMessage.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
@@ -23,6 +22,7 @@
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "support/script/ScriptStubProbe.h"
+#include "game/client/records/ClientRequestMessage.h"
 
 namespace {
 

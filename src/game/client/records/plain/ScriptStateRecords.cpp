@@ -28,8 +28,7 @@ bool LocalTime::FromSeconds(std::int64_t secondsSince1970)
 
 void LocalTime::Serialize(Archive& archive)
 {
-    for (std::int32_t* field :
-         {&seconds, &minutes, &hours, &dayOfMonth, &month, &yearsSince1900, &dayOfWeek, &dayOfYear}) {
+    for (std::int32_t* field : {&seconds, &minutes, &hours, &dayOfMonth, &month, &yearsSince1900, &dayOfWeek, &dayOfYear}) {
         auto word = static_cast<std::uint32_t>(*field);
         if (archive.SerializeUInt32(word) == nullptr) return;
         *field = static_cast<std::int32_t>(word);

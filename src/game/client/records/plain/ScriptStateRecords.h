@@ -23,11 +23,11 @@
 #include <array>
 #include <cstdint>
 
-#include "core/container/Buffer.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "core/container/Buffer.h"
 #include "game/client/records/containers/MapRecords.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 

@@ -42,22 +42,10 @@ RefWString WebViewVersionText()
     return text;
 }
 
-void SetGameMusicService(GameMusicService* service) noexcept
-{
-    g_music = service;
-}
-void SetGameUiService(GameUiService* service) noexcept
-{
-    g_ui = service;
-}
-void SetGameStateService(GameStateService* service) noexcept
-{
-    g_state = service;
-}
-GameMusicService* GetMusicPlayer() noexcept
-{
-    return g_music;
-}
+void SetGameMusicService(GameMusicService* service) noexcept { g_music = service; }
+void SetGameUiService(GameUiService* service) noexcept { g_ui = service; }
+void SetGameStateService(GameStateService* service) noexcept { g_state = service; }
+GameMusicService* GetMusicPlayer() noexcept { return g_music; }
 
 namespace game_service_natives {
 
@@ -70,10 +58,7 @@ constexpr std::uint32_t kRegistryLookupKind = 6;
 // The mode word the UI takes when the object passes its check and the call does not force.
 constexpr std::uint32_t kCheckedModeWord = 2;
 
-NativeStatus ReturnWord(InterpCallContext* c, std::uint32_t word)
-{
-    return ReturnInt(c, static_cast<std::int32_t>(word));
-}
+NativeStatus ReturnWord(InterpCallContext* c, std::uint32_t word) { return ReturnInt(c, static_cast<std::int32_t>(word)); }
 
 // --- Music (class 0x07DE) and music records (class 0x0FEB) --------------------------------
 
@@ -276,20 +261,14 @@ NativeStatus UiUpdateModeWord(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
-NativeStatus UiModeWord(InterpCallContext* c)
-{
-    return ReturnWord(c, g_ui != nullptr ? g_ui->ModeWord() : 0);
-}
+NativeStatus UiModeWord(InterpCallContext* c) { return ReturnWord(c, g_ui != nullptr ? g_ui->ModeWord() : 0); }
 
 NativeStatus UiDecrement(InterpCallContext* c)
 {
     return ReturnInt(c, static_cast<std::int32_t>(InterpArgWord(c, 1) - 1u));
 }
 
-NativeStatus UiLocalPlayerCheck(InterpCallContext* c)
-{
-    return ReturnBool(c, g_ui != nullptr && g_ui->LocalPlayerCheck());
-}
+NativeStatus UiLocalPlayerCheck(InterpCallContext* c) { return ReturnBool(c, g_ui != nullptr && g_ui->LocalPlayerCheck()); }
 
 // object, bool.
 NativeStatus UiRootForward(InterpCallContext* c)
@@ -308,10 +287,7 @@ NativeStatus UiRegistryLookup(InterpCallContext* c)
 
 // --- Game state (classes 0x0E39, 0x0E5A, 0x0CA8) ---------------------------------------------
 
-bool HasTracker()
-{
-    return g_state != nullptr && g_state->HasEntityTracker();
-}
+bool HasTracker() { return g_state != nullptr && g_state->HasEntityTracker(); }
 
 NativeStatus TrackerRefresh(InterpCallContext* c)
 {
@@ -327,15 +303,9 @@ template <void (GameStateService::*Op)(void*)> NativeStatus TrackerEntity(Interp
     return ReturnFromNative(c);
 }
 
-NativeStatus ReturnOnly(InterpCallContext* c)
-{
-    return ReturnFromNative(c);
-}
+NativeStatus ReturnOnly(InterpCallContext* c) { return ReturnFromNative(c); }
 
-NativeStatus PanelValue(InterpCallContext* c)
-{
-    return ReturnWord(c, g_state != nullptr ? g_state->PanelSelectionValue() : 0);
-}
+NativeStatus PanelValue(InterpCallContext* c) { return ReturnWord(c, g_state != nullptr ? g_state->PanelSelectionValue() : 0); }
 
 // Position object, reference (integer output).
 NativeStatus PanelPosition(InterpCallContext* c)
@@ -356,8 +326,8 @@ NativeStatus KeyedNotify(InterpCallContext* c)
     void* object = InterpGetRefArgObject(c, 4);
     if (object == nullptr) return NativeStatus::Error;
     const std::uint64_t key = InterpArgBits64(c, 1);
-    const bool notified = g_state != nullptr && g_state->KeyedTableHasKey(key) &&
-                          g_state->KeyedTableNotify(key, InterpArgInt(c, 3), object);
+    const bool notified =
+        g_state != nullptr && g_state->KeyedTableHasKey(key) && g_state->KeyedTableNotify(key, InterpArgInt(c, 3), object);
     return ReturnBool(c, notified);
 }
 

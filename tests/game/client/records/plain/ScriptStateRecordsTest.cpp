@@ -57,7 +57,8 @@ TEST(ScriptStateRecords, wordFlagRecordAndLocalTimeSaveTheirFieldsInOrder)
     time.yearsSince1900 = 124;
     time.dayOfYear = -1;
     time.daylightSaving = true;
-    const Bytes timeBytes = Hex("01000000 00000000 00000000 00000000 0B000000 7C000000 00000000 FFFFFFFF 01");
+    const Bytes timeBytes =
+        Hex("01000000 00000000 00000000 00000000 0B000000 7C000000 00000000 FFFFFFFF 01");
     EXPECT_BYTES_EQ(timeBytes, WriteRecord(time));
     LocalTime timeBack;
     ASSERT_EQ(S_OK, ReadRecord(timeBytes, timeBack));
@@ -228,8 +229,10 @@ TEST(Shortcut, savesTheFieldsItsTypeUsesAndRefusesUnknownTypes)
         const char* bytes;
     };
     const Case cases[] = {
-        {0, "00000000"},          {2, "02000000 0100000000000002 07000070"},
-        {3, "03000000 01 4100"},  {5, "05000000 07000070"},
+        {0, "00000000"},
+        {2, "02000000 0100000000000002 07000070"},
+        {3, "03000000 01 4100"},
+        {5, "05000000 07000070"},
         {7, "07000000 09000000"},
     };
     for (const Case& k : cases) {

@@ -182,10 +182,7 @@ NativeStatus DescribeNotes(InterpCallContext* c)
 
 // --- Class 432 -------------------------------------------------------------------------------
 
-TargetReference* Target(InterpCallContext* c, std::uint32_t slots = 1)
-{
-    return Self<TargetReference, 432>(c, slots);
-}
+TargetReference* Target(InterpCallContext* c, std::uint32_t slots = 1) { return Self<TargetReference, 432>(c, slots); }
 
 NativeStatus ResetTarget(InterpCallContext* c)
 {
@@ -238,10 +235,7 @@ NativeStatus TargetIsSet(InterpCallContext* c)
 
 // --- Class 453 -------------------------------------------------------------------------------
 
-TimedTable* Timed(InterpCallContext* c, std::uint32_t slots = 1)
-{
-    return Self<TimedTable, 453>(c, slots);
-}
+TimedTable* Timed(InterpCallContext* c, std::uint32_t slots = 1) { return Self<TimedTable, 453>(c, slots); }
 constexpr std::uint32_t kTimedKeyListType = 25;
 
 NativeStatus CopyTimed(InterpCallContext* c)

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "game/client/scriptglue/natives/GameNativeFixture.h"
 #include "core/math/Vec3.h"
 #include "core/time/Clock.h"
-#include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/battle/BattleStatRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
 #include "game/client/records/text/WordJoinRuleIndex.h"
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
 
 namespace {
@@ -34,12 +34,9 @@ TEST_F(TextUtilityNatives, findTextFoldsCaseUnlessAskedNotTo)
         bool exact;
         std::int32_t expected;
     } cases[] = {
-        {u"Hello World", u"world", false, 6},
-        {u"Hello World", u"world", true, -1},
-        {u"Hello World", u"World", true, 6},
-        {u"Hello", u"xyz", false, -1},
-        {u"ÄBC", u"äb", false, 0},
-        {u"abc", u"", true, 0},
+        {u"Hello World", u"world", false, 6}, {u"Hello World", u"world", true, -1},
+        {u"Hello World", u"World", true, 6},  {u"Hello", u"xyz", false, -1},
+        {u"ÄBC", u"äb", false, 0},            {u"abc", u"", true, 0},
     };
     for (const auto& k : cases)
         EXPECT_EQ(k.expected, RunInt(0x0CDF0008, {Handle(Str(k.text)), Handle(Str(k.pattern)), Int(k.exact)}))
@@ -84,18 +81,12 @@ TEST_F(TextUtilityNatives, compareFromAStartFoldsCaseUnlessExact)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {u"Hello World", u"world", 6, 0, 0},
-        {u"Hello World", u"world", 6, 1, -1},
-        {u"Hello World", u"World", 6, 1, 0},
-        {u"abc", u"abd", 0, 1, -1},
-        {u"abd", u"abc", 0, 1, 1},
-        {u"abc", u"abcd", 0, 1, -1},
-        {u"abc", u"", 3, 1, 0},
-        {u"abc", u"x", 10, 1, -1}, // past the end: an empty part
+        {u"Hello World", u"world", 6, 0, 0},  {u"Hello World", u"world", 6, 1, -1}, {u"Hello World", u"World", 6, 1, 0},
+        {u"abc", u"abd", 0, 1, -1},           {u"abd", u"abc", 0, 1, 1},           {u"abc", u"abcd", 0, 1, -1},
+        {u"abc", u"", 3, 1, 0},               {u"abc", u"x", 10, 1, -1}, // past the end: an empty part
     };
     for (const Case& k : cases)
-        EXPECT_EQ(k.expected,
-                  RunInt(0x0CDF0003, {Handle(Str(k.text)), Handle(Str(k.other)), Int(k.start), Int(k.exact)}))
+        EXPECT_EQ(k.expected, RunInt(0x0CDF0003, {Handle(Str(k.text)), Handle(Str(k.other)), Int(k.start), Int(k.exact)}))
             << std::string(k.text, k.text + std::char_traits<char16_t>::length(k.text)) << " @" << k.start;
     EXPECT_EQ(NativeStatus::Error, Call(0x0CDF0003, {Handle(Str(u"a")), Handle(Str(u"a")), Int(-1), Int(1)}));
     EXPECT_TRUE(FrameUntouched());
@@ -150,8 +141,7 @@ TEST_F(TextUtilityNatives, splitFillsTheArrayWithPieces)
         ASSERT_EQ(NativeStatus::Done, Call(0x0CDF0002, Slots{Handle(Str(k.text)), Handle(Str(k.separator))} + Ref(0)));
         const auto& handles = Payload<HandleBuffer>(array).values;
         ASSERT_EQ(k.pieces.size(), handles.Count());
-        for (std::uint32_t i = 0; i < handles.Count(); ++i)
-            EXPECT_EQ(k.pieces[i], TextOf(handles[i]));
+        for (std::uint32_t i = 0; i < handles.Count(); ++i) EXPECT_EQ(k.pieces[i], TextOf(handles[i]));
     }
     Local(1) = Handle(Str(u"not an array"));
     EXPECT_EQ(NativeStatus::Error, Call(0x0CDF0002, Slots{Handle(Str(u"a")), Handle(Str(u","))} + Ref(1)));
@@ -172,10 +162,8 @@ TEST_F(TextUtilityNatives, indexedTextMapDumpsItsEntries)
 TEST_F(TextUtilityNatives, vectorsCompareWithinAThousandth)
 {
     const ScriptHandle a = NewValue(interp_natives::kVec3Type, Vec3{1.0f, 2.0f, 3.0f});
-    EXPECT_EQ(1,
-              RunInt(0x083B0002, {Handle(a), Handle(NewValue(interp_natives::kVec3Type, Vec3{1.0005f, 2.0f, 3.0f}))}));
-    EXPECT_EQ(0,
-              RunInt(0x083B0002, {Handle(a), Handle(NewValue(interp_natives::kVec3Type, Vec3{1.002f, 2.0f, 3.0f}))}));
+    EXPECT_EQ(1, RunInt(0x083B0002, {Handle(a), Handle(NewValue(interp_natives::kVec3Type, Vec3{1.0005f, 2.0f, 3.0f}))}));
+    EXPECT_EQ(0, RunInt(0x083B0002, {Handle(a), Handle(NewValue(interp_natives::kVec3Type, Vec3{1.002f, 2.0f, 3.0f}))}));
     EXPECT_EQ(0, RunInt(0x083B0002, {Handle(a), Handle(NewValue(interp_natives::kVec3Type, Vec3{1.0f, 2.0f, 2.9f}))}));
     EXPECT_EQ(NativeStatus::Error, Call(0x083B0002, {Handle(a), Handle(-1)}));
 }
