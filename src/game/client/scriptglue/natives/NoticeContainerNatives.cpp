@@ -119,6 +119,10 @@ template <class E, std::uint32_t T>
 using ListOf = Container<InterpHandleList, 182, List<E>, &MarshalFromHandles<E, T, InterpHandleList, List<E>>>;
 template <class E, std::uint32_t T>
 using MapOf = Container<InterpHashMap35, 35, NativeMap<E>, &MarshalFromHandles<E, T, InterpHashMap35, NativeMap<E>>>;
+// Maps (117) of 64-bit keys to handles of type T.
+template <class E> using IdMap = HashTable<HashMapNode<std::uint64_t, E>>;
+template <class E, std::uint32_t T>
+using IdMapOf = Container<InterpHashMap117, 117, IdMap<E>, &MarshalFromHandles<E, T, InterpHashMap117, IdMap<E>>>;
 
 // Plain values: arrays of words (17), lists of words (25), maps of words to words (11), of
 // words to 64-bit values (23) and of 64-bit keys to words (97).
@@ -145,6 +149,8 @@ using L2567 = ListOf<ItemSlotRecord, 2567>;
 using M39 = MapOf<PropertyValue, 39>;
 using M166 = MapOf<PropertyCollection, 166>;
 using M199 = MapOf<StringInfo, 199>;
+// The members of a choice (notice 0x10000456): their InstanceIDs to their texts.
+using M117 = IdMapOf<StringInfo, 199>;
 
 template <class Fire> struct FireOf;
 template <class... P> struct FireOf<bool (*)(P...)> {
@@ -333,6 +339,11 @@ NativeStatus ScriptNative_0CD6_001F(InterpCallContext* context)
     return ContainerNoticeNative<&ECM_Game45::SendNoticeToSource_1000043A, S, M97, A17>(context);
 }
 
+NativeStatus ScriptNative_0DEF_0001(InterpCallContext* context)
+{
+    return ContainerNoticeNative<&ECM_Game80::SendNoticeToSource_10000456, S, M117>(context);
+}
+
 NativeStatus ScriptNative_0E22_0001(InterpCallContext* context)
 {
     return ContainerNoticeNative<&ECM_Game98::SendNoticeToSource_10000466, S, W, A199>(context);
@@ -370,6 +381,7 @@ constexpr NoticeNativeRow kRows[] = {
     {0x0A2D0001, &ScriptNative_0A2D_0001, 0x10000388, "array176"},
     {0x0A510001, &ScriptNative_0A51_0001, 0x1000039D, "map35"},
     {0x0CD6001F, &ScriptNative_0CD6_001F, 0x1000043A, "source,map97,array17"},
+    {0x0DEF0001, &ScriptNative_0DEF_0001, 0x10000456, "source,map117"},
     {0x0E220001, &ScriptNative_0E22_0001, 0x10000466, "source,word,array176"},
 };
 

@@ -20,6 +20,7 @@
 #include "engine/shared/interp/TypeRegistry.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "fuzz/support/ScriptHost.h"
@@ -189,7 +190,7 @@ public:
     int payloads[kEntries] = {};
 };
 
-TEST_F(NoticeNativeCall, registrationBindsAll512NoticeNativesOfTheCatalogueOnce)
+TEST_F(NoticeNativeCall, registrationBindsAll513NoticeNativesOfTheCatalogueOnce)
 {
     std::set<NativeId> fromCatalogue;
     const NoticeCatalogue& catalogue = GameNoticeCatalogue();
@@ -213,11 +214,11 @@ TEST_F(NoticeNativeCall, registrationBindsAll512NoticeNativesOfTheCatalogueOnce)
     EXPECT_EQ(std::vector<NativeId>(GameHandWrittenNoticeNatives().begin(), GameHandWrittenNoticeNatives().end()),
               handWritten);
     EXPECT_EQ(fromCatalogue, bound);
-    EXPECT_EQ(512u, bound.size());
+    EXPECT_EQ(513u, bound.size());
     for (const NativeId id : bound) {
         EXPECT_NE(nullptr, HandlerOf(id)) << std::hex << id;
     }
-    EXPECT_EQ(512u, RegisterGameNoticeNatives()) << "a second registration finds every row bound";
+    EXPECT_EQ(513u, RegisterGameNoticeNatives()) << "a second registration finds every row bound";
 }
 
 TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadByKind)
@@ -577,14 +578,16 @@ TEST_F(NoticeNativeCall, everyContainerNativeFiresWithItsContainersAndRefusesOne
     InterpHashMap23 longMap;
     InterpHashMap97 idMap;
     InterpHashMap35 handleMap;
+    InterpHashMap117 idHandleMap;
     const struct {
         const char* kind;
         void* payload;
         std::uint32_t type;
     } containers[] = {{"array176", &handles, 176}, {"array17", &words, 17},  {"list182", &handleList, 182},
                       {"list25", &wordList, 25},   {"map11", &wordMap, 11},  {"map23", &longMap, 23},
-                      {"map97", &idMap, 97},       {"map35", &handleMap, 35}};
-    EXPECT_EQ(31u, GameContainerNoticeNativeRows().size());
+                      {"map97", &idMap, 97},       {"map35", &handleMap, 35},
+                      {"map117", &idHandleMap, 117}};
+    EXPECT_EQ(32u, GameContainerNoticeNativeRows().size());
     for (const NoticeNativeRow& row : GameContainerNoticeNativeRows()) {
         SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << row.id);
         NoticeTestSources sources;
@@ -679,6 +682,39 @@ TEST_F(NoticeNativeCall, aScriptListOfRecordsReachesTheListenerAsANativeListOfTh
     EXPECT_EQ(2, listener.heard);
 }
 
+// Notice 0x10000456 to the entity: the members of a choice, their InstanceIDs to their texts.
+class MemberTextsListener final : public ECM_Game80 {
+public:
+    void RecvNotice_10000456(Entity* source, NoticeRecord* members) override
+    {
+        const auto* map = reinterpret_cast<const HashTable<HashMapNode<std::uint64_t, StringInfo>>*>(members);
+        from = source;
+        for (auto it = map->Begin(); it != map->End(); ++it)
+            texts[it->key] = std::u16string(it->value.GetRawLiteral().GetView());
+    }
+    Entity* from = nullptr;
+    std::map<std::uint64_t, std::u16string> texts;
+};
+
+TEST_F(NoticeNativeCall, theMembersOfAChoiceReachTheEntitysListenerAsTextsByInstanceID)
+{
+    NoticeTestSources sources;
+    MemberTextsListener listener;
+    const NoticeRow* row = GameNoticeCatalogue().Find(0x10000456);
+    ASSERT_NE(nullptr, row);
+    ASSERT_TRUE(NoticeSubscribeToSource(GameNoticeCatalogue().families[row->family].table, entity, 0x10000456,
+                                        static_cast<ECM_Game80*>(&listener)));
+    StringInfo name;
+    name.SetRawLiteral(RefWString(u"Aric"));
+    InterpHashMap117 members;
+    members.InsertUnique(0x7000000100000002ull, BindObject(2, &name, 199));
+    members.InsertUnique(0x7000000100000003ull, kNullScriptHandle);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0DEF0001, {Handle(kEntityHandle), Handle(BindObject(1, &members, 117))}));
+    ExpectBoolResult(true);
+    EXPECT_EQ(entity, listener.from);
+    EXPECT_EQ((std::map<std::uint64_t, std::u16string>{{0x7000000100000002ull, u"Aric"}}), listener.texts);
+}
+
 // The game table's families: classes that are game value types, classes whose every native
 // fires a notice (the event classes) and the rest, by class and by native.
 TEST_F(NoticeNativeCall, theGameTableSplitsInto102ValueType98EventAnd28OtherClasses)
@@ -686,13 +722,12 @@ TEST_F(NoticeNativeCall, theGameTableSplitsInto102ValueType98EventAnd28OtherClas
     std::set<std::uint32_t> valueTypes;
     const ValueTypeContributionList& types = GameValueTypeContributions();
     for (std::uint32_t i = 0; i < types.GetCount(); ++i) valueTypes.insert(types.GetRow(i).typeId);
-    // Bound here are exactly the notice natives; 0x0DEF0001 is one that still waits for the
-    // class of its map's values.
+    // Bound here are exactly the notice natives.
     const NativeContributionList& rows = GameNativeContributions();
     std::map<std::uint32_t, bool> allFire; // class -> every native fires a notice
     for (std::uint32_t i = 0; i < rows.GetCount(); ++i) {
         const NativeId id = rows.GetRow(i).id;
-        const bool fires = rows.GetContributed(i) != nullptr || id == 0x0DEF0001;
+        const bool fires = rows.GetContributed(i) != nullptr;
         auto [it, added] = allFire.emplace(NativeClassOf(id), fires);
         if (!added) it->second = it->second && fires;
     }
