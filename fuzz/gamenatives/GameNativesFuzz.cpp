@@ -1,15 +1,21 @@
-// Compiled scripts calling the game's record id, utility, service and record accessor natives:
+// Compiled scripts calling the game's record id, utility, service and record accessor natives,
+// and the notice natives with container arguments (those that fire on the global registry):
 // the input picks a native, what each of the first ten handles names (free, an entry without
-// payload, an entity's script object, or a value object of one of the record, text and value
-// types these natives accept), how many argument slots the call passes and the slot words.
+// payload, an entity's script object, a value object of one of the record, text and value
+// types these natives accept, or a script container whose elements are handles or words the
+// input gives), how many argument slots the call passes and the slot words.
 // A native either fails with status 3 and leaves the frame and its arguments as they were, or
 // returns with its arguments replaced by at most two result slots.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "engine/shared/interp/containers/InterpHashContainers.h"
+#include "engine/shared/interp/containers/InterpList.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -19,10 +25,12 @@
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
+#include "game/client/scriptglue/natives/NoticeContainerNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
 
 namespace {
@@ -34,6 +42,10 @@ struct Natives {
     Natives()
     {
         RegisterBuiltInGameRecordIdTypes();
+        // First, so that the seeds name them by their first word. A notice to a source needs a
+        // live entity, which the handles here cannot name.
+        for (const NoticeNativeRow& row : GameContainerNoticeNativeRows())
+            if (std::string_view(row.arguments).substr(0, 6) != "source") rows.push_back({row.id, row.handler});
         for (const NativeId id : kGameRecordIdGetters) rows.push_back({id, &GameDataRecordGetID});
         for (const NativeId id : kGameRecordIdSetters) rows.push_back({id, &GameDataRecordSetID});
         for (const auto& row : GameUtilityNativeRows()) rows.push_back(row);
@@ -57,6 +69,15 @@ struct Payloads {
     Position position;
     InterpString string;
     PropertyValue value;
+    ScriptTextEntry entry;
+    HandleBuffer handles;
+    WordBuffer words;
+    InterpHandleList handleList;
+    InterpWordList wordList;
+    InterpHashMap11 wordMap;
+    InterpHashMap23 longMap;
+    InterpHashMap97 idMap;
+    InterpHashMap35 handleMap;
     int entity = 0;
 };
 
@@ -80,12 +101,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const interp_natives::NativeRow& row = natives.rows[in.U16() % natives.rows.size()];
 
     auto payloads = std::make_unique<Payloads>();
+    // The containers' elements: handles of this table (or beyond it), and words.
+    for (std::uint32_t n = in.Byte() % 6; n > 0; --n) {
+        const ScriptHandle h = static_cast<ScriptHandle>(in.Byte() % (kHandles + 2)) - 1;
+        payloads->handles.values.Add(h);
+        payloads->handleList.PushBack(h);
+        payloads->handleMap.InsertUnique(in.Byte(), h);
+        payloads->words.values.Add(in.U32());
+        payloads->wordList.PushBack(in.U32());
+        payloads->wordMap.InsertUnique(in.Byte(), in.U32());
+        payloads->longMap.InsertUnique(in.Byte(), std::uint64_t{in.U32()} << 32);
+        payloads->idMap.InsertUnique(std::uint64_t{in.U32()} << 32 | in.Byte(), in.U32());
+    }
     ScriptObject objects[kHandles];
     ScriptObject* entries[kHandles] = {};
     for (std::uint32_t h = 0; h < kHandles; ++h) {
         ScriptObject& o = objects[h];
         entries[h] = &o;
-        switch (in.Byte() % 16) {
+        switch (in.Byte() % 25) {
         case 0: entries[h] = nullptr; break;
         case 1: break; // no payload
         case 2:
@@ -104,6 +137,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 12: BindValue(o, &payloads->text, 199); break;
         case 13: BindValue(o, &payloads->position, 160); break;
         case 14: BindValue(o, &payloads->string, 225); break;
+        case 15: BindValue(o, &payloads->handles, 176); break;
+        case 16: BindValue(o, &payloads->words, 17); break;
+        case 17: BindValue(o, &payloads->handleList, 182); break;
+        case 18: BindValue(o, &payloads->wordList, 25); break;
+        case 19: BindValue(o, &payloads->wordMap, 11); break;
+        case 20: BindValue(o, &payloads->longMap, 23); break;
+        case 21: BindValue(o, &payloads->idMap, 97); break;
+        case 22: BindValue(o, &payloads->handleMap, 35); break;
+        case 23: BindValue(o, &payloads->entry, 388); break;
         default: BindValue(o, &payloads->value, 39); break;
         }
     }

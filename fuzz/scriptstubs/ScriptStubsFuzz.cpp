@@ -38,10 +38,10 @@ InterpValue Slot(fuzzsupport::FuzzInput& input, const std::vector<ScriptHandle>&
     return InterpValue::Make(word, static_cast<InterpTag>(tag));
 }
 
-// One stub of each result and by-reference kind.
+// One stub of each result and by-reference kind, containers included.
 void CallStub(std::uint8_t which, const WorldEntity* entity)
 {
-    switch (which % 12) {
+    switch (which % 14) {
     case 0: (void)InvokeScript_0194_0005(1); break;
     case 1: (void)InvokeScript_09E7_0061(); break;
     case 2: (void)InvokeScript_00F8_002E(1); break;
@@ -83,6 +83,13 @@ void CallStub(std::uint8_t which, const WorldEntity* entity)
         (void)InvokeScript_0BE4_0010(1, a, b, c);
         break;
     }
+    case 12: (void)InvokeScript_0BE4_0005(); break; // a key set copied out of the returned handle
+    case 13: {
+        WordMap limits;
+        limits.Set(1, 2);
+        (void)InvokeScript_01CE_0053(entity, limits);
+        break;
+    }
     case 10: {
         RefWString text(u"t");
         (void)InvokeScript_00F5_0007(entity, RefWString(u"q"), text);
@@ -114,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Live objects of the types the stubs read back, and of types they must refuse.
     std::vector<ScriptHandle> objects;
-    for (const std::uint32_t type : {199u, 225u, 160u, 39u, 17u, 25u, 176u, 104u, 211u}) {
+    for (const std::uint32_t type : {199u, 225u, 160u, 39u, 17u, 25u, 176u, 104u, 211u, 11u, 18u}) {
         ScriptObject* object = InterpCreateEmptyObject(type);
         if (object == nullptr) continue;
         const ScriptHandle handle = ReferenceTable::Instance().Add(object);

@@ -233,6 +233,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto timers = log.find(": Script timer queue: ");
     ASSERT_NE(timers, std::string::npos) << log;
     EXPECT_EQ(log.find(": Script timer queue: 0 advances"), std::string::npos) << log;
+    // The game's script natives and value types as start-up registered them: every table row
+    // but the few whose natives wait for their classes has a handler.
+    EXPECT_NE(log.find(": Script bindings: 1796 game natives, 28 without a handler; 103 game value types"),
+              std::string::npos)
+        << log;
     // The chat service's 58 message classes are registered once each, and this run took the
     // first instance number of the machine.
     const auto chat = log.find(": Service components: 58 chat message types, instance ");

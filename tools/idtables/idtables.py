@@ -342,6 +342,8 @@ STUB_CONTAINERS = {
     "wordlist25": ("List<std::uint32_t>", "InterpWordList", 25, "WordListToScript", "WordListFromScript"),
     "records379@176": ("Buffer<ScriptRecord379>", "HandleBuffer", 176, "Records379ToScript", "Records379FromScript"),
     "texts176": ("Buffer<RefWString>", "HandleBuffer", 176, "TextsToScript", "TextsFromScript"),
+    "wordmap11": ("WordMap", "InterpHashMap11", 11, "WordMapToScript", "WordMapFromScript"),
+    "keyset18": ("WordKeySet", "InterpHashSet18", 18, "KeySetToScript", "KeySetFromScript"),
 }
 STUB_CONTAINER_HEADER = "game/client/scriptglue/GameContainerTransfer.h"
 # Result kinds: C++ type and its value when the call did not finish.
@@ -414,6 +416,11 @@ def stub_signature(where, rec, includes):
             out = {"kind": "object", "cpp": cpp, "type": vtype}
     if result in STUB_RESULTS:
         res = {"kind": result, "cpp": STUB_RESULTS[result]}
+    elif result in STUB_CONTAINERS:
+        # A container result: the returned script container copied into a new native one,
+        # which stays empty when the call fails.
+        kind, cpp, vtype = parse_stub_kind(where, result, includes)
+        res = {"kind": "container", "cpp": cpp, "type": vtype, "container": kind}
     else:
         kind, cpp, vtype = parse_stub_kind(where, result, includes)
         if kind != "object":
@@ -525,6 +532,10 @@ def stub_body(prefix, rec, params, res, out, default):
     elif kind == "object":
         lines.append(f"{res['cpp']} result;")
         lines.append(f"call.PopObject({res['type']}, result);")
+    elif kind == "container":
+        _, script, vtype, _, drain = STUB_CONTAINERS[res["container"]]
+        lines.append(f"{res['cpp']} result;")
+        lines.append(f"call.PopContainer<{script}>({vtype}, result, &{drain});")
     elif kind == "string":
         lines.append("RefWString result;")
         lines.append("call.PopString(result);")
@@ -924,6 +935,8 @@ def generate_notices(args):
 NOTICE_NATIVE_KINDS = {"int": "Int", "bool": "Bool", "float": "Float", "double": "Double", "id64": "Id64",
                        "object": "Object", "object_or_none": "ObjectOrNone"}
 NOTICE_NATIVE_SLOTS = {"Double": 2, "Id64": 2}
+# Containers a notice native converts from the script's containers (by hand, see below).
+NOTICE_CONTAINER_KINDS = {"list", "record"}
 
 
 def generate_notice_natives(args):
@@ -939,9 +952,10 @@ def generate_notice_natives(args):
         native = natives.get(nid)
         if native is None:
             raise TableError(f"{where}: native 0x{nid:08X} is not in {os.path.basename(args.natives)}")
-        if native["_result"] == "None":
-            # A native that stores no result builds the fire function's arguments itself: its
-            # handler is written by hand and contributed beside the generated ones.
+        if native["_result"] == "None" or any(a in NOTICE_CONTAINER_KINDS for a in rec["_args"]):
+            # A native that stores no result, or whose notice takes containers the native builds
+            # from script containers, makes the fire function's arguments itself: its handler is
+            # written by hand and contributed beside the generated ones.
             hand_written.append(nid)
             continue
         if native["_result"] != "Bool":

@@ -120,7 +120,8 @@ public:
     bool Begin();
     bool CommandStep(bool flush);
     virtual bool IoStep();
-    void HandleCommand(NetRecord& record);
+    // A command record from the main thread; a subclass may take kinds of its own first.
+    virtual void HandleCommand(NetRecord& record);
     bool SendMessage(WireMessage* message);
     bool DeliverToMain(WireMessage* message);
     void CloseConnection(NetConnection& connection, NetResult reason);

@@ -129,6 +129,12 @@ class NoticeNativeTables(GeneratorCase):
         self.assertNotIn("ScriptNative_0120_0002(", rows)
         self.assertIn("kTestHandWrittenNoticeNatives[] = {0x01200002}", rows)
 
+    def test_a_native_whose_notice_takes_a_container_is_left_to_hand(self):
+        self.assertEqual((0, ""), self.notice_natives(NATIVE_NOTICES.replace("int,object", "int,list"), GOOD_NATIVES))
+        rows = self.generated("TestNoticeNativeRows.cpp")
+        self.assertNotIn("ScriptNative_0120_0001(", rows)
+        self.assertIn("kTestHandWrittenNoticeNatives[] = {0x01200001, 0x01200002}", rows)
+
     def test_natives_that_do_not_match_their_notice_are_refused(self):
         cases = {
             "native missing from the native table": (NATIVE_NOTICES, GOOD_NATIVES.replace("0x01200001\t288\t1",
@@ -136,7 +142,8 @@ class NoticeNativeTables(GeneratorCase):
             "slot count against the notice's arguments": (NATIVE_NOTICES,
                                                           GOOD_NATIVES.replace("\t2\tbool", "\t3\tbool")),
             "a result other than bool": (NATIVE_NOTICES, GOOD_NATIVES.replace("\t2\tbool", "\t2\tint")),
-            "an argument a script cannot pass": (NATIVE_NOTICES.replace("int,object", "int,list"), GOOD_NATIVES),
+            "an argument a script cannot pass": (NATIVE_NOTICES.replace("int,object", "int,text_variables"),
+                                                 GOOD_NATIVES),
         }
         for what, (notices, natives) in cases.items():
             with self.subTest(what):

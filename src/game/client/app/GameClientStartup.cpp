@@ -3,6 +3,8 @@
 #include "core/console/Console.h"
 #include "core/object/ClassFactory.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/InstanceID.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/chat/ServiceStartup.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
@@ -10,7 +12,9 @@
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/notice/WSLDbgService.h"
 #include "game/client/records/ClientRequestMessage.h"
+#include "game/client/records/social/MailMessage.h"
 #include "game/client/scriptglue/GameCameraControllerFactory.h"
+#include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameModuleFactory.h"
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
@@ -46,6 +50,8 @@ void RegisterGameScriptValueTypes()
 
 void RegisterGameScriptNatives()
 {
+    // The values the call stubs answer for a call that gives none, before any script runs.
+    GameDefaults::Set(kInvalidEntityInstanceID, InvalidDID, MailMessage().flags);
     RegisterGameNoticeNatives();
     RegisterGameConventionNatives();
     RegisterGameServiceNatives();

@@ -5,6 +5,9 @@
 #include "core/log/LogSystem.h"
 #include "core/serialize/Archive.h"
 #include "game/client/chat/ServiceStartup.h"
+#include "game/client/scriptglue/GameNativeRegistry.h"
+#include "game/client/scriptglue/GameValueTypeProvider.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "shell/client/ClientLocale.h"
 
 bool gmClient::InitServices()
@@ -49,6 +52,12 @@ bool gmClient::AttachMembers()
     m_services->StartPeripherals(title);
     m_services->StartPluginManager(GetPluginFolder());
     LogServiceComponents();
+    // The game's script bindings as start-up registered them; ids without a handler are rows
+    // whose natives are still to be built.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script bindings: %u game natives, %u without a handler; %u game value types\n",
+                     GameNativeContributions().GetCount(), GameNativeContributions().GetPendingCount(),
+                     GameValueTypeContributions().GetCount());
     m_services->CreateChatClient();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmClient::AttachMembers Client ready\n");
     return true;
@@ -98,7 +107,10 @@ bool gmClient::CreateNetworkConnection()
 
 NetworkOutcome gmClient::Connect()
 {
-    m_services->PrepareGameLogon(m_accountAlias.IsEmpty() ? m_accountName : m_accountAlias, m_ticketData);
+    const RefWString& account = m_accountAlias.IsEmpty() ? m_accountName : m_accountAlias;
+    // Scripts read it back as the text of the connect step.
+    SetConnectText(account);
+    m_services->PrepareGameLogon(account, m_ticketData);
     return Client::Connect();
 }
 

@@ -10,9 +10,24 @@
 //
 // Map copies: the exact ones (CopyKeySet, CopyWordMap) keep the source's bucket count; the
 // ones sized by count rehash the target to the first prime not below the source's count.
+//
+// The converters are one family of three shapes over the container kinds (Buffer, List,
+// HashTable, and the script containers over them):
+//   - MarshalCopy: plain values; the target is emptied and sized once for the source's count,
+//     then every source element (or key and value) is appended in source order;
+//   - MarshalToHandles<TypeId>: each element becomes a new object of TypeId entered in the
+//     reference table, whose handle is appended (map values become handles, keys are kept);
+//   - MarshalFromHandles<Element, TypeId>: each handle that names a live object of TypeId
+//     has a copy of its payload appended; any other handle is skipped.
+// A map target keeps the first value of a key. All of them answer true: an element that
+// cannot be stored is skipped and the rest are still tried. The named converters below are
+// instances of these.
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 #include "core/container/Buffer.h"
 #include "core/container/HashMap.h"
@@ -24,6 +39,7 @@
 #include "engine/shared/interp/containers/ContainerConversions.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 
 class MemberData;
@@ -38,6 +54,186 @@ using WordKeyIdMap = HashTable<HashMapNode<std::uint32_t, std::uint64_t>>;
 using TextMap = HashTable<HashMapNode<RefWString, RefWString>>;
 // A script map from handles to handles (value type 138).
 using ScriptHandleMap = InterpHashMap138;
+
+namespace marshal_detail {
+
+// How a converter empties, sizes, fills and walks one container kind.
+template <class C> struct Shape;
+
+template <class T> struct Shape<Buffer<T>> {
+    static std::uint32_t Count(const Buffer<T>& c) noexcept { return c.Count(); }
+    static void Reset(Buffer<T>& c, std::uint32_t count)
+    {
+        c.Resize(0);
+        if (c.Capacity() < count) c.SetCapacity(count);
+    }
+    template <class V> static void Append(Buffer<T>& c, V&& value) { c.Add(std::forward<V>(value)); }
+    template <class F> static void ForEach(const Buffer<T>& c, F&& f)
+    {
+        for (const T& value : c)
+            f(value);
+    }
+};
+
+template <class T, bool H> struct Shape<ValueBuffer<T, H>> {
+    static std::uint32_t Count(const ValueBuffer<T, H>& c) noexcept { return c.values.Count(); }
+    static void Reset(ValueBuffer<T, H>& c, std::uint32_t count) { Shape<Buffer<T>>::Reset(c.values, count); }
+    template <class V> static void Append(ValueBuffer<T, H>& c, V&& value) { c.values.Add(std::forward<V>(value)); }
+    template <class F> static void ForEach(const ValueBuffer<T, H>& c, F&& f)
+    {
+        Shape<Buffer<T>>::ForEach(c.values, std::forward<F>(f));
+    }
+};
+
+template <class T> struct Shape<List<T>> {
+    static std::uint32_t Count(const List<T>& c) noexcept { return c.Count(); }
+    static void Reset(List<T>& c, std::uint32_t) { c.Clear(); }
+    template <class V> static void Append(List<T>& c, V&& value) { c.PushBack(std::forward<V>(value)); }
+    template <class F> static void ForEach(const List<T>& c, F&& f)
+    {
+        for (auto* node = c.Head(); node != nullptr; node = node->next)
+            f(node->value);
+    }
+};
+
+template <class T, bool H> struct Shape<InterpList<T, H>> {
+    static std::uint32_t Count(const InterpList<T, H>& c) noexcept { return c.Items().Count(); }
+    static void Reset(InterpList<T, H>& c, std::uint32_t) { c.Clear(); }
+    template <class V> static void Append(InterpList<T, H>& c, V&& value) { c.PushBack(std::forward<V>(value)); }
+    template <class F> static void ForEach(const InterpList<T, H>& c, F&& f)
+    {
+        Shape<List<T>>::ForEach(c.Items(), std::forward<F>(f));
+    }
+};
+
+template <class Node> inline constexpr bool kIsKeySet = !requires
+{
+    typename Node::ValueType;
+};
+
+// Maps walk as (key, value), key sets as (key).
+template <class Node, class Traits> struct Shape<HashTable<Node, Traits>> {
+    using Table = HashTable<Node, Traits>;
+    static std::uint32_t Count(const Table& c) noexcept { return c.Count(); }
+    static void Reset(Table& c, std::uint32_t count)
+    {
+        c.Clear();
+        c.Rehash(PrimeBucketCountFor(count));
+    }
+    static void Append(Table& c, const typename Node::KeyType& key) { c.InsertKey(key); }
+    template <class V> static void Append(Table& c, const typename Node::KeyType& key, V&& value)
+    {
+        c.Insert(key, std::forward<V>(value));
+    }
+    template <class F> static void ForEach(const Table& c, F&& f)
+    {
+        for (auto it = c.Begin(); it != c.End(); ++it) {
+            if constexpr (kIsKeySet<Node>)
+                f(it->key);
+            else
+                f(it->key, it->value);
+        }
+    }
+};
+
+template <class K, class V, bool H> struct Shape<InterpHashContainer<K, V, H>> {
+    using Map = InterpHashContainer<K, V, H>;
+    static std::uint32_t Count(const Map& c) noexcept { return c.Count(); }
+    static void Reset(Map& c, std::uint32_t count)
+    {
+        c.Clear();
+        c.Rehash(PrimeBucketCountFor(count));
+    }
+    static void Append(Map& c, const K& key) { c.InsertUnique(key); }
+    template <class W> static void Append(Map& c, const K& key, W&& value) { c.InsertUnique(key, value); }
+    template <class F> static void ForEach(const Map& c, F&& f)
+    {
+        for (auto it = c.Core().Begin(); it != c.Core().End(); ++it) {
+            if constexpr (std::is_void_v<V>)
+                f(it->key);
+            else
+                f(it->key, it->value);
+        }
+    }
+};
+
+// A new object of the type copied from an element, entered in the reference table.
+template <class T> ScriptHandle EnterCopy(std::uint32_t typeId, const T& element)
+{
+    return ReferenceTable::Instance().Add(InterpCreateObject(typeId, &element));
+}
+// Texts travel as the string object's payload.
+inline ScriptHandle EnterCopy(std::uint32_t typeId, const RefWString& text)
+{
+    const InterpString payload{text};
+    return ReferenceTable::Instance().Add(InterpCreateObject(typeId, &payload));
+}
+
+} // namespace marshal_detail
+
+// The element a handle names: the payload when the handle is a live object of the type, else
+// null. Texts are the string object's text, word lists the script list's words.
+template <class T> const T* ScriptMapElement(ScriptHandle handle, std::uint32_t typeId)
+{
+    return ResolveRecord<T>(handle, typeId);
+}
+template <> inline const RefWString* ScriptMapElement<RefWString>(ScriptHandle handle, std::uint32_t typeId)
+{
+    const InterpString* text = ResolveRecord<InterpString>(handle, typeId);
+    return text != nullptr ? &text->text : nullptr;
+}
+template <>
+inline const List<std::uint32_t>* ScriptMapElement<List<std::uint32_t>>(ScriptHandle handle, std::uint32_t typeId)
+{
+    const InterpWordList* list = ResolveRecord<InterpWordList>(handle, typeId);
+    return list != nullptr ? &list->Items() : nullptr;
+}
+
+template <class Source, class Target> bool MarshalCopy(const Source& source, Target& target)
+{
+    using S = marshal_detail::Shape<Source>;
+    using T = marshal_detail::Shape<Target>;
+    if constexpr (std::is_same_v<Source, Target>) {
+        if (&source == &target) return true;
+    }
+    T::Reset(target, S::Count(source));
+    S::ForEach(source, [&target](const auto&... entry) { T::Append(target, entry...); });
+    return true;
+}
+
+template <std::uint32_t TypeId, class Source, class Target> bool MarshalToHandles(const Source& source, Target& target)
+{
+    using S = marshal_detail::Shape<Source>;
+    using T = marshal_detail::Shape<Target>;
+    T::Reset(target, S::Count(source));
+    S::ForEach(source, [&target](const auto& first, const auto&... value) {
+        if constexpr (sizeof...(value) == 0) {
+            const ScriptHandle handle = marshal_detail::EnterCopy(TypeId, first);
+            if (handle != kNullScriptHandle) T::Append(target, handle);
+        } else {
+            const ScriptHandle handle = marshal_detail::EnterCopy(TypeId, value...);
+            if (handle != kNullScriptHandle) T::Append(target, first, handle);
+        }
+    });
+    return true;
+}
+
+template <class Element, std::uint32_t TypeId, class Source, class Target>
+bool MarshalFromHandles(const Source& source, Target& target)
+{
+    using S = marshal_detail::Shape<Source>;
+    using T = marshal_detail::Shape<Target>;
+    T::Reset(target, S::Count(source));
+    S::ForEach(source, [&target](const auto& first, const auto&... handle) {
+        if constexpr (sizeof...(handle) == 0) {
+            if (const Element* element = ScriptMapElement<Element>(first, TypeId)) T::Append(target, *element);
+        } else {
+            if (const Element* element = ScriptMapElement<Element>(handle..., TypeId))
+                T::Append(target, first, *element);
+        }
+    });
+    return true;
+}
 
 bool CopyWordList(const List<std::uint32_t>& source, List<std::uint32_t>& target);
 bool CopyPairList(const List<std::uint64_t>& source, List<std::uint64_t>& target);
@@ -63,18 +259,6 @@ bool RecordsFromScriptList(const InterpHandleList& source, List<MemberData>& tar
 // Native text map -> script map: each key and value becomes a new text object (type 225) and
 // the pair of handles is inserted. The target is cleared and sized for the source's count.
 bool TextMapToScript(const TextMap& source, ScriptHandleMap& target);
-
-// The element of a native map that a handle names: the payload when the handle is a live
-// object of the type, else null. Texts are the string object's text.
-template <class T> const T* ScriptMapElement(ScriptHandle handle, std::uint32_t typeId)
-{
-    return ResolveRecord<T>(handle, typeId);
-}
-template <> inline const RefWString* ScriptMapElement<RefWString>(ScriptHandle handle, std::uint32_t typeId)
-{
-    const InterpString* text = ResolveRecord<InterpString>(handle, typeId);
-    return text != nullptr ? &text->text : nullptr;
-}
 
 // Script map -> native map of payloads: the target is cleared and sized for the source's
 // count; a pair enters when its key names a live object of keyType and its value one of

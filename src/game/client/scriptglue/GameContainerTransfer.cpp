@@ -3,52 +3,34 @@
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 
-namespace container_transfer_detail {
-
-// A plain word array either way: the whole buffer is copied; false when it could not grow.
-template <class T> bool CopyWords(const Buffer<T>& source, Buffer<T>& target)
-{
-    target = source;
-    return target.Count() == source.Count();
-}
-
-} // namespace container_transfer_detail
-
-using container_transfer_detail::CopyWords;
-
 bool WordsToScript(const Buffer<std::uint32_t>& source, WordBuffer& target)
 {
-    return CopyWords(source, target.values);
+    return MarshalCopy(source, target);
 }
 
 bool WordsFromScript(const WordBuffer& source, Buffer<std::uint32_t>& target)
 {
-    return CopyWords(source.values, target);
+    return MarshalCopy(source, target);
 }
 
 bool LongWordsToScript(const Buffer<std::uint64_t>& source, LongWordBuffer& target)
 {
-    return CopyWords(source, target.values);
+    return MarshalCopy(source, target);
 }
 
 bool LongWordsFromScript(const LongWordBuffer& source, Buffer<std::uint64_t>& target)
 {
-    return CopyWords(source.values, target);
+    return MarshalCopy(source, target);
 }
 
 bool WordListToScript(const List<std::uint32_t>& source, InterpWordList& target)
 {
-    target.Clear();
-    bool all = true;
-    for (auto* node = source.Head(); node != nullptr; node = node->next)
-        all = target.PushBack(node->value) && all;
-    return all;
+    return MarshalCopy(source, target);
 }
 
 bool WordListFromScript(const InterpWordList& source, List<std::uint32_t>& target)
 {
-    target.Clear();
-    return CopyWordList(source.Items(), target);
+    return MarshalCopy(source, target);
 }
 
 bool Records379ToScript(const Buffer<ScriptRecord379>& source, HandleBuffer& target)
@@ -69,4 +51,24 @@ bool TextsToScript(const Buffer<RefWString>& source, HandleBuffer& target)
 bool TextsFromScript(const HandleBuffer& source, Buffer<RefWString>& target)
 {
     return TextsFromScriptArray(source.values, target);
+}
+
+bool WordMapToScript(const WordMap& source, InterpHashMap11& target)
+{
+    return MarshalCopy(source, target);
+}
+
+bool WordMapFromScript(const InterpHashMap11& source, WordMap& target)
+{
+    return MarshalCopy(source, target);
+}
+
+bool KeySetToScript(const WordKeySet& source, InterpHashSet18& target)
+{
+    return MarshalCopy(source, target);
+}
+
+bool KeySetFromScript(const InterpHashSet18& source, WordKeySet& target)
+{
+    return MarshalCopy(source, target);
 }

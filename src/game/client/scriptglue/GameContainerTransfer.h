@@ -10,8 +10,10 @@
 #include "core/container/Buffer.h"
 #include "core/container/List.h"
 #include "core/string/RefWString.h"
+#include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
 
 class ScriptRecord379;
 
@@ -29,3 +31,8 @@ bool Records379ToScript(const Buffer<ScriptRecord379>& source, HandleBuffer& tar
 bool Records379FromScript(const HandleBuffer& source, Buffer<ScriptRecord379>& target);
 bool TextsToScript(const Buffer<RefWString>& source, HandleBuffer& target);
 bool TextsFromScript(const HandleBuffer& source, Buffer<RefWString>& target);
+// Value type 11: a map of words to words; value type 18: a set of words.
+bool WordMapToScript(const WordMap& source, InterpHashMap11& target);
+bool WordMapFromScript(const InterpHashMap11& source, WordMap& target);
+bool KeySetToScript(const WordKeySet& source, InterpHashSet18& target);
+bool KeySetFromScript(const InterpHashSet18& source, WordKeySet& target);

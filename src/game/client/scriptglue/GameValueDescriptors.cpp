@@ -148,7 +148,7 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<TimedTable>(453); },
     [] { return MakeGameRecordDescriptor<WordFlagRecord>(459); },
     [] { return MakeGameRecordDescriptor<LocalTime>(465); },
-    [] { return MakeGameRecordDescriptor<ScriptRecord388>(388); },
+    [] { return MakeGameRecordDescriptor<ScriptTextEntry>(388); },
     [] { return MakeGameRecordDescriptor<MailMessage>(437); },
     [] { return MakeGameRecordDescriptor<GameplayOptionsProfile>(415); },
     [] { return MakeGameRecordDescriptor<Shortcut>(454); },

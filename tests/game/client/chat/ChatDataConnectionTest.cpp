@@ -1,5 +1,6 @@
 // The data connection: sends queued as 0x15C records in order, and received 0x179 and 0x186
-// records handed to their callbacks (or dropped without one, or when they do not parse).
+// records handed to their callbacks (or dropped without one, or when they do not parse); its
+// own network connection over the marker endpoint, the record hook and the marker exchange.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,9 @@
 
 #include "game/client/chat/ChatDataConnection.h"
 #include "game/client/chat/ChatMessages.h"
+#include "game/client/chat/ChatNet.h"
+#include "net/client/ClientNetComponent.h"
+#include "net/client/NetQueue.h"
 #include "net/message/MessageFactory.h"
 #include "net/message/WireMessage.h"
 
@@ -106,5 +110,76 @@ TEST_F(ChatDataConnectionTest, receivedDataShouldReachItsCallbackOrBeDropped)
     broken->Release();
     dataRecord->Release();
     relayedRecord->Release();
+    connection->Release();
+}
+
+TEST(ChatNetMarkerTest, aMarkerCommandShouldBeAnsweredWithAMarkerEventAndOtherCommandsTakeTheNormalPath)
+{
+    NetQueue commands;
+    NetQueue events;
+    ChatNetMarker endpoint(false, &commands, &events);
+    commands.Push(new NetRecord(kChatMarkerRecord));
+    commands.Push(new NetRecord(kNetRecordStopAccepting));
+    commands.Push(new NetRecord(kChatMarkerRecord));
+    ASSERT_TRUE(endpoint.CommandStep(false));
+    std::vector<std::uint32_t> posted;
+    while (NetQueueItem* item = events.Take()) {
+        ASSERT_EQ(item->GetItemKind(), NetQueueItem::kRecord);
+        posted.push_back(static_cast<NetRecord*>(item)->kind);
+    }
+    EXPECT_EQ(posted, (std::vector<std::uint32_t>{kChatMarkerRecord, kChatMarkerRecord}));
+}
+
+TEST_F(ChatDataConnectionTest, theRecordHookShouldKeepMarkersAndTheServerChangeFromTheNormalPath)
+{
+    auto* connection = new ChatDataConnection(nullptr, nullptr, false);
+    const struct {
+        std::uint32_t kind;
+        bool normalPath;
+    } cases[] = {{kChatMarkerRecord, false}, {kNetRecordServerChanged, false}, {kNetRecordStatus, true},
+                 {kNetRecordStarted, true},  {kNetRecordFailed, true},         {kNetRecordServerLost, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(connection->OnRecord(NetRecord(c.kind)), c.normalPath) << std::hex << c.kind;
+    connection->Release();
+}
+
+// The network side is driven on this thread: the endpoint has no thread, the test pushes what
+// the network would deliver, and each Pump runs one command and I/O step.
+TEST_F(ChatDataConnectionTest, itsNetworkShouldDeliverReceivedRecordsAndLetGoOfThemThroughTheMarkers)
+{
+    auto* connection = new ChatDataConnection(&receivers, &receivers, false);
+    ClientNetComponent& network = connection->GetNetwork();
+    // Without a network object the sends stay queued.
+    const ChatAddress to = ChatAddress::Numeric(3);
+    ASSERT_EQ(connection->Send(&to, 1, nullptr, 0), S_OK);
+    connection->Pump();
+    EXPECT_EQ(connection->GetOutgoing().size(), 1u);
+
+    ASSERT_TRUE(network.CreateEndpoint());
+    EXPECT_NE(dynamic_cast<ChatNetMarker*>(network.GetEndpoint()), nullptr);
+    ASSERT_TRUE(network.Start());
+    connection->Pump(); // takes the started event: single-threaded from now on
+    ASSERT_TRUE(network.IsSingleThreaded());
+    EXPECT_TRUE(connection->GetOutgoing().empty());
+    connection->Pump(); // the endpoint takes the send and answers its marker
+    EXPECT_TRUE(network.GetEventQueue().IsEmpty());
+
+    auto* data = new ChatMessage_0179();
+    data->payload.first = ChatAddress::Numeric(2);
+    data->payload.second = ChatAddress::Numeric(4);
+    data->payload.value = 9;
+    WireMessage* record = RecordOf(data); // the queue item takes a second reference
+    network.GetEventQueue().Push(new NetRecord(kNetRecordServerChanged));
+    network.GetEventQueue().Push(new NetMessageItem(record));
+    connection->Pump();
+    EXPECT_EQ(receivers.log, "data 11 9 0 ");
+    // The event queue still keeps the last item it took; the marker answered by the endpoint
+    // on the next step takes its place, and the record is let go.
+    EXPECT_EQ(record->GetRefCount(), 2);
+    connection->Pump();
+    EXPECT_EQ(record->GetRefCount(), 1);
+    EXPECT_TRUE(network.GetEventQueue().IsEmpty());
+    EXPECT_EQ(receivers.log, "data 11 9 0 ");
+    record->Release();
     connection->Release();
 }

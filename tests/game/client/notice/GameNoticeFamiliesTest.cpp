@@ -70,7 +70,7 @@ TEST(GameNoticeFamilies, split394GlobalAnd266PerSourceNoticesOver61GlobalOnly25S
     EXPECT_EQ(20, std::count(kinds.begin(), kinds.end(), 3));
 }
 
-TEST(GameNoticeFamilies, have641FireFunctions481ScriptNativesAnd22ServerDecoders)
+TEST(GameNoticeFamilies, have641FireFunctions513ScriptNativesAnd22ServerDecoders)
 {
     const NoticeCatalogue& catalogue = GameNoticeCatalogue();
     int fired = 0;
@@ -96,7 +96,7 @@ TEST(GameNoticeFamilies, have641FireFunctions481ScriptNativesAnd22ServerDecoders
     }
     EXPECT_EQ(641, fired);
     EXPECT_EQ(641 - 264, global);
-    EXPECT_EQ(481u, natives.size());
+    EXPECT_EQ(513u, natives.size());
     EXPECT_EQ(22, decoded);
     EXPECT_EQ(0x01350001u, catalogue.Find(0x10000169)->nativeId) << "member 1 fires position 9 of ECM_Game02";
     EXPECT_EQ(9, catalogue.Find(0x10000169)->position);

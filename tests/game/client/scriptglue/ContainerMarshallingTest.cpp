@@ -186,6 +186,43 @@ TEST_F(ContainerMarshalling, exactCopiesKeepTheBucketCountAndCountedCopiesResize
     EXPECT_EQ(2u, keys.Count());
 }
 
+TEST_F(ContainerMarshalling, mapsCrossBothWaysSizedByCountAndSkipHandlesOfAnotherType)
+{
+    // Words to a script map of words: 30 entries rehash the target to 47 buckets.
+    WordMap words;
+    for (std::uint32_t key = 1; key <= 30; ++key)
+        words.Set(key, key * 2);
+    InterpHashMap11 scriptWords;
+    ASSERT_TRUE(MarshalCopy(words, scriptWords));
+    EXPECT_EQ(47u, scriptWords.BucketCount());
+    EXPECT_EQ(30u, scriptWords.Count());
+    WordMap back(3);
+    back.Set(99, 1);
+    ASSERT_TRUE(MarshalCopy(scriptWords, back));
+    EXPECT_EQ(30u, back.Count());
+    EXPECT_FALSE(back.Contains(99));
+    EXPECT_EQ(60u, *back.FindValue(30));
+
+    // Elements to a script map of handles and back; a value of another type is skipped.
+    HashTable<HashMapNode<std::uint32_t, Vec3>> points;
+    points.Insert(1, Vec3(1, 0, 0));
+    points.Insert(2, Vec3(2, 0, 0));
+    InterpHashMap35 handles;
+    ASSERT_TRUE(MarshalToHandles<211>(points, handles));
+    ASSERT_EQ(2u, handles.Count());
+    const ScriptHandle two = handles.FindNode(2)->value;
+    EXPECT_EQ(2.0f, Payload<Vec3>(two)->x);
+    const InterpString text{RefWString(u"not a point")};
+    InterpHashMap35 mixed;
+    mixed.InsertUnique(1, handles.FindNode(1)->value);
+    mixed.InsertUnique(3, ReferenceTable::Instance().Add(InterpCreateObject(225, &text)));
+    mixed.InsertUnique(4, kNullScriptHandle);
+    HashTable<HashMapNode<std::uint32_t, Vec3>> read;
+    ASSERT_TRUE((MarshalFromHandles<Vec3, 211>(mixed, read)));
+    ASSERT_EQ(1u, read.Count());
+    EXPECT_EQ(1.0f, read.FindNode(1)->value.x);
+}
+
 TEST_F(ContainerMarshalling, textMapsCrossAsPairsOfNewTextObjects)
 {
     TextMap texts;

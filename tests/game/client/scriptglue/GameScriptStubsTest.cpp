@@ -46,10 +46,10 @@ INSTANTIATE_TEST_SUITE_P(All, GameStubRows,
                              return std::string(info.param.name);
                          });
 
-TEST(GameStubTable, onlyTheRowsWaitingForMapsAndRecordsHaveNoStub)
+TEST(GameStubTable, onlyTheTwoRowsReturningMapsOfUnknownShapeHaveNoStub)
 {
-    // 7 rows pass or return maps, which are not built yet.
-    EXPECT_EQ(kGameScriptCallCount - 7, GameScriptStubProbes().size());
+    // 0x019D0077 and 0x06910007 return maps whose value types nothing names yet.
+    EXPECT_EQ(kGameScriptCallCount - 2, GameScriptStubProbes().size());
 }
 
 class GameStubObjects : public engine_values_test::EngineValueGraphFixture {
@@ -153,6 +153,46 @@ TEST_F(GameStubObjects, aContainerVariableIsFilledForTheScriptAndCopiedBack)
     recorder.editVariables = [other](InterpValue* variables) { variables[0] = InterpValue::MakeHandle(other); };
     EXPECT_TRUE(InvokeScript_01CC_0001(5, words));
     ASSERT_EQ(1u, words.Count());
+}
+
+TEST_F(GameStubObjects, aKeySetResultIsCopiedOutAndEmptyOnFailure)
+{
+    InterpHashSet18 answer;
+    answer.InsertUnique(4);
+    answer.InsertUnique(8);
+    ScriptReturns(18, answer);
+    const WordKeySet keys = InvokeScript_0BE4_0005();
+    EXPECT_EQ(2u, keys.Count());
+    EXPECT_TRUE(keys.Contains(8));
+    recorder.status = RunStatus::Failed;
+    ScriptReturns(18, answer);
+    EXPECT_TRUE(InvokeScript_01CC_002B().IsEmpty());
+    // A handle of another type gives the empty set as well.
+    recorder.status = RunStatus::Finished;
+    const Position notASet;
+    ScriptReturns(160, notASet);
+    EXPECT_TRUE(InvokeScript_0BE4_0005().IsEmpty());
+}
+
+TEST_F(GameStubObjects, aWordMapVariableIsFilledForTheEntityScriptAndCopiedBack)
+{
+    WordMap limits;
+    limits.Set(0x10000001, 3);
+    InterpHashMap11 answer;
+    answer.InsertUnique(0x10000002, 7);
+    const ScriptHandle answerHandle = ReferenceTable::Instance().Add(InterpCreateObject(11, &answer));
+    recorder.variableSlots = 1;
+    recorder.results = {InterpValue::MakeInt(1)};
+    std::uint32_t seen = 0;
+    recorder.editVariables = [&](InterpValue* variables) {
+        const ScriptObject* o = ReferenceTable::Instance().Lookup(static_cast<ScriptHandle>(variables[0].value));
+        if (o != nullptr && o->typeId == 11) seen = static_cast<const InterpHashMap11*>(o->payload)->Count();
+        variables[0] = InterpValue::MakeHandle(answerHandle);
+    };
+    EXPECT_TRUE(InvokeScript_01CE_0053(hosted->entity.get(), limits));
+    EXPECT_EQ(1u, seen);
+    EXPECT_EQ(1u, limits.Count());
+    EXPECT_EQ(7u, *limits.FindValue(0x10000002));
 }
 
 // The interpreter started with the game's value types too, so game records can travel.

@@ -627,8 +627,8 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     MailMessage mail;
     mail.flags = 0x24;
     write("mailmessage", 437, &mail);
-    ScriptRecord388 pair388;
-    pair388.word1 = 1;
+    ScriptTextEntry pair388;
+    pair388.id = 1;
     write("scriptrecord388", 388, &pair388);
 }
 

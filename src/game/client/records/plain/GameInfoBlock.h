@@ -24,6 +24,10 @@ using TextHashTable = HashTable<HashMapNode<std::uint32_t, StringInfo>>;
 
 class GameInfoBlock {
 public:
+    // Declared so that an entry holding a block can be reset to an empty one (its maps'
+    // constructors are explicit).
+    GameInfoBlock() = default;
+
     void Serialize(Archive& archive);
 
     std::uint32_t dataId1 = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/Compression.h"
@@ -68,14 +69,28 @@ void InstancePropertyRecord::Serialize(Archive& archive)
     if (!archive.IsInError()) attachment.Serialize(archive);
 }
 
-void ScriptRecord388::Serialize(Archive& archive)
+void ScriptTextEntry::Set(std::uint32_t newId, StringInfo newText, std::uint32_t newValue)
 {
-    if (archive.SerializeUInt32(word1) == nullptr) return;
-    text1.Serialize(archive);
-    if (archive.IsInError()) return;
-    text2.Serialize(archive);
-    if (archive.IsInError()) return;
-    archive.SerializeUInt32(word2);
+    id = newId;
+    text = std::move(newText);
+    secondText = StringInfo();
+    value = newValue;
+}
+
+void ScriptTextEntry::Set(std::uint32_t newId, StringInfo newText, StringInfo newSecondText, std::uint32_t newValue)
+{
+    id = newId;
+    text = std::move(newText);
+    secondText = std::move(newSecondText);
+    value = newValue;
+}
+
+void ScriptTextEntry::Serialize(Archive& archive)
+{
+    archive.SerializeUInt32(id);
+    if (!archive.IsInError()) text.Serialize(archive);
+    if (!archive.IsInError()) secondText.Serialize(archive);
+    archive.SerializeUInt32(value);
 }
 
 void DiscoveredMapNotes::Serialize(Archive& archive)

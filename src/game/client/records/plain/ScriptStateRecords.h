@@ -1,6 +1,6 @@
 // Small script records the game scripts keep state in: the instance property record (393), the
 // discovered map notes bit set (407), a score pad of counters with a deadline (453), a
-// word-and-flag record (459), a broken-down local time (465), a two-text record (388) and a
+// word-and-flag record (459), a broken-down local time (465), a text entry (388) and a
 // group of described records (441).
 //
 // Saved forms, field by field (words 4 bytes, flags one byte 0 or 1, doubles their 8 raw
@@ -11,7 +11,8 @@
 //   - LocalTime: the eight numbers in their order, then the daylight-saving flag;
 //   - RecordGroup: the record id, the name, the second text, then the records in the array
 //     form (a count beyond the bytes left records E_FAIL);
-//   - ScriptRecord388: word1, the two texts, word2;
+//   - ScriptTextEntry: the id, the two texts, the value; a field the archive has no room for
+//     is skipped and left as it was, the error staying in the archive;
 //   - DiscoveredMapNotes: the 256 bytes packed by the core compressor (a block with the
 //     8-byte header, tag 0 and size 256), written as a 32-bit length and the block. Reading
 //     unpacks a block that declares 1 to 256 bytes into a cleared set; any other block, or
@@ -124,14 +125,18 @@ public:
     bool daylightSaving = false;
 };
 
-class ScriptRecord388 {
+// An id, two localised texts and a value; scripts pass lists of them to native code.
+class ScriptTextEntry {
 public:
+    // The one-text form empties the second text.
+    void Set(std::uint32_t newId, StringInfo newText, std::uint32_t newValue);
+    void Set(std::uint32_t newId, StringInfo newText, StringInfo newSecondText, std::uint32_t newValue);
     void Serialize(Archive& archive);
 
-    std::uint32_t word1 = 0;
-    StringInfo text1;
-    StringInfo text2;
-    std::uint32_t word2 = 0;
+    std::uint32_t id = 0;
+    StringInfo text;
+    StringInfo secondText;
+    std::uint32_t value = 0;
 };
 
 // A game data record naming a group of described records.

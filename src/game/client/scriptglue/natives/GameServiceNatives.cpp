@@ -6,6 +6,7 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 
@@ -14,8 +15,32 @@ namespace {
 GameMusicService* g_music = nullptr;
 GameUiService* g_ui = nullptr;
 GameStateService* g_state = nullptr;
+const WebViewVersionSource* g_webViewVersion = nullptr;
+RefWString g_connectText;
 
 } // namespace
+
+void SetConnectText(const RefWString& text)
+{
+    g_connectText = text;
+}
+RefWString GetConnectText()
+{
+    return g_connectText;
+}
+void SetWebViewVersionSource(const WebViewVersionSource* source) noexcept
+{
+    g_webViewVersion = source;
+}
+
+RefWString WebViewVersionText()
+{
+    // The version text is in the system code page, like the library's other texts.
+    const RefString version = g_webViewVersion != nullptr ? g_webViewVersion->GetVersionText() : RefString();
+    RefWString text(u"Mrowser ");
+    text.AppendFromNarrow(version, 0);
+    return text;
+}
 
 void SetGameMusicService(GameMusicService* service) noexcept { g_music = service; }
 void SetGameUiService(GameUiService* service) noexcept { g_ui = service; }
@@ -114,9 +139,10 @@ NativeStatus MusicKeysForId(InterpCallContext* c)
     if (array == nullptr) return NativeStatus::Error;
     const std::uint64_t id = InterpArgBits64(c, 1);
     if (g_music != nullptr && id != GameDefaults::InvalidInstanceID()) {
-        Buffer<std::uint32_t> keys = array->values;
+        Buffer<std::uint32_t> keys;
+        MarshalCopy(*array, keys);
         g_music->AppendKeysFor(id, keys);
-        array->values = keys;
+        MarshalCopy(keys, *array);
     }
     return ReturnFromNative(c);
 }
@@ -156,6 +182,16 @@ NativeStatus UiUrlEscaped(InterpCallContext* c)
     const RefWString* text = interp_natives::ResolveStringArg(c, 1);
     if (text == nullptr) return NativeStatus::Error;
     return interp_natives::ReturnNewString(c, UrlEscapeWide(*text));
+}
+
+NativeStatus UiConnectText(InterpCallContext* c)
+{
+    return interp_natives::ReturnNewString(c, GetConnectText());
+}
+
+NativeStatus UiWebViewVersion(InterpCallContext* c)
+{
+    return interp_natives::ReturnNewString(c, WebViewVersionText());
 }
 
 // The account's text property 394, URL-escaped; "UNKNOWN" when the account has none.
@@ -319,7 +355,9 @@ constexpr interp_natives::NativeRow kRows[] = {
     {0x0FEB0001, &Checked<3, &MusicRecordQuery>},
     {0x0FEB0002, &Checked<3, &MusicRecordFloatQuery>},
     {0x01810001, &Checked<1, &UiStatusCode>},
+    {0x01810006, &Checked<0, &UiConnectText>},
     {0x01810013, &Checked<1, &UiUrlEscaped>},
+    {0x0181001C, &Checked<0, &UiWebViewVersion>},
     {0x01810014, &Checked<0, &UiAccountText>},
     {0x01810002, &Checked<5, &UiFloatFlags>},
     {0x01810003, &Checked<1, &UiIntScale>},

@@ -94,6 +94,22 @@ protected:
     ~GameStateService() = default;
 };
 
+// The embedded web view library's version text, as its core object reports it.
+class WebViewVersionSource {
+public:
+    virtual RefString GetVersionText() const = 0;
+
+protected:
+    ~WebViewVersionSource() = default;
+};
+
+// The text the client's connect step records; the empty text until it connects. Read as a copy.
+void SetConnectText(const RefWString& text);
+RefWString GetConnectText();
+// "Mrowser " and the web view library's version text (empty while no source is installed).
+void SetWebViewVersionSource(const WebViewVersionSource* source) noexcept;
+RefWString WebViewVersionText();
+
 void SetGameMusicService(GameMusicService* service) noexcept;
 void SetGameUiService(GameUiService* service) noexcept;
 void SetGameStateService(GameStateService* service) noexcept;

@@ -1,8 +1,12 @@
 #include "game/client/scriptglue/natives/NoticeNatives.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/shared/database/DBAccess.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
+#include "game/client/scriptglue/natives/NoticeContainerNatives.h"
 
 namespace game_notice_natives {
 
@@ -54,7 +58,17 @@ bool RaiseNotice10000444(std::int32_t number, std::int32_t first, std::int32_t s
 
 std::span<const NoticeNativeRow> GameHandWrittenNoticeNativeRows()
 {
-    return game_notice_natives::kHandWritten;
+    // Both groups, by id, as the generated list of hand-written ids gives them.
+    static const std::vector<NoticeNativeRow> rows = [] {
+        std::vector<NoticeNativeRow> all(GameContainerNoticeNativeRows().begin(),
+                                         GameContainerNoticeNativeRows().end());
+        all.insert(all.end(), std::begin(game_notice_natives::kHandWritten),
+                   std::end(game_notice_natives::kHandWritten));
+        std::sort(all.begin(), all.end(),
+                  [](const NoticeNativeRow& a, const NoticeNativeRow& b) { return a.id < b.id; });
+        return all;
+    }();
+    return rows;
 }
 
 std::uint32_t RegisterGameNoticeNatives()

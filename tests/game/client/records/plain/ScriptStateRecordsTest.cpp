@@ -127,16 +127,55 @@ TEST(TwoStringInfoRecord, savesBothTextsInOrder)
 namespace records_test {
 namespace {
 
-TEST(ScriptRecord388, savesItsWordsAroundTheTwoTexts)
+TEST(ScriptTextEntry, savesItsIdAndValueAroundTheTwoTexts)
 {
-    ScriptRecord388 record;
-    record.word1 = 1;
-    record.word2 = 2;
+    ScriptTextEntry record;
+    record.id = 1;
+    record.value = 2;
     const Bytes expected = Join({"01000000", kEmptyText, kEmptyText, "02000000"});
     EXPECT_BYTES_EQ(expected, WriteRecord(record));
-    ScriptRecord388 back;
+    ScriptTextEntry back;
     ASSERT_EQ(S_OK, ReadRecord(expected, back));
-    EXPECT_EQ(2u, back.word2);
+    EXPECT_EQ(1u, back.id);
+    EXPECT_EQ(2u, back.value);
+}
+
+TEST(ScriptTextEntry, theOneTextSetEmptiesTheSecondTextAndTheTextsRoundTrip)
+{
+    StringInfo first;
+    first.SetRawLiteral(RefWString(u"first"));
+    StringInfo second;
+    second.SetRawLiteral(RefWString(u"second"));
+    ScriptTextEntry entry;
+    entry.Set(7, first, second, 9);
+    EXPECT_EQ(u"second", std::u16string(entry.secondText.GetRawLiteral().GetView()));
+
+    ScriptTextEntry back;
+    ASSERT_EQ(S_OK, ReadRecord(WriteRecord(entry), back));
+    EXPECT_EQ(7u, back.id);
+    EXPECT_EQ(u"first", std::u16string(back.text.GetRawLiteral().GetView()));
+    EXPECT_EQ(u"second", std::u16string(back.secondText.GetRawLiteral().GetView()));
+    EXPECT_EQ(9u, back.value);
+
+    entry.Set(8, second, 10);
+    EXPECT_EQ(8u, entry.id);
+    EXPECT_EQ(u"second", std::u16string(entry.text.GetRawLiteral().GetView()));
+    EXPECT_FALSE(entry.secondText.IsLiteral());
+    // The second text is as empty as a new entry's.
+    ScriptTextEntry fresh;
+    fresh.id = 8;
+    fresh.text = second;
+    fresh.value = 10;
+    EXPECT_BYTES_EQ(WriteRecord(fresh), WriteRecord(entry));
+}
+
+TEST(ScriptTextEntry, anArchiveHoldingOnlyTheIdLeavesTheValueAndKeepsTheError)
+{
+    ScriptTextEntry back;
+    back.value = 77;
+    EXPECT_TRUE(FAILED(ReadRecord(Join({"05000000"}), back)));
+    EXPECT_EQ(5u, back.id);
+    EXPECT_EQ(77u, back.value);
 }
 
 TEST(DiscoveredMapNotes, roundTripsItsBitsPackedAndRefusesOversizedBlocks)

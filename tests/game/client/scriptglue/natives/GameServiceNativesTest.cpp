@@ -133,9 +133,9 @@ public:
     int someObject = 0;
 };
 
-TEST_F(GameServiceNativeCall, registersThirtySixNatives)
+TEST_F(GameServiceNativeCall, registersThirtyEightNatives)
 {
-    EXPECT_EQ(36u, GameServiceNativeRows().size());
+    EXPECT_EQ(38u, GameServiceNativeRows().size());
 }
 
 TEST_F(GameServiceNativeCall, decrementReturnsTheIntMinusOneWithTagInt)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -17,11 +18,18 @@
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/Interpreter.h"
 #include "engine/shared/interp/TypeRegistry.h"
+#include "engine/shared/interp/containers/InterpHashContainers.h"
+#include "engine/shared/interp/containers/InterpList.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "fuzz/support/ScriptHost.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeProbe.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
+#include "game/client/scriptglue/GameValueTypeProvider.h"
+#include "game/client/scriptglue/natives/NoticeContainerNatives.h"
 #include "support/script/ScriptAssembler.h"
 
 namespace {
@@ -182,7 +190,7 @@ public:
     int payloads[kEntries] = {};
 };
 
-TEST_F(NoticeNativeCall, registrationBindsAll481NoticeNativesOfTheCatalogueOnce)
+TEST_F(NoticeNativeCall, registrationBindsAll513NoticeNativesOfTheCatalogueOnce)
 {
     std::set<NativeId> fromCatalogue;
     const NoticeCatalogue& catalogue = GameNoticeCatalogue();
@@ -206,11 +214,11 @@ TEST_F(NoticeNativeCall, registrationBindsAll481NoticeNativesOfTheCatalogueOnce)
     EXPECT_EQ(std::vector<NativeId>(GameHandWrittenNoticeNatives().begin(), GameHandWrittenNoticeNatives().end()),
               handWritten);
     EXPECT_EQ(fromCatalogue, bound);
-    EXPECT_EQ(481u, bound.size());
+    EXPECT_EQ(513u, bound.size());
     for (const NativeId id : bound) {
         EXPECT_NE(nullptr, HandlerOf(id)) << std::hex << id;
     }
-    EXPECT_EQ(481u, RegisterGameNoticeNatives()) << "a second registration finds every row bound";
+    EXPECT_EQ(513u, RegisterGameNoticeNatives()) << "a second registration finds every row bound";
 }
 
 TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadByKind)
@@ -555,6 +563,185 @@ TEST_F(NoticeNativeThroughScript, aScriptGetsTheFireResultAndAnUnresolvedSourceE
 
     EXPECT_EQ(RunStatus::Failed, Run(fireToNobody));
     EXPECT_EQ(std::vector<std::uint32_t>{0x10000019}, probe.heard);
+}
+
+// The notice natives with container arguments, each called with empty script containers of
+// the value types it reads: it fires once; a handle of -1 in any container slot, or a container
+// of another value type there, refuses the call before anything fires.
+TEST_F(NoticeNativeCall, everyContainerNativeFiresWithItsContainersAndRefusesOneThatIsMissing)
+{
+    HandleBuffer handles;
+    WordBuffer words;
+    InterpHandleList handleList;
+    InterpWordList wordList;
+    InterpHashMap11 wordMap;
+    InterpHashMap23 longMap;
+    InterpHashMap97 idMap;
+    InterpHashMap35 handleMap;
+    InterpHashMap117 idHandleMap;
+    const struct {
+        const char* kind;
+        void* payload;
+        std::uint32_t type;
+    } containers[] = {{"array176", &handles, 176}, {"array17", &words, 17},  {"list182", &handleList, 182},
+                      {"list25", &wordList, 25},   {"map11", &wordMap, 11},  {"map23", &longMap, 23},
+                      {"map97", &idMap, 97},       {"map35", &handleMap, 35},
+                      {"map117", &idHandleMap, 117}};
+    EXPECT_EQ(32u, GameContainerNoticeNativeRows().size());
+    for (const NoticeNativeRow& row : GameContainerNoticeNativeRows()) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << row.id);
+        NoticeTestSources sources;
+        GameNoticeProbe probe;
+        ASSERT_TRUE(Listen(sources, probe, row.eventId, entity));
+        Slots slots;
+        std::vector<std::size_t> containerSlots;
+        ScriptHandle next = 1;
+        for (const std::string& k : SplitKinds(row.arguments)) {
+            if (k == "source") {
+                slots.push_back(Handle(kEntityHandle));
+            } else if (k == "word" || k == "bool") {
+                slots.push_back(Word(1));
+            } else if (k == "id64") {
+                PushWide(slots, 5, InterpTag::Int64);
+            } else if (k == "object") {
+                slots.push_back(Handle(BindObject(next++, &payloads[0])));
+            } else {
+                bool found = false;
+                for (const auto& c : containers) {
+                    if (k == c.kind) {
+                        containerSlots.push_back(slots.size());
+                        slots.push_back(Handle(BindObject(next++, c.payload, c.type)));
+                        found = true;
+                    }
+                }
+                ASSERT_TRUE(found) << k;
+            }
+        }
+        ASSERT_FALSE(containerSlots.empty());
+        ASSERT_EQ(NativeStatus::Done, Call(row.id, slots));
+        ExpectBoolResult(true);
+        EXPECT_EQ(std::vector<std::uint32_t>{row.eventId}, probe.heard);
+        for (const std::size_t slot : containerSlots) {
+            Slots missing = slots;
+            missing[slot] = Handle(-1);
+            EXPECT_TRUE(Refused(Call(row.id, missing))) << "slot " << slot + 1;
+            Slots foreign = slots;
+            foreign[slot] = Handle(BindObject(next, &payloads[1], 300)); // a value object, no container
+            EXPECT_TRUE(Refused(Call(row.id, foreign))) << "slot " << slot + 1;
+        }
+        EXPECT_EQ(1u, probe.heard.size());
+    }
+}
+
+// Notice 0x10000178 as a listener sees it: the script list converted into a native list of
+// records, holding copies of the live records only, and the word.
+class RecordListListener final : public ECM_Game23 {
+public:
+    void RecvNotice_10000178(NoticeObjectList* list, std::uint32_t word) override
+    {
+        const auto* records = reinterpret_cast<const List<InstancePropertyRecord>*>(list);
+        owners.clear();
+        for (auto* node = records->Head(); node != nullptr; node = node->next)
+            owners.push_back(node->value.owner);
+        this->word = word;
+        ++heard;
+    }
+    std::vector<std::uint64_t> owners;
+    std::uint32_t word = 0;
+    int heard = 0;
+};
+
+TEST_F(NoticeNativeCall, aScriptListOfRecordsReachesTheListenerAsANativeListOfTheLiveOnes)
+{
+    NoticeTestSources sources;
+    RecordListListener listener;
+    const NoticeRow* row = GameNoticeCatalogue().Find(0x10000178);
+    ASSERT_NE(nullptr, row);
+    ASSERT_TRUE(NoticeSubscribe(GameNoticeCatalogue().families[row->family].table, 0x10000178,
+                                static_cast<ECM_Game23*>(&listener)));
+    InterpHandleList script;
+    ASSERT_EQ(NativeStatus::Done, Call(0x01330007, {Handle(BindObject(1, &script, 182)), Word(9)}));
+    ExpectBoolResult(true);
+    EXPECT_TRUE(listener.owners.empty()) << "an empty list fires with an empty native list";
+
+    InstancePropertyRecord first;
+    first.owner = 0x11;
+    InstancePropertyRecord second;
+    second.owner = 0x22;
+    script.PushBack(BindObject(2, &first, 393));
+    script.PushBack(kNullScriptHandle);
+    script.PushBack(BindObject(3, nullptr, 393));      // no payload
+    script.PushBack(BindObject(4, &payloads[0], 300)); // another value type
+    script.PushBack(BindObject(5, &second, 393));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01330007, {Handle(1), Word(7)}));
+    ExpectBoolResult(true);
+    EXPECT_EQ((std::vector<std::uint64_t>{0x11, 0x22}), listener.owners);
+    EXPECT_EQ(7u, listener.word);
+    EXPECT_EQ(2, listener.heard);
+    EXPECT_TRUE(Refused(Call(0x01330007, {Handle(-1), Word(7)})));
+    EXPECT_EQ(2, listener.heard);
+}
+
+// Notice 0x10000456 to the entity: the members of a choice, their InstanceIDs to their texts.
+class MemberTextsListener final : public ECM_Game80 {
+public:
+    void RecvNotice_10000456(Entity* source, NoticeRecord* members) override
+    {
+        const auto* map = reinterpret_cast<const HashTable<HashMapNode<std::uint64_t, StringInfo>>*>(members);
+        from = source;
+        for (auto it = map->Begin(); it != map->End(); ++it)
+            texts[it->key] = std::u16string(it->value.GetRawLiteral().GetView());
+    }
+    Entity* from = nullptr;
+    std::map<std::uint64_t, std::u16string> texts;
+};
+
+TEST_F(NoticeNativeCall, theMembersOfAChoiceReachTheEntitysListenerAsTextsByInstanceID)
+{
+    NoticeTestSources sources;
+    MemberTextsListener listener;
+    const NoticeRow* row = GameNoticeCatalogue().Find(0x10000456);
+    ASSERT_NE(nullptr, row);
+    ASSERT_TRUE(NoticeSubscribeToSource(GameNoticeCatalogue().families[row->family].table, entity, 0x10000456,
+                                        static_cast<ECM_Game80*>(&listener)));
+    StringInfo name;
+    name.SetRawLiteral(RefWString(u"Aric"));
+    InterpHashMap117 members;
+    members.InsertUnique(0x7000000100000002ull, BindObject(2, &name, 199));
+    members.InsertUnique(0x7000000100000003ull, kNullScriptHandle);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0DEF0001, {Handle(kEntityHandle), Handle(BindObject(1, &members, 117))}));
+    ExpectBoolResult(true);
+    EXPECT_EQ(entity, listener.from);
+    EXPECT_EQ((std::map<std::uint64_t, std::u16string>{{0x7000000100000002ull, u"Aric"}}), listener.texts);
+}
+
+// The game table's families: classes that are game value types, classes whose every native
+// fires a notice (the event classes) and the rest, by class and by native.
+TEST_F(NoticeNativeCall, theGameTableSplitsInto102ValueType98EventAnd28OtherClasses)
+{
+    std::set<std::uint32_t> valueTypes;
+    const ValueTypeContributionList& types = GameValueTypeContributions();
+    for (std::uint32_t i = 0; i < types.GetCount(); ++i) valueTypes.insert(types.GetRow(i).typeId);
+    // Bound here are exactly the notice natives.
+    const NativeContributionList& rows = GameNativeContributions();
+    std::map<std::uint32_t, bool> allFire; // class -> every native fires a notice
+    for (std::uint32_t i = 0; i < rows.GetCount(); ++i) {
+        const NativeId id = rows.GetRow(i).id;
+        const bool fires = rows.GetContributed(i) != nullptr;
+        auto [it, added] = allFire.emplace(NativeClassOf(id), fires);
+        if (!added) it->second = it->second && fires;
+    }
+    std::map<std::string, std::pair<int, int>> families; // classes, natives
+    for (std::uint32_t i = 0; i < rows.GetCount(); ++i) {
+        const std::uint32_t cls = NativeClassOf(rows.GetRow(i).id);
+        const std::string family = valueTypes.count(cls) != 0 ? "value type" : allFire[cls] ? "event" : "other";
+        families[family].second += 1;
+    }
+    for (const auto& [cls, fires] : allFire)
+        families[valueTypes.count(cls) != 0 ? "value type" : fires ? "event" : "other"].first += 1;
+    EXPECT_EQ((std::pair<int, int>{102, 1109}), families["value type"]);
+    EXPECT_EQ((std::pair<int, int>{98, 511}), families["event"]);
+    EXPECT_EQ((std::pair<int, int>{28, 176}), families["other"]);
 }
 
 } // namespace

@@ -32,26 +32,20 @@ constexpr PropertyID kMapNoteNames = 0x1000007E;
 
 NativeStatus SetTextPairOne(InterpCallContext* c)
 {
-    ScriptRecord388* r = Self<ScriptRecord388, 388>(c, 4);
+    ScriptTextEntry* r = Self<ScriptTextEntry, 388>(c, 4);
     const StringInfo* t1 = r != nullptr ? StringInfoArg(c, 3) : nullptr;
     if (t1 == nullptr) return NativeStatus::Error;
-    r->word1 = InterpArgWord(c, 2);
-    r->text1 = *t1;
-    r->text2.ClearVariables();
-    r->word2 = InterpArgWord(c, 4);
+    r->Set(InterpArgWord(c, 2), *t1, InterpArgWord(c, 4));
     return ReturnFromNative(c);
 }
 
 NativeStatus SetTextPairBoth(InterpCallContext* c)
 {
-    ScriptRecord388* r = Self<ScriptRecord388, 388>(c, 5);
+    ScriptTextEntry* r = Self<ScriptTextEntry, 388>(c, 5);
     const StringInfo* t1 = r != nullptr ? StringInfoArg(c, 3) : nullptr;
     const StringInfo* t2 = t1 != nullptr ? StringInfoArg(c, 4) : nullptr;
     if (t2 == nullptr) return NativeStatus::Error;
-    r->word1 = InterpArgWord(c, 2);
-    r->text1 = *t1;
-    r->text2 = *t2;
-    r->word2 = InterpArgWord(c, 5);
+    r->Set(InterpArgWord(c, 2), *t1, *t2, InterpArgWord(c, 5));
     return ReturnFromNative(c);
 }
 

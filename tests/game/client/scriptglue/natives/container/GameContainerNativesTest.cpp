@@ -184,11 +184,11 @@ TEST_F(GameContainerNatives, wordRecordsTextPairsAndLocalTime)
     ASSERT_EQ(NativeStatus::Done,
               Call(0x01840002, {Handle(pair), Int(1), Handle(NewText(u"a")), Handle(NewText(u"b")), Int(2)}));
     ASSERT_EQ(NativeStatus::Done, Call(0x01840001, {Handle(pair), Int(5), Handle(NewText(u"c")), Int(6)}));
-    const ScriptRecord388& p = Payload<ScriptRecord388>(pair);
-    EXPECT_EQ(5u, p.word1);
-    EXPECT_EQ(u"c", std::u16string(p.text1.GetRawLiteral().GetView()));
-    EXPECT_FALSE(p.text2.IsLiteral());
-    EXPECT_EQ(6u, p.word2);
+    const ScriptTextEntry& p = Payload<ScriptTextEntry>(pair);
+    EXPECT_EQ(5u, p.id);
+    EXPECT_EQ(u"c", std::u16string(p.text.GetRawLiteral().GetView()));
+    EXPECT_FALSE(p.secondText.IsLiteral());
+    EXPECT_EQ(6u, p.value);
 
     ScopedTimeZone utc("UTC");
     const ScriptHandle time = NewEmpty(465);

@@ -371,4 +371,28 @@ TEST_F(UiTextNatives, anAccountWithoutTheTextPropertyReadsUnknown)
     EXPECT_EQ(u"UNKNOWN", TextOf(Result().AsInt()));
 }
 
+TEST_F(UiTextNatives, theConnectTextIsEmptyUntilRecordedAndTheWebViewTextNamesItsVersion)
+{
+    SetConnectText(RefWString());
+    ASSERT_EQ(NativeStatus::Done, Call(0x01810006, {}));
+    EXPECT_EQ(u"", TextOf(Result().AsInt()));
+    SetConnectText(RefWString(u"alias"));
+    ASSERT_EQ(NativeStatus::Done, Call(0x01810006, {}));
+    const ScriptHandle first = Result().AsInt();
+    ASSERT_EQ(NativeStatus::Done, Call(0x01810006, {}));
+    EXPECT_NE(first, Result().AsInt()); // a new object on every call
+    EXPECT_EQ(u"alias", TextOf(Result().AsInt()));
+    SetConnectText(RefWString());
+
+    ASSERT_EQ(NativeStatus::Done, Call(0x0181001C, {}));
+    EXPECT_EQ(u"Mrowser ", TextOf(Result().AsInt()));
+    struct FixedVersion final : WebViewVersionSource {
+        RefString GetVersionText() const override { return RefString("1.2.3"); }
+    } version;
+    SetWebViewVersionSource(&version);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0181001C, {}));
+    EXPECT_EQ(u"Mrowser 1.2.3", TextOf(Result().AsInt()));
+    SetWebViewVersionSource(nullptr);
+}
+
 } // namespace
