@@ -50,7 +50,8 @@ struct PickTriangleTest {
 
     // The cheap barycentric rejections come first, inline in the caller's loop; every test
     // must pass, so their order does not change which triangle is hit. Most triangles of a
-    // mesh fail them, so the plane and side tests stay out of line.
+    // mesh fail them, so the plane and side tests stay out of line. Forced inline: at -O2 the
+    // compiler kept it a call per triangle, which cost the loop half its time.
     __attribute__((always_inline)) void Test(const Vec3& p0, const Vec3& p1, const Vec3& p2)
     {
         const Vec3 e1 = p1 - p0, e2 = p2 - p0;
