@@ -9,7 +9,23 @@ std::uint32_t WordSumChecksum(const void* bytes, std::uint32_t length)
     const auto* p = static_cast<const std::uint8_t*>(bytes);
     std::uint32_t sum = length << 16;
     std::uint32_t i = 0;
-    // Words are big-endian whatever the machine; the byte swap keeps the loop vectorisable.
+    // Words are big-endian whatever the machine. Sixteen bytes a step as two byte-swapped 64-bit
+    // words whose halves go to two 64-bit sums: the sum is taken modulo 2^32 in the end, so
+    // adding the halves in wider registers gives the same result with half the dependent adds.
+    // (The plain four-byte loop is only vectorised at -O3; the program is built at -O2.)
+    std::uint64_t even = 0, odd = 0;
+    for (; length - i >= 16; i += 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, p + i, 8);
+        std::memcpy(&b, p + i + 8, 8);
+        if constexpr (std::endian::native == std::endian::little) {
+            a = __builtin_bswap64(a);
+            b = __builtin_bswap64(b);
+        }
+        even += (a >> 32) + (a & 0xFFFFFFFFu);
+        odd += (b >> 32) + (b & 0xFFFFFFFFu);
+    }
+    sum += static_cast<std::uint32_t>(even + odd);
     for (; length - i >= 4; i += 4) {
         std::uint32_t word;
         std::memcpy(&word, p + i, 4);

@@ -378,40 +378,28 @@ bool BufferSlice::GrowDoubling(std::uint32_t length)
     return true;
 }
 
-BufferSliceWriter::BufferSliceWriter(BufferSlice& slice) noexcept : m_slice(slice)
+bool BufferSliceWriter::WriteGrowing(BufferSlice& slice, Pointers& pointers, const void* bytes,
+                                     std::uint32_t n) noexcept
 {
-    if (SharedBuffer* block = slice.m_block) {
-        m_base = block->GetData() + slice.m_offset;
-        m_cursor = m_base + slice.m_length;
-        m_end = block->GetData() + block->GetSize();
-    }
-}
-
-void BufferSliceWriter::Finish() noexcept
-{
-    if (m_base != nullptr) m_slice.m_length = GetLength();
-}
-
-bool BufferSliceWriter::WriteGrowing(const void* bytes, std::uint32_t n) noexcept
-{
-    const std::uint32_t length = m_base != nullptr ? GetLength() : m_slice.m_length;
+    const std::uint32_t length =
+        pointers.base != nullptr ? static_cast<std::uint32_t>(pointers.cursor - pointers.base) : slice.m_length;
     const std::uint64_t wanted = std::uint64_t{length} + n;
-    if (wanted > 0xFFFFFFFFu || !m_slice.IsGrowable()) return false;
-    Finish();
+    if (wanted > 0xFFFFFFFFu || !slice.IsGrowable()) return false;
+    if (pointers.base != nullptr) slice.m_length = length;
     bool grown = false;
     try {
-        grown = m_slice.GrowDoubling(static_cast<std::uint32_t>(wanted));
+        grown = slice.GrowDoubling(static_cast<std::uint32_t>(wanted));
     } catch (const std::bad_alloc&) {
         grown = false;
     }
     if (!grown) return false;
-    SharedBuffer* block = m_slice.m_block;
-    m_base = block->GetData() + m_slice.m_offset;
-    m_cursor = m_base + length;
-    m_end = block->GetData() + block->GetSize();
-    if (n != 0) std::memcpy(m_cursor, bytes, n);
-    m_cursor += n;
-    m_slice.m_length = length;
+    SharedBuffer* block = slice.m_block;
+    pointers.base = block->GetData() + slice.m_offset;
+    pointers.cursor = pointers.base + length;
+    pointers.end = block->GetData() + block->GetSize();
+    if (n != 0) std::memcpy(pointers.cursor, bytes, n);
+    pointers.cursor += n;
+    slice.m_length = length;
     return true;
 }
 

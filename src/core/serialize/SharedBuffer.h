@@ -143,10 +143,7 @@ public:
     // EnsureLength for a view that keeps growing at its end (an archive being written, a
     // BufferSliceWriter): a block that must grow at least doubles, so n appended bytes cost
     // O(n) copying whatever the size.
-    bool EnsureLengthAppending(std::uint32_t length)
-    {
-        return ExtendInPlace(length) || GrowDoubling(length);
-    }
+    bool EnsureLengthAppending(std::uint32_t length) { return ExtendInPlace(length) || GrowDoubling(length); }
     // EnsureLength when the block already holds the bytes (no growth): the archive's writing
     // fast path. False when the block would have to grow.
     bool ExtendInPlace(std::uint32_t length) noexcept
@@ -177,9 +174,20 @@ private:
 // block until the block has to grow (by doubling, as EnsureLengthAppending). The slice's
 // length is brought up to date by Finish, by the destructor and at each growth; in between it
 // may lag behind what was written. Refuses to grow a block that is not growable.
+//
+// Everything but growth is inline and growth works on a copy of the pointers: the writer's own
+// address never leaves the caller, so the compiler may keep its pointers in registers. Once it
+// escaped, every byte store (which may alias anything) reloaded the cursor from memory.
 class BufferSliceWriter {
 public:
-    explicit BufferSliceWriter(BufferSlice& slice) noexcept;
+    explicit BufferSliceWriter(BufferSlice& slice) noexcept : m_slice(slice)
+    {
+        if (SharedBuffer* block = slice.m_block) {
+            m_base = block->GetData() + slice.m_offset;
+            m_cursor = m_base + slice.m_length;
+            m_end = block->GetData() + block->GetSize();
+        }
+    }
     ~BufferSliceWriter() { Finish(); }
     BufferSliceWriter(const BufferSliceWriter&) = delete;
     BufferSliceWriter& operator=(const BufferSliceWriter&) = delete;
@@ -187,7 +195,14 @@ public:
     // False (nothing written) when the block cannot grow to take the bytes.
     bool Write(const void* bytes, std::uint32_t n) noexcept
     {
-        if (static_cast<std::size_t>(m_end - m_cursor) < n) return WriteGrowing(bytes, n);
+        if (static_cast<std::size_t>(m_end - m_cursor) < n) {
+            Pointers pointers{m_base, m_cursor, m_end};
+            const bool written = WriteGrowing(m_slice, pointers, bytes, n);
+            m_base = pointers.base;
+            m_cursor = pointers.cursor;
+            m_end = pointers.end;
+            return written;
+        }
         std::memcpy(m_cursor, bytes, n);
         m_cursor += n;
         return true;
@@ -195,10 +210,18 @@ public:
     // The view's length counting what was written so far.
     std::uint32_t GetLength() const noexcept { return static_cast<std::uint32_t>(m_cursor - m_base); }
     // Stores the length in the slice.
-    void Finish() noexcept;
+    void Finish() noexcept
+    {
+        if (m_base != nullptr) m_slice.m_length = GetLength();
+    }
 
 private:
-    bool WriteGrowing(const void* bytes, std::uint32_t n) noexcept;
+    struct Pointers {
+        std::uint8_t* base;
+        std::uint8_t* cursor;
+        std::uint8_t* end;
+    };
+    static bool WriteGrowing(BufferSlice& slice, Pointers& pointers, const void* bytes, std::uint32_t n) noexcept;
 
     BufferSlice& m_slice;
     std::uint8_t* m_base = nullptr;

@@ -33,6 +33,29 @@ TEST(Checksum, wordSumShouldAddLengthWordsAndTheHighBytesOfTheRest)
     EXPECT_EQ(WordSumChecksum(nullptr, 5), 0u);
 }
 
+// Longer buffers go sixteen bytes a step: every length and starting offset up to a few steps
+// must give the word-by-word sum, including sums that wrap many times.
+TEST(Checksum, wordSumOfLongBuffersShouldMatchTheWordByWordSum)
+{
+    std::vector<std::uint8_t> bytes(100);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(0xF7 - i * 13);
+    const auto reference = [](const std::uint8_t* p, std::uint32_t length) {
+        std::uint32_t sum = length << 16;
+        std::uint32_t i = 0;
+        for (; i + 4 <= length; i += 4)
+            sum += (std::uint32_t{p[i]} << 24) | (std::uint32_t{p[i + 1]} << 16) | (std::uint32_t{p[i + 2]} << 8) |
+                   p[i + 3];
+        for (std::uint32_t shift = 24; i < length; ++i, shift -= 8)
+            sum += std::uint32_t{p[i]} << shift;
+        return sum;
+    };
+    for (std::uint32_t offset = 0; offset < 4; ++offset)
+        for (std::uint32_t length = 0; length + offset <= bytes.size(); ++length)
+            ASSERT_EQ(WordSumChecksum(bytes.data() + offset, length), reference(bytes.data() + offset, length))
+                << "offset " << offset << " length " << length;
+}
+
 TEST(Checksum, runningChecksumShouldFollowTheRegisterIn16Bits)
 {
     // r = 0x1234, multiplier 0x8003, increment 0x0101, bytes 0x56 0xFF:

@@ -82,7 +82,7 @@ void SerializeTree(Archive& archive, std::unique_ptr<CollisionTreeHolder>& holde
 
 using namespace landblock_detail;
 
-float HeightOfSample(std::uint16_t sample)
+const float* HeightSampleTable()
 {
     // The product is formed in extended precision; a table made once keeps exactly those
     // values without the slow arithmetic on every query.
@@ -92,7 +92,12 @@ float HeightOfSample(std::uint16_t sample)
             heights[s] = static_cast<float>(static_cast<long double>(s) * 2000.0L * (1.0L / 65535.0L));
         return heights;
     }();
-    return table[sample];
+    return table.data();
+}
+
+float HeightOfSample(std::uint16_t sample)
+{
+    return HeightSampleTable()[sample];
 }
 
 void CellAttributeLayer::Serialize(Archive& archive)

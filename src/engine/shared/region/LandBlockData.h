@@ -32,6 +32,8 @@ inline constexpr std::uint32_t kCellAttributeCount = kCellGridWidth * kCellGridW
 
 // Height in units of a raw sample (0 to 2000).
 float HeightOfSample(std::uint16_t sample);
+// The heights of all 65,536 samples, for loops over a whole grid.
+const float* HeightSampleTable();
 
 struct HeightGrid {
     std::vector<std::uint16_t> samples;

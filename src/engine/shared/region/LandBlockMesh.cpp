@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "engine/shared/region/Region.h"
@@ -49,12 +50,27 @@ void SetTerrainTreeBuilder(TerrainTreeBuilder* builder)
     g_treeBuilder = builder;
 }
 
+// Both fills read the grids directly, a block at a time: the per-vertex accessors cost a call
+// (and the height table's guard) each, most of the time of making a block resident. A grid of
+// another shape still goes through them, with their clamping.
 void FillSurfaceVertices(std::uint32_t surface, const LandBlockData& data, SurfaceMesh& mesh)
 {
     mesh.vertices.resize(kHeightGridSize);
+    Vec3* const out = mesh.vertices.data();
+    const HeightGrid& grid = surface == LandBlockData::kSecondary ? data.secondaryHeights : data.primaryHeights;
+    if (grid.width == kHeightGridWidth && grid.samples.size() >= kHeightGridSize) {
+        const float* const heights = HeightSampleTable();
+        const std::uint16_t* const samples = grid.samples.data();
+        // Samples run by x first: the sample of (x, y) is at x * width + y.
+        for (std::uint32_t y = 0; y < kHeightGridWidth; ++y)
+            for (std::uint32_t x = 0; x < kHeightGridWidth; ++x)
+                out[VertexNumber(x, y)] = Vec3(static_cast<float>(x) * 5.0f, static_cast<float>(y) * 5.0f,
+                                               heights[samples[x * kHeightGridWidth + y]]);
+        return;
+    }
     for (std::uint32_t y = 0; y < kHeightGridWidth; ++y)
         for (std::uint32_t x = 0; x < kHeightGridWidth; ++x)
-            mesh.vertices[VertexNumber(x, y)] =
+            out[VertexNumber(x, y)] =
                 Vec3(static_cast<float>(x) * 5.0f, static_cast<float>(y) * 5.0f,
                      data.GetHeight(surface, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
 }
@@ -63,20 +79,26 @@ void FillSurfaceTriangles(std::uint32_t surface, const LandBlockData& data, Surf
 {
     const bool secondary = surface == LandBlockData::kSecondary;
     mesh.triangles.resize(2 * kCellAttributeCount);
+    static_assert(sizeof(SurfaceTriangle) == 3 * sizeof(std::uint16_t), "triangles are stored back to back");
+    SurfaceTriangle* const out = mesh.triangles.data();
+    const std::uint8_t* const flags = data.vertexFlags.size() >= kHeightGridSize ? data.vertexFlags.data() : nullptr;
+    const std::uint8_t diagonalBit = secondary ? 0x01 : 0x80;
     for (std::uint32_t y = 0; y < kCellGridWidth; ++y) {
         for (std::uint32_t x = 0; x < kCellGridWidth; ++x) {
             const std::uint16_t a = VertexNumber(x, y), b = VertexNumber(x + 1, y), c = VertexNumber(x, y + 1),
                                 d = VertexNumber(x + 1, y + 1);
-            const bool diagonal = data.GetCellDiagonal(x, y, secondary);
-            SurfaceTriangle& t0 = mesh.triangles[2 * (y * kCellGridWidth + x)];
-            SurfaceTriangle& t1 = mesh.triangles[2 * (y * kCellGridWidth + x) + 1];
+            const bool diagonal = flags != nullptr ? (flags[x * kHeightGridWidth + y] & diagonalBit) != 0
+                                                   : data.GetCellDiagonal(x, y, secondary);
+            // The cell's two triangles as six numbers, stored in one go.
+            std::uint16_t pair[6];
             if (!secondary) {
-                t0 = diagonal ? SurfaceTriangle{{c, a, d}} : SurfaceTriangle{{c, a, b}};
-                t1 = diagonal ? SurfaceTriangle{{d, a, b}} : SurfaceTriangle{{b, d, c}};
+                const std::uint16_t p[6] = {c, a, d, d, a, b}, q[6] = {c, a, b, b, d, c};
+                std::memcpy(pair, diagonal ? p : q, sizeof pair);
             } else {
-                t0 = diagonal ? SurfaceTriangle{{d, a, c}} : SurfaceTriangle{{b, a, c}};
-                t1 = diagonal ? SurfaceTriangle{{b, a, d}} : SurfaceTriangle{{c, d, b}};
+                const std::uint16_t p[6] = {d, a, c, b, a, d}, q[6] = {b, a, c, c, d, b};
+                std::memcpy(pair, diagonal ? p : q, sizeof pair);
             }
+            std::memcpy(static_cast<void*>(out + 2 * (y * kCellGridWidth + x)), pair, sizeof pair);
         }
     }
 }

@@ -33,10 +33,7 @@ PickTriangleBuffer& SharedPickTriangles()
 
 // The nearest hit over the triangles given to Test; keeps the hit with the smallest t.
 struct PickTriangleTest {
-    PickTriangleTest(const Ray& r, bool sides)
-        : ray(&r), origin(r.origin), direction(r.direction), twoSided(sides)
-    {
-    }
+    PickTriangleTest(const Ray& r, bool sides) : ray(&r), origin(r.origin), direction(r.direction), twoSided(sides) {}
     const Ray* ray;
     // The ray's origin and direction held by value: the loop over a buffer's triangles reads
     // them for every triangle, and a store to the hit fields may not force them to be reloaded.
@@ -53,8 +50,9 @@ struct PickTriangleTest {
 
     // The cheap barycentric rejections come first, inline in the caller's loop; every test
     // must pass, so their order does not change which triangle is hit. Most triangles of a
-    // mesh fail them, so the plane and side tests stay out of line.
-    void Test(const Vec3& p0, const Vec3& p1, const Vec3& p2)
+    // mesh fail them, so the plane and side tests stay out of line. Forced inline: at -O2 the
+    // compiler kept it a call per triangle, which cost the loop half its time.
+    __attribute__((always_inline)) void Test(const Vec3& p0, const Vec3& p1, const Vec3& p2)
     {
         const Vec3 e1 = p1 - p0, e2 = p2 - p0;
         const Vec3 pvec = direction.Cross(e2);
@@ -99,7 +97,8 @@ void PickVertexBuffer(const MeshVertexBuffer& vb, const MeshIndexBuffer* ib, Pic
 {
     const std::size_t stride = vb.format.stride;
     if (stride < 12) return;
-    const std::uint32_t count = static_cast<std::uint32_t>(std::min<std::size_t>(vb.vertexCount, vb.data.size() / stride));
+    const std::uint32_t count =
+        static_cast<std::uint32_t>(std::min<std::size_t>(vb.vertexCount, vb.data.size() / stride));
     // Buffer pointers and sizes in locals: the test's stores would otherwise make every
     // iteration load them again through the buffers.
     const std::uint8_t* const base = vb.data.data();
@@ -123,7 +122,8 @@ void PickVertexBuffer(const MeshVertexBuffer& vb, const MeshIndexBuffer* ib, Pic
             local.Test(at(a), at(b), at(c));
         }
     } else {
-        for (std::uint32_t v = 0; v + 3 <= count; v += 3) local.Test(at(v), at(v + 1), at(v + 2));
+        for (std::uint32_t v = 0; v + 3 <= count; v += 3)
+            local.Test(at(v), at(v + 1), at(v + 2));
     }
     test = local;
 }
@@ -142,7 +142,8 @@ void AppendPickTriangle(const MeshCollisionData& record, std::int32_t key, PickT
         if (index >= part.vertexCount) return;
     }
     for (std::uint32_t k = 0; k < 3; ++k) {
-        const std::uint8_t* vertex = part.vertexData + std::size_t{part.indexData[std::size_t{triangle} * 3 + k]} * format.stride;
+        const std::uint8_t* vertex =
+            part.vertexData + std::size_t{part.indexData[std::size_t{triangle} * 3 + k]} * format.stride;
         std::array<float, 6> out{};
         std::memcpy(out.data(), vertex + format.positionOffset, 12);
         if (hasNormal) std::memcpy(out.data() + 3, vertex + format.normalOffset, 12);
@@ -342,8 +343,8 @@ void RenderMesh::CollectRayTriangles(const MeshLod& lod, const Vec3& start, cons
     if (record == nullptr || record->shape == nullptr) return;
     std::vector<platform::physkit::KitRayHit> hits;
     hits.reserve(8);
-    platform::physkit::RayCastShapeAll(*record->shape, platform::physkit::KitTransform{},
-                                       {start.x, start.y, start.z}, {end.x, end.y, end.z}, hits);
+    platform::physkit::RayCastShapeAll(*record->shape, platform::physkit::KitTransform{}, {start.x, start.y, start.z},
+                                       {end.x, end.y, end.z}, hits);
     for (const platform::physkit::KitRayHit& hit : hits)
         AppendPickTriangle(*record, hit.shapeKey, triangles);
 }
