@@ -1,6 +1,7 @@
 #include "net/flow/Flow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/time/Clock.h"
 #include "net/flow/SentStateTable.h"
@@ -66,13 +67,24 @@ void Flow::Tick()
     SendQueued();
     if (m_host.GetFlowState() == 6) ClosingStep();
 
+    // The half-second steps the clock passed. A few are walked, as they always were; a clock
+    // that jumps far ahead (or so far that adding 0.5 no longer moves the step time) has its
+    // steps counted instead, or the tick would stall on it.
     const double now = Now();
-    std::uint32_t steps = 0;
-    while (m_nextStep < now) {
-        m_nextStep += 0.5;
-        ++steps;
+    if (!(m_nextStep < now)) return;
+    const double behind = std::ceil((now - m_nextStep) / 0.5);
+    if (behind <= 64.0) {
+        std::uint32_t steps = 0;
+        while (m_nextStep < now) {
+            m_nextStep += 0.5;
+            ++steps;
+        }
+        AdvanceFlowWord(steps);
+        return;
     }
-    if (steps != 0) AdvanceFlowWord(steps);
+    const double kMaxSteps = 4294967295.0;
+    AdvanceFlowWord(static_cast<std::uint32_t>(std::min(behind, kMaxSteps)));
+    m_nextStep = std::max(m_nextStep + behind * 0.5, now);
 }
 
 void Flow::PrepareSend()

@@ -172,3 +172,18 @@ TEST_F(FlowFixture, aTickShouldAdvanceTheFlowWordByTheHalfSecondsPassed)
     flow.Tick();
     EXPECT_EQ(static_cast<std::uint16_t>(flow.GetFlowWord() - before), 3);
 }
+
+TEST_F(FlowFixture, aClockJumpingFarAheadShouldCountItsStepsAndKeepTicking)
+{
+    platform::SocketAddress peer;
+    peer.address = 0x0100007F;
+    flow.SetPeerAddress(peer);
+    // Ten billion seconds: walking twenty billion half-second steps one by one stalled the tick.
+    clock.AdvanceSeconds(1e10);
+    flow.Tick();
+    EXPECT_GE(flow.GetNextStepTime(), 1e10);
+    const std::uint16_t before = flow.GetFlowWord();
+    clock.AdvanceMilliseconds(1300);
+    flow.Tick();
+    EXPECT_EQ(static_cast<std::uint16_t>(flow.GetFlowWord() - before), 3);
+}
