@@ -1,5 +1,7 @@
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
+#include "engine/client/reziruza/worldrender/PrecipitationWorldServices.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
+#include "engine/client/reziruza/worldrender/WorldLandscape.h"
 
 #include <algorithm>
 #include <cctype>
@@ -100,6 +102,11 @@ void WorldRenderHost::TickService(const CLSID& service)
     } else if (service == CLSID_ClientLandBlockManager) {
         UpdateResidentLandblocks();
     }
+}
+
+CelestialBodyWorld* WorldRenderHost::GetCelestialBodyWorld()
+{
+    return &GetEngineCelestialBodyWorld();
 }
 
 SkyDataSource* WorldRenderHost::GetSkyData()
@@ -227,8 +234,10 @@ WorldRenderer* WorldRenderer::GetInstance()
 
 WorldRenderer::WorldRenderer()
     : m_landscape(GetWorldRenderHost().GetLandscapeBuilder(), GetWorldRenderHost().GetLandscapeQueries()),
-      m_slotA(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 2),
-      m_slotB(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 1)
+      m_slotA(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 2,
+              GetWorldRenderHost().GetCelestialBodyWorld()),
+      m_slotB(GetWorldRenderHost().GetSkyData(), GetWorldRenderHost().GetSkyTerrain(), 1,
+              GetWorldRenderHost().GetCelestialBodyWorld())
 {
     const double now = GetWorldRenderHost().GetFrameTime();
     for (DampedFloat& factor : m_crowdFactors) {
@@ -269,6 +278,22 @@ std::uint32_t WorldRenderer::Release()
 bool WorldRenderer::Initialize()
 {
     if (!m_landscape.Init()) return false;
+    PrecipitationWorld* world = GetWorldRenderHost().GetPrecipitationWorld();
+    if (world == nullptr) {
+        m_ownPrecipitationWorld = std::make_unique<EnginePrecipitationWorld>(&m_landscape);
+        world = m_ownPrecipitationWorld.get();
+    }
+    m_precipitation = std::make_unique<PrecipitationSet>(*world);
+    // A field whose texture does not load only stays undrawn; one without buffers stops the
+    // renderer.
+    const bool rainTexture = m_precipitation->rain.Init(PrecipitationField::kRainTexture, PrecipitationParams::Rain());
+    const bool snowTexture = m_precipitation->snow.Init(PrecipitationField::kSnowTexture, PrecipitationParams::Snow());
+    for (const PrecipitationField* field : {&m_precipitation->rain, &m_precipitation->snow})
+        if (field->GetVertexBuffer() == nullptr || field->GetIndexBuffer() == nullptr) return false;
+    if (!rainTexture || !snowTexture)
+        LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault,
+                         "WorldRender::Initialize: precipitation texture missing (rain %s, snow %s)\n",
+                         rainTexture ? "loaded" : "missing", snowTexture ? "loaded" : "missing");
     // The weather's sounds by key of DID map 15; a key that does not resolve stays silent.
     const auto sound = [](std::uint32_t key) {
         DID id = InvalidDID;
@@ -296,6 +321,8 @@ void WorldRenderer::Shutdown()
     m_pickRequests.clear();
     m_pickResults.clear();
     m_landscape.Clear();
+    m_precipitation.reset();
+    m_ownPrecipitationWorld.reset();
 }
 
 void WorldRenderer::SetWeatherOverride(bool on, std::uint32_t kind)
@@ -372,6 +399,7 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     if (m_fixedSky) {
         target = BuildEnvironmentState(m_skyInput, m_overrides, !m_landscapeVisible || passThrough != 0, distanceFog);
     } else {
+        m_slotA.fadeBodies = m_landscapeVisible && m_landscape.GetCentre().IsLocationValid() && m_skyVisible;
         // The cell overrides apply to the indoor slot only.
         m_slotA.Update(view, viewJumped, now, m_slotAState, [&](const SkyEnvironmentInput& in) {
             return BuildEnvironmentState(in, m_overrides, false, distanceFog);
@@ -391,6 +419,64 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     m_weather.UpdateLightning(sounds, m_environment.shading[6], view.IsLocationValid() && view.cell != CellOutside, now,
                               m_environment);
     UpdateSkyLights(view, now);
+    if (m_skyVisible) PlaceBodiesForHorizon(view);
+}
+
+void WorldRenderer::UpdateAndDrawPrecipitation(const WorldSceneView& view)
+{
+    if (m_precipitation == nullptr) return;
+    Position player;
+    if (!GetWorldRenderHost().GetLocalPlayerPosition(player)) player = Position();
+    const Quaternion& turn = view.camera.frame.rotation;
+    const Vec3 right = turn.Rotate({1.0f, 0.0f, 0.0f});
+    const Vec3 up = turn.Rotate({0.0f, 0.0f, 1.0f});
+    const EnvironmentState& e = m_environment;
+    bool cameraInOpen = false;
+    m_precipitation->rain.Update(view.camera, player, m_effectReference, e.rain, e.precipitationColour, right, up,
+                                 nullptr, nullptr, nullptr, cameraInOpen, m_inOpen[0]);
+    m_precipitation->snow.Update(view.camera, player, m_effectReference, e.snow, e.precipitationColour, right, up,
+                                 nullptr, nullptr, nullptr, cameraInOpen, m_inOpen[1]);
+    m_precipitation->rain.Draw();
+    m_precipitation->snow.Draw();
+}
+
+std::array<Sky*, 4> WorldRenderer::GetSkies()
+{
+    return {m_slotA.GetCurrent(), m_slotA.GetPrevious(), m_slotB.GetCurrent(), m_slotB.GetPrevious()};
+}
+
+void WorldRenderer::PlaceBodiesForHorizon(const Position& view)
+{
+    const float cameraHeight = view.frame.origin.z;
+    float distance = 100.0f, height = cameraHeight;
+    if (const WorldLandscape* landscape = m_landscape.GetWorldLandscape()) landscape->GetHorizon(distance, height);
+    for (Sky* sky : GetSkies())
+        if (sky != nullptr) sky->Bodies().PlaceForHorizon(cameraHeight, distance, height);
+}
+
+void WorldRenderer::DrawSkyBodies(const WorldSceneView& view, bool worldFrame)
+{
+    // The sun goes to the volumetric light when that is on; its flare is then not drawn.
+    bool sunTaken = false;
+    if (RenderOptions().VolumetricLight) {
+        Position sun;
+        EnvColour colour;
+        for (Sky* sky : {m_slotA.GetCurrent(), m_slotB.GetCurrent()}) {
+            if (sky == nullptr || !sky->Bodies().FindSun(view.camera, CelestialBodySet::kFlareDistance, &sun, &colour))
+                continue;
+            if (m_currentLight != nullptr) {
+                const float* c = m_currentLight->Light().diffuse;
+                for (std::size_t i = 0; i < 3; ++i)
+                    colour[i] *= c[i];
+            }
+            sunTaken = GetWorldRenderHost().GiveSunToVolumetricLight(sun, colour);
+            break;
+        }
+    }
+    const EnvironmentState& e = m_environment;
+    m_flaresAllowed = worldFrame && !m_underwater && !sunTaken && !(e.fogOn && e.skyFogOn && e.skyFogAmount >= 0.5f);
+    for (Sky* sky : GetSkies())
+        if (sky != nullptr) sky->Bodies().DrawFlares(view.camera, m_flaresAllowed);
 }
 
 void WorldRenderer::UpdateSkyLights(const Position& view, double now)
@@ -542,6 +628,10 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     if (device == nullptr) return;
     if (device->GetScreenWidth() != m_deviceWidth || device->GetScreenHeight() != m_deviceHeight)
         RecomputeViewport(*device);
+    const bool secondary = frame.zero != 0;
+    if (m_skyVisible || secondary)
+        for (Sky* sky : GetSkies())
+            if (sky != nullptr) sky->Bodies().FollowCamera(view.camera);
     static SceneRenderParams description;
     FillDescription(frame, description);
     const bool skyDrawn = m_options.DrawSky && (m_skyVisible || frame.zero != 0);
@@ -557,6 +647,8 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
         SceneRender::Render(*scene, 0, 0, camera, camera, description, nullptr);
     }
     host.NotifyFrameDrawn();
+    if (!secondary && m_landscapeVisible && m_options.DrawParticles) UpdateAndDrawPrecipitation(view);
+    if (m_skyVisible || secondary) DrawSkyBodies(view, !secondary);
     if (m_framesDrawn++ == 0)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Render: first world frame drawn\n");
 }

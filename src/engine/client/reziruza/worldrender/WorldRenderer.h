@@ -11,12 +11,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/object/Interface.h"
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
+#include "engine/client/reziruza/worldrender/PrecipitationField.h"
 #include "engine/client/reziruza/worldrender/Sky.h"
 #include "engine/client/reziruza/worldrender/SkyLight.h"
 #include "engine/client/reziruza/worldrender/WeatherEffects.h"
@@ -49,6 +51,24 @@ public:
     virtual std::uint32_t CountPlayersAround();
     // The sky data and clock the skies read.
     virtual SkyDataSource* GetSkyData();
+    // The entity service and scene the skies' celestial bodies are made in (null: none).
+    virtual CelestialBodyWorld* GetCelestialBodyWorld();
+    // Hands the sun (world position and colour) to the volumetric-light effect; true when the
+    // effect took it (the sun's flare is then not drawn).
+    virtual bool GiveSunToVolumetricLight(const Position& sun, const EnvColour& colour)
+    {
+        (void)sun, (void)colour;
+        return false;
+    }
+    // What the rain and snow fields reach of the world (null: the program's, over the
+    // renderer's landscape and the collision query service).
+    virtual PrecipitationWorld* GetPrecipitationWorld() { return nullptr; }
+    // The local player's position, the second observer of the rain and snow (false: none).
+    virtual bool GetLocalPlayerPosition(Position& out)
+    {
+        (void)out;
+        return false;
+    }
     // The light descriptions, the scene and the player as the sky lights reach them.
     virtual SkyLightWorld& GetSkyLightWorld();
     // The weather's sounds (null: no sound manager).
@@ -133,6 +153,10 @@ public:
         m_fixedSky = true;
     }
     SkySlot& GetSkySlot(std::size_t i) { return i == 0 ? m_slotA : m_slotB; }
+    // The skies of both slots, current and previous (null where a slot has none).
+    std::array<Sky*, 4> GetSkies();
+    // Whether the bodies' flares were allowed in the last world frame.
+    bool FlaresAllowed() const { return m_flaresAllowed; }
     // The weather override of "WorldRender.OverrideWeather": on with kind 0 (none), 1 (rain)
     // or 2 (snow), or off.
     void SetWeatherOverride(bool on, std::uint32_t kind);
@@ -156,6 +180,10 @@ public:
     std::uint32_t GetViewportRecomputes() const { return m_viewportRecomputes; }
 
     WeatherEffects& Weather() { return m_weather; }
+    // The rain and snow fields (null before Initialize).
+    PrecipitationSet* GetPrecipitation() const { return m_precipitation.get(); }
+    // Whether the observer stood in the open for the rain and for the snow in the last frame.
+    bool IsObserverInOpen(std::size_t field) const { return m_inOpen[field & 1]; }
     SkyLight* GetCurrentSkyLight() const { return m_currentLight; }
     SkyLight* GetNextSkyLight() const { return m_nextLight; }
     // The sun's direction: the current sky light's, biased down by the fifth shading value,
@@ -171,6 +199,9 @@ private:
     void RecomputeViewport(RenderDevice& device);
     void UpdateSkyLights(const Position& view, double now);
     void ReleaseSkyLights();
+    void PlaceBodiesForHorizon(const Position& view);
+    void UpdateAndDrawPrecipitation(const WorldSceneView& view);
+    void DrawSkyBodies(const WorldSceneView& view, bool worldFrame);
 
     std::atomic<std::uint32_t> m_references{1};
     WorldRenderOptionValues m_options;
@@ -215,6 +246,11 @@ private:
     std::uint32_t m_viewportRecomputes = 0;
     bool m_fullViewport = false;
     std::uint32_t m_framesDrawn = 0;
+    bool m_flaresAllowed = false;
+    // rain and snow
+    std::unique_ptr<PrecipitationWorld> m_ownPrecipitationWorld;
+    std::unique_ptr<PrecipitationSet> m_precipitation;
+    std::array<bool, 2> m_inOpen{false, false};
 };
 
 // Registers the world renderer's class factory under CLSID_WorldRender (unless a class is
