@@ -10,20 +10,9 @@ using namespace landscapetest;
 
 namespace {
 
-// A chunk of flat blocks whose records name the built-in level lists (block k at 1,089·k).
 DistantLandscapeChunk* MakeChunk()
 {
-    auto* chunk = new DistantLandscapeChunk();
-    chunk->primary.vertices.assign(9 * 1089, ChunkVertexRecord{100, {128, 128, 255}});
-    for (std::uint32_t a = 0; a < 3; ++a)
-        for (std::uint32_t b = 0; b < 3; ++b) {
-            ChunkBlockRecord& block = chunk->primary.blocks[a + 3 * b];
-            const std::uint32_t k = 3 * a + b;
-            block.firstVertex = 1089 * k;
-            for (std::uint32_t n = 0; n < 4; ++n)
-                block.levels[n] = {ChunkLevelListOffset(k, n), ChunkLevelIndexCount(n) / 3};
-        }
-    return chunk;
+    return MakeFlatChunk();
 }
 
 BufferSlice Write(DBObject& object, std::uint32_t version, std::uint32_t flags = 0)
@@ -292,9 +281,28 @@ TEST(LandscapeTextureTableTest, anEmptyTableShouldWriteTheIndexACountTheIdsAndTh
     table->Serialize(archive);
     ASSERT_FALSE(archive.IsInError());
     const BufferSlice bytes = archive.GetWrittenSlice();
-    const std::vector<std::uint8_t> expected = {0, 0, 0, 0, // header: the table's id
-                                                static_cast<std::uint8_t>(PrimeTableIndexFor(23)), 0, 1, 0, 0, 5, 0, 0, 0, 0,
-                                                0, 0, 0, 0, 0, 0, 0x80, 0x3F};
+    const std::vector<std::uint8_t> expected = {0,
+                                                0,
+                                                0,
+                                                0, // header: the table's id
+                                                static_cast<std::uint8_t>(PrimeTableIndexFor(23)),
+                                                0,
+                                                1,
+                                                0,
+                                                0,
+                                                5,
+                                                0,
+                                                0,
+                                                0,
+                                                0,
+                                                0,
+                                                0,
+                                                0,
+                                                0,
+                                                0,
+                                                0,
+                                                0x80,
+                                                0x3F};
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength()), expected);
     table->Release();
 }
@@ -348,8 +356,8 @@ TEST(ChunkHeightGrid, eachBlockGivesItsFirstSamplesAndTheLastColumnAndRowTheirTh
     const auto at = [&](std::uint32_t x, std::uint32_t y) { return grid[std::size_t{y} * 97 + x]; };
     const struct {
         std::uint32_t x, y, block, m, l;
-    } cases[] = {{0, 0, 0, 0, 0},   {31, 0, 0, 31, 0},  {32, 0, 1, 0, 0},   {64, 5, 2, 0, 5},
-                 {96, 0, 2, 32, 0}, {0, 96, 6, 0, 32},  {96, 96, 8, 32, 32}, {40, 70, 7, 8, 6}};
+    } cases[] = {{0, 0, 0, 0, 0},   {31, 0, 0, 31, 0}, {32, 0, 1, 0, 0},    {64, 5, 2, 0, 5},
+                 {96, 0, 2, 32, 0}, {0, 96, 6, 0, 32}, {96, 96, 8, 32, 32}, {40, 70, 7, 8, 6}};
     for (const auto& c : cases)
         EXPECT_EQ(at(c.x, c.y), (c.block << 12) | (c.l * 33 + c.m)) << c.x << "," << c.y;
 
