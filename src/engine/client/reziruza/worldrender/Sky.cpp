@@ -187,6 +187,7 @@ float SkySlot::FadeWeight(double elapsed, double duration)
 
 bool SkySlot::BeginFrame(const Position& view, bool immediate, double now)
 {
+    lightingChanged = false;
     if (m_current == nullptr) return false;
     if (immediate && m_fading) {
         m_fading = false;
@@ -213,14 +214,16 @@ bool SkySlot::BeginFrame(const Position& view, bool immediate, double now)
         }
     }
     const std::uint32_t region = view.IsLocationValid() ? static_cast<std::uint32_t>(view.region) : 0;
-    m_current->Update(currentKey, region, false, nullptr);
+    bool currentChanged = false, previousChanged = false;
+    m_current->Update(currentKey, region, false, &currentChanged);
     if (m_current->GetTransitionDuration() > kSkyEqual)
         m_fadeDuration = m_current->GetTransitionDuration();
     else if (m_previous != nullptr && m_previous->GetTransitionDuration() > kSkyEqual)
         m_fadeDuration = m_previous->GetTransitionDuration();
     else
         m_fadeDuration = kDefaultFade;
-    if (m_previous != nullptr) m_previous->Update(previousKey, region, false, nullptr);
+    if (m_previous != nullptr) m_previous->Update(previousKey, region, false, &previousChanged);
+    lightingChanged = currentChanged || previousChanged;
     m_current->State().Update(view);
     if (m_previous != nullptr) m_previous->State().Update(view);
     return true;

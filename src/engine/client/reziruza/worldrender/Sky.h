@@ -109,6 +109,8 @@ public:
     std::uint32_t previousKey;
     // Whether the bodies follow the cross-fade weight (the outdoor slot with the sky visible).
     bool fadeBodies = false;
+    // Whether a sky of the slot reported a lighting change in the last frame.
+    bool lightingChanged = false;
     Sky* GetCurrent() { return m_current.get(); }
     Sky* GetPrevious() { return m_previous.get(); }
     bool IsFading() const { return m_fading; }

@@ -20,7 +20,11 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
+#include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
@@ -28,8 +32,10 @@
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/property/PropertyValue.h"
 
 namespace {
 
@@ -151,6 +157,40 @@ public:
 
 } // namespace
 
+bool WorldRenderHost::GetCellVisibility(const CellLocation& cell, std::vector<std::uint16_t>& visible,
+                                        bool& seesOutside)
+{
+    visible.clear();
+    seesOutside = false;
+    const ClientLandBlockManager* cells = GetClientLandBlockManager();
+    const EnvCell* found = cells != nullptr ? cells->FindCell(cell) : nullptr;
+    if (found == nullptr || found->record == nullptr) return false;
+    found->record->visibleCells.ForEach([&](std::uint16_t id) {
+        if (id == CellOutside)
+            seesOutside = true;
+        else
+            visible.push_back(id);
+        return true;
+    });
+    for (const CellLink& link : found->record->links)
+        if (link.cellID == CellOutside) seesOutside = true;
+    return true;
+}
+
+void WorldRenderHost::SetWorldFloatProperty(std::uint32_t id, float value)
+{
+    PropertyValue property(id);
+    WorldPropertySource* world = GetWorldPropertySource();
+    if (world != nullptr && property.SetFloat(value)) world->Set(property);
+}
+
+void WorldRenderHost::SetWorldDataIDProperty(std::uint32_t id, DID value)
+{
+    PropertyValue property(id);
+    WorldPropertySource* world = GetWorldPropertySource();
+    if (world != nullptr && property.SetInlineWord(value)) world->Set(property);
+}
+
 SkyLightWorld& WorldRenderHost::GetSkyLightWorld()
 {
     static EngineSkyLightWorld world;
@@ -214,6 +254,23 @@ bool ReflectionPossible(bool underwater, bool videoPostEffects, std::uint32_t su
                         bool postEffectsReflect, std::uint32_t hardwareClass)
 {
     return !underwater && videoPostEffects && surfaceReflections != 0 && postEffectsReflect && hardwareClass > 2;
+}
+
+void CollectPickedInstances(const Buffer<SceneObject*>& hits, std::vector<InstanceID>& out)
+{
+    for (std::uint32_t i = 0; i < hits.Count(); ++i) {
+        SceneObject* object = hits[i];
+        if (object == nullptr) continue;
+        if (object->kind == SceneObject::KindCell || object->kind == SceneObject::KindLandscape) break;
+        const EntitySceneObject* entity = nullptr;
+        if (object->kind == SceneObject::KindEntity)
+            entity = static_cast<const EntitySceneObject*>(object);
+        else if (object->kind == SceneObject::KindImposterGroup)
+            entity = static_cast<const ImposterGroupSceneObject*>(object)->entity;
+        if (entity == nullptr || entity->component == nullptr) continue;
+        const InstanceID id = entity->component->OwnerInstanceID();
+        if (id != 0) out.push_back(id);
+    }
 }
 
 float FarClipDistance(bool indoors, bool skyVisible, const EnvironmentState& environment)
@@ -368,23 +425,12 @@ void WorldRenderer::UpdateCrowd(double now)
 void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int passThrough)
 {
     const double now = GetWorldRenderHost().GetFrameTime();
-    if (!m_visibilityComputed || !(view == m_visibilityView)) {
-        m_visibilityComputed = true;
-        m_visibilityView = view;
-        const bool outdoors = view.IsLocationValid() && view.IsOutside();
-        m_landscapeVisible = outdoors;
-        m_skyVisible = outdoors;
-        m_soundEnvironment.clear();
-        if (view.IsLocationValid()) m_soundEnvironment.push_back(view.cell);
-        if (m_landscapeVisible)
-            m_soundEnvironment.push_back((static_cast<std::uint32_t>(view.blockX) << 24) |
-                                         (static_cast<std::uint32_t>(view.blockY) << 16) | 0xFFFFu);
-        m_soundEnvironmentChanged = true;
-    }
+    if (!m_visibilityComputed || !(view == m_visibilityView)) ComputeVisibility(view);
     if (m_landscapeVisible && m_landscape.GetCentre().IsLocationValid()) m_landscape.UpdateForPosition(view);
     const bool underwater = view.IsLocationValid() && m_landscapeVisible && m_landscape.IsUnderWater();
     m_underwaterChanged = underwater != m_underwater;
     m_underwater = underwater;
+    if (m_underwaterChanged) GetWorldRenderHost().SetUnderwaterFlag(underwater);
     // The weather effects follow a reference near the view.
     if (!m_effectReference.IsLocationValid() || m_effectReference.region != view.region ||
         m_effectReference.blockX != view.blockX || m_effectReference.blockY != view.blockY ||
@@ -414,12 +460,15 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     m_lastFogFar = m_environment.fogFar;
     if (m_environment.fogOn && m_environment.skyFogOn && m_environment.skyFogAmount > 0.99f) m_skyVisible = false;
     m_environment.lightDirection = NormaliseOrDown(m_environment.lightDirection);
+    if (m_slotA.lightingChanged && m_slotA.fadeBodies) GetWorldRenderHost().RelightFrills();
+    PublishWeather(m_landscapeVisible ? m_environment.rain : 0.0f, m_landscapeVisible ? m_environment.snow : 0.0f);
     WeatherSounds* sounds = GetWorldRenderHost().GetWeatherSounds();
     m_weather.UpdateRainSound(sounds, m_environment.rain, m_landscapeVisible, now);
     m_weather.UpdateLightning(sounds, m_environment.shading[6], view.IsLocationValid() && view.cell != CellOutside, now,
                               m_environment);
     UpdateSkyLights(view, now);
     if (m_skyVisible) PlaceBodiesForHorizon(view);
+    GetWorldRenderHost().SetWaterView(view);
 }
 
 void WorldRenderer::UpdateAndDrawPrecipitation(const WorldSceneView& view)
@@ -438,6 +487,80 @@ void WorldRenderer::UpdateAndDrawPrecipitation(const WorldSceneView& view)
                                  nullptr, nullptr, nullptr, cameraInOpen, m_inOpen[1]);
     m_precipitation->rain.Draw();
     m_precipitation->snow.Draw();
+}
+
+void WorldRenderer::ComputeVisibility(const Position& view)
+{
+    m_visibilityComputed = true;
+    m_visibilityView = view;
+    m_soundEnvironment.clear();
+    bool outdoors = view.IsLocationValid() && view.IsOutside();
+    if (view.IsLocationValid()) m_soundEnvironment.push_back(view.cell);
+    if (view.IsLocationValid() && !outdoors) {
+        // Indoors the landscape and the sky show when a cell seen from here opens outside.
+        std::vector<std::uint16_t> visible, next;
+        bool seesOutside = false;
+        if (GetWorldRenderHost().GetCellVisibility(view, visible, seesOutside)) {
+            for (const std::uint16_t id : visible) {
+                if (std::find(m_soundEnvironment.begin(), m_soundEnvironment.end(), id) == m_soundEnvironment.end())
+                    m_soundEnvironment.push_back(id);
+                if (seesOutside) continue;
+                CellLocation other = view;
+                other.cell = id;
+                bool otherOutside = false;
+                if (GetWorldRenderHost().GetCellVisibility(other, next, otherOutside) && otherOutside)
+                    seesOutside = true;
+            }
+        }
+        outdoors = seesOutside;
+    }
+    m_landscapeVisible = outdoors;
+    m_skyVisible = outdoors;
+    if (m_landscapeVisible)
+        m_soundEnvironment.push_back((static_cast<std::uint32_t>(view.blockX) << 24) |
+                                     (static_cast<std::uint32_t>(view.blockY) << 16) | 0xFFFFu);
+    m_soundEnvironmentChanged = true;
+}
+
+void WorldRenderer::OnCellObjectAdded(SceneObject* object)
+{
+    if (object == nullptr) return;
+    m_visibilityComputed = false;
+    Scene* scene = GetWorldRenderHost().GetScene();
+    Position at;
+    object->GetPosition(at);
+    if (scene != nullptr && scene->FindCell(MakeCellKey(at)) != nullptr) return;
+    if (!CompanionHolds(object)) m_companion.push_back(object);
+}
+
+void WorldRenderer::OnCellObjectRemoved(SceneObject* object)
+{
+    m_visibilityComputed = false;
+    // Whatever its cell now, the companion must not keep an object that is going away.
+    const auto it = std::find(m_companion.begin(), m_companion.end(), object);
+    if (it == m_companion.end()) return;
+    *it = m_companion.back();
+    m_companion.pop_back();
+}
+
+bool WorldRenderer::CompanionHolds(const SceneObject* object) const
+{
+    return std::find(m_companion.begin(), m_companion.end(), object) != m_companion.end();
+}
+
+void WorldRenderer::Pick()
+{
+    WorldRenderHost& host = GetWorldRenderHost();
+    std::int32_t x = 0, y = 0;
+    if (m_fixedPick) {
+        x = static_cast<std::int32_t>((m_pickPoint[0] + 1.0f) / 2.0f * static_cast<float>(m_viewport[2]));
+        y = static_cast<std::int32_t>((m_pickPoint[1] + 1.0f) / 2.0f * static_cast<float>(m_viewport[3]));
+    } else if (!host.GetPickPoint(x, y)) {
+        return;
+    }
+    Buffer<SceneObject*> hits;
+    ScenePick::RunAtPoint(x, y, false, host.GetLocalPlayerSceneId(), 0, hits);
+    CollectPickedInstances(hits, m_pickResults);
 }
 
 std::array<Sky*, 4> WorldRenderer::GetSkies()
@@ -518,6 +641,15 @@ void WorldRenderer::UpdateSkyLights(const Position& view, double now)
     m_currentLight->appearanceTime = now;
     m_currentLight->removalTime = -1.0;
     m_currentLight->Update(view);
+    GetWorldRenderHost().SetWorldDataIDProperty(kSkyLightProperty, m_currentLight->GetDescription());
+}
+
+void WorldRenderer::PublishWeather(float rain, float snow)
+{
+    if (rain == m_publishedWeather[0] && snow == m_publishedWeather[1]) return;
+    m_publishedWeather = {rain, snow};
+    GetWorldRenderHost().SetWorldFloatProperty(kRainProperty, rain);
+    GetWorldRenderHost().SetWorldFloatProperty(kSnowProperty, snow);
 }
 
 void WorldRenderer::ReleaseSkyLights()
@@ -646,6 +778,7 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
         if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
         SceneRender::Render(*scene, 0, 0, camera, camera, description, nullptr);
     }
+    if (!m_pickRequests.empty() && !secondary) Pick();
     host.NotifyFrameDrawn();
     if (!secondary && m_landscapeVisible && m_options.DrawParticles) UpdateAndDrawPrecipitation(view);
     if (m_skyVisible || secondary) DrawSkyBodies(view, !secondary);
@@ -675,6 +808,8 @@ void WorldRenderer::Reset(int)
     m_overrides.weatherKind = weatherKind;
     m_effectReference = Position();
     m_visibilityComputed = false;
+    m_companion.clear();
+    GetWorldRenderHost().RestartFrills();
 }
 
 float WorldRenderer::GetFarClipDistance(bool indoors)

@@ -28,6 +28,7 @@
 #include "engine/shared/geometry/Matrix4.h"
 
 class Scene;
+class SceneObject;
 class RenderDevice;
 
 // The services ticked by UpdateStreaming, in this order: the float-property blender, the
@@ -69,6 +70,28 @@ public:
         (void)out;
         return false;
     }
+    // The pick point: the mouse position relative to the viewport (false: no mouse).
+    virtual bool GetPickPoint(std::int32_t& x, std::int32_t& y)
+    {
+        (void)x, (void)y;
+        return false;
+    }
+    // The scene identifier of the local player's own object, left out of picks (0: none).
+    virtual std::uint32_t GetLocalPlayerSceneId() { return 0; }
+    // The interior cells visible from an indoor cell and whether any of them opens to the
+    // outside; false when the cell is not known. The engine's asks the client cell service.
+    virtual bool GetCellVisibility(const CellLocation& cell, std::vector<std::uint16_t>& visible, bool& seesOutside);
+    // Sets a float or a data-id world property (the engine's through the world property
+    // source; ids the property table does not know are passed over).
+    virtual void SetWorldFloatProperty(std::uint32_t id, float value);
+    virtual void SetWorldDataIDProperty(std::uint32_t id, DID value);
+    // The camera's underwater flag, published by the camera property provider as property 1023.
+    virtual void SetUnderwaterFlag(bool underwater) { (void)underwater; }
+    // The frill engine: the world changed under it, or its lighting did.
+    virtual void RestartFrills() {}
+    virtual void RelightFrills() {}
+    // The water interaction follows the view.
+    virtual void SetWaterView(const Position& view) { (void)view; }
     // The light descriptions, the scene and the player as the sky lights reach them.
     virtual SkyLightWorld& GetSkyLightWorld();
     // The weather's sounds (null: no sound manager).
@@ -106,6 +129,9 @@ Matrix4 ReflectionMatrix(const Vec3& n, float d);
 // above 2.
 bool ReflectionPossible(bool underwater, bool videoPostEffects, std::uint32_t surfaceReflections,
                         bool postEffectsReflect, std::uint32_t hardwareClass);
+// The picked entities of a pick's hits, in order, up to the first cell or landscape hit: an
+// entity contributes its owner's InstanceID, an imposter group its own entity's.
+void CollectPickedInstances(const Buffer<SceneObject*>& hits, std::vector<InstanceID>& out);
 // The far clip distance for a view (indoors, or outdoors with the sky visible or not).
 float FarClipDistance(bool indoors, bool skyVisible, const EnvironmentState& environment);
 
@@ -114,6 +140,11 @@ public:
     static constexpr double kPurgeInterval = 20.0;
     static constexpr float kReferenceResetSquared = 2560000.0f; // 1,600 units
     static constexpr float kDampingHalfLife = 0.5f;
+    // World properties the renderer keeps: the rain and snow around the view, and the light
+    // description of the current sky light.
+    static constexpr std::uint32_t kRainProperty = 2163;
+    static constexpr std::uint32_t kSnowProperty = 2164;
+    static constexpr std::uint32_t kSkyLightProperty = 2237;
 
     WorldRenderer();
 
@@ -134,6 +165,22 @@ public:
     void AddPickRequest(PickResultReceiver* receiver) override;
     void RemovePickRequest(PickResultReceiver* receiver) override;
     void UseFullViewport() override;
+    // An object entered or left a cell: one whose cell the scene does not know is kept by the
+    // scene companion. Both force the next visibility computation.
+    void OnCellObjectAdded(SceneObject* object);
+    void OnCellObjectRemoved(SceneObject* object);
+    std::size_t GetCompanionCount() const { return m_companion.size(); }
+    bool CompanionHolds(const SceneObject* object) const;
+    // Picks at a normalised point (-1..1 on both axes) instead of the mouse.
+    void SetFixedPickPoint(bool on, float x = 0.0f, float y = 0.0f)
+    {
+        m_fixedPick = on;
+        m_pickPoint[0] = x;
+        m_pickPoint[1] = y;
+    }
+    const std::vector<InstanceID>& GetPickResults() const { return m_pickResults; }
+    // The sound environment: the cells around the camera (and its landblock when outdoors).
+    const std::vector<std::uint32_t>& SoundEnvironment() const { return m_soundEnvironment; }
     LandscapeBlockGrid* GetLandscape() override { return &m_landscape; }
     WorldLandscapeGrid& GetLandscapeObject() { return m_landscape; }
     bool IsUnderwater() const { return m_underwater; }
@@ -201,6 +248,9 @@ private:
     void ReleaseSkyLights();
     void PlaceBodiesForHorizon(const Position& view);
     void UpdateAndDrawPrecipitation(const WorldSceneView& view);
+    void ComputeVisibility(const Position& view);
+    void PublishWeather(float rain, float snow);
+    void Pick();
     void DrawSkyBodies(const WorldSceneView& view, bool worldFrame);
 
     std::atomic<std::uint32_t> m_references{1};
@@ -251,6 +301,12 @@ private:
     std::unique_ptr<PrecipitationWorld> m_ownPrecipitationWorld;
     std::unique_ptr<PrecipitationSet> m_precipitation;
     std::array<bool, 2> m_inOpen{false, false};
+    // objects of cells the scene does not know
+    std::vector<SceneObject*> m_companion;
+    // picking
+    std::array<float, 2> m_publishedWeather{-1.0f, -1.0f};
+    bool m_fixedPick = false;
+    std::array<float, 2> m_pickPoint{0.0f, 0.0f};
 };
 
 // Registers the world renderer's class factory under CLSID_WorldRender (unless a class is
