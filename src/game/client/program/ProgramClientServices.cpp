@@ -24,10 +24,10 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/cell/block/LandBlock.h"
-#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/physics/kit/KitStartup.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
@@ -65,7 +65,8 @@ void LogSearchedFolders(const std::string& searchPath)
     GetCurrentDirectoryPath(folder, true);
     const char* environment = std::getenv("PROJECT_DAT");
     std::string searched;
-    if (!searchPath.empty()) searched = "'" + searchPath + "', ";
+    if (!searchPath.empty())
+        searched = "'" + searchPath + "', ";
     searched += "'" + std::string(folder.CStr()) + "' (the working folder)";
     if (environment != nullptr && *environment != 0)
         searched += std::string(" and in '") + environment + "' (PROJECT_DAT)";
@@ -93,7 +94,8 @@ public:
         for (std::uint32_t i = 0; i < m_listeners.Count(); ++i)
             registrations.push_back(m_listeners[i]);
         for (CacheListenerRegistration* registration : registrations)
-            if (registration->GetOwner() == &m_listeners) registration->Notify(event, value);
+            if (registration->GetOwner() == &m_listeners)
+                registration->Notify(event, value);
     }
 
 private:
@@ -163,12 +165,14 @@ void ProgramClientServices::StopTextDataService()
 
 void ProgramClientServices::CreateGlobalEventHandler()
 {
-    if (m_globalEventHandler == nullptr) m_globalEventHandler = ::CreateGlobalEventHandler();
+    if (m_globalEventHandler == nullptr)
+        m_globalEventHandler = ::CreateGlobalEventHandler();
 }
 
 void ProgramClientServices::ReleaseGlobalEventHandler()
 {
-    if (GlobalEventHandler* handler = std::exchange(m_globalEventHandler, nullptr)) handler->Release();
+    if (GlobalEventHandler* handler = std::exchange(m_globalEventHandler, nullptr))
+        handler->Release();
 }
 
 bool ProgramClientServices::CreateAccountPropertyProvider()
@@ -215,13 +219,15 @@ CacheListenerArray* ProgramClientServices::GetCacheListenerArray()
 
 void ProgramClientServices::DataFileCacheFrameStep()
 {
-    if (m_cache != nullptr) m_cache->Update(nullptr, 0);
+    if (m_cache != nullptr)
+        m_cache->Update(nullptr, 0);
 }
 
 void ProgramClientServices::ShutdownDataFileCache()
 {
     ReleaseTextDataAndTaboo();
-    if (m_cache == nullptr) return;
+    if (m_cache == nullptr)
+        return;
     // Registrations still in the array outlive it: they are let go, not called again.
     while (m_listeners.Count() != 0)
         RemoveCacheListenerFrom(m_listeners, *m_listeners[m_listeners.Count() - 1]);
@@ -234,10 +240,12 @@ void ProgramClientServices::ShutdownDataFileCache()
 
 bool ProgramClientServices::LoadTextDataRoot()
 {
-    if (m_cache == nullptr) return false;
+    if (m_cache == nullptr)
+        return false;
     // The holder exists from here on, found or not, and is released at shutdown.
     m_textDataLoaded = true;
-    if (LanguageGrammar::Load() && LanguageGrammar::Current() != nullptr) return true;
+    if (LanguageGrammar::Load() && LanguageGrammar::Current() != nullptr)
+        return true;
     LogPrintfChannel(kLogLevelError, kLogChannelDefault, "The language grammar cannot be loaded: %s\n",
                      DescribeLanguageGrammarFailure().c_str());
     return false;
@@ -246,7 +254,8 @@ bool ProgramClientServices::LoadTextDataRoot()
 void ProgramClientServices::ReleaseTextDataAndTaboo()
 {
     NetworkClientServices::ReleaseTextDataAndTaboo();
-    if (!m_textDataLoaded) return;
+    if (!m_textDataLoaded)
+        return;
     LanguageGrammar::Unload();
     m_textDataLoaded = false;
 }
@@ -453,7 +462,8 @@ void ProgramClientServices::ReleaseUserInterface()
 
 bool ProgramClientServices::CreateChatClient()
 {
-    if (m_chatClient != nullptr) return true;
+    if (m_chatClient != nullptr)
+        return true;
     m_chatClient = std::make_unique<ChatClient>();
     if (!m_chatClient->Start()) {
         LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Chat client could not start\n");
@@ -466,7 +476,8 @@ bool ProgramClientServices::CreateChatClient()
 void ProgramClientServices::PrepareGameLogon(const RefWString& account, const RefString& ticket)
 {
     NetworkClientServices::PrepareGameLogon(account, ticket);
-    if (m_chatClient != nullptr) m_chatClient->StartLogon(account, ticket, m_chatStatus.get(), nullptr, 0);
+    if (m_chatClient != nullptr)
+        m_chatClient->StartLogon(account, ticket, m_chatStatus.get(), nullptr, 0);
 }
 
 NetworkOutcome ProgramClientServices::BeginLogon(const shell::LogonParameters& parameters)
@@ -480,12 +491,14 @@ NetworkOutcome ProgramClientServices::BeginLogon(const shell::LogonParameters& p
 
 void ProgramClientServices::ChatFrameStep()
 {
-    if (m_chatClient != nullptr) m_chatClient->Update();
+    if (m_chatClient != nullptr)
+        m_chatClient->Update();
 }
 
 void ProgramClientServices::CloseChatConnection()
 {
-    if (m_chatClient == nullptr) return;
+    if (m_chatClient == nullptr)
+        return;
     m_chatClient->StopChat();
     ClearChatClient(m_chatClient.get());
 }
