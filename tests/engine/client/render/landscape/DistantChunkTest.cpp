@@ -281,28 +281,9 @@ TEST(LandscapeTextureTableTest, anEmptyTableShouldWriteTheIndexACountTheIdsAndTh
     table->Serialize(archive);
     ASSERT_FALSE(archive.IsInError());
     const BufferSlice bytes = archive.GetWrittenSlice();
-    const std::vector<std::uint8_t> expected = {0,
-                                                0,
-                                                0,
-                                                0, // header: the table's id
-                                                static_cast<std::uint8_t>(PrimeTableIndexFor(23)),
-                                                0,
-                                                1,
-                                                0,
-                                                0,
-                                                5,
-                                                0,
-                                                0,
-                                                0,
-                                                0,
-                                                0,
-                                                0,
-                                                0,
-                                                0,
-                                                0,
-                                                0,
-                                                0x80,
-                                                0x3F};
+    const std::vector<std::uint8_t> expected = {0, 0, 0, 0, // header: the table's id
+                                                static_cast<std::uint8_t>(PrimeTableIndexFor(23)), 0, 1, 0, 0, 5, 0, 0, 0, 0,
+                                                0, 0, 0, 0, 0, 0, 0x80, 0x3F};
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength()), expected);
     table->Release();
 }
@@ -356,8 +337,8 @@ TEST(ChunkHeightGrid, eachBlockGivesItsFirstSamplesAndTheLastColumnAndRowTheirTh
     const auto at = [&](std::uint32_t x, std::uint32_t y) { return grid[std::size_t{y} * 97 + x]; };
     const struct {
         std::uint32_t x, y, block, m, l;
-    } cases[] = {{0, 0, 0, 0, 0},   {31, 0, 0, 31, 0}, {32, 0, 1, 0, 0},    {64, 5, 2, 0, 5},
-                 {96, 0, 2, 32, 0}, {0, 96, 6, 0, 32}, {96, 96, 8, 32, 32}, {40, 70, 7, 8, 6}};
+    } cases[] = {{0, 0, 0, 0, 0},   {31, 0, 0, 31, 0},  {32, 0, 1, 0, 0},   {64, 5, 2, 0, 5},
+                 {96, 0, 2, 32, 0}, {0, 96, 6, 0, 32},  {96, 96, 8, 32, 32}, {40, 70, 7, 8, 6}};
     for (const auto& c : cases)
         EXPECT_EQ(at(c.x, c.y), (c.block << 12) | (c.l * 33 + c.m)) << c.x << "," << c.y;
 
