@@ -31,12 +31,16 @@ Sky::Sky(SkyDataSource* source, SkyTerrainSource* terrain, CelestialBodyWorld* b
         PropertyValue value;
         if (world->Inq(kSkySetProperty, value)) OnSkySetProperty(value);
         world->AddListener(kSkySetProperty, this);
+        world->Release();
     }
 }
 
 Sky::~Sky()
 {
-    if (WorldPropertySource* world = GetWorldPropertySource()) world->RemoveAllListeners(this);
+    if (WorldPropertySource* world = GetWorldPropertySource()) {
+        world->RemoveAllListeners(this);
+        world->Release();
+    }
 }
 
 void Sky::OnSkySetProperty(const PropertyValue& value)

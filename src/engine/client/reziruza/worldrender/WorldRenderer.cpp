@@ -180,15 +180,21 @@ bool WorldRenderHost::GetCellVisibility(const CellLocation& cell, std::vector<st
 void WorldRenderHost::SetWorldFloatProperty(std::uint32_t id, float value)
 {
     PropertyValue property(id);
-    WorldPropertySource* world = GetWorldPropertySource();
-    if (world != nullptr && property.SetFloat(value)) world->Set(property);
+    if (!property.SetFloat(value)) return;
+    if (WorldPropertySource* world = GetWorldPropertySource()) {
+        world->Set(property);
+        world->Release();
+    }
 }
 
 void WorldRenderHost::SetWorldDataIDProperty(std::uint32_t id, DID value)
 {
     PropertyValue property(id);
-    WorldPropertySource* world = GetWorldPropertySource();
-    if (world != nullptr && property.SetInlineWord(value)) world->Set(property);
+    if (!property.SetInlineWord(value)) return;
+    if (WorldPropertySource* world = GetWorldPropertySource()) {
+        world->Set(property);
+        world->Release();
+    }
 }
 
 SkyLightWorld& WorldRenderHost::GetSkyLightWorld()
