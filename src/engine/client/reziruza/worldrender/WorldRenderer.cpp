@@ -35,6 +35,7 @@
 #include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValue.h"
 
 namespace {
@@ -175,6 +176,19 @@ bool WorldRenderHost::GetCellVisibility(const CellLocation& cell, std::vector<st
     for (const CellLink& link : found->record->links)
         if (link.cellID == CellOutside) seesOutside = true;
     return true;
+}
+
+bool WorldRenderHost::GetCellProperty(const CellLocation& cell, std::uint32_t id, PropertyValue& out)
+{
+    const ClientLandBlockManager* cells = GetClientLandBlockManager();
+    const EnvCell* found = cells != nullptr ? cells->FindCell(cell) : nullptr;
+    return found != nullptr && found->properties.Get(id, out);
+}
+
+bool WorldRenderHost::GetPlayerProperty(std::uint32_t id, PropertyValue& out)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && EntityProperties::Inq(player, id, out);
 }
 
 void WorldRenderHost::SetWorldFloatProperty(std::uint32_t id, float value)
@@ -394,6 +408,84 @@ void WorldRenderer::SetWeatherOverride(bool on, std::uint32_t kind)
     m_overrides.weatherKind = kind;
 }
 
+namespace {
+
+// Cell properties of the wrong type count as absent.
+bool ColourProperty(const PropertyValue& value, EnvColour& out)
+{
+    Color c;
+    if (value.GetType() != PropertyType::Color || !value.GetVector4(c)) return false;
+    out = {c.r, c.g, c.b, c.a};
+    return true;
+}
+
+bool FloatProperty(const PropertyValue& value, float& out)
+{
+    return value.GetType() == PropertyType::Float && value.GetFloat(out);
+}
+
+bool EnumProperty(const PropertyValue& value, std::uint32_t& out)
+{
+    const PropertyType type = value.GetType();
+    if (type != PropertyType::Enum && type != PropertyType::PropertyName && type != PropertyType::UInt32) return false;
+    out = static_cast<std::uint32_t>(value.GetPayloadWord());
+    return true;
+}
+
+} // namespace
+
+void WorldRenderer::RefreshCellEnvironment(const Position& cell, bool force)
+{
+    WorldRenderHost& host = GetWorldRenderHost();
+    const double now = host.GetFrameTime();
+    const bool sameCell = cell.blockX == m_overridePosition.blockX && cell.blockY == m_overridePosition.blockY &&
+                          cell.cell == m_overridePosition.cell;
+    if (!force && now - m_overrideTime < kCellRefreshInterval &&
+        (sameCell || (!cell.IsLocationValid() && !m_overridePosition.IsLocationValid())))
+        return;
+    m_overridePosition = cell;
+    m_overrideTime = now;
+    EnvironmentOverrides& o = m_overrides;
+    o.ambient = false;
+    o.upperAmbient = o.lowerAmbient = kEnvBlack;
+    PropertyValue value;
+    const auto read = [&](std::uint32_t id) {
+        value = PropertyValue();
+        return host.GetCellProperty(cell, id, value);
+    };
+    EnvColour colour{};
+    if (read(kUpperAmbientProperty) && ColourProperty(value, colour)) o.upperAmbient = colour, o.ambient = true;
+    if (read(kLowerAmbientProperty) && ColourProperty(value, colour)) o.lowerAmbient = colour, o.ambient = true;
+    if (read(kAmbientAddProperty) && ColourProperty(value, colour)) {
+        for (EnvColour* target : {&o.upperAmbient, &o.lowerAmbient})
+            for (std::size_t i = 0; i < 3; ++i)
+                (*target)[i] = std::min((*target)[i] + colour[i], 1.0f);
+        o.ambient = true;
+    }
+    std::uint32_t word = 0;
+    o.fogEnable = read(kFogEnableProperty) && EnumProperty(value, word);
+    o.fogEnableValue = o.fogEnable && word == 1;
+    o.fogColour = read(kFogColourProperty) && ColourProperty(value, colour);
+    o.fogColourValue = o.fogColour ? colour : kEnvBlack;
+    float number = 0.0f;
+    o.fogNear = read(kFogNearProperty) && FloatProperty(value, number);
+    o.fogNearValue = o.fogNear ? number : 1000.0f;
+    o.fogFar = read(kFogFarProperty) && FloatProperty(value, number);
+    o.fogFarValue = o.fogFar ? number : 2000.0f;
+    // The sky selectors: the player's own, else the cell's, else the defaults of the slots.
+    const auto selector = [&](std::uint32_t playerFirst, std::uint32_t playerSecond, std::uint32_t cellId,
+                              std::uint32_t fallback) {
+        std::uint32_t key = 0;
+        for (const std::uint32_t id : {playerFirst, playerSecond}) {
+            value = PropertyValue();
+            if (host.GetPlayerProperty(id, value) && EnumProperty(value, key)) return key;
+        }
+        return read(cellId) && EnumProperty(value, key) ? key : fallback;
+    };
+    m_slotA.requestedKey = selector(kPlayerOutdoorSkyProperty, kOutdoorSkyProperty, kOutdoorSkyProperty, 2);
+    m_slotB.requestedKey = selector(kPlayerIndoorSkyProperty, kIndoorSkyProperty, kIndoorSkyProperty, 1);
+}
+
 void WorldRenderer::UpdateStreaming(const Position& load)
 {
     WorldRenderHost& host = GetWorldRenderHost();
@@ -447,6 +539,7 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
         if (d.x * d.x + d.y * d.y + d.z * d.z > kReferenceResetSquared) m_effectReference = view;
     }
     const bool distanceFog = m_options.EnableDistanceFog;
+    RefreshCellEnvironment(view, false);
     EnvironmentState target;
     if (m_fixedSky) {
         target = BuildEnvironmentState(m_skyInput, m_overrides, !m_landscapeVisible || passThrough != 0, distanceFog);
@@ -812,6 +905,8 @@ void WorldRenderer::Reset(int)
     m_overrides = EnvironmentOverrides();
     m_overrides.weatherOverride = weatherOverride;
     m_overrides.weatherKind = weatherKind;
+    m_overridePosition = Position();
+    m_overrideTime = 0.0;
     m_effectReference = Position();
     m_visibilityComputed = false;
     m_companion.clear();

@@ -27,6 +27,7 @@
 #include "engine/shared/gametime/DampedValues.h"
 #include "engine/shared/geometry/Matrix4.h"
 
+class PropertyValue;
 class Scene;
 class SceneObject;
 class RenderDevice;
@@ -81,6 +82,10 @@ public:
     // The interior cells visible from an indoor cell and whether any of them opens to the
     // outside; false when the cell is not known. The engine's asks the client cell service.
     virtual bool GetCellVisibility(const CellLocation& cell, std::vector<std::uint16_t>& visible, bool& seesOutside);
+    // A property of the cell at a location, and one of the local player entity; false when
+    // absent. The engine's read the client cell's properties and the entity's.
+    virtual bool GetCellProperty(const CellLocation& cell, std::uint32_t id, PropertyValue& out);
+    virtual bool GetPlayerProperty(std::uint32_t id, PropertyValue& out);
     // Sets a float or a data-id world property (the engine's through the world property
     // source; ids the property table does not know are passed over).
     virtual void SetWorldFloatProperty(std::uint32_t id, float value);
@@ -145,6 +150,19 @@ public:
     static constexpr std::uint32_t kRainProperty = 2163;
     static constexpr std::uint32_t kSnowProperty = 2164;
     static constexpr std::uint32_t kSkyLightProperty = 2237;
+    static constexpr double kCellRefreshInterval = 2.5;
+    // The cell's environment overrides and the sky selectors (the player's first, then the cell's).
+    static constexpr std::uint32_t kUpperAmbientProperty = 2521;
+    static constexpr std::uint32_t kLowerAmbientProperty = 2522;
+    static constexpr std::uint32_t kAmbientAddProperty = 795;
+    static constexpr std::uint32_t kFogEnableProperty = 1571;
+    static constexpr std::uint32_t kFogColourProperty = 932;
+    static constexpr std::uint32_t kFogNearProperty = 630;
+    static constexpr std::uint32_t kFogFarProperty = 1018;
+    static constexpr std::uint32_t kPlayerOutdoorSkyProperty = 1341;
+    static constexpr std::uint32_t kOutdoorSkyProperty = 472;
+    static constexpr std::uint32_t kPlayerIndoorSkyProperty = 397;
+    static constexpr std::uint32_t kIndoorSkyProperty = 1500;
 
     WorldRenderer();
 
@@ -207,6 +225,10 @@ public:
     // The weather override of "WorldRender.OverrideWeather": on with kind 0 (none), 1 (rain)
     // or 2 (snow), or off.
     void SetWeatherOverride(bool on, std::uint32_t kind);
+    // Re-reads the cell's environment overrides and sky selectors (at most every 2.5 s for one
+    // cell unless forced).
+    void RefreshCellEnvironment(const Position& cell, bool force);
+    const EnvironmentOverrides& GetOverrides() const { return m_overrides; }
     bool IsWeatherOverridden() const { return m_overrides.weatherOverride; }
     std::uint32_t GetWeatherOverride() const { return m_overrides.weatherKind; }
 
@@ -283,6 +305,8 @@ private:
     SkyLight* m_nextLight = nullptr;
     SkyLight* m_pendingLight = nullptr;
     EnvironmentOverrides m_overrides;
+    Position m_overridePosition;
+    double m_overrideTime = -1000.0;
     EnvironmentState m_environment;
     EnvironmentTransition m_transition;
     float m_lastFogFar = -1000.0f;

@@ -13,6 +13,8 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace {
 
@@ -44,6 +46,20 @@ public:
         outside = it->second.second;
         return true;
     }
+    bool GetCellProperty(const CellLocation&, std::uint32_t id, PropertyValue& out) override
+    {
+        const auto it = cellProperties.find(id);
+        if (it == cellProperties.end()) return false;
+        out = it->second;
+        return true;
+    }
+    bool GetPlayerProperty(std::uint32_t id, PropertyValue& out) override
+    {
+        const auto it = playerProperties.find(id);
+        if (it == playerProperties.end()) return false;
+        out = it->second;
+        return true;
+    }
     void SetWorldFloatProperty(std::uint32_t id, float value) override { floats[id] = value; }
     void SetWorldDataIDProperty(std::uint32_t id, DID value) override { ids[id] = value; }
 
@@ -51,6 +67,8 @@ public:
     // cell id: the cells it sees and whether it opens outside
     std::map<std::uint16_t, std::pair<std::vector<std::uint16_t>, bool>> cells;
     std::map<std::uint32_t, float> floats;
+    std::map<std::uint32_t, PropertyValue> cellProperties;
+    std::map<std::uint32_t, PropertyValue> playerProperties;
     std::map<std::uint32_t, DID> ids;
     double now = 100.0;
     std::vector<CLSID> registered;
@@ -233,6 +251,84 @@ TEST_F(WorldRendererTest, indoorsTheLandscapeShowsOnlyWhenACellSeenFromTheViewOp
     renderer->UpdateFrame(false, Inside(0x300), false, 0);
     EXPECT_FALSE(renderer->IsLandscapeVisible());
     EXPECT_EQ(renderer->SoundEnvironment().size(), 1u);
+}
+
+// A value of the id with the given type, without a property table.
+PropertyValue Typed(std::uint32_t id, PropertyType type)
+{
+    PropertyValue value;
+    PropertyDefinition* definition = proptest::MakeDefinition(id, type);
+    value.SetDefinition(definition);
+    definition->Release();
+    return value;
+}
+
+PropertyValue ColourValue(std::uint32_t id, Color c)
+{
+    PropertyValue value = Typed(id, PropertyType::Color);
+    value.SetVector4(c);
+    return value;
+}
+
+PropertyValue FloatValue(std::uint32_t id, float f)
+{
+    PropertyValue value = Typed(id, PropertyType::Float);
+    value.SetFloat(f);
+    return value;
+}
+
+PropertyValue EnumValue(std::uint32_t id, std::uint32_t e)
+{
+    PropertyValue value = Typed(id, PropertyType::Enum);
+    value.SetEnum(e);
+    return value;
+}
+
+TEST_F(WorldRendererTest, theCellsPropertiesGiveTheOverridesAndWrongTypesCountAsAbsent)
+{
+    host.cellProperties[2521] = ColourValue(2521, {0.5f, 0.5f, 0.5f, 1.0f});
+    host.cellProperties[795] = ColourValue(795, {0.7f, 0.1f, 0.0f, 1.0f});
+    host.cellProperties[1571] = EnumValue(1571, 1);
+    host.cellProperties[932] = FloatValue(932, 3.0f); // not a colour: no fog colour override
+    host.cellProperties[630] = FloatValue(630, 50.0f);
+    host.cellProperties[1018] = ColourValue(1018, {1, 1, 1, 1}); // not a float
+    renderer->RefreshCellEnvironment(Inside(0x100), true);
+    const EnvironmentOverrides& o = renderer->GetOverrides();
+    EXPECT_TRUE(o.ambient);
+    EXPECT_EQ(o.upperAmbient, (EnvColour{1.0f, 0.6f, 0.5f, 1.0f})); // 795 added, limited to 1
+    EXPECT_EQ(o.lowerAmbient, (EnvColour{0.7f, 0.1f, 0.0f, 1.0f})); // from black (0, 0, 0, 1)
+    EXPECT_TRUE(o.fogEnable && o.fogEnableValue);
+    EXPECT_FALSE(o.fogColour);
+    EXPECT_EQ(o.fogColourValue, kEnvBlack);
+    EXPECT_TRUE(o.fogNear);
+    EXPECT_FLOAT_EQ(o.fogNearValue, 50.0f);
+    EXPECT_FALSE(o.fogFar);
+    EXPECT_FLOAT_EQ(o.fogFarValue, 2000.0f);
+    // Within 2.5 s the same cell is not read again; another cell or a forced refresh is.
+    host.cellProperties.clear();
+    host.now += 1.0;
+    renderer->RefreshCellEnvironment(Inside(0x100), false);
+    EXPECT_TRUE(renderer->GetOverrides().ambient);
+    renderer->RefreshCellEnvironment(Inside(0x101), false);
+    EXPECT_FALSE(renderer->GetOverrides().ambient);
+    EXPECT_FALSE(renderer->GetOverrides().fogEnable);
+}
+
+TEST_F(WorldRendererTest, theSkySelectorsComeFromThePlayerThenTheCellThenTheDefaults)
+{
+    renderer->RefreshCellEnvironment(Inside(0x100), true);
+    EXPECT_EQ(renderer->GetSkySlot(0).requestedKey, 2u);
+    EXPECT_EQ(renderer->GetSkySlot(1).requestedKey, 1u);
+    host.cellProperties[472] = EnumValue(472, 7);
+    host.cellProperties[1500] = EnumValue(1500, 8);
+    host.playerProperties[397] = EnumValue(397, 9);
+    host.playerProperties[1341] = FloatValue(1341, 4.0f); // of another type: passed over
+    renderer->RefreshCellEnvironment(Inside(0x100), true);
+    EXPECT_EQ(renderer->GetSkySlot(0).requestedKey, 7u);
+    EXPECT_EQ(renderer->GetSkySlot(1).requestedKey, 9u);
+    host.playerProperties[472] = EnumValue(472, 5);
+    renderer->RefreshCellEnvironment(Inside(0x100), true);
+    EXPECT_EQ(renderer->GetSkySlot(0).requestedKey, 5u);
 }
 
 TEST_F(WorldRendererTest, theRainAndSnowAroundTheViewAreWorldPropertiesAndZeroIndoors)
