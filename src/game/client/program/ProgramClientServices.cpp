@@ -43,6 +43,7 @@
 #include "game/client/program/ObjectMaintServices.h"
 #include "game/client/program/ProgramTicketHandler.h"
 #include "shell/client/Client.h"
+#include "shell/client/WorldEffects.h"
 
 namespace programservices_detail {
 
@@ -321,6 +322,9 @@ public:
     {
         if (ObjectMaintServices* maint = m_services.GetObjectMaintenance()) maint->Update();
     }
+    // The frills are the world effects'; they follow the camera themselves each frame.
+    void RestartFrills() override { RestartWorldFrills(); }
+    void RelightFrills() override { InvalidateWorldFrillLighting(); }
 
 private:
     ProgramClientServices& m_services;
