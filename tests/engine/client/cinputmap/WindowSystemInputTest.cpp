@@ -23,7 +23,7 @@ public:
         RegisterXInputModule();
         manager.SetClock(&clock);
         manager.SetNames(&names);
-        manager.AddListener(&listener, kInputKindMouseLook | kInputKindDevices);
+        manager.AddListener(&listener, kInputKindAction | kInputKindMouseLook | kInputKindDevices);
         started = manager.Init(window);
     }
     ~StartedManager() { manager.Shutdown(); }
@@ -173,6 +173,42 @@ TEST_F(DeviceArrival, aJoystickAndAGameControllerPluggedInShouldBeListedAtTheirD
     SDL_JoystickDetachVirtual(stick);
     Pump();
     EXPECT_EQ(m_input->listener.devicesChanged, 4u);
+}
+
+TEST_F(DeviceArrival, aJoystickPulledOutWhileAButtonIsHeldShouldReleaseItsAction)
+{
+    CInputManager& manager = m_input->manager;
+    InputCommandTable table;
+    table.toggleTypes.Set(700u, 1u);
+    manager.SetActionTableObject(&table);
+    manager.ActivateInputMap(1, this, 0);
+    const int stick = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 4, 0);
+    ASSERT_GE(stick, 0) << SDL_GetError();
+    Pump();
+    const InputDeviceRecord* record = nullptr;
+    for (const InputDeviceRecord& d : manager.GetDevices())
+        if (d.kind == kDeviceKindJoystick && !d.gamepad) record = &d;
+    ASSERT_NE(record, nullptr);
+    manager.AddBinding(MakeControlKey(static_cast<std::uint32_t>(record->deviceId), 0, 48 + 2), 0, 0, 0x03, 700, 1, 0);
+    m_input->Send(WM_SETFOCUS);
+    SDL_Joystick* joystick = SDL_JoystickOpen(stick);
+    ASSERT_NE(joystick, nullptr);
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick, 2, SDL_PRESSED), 0);
+    manager.Update();
+    float value[4] = {};
+    EXPECT_TRUE(manager.GetActionValue(700, value, 0));
+    EXPECT_GT(value[0], 0.0f);
+
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(stick);
+    Pump();
+    manager.Update();
+    EXPECT_FALSE(manager.GetActionValue(700, value, 0)) << "nothing holds the action any more";
+    std::vector<bool> states;
+    for (const ActionEvent& e : m_input->listener.actions)
+        if (e.action == 700) states.push_back(e.active);
+    EXPECT_EQ(states, (std::vector<bool>{true, false}));
+    manager.SetActionTableObject(nullptr);
 }
 
 } // namespace
