@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/window/WindowSystem.h"
+#include "support/sdl/DummySdlWindows.h"
 
 using namespace platform;
 
@@ -14,10 +15,8 @@ class SdlDeviceEvents : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         std::string error;
-        m_windows = CreateSdlWindowSystem(&error);
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        m_windows = testsupport::CreateDummySdlWindowSystem(error);
         if (!m_windows) GTEST_SKIP() << "SDL's dummy video driver did not start: " << error;
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
         DeviceChanges();

@@ -9,6 +9,7 @@
 #include "platform/dinput/DInput.h"
 #include "platform/window/NullWindowSystem.h"
 #include "platform/xinput/XInput.h"
+#include "support/sdl/DummySdlWindows.h"
 
 namespace {
 
@@ -108,10 +109,8 @@ class DeviceArrival : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         std::string error;
-        m_windows = CreateSdlWindowSystem(&error);
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        m_windows = testsupport::CreateDummySdlWindowSystem(error);
         if (!m_windows) GTEST_SKIP() << "SDL's dummy video driver did not start: " << error;
         SetWindowSystem(m_windows.get());
         WindowCreateParams params;
