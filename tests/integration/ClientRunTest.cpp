@@ -458,6 +458,10 @@ TEST_F(ClientRun, theInputManagerShouldStartWithTheWindowAndStopAtCleanup)
     if (cleanup != std::string::npos) {
         EXPECT_LT(cleanup, stopped);
     }
+    // The input method option is the bool preference the input layer registers, saved as one.
+    const std::string preferences = ReadFile(DocumentsPreferences());
+    EXPECT_NE(preferences.find("[International]"), std::string::npos) << preferences;
+    EXPECT_NE(preferences.find("UseIME=False"), std::string::npos) << preferences;
 }
 
 TEST_F(ClientRun, withoutDataFilesStartUpShouldFailWithCodeOneAndSayWhereItLooked)

@@ -94,35 +94,40 @@ public:
     bool Read(const GUID& instance, std::vector<DInputEvent>& events, std::uint32_t max) override
     {
         auto it = m_open.find(Key(instance));
-        if (it == m_open.end() || SDL_JoystickGetAttached(it->second.joystick) != SDL_TRUE) return false;
+        if (it == m_open.end()) return false;
         OpenJoystick& open = it->second;
-        SDL_JoystickUpdate();
+        // A device pulled out while a button was held would leave that button held for good:
+        // its last read brings every object back to rest, then the device reads as gone.
+        const bool attached = SDL_JoystickGetAttached(open.joystick) == SDL_TRUE;
+        if (attached) SDL_JoystickUpdate();
+        const std::size_t before = events.size();
         const std::uint32_t now = GetTickCount();
         // Axes X Y Z RX RY RZ, then the two sliders, at their joystick-state offsets.
         static const std::uint32_t kAxisOffsets[8] = {0, 4, 8, 12, 16, 20, 24, 28};
         for (std::size_t a = 0; a < open.axes.size() && a < 8 && events.size() < max; ++a) {
             const std::int32_t value =
-                ScaleAxis(SDL_JoystickGetAxis(open.joystick, static_cast<int>(a)), open.deadZone);
+                attached ? ScaleAxis(SDL_JoystickGetAxis(open.joystick, static_cast<int>(a)), open.deadZone) : 0;
             if (value != open.axes[a]) {
                 open.axes[a] = value;
                 events.push_back(DInputEvent{kAxisOffsets[a], value, now, kDInputAbsoluteAxis});
             }
         }
         for (std::size_t h = 0; h < open.hats.size() && h < 4 && events.size() < max; ++h) {
-            const std::int32_t angle = HatAngle(SDL_JoystickGetHat(open.joystick, static_cast<int>(h)));
+            const std::int32_t angle = attached ? HatAngle(SDL_JoystickGetHat(open.joystick, static_cast<int>(h))) : -1;
             if (angle != open.hats[h]) {
                 open.hats[h] = angle;
                 events.push_back(DInputEvent{static_cast<std::uint32_t>(32 + 4 * h), angle, now, kDInputHat});
             }
         }
         for (std::size_t b = 0; b < open.buttons.size() && b < 32 && events.size() < max; ++b) {
-            const std::uint8_t value = SDL_JoystickGetButton(open.joystick, static_cast<int>(b)) != 0 ? 128 : 0;
+            const std::uint8_t value =
+                attached && SDL_JoystickGetButton(open.joystick, static_cast<int>(b)) != 0 ? 128 : 0;
             if (value != open.buttons[b]) {
                 open.buttons[b] = value;
                 events.push_back(DInputEvent{static_cast<std::uint32_t>(48 + b), value, now, kDInputButton});
             }
         }
-        return true;
+        return attached || events.size() > before;
     }
 
     void SetDeadZone(const GUID& instance, std::uint32_t deadZone) override

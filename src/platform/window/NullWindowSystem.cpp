@@ -221,6 +221,20 @@ void NullWindowSystem::ClipCursor(WindowId window, const RECT* rect)
         m_clip.reset();
 }
 
+void NullWindowSystem::WarpCursor(WindowId window, int x, int y)
+{
+    if (FindWindow(window) != nullptr) m_warps.push_back(CursorWarp{window, POINT{x, y}});
+}
+
+void NullWindowSystem::CaptureMouse(WindowId window, bool capture)
+{
+    if (capture) {
+        if (FindWindow(window) != nullptr) m_captureWindow = window;
+    } else if (m_captureWindow == window) {
+        m_captureWindow = 0;
+    }
+}
+
 CursorId NullWindowSystem::CreateColorCursor(const std::uint32_t* argb32x32, int hotspotX, int hotspotY)
 {
     if (argb32x32 == nullptr) return 0;

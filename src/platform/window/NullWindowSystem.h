@@ -3,7 +3,8 @@
 // It has no display. Windows exist as records (size, position, style flags, full-screen
 // state); messages come only from PostAppMessage and InjectMessage; display facts (modes,
 // desktop, work area, names) are whatever the test sets, by default one 1920 × 1080 display
-// at 32 bits and 60 Hz. Cursor, clipboard and message-box calls are recorded. A message box
+// at 32 bits and 60 Hz. Cursor, pointer, capture, clipboard and message-box calls are
+// recorded (there is no pointer to move). A message box
 // is answered with the configured default answer (IDOK unless set), without waiting.
 #pragma once
 
@@ -77,6 +78,8 @@ public:
     void ShowCursor(bool show) override;
     bool IsCursorShown() override { return m_cursorShown; }
     void ClipCursor(WindowId window, const RECT* rect) override;
+    void WarpCursor(WindowId window, int x, int y) override;
+    void CaptureMouse(WindowId window, bool capture) override;
     CursorId CreateColorCursor(const std::uint32_t* argb32x32, int hotspotX, int hotspotY) override;
     CursorId GetSystemArrowCursor() override { return kArrowCursor; }
     void SetCursor(CursorId cursor) override { m_currentCursor = cursor; }
@@ -102,6 +105,14 @@ public:
     int ShowCursorCalls() const { return m_showCursorCalls; }
     int ClipCursorCalls() const { return m_clipCalls; }
     const std::optional<RECT>& CursorClip() const { return m_clip; }
+    // The pointer moves asked for (window, client point), and whether the mouse is captured
+    // and by which window (0: none).
+    struct CursorWarp {
+        WindowId window = 0;
+        POINT point{};
+    };
+    const std::vector<CursorWarp>& CursorWarps() const { return m_warps; }
+    WindowId MouseCaptureWindow() const { return m_captureWindow; }
     CursorId CurrentCursor() const { return m_currentCursor; }
     // The pixels of a cursor made by CreateColorCursor (empty when unknown).
     std::vector<std::uint32_t> CursorPixels(CursorId cursor) const;
@@ -130,6 +141,8 @@ private:
     int m_showCursorCalls = 0;
     int m_clipCalls = 0;
     std::optional<RECT> m_clip;
+    std::vector<CursorWarp> m_warps;
+    WindowId m_captureWindow = 0;
     CursorId m_nextCursor = 2;
     CursorId m_currentCursor = kArrowCursor;
     std::map<CursorId, CursorRecord> m_cursors;

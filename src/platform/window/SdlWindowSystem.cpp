@@ -2,8 +2,10 @@
 //
 // SDL events become the window messages of WindowMessage.h. SDL has no enter/exit size-move
 // pair: a burst of SIZE_CHANGED events is closed by one WM_EXITSIZEMOVE when the queue runs
-// dry, so the device layer applies the resize once. SDL_Init(VIDEO) is made once per back
-// end and undone when it goes away.
+// dry, so the device layer applies the resize once. Joystick and game-controller arrivals and
+// removals (delivered while the input layers keep SDL's joystick subsystem running) become
+// WM_DEVICECHANGE / DBT_DEVNODES_CHANGED. SDL_Init(VIDEO) is made once per back end and
+// undone when it goes away.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -36,7 +38,6 @@ void KeepLoadedLibrariesResident()
         },
         nullptr);
 }
-
 
 WPARAM SdlKeyToVirtualKey(SDL_Keycode key)
 {
@@ -326,6 +327,16 @@ public:
         const SDL_Rect r{rect->left - x, rect->top - y, rect->Width(), rect->Height()};
         SDL_SetWindowMouseRect(w, &r);
     }
+    void WarpCursor(WindowId id, int x, int y) override
+    {
+        if (SDL_Window* w = Find(id)) SDL_WarpMouseInWindow(w, x, y);
+    }
+    // SDL captures for the window that has the keyboard focus, which is the one the input
+    // manager captures for.
+    void CaptureMouse(WindowId id, bool capture) override
+    {
+        if (Find(id) != nullptr || !capture) SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+    }
     CursorId CreateColorCursor(const std::uint32_t* argb, int hotspotX, int hotspotY) override
     {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -466,6 +477,11 @@ private:
             Push(e.wheel.windowID, WM_MOUSEWHEEL, delta, 0);
             break;
         }
+        // A joystick or game controller came or went (SDL reports both kinds as joysticks;
+        // the controller events that follow for the same device add nothing). Windows says
+        // only that the device tree changed; the input manager then lists its devices again.
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED: Push(0, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0); break;
         case SDL_AUDIODEVICEADDED:
         case SDL_AUDIODEVICEREMOVED: {
             WindowMessage m;

@@ -121,6 +121,12 @@ public:
     // Confines the pointer to rect (window client coordinates are not used: desktop
     // coordinates, as ClipCursor); null releases it.
     virtual void ClipCursor(WindowId window, const RECT* rect) = 0;
+    // Moves the pointer to a point of the window's client area (SetCursorPos); the system
+    // reports the move as its own mouse move.
+    virtual void WarpCursor(WindowId window, int x, int y) = 0;
+    // Keeps the mouse's moves and releases coming to the window while a button is held
+    // outside it (SetCapture / ReleaseCapture).
+    virtual void CaptureMouse(WindowId window, bool capture) = 0;
     // A 32 × 32 colour cursor from 32-bit ARGB pixels (rows top first); 0 on failure.
     virtual CursorId CreateColorCursor(const std::uint32_t* argb32x32, int hotspotX, int hotspotY) = 0;
     virtual CursorId GetSystemArrowCursor() = 0;

@@ -104,12 +104,15 @@ public:
 // Creates the render device ({hidden, quiet}); null on failure.
 using RenderDeviceFactory = std::unique_ptr<RenderDevicePort> (*)(bool hidden, bool quiet);
 
-// The input manager (and the UI's input hook, offered every message first).
+// The input manager. The window procedure offers every message to its input method hook
+// first, then to the UI's input hook, and hands the messages the device does not keep to
+// HandleMessage.
 class InputManagerPort {
 public:
     virtual ~InputManagerPort() = default;
     virtual bool Initialize(platform::WindowId window) = 0;
     virtual void Shutdown() = 0;
+    virtual LRESULT HandleImeMessage(const platform::WindowMessage& message, bool& handled) = 0;
     virtual LRESULT HandleMessage(const platform::WindowMessage& message, bool& handled) = 0;
     virtual void SetActive(bool active) = 0;
 };

@@ -612,6 +612,11 @@ LRESULT Device_WIN32::WindowProc(const platform::WindowMessage& message)
 {
     using namespace platform;
     DeviceState& s = State();
+    if (InputManagerPort* input = GetDeviceNeighbours().inputManager) {
+        bool handled = false;
+        const LRESULT result = input->HandleImeMessage(message, handled);
+        if (handled) return result;
+    }
     if (UIInputHookPort* hook = GetDeviceNeighbours().uiInputHook) {
         bool handled = false;
         const LRESULT result = hook->HandleMessage(message, handled);

@@ -45,6 +45,12 @@ public:
         return !initFails;
     }
     void Shutdown() override { ++shutdowns; }
+    LRESULT HandleImeMessage(const platform::WindowMessage& message, bool& handled) override
+    {
+        imeMessages.push_back(message.message);
+        handled = message.message == imeKeeps;
+        return handled ? 7 : 0;
+    }
     LRESULT HandleMessage(const platform::WindowMessage& message, bool& handled) override
     {
         messages.push_back(message.message);
@@ -57,6 +63,8 @@ public:
     bool initFails = false;
     int shutdowns = 0;
     std::vector<UINT> messages;
+    std::vector<UINT> imeMessages;
+    UINT imeKeeps = 0; // the one message the input method hook handles
     std::vector<bool> activeCalls;
 };
 

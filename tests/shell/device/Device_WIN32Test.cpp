@@ -143,6 +143,38 @@ TEST_F(Device_WIN32Pump, forKeysShouldForwardToTheInputManager)
     EXPECT_EQ(m_input.messages, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_MOUSEMOVE}));
 }
 
+class KeepEverythingUiHook final : public UIInputHookPort {
+public:
+    LRESULT HandleMessage(const platform::WindowMessage& message, bool& handled) override
+    {
+        seen.push_back(message.message);
+        handled = true;
+        return 0;
+    }
+    std::vector<UINT> seen;
+};
+
+// The input method sees every message before the UI can keep it, so a composition that runs
+// while the UI holds the keyboard still reaches the IME; what it keeps goes no further.
+TEST_F(Device_WIN32Pump, imeMessagesShouldReachTheInputMethodHookBeforeTheUi)
+{
+    ASSERT_TRUE(InitDevice());
+    KeepEverythingUiHook ui;
+    GetDeviceNeighbours().uiInputHook = &ui;
+    m_input.imeKeeps = WM_IME_COMPOSITION;
+    const std::vector<UINT> sent{WM_INPUTLANGCHANGE,    WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION,
+                                 WM_IME_ENDCOMPOSITION, WM_IME_SETCONTEXT,       WM_IME_NOTIFY,
+                                 WM_IME_CONTROL,        WM_IME_COMPOSITIONFULL,  WM_KEYDOWN};
+    for (UINT message : sent)
+        Post(message, 0, GCS_COMPSTR);
+    Device_WIN32::PumpMessages();
+    GetDeviceNeighbours().uiInputHook = nullptr;
+    EXPECT_EQ(m_input.imeMessages, sent);
+    std::vector<UINT> passedOn = sent;
+    std::erase(passedOn, WM_IME_COMPOSITION);
+    EXPECT_EQ(ui.seen, passedOn);
+}
+
 TEST_F(DeviceFixture, initShouldRefuseASecondCallAndCleanupShouldUndoIt)
 {
     ASSERT_TRUE(InitDevice());

@@ -39,6 +39,16 @@ void InputWindowPort::ShowCursor(bool show)
     platform::GetWindowSystem().ShowCursor(show);
 }
 
+void InputWindowPort::WarpCursor(platform::WindowId window, std::int32_t x, std::int32_t y)
+{
+    if (window != 0) platform::GetWindowSystem().WarpCursor(window, x, y);
+}
+
+void InputWindowPort::SetCapture(platform::WindowId window, bool on)
+{
+    if (window != 0) platform::GetWindowSystem().CaptureMouse(window, on);
+}
+
 double InputClock::FrameTime()
 {
     return FrameTimeSeconds.load(std::memory_order_relaxed);

@@ -36,17 +36,17 @@ class GamepadThread;
 class InputCommandTable;
 
 // The platform side of cursor and capture: the window's client size and focus, the system
-// cursor, mouse capture. The default goes to the window system (headless: a 1024 x 768
-// window that has the focus, and no system cursor to move).
+// cursor (shown or hidden, moved), mouse capture. The default goes to the current window
+// system (headless: the null back end records the calls, and a window it does not know is
+// 1024 x 768).
 class InputWindowPort {
 public:
     virtual ~InputWindowPort() = default;
     virtual void GetClientSize(platform::WindowId window, std::int32_t& width, std::int32_t& height);
     virtual bool IsWindowActive(platform::WindowId) { return true; }
     virtual void ShowCursor(bool show);
-    virtual void WarpCursor(platform::WindowId, std::int32_t, std::int32_t) {}
-    virtual bool ReadCursor(platform::WindowId, std::int32_t&, std::int32_t&) { return false; }
-    virtual void SetCapture(platform::WindowId, bool) {}
+    virtual void WarpCursor(platform::WindowId window, std::int32_t x, std::int32_t y);
+    virtual void SetCapture(platform::WindowId window, bool on);
 };
 
 // Where the manager's times come from: the frame time (seconds) and the millisecond timer.

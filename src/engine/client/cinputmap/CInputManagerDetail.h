@@ -48,7 +48,6 @@ private:
 
 namespace cinput_detail {
 
-constexpr std::uint32_t kDbtDevNodesChanged = 0x0007;
 constexpr std::uint32_t kMouseButtonBase = 12; // DIMOFS_BUTTON0
 constexpr std::uint32_t kMouseWheelCode = 8;   // DIMOFS_Z
 constexpr std::uint32_t kVirtualMouseLook = 1; // DIV_MOUSELOOK

@@ -12,7 +12,9 @@ namespace {
 ImeState g_ime;
 ImeDefaultWindowHandler g_defaultHandler = nullptr;
 bool g_optionRegistered = false;
-bool g_useIme = true;
+// Off until the preferences say otherwise: the IME then opens in text fields in the mode
+// the player left it in.
+bool g_useIme = false;
 
 LRESULT PassOn(std::uint32_t window, UINT message, WPARAM w, LPARAM l)
 {
@@ -24,10 +26,11 @@ HIMC WindowContext()
     return GetImeBackend().GetContext(g_ime.window);
 }
 
-// The value of "International.UseIME"; false when the variable is not registered.
-bool UseImeValue(std::uint32_t& value)
+// The bool "International.UseIME" (set: the IME stays closed and converts in roman mode);
+// false when the variable is not registered.
+bool ReadUseIme(bool& on)
 {
-    return Console::GetVariable(RefString(kUseImeVariable), value);
+    return Console::GetVariable(RefString(kUseImeVariable), on);
 }
 
 } // namespace
@@ -52,8 +55,8 @@ void ImeWindowHandler::BeginComposition(ImeCompositionTarget*, ImeCompositionFon
 {
     ImeBackend& ime = GetImeBackend();
     const HIMC context = WindowContext();
-    std::uint32_t value = 0;
-    if (UseImeValue(value)) ime.SetOpenStatus(context, value != 1);
+    bool useIme = false;
+    if (ReadUseIme(useIme)) ime.SetOpenStatus(context, !useIme);
     LOGFONTA logFont;
     logFont.lfHeight = font != nullptr ? font->GetFontHeight() : 0;
     logFont.lfCharSet = DEFAULT_CHARSET;
@@ -144,13 +147,13 @@ ImeConversionHandler::~ImeConversionHandler()
 
 void ImeConversionHandler::BeginComposition(ImeCompositionTarget*, ImeCompositionFont*, const RECT&, const RECT&)
 {
-    std::uint32_t value = 0;
-    if (!UseImeValue(value)) return;
+    bool useIme = false;
+    if (!ReadUseIme(useIme)) return;
     ImeBackend& ime = GetImeBackend();
     const HIMC context = WindowContext();
     DWORD conversion = 0, sentence = 0;
     ime.GetConversionStatus(context, conversion, sentence);
-    const DWORD mode = value == 1 ? IME_CMODE_ROMAN : value == 2 ? IME_CMODE_NATIVE : m_savedMode;
+    const DWORD mode = useIme ? IME_CMODE_ROMAN : m_savedMode;
     ime.SetConversionStatus(context, mode, sentence);
 }
 

@@ -64,7 +64,7 @@ LRESULT CInputManager::HandleWindowMessage(const platform::WindowMessage& messag
         return 0;
     }
     case WM_DEVICECHANGE:
-        if (message.wParam == kDbtDevNodesChanged) {
+        if (message.wParam == DBT_DEVNODES_CHANGED) {
             EnumerateDevices();
             ForEachInputListener(kInputKindDevices, [](InputListener& l) { l.OnDevicesChanged(); });
             return 1;

@@ -46,10 +46,13 @@ void InputManagerServices::Shutdown()
     m_manager.Shutdown();
 }
 
+LRESULT InputManagerServices::HandleImeMessage(const platform::WindowMessage& message, bool& handled)
+{
+    return IMEWindowHook(message.window, message.message, message.wParam, message.lParam, handled);
+}
+
 LRESULT InputManagerServices::HandleMessage(const platform::WindowMessage& message, bool& handled)
 {
-    const LRESULT result = IMEWindowHook(message.window, message.message, message.wParam, message.lParam, handled);
-    if (handled) return result;
     return m_manager.HandleWindowMessage(message, handled);
 }
 

@@ -1,7 +1,7 @@
 // InputManagerServices: the process's CInputManager as the shell sees it: the display
 // device's input port (start with the window, every window message, activation, shutdown)
 // and gmClient's key-map input (clear, load, drop the "Old" bindings, add the built-in maps,
-// save). Window messages go to the input method's hook first.
+// save). The input method's hook is the display device's first stop for every window message.
 //
 // Installed by ProgramClientServices::PrepareWindowSystem before the display starts; main
 // thread only.
@@ -21,6 +21,7 @@ public:
     // InputManagerPort.
     bool Initialize(platform::WindowId window) override;
     void Shutdown() override;
+    LRESULT HandleImeMessage(const platform::WindowMessage& message, bool& handled) override;
     LRESULT HandleMessage(const platform::WindowMessage& message, bool& handled) override;
     void SetActive(bool active) override;
 

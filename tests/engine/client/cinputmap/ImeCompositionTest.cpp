@@ -119,16 +119,16 @@ struct ImeTest : ::testing::Test {
         SetImeDefaultWindowHandler(nullptr);
         SetImeBackend(nullptr);
     }
-    void UseIme(std::uint32_t value)
+    // The value as the preferences file gives it, on the variable the input layer registers.
+    static void UseIme(const char* text)
     {
-        useIme = value;
-        Console::RegisterPreference(&useIme, RefString(kUseImeVariable), RefString("IME"));
+        RegisterImeOption();
+        Console::ApplyPreference(RefString(kUseImeVariable), RefString(text));
     }
     void Begin() { BeginImeComposition(&target, &target, {0, 0, 10, 10}, {5, 6, 50, 60}); }
 
     RecordingIme ime;
     Target target;
-    std::uint32_t useIme = 0;
 };
 
 TEST_F(ImeTest, ASecondBeginChangesNothingAndEndForgetsTheTarget)
@@ -167,7 +167,7 @@ TEST_F(ImeTest, WithoutSupportNothingBegins)
 
 TEST_F(ImeTest, UseImeOneKeepsTheWindowImeClosedAndChoosesRomanForConversion)
 {
-    UseIme(1);
+    UseIme("1");
     GetImeState().handler = std::make_unique<ImeWindowHandler>();
     ime.open = true;
     Begin();
@@ -178,15 +178,17 @@ TEST_F(ImeTest, UseImeOneKeepsTheWindowImeClosedAndChoosesRomanForConversion)
     auto conversion = std::make_unique<ImeConversionHandler>();
     EXPECT_EQ(conversion->GetSavedConversionMode(), IME_CMODE_NATIVE);
     EXPECT_EQ(ime.conversion, IME_CMODE_ROMAN) << "no composition is active: Roman at creation";
-    ime.conversion = IME_CMODE_NATIVE;
     GetImeState().handler = std::move(conversion);
-    Begin();
-    EXPECT_EQ(ime.conversion, IME_CMODE_ROMAN);
-    EXPECT_EQ(ime.sentence, 0x0008u);
-    EndImeComposition();
-    useIme = 2;
+    // Off: the mode the handler saved comes back for the edit.
+    UseIme("0");
     Begin();
     EXPECT_EQ(ime.conversion, IME_CMODE_NATIVE);
+    EXPECT_EQ(ime.sentence, 0x0008u);
+    EndImeComposition();
+    ime.conversion = IME_CMODE_NATIVE;
+    UseIme("1");
+    Begin();
+    EXPECT_EQ(ime.conversion, IME_CMODE_ROMAN);
     EndImeComposition();
     GetImeState().handler.reset();
     ASSERT_EQ(ime.uiMessages.size(), 2u);
@@ -351,6 +353,20 @@ TEST_F(ImeTest, typingOutsideATextFieldOnAKoreanLayoutShouldKeepTheRomanMode)
     IMEWindowHook(3, WM_IME_NOTIFY, 0x0006, 0, handled);
     EXPECT_FALSE(handled);
     EXPECT_EQ(ime.conversion, IME_CMODE_ROMAN);
+}
+
+TEST_F(ImeTest, aUseImeValueSavedBeforeRegistrationShouldOpenOrCloseTheWindowIme)
+{
+    Console::ApplyPreference(RefString(kUseImeVariable), RefString("0"));
+    RegisterImeOption();
+    GetImeState().handler = std::make_unique<ImeWindowHandler>();
+    Begin();
+    EXPECT_TRUE(ime.open) << "off: the IME opens for the text field";
+    EndImeComposition();
+    ASSERT_TRUE(Console::SetVariable(RefString(kUseImeVariable), true));
+    Begin();
+    EXPECT_FALSE(ime.open);
+    EndImeComposition();
 }
 
 TEST_F(ImeTest, theOptionShouldBeRegisteredOnceAndTakeTheAvailability)

@@ -112,7 +112,7 @@ TEST_F(InputMessages, losingTheFocusShouldReleaseHeldKeys)
 
 TEST_F(InputMessages, aDeviceChangeShouldTellTheListeners)
 {
-    EXPECT_EQ(Send(WM_DEVICECHANGE, 0x0007, 0), 1);
+    EXPECT_EQ(Send(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0), 1);
     EXPECT_EQ(listener.devicesChanged, 1u);
 }
 
