@@ -9,6 +9,7 @@
 #include "core/container/Buffer.h"
 #include "core/object/RefCounted.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptRef.h"
 #include "platform/base/Result.h"
 
@@ -19,12 +20,6 @@ class ScriptStopListener;
 class ScriptNodeContext;
 class ScriptGraphNode;
 class ScriptPort;
-
-// Port types the run-time looks ports up by.
-inline constexpr std::uint32_t kScriptPortRunOn = 3;
-inline constexpr std::uint32_t kScriptPortCompareTarget = 7;
-inline constexpr std::uint32_t kScriptPortSource = 21;
-inline constexpr std::uint32_t kScriptPortTarget = 25;
 
 // What a target is evaluated with: the node's stop listener and word, and the run context.
 struct ScriptTargetContext {
