@@ -5,6 +5,8 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
+#include "net/message/MessageFactory.h"
 
 namespace {
 void SerializeInstanceId(Archive& archive, InstanceID& id)
@@ -21,7 +23,32 @@ template <class T> void RegisterStateClass()
     RegisterClassFactoryOnce<T>(T::ClassId);
     SerializableClassRegistry::RegisterFor(ScriptStateObject::InterfaceId, T::ClassId);
 }
+
+void SerializeIdList(Archive& archive, Buffer<InstanceID>& list)
+{
+    std::uint32_t count = list.Count();
+    if (archive.SerializeUInt32(count) == nullptr) return;
+    if (archive.IsReading()) {
+        if (std::uint64_t{count} * 8 > archive.GetBytesLeft() || !list.Resize(count, true)) {
+            archive.SetError(E_FAIL);
+            list.Clear();
+            return;
+        }
+    }
+    for (InstanceID& id : list) {
+        SerializeInstanceId(archive, id);
+        if (archive.IsInError()) {
+            if (archive.IsReading()) list.Clear();
+            return;
+        }
+    }
+}
 } // namespace
+
+void SerializeScriptInstanceId(Archive& archive, InstanceID& id)
+{
+    SerializeInstanceId(archive, id);
+}
 
 void ScriptInstanceRef::Serialize(Archive& archive)
 {
@@ -37,10 +64,39 @@ void ScriptEntityLink::Serialize(Archive& archive)
     archive.SerializeUInt32(keyB);
 }
 
+void ScriptEntityFlagFilter::Serialize(Archive& archive)
+{
+    archive.SerializeBool(leading);
+    archive.SerializeBool(matchCreationClass2);
+    archive.SerializeBool(match895);
+    archive.SerializeUInt32(mask);
+}
+
+void ScriptEntityListFilter::Serialize(Archive& archive)
+{
+    archive.SerializeBool(skipCreationClass1);
+    archive.SerializeBool(match895);
+    archive.SerializeUInt32(mask);
+    if (archive.IsInError()) return;
+    SerializeIdList(archive, included);
+    if (archive.IsInError()) return;
+    SerializeIdList(archive, excluded);
+}
+
 void RegisterScriptStateClasses()
 {
+    // In the order the server registers them.
+    RegisterStateClass<ScriptPropertyRef>();
     RegisterStateClass<ScriptInstanceRef>();
+    RegisterStateClass<ScriptEntitySource>();
+    RegisterStateClass<ScriptPositionRef>();
+    RegisterStateClass<ScriptPhysicsPositionRef>();
+    RegisterStateClass<ScriptEntityListFilter>();
+    RegisterStateClass<ScriptRunRequest>();
     RegisterStateClass<ScriptEntityLink>();
+    RegisterStateClass<ScriptEntityRef>();
+    RegisterStateClass<ScriptEntityFlagFilter>();
+    MessageFactory::Instance().Register(ScriptSubmitMessage::kTypeId, &CreateScriptMessage0x46);
 }
 
 void SerializeWordPair(Archive& archive, ScriptWordPair& pair)
