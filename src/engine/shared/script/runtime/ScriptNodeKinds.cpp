@@ -191,6 +191,6 @@ bool MakeScriptNodeInstance(std::uint32_t typeId, ScriptInstanceKind kind, Scrip
 
 void InstallScriptNodeRuntime()
 {
-    ScriptDebug::Init();
+    ScriptDebug::RecordMainThread();
     SetScriptNodeInstanceMaker(&MakeScriptNodeInstance);
 }

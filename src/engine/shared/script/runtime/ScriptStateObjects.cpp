@@ -45,6 +45,12 @@ void SerializeIdList(Archive& archive, Buffer<InstanceID>& list)
 }
 } // namespace
 
+void SerializeReferenceId(Archive& archive, std::uint32_t& id)
+{
+    if (archive.IsInError()) return;
+    archive.SerializeUInt32(id);
+}
+
 void SerializeScriptInstanceId(Archive& archive, InstanceID& id)
 {
     SerializeInstanceId(archive, id);

@@ -133,6 +133,11 @@ public:
 // ScriptRequestObjects.h, and the script message factory (start-up list).
 void RegisterScriptStateClasses();
 
+// A reference kept as the id word of the object it names (-1 for none): a writing archive
+// writes the id the caller gives, a reading one reads it into id; an archive in error does
+// neither. The pointer is found from the id once everything is loaded.
+void SerializeReferenceId(Archive& archive, std::uint32_t& id);
+
 // An InstanceID as two 32-bit words, the low one first.
 void SerializeScriptInstanceId(Archive& archive, InstanceID& id);
 
