@@ -214,14 +214,23 @@ std::int32_t ScriptNodeInstance::PropagateIntensity()
     return 0;
 }
 
+ScriptPropertyCommand::ScriptPropertyCommand(const ScriptNodeInstance& instance)
+    : instanceId(instance.id), instanceWord(instance.idWord), run(instance.GetRunContext()),
+      node(instance.GetNodeContext()),
+      runEntity(instance.GetRunContext() ? instance.GetRunContext()->GetEntity() : kInvalidEntityInstanceID)
+{
+}
+
+void ScriptPropertyCommand::Apply(WorldEntity*) {}
+
+std::unique_ptr<ScriptPropertyCommand> ScriptNodeInstance::CreatePropertyCommand()
+{
+    return std::unique_ptr<ScriptPropertyCommand>(new (std::nothrow) ScriptPropertyCommand(*this));
+}
+
 std::unique_ptr<ScriptRestoreCommand> ScriptNodeInstance::CreateRestoreCommand(InstanceID entity)
 {
-    std::unique_ptr<ScriptRestoreCommand> command(new (std::nothrow) ScriptRestoreCommand);
-    if (!command) return command;
-    command->entity = entity;
-    command->runEntity = m_run ? m_run->GetEntity() : kInvalidEntityInstanceID;
-    command->instance = this;
-    return command;
+    return std::unique_ptr<ScriptRestoreCommand>(new (std::nothrow) ScriptRestoreCommand(*this, entity));
 }
 
 bool ScriptNodeInstance::SetIntensity(float parentIntensity)

@@ -69,11 +69,38 @@ private:
     void SetHost(ScriptNodeHost* newHost);
 };
 
+class ScriptNodeInstance;
+class WorldEntity;
+
+// A change an instance makes to an entity's properties, as a command bound to the instance's
+// id pair, its run context and its node context, so that it can be applied after the instance
+// is gone. The kinds that write properties give their own Apply.
+class ScriptPropertyCommand {
+public:
+    explicit ScriptPropertyCommand(const ScriptNodeInstance& instance);
+    ScriptPropertyCommand(const ScriptPropertyCommand&) = delete;
+    ScriptPropertyCommand& operator=(const ScriptPropertyCommand&) = delete;
+    virtual ~ScriptPropertyCommand() = default;
+
+    // Nothing in the base.
+    virtual void Apply(WorldEntity* entity);
+
+    std::uint32_t instanceId;
+    std::uint32_t instanceWord;
+    ScriptRef<ScriptRunContext> run;
+    ScriptNodeContext node;
+    // The run context's entity when made.
+    InstanceID runEntity;
+};
+
 // Reverts what an instance changed on one entity; handed to the restore dispatcher.
-struct ScriptRestoreCommand {
-    InstanceID entity = kInvalidEntityInstanceID;
-    InstanceID runEntity = kInvalidEntityInstanceID;
-    const ScriptNodeInstance* instance = nullptr;
+class ScriptRestoreCommand : public ScriptPropertyCommand {
+public:
+    ScriptRestoreCommand(const ScriptNodeInstance& instance, InstanceID changed)
+        : ScriptPropertyCommand(instance), entity(changed)
+    {
+    }
+    InstanceID entity;
 };
 // Runs restore commands (the property layer installs it); without one they are dropped.
 using ScriptRestoreDispatcher = void (*)(std::unique_ptr<ScriptRestoreCommand> command, InstanceID entity,
@@ -107,6 +134,8 @@ public:
     virtual void OnChildRemoved(ScriptNodeInstance* child, std::uint32_t reason);
     virtual void OnStop(std::int32_t& result, std::uint32_t reason);
     virtual std::int32_t PropagateIntensity();
+    // New commands bound to this instance (null when memory runs out).
+    virtual std::unique_ptr<ScriptPropertyCommand> CreatePropertyCommand();
     virtual std::unique_ptr<ScriptRestoreCommand> CreateRestoreCommand(InstanceID entity);
 
     // The script's intensity below the parent's: false when propagation failed.
