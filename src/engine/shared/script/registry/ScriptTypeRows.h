@@ -47,6 +47,10 @@ public:
     virtual float GetIntensityVariance() const { return 0.0f; }
     // The properties an instance subscribes to on the run's entity; null for none.
     virtual const Buffer<std::uint32_t>* GetWatchedProperties() const { return nullptr; }
+    // The properties a while node watches on its entity: the main one (0 for none), then
+    // the additional ones (null for none).
+    virtual std::uint32_t GetMainPropertyId() const { return 0; }
+    virtual const Buffer<std::uint32_t>* GetAdditionalPropertyIds() const { return nullptr; }
     // The port types the description accepts; null or empty for none.
     virtual const Buffer<ScriptPortSlot>* GetPortSlots() const { return nullptr; }
     // A new port (one reference, or null for a type it does not make). False when the kind

@@ -7,6 +7,8 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
@@ -273,6 +275,46 @@ InstanceID ScriptNodeInstance::GetCachedTargetEntityId()
 {
     if (m_cachedTarget == kInvalidEntityInstanceID) m_cachedTarget = ResolvePort(kScriptPortTarget);
     return m_cachedTarget;
+}
+
+namespace {
+// The global game clock, which the synchronised clocks follow until the game time owner
+// installs its own.
+class GlobalGameClock final : public ScriptGameClock {
+public:
+    double GetCurrentTime() const override { return GetEntityTime(nullptr); }
+};
+const GlobalGameClock g_globalClock;
+const ScriptGameClock* g_clocks[3] = {&g_globalClock, &g_globalClock, &g_globalClock};
+// The run flag that picks the second synchronised clock.
+constexpr std::uint32_t kRunFlagAlternateClock = 0x20;
+// Entity component type 6: the entity's script component.
+constexpr std::uint32_t kScriptComponentType = 6;
+} // namespace
+
+void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* synchronised,
+                         const ScriptGameClock* synchronisedAlternate)
+{
+    g_clocks[0] = local != nullptr ? local : &g_globalClock;
+    g_clocks[1] = synchronised != nullptr ? synchronised : &g_globalClock;
+    g_clocks[2] = synchronisedAlternate != nullptr ? synchronisedAlternate : &g_globalClock;
+}
+
+const ScriptGameClock& ScriptNodeInstance::GetClock() const
+{
+    if (m_node.host == nullptr || !m_node.host->RunsOnSynchronisedTime()) return *g_clocks[0];
+    const bool alternate = m_run && (m_run->GetParams().flags & kRunFlagAlternateClock) != 0;
+    return *g_clocks[alternate ? 2 : 1];
+}
+
+void ScriptNodeInstance::DetachFromTargetScriptComponent()
+{
+    const void* listener = GetListenerInterface();
+    if (listener == nullptr) return;
+    WorldEntity* entity = GetEntityByInstanceID(GetCachedTargetEntityId());
+    if (entity == nullptr) return;
+    if (auto* component = dynamic_cast<ScriptComponentRegistrations*>(entity->GetComponent(kScriptComponentType)))
+        component->WithdrawListener(listener);
 }
 
 InstanceID ScriptNodeInstance::GetRunOnEntityId()

@@ -32,6 +32,8 @@ public:
     virtual void ReleaseClaim(std::uint32_t count) = 0;
     virtual void OnInstanceStopped(std::int32_t& result, ScriptNodeInstance* instance, std::uint32_t reason) = 0;
     virtual void OnInstanceDestroyed(ScriptNodeInstance* instance) = 0;
+    // Whether the script runs on synchronised game time rather than the local clock.
+    virtual bool RunsOnSynchronisedTime() const { return false; }
 
 protected:
     ~ScriptNodeHost() = default;
@@ -107,6 +109,30 @@ using ScriptRestoreDispatcher = void (*)(std::unique_ptr<ScriptRestoreCommand> c
                                          InstanceID runEntity);
 void SetScriptRestoreDispatcher(ScriptRestoreDispatcher dispatcher);
 
+// A game clock as the node instances read it.
+class ScriptGameClock {
+public:
+    virtual double GetCurrentTime() const = 0;
+
+protected:
+    ~ScriptGameClock() = default;
+};
+// The game time owner installs its clocks: the local one and the two synchronised ones
+// (bit 5 of the run flags chooses the second). Without them the local clock is the global
+// game clock and the synchronised ones follow it.
+void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* synchronised,
+                         const ScriptGameClock* synchronisedAlternate);
+
+// The entity script component of a target entity, as far as a node instance withdraws from it:
+// it clears the registration entries that hold the listener and queues their keys for removal.
+class ScriptComponentRegistrations {
+public:
+    virtual void WithdrawListener(const void* listener) = 0;
+
+protected:
+    ~ScriptComponentRegistrations() = default;
+};
+
 class ScriptNodeInstance : public SimpleRefCounted, public PropertyObserver {
 public:
     enum Flags : std::uint8_t {
@@ -140,6 +166,17 @@ public:
 
     // The script's intensity below the parent's: false when propagation failed.
     bool SetIntensity(float parentIntensity);
+
+    // The clock the instance reads: a synchronised game clock when the host runs on
+    // synchronised time (bit 5 of the run flags picks which), else the local one.
+    const ScriptGameClock& GetClock() const;
+    double GetTime() const { return GetClock().GetCurrentTime(); }
+
+    // The interface through which other objects call this instance back (null for kinds
+    // without one).
+    virtual const void* GetListenerInterface() const { return nullptr; }
+    // Withdraws that interface from the script component of the cached target entity.
+    void DetachFromTargetScriptComponent();
 
     // Target resolution.
     InstanceID GetTargetEntityId();
