@@ -318,8 +318,7 @@ void PlayerPhysicsNodeInstance::OnStop(std::int32_t& result, std::uint32_t reaso
         result = E_UNEXPECTED;
         return;
     }
-    auto* controllers =
-        dynamic_cast<MovementControllerComponent*>(entity->GetComponent(kComponentMovementControllers));
+    auto* controllers = dynamic_cast<MovementControllerComponent*>(entity->GetComponent(kComponentMovementControllers));
     if (controllers != nullptr && controllerId != 0) controllers->RemoveController(controllerId);
 }
 

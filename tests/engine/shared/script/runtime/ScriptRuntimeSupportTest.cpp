@@ -120,3 +120,81 @@ TEST(ScriptReferenceId, theIdIsWrittenAndReadButAnArchiveInErrorLeavesIt)
 }
 
 } // namespace
+
+namespace {
+
+struct FixedClock : ScriptGameClock {
+    double now;
+    explicit FixedClock(double t) : now(t) {}
+    double GetCurrentTime() const override { return now; }
+};
+
+struct SynchronisedHost : RecordingHost {
+    bool synchronised = false;
+    bool RunsOnSynchronisedTime() const override { return synchronised; }
+};
+
+TEST(ScriptNodeClock, theHostAndBitFiveOfTheRunFlagsPickTheClock)
+{
+    const FixedClock local(1.0), synchronised(2.0), alternate(3.0);
+    SetScriptGameClocks(&local, &synchronised, &alternate);
+    SynchronisedHost host;
+    ScriptRunContext::Holder run;
+    ScriptRunParams params;
+    params.flags &= ~0x20u;
+    ScriptRunContext::Create(run, 500, params);
+    auto* instance = new ScriptNodeInstance(run, ScriptNodeContext(nullptr, 0, nullptr, &host));
+    EXPECT_EQ(1.0, instance->GetTime());
+    host.synchronised = true;
+    EXPECT_EQ(2.0, instance->GetTime());
+    instance->GetRunContext()->GetParams().flags |= 0x20u;
+    EXPECT_EQ(3.0, instance->GetTime());
+    instance->Release();
+    SetScriptGameClocks(nullptr, nullptr, nullptr);
+}
+
+struct RecordingResolve : ScriptResolveContext {
+    std::vector<std::uint32_t> asked;
+    int ports = 0;
+    DBObject* answer = nullptr;
+    DBObject* FindDescriptionObject(std::uint32_t dataId) override
+    {
+        asked.push_back(dataId);
+        if (answer != nullptr) answer->AddRef();
+        return answer;
+    }
+    void ResolvePort(ScriptGraphPort&, std::uint32_t) override { ++ports; }
+};
+
+TEST(ScriptGraphNodeResolve, aNodeTakesItsDescriptionObjectThenResolvesItsPorts)
+{
+    TestDescription description;
+    ScriptRef<ScriptGraphNode> node;
+    node.Adopt(new ScriptGraphNode(&description));
+    auto* record = new ScriptGraphPort(6u);
+    node->AddPort(record);
+    record->Release();
+
+    RecordingResolve context;
+    node->Resolve(context, 0); // no data id: the ports only
+    EXPECT_TRUE(context.asked.empty());
+    EXPECT_EQ(1, context.ports);
+
+    proptest::PropertyTestWorld world;
+    context.answer = new proptest::PropertyObjectStub(0x45000001);
+    node->dataId = 0x45000001;
+    node->Resolve(context, 0);
+    ASSERT_EQ(1u, context.asked.size());
+    EXPECT_EQ(context.answer, node->GetResolvedObject());
+    EXPECT_EQ(2, context.ports);
+
+    ScriptRef<ScriptGraphNode> bare;
+    bare.Adopt(new ScriptGraphNode());
+    bare->dataId = 0x45000001;
+    bare->Resolve(context, 0); // an id but no description: nothing
+    EXPECT_EQ(1u, context.asked.size());
+    node.Reset();
+    context.answer->Release();
+}
+
+} // namespace
