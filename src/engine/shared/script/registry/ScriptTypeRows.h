@@ -47,6 +47,10 @@ public:
     virtual float GetIntensityVariance() const { return 0.0f; }
     // The properties an instance subscribes to on the run's entity; null for none.
     virtual const Buffer<std::uint32_t>* GetWatchedProperties() const { return nullptr; }
+    // The property-check family's Persistent byte (checks repeat) and the position nodes'
+    // Synchronized byte (positions are asked at the instance's time).
+    virtual bool IsPersistent() const { return false; }
+    virtual bool IsSynchronized() const { return false; }
     // The properties a while node watches on its entity: the main one (0 for none), then
     // the additional ones (null for none).
     virtual std::uint32_t GetMainPropertyId() const { return 0; }

@@ -266,6 +266,21 @@ InstanceID ScriptNodeInstance::ResolvePort(std::uint32_t portType)
     return ids[0];
 }
 
+bool ScriptNodeInstance::ResolveExistingPort(std::uint32_t portType, InstanceID& out)
+{
+    const ScriptGraphNode* graph = m_node.graphNode.Get();
+    if (graph == nullptr || graph->FindFirstPort(portType) == nullptr) return false;
+    out = ResolvePort(portType);
+    return true;
+}
+
+void ScriptNodeInstance::Schedule()
+{
+    if ((m_flags & kScheduled) != 0 || m_node.host == nullptr) return;
+    m_node.host->Schedule(this);
+    m_flags |= kScheduled;
+}
+
 InstanceID ScriptNodeInstance::GetTargetEntityId()
 {
     return ResolvePort(kScriptPortTarget);

@@ -178,6 +178,9 @@ public:
     // Withdraws that interface from the script component of the cached target entity.
     void DetachFromTargetScriptComponent();
 
+    // Hands the instance to the host's Schedule unless it is scheduled already (flag 4).
+    void Schedule();
+
     // Target resolution.
     InstanceID GetTargetEntityId();
     InstanceID GetCachedTargetEntityId();
@@ -210,8 +213,14 @@ public:
     std::uint32_t id = 0xFFFFFFFFu;
     std::uint32_t idWord = 0;
 
-private:
+protected:
+    // The first id the first port of the type gives: the run's entity without such a port,
+    // the invalid id when the evaluation fails or gives none.
     InstanceID ResolvePort(std::uint32_t portType);
+    // As ResolvePort, but false without a port of the type.
+    bool ResolveExistingPort(std::uint32_t portType, InstanceID& out);
+
+private:
     void WatchProperties();
 
     ScriptRunContext::Holder m_run;

@@ -13,6 +13,7 @@
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
 
 namespace {
 // Frees a held slot (unqueued first) and forgets it.
@@ -320,6 +321,60 @@ void PlayerPhysicsNodeInstance::OnStop(std::int32_t& result, std::uint32_t reaso
     }
     auto* controllers = dynamic_cast<MovementControllerComponent*>(entity->GetComponent(kComponentMovementControllers));
     if (controllers != nullptr && controllerId != 0) controllers->RemoveController(controllerId);
+}
+
+// ---------------------------------------------------------------- check kinds
+
+HRESULT CheckNodeInstance::Activate()
+{
+    InstanceID found = kInvalidEntityInstanceID;
+    if (!ResolveExistingPort(kScriptPortTarget, found) || found == kInvalidEntityInstanceID) return E_FAIL;
+    target = found;
+    if (m_needsSource) {
+        source = GetRunContext() ? GetRunContext()->GetEntity() : kInvalidEntityInstanceID;
+        if (ResolveExistingPort(kScriptPortSource, found)) source = found;
+        if (source == kInvalidEntityInstanceID) return E_FAIL;
+    }
+    RunCheck(0.0);
+    if (const ScriptNodeDefinition* description = GetDescription(); description != nullptr && description->IsPersistent())
+        Schedule();
+    return 0;
+}
+
+void CheckNodeInstance::RunCheck(double) {}
+
+namespace {
+ScriptPositionRequestSubmitter g_positionSubmitter = nullptr;
+}
+
+void SetScriptPositionRequestSubmitter(ScriptPositionRequestSubmitter submitter)
+{
+    g_positionSubmitter = submitter;
+}
+
+void PositionCheckNodeInstance::RequestPosition(double gameTime)
+{
+    if (pending || (lastRequest != -1.0 && gameTime - lastRequest <= 1.0)) return;
+    lastRequest = gameTime;
+    pending = true;
+    ++requestsMade;
+    const ScriptNodeDefinition* description = GetDescription();
+    const double when = description != nullptr && description->IsSynchronized() ? GetTime() : -1.0;
+    const ScriptNodeKey key{id, idWord};
+    const InstanceID targetId = GetCachedTargetEntityId();
+    const InstanceID runEntity = GetRunContext() ? GetRunContext()->GetEntity() : kInvalidEntityInstanceID;
+    const auto make = [&](auto* request) -> ScriptStateObject* {
+        if (request == nullptr) return nullptr;
+        request->request.target = targetId;
+        request->request.context = runEntity;
+        return request;
+    };
+    ScriptStateObject* request = m_kind == Request::Heading
+                                     ? make(new (std::nothrow) ScriptPositionRef(key, when))
+                                     : make(new (std::nothrow) ScriptPhysicsPositionRef(key, when));
+    if (request == nullptr) return;
+    if (g_positionSubmitter != nullptr) g_positionSubmitter(request, targetId, runEntity);
+    request->Release();
 }
 
 // ---------------------------------------------------------------- two-slot kind

@@ -10,6 +10,7 @@
 
 #include "engine/shared/entity/EntityLifecycleObserver.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 
 class TimerScriptPort;
@@ -146,6 +147,57 @@ private:
     };
     Listener m_listener{*this};
 };
+
+// The distance, heading and raycast checks: activation resolves the target (and, for the
+// heading and raycast checks, the source), runs the first check at once and, for a Persistent
+// description, schedules the instance so that the check repeats.
+class CheckNodeInstance : public ScriptNodeInstance {
+public:
+    CheckNodeInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node, bool needsSource)
+        : ScriptNodeInstance(run, node), m_needsSource(needsSource)
+    {
+    }
+    // 0, or E_FAIL when the target (or a needed source) cannot be had.
+    HRESULT Activate();
+    // The check with the time elapsed since the last one; the check nodes give their own.
+    virtual void RunCheck(double elapsed);
+
+    InstanceID target = kInvalidEntityInstanceID;
+    InstanceID source = kInvalidEntityInstanceID;
+
+private:
+    bool m_needsSource;
+};
+
+// The heading and raycast checks ask for their target's position at most once a game second,
+// one request at a time.
+class PositionCheckNodeInstance : public CheckNodeInstance {
+public:
+    enum class Request { Heading, Raycast };
+    PositionCheckNodeInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node, Request kind)
+        : CheckNodeInstance(run, node, true), m_kind(kind)
+    {
+    }
+    // Makes a position request for the target (at the instance's time when the description is
+    // Synchronized, else now) and hands it to the request submitter; nothing while one is
+    // pending or within 1.0 of the last.
+    void RequestPosition(double gameTime);
+    // The answer arrived.
+    void OnPositionAnswered() { pending = false; }
+
+    bool pending = false;
+    double lastRequest = -1.0;
+    std::uint32_t requestsMade = 0;
+
+private:
+    Request m_kind;
+};
+
+// Where position requests go: they are bound to their target entity and the run's entity
+// and delivered when the entity exists (the script requests install it). The request is the
+// callee's to keep (AddRef) or drop.
+using ScriptPositionRequestSubmitter = void (*)(ScriptStateObject* request, InstanceID target, InstanceID runEntity);
+void SetScriptPositionRequestSubmitter(ScriptPositionRequestSubmitter submitter);
 
 class GotoNodeInstance : public ScriptNodeInstance {
 public:

@@ -7,6 +7,7 @@
 
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
 
 namespace {
 
@@ -330,6 +331,97 @@ TEST(ScriptHostRecords, recordsAreFiledByObjectIdOnce)
     EXPECT_EQ(&a, host.FindRecord(0x1234));
     host.RemoveRecord(&a);
     EXPECT_EQ(nullptr, host.FindRecord(0x1234));
+}
+
+} // namespace
+
+namespace {
+
+struct CountingCheck : PositionCheckNodeInstance {
+    using PositionCheckNodeInstance::PositionCheckNodeInstance;
+    std::vector<double> checks;
+    void RunCheck(double elapsed) override { checks.push_back(elapsed); }
+};
+
+struct PersistentDescription : TestDescription {
+    bool persistent = false;
+    bool IsPersistent() const override { return persistent; }
+};
+
+struct CheckActivation : ::testing::Test {
+    RecordingHost host;
+    PersistentDescription description;
+    ScriptRef<ScriptGraphNode> graph;
+    ScriptRunContext::Holder run;
+    void SetUp() override
+    {
+        graph.Adopt(new ScriptGraphNode(&description));
+        ScriptRunContext::Create(run, 500, ScriptRunParams());
+    }
+    void AddPort(std::uint32_t type, std::vector<InstanceID> ids)
+    {
+        auto* port = new TargetPort(type, std::move(ids));
+        graph->AddPort(port);
+        port->Release();
+    }
+    CountingCheck* Make()
+    {
+        return new CountingCheck(run, ScriptNodeContext(nullptr, 0, graph.Get(), &host),
+                                 PositionCheckNodeInstance::Request::Heading);
+    }
+};
+
+TEST_F(CheckActivation, aCheckWithoutATargetPortFails)
+{
+    CountingCheck* check = Make();
+    EXPECT_EQ(E_FAIL, check->Activate());
+    EXPECT_TRUE(check->checks.empty());
+    check->Release();
+}
+
+TEST_F(CheckActivation, aHeadingCheckUsesTheRunsEntityAsItsSourceByDefault)
+{
+    AddPort(kScriptPortTarget, {42});
+    description.persistent = true;
+    CountingCheck* check = Make();
+    EXPECT_EQ(0, check->Activate());
+    EXPECT_EQ(42u, check->target);
+    EXPECT_EQ(500u, check->source);
+    EXPECT_EQ(std::vector<double>{0.0}, check->checks);
+    EXPECT_NE(0, check->GetFlags() & ScriptNodeInstance::kScheduled);
+    check->Release();
+}
+
+TEST_F(CheckActivation, aSourcePortThatGivesNothingFails)
+{
+    AddPort(kScriptPortTarget, {42});
+    AddPort(kScriptPortSource, {});
+    CountingCheck* check = Make();
+    EXPECT_EQ(E_FAIL, check->Activate());
+    check->Release();
+}
+
+std::vector<std::pair<InstanceID, InstanceID>>* g_submitted = nullptr;
+
+TEST_F(CheckActivation, aPositionIsAskedForOnceAGameSecond)
+{
+    AddPort(kScriptPortTarget, {42});
+    std::vector<std::pair<InstanceID, InstanceID>> submitted;
+    g_submitted = &submitted;
+    SetScriptPositionRequestSubmitter([](ScriptStateObject* request, InstanceID target, InstanceID runEntity) {
+        EXPECT_NE(nullptr, dynamic_cast<ScriptPositionRef*>(request));
+        g_submitted->emplace_back(target, runEntity);
+    });
+    CountingCheck* check = Make();
+    check->RequestPosition(10.0);
+    check->RequestPosition(10.5); // pending
+    check->OnPositionAnswered();
+    check->RequestPosition(10.9); // within the second
+    check->RequestPosition(11.5);
+    EXPECT_EQ(2u, check->requestsMade);
+    EXPECT_EQ((std::vector<std::pair<InstanceID, InstanceID>>{{42, 500}, {42, 500}}), submitted);
+    SetScriptPositionRequestSubmitter(nullptr);
+    check->Release();
 }
 
 } // namespace
