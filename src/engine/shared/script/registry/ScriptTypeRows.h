@@ -51,6 +51,14 @@ public:
     // Synchronized byte (positions are asked at the instance's time).
     virtual bool IsPersistent() const { return false; }
     virtual bool IsSynchronized() const { return false; }
+    // The property a property-check node tests (0 for none), and the ids it listens to for
+    // a node context (none by default).
+    virtual std::uint32_t GetCheckedPropertyId() const { return 0; }
+    virtual void GetCheckedPropertyIds(const void* nodeContext, Buffer<std::uint32_t>& out) const
+    {
+        (void)nodeContext;
+        (void)out;
+    }
     // The properties a while node watches on its entity: the main one (0 for none), then
     // the additional ones (null for none).
     virtual std::uint32_t GetMainPropertyId() const { return 0; }

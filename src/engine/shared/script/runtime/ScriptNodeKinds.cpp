@@ -10,6 +10,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -323,6 +324,68 @@ void PlayerPhysicsNodeInstance::OnStop(std::int32_t& result, std::uint32_t reaso
     if (controllers != nullptr && controllerId != 0) controllers->RemoveController(controllerId);
 }
 
+// ---------------------------------------------------------------- property-check kind
+
+namespace {
+// A script-local property lives in the run's own store, not on the entity.
+constexpr std::uint32_t kScriptLocalSourceKind = 6;
+
+bool IsScriptLocal(std::uint32_t id)
+{
+    const MasterProperty* table = MasterProperty::Get();
+    const PropertyDefinition* definition = table != nullptr ? table->FindDefinition(id) : nullptr;
+    return definition != nullptr && definition->sourceKind == kScriptLocalSourceKind;
+}
+} // namespace
+
+bool PropertyCheckNodeInstance::IsPersistent() const
+{
+    const ScriptNodeDefinition* description = GetDescription();
+    return description != nullptr && description->IsPersistent();
+}
+
+void PropertyCheckNodeInstance::Start()
+{
+    m_listened.Clear();
+    const ScriptNodeDefinition* description = GetDescription();
+    if (description == nullptr || !description->IsPersistent() || IsScriptLocal(description->GetCheckedPropertyId()))
+        return;
+    description->GetCheckedPropertyIds(&GetNodeContext(), m_listened);
+    WorldEntity* entity = GetRunContext() ? GetEntityByInstanceID(GetRunContext()->GetEntity()) : nullptr;
+    if (entity == nullptr) return;
+    for (const std::uint32_t id : m_listened)
+        EntityProperties::AddListener(entity, id, this, false);
+}
+
+void PropertyCheckNodeInstance::OnPropertyNotice(void* entity, const PropertyValue& value)
+{
+    if (IsStopped() || handler == nullptr || !GetRunContext()) return;
+    if (entity == nullptr || entity != GetEntityByInstanceID(GetRunContext()->GetEntity())) return;
+    if (!m_listened.Contains(value.GetPropertyID())) return;
+    handler->OnNotice(value, 1);
+}
+
+void PropertyCheckNodeInstance::Update(double time)
+{
+    if (IsPersistent() && handler != nullptr) handler->Update(time);
+}
+
+void PropertyCheckNodeInstance::OnStop(std::int32_t& result, std::uint32_t reason)
+{
+    if (IsPersistent() && GetRunContext())
+        if (WorldEntity* entity = GetEntityByInstanceID(GetRunContext()->GetEntity()))
+            EntityProperties::RemoveAllListeners(entity, this);
+    result = 0;
+    if (handler != nullptr) handler->Stop(result, reason);
+}
+
+std::int32_t PropertyCheckNodeInstance::PropagateIntensity()
+{
+    if (IsPersistent() && handler != nullptr && GetRunContext())
+        return handler->SetIntensity(GetRunContext()->GetIntensity());
+    return ScriptNodeInstance::PropagateIntensity();
+}
+
 // ---------------------------------------------------------------- check kinds
 
 HRESULT CheckNodeInstance::Activate()
@@ -336,7 +399,8 @@ HRESULT CheckNodeInstance::Activate()
         if (source == kInvalidEntityInstanceID) return E_FAIL;
     }
     RunCheck(0.0);
-    if (const ScriptNodeDefinition* description = GetDescription(); description != nullptr && description->IsPersistent())
+    if (const ScriptNodeDefinition* description = GetDescription();
+        description != nullptr && description->IsPersistent())
         Schedule();
     return 0;
 }

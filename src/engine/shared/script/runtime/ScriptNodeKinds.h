@@ -199,6 +199,47 @@ private:
 using ScriptPositionRequestSubmitter = void (*)(ScriptStateObject* request, InstanceID target, InstanceID runEntity);
 void SetScriptPositionRequestSubmitter(ScriptPositionRequestSubmitter submitter);
 
+// What a property-check instance hands the changes of its properties to.
+class ScriptPropertyChangeHandler {
+public:
+    virtual ~ScriptPropertyChangeHandler() = default;
+    virtual void OnNotice(const PropertyValue& value, std::uint32_t flag) = 0;
+    virtual void Update(double time) = 0;
+    virtual std::int32_t SetIntensity(float intensity) = 0;
+    virtual void Stop(std::int32_t& result, std::uint32_t reason) = 0;
+};
+
+// The instance kind of the property-check, when and switch nodes: a Persistent description
+// listens to its properties on the run's entity and hands their changes to its handler.
+class PropertyCheckNodeInstance : public ScriptNodeInstance {
+public:
+    using ScriptNodeInstance::ScriptNodeInstance;
+
+    // Collects the ids to listen to (none for a script-local property or a description that
+    // is not Persistent) and subscribes to them on the run's entity.
+    void Start();
+    // A change on the run's entity of a collected property reaches the handler unless the
+    // instance stopped.
+    void OnPropertyNotice(void* entity, const PropertyValue& value);
+    void Update(double time);
+    void OnStop(std::int32_t& result, std::uint32_t reason) override;
+    std::int32_t PropagateIntensity() override;
+
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPropertyNotice(owner, value); }
+    void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& newValue) override
+    {
+        OnPropertyNotice(owner, newValue);
+    }
+
+    // Owned; null at construction.
+    std::unique_ptr<ScriptPropertyChangeHandler> handler;
+    const Buffer<std::uint32_t>& GetListenedIds() const { return m_listened; }
+
+private:
+    bool IsPersistent() const;
+    Buffer<std::uint32_t> m_listened;
+};
+
 class GotoNodeInstance : public ScriptNodeInstance {
 public:
     using ScriptNodeInstance::ScriptNodeInstance;

@@ -82,3 +82,63 @@ TEST_F(EntityKinds, aPlayerPhysicsInstanceStopsOnItsEntity)
 }
 
 } // namespace
+
+namespace {
+
+struct RecordingHandler : ScriptPropertyChangeHandler {
+    std::vector<std::string>* calls;
+    explicit RecordingHandler(std::vector<std::string>* into) : calls(into) {}
+    void OnNotice(const PropertyValue& value, std::uint32_t flag) override
+    {
+        calls->push_back("notice " + std::to_string(value.GetPropertyID()) + " " + std::to_string(flag));
+    }
+    void Update(double) override { calls->push_back("update"); }
+    std::int32_t SetIntensity(float) override
+    {
+        calls->push_back("intensity");
+        return 0;
+    }
+    void Stop(std::int32_t& result, std::uint32_t reason) override
+    {
+        calls->push_back("stop " + std::to_string(reason));
+        result = 0;
+    }
+};
+
+struct CheckedDescription : TestDescription {
+    bool persistent = true;
+    bool IsPersistent() const override { return persistent; }
+    std::uint32_t GetCheckedPropertyId() const override { return proptest::kCount; }
+    void GetCheckedPropertyIds(const void*, Buffer<std::uint32_t>& out) const override { out.Add(proptest::kCount); }
+};
+
+TEST_F(EntityKinds, aPersistentPropertyCheckListensAndPassesItsChangesOn)
+{
+    for (const bool persistent : {true, false}) {
+        CheckedDescription description;
+        description.persistent = persistent;
+        ScriptRef<ScriptGraphNode> graph;
+        graph.Adopt(new ScriptGraphNode(&description));
+        std::vector<std::string> calls;
+        auto* check = new PropertyCheckNodeInstance(run, ScriptNodeContext(nullptr, 0, graph.Get(), nullptr));
+        check->handler = std::make_unique<RecordingHandler>(&calls);
+        check->Start();
+        // (This entity has no property source, so the subscription itself is not kept.)
+        EXPECT_EQ(persistent ? 1u : 0u, check->GetListenedIds().Count());
+        check->OnPropertyNotice(entity, proptest::IntValue(proptest::kCount, 3));
+        check->OnPropertyNotice(entity, proptest::IntValue(proptest::kHealth, 3)); // not listened to
+        check->OnPropertyNotice(nullptr, proptest::IntValue(proptest::kCount, 3)); // another entity
+        check->Update(1.0);
+        std::int32_t result = 1;
+        check->Stop(&result, 0);
+        if (persistent)
+            EXPECT_EQ(
+                (std::vector<std::string>{"notice " + std::to_string(proptest::kCount) + " 1", "update", "stop 0"}),
+                calls);
+        else
+            EXPECT_EQ(std::vector<std::string>{"stop 0"}, calls);
+        check->Release();
+    }
+}
+
+} // namespace
