@@ -50,6 +50,8 @@ public:
     // The property-check family's Persistent byte (checks repeat) and the position nodes'
     // Synchronized byte (positions are asked at the instance's time).
     virtual bool IsPersistent() const { return false; }
+    // Whether the ports of running instances are evaluated again when touched.
+    virtual bool ReevaluatesPorts() const { return false; }
     virtual bool IsSynchronized() const { return false; }
     // The property a property-check node tests (0 for none), and the ids it listens to for
     // a node context (none by default).

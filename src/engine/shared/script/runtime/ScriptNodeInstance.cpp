@@ -133,10 +133,7 @@ std::int32_t* ScriptNodeInstance::Stop(std::int32_t* result, std::uint32_t reaso
             m_restore.reset();
         }
         ScriptNodeHost* host = m_node.host;
-        if (host != nullptr && (m_flags & kScheduled) != 0) {
-            m_flags &= static_cast<std::uint8_t>(~kScheduled);
-            host->Unschedule(this);
-        }
+        Unschedule();
         const ScriptNodeDefinition* description = GetDescription();
         if (host != nullptr && (m_flags & kHoldsClaim) != 0 && description != nullptr && description->OwnTest())
             host->ReleaseClaim(1);
@@ -272,6 +269,13 @@ bool ScriptNodeInstance::ResolveExistingPort(std::uint32_t portType, InstanceID&
     if (graph == nullptr || graph->FindFirstPort(portType) == nullptr) return false;
     out = ResolvePort(portType);
     return true;
+}
+
+void ScriptNodeInstance::Unschedule()
+{
+    if (m_node.host == nullptr || (m_flags & kScheduled) == 0) return;
+    m_flags &= static_cast<std::uint8_t>(~kScheduled);
+    m_node.host->Unschedule(this);
 }
 
 void ScriptNodeInstance::Schedule()

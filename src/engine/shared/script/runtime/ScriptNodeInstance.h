@@ -178,8 +178,10 @@ public:
     // Withdraws that interface from the script component of the cached target entity.
     void DetachFromTargetScriptComponent();
 
-    // Hands the instance to the host's Schedule unless it is scheduled already (flag 4).
+    // Hands the instance to the host's Schedule unless it is scheduled already (flag 4), and
+    // the counterpart.
     void Schedule();
+    void Unschedule();
 
     // Target resolution.
     InstanceID GetTargetEntityId();

@@ -324,6 +324,59 @@ void PlayerPhysicsNodeInstance::OnStop(std::int32_t& result, std::uint32_t reaso
     if (controllers != nullptr && controllerId != 0) controllers->RemoveController(controllerId);
 }
 
+// ---------------------------------------------------------------- port run state
+
+std::int32_t PortRunState::Touch()
+{
+    const ScriptNodeDefinition* description = m_owner != nullptr ? m_owner->GetDescription() : nullptr;
+    if (description != nullptr && description->ReevaluatesPorts()) Reevaluate();
+    return 0;
+}
+
+std::int32_t PortRunState::FindLastLiveChild()
+{
+    Touch();
+    for (std::uint32_t i = children.Count(); i-- > 0;)
+        if (children[i] != nullptr && !children[i]->IsStopped()) return static_cast<std::int32_t>(i);
+    if (m_owner != nullptr) m_owner->Unschedule();
+    return -1;
+}
+
+std::int32_t PortRunState::Refresh()
+{
+    const ScriptNodeDefinition* description = m_owner != nullptr ? m_owner->GetDescription() : nullptr;
+    std::uint32_t running = 0;
+    if (description != nullptr && description->IsPersistent() && entering.FindRunning(running) &&
+        m_owner->GetRunContext())
+        entering.SetIntensity(m_owner->GetRunContext()->GetIntensity());
+    return 0;
+}
+
+void PortRunState::CrossFade(double start, double end)
+{
+    if (m_owner == nullptr || !m_owner->GetRunContext()) return;
+    CrossFadeIntensity(leaving, entering, m_owner->GetRunContext()->GetIntensity(), start, end, m_owner->GetTime());
+}
+
+HRESULT ScriptNotice::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == IID_Base) {
+        *out = static_cast<IUnknown*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+std::uint32_t ScriptNotice::Release()
+{
+    const std::uint32_t left = --m_refs;
+    if (left == 0) delete this;
+    return left;
+}
+
 // ---------------------------------------------------------------- property-check kind
 
 namespace {

@@ -199,6 +199,56 @@ private:
 using ScriptPositionRequestSubmitter = void (*)(ScriptStateObject* request, InstanceID target, InstanceID runEntity);
 void SetScriptPositionRequestSubmitter(ScriptPositionRequestSubmitter submitter);
 
+// The companion of one port of a running instance: the instances entered through the port,
+// the groups leaving and entering on a transition, and the port's value.
+class PortRunState {
+public:
+    explicit PortRunState(ScriptNodeInstance* owner, std::uint32_t word = 0) : interfaceWord(word), m_owner(owner) {}
+    virtual ~PortRunState() = default;
+    PortRunState(const PortRunState&) = delete;
+    PortRunState& operator=(const PortRunState&) = delete;
+
+    // Evaluates the port again when the owner's description asks for it. Result 0.
+    std::int32_t Touch();
+    // The index of the last child not stopped, or -1; when every child is stopped the owner
+    // is unscheduled.
+    std::int32_t FindLastLiveChild();
+    // When the owner's description is Persistent and the entering group runs, it takes the
+    // owner's intensity. Result 0.
+    std::int32_t Refresh();
+    // The transition's cross-fade at the owner's current time.
+    void CrossFade(double start, double end);
+    // The port's own evaluation; the node kinds give it.
+    virtual void Reevaluate() {}
+
+    ScriptNodeInstance* GetOwner() const { return m_owner; }
+    std::uint32_t interfaceWord;
+    PropertyValue value;
+    Buffer<ScriptNodeInstance*> children;
+    ScriptNodeGroup leaving;
+    ScriptNodeGroup entering;
+    std::uint32_t id = 0xFFFFFFFFu;
+    std::int32_t index = -1;
+
+private:
+    ScriptNodeInstance* m_owner;
+};
+
+// A notice object handed to listeners; it answers its class id.
+class ScriptNotice final : public IUnknown {
+public:
+    static constexpr CLSID ClassId = MakeGuid(0xF4D3307C, 0xC9C3, 0x4C58, 0xA3C7, 0xCBD5B3A3DB8Full);
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_refs; }
+    std::uint32_t Release() override;
+    const GUID* GetClassID() const { return &ClassId; }
+    std::uint8_t data[13] = {};
+
+private:
+    ~ScriptNotice() = default;
+    std::uint32_t m_refs = 1;
+};
+
 // What a property-check instance hands the changes of its properties to.
 class ScriptPropertyChangeHandler {
 public:

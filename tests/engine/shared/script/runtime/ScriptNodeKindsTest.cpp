@@ -425,3 +425,61 @@ TEST_F(CheckActivation, aPositionIsAskedForOnceAGameSecond)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CheckActivation, aPortRunStateFindsItsLastLiveChildAndUnschedulesAnIdleOwner)
+{
+    CountingCheck* owner = Make();
+    owner->Schedule();
+    PortRunState state(owner);
+    auto* live = new ScriptNodeInstance();
+    auto* stopped = new ScriptNodeInstance();
+    std::int32_t result = 0;
+    stopped->Stop(&result, 0);
+    state.children.Add(live);
+    state.children.Add(stopped);
+    EXPECT_EQ(0, state.FindLastLiveChild());
+    EXPECT_NE(0, owner->GetFlags() & ScriptNodeInstance::kScheduled);
+    live->Stop(&result, 0);
+    EXPECT_EQ(-1, state.FindLastLiveChild());
+    EXPECT_EQ(0, owner->GetFlags() & ScriptNodeInstance::kScheduled);
+    EXPECT_EQ("unschedule", host.calls.back());
+    live->Release();
+    stopped->Release();
+    owner->Release();
+}
+
+TEST_F(CheckActivation, refreshGivesARunningEnteringGroupTheOwnersIntensity)
+{
+    description.persistent = true;
+    CountingCheck* owner = Make();
+    owner->GetRunContext()->SetIntensity(0.25f);
+    PortRunState state(owner);
+    TestDescription followerDescription;
+    followerDescription.parentIntensity = true;
+    ScriptRef<ScriptGraphNode> followerGraph;
+    followerGraph.Adopt(new ScriptGraphNode(&followerDescription));
+    ScriptRunContext::Holder followerRun;
+    ScriptRunContext::Create(followerRun, 500, ScriptRunParams());
+    auto* follower = new ScriptNodeInstance(followerRun, ScriptNodeContext(nullptr, 0, followerGraph.Get(), nullptr));
+    state.entering.Add(follower);
+    EXPECT_EQ(0, state.Refresh());
+    EXPECT_FLOAT_EQ(0.25f, follower->GetRunContext()->GetIntensity());
+    follower->Release();
+    owner->Release();
+}
+
+TEST(ScriptNotice, answersItsClassIdAndTheBaseInterface)
+{
+    auto* notice = new ScriptNotice;
+    EXPECT_EQ(ScriptNotice::ClassId, *notice->GetClassID());
+    void* out = nullptr;
+    ASSERT_EQ(S_OK, notice->QueryInterface(IID_Base, &out));
+    EXPECT_EQ(E_NOINTERFACE, notice->QueryInterface(IID_ClassFactory, &out));
+    EXPECT_EQ(nullptr, out);
+    EXPECT_EQ(1u, notice->Release());
+    EXPECT_EQ(0u, notice->Release());
+}
+
+} // namespace
