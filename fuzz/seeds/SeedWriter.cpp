@@ -1143,7 +1143,7 @@ void WriteScriptState()
     filter->excluded.Add(6);
     saveHolder("entity-list-filter", filter);
     saveHolder("physics-position-ref", new ScriptPhysicsPositionRef(ScriptNodeKey{1, 2}, 4.0));
-    saveHolder("run-request", new ScriptRunRequest);
+    saveHolder("run-request", new ScriptNodeRunRequest);
 
     proptest::PropertyTestWorld world;
     Buffer<PropertyValue> values;

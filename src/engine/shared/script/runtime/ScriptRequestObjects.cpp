@@ -74,7 +74,7 @@ void ScriptPhysicsPositionRef::Serialize(Archive& archive)
     key.Serialize(archive);
 }
 
-void ScriptRunRequest::Serialize(Archive& archive)
+void ScriptNodeRunRequest::Serialize(Archive& archive)
 {
     request.Serialize(archive);
     archive.SerializeUInt32(word);

@@ -98,7 +98,7 @@ void RegisterScriptStateClasses()
     RegisterStateClass<ScriptPositionRef>();
     RegisterStateClass<ScriptPhysicsPositionRef>();
     RegisterStateClass<ScriptEntityListFilter>();
-    RegisterStateClass<ScriptRunRequest>();
+    RegisterStateClass<ScriptNodeRunRequest>();
     RegisterStateClass<ScriptEntityLink>();
     RegisterStateClass<ScriptEntityRef>();
     RegisterStateClass<ScriptEntityFlagFilter>();
