@@ -89,20 +89,30 @@ void ScriptEntityListFilter::Serialize(Archive& archive)
     SerializeIdList(archive, excluded);
 }
 
+namespace {
+// In the order the server registers them.
+template <class... T> struct StateClassList {
+    static void Register() { (RegisterStateClass<T>(), ...); }
+    static std::uint32_t Count()
+    {
+        return (0u + ... +
+                (SerializableClassRegistry::IsRegisteredFor(ScriptStateObject::InterfaceId, T::ClassId) ? 1u : 0u));
+    }
+};
+using StateClasses = StateClassList<ScriptPropertyRef, ScriptInstanceRef, ScriptEntitySource, ScriptPositionRef,
+                                    ScriptPhysicsPositionRef, ScriptEntityListFilter, ScriptNodeRunRequest,
+                                    ScriptEntityLink, ScriptEntityRef, ScriptEntityFlagFilter>;
+} // namespace
+
 void RegisterScriptStateClasses()
 {
-    // In the order the server registers them.
-    RegisterStateClass<ScriptPropertyRef>();
-    RegisterStateClass<ScriptInstanceRef>();
-    RegisterStateClass<ScriptEntitySource>();
-    RegisterStateClass<ScriptPositionRef>();
-    RegisterStateClass<ScriptPhysicsPositionRef>();
-    RegisterStateClass<ScriptEntityListFilter>();
-    RegisterStateClass<ScriptNodeRunRequest>();
-    RegisterStateClass<ScriptEntityLink>();
-    RegisterStateClass<ScriptEntityRef>();
-    RegisterStateClass<ScriptEntityFlagFilter>();
+    StateClasses::Register();
     MessageFactory::Instance().Register(ScriptSubmitMessage::kTypeId, &CreateScriptMessage0x46);
+}
+
+std::uint32_t CountScriptStateClasses()
+{
+    return StateClasses::Count();
 }
 
 void SerializeWordPair(Archive& archive, ScriptWordPair& pair)

@@ -132,6 +132,8 @@ public:
 // The class factories and allow-list entries of every class here and in
 // ScriptRequestObjects.h, and the script message factory (start-up list).
 void RegisterScriptStateClasses();
+// How many of those classes an archive may create now.
+std::uint32_t CountScriptStateClasses();
 
 // A reference kept as the id word of the object it names (-1 for none): a writing archive
 // writes the id the caller gives, a reading one reads it into id; an archive in error does

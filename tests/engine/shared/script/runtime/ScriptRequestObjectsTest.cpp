@@ -48,6 +48,7 @@ TEST(ScriptClassTable, everyClassIsMadeWithItsDefaultsAndTravelsByItsClassId)
     for (const GUID& id : ids) {
         EXPECT_TRUE(SerializableClassRegistry::IsRegisteredFor(ScriptStateObject::InterfaceId, id));
     }
+    EXPECT_EQ(10u, CountScriptStateClasses());
 
     ScriptEntityFlagFilter flags;
     EXPECT_TRUE(flags.leading && flags.matchCreationClass2 && flags.match895);
