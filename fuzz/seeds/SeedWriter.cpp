@@ -91,6 +91,7 @@
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "platform/animkit/AnimKit.h"
@@ -1178,6 +1179,20 @@ void WriteScriptState()
     for (int i = 0; i < 16; ++i) offList.push_back(static_cast<std::uint8_t>(0xA0 + i));
     Save("scriptstate", "class-off-the-allow-list", offList);
     Save("scriptstate", "empty-holder", Bytes{12, 0});
+    const auto saveHolder = [](const char* name, ScriptStateObject* object) {
+        InterfaceHolder<ScriptStateObject> held;
+        held.Attach(object);
+        MemoryArchive archive;
+        archive.InitForWrite();
+        SerializeInterface(archive, held);
+        Save("scriptstate", name, WithByte(12, Written(archive)));
+    };
+    auto* filter = new ScriptEntityListFilter;
+    filter->included.Add(5);
+    filter->excluded.Add(6);
+    saveHolder("entity-list-filter", filter);
+    saveHolder("physics-position-ref", new ScriptPhysicsPositionRef(ScriptNodeKey{1, 2}, 4.0));
+    saveHolder("run-request", new ScriptNodeRunRequest);
 
     proptest::PropertyTestWorld world;
     Buffer<PropertyValue> values;
@@ -1189,6 +1204,17 @@ void WriteScriptState()
     SerializePropertyValueList(listArchive, values);
     const Bytes list = WithByte(13, Written(listArchive));
     Save("scriptstate", "property-value-list", list);
+    {
+        auto* reference = new ScriptPropertyRef(ScriptNodeKey{3, 4}, proptest::kCount, false, 2.0);
+        reference->value = proptest::IntValue(proptest::kCount, 5);
+        reference->flags |= ScriptPropertyRef::kFlagCaptured;
+        InterfaceHolder<ScriptStateObject> held;
+        held.Attach(reference);
+        MemoryArchive archive;
+        archive.InitForWrite();
+        SerializeInterface(archive, held);
+        Save("scriptstate", "property-ref", WithByte(12, Written(archive)));
+    }
     Save("scriptstate", "property-value-list-cut", Bytes(list.begin(), list.end() - 2));
     Save("scriptstate", "property-value-list-count-too-large", Bytes{13, 0xFF, 0xFF, 0xFF, 0x0F, 0});
 

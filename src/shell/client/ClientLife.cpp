@@ -28,6 +28,9 @@
 #include "shell/web/HttpTransferManager.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
+#include "engine/shared/script/runtime/ScriptStateObjects.h"
+#include "net/message/MessageFactory.h"
 #include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 
 namespace clientlife_detail {
@@ -133,6 +136,10 @@ bool Client::Initialize()
     // The start-up list filled these; a script naming a type outside them cannot load.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script types: %u node types, %u target types\n",
                      GetScriptNodeTypeRegistry().Count(), GetScriptTargetTypeRegistry().Count());
+    // Script objects arriving by class id in messages and saved state are made only from these.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script state classes: %u allow-listed, message 0x46 %s\n",
+                     CountScriptStateClasses(),
+                     MessageFactory::Instance().IsRegistered(ScriptSubmitMessage::kTypeId) ? "registered" : "missing");
     // Component classes of other units join the creation sequence as they install creators.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity components: %u creation steps, %u component types with a creator\n",

@@ -73,7 +73,9 @@
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/runtime/ScriptRunContext.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
@@ -436,6 +438,8 @@ void ClientProcessShutdown()
                          static_cast<unsigned long long>(timers->FiredCount()), timers->SlotsInUse());
     DestroyScriptTimerQueue();
     SequenceNodeInstance::ReleaseFreeBlocks();
+    FreeSpareRecords();
+    ScriptDebug::ReleaseNameTables();
     if (IsXmlPlatformInitialized())
         TerminateXmlPlatform();
     LogSystem::Destroy();

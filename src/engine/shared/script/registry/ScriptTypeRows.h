@@ -47,6 +47,24 @@ public:
     virtual float GetIntensityVariance() const { return 0.0f; }
     // The properties an instance subscribes to on the run's entity; null for none.
     virtual const Buffer<std::uint32_t>* GetWatchedProperties() const { return nullptr; }
+    // The property-check family's Persistent byte (checks repeat) and the position nodes'
+    // Synchronized byte (positions are asked at the instance's time).
+    virtual bool IsPersistent() const { return false; }
+    // Whether the ports of running instances are evaluated again when touched.
+    virtual bool ReevaluatesPorts() const { return false; }
+    virtual bool IsSynchronized() const { return false; }
+    // The property a property-check node tests (0 for none), and the ids it listens to for
+    // a node context (none by default).
+    virtual std::uint32_t GetCheckedPropertyId() const { return 0; }
+    virtual void GetCheckedPropertyIds(const void* nodeContext, Buffer<std::uint32_t>& out) const
+    {
+        (void)nodeContext;
+        (void)out;
+    }
+    // The properties a while node watches on its entity: the main one (0 for none), then
+    // the additional ones (null for none).
+    virtual std::uint32_t GetMainPropertyId() const { return 0; }
+    virtual const Buffer<std::uint32_t>* GetAdditionalPropertyIds() const { return nullptr; }
     // The port types the description accepts; null or empty for none.
     virtual const Buffer<ScriptPortSlot>* GetPortSlots() const { return nullptr; }
     // A new port (one reference, or null for a type it does not make). False when the kind

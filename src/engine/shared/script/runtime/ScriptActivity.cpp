@@ -2,14 +2,47 @@
 
 #include <cstdio>
 
+#include "core/string/RefString.h"
 #include "core/thread/Thread.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 
 namespace {
+// The enumeration map of the database and the keys of the two name tables in it.
+constexpr std::uint32_t kEnumerationMap = 7;
+constexpr std::uint32_t kScriptIdKey = 31;
+constexpr std::uint32_t kNodeTypeKey = 112;
+
 struct DebugState {
     std::uint32_t mainThread = 0;
     bool trace = false;
     ActivityTrail trail;
+    bool entered = false;
+    EnumMapper* scriptIds = nullptr;
+    EnumMapper* nodeTypes = nullptr;
 };
+
+EnumMapper* LoadNames(std::uint32_t key)
+{
+    DBObject* object = GetMappedDBObject(key, kEnumerationMap, EnumMapper::kDataType);
+    if (object == nullptr) return nullptr;
+    if (object->GetDataType() != EnumMapper::kDataType) {
+        object->Release();
+        return nullptr;
+    }
+    return static_cast<EnumMapper*>(object);
+}
+
+void Drop(EnumMapper*& mapper)
+{
+    if (mapper != nullptr) mapper->Release();
+    mapper = nullptr;
+}
+
+RefString NameIn(const EnumMapper* mapper, std::uint32_t value)
+{
+    return mapper != nullptr ? mapper->GetNameOrEmpty(value) : RefString();
+}
 DebugState& State()
 {
     static DebugState state;
@@ -46,9 +79,43 @@ void ActivityTrail::Clear()
 }
 
 namespace ScriptDebug {
-void Init()
+void RecordMainThread()
 {
     if (State().mainThread == 0) State().mainThread = GetCurrentThreadId();
+}
+void Init()
+{
+    if (State().entered) return;
+    State().entered = true;
+    RecordMainThread();
+    LoadNameTables();
+}
+void LoadNameTables()
+{
+    ReleaseNameTables();
+    State().scriptIds = LoadNames(kScriptIdKey);
+    State().nodeTypes = LoadNames(kNodeTypeKey);
+}
+const EnumMapper* ScriptIdNames()
+{
+    return State().scriptIds;
+}
+const EnumMapper* NodeTypeNames()
+{
+    return State().nodeTypes;
+}
+RefString ScriptIdName(std::uint32_t scriptId)
+{
+    return NameIn(State().scriptIds, scriptId);
+}
+RefString NodeTypeName(std::uint32_t nodeType)
+{
+    return NameIn(State().nodeTypes, nodeType);
+}
+void ReleaseNameTables()
+{
+    Drop(State().scriptIds);
+    Drop(State().nodeTypes);
 }
 std::uint32_t MainThreadId()
 {
@@ -76,6 +143,8 @@ ActivityTrail& Trail()
 }
 void ResetForTests()
 {
+    ReleaseNameTables();
+    State().entered = false;
     State().mainThread = 0;
     State().trail.Clear();
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class EnumMapper;
+class RefString;
 class ScriptRunContext;
 class ScriptNodeContext;
 
@@ -78,8 +80,23 @@ private:
 };
 
 namespace ScriptDebug {
-// Records the calling thread as the main thread; only the first call does anything.
+// The first entry into the script system (the first activity frame): records the calling
+// thread as the main thread unless start-up did, and loads the name tables of script ids
+// (enumeration key 31) and node types (key 112) from the database, which is open by then. Only
+// the first call does anything.
 void Init();
+// Start-up records the main thread before any script runs.
+void RecordMainThread();
+// Loads both name tables again from the database's enumeration map, releasing those held.
+void LoadNameTables();
+// The loaded tables (null when the database had none) and the names they give; a value or a
+// table that is missing gives the empty name.
+const EnumMapper* ScriptIdNames();
+const EnumMapper* NodeTypeNames();
+RefString ScriptIdName(std::uint32_t scriptId);
+RefString NodeTypeName(std::uint32_t nodeType);
+// Releases the name tables (before the database goes at exit).
+void ReleaseNameTables();
 std::uint32_t MainThreadId();
 bool IsMainThread();
 // The program's script trace switch.
@@ -88,6 +105,6 @@ bool IsTraceEnabled();
 // True when bit 3 of the node's flags is clear, tracing is on and the thread is the main one.
 bool ShouldTrace(std::uint32_t nodeFlags, std::uint32_t threadId);
 ActivityTrail& Trail();
-// Forgets the main thread and empties the trail (tests).
+// Forgets the main thread, releases the name tables and empties the trail (tests).
 void ResetForTests();
 } // namespace ScriptDebug

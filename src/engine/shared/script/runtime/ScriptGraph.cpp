@@ -1,5 +1,6 @@
 #include "engine/shared/script/runtime/ScriptGraph.h"
 
+#include "engine/shared/database/DBObject.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -114,6 +115,26 @@ std::vector<ScriptGraphPort*> ScriptGraphNode::FindTransitionsByType(std::uint32
     for (const auto& record : m_transitions)
         if (record->GetType() == type) found.push_back(record.Get());
     return found;
+}
+
+ScriptGraphNode::~ScriptGraphNode()
+{
+    if (m_resolved != nullptr) m_resolved->Release();
+}
+
+void ScriptGraphNode::Resolve(ScriptResolveContext& context, std::uint32_t argument)
+{
+    if (dataId != 0) {
+        if (m_description == nullptr) return;
+        if (DBObject* found = context.FindDescriptionObject(dataId)) {
+            if (m_resolved != nullptr) m_resolved->Release();
+            m_resolved = found;
+        }
+    }
+    for (const ScriptRef<ScriptGraphPort>& record : m_transitions)
+        context.ResolvePort(*record, argument);
+    for (const ScriptRef<ScriptGraphPort>& record : m_targets)
+        context.ResolvePort(*record, argument);
 }
 
 bool ScriptGraphNode::AskTree()

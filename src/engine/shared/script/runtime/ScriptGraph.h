@@ -9,6 +9,7 @@
 #include "core/container/Buffer.h"
 #include "core/object/RefCounted.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptRef.h"
 #include "platform/base/Result.h"
 
@@ -19,12 +20,6 @@ class ScriptStopListener;
 class ScriptNodeContext;
 class ScriptGraphNode;
 class ScriptPort;
-
-// Port types the run-time looks ports up by.
-inline constexpr std::uint32_t kScriptPortRunOn = 3;
-inline constexpr std::uint32_t kScriptPortCompareTarget = 7;
-inline constexpr std::uint32_t kScriptPortSource = 21;
-inline constexpr std::uint32_t kScriptPortTarget = 25;
 
 // What a target is evaluated with: the node's stop listener and word, and the run context.
 struct ScriptTargetContext {
@@ -69,10 +64,34 @@ private:
     ScriptRef<ScriptPort> m_port;
 };
 
+class DBObject;
+
+// Where a graph node is resolved: the script being loaded gives the description objects by
+// data id (the lookup scope) and resolves each port of a node.
+class ScriptResolveContext {
+public:
+    // The object of the id with one reference for the caller, or null.
+    virtual DBObject* FindDescriptionObject(std::uint32_t dataId) = 0;
+    virtual void ResolvePort(ScriptGraphPort& port, std::uint32_t argument) = 0;
+
+protected:
+    ~ScriptResolveContext() = default;
+};
+
 class ScriptGraphNode : public SimpleRefCounted {
 public:
     ScriptGraphNode() = default;
     explicit ScriptGraphNode(ScriptNodeDefinition* description) : m_description(description) {}
+    ~ScriptGraphNode() override;
+
+    // The data id of the description the node came from (0: none), and the object it resolved
+    // to (held by one reference).
+    std::uint32_t dataId = 0;
+    DBObject* GetResolvedObject() const { return m_resolved; }
+    // With a data id and a description: takes the context's object for the id (keeping the
+    // one it held when there is none), then resolves every port. Without a data id only the
+    // ports; with an id but no description nothing.
+    void Resolve(ScriptResolveContext& context, std::uint32_t argument);
 
     // The description belongs to the loaded script, which outlives its graph.
     ScriptNodeDefinition* GetDescription() const { return m_description; }
@@ -112,6 +131,7 @@ private:
     std::vector<ScriptRef<ScriptGraphPort>> m_targets;
     std::uint32_t m_nextSequence = 0;
     std::int8_t m_treeAnswer = -1;
+    DBObject* m_resolved = nullptr;
 };
 
 // Evaluates the port's target into entity ids without repeats (their order may change):

@@ -7,6 +7,8 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
@@ -131,10 +133,7 @@ std::int32_t* ScriptNodeInstance::Stop(std::int32_t* result, std::uint32_t reaso
             m_restore.reset();
         }
         ScriptNodeHost* host = m_node.host;
-        if (host != nullptr && (m_flags & kScheduled) != 0) {
-            m_flags &= static_cast<std::uint8_t>(~kScheduled);
-            host->Unschedule(this);
-        }
+        Unschedule();
         const ScriptNodeDefinition* description = GetDescription();
         if (host != nullptr && (m_flags & kHoldsClaim) != 0 && description != nullptr && description->OwnTest())
             host->ReleaseClaim(1);
@@ -214,14 +213,23 @@ std::int32_t ScriptNodeInstance::PropagateIntensity()
     return 0;
 }
 
+ScriptPropertyCommand::ScriptPropertyCommand(const ScriptNodeInstance& instance)
+    : instanceId(instance.id), instanceWord(instance.idWord), run(instance.GetRunContext()),
+      node(instance.GetNodeContext()),
+      runEntity(instance.GetRunContext() ? instance.GetRunContext()->GetEntity() : kInvalidEntityInstanceID)
+{
+}
+
+void ScriptPropertyCommand::Apply(WorldEntity*) {}
+
+std::unique_ptr<ScriptPropertyCommand> ScriptNodeInstance::CreatePropertyCommand()
+{
+    return std::unique_ptr<ScriptPropertyCommand>(new (std::nothrow) ScriptPropertyCommand(*this));
+}
+
 std::unique_ptr<ScriptRestoreCommand> ScriptNodeInstance::CreateRestoreCommand(InstanceID entity)
 {
-    std::unique_ptr<ScriptRestoreCommand> command(new (std::nothrow) ScriptRestoreCommand);
-    if (!command) return command;
-    command->entity = entity;
-    command->runEntity = m_run ? m_run->GetEntity() : kInvalidEntityInstanceID;
-    command->instance = this;
-    return command;
+    return std::unique_ptr<ScriptRestoreCommand>(new (std::nothrow) ScriptRestoreCommand(*this, entity));
 }
 
 bool ScriptNodeInstance::SetIntensity(float parentIntensity)
@@ -255,6 +263,28 @@ InstanceID ScriptNodeInstance::ResolvePort(std::uint32_t portType)
     return ids[0];
 }
 
+bool ScriptNodeInstance::ResolveExistingPort(std::uint32_t portType, InstanceID& out)
+{
+    const ScriptGraphNode* graph = m_node.graphNode.Get();
+    if (graph == nullptr || graph->FindFirstPort(portType) == nullptr) return false;
+    out = ResolvePort(portType);
+    return true;
+}
+
+void ScriptNodeInstance::Unschedule()
+{
+    if (m_node.host == nullptr || (m_flags & kScheduled) == 0) return;
+    m_flags &= static_cast<std::uint8_t>(~kScheduled);
+    m_node.host->Unschedule(this);
+}
+
+void ScriptNodeInstance::Schedule()
+{
+    if ((m_flags & kScheduled) != 0 || m_node.host == nullptr) return;
+    m_node.host->Schedule(this);
+    m_flags |= kScheduled;
+}
+
 InstanceID ScriptNodeInstance::GetTargetEntityId()
 {
     return ResolvePort(kScriptPortTarget);
@@ -264,6 +294,46 @@ InstanceID ScriptNodeInstance::GetCachedTargetEntityId()
 {
     if (m_cachedTarget == kInvalidEntityInstanceID) m_cachedTarget = ResolvePort(kScriptPortTarget);
     return m_cachedTarget;
+}
+
+namespace {
+// The global game clock, which the synchronised clocks follow until the game time owner
+// installs its own.
+class GlobalGameClock final : public ScriptGameClock {
+public:
+    double GetCurrentTime() const override { return GetEntityTime(nullptr); }
+};
+const GlobalGameClock g_globalClock;
+const ScriptGameClock* g_clocks[3] = {&g_globalClock, &g_globalClock, &g_globalClock};
+// The run flag that picks the second synchronised clock.
+constexpr std::uint32_t kRunFlagAlternateClock = 0x20;
+// Entity component type 6: the entity's script component.
+constexpr std::uint32_t kScriptComponentType = 6;
+} // namespace
+
+void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* synchronised,
+                         const ScriptGameClock* synchronisedAlternate)
+{
+    g_clocks[0] = local != nullptr ? local : &g_globalClock;
+    g_clocks[1] = synchronised != nullptr ? synchronised : &g_globalClock;
+    g_clocks[2] = synchronisedAlternate != nullptr ? synchronisedAlternate : &g_globalClock;
+}
+
+const ScriptGameClock& ScriptNodeInstance::GetClock() const
+{
+    if (m_node.host == nullptr || !m_node.host->RunsOnSynchronisedTime()) return *g_clocks[0];
+    const bool alternate = m_run && (m_run->GetParams().flags & kRunFlagAlternateClock) != 0;
+    return *g_clocks[alternate ? 2 : 1];
+}
+
+void ScriptNodeInstance::DetachFromTargetScriptComponent()
+{
+    const void* listener = GetListenerInterface();
+    if (listener == nullptr) return;
+    WorldEntity* entity = GetEntityByInstanceID(GetCachedTargetEntityId());
+    if (entity == nullptr) return;
+    if (auto* component = dynamic_cast<ScriptComponentRegistrations*>(entity->GetComponent(kScriptComponentType)))
+        component->WithdrawListener(listener);
 }
 
 InstanceID ScriptNodeInstance::GetRunOnEntityId()

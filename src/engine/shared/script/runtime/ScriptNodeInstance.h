@@ -32,6 +32,8 @@ public:
     virtual void ReleaseClaim(std::uint32_t count) = 0;
     virtual void OnInstanceStopped(std::int32_t& result, ScriptNodeInstance* instance, std::uint32_t reason) = 0;
     virtual void OnInstanceDestroyed(ScriptNodeInstance* instance) = 0;
+    // Whether the script runs on synchronised game time rather than the local clock.
+    virtual bool RunsOnSynchronisedTime() const { return false; }
 
 protected:
     ~ScriptNodeHost() = default;
@@ -69,16 +71,67 @@ private:
     void SetHost(ScriptNodeHost* newHost);
 };
 
+class ScriptNodeInstance;
+class WorldEntity;
+
+// A change an instance makes to an entity's properties, as a command bound to the instance's
+// id pair, its run context and its node context, so that it can be applied after the instance
+// is gone. The kinds that write properties give their own Apply.
+class ScriptPropertyCommand {
+public:
+    explicit ScriptPropertyCommand(const ScriptNodeInstance& instance);
+    ScriptPropertyCommand(const ScriptPropertyCommand&) = delete;
+    ScriptPropertyCommand& operator=(const ScriptPropertyCommand&) = delete;
+    virtual ~ScriptPropertyCommand() = default;
+
+    // Nothing in the base.
+    virtual void Apply(WorldEntity* entity);
+
+    std::uint32_t instanceId;
+    std::uint32_t instanceWord;
+    ScriptRef<ScriptRunContext> run;
+    ScriptNodeContext node;
+    // The run context's entity when made.
+    InstanceID runEntity;
+};
+
 // Reverts what an instance changed on one entity; handed to the restore dispatcher.
-struct ScriptRestoreCommand {
-    InstanceID entity = kInvalidEntityInstanceID;
-    InstanceID runEntity = kInvalidEntityInstanceID;
-    const ScriptNodeInstance* instance = nullptr;
+class ScriptRestoreCommand : public ScriptPropertyCommand {
+public:
+    ScriptRestoreCommand(const ScriptNodeInstance& instance, InstanceID changed)
+        : ScriptPropertyCommand(instance), entity(changed)
+    {
+    }
+    InstanceID entity;
 };
 // Runs restore commands (the property layer installs it); without one they are dropped.
 using ScriptRestoreDispatcher = void (*)(std::unique_ptr<ScriptRestoreCommand> command, InstanceID entity,
                                          InstanceID runEntity);
 void SetScriptRestoreDispatcher(ScriptRestoreDispatcher dispatcher);
+
+// A game clock as the node instances read it.
+class ScriptGameClock {
+public:
+    virtual double GetCurrentTime() const = 0;
+
+protected:
+    ~ScriptGameClock() = default;
+};
+// The game time owner installs its clocks: the local one and the two synchronised ones
+// (bit 5 of the run flags chooses the second). Without them the local clock is the global
+// game clock and the synchronised ones follow it.
+void SetScriptGameClocks(const ScriptGameClock* local, const ScriptGameClock* synchronised,
+                         const ScriptGameClock* synchronisedAlternate);
+
+// The entity script component of a target entity, as far as a node instance withdraws from it:
+// it clears the registration entries that hold the listener and queues their keys for removal.
+class ScriptComponentRegistrations {
+public:
+    virtual void WithdrawListener(const void* listener) = 0;
+
+protected:
+    ~ScriptComponentRegistrations() = default;
+};
 
 class ScriptNodeInstance : public SimpleRefCounted, public PropertyObserver {
 public:
@@ -107,10 +160,28 @@ public:
     virtual void OnChildRemoved(ScriptNodeInstance* child, std::uint32_t reason);
     virtual void OnStop(std::int32_t& result, std::uint32_t reason);
     virtual std::int32_t PropagateIntensity();
+    // New commands bound to this instance (null when memory runs out).
+    virtual std::unique_ptr<ScriptPropertyCommand> CreatePropertyCommand();
     virtual std::unique_ptr<ScriptRestoreCommand> CreateRestoreCommand(InstanceID entity);
 
     // The script's intensity below the parent's: false when propagation failed.
     bool SetIntensity(float parentIntensity);
+
+    // The clock the instance reads: a synchronised game clock when the host runs on
+    // synchronised time (bit 5 of the run flags picks which), else the local one.
+    const ScriptGameClock& GetClock() const;
+    double GetTime() const { return GetClock().GetCurrentTime(); }
+
+    // The interface through which other objects call this instance back (null for kinds
+    // without one).
+    virtual const void* GetListenerInterface() const { return nullptr; }
+    // Withdraws that interface from the script component of the cached target entity.
+    void DetachFromTargetScriptComponent();
+
+    // Hands the instance to the host's Schedule unless it is scheduled already (flag 4), and
+    // the counterpart.
+    void Schedule();
+    void Unschedule();
 
     // Target resolution.
     InstanceID GetTargetEntityId();
@@ -144,8 +215,14 @@ public:
     std::uint32_t id = 0xFFFFFFFFu;
     std::uint32_t idWord = 0;
 
-private:
+protected:
+    // The first id the first port of the type gives: the run's entity without such a port,
+    // the invalid id when the evaluation fails or gives none.
     InstanceID ResolvePort(std::uint32_t portType);
+    // As ResolvePort, but false without a port of the type.
+    bool ResolveExistingPort(std::uint32_t portType, InstanceID& out);
+
+private:
     void WatchProperties();
 
     ScriptRunContext::Holder m_run;

@@ -5,8 +5,30 @@
 #include <new>
 #include <vector>
 
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
+
+namespace {
+// Frees a held slot (unqueued first) and forgets it.
+void FreeTimerSlot(std::uint32_t& slot)
+{
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(slot);
+    slot = kInvalidScriptTimerSlot;
+}
+
+void TakeTimer(std::uint32_t& slot, ScriptTimerOwner* owner, double dueTime)
+{
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->AddTimer(slot, owner, dueTime, 0);
+}
+} // namespace
 
 // ---------------------------------------------------------------- timer kind
 
@@ -154,6 +176,26 @@ void ScriptHostCallbacks::CancelCallbacks()
     m_callbacks.clear();
 }
 
+void ScriptHostCallbacks::AddRecord(Record* record, std::uint64_t objectId)
+{
+    if (record == nullptr || m_records.count(objectId) != 0) return;
+    record->objectId = objectId;
+    m_records.emplace(objectId, record);
+}
+
+void ScriptHostCallbacks::RemoveRecord(const Record* record)
+{
+    if (record == nullptr) return;
+    const auto found = m_records.find(record->objectId);
+    if (found != m_records.end() && found->second == record) m_records.erase(found);
+}
+
+ScriptHostCallbacks::Record* ScriptHostCallbacks::FindRecord(std::uint64_t objectId) const
+{
+    const auto found = m_records.find(objectId);
+    return found != m_records.end() ? found->second : nullptr;
+}
+
 void ScriptHostCallbacks::OnScriptTimer(const ScriptTimerInfo& info)
 {
     const auto found = m_callbacks.find(info.slot);
@@ -164,6 +206,320 @@ void ScriptHostCallbacks::OnScriptTimer(const ScriptTimerInfo& info)
     if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->FreeSlot(info.slot);
     if (m_callback != nullptr) m_callback(m_host, payload, info);
 }
+
+// ---------------------------------------------------------------- sequence kind: state
+
+SequenceNodeInstance::~SequenceNodeInstance()
+{
+    FreeTimerSlot(m_slot);
+    for (std::uint32_t i = objects.Count(); i-- > 0;)
+        if (objects[i] != nullptr) objects[i]->Release();
+    objects.Clear();
+}
+
+void SequenceNodeInstance::RestoreAfterRead(ScriptStateReadContext& context)
+{
+    for (const std::uint64_t reference : storedReferences) {
+        ScriptNodeInstance* object = context.FindInstance(reference);
+        if (object != nullptr && objects.Add(object)) object->AddRef();
+    }
+    storedReferences.Clear();
+    CollectFlowPorts();
+    if (m_slot == kInvalidScriptTimerSlot) TakeTimer(m_slot, this, time + 0.1);
+}
+
+void SequenceNodeInstance::OnScriptTimer(const ScriptTimerInfo&) {}
+
+// ---------------------------------------------------------------- timer port list
+
+void TimerPortList::Get(ScriptGraphNode& graph, std::uint32_t roleWord, Buffer<TimerScriptPort*>& out)
+{
+    if (!m_built) {
+        m_ports.Clear();
+        for (const ScriptRef<ScriptGraphPort>& record : graph.Transitions()) {
+            if ((roleWord & 2u) != 0 && !record->children.empty()) {
+                bool allYes = true;
+                for (const ScriptRef<ScriptGraphNode>& child : record->children)
+                    if (!child || !child->AskTree()) allYes = false;
+                if (allYes) continue;
+            }
+            if (auto* port = dynamic_cast<TimerScriptPort*>(record->GetPort())) m_ports.Add(port);
+        }
+        std::stable_sort(m_ports.begin(), m_ports.end(),
+                         [](const TimerScriptPort* a, const TimerScriptPort* b) { return a->time < b->time; });
+        m_built = true;
+    }
+    out = m_ports;
+}
+
+// ---------------------------------------------------------------- while kind
+
+WhileNodeInstance::WhileNodeInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node)
+    : ScriptNodeInstance(run, node)
+{
+}
+
+WhileNodeInstance::~WhileNodeInstance()
+{
+    // The entity service must not keep a listener that is going.
+    if (WorldEntityFactory* factory = GetEntityFactory()) factory->RemoveObserverEverywhere(&m_listener);
+}
+
+HRESULT WhileNodeInstance::Listener::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == EntityLifecycleObserver::InterfaceId || iid == IID_Base) {
+        *out = static_cast<EntityLifecycleObserver*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+void WhileNodeInstance::WatchEntity()
+{
+    const InstanceID own = GetRunContext() ? GetRunContext()->GetEntity() : kInvalidEntityInstanceID;
+    if (watchedEntity == own) return;
+    if (WorldEntityFactory* factory = GetEntityFactory()) factory->AddObserver(&m_listener, watchedEntity);
+}
+
+std::int32_t WhileNodeInstance::UnwatchEntities()
+{
+    if (WorldEntityFactory* factory = GetEntityFactory())
+        factory->RemoveObserver(&m_listener, kInvalidEntityInstanceID);
+    if (watchedEntity != kInvalidEntityInstanceID)
+        if (WorldEntity* entity = GetEntityByInstanceID(watchedEntity))
+            EntityProperties::RemoveAllListeners(entity, this);
+    if (GetRunContext())
+        if (WorldEntity* entity = GetEntityByInstanceID(GetRunContext()->GetEntity()))
+            EntityProperties::RemoveAllListeners(entity, this);
+    return 0;
+}
+
+void WhileNodeInstance::WatchProperties()
+{
+    WorldEntity* entity = GetEntityByInstanceID(watchedEntity);
+    const ScriptNodeDefinition* description = GetDescription();
+    if (entity == nullptr || description == nullptr) return;
+    if (const std::uint32_t main = description->GetMainPropertyId(); main != 0)
+        EntityProperties::AddListener(entity, main, this, true);
+    if (const Buffer<std::uint32_t>* more = description->GetAdditionalPropertyIds())
+        for (const std::uint32_t id : *more)
+            EntityProperties::AddListener(entity, id, this, true);
+}
+
+// ---------------------------------------------------------------- player-physics kind
+
+void PlayerPhysicsNodeInstance::OnStop(std::int32_t& result, std::uint32_t reason)
+{
+    result = 0;
+    if (reason == kReasonKeepChanges) return;
+    WorldEntity* entity = GetRunContext() ? GetEntityByInstanceID(GetRunContext()->GetEntity()) : nullptr;
+    if (entity == nullptr) {
+        result = E_UNEXPECTED;
+        return;
+    }
+    auto* controllers = dynamic_cast<MovementControllerComponent*>(entity->GetComponent(kComponentMovementControllers));
+    if (controllers != nullptr && controllerId != 0) controllers->RemoveController(controllerId);
+}
+
+// ---------------------------------------------------------------- port run state
+
+std::int32_t PortRunState::Touch()
+{
+    const ScriptNodeDefinition* description = m_owner != nullptr ? m_owner->GetDescription() : nullptr;
+    if (description != nullptr && description->ReevaluatesPorts()) Reevaluate();
+    return 0;
+}
+
+std::int32_t PortRunState::FindLastLiveChild()
+{
+    Touch();
+    for (std::uint32_t i = children.Count(); i-- > 0;)
+        if (children[i] != nullptr && !children[i]->IsStopped()) return static_cast<std::int32_t>(i);
+    if (m_owner != nullptr) m_owner->Unschedule();
+    return -1;
+}
+
+std::int32_t PortRunState::Refresh()
+{
+    const ScriptNodeDefinition* description = m_owner != nullptr ? m_owner->GetDescription() : nullptr;
+    std::uint32_t running = 0;
+    if (description != nullptr && description->IsPersistent() && entering.FindRunning(running) &&
+        m_owner->GetRunContext())
+        entering.SetIntensity(m_owner->GetRunContext()->GetIntensity());
+    return 0;
+}
+
+void PortRunState::CrossFade(double start, double end)
+{
+    if (m_owner == nullptr || !m_owner->GetRunContext()) return;
+    CrossFadeIntensity(leaving, entering, m_owner->GetRunContext()->GetIntensity(), start, end, m_owner->GetTime());
+}
+
+HRESULT ScriptNotice::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == IID_Base) {
+        *out = static_cast<IUnknown*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+std::uint32_t ScriptNotice::Release()
+{
+    const std::uint32_t left = --m_refs;
+    if (left == 0) delete this;
+    return left;
+}
+
+// ---------------------------------------------------------------- property-check kind
+
+namespace {
+// A script-local property lives in the run's own store, not on the entity.
+constexpr std::uint32_t kScriptLocalSourceKind = 6;
+
+bool IsScriptLocal(std::uint32_t id)
+{
+    const MasterProperty* table = MasterProperty::Get();
+    const PropertyDefinition* definition = table != nullptr ? table->FindDefinition(id) : nullptr;
+    return definition != nullptr && definition->sourceKind == kScriptLocalSourceKind;
+}
+} // namespace
+
+bool PropertyCheckNodeInstance::IsPersistent() const
+{
+    const ScriptNodeDefinition* description = GetDescription();
+    return description != nullptr && description->IsPersistent();
+}
+
+void PropertyCheckNodeInstance::Start()
+{
+    m_listened.Clear();
+    const ScriptNodeDefinition* description = GetDescription();
+    if (description == nullptr || !description->IsPersistent() || IsScriptLocal(description->GetCheckedPropertyId()))
+        return;
+    description->GetCheckedPropertyIds(&GetNodeContext(), m_listened);
+    WorldEntity* entity = GetRunContext() ? GetEntityByInstanceID(GetRunContext()->GetEntity()) : nullptr;
+    if (entity == nullptr) return;
+    for (const std::uint32_t id : m_listened)
+        EntityProperties::AddListener(entity, id, this, false);
+}
+
+void PropertyCheckNodeInstance::OnPropertyNotice(void* entity, const PropertyValue& value)
+{
+    if (IsStopped() || handler == nullptr || !GetRunContext()) return;
+    if (entity == nullptr || entity != GetEntityByInstanceID(GetRunContext()->GetEntity())) return;
+    if (!m_listened.Contains(value.GetPropertyID())) return;
+    handler->OnNotice(value, 1);
+}
+
+void PropertyCheckNodeInstance::Update(double time)
+{
+    if (IsPersistent() && handler != nullptr) handler->Update(time);
+}
+
+void PropertyCheckNodeInstance::OnStop(std::int32_t& result, std::uint32_t reason)
+{
+    if (IsPersistent() && GetRunContext())
+        if (WorldEntity* entity = GetEntityByInstanceID(GetRunContext()->GetEntity()))
+            EntityProperties::RemoveAllListeners(entity, this);
+    result = 0;
+    if (handler != nullptr) handler->Stop(result, reason);
+}
+
+std::int32_t PropertyCheckNodeInstance::PropagateIntensity()
+{
+    if (IsPersistent() && handler != nullptr && GetRunContext())
+        return handler->SetIntensity(GetRunContext()->GetIntensity());
+    return ScriptNodeInstance::PropagateIntensity();
+}
+
+// ---------------------------------------------------------------- check kinds
+
+HRESULT CheckNodeInstance::Activate()
+{
+    InstanceID found = kInvalidEntityInstanceID;
+    if (!ResolveExistingPort(kScriptPortTarget, found) || found == kInvalidEntityInstanceID) return E_FAIL;
+    target = found;
+    if (m_needsSource) {
+        source = GetRunContext() ? GetRunContext()->GetEntity() : kInvalidEntityInstanceID;
+        if (ResolveExistingPort(kScriptPortSource, found)) source = found;
+        if (source == kInvalidEntityInstanceID) return E_FAIL;
+    }
+    RunCheck(0.0);
+    if (const ScriptNodeDefinition* description = GetDescription();
+        description != nullptr && description->IsPersistent())
+        Schedule();
+    return 0;
+}
+
+void CheckNodeInstance::RunCheck(double) {}
+
+namespace {
+ScriptPositionRequestSubmitter g_positionSubmitter = nullptr;
+}
+
+void SetScriptPositionRequestSubmitter(ScriptPositionRequestSubmitter submitter)
+{
+    g_positionSubmitter = submitter;
+}
+
+void PositionCheckNodeInstance::RequestPosition(double gameTime)
+{
+    if (pending || (lastRequest != -1.0 && gameTime - lastRequest <= 1.0)) return;
+    lastRequest = gameTime;
+    pending = true;
+    ++requestsMade;
+    const ScriptNodeDefinition* description = GetDescription();
+    const double when = description != nullptr && description->IsSynchronized() ? GetTime() : -1.0;
+    const ScriptNodeKey key{id, idWord};
+    const InstanceID targetId = GetCachedTargetEntityId();
+    const InstanceID runEntity = GetRunContext() ? GetRunContext()->GetEntity() : kInvalidEntityInstanceID;
+    const auto make = [&](auto* request) -> ScriptStateObject* {
+        if (request == nullptr) return nullptr;
+        request->request.target = targetId;
+        request->request.context = runEntity;
+        return request;
+    };
+    ScriptStateObject* request = m_kind == Request::Heading
+                                     ? make(new (std::nothrow) ScriptPositionRef(key, when))
+                                     : make(new (std::nothrow) ScriptPhysicsPositionRef(key, when));
+    if (request == nullptr) return;
+    if (g_positionSubmitter != nullptr) g_positionSubmitter(request, targetId, runEntity);
+    request->Release();
+}
+
+// ---------------------------------------------------------------- two-slot kind
+
+std::int32_t TwoTimerNodeInstance::CancelTimers()
+{
+    FreeTimerSlot(m_slots[0]);
+    FreeTimerSlot(m_slots[1]);
+    return 0;
+}
+
+void TwoTimerNodeInstance::RestoreAfterRead(ScriptStateReadContext& context)
+{
+    restoredGraph.Assign(context.GetGraphNode());
+    for (Buffer<Link>& list : links)
+        for (Link& link : list)
+            link.resolved = context.FindInstance(link.reference);
+    for (std::uint32_t i = 0; i < 3; ++i)
+        ports[i] = restoredGraph ? restoredGraph->GetPortAt(portPositions[i]) : nullptr;
+    if (ports[2] != nullptr) TakeTimer(m_slots[0], this, times[0]);
+    for (std::uint32_t i = links[0].Count(); i-- > 0;)
+        if ((links[0][i].options & kLinkOptionSkip) == 0) {
+            TakeTimer(m_slots[1], this, times[1]);
+            break;
+        }
+}
+
+void TwoTimerNodeInstance::OnScriptTimer(const ScriptTimerInfo&) {}
 
 // ---------------------------------------------------------------- maker
 
@@ -178,9 +534,14 @@ bool MakeScriptNodeInstance(std::uint32_t typeId, ScriptInstanceKind kind, Scrip
         out = new (std::nothrow) TimerNodeInstance(run, node);
         return true;
     }
-    if (typeId == kSequenceNodeType) {
-        out = new (std::nothrow) SequenceNodeInstance(run, node);
-        return true;
+    switch (typeId) {
+    case kSequenceNodeType: out = new (std::nothrow) SequenceNodeInstance(run, node); return true;
+    case kWhileNodeType: out = new (std::nothrow) WhileNodeInstance(run, node); return true;
+    case kGotoNodeType: out = new (std::nothrow) GotoNodeInstance(run, node); return true;
+    case kPlayerPhysicsNodeType: out = new (std::nothrow) PlayerPhysicsNodeInstance(run, node); return true;
+    case kListenerNodeType: out = new (std::nothrow) ListenerNodeInstance(run, node); return true;
+    case kExecuteNodeType: out = new (std::nothrow) ExecuteNodeInstance(); return true;
+    default: break;
     }
     if (kind == ScriptInstanceKind::Plain) {
         out = new (std::nothrow) ScriptNodeInstance();
@@ -191,6 +552,6 @@ bool MakeScriptNodeInstance(std::uint32_t typeId, ScriptInstanceKind kind, Scrip
 
 void InstallScriptNodeRuntime()
 {
-    ScriptDebug::Init();
+    ScriptDebug::RecordMainThread();
     SetScriptNodeInstanceMaker(&MakeScriptNodeInstance);
 }

@@ -6,9 +6,9 @@
 #include <new>
 #include <vector>
 
-#include "core/math/FloatSerialize.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/desc/DescribedObject.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 
 namespace {
@@ -25,17 +25,6 @@ std::string Format(const char* format, double a, double b = 0.0)
     return text;
 }
 
-// The line a port's own checks report on: "   ... [<label>] <field>".
-void ReportMissing(Buffer<RefString>& errors, const std::string& label, const char* field)
-{
-    const std::string line = "   ... [" + label + "] " + field;
-    errors.Add(RefString::FromCString(line.c_str()));
-}
-
-void SerializeBool(Archive& archive, bool& value)
-{
-    archive.SerializeBool(value);
-}
 } // namespace
 
 void SetScriptPortNameLookup(ScriptPortNameLookup lookup)
@@ -97,37 +86,34 @@ void SortPortsByKind(Buffer<ScriptPort*>& ports)
     });
 }
 
+// ---------------------------------------------------------------- reflected forms
+
+void ScriptPort::SerializeReflected(Archive& archive)
+{
+    SerializeByDescription(dynamic_cast<void*>(this), GetDescription(), archive);
+}
+
+bool ScriptPort::CopyReflected(ScriptPort& other) const
+{
+    const ReflectedClass* description = GetDescription();
+    if (other.GetDescription() != description) return false;
+    return CopyByDescription(dynamic_cast<void*>(const_cast<ScriptPort*>(this)), dynamic_cast<void*>(&other),
+                             description);
+}
+
+bool ScriptPort::ValidateReflected(Buffer<RefString>& errors) const
+{
+    const RefString label = RefString::FromCString(GetDisplayText().c_str());
+    return ValidateByDescription(dynamic_cast<void*>(const_cast<ScriptPort*>(this)), GetDescription(), errors, label);
+}
+
 // ---------------------------------------------------------------- kinds
-
-void RandomScriptPort::Serialize(Archive& archive)
-{
-    archive.SerializeUInt32(weight);
-}
-
-bool RandomScriptPort::CopyTo(ScriptPort& other) const
-{
-    ScriptPort::CopyTo(other);
-    if (auto* same = SameKind<RandomScriptPort>(other)) same->weight = weight;
-    return true;
-}
 
 std::string RandomScriptPort::GetDisplayText() const
 {
     char text[32];
     std::snprintf(text, sizeof text, "Weight %u", weight);
     return text;
-}
-
-void TimerScriptPort::Serialize(Archive& archive)
-{
-    SerializeFloat32(archive, time);
-}
-
-bool TimerScriptPort::CopyTo(ScriptPort& other) const
-{
-    ScriptPort::CopyTo(other);
-    if (auto* same = SameKind<TimerScriptPort>(other)) same->time = time;
-    return true;
 }
 
 std::string TimerScriptPort::GetDisplayText() const
@@ -139,18 +125,6 @@ bool TimerScriptPort::PrecedesByKind(const ScriptPort& other) const
 {
     const auto* timer = dynamic_cast<const TimerScriptPort*>(&other);
     return timer != nullptr && time < timer->time;
-}
-
-void SequenceScriptPort::Serialize(Archive& archive)
-{
-    archive.SerializeUInt32(sequence);
-}
-
-bool SequenceScriptPort::CopyTo(ScriptPort& other) const
-{
-    ScriptPort::CopyTo(other);
-    other.SetSequenceNumber(sequence);
-    return true;
 }
 
 std::string SequenceScriptPort::GetDisplayText() const
@@ -165,29 +139,14 @@ bool SequenceScriptPort::PrecedesByKind(const ScriptPort& other) const
     return sequence < other.GetSequenceNumber();
 }
 
-void RangeScriptPort::Serialize(Archive& archive)
-{
-    SerializeFloat32(archive, min);
-    SerializeFloat32(archive, max);
-}
-
-bool RangeScriptPort::CopyTo(ScriptPort& other) const
-{
-    ScriptPort::CopyTo(other);
-    if (auto* same = SameKind<RangeScriptPort>(other)) {
-        same->min = min;
-        same->max = max;
-    }
-    return true;
-}
-
 bool RangeScriptPort::Validate(Buffer<RefString>& errors) const
 {
+    const bool fieldProblem = ValidateReflected(errors);
     if (!IsUnbounded() && min > max) {
         errors.Add(RefString::FromCString("Port has a min value greater than max!"));
         return true;
     }
-    return false;
+    return fieldProblem;
 }
 
 std::string DistanceCheckScriptPort::GetDisplayText() const
@@ -201,18 +160,6 @@ std::string HeadingCheckScriptPort::GetDisplayText() const
     return Format("%.2f -> %.2f", static_cast<double>(min), static_cast<double>(max));
 }
 
-void ScriptletScriptPort::Serialize(Archive& archive)
-{
-    archive.SerializeString(parameterName);
-}
-
-bool ScriptletScriptPort::CopyTo(ScriptPort& other) const
-{
-    ScriptPort::CopyTo(other);
-    if (auto* same = SameKind<ScriptletScriptPort>(other)) same->parameterName = parameterName;
-    return true;
-}
-
 bool ScriptletScriptPort::PrecedesByKind(const ScriptPort& other) const
 {
     const auto* scriptlet = dynamic_cast<const ScriptletScriptPort*>(&other);
@@ -221,102 +168,15 @@ bool ScriptletScriptPort::PrecedesByKind(const ScriptPort& other) const
     return std::strcmp(parameterName.CStr(), scriptlet->parameterName.CStr()) < 0;
 }
 
-bool ScriptletScriptPort::Validate(Buffer<RefString>& errors) const
-{
-    if (parameterName.IsEmpty()) {
-        ReportMissing(errors, GetDisplayText(), "ParameterName");
-        return true;
-    }
-    return false;
-}
-
-void ParameterTargetPort::Serialize(Archive& archive)
-{
-    archive.SerializeUInt32(name);
-}
-
-bool ParameterTargetPort::CopyTo(ScriptPort& other) const
-{
-    ScriptPort::CopyTo(other);
-    if (auto* same = SameKind<ParameterTargetPort>(other)) same->name = name;
-    return true;
-}
-
 std::string ParameterTargetPort::GetDisplayText() const
 {
     if (name == 0) return "[Please specify the parameter name.]";
     return "Parameter [" + LookUpScriptPortName(kPropertyNamesKey, name) + "]";
 }
 
-bool ParameterTargetPort::Validate(Buffer<RefString>& errors) const
-{
-    if (name == 0) {
-        ReportMissing(errors, GetDisplayText(), "Name");
-        return true;
-    }
-    return false;
-}
-
-void PropertyCheckScriptPort::Serialize(Archive& archive)
-{
-    SerializeFloat32(archive, rampOut);
-    SerializeFloat32(archive, delay);
-}
-
 bool PropertyCheckScriptPort::CopyTo(ScriptPort& other) const
 {
-    ScriptPort::CopyTo(other);
-    if (auto* same = SameKind<PropertyCheckScriptPort>(other)) {
-        same->delay = delay;
-        same->rampOut = rampOut;
-    }
-    return true;
-}
-
-void PropertyCheckTransitionScriptPort::Serialize(Archive& archive)
-{
-    PropertyCheckScriptPort::Serialize(archive);
-    SerializeBool(archive, wait);
-    SerializeFloat32(archive, rampIn);
-}
-
-bool PropertyCheckTransitionScriptPort::CopyTo(ScriptPort& other) const
-{
-    PropertyCheckScriptPort::CopyTo(other);
-    if (auto* same = SameKind<PropertyCheckTransitionScriptPort>(other)) {
-        same->wait = wait;
-        same->rampIn = rampIn;
-    }
-    return true;
-}
-
-void MoveToStateScriptPort::Serialize(Archive& archive)
-{
-    std::uint32_t count = states.Count();
-    if (archive.SerializeUInt32(count) == nullptr) return;
-    if (archive.IsReading()) {
-        // Each state takes four bytes: a count beyond what is left is refused unread.
-        if (count > archive.GetBytesLeft() / 4) {
-            archive.SetError(E_FAIL);
-            return;
-        }
-        if (!states.Resize(count, true)) {
-            archive.SetError(E_FAIL);
-            return;
-        }
-    }
-    for (std::uint32_t i = 0; i < states.Count(); ++i)
-        if (archive.SerializeUInt32(states[i]) == nullptr) {
-            if (archive.IsReading()) states.Resize(0);
-            return;
-        }
-}
-
-bool MoveToStateScriptPort::CopyTo(ScriptPort& other) const
-{
-    ScriptPort::CopyTo(other);
-    if (auto* same = SameKind<MoveToStateScriptPort>(other)) same->states = states;
-    return true;
+    return CopyReflected(other);
 }
 
 std::string MoveToStateScriptPort::GetDisplayText() const
@@ -369,7 +229,8 @@ void MoveToStateScriptPort::AddExposedIds(Buffer<std::uint32_t>& ids) const
 
 // ---------------------------------------------------------------- value ports
 
-ValueScriptPort::ValueScriptPort(ScriptNodeDefinition* owner, std::uint32_t type) : ScriptPort(type), m_owner(owner)
+ValueScriptPort::ValueScriptPort(ScriptNodeDefinition* owner, std::uint32_t type)
+    : ReflectedScriptPort(type), m_owner(owner)
 {
     if (m_owner != nullptr) m_owner->AddValuePort(this);
 }
@@ -386,24 +247,51 @@ bool ValueScriptPort::SetValueProperty(PropertyID id)
     return value.InitForProperty(id);
 }
 
-void ValueScriptPort::Serialize(Archive& archive)
-{
-    // A value read with a failure (an error, or a skipped checkpoint value) is not kept.
-    const bool read = value.Serialize(archive);
-    if (archive.IsReading() && (!read || archive.IsInError())) value = PropertyValue();
-}
-
-bool ValueScriptPort::CopyTo(ScriptPort& other) const
-{
-    ScriptPort::CopyTo(other);
-    if (auto* same = SameKind<ValueScriptPort>(other)) same->value = value;
-    return true;
-}
-
 std::string ValueScriptPort::GetDisplayText() const
 {
     if (value.GetPropertyID() == 0) return "[L] [No Return Value]";
     RefString text;
     if (!value.GetValueText(text, false)) return "[L] ";
     return std::string("[L] ") + text.CStr();
+}
+
+// ---------------------------------------------------------------- create-port operations
+
+namespace {
+template <class ValuePort>
+ScriptPort* CreateValueNodeTransitionPort(ScriptNodeDefinition* node, PropertyID returnProperty, std::uint32_t type)
+{
+    if (type == kScriptPortFlow) return CreatePlainScriptPort(type);
+    if (type != kScriptPortValue) return nullptr;
+    auto* port = new (std::nothrow) ValuePort(node);
+    if (port != nullptr) port->SetValueProperty(returnProperty);
+    return port;
+}
+
+template <class TargetPort> ScriptPort* CreateValueNodeTargetPort(std::uint32_t type)
+{
+    if (type == kScriptPortRunOn) return CreatePlainScriptPort(type);
+    if (type != ParameterTargetPort::kTargetType) return nullptr;
+    return new (std::nothrow) TargetPort;
+}
+} // namespace
+
+ScriptPort* CreateGameCallbackTransitionPort(ScriptNodeDefinition* node, PropertyID returnProperty, std::uint32_t type)
+{
+    return CreateValueNodeTransitionPort<GameCallbackScriptPort>(node, returnProperty, type);
+}
+
+ScriptPort* CreateGameCallbackTargetPort(std::uint32_t type)
+{
+    return CreateValueNodeTargetPort<GameCallbackTargetPort>(type);
+}
+
+ScriptPort* CreateExecuteTransitionPort(ScriptNodeDefinition* node, PropertyID returnProperty, std::uint32_t type)
+{
+    return CreateValueNodeTransitionPort<ExecuteScriptPort>(node, returnProperty, type);
+}
+
+ScriptPort* CreateExecuteTargetPort(std::uint32_t type)
+{
+    return CreateValueNodeTargetPort<ExecuteTargetPort>(type);
 }

@@ -14,10 +14,15 @@
 #include "engine/shared/property/PropertyValue.h"
 
 class Archive;
+class ReflectedClass;
 class ScriptGraphPort;
 class ScriptNodeDefinition;
 
-// Port types with classes of their own.
+// Port types: the ones the run-time looks ports up by, and the ones with classes of their own.
+inline constexpr std::uint32_t kScriptPortRunOn = 3;
+inline constexpr std::uint32_t kScriptPortCompareTarget = 7;
+inline constexpr std::uint32_t kScriptPortSource = 21;
+inline constexpr std::uint32_t kScriptPortTarget = 25;
 inline constexpr std::uint32_t kScriptPortValue = 5;
 inline constexpr std::uint32_t kScriptPortFlow = 6;
 inline constexpr std::uint32_t kScriptPortMoveToState = 17;
@@ -36,6 +41,12 @@ public:
     static constexpr std::uint32_t kUnordered = 0xFFFFFFFFu;
 
     explicit ScriptPort(std::uint32_t type) : m_type(type) {}
+
+    // "ScriptPort": the type word alone, archived as four bytes, with no text form and no
+    // property. Every port class's description names it as its base.
+    static ReflectedClass* GetClassDescription();
+    // The description of the most derived class.
+    virtual const ReflectedClass* GetDescription() const { return GetClassDescription(); }
 
     std::uint32_t GetType() const { return m_type; }
     std::uint32_t order = kUnordered;
@@ -62,8 +73,13 @@ public:
     virtual void AddExposedIds(Buffer<std::uint32_t>& ids) const;
 
 protected:
-    // Copies the base part only when the other port is of the same kind.
-    template <class T> static T* SameKind(ScriptPort& other) { return dynamic_cast<T*>(&other); }
+    // The forms of the kinds with reflected fields: every archived field of the description
+    // (own fields, then the base's type word) through the archive; a copy field by field into
+    // a port of the same description (false for another class); and the check of the
+    // property-bound fields against the master table, labelled with the display text.
+    void SerializeReflected(Archive& archive);
+    bool CopyReflected(ScriptPort& other) const;
+    bool ValidateReflected(Buffer<RefString>& errors) const;
 
 private:
     std::uint32_t m_type;
@@ -72,34 +88,44 @@ private:
 // A new plain port (one reference), or null when memory runs out.
 ScriptPort* CreatePlainScriptPort(std::uint32_t type);
 
-class RandomScriptPort : public ScriptPort {
+// The kinds with reflected fields of their own: archived and copied field by field through
+// their class description, validated against the properties their fields are bound to.
+class ReflectedScriptPort : public ScriptPort {
 public:
-    RandomScriptPort() : ScriptPort(kScriptPortFlow) {}
-    std::uint32_t weight = 1;
-    void Serialize(Archive& archive) override;
+    void Serialize(Archive& archive) override { SerializeReflected(archive); }
     bool HasNoOwnFields() const override { return false; }
-    bool CopyTo(ScriptPort& other) const override;
+    bool CopyTo(ScriptPort& other) const override { return CopyReflected(other); }
+    bool Validate(Buffer<RefString>& errors) const override { return ValidateReflected(errors); }
+
+protected:
+    using ScriptPort::ScriptPort;
+};
+
+class RandomScriptPort : public ReflectedScriptPort {
+public:
+    RandomScriptPort() : ReflectedScriptPort(kScriptPortFlow) {}
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
+    std::uint32_t weight = 1;
     std::string GetDisplayText() const override;
 };
 
-class TimerScriptPort : public ScriptPort {
+class TimerScriptPort : public ReflectedScriptPort {
 public:
-    TimerScriptPort() : ScriptPort(kScriptPortFlow) {}
+    TimerScriptPort() : ReflectedScriptPort(kScriptPortFlow) {}
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
     float time = 0.0f;
-    void Serialize(Archive& archive) override;
-    bool HasNoOwnFields() const override { return false; }
-    bool CopyTo(ScriptPort& other) const override;
     std::string GetDisplayText() const override;
     bool PrecedesByKind(const ScriptPort& other) const override;
 };
 
-class SequenceScriptPort : public ScriptPort {
+class SequenceScriptPort : public ReflectedScriptPort {
 public:
-    SequenceScriptPort() : ScriptPort(kScriptPortFlow) {}
+    SequenceScriptPort() : ReflectedScriptPort(kScriptPortFlow) {}
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
     std::uint32_t sequence = 0;
-    void Serialize(Archive& archive) override;
-    bool HasNoOwnFields() const override { return false; }
-    bool CopyTo(ScriptPort& other) const override;
     std::string GetDisplayText() const override;
     bool PrecedesByKind(const ScriptPort& other) const override;
     std::uint32_t GetSequenceNumber() const override { return sequence; }
@@ -107,23 +133,22 @@ public:
 };
 
 // A range port: distance (max below 0 has no upper bound) or heading (degrees).
-class RangeScriptPort : public ScriptPort {
+class RangeScriptPort : public ReflectedScriptPort {
 public:
-    void Serialize(Archive& archive) override;
-    bool HasNoOwnFields() const override { return false; }
-    bool CopyTo(ScriptPort& other) const override;
     bool Validate(Buffer<RefString>& errors) const override;
     float min;
     float max;
 
 protected:
-    RangeScriptPort(float minimum, float maximum) : ScriptPort(kScriptPortFlow), min(minimum), max(maximum) {}
+    RangeScriptPort(float minimum, float maximum) : ReflectedScriptPort(kScriptPortFlow), min(minimum), max(maximum) {}
     virtual bool IsUnbounded() const = 0;
 };
 
 class DistanceCheckScriptPort : public RangeScriptPort {
 public:
     DistanceCheckScriptPort() : RangeScriptPort(0.0f, -1.0f) {}
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
     std::string GetDisplayText() const override;
 
 private:
@@ -133,70 +158,76 @@ private:
 class HeadingCheckScriptPort : public RangeScriptPort {
 public:
     HeadingCheckScriptPort() : RangeScriptPort(-25.0f, 25.0f) {}
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
     std::string GetDisplayText() const override;
 
 private:
     bool IsUnbounded() const override { return false; }
 };
 
-class ScriptletScriptPort : public ScriptPort {
+class ScriptletScriptPort : public ReflectedScriptPort {
 public:
-    explicit ScriptletScriptPort(std::uint32_t type) : ScriptPort(type) {}
+    explicit ScriptletScriptPort(std::uint32_t type) : ReflectedScriptPort(type) {}
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
     RefString parameterName;
-    void Serialize(Archive& archive) override;
-    bool HasNoOwnFields() const override { return false; }
-    bool CopyTo(ScriptPort& other) const override;
     std::string GetDisplayText() const override { return parameterName.CStr(); }
     bool PrecedesByKind(const ScriptPort& other) const override;
-    bool Validate(Buffer<RefString>& errors) const override;
 };
 
 // The target ports of the game-callback and execute nodes name the parameter of their target.
-class ParameterTargetPort : public ScriptPort {
+class ParameterTargetPort : public ReflectedScriptPort {
 public:
     static constexpr std::uint32_t kTargetType = 25;
-    ParameterTargetPort() : ScriptPort(kTargetType) {}
+    ParameterTargetPort() : ReflectedScriptPort(kTargetType) {}
     std::uint32_t name = 0;
-    void Serialize(Archive& archive) override;
-    bool HasNoOwnFields() const override { return false; }
-    bool CopyTo(ScriptPort& other) const override;
     std::string GetDisplayText() const override;
-    bool Validate(Buffer<RefString>& errors) const override;
 };
-class GameCallbackTargetPort : public ParameterTargetPort {};
-class ExecuteTargetPort : public ParameterTargetPort {};
+class GameCallbackTargetPort : public ParameterTargetPort {
+public:
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
+};
+class ExecuteTargetPort : public ParameterTargetPort {
+public:
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
+};
 
 class PropertyCheckScriptPort : public ScriptPort {
 public:
     explicit PropertyCheckScriptPort(std::uint32_t type) : ScriptPort(type) {}
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
     float delay = 0.0f;
     float rampOut = 0.0f;
-    void Serialize(Archive& archive) override;
+    // The property-check ports keep the base archive form (nothing of their own) and the
+    // base predicates, but copy their reflected fields.
     bool CopyTo(ScriptPort& other) const override;
 };
 
 class PropertyCheckTransitionScriptPort : public PropertyCheckScriptPort {
 public:
     explicit PropertyCheckTransitionScriptPort(std::uint32_t type) : PropertyCheckScriptPort(type) { rampOut = -1.0f; }
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
     bool wait = true;
     float rampIn = 0.0f;
-    void Serialize(Archive& archive) override;
-    bool CopyTo(ScriptPort& other) const override;
 };
 
 // Port type 17: the states a move-to-state transition accepts, exposed as property 781 (an
 // array of property 456 values).
-class MoveToStateScriptPort : public ScriptPort {
+class MoveToStateScriptPort : public ReflectedScriptPort {
 public:
     static constexpr std::uint32_t kStatesProperty = 781;
     static constexpr std::uint32_t kStateProperty = 456;
 
-    MoveToStateScriptPort() : ScriptPort(kScriptPortMoveToState) {}
+    MoveToStateScriptPort() : ReflectedScriptPort(kScriptPortMoveToState) {}
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
     Buffer<std::uint32_t> states;
 
-    void Serialize(Archive& archive) override;
-    bool HasNoOwnFields() const override { return false; }
-    bool CopyTo(ScriptPort& other) const override;
     std::string GetDisplayText() const override;
     bool GetPropertyValue(std::uint32_t id, PropertyValue& out) const override;
     bool SetPropertyValue(std::uint32_t id, const PropertyValue& value) override;
@@ -207,7 +238,7 @@ public:
 // return property. The port is listed with its owner description while it lives, so the
 // description can retype its value ports; the description outlives its ports (descriptions
 // live in the type registry for the whole run), so the owner is not counted.
-class ValueScriptPort : public ScriptPort {
+class ValueScriptPort : public ReflectedScriptPort {
 public:
     ~ValueScriptPort() override;
 
@@ -218,9 +249,6 @@ public:
     // the value is initialised for it and that result is given.
     bool SetValueProperty(PropertyID id);
 
-    void Serialize(Archive& archive) override;
-    bool HasNoOwnFields() const override { return false; }
-    bool CopyTo(ScriptPort& other) const override;
     std::string GetDisplayText() const override;
 
 protected:
@@ -236,12 +264,25 @@ public:
         : ValueScriptPort(owner, type)
     {
     }
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
 };
 
 class ExecuteScriptPort : public ValueScriptPort {
 public:
     explicit ExecuteScriptPort(ScriptNodeDefinition* owner) : ValueScriptPort(owner, kScriptPortValue) {}
+    static ReflectedClass* GetClassDescription();
+    const ReflectedClass* GetDescription() const override { return GetClassDescription(); }
 };
 
 // Sorts ports by PrecedesByKind, keeping equal ones in their order.
 void SortPortsByKind(Buffer<ScriptPort*>& ports);
+
+// The create-port operations of the game-callback and execute node descriptions. The first
+// gives the value port (type 5), bound to the node and typed by its return property, and
+// plain flow ports (type 6); the second gives plain run-on ports (type 3) and the parameter
+// target port (type 25). Any other type gives null, as does running out of memory.
+ScriptPort* CreateGameCallbackTransitionPort(ScriptNodeDefinition* node, PropertyID returnProperty, std::uint32_t type);
+ScriptPort* CreateGameCallbackTargetPort(std::uint32_t type);
+ScriptPort* CreateExecuteTransitionPort(ScriptNodeDefinition* node, PropertyID returnProperty, std::uint32_t type);
+ScriptPort* CreateExecuteTargetPort(std::uint32_t type);

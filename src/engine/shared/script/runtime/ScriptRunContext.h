@@ -35,3 +35,14 @@ private:
     InstanceID m_entity;
     ScriptRunParams m_params;
 };
+
+// A process-wide stack of spare 12-byte records the run-time reuses instead of allocating.
+struct ScriptSpareRecord {
+    std::uint32_t words[3] = {0, 0, 0};
+};
+// Keeps the record for reuse (the caller's ownership passes to the stack).
+void PushSpareRecord(ScriptSpareRecord* record);
+// The top record with its three words cleared, or null when none is spare; the caller owns it.
+ScriptSpareRecord* PopSpareRecord();
+// Deletes every spare record (exit, tests).
+void FreeSpareRecords();

@@ -5,6 +5,8 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
+#include "net/message/MessageFactory.h"
 
 namespace {
 void SerializeInstanceId(Archive& archive, InstanceID& id)
@@ -21,7 +23,38 @@ template <class T> void RegisterStateClass()
     RegisterClassFactoryOnce<T>(T::ClassId);
     SerializableClassRegistry::RegisterFor(ScriptStateObject::InterfaceId, T::ClassId);
 }
+
+void SerializeIdList(Archive& archive, Buffer<InstanceID>& list)
+{
+    std::uint32_t count = list.Count();
+    if (archive.SerializeUInt32(count) == nullptr) return;
+    if (archive.IsReading()) {
+        if (std::uint64_t{count} * 8 > archive.GetBytesLeft() || !list.Resize(count, true)) {
+            archive.SetError(E_FAIL);
+            list.Clear();
+            return;
+        }
+    }
+    for (InstanceID& id : list) {
+        SerializeInstanceId(archive, id);
+        if (archive.IsInError()) {
+            if (archive.IsReading()) list.Clear();
+            return;
+        }
+    }
+}
 } // namespace
+
+void SerializeReferenceId(Archive& archive, std::uint32_t& id)
+{
+    if (archive.IsInError()) return;
+    archive.SerializeUInt32(id);
+}
+
+void SerializeScriptInstanceId(Archive& archive, InstanceID& id)
+{
+    SerializeInstanceId(archive, id);
+}
 
 void ScriptInstanceRef::Serialize(Archive& archive)
 {
@@ -37,10 +70,49 @@ void ScriptEntityLink::Serialize(Archive& archive)
     archive.SerializeUInt32(keyB);
 }
 
+void ScriptEntityFlagFilter::Serialize(Archive& archive)
+{
+    archive.SerializeBool(leading);
+    archive.SerializeBool(matchCreationClass2);
+    archive.SerializeBool(match895);
+    archive.SerializeUInt32(mask);
+}
+
+void ScriptEntityListFilter::Serialize(Archive& archive)
+{
+    archive.SerializeBool(skipCreationClass1);
+    archive.SerializeBool(match895);
+    archive.SerializeUInt32(mask);
+    if (archive.IsInError()) return;
+    SerializeIdList(archive, included);
+    if (archive.IsInError()) return;
+    SerializeIdList(archive, excluded);
+}
+
+namespace {
+// In the order the server registers them.
+template <class... T> struct StateClassList {
+    static void Register() { (RegisterStateClass<T>(), ...); }
+    static std::uint32_t Count()
+    {
+        return (0u + ... +
+                (SerializableClassRegistry::IsRegisteredFor(ScriptStateObject::InterfaceId, T::ClassId) ? 1u : 0u));
+    }
+};
+using StateClasses = StateClassList<ScriptPropertyRef, ScriptInstanceRef, ScriptEntitySource, ScriptPositionRef,
+                                    ScriptPhysicsPositionRef, ScriptEntityListFilter, ScriptNodeRunRequest,
+                                    ScriptEntityLink, ScriptEntityRef, ScriptEntityFlagFilter>;
+} // namespace
+
 void RegisterScriptStateClasses()
 {
-    RegisterStateClass<ScriptInstanceRef>();
-    RegisterStateClass<ScriptEntityLink>();
+    StateClasses::Register();
+    MessageFactory::Instance().Register(ScriptSubmitMessage::kTypeId, &CreateScriptMessage0x46);
+}
+
+std::uint32_t CountScriptStateClasses()
+{
+    return StateClasses::Count();
 }
 
 void SerializeWordPair(Archive& archive, ScriptWordPair& pair)

@@ -1,7 +1,9 @@
 // Small script objects that travel in messages and saved script state by class id: the
-// reference to a node instance by its key and the link between two entities. They are read
+// reference to a node instance by its key, the link between two entities, the entity source,
+// reference and filters, and the request objects of ScriptRequestObjects.h. They are read
 // back only through SerializeInterface, and only the classes entered here for the
-// ScriptStateObject interface can be created from an archive.
+// ScriptStateObject interface can be created from an archive. The class ids are those the
+// server uses.
 //
 // Also the archive forms of two records the message and port readers share: a pair of
 // 32-bit words and a counted list of such pairs.
@@ -15,6 +17,7 @@
 #include "engine/shared/entity/InstanceID.h"
 
 class Archive;
+class WorldEntity;
 
 class ScriptStateObject : public SerializableObject {
 public:
@@ -59,8 +62,7 @@ private:
 // A node instance named by its key; the unset key is {0xFFFFFFFF, 0}.
 class ScriptInstanceRef final : public ScriptStateObjectBase<ScriptInstanceRef> {
 public:
-    // {A3E61D07-5B2C-4F18-9E4D-71C0B8F2A615}: our own id.
-    static constexpr CLSID ClassId = MakeGuid(0xA3E61D07, 0x5B2C, 0x4F18, 0x9E4D, 0x71C0B8F2A615ull);
+    static constexpr CLSID ClassId = MakeGuid(0x4C55F1DD, 0xAC74, 0x4447, 0xA738, 0x959FC0C7154Eull);
     void Serialize(Archive& archive) override;
     std::uint32_t keyA = 0xFFFFFFFFu;
     std::uint32_t keyB = 0;
@@ -68,8 +70,7 @@ public:
 
 class ScriptEntityLink final : public ScriptStateObjectBase<ScriptEntityLink> {
 public:
-    // {4D92B7E8-0C61-4A3F-B5D2-9E8F17C40A76}: our own id.
-    static constexpr CLSID ClassId = MakeGuid(0x4D92B7E8, 0x0C61, 0x4A3F, 0xB5D2, 0x9E8F17C40A76ull);
+    static constexpr CLSID ClassId = MakeGuid(0x6F432612, 0x7C54, 0x4A0E, 0xBEAB, 0x620DB980AF74ull);
     void Serialize(Archive& archive) override;
     InstanceID first = kInvalidEntityInstanceID;
     InstanceID second = kInvalidEntityInstanceID;
@@ -77,8 +78,70 @@ public:
     std::uint32_t keyB = 0;
 };
 
-// The class factories and allow-list entries (start-up list).
+// Where a script takes entities from; its operations come with the script targets, so nothing
+// of it is archived yet.
+class ScriptEntitySource final : public ScriptStateObjectBase<ScriptEntitySource> {
+public:
+    static constexpr CLSID ClassId = MakeGuid(0x895FFB90, 0x356C, 0x43B3, 0xBAF2, 0x14DDB43911E4ull);
+    void Serialize(Archive&) override {}
+    std::uint32_t words[2] = {0, 0};
+};
+
+// An entity with a value and a pair of words, given when made; the entity pointer does not
+// travel, so nothing is archived.
+class ScriptEntityRef final : public ScriptStateObjectBase<ScriptEntityRef> {
+public:
+    static constexpr CLSID ClassId = MakeGuid(0x401CCA68, 0x1D24, 0x4FC3, 0xBBB0, 0xD2EE418E2C8Full);
+    ScriptEntityRef() = default;
+    ScriptEntityRef(WorldEntity* target, std::uint32_t word, std::uint64_t words)
+        : entity(target), value(word), pair(words)
+    {
+    }
+    void Serialize(Archive&) override {}
+    WorldEntity* entity = nullptr;
+    std::uint32_t value = 0;
+    std::uint64_t pair = 0;
+};
+
+// Matches entities by creation class, a mask on property 28 and property 895.
+class ScriptEntityFlagFilter final : public ScriptStateObjectBase<ScriptEntityFlagFilter> {
+public:
+    static constexpr CLSID ClassId = MakeGuid(0xF1469228, 0x9068, 0x4951, 0x9683, 0x62A81DCB51AFull);
+    // The leading byte, the two match bytes (one byte each, 0 or 1), then the mask.
+    void Serialize(Archive& archive) override;
+    bool leading = true;
+    bool matchCreationClass2 = true;
+    bool match895 = true;
+    std::uint32_t mask = 0;
+};
+
+// Matches entities by lists of included and excluded ids, besides the flag tests.
+class ScriptEntityListFilter final : public ScriptStateObjectBase<ScriptEntityListFilter> {
+public:
+    static constexpr CLSID ClassId = MakeGuid(0x0BA26DD1, 0x2FD3, 0x4C8A, 0x8AD5, 0xA5285A508467ull);
+    // The two bytes, the mask, then each list (a 32-bit count, then the ids). A count beyond
+    // the bytes left records E_FAIL; a list that fails to read is left empty.
+    void Serialize(Archive& archive) override;
+    bool skipCreationClass1 = false;
+    bool match895 = true;
+    std::uint32_t mask = 0;
+    Buffer<InstanceID> included;
+    Buffer<InstanceID> excluded;
+};
+
+// The class factories and allow-list entries of every class here and in
+// ScriptRequestObjects.h, and the script message factory (start-up list).
 void RegisterScriptStateClasses();
+// How many of those classes an archive may create now.
+std::uint32_t CountScriptStateClasses();
+
+// A reference kept as the id word of the object it names (-1 for none): a writing archive
+// writes the id the caller gives, a reading one reads it into id; an archive in error does
+// neither. The pointer is found from the id once everything is loaded.
+void SerializeReferenceId(Archive& archive, std::uint32_t& id);
+
+// An InstanceID as two 32-bit words, the low one first.
+void SerializeScriptInstanceId(Archive& archive, InstanceID& id);
 
 using ScriptWordPair = std::pair<std::uint32_t, std::uint32_t>;
 void SerializeWordPair(Archive& archive, ScriptWordPair& pair);

@@ -109,6 +109,28 @@ TEST_F(ScriptNodeInstanceTest, restoreCommandsRunUnlessTheReasonKeepsTheChanges)
     }
 }
 
+TEST_F(ScriptNodeInstanceTest, commandsAreBoundToTheInstancesIdsAndContexts)
+{
+    ScriptNodeInstance* instance = Make();
+    instance->id = 77;
+    instance->idWord = 5;
+    std::unique_ptr<ScriptRestoreCommand> restore = instance->CreateRestoreCommand(11);
+    std::unique_ptr<ScriptPropertyCommand> change = instance->CreatePropertyCommand();
+    ASSERT_TRUE(restore && change);
+    std::int32_t result = 0;
+    instance->Stop(&result, 0);
+    instance->Release();
+    // The commands outlive the instance with what they were bound to.
+    EXPECT_EQ(11u, restore->entity);
+    EXPECT_EQ(500u, restore->runEntity);
+    EXPECT_EQ(77u, restore->instanceId);
+    EXPECT_EQ(5u, change->instanceWord);
+    EXPECT_EQ(run.Get(), change->run.Get());
+    EXPECT_EQ(graph.Get(), change->node.graphNode.Get());
+    EXPECT_EQ(3u, change->node.word);
+    change->Apply(nullptr);
+}
+
 TEST_F(ScriptNodeInstanceTest, restoreListIsFreedWithItsLastId)
 {
     ScriptNodeInstance* instance = Make();

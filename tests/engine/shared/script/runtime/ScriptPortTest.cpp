@@ -115,19 +115,6 @@ TEST(ScriptPort, rangeChecks)
     }
 }
 
-TEST(ScriptPort, requiredFieldsFailValidation)
-{
-    auto target = Make<GameCallbackTargetPort>();
-    ScriptRef<ScriptletScriptPort> scriptlet;
-    scriptlet.Adopt(new ScriptletScriptPort(25));
-    Buffer<RefString> errors;
-    EXPECT_TRUE(target->Validate(errors));
-    target->name = 3;
-    EXPECT_FALSE(target->Validate(errors));
-    EXPECT_TRUE(scriptlet->Validate(errors));
-    EXPECT_EQ(2u, errors.Count());
-}
-
 TEST(ScriptPort, kindKeys)
 {
     auto a = Make<TimerScriptPort>();

@@ -86,7 +86,8 @@ TEST_F(ValuePortTest, valueRoundTripsAndCopiesButABadReadKeepsNothing)
     ScriptRef<GameCallbackScriptPort> cut;
     cut.Adopt(new GameCallbackScriptPort(&owner));
     cut->value = IntValue(kCount, 1);
-    MemoryArchive shortReader(BufferSlice(written.GetData(), written.GetLength() - 1));
+    // Cut inside the value (the type word follows it).
+    MemoryArchive shortReader(BufferSlice(written.GetData(), written.GetLength() - 5));
     cut->Serialize(shortReader);
     EXPECT_TRUE(shortReader.IsInError());
     EXPECT_FALSE(cut->value.IsBound());

@@ -1,0 +1,130 @@
+// The request objects of running scripts as they travel by class id: a property reference, the
+// two position references and the run request, with the common fields of an entity request
+// and of a script request. What they do when bound to an entity and delivered comes with the
+// script targets and requests; here they are made, archived and read back.
+//
+// Also the script message of type 0x46 (the submit message of a property reference), which the
+// message factory creates.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/script/runtime/ScriptStateObjects.h"
+#include "net/message/NetMessage.h"
+
+class MessageFactory;
+
+// The key of a running node instance within an entity's script component.
+struct ScriptNodeKey {
+    std::uint32_t first = 0xFFFFFFFFu;
+    std::uint32_t second = 0;
+    void Serialize(Archive& archive);
+};
+
+// The fields every request carries: a word, the target entity and the run context's entity.
+// The bound and done bytes are run-time state and are not archived.
+struct ScriptEntityRequestFields {
+    std::uint32_t word = 0;
+    InstanceID target = kInvalidEntityInstanceID;
+    InstanceID context = kInvalidEntityInstanceID;
+    bool bound = false;
+    bool done = false;
+    // The word, then both ids.
+    void Serialize(Archive& archive);
+};
+
+// A script request adds the node-instance key and its state word (1 when made; bit 1
+// submitted, bit 2 delivered).
+struct ScriptRequestFields : ScriptEntityRequestFields {
+    static constexpr std::uint16_t kStateMade = 1;
+    static constexpr std::uint16_t kStateSubmitted = 2;
+    static constexpr std::uint16_t kStateDelivered = 4;
+    ScriptNodeKey key;
+    std::uint16_t state = kStateMade;
+    // The entity request fields, the key's two words, then the state word.
+    void Serialize(Archive& archive);
+};
+
+class ScriptPropertyRef final : public ScriptStateObjectBase<ScriptPropertyRef> {
+public:
+    static constexpr CLSID ClassId = MakeGuid(0xFC03DE61, 0x13C4, 0x4F8B, 0xA131, 0x63AC99C140F3ull);
+    static constexpr std::uint8_t kFlagWatch = 0x1;
+    static constexpr std::uint8_t kFlagTimeGiven = 0x2;
+    static constexpr std::uint8_t kFlagCaptured = 0x4;
+
+    ScriptPropertyRef() = default;
+    // The value is bound to the property; a time other than -1.0 is kept and marked.
+    ScriptPropertyRef(const ScriptNodeKey& key, PropertyID id, bool watch, double when);
+
+    // The request fields, the flags byte, then the whole value when it was captured (else only
+    // its property id, to which a reading binds the value), then the time when one was given.
+    void Serialize(Archive& archive) override;
+
+    ScriptRequestFields request;
+    PropertyValue value;
+    std::uint8_t flags = 0;
+    double time = -1.0;
+};
+
+// The position of an entity at a time (-1.0: now), for a heading check.
+class ScriptPositionRef final : public ScriptStateObjectBase<ScriptPositionRef> {
+public:
+    static constexpr CLSID ClassId = MakeGuid(0x34DAD2AA, 0x1D25, 0x4DCD, 0xB8F1, 0xBC81B5FEF365ull);
+    ScriptPositionRef() = default;
+    ScriptPositionRef(const ScriptNodeKey& nodeKey, double when) : time(when), key(nodeKey) {}
+    // The entity request fields, the position, the time (8 bytes), then the key.
+    void Serialize(Archive& archive) override;
+    ScriptEntityRequestFields request;
+    Position position;
+    double time = -1.0;
+    ScriptNodeKey key;
+};
+
+// The position of an entity's topmost ancestor, for a raycast.
+class ScriptPhysicsPositionRef final : public ScriptStateObjectBase<ScriptPhysicsPositionRef> {
+public:
+    static constexpr CLSID ClassId = MakeGuid(0xA6576898, 0xF3A9, 0x448D, 0xB091, 0x7299053E9CAAull);
+    ScriptPhysicsPositionRef() = default;
+    ScriptPhysicsPositionRef(const ScriptNodeKey& nodeKey, double when) : time(when), key(nodeKey) {}
+    // As ScriptPositionRef.
+    void Serialize(Archive& archive) override;
+    ScriptEntityRequestFields request;
+    Position position;
+    double time = -1.0;
+    ScriptNodeKey key;
+};
+
+// A request to run a node instance with parameters and an argument.
+class ScriptNodeRunRequest final : public ScriptStateObjectBase<ScriptNodeRunRequest> {
+public:
+    static constexpr CLSID ClassId = MakeGuid(0x4FDCD056, 0x95F1, 0x4724, 0x929F, 0x294A1079924Full);
+    // The request fields, a word, the property collection, then the run parameters.
+    void Serialize(Archive& archive) override;
+    ScriptRequestFields request;
+    std::uint32_t word = 0;
+    PropertyCollection properties;
+    ScriptRunParams params;
+    bool issuedByLink = false;
+    PropertyValue argument;
+};
+
+// Message 0x46: a property reference submitted under its node-instance key.
+class ScriptSubmitMessage final : public NetMessage {
+public:
+    static constexpr std::uint32_t kTypeId = 0x46;
+    ScriptSubmitMessage() : NetMessage(kTypeId) {}
+    // The message header, then the key; refused in compact mode (0x81960005).
+    void Serialize(Archive& archive) override;
+    ScriptNodeKey key;
+
+private:
+    ~ScriptSubmitMessage() override = default;
+};
+
+// A new message 0x46 with one reference, or null when memory runs out.
+NetMessage* CreateScriptMessage0x46(MessageFactory& factory);

@@ -1,0 +1,144 @@
+// Node instance kinds against real entities: the entity service, the entity's script
+// component and its movement controllers.
+#include <gtest/gtest.h>
+
+#include "ScriptRuntimeFakes.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
+
+namespace {
+
+using namespace entitytest;
+using namespace scriptruntime_test;
+
+// A script component that records the listeners withdrawn from it.
+class RegistrationsComponent final : public FakeComponent, public ScriptComponentRegistrations {
+public:
+    RegistrationsComponent() : FakeComponent(6) {}
+    void WithdrawListener(const void* listener) override { withdrawn.push_back(listener); }
+    std::vector<const void*> withdrawn;
+};
+
+struct EntityKinds : ::testing::Test {
+    ContainerWorld containers;
+    RegistrationsComponent* scripts = nullptr;
+    WorldEntity* entity = nullptr;
+    ScriptRunContext::Holder run;
+
+    void SetUp() override
+    {
+        containers.factory->types = {17, 9, 6};
+        containers.factory->makeComponent = [this](std::uint32_t type, EntityConstructionRequest&) -> EntityComponent* {
+            if (type != 6) return nullptr;
+            scripts = new RegistrationsComponent;
+            return scripts;
+        };
+        entity = containers.Make(900);
+        ASSERT_NE(nullptr, entity);
+        ScriptRunContext::Create(run, 900, ScriptRunParams());
+    }
+};
+
+TEST_F(EntityKinds, aWhileInstanceRegistersForAnotherEntityOnly)
+{
+    auto* instance = new WhileNodeInstance(run, ScriptNodeContext());
+    WorldEntityFactory* service = GetEntityFactory();
+    ASSERT_NE(nullptr, service);
+    instance->watchedEntity = 900; // the script's own entity
+    instance->WatchEntity();
+    EXPECT_FALSE(service->IsObserverRegistered(instance->GetListener()));
+    instance->watchedEntity = 901;
+    instance->WatchEntity();
+    EXPECT_TRUE(service->IsObserving(instance->GetListener(), 901));
+    EXPECT_EQ(0, instance->UnwatchEntities());
+    EXPECT_FALSE(service->IsObserverRegistered(instance->GetListener()));
+    instance->Release();
+}
+
+TEST_F(EntityKinds, detachingWithdrawsTheListenerFromTheTargetsScriptComponent)
+{
+    ASSERT_NE(nullptr, scripts);
+    auto* plain = new ScriptNodeInstance(run, ScriptNodeContext());
+    plain->DetachFromTargetScriptComponent(); // no listener interface: nothing
+    EXPECT_TRUE(scripts->withdrawn.empty());
+    plain->Release();
+
+    // Without a target port the target is the run's entity.
+    auto* instance = new WhileNodeInstance(run, ScriptNodeContext());
+    instance->DetachFromTargetScriptComponent();
+    ASSERT_EQ(1u, scripts->withdrawn.size());
+    EXPECT_EQ(instance->GetListenerInterface(), scripts->withdrawn[0]);
+    instance->Release();
+}
+
+TEST_F(EntityKinds, aPlayerPhysicsInstanceStopsOnItsEntity)
+{
+    auto* instance = new PlayerPhysicsNodeInstance(run, ScriptNodeContext());
+    std::int32_t result = 7;
+    instance->OnStop(result, 0); // found the entity; no controller to drop
+    EXPECT_EQ(0, result);
+    instance->Release();
+}
+
+} // namespace
+
+namespace {
+
+struct RecordingHandler : ScriptPropertyChangeHandler {
+    std::vector<std::string>* calls;
+    explicit RecordingHandler(std::vector<std::string>* into) : calls(into) {}
+    void OnNotice(const PropertyValue& value, std::uint32_t flag) override
+    {
+        calls->push_back("notice " + std::to_string(value.GetPropertyID()) + " " + std::to_string(flag));
+    }
+    void Update(double) override { calls->push_back("update"); }
+    std::int32_t SetIntensity(float) override
+    {
+        calls->push_back("intensity");
+        return 0;
+    }
+    void Stop(std::int32_t& result, std::uint32_t reason) override
+    {
+        calls->push_back("stop " + std::to_string(reason));
+        result = 0;
+    }
+};
+
+struct CheckedDescription : TestDescription {
+    bool persistent = true;
+    bool IsPersistent() const override { return persistent; }
+    std::uint32_t GetCheckedPropertyId() const override { return proptest::kCount; }
+    void GetCheckedPropertyIds(const void*, Buffer<std::uint32_t>& out) const override { out.Add(proptest::kCount); }
+};
+
+TEST_F(EntityKinds, aPersistentPropertyCheckListensAndPassesItsChangesOn)
+{
+    for (const bool persistent : {true, false}) {
+        CheckedDescription description;
+        description.persistent = persistent;
+        ScriptRef<ScriptGraphNode> graph;
+        graph.Adopt(new ScriptGraphNode(&description));
+        std::vector<std::string> calls;
+        auto* check = new PropertyCheckNodeInstance(run, ScriptNodeContext(nullptr, 0, graph.Get(), nullptr));
+        check->handler = std::make_unique<RecordingHandler>(&calls);
+        check->Start();
+        // (This entity has no property source, so the subscription itself is not kept.)
+        EXPECT_EQ(persistent ? 1u : 0u, check->GetListenedIds().Count());
+        check->OnPropertyNotice(entity, proptest::IntValue(proptest::kCount, 3));
+        check->OnPropertyNotice(entity, proptest::IntValue(proptest::kHealth, 3)); // not listened to
+        check->OnPropertyNotice(nullptr, proptest::IntValue(proptest::kCount, 3)); // another entity
+        check->Update(1.0);
+        std::int32_t result = 1;
+        check->Stop(&result, 0);
+        if (persistent)
+            EXPECT_EQ(
+                (std::vector<std::string>{"notice " + std::to_string(proptest::kCount) + " 1", "update", "stop 0"}),
+                calls);
+        else
+            EXPECT_EQ(std::vector<std::string>{"stop 0"}, calls);
+        check->Release();
+    }
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/object/InterfaceHolder.h"
+#include "core/object/serialize/SerializeInterface.h"
+#include "core/serialize/Archive.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "net/message/MessageFactory.h"
+
+namespace {
+
+using namespace proptest;
+
+// Writes the object through an interface holder and reads it back; the copy, or null.
+template <class T> InterfaceHolder<ScriptStateObject> RoundTrip(T* object)
+{
+    RegisterScriptStateClasses();
+    InterfaceHolder<ScriptStateObject> holder;
+    holder.Attach(object);
+    MemoryArchive writer;
+    writer.InitForWrite();
+    SerializeInterface(writer, holder);
+    EXPECT_FALSE(writer.IsInError());
+    MemoryArchive reader(writer.GetWrittenSlice());
+    InterfaceHolder<ScriptStateObject> back;
+    SerializeInterface(reader, back);
+    EXPECT_FALSE(reader.IsInError());
+    EXPECT_EQ(0u, reader.GetBytesLeft());
+    return back;
+}
+
+template <class T> T* As(InterfaceHolder<ScriptStateObject>& holder)
+{
+    return holder ? dynamic_cast<T*>(holder.Get()) : nullptr;
+}
+
+TEST(ScriptClassTable, everyClassIsMadeWithItsDefaultsAndTravelsByItsClassId)
+{
+    const GUID ids[] = {ScriptPropertyRef::ClassId,        ScriptInstanceRef::ClassId,
+                        ScriptEntitySource::ClassId,       ScriptPositionRef::ClassId,
+                        ScriptPhysicsPositionRef::ClassId, ScriptEntityListFilter::ClassId,
+                        ScriptNodeRunRequest::ClassId,     ScriptEntityLink::ClassId,
+                        ScriptEntityRef::ClassId,          ScriptEntityFlagFilter::ClassId};
+    RegisterScriptStateClasses();
+    for (const GUID& id : ids) {
+        EXPECT_TRUE(SerializableClassRegistry::IsRegisteredFor(ScriptStateObject::InterfaceId, id));
+    }
+    EXPECT_EQ(10u, CountScriptStateClasses());
+
+    ScriptEntityFlagFilter flags;
+    EXPECT_TRUE(flags.leading && flags.matchCreationClass2 && flags.match895);
+    EXPECT_EQ(0u, flags.mask);
+    ScriptEntityListFilter list;
+    EXPECT_FALSE(list.skipCreationClass1);
+    EXPECT_TRUE(list.match895);
+    ScriptPositionRef position;
+    EXPECT_EQ(-1.0, position.time);
+    EXPECT_EQ(0xFFFFFFFFu, position.key.first);
+    ScriptNodeRunRequest run;
+    EXPECT_EQ(ScriptRequestFields::kStateMade, run.request.state);
+    EXPECT_FALSE(run.issuedByLink);
+}
+
+TEST(ScriptClassTable, filtersAndPositionReferencesRoundTrip)
+{
+    auto* filter = new ScriptEntityListFilter;
+    filter->mask = 0x30;
+    filter->match895 = false;
+    filter->included.Add(0x1000000000000002ull);
+    filter->excluded.Add(7);
+    filter->excluded.Add(8);
+    auto back = RoundTrip(filter);
+    auto* list = As<ScriptEntityListFilter>(back);
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(0x30u, list->mask);
+    EXPECT_FALSE(list->match895);
+    ASSERT_EQ(1u, list->included.Count());
+    EXPECT_EQ(0x1000000000000002ull, list->included[0]);
+    EXPECT_EQ(2u, list->excluded.Count());
+
+    auto* flag = new ScriptEntityFlagFilter;
+    flag->matchCreationClass2 = false;
+    flag->mask = 5;
+    auto flagBack = RoundTrip(flag);
+    ASSERT_NE(nullptr, As<ScriptEntityFlagFilter>(flagBack));
+    EXPECT_FALSE(As<ScriptEntityFlagFilter>(flagBack)->matchCreationClass2);
+    EXPECT_EQ(5u, As<ScriptEntityFlagFilter>(flagBack)->mask);
+
+    auto* physics = new ScriptPhysicsPositionRef(ScriptNodeKey{4, 5}, 12.5);
+    physics->request.target = 99;
+    physics->position.frame.origin = Vec3(1.0f, 2.0f, 3.0f);
+    auto physicsBack = RoundTrip(physics);
+    auto* read = As<ScriptPhysicsPositionRef>(physicsBack);
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(12.5, read->time);
+    EXPECT_EQ(4u, read->key.first);
+    EXPECT_EQ(99u, read->request.target);
+    EXPECT_FLOAT_EQ(3.0f, read->position.frame.origin.z);
+
+    auto source = RoundTrip(new ScriptEntitySource);
+    EXPECT_NE(nullptr, As<ScriptEntitySource>(source));
+}
+
+TEST(ScriptClassTable, aListCountBeyondTheBytesLeftFails)
+{
+    // mask bytes, then an included count of a million ids over eight bytes.
+    const std::uint8_t bytes[] = {0, 1, 0, 0, 0, 0, 0x40, 0x42, 0x0F, 0x00, 1, 2, 3, 4, 5, 6, 7, 8};
+    ScriptEntityListFilter filter;
+    MemoryArchive reader(BufferSlice(bytes, sizeof bytes));
+    filter.Serialize(reader);
+    EXPECT_TRUE(reader.IsInError());
+    EXPECT_EQ(0u, filter.included.Count());
+}
+
+TEST(ScriptClassTable, aPropertyReferenceCarriesItsValueOnlyOnceCaptured)
+{
+    PropertyTestWorld world;
+    auto* uncaptured = new ScriptPropertyRef(ScriptNodeKey{1, 2}, kCount, true, 3.5);
+    EXPECT_EQ(ScriptPropertyRef::kFlagWatch | ScriptPropertyRef::kFlagTimeGiven, uncaptured->flags);
+    uncaptured->value = IntValue(kCount, 9);
+    auto back = RoundTrip(uncaptured);
+    auto* plain = As<ScriptPropertyRef>(back);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(kCount, plain->value.GetPropertyID()); // bound, but not the value
+    EXPECT_FALSE(plain->value.Equals(IntValue(kCount, 9)));
+    EXPECT_EQ(3.5, plain->time);
+    EXPECT_EQ(2u, plain->request.key.second);
+
+    auto* captured = new ScriptPropertyRef(ScriptNodeKey{}, kCount, false, -1.0);
+    captured->value = IntValue(kCount, 9);
+    captured->flags |= ScriptPropertyRef::kFlagCaptured;
+    auto capturedBack = RoundTrip(captured);
+    ASSERT_NE(nullptr, As<ScriptPropertyRef>(capturedBack));
+    EXPECT_TRUE(As<ScriptPropertyRef>(capturedBack)->value.Equals(IntValue(kCount, 9)));
+    EXPECT_EQ(-1.0, As<ScriptPropertyRef>(capturedBack)->time);
+}
+
+TEST(ScriptClassTable, aRunRequestKeepsItsParametersAndCollection)
+{
+    PropertyTestWorld world;
+    auto* request = new ScriptNodeRunRequest;
+    request->word = 77;
+    request->request.key = ScriptNodeKey{8, 9};
+    request->properties.Set(IntValue(kCount, 4));
+    request->params.intensity = 0.5f;
+    auto back = RoundTrip(request);
+    auto* run = As<ScriptNodeRunRequest>(back);
+    ASSERT_NE(nullptr, run);
+    EXPECT_EQ(77u, run->word);
+    EXPECT_EQ(8u, run->request.key.first);
+    EXPECT_FLOAT_EQ(0.5f, run->params.intensity);
+    EXPECT_EQ(1u, run->properties.Count());
+}
+
+TEST(ScriptMessage, type0x46CarriesTheKeyAndRefusesCompactArchives)
+{
+    RegisterScriptStateClasses();
+    EXPECT_TRUE(MessageFactory::Instance().IsRegistered(0x46));
+    NetMessage* made = CreateScriptMessage0x46(MessageFactory::Instance());
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(70u, made->GetTypeId());
+    auto* message = static_cast<ScriptSubmitMessage*>(made);
+    message->key = ScriptNodeKey{0x11, 0x22};
+    MemoryArchive writer;
+    writer.InitForWrite();
+    message->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    auto* back = static_cast<ScriptSubmitMessage*>(CreateScriptMessage0x46(MessageFactory::Instance()));
+    MemoryArchive reader(writer.GetWrittenSlice());
+    back->Serialize(reader);
+    EXPECT_FALSE(reader.IsInError());
+    EXPECT_EQ(0x22u, back->key.second);
+
+    MemoryArchive compact;
+    compact.InitForWrite();
+    compact.SetFlags(Archive::kFlagCompact);
+    message->Serialize(compact);
+    EXPECT_EQ(kMsgDecodeFailed, compact.GetError());
+    made->Release();
+    back->Release();
+}
+
+} // namespace
