@@ -127,33 +127,52 @@ HRESULT ClassifyFaces(const std::vector<Vec3>& positions, const std::vector<std:
             FaceNormal(positions[triangles[f * 3]], positions[triangles[f * 3 + 1]], positions[triangles[f * 3 + 2]]);
         plusY[f] = n.y >= kPlusYThreshold ? 1 : 0;
     }
-    // Every undirected edge once per face using it, sorted so that the faces sharing an edge
-    // lie side by side.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
-    edges.reserve(faces * 3);
+    // Every undirected edge once per face using it, bucketed by its lower vertex (a counting
+    // pass, then a fill), so that the faces sharing an edge meet in one short bucket.
+    std::vector<std::uint32_t> first(count + 1, 0);
+    auto edgeOf = [&](std::size_t f, int e) {
+        std::uint32_t a = triangles[f * 3 + static_cast<std::size_t>(e)];
+        std::uint32_t b = triangles[f * 3 + static_cast<std::size_t>((e + 1) % 3)];
+        return a < b ? std::pair{a, b} : std::pair{b, a};
+    };
+    for (std::size_t f = 0; f < faces; ++f)
+        for (int e = 0; e < 3; ++e)
+            ++first[edgeOf(f, e).first + 1];
+    for (std::size_t v = 0; v < count; ++v)
+        first[v + 1] += first[v];
+    struct EdgeUse {
+        std::uint32_t other;
+        std::uint32_t face;
+    };
+    std::vector<EdgeUse> uses(faces * 3);
+    std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
     for (std::size_t f = 0; f < faces; ++f)
         for (int e = 0; e < 3; ++e) {
-            std::uint32_t a = triangles[f * 3 + static_cast<std::size_t>(e)];
-            std::uint32_t b = triangles[f * 3 + static_cast<std::size_t>((e + 1) % 3)];
-            if (a > b) std::swap(a, b);
-            edges.push_back({a << 16 | b, static_cast<std::uint32_t>(f)});
+            const auto [a, b] = edgeOf(f, e);
+            uses[fill[a]++] = {b, static_cast<std::uint32_t>(f)};
         }
-    std::sort(edges.begin(), edges.end());
     std::vector<std::uint8_t> boundary(count, 0);
-    for (std::size_t i = 0; i < edges.size();) {
-        std::size_t end = i;
-        bool anyPlus = false, allPlus = true;
-        for (; end < edges.size() && edges[end].first == edges[i].first; ++end) {
-            const bool plus = plusY[edges[end].second] != 0;
-            anyPlus = anyPlus || plus;
-            allPlus = allPlus && plus;
+    for (std::size_t a = 0; a < count; ++a) {
+        const auto begin = uses.begin() + first[a], stop = uses.begin() + first[a + 1];
+        // Buckets hold the few edges of one vertex: an insertion sort groups them.
+        for (auto i = begin; i != stop; ++i)
+            for (auto j = i; j != begin && (j - 1)->other > j->other; --j)
+                std::iter_swap(j - 1, j);
+        for (auto i = begin; i != stop;) {
+            auto end = i;
+            bool anyPlus = false, allPlus = true;
+            for (; end != stop && end->other == i->other; ++end) {
+                const bool plus = plusY[end->face] != 0;
+                anyPlus = anyPlus || plus;
+                allPlus = allPlus && plus;
+            }
+            // A +y face whose neighbour over this edge is missing or faces elsewhere.
+            if (anyPlus && (!allPlus || end - i < 2)) {
+                boundary[a] = 1;
+                boundary[i->other] = 1;
+            }
+            i = end;
         }
-        // A +y face whose neighbour over this edge is missing or faces elsewhere.
-        if (anyPlus && (!allPlus || end - i < 2)) {
-            boundary[edges[i].first >> 16] = 1;
-            boundary[edges[i].first & 0xFFFFu] = 1;
-        }
-        i = end;
     }
     out.side.assign(count, 0);
     std::vector<std::int32_t> copyOf(count, -1);
