@@ -8,6 +8,7 @@
 #include "core/log/Diagnostic.h"
 #include "core/object/ClassFactory.h"
 #include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/entity/component/SharedComponentCreation.h"
 #include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/client/render/core/RenderOptions.h"
@@ -22,6 +23,8 @@
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/desc/EntityTypeHelpers.h"
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/geometry/OrientedBox.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/objdesc/appearance/AppearanceChangeSet.h"
@@ -939,6 +942,51 @@ bool CModelComponent::Update()
     return rebuilt || m_skinningCounter != before;
 }
 
+// --- data-id collection ------------------------------------------------------------------------
+
+void CModelComponent::CollectVisualDataIds(VisualDesc& visual, DataIDSet& set)
+{
+    visual.CollectDependencies(set);
+    VisualDesc resolved;
+    if (!visual.FlattenAndResolve(resolved)) return;
+    auto add = [&](DID id) {
+        if (id != InvalidDID && id != 0) set.Add(id, kCollectFlag);
+    };
+    for (auto it = resolved.parts.begin(); it != resolved.parts.end(); ++it)
+        add(it->value.model);
+    AppearanceChangeSet changes;
+    const std::uint32_t top = resolved.GetTopPartID();
+    if (top == VisualPart::kNoPart || top == VisualPart::kRootPartID || !resolved.CollectAppearance(top, changes))
+        return;
+    for (const MeshOverride& entry : changes.meshOverrides)
+        add(entry.mesh);
+    for (const MaterialOverride& entry : changes.materialOverrides)
+        add(entry.material);
+}
+
+HRESULT CModelComponent::CollectEntityDataIds(const EntityDesc& desc, std::int32_t mode, DataIDSet& set)
+{
+    HRESULT result = 1;
+    if (mode == 0) {
+        const DID visualId = EntityTypeHelpers::FindRootTypeDID(desc.GetSourceDID());
+        if (auto* visual = visualId != InvalidDID ? GetDBObjectAs<VisualDesc>(visualId) : nullptr) {
+            CollectVisualDataIds(*visual, set);
+            visual->Release();
+        }
+        if (desc.GetSourceDID() != InvalidDID) set.Add(desc.GetSourceDID(), kCollectFlag);
+        PropertyValue pose;
+        if (RenderOptions().MeshCombining && desc.GetProperty(kPosePropertyId, pose) &&
+            pose.GetType() == PropertyType::UInt32 && pose.GetWord32() != InvalidDID && pose.GetWord32() != 0)
+            set.Add(pose.GetWord32(), kCollectFlag);
+    } else if (mode == 1) {
+        auto* visual = GetDBObjectAs<VisualDesc>(desc.GetSourceDID());
+        if (visual == nullptr) return E_FAIL;
+        CollectVisualDataIds(*visual, set);
+        visual->Release();
+    }
+    return result;
+}
+
 // --- mesh combining ------------------------------------------------------------------------------
 
 SceneMeshPort* CModelComponent::CombinedMesh() const
@@ -1115,4 +1163,5 @@ void RegisterClientModelAndAnimationComponents()
     RegisterAnimationComponentClass();
     SetClientComponentCreator(CModelComponent::kComponentType, &CreateClientModelComponent);
     SetClientComponentCreator(CAnimationComponent::kComponentType, &CreateClientAnimationComponent);
+    SetEntityDataIdCollector(&CModelComponent::CollectEntityDataIds);
 }

@@ -28,6 +28,8 @@
 #include "engine/shared/geometry/BoundingBox.h"
 
 class CAnimationComponent;
+class DataIDSet;
+class EntityDesc;
 class RenderMesh;
 struct BoneMatrix;
 
@@ -209,6 +211,16 @@ public:
     bool IsCompositingEnabled() const noexcept { return m_compositing; }
     void SetDirty() noexcept { m_dirty = true; }
     TextureCompositorTable& Compositors() noexcept { return m_compositors; }
+
+    // --- data-id collection (prefetching an entity's visuals) --------------------------------------
+    static constexpr std::uint32_t kCollectFlag = 0x10;
+    // The visual's own dependencies, then its setup, the part meshes and the meshes and
+    // materials its appearance names, each with the collection flag.
+    static void CollectVisualDataIds(VisualDesc& visual, DataIDSet& set);
+    // Mode 0: the visual of the entity description, the description itself and, with mesh
+    // combining on, the pose animation its property names; mode 1: the description id names a
+    // visual (E_FAIL when it does not load); other modes add nothing. 1 when nothing failed.
+    static HRESULT CollectEntityDataIds(const EntityDesc& desc, std::int32_t mode, DataIDSet& set);
 
     // --- mesh combining -----------------------------------------------------------------------------
     static constexpr std::uint32_t kPosePropertyId = 1528;

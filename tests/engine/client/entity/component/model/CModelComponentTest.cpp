@@ -15,7 +15,10 @@
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/MeshTypes.h"
 #include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/geometry/Ray.h"
@@ -503,6 +506,31 @@ TEST_F(ModelComponentTest, skinningIntoACombinedMeshMakesItReadyAndSkinningThePa
     EXPECT_EQ(1u, counter);
     combined.mesh->Release();
     entity.DetachAllComponents();
+}
+
+TEST_F(ModelComponentTest, theFactorysCollectionGathersTheVisualsSetupAndMeshesAndTheDescription)
+{
+    constexpr DID kVisual = 0x20000040;
+    ASSERT_TRUE(RegisterVisualDescType());
+    auto* visual = new VisualDesc(Visual(kSetup, {kBody, kHead}));
+    Adopt(kVisual, visual);
+    SetEntityDataIdCollector(&CModelComponent::CollectEntityDataIds);
+    DataIDSet set;
+    EntityDesc desc;
+    desc.SetDID(kVisual);
+    EXPECT_EQ(1, CModelComponent::CollectEntityDataIds(desc, 1, set));
+    EXPECT_TRUE(set.Contains(DataID(kSetup, 0)));
+    EXPECT_TRUE(set.Contains(DataID(kBody, 0)));
+    EXPECT_TRUE(set.Contains(DataID(kHead, 0)));
+    DataIDSet none;
+    EXPECT_EQ(1, CModelComponent::CollectEntityDataIds(desc, 7, none)) << "other modes add nothing";
+    EXPECT_EQ(0u, none.Count());
+    desc.SetDID(0x20000041);
+    EXPECT_EQ(E_FAIL, CModelComponent::CollectEntityDataIds(desc, 1, none)) << "no such visual";
+    DataIDSet fromFactory;
+    EXPECT_EQ(S_OK, CollectEntityDataIds(desc, fromFactory));
+    EXPECT_TRUE(fromFactory.Contains(DataID(0x20000041, 0))) << "mode 0 adds the description itself";
+    SetEntityDataIdCollector(nullptr);
 }
 
 MaterialInstance* PlainMaterial()
