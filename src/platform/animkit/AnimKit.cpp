@@ -94,12 +94,15 @@ Quat QuatMultiply(const Quat& a, const Quat& b) noexcept
             a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3], a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
 }
 
+// q v q* without the two full quaternion products: v + 2w (u x v) + 2 u x (u x v), u the
+// vector part of q.
 std::array<float, 4> Rotate(const Quat& q, const std::array<float, 4>& v) noexcept
 {
-    const Quat p{v[0], v[1], v[2], 0.0f};
-    const Quat conj{-q[0], -q[1], -q[2], q[3]};
-    const Quat r = QuatMultiply(QuatMultiply(q, p), conj);
-    return {r[0], r[1], r[2], 0.0f};
+    const float tx = 2.0f * (q[1] * v[2] - q[2] * v[1]);
+    const float ty = 2.0f * (q[2] * v[0] - q[0] * v[2]);
+    const float tz = 2.0f * (q[0] * v[1] - q[1] * v[0]);
+    return {v[0] + q[3] * tx + (q[1] * tz - q[2] * ty), v[1] + q[3] * ty + (q[2] * tx - q[0] * tz),
+            v[2] + q[3] * tz + (q[0] * ty - q[1] * tx), 0.0f};
 }
 
 } // namespace

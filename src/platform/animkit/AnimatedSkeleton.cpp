@@ -19,8 +19,9 @@ void NormaliseRotation(std::array<float, 4>& q) noexcept
         q = {0.0f, 0.0f, 0.0f, 1.0f};
         return;
     }
+    const float inverse = 1.0f / length;
     for (float& c : q)
-        c /= length;
+        c *= inverse;
 }
 
 QsTransform Lerp(const QsTransform& a, const QsTransform& b, float f) noexcept

@@ -6,6 +6,7 @@
 namespace client_entity_factory_detail {
 EntityComponentCreator g_creator = nullptr;
 EntityDataRequestMaker g_requestMaker = nullptr;
+EntityDataIdCollector g_dataIdCollector = nullptr;
 } // namespace client_entity_factory_detail
 
 namespace {
@@ -21,6 +22,22 @@ void SetEntityComponentCreator(EntityComponentCreator creator)
 void SetEntityDataRequestMaker(EntityDataRequestMaker maker) noexcept
 {
     client_entity_factory_detail::g_requestMaker = maker;
+}
+
+void SetEntityDataIdCollector(EntityDataIdCollector collector) noexcept
+{
+    client_entity_factory_detail::g_dataIdCollector = collector;
+}
+
+HRESULT CollectEntityDataIds(const EntityDesc& desc, DataIDSet& set)
+{
+    if (client_entity_factory_detail::g_dataIdCollector != nullptr) {
+        const HRESULT result = client_entity_factory_detail::g_dataIdCollector(desc, 0, set);
+        if (FAILED(result)) return result;
+    }
+    // The render side's own collection (the landblock of the creation position) belongs to the
+    // render component, which is not in this client yet.
+    return S_OK;
 }
 
 HRESULT ClientWorldEntityFactory::CreateComponents(EntityConstructionRequest& request, std::int32_t constructionMode)

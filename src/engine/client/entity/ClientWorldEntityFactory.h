@@ -21,6 +21,15 @@
 using EntityComponentCreator = HRESULT (*)(EntityConstructionRequest& request, std::int32_t constructionMode);
 void SetEntityComponentCreator(EntityComponentCreator creator);
 
+class DataIDSet;
+class EntityDesc;
+// Collects the data ids a description's model needs (mode 0: from the entity description).
+using EntityDataIdCollector = HRESULT (*)(const EntityDesc& desc, std::int32_t mode, DataIDSet& set);
+void SetEntityDataIdCollector(EntityDataIdCollector collector) noexcept;
+// The data ids an entity of the description needs before it is built: the model's collection
+// in mode 0, whose failure is answered as is; 0 otherwise (also without a collector).
+HRESULT CollectEntityDataIds(const EntityDesc& desc, DataIDSet& set);
+
 // An entity data request as the factory sees it (the world's asynchronous entity data request).
 class EntityDataRequest;
 class EntityDataRequestListener {

@@ -1,4 +1,4 @@
-// Face classification of 20,000 triangles beside copying their indices, and the alpha brush of
+// Face classification and the combined-mesh build of 20,000 triangles beside copying their indices, and the alpha brush of
 // radius 32 on a 512 x 512 A8 surface beside a plain loop over the same rectangle.
 #include <cmath>
 #include <cstring>
@@ -8,7 +8,11 @@
 
 #include "engine/client/entity/component/model/MeshCombining.h"
 #include "engine/client/entity/component/model/TextureAlphaBrush.h"
+#include "engine/client/render/core/VertexFormat.h"
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/mesh/MeshBuffers.h"
+#include "engine/client/render/mesh/RenderMesh.h"
 
 namespace combining_brush_bench {
 
@@ -43,6 +47,35 @@ void BM_ClassifyFaces(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(triangles.size() / 3);
 }
 BENCHMARK(BM_ClassifyFaces);
+
+// The roof as one skinned part with a texture coordinate pair, merged into a combined mesh.
+void BM_BuildCombinedMesh(benchmark::State& state)
+{
+    std::vector<Vec3> positions;
+    std::vector<std::uint16_t> triangles;
+    MakeRoof(positions, triangles);
+    constexpr std::uint32_t kFormat = vertexflags::kPosition | vertexflags::kNormal | 0x100u | (2u << 16);
+    auto* part = new RenderMesh();
+    MeshVertexBuffer* vb = nullptr;
+    MeshIndexBuffer* ib = nullptr;
+    part->AddIndexedBatch(0, nullptr, 4, -1, static_cast<std::uint32_t>(positions.size()), kFormat, 0, 0, 0, -1,
+                          static_cast<std::uint32_t>(triangles.size()), 0, 0, &vb, &ib);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        std::memcpy(vb->data.data() + i * vb->format.stride, &positions[i], 12);
+    ib->indices = triangles;
+    ib->Unlock();
+    part->OnLoad();
+    auto* material = new MaterialInstance();
+    const BoundingBox widened = WidenCombinedBounds(BoundingBox(Vec3{0, -50, 0}, Vec3{100, 0, 100}));
+    for (auto _ : state) {
+        CombinedMeshBuild combined;
+        benchmark::DoNotOptimize(BuildCombinedMesh({part}, -1, material, nullptr, widened, true, combined));
+        if (combined.mesh != nullptr) combined.mesh->Release();
+    }
+    material->Release();
+    part->Release();
+}
+BENCHMARK(BM_BuildCombinedMesh);
 
 void BM_CopyTriangleIndices(benchmark::State& state)
 {

@@ -307,14 +307,12 @@ bool BuildTriangleMeshes(const std::vector<ColouredTriangle>& triangles, std::ve
     for (std::size_t start = 0; start < triangles.size(); start += kMaxDebugMeshTriangles) {
         const std::uint32_t m =
             static_cast<std::uint32_t>(std::min<std::size_t>(kMaxDebugMeshTriangles, triangles.size() - start));
-        auto* mesh = new RenderMesh();
         MeshVertexBuffer* vertices = nullptr;
         MeshIndexBuffer* indices = nullptr;
-        if (material == nullptr || !mesh->AddIndexedBatch(0, material, 4, -1, 3 * m, kDebugVertexFormat, 1, 1, 0, -1,
-                                                          3 * m, 1, 1, &vertices, &indices)) {
-            mesh->Release();
-            continue;
-        }
+        RenderMesh* mesh = material != nullptr ? RenderMesh::CreateSingleBatch(material, 3 * m, kDebugVertexFormat,
+                                                                               3 * m, &vertices, &indices)
+                                               : nullptr;
+        if (mesh == nullptr) continue;
         auto* v = reinterpret_cast<DebugVertex*>(vertices->Lock(0, 3 * m));
         std::uint16_t* index = indices->Lock();
         for (std::uint32_t t = 0; t < m; ++t) {

@@ -503,6 +503,21 @@ bool RenderMesh::AddIndexedBatch(std::uint32_t level, MaterialInstance* material
     return AddIndexedBatchTo(false, request, outVertexBuffer, outIndexBuffer);
 }
 
+RenderMesh* RenderMesh::CreateSingleBatch(MaterialInstance* material, std::uint32_t vertexCount,
+                                          std::uint32_t vertexFormat, std::uint32_t indexCount,
+                                          MeshVertexBuffer** outVertexBuffer, MeshIndexBuffer** outIndexBuffer)
+{
+    auto* mesh = new RenderMesh();
+    if (!mesh->AddIndexedBatch(0, material, 4, -1, vertexCount, vertexFormat, 1, 1, 0, -1, indexCount, 1, 1,
+                               outVertexBuffer, outIndexBuffer)) {
+        mesh->Release();
+        if (outVertexBuffer != nullptr) *outVertexBuffer = nullptr;
+        if (outIndexBuffer != nullptr) *outIndexBuffer = nullptr;
+        return nullptr;
+    }
+    return mesh;
+}
+
 bool RenderMesh::AddAuxiliaryBatch(std::uint32_t level, std::int32_t vertexBufferIndex, std::uint32_t vertexCount,
                                    std::uint32_t optionA, std::uint32_t optionB, std::uint32_t optionC,
                                    std::int32_t indexBufferIndex, std::uint32_t indexCount, std::uint32_t optionD,

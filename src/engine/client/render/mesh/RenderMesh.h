@@ -197,6 +197,12 @@ public:
                            std::uint32_t optionA, std::uint32_t optionB, std::uint32_t optionC,
                            std::int32_t indexBufferIndex, std::uint32_t indexCount, std::uint32_t optionD,
                            std::uint32_t optionE, MeshVertexBuffer** outVertexBuffer, MeshIndexBuffer** outIndexBuffer);
+    // A new mesh of one level holding one indexed triangle-list batch of the material (which
+    // gains a reference) over new buffers of the counts, handed back locked-ready through the
+    // two outputs; null when a buffer cannot be made.
+    static RenderMesh* CreateSingleBatch(MaterialInstance* material, std::uint32_t vertexCount,
+                                         std::uint32_t vertexFormat, std::uint32_t indexCount,
+                                         MeshVertexBuffer** outVertexBuffer, MeshIndexBuffer** outIndexBuffer);
     bool AddBatchToLevel(std::uint32_t level, MeshBatch* batch);
     bool AddBatchToAuxiliaryLevel(std::uint32_t level, MeshBatch* batch);
     void BuildLevelTables();

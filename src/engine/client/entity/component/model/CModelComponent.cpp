@@ -8,9 +8,14 @@
 #include "core/log/Diagnostic.h"
 #include "core/object/ClassFactory.h"
 #include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/entity/component/SharedComponentCreation.h"
 #include "engine/client/entity/component/animation/CAnimationComponent.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/material/Material.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/mesh/DebugShapeMesh.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
@@ -18,6 +23,8 @@
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/desc/EntityTypeHelpers.h"
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/geometry/OrientedBox.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/objdesc/appearance/AppearanceChangeSet.h"
@@ -28,6 +35,7 @@ constexpr IID kModelEngineBaseInterface = MakeGuid(0xDEADBEEF, 0x0000, 0x0000, 0
 constexpr IID kModelComponentInterface2 = MakeGuid(0xE5F97BF3, 0xA5AA, 0x403D, 0x82E4, 0xCD199D322112ull);
 
 ModelComponentCounts g_modelCounts;
+MeshCombiningQueue* g_combiningQueue = nullptr;
 
 const char* BonePlural(std::uint32_t count) noexcept
 {
@@ -130,6 +138,16 @@ void RenderMeshScenePort::CollectVerticesInBox(const OrientedBox& box, Buffer<fl
 
 // --- CModelComponent ----------------------------------------------------------------------------
 
+MeshCombiningQueue* GetMeshCombiningQueue() noexcept
+{
+    return g_combiningQueue;
+}
+
+void SetMeshCombiningQueue(MeshCombiningQueue* queue) noexcept
+{
+    g_combiningQueue = queue;
+}
+
 ModelComponentCounts GetModelComponentCounts() noexcept
 {
     return g_modelCounts;
@@ -202,6 +220,7 @@ void CModelComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
 {
     if (!m_shared) m_owner = entity;
     result = S_OK;
+    m_descriptionId = request.dataID;
     if (!IsInitializedFromVisualDesc() && request.dataID != InvalidDID) {
         if (auto* desc = GetDBObjectAs<EntityDesc>(request.dataID)) {
             HRESULT init = S_OK;
@@ -343,7 +362,38 @@ void CModelComponent::ClearParts()
     m_partsDiffer = m_materialApplied = false;
     m_partsBuilt = false;
     m_badWeights.clear();
+    ReleaseMesh(m_debugShapeMesh);
+    TakeOutOfQueue();
+    ReleaseCombinedMesh();
     RebuildScenePorts();
+}
+
+RenderMesh* CModelComponent::GetDebugShapeMesh()
+{
+    if (m_debugShapeMesh != nullptr) return m_debugShapeMesh;
+    const SkeletonDesc* setup = GetPhysicsData();
+    if (setup == nullptr || !setup->HasShapes()) return nullptr;
+    // Spheres from the size records, upright dome cylinders from the size pairs (height,
+    // radius) and boxes from the frame records (scale as half extents). The shape object the
+    // setup may name has no reader in this client and adds nothing.
+    std::vector<DebugSphere> spheres;
+    for (const SkeletonSizeRecord& record : setup->sizes)
+        spheres.push_back({record.vector, record.size});
+    std::vector<DebugDomeCylinder> domes;
+    for (const SkeletonSizePairRecord& record : setup->sizePairs)
+        domes.push_back({record.vector, record.first, record.second});
+    std::vector<OrientedBox> boxes;
+    for (const SkeletonTransform& record : setup->frames) {
+        OrientedBox box;
+        box.halfExtents = record.scale;
+        box.frame = Frame(record.translation, record.rotation);
+        boxes.push_back(box);
+    }
+    static const std::array<Color, 5> kColours{Color{1.0f, 0.0f, 0.0f, 0.5f}, Color{0.0f, 1.0f, 0.0f, 0.5f},
+                                               Color{0.0f, 0.0f, 1.0f, 0.5f}, Color{1.0f, 1.0f, 0.0f, 0.5f},
+                                               Color{1.0f, 0.0f, 1.0f, 0.5f}};
+    m_debugShapeMesh = BuildShapeMesh({}, spheres, domes, boxes, kColours);
+    return m_debugShapeMesh;
 }
 
 void CModelComponent::RebuildScenePorts()
@@ -425,7 +475,12 @@ void CModelComponent::UpdateBounds()
 
 bool CModelComponent::GetSkinnedBounds(BoundingBox& out) const
 {
-    if (!m_skinned || m_parts.empty()) return false;
+    if (!m_skinned) return false;
+    if (m_combined.mesh != nullptr && m_combinedReady) {
+        out = m_combined.mesh->skinnedBounds;
+        return true;
+    }
+    if (m_parts.empty()) return false;
     BoundingBox box;
     box.Reset();
     bool any = false;
@@ -457,6 +512,15 @@ bool CModelComponent::Pick(const Ray& ray, float& distance, std::int32_t& meshTy
     float best = kPickLimit;
     std::int32_t bestType = 0;
     bool hit = false;
+    if (m_combined.mesh != nullptr && m_combinedReady) {
+        Vec3 point, normal;
+        float fraction = 1.0f;
+        if (!m_combined.mesh->RayCast(ray, false, point, normal, fraction) || fraction * ray.length >= best)
+            return false;
+        distance = fraction * ray.length;
+        meshType = m_combined.mesh->category;
+        return true;
+    }
     for (auto it = m_parts.rbegin(); it != m_parts.rend(); ++it) {
         RenderMesh* instance = (*it)->instance;
         if (instance == nullptr) continue;
@@ -642,11 +706,16 @@ void CModelComponent::Rebuild()
         ApplyMeshReplacement(entry.meshType, entry.id, materialMode, poseMode);
     m_lastMaterialMode = materialMode;
     m_lastPoseMode = poseMode;
+    std::vector<RenderMesh*> instances;
+    for (const auto& part : m_parts)
+        instances.push_back(part->instance);
     if (!m_compositors.Empty()) {
-        if (m_compositing)
+        if (m_compositing) {
             m_compositors.Apply(m_colorNodes, m_layerNodes);
-        else
+            if (m_compositors.ApplyOutputs(instances) != 0) m_materialApplied = true;
+        } else {
             m_compositors.RecomposeAll();
+        }
     }
     for (const MaterialEntry& entry : m_materialChanges) {
         auto* material = GetDBObjectAs<Material>(entry.material);
@@ -659,12 +728,12 @@ void CModelComponent::Rebuild()
         material->Release();
     }
     if (!m_materialEdits.empty()) {
-        std::vector<RenderMesh*> instances;
-        for (const auto& part : m_parts)
-            instances.push_back(part->instance);
         if (ApplyMaterialEdits(m_materialEdits, instances) != 0) m_materialApplied = true;
     }
     RebuildScenePorts();
+    if (g_combiningQueue != nullptr) m_combinedReleaseTime = g_combiningQueue->CurrentTime();
+    m_combineFailed = false;
+    ReleaseCombinedMesh();
 }
 
 // --- skinning, poses and frames ----------------------------------------------------------------
@@ -711,7 +780,7 @@ void CModelComponent::RefreshPoseDirty()
     m_poseQueryFrame = m_renderFrame;
 }
 
-void CModelComponent::SkinParts(RenderMesh* /*combined*/, bool /*combine*/, const std::vector<SkinListEntry>* list,
+void CModelComponent::SkinParts(RenderMesh* combined, bool combine, const std::vector<SkinListEntry>* list,
                                 bool force, std::uint32_t* counterOut, std::int32_t passNumber)
 {
     if (!m_skinned) return;
@@ -723,16 +792,62 @@ void CModelComponent::SkinParts(RenderMesh* /*combined*/, bool /*combine*/, cons
     if (matrices == nullptr) return;
     m_currentBones = matrices;
     m_currentBoneCount = animation->GetBoneCount();
-    Skin(m_currentBoneCount, matrices, list, force);
+    Skin(m_currentBoneCount, matrices, list, force, combined, combine);
     if (counterOut != nullptr) *counterOut = m_skinningCounter;
     m_poseDirty = false;
     m_lastSkinningPass = passNumber;
 }
 
+bool CModelComponent::SkinIntoCombined(std::uint32_t bones, const BoneMatrix* matrices, RenderMesh& combined)
+{
+    bool any = false, all = true;
+    std::uint32_t offset = 0;
+    for (std::size_t p = 0; p < m_parts.size(); ++p) {
+        RenderMesh* instance = m_parts[p]->instance;
+        RenderMesh* source = m_parts[p]->source;
+        if (instance == nullptr || source == nullptr || (instance->flags & kMeshExcluded) != 0) continue;
+        const auto last = static_cast<std::int32_t>(source->detailLevels.empty() ? 0 : source->detailLevels.size() - 1);
+        const bool ok = !PartStaysInBindPose(p) &&
+                        combined.UpdateSkinning(*source, false, last, last, 0, true, true, bones,
+                                                AsRenderMatrices(matrices), true, false, offset);
+        any = any || ok;
+        all = all && ok;
+        if (const MeshLod* lod = source->DetailLod(static_cast<std::uint32_t>(last)))
+            for (const MeshBatch* batch : lod->batches)
+                if (const MeshVertexBuffer* vb = batch != nullptr ? source->VertexBufferAt(batch->vertexBufferIndex)
+                                                                  : nullptr)
+                    offset += vb->vertexCount;
+    }
+    if (any) m_combinedReady = true;
+    if ((combined.flags & kMeshProcessorSkinning) != 0) m_needsSkinning = true;
+    // The copies of the border vertices follow their originals.
+    const MeshLod* lod = combined.DetailLod(0);
+    MeshVertexBuffer* vb =
+        all && lod != nullptr && !lod->batches.empty() ? combined.VertexBufferAt(lod->batches.front()->vertexBufferIndex)
+                                                      : nullptr;
+    const std::size_t copies = m_combined.mesh == &combined ? m_combined.duplicated.size() : 0;
+    if (vb != nullptr && copies != 0 && vb->vertexCount >= copies) {
+        const std::size_t regular = vb->vertexCount - copies;
+        const VertexFormat& f = vb->format;
+        for (std::size_t i = copies; i-- > 0;) {
+            const std::uint8_t* from = vb->data.data() + std::size_t{m_combined.duplicated[i]} * f.stride;
+            std::uint8_t* to = vb->data.data() + (regular + i) * f.stride;
+            std::memcpy(to + f.positionOffset, from + f.positionOffset, 3 * sizeof(float));
+            if (f.Has(vertexword::kNormal)) std::memcpy(to + f.normalOffset, from + f.normalOffset, 3 * sizeof(float));
+        }
+        vb->Unlock();
+    }
+    return all;
+}
+
 void CModelComponent::Skin(std::uint32_t bones, const BoneMatrix* matrices, const std::vector<SkinListEntry>* list,
-                           bool keep)
+                           bool keep, RenderMesh* combined, bool forceCombined)
 {
     m_needsSkinning = false;
+    if (combined != nullptr && (forceCombined || m_shared)) {
+        SkinIntoCombined(bones, matrices, *combined);
+        if (forceCombined && !m_shared) return;
+    }
     std::vector<SkinListEntry> own;
     if (list == nullptr) {
         for (std::size_t p = 0; p < m_parts.size(); ++p) {
@@ -756,6 +871,7 @@ void CModelComponent::Skin(std::uint32_t bones, const BoneMatrix* matrices, cons
                                  !keep || m_poseDirty, bones, AsRenderMatrices(matrices), m_shared, false, 0);
         if (ok) {
             changed = true;
+            m_combinedReady = false;
             if ((mesh->flags & kMeshProcessorSkinning) != 0)
                 mesh->ComputeSkinnedBounds(static_cast<std::uint32_t>(it->firstLevel), AsRenderMatrices(matrices),
                                            bones);
@@ -826,6 +942,209 @@ bool CModelComponent::Update()
     return rebuilt || m_skinningCounter != before;
 }
 
+// --- data-id collection ------------------------------------------------------------------------
+
+void CModelComponent::CollectVisualDataIds(VisualDesc& visual, DataIDSet& set)
+{
+    visual.CollectDependencies(set);
+    VisualDesc resolved;
+    if (!visual.FlattenAndResolve(resolved)) return;
+    auto add = [&](DID id) {
+        if (id != InvalidDID && id != 0) set.Add(id, kCollectFlag);
+    };
+    for (auto it = resolved.parts.begin(); it != resolved.parts.end(); ++it)
+        add(it->value.model);
+    AppearanceChangeSet changes;
+    const std::uint32_t top = resolved.GetTopPartID();
+    if (top == VisualPart::kNoPart || top == VisualPart::kRootPartID || !resolved.CollectAppearance(top, changes))
+        return;
+    for (const MeshOverride& entry : changes.meshOverrides)
+        add(entry.mesh);
+    for (const MaterialOverride& entry : changes.materialOverrides)
+        add(entry.material);
+}
+
+HRESULT CModelComponent::CollectEntityDataIds(const EntityDesc& desc, std::int32_t mode, DataIDSet& set)
+{
+    HRESULT result = 1;
+    if (mode == 0) {
+        const DID visualId = EntityTypeHelpers::FindRootTypeDID(desc.GetSourceDID());
+        if (auto* visual = visualId != InvalidDID ? GetDBObjectAs<VisualDesc>(visualId) : nullptr) {
+            CollectVisualDataIds(*visual, set);
+            visual->Release();
+        }
+        if (desc.GetSourceDID() != InvalidDID) set.Add(desc.GetSourceDID(), kCollectFlag);
+        PropertyValue pose;
+        if (RenderOptions().MeshCombining && desc.GetProperty(kPosePropertyId, pose) &&
+            pose.GetType() == PropertyType::UInt32 && pose.GetWord32() != InvalidDID && pose.GetWord32() != 0)
+            set.Add(pose.GetWord32(), kCollectFlag);
+    } else if (mode == 1) {
+        auto* visual = GetDBObjectAs<VisualDesc>(desc.GetSourceDID());
+        if (visual == nullptr) return E_FAIL;
+        CollectVisualDataIds(*visual, set);
+        visual->Release();
+    }
+    return result;
+}
+
+// --- mesh combining ------------------------------------------------------------------------------
+
+SceneMeshPort* CModelComponent::CombinedMesh() const
+{
+    if (m_combined.mesh == nullptr || !m_combinedReady) return nullptr;
+    if (!m_combinedPort) m_combinedPort = std::make_unique<RenderMeshScenePort>(m_combined.mesh);
+    m_combinedPort->SetMesh(m_combined.mesh);
+    return m_combinedPort.get();
+}
+
+void CModelComponent::RequestMeshCombining()
+{
+    m_combineRequested = true;
+    if (m_combineAllowed && m_combined.mesh == nullptr && !m_combineFailed) QueueDecision();
+}
+
+void CModelComponent::AllowMeshCombining(bool allow)
+{
+    if (allow == m_combineAllowed) return;
+    m_combineAllowed = allow;
+    if (allow) return;
+    ReleaseCombinedMesh();
+    TakeOutOfQueue();
+}
+
+void CModelComponent::QueueDecision()
+{
+    if (m_combineRequested && m_combineAllowed && m_skinned && !m_combineFailed &&
+        RenderOptions().MeshCombining) {
+        if (m_owner != nullptr && g_combiningQueue != nullptr && g_combiningQueue->DeviceCanCombine() &&
+            !m_combineQueued) {
+            g_combiningQueue->Append(this);
+            m_combineQueued = true;
+        }
+        return;
+    }
+    ReleaseCombinedMesh();
+}
+
+void CModelComponent::TakeOutOfQueue()
+{
+    if (!m_combineQueued) return;
+    if (g_combiningQueue != nullptr) g_combiningQueue->Remove(this);
+    m_combineQueued = false;
+}
+
+void CModelComponent::ReleaseCombinedMesh()
+{
+    if ((m_combined.mesh != nullptr || m_combinedTexture != nullptr) && g_combiningQueue != nullptr)
+        m_combinedReleaseTime = g_combiningQueue->CurrentTime();
+    ReleaseMesh(m_combined.mesh);
+    m_combined.duplicated.clear();
+    if (m_combinedTexture != nullptr) std::exchange(m_combinedTexture, nullptr)->Release();
+    m_combinedReady = false;
+    m_combineRequested = false;
+}
+
+std::vector<RenderMesh*> CModelComponent::CombinableInstances() const
+{
+    std::vector<RenderMesh*> out;
+    for (const auto& part : m_parts)
+        if (part->instance != nullptr && (part->instance->flags & kMeshExcluded) == 0) out.push_back(part->instance);
+    return out;
+}
+
+HRESULT CModelComponent::CombineJobSteps()
+{
+    ReleaseCombinedMesh();
+    SkinWithPoseOverride(kPosePropertyId, true);
+    BoundingBox skinned;
+    if (!GetSkinnedBounds(skinned)) skinned = m_staticBounds;
+    const BoundingBox widened = WidenCombinedBounds(skinned);
+    const std::int32_t detail = static_cast<std::int32_t>(RenderOptions().TextureDetail);
+    const std::uint32_t size = CombinedTextureSize(detail);
+    const std::uint32_t sizeIndex = detail <= 1 ? 2 : detail <= 3 ? 3 : 4;
+    const bool capture = g_combiningQueue != nullptr && g_combiningQueue->HasCaptureResource(sizeIndex);
+    if (capture) {
+        m_combinedTexture = g_combiningQueue->CreateCaptureTexture(size);
+        if (m_combinedTexture == nullptr) return E_FAIL;
+    }
+    const std::vector<RenderMesh*> parts = CombinableInstances();
+    const bool flag80 = std::any_of(parts.begin(), parts.end(),
+                                    [](const RenderMesh* mesh) { return (mesh->flags & kMeshFlag80) != 0; });
+    DBObject* object = GetMappedDBObject(flag80 ? kCombinedMaterialKeyFlag80 : kCombinedMaterialKey,
+                                         kCombinedMaterialSelector, Material::kDataType);
+    if (object != nullptr && object->GetDataType() != Material::kDataType) {
+        object->Release();
+        object = nullptr;
+    }
+    if (auto* material = static_cast<Material*>(object)) {
+        auto* instance = new MaterialInstance();
+        instance->SetMaterial(material);
+        material->Release();
+        const bool rowsFromTop = g_combiningQueue != nullptr && g_combiningQueue->TextureRowsFromTop();
+        const HRESULT built =
+            BuildCombinedMesh(parts, -1, instance, m_combinedTexture, widened, rowsFromTop, m_combined);
+        instance->Release();
+        if (FAILED(built)) {
+            m_combineFailed = true;
+            return E_FAIL;
+        }
+    }
+    if (m_combinedTexture == nullptr || !capture) return E_FAIL;
+    return g_combiningQueue->RenderCapture(m_combinedTexture, CaptureViews(widened, size), parts, -1);
+}
+
+void CModelComponent::RunCombineJob(bool& done)
+{
+    // The model keeps no texture loads of its own in flight (everything it names is resident
+    // once loaded), so the job never waits for one.
+    const HRESULT result = CombineJobSteps();
+    done = true;
+    m_combineQueued = false;
+    if (FAILED(result)) ReleaseCombinedMesh();
+}
+
+void CModelComponent::SkinWithPoseOverride(std::uint32_t poseProperty, bool useLastLevel)
+{
+    CAnimationComponent* animation = FindAnimationComponent();
+    if (animation == nullptr || !m_skinned) return;
+    DID pose = InvalidDID;
+    if (poseProperty != 0) {
+        auto* desc = m_descriptionId != InvalidDID ? GetDBObjectAs<EntityDesc>(m_descriptionId) : nullptr;
+        PropertyValue value;
+        if (desc != nullptr && desc->GetProperty(poseProperty, value) && value.GetType() == PropertyType::UInt32)
+            pose = value.GetWord32();
+        else
+            ReportDataError("Tried to override skinned pose for animated entity but it's pose animation data ID "
+                            "property (for either mesh combining or imposter generation) was not set properly.");
+        if (desc != nullptr) desc->Release();
+    }
+    std::vector<SkinListEntry> list;
+    for (const auto& part : m_parts) {
+        RenderMesh* instance = part->instance;
+        if (instance == nullptr) continue;
+        const auto last = static_cast<std::int32_t>(instance->detailLevels.empty() ? 0 : instance->detailLevels.size() - 1);
+        const std::int32_t level = useLastLevel ? last : 0;
+        list.push_back({instance, level, level});
+    }
+    if (pose == InvalidDID || pose == 0) {
+        if (!m_needsSkinning) return;
+        m_poseDirty = true;
+        const BoneMatrix* matrices = animation->GetSkinningMatrices();
+        if (matrices != nullptr) Skin(animation->GetBoneCount(), matrices, &list, false);
+        m_poseDirty = false;
+        m_lastSkinningPass = m_renderFrame;
+        return;
+    }
+    const SkeletonDesc* setup = animation->GetSetup();
+    const std::uint32_t bones = setup != nullptr ? setup->GetBoneCount() : animation->GetBoneCount();
+    if (bones == 0) return;
+    std::vector<BoneMatrix> fixed(bones);
+    const std::vector<PoseOverrideEntry> entries{PoseOverrideEntry{pose, 0.0f}};
+    animation->ComputeOverridePose(fixed.data(), &entries);
+    m_poseDirty = true;
+    Skin(bones, fixed.data(), &list, false);
+}
+
 // --- creation and registration -----------------------------------------------------------------
 
 HRESULT CreateClientModelComponent(EntityConstructionRequest& request, EntityComponent** out)
@@ -844,4 +1163,5 @@ void RegisterClientModelAndAnimationComponents()
     RegisterAnimationComponentClass();
     SetClientComponentCreator(CModelComponent::kComponentType, &CreateClientModelComponent);
     SetClientComponentCreator(CAnimationComponent::kComponentType, &CreateClientAnimationComponent);
+    SetEntityDataIdCollector(&CModelComponent::CollectEntityDataIds);
 }

@@ -21,12 +21,15 @@
 
 #include "core/container/Buffer.h"
 #include "engine/client/entity/component/animation/AnimationTypes.h"
+#include "engine/client/entity/component/model/MeshCombining.h"
 #include "engine/client/entity/component/model/ModelTextureCompositors.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
 #include "engine/shared/geometry/BoundingBox.h"
 
 class CAnimationComponent;
+class DataIDSet;
+class EntityDesc;
 class RenderMesh;
 struct BoneMatrix;
 
@@ -81,6 +84,33 @@ struct SkinListEntry {
     std::int32_t firstLevel = 0;
     std::int32_t lastLevel = 0;
 };
+
+class CModelComponent;
+class RenderTexture;
+
+// The scene's mesh-combining side as the model reaches it: the combining queue with its
+// capture resources, the device checks, the render-target texture factory and the capture
+// draw. Installed by the scene's owner; without one nothing is combined.
+class MeshCombiningQueue {
+public:
+    virtual ~MeshCombiningQueue() = default;
+    virtual void Append(CModelComponent* job) = 0;
+    virtual void Remove(CModelComponent* job) = 0;
+    // Both device capabilities mesh combining needs.
+    virtual bool DeviceCanCombine() const = 0;
+    virtual bool HasCaptureResource(std::uint32_t sizeIndex) const = 0;
+    // A size-by-size render-target texture of one level (one reference), or null.
+    virtual RenderTexture* CreateCaptureTexture(std::uint32_t size) = 0;
+    virtual bool TextureRowsFromTop() const = 0;
+    // Draws the parts' level into the target through the four views (render target, scene
+    // pass, capture states and lighting, restore).
+    virtual HRESULT RenderCapture(RenderTexture* target, const std::array<CaptureView, 4>& views,
+                                  const std::vector<RenderMesh*>& parts, std::int32_t level) = 0;
+    virtual std::uint32_t CurrentTime() const = 0;
+};
+MeshCombiningQueue* GetMeshCombiningQueue() noexcept;
+// Installs the queue (null: none). The caller keeps ownership.
+void SetMeshCombiningQueue(MeshCombiningQueue* queue) noexcept;
 
 class CModelComponent final : public ModelComponent, public EntityModelPort, private AnimationNotifyListener {
 public:
@@ -139,6 +169,9 @@ public:
     const BoundingBox& GetSkinnedBoundsBox() const noexcept { return m_skinnedBounds; }
     bool IsSkinned() const noexcept { return m_skinned; }
     bool Pick(const Ray& ray, float& distance, std::int32_t& meshType) const;
+    // The setup's shape records drawn as one mesh, built on the first request and kept until
+    // ClearParts; null without shape records or when the build fails.
+    RenderMesh* GetDebugShapeMesh();
 
     // --- appearance (the instance rebuild) -------------------------------------------------------
     // The changes enter the description's root slots (the callback runs once at their apply),
@@ -179,6 +212,36 @@ public:
     void SetDirty() noexcept { m_dirty = true; }
     TextureCompositorTable& Compositors() noexcept { return m_compositors; }
 
+    // --- data-id collection (prefetching an entity's visuals) --------------------------------------
+    static constexpr std::uint32_t kCollectFlag = 0x10;
+    // The visual's own dependencies, then its setup, the part meshes and the meshes and
+    // materials its appearance names, each with the collection flag.
+    static void CollectVisualDataIds(VisualDesc& visual, DataIDSet& set);
+    // Mode 0: the visual of the entity description, the description itself and, with mesh
+    // combining on, the pose animation its property names; mode 1: the description id names a
+    // visual (E_FAIL when it does not load); other modes add nothing. 1 when nothing failed.
+    static HRESULT CollectEntityDataIds(const EntityDesc& desc, std::int32_t mode, DataIDSet& set);
+
+    // --- mesh combining -----------------------------------------------------------------------------
+    static constexpr std::uint32_t kPosePropertyId = 1528;
+    static constexpr std::uint32_t kCombinedMaterialKey = 379, kCombinedMaterialKeyFlag80 = 380,
+                                   kCombinedMaterialSelector = 15;
+    void RequestMeshCombining();
+    void AllowMeshCombining(bool allow);
+    // The combining queue's job: done stays false while it must run again.
+    void RunCombineJob(bool& done);
+    void ReleaseCombinedMesh();
+    RenderMesh* GetCombinedMesh() const noexcept { return m_combined.mesh; }
+    RenderTexture* GetCombinedTexture() const noexcept { return m_combinedTexture; }
+    const std::vector<std::uint16_t>& GetCombinedVertexList() const noexcept { return m_combined.duplicated; }
+    bool IsCombineQueued() const noexcept { return m_combineQueued; }
+    bool IsCombineFailed() const noexcept { return m_combineFailed; }
+    bool IsCombinedReady() const noexcept { return m_combinedReady; }
+    std::uint32_t GetCombinedReleaseTime() const noexcept { return m_combinedReleaseTime; }
+    // Skins the parts in the pose of the animation data the entity property names (none: the
+    // current pose), at their last levels when asked.
+    void SkinWithPoseOverride(std::uint32_t poseProperty, bool useLastLevel);
+
     // --- skinning, poses, frames -------------------------------------------------------------------
     void ValidateBoneWeights();
     void RefreshPoseDirty();
@@ -200,6 +263,8 @@ public:
     bool IsReady() const override { return m_ready; }
     float DrawRadius() const override;
     bool SkinnedBounds(BoundingBox& out) const override;
+    // The combined mesh while it is in use (built and skinned into).
+    SceneMeshPort* CombinedMesh() const override;
 
 protected:
     ~CModelComponent() override;
@@ -213,7 +278,13 @@ private:
     void ReleaseVisualLists();
     void RemovePoseListener();
     void LeaveSharedRegistry();
-    void Skin(std::uint32_t bones, const BoneMatrix* matrices, const std::vector<SkinListEntry>* list, bool keep);
+    void Skin(std::uint32_t bones, const BoneMatrix* matrices, const std::vector<SkinListEntry>* list, bool keep,
+              RenderMesh* combined = nullptr, bool forceCombined = false);
+    bool SkinIntoCombined(std::uint32_t bones, const BoneMatrix* matrices, RenderMesh& combined);
+    void QueueDecision();
+    void TakeOutOfQueue();
+    std::vector<RenderMesh*> CombinableInstances() const;
+    HRESULT CombineJobSteps();
 
     struct MeshEntry {
         DID id = InvalidDID;
@@ -272,6 +343,17 @@ private:
     bool m_lastPoseMode = false;
     std::int32_t m_lastUpdateFrame = -1;
     std::int32_t m_renderFrame = 0;
+    DID m_descriptionId = InvalidDID;
+    bool m_combineAllowed = false;
+    bool m_combineRequested = false;
+    bool m_combineFailed = false;
+    bool m_combineQueued = false;
+    bool m_combinedReady = false;
+    CombinedMeshBuild m_combined;
+    mutable std::unique_ptr<RenderMeshScenePort> m_combinedPort;
+    RenderMesh* m_debugShapeMesh = nullptr; // one reference
+    RenderTexture* m_combinedTexture = nullptr; // one reference
+    std::uint32_t m_combinedReleaseTime = 0;
 };
 
 // What the model components of this process have done: components made, part meshes loaded.

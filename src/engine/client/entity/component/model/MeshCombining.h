@@ -7,6 +7,10 @@
 //
 // A classification whose duplicated vertices push the count past 65,535 fails (E_FAIL): the
 // 16-bit indices of the combined mesh could not reach them.
+//
+// BuildCombinedMesh merges the posed vertices the part instances hold into one single-batch
+// mesh; CaptureViews lays out the two passes and two half-texture views that draw the
+// combined texture.
 #pragma once
 
 #include <array>
@@ -17,7 +21,9 @@
 #include "engine/shared/geometry/BoundingBox.h"
 #include "platform/base/Result.h"
 
+class MaterialInstance;
 class RenderMesh;
+class RenderTexture;
 
 inline constexpr std::uint32_t kMaxCombinedVertices = 65535;
 
@@ -49,3 +55,34 @@ void CombinedTexCoords(const std::vector<Vec3>& positions, const std::vector<std
 
 // The skinned bounds widened by 0.05 on x and z at both ends.
 BoundingBox WidenCombinedBounds(const BoundingBox& bounds) noexcept;
+
+// The combined mesh and the vertices whose copies follow the regular ones (the skinning into
+// the combined mesh refreshes the copies from them).
+struct CombinedMeshBuild {
+    RenderMesh* mesh = nullptr; // one reference
+    std::vector<std::uint16_t> duplicated;
+};
+
+// Builds the combined mesh of the parts' level (the last one when level is -1) with the
+// material and, when given, the combined texture on it; the texture coordinates come from the
+// widened bounds. E_FAIL (nothing kept) when measuring, classifying or filling fails.
+HRESULT BuildCombinedMesh(const std::vector<RenderMesh*>& parts, std::int32_t level, MaterialInstance* material,
+                          RenderTexture* texture, const BoundingBox& widened, bool rowsFromTop, CombinedMeshBuild& out);
+
+// One draw of the capture: the clear, the world scale and offset, the viewport and the
+// orthographic ranges of the view.
+struct CaptureView {
+    std::uint32_t clearFlags = 0;
+    float clearColour[4] = {};
+    float worldScale = 1.0f;  // diagonal of the world transform
+    float worldOffsetZ = 0.0f;
+    bool turned = false;      // view turned 180 degrees about z (x and y negated)
+    std::uint32_t viewportX = 0, viewportWidth = 0, viewportHeight = 0;
+    float left = 0.0f, right = 0.0f; // x range of the projection
+    float bottom = 0.0f, top = 0.0f; // z range (the vertical)
+    float nearY = 0.0f, farY = 0.0f; // depth along y
+};
+
+// The four draws (two passes, each with the left and the right half) of a size-by-size
+// combined texture over the widened bounds.
+std::array<CaptureView, 4> CaptureViews(const BoundingBox& widened, std::uint32_t size) noexcept;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/log/Diagnostic.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/material/MaterialProperty.h"
 #include "engine/client/render/mesh/RenderMesh.h"
@@ -49,6 +50,7 @@ bool TextureCompositorTable::Remove(std::uint32_t name)
     if (found == m_instances.end()) return false;
     Instance& instance = *found->second;
     if (instance.output != nullptr) instance.output->Release();
+    if (instance.texture != nullptr) instance.texture->Release();
     instance.data->Release();
     m_instances.erase(found);
     return true;
@@ -120,6 +122,14 @@ void TextureCompositorTable::Recompose(Instance& instance)
     if (SUCCEEDED(instance.data->Compose(selection, false, &composed))) {
         if (instance.output != nullptr) instance.output->Release();
         instance.output = composed;
+        // Without a device there is no texture: the parts keep their own.
+        if (instance.texture != nullptr) instance.texture->Release();
+        instance.texture = nullptr;
+        TextureFromSurfaceRequest request;
+        request.surface = composed;
+        request.withAlpha = true;
+        if (SUCCEEDED(CreateTextureFromSurface(request))) instance.texture = request.texture;
+        else if (request.texture != nullptr) request.texture->Release();
     }
     ++instance.compositions;
     instance.dirty = false;
@@ -144,6 +154,30 @@ void TextureCompositorTable::Apply(const std::vector<CompositorColorNode>& colou
             if (node.compositor == name) SetLayer(name, node.layer, node.word, node.value);
         Recompose(*instance);
     }
+}
+
+void ApplyTextureToParts(RenderTexture* texture, std::int32_t targetA, std::uint32_t targetB,
+                         const std::vector<RenderMesh*>& parts)
+{
+    auto property = std::make_unique<MaterialProperty>();
+    property->SetId(kCompositorTextureProperty);
+    property->SetTexture(texture);
+    auto* set = new MaterialPropertySet();
+    set->Add(std::move(property));
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+        if (*it != nullptr) (*it)->OverrideMaterials(targetA, targetB, nullptr, set);
+    set->Release();
+}
+
+std::uint32_t TextureCompositorTable::ApplyOutputs(const std::vector<RenderMesh*>& parts) const
+{
+    std::uint32_t applied = 0;
+    for (const auto& [name, instance] : m_instances) {
+        if (instance->texture == nullptr) continue;
+        ApplyTextureToParts(instance->texture, instance->targetA, instance->targetB, parts);
+        ++applied;
+    }
+    return applied;
 }
 
 std::uint32_t ApplyMaterialEdits(std::vector<MaterialEditNode> nodes, const std::vector<RenderMesh*>& parts)

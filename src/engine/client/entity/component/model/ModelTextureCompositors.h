@@ -16,6 +16,7 @@
 #include "platform/base/Result.h"
 
 class RenderMesh;
+class RenderTexture;
 class Surface;
 
 struct CompositorColorNode {
@@ -30,6 +31,9 @@ struct CompositorLayerNode {
     std::uint32_t word = 0;
     float value = 1.0f;
 };
+
+// The property id a compositor's output texture is set under (the first texture id).
+inline constexpr std::uint32_t kCompositorTextureProperty = 3000;
 
 struct MaterialEditNode {
     std::int32_t order = 0;
@@ -52,7 +56,8 @@ public:
         // Per level of the data: the chosen layer and its weight (layer 0: no override).
         std::vector<CompositorSelection::Pair> overrides;
         std::map<std::uint32_t, TintColour> colours;
-        Surface* output = nullptr; // one reference
+        Surface* output = nullptr;       // one reference
+        RenderTexture* texture = nullptr; // the output as a device texture (one reference)
         std::uint32_t compositions = 0;
     };
 
@@ -71,6 +76,9 @@ public:
     void RecomposeAll();
     // Dirty instances take the nodes of their own name, then recompose.
     void Apply(const std::vector<CompositorColorNode>& colours, const std::vector<CompositorLayerNode>& layers);
+    // Every instance with an output texture puts it, as a one-property texture set, on every
+    // part's materials under its two target words. The number of instances applied.
+    std::uint32_t ApplyOutputs(const std::vector<RenderMesh*>& parts) const;
     bool Empty() const noexcept { return m_instances.empty(); }
     std::size_t Count() const noexcept { return m_instances.size(); }
     void Clear();
@@ -79,6 +87,11 @@ private:
     static void Recompose(Instance& instance);
     std::map<std::uint32_t, std::unique_ptr<Instance>> m_instances;
 };
+
+// The texture as a one-property set (under the compositor texture id) on every part's
+// materials selected by the two target words.
+void ApplyTextureToParts(RenderTexture* texture, std::int32_t targetA, std::uint32_t targetB,
+                         const std::vector<RenderMesh*>& parts);
 
 // The node's property value as a one-property set applied to every part (greater order first);
 // a property 0 or one of no supported kind is reported and skipped. The number of nodes applied.

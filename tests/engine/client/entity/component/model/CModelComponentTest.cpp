@@ -8,11 +8,17 @@
 #include <gtest/gtest.h>
 
 #include "../ComponentWorld.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/mesh/DebugShapeMesh.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/MeshTypes.h"
 #include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/geometry/Ray.h"
@@ -377,6 +383,176 @@ TEST_F(ModelComponentTest, thePoseListenerLeavesTheAnimationComponentOnDetachAnd
     model->Release();
     animation->RemovePoseOverride(id); // would reach a destroyed model if it were still listening
     animation->Release();
+}
+
+class RecordingCombiningQueue : public MeshCombiningQueue {
+public:
+    void Append(CModelComponent* job) override { appended.push_back(job); }
+    void Remove(CModelComponent* job) override { removed.push_back(job); }
+    bool DeviceCanCombine() const override { return true; }
+    bool HasCaptureResource(std::uint32_t) const override { return captureResource; }
+    RenderTexture* CreateCaptureTexture(std::uint32_t) override { return nullptr; }
+    bool TextureRowsFromTop() const override { return true; }
+    HRESULT RenderCapture(RenderTexture*, const std::array<CaptureView, 4>&, const std::vector<RenderMesh*>&,
+                          std::int32_t) override
+    {
+        ++captures;
+        return S_OK;
+    }
+    std::uint32_t CurrentTime() const override { return 77; }
+
+    std::vector<CModelComponent*> appended, removed;
+    bool captureResource = false;
+    int captures = 0;
+};
+
+TEST_F(ModelComponentTest, combiningIsQueuedOnceWhenRequestedAndAllowedAndTakenOutWhenDisallowed)
+{
+    RecordingCombiningQueue queue;
+    SetMeshCombiningQueue(&queue);
+    WorldEntity entity;
+    AttachAnimation(entity, kSetup);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody, kHead}));
+    entity.AttachComponent(model);
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    ASSERT_TRUE(model->IsSkinned());
+
+    model->RequestMeshCombining();
+    EXPECT_TRUE(queue.appended.empty()) << "not allowed yet";
+    model->AllowMeshCombining(true);
+    model->RequestMeshCombining();
+    model->RequestMeshCombining();
+    EXPECT_EQ(1u, queue.appended.size());
+    EXPECT_TRUE(model->IsCombineQueued());
+    model->AllowMeshCombining(true); // unchanged: nothing happens
+    model->AllowMeshCombining(false);
+    EXPECT_EQ(1u, queue.removed.size());
+    EXPECT_FALSE(model->IsCombineQueued());
+
+    RenderOptions().MeshCombining = false;
+    model->AllowMeshCombining(true);
+    model->RequestMeshCombining();
+    EXPECT_EQ(1u, queue.appended.size()) << "the option switches it off";
+    RenderOptions().MeshCombining = true;
+    SetMeshCombiningQueue(nullptr);
+    entity.DetachAllComponents();
+}
+
+TEST_F(ModelComponentTest, aCombineJobWithoutCaptureResourceEndsDoneAndLeavesThePartsVisible)
+{
+    ReportCapture reports;
+    RecordingCombiningQueue queue;
+    SetMeshCombiningQueue(&queue);
+    WorldEntity entity;
+    AttachAnimation(entity, kSetup);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+    entity.AttachComponent(model);
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    model->AllowMeshCombining(true);
+    model->RequestMeshCombining();
+    ASSERT_TRUE(model->IsCombineQueued());
+    bool done = false;
+    model->RunCombineJob(done);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(model->IsCombineQueued());
+    EXPECT_EQ(nullptr, model->GetCombinedMesh());
+    EXPECT_EQ(nullptr, model->CombinedMesh());
+    EXPECT_EQ(0, queue.captures);
+    EXPECT_FALSE(model->IsCombineFailed()) << "only a failed mesh build blocks new requests";
+    EXPECT_TRUE(reports.Has("Tried to override skinned pose for animated entity but it's pose animation data ID "
+                            "property (for either mesh combining or imposter generation) was not set properly."));
+    SetMeshCombiningQueue(nullptr);
+    entity.DetachAllComponents();
+}
+
+TEST_F(ModelComponentTest, aPoseOverrideOnAModelWithoutSkinnedPartsDoesNothing)
+{
+    ReportCapture reports;
+    WorldEntity entity;
+    AttachAnimation(entity, kSetup);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kRock}));
+    entity.AttachComponent(model);
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    model->SkinWithPoseOverride(CModelComponent::kPosePropertyId, true);
+    EXPECT_EQ(0u, model->GetSkinningCounter());
+    EXPECT_TRUE(reports.Texts().empty());
+    entity.DetachAllComponents();
+}
+
+TEST_F(ModelComponentTest, skinningIntoACombinedMeshMakesItReadyAndSkinningThePartsClearsThat)
+{
+    WorldEntity entity;
+    AttachAnimation(entity, kSetup);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody, kHead}));
+    entity.AttachComponent(model);
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    std::vector<RenderMesh*> parts{model->GetPart(0).instance, model->GetPart(1).instance};
+    auto* material = new MaterialInstance();
+    CombinedMeshBuild combined;
+    ASSERT_EQ(S_OK, BuildCombinedMesh(parts, -1, material, nullptr,
+                                      WidenCombinedBounds(BoundingBox(Vec3{0, 0, 0}, Vec3{1, 3, 0.5f})), true,
+                                      combined));
+    material->Release();
+    std::uint32_t counter = 0;
+    model->SkinParts(combined.mesh, true, nullptr, false, &counter, 3);
+    EXPECT_TRUE(model->IsCombinedReady());
+    EXPECT_EQ(0u, counter) << "a combined pass of an own instance skins no part";
+    model->SkinParts(nullptr, false, nullptr, false, &counter, 4);
+    EXPECT_FALSE(model->IsCombinedReady());
+    EXPECT_EQ(1u, counter);
+    combined.mesh->Release();
+    entity.DetachAllComponents();
+}
+
+TEST_F(ModelComponentTest, theFactorysCollectionGathersTheVisualsSetupAndMeshesAndTheDescription)
+{
+    constexpr DID kVisual = 0x20000040;
+    ASSERT_TRUE(RegisterVisualDescType());
+    auto* visual = new VisualDesc(Visual(kSetup, {kBody, kHead}));
+    Adopt(kVisual, visual);
+    SetEntityDataIdCollector(&CModelComponent::CollectEntityDataIds);
+    DataIDSet set;
+    EntityDesc desc;
+    desc.SetDID(kVisual);
+    EXPECT_EQ(1, CModelComponent::CollectEntityDataIds(desc, 1, set));
+    EXPECT_TRUE(set.Contains(DataID(kSetup, 0)));
+    EXPECT_TRUE(set.Contains(DataID(kBody, 0)));
+    EXPECT_TRUE(set.Contains(DataID(kHead, 0)));
+    DataIDSet none;
+    EXPECT_EQ(1, CModelComponent::CollectEntityDataIds(desc, 7, none)) << "other modes add nothing";
+    EXPECT_EQ(0u, none.Count());
+    desc.SetDID(0x20000041);
+    EXPECT_EQ(E_FAIL, CModelComponent::CollectEntityDataIds(desc, 1, none)) << "no such visual";
+    DataIDSet fromFactory;
+    EXPECT_EQ(S_OK, CollectEntityDataIds(desc, fromFactory));
+    EXPECT_TRUE(fromFactory.Contains(DataID(0x20000041, 0))) << "mode 0 adds the description itself";
+    SetEntityDataIdCollector(nullptr);
+}
+
+MaterialInstance* PlainMaterial()
+{
+    return new MaterialInstance();
+}
+
+TEST_F(ModelComponentTest, theDebugShapeMeshIsBuiltOnceFromTheSetupsShapesAndGoesWithTheParts)
+{
+    SetDebugMaterialSource(&PlainMaterial);
+    constexpr DID kShapedSetup = 0x04000032;
+    SkeletonDesc* shaped = AddSetup(kShapedSetup, 1);
+    shaped->sizes.push_back({Vec3{0, 0, 1}, 0.5f});
+    shaped->sizePairs.push_back({Vec3{0, 0, 0}, 2.0f, 0.5f});
+    CModelComponent* model = MakeModel(Visual(kShapedSetup, {kBody}));
+    RenderMesh* mesh = model->GetDebugShapeMesh();
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(mesh, model->GetDebugShapeMesh()) << "kept";
+    model->ClearParts();
+    CModelComponent* plain = MakeModel(Visual(kSetup, {kBody}));
+    EXPECT_EQ(nullptr, plain->GetDebugShapeMesh()) << "a setup without shapes has none";
+    SetDebugMaterialSource(nullptr);
 }
 
 } // namespace model_component_test

@@ -8,6 +8,7 @@
 
 #include "../ComponentWorld.h"
 #include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 
@@ -131,6 +132,95 @@ TEST(MeshCombining, theBoundsWidenOnXAndZOnly)
     EXPECT_FLOAT_EQ(-0.05f, widened.min.x);
     EXPECT_FLOAT_EQ(0.0f, widened.min.y);
     EXPECT_FLOAT_EQ(1.05f, widened.max.z);
+}
+
+// Two parts: a +y square (two triangles) and a -y triangle below it, each with one texture
+// coordinate pair and bone weights.
+TEST(MeshCombining, theCombinedMeshMergesThePartsIntoOneBatchWithTheCopiesBehind)
+{
+    constexpr std::uint32_t kFormat = vertexflags::kPosition | vertexflags::kNormal | 0x100u | (2u << 16);
+    auto fill = [&](RenderMesh& mesh, const std::vector<Vec3>& positions, const std::vector<std::uint16_t>& indices) {
+        MeshVertexBuffer* vb = nullptr;
+        MeshIndexBuffer* ib = nullptr;
+        ASSERT_TRUE(mesh.AddIndexedBatch(0, nullptr, 4, -1, static_cast<std::uint32_t>(positions.size()), kFormat, 0,
+                                         0, 0, -1, static_cast<std::uint32_t>(indices.size()), 0, 0, &vb, &ib));
+        vb->boundsMin = Vec3{100, 100, 100};
+        vb->boundsMax = Vec3{-100, -100, -100};
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            std::memcpy(vb->data.data() + i * vb->format.stride, &positions[i], 12);
+            vb->boundsMin = Vec3{std::min(vb->boundsMin.x, positions[i].x), std::min(vb->boundsMin.y, positions[i].y),
+                                 std::min(vb->boundsMin.z, positions[i].z)};
+            vb->boundsMax = Vec3{std::max(vb->boundsMax.x, positions[i].x), std::max(vb->boundsMax.y, positions[i].y),
+                                 std::max(vb->boundsMax.z, positions[i].z)};
+        }
+        ib->indices = indices;
+        ib->Unlock();
+        mesh.OnLoad();
+    };
+    MeshRef top, bottom;
+    fill(*top.mesh, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {0, 3, 2, 0, 2, 1});
+    fill(*bottom.mesh, {{0, -1, 0}, {1, -1, 0}, {0, -1, 1}}, {0, 1, 2});
+    auto* material = new MaterialInstance();
+    const BoundingBox widened = WidenCombinedBounds(BoundingBox(Vec3{0, -1, 0}, Vec3{1, 0, 1}));
+    CombinedMeshBuild combined;
+    ASSERT_EQ(S_OK, BuildCombinedMesh({top.mesh, bottom.mesh}, -1, material, nullptr, widened, true, combined));
+    material->Release();
+    ASSERT_NE(nullptr, combined.mesh);
+    const MeshLod* lod = combined.mesh->DetailLod(0);
+    ASSERT_NE(nullptr, lod);
+    ASSERT_EQ(1u, lod->batches.size());
+    const MeshVertexBuffer* vb = combined.mesh->VertexBufferAt(lod->batches[0]->vertexBufferIndex);
+    const MeshIndexBuffer* ib = combined.mesh->IndexBufferAt(lod->batches[0]->indexBufferIndex);
+    EXPECT_EQ(11u, vb->vertexCount) << "seven vertices and a copy of each corner of the +y square";
+    EXPECT_EQ((std::vector<std::uint16_t>{0, 3, 2, 1}), combined.duplicated);
+    EXPECT_EQ((std::vector<std::uint16_t>{7, 8, 9, 7, 9, 10, 4, 5, 6}), ib->indices);
+    EXPECT_EQ(0u, vb->format.flags & 0x00FF0000u) << "the combined mesh keeps no bone weights";
+    auto position = [&](std::uint32_t v) {
+        Vec3 p;
+        std::memcpy(&p, vb->data.data() + std::size_t{v} * vb->format.stride + vb->format.positionOffset, 12);
+        return p;
+    };
+    auto u = [&](std::uint32_t v) {
+        float uv[2];
+        std::memcpy(uv, vb->data.data() + std::size_t{v} * vb->format.stride + vb->format.texCoordOffset[0], 8);
+        return uv[0];
+    };
+    EXPECT_FLOAT_EQ(1.0f, position(10).x) << "the last copy is of vertex 1";
+    EXPECT_FLOAT_EQ(-1.0f, position(4).y) << "the second part follows the first";
+    EXPECT_LT(u(10), u(7)) << "the +y side runs mirrored on the left half";
+    EXPECT_LE(u(10), 0.5f);
+    EXPECT_GE(u(4), 0.5f) << "the other faces take the right half";
+    EXPECT_FLOAT_EQ(-1.0f, combined.mesh->staticBounds.min.y);
+    EXPECT_FLOAT_EQ(1.0f, combined.mesh->staticBounds.max.z);
+    combined.mesh->Release();
+
+    CombinedMeshBuild refused;
+    EXPECT_EQ(E_FAIL, BuildCombinedMesh({}, -1, nullptr, nullptr, widened, true, refused));
+    EXPECT_EQ(nullptr, refused.mesh);
+}
+
+TEST(MeshCombining, theCaptureDrawsTwoPassesOfTwoHalves)
+{
+    const auto views = CaptureViews(BoundingBox(Vec3{-1, -2, 0}, Vec3{1, 3, 4}), 128);
+    const float s = 1.0f + 0.15f * 2.0f;
+    EXPECT_EQ(13u, views[0].clearFlags);
+    EXPECT_FLOAT_EQ(1.0f, views[0].clearColour[3]);
+    EXPECT_FLOAT_EQ(s, views[0].worldScale);
+    EXPECT_FLOAT_EQ(-0.5f * (s - 1.0f) * 4.0f, views[0].worldOffsetZ);
+    EXPECT_EQ(12u, views[2].clearFlags);
+    EXPECT_FLOAT_EQ(0.5f, views[2].clearColour[3]);
+    EXPECT_FLOAT_EQ(1.0f, views[2].worldScale) << "the second pass draws unscaled";
+    EXPECT_TRUE(views[0].turned);
+    EXPECT_EQ(0u, views[0].viewportX);
+    EXPECT_FLOAT_EQ(-1.0f, views[0].left) << "the turned view runs from -max x";
+    EXPECT_FLOAT_EQ(1.0f, views[0].right);
+    EXPECT_FALSE(views[1].turned);
+    EXPECT_EQ(64u, views[1].viewportX);
+    EXPECT_EQ(64u, views[1].viewportWidth);
+    EXPECT_EQ(128u, views[1].viewportHeight);
+    EXPECT_FLOAT_EQ(-102.0f, views[1].nearY);
+    EXPECT_FLOAT_EQ(103.0f, views[1].farY);
+    EXPECT_FLOAT_EQ(4.0f, views[3].top);
 }
 
 } // namespace mesh_combining_test
