@@ -331,6 +331,7 @@ STUB_CLASS_HEADERS = {
     "ScriptQueryResult": "game/client/records/QueryRecords.h",
     "CounterTable": "game/client/records/containers/MapRecords.h",
     "ScriptRecord3680": "game/client/records/plain/GameInfoBlock.h",
+    "GameInfoBlock": "game/client/records/plain/GameInfoBlock.h",
     "LinkedObjectRecord": "game/client/records/plain/LinkedObjectRecord.h",
     "MoveStatusReport": "engine/shared/physics/aimove/MoveStatus.h",
     "ClientRequestMessage": "game/client/records/ClientRequestMessage.h",

@@ -102,11 +102,10 @@ const Builder kBuilders[] = {
     [] { return MakeGameHeapRecordDescriptor<ClientRequestMessage>(422); },
     [] { return MakeGameRecordDescriptor<WordJoinRuleIndex>(3053); },
     [] { return MakeGameRecordDescriptor<NamedWordsRecord>(3599); },
-    // A working grid that scripts rebuild; a saved value only needs to exist.
-    [] { return MakeGameRecordDescriptor<PointSpacingGrid>(4078, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479, GameSerializeForm::PresenceOnly); },
+    [] { return MakeGameRecordDescriptor<PointSpacingGrid>(4078); },
+    [] { return MakeGameRecordDescriptor<MapPointRegistry>(2479); },
     [] { return MakeGameRecordDescriptor<MapPointRecord>(2478); },
-    // Working state of scripts with no saved form of their own.
+    // An iteration over a live enumeration: its interface pointer means nothing once saved.
     [] { return MakeGameRecordDescriptor<EnumIterator>(2760, GameSerializeForm::PresenceOnly); },
     [] { return MakeGameRecordDescriptor<LocatedRecord>(3461); },
     [] { return MakeGameRecordDescriptor<ScriptQuerySelection>(1802, GameSerializeForm::PresenceOnly); },

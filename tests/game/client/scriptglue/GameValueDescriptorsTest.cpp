@@ -20,6 +20,7 @@
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/records/plain/LocatedRecord.h"
 #include "game/client/records/map/MapPointRegistry.h"
+#include "game/client/records/map/PointSpacingGrid.h"
 #include "game/client/records/containers/MapRecords.h"
 #include "game/client/records/battle/MedalRecords.h"
 #include "game/client/records/encounter/MemberData.h"
@@ -91,6 +92,18 @@ void FillForRoundTrip(std::uint32_t typeId, void* payload)
         break;
     }
     case 3621: static_cast<BattleStatData*>(payload)->stats.Set(7, PropertyValue()); break;
+    case 4078: {
+        auto* grid = static_cast<PointSpacingGrid*>(payload);
+        grid->Reset(4.0f, 2.0f, 1.0f);
+        grid->Store(Vec3(1.5f, 0.0f, 0.5f));
+        break;
+    }
+    case 2479: {
+        auto* registry = static_cast<MapPointRegistry*>(payload);
+        registry->AddIndexed(2, 9, 40);
+        registry->points.Set(3, MapPointRegistry::PointList());
+        break;
+    }
     case 2745: {
         auto* selection = static_cast<EncounterSelection*>(payload);
         WordKeyHashSet values;
@@ -361,7 +374,11 @@ TEST_F(GameValueDescriptors, nullStorageAndPayloadAreIgnored)
 TEST_F(GameValueDescriptors, presenceOnlyValuesSaveNoBytes)
 {
     for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
-        if (!Contains({396, 1936, 300, 301, 361, 362, 363, 435, 1802, 386, 463, 4078, 2479}, d->typeId)) continue;
+        // Every other type saves its contents: a value that saved nothing would come back empty.
+        const bool presenceOnly = Contains({396, 1936, 300, 301, 361, 362, 363, 435, 1802, 386, 463, 2760}, d->typeId);
+        EXPECT_NE(nullptr, d->Serialize) << d->typeId;
+        EXPECT_EQ(presenceOnly, d->Serialize == &game_value_detail::SerializePresence) << d->typeId;
+        if (!presenceOnly) continue;
         void* payload = d->Create();
         MemoryArchive archive;
         archive.InitForWrite();
@@ -591,6 +608,16 @@ TEST_F(GameValueDescriptors, writesFuzzSeedsWhenAsked)
     point.position.cell = 0x0105;
     point.flag = true;
     write("mappointrecord", 2478, &point);
+    MapPointRegistry registry;
+    registry.AddIndexed(1, 4, 9);
+    MapPointRegistry::PointList stored;
+    stored.Add(StoredMapPoint{point, true, 2});
+    registry.points.Set(6, stored);
+    write("mappointregistry", 2479, &registry);
+    PointSpacingGrid grid;
+    grid.Reset(2.0f, 1.0f, 1.0f);
+    grid.Store(Vec3(0.5f, 0.0f, 0.5f));
+    write("pointspacinggrid", 4078, &grid);
     ItemSlotRecord slot;
     slot.owner = 0x0200000000000001ull;
     write("itemslotrecord", 2567, &slot);

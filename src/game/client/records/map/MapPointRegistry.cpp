@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "core/serialize/PrimeIndexedMap.h"
+#include "core/serialize/SerializeBuffer.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValueNested.h"
+#include "game/client/records/containers/ValueListForm.h"
 
 bool MapPointRecord::ReadFrom(const PropertyValue& source)
 {
@@ -36,6 +39,82 @@ void MapPointRecord::Serialize(Archive& archive)
     position.Serialize(form, archive);
     if (archive.IsInError() || !SerializeFloatField(archive, value)) return;
     archive.SerializeBool(flag);
+}
+
+void StoredMapPoint::Serialize(Archive& archive)
+{
+    point.Serialize(archive);
+    if (archive.IsInError()) return;
+    archive.SerializeBool(refreshed);
+    archive.SerializeUInt32(counter);
+}
+
+namespace {
+
+// A map's smallest entry value: a buffer's or list's 4-byte count, a nested map's index byte
+// and one-byte count.
+constexpr std::uint32_t kMinListBytes = 4;
+constexpr std::uint32_t kMinNestedMapBytes = 2;
+
+void SerializeValueArrays(Archive& archive, MapPointRegistry::ValueArrayTable& table)
+{
+    SerializeHashMapPrimeIndexed(
+        archive, table,
+        [](Archive& a, MapPointRegistry::ValueArrayTable::NodeType& node) {
+            SerializeBuffer(a, node.value);
+            return !a.IsInError();
+        },
+        kMinListBytes);
+}
+
+void SerializeRegistryMembers(Archive& archive, MapPointRegistry& registry)
+{
+    SerializeHashMapPrimeIndexed(
+        archive, registry.points,
+        [](Archive& a, MapPointRegistry::PointTable::NodeType& node) {
+            SerializeBuffer(a, node.value);
+            return !a.IsInError();
+        },
+        kMinListBytes);
+    std::uint32_t tables = MapPointRegistry::kIndexedTables;
+    if (archive.SerializeUInt32(tables) == nullptr) return;
+    if (tables > MapPointRegistry::kIndexedTables) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    for (std::uint32_t i = 0; i < tables && !archive.IsInError(); ++i) {
+        SerializeHashMapPrimeIndexed(
+            archive, registry.indexed[i],
+            [](Archive& a, MapPointRegistry::WordListTable::NodeType& node) {
+                SerializeValueList(a, node.value);
+                return !a.IsInError();
+            },
+            kMinListBytes);
+    }
+    if (archive.IsInError()) return;
+    SerializeValueArrays(archive, registry.records);
+    if (archive.IsInError()) return;
+    SerializeHashMapPrimeIndexed(
+        archive, registry.entries,
+        [](Archive& a, MapPointRegistry::EntryTable::NodeType& node) {
+            SerializeValueArrays(a, node.value);
+            return !a.IsInError();
+        },
+        kMinNestedMapBytes);
+}
+
+} // namespace
+
+void MapPointRegistry::Serialize(Archive& archive)
+{
+    if (archive.IsInError()) return;
+    if (archive.IsWriting()) {
+        SerializeRegistryMembers(archive, *this);
+        return;
+    }
+    MapPointRegistry read;
+    SerializeRegistryMembers(archive, read);
+    if (!archive.IsInError()) *this = read;
 }
 
 bool MapPointRegistry::IsSamePlace(const MapPointRecord& a, const MapPointRecord& b)

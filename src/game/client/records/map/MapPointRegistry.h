@@ -50,6 +50,10 @@ public:
 
 // A stored point: refreshed by a merge that met it again, its counter reset then.
 struct StoredMapPoint {
+    // The point's form, the refreshed flag (one byte) and the counter (a word).
+    static constexpr std::uint32_t kMinSavedBytes = 11;
+    void Serialize(Archive& archive);
+
     MapPointRecord point;
     bool refreshed = false;
     std::uint32_t counter = 0;
@@ -105,6 +109,13 @@ public:
     // Drops every point list longer than kMaxCompactedPoints, then shrinks every map to the
     // bucket count its element count needs.
     void Compact();
+
+    // Saved form, every map in the prime-indexed form: the point lists (a count, then each
+    // stored point), the indexed tables (a count of at most kIndexedTables, then each table of
+    // word lists), the records and the entries (a map per key) as lists of property values.
+    // Reading replaces the whole registry only when everything was read; a refused or cut form
+    // leaves it as it was.
+    void Serialize(Archive& archive);
 
     PointTable points;
     WordListTable indexed[kIndexedTables];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "engine/shared/random/Random.h"
 
 namespace {
@@ -39,6 +41,51 @@ bool PointSpacingGrid::Reset(float width, float depth, float cellSize)
     m_rows = std::max(1u, static_cast<std::uint32_t>(rows));
     m_cells.assign(static_cast<std::size_t>(m_columns) * m_rows, EmptyMarker());
     return true;
+}
+
+void PointSpacingGrid::Serialize(Archive& archive)
+{
+    if (archive.IsInError()) return;
+    Vec3 sizes(m_width, m_depth, m_cellSize);
+    float marker = kEmpty;
+    std::uint32_t columns = m_columns;
+    std::uint32_t rows = m_rows;
+    Vec3 reserved(0.0f, 0.0f, 0.0f);
+    sizes.Serialize(archive);
+    SerializeFloatField(archive, marker);
+    archive.SerializeUInt32(columns);
+    archive.SerializeUInt32(rows);
+    reserved.Serialize(archive);
+    std::uint32_t count = static_cast<std::uint32_t>(m_cells.size());
+    archive.SerializeUInt32(count);
+    if (archive.IsInError()) return;
+    if (archive.IsWriting()) {
+        for (Vec3& cell : m_cells) {
+            cell.Serialize(archive);
+            if (archive.IsInError()) return;
+        }
+        return;
+    }
+
+    // The cells are read into a grid of their own and only then replace this one, so a
+    // refused or cut form leaves the grid as it was.
+    constexpr std::uint32_t kCellBytes = 12;
+    if (std::uint64_t{count} * kCellBytes > archive.GetBytesLeft()) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    PointSpacingGrid read;
+    const bool built = read.Reset(sizes.x, sizes.y, sizes.z);
+    const bool emptyGrid = !built && columns == 0 && rows == 0 && count == 0;
+    if (!emptyGrid && (!built || read.m_columns != columns || read.m_rows != rows || read.m_cells.size() != count)) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    for (Vec3& cell : read.m_cells) {
+        cell.Serialize(archive);
+        if (archive.IsInError()) return;
+    }
+    *this = std::move(read);
 }
 
 bool PointSpacingGrid::CellOf(float x, float z, std::uint32_t& column, std::uint32_t& row) const

@@ -17,6 +17,7 @@
 
 #include "core/math/Vec3.h"
 
+class Archive;
 class RandomGenerator;
 
 class PointSpacingGrid {
@@ -44,6 +45,13 @@ public:
     Vec3 CellPoint(std::int32_t column, std::int32_t row) const;
     // The cell index of the point; false when it has none.
     bool CellIndexOf(const Vec3& point, std::uint32_t& index) const;
+
+    // Saved form: the sizes (width, depth, cell size) as three floats, the empty-cell marker
+    // (a float), the column and row counts (two words), a reserved three-float vector (zeros;
+    // read and ignored), then the cells (a 32-bit count and three floats each). Reading builds
+    // the grid from the sizes and refuses (E_FAIL, grid unchanged) counts that do not match
+    // the grid those sizes give, or cells cut short.
+    void Serialize(Archive& archive);
 
     std::uint32_t Columns() const noexcept { return m_columns; }
     std::uint32_t Rows() const noexcept { return m_rows; }

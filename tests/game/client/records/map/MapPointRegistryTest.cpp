@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/records/RecordArchive.h"
 
 namespace {
 
@@ -166,6 +167,67 @@ TEST_F(MapPointRegistryTest, entriesAndRecordsKeepTheirPropertyForm)
     EXPECT_EQ(1u, registry.FindRecords(5)->Count());
     EXPECT_FALSE(registry.StoreRecords(6, IntValue(kCount, 1)));
     EXPECT_EQ(nullptr, registry.FindRecords(6));
+}
+
+TEST_F(MapPointRegistryTest, aSavedRegistryReadsBackWhole)
+{
+    ASSERT_TRUE(registry.MergePoints(4, Values({Point(0x0101, 1.0f, 2.0f, 0.5f, true), Point(0x0102, 8.0f, 8.0f)})));
+    ASSERT_TRUE(registry.MergePoints(4, Values({Point(0x0101, 1.2f, 2.0f)})));
+    ASSERT_TRUE(registry.AddIndexed(0, 7, 70));
+    ASSERT_TRUE(registry.AddIndexed(6, 7, 71));
+    ASSERT_TRUE(registry.AddIndexed(6, 7, 72));
+    List<PropertyValue> values;
+    values.PushBack(IntValue(kCount, 4));
+    ASSERT_TRUE(registry.StoreEntries(1, 2, values));
+    PropertyValue nested(kRecord);
+    ASSERT_NE(nullptr, nested.MakePayloadUnique());
+    nested.GetSubCollection()->SetInt(kCount, 11);
+    ASSERT_TRUE(registry.StoreRecords(5, nested));
+
+    const records_test::Bytes written = records_test::WriteRecord(registry);
+    MapPointRegistry back;
+    ASSERT_EQ(S_OK, records_test::ReadRecord(written, back));
+    const MapPointRegistry::PointList* points = back.FindPoints(4);
+    ASSERT_NE(nullptr, points);
+    ASSERT_EQ(2u, points->Count());
+    EXPECT_TRUE((*points)[0].refreshed);
+    EXPECT_EQ(0.5f, (*points)[0].point.value);
+    EXPECT_TRUE((*points)[0].point.flag);
+    ASSERT_NE(nullptr, back.FindIndexed(6, 7));
+    EXPECT_EQ(2u, back.FindIndexed(6, 7)->Count());
+    ASSERT_NE(nullptr, back.FindEntries(1, 2));
+    std::int32_t v = 0;
+    EXPECT_TRUE((*back.FindEntries(1, 2))[0].GetInt(v));
+    EXPECT_EQ(4, v);
+    ASSERT_NE(nullptr, back.FindRecords(5));
+    EXPECT_BYTES_EQ(written, records_test::WriteRecord(back));
+}
+
+TEST_F(MapPointRegistryTest, aCutOrDamagedSaveIsRefusedAndChangesNothing)
+{
+    ASSERT_TRUE(registry.MergePoints(4, Values({Point(0x0101, 1.0f, 2.0f)})));
+    ASSERT_TRUE(registry.AddIndexed(3, 7, 70));
+    List<PropertyValue> values;
+    values.PushBack(IntValue(kCount, 4));
+    ASSERT_TRUE(registry.StoreEntries(1, 2, values));
+    const records_test::Bytes written = records_test::WriteRecord(registry);
+
+    MapPointRegistry target;
+    ASSERT_TRUE(target.AddIndexed(0, 1, 2));
+    const records_test::Bytes kept = records_test::WriteRecord(target);
+    for (std::size_t length = 0; length < written.size(); ++length) {
+        const records_test::Bytes cut(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_NE(S_OK, records_test::ReadRecord(cut, target)) << length;
+        EXPECT_BYTES_EQ(kept, records_test::WriteRecord(target)) << length;
+    }
+
+    // More indexed tables than the registry has.
+    MapPointRegistry empty;
+    records_test::Bytes tooMany = records_test::WriteRecord(empty);
+    ASSERT_EQ(24u, tooMany.size()); // points map, table count, seven tables, records, entries
+    tooMany[2] = MapPointRegistry::kIndexedTables + 1;
+    EXPECT_EQ(E_FAIL, records_test::ReadRecord(tooMany, target));
+    EXPECT_BYTES_EQ(kept, records_test::WriteRecord(target));
 }
 
 TEST_F(MapPointRegistryTest, compactDropsLongPointListsAndShrinksEveryMap)

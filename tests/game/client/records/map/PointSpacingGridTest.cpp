@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/shared/random/Random.h"
+#include "game/client/records/RecordArchive.h"
 
 namespace {
 
@@ -172,3 +173,73 @@ TEST(ScatterPoints, existingPointsStayInFrontAndBadSettingsAddNothing)
 }
 
 } // namespace
+
+namespace records_test {
+namespace {
+
+TEST(PointSpacingGridSave, aGridSavesItsSizesCountsAndCells)
+{
+    PointSpacingGrid grid;
+    ASSERT_TRUE(grid.Reset(2.0f, 1.0f, 1.0f));
+    ASSERT_TRUE(grid.Store(Vec3(1.5f, 0.25f, 0.5f)));
+    const Bytes written = WriteRecord(grid);
+    EXPECT_BYTES_EQ(Hex("00000040 0000803F 0000803F"  // width, depth, cell size
+                        " 000080BF 02000000 01000000" // empty marker, columns, rows
+                        " 00000000 00000000 00000000" // reserved vector
+                        " 02000000 000080BF 000080BF 000080BF 0000C03F 0000803E 0000003F"),
+                    written);
+
+    PointSpacingGrid back;
+    ASSERT_EQ(S_OK, ReadRecord(written, back));
+    EXPECT_EQ(2u, back.Columns());
+    EXPECT_EQ(1u, back.Rows());
+    const Vec3 cell = back.CellPoint(1, 0);
+    EXPECT_EQ(1.5f, cell.x);
+    EXPECT_EQ(0.25f, cell.y);
+    EXPECT_TRUE(back.HasNeighbour(Vec3(1.5f, 0.25f, 0.6f), 0.2f));
+    EXPECT_BYTES_EQ(written, WriteRecord(back));
+
+    // A grid whose sizes built nothing keeps them.
+    PointSpacingGrid unbuilt;
+    EXPECT_FALSE(unbuilt.Reset(-1.0f, 1.0f, 1.0f));
+    PointSpacingGrid unbuiltBack;
+    ASSERT_EQ(S_OK, ReadRecord(WriteRecord(unbuilt), unbuiltBack));
+    EXPECT_EQ(-1.0f, unbuiltBack.Width());
+    EXPECT_EQ(0u, unbuiltBack.Columns());
+}
+
+TEST(PointSpacingGridSave, aCutOrInconsistentSaveIsRefusedAndChangesNothing)
+{
+    PointSpacingGrid grid;
+    ASSERT_TRUE(grid.Reset(2.0f, 1.0f, 1.0f));
+    const Bytes written = WriteRecord(grid);
+
+    PointSpacingGrid target;
+    ASSERT_TRUE(target.Reset(3.0f, 3.0f, 1.0f));
+    ASSERT_TRUE(target.Store(Vec3(0.5f, 0.0f, 0.5f)));
+    const Bytes kept = WriteRecord(target);
+    for (std::size_t length = 0; length < written.size(); ++length) {
+        const Bytes cut(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_NE(S_OK, ReadRecord(cut, target)) << length;
+        EXPECT_BYTES_EQ(kept, WriteRecord(target)) << length;
+    }
+
+    const struct {
+        std::size_t offset;
+        std::uint8_t byte;
+    } damage[] = {
+        {16, 3},    // columns that the sizes do not give
+        {20, 0},    // no rows
+        {36, 1},    // one cell for a grid of two
+        {36, 0xFF}, // a count beyond the bytes left
+    };
+    for (const auto& d : damage) {
+        Bytes bad = written;
+        bad[d.offset] = d.byte;
+        EXPECT_EQ(E_FAIL, ReadRecord(bad, target)) << d.offset;
+        EXPECT_BYTES_EQ(kept, WriteRecord(target)) << d.offset;
+    }
+}
+
+} // namespace
+} // namespace records_test
