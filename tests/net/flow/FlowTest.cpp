@@ -178,10 +178,13 @@ TEST_F(FlowFixture, aClockJumpingFarAheadShouldCountItsStepsAndKeepTicking)
     platform::SocketAddress peer;
     peer.address = 0x0100007F;
     flow.SetPeerAddress(peer);
-    // Ten billion seconds: walking twenty billion half-second steps one by one stalled the tick.
-    clock.AdvanceSeconds(1e10);
+    // A server time that puts the clock 1e15 s ahead: walking 2e15 half-second steps one by
+    // one stalled the tick.
+    Clock* netClock = manager.GetClock();
+    ASSERT_NE(netClock, nullptr);
+    netClock->SetTime(netClock->GetTime() + 1e15, true);
     flow.Tick();
-    EXPECT_GE(flow.GetNextStepTime(), 1e10);
+    EXPECT_GE(flow.GetNextStepTime(), netClock->GetTime());
     const std::uint16_t before = flow.GetFlowWord();
     clock.AdvanceMilliseconds(1300);
     flow.Tick();
