@@ -7,8 +7,10 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
 namespace {
@@ -192,6 +194,65 @@ TEST_F(ScriptTableTest, aMissingIncludeIsSkippedAndACycleIsReportedAndSkipped)
     EXPECT_EQ(1u, roots);
     a->Deactivate();
     a->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptTableTest, aMergedTableKeepsEachSourceOnceAndMergesRootsInOrder)
+{
+    Put(Id(1), Table(Id(1), 2, {}, {5}));
+    Put(Id(2), Table(Id(2), 6, {}, {5, 6}));
+    auto* merged = new MergedScriptTable();
+    EXPECT_EQ(S_OK, merged->Build({Id(1), InvalidDID, Id(2), Id(1)}));
+    EXPECT_EQ((std::vector<DID>{Id(1), Id(2)}), merged->GetSourceIds());
+    EXPECT_FALSE(merged->IsPrivate());
+
+    ScriptRecord* five = merged->GetScript(5);
+    ASSERT_NE(nullptr, five);
+    EXPECT_EQ(2u, five->kind2.size());
+    EXPECT_EQ(1u, five->kind4.size());
+    EXPECT_TRUE(five->recordsState);
+    ScriptRecord* again = merged->GetScript(5);
+    EXPECT_EQ(five, again);
+    again->Release();
+    five->Release();
+    EXPECT_TRUE(merged->HasScript(6, 4));
+    EXPECT_FALSE(merged->HasScript(6, 1));
+    EXPECT_EQ(nullptr, merged->GetScript(7));
+    EXPECT_EQ(nullptr, merged->GetScript(7));
+    EXPECT_FALSE(merged->HasScript(7, 7));
+    merged->Release();
+
+    auto* broken = new MergedScriptTable();
+    EXPECT_EQ(E_FAIL, broken->Build({Id(1), Id(40)}));
+    broken->Release();
+}
+
+TEST_F(ScriptTableTest, anOwnScriptWithTheStopPropertyHidesTheSources)
+{
+    Put(Id(1), Table(Id(1), 2, {}, {5}));
+    auto* merged = new MergedScriptTable();
+    ASSERT_EQ(S_OK, merged->Build({Id(1)}));
+    if (MasterProperty* master = MasterProperty::Get())
+        master->AddDefinition(proptest::MakeDefinition(kPropertyScriptStopsMerge, PropertyType::Int));
+    PropertyCollection stop;
+    stop.Insert(kPropertyScriptStopsMerge, proptest::IntValue(kPropertyScriptStopsMerge, 1));
+    merged->SetOwnScript(5, {new ScriptTreeNode()}, stop);
+    ScriptRecord* record = merged->GetScript(5);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(1u, record->kind2.size());
+    EXPECT_EQ(nullptr, record->kind2[0]->GetDefinition());
+    record->Release();
+
+    EXPECT_EQ(S_OK, merged->RemoveScript(5));
+    EXPECT_EQ(E_INVALIDARG, merged->RemoveScript(5));
+    record = merged->GetScript(5);
+    ASSERT_NE(nullptr, record);
+    EXPECT_NE(nullptr, record->kind2[0]->GetDefinition());
+    record->Release();
+    merged->Release();
 }
 
 } // namespace
