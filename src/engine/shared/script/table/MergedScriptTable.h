@@ -12,6 +12,7 @@
 #include "core/object/RefCounted.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "platform/base/Result.h"
 
 class DBScriptTable;
 class ScriptTreeNode;
