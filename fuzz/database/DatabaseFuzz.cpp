@@ -1,6 +1,8 @@
 // Database objects by data type: the first byte chooses the type, the rest is the object's
 // stored form as the database cache hands it to the type. A form that reads through is
 // written back, read again and its dependencies collected.
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/table/DBScriptTable.h"
 #include <cstdint>
 #include <iterator>
 
@@ -245,6 +247,7 @@ const Reader kReaders[] = {
     &ReadObject<ShaderDataBlock>,
     &ReadSectionedObject<InputCommandTable>,
     &ReadObject<DBCameraState>,
+    &ReadObject<DBScriptTable>,
 };
 
 } // namespace
@@ -252,6 +255,9 @@ const Reader kReaders[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool registered = InstallDataTypeRegistry(new EngineDataTypeRegistry());
+    // Script tables create their nodes through the node type table.
+    static const bool nodeTypes = RegisterScriptNodeTypes();
+    (void)nodeTypes;
     // Camera descriptions make their controllers through the engine's maker.
     SetEngineCameraControllerMaker(&MakeEngineCameraController);
     // The client's process mode: motion data carries its client-only sections.

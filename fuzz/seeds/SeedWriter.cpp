@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/table/DBScriptTable.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/ArchiveContext.h"
 #include "core/serialize/ScriptImage.h"
@@ -277,6 +279,30 @@ void WriteInputAndCameraTables()
     camera.InitForWrite();
     state.Serialize(camera);
     Save("database", "camera-state", WithByte(50, Written(camera)));
+
+    // A script table of two included tables and two scripts, one a collection node whose
+    // port holds two more, read from its stored form and written back.
+    RegisterScriptNodeTypes();
+    const std::uint8_t storedTable[] = {
+        0x01, 0x00, 0x00, 0x2A, 0x02, 0x00, 0x00, 0x00, // DID, root kinds
+        0x02, 0x02, 0x00, 0x00, 0x2A, 0x03, 0x00, 0x00, 0x2A, // two included tables
+        0x01, 0x02,                                           // scripts: bucket index, count
+        0x05, 0x00, 0x00, 0x00, 0x01,                         // script 5, one root
+        0x02, 0x01, 0x00, 0x00, 0x00, 0x01, 0x02,             // collection, one port of kind 1, two children
+        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, //   a leaf collection
+        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, //   another
+        0x00, 0x00, 0x00, 0x00,                               // no target ports
+        0x09, 0x00, 0x00, 0x00, 0x01,                         // script 9, one root
+        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, //   a leaf
+        0x01, 0x00};                                          // no properties
+    auto* scripts = new DBScriptTable();
+    MemoryArchive tableIn(BufferSlice(storedTable, sizeof storedTable));
+    scripts->Serialize(tableIn);
+    MemoryArchive tableOut;
+    tableOut.InitForWrite();
+    scripts->Serialize(tableOut);
+    if (!tableIn.IsInError() && !tableOut.IsInError()) Save("database", "script-table", WithByte(51, Written(tableOut)));
+    scripts->Release();
 }
 
 // Key maps: a file as players edit it (reader 0) and the archive form of data type 44 (1).

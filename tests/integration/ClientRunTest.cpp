@@ -229,6 +229,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_EQ(log.find("Failed to open the dat files!"), std::string::npos);
     EXPECT_NE(log.find(": Script types: 65 node types, 14 target types"), std::string::npos) << log;
     EXPECT_NE(log.find(": Script state classes: 10 allow-listed, message 0x46 registered"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Script tables: data type 42 registered, script-key query installed"), std::string::npos)
+        << log;
     // The process-wide script timer queue is advanced by the world update of every frame and
     // shut down at exit.
     const auto timers = log.find(": Script timer queue: ");

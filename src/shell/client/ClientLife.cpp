@@ -27,7 +27,10 @@
 #include "shell/steam/SteamIntegration.h"
 #include "shell/web/HttpTransferManager.h"
 #include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/entity/access/ScriptKeyHandling.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "net/message/MessageFactory.h"
@@ -140,6 +143,12 @@ bool Client::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script state classes: %u allow-listed, message 0x46 %s\n",
                      CountScriptStateClasses(),
                      MessageFactory::Instance().IsRegistered(ScriptSubmitMessage::kTypeId) ? "registered" : "missing");
+    // Object types reach their scripts through the stored tables; the entity layer asks them
+    // whether a graph handles a script key.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script tables: data type %u %s, script-key query %s\n",
+                     DBScriptTable::kDataType,
+                     GetTypeCacheOf(DBScriptTable::kDataType) != nullptr ? "registered" : "missing",
+                     HasScriptGraphKeyQuery() ? "installed" : "missing");
     // Component classes of other units join the creation sequence as they install creators.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity components: %u creation steps, %u component types with a creator\n",

@@ -16,6 +16,8 @@
 #include "core/perf/PerfCounter.h"
 #include "core/stat/StatCrashExit.h"
 #include "core/util/ProcessMode.h"
+#include "engine/shared/entity/access/ScriptKeyHandling.h"
+#include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -233,6 +235,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterGameTimeDescType();
     RegisterPropertyTypes();
     RegisterScriptDatabaseTypes();
+    // The stored script tables, and the entity layer's question whether a graph handles a
+    // script key, answered from them.
+    RegisterScriptTableType();
+    SetScriptGraphKeyQuery(&ScriptTableHandlesKey);
     // Stored scripts create their nodes and targets only through these two tables.
     RegisterScriptNodeTypes();
     RegisterScriptTargetTypes();

@@ -49,6 +49,8 @@ bool DescHandlesKey(const EntityDesc& desc, std::uint32_t key)
 
 } // namespace
 
+bool HasScriptGraphKeyQuery() noexcept { return g_graphKeyQuery != &NoScriptGraph; }
+
 void SetScriptGraphKeyQuery(ScriptGraphKeyQuery query) noexcept
 {
     g_graphKeyQuery = query != nullptr ? query : &NoScriptGraph;

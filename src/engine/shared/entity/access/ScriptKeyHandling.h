@@ -15,6 +15,7 @@
 using ScriptGraphKeyQuery = bool (*)(DID graph, std::uint32_t key);
 // Null restores the default (no graph handles any key).
 void SetScriptGraphKeyQuery(ScriptGraphKeyQuery query) noexcept;
+bool HasScriptGraphKeyQuery() noexcept;
 
 inline constexpr std::uint32_t kPropertyScriptStructure = 1233;
 inline constexpr std::uint32_t kScriptStructureGraphMember = 46;

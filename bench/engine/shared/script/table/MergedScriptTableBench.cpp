@@ -1,0 +1,43 @@
+// A cached script record lookup against a plain hash-map find of the same ids.
+#include <benchmark/benchmark.h>
+
+#include <unordered_map>
+
+#include "engine/shared/script/table/MergedScriptTable.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
+
+namespace {
+
+constexpr std::uint32_t kScripts = 256;
+
+void BM_MergedScriptTableGetScript(benchmark::State& state)
+{
+    auto* table = new MergedScriptTable();
+    for (std::uint32_t id = 0; id < kScripts; ++id)
+        table->SetOwnScript(id, {new ScriptTreeNode()}, {});
+    std::uint32_t id = 0;
+    for (auto _ : state) {
+        ScriptRecord* record = table->GetScript(id);
+        benchmark::DoNotOptimize(record);
+        record->Release();
+        id = (id + 97) % kScripts;
+    }
+    table->Release();
+}
+BENCHMARK(BM_MergedScriptTableGetScript);
+
+void BM_UnorderedMapFind(benchmark::State& state)
+{
+    std::unordered_map<std::uint32_t, int> map;
+    for (std::uint32_t id = 0; id < kScripts; ++id)
+        map[id] = static_cast<int>(id);
+    std::uint32_t id = 0;
+    for (auto _ : state) {
+        auto it = map.find(id);
+        benchmark::DoNotOptimize(it);
+        id = (id + 97) % kScripts;
+    }
+}
+BENCHMARK(BM_UnorderedMapFind);
+
+} // namespace

@@ -1,0 +1,236 @@
+#include "engine/shared/script/table/DBScriptTable.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/log/Diagnostic.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/PrimeIndexedMap.h"
+#include "core/serialize/VarUInt.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
+
+ScriptRootList::~ScriptRootList()
+{
+    for (ScriptTreeNode* root : roots)
+        if (root != nullptr) root->Release();
+}
+
+DBScriptTable::~DBScriptTable()
+{
+    Deactivate();
+    ClearScripts();
+}
+
+void DBScriptTable::ClearScripts() noexcept
+{
+    data.Clear();
+    properties.Clear();
+}
+
+void DBScriptTable::Reset()
+{
+    Deactivate();
+    ClearScripts();
+    rootKinds = 0;
+    includedTables.clear();
+}
+
+void DBScriptTable::Serialize(Archive& archive)
+{
+    const bool reading = archive.IsReading();
+    if (reading) Reset();
+    SerializeHeader(archive);
+    if (archive.IsInError()) return;
+    archive.SerializeUInt32(rootKinds);
+
+    std::uint32_t count = static_cast<std::uint32_t>(includedTables.size());
+    WriteVarUInt(count, archive);
+    if (archive.IsInError()) return;
+    if (reading) {
+        if (count > archive.GetBytesLeft() / 4) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        includedTables.assign(count, InvalidDID);
+    }
+    for (DID& id : includedTables)
+        archive.SerializeUInt32(id);
+    if (archive.IsInError()) {
+        if (reading) includedTables.clear();
+        return;
+    }
+
+    // A script takes at least its one-byte root count.
+    SerializeHashMapPrimeIndexed(
+        archive, data,
+        [](Archive& a, ScriptMap::NodeType& node) {
+            std::uint32_t roots = static_cast<std::uint32_t>(node.value.roots.size());
+            WriteVarUInt(roots, a);
+            if (a.IsInError()) return false;
+            if (a.IsReading()) {
+                if (roots > a.GetBytesLeft()) return false;
+                for (std::uint32_t i = 0; i < roots; ++i)
+                    node.value.roots.push_back(new ScriptTreeNode());
+            }
+            for (ScriptTreeNode* root : node.value.roots) {
+                root->Serialize(a);
+                if (a.IsInError()) return false;
+            }
+            return true;
+        },
+        1);
+    if (!archive.IsInError())
+        SerializeHashMapPrimeIndexed(
+            archive, properties,
+            [](Archive& a, PropertyMap::NodeType& node) {
+                node.value.Serialize(a);
+                return !a.IsInError();
+            },
+            1);
+
+    if (reading) {
+        if (archive.IsInError()) {
+            ClearScripts();
+            includedTables.clear();
+            return;
+        }
+        for (auto it = data.Begin(); it != data.End(); ++it)
+            for (ScriptTreeNode* root : it->value.roots)
+                root->SetSourceTable(GetDID());
+    }
+}
+
+void DBScriptTable::CollectDependencies(DataIDSet& set)
+{
+    const std::uint32_t flags = resolvedTables.size() == includedTables.size() ? 0 : 0x10;
+    for (DID id : includedTables)
+        set.Add(id, flags);
+}
+
+bool DBScriptTable::OnPathCycle(std::vector<const DBScriptTable*>& path) const
+{
+    for (const DBScriptTable* t : path)
+        if (t == this) return true;
+    return false;
+}
+
+bool DBScriptTable::Activate()
+{
+    if (!resolvedTables.empty()) return true;
+    bool ok = true;
+    resolvedTables.assign(includedTables.size(), nullptr);
+    for (std::size_t i = 0; i < includedTables.size(); ++i) {
+        DBObject* object = GetDBObject(includedTables[i], kDataType);
+        if (object != nullptr && object->GetDataType() != kDataType) {
+            object->Release();
+            object = nullptr;
+        }
+        if (object == nullptr) {
+            ok = false;
+            continue;
+        }
+        resolvedTables[i] = static_cast<DBScriptTable*>(object);
+    }
+    for (DBScriptTable* included : resolvedTables)
+        if (included != nullptr && !included->Activate()) ok = false;
+
+    // Tables are data and may include each other in a circle; the walks skip a table met
+    // again on their path, and the circle is reported here once. The table stays usable.
+    std::vector<const DBScriptTable*> pending(resolvedTables.begin(), resolvedTables.end());
+    std::vector<const DBScriptTable*> seen;
+    while (!pending.empty()) {
+        const DBScriptTable* t = pending.back();
+        pending.pop_back();
+        if (t == nullptr) continue;
+        if (t == this) {
+            char text[96];
+            std::snprintf(text, sizeof text, "Script table 0x%08x includes itself", GetDID());
+            ReportDataError(text);
+            break;
+        }
+        if (std::find(seen.begin(), seen.end(), t) != seen.end()) continue;
+        seen.push_back(t);
+        pending.insert(pending.end(), t->resolvedTables.begin(), t->resolvedTables.end());
+    }
+    return ok;
+}
+
+bool DBScriptTable::Deactivate()
+{
+    for (DBScriptTable*& included : resolvedTables) {
+        if (included != nullptr) included->Release();
+        included = nullptr;
+    }
+    resolvedTables.clear();
+    return true;
+}
+
+bool DBScriptTable::FindOwnerOnPath(std::uint32_t scriptId, DID& out, std::vector<const DBScriptTable*>& path) const
+{
+    if (OnPathCycle(path)) return false;
+    if (data.Contains(scriptId)) {
+        out = GetDID();
+        return true;
+    }
+    path.push_back(this);
+    bool found = false;
+    for (const DBScriptTable* included : resolvedTables)
+        if (included != nullptr && included->FindOwnerOnPath(scriptId, out, path)) {
+            found = true;
+            break;
+        }
+    path.pop_back();
+    return found;
+}
+
+bool DBScriptTable::FindOwner(std::uint32_t scriptId, DID& out) const
+{
+    std::vector<const DBScriptTable*> path;
+    out = InvalidDID;
+    if (FindOwnerOnPath(scriptId, out, path)) return true;
+    out = InvalidDID;
+    return false;
+}
+
+bool DBScriptTable::SuppliesOnPath(std::uint32_t scriptId, std::uint32_t kinds,
+                                   std::vector<const DBScriptTable*>& path) const
+{
+    if (OnPathCycle(path)) return false;
+    if ((rootKinds & kinds) != 0 && data.Contains(scriptId)) return true;
+    path.push_back(this);
+    bool found = false;
+    for (const DBScriptTable* included : resolvedTables)
+        if (included != nullptr && included->SuppliesOnPath(scriptId, kinds, path)) {
+            found = true;
+            break;
+        }
+    path.pop_back();
+    return found;
+}
+
+bool DBScriptTable::SuppliesScript(std::uint32_t scriptId, std::uint32_t kinds) const
+{
+    std::vector<const DBScriptTable*> path;
+    return SuppliesOnPath(scriptId, kinds, path);
+}
+
+bool RegisterScriptTableType()
+{
+    DBTypeCache* cache = new DBTypeCache(&DBScriptTable::Create, DBScriptTable::kDataType);
+    if (RegisterTypeCache(cache)) return true;
+    delete cache;
+    return false;
+}
+
+bool ScriptTableHandlesKey(DID table, std::uint32_t key)
+{
+    DBScriptTable* object = GetDBObjectAs<DBScriptTable>(table);
+    if (object == nullptr) return false;
+    DID owner = InvalidDID;
+    const bool found = object->FindOwner(key, owner);
+    object->Release();
+    return found;
+}

@@ -1,0 +1,91 @@
+// The stored script table (data type 42): the scripts of an object type by script id, each a
+// list of root tree nodes with the script's properties, extended by included tables that are
+// asked after this one, depth first. Tables are data: an inclusion cycle is skipped by every
+// walk (each walk carries the tables on its path) and reported once when the table resolves.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/container/HashMap.h"
+#include "engine/shared/database/DBObject.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/script/runtime/ScriptNodeLookup.h"
+
+class Archive;
+class ScriptTreeNode;
+
+// The roots of one script; the list holds one reference to each.
+struct ScriptRootList {
+    ScriptRootList() = default;
+    ScriptRootList(const ScriptRootList&) = delete;
+    ScriptRootList& operator=(const ScriptRootList&) = delete;
+    ~ScriptRootList();
+    std::vector<ScriptTreeNode*> roots;
+};
+
+class DBScriptTable : public DBObject {
+public:
+    static constexpr std::uint32_t kDataType = kScriptTableDataType;
+    using RootList = ScriptRootList;
+    using ScriptMap = HashTable<HashMapNode<std::uint32_t, RootList>>;
+    using PropertyMap = HashTable<HashMapNode<std::uint32_t, PropertyCollection>>;
+
+    explicit DBScriptTable(DID did = InvalidDID) noexcept : DBObject(did) {}
+    static DBObject* Create() { return new DBScriptTable(); }
+
+    void Serialize(Archive& archive) override;
+    void CollectDependencies(DataIDSet& set) override;
+    // Looks the included tables up (once); false when one is missing or forms a cycle.
+    bool Activate() override;
+    // Drops the included tables, so the next activation looks them up again.
+    bool Deactivate() override;
+    void Reset() override;
+    std::uint32_t GetDataType() const override { return kDataType; }
+    DBObject* CreateNew() const override { return new DBScriptTable(); }
+
+    // The table of the inclusion tree that holds the script, this one first.
+    bool FindOwner(std::uint32_t scriptId, DID& out) const;
+    bool HasScript(std::uint32_t scriptId) const { return data.Contains(scriptId); }
+    // Whether this table or an included one supplies roots of the given kinds for the script.
+    bool SuppliesScript(std::uint32_t scriptId, std::uint32_t kinds) const;
+    // Every root of every script of the inclusion tree, each table once.
+    template <class Visit> void ForEachRoot(Visit&& visit) const
+    {
+        std::vector<const DBScriptTable*> path;
+        ForEachRootOnPath(path, visit);
+    }
+
+    std::uint32_t rootKinds = 0;
+    std::vector<DID> includedTables;
+    std::vector<DBScriptTable*> resolvedTables;
+    ScriptMap data{23};
+    PropertyMap properties{23};
+
+protected:
+    ~DBScriptTable() override;
+
+private:
+    bool FindOwnerOnPath(std::uint32_t scriptId, DID& out, std::vector<const DBScriptTable*>& path) const;
+    bool SuppliesOnPath(std::uint32_t scriptId, std::uint32_t kinds, std::vector<const DBScriptTable*>& path) const;
+    template <class Visit> void ForEachRootOnPath(std::vector<const DBScriptTable*>& path, Visit& visit) const
+    {
+        for (const DBScriptTable* t : path)
+            if (t == this) return;
+        path.push_back(this);
+        for (auto it = data.Begin(); it != data.End(); ++it)
+            for (ScriptTreeNode* root : it->value.roots)
+                if (root != nullptr) visit(it->key, *root);
+        for (const DBScriptTable* included : resolvedTables)
+            if (included != nullptr) included->ForEachRootOnPath(path, visit);
+        path.pop_back();
+    }
+    void ClearScripts() noexcept;
+    bool OnPathCycle(std::vector<const DBScriptTable*>& path) const;
+};
+
+// Registers the type cache of data type 42; false when refused.
+bool RegisterScriptTableType();
+// The script-key query of the entity layer: whether the table of the id (or an included
+// table) has an entry for the key.
+bool ScriptTableHandlesKey(DID table, std::uint32_t key);

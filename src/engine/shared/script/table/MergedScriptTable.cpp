@@ -1,0 +1,199 @@
+#include "engine/shared/script/table/MergedScriptTable.h"
+
+#include <algorithm>
+
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
+
+namespace {
+
+bool StopsMerge(const PropertyCollection& properties)
+{
+    const PropertyValue* stop = properties.Find(kPropertyScriptStopsMerge);
+    std::int32_t value = 0;
+    return stop != nullptr && stop->GetInt(value) && value == 1;
+}
+
+// Earlier tables win: a property already merged is kept.
+void MergeProperties(PropertyCollection& into, const PropertyCollection& from)
+{
+    for (auto it = from.GetMap().Begin(); it != from.GetMap().End(); ++it)
+        if (!into.Contains(it->key)) into.Insert(it->key, it->value);
+}
+
+void Append(std::vector<ScriptTreeNode*>& into, const std::vector<ScriptTreeNode*>& roots)
+{
+    for (ScriptTreeNode* root : roots)
+        if (root != nullptr) {
+            root->AddRef();
+            into.push_back(root);
+        }
+}
+
+// One table's roots of a kind for the script, then (unless its properties stop the merge)
+// its included tables' in order, depth first; each table once on a path.
+void CollectRoots(const DBScriptTable& table, std::uint32_t scriptId, std::uint32_t kind,
+                  std::vector<ScriptTreeNode*>& into, std::vector<const DBScriptTable*>& path)
+{
+    if (std::find(path.begin(), path.end(), &table) != path.end()) return;
+    const auto entry = table.data.Find(scriptId);
+    if ((table.rootKinds & kind) != 0 && entry != table.data.End()) Append(into, entry->value.roots);
+    const auto props = table.properties.Find(scriptId);
+    if (props != table.properties.End() && StopsMerge(props->value)) return;
+    path.push_back(&table);
+    for (const DBScriptTable* included : table.resolvedTables)
+        if (included != nullptr) CollectRoots(*included, scriptId, kind, into, path);
+    path.pop_back();
+}
+
+void CollectProperties(const DBScriptTable& table, std::uint32_t scriptId, PropertyCollection& into,
+                       std::vector<const DBScriptTable*>& path)
+{
+    if (std::find(path.begin(), path.end(), &table) != path.end()) return;
+    const auto props = table.properties.Find(scriptId);
+    if (props != table.properties.End()) {
+        MergeProperties(into, props->value);
+        if (StopsMerge(props->value)) return;
+    }
+    path.push_back(&table);
+    for (const DBScriptTable* included : table.resolvedTables)
+        if (included != nullptr) CollectProperties(*included, scriptId, into, path);
+    path.pop_back();
+}
+
+void ReleaseAll(std::vector<ScriptTreeNode*>& roots) noexcept
+{
+    for (ScriptTreeNode* root : roots)
+        if (root != nullptr) root->Release();
+    roots.clear();
+}
+
+} // namespace
+
+ScriptRecord::~ScriptRecord()
+{
+    ReleaseAll(kind1);
+    ReleaseAll(kind2);
+    ReleaseAll(kind4);
+}
+
+MergedScriptTable::~MergedScriptTable()
+{
+    ReleaseSources();
+    Reset();
+}
+
+void MergedScriptTable::ReleaseSources() noexcept
+{
+    for (DBScriptTable* table : m_sources)
+        if (table != nullptr) table->Release();
+    m_sources.clear();
+}
+
+void MergedScriptTable::ClearRecords() noexcept
+{
+    for (auto& [id, record] : m_records)
+        record->Release();
+    m_records.clear();
+}
+
+HRESULT MergedScriptTable::Build(const std::vector<DID>& ids)
+{
+    std::vector<DID> kept;
+    for (DID id : ids)
+        if (id != InvalidDID && std::find(kept.begin(), kept.end(), id) == kept.end()) kept.push_back(id);
+    ReleaseSources();
+    ClearRecords();
+    m_sourceIds = kept;
+    HRESULT result = S_OK;
+    for (DID id : kept) {
+        DBScriptTable* table = GetDBObjectAs<DBScriptTable>(id);
+        if (table == nullptr) {
+            result = E_FAIL;
+            continue;
+        }
+        m_sources.push_back(table);
+    }
+    m_isPrivate = false;
+    return result;
+}
+
+ScriptRecord* MergedScriptTable::GetScript(std::uint32_t scriptId)
+{
+    if (m_building.count(scriptId) != 0) return nullptr;
+    if (const auto cached = m_records.find(scriptId); cached != m_records.end()) {
+        if (cached->second->IsEmpty()) return nullptr;
+        cached->second->AddRef();
+        return cached->second;
+    }
+    m_building.insert(scriptId);
+    auto* record = new ScriptRecord();
+    bool consultSources = true;
+    if (const auto own = m_own.find(scriptId); own != m_own.end()) {
+        record->properties = own->second.properties;
+        Append(record->kind2, own->second.roots);
+        consultSources = !StopsMerge(record->properties);
+    }
+    if (consultSources)
+        for (const DBScriptTable* table : m_sources) {
+            std::vector<const DBScriptTable*> path;
+            CollectRoots(*table, scriptId, 2, record->kind2, path);
+            CollectRoots(*table, scriptId, 4, record->kind4, path);
+            CollectRoots(*table, scriptId, 1, record->kind1, path);
+            CollectProperties(*table, scriptId, record->properties, path);
+        }
+    bool state = true;
+    record->properties.GetBool(kPropertyScriptRecordsState, state);
+    record->recordsState = !record->kind2.empty() && state;
+    m_building.erase(scriptId);
+    m_records[scriptId] = record;
+    if (record->IsEmpty()) return nullptr;
+    record->AddRef();
+    return record;
+}
+
+bool MergedScriptTable::HasScript(std::uint32_t scriptId, std::uint32_t kinds)
+{
+    if (kinds == 7) {
+        ScriptRecord* record = GetScript(scriptId);
+        if (record == nullptr) return false;
+        record->Release();
+        return true;
+    }
+    if ((kinds & 2) != 0 && m_own.count(scriptId) != 0) return true;
+    for (const DBScriptTable* table : m_sources)
+        if (table->SuppliesScript(scriptId, kinds)) return true;
+    return false;
+}
+
+void MergedScriptTable::SetOwnScript(std::uint32_t scriptId, std::vector<ScriptTreeNode*> roots,
+                                     const PropertyCollection& props)
+{
+    RemoveScript(scriptId);
+    OwnScript& entry = m_own[scriptId];
+    entry.roots = std::move(roots);
+    entry.properties = props;
+}
+
+HRESULT MergedScriptTable::RemoveScript(std::uint32_t scriptId)
+{
+    const auto own = m_own.find(scriptId);
+    if (own == m_own.end()) return E_INVALIDARG;
+    ReleaseAll(own->second.roots);
+    m_own.erase(own);
+    // A record merged with the removed roots would keep answering with them.
+    if (const auto cached = m_records.find(scriptId); cached != m_records.end()) {
+        cached->second->Release();
+        m_records.erase(cached);
+    }
+    return S_OK;
+}
+
+void MergedScriptTable::Reset()
+{
+    for (auto& [id, entry] : m_own)
+        ReleaseAll(entry.roots);
+    m_own.clear();
+    ClearRecords();
+}

@@ -1,0 +1,74 @@
+// The scripts of one object, joined from its stored tables: a request for a script id gives a
+// record with the merged roots of each kind (1, 2, 4) and the merged properties, built once and
+// cached. The table's own scripts come first; property 1012 set to 1 on a script stops the
+// merge with the tables after it. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "core/object/RefCounted.h"
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "platform/base/Result.h"
+
+class DBScriptTable;
+class ScriptTreeNode;
+
+inline constexpr std::uint32_t kPropertyScriptStopsMerge = 1012;
+inline constexpr std::uint32_t kPropertyScriptRecordsState = 1642;
+
+// One script as merged; the lists hold one reference to each root.
+class ScriptRecord : public SimpleRefCounted {
+public:
+    ScriptRecord() = default;
+    bool recordsState = false;
+    std::vector<ScriptTreeNode*> kind1;
+    std::vector<ScriptTreeNode*> kind2;
+    std::vector<ScriptTreeNode*> kind4;
+    PropertyCollection properties;
+    bool IsEmpty() const noexcept { return kind1.empty() && kind2.empty() && kind4.empty(); }
+
+protected:
+    ~ScriptRecord() override;
+};
+
+class MergedScriptTable : public SimpleRefCounted {
+public:
+    MergedScriptTable() = default;
+
+    // Loads the tables of the ids (invalid ids and repeats dropped); E_FAIL when one cannot
+    // be loaded.
+    HRESULT Build(const std::vector<DID>& ids);
+    // The record of the script (a reference for the caller), or null for a script none of the
+    // tables holds, an empty one, or one asked for again while it is being built.
+    ScriptRecord* GetScript(std::uint32_t scriptId);
+    bool HasScript(std::uint32_t scriptId, std::uint32_t kinds);
+    // The table's own scripts (delivered at run time); the table takes the roots' references.
+    void SetOwnScript(std::uint32_t scriptId, std::vector<ScriptTreeNode*> roots, const PropertyCollection& props);
+    HRESULT RemoveScript(std::uint32_t scriptId);
+    void Reset();
+
+    const std::vector<DID>& GetSourceIds() const noexcept { return m_sourceIds; }
+    bool IsPrivate() const noexcept { return m_isPrivate; }
+
+protected:
+    ~MergedScriptTable() override;
+
+private:
+    struct OwnScript {
+        std::vector<ScriptTreeNode*> roots;
+        PropertyCollection properties;
+    };
+    void ReleaseSources() noexcept;
+    void ClearRecords() noexcept;
+
+    std::vector<DBScriptTable*> m_sources;
+    std::vector<DID> m_sourceIds;
+    bool m_isPrivate = true;
+    std::set<std::uint32_t> m_building;
+    std::map<std::uint32_t, ScriptRecord*> m_records;
+    std::map<std::uint32_t, OwnScript> m_own;
+};

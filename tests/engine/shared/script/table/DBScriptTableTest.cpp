@@ -1,0 +1,258 @@
+#include "engine/shared/script/table/DBScriptTable.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kCollectionNode = 2;
+
+void U32(Bytes& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A collection node with one plain port of kind 1 holding `children` leaf collection nodes.
+void Tree(Bytes& out, std::uint32_t children)
+{
+    out.push_back(kCollectionNode);
+    U32(out, children == 0 ? 0 : 1);
+    if (children != 0) {
+        out.push_back(1); // port kind; a plain port has no fields of its own
+        out.push_back(static_cast<std::uint8_t>(children));
+        for (std::uint32_t i = 0; i < children; ++i)
+            Tree(out, 0);
+    }
+    U32(out, 0); // no target ports
+}
+
+// A stored table: its id, root kinds, includes, scripts {id: one root with `children`}.
+Bytes Table(DID did, std::uint32_t kinds, const std::vector<DID>& includes, const std::vector<std::uint32_t>& scripts,
+            std::uint32_t children = 1)
+{
+    Bytes out;
+    U32(out, did);
+    U32(out, kinds);
+    out.push_back(static_cast<std::uint8_t>(includes.size()));
+    for (DID id : includes)
+        U32(out, id);
+    out.push_back(1); // bucket index 1
+    out.push_back(static_cast<std::uint8_t>(scripts.size()));
+    for (std::uint32_t id : scripts) {
+        U32(out, id);
+        out.push_back(1);
+        Tree(out, children);
+    }
+    out.push_back(1);
+    out.push_back(0); // no properties
+    return out;
+}
+
+class ScriptTableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterScriptNodeTypes();
+        ASSERT_TRUE(RegisterScriptTableType());
+        base = DataTypeRegistry::GetBaseDID(DBScriptTable::kDataType);
+    }
+    void TearDown() override { ResetScriptTypeRegistries(); }
+    DID Id(std::uint32_t n) const { return base + n; }
+    void Put(DID did, const Bytes& bytes) { world.store.Put(did, bytes); }
+
+    proptest::PropertyTestWorld world;
+    DID base = InvalidDID;
+};
+
+TEST_F(ScriptTableTest, readsTreesAndWritesTheSameBytes)
+{
+    const Bytes bytes = Table(Id(1), 2, {Id(2)}, {5, 9}, 3);
+    DBScriptTable* table = new DBScriptTable();
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    table->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    EXPECT_EQ(Id(1), table->GetDID());
+    EXPECT_EQ(2u, table->rootKinds);
+    ASSERT_EQ(1u, table->includedTables.size());
+    ASSERT_TRUE(table->HasScript(5));
+    const ScriptTreeNode* root = table->data.Find(5)->value.roots[0];
+    ASSERT_EQ(1u, root->GetChildPorts().size());
+    EXPECT_EQ(3u, root->GetChildPorts()[0].children.size());
+    EXPECT_EQ(Id(1), root->GetChildPorts()[0].children[2]->GetSourceTable());
+
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    table->Serialize(writer);
+    const BufferSlice written = writer.GetWrittenSlice();
+    EXPECT_EQ(bytes, Bytes(written.GetData(), written.GetData() + written.GetLength()));
+    table->Release();
+}
+
+TEST_F(ScriptTableTest, damagedTablesFailAndKeepNothing)
+{
+    const std::int32_t live = ScriptTreeNode::LiveCount();
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    std::vector<Case> cases;
+    Bytes good = Table(Id(1), 2, {}, {5}, 2);
+    cases.push_back({"truncated", Bytes(good.begin(), good.end() - 3)});
+    Bytes includes = Table(Id(1), 2, {}, {});
+    includes[8] = 0x7F; // 127 includes in a few bytes
+    cases.push_back({"include count", includes});
+    Bytes bucket = Table(Id(1), 2, {}, {});
+    bucket[9] = 23; // bucket index past the prime table
+    cases.push_back({"bucket index", bucket});
+    Bytes type = good;
+    type[15] = 0xEE; // a node type without a factory
+    cases.push_back({"node type", type});
+    Bytes children = good;
+    children[25] = 0x7F; // more children than bytes
+    cases.push_back({"child count", children});
+    Bytes deep;
+    U32(deep, Id(1));
+    U32(deep, 2);
+    deep.insert(deep.end(), {0, 1, 1});
+    U32(deep, 5);
+    deep.push_back(1);
+    for (std::uint32_t i = 0; i < kMaxScriptTreeDepth + 1; ++i) {
+        deep.push_back(kCollectionNode);
+        U32(deep, 1);
+        deep.push_back(1);
+        deep.push_back(1);
+    }
+    cases.push_back({"nesting", deep});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DBScriptTable* table = new DBScriptTable();
+        MemoryArchive reader(BufferSlice(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size())));
+        table->Serialize(reader);
+        EXPECT_TRUE(reader.IsInError());
+        EXPECT_EQ(0u, table->data.Count());
+        EXPECT_TRUE(table->includedTables.empty());
+        table->Release();
+        EXPECT_EQ(live, ScriptTreeNode::LiveCount());
+    }
+}
+
+TEST_F(ScriptTableTest, ownerIsFoundDepthFirstThroughIncludes)
+{
+    Put(Id(1), Table(Id(1), 2, {Id(2)}, {}));
+    Put(Id(2), Table(Id(2), 2, {Id(3)}, {7}));
+    Put(Id(3), Table(Id(3), 4, {}, {7, 8}));
+    DBScriptTable* a = GetDBObjectAs<DBScriptTable>(Id(1));
+    ASSERT_NE(nullptr, a);
+    DID owner = InvalidDID;
+    EXPECT_TRUE(a->FindOwner(8, owner));
+    EXPECT_EQ(Id(3), owner);
+    EXPECT_TRUE(a->FindOwner(7, owner));
+    EXPECT_EQ(Id(2), owner);
+    EXPECT_FALSE(a->FindOwner(9, owner));
+    EXPECT_EQ(InvalidDID, owner);
+    EXPECT_TRUE(a->SuppliesScript(8, 4));
+    EXPECT_FALSE(a->SuppliesScript(8, 2));
+    EXPECT_TRUE(ScriptTableHandlesKey(Id(1), 8));
+    EXPECT_FALSE(ScriptTableHandlesKey(Id(1), 9));
+
+    // A second resolve answers at once; after release the includes are looked up anew.
+    EXPECT_TRUE(a->Activate());
+    a->Deactivate();
+    EXPECT_TRUE(a->resolvedTables.empty());
+    EXPECT_TRUE(a->Activate());
+    EXPECT_EQ(a->includedTables.size(), a->resolvedTables.size());
+    a->Release();
+}
+
+TEST_F(ScriptTableTest, aMissingIncludeIsSkippedAndACycleIsReportedAndSkipped)
+{
+    Put(Id(1), Table(Id(1), 2, {Id(2)}, {}));
+    Put(Id(2), Table(Id(2), 2, {Id(1)}, {7}));
+    DBScriptTable* a = new DBScriptTable(Id(1));
+    a->includedTables = {Id(9), Id(2)};
+    EXPECT_FALSE(a->Activate());
+    EXPECT_EQ(nullptr, a->resolvedTables[0]);
+    DID owner = InvalidDID;
+    EXPECT_TRUE(a->FindOwner(7, owner));
+    EXPECT_FALSE(a->FindOwner(8, owner));
+    std::uint32_t roots = 0;
+    a->ForEachRoot([&](std::uint32_t, const ScriptTreeNode&) { ++roots; });
+    EXPECT_EQ(1u, roots);
+    a->Deactivate();
+    a->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptTableTest, aMergedTableKeepsEachSourceOnceAndMergesRootsInOrder)
+{
+    Put(Id(1), Table(Id(1), 2, {}, {5}));
+    Put(Id(2), Table(Id(2), 6, {}, {5, 6}));
+    auto* merged = new MergedScriptTable();
+    EXPECT_EQ(S_OK, merged->Build({Id(1), InvalidDID, Id(2), Id(1)}));
+    EXPECT_EQ((std::vector<DID>{Id(1), Id(2)}), merged->GetSourceIds());
+    EXPECT_FALSE(merged->IsPrivate());
+
+    ScriptRecord* five = merged->GetScript(5);
+    ASSERT_NE(nullptr, five);
+    EXPECT_EQ(2u, five->kind2.size());
+    EXPECT_EQ(1u, five->kind4.size());
+    EXPECT_TRUE(five->recordsState);
+    ScriptRecord* again = merged->GetScript(5);
+    EXPECT_EQ(five, again);
+    again->Release();
+    five->Release();
+    EXPECT_TRUE(merged->HasScript(6, 4));
+    EXPECT_FALSE(merged->HasScript(6, 1));
+    EXPECT_EQ(nullptr, merged->GetScript(7));
+    EXPECT_EQ(nullptr, merged->GetScript(7));
+    EXPECT_FALSE(merged->HasScript(7, 7));
+    merged->Release();
+
+    auto* broken = new MergedScriptTable();
+    EXPECT_EQ(E_FAIL, broken->Build({Id(1), Id(40)}));
+    broken->Release();
+}
+
+TEST_F(ScriptTableTest, anOwnScriptWithTheStopPropertyHidesTheSources)
+{
+    Put(Id(1), Table(Id(1), 2, {}, {5}));
+    auto* merged = new MergedScriptTable();
+    ASSERT_EQ(S_OK, merged->Build({Id(1)}));
+    if (MasterProperty* master = MasterProperty::Get())
+        master->AddDefinition(proptest::MakeDefinition(kPropertyScriptStopsMerge, PropertyType::Int));
+    PropertyCollection stop;
+    stop.Insert(kPropertyScriptStopsMerge, proptest::IntValue(kPropertyScriptStopsMerge, 1));
+    merged->SetOwnScript(5, {new ScriptTreeNode()}, stop);
+    ScriptRecord* record = merged->GetScript(5);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(1u, record->kind2.size());
+    EXPECT_EQ(nullptr, record->kind2[0]->GetDefinition());
+    record->Release();
+
+    EXPECT_EQ(S_OK, merged->RemoveScript(5));
+    EXPECT_EQ(E_INVALIDARG, merged->RemoveScript(5));
+    record = merged->GetScript(5);
+    ASSERT_NE(nullptr, record);
+    EXPECT_NE(nullptr, record->kind2[0]->GetDefinition());
+    record->Release();
+    merged->Release();
+}
+
+} // namespace
