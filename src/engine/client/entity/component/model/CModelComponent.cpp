@@ -7,6 +7,7 @@
 
 #include "core/log/Diagnostic.h"
 #include "core/object/ClassFactory.h"
+#include "engine/client/entity/AppearanceEntryList.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/entity/component/SharedComponentCreation.h"
@@ -18,13 +19,13 @@
 #include "engine/client/render/mesh/DebugShapeMesh.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/desc/EntityTypeHelpers.h"
-#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/geometry/OrientedBox.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/objdesc/appearance/AppearanceChangeSet.h"
@@ -780,8 +781,8 @@ void CModelComponent::RefreshPoseDirty()
     m_poseQueryFrame = m_renderFrame;
 }
 
-void CModelComponent::SkinParts(RenderMesh* combined, bool combine, const std::vector<SkinListEntry>* list,
-                                bool force, std::uint32_t* counterOut, std::int32_t passNumber)
+void CModelComponent::SkinParts(RenderMesh* combined, bool combine, const std::vector<SkinListEntry>* list, bool force,
+                                std::uint32_t* counterOut, std::int32_t passNumber)
 {
     if (!m_skinned) return;
     const bool forced = force || m_needsSkinning;
@@ -807,24 +808,24 @@ bool CModelComponent::SkinIntoCombined(std::uint32_t bones, const BoneMatrix* ma
         RenderMesh* source = m_parts[p]->source;
         if (instance == nullptr || source == nullptr || (instance->flags & kMeshExcluded) != 0) continue;
         const auto last = static_cast<std::int32_t>(source->detailLevels.empty() ? 0 : source->detailLevels.size() - 1);
-        const bool ok = !PartStaysInBindPose(p) &&
-                        combined.UpdateSkinning(*source, false, last, last, 0, true, true, bones,
-                                                AsRenderMatrices(matrices), true, false, offset);
+        const bool ok =
+            !PartStaysInBindPose(p) && combined.UpdateSkinning(*source, false, last, last, 0, true, true, bones,
+                                                               AsRenderMatrices(matrices), true, false, offset);
         any = any || ok;
         all = all && ok;
         if (const MeshLod* lod = source->DetailLod(static_cast<std::uint32_t>(last)))
             for (const MeshBatch* batch : lod->batches)
-                if (const MeshVertexBuffer* vb = batch != nullptr ? source->VertexBufferAt(batch->vertexBufferIndex)
-                                                                  : nullptr)
+                if (const MeshVertexBuffer* vb =
+                        batch != nullptr ? source->VertexBufferAt(batch->vertexBufferIndex) : nullptr)
                     offset += vb->vertexCount;
     }
     if (any) m_combinedReady = true;
     if ((combined.flags & kMeshProcessorSkinning) != 0) m_needsSkinning = true;
     // The copies of the border vertices follow their originals.
     const MeshLod* lod = combined.DetailLod(0);
-    MeshVertexBuffer* vb =
-        all && lod != nullptr && !lod->batches.empty() ? combined.VertexBufferAt(lod->batches.front()->vertexBufferIndex)
-                                                      : nullptr;
+    MeshVertexBuffer* vb = all && lod != nullptr && !lod->batches.empty()
+                               ? combined.VertexBufferAt(lod->batches.front()->vertexBufferIndex)
+                               : nullptr;
     const std::size_t copies = m_combined.mesh == &combined ? m_combined.duplicated.size() : 0;
     if (vb != nullptr && copies != 0 && vb->vertexCount >= copies) {
         const std::size_t regular = vb->vertexCount - copies;
@@ -948,7 +949,11 @@ void CModelComponent::CollectVisualDataIds(VisualDesc& visual, DataIDSet& set)
 {
     visual.CollectDependencies(set);
     VisualDesc resolved;
-    if (!visual.FlattenAndResolve(resolved)) return;
+    if (visual.FlattenAndResolve(resolved)) CollectResolvedDataIds(resolved, set);
+}
+
+void CModelComponent::CollectResolvedDataIds(const VisualDesc& resolved, DataIDSet& set)
+{
     auto add = [&](DID id) {
         if (id != InvalidDID && id != 0) set.Add(id, kCollectFlag);
     };
@@ -967,10 +972,17 @@ void CModelComponent::CollectVisualDataIds(VisualDesc& visual, DataIDSet& set)
 HRESULT CModelComponent::CollectEntityDataIds(const EntityDesc& desc, std::int32_t mode, DataIDSet& set)
 {
     HRESULT result = 1;
+    // The visual's own dependencies, then what the visual with the entity's appearance names.
+    auto collect = [&](VisualDesc& visual) {
+        VisualDesc built;
+        if (BuildAppearanceVisual(visual, desc, built) < 0) return;
+        visual.CollectDependencies(set);
+        CollectResolvedDataIds(built, set);
+    };
     if (mode == 0) {
         const DID visualId = EntityTypeHelpers::FindRootTypeDID(desc.GetSourceDID());
         if (auto* visual = visualId != InvalidDID ? GetDBObjectAs<VisualDesc>(visualId) : nullptr) {
-            CollectVisualDataIds(*visual, set);
+            collect(*visual);
             visual->Release();
         }
         if (desc.GetSourceDID() != InvalidDID) set.Add(desc.GetSourceDID(), kCollectFlag);
@@ -981,10 +993,58 @@ HRESULT CModelComponent::CollectEntityDataIds(const EntityDesc& desc, std::int32
     } else if (mode == 1) {
         auto* visual = GetDBObjectAs<VisualDesc>(desc.GetSourceDID());
         if (visual == nullptr) return E_FAIL;
-        CollectVisualDataIds(*visual, set);
+        collect(*visual);
         visual->Release();
     }
     return result;
+}
+
+std::vector<AppearanceChange> CModelComponent::SelectAppearanceChanges(const std::vector<AppearanceElement>& elements,
+                                                                       const EntityDesc* properties)
+{
+    std::vector<AppearanceChange> changes;
+    for (const AppearanceElement& element : elements) {
+        if (!element.hasDataID || element.dataID == InvalidDID) continue;
+        if (!element.hasValue || element.value == 0) continue;
+        if (!element.hasWeight) continue;
+        DID appearance = element.dataID;
+        if (properties != nullptr && element.hasSecondExtra && element.secondExtra != 0 && element.hasFirstExtra &&
+            element.firstExtra != InvalidDID) {
+            PropertyValue flag;
+            bool on = false;
+            if (properties->GetProperty(element.secondExtra, flag) && flag.GetType() == PropertyType::Bool &&
+                flag.GetBool(on) && on)
+                appearance = element.firstExtra;
+        }
+        changes.push_back({appearance, element.value, element.weight});
+    }
+    return changes;
+}
+
+HRESULT CModelComponent::BuildAppearanceVisual(const VisualDesc& base, const EntityDesc& properties, VisualDesc& out)
+{
+    PropertyValue first;
+    PropertyValue second;
+    const bool hasFirst = properties.GetProperty(kAppearancePropertyId, first);
+    const bool hasSecond = properties.GetProperty(kMoreAppearancePropertyId, second);
+    if (!hasFirst && !hasSecond) return base.FlattenAndResolve(out) ? S_OK : E_FAIL;
+    std::vector<AppearanceElement> elements;
+    auto read = [&](const PropertyValue& list) {
+        std::uint32_t count = 0;
+        if (list.GetType() != PropertyType::Array || !list.GetArraySize(count)) return;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue element;
+            AppearanceElement members;
+            if (list.GetArrayElement(i, element) && ReadAppearanceElement(element, members))
+                elements.push_back(members);
+        }
+    };
+    if (hasFirst) read(first);
+    if (hasSecond) read(second);
+    VisualDesc copy(base);
+    for (const AppearanceChange& change : SelectAppearanceChanges(elements, &properties))
+        copy.SetSlotValue(VisualPart::kRootPartID, change.appearance, change.key, change.value);
+    return copy.FlattenAndResolve(out) ? S_OK : E_FAIL;
 }
 
 // --- mesh combining ------------------------------------------------------------------------------
@@ -1014,8 +1074,7 @@ void CModelComponent::AllowMeshCombining(bool allow)
 
 void CModelComponent::QueueDecision()
 {
-    if (m_combineRequested && m_combineAllowed && m_skinned && !m_combineFailed &&
-        RenderOptions().MeshCombining) {
+    if (m_combineRequested && m_combineAllowed && m_skinned && !m_combineFailed && RenderOptions().MeshCombining) {
         if (m_owner != nullptr && g_combiningQueue != nullptr && g_combiningQueue->DeviceCanCombine() &&
             !m_combineQueued) {
             g_combiningQueue->Append(this);
@@ -1122,7 +1181,8 @@ void CModelComponent::SkinWithPoseOverride(std::uint32_t poseProperty, bool useL
     for (const auto& part : m_parts) {
         RenderMesh* instance = part->instance;
         if (instance == nullptr) continue;
-        const auto last = static_cast<std::int32_t>(instance->detailLevels.empty() ? 0 : instance->detailLevels.size() - 1);
+        const auto last =
+            static_cast<std::int32_t>(instance->detailLevels.empty() ? 0 : instance->detailLevels.size() - 1);
         const std::int32_t level = useLastLevel ? last : 0;
         list.push_back({instance, level, level});
     }

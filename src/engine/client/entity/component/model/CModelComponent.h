@@ -65,6 +65,8 @@ private:
 };
 
 // One appearance change: the appearance table, the key chosen in it and its value.
+struct AppearanceElement;
+
 struct AppearanceChange {
     DID appearance = InvalidDID;
     std::uint32_t key = 0;
@@ -146,6 +148,8 @@ public:
     std::uint32_t GetUserCount() const noexcept { return m_users; }
     void AddUser() noexcept { ++m_users; }
     std::uint32_t GetKey() const noexcept { return m_key; }
+    // The key the component was created for, as the handle the shared registry files it under.
+    std::uint32_t GetKeyHandle() const noexcept { return m_key; }
     WorldEntity* GetOwningEntity() const noexcept { return m_owner; }
 
     // --- loading ------------------------------------------------------------------------------
@@ -217,10 +221,23 @@ public:
     // The visual's own dependencies, then its setup, the part meshes and the meshes and
     // materials its appearance names, each with the collection flag.
     static void CollectVisualDataIds(VisualDesc& visual, DataIDSet& set);
+    // The setup, part meshes and appearance meshes and materials of an already resolved visual.
+    static void CollectResolvedDataIds(const VisualDesc& resolved, DataIDSet& set);
     // Mode 0: the visual of the entity description, the description itself and, with mesh
     // combining on, the pose animation its property names; mode 1: the description id names a
     // visual (E_FAIL when it does not load); other modes add nothing. 1 when nothing failed.
     static HRESULT CollectEntityDataIds(const EntityDesc& desc, std::int32_t mode, DataIDSet& set);
+
+    // --- a visual from an entity's appearance properties -------------------------------------------
+    static constexpr std::uint32_t kAppearancePropertyId = 1731, kMoreAppearancePropertyId = 1359;
+    // Which elements become appearance changes: a valid data id, a non-zero value and a weight.
+    // When the element names a property (second extra member) that the entity holds as true,
+    // the element's first extra data id stands in for its own.
+    static std::vector<AppearanceChange> SelectAppearanceChanges(const std::vector<AppearanceElement>& elements,
+                                                                 const EntityDesc* properties);
+    // The base with the appearance changes of the entity's properties, resolved into out.
+    // E_FAIL when the result does not resolve.
+    static HRESULT BuildAppearanceVisual(const VisualDesc& base, const EntityDesc& properties, VisualDesc& out);
 
     // --- mesh combining -----------------------------------------------------------------------------
     static constexpr std::uint32_t kPosePropertyId = 1528;
@@ -351,7 +368,7 @@ private:
     bool m_combinedReady = false;
     CombinedMeshBuild m_combined;
     mutable std::unique_ptr<RenderMeshScenePort> m_combinedPort;
-    RenderMesh* m_debugShapeMesh = nullptr; // one reference
+    RenderMesh* m_debugShapeMesh = nullptr;     // one reference
     RenderTexture* m_combinedTexture = nullptr; // one reference
     std::uint32_t m_combinedReleaseTime = 0;
 };

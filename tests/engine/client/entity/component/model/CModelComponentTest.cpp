@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../ComponentWorld.h"
+#include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexFormat.h"
 #include "engine/client/render/material/MaterialInstance.h"
@@ -15,12 +16,11 @@
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/MeshTypes.h"
 #include "engine/client/render/mesh/RenderMesh.h"
-#include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDSet.h"
-#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/objdesc/appearance/AppearanceTable.h"
 
@@ -493,9 +493,9 @@ TEST_F(ModelComponentTest, skinningIntoACombinedMeshMakesItReadyAndSkinningThePa
     std::vector<RenderMesh*> parts{model->GetPart(0).instance, model->GetPart(1).instance};
     auto* material = new MaterialInstance();
     CombinedMeshBuild combined;
-    ASSERT_EQ(S_OK, BuildCombinedMesh(parts, -1, material, nullptr,
-                                      WidenCombinedBounds(BoundingBox(Vec3{0, 0, 0}, Vec3{1, 3, 0.5f})), true,
-                                      combined));
+    ASSERT_EQ(S_OK,
+              BuildCombinedMesh(parts, -1, material, nullptr,
+                                WidenCombinedBounds(BoundingBox(Vec3{0, 0, 0}, Vec3{1, 3, 0.5f})), true, combined));
     material->Release();
     std::uint32_t counter = 0;
     model->SkinParts(combined.mesh, true, nullptr, false, &counter, 3);
@@ -531,6 +531,42 @@ TEST_F(ModelComponentTest, theFactorysCollectionGathersTheVisualsSetupAndMeshesA
     EXPECT_EQ(S_OK, CollectEntityDataIds(desc, fromFactory));
     EXPECT_TRUE(fromFactory.Contains(DataID(0x20000041, 0))) << "mode 0 adds the description itself";
     SetEntityDataIdCollector(nullptr);
+}
+
+TEST_F(ModelComponentTest, withoutAppearancePropertiesTheVisualIsResolvedAsItIs)
+{
+    constexpr DID kVisual = 0x20000042;
+    ASSERT_TRUE(RegisterVisualDescType());
+    Adopt(kVisual, new VisualDesc(Visual(kSetup, {kBody})));
+    EntityDesc desc;
+    VisualDesc built;
+    ASSERT_EQ(S_OK, CModelComponent::BuildAppearanceVisual(Visual(kSetup, {kBody}), desc, built));
+    EXPECT_NE(nullptr, built.FindPart(4));
+    desc.SetDID(kVisual);
+    DataIDSet set;
+    EXPECT_EQ(1, CModelComponent::CollectEntityDataIds(desc, 1, set));
+    EXPECT_TRUE(set.Contains(DataID(kBody, 0))) << "the built visual's meshes are collected";
+}
+
+TEST_F(ModelComponentTest, theModelIsSetUpFromTheEntitysVisualAtConstruction)
+{
+    // The shared model's natives answer "no model" until the visual of the description is taken.
+    constexpr DID kVisual = 0x1F000050;
+    constexpr DID kEntityDesc = 0x21000050;
+    ASSERT_TRUE(RegisterVisualDescType());
+    ASSERT_TRUE(RegisterEntityDescType());
+    Adopt(kVisual, new VisualDesc(Visual(kSetup, {kBody})));
+    Adopt(kEntityDesc, new EntityDesc(0, kVisual));
+    auto* model = new CModelComponent();
+    made.push_back(model);
+    EXPECT_FALSE(model->IsInitializedFromVisualDesc());
+    WorldEntity entity;
+    EntityConstructionRequest request;
+    request.dataID = kEntityDesc;
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, request);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_TRUE(model->IsInitializedFromVisualDesc());
 }
 
 MaterialInstance* PlainMaterial()
