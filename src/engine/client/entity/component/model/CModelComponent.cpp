@@ -16,6 +16,7 @@
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/material/MaterialProperty.h"
 #include "engine/client/render/mesh/DebugShapeMesh.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/database/DBAccess.h"
@@ -592,6 +593,11 @@ void CModelComponent::ReleaseVisualLists()
     m_visualMeshes.clear();
     if (!m_materialChanges.empty()) m_dirty = true;
     m_materialChanges.clear();
+    for (RenderTexture* texture : m_visualTextures) {
+        texture->Release();
+        m_dirty = true;
+    }
+    m_visualTextures.clear();
 }
 
 HRESULT CModelComponent::AddAppearanceChanges(const std::vector<AppearanceChange>& changes, ModelPartItem* callback)
@@ -624,6 +630,10 @@ HRESULT CModelComponent::ApplyVisual(const VisualDesc& resolved)
     if (top != VisualPart::kNoPart && top != VisualPart::kRootPartID && !resolved.CollectAppearance(top, changes))
         return E_FAIL;
     const bool hadLists = !m_visualMeshes.empty() || !m_materialChanges.empty();
+    // What the new lists share with the old stays loaded across the clearing.
+    std::vector<RenderTexture*> keptTextures = m_visualTextures;
+    for (RenderTexture* texture : keptTextures)
+        texture->AddRef();
     ReleaseVisualLists();
     for (const MeshOverride& entry : changes.meshOverrides) {
         if (entry.mesh == 0 || entry.mesh == InvalidDID) continue;
@@ -631,11 +641,35 @@ HRESULT CModelComponent::ApplyVisual(const VisualDesc& resolved)
         if (mesh == nullptr) continue;
         m_visualMeshes.push_back({entry.mesh, mesh, static_cast<std::int32_t>(entry.partSelector)});
     }
+    auto valid = [](DID id) { return id != 0 && id != InvalidDID; };
     for (const MaterialOverride& entry : changes.materialOverrides) {
-        if (entry.material == 0 || entry.material == InvalidDID) continue;
-        m_materialChanges.push_back(
-            {entry.material, static_cast<std::int32_t>(entry.meshSelector), entry.batchSelector});
+        if (!valid(entry.material) && !valid(entry.materialProperty)) continue;
+        bool loaded = false;
+        if (valid(entry.materialProperty)) {
+            if (auto* modifier = GetDBObjectAs<MaterialPropertySet>(entry.materialProperty)) {
+                loaded = true;
+                for (const auto& property : modifier->properties) {
+                    if (property == nullptr || property->GetValueKind() != MaterialProperty::kTextureId) continue;
+                    const DID textureId = property->FirstWord();
+                    if (!valid(textureId)) continue;
+                    if (auto* texture = GetDBObjectAs<RenderTexture>(textureId)) m_visualTextures.push_back(texture);
+                }
+                modifier->Release();
+            }
+        }
+        if (valid(entry.material)) {
+            if (auto* material = GetDBObjectAs<Material>(entry.material)) {
+                loaded = true;
+                material->Release();
+            }
+        }
+        if (!loaded) continue;
+        m_materialChanges.push_back({valid(entry.materialProperty) ? entry.materialProperty : InvalidDID,
+                                     valid(entry.material) ? entry.material : InvalidDID,
+                                     static_cast<std::int32_t>(entry.meshSelector), entry.batchSelector});
     }
+    for (RenderTexture* texture : keptTextures)
+        texture->Release();
     if (hadLists || !m_visualMeshes.empty() || !m_materialChanges.empty()) m_dirty = true;
     return S_OK;
 }
@@ -719,14 +753,18 @@ void CModelComponent::Rebuild()
         }
     }
     for (const MaterialEntry& entry : m_materialChanges) {
-        auto* material = GetDBObjectAs<Material>(entry.material);
-        if (material == nullptr) continue;
-        bool all = true;
-        for (auto it = m_parts.rbegin(); it != m_parts.rend() && all; ++it)
-            if ((*it)->instance != nullptr)
-                all = (*it)->instance->OverrideMaterials(entry.meshSelector, entry.batchSelector, material, nullptr);
-        if (all && entry.meshSelector != 0) m_materialApplied = true;
-        material->Release();
+        auto* material = entry.material != InvalidDID ? GetDBObjectAs<Material>(entry.material) : nullptr;
+        auto* modifier = entry.modifier != InvalidDID ? GetDBObjectAs<MaterialPropertySet>(entry.modifier) : nullptr;
+        if (material != nullptr || modifier != nullptr) {
+            bool all = true;
+            for (auto it = m_parts.rbegin(); it != m_parts.rend() && all; ++it)
+                if ((*it)->instance != nullptr)
+                    all =
+                        (*it)->instance->OverrideMaterials(entry.meshSelector, entry.batchSelector, material, modifier);
+            if (all && entry.meshSelector != 0) m_materialApplied = true;
+        }
+        if (modifier != nullptr) modifier->Release();
+        if (material != nullptr) material->Release();
     }
     if (!m_materialEdits.empty()) {
         if (ApplyMaterialEdits(m_materialEdits, instances) != 0) m_materialApplied = true;

@@ -214,6 +214,7 @@ public:
     void SetCompositingEnabled(bool on);
     bool IsCompositingEnabled() const noexcept { return m_compositing; }
     void SetDirty() noexcept { m_dirty = true; }
+    std::size_t GetVisualTextureCount() const noexcept { return m_visualTextures.size(); }
     TextureCompositorTable& Compositors() noexcept { return m_compositors; }
 
     // --- data-id collection (prefetching an entity's visuals) --------------------------------------
@@ -309,6 +310,7 @@ private:
         std::int32_t meshType = 0;
     };
     struct MaterialEntry {
+        DID modifier = InvalidDID;
         DID material = InvalidDID;
         std::int32_t meshSelector = 0;
         std::uint32_t batchSelector = 0;
@@ -343,6 +345,8 @@ private:
     std::vector<bool> m_badWeights; // per part: weighted to a bone the skeleton lacks
     std::vector<MeshEntry> m_visualMeshes;
     std::vector<MaterialEntry> m_materialChanges;
+    // The textures the modifiers name, held so they stay loaded while the changes apply.
+    std::vector<RenderTexture*> m_visualTextures;
     bool m_dirty = false;
     bool m_requestPending = false;
     bool m_partsBuilt = false;

@@ -11,7 +11,9 @@
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/material/MaterialProperty.h"
 #include "engine/client/render/mesh/DebugShapeMesh.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/MeshTypes.h"
@@ -265,6 +267,37 @@ TEST_F(ModelComponentTest, anAppearanceChangeBringsItsReplacementMeshAtTheNextRe
     ASSERT_EQ(S_OK, model->RemoveAppearanceChanges({{kTable, 77, 1.0f}}, nullptr));
     model->UpdateMaterials(true);
     EXPECT_EQ(kBody, model->GetPart(0).source->GetDID()) << "the parts differ, so the rebuild restores them";
+}
+
+TEST_F(ModelComponentTest, theTexturesAnAppearancesModifierNamesAreHeldUntilTheChangeGoes)
+{
+    ASSERT_TRUE(RegisterAppearanceTableType());
+    ASSERT_TRUE(RegisterDefaultTypeCache<MaterialPropertySet>());
+    ASSERT_TRUE(RegisterDefaultTypeCache<RenderTexture>());
+    constexpr DID kTable = 0x20000007;
+    constexpr DID kModifier = 0x1C000001;
+    constexpr DID kTexture = 0x05000001;
+    auto* modifier = new MaterialPropertySet();
+    for (DID texture : {kTexture, InvalidDID}) {
+        auto property = std::make_unique<MaterialProperty>();
+        property->SetId(MaterialProperty::kTextureId);
+        property->SetTextureDataID(texture);
+        modifier->Add(std::move(property));
+    }
+    Adopt(kModifier, modifier);
+    Adopt(kTexture, new RenderTexture());
+    auto* table = new AppearanceTable();
+    AppearanceChangeSet variant;
+    variant.threshold = 0.5f;
+    variant.materialOverrides.push_back({1.0f, kModifier, 0, CModelComponent::kEveryMeshType, 2});
+    table->entries.FindOrInsert(78)->variants.push_back(variant);
+    Adopt(kTable, table);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+    ASSERT_EQ(S_OK, model->AddAppearanceChanges({{kTable, 78, 1.0f}}, nullptr));
+    EXPECT_EQ(1u, model->GetVisualTextureCount()) << "the empty texture slot names nothing";
+    EXPECT_TRUE(model->IsDirty());
+    ASSERT_EQ(S_OK, model->RemoveAppearanceChanges({{kTable, 78, 1.0f}}, nullptr));
+    EXPECT_EQ(0u, model->GetVisualTextureCount());
 }
 
 TEST_F(ModelComponentTest, updateMaterialsWaitsForAPendingRequestUnlessAFrameWasSkipped)
