@@ -165,6 +165,7 @@ CModelComponent::CModelComponent()
 
 CModelComponent::~CModelComponent()
 {
+    CancelRequests();
     RemovePoseListener();
     ReleaseVisualLists();
     ClearParts();
@@ -262,6 +263,7 @@ void CModelComponent::RemovePoseListener()
 
 void CModelComponent::Detach()
 {
+    CancelRequests();
     RemovePoseListener();
     if (!m_shared) m_detached = true;
 }
@@ -279,9 +281,91 @@ void CModelComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t)
 
 // --- loading ----------------------------------------------------------------------------------
 
-HRESULT CModelComponent::Refresh(bool /*async*/)
+DID CModelComponent::MainVisualId() const
+{
+    const VisualDesc& visual = GetPrivateVisualDesc();
+    return visual.parent != 0 && visual.parent != InvalidDID ? visual.parent : visual.GetDID();
+}
+
+void CModelComponent::CancelRequests()
+{
+    DBCacheInterface* cache = GetDBCache();
+    for (GroupHandle* handle : {&m_stageOne, &m_stageTwo}) {
+        if (*handle != NullGroupHandle && cache != nullptr) cache->ReleaseGroup(*handle);
+        *handle = NullGroupHandle;
+    }
+}
+
+void CModelComponent::OnRequestDone(GroupHandle handle)
+{
+    if (handle == NullGroupHandle) return;
+    if (handle == m_stageOne) {
+        (void)BuildAfterVisualLoaded();
+    } else if (handle == m_stageTwo) {
+        FinishAfterLoads();
+    }
+}
+
+void CModelComponent::OnObjectArrived(GroupHandle handle, DID id, std::uint32_t state)
+{
+    // The visual has come: what it names joins the same load.
+    constexpr std::uint32_t kFailedState = 3;
+    if (handle != m_stageOne || id != MainVisualId() || state == kFailedState) return;
+    DBCacheInterface* cache = GetDBCache();
+    auto* visual = GetDBObjectAs<VisualDesc>(id);
+    if (cache == nullptr || visual == nullptr) {
+        if (visual != nullptr) visual->Release();
+        return;
+    }
+    DataIDSet named(32);
+    visual->CollectDependencies(named);
+    visual->Release();
+    if (named.Count() != 0) (void)cache->AddSetToGroup(handle, kLoadModeObject, named);
+}
+
+HRESULT CModelComponent::BuildAfterVisualLoaded()
+{
+    DBCacheInterface* cache = GetDBCache();
+    VisualDesc resolved;
+    if (!GetPrivateVisualDesc().FlattenAndResolve(resolved)) return E_FAIL;
+    if (GetPhysicsData() == nullptr) {
+        const DID setup = resolved.topPart != nullptr ? resolved.topPart->model : InvalidDID;
+        const HRESULT loaded = SetSetup(setup);
+        if (FAILED(loaded)) return loaded;
+    }
+    DataIDSet needed(32);
+    CollectResolvedDataIds(resolved, needed);
+    if (needed.Count() != 0 && cache != nullptr) {
+        if (m_stageTwo == NullGroupHandle)
+            m_stageTwo = cache->RequestSet(kLoadModeMarked, needed, &m_requestListener, 0);
+        else
+            (void)cache->AddSetToGroup(m_stageTwo, kLoadModeMarked, needed);
+        if (m_stageTwo != NullGroupHandle) return S_OK;
+    }
+    FinishAfterLoads();
+    return S_OK;
+}
+
+void CModelComponent::FinishAfterLoads()
+{
+    CancelRequests();
+    (void)Refresh(false);
+    if (m_owner != nullptr && m_constructed && !m_detached) m_ready = true;
+}
+
+HRESULT CModelComponent::Refresh(bool async)
 {
     if (m_detached || (m_owner != nullptr && (m_owner->stateFlags & kEntityStateDestroying) != 0)) return E_FAIL;
+    if (async) {
+        DataIDSet set(32);
+        const DID main = MainVisualId();
+        if (main != 0 && main != InvalidDID) set.Add(DataID(main, VisualDesc::kDataType), kCollectFlag);
+        if (DBCacheInterface* cache = GetDBCache(); cache != nullptr && set.Count() != 0) {
+            CancelRequests();
+            m_stageOne = cache->RequestSet(kLoadModeObject, set, &m_requestListener, 0);
+            if (m_stageOne != NullGroupHandle) return S_OK;
+        }
+    }
     VisualDesc resolved;
     if (!GetPrivateVisualDesc().FlattenAndResolve(resolved)) return E_FAIL;
     if (GetPhysicsData() == nullptr) {

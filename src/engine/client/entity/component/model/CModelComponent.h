@@ -24,6 +24,7 @@
 #include "engine/client/entity/component/model/MeshCombining.h"
 #include "engine/client/entity/component/model/ModelTextureCompositors.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
+#include "engine/shared/database/DBCache.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
 #include "engine/shared/geometry/BoundingBox.h"
 
@@ -158,7 +159,13 @@ public:
     HRESULT Refresh(bool async);
     HRESULT SetSetup(DID setup);
     void ClearParts();
-    bool HasPendingRequests() const noexcept { return false; }
+    bool HasPendingRequests() const noexcept
+    {
+        return m_requestPending || m_stageOne != NullGroupHandle || m_stageTwo != NullGroupHandle;
+    }
+    // The two loads of an asynchronous refresh: the visual itself, then what it names.
+    void OnRequestDone(GroupHandle handle);
+    void OnObjectArrived(GroupHandle handle, DID id, std::uint32_t state);
     void Detach();
     bool IsDetached() const noexcept { return m_detached; }
     bool IsReadyFlag() const noexcept { return m_ready; }
@@ -345,6 +352,26 @@ private:
     std::vector<bool> m_badWeights; // per part: weighted to a bone the skeleton lacks
     std::vector<MeshEntry> m_visualMeshes;
     std::vector<MaterialEntry> m_materialChanges;
+    class RequestListener final : public LoadGroupListener {
+    public:
+        explicit RequestListener(CModelComponent& owner) : m_owner(owner) {}
+        void OnDone(GroupHandle handle, std::uint32_t, std::uintptr_t) override { m_owner.OnRequestDone(handle); }
+        void OnProgress(GroupHandle handle, std::uint32_t, DID id, std::uint32_t state, std::uintptr_t, std::uint32_t,
+                        LoadRequest*) override
+        {
+            m_owner.OnObjectArrived(handle, id, state);
+        }
+
+    private:
+        CModelComponent& m_owner;
+    };
+    RequestListener m_requestListener{*this};
+    GroupHandle m_stageOne = NullGroupHandle;
+    GroupHandle m_stageTwo = NullGroupHandle;
+    void CancelRequests();
+    HRESULT BuildAfterVisualLoaded();
+    void FinishAfterLoads();
+    DID MainVisualId() const;
     // The textures the modifiers name, held so they stay loaded while the changes apply.
     std::vector<RenderTexture*> m_visualTextures;
     bool m_dirty = false;

@@ -581,6 +581,29 @@ TEST_F(ModelComponentTest, withoutAppearancePropertiesTheVisualIsResolvedAsItIs)
     EXPECT_TRUE(set.Contains(DataID(kBody, 0))) << "the built visual's meshes are collected";
 }
 
+TEST_F(ModelComponentTest, anAsynchronousRefreshLoadsTheVisualThenWhatItNamesAndThenBuilds)
+{
+    constexpr DID kVisual = 0x1F000051;
+    ASSERT_TRUE(RegisterVisualDescType());
+    Adopt(kVisual, new VisualDesc(Visual(kSetup, {kBody, kHead})));
+    auto* model = new CModelComponent();
+    made.push_back(model);
+    VisualDesc child;
+    child.parent = kVisual;
+    HRESULT result = E_FAIL;
+    model->SetVisualDesc(result, child, nullptr);
+    ASSERT_EQ(S_OK, model->Refresh(true));
+    EXPECT_TRUE(model->HasPendingRequests()) << "the visual is being loaded";
+    EXPECT_EQ(0u, model->GetPartCount());
+    for (int i = 0; i < 8 && model->HasPendingRequests(); ++i)
+        cache->Update(nullptr, ~std::uint64_t{0});
+    EXPECT_FALSE(model->HasPendingRequests());
+    EXPECT_EQ(2u, model->GetPartCount());
+    model->Detach();
+    EXPECT_EQ(E_FAIL, model->Refresh(true)) << "a detached model requests nothing";
+    EXPECT_FALSE(model->HasPendingRequests());
+}
+
 TEST_F(ModelComponentTest, theModelIsSetUpFromTheEntitysVisualAtConstruction)
 {
     // The shared model's natives answer "no model" until the visual of the description is taken.
