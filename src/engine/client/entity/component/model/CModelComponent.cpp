@@ -323,16 +323,19 @@ void CModelComponent::OnObjectArrived(GroupHandle handle, DID id, std::uint32_t 
     if (named.Count() != 0) (void)cache->AddSetToGroup(handle, kLoadModeObject, named);
 }
 
+HRESULT CModelComponent::ResolveWithSetup(VisualDesc& resolved)
+{
+    if (!GetPrivateVisualDesc().FlattenAndResolve(resolved)) return E_FAIL;
+    if (GetPhysicsData() != nullptr) return S_OK;
+    // Without a setup of its own the model takes the one the visual's top part names.
+    return SetSetup(resolved.topPart != nullptr ? resolved.topPart->model : InvalidDID);
+}
+
 HRESULT CModelComponent::BuildAfterVisualLoaded()
 {
     DBCacheInterface* cache = GetDBCache();
     VisualDesc resolved;
-    if (!GetPrivateVisualDesc().FlattenAndResolve(resolved)) return E_FAIL;
-    if (GetPhysicsData() == nullptr) {
-        const DID setup = resolved.topPart != nullptr ? resolved.topPart->model : InvalidDID;
-        const HRESULT loaded = SetSetup(setup);
-        if (FAILED(loaded)) return loaded;
-    }
+    if (const HRESULT ready = ResolveWithSetup(resolved); FAILED(ready)) return ready;
     DataIDSet needed(32);
     CollectResolvedDataIds(resolved, needed);
     if (needed.Count() != 0 && cache != nullptr) {
@@ -367,12 +370,7 @@ HRESULT CModelComponent::Refresh(bool async)
         }
     }
     VisualDesc resolved;
-    if (!GetPrivateVisualDesc().FlattenAndResolve(resolved)) return E_FAIL;
-    if (GetPhysicsData() == nullptr) {
-        const DID setup = resolved.topPart != nullptr ? resolved.topPart->model : InvalidDID;
-        const HRESULT loaded = SetSetup(setup);
-        if (FAILED(loaded)) return loaded;
-    }
+    if (const HRESULT ready = ResolveWithSetup(resolved); FAILED(ready)) return ready;
     if (!m_partsBuilt) {
         const HRESULT built = BuildParts();
         if (FAILED(built)) return built;

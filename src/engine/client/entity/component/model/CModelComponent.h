@@ -369,6 +369,7 @@ private:
     GroupHandle m_stageOne = NullGroupHandle;
     GroupHandle m_stageTwo = NullGroupHandle;
     void CancelRequests();
+    HRESULT ResolveWithSetup(VisualDesc& resolved);
     HRESULT BuildAfterVisualLoaded();
     void FinishAfterLoads();
     DID MainVisualId() const;
