@@ -7,6 +7,7 @@
 
 #include "core/log/Diagnostic.h"
 #include "core/object/ClassFactory.h"
+#include "engine/client/entity/AppearanceEntryList.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/entity/component/SharedComponentCreation.h"
@@ -15,16 +16,17 @@
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/material/MaterialProperty.h"
 #include "engine/client/render/mesh/DebugShapeMesh.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/desc/EntityTypeHelpers.h"
-#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/geometry/OrientedBox.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/objdesc/appearance/AppearanceChangeSet.h"
@@ -163,6 +165,7 @@ CModelComponent::CModelComponent()
 
 CModelComponent::~CModelComponent()
 {
+    CancelRequests();
     RemovePoseListener();
     ReleaseVisualLists();
     ClearParts();
@@ -260,6 +263,7 @@ void CModelComponent::RemovePoseListener()
 
 void CModelComponent::Detach()
 {
+    CancelRequests();
     RemovePoseListener();
     if (!m_shared) m_detached = true;
 }
@@ -277,16 +281,96 @@ void CModelComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t)
 
 // --- loading ----------------------------------------------------------------------------------
 
-HRESULT CModelComponent::Refresh(bool /*async*/)
+DID CModelComponent::MainVisualId() const
+{
+    const VisualDesc& visual = GetPrivateVisualDesc();
+    return visual.parent != 0 && visual.parent != InvalidDID ? visual.parent : visual.GetDID();
+}
+
+void CModelComponent::CancelRequests()
+{
+    DBCacheInterface* cache = GetDBCache();
+    for (GroupHandle* handle : {&m_stageOne, &m_stageTwo}) {
+        if (*handle != NullGroupHandle && cache != nullptr) cache->ReleaseGroup(*handle);
+        *handle = NullGroupHandle;
+    }
+}
+
+void CModelComponent::OnRequestDone(GroupHandle handle)
+{
+    if (handle == NullGroupHandle) return;
+    if (handle == m_stageOne) {
+        (void)BuildAfterVisualLoaded();
+    } else if (handle == m_stageTwo) {
+        FinishAfterLoads();
+    }
+}
+
+void CModelComponent::OnObjectArrived(GroupHandle handle, DID id, std::uint32_t state)
+{
+    // The visual has come: what it names joins the same load.
+    constexpr std::uint32_t kFailedState = 3;
+    if (handle != m_stageOne || id != MainVisualId() || state == kFailedState) return;
+    DBCacheInterface* cache = GetDBCache();
+    auto* visual = GetDBObjectAs<VisualDesc>(id);
+    if (cache == nullptr || visual == nullptr) {
+        if (visual != nullptr) visual->Release();
+        return;
+    }
+    DataIDSet named(32);
+    visual->CollectDependencies(named);
+    visual->Release();
+    if (named.Count() != 0) (void)cache->AddSetToGroup(handle, kLoadModeObject, named);
+}
+
+HRESULT CModelComponent::ResolveWithSetup(VisualDesc& resolved)
+{
+    if (!GetPrivateVisualDesc().FlattenAndResolve(resolved)) return E_FAIL;
+    if (GetPhysicsData() != nullptr) return S_OK;
+    // Without a setup of its own the model takes the one the visual's top part names.
+    return SetSetup(resolved.topPart != nullptr ? resolved.topPart->model : InvalidDID);
+}
+
+HRESULT CModelComponent::BuildAfterVisualLoaded()
+{
+    DBCacheInterface* cache = GetDBCache();
+    VisualDesc resolved;
+    if (const HRESULT ready = ResolveWithSetup(resolved); FAILED(ready)) return ready;
+    DataIDSet needed(32);
+    CollectResolvedDataIds(resolved, needed);
+    if (needed.Count() != 0 && cache != nullptr) {
+        if (m_stageTwo == NullGroupHandle)
+            m_stageTwo = cache->RequestSet(kLoadModeMarked, needed, &m_requestListener, 0);
+        else
+            (void)cache->AddSetToGroup(m_stageTwo, kLoadModeMarked, needed);
+        if (m_stageTwo != NullGroupHandle) return S_OK;
+    }
+    FinishAfterLoads();
+    return S_OK;
+}
+
+void CModelComponent::FinishAfterLoads()
+{
+    CancelRequests();
+    (void)Refresh(false);
+    if (m_owner != nullptr && m_constructed && !m_detached) m_ready = true;
+}
+
+HRESULT CModelComponent::Refresh(bool async)
 {
     if (m_detached || (m_owner != nullptr && (m_owner->stateFlags & kEntityStateDestroying) != 0)) return E_FAIL;
-    VisualDesc resolved;
-    if (!GetPrivateVisualDesc().FlattenAndResolve(resolved)) return E_FAIL;
-    if (GetPhysicsData() == nullptr) {
-        const DID setup = resolved.topPart != nullptr ? resolved.topPart->model : InvalidDID;
-        const HRESULT loaded = SetSetup(setup);
-        if (FAILED(loaded)) return loaded;
+    if (async) {
+        DataIDSet set(32);
+        const DID main = MainVisualId();
+        if (main != 0 && main != InvalidDID) set.Add(DataID(main, VisualDesc::kDataType), kCollectFlag);
+        if (DBCacheInterface* cache = GetDBCache(); cache != nullptr && set.Count() != 0) {
+            CancelRequests();
+            m_stageOne = cache->RequestSet(kLoadModeObject, set, &m_requestListener, 0);
+            if (m_stageOne != NullGroupHandle) return S_OK;
+        }
     }
+    VisualDesc resolved;
+    if (const HRESULT ready = ResolveWithSetup(resolved); FAILED(ready)) return ready;
     if (!m_partsBuilt) {
         const HRESULT built = BuildParts();
         if (FAILED(built)) return built;
@@ -591,6 +675,11 @@ void CModelComponent::ReleaseVisualLists()
     m_visualMeshes.clear();
     if (!m_materialChanges.empty()) m_dirty = true;
     m_materialChanges.clear();
+    for (RenderTexture* texture : m_visualTextures) {
+        texture->Release();
+        m_dirty = true;
+    }
+    m_visualTextures.clear();
 }
 
 HRESULT CModelComponent::AddAppearanceChanges(const std::vector<AppearanceChange>& changes, ModelPartItem* callback)
@@ -623,6 +712,10 @@ HRESULT CModelComponent::ApplyVisual(const VisualDesc& resolved)
     if (top != VisualPart::kNoPart && top != VisualPart::kRootPartID && !resolved.CollectAppearance(top, changes))
         return E_FAIL;
     const bool hadLists = !m_visualMeshes.empty() || !m_materialChanges.empty();
+    // What the new lists share with the old stays loaded across the clearing.
+    std::vector<RenderTexture*> keptTextures = m_visualTextures;
+    for (RenderTexture* texture : keptTextures)
+        texture->AddRef();
     ReleaseVisualLists();
     for (const MeshOverride& entry : changes.meshOverrides) {
         if (entry.mesh == 0 || entry.mesh == InvalidDID) continue;
@@ -630,11 +723,35 @@ HRESULT CModelComponent::ApplyVisual(const VisualDesc& resolved)
         if (mesh == nullptr) continue;
         m_visualMeshes.push_back({entry.mesh, mesh, static_cast<std::int32_t>(entry.partSelector)});
     }
+    auto valid = [](DID id) { return id != 0 && id != InvalidDID; };
     for (const MaterialOverride& entry : changes.materialOverrides) {
-        if (entry.material == 0 || entry.material == InvalidDID) continue;
-        m_materialChanges.push_back(
-            {entry.material, static_cast<std::int32_t>(entry.meshSelector), entry.batchSelector});
+        if (!valid(entry.material) && !valid(entry.materialProperty)) continue;
+        bool loaded = false;
+        if (valid(entry.materialProperty)) {
+            if (auto* modifier = GetDBObjectAs<MaterialPropertySet>(entry.materialProperty)) {
+                loaded = true;
+                for (const auto& property : modifier->properties) {
+                    if (property == nullptr || property->GetValueKind() != MaterialProperty::kTextureId) continue;
+                    const DID textureId = property->FirstWord();
+                    if (!valid(textureId)) continue;
+                    if (auto* texture = GetDBObjectAs<RenderTexture>(textureId)) m_visualTextures.push_back(texture);
+                }
+                modifier->Release();
+            }
+        }
+        if (valid(entry.material)) {
+            if (auto* material = GetDBObjectAs<Material>(entry.material)) {
+                loaded = true;
+                material->Release();
+            }
+        }
+        if (!loaded) continue;
+        m_materialChanges.push_back({valid(entry.materialProperty) ? entry.materialProperty : InvalidDID,
+                                     valid(entry.material) ? entry.material : InvalidDID,
+                                     static_cast<std::int32_t>(entry.meshSelector), entry.batchSelector});
     }
+    for (RenderTexture* texture : keptTextures)
+        texture->Release();
     if (hadLists || !m_visualMeshes.empty() || !m_materialChanges.empty()) m_dirty = true;
     return S_OK;
 }
@@ -718,14 +835,18 @@ void CModelComponent::Rebuild()
         }
     }
     for (const MaterialEntry& entry : m_materialChanges) {
-        auto* material = GetDBObjectAs<Material>(entry.material);
-        if (material == nullptr) continue;
-        bool all = true;
-        for (auto it = m_parts.rbegin(); it != m_parts.rend() && all; ++it)
-            if ((*it)->instance != nullptr)
-                all = (*it)->instance->OverrideMaterials(entry.meshSelector, entry.batchSelector, material, nullptr);
-        if (all && entry.meshSelector != 0) m_materialApplied = true;
-        material->Release();
+        auto* material = entry.material != InvalidDID ? GetDBObjectAs<Material>(entry.material) : nullptr;
+        auto* modifier = entry.modifier != InvalidDID ? GetDBObjectAs<MaterialPropertySet>(entry.modifier) : nullptr;
+        if (material != nullptr || modifier != nullptr) {
+            bool all = true;
+            for (auto it = m_parts.rbegin(); it != m_parts.rend() && all; ++it)
+                if ((*it)->instance != nullptr)
+                    all =
+                        (*it)->instance->OverrideMaterials(entry.meshSelector, entry.batchSelector, material, modifier);
+            if (all && entry.meshSelector != 0) m_materialApplied = true;
+        }
+        if (modifier != nullptr) modifier->Release();
+        if (material != nullptr) material->Release();
     }
     if (!m_materialEdits.empty()) {
         if (ApplyMaterialEdits(m_materialEdits, instances) != 0) m_materialApplied = true;
@@ -780,8 +901,8 @@ void CModelComponent::RefreshPoseDirty()
     m_poseQueryFrame = m_renderFrame;
 }
 
-void CModelComponent::SkinParts(RenderMesh* combined, bool combine, const std::vector<SkinListEntry>* list,
-                                bool force, std::uint32_t* counterOut, std::int32_t passNumber)
+void CModelComponent::SkinParts(RenderMesh* combined, bool combine, const std::vector<SkinListEntry>* list, bool force,
+                                std::uint32_t* counterOut, std::int32_t passNumber)
 {
     if (!m_skinned) return;
     const bool forced = force || m_needsSkinning;
@@ -807,24 +928,24 @@ bool CModelComponent::SkinIntoCombined(std::uint32_t bones, const BoneMatrix* ma
         RenderMesh* source = m_parts[p]->source;
         if (instance == nullptr || source == nullptr || (instance->flags & kMeshExcluded) != 0) continue;
         const auto last = static_cast<std::int32_t>(source->detailLevels.empty() ? 0 : source->detailLevels.size() - 1);
-        const bool ok = !PartStaysInBindPose(p) &&
-                        combined.UpdateSkinning(*source, false, last, last, 0, true, true, bones,
-                                                AsRenderMatrices(matrices), true, false, offset);
+        const bool ok =
+            !PartStaysInBindPose(p) && combined.UpdateSkinning(*source, false, last, last, 0, true, true, bones,
+                                                               AsRenderMatrices(matrices), true, false, offset);
         any = any || ok;
         all = all && ok;
         if (const MeshLod* lod = source->DetailLod(static_cast<std::uint32_t>(last)))
             for (const MeshBatch* batch : lod->batches)
-                if (const MeshVertexBuffer* vb = batch != nullptr ? source->VertexBufferAt(batch->vertexBufferIndex)
-                                                                  : nullptr)
+                if (const MeshVertexBuffer* vb =
+                        batch != nullptr ? source->VertexBufferAt(batch->vertexBufferIndex) : nullptr)
                     offset += vb->vertexCount;
     }
     if (any) m_combinedReady = true;
     if ((combined.flags & kMeshProcessorSkinning) != 0) m_needsSkinning = true;
     // The copies of the border vertices follow their originals.
     const MeshLod* lod = combined.DetailLod(0);
-    MeshVertexBuffer* vb =
-        all && lod != nullptr && !lod->batches.empty() ? combined.VertexBufferAt(lod->batches.front()->vertexBufferIndex)
-                                                      : nullptr;
+    MeshVertexBuffer* vb = all && lod != nullptr && !lod->batches.empty()
+                               ? combined.VertexBufferAt(lod->batches.front()->vertexBufferIndex)
+                               : nullptr;
     const std::size_t copies = m_combined.mesh == &combined ? m_combined.duplicated.size() : 0;
     if (vb != nullptr && copies != 0 && vb->vertexCount >= copies) {
         const std::size_t regular = vb->vertexCount - copies;
@@ -948,7 +1069,11 @@ void CModelComponent::CollectVisualDataIds(VisualDesc& visual, DataIDSet& set)
 {
     visual.CollectDependencies(set);
     VisualDesc resolved;
-    if (!visual.FlattenAndResolve(resolved)) return;
+    if (visual.FlattenAndResolve(resolved)) CollectResolvedDataIds(resolved, set);
+}
+
+void CModelComponent::CollectResolvedDataIds(const VisualDesc& resolved, DataIDSet& set)
+{
     auto add = [&](DID id) {
         if (id != InvalidDID && id != 0) set.Add(id, kCollectFlag);
     };
@@ -967,10 +1092,17 @@ void CModelComponent::CollectVisualDataIds(VisualDesc& visual, DataIDSet& set)
 HRESULT CModelComponent::CollectEntityDataIds(const EntityDesc& desc, std::int32_t mode, DataIDSet& set)
 {
     HRESULT result = 1;
+    // The visual's own dependencies, then what the visual with the entity's appearance names.
+    auto collect = [&](VisualDesc& visual) {
+        VisualDesc built;
+        if (BuildAppearanceVisual(visual, desc, built) < 0) return;
+        visual.CollectDependencies(set);
+        CollectResolvedDataIds(built, set);
+    };
     if (mode == 0) {
         const DID visualId = EntityTypeHelpers::FindRootTypeDID(desc.GetSourceDID());
         if (auto* visual = visualId != InvalidDID ? GetDBObjectAs<VisualDesc>(visualId) : nullptr) {
-            CollectVisualDataIds(*visual, set);
+            collect(*visual);
             visual->Release();
         }
         if (desc.GetSourceDID() != InvalidDID) set.Add(desc.GetSourceDID(), kCollectFlag);
@@ -981,10 +1113,58 @@ HRESULT CModelComponent::CollectEntityDataIds(const EntityDesc& desc, std::int32
     } else if (mode == 1) {
         auto* visual = GetDBObjectAs<VisualDesc>(desc.GetSourceDID());
         if (visual == nullptr) return E_FAIL;
-        CollectVisualDataIds(*visual, set);
+        collect(*visual);
         visual->Release();
     }
     return result;
+}
+
+std::vector<AppearanceChange> CModelComponent::SelectAppearanceChanges(const std::vector<AppearanceElement>& elements,
+                                                                       const EntityDesc* properties)
+{
+    std::vector<AppearanceChange> changes;
+    for (const AppearanceElement& element : elements) {
+        if (!element.hasDataID || element.dataID == InvalidDID) continue;
+        if (!element.hasValue || element.value == 0) continue;
+        if (!element.hasWeight) continue;
+        DID appearance = element.dataID;
+        if (properties != nullptr && element.hasSecondExtra && element.secondExtra != 0 && element.hasFirstExtra &&
+            element.firstExtra != InvalidDID) {
+            PropertyValue flag;
+            bool on = false;
+            if (properties->GetProperty(element.secondExtra, flag) && flag.GetType() == PropertyType::Bool &&
+                flag.GetBool(on) && on)
+                appearance = element.firstExtra;
+        }
+        changes.push_back({appearance, element.value, element.weight});
+    }
+    return changes;
+}
+
+HRESULT CModelComponent::BuildAppearanceVisual(const VisualDesc& base, const EntityDesc& properties, VisualDesc& out)
+{
+    PropertyValue first;
+    PropertyValue second;
+    const bool hasFirst = properties.GetProperty(kAppearancePropertyId, first);
+    const bool hasSecond = properties.GetProperty(kMoreAppearancePropertyId, second);
+    if (!hasFirst && !hasSecond) return base.FlattenAndResolve(out) ? S_OK : E_FAIL;
+    std::vector<AppearanceElement> elements;
+    auto read = [&](const PropertyValue& list) {
+        std::uint32_t count = 0;
+        if (list.GetType() != PropertyType::Array || !list.GetArraySize(count)) return;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue element;
+            AppearanceElement members;
+            if (list.GetArrayElement(i, element) && ReadAppearanceElement(element, members))
+                elements.push_back(members);
+        }
+    };
+    if (hasFirst) read(first);
+    if (hasSecond) read(second);
+    VisualDesc copy(base);
+    for (const AppearanceChange& change : SelectAppearanceChanges(elements, &properties))
+        copy.SetSlotValue(VisualPart::kRootPartID, change.appearance, change.key, change.value);
+    return copy.FlattenAndResolve(out) ? S_OK : E_FAIL;
 }
 
 // --- mesh combining ------------------------------------------------------------------------------
@@ -1014,8 +1194,7 @@ void CModelComponent::AllowMeshCombining(bool allow)
 
 void CModelComponent::QueueDecision()
 {
-    if (m_combineRequested && m_combineAllowed && m_skinned && !m_combineFailed &&
-        RenderOptions().MeshCombining) {
+    if (m_combineRequested && m_combineAllowed && m_skinned && !m_combineFailed && RenderOptions().MeshCombining) {
         if (m_owner != nullptr && g_combiningQueue != nullptr && g_combiningQueue->DeviceCanCombine() &&
             !m_combineQueued) {
             g_combiningQueue->Append(this);
@@ -1122,7 +1301,8 @@ void CModelComponent::SkinWithPoseOverride(std::uint32_t poseProperty, bool useL
     for (const auto& part : m_parts) {
         RenderMesh* instance = part->instance;
         if (instance == nullptr) continue;
-        const auto last = static_cast<std::int32_t>(instance->detailLevels.empty() ? 0 : instance->detailLevels.size() - 1);
+        const auto last =
+            static_cast<std::int32_t>(instance->detailLevels.empty() ? 0 : instance->detailLevels.size() - 1);
         const std::int32_t level = useLastLevel ? last : 0;
         list.push_back({instance, level, level});
     }

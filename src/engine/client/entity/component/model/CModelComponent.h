@@ -24,6 +24,7 @@
 #include "engine/client/entity/component/model/MeshCombining.h"
 #include "engine/client/entity/component/model/ModelTextureCompositors.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
+#include "engine/shared/database/DBCache.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
 #include "engine/shared/geometry/BoundingBox.h"
 
@@ -65,6 +66,8 @@ private:
 };
 
 // One appearance change: the appearance table, the key chosen in it and its value.
+struct AppearanceElement;
+
 struct AppearanceChange {
     DID appearance = InvalidDID;
     std::uint32_t key = 0;
@@ -146,6 +149,8 @@ public:
     std::uint32_t GetUserCount() const noexcept { return m_users; }
     void AddUser() noexcept { ++m_users; }
     std::uint32_t GetKey() const noexcept { return m_key; }
+    // The key the component was created for, as the handle the shared registry files it under.
+    std::uint32_t GetKeyHandle() const noexcept { return m_key; }
     WorldEntity* GetOwningEntity() const noexcept { return m_owner; }
 
     // --- loading ------------------------------------------------------------------------------
@@ -154,7 +159,13 @@ public:
     HRESULT Refresh(bool async);
     HRESULT SetSetup(DID setup);
     void ClearParts();
-    bool HasPendingRequests() const noexcept { return false; }
+    bool HasPendingRequests() const noexcept
+    {
+        return m_requestPending || m_stageOne != NullGroupHandle || m_stageTwo != NullGroupHandle;
+    }
+    // The two loads of an asynchronous refresh: the visual itself, then what it names.
+    void OnRequestDone(GroupHandle handle);
+    void OnObjectArrived(GroupHandle handle, DID id, std::uint32_t state);
     void Detach();
     bool IsDetached() const noexcept { return m_detached; }
     bool IsReadyFlag() const noexcept { return m_ready; }
@@ -210,6 +221,7 @@ public:
     void SetCompositingEnabled(bool on);
     bool IsCompositingEnabled() const noexcept { return m_compositing; }
     void SetDirty() noexcept { m_dirty = true; }
+    std::size_t GetVisualTextureCount() const noexcept { return m_visualTextures.size(); }
     TextureCompositorTable& Compositors() noexcept { return m_compositors; }
 
     // --- data-id collection (prefetching an entity's visuals) --------------------------------------
@@ -217,10 +229,23 @@ public:
     // The visual's own dependencies, then its setup, the part meshes and the meshes and
     // materials its appearance names, each with the collection flag.
     static void CollectVisualDataIds(VisualDesc& visual, DataIDSet& set);
+    // The setup, part meshes and appearance meshes and materials of an already resolved visual.
+    static void CollectResolvedDataIds(const VisualDesc& resolved, DataIDSet& set);
     // Mode 0: the visual of the entity description, the description itself and, with mesh
     // combining on, the pose animation its property names; mode 1: the description id names a
     // visual (E_FAIL when it does not load); other modes add nothing. 1 when nothing failed.
     static HRESULT CollectEntityDataIds(const EntityDesc& desc, std::int32_t mode, DataIDSet& set);
+
+    // --- a visual from an entity's appearance properties -------------------------------------------
+    static constexpr std::uint32_t kAppearancePropertyId = 1731, kMoreAppearancePropertyId = 1359;
+    // Which elements become appearance changes: a valid data id, a non-zero value and a weight.
+    // When the element names a property (second extra member) that the entity holds as true,
+    // the element's first extra data id stands in for its own.
+    static std::vector<AppearanceChange> SelectAppearanceChanges(const std::vector<AppearanceElement>& elements,
+                                                                 const EntityDesc* properties);
+    // The base with the appearance changes of the entity's properties, resolved into out.
+    // E_FAIL when the result does not resolve.
+    static HRESULT BuildAppearanceVisual(const VisualDesc& base, const EntityDesc& properties, VisualDesc& out);
 
     // --- mesh combining -----------------------------------------------------------------------------
     static constexpr std::uint32_t kPosePropertyId = 1528;
@@ -292,6 +317,7 @@ private:
         std::int32_t meshType = 0;
     };
     struct MaterialEntry {
+        DID modifier = InvalidDID;
         DID material = InvalidDID;
         std::int32_t meshSelector = 0;
         std::uint32_t batchSelector = 0;
@@ -326,6 +352,29 @@ private:
     std::vector<bool> m_badWeights; // per part: weighted to a bone the skeleton lacks
     std::vector<MeshEntry> m_visualMeshes;
     std::vector<MaterialEntry> m_materialChanges;
+    class RequestListener final : public LoadGroupListener {
+    public:
+        explicit RequestListener(CModelComponent& owner) : m_owner(owner) {}
+        void OnDone(GroupHandle handle, std::uint32_t, std::uintptr_t) override { m_owner.OnRequestDone(handle); }
+        void OnProgress(GroupHandle handle, std::uint32_t, DID id, std::uint32_t state, std::uintptr_t, std::uint32_t,
+                        LoadRequest*) override
+        {
+            m_owner.OnObjectArrived(handle, id, state);
+        }
+
+    private:
+        CModelComponent& m_owner;
+    };
+    RequestListener m_requestListener{*this};
+    GroupHandle m_stageOne = NullGroupHandle;
+    GroupHandle m_stageTwo = NullGroupHandle;
+    void CancelRequests();
+    HRESULT ResolveWithSetup(VisualDesc& resolved);
+    HRESULT BuildAfterVisualLoaded();
+    void FinishAfterLoads();
+    DID MainVisualId() const;
+    // The textures the modifiers name, held so they stay loaded while the changes apply.
+    std::vector<RenderTexture*> m_visualTextures;
     bool m_dirty = false;
     bool m_requestPending = false;
     bool m_partsBuilt = false;
@@ -351,7 +400,7 @@ private:
     bool m_combinedReady = false;
     CombinedMeshBuild m_combined;
     mutable std::unique_ptr<RenderMeshScenePort> m_combinedPort;
-    RenderMesh* m_debugShapeMesh = nullptr; // one reference
+    RenderMesh* m_debugShapeMesh = nullptr;     // one reference
     RenderTexture* m_combinedTexture = nullptr; // one reference
     std::uint32_t m_combinedReleaseTime = 0;
 };

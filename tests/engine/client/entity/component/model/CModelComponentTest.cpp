@@ -8,19 +8,21 @@
 #include <gtest/gtest.h>
 
 #include "../ComponentWorld.h"
+#include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/material/MaterialProperty.h"
 #include "engine/client/render/mesh/DebugShapeMesh.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/MeshTypes.h"
 #include "engine/client/render/mesh/RenderMesh.h"
-#include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDSet.h"
-#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/objdesc/appearance/AppearanceTable.h"
 
@@ -267,6 +269,37 @@ TEST_F(ModelComponentTest, anAppearanceChangeBringsItsReplacementMeshAtTheNextRe
     EXPECT_EQ(kBody, model->GetPart(0).source->GetDID()) << "the parts differ, so the rebuild restores them";
 }
 
+TEST_F(ModelComponentTest, theTexturesAnAppearancesModifierNamesAreHeldUntilTheChangeGoes)
+{
+    ASSERT_TRUE(RegisterAppearanceTableType());
+    ASSERT_TRUE(RegisterDefaultTypeCache<MaterialPropertySet>());
+    ASSERT_TRUE(RegisterDefaultTypeCache<RenderTexture>());
+    constexpr DID kTable = 0x20000007;
+    constexpr DID kModifier = 0x1C000001;
+    constexpr DID kTexture = 0x05000001;
+    auto* modifier = new MaterialPropertySet();
+    for (DID texture : {kTexture, InvalidDID}) {
+        auto property = std::make_unique<MaterialProperty>();
+        property->SetId(MaterialProperty::kTextureId);
+        property->SetTextureDataID(texture);
+        modifier->Add(std::move(property));
+    }
+    Adopt(kModifier, modifier);
+    Adopt(kTexture, new RenderTexture());
+    auto* table = new AppearanceTable();
+    AppearanceChangeSet variant;
+    variant.threshold = 0.5f;
+    variant.materialOverrides.push_back({1.0f, kModifier, 0, CModelComponent::kEveryMeshType, 2});
+    table->entries.FindOrInsert(78)->variants.push_back(variant);
+    Adopt(kTable, table);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+    ASSERT_EQ(S_OK, model->AddAppearanceChanges({{kTable, 78, 1.0f}}, nullptr));
+    EXPECT_EQ(1u, model->GetVisualTextureCount()) << "the empty texture slot names nothing";
+    EXPECT_TRUE(model->IsDirty());
+    ASSERT_EQ(S_OK, model->RemoveAppearanceChanges({{kTable, 78, 1.0f}}, nullptr));
+    EXPECT_EQ(0u, model->GetVisualTextureCount());
+}
+
 TEST_F(ModelComponentTest, updateMaterialsWaitsForAPendingRequestUnlessAFrameWasSkipped)
 {
     CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
@@ -493,9 +526,9 @@ TEST_F(ModelComponentTest, skinningIntoACombinedMeshMakesItReadyAndSkinningThePa
     std::vector<RenderMesh*> parts{model->GetPart(0).instance, model->GetPart(1).instance};
     auto* material = new MaterialInstance();
     CombinedMeshBuild combined;
-    ASSERT_EQ(S_OK, BuildCombinedMesh(parts, -1, material, nullptr,
-                                      WidenCombinedBounds(BoundingBox(Vec3{0, 0, 0}, Vec3{1, 3, 0.5f})), true,
-                                      combined));
+    ASSERT_EQ(S_OK,
+              BuildCombinedMesh(parts, -1, material, nullptr,
+                                WidenCombinedBounds(BoundingBox(Vec3{0, 0, 0}, Vec3{1, 3, 0.5f})), true, combined));
     material->Release();
     std::uint32_t counter = 0;
     model->SkinParts(combined.mesh, true, nullptr, false, &counter, 3);
@@ -531,6 +564,65 @@ TEST_F(ModelComponentTest, theFactorysCollectionGathersTheVisualsSetupAndMeshesA
     EXPECT_EQ(S_OK, CollectEntityDataIds(desc, fromFactory));
     EXPECT_TRUE(fromFactory.Contains(DataID(0x20000041, 0))) << "mode 0 adds the description itself";
     SetEntityDataIdCollector(nullptr);
+}
+
+TEST_F(ModelComponentTest, withoutAppearancePropertiesTheVisualIsResolvedAsItIs)
+{
+    constexpr DID kVisual = 0x20000042;
+    ASSERT_TRUE(RegisterVisualDescType());
+    Adopt(kVisual, new VisualDesc(Visual(kSetup, {kBody})));
+    EntityDesc desc;
+    VisualDesc built;
+    ASSERT_EQ(S_OK, CModelComponent::BuildAppearanceVisual(Visual(kSetup, {kBody}), desc, built));
+    EXPECT_NE(nullptr, built.FindPart(4));
+    desc.SetDID(kVisual);
+    DataIDSet set;
+    EXPECT_EQ(1, CModelComponent::CollectEntityDataIds(desc, 1, set));
+    EXPECT_TRUE(set.Contains(DataID(kBody, 0))) << "the built visual's meshes are collected";
+}
+
+TEST_F(ModelComponentTest, anAsynchronousRefreshLoadsTheVisualThenWhatItNamesAndThenBuilds)
+{
+    constexpr DID kVisual = 0x1F000051;
+    ASSERT_TRUE(RegisterVisualDescType());
+    Adopt(kVisual, new VisualDesc(Visual(kSetup, {kBody, kHead})));
+    auto* model = new CModelComponent();
+    made.push_back(model);
+    VisualDesc child;
+    child.parent = kVisual;
+    HRESULT result = E_FAIL;
+    model->SetVisualDesc(result, child, nullptr);
+    ASSERT_EQ(S_OK, model->Refresh(true));
+    EXPECT_TRUE(model->HasPendingRequests()) << "the visual is being loaded";
+    EXPECT_EQ(0u, model->GetPartCount());
+    for (int i = 0; i < 8 && model->HasPendingRequests(); ++i)
+        cache->Update(nullptr, ~std::uint64_t{0});
+    EXPECT_FALSE(model->HasPendingRequests());
+    EXPECT_EQ(2u, model->GetPartCount());
+    model->Detach();
+    EXPECT_EQ(E_FAIL, model->Refresh(true)) << "a detached model requests nothing";
+    EXPECT_FALSE(model->HasPendingRequests());
+}
+
+TEST_F(ModelComponentTest, theModelIsSetUpFromTheEntitysVisualAtConstruction)
+{
+    // The shared model's natives answer "no model" until the visual of the description is taken.
+    constexpr DID kVisual = 0x1F000050;
+    constexpr DID kEntityDesc = 0x21000050;
+    ASSERT_TRUE(RegisterVisualDescType());
+    ASSERT_TRUE(RegisterEntityDescType());
+    Adopt(kVisual, new VisualDesc(Visual(kSetup, {kBody})));
+    Adopt(kEntityDesc, new EntityDesc(0, kVisual));
+    auto* model = new CModelComponent();
+    made.push_back(model);
+    EXPECT_FALSE(model->IsInitializedFromVisualDesc());
+    WorldEntity entity;
+    EntityConstructionRequest request;
+    request.dataID = kEntityDesc;
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, request);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_TRUE(model->IsInitializedFromVisualDesc());
 }
 
 MaterialInstance* PlainMaterial()
