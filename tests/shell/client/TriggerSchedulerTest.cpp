@@ -15,8 +15,7 @@ public:
     }
     ~RecordingHandler() override
     {
-        if (m_destroyed != nullptr)
-            *m_destroyed = true;
+        if (m_destroyed != nullptr) *m_destroyed = true;
     }
     void Fire(double dueTime) override { m_runs.push_back(m_name + "@" + std::to_string(static_cast<int>(dueTime))); }
 
@@ -146,7 +145,9 @@ namespace {
 
 class OwnedHandler final : public TriggerHandler {
 public:
-    OwnedHandler(const void* owner, int& fired, int& cancelled) : m_owner(owner), m_fired(fired), m_cancelled(cancelled) {}
+    OwnedHandler(const void* owner, int& fired, int& cancelled) : m_owner(owner), m_fired(fired), m_cancelled(cancelled)
+    {
+    }
     void Fire(double) override { ++m_fired; }
     const void* GetOwner() const override { return m_owner; }
     void Cancel() override { ++m_cancelled; }
@@ -164,7 +165,8 @@ TEST(TriggerScheduler, sixtyFiveHandlersShouldGrowTheQueueTo128AndAllFire)
     int fired = 0, cancelled = 0;
     TriggerScheduler scheduler;
     EXPECT_EQ(scheduler.GetCapacity(), 64u);
-    for (int i = 0; i < 65; ++i) AddOwned(scheduler, 65.0 - i, new OwnedHandler(nullptr, fired, cancelled));
+    for (int i = 0; i < 65; ++i)
+        AddOwned(scheduler, 65.0 - i, new OwnedHandler(nullptr, fired, cancelled));
     EXPECT_EQ(scheduler.GetCapacity(), 128u);
     scheduler.RunDue(100.0);
     EXPECT_EQ(fired, 65);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/time/Clock.h"
+
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 
@@ -56,15 +58,32 @@ void UIInputRouter::OnGroupValue(const ActionEvent& event)
 
 void UIInputRouter::OnCursorMove(std::int32_t x, std::int32_t y)
 {
+    m_hoverTime = m_input.FrameTime();
     ClearOutsideIfInRoot(x, y);
     ReevaluateHoverAt(x, y);
-    if (UIElement* target = m_capture != nullptr ? m_capture : m_hovered) target->OnPointerMove(x, y);
+    if (!m_dragging && m_pressedElement != nullptr) {
+        // The grab point is where the press was, so the proxy starts displaced by the distance
+        // the pointer has already travelled and stays under it.
+        TryStartDrag(m_pressedElement, m_pressX - m_pressedElement->GetScreenX(),
+                     m_pressY - m_pressedElement->GetScreenY());
+    } else if (m_proxy != nullptr) {
+        m_proxy->SetPosition(x - m_grabX, y - m_grabY);
+    }
+    UIElement* target = m_capture;
+    if (target == nullptr && !(m_dragging && m_proxy != nullptr)) target = m_hovered;
+    if (target != nullptr) target->OnPointerMove(x, y);
 }
 
 void UIInputRouter::OnModeChange(bool, std::uint32_t mode, std::uint32_t)
 {
     // The pointer steers the camera in mouse-look: nothing is under it.
-    if ((mode & 0x04) != 0) SetHitElement(nullptr);
+    if ((mode & 0x04) != 0) {
+        if (m_dragging) {
+            m_dropTarget = nullptr;
+            Drop();
+        }
+        SetHitElement(nullptr);
+    }
     m_manager.MarkHoverForReevaluation();
 }
 
@@ -128,7 +147,18 @@ bool UIInputRouter::SetHitElement(UIElement* element)
         candidate != nullptr && (candidate->GetFlags2() & UIElement::kF2MouseEnabled) != 0 ? candidate : nullptr;
     if (m_hovered != nullptr) m_hovered->SetHovered(true);
     m_manager.RefreshCursor();
+    UpdateDropTarget(element);
     return changed;
+}
+
+void UIInputRouter::UpdateDropTarget(UIElement* element)
+{
+    if (!m_dragging || m_proxy == nullptr) return;
+    UIElement* target = element != nullptr ? element->FindDropTarget(m_proxy) : nullptr;
+    if (target == m_dropTarget) return;
+    if (m_dropTarget != nullptr) m_manager.SendMessageTo(m_dropTarget, kMsgDropTarget, 0, 0);
+    if (target != nullptr) m_manager.SendMessageTo(target, kMsgDropTarget, 1, 0);
+    m_dropTarget = target;
 }
 
 // --- Pointer actions ----------------------------------------------------------------------------------
@@ -139,7 +169,8 @@ void UIInputRouter::OnPointerDown(std::uint32_t action, float)
     CursorOrZero(x, y);
     ClearOutsideIfInRoot(x, y);
     ReevaluateHoverAt(x, y);
-    if (action == kSelectAction) {
+    if (!m_dragging && action == kSelectAction) {
+        EndDrag();
         m_pressX = x;
         m_pressY = y;
     }
@@ -150,6 +181,7 @@ void UIInputRouter::OnPointerDown(std::uint32_t action, float)
             if (m_hovered != nullptr) {
                 SetCapture(m_hovered);
                 m_pressed.push_back(action);
+                if (!m_dragging && action == kSelectAction) m_pressedElement = m_hovered;
             }
             UIElement* window = m_hit != nullptr ? m_hit->FindTopLevelAncestor() : nullptr;
             if (window != m_activeWindow) {
@@ -184,6 +216,15 @@ void UIInputRouter::OnPointerUp(std::uint32_t action, const void*)
         target = m_hovered;
     }
     ReevaluateHoverAt(x, y);
+    if (action == kSelectAction) {
+        if (m_dragging && m_proxy != nullptr && m_capture != nullptr) {
+            ReleaseCapture(m_capture);
+            SetHitElement(m_hit);
+            target = nullptr;
+        }
+        Drop();
+        m_pressedElement = nullptr;
+    }
     UIElement* before = m_hit;
     if (target != nullptr) target->ReleaseInputIfPressed(x, y, action);
     ReevaluateHoverAt(x, y);
@@ -274,13 +315,142 @@ void UIInputRouter::ForgetElement(UIElement& element)
     if (inside(m_activeWindow)) m_activeWindow = nullptr;
     if (inside(m_hovered)) m_hovered = nullptr;
     if (inside(m_hit)) m_hit = nullptr;
+    if (inside(m_pressedElement)) m_pressedElement = nullptr;
+    if (inside(m_dropTarget)) m_dropTarget = nullptr;
+    if (inside(m_dragSource)) m_dragSource = nullptr;
+    if (inside(m_proxy)) {
+        m_proxy = nullptr;
+        m_dragging = false;
+    }
+    if (inside(m_tooltipOwner)) m_tooltipOwner = nullptr;
+    if (inside(m_tooltip)) m_tooltip = nullptr;
+    if (m_hovered == nullptr) m_resting = false;
 }
 
 void UIInputRouter::OnManagerShutdown()
 {
+    EndDrag();
+    HideTooltip();
     m_hit = m_hovered = m_capture = m_focus = m_activeWindow = nullptr;
     m_captureCount = 0;
     m_pressed.clear();
+}
+
+// --- Drag and drop -----------------------------------------------------------------------------------------
+
+bool UIInputRouter::TryStartDrag(UIElement* element, std::int32_t grabX, std::int32_t grabY)
+{
+    if (element == nullptr || !m_input.IsSelectHeld()) return false;
+    if (m_pressX < 0 || m_pressY < 0 || m_pressX >= static_cast<std::int32_t>(m_manager.GetScreenWidth()) ||
+        m_pressY >= static_cast<std::int32_t>(m_manager.GetScreenHeight()))
+        return false;
+    std::int32_t cx, cy;
+    CursorOrZero(cx, cy);
+    const std::int64_t dx = std::int64_t{cx} - m_pressX, dy = std::int64_t{cy} - m_pressY;
+    if (!m_dragging && dx * dx + dy * dy < kDragDistanceSquared) return false;
+    EndDrag();
+    m_dragging = true;
+    if ((element->GetFlags1() & UIElement::kF1Draggable) == 0) {
+        // A plain child hands the drag to the first draggable element above it.
+        if (UIElement* parent = element->GetParent();
+            parent != nullptr &&
+            TryStartDrag(parent, grabX + element->GetLayoutRect().left, grabY + element->GetLayoutRect().top))
+            return true;
+        m_manager.SendMessageTo(element, kMsgNotDraggable, 0, 0);
+        return false;
+    }
+    UIElement* proxy = nullptr;
+    if (element->GetParent() == nullptr || !element->Recreate(proxy)) proxy = nullptr;
+    if (proxy == nullptr || proxy == element) return false;
+    proxy->SetFlags1(UIElement::kF1Temporary, true);
+    proxy->SetMouseEnabled(false);
+    proxy->SetFlags1(UIElement::kF1TopLevel, true);
+    if (proxy->GetParent() != m_manager.GetRootElement()) proxy->SetParent(m_manager.GetRootElement());
+    proxy->SetFlags1(UIElement::kF1NoHitTest, true);
+    m_grabX = grabX;
+    m_grabY = grabY;
+    proxy->SetPosition(cx - grabX, cy - grabY);
+    if (UIElement* root = m_manager.GetRootElement()) root->MatchFrontDrawOrder(proxy);
+    m_dragSource = element->GetParent();
+    m_proxy = proxy;
+    SetCapture(proxy);
+    ReevaluateHover();
+    m_manager.SendMessageTo(proxy, kMsgDragStarted, 1, 0);
+    return true;
+}
+
+void UIInputRouter::Drop()
+{
+    if (m_proxy != nullptr) {
+        UIDropRecord record{m_proxy, m_dragSource, m_dropTarget, false};
+        m_dropTarget = nullptr;
+        m_dragSource = nullptr;
+        record.accepted = record.target != nullptr && record.target->OnDrop(&record);
+        if (record.source != nullptr) record.source->OnDragOver(&record, record.accepted);
+    }
+    EndDrag();
+}
+
+void UIInputRouter::EndDrag()
+{
+    if (UIElement* proxy = m_proxy) {
+        if ((proxy->GetFlags1() & UIElement::kF1Temporary) != 0) m_manager.DestroyLater(proxy);
+        ReleaseCapture(proxy);
+        m_manager.SendMessageTo(proxy, kMsgDragEnded, 0, 0);
+    }
+    m_pressedElement = nullptr;
+    m_proxy = nullptr;
+    m_dragSource = nullptr;
+    m_dragging = false;
+}
+
+// --- Tooltips -----------------------------------------------------------------------------------------------
+
+void UIInputRouter::TooltipStep()
+{
+    if (m_resting || m_pointerOutside || m_capture != nullptr || m_hovered == nullptr) return;
+    float delay = m_manager.GetTooltipDelay();
+    float own = 0.0f;
+    if (m_hovered->GetFloatProperty(kTooltipDelayProperty, own)) delay = own;
+    if (m_input.FrameTime() <= m_hoverTime + delay) return;
+    HideTooltip();
+    std::int32_t x, y;
+    CursorOrZero(x, y);
+    m_resting = m_hovered->OnPointerRest(x, y);
+}
+
+void UIInputRouter::PlaceTooltip(UIElement* owner, UIElement* tooltip)
+{
+    if (tooltip == nullptr) return;
+    std::int32_t x, y;
+    CursorOrZero(x, y);
+    const std::int64_t maxX = std::int64_t{m_manager.GetScreenWidth()} - tooltip->GetWidth();
+    const std::int64_t maxY = std::int64_t{m_manager.GetScreenHeight()} - tooltip->GetHeight();
+    const std::int64_t px = std::max<std::int64_t>(0, std::min<std::int64_t>(std::int64_t{x} + m_cursorWidth, maxX));
+    const std::int64_t py = std::max<std::int64_t>(0, std::min<std::int64_t>(std::int64_t{y} + m_cursorHeight, maxY));
+    tooltip->SetFlags1(UIElement::kF1Temporary | UIElement::kF1TopLevel, true);
+    if (tooltip->GetParent() != m_manager.GetRootElement()) tooltip->SetParent(m_manager.GetRootElement());
+    tooltip->SetPosition(static_cast<std::int32_t>(px), static_cast<std::int32_t>(py));
+    m_tooltip = tooltip;
+    m_tooltipOwner = owner;
+}
+
+void UIInputRouter::HideTooltip()
+{
+    m_tooltipOwner = nullptr;
+    if (m_tooltip != nullptr) {
+        m_manager.DestroyLater(m_tooltip);
+        m_tooltip = nullptr;
+    }
+}
+
+void UIInputRouter::EndPointerRest()
+{
+    if (m_resting) {
+        m_resting = false;
+        if (m_hovered != nullptr) m_hovered->OnPointerRestEnd();
+    }
+    HideTooltip();
 }
 
 // --- The real input manager ------------------------------------------------------------------------------
@@ -304,4 +474,15 @@ void UIInputConnection::GetCursor(std::int32_t& x, std::int32_t& y) const
 {
     x = m_input.GetCursorX();
     y = m_input.GetCursorY();
+}
+
+bool UIInputConnection::IsSelectHeld() const
+{
+    float value[4] = {};
+    return m_input.GetGroupValue(UIInputRouter::kUiGroupCategory, UIInputRouter::kSelectAction, value, 0);
+}
+
+double UIInputConnection::FrameTime() const
+{
+    return FrameTimeSeconds.load(std::memory_order_relaxed);
 }

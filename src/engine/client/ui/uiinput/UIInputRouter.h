@@ -30,6 +30,17 @@ public:
     virtual std::uint32_t ToggleType(std::uint32_t action) const = 0;
     virtual bool HasActionTable() const = 0;
     virtual void ClearClickHistory() = 0;
+    // Whether the select action (86) is held, and the frame time in seconds.
+    virtual bool IsSelectHeld() const = 0;
+    virtual double FrameTime() const = 0;
+};
+
+// What a drop hands to the target and then to the source.
+struct UIDropRecord {
+    UIElement* proxy = nullptr;
+    UIElement* source = nullptr;
+    UIElement* target = nullptr;
+    bool accepted = false;
 };
 
 class UIInputRouter final : public UIWindowing, public InputListener, public InputUiHook {
@@ -39,6 +50,11 @@ public:
     static constexpr std::uint32_t kSelectAction = 86;
     static constexpr std::uint32_t kTriggerToggle = 2;
     static constexpr std::uint32_t kMsgFocusChanged = 9;
+    static constexpr std::uint32_t kMsgDropTarget = 7, kMsgDragEnded = 6, kMsgNotDraggable = 32, kMsgDragStarted = 48;
+    // The pointer must move this far (squared pixels) from the press before a drag starts.
+    static constexpr std::int32_t kDragDistanceSquared = 16;
+    // An element's own tooltip delay in seconds (float), over "Misc.TooltipDelay".
+    static constexpr std::uint32_t kTooltipDelayProperty = 1764;
 
     UIInputRouter(UIElementManager& manager, UIRouterInput& input);
     ~UIInputRouter() override;
@@ -65,6 +81,24 @@ public:
     void ReleaseCapture(UIElement* element);
     void SetKeyboardFocus(UIElement* element);
     void SetActiveWindow(UIElement* window) { m_activeWindow = window; }
+    bool TryStartDrag(UIElement* element, std::int32_t grabX, std::int32_t grabY);
+    void Drop();
+    void EndDrag();
+    bool IsDragging() const { return m_dragging; }
+    UIElement* GetDragProxy() const { return m_proxy; }
+    UIElement* GetDropTarget() const { return m_dropTarget; }
+    // Where a tooltip of that size goes: below and right of the cursor image, on the screen.
+    void PlaceTooltip(UIElement* owner, UIElement* tooltip);
+    void EndPointerRest();
+    bool IsPointerResting() const { return m_resting; }
+    void HideTooltip();
+    UIElement* GetTooltip() const { return m_tooltip; }
+    // The size of the cursor image (the tooltip keeps clear of it).
+    void SetCursorSize(std::int32_t width, std::int32_t height)
+    {
+        m_cursorWidth = width;
+        m_cursorHeight = height;
+    }
     // The cursor image the manager shows (0 = none: the system cursor).
     void SetCursorImage(std::uint32_t image) { m_cursorImage = image; }
 
@@ -83,11 +117,13 @@ public:
     void ReevaluateHover() override;
     void ClearHover() override { SetHitElement(nullptr); }
     void OnManagerShutdown() override;
+    void TooltipStep() override;
 
 private:
     void ClearOutsideIfInRoot(std::int32_t x, std::int32_t y);
     void CursorOrZero(std::int32_t& x, std::int32_t& y) const;
     bool IsPointerAction(std::uint32_t action) const;
+    void UpdateDropTarget(UIElement* element);
 
     UIElementManager& m_manager;
     UIRouterInput& m_input;
@@ -101,6 +137,17 @@ private:
     std::int32_t m_pressX = 0, m_pressY = 0;
     bool m_pointerOutside = false;
     std::uint32_t m_cursorImage = 0;
+    std::int32_t m_cursorWidth = 0, m_cursorHeight = 0;
+    UIElement* m_pressedElement = nullptr;
+    UIElement* m_proxy = nullptr;
+    UIElement* m_dragSource = nullptr;
+    UIElement* m_dropTarget = nullptr;
+    std::int32_t m_grabX = 0, m_grabY = 0;
+    bool m_dragging = false;
+    bool m_resting = false;
+    double m_hoverTime = 0.0;
+    UIElement* m_tooltip = nullptr;
+    UIElement* m_tooltipOwner = nullptr;
 };
 
 // The router joined to the real input manager: registered as its listener and UI hook and as
@@ -119,6 +166,8 @@ public:
     std::uint32_t ToggleType(std::uint32_t action) const override { return m_input.ToggleType(action); }
     bool HasActionTable() const override { return m_input.GetActionTable() != nullptr; }
     void ClearClickHistory() override { m_input.ClearClickHistory(); }
+    bool IsSelectHeld() const override;
+    double FrameTime() const override;
 
 private:
     UIElementManager& m_manager;

@@ -18,7 +18,11 @@ public:
     std::uint32_t ToggleType(std::uint32_t) const override { return 1; }
     bool HasActionTable() const override { return true; }
     void ClearClickHistory() override { ++clicksCleared; }
+    bool IsSelectHeld() const override { return selectHeld; }
+    double FrameTime() const override { return now; }
     std::int32_t cx = 0, cy = 0;
+    bool selectHeld = false;
+    double now = 0.0;
     bool mouseLook = false;
     int clicksCleared = 0;
 };
@@ -42,6 +46,11 @@ public:
         wheel = action;
         return true;
     }
+    bool OnPointerRest(std::int32_t, std::int32_t) override
+    {
+        ++rests;
+        return true;
+    }
     bool OnAnalogAction(std::uint32_t action, float) override
     {
         key = action;
@@ -49,6 +58,7 @@ public:
     }
     std::vector<std::string> log;
     int moves = 0;
+    int rests = 0;
     std::uint32_t wheel = 0, key = 0;
     bool claimKeys = true;
 };
@@ -185,4 +195,100 @@ TEST_F(Routing, aDestroyedElementShouldBeForgotten)
     EXPECT_EQ(router.GetCaptureElement(), nullptr);
     EXPECT_EQ(router.GetFocusElement(), nullptr);
     EXPECT_EQ(router.GetHoveredElement(), nullptr);
+}
+
+struct DragCase {
+    const char* name;
+    std::int32_t dx, dy;
+    bool starts;
+};
+
+class DragDistance : public Routing, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragDistance, shouldStartOnlyOnceThePointerMovedFourPixels)
+{
+    const DragCase& c = GetParam();
+    UIElement* item = world.Build(MakeDesc(0x160, 14, 100, 100, 40, 40));
+    item->SetMouseEnabled(true);
+    item->SetFlags1(UIElement::kF1Draggable, true);
+    MoveTo(110, 110);
+    input.selectHeld = true;
+    router.OnGroupValue(Group(UIInputRouter::kSelectAction, true));
+    MoveTo(110 + c.dx, 110 + c.dy);
+    EXPECT_EQ(router.IsDragging(), c.starts) << c.name;
+    if (!c.starts) return;
+    UIElement* proxy = router.GetDragProxy();
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_NE(proxy, item);
+    EXPECT_EQ(router.GetCaptureElement(), proxy);
+    EXPECT_EQ(proxy->GetLayoutRect().left, 100 + c.dx) << "the proxy keeps the grab point under the pointer";
+    EXPECT_EQ(proxy->GetLayoutRect().top, 100 + c.dy);
+    input.selectHeld = false;
+    router.OnGroupValue(Group(UIInputRouter::kSelectAction, false));
+    EXPECT_FALSE(router.IsDragging());
+    EXPECT_EQ(router.GetDragProxy(), nullptr);
+    EXPECT_TRUE(world.Manager().IsDestroyPending(proxy)) << "the proxy goes at the next frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixels, DragDistance,
+                         ::testing::Values(DragCase{"three right", 3, 0, false}, DragCase{"four right", 4, 0, true},
+                                           DragCase{"three and three", 3, 3, true}, DragCase{"three up", 0, -3, false}),
+                         [](const ::testing::TestParamInfo<DragCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == ' ') ch = '_';
+                             return name;
+                         });
+
+TEST_F(Routing, aPlainChildShouldHandTheDragToItsDraggableParent)
+{
+    UIElement* parent = world.Build(MakeDesc(0x170, 14, 100, 100, 60, 60));
+    parent->SetFlags1(UIElement::kF1Draggable, true);
+    Probe* child = Add(0x171, 10, 10, 20, 20, parent);
+    MoveTo(115, 115);
+    input.selectHeld = true;
+    router.OnGroupValue(Group(UIInputRouter::kSelectAction, true));
+    EXPECT_EQ(router.GetCaptureElement(), child);
+    MoveTo(125, 115);
+    ASSERT_TRUE(router.IsDragging());
+    ASSERT_NE(router.GetDragProxy(), nullptr);
+    // Grab point (5, 5) in the child is (15, 5 + 10) in the parent.
+    EXPECT_EQ(router.GetDragProxy()->GetLayoutRect().left, 125 - 15);
+}
+
+TEST_F(Routing, theTooltipRestShouldWaitForTheDelay)
+{
+    Probe* a = Add(0x180, 0, 0, 50, 50, nullptr);
+    input.now = 10.0;
+    MoveTo(10, 10);
+    input.now = 10.0 + world.Manager().GetTooltipDelay() - 0.01;
+    router.TooltipStep();
+    EXPECT_EQ(a->rests, 0);
+    input.now = 10.0 + world.Manager().GetTooltipDelay() + 0.01;
+    router.TooltipStep();
+    router.TooltipStep();
+    EXPECT_EQ(a->rests, 1) << "one rest until the pointer moves";
+    EXPECT_TRUE(router.IsPointerResting());
+    router.EndPointerRest();
+    EXPECT_FALSE(router.IsPointerResting());
+}
+
+TEST_F(Routing, aTooltipAtTheScreenEdgeShouldBeKeptOnTheScreen)
+{
+    UIElement* tip = world.Build(MakeDesc(0x190, 14, 0, 0, 120, 30));
+    router.SetCursorSize(16, 16);
+    const std::int32_t w = static_cast<std::int32_t>(world.Manager().GetScreenWidth());
+    const std::int32_t h = static_cast<std::int32_t>(world.Manager().GetScreenHeight());
+    input.cx = w - 5;
+    input.cy = 40;
+    router.PlaceTooltip(nullptr, tip);
+    EXPECT_EQ(tip->GetLayoutRect().left, w - 120);
+    EXPECT_EQ(tip->GetLayoutRect().top, 56);
+    input.cx = 10;
+    input.cy = h - 2;
+    router.PlaceTooltip(nullptr, tip);
+    EXPECT_EQ(tip->GetLayoutRect().left, 26);
+    EXPECT_EQ(tip->GetLayoutRect().top, h - 30);
+    router.HideTooltip();
+    EXPECT_TRUE(world.Manager().IsDestroyPending(tip));
 }
