@@ -1,4 +1,5 @@
 #include "shell/client/TriggerScheduler.h"
+#include "shell/client/UIDialogRangeCheck.h"
 
 #include <string>
 #include <vector>
@@ -227,4 +228,32 @@ TEST(TriggerScheduler, cancelAllShouldRemoveExactlyThatOwnersEntries)
     EXPECT_EQ(firedA, 0);
     EXPECT_EQ(firedB, 6);
     EXPECT_EQ(cancelledB, 0);
+}
+
+namespace {
+
+class DialogCalls final : public UIDialogCalls {
+public:
+    bool IsCurrentUIDialog(std::uint32_t request) override { return request == current; }
+    void CloseUIDialog(std::uint32_t request) override { closed.push_back(request); }
+    std::uint32_t current = 0;
+    std::vector<std::uint32_t> closed;
+};
+
+} // namespace
+
+TEST(UIDialogRangeCheck, aCheckWithoutADistanceShouldCloseItsDialogAtTheFirstCheckOnly)
+{
+    DialogCalls calls;
+    calls.current = 7;
+    SetUIDialogCalls(&calls);
+    ASSERT_TRUE(TriggerScheduler::Create());
+    StartUIDialogRangeCheck(0x50000001, 7, 0.0f);
+    StartUIDialogRangeCheck(0x50000002, 8, 5.0f); // another dialog: it ends quietly
+    ASSERT_EQ(TriggerScheduler::Get()->GetCount(), 2u);
+    TriggerScheduler::Get()->RunDue(1e18);
+    EXPECT_EQ(calls.closed, (std::vector<std::uint32_t>{7}));
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
+    TriggerScheduler::Destroy();
+    SetUIDialogCalls(nullptr);
 }
