@@ -424,6 +424,7 @@ TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndB
     const auto world = log.find("Initializing the world manager...");
     const auto ui = log.find("Initializing the user interface...");
     const auto started = log.find("UIElementManager: the user interface started (root element 0x13 of class 14, ");
+    const auto routed = log.find("UIElementManager: pointer and UI actions are routed into the element tree");
     const auto ready = log.find(": Client ready");
     // The frame loop ran the manager's update in each of the three frames.
     const auto released =
@@ -436,6 +437,9 @@ TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndB
     ASSERT_NE(cleanup, std::string::npos) << log;
     EXPECT_LT(world, ui);
     EXPECT_LT(ui, started);
+    ASSERT_NE(routed, std::string::npos) << log;
+    EXPECT_LT(started, routed);
+    EXPECT_LT(routed, released);
     EXPECT_LT(started, released);
     if (ready != std::string::npos) {
         EXPECT_LT(ready, released);

@@ -13,7 +13,7 @@ namespace {
 
 class CountingHandler final : public TriggerHandler {
 public:
-    void Run(double) override { ++runs; }
+    void Fire(double) override { ++runs; }
     long runs = 0;
 };
 
@@ -40,7 +40,7 @@ void BM_TriggerSchedulerRunDue(benchmark::State& state)
     }
     handler->Release();
 }
-BENCHMARK(BM_TriggerSchedulerRunDue)->Arg(1000);
+BENCHMARK(BM_TriggerSchedulerRunDue)->Arg(1000)->Arg(10000);
 
 void BM_StdPriorityQueueRunDue(benchmark::State& state)
 {
@@ -57,11 +57,11 @@ void BM_StdPriorityQueueRunDue(benchmark::State& state)
         while (!queue.empty() && queue.top().first <= 100.0) {
             Entry entry = queue.top();
             queue.pop();
-            entry.second->Run(entry.first);
+            entry.second->Fire(entry.first);
         }
         benchmark::DoNotOptimize(handler.runs);
     }
 }
-BENCHMARK(BM_StdPriorityQueueRunDue)->Arg(1000);
+BENCHMARK(BM_StdPriorityQueueRunDue)->Arg(1000)->Arg(10000);
 
 } // namespace

@@ -1,76 +1,84 @@
 #include "shell/client/TriggerScheduler.h"
 
+#include <new>
+
+#include "core/time/Clock.h"
+
 namespace triggerscheduler_detail {
 
 TriggerScheduler* g_scheduler = nullptr;
 
+TriggerHandler* HandlerOf(const TriggerHeap::Entry& entry)
+{
+    return static_cast<TriggerHandler*>(entry.value);
+}
+
 } // namespace triggerscheduler_detail
+
+using triggerscheduler_detail::HandlerOf;
 
 TriggerScheduler::~TriggerScheduler()
 {
-    for (Entry& entry : m_heap)
-        if (entry.handler != nullptr)
-            entry.handler->Release();
-    m_heap.clear();
+    Clear();
 }
 
-void TriggerScheduler::Add(double dueTime, TriggerHandler* handler, std::uint32_t word)
+void TriggerScheduler::Add(double dueTime, TriggerHandler* handler)
 {
-    if (handler != nullptr)
-        handler->AddRef();
-    // Sift up with a hole (0-based here: the parent of i is (i - 1) / 2); only a strictly
-    // earlier entry passes its parent, so equal times keep their order along a path.
-    const Entry entry{dueTime, handler, word};
-    m_heap.emplace_back();
-    std::size_t i = m_heap.size() - 1;
-    while (i > 0) {
-        const std::size_t parent = (i - 1) / 2;
-        if (!(dueTime < m_heap[parent].dueTime))
-            break;
-        m_heap[i] = m_heap[parent];
-        i = parent;
-    }
-    m_heap[i] = entry;
+    if (handler != nullptr) handler->AddRef();
+    m_heap.Push(dueTime, handler);
 }
 
-void TriggerScheduler::RemoveTop()
+void TriggerScheduler::Schedule(TriggerHandler* handler, double delay)
 {
-    const Entry last = m_heap.back();
-    m_heap.pop_back();
-    const std::size_t count = m_heap.size();
-    if (count == 0)
-        return;
-    // The last entry sinks from position 1 (1-based) through a hole: a child moves up only
-    // when strictly earlier; of two such children the right one only when strictly earlier
-    // than the left one.
-    Entry* heap = m_heap.data(); // heap[p - 1] is position p
-    std::size_t position = 1;
-    while (true) {
-        const std::size_t left = 2 * position;
-        if (left > count)
-            break;
-        std::size_t chosen = left;
-        const std::size_t right = left + 1;
-        if (right <= count && heap[right - 1].dueTime < heap[left - 1].dueTime)
-            chosen = right;
-        if (!(heap[chosen - 1].dueTime < last.dueTime))
-            break;
-        heap[position - 1] = heap[chosen - 1];
-        position = chosen;
-    }
-    heap[position - 1] = last;
+    if (handler == nullptr) return;
+    Add(GetCurrentTimeSeconds() + delay, handler);
+}
+
+TriggerScheduler::Entry TriggerScheduler::At(std::size_t position) const
+{
+    const TriggerHeap::Entry& entry = m_heap.EntryAt(static_cast<std::uint32_t>(position));
+    return Entry{entry.key, HandlerOf(entry)};
 }
 
 void TriggerScheduler::RunDue(double now)
 {
-    while (!m_heap.empty() && m_heap.front().dueTime <= now) {
-        const Entry entry = m_heap.front();
-        RemoveTop();
-        if (entry.handler != nullptr) {
-            entry.handler->Run(entry.dueTime);
-            entry.handler->Release();
+    while (!m_heap.Empty() && m_heap.Top().key <= now) {
+        const TriggerHeap::Entry entry = m_heap.TakeTop();
+        if (TriggerHandler* handler = HandlerOf(entry)) {
+            handler->Fire(entry.key);
+            handler->Release();
         }
     }
+}
+
+void TriggerScheduler::Clear()
+{
+    while (!m_heap.Empty())
+        if (TriggerHandler* handler = HandlerOf(m_heap.TakeTop())) handler->Release();
+}
+
+void TriggerScheduler::CancelAll(const void* owner)
+{
+    TriggerHeap kept(m_heap.Capacity());
+    // Every entry leaves the old heap before any handler hears of it, so a Cancel that
+    // schedules again lands in the queue that is kept.
+    TriggerHeap old = std::move(m_heap);
+    m_heap = TriggerHeap(old.Capacity());
+    while (!old.Empty()) {
+        const TriggerHeap::Entry entry = old.TakeTop();
+        TriggerHandler* handler = HandlerOf(entry);
+        if (handler != nullptr && handler->GetOwner() == owner) {
+            handler->Cancel();
+            handler->Release();
+        } else {
+            kept.Push(entry.key, entry.value);
+        }
+    }
+    while (!m_heap.Empty()) {
+        const TriggerHeap::Entry entry = m_heap.TakeTop();
+        kept.Push(entry.key, entry.value);
+    }
+    m_heap = std::move(kept);
 }
 
 TriggerScheduler* TriggerScheduler::Get()
@@ -78,10 +86,11 @@ TriggerScheduler* TriggerScheduler::Get()
     return triggerscheduler_detail::g_scheduler;
 }
 
-void TriggerScheduler::Create()
+bool TriggerScheduler::Create()
 {
     if (triggerscheduler_detail::g_scheduler == nullptr)
-        triggerscheduler_detail::g_scheduler = new TriggerScheduler();
+        triggerscheduler_detail::g_scheduler = new (std::nothrow) TriggerScheduler();
+    return triggerscheduler_detail::g_scheduler != nullptr;
 }
 
 void TriggerScheduler::Destroy()

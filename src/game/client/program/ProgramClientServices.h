@@ -36,6 +36,8 @@
 #include "game/client/net/NetworkClientServices.h"
 
 class ChatClient;
+class UIInputConnection;
+class UICursorHookPort;
 class CLCache;
 class GlobalEventHandler;
 class ObjectMaintServices;
@@ -139,6 +141,9 @@ private:
     bool m_textDataLoaded = false;
     // Frames in which the element manager ran its update (reported when it is released).
     std::uint32_t m_userInterfaceFrames = 0;
+    // The element tree's share of the input: the router and the window-message hook.
+    std::unique_ptr<UIInputConnection> m_uiInput;
+    std::unique_ptr<UICursorHookPort> m_uiHook;
     std::unique_ptr<ObjectMaintServices> m_objectMaint;
     std::unique_ptr<WorldManagerServices> m_worldServices;
     std::unique_ptr<CameraTargetResolver> m_cameraTargets;

@@ -1,0 +1,176 @@
+// UIInputRouter: the bridge between the input manager and the element tree.
+//
+// It listens to pointer movement, to the UI's actions (group category 4) and to mode changes,
+// finds the element under the pointer, and keeps the hovered, captured and focused elements
+// and the active window. Pointer presses capture the hovered element until the last held
+// action is released, so a drag off an element still ends on it. It is the element manager's
+// UIWindowing (the element core calls back into it) and the input manager's UI hook (the
+// cursor answer for WM_SETCURSOR and the pointer leaving the window).
+//
+// Main thread only: the input manager calls its listeners from its per-frame update.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/client/cinputmap/ActionEvent.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/ui/uielement/system/UIServices.h"
+
+class UIElement;
+class UIElementManager;
+
+// What the router needs of the input manager (the real one adapts CInputManager; tests fake it).
+class UIRouterInput {
+public:
+    virtual ~UIRouterInput() = default;
+    virtual void GetCursor(std::int32_t& x, std::int32_t& y) const = 0;
+    virtual bool IsMouseLook() const = 0;
+    // 0 without an action table.
+    virtual std::uint32_t ToggleType(std::uint32_t action) const = 0;
+    virtual bool HasActionTable() const = 0;
+    virtual void ClearClickHistory() = 0;
+    // Whether the select action (86) is held, and the frame time in seconds.
+    virtual bool IsSelectHeld() const = 0;
+    virtual double FrameTime() const = 0;
+};
+
+// What a drop hands to the target and then to the source.
+struct UIDropRecord {
+    UIElement* proxy = nullptr;
+    UIElement* source = nullptr;
+    UIElement* target = nullptr;
+    bool accepted = false;
+};
+
+class UIInputRouter final : public UIWindowing, public InputListener, public InputUiHook {
+public:
+    static constexpr std::uint32_t kUiGroupCategory = 4;
+    static constexpr std::uint32_t kWheelUp = 16, kWheelDown = 130, kIgnored = 171;
+    static constexpr std::uint32_t kSelectAction = 86;
+    static constexpr std::uint32_t kTriggerToggle = 2;
+    static constexpr std::uint32_t kMsgFocusChanged = 9;
+    static constexpr std::uint32_t kMsgDropTarget = 7, kMsgDragEnded = 6, kMsgNotDraggable = 32, kMsgDragStarted = 48;
+    // The pointer must move this far (squared pixels) from the press before a drag starts.
+    static constexpr std::int32_t kDragDistanceSquared = 16;
+    // An element's own tooltip delay in seconds (float), over "Misc.TooltipDelay".
+    static constexpr std::uint32_t kTooltipDelayProperty = 1764;
+
+    UIInputRouter(UIElementManager& manager, UIRouterInput& input);
+    ~UIInputRouter() override;
+
+    // --- InputListener ---------------------------------------------------------------------------
+    void OnGroupValue(const ActionEvent& event) override;
+    void OnCursorMove(std::int32_t x, std::int32_t y) override;
+    void OnModeChange(bool active, std::uint32_t mode, std::uint32_t previous) override;
+
+    // --- InputUiHook ------------------------------------------------------------------------------
+    // True while the manager shows its own cursor image in place of the system's arrow.
+    bool SetCursorForWindow() override;
+    void PointerLeftWindow() override;
+
+    // --- Routing ----------------------------------------------------------------------------------
+    bool SetHitElement(UIElement* element);
+    void ReevaluateHoverAt(std::int32_t x, std::int32_t y);
+    void OnPointerDown(std::uint32_t action, float value);
+    void OnPointerUp(std::uint32_t action, const void* owner);
+    void OnWheel(std::uint32_t action, float value);
+    void OnKeyDown(std::uint32_t action, float value);
+    void OnKeyUp(std::uint32_t action, const void* owner);
+    void SetCapture(UIElement* element);
+    void ReleaseCapture(UIElement* element);
+    void SetKeyboardFocus(UIElement* element);
+    void SetActiveWindow(UIElement* window) { m_activeWindow = window; }
+    bool TryStartDrag(UIElement* element, std::int32_t grabX, std::int32_t grabY);
+    void Drop();
+    void EndDrag();
+    bool IsDragging() const { return m_dragging; }
+    UIElement* GetDragProxy() const { return m_proxy; }
+    UIElement* GetDropTarget() const { return m_dropTarget; }
+    // Where a tooltip of that size goes: below and right of the cursor image, on the screen.
+    void PlaceTooltip(UIElement* owner, UIElement* tooltip);
+    void EndPointerRest();
+    bool IsPointerResting() const { return m_resting; }
+    void HideTooltip();
+    UIElement* GetTooltip() const { return m_tooltip; }
+    // The size of the cursor image (the tooltip keeps clear of it).
+    void SetCursorSize(std::int32_t width, std::int32_t height)
+    {
+        m_cursorWidth = width;
+        m_cursorHeight = height;
+    }
+    // The cursor image the manager shows (0 = none: the system cursor).
+    void SetCursorImage(std::uint32_t image) { m_cursorImage = image; }
+
+    UIElement* GetHitElement() const { return m_hit; }
+    UIElement* GetHoveredElement() const { return m_hovered; }
+    UIElement* GetCaptureElement() const { return m_capture; }
+    UIElement* GetFocusElement() const { return m_focus; }
+    UIElement* GetActiveWindow() const { return m_activeWindow; }
+    bool IsPointerOutside() const { return m_pointerOutside; }
+    const std::vector<std::uint32_t>& GetPressedActions() const { return m_pressed; }
+
+    // --- UIWindowing --------------------------------------------------------------------------------
+    void ForgetElement(UIElement& element) override;
+    bool HoldsCapture(const UIElement& element) const override { return m_capture == &element; }
+    void ReleaseFocus(UIElement& element) override;
+    void ReevaluateHover() override;
+    void ClearHover() override { SetHitElement(nullptr); }
+    void OnManagerShutdown() override;
+    void TooltipStep() override;
+
+private:
+    void ClearOutsideIfInRoot(std::int32_t x, std::int32_t y);
+    void CursorOrZero(std::int32_t& x, std::int32_t& y) const;
+    bool IsPointerAction(std::uint32_t action) const;
+    void UpdateDropTarget(UIElement* element);
+
+    UIElementManager& m_manager;
+    UIRouterInput& m_input;
+    UIElement* m_hit = nullptr;
+    UIElement* m_hovered = nullptr;
+    UIElement* m_capture = nullptr;
+    std::int32_t m_captureCount = 0;
+    std::vector<std::uint32_t> m_pressed;
+    UIElement* m_focus = nullptr;
+    UIElement* m_activeWindow = nullptr;
+    std::int32_t m_pressX = 0, m_pressY = 0;
+    bool m_pointerOutside = false;
+    std::uint32_t m_cursorImage = 0;
+    std::int32_t m_cursorWidth = 0, m_cursorHeight = 0;
+    UIElement* m_pressedElement = nullptr;
+    UIElement* m_proxy = nullptr;
+    UIElement* m_dragSource = nullptr;
+    UIElement* m_dropTarget = nullptr;
+    std::int32_t m_grabX = 0, m_grabY = 0;
+    bool m_dragging = false;
+    bool m_resting = false;
+    double m_hoverTime = 0.0;
+    UIElement* m_tooltip = nullptr;
+    UIElement* m_tooltipOwner = nullptr;
+};
+
+// The router joined to the real input manager: registered as its listener and UI hook and as
+// the element manager's windowing while it lives.
+class UIInputConnection final : public UIRouterInput {
+public:
+    UIInputConnection(UIElementManager& manager, CInputManager& input);
+    ~UIInputConnection() override;
+    UIInputConnection(const UIInputConnection&) = delete;
+    UIInputConnection& operator=(const UIInputConnection&) = delete;
+
+    UIInputRouter& Router() { return m_router; }
+
+    void GetCursor(std::int32_t& x, std::int32_t& y) const override;
+    bool IsMouseLook() const override { return m_input.IsMouseLookMode(); }
+    std::uint32_t ToggleType(std::uint32_t action) const override { return m_input.ToggleType(action); }
+    bool HasActionTable() const override { return m_input.GetActionTable() != nullptr; }
+    void ClearClickHistory() override { m_input.ClearClickHistory(); }
+    bool IsSelectHeld() const override;
+    double FrameTime() const override;
+
+private:
+    UIElementManager& m_manager;
+    CInputManager& m_input;
+    UIInputRouter m_router;
+};

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include "../uielement/UITestWorld.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
+
+using namespace uitest;
+
+namespace uiinputrouter_test {
+
+class FakeInput : public UIRouterInput {
+public:
+    void GetCursor(std::int32_t& x, std::int32_t& y) const override
+    {
+        x = cx;
+        y = cy;
+    }
+    bool IsMouseLook() const override { return mouseLook; }
+    std::uint32_t ToggleType(std::uint32_t) const override { return 1; }
+    bool HasActionTable() const override { return true; }
+    void ClearClickHistory() override { ++clicksCleared; }
+    bool IsSelectHeld() const override { return selectHeld; }
+    double FrameTime() const override { return now; }
+    std::int32_t cx = 0, cy = 0;
+    bool selectHeld = false;
+    double now = 0.0;
+    bool mouseLook = false;
+    int clicksCleared = 0;
+};
+
+// Records what the router calls on it.
+class Probe : public UIElement {
+public:
+    using UIElement::UIElement;
+    bool SetPointerInside(bool inside) override
+    {
+        log.push_back(inside ? "in" : "out");
+        return UIElement::SetPointerInside(inside);
+    }
+    bool OnPointerMove(std::int32_t, std::int32_t) override
+    {
+        ++moves;
+        return true;
+    }
+    bool OnPointerAction(std::int32_t, std::int32_t, std::uint32_t action) override
+    {
+        wheel = action;
+        return true;
+    }
+    bool OnPointerRest(std::int32_t, std::int32_t) override
+    {
+        ++rests;
+        return true;
+    }
+    bool OnAnalogAction(std::uint32_t action, float) override
+    {
+        key = action;
+        return claimKeys;
+    }
+    std::vector<std::string> log;
+    int moves = 0;
+    int rests = 0;
+    std::uint32_t wheel = 0, key = 0;
+    bool claimKeys = true;
+};
+
+class Routing : public ::testing::Test {
+protected:
+    Routing() : router(world.Manager(), input) { world.Manager().SetWindowing(&router); }
+    ~Routing() override { world.Manager().SetWindowing(nullptr); }
+
+    Probe* Add(UIElementID id, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, UIElement* parent)
+    {
+        auto* probe = new Probe(world.Layout(), MakeDesc(id, 14, x, y, w, h));
+        probe->SetParent(parent != nullptr ? parent : world.Root());
+        probe->SetMouseEnabled(true);
+        return probe;
+    }
+    ActionEvent Group(std::uint32_t id, bool active)
+    {
+        ActionEvent e;
+        e.groupCategory = UIInputRouter::kUiGroupCategory;
+        e.groupId = id;
+        e.active = active;
+        e.weight = 1.0f;
+        e.value[0] = 1.0f;
+        return e;
+    }
+    void MoveTo(std::int32_t x, std::int32_t y)
+    {
+        input.cx = x;
+        input.cy = y;
+        router.OnCursorMove(x, y);
+    }
+
+    UIWorld world;
+    FakeInput input;
+    UIInputRouter router;
+};
+
+} // namespace uiinputrouter_test
+
+using namespace uiinputrouter_test;
+
+TEST_F(Routing, movingShouldHoverTheDeepestElementAndTellOnlyTheElementsEnteredOrLeft)
+{
+    Probe* window = Add(0x100, 10, 10, 200, 200, nullptr);
+    Probe* a = Add(0x101, 0, 0, 50, 50, window);
+    Probe* b = Add(0x102, 100, 100, 50, 50, window);
+    MoveTo(20, 20);
+    EXPECT_EQ(router.GetHoveredElement(), a);
+    EXPECT_EQ(a->log, (std::vector<std::string>{"in"}));
+    EXPECT_EQ(window->log, (std::vector<std::string>{"in"}));
+    MoveTo(120, 120);
+    EXPECT_EQ(router.GetHoveredElement(), b);
+    EXPECT_EQ(a->log, (std::vector<std::string>{"in", "out"}));
+    EXPECT_EQ(window->log, (std::vector<std::string>{"in"})) << "the shared window stays inside";
+    EXPECT_EQ(b->moves, 1);
+}
+
+TEST_F(Routing, aPressShouldCaptureTheElementUntilTheLastHeldActionIsReleased)
+{
+    Probe* a = Add(0x110, 0, 0, 50, 50, nullptr);
+    Probe* b = Add(0x111, 100, 0, 50, 50, nullptr);
+    MoveTo(10, 10);
+    router.OnGroupValue(Group(86, true));
+    EXPECT_EQ(router.GetCaptureElement(), a);
+    router.OnGroupValue(Group(76, true));
+    MoveTo(110, 10);
+    EXPECT_EQ(router.GetHoveredElement(), nullptr) << "only the captured element may be hovered";
+    EXPECT_EQ(a->moves, 2);
+    EXPECT_EQ(b->moves, 0);
+    router.OnGroupValue(Group(86, false));
+    EXPECT_EQ(router.GetCaptureElement(), a);
+    router.OnGroupValue(Group(76, false));
+    EXPECT_EQ(router.GetCaptureElement(), nullptr);
+    EXPECT_EQ(router.GetHoveredElement(), b);
+}
+
+TEST_F(Routing, theWheelShouldGoToTheCaptureElseTheHitElement)
+{
+    Probe* a = Add(0x120, 0, 0, 50, 50, nullptr);
+    MoveTo(10, 10);
+    router.OnGroupValue(Group(UIInputRouter::kWheelDown, true));
+    EXPECT_EQ(a->wheel, UIInputRouter::kWheelDown);
+    router.OnGroupValue(Group(UIInputRouter::kIgnored, true));
+    EXPECT_EQ(a->wheel, UIInputRouter::kWheelDown);
+}
+
+TEST_F(Routing, keysShouldGoToTheFocusElseToTheUnclaimedRequesters)
+{
+    struct Requester : UIElementObserver {
+        void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override
+        {
+            kinds.push_back(kind);
+            args.push_back(argument);
+        }
+        std::vector<std::uint32_t> kinds;
+        std::vector<std::uintptr_t> args;
+    } requester;
+    world.Manager().AddUpdateRequest(&requester, UIElementManager::kRequestPressUnclaimed);
+    router.OnGroupValue(Group(300, true));
+    ASSERT_EQ(requester.args.size(), 1u);
+    EXPECT_EQ(requester.args[0], 300u);
+    Probe* field = Add(0x130, 0, 0, 10, 10, nullptr);
+    router.SetKeyboardFocus(field);
+    router.OnGroupValue(Group(301, true));
+    EXPECT_EQ(field->key, 301u);
+    EXPECT_EQ(requester.args.size(), 1u) << "the focused element claimed it";
+    world.Manager().DropObserver(&requester);
+}
+
+TEST_F(Routing, thePointerLeavingTheWindowShouldClearTheHoverUntilItComesBack)
+{
+    Add(0x140, 0, 0, 50, 50, nullptr);
+    MoveTo(10, 10);
+    ASSERT_NE(router.GetHoveredElement(), nullptr);
+    router.PointerLeftWindow();
+    EXPECT_TRUE(router.IsPointerOutside());
+    EXPECT_EQ(router.GetHoveredElement(), nullptr);
+    EXPECT_FALSE(router.SetCursorForWindow());
+    router.SetCursorImage(7);
+    EXPECT_TRUE(router.SetCursorForWindow());
+    MoveTo(11, 10);
+    EXPECT_FALSE(router.IsPointerOutside());
+    EXPECT_NE(router.GetHoveredElement(), nullptr);
+}
+
+TEST_F(Routing, aDestroyedElementShouldBeForgotten)
+{
+    Probe* a = Add(0x150, 0, 0, 50, 50, nullptr);
+    MoveTo(10, 10);
+    router.OnGroupValue(Group(86, true));
+    router.SetKeyboardFocus(a);
+    delete a;
+    EXPECT_EQ(router.GetCaptureElement(), nullptr);
+    EXPECT_EQ(router.GetFocusElement(), nullptr);
+    EXPECT_EQ(router.GetHoveredElement(), nullptr);
+}
+
+struct DragCase {
+    const char* name;
+    std::int32_t dx, dy;
+    bool starts;
+};
+
+class DragDistance : public Routing, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragDistance, shouldStartOnlyOnceThePointerMovedFourPixels)
+{
+    const DragCase& c = GetParam();
+    UIElement* item = world.Build(MakeDesc(0x160, 14, 100, 100, 40, 40));
+    item->SetMouseEnabled(true);
+    item->SetFlags1(UIElement::kF1Draggable, true);
+    MoveTo(110, 110);
+    input.selectHeld = true;
+    router.OnGroupValue(Group(UIInputRouter::kSelectAction, true));
+    MoveTo(110 + c.dx, 110 + c.dy);
+    EXPECT_EQ(router.IsDragging(), c.starts) << c.name;
+    if (!c.starts) return;
+    UIElement* proxy = router.GetDragProxy();
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_NE(proxy, item);
+    EXPECT_EQ(router.GetCaptureElement(), proxy);
+    EXPECT_EQ(proxy->GetLayoutRect().left, 100 + c.dx) << "the proxy keeps the grab point under the pointer";
+    EXPECT_EQ(proxy->GetLayoutRect().top, 100 + c.dy);
+    input.selectHeld = false;
+    router.OnGroupValue(Group(UIInputRouter::kSelectAction, false));
+    EXPECT_FALSE(router.IsDragging());
+    EXPECT_EQ(router.GetDragProxy(), nullptr);
+    EXPECT_TRUE(world.Manager().IsDestroyPending(proxy)) << "the proxy goes at the next frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixels, DragDistance,
+                         ::testing::Values(DragCase{"three right", 3, 0, false}, DragCase{"four right", 4, 0, true},
+                                           DragCase{"three and three", 3, 3, true}, DragCase{"three up", 0, -3, false}),
+                         [](const ::testing::TestParamInfo<DragCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == ' ') ch = '_';
+                             return name;
+                         });
+
+TEST_F(Routing, aPlainChildShouldHandTheDragToItsDraggableParent)
+{
+    UIElement* parent = world.Build(MakeDesc(0x170, 14, 100, 100, 60, 60));
+    parent->SetFlags1(UIElement::kF1Draggable, true);
+    Probe* child = Add(0x171, 10, 10, 20, 20, parent);
+    MoveTo(115, 115);
+    input.selectHeld = true;
+    router.OnGroupValue(Group(UIInputRouter::kSelectAction, true));
+    EXPECT_EQ(router.GetCaptureElement(), child);
+    MoveTo(125, 115);
+    ASSERT_TRUE(router.IsDragging());
+    ASSERT_NE(router.GetDragProxy(), nullptr);
+    // Grab point (5, 5) in the child is (15, 5 + 10) in the parent.
+    EXPECT_EQ(router.GetDragProxy()->GetLayoutRect().left, 125 - 15);
+}
+
+TEST_F(Routing, theTooltipRestShouldWaitForTheDelay)
+{
+    Probe* a = Add(0x180, 0, 0, 50, 50, nullptr);
+    input.now = 10.0;
+    MoveTo(10, 10);
+    input.now = 10.0 + world.Manager().GetTooltipDelay() - 0.01;
+    router.TooltipStep();
+    EXPECT_EQ(a->rests, 0);
+    input.now = 10.0 + world.Manager().GetTooltipDelay() + 0.01;
+    router.TooltipStep();
+    router.TooltipStep();
+    EXPECT_EQ(a->rests, 1) << "one rest until the pointer moves";
+    EXPECT_TRUE(router.IsPointerResting());
+    router.EndPointerRest();
+    EXPECT_FALSE(router.IsPointerResting());
+}
+
+TEST_F(Routing, aTooltipAtTheScreenEdgeShouldBeKeptOnTheScreen)
+{
+    UIElement* tip = world.Build(MakeDesc(0x190, 14, 0, 0, 120, 30));
+    router.SetCursorSize(16, 16);
+    const std::int32_t w = static_cast<std::int32_t>(world.Manager().GetScreenWidth());
+    const std::int32_t h = static_cast<std::int32_t>(world.Manager().GetScreenHeight());
+    input.cx = w - 5;
+    input.cy = 40;
+    router.PlaceTooltip(nullptr, tip);
+    EXPECT_EQ(tip->GetLayoutRect().left, w - 120);
+    EXPECT_EQ(tip->GetLayoutRect().top, 56);
+    input.cx = 10;
+    input.cy = h - 2;
+    router.PlaceTooltip(nullptr, tip);
+    EXPECT_EQ(tip->GetLayoutRect().left, 26);
+    EXPECT_EQ(tip->GetLayoutRect().top, h - 30);
+    router.HideTooltip();
+    EXPECT_TRUE(world.Manager().IsDestroyPending(tip));
+}
