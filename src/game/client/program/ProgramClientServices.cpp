@@ -44,7 +44,6 @@
 #include "game/client/program/ObjectMaintServices.h"
 #include "game/client/program/ProgramTicketHandler.h"
 #include "shell/client/Client.h"
-#include "shell/client/WorldEffects.h"
 
 namespace programservices_detail {
 
@@ -338,9 +337,6 @@ public:
     {
         if (ObjectMaintServices* maint = m_services.GetObjectMaintenance()) maint->Update();
     }
-    // The frills are the world effects'; they follow the camera themselves each frame.
-    void RestartFrills() override { RestartWorldFrills(); }
-    void RelightFrills() override { InvalidateWorldFrillLighting(); }
 
 private:
     ProgramClientServices& m_services;
