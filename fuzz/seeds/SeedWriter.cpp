@@ -983,6 +983,27 @@ void WriteUILayouts()
     layout->Release();
 }
 
+// Typed chat lines as 16-bit units, little-endian: commands, quotes, variables, the channel.
+void WriteChatInput()
+{
+    auto save = [](const char* name, const char16_t* line) {
+        Bytes bytes;
+        for (; *line != 0; ++line) {
+            bytes.push_back(static_cast<std::uint8_t>(*line & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(*line >> 8));
+        }
+        Save("chatinput", name, bytes);
+    };
+    save("say", u"/Say hi\n");
+    save("prefix-only", u"/");
+    save("unknown", u"/nosuch x");
+    save("quotes", u"/say \"hello there\" now a \"b c");
+    save("variables", u"/s ;me and ;you ;");
+    save("no-expand", u"/tell ;me");
+    save("channel", u"plain words");
+    save("full-width", u"\uFF0Fsay wide\u3000text");
+}
+
 // The chat service's messages from their own writers: the index byte is the offset of the
 // id from the first chat id.
 void WriteChatMessages()
@@ -1228,6 +1249,7 @@ int main(int argc, char** argv)
     WriteComponentStates();
     WriteUILayouts();
     WriteChatMessages();
+    WriteChatInput();
     WriteScriptDescriptions();
     WriteScriptState();
     return 0;

@@ -270,6 +270,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(chat, chatStarted);
     EXPECT_LT(chatStarted, chatLogon);
     EXPECT_LT(chatLogon, chatStopped);
+    // The chat command registry is made with the chat client (the scripts add the commands
+    // later) and goes at shutdown.
+    const auto registryMade = log.find(": Chat command registry created: 0 commands");
+    const auto registryGone = log.find(": Chat command registry destroyed");
+    ASSERT_NE(registryMade, std::string::npos) << log;
+    ASSERT_NE(registryGone, std::string::npos) << log;
+    EXPECT_LT(chatStarted, registryMade);
+    EXPECT_LT(registryMade, registryGone);
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
     // The global event handler and the account property provider are made before the network.
     const auto handler = log.find(": Initializing the global event handler...");

@@ -38,6 +38,7 @@
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/chat/ChatClient.h"
+#include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/ObjectMaintServices.h"
@@ -124,6 +125,10 @@ ProgramClientServices::~ProgramClientServices()
 {
     CloseChatConnection();
     m_chatClient.reset();
+    if (chat::ChatCommandRegistry::Exists()) {
+        chat::ChatCommandRegistry::Destroy();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat command registry destroyed\n");
+    }
     ShutdownParticleRegistries();
     ShutdownDataFileCache();
     ReleaseGlobalEventHandler();
@@ -494,6 +499,10 @@ bool ProgramClientServices::CreateChatClient()
         m_chatClient.reset();
         return false;
     }
+    // Typed chat lines and the scripts' chat commands need the registry from the start.
+    chat::ChatCommandRegistry::Create();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat command registry created: %u commands\n",
+                     static_cast<unsigned>(chat::ChatCommandRegistry::GetCommands().size()));
     return true;
 }
 
