@@ -6,6 +6,8 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/interp/containers/InterpList.h"
+#include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "engine/shared/interp/stubs/EngineScriptStubs.h"
 #include "engine/shared/interp/stubs/ScriptStub.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
@@ -29,6 +31,15 @@ StringInfo TableText(std::uint32_t token)
     StringInfo info;
     info.SetTokenAndTable(token, kChatTableKey);
     return info;
+}
+
+bool FillTokens(const std::vector<RefWString>& tokens, InterpHandleList& list)
+{
+    for (const RefWString& token : tokens) {
+        const ScriptHandle handle = interp_natives::NewStringObject(token);
+        if (handle != kNullScriptHandle) list.PushBack(handle);
+    }
+    return true;
 }
 
 class GameEnvironment final : public ChatCommandEnvironment {
@@ -77,13 +88,17 @@ public:
         out = info.GetText();
         return true;
     }
+    // The execute member's parameters are (argument text, token list), pushed last first; the
+    // command word is the list's first element.
     void RunScriptCommand(WorldEntity* context, std::uint32_t executeId, const RefWString& arguments,
                           const std::vector<RefWString>& tokens) override
     {
-        (void)context;
-        (void)executeId;
-        (void)arguments;
-        (void)tokens;
+        ScriptStub stub(executeId, context);
+        stub.PushContainer<InterpHandleList, std::vector<RefWString>>(interp_natives::kHandleListType, tokens,
+                                                                      &FillTokens);
+        stub.PushString(arguments);
+        stub.PushSelf();
+        stub.Run();
     }
     RefWString RunScriptHelp(WorldEntity* context, std::uint32_t helpId, bool shortHelp) override
     {
