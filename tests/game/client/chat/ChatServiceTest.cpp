@@ -335,6 +335,11 @@ TEST_F(ChatServiceTest, theInterfaceMapShouldAnswerItsIds)
     EXPECT_EQ(service->QueryInterface(IID_ChatCompanionDispatcher, &out), S_OK);
     EXPECT_EQ(out, &companion);
     EXPECT_EQ(service->QueryInterface(MakeGuid(1, 2, 3, 4, 5), &out), E_NOINTERFACE);
+    ASSERT_EQ(service->QueryInterface(IID_ChatServiceSimple, &out), S_OK);
+    auto* simple = static_cast<chat::ChatSimpleInterface*>(out);
+    EXPECT_EQ(&simple->Service(), service);
+    EXPECT_EQ(simple->SendTextById(1, u"x"), CHAT_E_NOT_CONNECTED);
+    simple->Release();
 }
 
 TEST(ChatResultToStatus, shouldMapTheChatServiceResults)

@@ -14,6 +14,11 @@ class ChatSimpleInterface {
 public:
     explicit ChatSimpleInterface(ChatService& service) : m_service(service) {}
 
+    // The references are the service's.
+    std::uint32_t AddRef() { return m_service.AddRef(); }
+    std::uint32_t Release() { return m_service.Release(); }
+    ChatService& Service() { return m_service; }
+
     HRESULT SendTextById(std::uint32_t number, const char16_t* text);
     HRESULT SendTextByName(const char16_t* name, const char16_t* text);
     HRESULT SendTextByName3(const char16_t* name, const char16_t* text);
