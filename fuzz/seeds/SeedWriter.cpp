@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "platform/voicekit/VoiceKit.h"
 #include "core/serialize/ArchiveContext.h"
 #include "core/serialize/ScriptImage.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
@@ -983,6 +984,28 @@ void WriteUILayouts()
     layout->Release();
 }
 
+// Voice packets: a speaker byte, the frame stamp, then Speex frames (whole, cut short, none).
+void WriteVoicePackets()
+{
+    platform::voicekit::SpeexEncoder encoder;
+    Bytes frames;
+    std::int16_t tone[platform::voicekit::kSamplesPerFrame];
+    for (int f = 0; f < 3; ++f) {
+        for (int i = 0; i < platform::voicekit::kSamplesPerFrame; ++i)
+            tone[i] = static_cast<std::int16_t>(((i / 4) % 2 == 0 ? 6000 : -6000) + f * 100);
+        encoder.Encode(tone, frames);
+    }
+    auto packet = [](std::uint8_t source, std::uint16_t stamp, const Bytes& audio) {
+        Bytes bytes{source, static_cast<std::uint8_t>(stamp & 0xFF), static_cast<std::uint8_t>(stamp >> 8)};
+        bytes.insert(bytes.end(), audio.begin(), audio.end());
+        return bytes;
+    };
+    Save("voicepacket", "three-frames", packet(7, 0x1234, frames));
+    Save("voicepacket", "cut-frame", packet(8, 1, Bytes(frames.begin(), frames.begin() + 30)));
+    Save("voicepacket", "header-only", packet(9, 2, {}));
+    Save("voicepacket", "junk-frame", packet(10, 3, Bytes(20, 0xFF)));
+}
+
 // Typed chat lines as 16-bit units, little-endian: commands, quotes, variables, the channel.
 void WriteChatInput()
 {
@@ -1250,6 +1273,7 @@ int main(int argc, char** argv)
     WriteUILayouts();
     WriteChatMessages();
     WriteChatInput();
+    WriteVoicePackets();
     WriteScriptDescriptions();
     WriteScriptState();
     return 0;
