@@ -153,8 +153,8 @@ TEST(VoiceKitTest, FedFramesAreFilteredEncodedCapturedAndPlayedPerSpeaker)
 
 TEST(VoiceKitTest, OpenAlUnderTheNullDriverPlaysButHasNoCaptureDevice)
 {
-    if (const char* drivers = std::getenv("ALSOFT_DRIVERS"); drivers == nullptr || std::string(drivers) != "null")
-        GTEST_SKIP() << "runs only under ALSOFT_DRIVERS=null";
+    // Before the first OpenAL call: the library reads its driver list once.
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
     auto kit = MakeOpenAlVoiceBackend();
     ASSERT_EQ(kit->Start(), kOk);
     for (auto& d : kit->ListDevices(DeviceKind::Capture))

@@ -1,3 +1,4 @@
+#include "game/client/voice/MorvaneVoice.h"
 #include "game/client/voice/VoiceGainControl.h"
 #include "game/client/voice/VoicePacket.h"
 #include "game/client/voice/VoicePacketQueue.h"
@@ -134,6 +135,37 @@ TEST(VoicePacketTest, RecentPacketsDropRepeatsForFiveSeconds)
     EXPECT_EQ(recent.Size(), 1u);
     recent.Expire(100.0);
     EXPECT_EQ(recent.Size(), 0u);
+}
+
+TEST(MorvaneVoiceTest, ReceivedPacketsArePlayedOnceAndBadOnesRefused)
+{
+    auto kit = std::make_unique<platform::voicekit::TestVoiceBackend>();
+    auto* test = kit.get();
+    MorvaneVoice voice(std::move(kit));
+    const std::uint8_t early[] = {1, 0, 1, 2, 3};
+    EXPECT_FALSE(voice.ReceivePacket(early, sizeof early, 4, kVoicePacketType, 0.0)); // not started
+    ASSERT_TRUE(voice.Init());
+    EXPECT_TRUE(voice.HasCapture());
+    EXPECT_TRUE(voice.HasPlayback());
+    platform::voicekit::SpeexEncoder encoder;
+    std::vector<std::uint8_t> packet{0x10, 0x00};
+    std::vector<std::int16_t> tone(160, 0);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<std::int16_t>(i % 8 < 4 ? 5000 : -5000);
+    encoder.Encode(tone.data(), packet);
+    EXPECT_TRUE(voice.ReceivePacket(packet.data(), packet.size(), 4, kVoicePacketType, 1.0));
+    EXPECT_TRUE(voice.ReceivePacket(packet.data(), packet.size(), 4, kVoicePacketType, 2.0)); // dropped
+    EXPECT_EQ(test->Played(4).size(), 160u);
+    EXPECT_TRUE(voice.ReceivePacket(packet.data(), packet.size(), 5, kVoicePacketType, 2.0));
+    EXPECT_EQ(test->Played(5).size(), 160u);
+    voice.FrameStep(7.0); // the repeat window has passed
+    EXPECT_TRUE(voice.ReceivePacket(packet.data(), packet.size(), 4, kVoicePacketType, 7.0));
+    EXPECT_EQ(test->Played(4).size(), 320u);
+    EXPECT_FALSE(voice.ReceivePacket(packet.data(), 2, 4, kVoicePacketType, 8.0));
+    EXPECT_FALSE(voice.ReceivePacket(packet.data(), packet.size(), 4, 0x01010011, 8.0));
+    EXPECT_EQ(voice.PacketsRefused(), 3u);
+    voice.Shutdown();
+    EXPECT_FALSE(voice.HasPlayback());
 }
 
 } // namespace
