@@ -12,6 +12,7 @@
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "core/serialize/Archive.h"
+#include "platform/voicekit/VoiceKit.h"
 #include "core/serialize/ArchiveContext.h"
 #include "core/serialize/ScriptImage.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
@@ -1010,6 +1011,49 @@ void WriteUILayouts()
     layout->Release();
 }
 
+// Voice packets: a speaker byte, the frame stamp, then Speex frames (whole, cut short, none).
+void WriteVoicePackets()
+{
+    platform::voicekit::SpeexEncoder encoder;
+    Bytes frames;
+    std::int16_t tone[platform::voicekit::kSamplesPerFrame];
+    for (int f = 0; f < 3; ++f) {
+        for (int i = 0; i < platform::voicekit::kSamplesPerFrame; ++i)
+            tone[i] = static_cast<std::int16_t>(((i / 4) % 2 == 0 ? 6000 : -6000) + f * 100);
+        encoder.Encode(tone, frames);
+    }
+    auto packet = [](std::uint8_t source, std::uint16_t stamp, const Bytes& audio) {
+        Bytes bytes{source, static_cast<std::uint8_t>(stamp & 0xFF), static_cast<std::uint8_t>(stamp >> 8)};
+        bytes.insert(bytes.end(), audio.begin(), audio.end());
+        return bytes;
+    };
+    Save("voicepacket", "three-frames", packet(7, 0x1234, frames));
+    Save("voicepacket", "cut-frame", packet(8, 1, Bytes(frames.begin(), frames.begin() + 30)));
+    Save("voicepacket", "header-only", packet(9, 2, {}));
+    Save("voicepacket", "junk-frame", packet(10, 3, Bytes(20, 0xFF)));
+}
+
+// Typed chat lines as 16-bit units, little-endian: commands, quotes, variables, the channel.
+void WriteChatInput()
+{
+    auto save = [](const char* name, const char16_t* line) {
+        Bytes bytes;
+        for (; *line != 0; ++line) {
+            bytes.push_back(static_cast<std::uint8_t>(*line & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(*line >> 8));
+        }
+        Save("chatinput", name, bytes);
+    };
+    save("say", u"/Say hi\n");
+    save("prefix-only", u"/");
+    save("unknown", u"/nosuch x");
+    save("quotes", u"/say \"hello there\" now a \"b c");
+    save("variables", u"/s ;me and ;you ;");
+    save("no-expand", u"/tell ;me");
+    save("channel", u"plain words");
+    save("full-width", u"\uFF0Fsay wide\u3000text");
+}
+
 // The chat service's messages from their own writers: the index byte is the offset of the
 // id from the first chat id.
 void WriteChatMessages()
@@ -1280,6 +1324,8 @@ int main(int argc, char** argv)
     WriteComponentStates();
     WriteUILayouts();
     WriteChatMessages();
+    WriteChatInput();
+    WriteVoicePackets();
     WriteScriptDescriptions();
     WriteScriptState();
     return 0;

@@ -101,6 +101,8 @@ protected:
             else
                 ::setenv("DISPLAY", options.display.c_str(), 1);
             ::unsetenv("SDL_VIDEODRIVER");
+            // No sound hardware in a headless run: OpenAL's null driver plays and captures nothing.
+            ::setenv("ALSOFT_DRIVERS", "null", 1);
             if (options.projectDat.empty())
                 ::unsetenv("PROJECT_DAT");
             else
@@ -273,6 +275,21 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(chat, chatStarted);
     EXPECT_LT(chatStarted, chatLogon);
     EXPECT_LT(chatLogon, chatStopped);
+    // The chat command registry is made with the chat client (the scripts add the commands
+    // later) and goes at shutdown.
+    const auto registryMade = log.find(": Chat command registry created: 0 commands");
+    const auto registryGone = log.find(": Chat command registry destroyed");
+    ASSERT_NE(registryMade, std::string::npos) << log;
+    ASSERT_NE(registryGone, std::string::npos) << log;
+    EXPECT_LT(chatStarted, registryMade);
+    EXPECT_LT(registryMade, registryGone);
+    // Under the null OpenAL driver there is no microphone: voice starts receive-only and is
+    // ended at shutdown.
+    const auto voiceUp = log.find(": MorvaneVoice started: no capture device (receive only), playback device open");
+    const auto voiceGone = log.find(": MorvaneVoice shut down");
+    ASSERT_NE(voiceUp, std::string::npos) << log;
+    ASSERT_NE(voiceGone, std::string::npos) << log;
+    EXPECT_LT(voiceUp, voiceGone);
     EXPECT_NE(ReadFile(DocumentsPreferences()).find("[Display]"), std::string::npos);
     // The global event handler and the account property provider are made before the network.
     const auto handler = log.find(": Initializing the global event handler...");

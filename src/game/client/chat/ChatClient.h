@@ -142,7 +142,6 @@ public:
     }
     std::uint32_t SetOption(std::int32_t) override { return kNoConnection; }
     std::int32_t QueryValue() override { return 0; }
-    ChatTextComponent* GetTextComponent() override { return nullptr; }
 
     // --- ChatLossSink ---
     void ConnectionLost() override;

@@ -11,6 +11,7 @@
 #include "game/client/chat/ChatComponents.h"
 #include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ChatSettings.h"
+#include "game/client/chat/simple/ChatSimpleInterface.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/settings/NetworkSettingsFile.h"
 #include "platform/crt/Utf16.h"
@@ -65,7 +66,13 @@ HRESULT ChatService::QueryInterface(REFIID iid, void** out)
         *out = m_companion;
         return S_OK;
     }
-    if (iid == IID_ChatServicePrimary || iid == IID_ChatServiceSimple || iid == IID_ChatServiceLegacy ||
+    if (iid == IID_ChatServiceSimple) {
+        if (m_simple == nullptr) m_simple = std::make_unique<chat::ChatSimpleInterface>(*this);
+        AddRef();
+        *out = m_simple.get();
+        return S_OK;
+    }
+    if (iid == IID_ChatServicePrimary || iid == IID_ChatServiceLegacy ||
         iid == IID_ChatServiceClient || iid == IID_ChatServiceEndpoint || iid == IID_ChatServiceCreate ||
         iid == IID_StandardUnknown || iid == IID_ChatReplySink) {
         AddRef();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "engine/shared/interp/natives/service/ChatAddress.h"
 #include "game/client/chat/ChatConnectionBase.h"
@@ -77,6 +78,10 @@ struct ChatDataItem {
     const std::uint8_t* bytes = nullptr;
 };
 
+namespace chat {
+class ChatSimpleInterface;
+}
+
 class ChatService final : public ChatConnectionBase, public ChatEndpoint {
 public:
     static constexpr MessageAddressValue kNodeId = 0x0600000000000418ull;
@@ -91,7 +96,9 @@ public:
     // The frame clock by default.
     explicit ChatService(ChatCompanion* companion = nullptr);
 
-    // The interface map; the pointers answered are this object (AddRef'd).
+    // The interface map; the pointers answered are this object (AddRef'd), except the simple
+    // interface, which is the service's own ChatSimpleInterface (the service AddRef'd: the
+    // caller gives it back through ChatSimpleInterface::Release).
     HRESULT QueryInterface(REFIID iid, void** out);
 
     HRESULT Initialize(ChatLogonSink* logonSink, ChatLossSink* lossSink, const char16_t* iniPath,
@@ -173,6 +180,7 @@ private:
     RefWString m_settingsPath;
     bool m_connected = false;
     ChatCompanion* m_companion;
+    std::unique_ptr<chat::ChatSimpleInterface> m_simple;
     IUnknown* m_callbackA = nullptr;
     IUnknown* m_callbackB = nullptr;
     double m_lastActivity = 0.0;

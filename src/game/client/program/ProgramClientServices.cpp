@@ -1,4 +1,5 @@
 #include "game/client/program/ProgramClientServices.h"
+#include <chrono>
 
 #include "engine/client/reziruza/BlockLoadingManager.h"
 #include "engine/client/reziruza/RezirUza.h"
@@ -39,10 +40,13 @@
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/chat/ChatClient.h"
+#include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/ObjectMaintServices.h"
 #include "game/client/program/ProgramTicketHandler.h"
+#include "game/client/voice/MorvaneVoice.h"
+#include "platform/voicekit/VoiceKit.h"
 #include "shell/client/Client.h"
 
 namespace programservices_detail {
@@ -138,8 +142,13 @@ ProgramClientServices::ProgramClientServices()
 
 ProgramClientServices::~ProgramClientServices()
 {
+    DeleteVoice();
     CloseChatConnection();
     m_chatClient.reset();
+    if (chat::ChatCommandRegistry::Exists()) {
+        chat::ChatCommandRegistry::Destroy();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat command registry destroyed\n");
+    }
     ShutdownParticleRegistries();
     ShutdownDataFileCache();
     ReleaseGlobalEventHandler();
@@ -509,6 +518,41 @@ void ProgramClientServices::ReleaseUserInterface()
 
 // --- Chat ----------------------------------------------------------------------------------
 
+bool ProgramClientServices::CreateVoice()
+{
+    m_voice = std::make_unique<voice::MorvaneVoice>(platform::voicekit::MakeOpenAlVoiceBackend());
+    return true;
+}
+
+bool ProgramClientServices::InitVoice(bool threaded, std::int32_t networkDelay)
+{
+    (void)threaded; // the voice thread is not built yet: the work runs in the frame step
+    (void)networkDelay;
+    if (!m_voice || !m_voice->Init()) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MorvaneVoice failed to start\n");
+        return false;
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MorvaneVoice started: %s, %s\n",
+                     m_voice->HasCapture() ? "capture device open" : "no capture device (receive only)",
+                     m_voice->HasPlayback() ? "playback device open" : "no playback device");
+    return true;
+}
+
+void ProgramClientServices::VoiceFrameStep()
+{
+    if (m_voice)
+        m_voice->FrameStep(
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+void ProgramClientServices::DeleteVoice()
+{
+    if (!m_voice)
+        return;
+    m_voice.reset();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MorvaneVoice shut down\n");
+}
+
 bool ProgramClientServices::CreateChatClient()
 {
     if (m_chatClient != nullptr)
@@ -519,6 +563,10 @@ bool ProgramClientServices::CreateChatClient()
         m_chatClient.reset();
         return false;
     }
+    // Typed chat lines and the scripts' chat commands need the registry from the start.
+    chat::ChatCommandRegistry::Create();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat command registry created: %u commands\n",
+                     static_cast<unsigned>(chat::ChatCommandRegistry::GetCommands().size()));
     return true;
 }
 

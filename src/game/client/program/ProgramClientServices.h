@@ -38,6 +38,9 @@
 class ChatClient;
 class UIInputConnection;
 class UICursorHookPort;
+namespace voice {
+class MorvaneVoice;
+}
 class CLCache;
 class GlobalEventHandler;
 class ObjectMaintServices;
@@ -101,6 +104,14 @@ public:
     void CloseChatConnection() override;
     ChatClient* GetGameChatClient() const { return m_chatClient.get(); }
 
+    // The voice object over OpenAL: made with the services, started after the members
+    // attach (receive-only without a microphone), stepped each frame, ended at shutdown.
+    bool CreateVoice() override;
+    bool InitVoice(bool threaded, std::int32_t networkDelay) override;
+    void VoiceFrameStep() override;
+    void DeleteVoice() override;
+    voice::MorvaneVoice* GetVoice() const { return m_voice.get(); }
+
     void SetUpPhysicsMemory() override;
     void StartPhysicsService() override;
     void UpdateWorld() override;
@@ -155,4 +166,5 @@ private:
     class ChatStatus;
     std::unique_ptr<ChatStatus> m_chatStatus;
     std::unique_ptr<ChatClient> m_chatClient;
+    std::unique_ptr<voice::MorvaneVoice> m_voice;
 };

@@ -9,6 +9,7 @@
 #include "engine/shared/interp/natives/service/ChatClientPort.h"
 #include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ChatSettings.h"
+#include "game/client/chat/simple/ChatSimpleInterface.h"
 #include "support/TempHome.h"
 
 using namespace chat_test;
@@ -334,6 +335,11 @@ TEST_F(ChatServiceTest, theInterfaceMapShouldAnswerItsIds)
     EXPECT_EQ(service->QueryInterface(IID_ChatCompanionDispatcher, &out), S_OK);
     EXPECT_EQ(out, &companion);
     EXPECT_EQ(service->QueryInterface(MakeGuid(1, 2, 3, 4, 5), &out), E_NOINTERFACE);
+    ASSERT_EQ(service->QueryInterface(IID_ChatServiceSimple, &out), S_OK);
+    auto* simple = static_cast<chat::ChatSimpleInterface*>(out);
+    EXPECT_EQ(&simple->Service(), service);
+    EXPECT_EQ(simple->SendTextById(1, u"x"), CHAT_E_NOT_CONNECTED);
+    simple->Release();
 }
 
 TEST(ChatResultToStatus, shouldMapTheChatServiceResults)
@@ -361,4 +367,36 @@ TEST_F(ChatServiceTest, requestNumbersShouldCountFromOne)
 {
     EXPECT_EQ(service->NextRequestNumber(), 1u);
     EXPECT_EQ(service->NextRequestNumber(), 2u);
+}
+
+TEST_F(ChatServiceTest, simpleInterfaceBuildsAddressesAndSendsUtf8WithItsTerminator)
+{
+    chat::ChatSimpleInterface simple(*service);
+    EXPECT_EQ(simple.SendTextById(7, u"abc"), CHAT_E_NOT_CONNECTED);
+    LogOn();
+    ASSERT_EQ(simple.SendTextByName(u"Guild", u""), CHAT_S_REQUEST_STARTED);
+    auto* sent = connection().Last<ChatMessage_015C>();
+    EXPECT_EQ(sent->payload.bytes.GetLength(), 1u);
+    EXPECT_EQ(sent->payload.target.kind, ChatAddress::kName);
+    EXPECT_EQ(std::u16string(sent->payload.target.text.CStr()), u"Guild");
+    ASSERT_EQ(simple.SendTextById(7, u"abc"), CHAT_S_REQUEST_STARTED);
+    sent = connection().Last<ChatMessage_015C>();
+    EXPECT_EQ(sent->payload.bytes.GetLength(), 4u);
+    EXPECT_EQ(sent->payload.target.kind, ChatAddress::kNumeric);
+    EXPECT_EQ(sent->payload.target.id, 7u);
+    ASSERT_EQ(simple.SendTextByName3(u"x", u"\u00E9t\u00E9"), CHAT_S_REQUEST_STARTED);
+    sent = connection().Last<ChatMessage_015C>();
+    EXPECT_EQ(sent->payload.bytes.GetLength(), 6u);
+    EXPECT_EQ(sent->payload.target.kind, ChatAddress::kFromObject);
+
+    ASSERT_EQ(simple.Request_017FByFlags(5, 3), CHAT_S_REQUEST_STARTED);
+    auto* listen = connection().Last<ChatMessage_017F>();
+    EXPECT_EQ(listen->payload.firstValue, 1u);
+    EXPECT_EQ(listen->payload.thirdValue, 0xFFFFFFFFu);
+    ASSERT_EQ(simple.Request_017FByFlags(1, 3), CHAT_S_REQUEST_STARTED);
+    EXPECT_EQ(connection().Last<ChatMessage_017F>()->payload.thirdValue, 0x08FFFFFFu);
+    EXPECT_EQ(simple.Reserved(1, 2), E_NOTIMPL);
+    EXPECT_EQ(simple.Request_016EByNames(u"a", u"b", 0), CHAT_S_REQUEST_STARTED);
+    EXPECT_EQ(simple.Request_0189ByAnyNumber(0), CHAT_S_REQUEST_STARTED);
+    EXPECT_EQ(simple.Request_0171(0), CHAT_S_REQUEST_STARTED);
 }

@@ -1,7 +1,7 @@
 // The chat connection as the script natives see it: one request per native, each answered by
-// the chat service's 32-bit result, and the chat text component that shows texts in the chat
-// window. The client installs its chat client at start-up (a null one until the chat service
-// exists, which reports no connection); tests install a recording double.
+// the chat service's 32-bit result, and the chat command registry the command natives use.
+// The client installs its chat client at start-up (a null one until the chat service exists,
+// which reports no connection); tests install a recording double.
 //
 // Guarantees: a client that goes away calls ClearChatClient, which empties the slot only when
 // that client is the one installed, so a later client is never dropped by an earlier one.
@@ -12,6 +12,7 @@
 
 #include "core/string/RefString.h"
 #include "engine/shared/interp/natives/service/ChatAddress.h"
+#include "engine/shared/stringtable/StringInfo.h"
 
 // One request of the chat service: its message type id, the addresses it names in order,
 // and what it carries.
@@ -34,15 +35,23 @@ struct ChatPropertyRequest {
     std::uint32_t propertyID = 0;
 };
 
-class ChatTextComponent {
+// The chat command registry as the script natives see it. The game side installs it when the
+// registry exists; without one every command native answers false (ProcessInput: 2).
+class ChatCommandPort {
 public:
-    virtual ~ChatTextComponent() = default;
-    virtual bool ShowText(const RefWString& text, std::int32_t channel, bool flag) = 0;
-    virtual bool ShowPlainText(const RefWString& text, std::int32_t channel) = 0;
-    virtual bool ShowSpeech(const RefWString& speaker, const RefWString& text) = 0;
-    virtual bool ShowObjectText(const RefWString& first, std::int32_t objectHandle, const RefWString& second) = 0;
-    virtual bool ShowStyledText(const RefWString& text, std::int32_t a, std::int32_t b, std::int32_t c, bool flag) = 0;
+    virtual ~ChatCommandPort() = default;
+    virtual bool AddScriptCommand(const RefWString& names, std::uint32_t executeId, std::int32_t category,
+                                  bool expandVariables) = 0;
+    virtual bool SetHelpFunction(const RefWString& names, std::uint32_t helpId) = 0;
+    // 1 done, 2 no player or no category names, 3 no such command.
+    virtual std::int32_t GetHelp(const RefWString& topic, RefWString& out) = 0;
+    virtual std::int32_t ProcessInput(const RefWString& line, const StringInfo& channel, const StringInfo& extra) = 0;
 };
+
+ChatCommandPort* GetChatCommandPort() noexcept;
+void SetChatCommandPort(ChatCommandPort* port) noexcept;
+// Clears the slot only when it names port.
+void ClearChatCommandPort(const ChatCommandPort* port) noexcept;
 
 class ChatClientPort {
 public:
@@ -58,11 +67,9 @@ public:
                                          std::int32_t d) = 0;
     virtual std::uint32_t SetOption(std::int32_t value) = 0;
     virtual std::int32_t QueryValue() = 0;
-    // Null when the client has no text component.
-    virtual ChatTextComponent* GetTextComponent() = 0;
 };
 
-// The client that answers every request with "no connection" and has no text component.
+// The client that answers every request with "no connection".
 class NullChatClientPort final : public ChatClientPort {
 public:
     bool HasConnection() const override { return false; }
@@ -75,7 +82,6 @@ public:
     }
     std::uint32_t SetOption(std::int32_t) override { return kNoConnection; }
     std::int32_t QueryValue() override { return 0; }
-    ChatTextComponent* GetTextComponent() override { return nullptr; }
 };
 
 ChatClientPort* GetChatClient() noexcept;

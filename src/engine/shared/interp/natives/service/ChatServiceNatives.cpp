@@ -13,8 +13,24 @@ namespace {
 
 ChatClientPort* g_chatClient = nullptr;
 NullChatClientPort g_nullChatClient;
+ChatCommandPort* g_chatCommands = nullptr;
 
 } // namespace
+
+ChatCommandPort* GetChatCommandPort() noexcept
+{
+    return g_chatCommands;
+}
+
+void SetChatCommandPort(ChatCommandPort* port) noexcept
+{
+    g_chatCommands = port;
+}
+
+void ClearChatCommandPort(const ChatCommandPort* port) noexcept
+{
+    if (g_chatCommands == port) g_chatCommands = nullptr;
+}
 
 ChatClientPort* GetChatClient() noexcept
 {
@@ -264,13 +280,7 @@ NativeStatus SendNumberedProperty(InterpCallContext* c)
     return SendProperty(c, request);
 }
 
-// --- Class 8: the chat text component ---------------------------------------------------
-
-ChatTextComponent* TextComponent()
-{
-    ChatClientPort* client = GetChatClient();
-    return client != nullptr ? client->GetTextComponent() : nullptr;
-}
+// --- Class 8: the chat command registry ------------------------------------------------
 
 RefWString TokenText(InterpCallContext* c, std::uint32_t slot)
 {
@@ -284,74 +294,79 @@ NativeStatus ReturnSuccess(InterpCallContext* c, bool ok)
     return ReturnInt(c, ok ? 1 : 0);
 }
 
-NativeStatus ShowTokenText(InterpCallContext* c)
+// Registers the names, then (with a help member) gives the same names their help.
+NativeStatus AddCommandNames(InterpCallContext* c, const RefWString& names, std::uint32_t executeId,
+                             std::uint32_t helpId, bool withHelp, std::int32_t category, bool expand)
 {
-    ChatTextComponent* component = TextComponent();
-    if (component == nullptr) return ReturnInt(c, 0);
-    return ReturnSuccess(c, component->ShowText(TokenText(c, 1), InterpArgInt(c, 3), InterpArgBool(c, 4)));
+    ChatCommandPort* port = GetChatCommandPort();
+    if (port == nullptr) return ReturnInt(c, 0);
+    bool ok = port->AddScriptCommand(names, executeId, category, expand);
+    if (ok && withHelp) ok = port->SetHelpFunction(names, helpId);
+    return ReturnSuccess(c, ok);
 }
 
-NativeStatus ShowText(InterpCallContext* c)
+NativeStatus AddCommandByToken(InterpCallContext* c)
 {
-    const RefWString* text = ResolveStringArg(c, 1);
-    if (text == nullptr) return NativeStatus::Error;
-    ChatTextComponent* component = TextComponent();
-    if (component == nullptr) return ReturnInt(c, 0);
-    return ReturnSuccess(c, component->ShowText(*text, InterpArgInt(c, 2), InterpArgBool(c, 3)));
+    return AddCommandNames(c, TokenText(c, 1), InterpArgWord(c, 3), 0, false, 0, InterpArgBool(c, 4));
 }
 
-NativeStatus ShowPlainTokenText(InterpCallContext* c)
+NativeStatus AddCommand(InterpCallContext* c)
 {
-    ChatTextComponent* component = TextComponent();
-    if (component == nullptr) return ReturnInt(c, 0);
-    return ReturnSuccess(c, component->ShowPlainText(TokenText(c, 1), InterpArgInt(c, 3)));
+    const RefWString* names = ResolveStringArg(c, 1);
+    if (names == nullptr) return NativeStatus::Error;
+    return AddCommandNames(c, *names, InterpArgWord(c, 2), 0, false, 0, InterpArgBool(c, 3));
 }
 
-NativeStatus ShowPlainText(InterpCallContext* c)
+NativeStatus SetHelpNames(InterpCallContext* c, const RefWString& names, std::uint32_t helpId)
 {
-    const RefWString* text = ResolveStringArg(c, 1);
-    if (text == nullptr) return NativeStatus::Error;
-    ChatTextComponent* component = TextComponent();
-    if (component == nullptr) return ReturnInt(c, 0);
-    return ReturnSuccess(c, component->ShowPlainText(*text, InterpArgInt(c, 2)));
+    ChatCommandPort* port = GetChatCommandPort();
+    return ReturnSuccess(c, port != nullptr && port->SetHelpFunction(names, helpId));
 }
 
-NativeStatus ShowSpeech(InterpCallContext* c)
+NativeStatus SetHelpByToken(InterpCallContext* c)
 {
-    const RefWString* speaker = ResolveStringArg(c, 1);
-    const RefWString* text = ResolveStringArg(c, 2);
-    if (speaker == nullptr || text == nullptr) return NativeStatus::Error;
-    ChatTextComponent* component = TextComponent();
-    if (component == nullptr) return ReturnInt(c, 0);
-    return ReturnSuccess(c, component->ShowSpeech(*speaker, *text));
+    return SetHelpNames(c, TokenText(c, 1), InterpArgWord(c, 3));
 }
 
-NativeStatus ShowObjectText(InterpCallContext* c)
+NativeStatus SetHelp(InterpCallContext* c)
 {
-    const RefWString* first = ResolveStringArg(c, 1);
-    const RefWString* second = ResolveStringArg(c, 3);
-    if (first == nullptr || second == nullptr || ResolveArgumentHandle(c, 2) == nullptr) return NativeStatus::Error;
-    ChatTextComponent* component = TextComponent();
-    if (component == nullptr) return ReturnInt(c, 2);
-    return ReturnSuccess(c, component->ShowObjectText(*first, InterpArgHandle(c, 2), *second));
+    const RefWString* names = ResolveStringArg(c, 1);
+    if (names == nullptr) return NativeStatus::Error;
+    return SetHelpNames(c, *names, InterpArgWord(c, 2));
 }
 
-NativeStatus ShowStyledTokenText(InterpCallContext* c)
+// The help text goes into the string object of the second argument.
+NativeStatus GetHelp(InterpCallContext* c)
 {
-    ChatTextComponent* component = TextComponent();
-    if (component == nullptr) return ReturnInt(c, 0);
-    return ReturnSuccess(c, component->ShowStyledText(TokenText(c, 1), InterpArgInt(c, 3), InterpArgInt(c, 4),
-                                                      InterpArgInt(c, 5), InterpArgBool(c, 6)));
+    const RefWString* topic = ResolveStringArg(c, 1);
+    RefWString* out = ResolveStringArg(c, 2);
+    if (topic == nullptr || out == nullptr) return NativeStatus::Error;
+    ChatCommandPort* port = GetChatCommandPort();
+    return ReturnSuccess(c, port != nullptr && port->GetHelp(*topic, *out) == 1);
 }
 
-NativeStatus ShowStyledText(InterpCallContext* c)
+NativeStatus ProcessInput(InterpCallContext* c)
 {
-    const RefWString* text = ResolveStringArg(c, 1);
-    if (text == nullptr) return NativeStatus::Error;
-    ChatTextComponent* component = TextComponent();
-    if (component == nullptr) return ReturnInt(c, 0);
-    return ReturnSuccess(c, component->ShowStyledText(*text, InterpArgInt(c, 2), InterpArgInt(c, 3),
-                                                      InterpArgInt(c, 4), InterpArgBool(c, 5)));
+    const RefWString* line = ResolveStringArg(c, 1);
+    const StringInfo* channel = ResolveArgumentHandleAs<StringInfo>(c, 2, interp_natives::kStringInfoType);
+    const StringInfo* extra = ResolveArgumentHandleAs<StringInfo>(c, 3, interp_natives::kStringInfoType);
+    if (line == nullptr || channel == nullptr || extra == nullptr) return NativeStatus::Error;
+    ChatCommandPort* port = GetChatCommandPort();
+    return ReturnInt(c, port != nullptr ? port->ProcessInput(*line, *channel, *extra) : 2);
+}
+
+NativeStatus AddCommandWithHelpByToken(InterpCallContext* c)
+{
+    return AddCommandNames(c, TokenText(c, 1), InterpArgWord(c, 3), InterpArgWord(c, 4), true, InterpArgInt(c, 5),
+                           InterpArgBool(c, 6));
+}
+
+NativeStatus AddCommandWithHelp(InterpCallContext* c)
+{
+    const RefWString* names = ResolveStringArg(c, 1);
+    if (names == nullptr) return NativeStatus::Error;
+    return AddCommandNames(c, *names, InterpArgWord(c, 2), InterpArgWord(c, 3), true, InterpArgInt(c, 4),
+                           InterpArgBool(c, 5));
 }
 
 const NativeRow kChatRows[] = {
@@ -379,14 +394,14 @@ const NativeRow kChatRows[] = {
     {0x0001001A, &Checked<2, &SendPropertyValue>},
     {0x0001001B, &Checked<2, &SendObjectProperty>},
     {0x0001001C, &Checked<3, &SendNumberedProperty>},
-    {0x00080001, &Checked<4, &ShowTokenText>},
-    {0x00080002, &Checked<3, &ShowText>},
-    {0x00080003, &Checked<3, &ShowPlainTokenText>},
-    {0x00080004, &Checked<2, &ShowPlainText>},
-    {0x00080005, &Checked<2, &ShowSpeech>},
-    {0x00080006, &Checked<3, &ShowObjectText>},
-    {0x00080009, &Checked<6, &ShowStyledTokenText>},
-    {0x0008000A, &Checked<5, &ShowStyledText>},
+    {0x00080001, &Checked<4, &AddCommandByToken>},
+    {0x00080002, &Checked<3, &AddCommand>},
+    {0x00080003, &Checked<3, &SetHelpByToken>},
+    {0x00080004, &Checked<2, &SetHelp>},
+    {0x00080005, &Checked<2, &GetHelp>},
+    {0x00080006, &Checked<3, &ProcessInput>},
+    {0x00080009, &Checked<6, &AddCommandWithHelpByToken>},
+    {0x0008000A, &Checked<5, &AddCommandWithHelp>},
 };
 
 } // namespace chat_natives

@@ -10,45 +10,40 @@ namespace {
 
 using namespace script_native_test;
 
-struct TextCall {
+struct CommandCall {
     int operation = 0;
-    std::u16string first;
-    std::u16string second;
+    std::u16string text;
     std::vector<std::int32_t> numbers;
 };
 
-class RecordingTextComponent final : public ChatTextComponent {
+class RecordingCommandPort final : public ChatCommandPort {
 public:
-    bool ShowText(const RefWString& text, std::int32_t channel, bool flag) override
+    bool AddScriptCommand(const RefWString& names, std::uint32_t executeId, std::int32_t category, bool expand) override
     {
-        return Record({1, Str(text), {}, {channel, flag}});
+        calls.push_back({1, Str(names), {static_cast<std::int32_t>(executeId), category, expand}});
+        return answer;
     }
-    bool ShowPlainText(const RefWString& text, std::int32_t channel) override
+    bool SetHelpFunction(const RefWString& names, std::uint32_t helpId) override
     {
-        return Record({2, Str(text), {}, {channel}});
+        calls.push_back({2, Str(names), {static_cast<std::int32_t>(helpId)}});
+        return answer;
     }
-    bool ShowSpeech(const RefWString& speaker, const RefWString& text) override
+    std::int32_t GetHelp(const RefWString& topic, RefWString& out) override
     {
-        return Record({3, Str(speaker), Str(text), {}});
+        calls.push_back({3, Str(topic), {}});
+        out = RefWString(u"help text");
+        return helpResult;
     }
-    bool ShowObjectText(const RefWString& first, std::int32_t object, const RefWString& second) override
+    std::int32_t ProcessInput(const RefWString& line, const StringInfo& channel, const StringInfo&) override
     {
-        return Record({4, Str(first), Str(second), {object}});
-    }
-    bool ShowStyledText(const RefWString& text, std::int32_t a, std::int32_t b, std::int32_t c, bool flag) override
-    {
-        return Record({5, Str(text), {}, {a, b, c, flag}});
+        calls.push_back({4, Str(line), {static_cast<std::int32_t>(channel.GetToken())}});
+        return 5;
     }
 
     static std::u16string Str(const RefWString& text) { return std::u16string(text.GetView()); }
-    bool Record(TextCall call)
-    {
-        calls.push_back(std::move(call));
-        return answer;
-    }
-
-    std::vector<TextCall> calls;
+    std::vector<CommandCall> calls;
     bool answer = true;
+    std::int32_t helpResult = 1;
 };
 
 class RecordingChatClient final : public ChatClientPort {
@@ -77,17 +72,14 @@ public:
         return result;
     }
     std::int32_t QueryValue() override { return 77; }
-    ChatTextComponent* GetTextComponent() override { return hasComponent ? &component : nullptr; }
 
     bool connected = true;
     bool session = true;
-    bool hasComponent = true;
     std::uint32_t result = 0;
     std::int32_t option = 0;
     std::vector<std::int32_t> listen;
     std::vector<ChatNativeRequest> sent;
     std::vector<ChatPropertyRequest> properties;
-    RecordingTextComponent component;
 };
 
 class ChatServiceNatives : public ScriptNativeFixture {
@@ -98,9 +90,11 @@ protected:
         ASSERT_EQ(0u, RegisterWorldServiceNatives());
         previous = GetChatClient();
         SetChatClient(&chat);
+        SetChatCommandPort(&commands);
     }
     void TearDown() override
     {
+        ClearChatCommandPort(&commands);
         ClearChatClient(&chat);
         SetChatClient(previous);
         ScriptNativeFixture::TearDown();
@@ -115,6 +109,7 @@ protected:
 
     ChatClientPort* previous = nullptr;
     RecordingChatClient chat;
+    RecordingCommandPort commands;
 };
 
 TEST_F(ChatServiceNatives, eachRequestNamesItsTypeAndAddresses)
@@ -153,7 +148,8 @@ TEST_F(ChatServiceNatives, eachRequestNamesItsTypeAndAddresses)
         const ChatNativeRequest& r = chat.sent[0];
         EXPECT_EQ(row.type, r.type) << std::hex << row.id;
         ASSERT_EQ(row.kinds.size(), r.addresses.size()) << std::hex << row.id;
-        for (std::size_t i = 0; i < row.kinds.size(); ++i) EXPECT_EQ(row.kinds[i], r.addresses[i].kind);
+        for (std::size_t i = 0; i < row.kinds.size(); ++i)
+            EXPECT_EQ(row.kinds[i], r.addresses[i].kind);
         EXPECT_EQ(row.values, r.values) << std::hex << row.id;
     }
 }
@@ -192,15 +188,19 @@ TEST_F(ChatServiceNatives, withoutAClientOrConnectionEveryRequestPushesThreeAndS
     const ScriptHandle a = NewString(u"Guild");
     const ScriptHandle value = NewValue(39, PropertyValue());
     const std::pair<NativeId, Slots> calls[] = {
-        {0x00010001, {Handle(a), Handle(a)}}, {0x00010009, {Int(1)}},
-        {0x0001000B, {Int(4)}},               {0x0001000E, {}},
-        {0x00010013, {Int(1)}},               {0x0001001A, {Handle(a), Handle(value)}},
+        {0x00010001, {Handle(a), Handle(a)}},
+        {0x00010009, {Int(1)}},
+        {0x0001000B, {Int(4)}},
+        {0x0001000E, {}},
+        {0x00010013, {Int(1)}},
+        {0x0001001A, {Handle(a), Handle(value)}},
         {0x0001001C, {Int(1), Int(2), Handle(value)}},
     };
     for (bool noClient : {false, true}) {
         chat.connected = false;
         if (noClient) ClearChatClient(&chat);
-        for (const auto& [id, args] : calls) EXPECT_EQ(3, Code(id, args)) << std::hex << id;
+        for (const auto& [id, args] : calls)
+            EXPECT_EQ(3, Code(id, args)) << std::hex << id;
         EXPECT_TRUE(chat.sent.empty());
         EXPECT_TRUE(chat.properties.empty());
         EXPECT_TRUE(chat.listen.empty());
@@ -258,36 +258,61 @@ TEST_F(ChatServiceNatives, propertyRequestsCarryTheValueObjectOrId)
     EXPECT_EQ(4, chat.properties[2].second);
 }
 
-TEST_F(ChatServiceNatives, textComponentOperationsAndTheirAbsence)
+TEST_F(ChatServiceNatives, commandNativesReachTheRegistry)
 {
-    const ScriptHandle t = NewString(u"line");
-    const ScriptHandle u2 = NewString(u"two");
-    EXPECT_EQ(1, Code(0x00080002, {Handle(t), Int(4), Int(1)}));
-    EXPECT_EQ(1, Code(0x00080004, {Handle(t), Int(5)}));
-    EXPECT_EQ(1, Code(0x00080005, {Handle(t), Handle(u2)}));
-    EXPECT_EQ(1, Code(0x00080006, {Handle(t), Handle(u2), Handle(u2)}));
-    EXPECT_EQ(1, Code(0x0008000A, {Handle(t), Int(1), Int(2), Int(3), Int(0)}));
-    // Token texts render through a string reference (no table here: an empty text).
-    EXPECT_EQ(1, Code(0x00080001, {Word(0x1234), Word(18), Int(4), Int(0)}));
-    EXPECT_EQ(1, Code(0x00080003, {Word(0x1234), Word(18), Int(4)}));
-    EXPECT_EQ(1, Code(0x00080009, {Word(0x1234), Word(18), Int(1), Int(2), Int(3), Int(1)}));
-    const auto& calls = chat.component.calls;
+    const ScriptHandle names = NewString(u"who;w");
+    EXPECT_EQ(1, Code(0x00080002, {Handle(names), Word(0x00F50010), Int(1)}));
+    EXPECT_EQ(1, Code(0x00080004, {Handle(names), Word(0x00F50011)}));
+    EXPECT_EQ(1, Code(0x0008000A, {Handle(names), Word(7), Word(8), Int(2), Int(0)}));
+    // Token names render through a string reference (no table here: its error text).
+    EXPECT_EQ(1, Code(0x00080001, {Word(0x1234), Word(18), Word(4), Int(0)}));
+    EXPECT_EQ(1, Code(0x00080003, {Word(0x1234), Word(18), Word(4)}));
+    EXPECT_EQ(1, Code(0x00080009, {Word(0x1234), Word(18), Word(1), Word(2), Int(3), Int(1)}));
+    const auto& calls = commands.calls;
     ASSERT_EQ(8u, calls.size());
-    EXPECT_EQ(1, calls[0].operation);
-    EXPECT_EQ((std::vector<std::int32_t>{4, 1}), calls[0].numbers);
-    EXPECT_EQ(u"two", calls[2].second);
-    EXPECT_EQ(4, calls[3].operation);
-    EXPECT_EQ(u2, calls[3].numbers[0]);
-    EXPECT_EQ((std::vector<std::int32_t>{1, 2, 3, 0}), calls[4].numbers);
-    EXPECT_EQ(5, calls[7].operation);
+    EXPECT_EQ(u"who;w", calls[0].text);
+    EXPECT_EQ((std::vector<std::int32_t>{0x00F50010, 0, 1}), calls[0].numbers);
+    EXPECT_EQ(2, calls[1].operation);
+    EXPECT_EQ(0x00F50011, calls[1].numbers[0]);
+    // With help: the command with its category, then the help member for the same names.
+    EXPECT_EQ((std::vector<std::int32_t>{7, 2, 0}), calls[2].numbers);
+    EXPECT_EQ(2, calls[3].operation);
+    EXPECT_EQ(8, calls[3].numbers[0]);
+    EXPECT_EQ((std::vector<std::int32_t>{4, 0, 0}), calls[4].numbers);
+    EXPECT_EQ((std::vector<std::int32_t>{1, 3, 1}), calls[6].numbers);
+    EXPECT_EQ(2, calls[7].numbers[0]);
 
-    chat.component.answer = false;
-    EXPECT_EQ(0, Code(0x00080004, {Handle(t), Int(5)}));
+    // A failed registration asks for no help.
+    commands.answer = false;
+    commands.calls.clear();
+    EXPECT_EQ(0, Code(0x0008000A, {Handle(names), Word(7), Word(8), Int(2), Int(0)}));
+    EXPECT_EQ(1u, commands.calls.size());
+}
 
-    chat.hasComponent = false;
-    EXPECT_EQ(0, Code(0x00080002, {Handle(t), Int(4), Int(1)}));
-    EXPECT_EQ(0, Code(0x00080009, {Word(1), Word(18), Int(1), Int(2), Int(3), Int(1)}));
-    EXPECT_EQ(2, Code(0x00080006, {Handle(t), Handle(u2), Handle(u2)}));
+TEST_F(ChatServiceNatives, helpGoesIntoTheOutStringAndLinesCarryStringInfos)
+{
+    const ScriptHandle topic = NewString(u"say");
+    const ScriptHandle out = NewString(u"");
+    EXPECT_EQ(1, Code(0x00080005, {Handle(topic), Handle(out)}));
+    EXPECT_EQ(u"help text", TextOf(out));
+    commands.helpResult = 3;
+    EXPECT_EQ(0, Code(0x00080005, {Handle(topic), Handle(out)}));
+
+    StringInfo channel(4242);
+    const ScriptHandle channelInfo = NewValue(interp_natives::kStringInfoType, channel);
+    const ScriptHandle extraInfo = NewValue(interp_natives::kStringInfoType, StringInfo());
+    EXPECT_EQ(5, Code(0x00080006, {Handle(NewString(u"/say hi")), Handle(channelInfo), Handle(extraInfo)}));
+    EXPECT_EQ(u"/say hi", commands.calls.back().text);
+    EXPECT_EQ(4242, commands.calls.back().numbers[0]);
+    // The third argument is a StringInfo, not a text.
+    EXPECT_EQ(NativeStatus::Error,
+              Call(0x00080006, {Handle(NewString(u"x")), Handle(channelInfo), Handle(NewString(u"t"))}));
+
+    // Without a registry: false, and 2 for a typed line.
+    ClearChatCommandPort(&commands);
+    EXPECT_EQ(0, Code(0x00080002, {Handle(topic), Word(1), Int(1)}));
+    EXPECT_EQ(0, Code(0x00080005, {Handle(topic), Handle(out)}));
+    EXPECT_EQ(2, Code(0x00080006, {Handle(NewString(u"x")), Handle(channelInfo), Handle(extraInfo)}));
 }
 
 TEST_F(ChatServiceNatives, aTextArgumentThatIsNoStringIsRefused)

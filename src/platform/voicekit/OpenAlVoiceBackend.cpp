@@ -1,0 +1,178 @@
+#include "platform/voicekit/VoiceKit.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cstring>
+
+namespace platform::voicekit {
+
+namespace {
+
+// ALC lists are runs of zero-terminated names ended by an empty one.
+std::vector<std::string> SplitAlcList(const ALCchar* list)
+{
+    std::vector<std::string> names;
+    while (list != nullptr && *list != '\0') {
+        names.emplace_back(list);
+        list += names.back().size() + 1;
+    }
+    return names;
+}
+
+class OpenAlVoiceBackend final : public VoiceBackendBase {
+public:
+    ~OpenAlVoiceBackend() override
+    {
+        CloseDevice(DeviceKind::Capture);
+        CloseDevice(DeviceKind::Playback);
+    }
+
+    std::vector<ListedDevice> ListDevices(DeviceKind kind) override
+    {
+        const bool capture = kind == DeviceKind::Capture;
+        const bool all = !capture && alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT");
+        const ALCenum listEnum = capture ? ALC_CAPTURE_DEVICE_SPECIFIER
+                                 : all   ? ALC_ALL_DEVICES_SPECIFIER
+                                         : ALC_DEVICE_SPECIFIER;
+        const ALCenum defaultEnum = capture ? ALC_CAPTURE_DEFAULT_DEVICE_SPECIFIER
+                                    : all   ? ALC_DEFAULT_ALL_DEVICES_SPECIFIER
+                                            : ALC_DEFAULT_DEVICE_SPECIFIER;
+        const ALCchar* defaultName = alcGetString(nullptr, defaultEnum);
+        std::vector<ListedDevice> devices;
+        for (auto& name : SplitAlcList(alcGetString(nullptr, listEnum))) {
+            if (devices.size() == kMaxListedDevices) break;
+            ListedDevice d;
+            d.guid = GuidFromName(name, kind);
+            d.name = name.substr(0, 63);
+            d.defaultKind = defaultName != nullptr && name == defaultName ? static_cast<std::uint32_t>(kind) : 0;
+            // The listing keeps a short name; opening needs the whole specifier.
+            names_[d.guid.bytes] = name;
+            devices.push_back(std::move(d));
+        }
+        return devices;
+    }
+
+    int OpenDevice(const DeviceGuid& guid, DeviceKind kind) override
+    {
+        if (!Started()) return kNotStarted;
+        auto it = names_.find(guid.bytes);
+        if (it == names_.end()) return kFailed;
+        CloseDevice(kind);
+        if (kind == DeviceKind::Capture) {
+            capture_ = alcCaptureOpenDevice(it->second.c_str(), kSampleRate, AL_FORMAT_MONO16, kSampleRate);
+            if (capture_ == nullptr) return kFailed;
+            alcCaptureStart(capture_);
+            return kOk;
+        }
+        playback_ = alcOpenDevice(it->second.c_str());
+        if (playback_ == nullptr) return kFailed;
+        context_ = alcCreateContext(playback_, nullptr);
+        if (context_ == nullptr || alcMakeContextCurrent(context_) != ALC_TRUE) {
+            CloseDevice(DeviceKind::Playback);
+            return kFailed;
+        }
+        return kOk;
+    }
+
+    void CloseDevice(DeviceKind kind) override
+    {
+        if (kind == DeviceKind::Capture) {
+            if (capture_ != nullptr) {
+                alcCaptureStop(capture_);
+                alcCaptureCloseDevice(capture_);
+                capture_ = nullptr;
+            }
+            return;
+        }
+        if (context_ != nullptr) {
+            alcMakeContextCurrent(context_);
+            for (auto& [source, id] : sources_) {
+                alSourceStop(id);
+                DropPlayedBuffers(id);
+                alDeleteSources(1, &id);
+            }
+            sources_.clear();
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context_);
+            context_ = nullptr;
+        }
+        if (playback_ != nullptr) {
+            alcCloseDevice(playback_);
+            playback_ = nullptr;
+        }
+    }
+
+    bool HasDevice(DeviceKind kind) const override
+    {
+        return kind == DeviceKind::Capture ? capture_ != nullptr : context_ != nullptr;
+    }
+
+    void Think() override
+    {
+        if (capture_ != nullptr) {
+            ALCint waiting = 0;
+            alcGetIntegerv(capture_, ALC_CAPTURE_SAMPLES, 1, &waiting);
+            while (waiting >= kSamplesPerFrame) {
+                std::int16_t frame[kSamplesPerFrame];
+                alcCaptureSamples(capture_, frame, kSamplesPerFrame);
+                AcceptCapturedFrame(frame);
+                waiting -= kSamplesPerFrame;
+            }
+        }
+        if (context_ != nullptr)
+            for (auto& [source, id] : sources_)
+                DropPlayedBuffers(id);
+    }
+
+protected:
+    void DoStop() override
+    {
+        CloseDevice(DeviceKind::Capture);
+        CloseDevice(DeviceKind::Playback);
+    }
+
+    void Output(std::uint32_t source, const std::vector<std::int16_t>& samples) override
+    {
+        if (context_ == nullptr || samples.empty()) return;
+        alcMakeContextCurrent(context_);
+        ALuint& id = sources_[source];
+        if (id == 0) alGenSources(1, &id);
+        DropPlayedBuffers(id);
+        ALuint buffer = 0;
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
+                     static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), kSampleRate);
+        alSourceQueueBuffers(id, 1, &buffer);
+        ALint state = 0;
+        alGetSourcei(id, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) alSourcePlay(id);
+    }
+
+private:
+    static void DropPlayedBuffers(ALuint id)
+    {
+        ALint done = 0;
+        alGetSourcei(id, AL_BUFFERS_PROCESSED, &done);
+        while (done-- > 0) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(id, 1, &buffer);
+            alDeleteBuffers(1, &buffer);
+        }
+    }
+
+    ALCdevice* capture_ = nullptr;
+    ALCdevice* playback_ = nullptr;
+    ALCcontext* context_ = nullptr;
+    std::map<std::uint32_t, ALuint> sources_;
+    std::map<std::array<std::uint8_t, 16>, std::string> names_;
+};
+
+} // namespace
+
+std::unique_ptr<VoiceBackend> MakeOpenAlVoiceBackend()
+{
+    return std::make_unique<OpenAlVoiceBackend>();
+}
+
+} // namespace platform::voicekit
